@@ -27,7 +27,12 @@ MailLayout MailLayout::Initial() {
 void MailLayout::GetAppearence(bool isHtml) {
   plainTextTicked = !isHtml;
   presentationMenuShown = isHtml;
-  frViewSource.top = isHtml ? 5760 : 1440;
+  // Below the header the tool row, the preview and the source follow with the
+  // form's gaps: 1440 and 5760 with the form's own heights.
+  const int rowTop = frHeader.top + frHeader.height + 40;
+  tbHTML.top = cmbTitle.top = cmbFont.top = cmbSize.top = frDatabase.top = rowTop;
+  frViewWeb.top = rowTop + tbHTML.height + 40;
+  frViewSource.top = isHtml ? frViewWeb.top + frViewWeb.height + 80 : rowTop;
   frViewSource.height = windowHeight - (frViewSource.top + 500);
   frViewWeb.visible = frTag.visible = isHtml;
   cmbTitle.visible = cmbFont.visible = cmbSize.visible = tbHTML.visible = isHtml;
@@ -61,6 +66,13 @@ void MailLayout::Resize(int width, int height) {
   frTag.top = frViewSource.top;
   lstTag.height = frTag.height - (cmdTagLibrary.height + 400);
   cmdTagLibrary.top = lstTag.height + 300;
+}
+
+void MailLayout::FitRows(int headerHeight, int toolRowHeight) {
+  frHeader.height = headerHeight > 1400 ? headerHeight : 1400;
+  tbHTML.height = cmbTitle.height = cmbFont.height = cmbSize.height = toolRowHeight > 400 ? toolRowHeight : 400;
+  GetAppearence(!plainTextTicked);
+  Resize(windowWidth, windowHeight);
 }
 
 }  // namespace postrel

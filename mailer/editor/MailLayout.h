@@ -29,6 +29,9 @@ struct MailLayout {
   void GetAppearence(bool isHtml);
   // The resize event for a window of width and height in twips.
   void Resize(int width, int height);
+  // The header's and the tool row's heights the toolkit's controls need
+  // (never below the form's 1400 and 400): what stands below moves down.
+  void FitRows(int headerHeight, int toolRowHeight);
 };
 
 }  // namespace postrel

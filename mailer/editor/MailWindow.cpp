@@ -43,8 +43,19 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Timers.h"
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/timectrl.h>
+
+#include "platform/ui/forms/CommonDialog.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/Twips.h"
+
+#include "mailer/editor/LinkAppearenceWindow.h"
+#include "mailer/editor/MsgWindow.h"
+#include "mailer/editor/TableDesignerWindow.h"
+#include "mailer/editor/TagInsertion.h"
+#include "mailer/sending/Registry.h"
 
 namespace postrel {
 
@@ -56,16 +67,62 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
 
 // A 16 x 16 picture of one letter in the given style.
-wxBitmap LetterPicture(const wxString& letter, wxFontWeight weight, wxFontStyle style, bool underlined) {
+wxBitmap LetterPicture(const wxString& letter, wxFontWeight weight, wxFontStyle style, bool underlined,
+                       const wxColour& colour = *wxBLACK) {
   wxBitmap bmp(16, 16);
   wxMemoryDC dc(bmp);
   dc.SetBackground(*wxWHITE_BRUSH);
   dc.Clear();
   wxFont font(wxFontInfo(11).Family(wxFONTFAMILY_ROMAN).Weight(weight).Style(style).Underlined(underlined));
   dc.SetFont(font);
-  dc.SetTextForeground(*wxBLACK);
+  dc.SetTextForeground(colour);
   const wxSize size = dc.GetTextExtent(letter);
   dc.DrawText(letter, (16 - size.x) / 2, (16 - size.y) / 2);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+// Lines of text aligned left (0), centred (1) or right (2), or a bulleted list.
+wxBitmap LinesPicture(int align, bool bullets) {
+  wxBitmap bmp(16, 16);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(*wxBLACK_BRUSH);
+  for (int line = 0; line < 4; ++line) {
+    const int y = 3 + line * 3;
+    const int length = bullets ? 9 : (line % 2 ? 8 : 12);
+    const int x = bullets ? 5 : align == 0 ? 2 : align == 1 ? (16 - length) / 2 : 14 - length;
+    if (bullets) dc.DrawRectangle(1, y - 1, 2, 2);
+    dc.DrawLine(x, y, x + length, y);
+  }
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+// A colour swatch for the background colour.
+wxBitmap SwatchPicture() {
+  wxBitmap bmp(16, 16);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(wxBrush(wxColour(255, 220, 0)));
+  dc.DrawRectangle(2, 2, 12, 12);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+// A framed landscape for a picture.
+wxBitmap LandscapePicture() {
+  wxBitmap bmp(16, 16);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(wxBrush(wxColour(170, 210, 255)));
+  dc.DrawRectangle(1, 2, 14, 12);
+  dc.SetBrush(wxBrush(wxColour(40, 150, 40)));
+  const wxPoint hill[] = {{2, 12}, {6, 6}, {9, 10}, {11, 8}, {14, 12}};
+  dc.DrawPolygon(5, hill);
   dc.SelectObject(wxNullBitmap);
   return bmp;
 }
@@ -122,11 +179,11 @@ void CMailWindow::CreateControls() {
   using platform::ui::forms::CFormToolBar;
   using platform::ui::forms::FormButton;
   const FormButton sep{"", true, ""};
-  tbHTML = new CFormToolBar(m_panel, {{"cmdBold", false, ""}, {"cmdItalic", false, ""}, {"cmdUnderline", false, ""}, sep,
+  tbHTML = new CFormToolBar(m_panel, {{"cmdBold", false, ""}, {"cmdItalic", false, ""}, {"cmdUnderlign", false, ""}, sep,
                                       {"cmdLeft", false, ""}, {"cmdCenter", false, ""}, {"cmdRight", false, ""}, sep,
-                                      {"cmdList", false, "", true}, {"cmdIndent", false, ""}, sep,
+                                      {"cmdList", false, "", true}, {"cmdSpace", false, "wxART_GO_FORWARD"}, sep,
                                       {"cmdFontColor", false, ""}, {"cmdBodyColor", false, ""}, sep,
-                                      {"cmdPicture", false, ""}, {"cmdLink", false, ""}, {"cmdSign", false, ""}});
+                                      {"cmdImg", false, ""}, {"cmdLinkUrl", false, ""}, {"cmdInsertSign", false, "wxART_EDIT"}});
   tbHTML->SetName("tbHTML");
   // The bold and underline letters are the language's: G(ras) and S(ouligné)
   // in French, B(old) and U(nderlined) in English.
@@ -137,10 +194,33 @@ void CMailWindow::CreateControls() {
   imgTbHTML->Add(LetterPicture("S", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true));
   imgTbHTML->Add(LetterPicture("U", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true));
   tbHTML->SetButtonBitmap(2, imgTbHTML->GetBitmap(2));
-  for (const char* style : {"Disc", "Circle", "Square"}) tbHTML->ButtonMenu(9)->Append(wxWindow::NewControlId(), style);
+  for (int align = 0; align < 3; ++align) tbHTML->SetButtonBitmap(5 + align, LinesPicture(align, false));
+  tbHTML->SetButtonBitmap(9, LinesPicture(0, true));
+  tbHTML->SetButtonBitmap(12, LetterPicture("A", wxFONTWEIGHT_BOLD, wxFONTSTYLE_NORMAL, false, *wxRED));
+  tbHTML->SetButtonBitmap(13, SwatchPicture());
+  tbHTML->SetButtonBitmap(15, LandscapePicture());
+  tbHTML->SetButtonBitmap(16, LetterPicture("@", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true, *wxBLUE));
+  static const char* const kStyleKeys[] = {"cmdDisc", "cmdCircle", "cmdSquare"};
+  for (int i = 0; i < 3; ++i) {
+    const int id = wxWindow::NewControlId();
+    tbHTML->ButtonMenu(9)->Append(id, std::string(kStyleKeys[i]).substr(3));
+    tbHTML->ButtonMenu(9)->Bind(wxEVT_MENU, [this, i](wxCommandEvent&) { SetToolbarValue(kStyleKeys[i]); }, id);
+  }
+  for (int index = 1; index <= tbHTML->ButtonCount(); ++index) {
+    const std::string key = tbHTML->ButtonKey(index);
+    if (key.empty()) continue;
+    tbHTML->Bind(wxEVT_TOOL, [this, key](wxCommandEvent&) {
+      if (!m_main || m_main->IsEnabled(key)) SetToolbarValue(key);
+    }, tbHTML->ButtonId(index));
+    tbHTML->Bind(wxEVT_UPDATE_UI, [this, key](wxUpdateUIEvent& e) { e.Enable(m_main && m_main->IsEnabled(key)); },
+                 tbHTML->ButtonId(index));
+  }
   cmbTitle = new wxChoice(m_panel, wxID_ANY);
   cmbFont = new wxChoice(m_panel, wxID_ANY);
   cmbSize = new wxChoice(m_panel, wxID_ANY);
+  cmbTitle->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTitleChosen(); });
+  cmbFont->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnFontChosen(); });
+  cmbSize->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSizeChosen(); });
   frViewWeb = new wxStaticBox(m_panel, wxID_ANY, "");
   if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
     wbViewHTML = wxWebView::New(m_panel, wxID_ANY);
@@ -150,9 +230,14 @@ void CMailWindow::CreateControls() {
                                wxTE_MULTILINE | wxTE_PROCESS_TAB | wxHSCROLL);
   txtMailBody->SetName("txtMailBody");
   txtMailBody->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnBodyChanged(); });
+  // Enter in HTML: a line break tag, or the end of a list item and, once the
+  // line is broken, the next item.
+  txtMailBody->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { OnSourceKey(e, true); });
+  txtMailBody->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) { OnSourceKey(e, false); });
   frDatabase = new wxStaticBox(m_panel, wxID_ANY, "");
-  tbDatabase = new CFormToolBar(m_panel, {{"cmdSelDatabase", false, ""}, sep, {"cmdEditCondition", false, ""},
-                                          sep, {"cmdTestCondition", false, ""}});
+  tbDatabase = new CFormToolBar(m_panel, {{"cmdSelDatabase", false, "wxART_HARDDISK"}, sep,
+                                          {"cmdEditCondition", false, "wxART_FIND"}, sep,
+                                          {"cmdTestCondition", false, "wxART_TICK_MARK"}});
   tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { SelectDatabase(); },
                    tbDatabase->ButtonId(tbDatabase->IndexOfKey("cmdSelDatabase")));
   tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { EditCondition(); },
@@ -167,18 +252,62 @@ void CMailWindow::CreateControls() {
   lblFieldsSel->Hide();
   lstFields = new wxListBox(m_panel, wxID_ANY);
   lstFields->Hide();
+  lstFields->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { InsertSelectedField(); });
+  lstFields->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+    const int row = lstFields->HitTest(e.GetPosition());
+    if (row != wxNOT_FOUND) lstFields->SetSelection(row);
+    if (lstFields->GetSelection() == wxNOT_FOUND || !m_main) return;
+    if (wxMenu* menu = m_main->PreparedPopup("mnuMergingText")) PopupMenu(menu);
+  });
   frTag = new wxStaticBox(m_panel, wxID_ANY, "HTML tags :");
   lstTag = new wxListCtrl(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
   lstTag->AppendColumn("Tag : ");
   lstTag->AppendColumn("Comment : ");
   cmdTagLibrary = new wxButton(m_panel, wxID_ANY, "Tags library");
+  // The tag library's window is the options window's, not part of the program yet.
+  cmdTagLibrary->Disable();
+  lstTag->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
+    InsertAtCaret(txtMailBody, U(lstTag->GetItemText(e.GetIndex(), 0)));
+    RefreshBrowser();
+  });
+  cmdSelAttachment = new wxButton(m_panel, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  cmdSelAttachment->SetName("cmdSelAttachment");
+  cmdSelAttachment->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectAttachment(); });
+  lstAttachment->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+    e.Skip();
+    if (e.GetKeyCode() != WXK_DELETE && e.GetKeyCode() != WXK_BACK) return;
+    const long row = lstAttachment->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row < 0) return;
+    lstAttachment->DeleteItem(row);
+    nAttachment = static_cast<int>(lstAttachment->GetItemCount());
+  });
+  lstAttachment->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+    int flags = 0;
+    const long row = lstAttachment->HitTest(e.GetPosition(), flags);
+    if (row < 0) return;
+    lstAttachment->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    if (lstAttachment->GetItemText(row, 3) == "1" || !g_isUseDynamicAttachment || g_isIntegration || !m_main) return;
+    if (wxMenu* menu = m_main->PreparedPopup("mnuRightClickLstAttachment")) PopupMenu(menu);
+  });
 
   chkIsNotHtml->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     m_isHtml = !chkIsNotHtml->GetValue();
     GetAppearence(m_isHtml);
+    // the source keeps its tags: a plain-text mail would send them as text
+    if (!m_isHtml) ShowPlainTextNotice(this);
   });
   chkReceipt->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_isReceipt = chkReceipt->GetValue(); });
   chkSendAutomatic->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSendAutomatic(); });
+  dtDate = new wxDatePickerCtrl(m_panel, wxID_ANY, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+  dtDate->SetName("dtDate");
+  dtTime = new wxTimePickerCtrl(m_panel, wxID_ANY);
+  dtTime->SetName("dtTime");
+  dtDate->Hide();
+  dtTime->Hide();
+  dtDate->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { OnPickerChanged(); });
+  dtTime->Bind(wxEVT_TIME_CHANGED, [this](wxDateEvent&) { OnPickerChanged(); });
   m_timers = std::make_unique<platform::ui::CWindowTimers>(*this, [this](unsigned id) {
     if (id != kTimerSendAuto || !m_isSendAutomatic) return;
     if (!IsMomentReached(CurrentMoment(), m_dtSendAuto)) return;
@@ -514,6 +643,7 @@ void CMailWindow::EditCondition() {
   CSQLQueryDialog dialog(this, {&m_strCondition, &m_strCryptedCondition, lblIsCondition}, m_strDatabasePath,
                          m_strDatabaseTable, m_strDatabaseFields);
   if (dialog.Load(m_strCryptedCondition)) CSQLQueryDialog::Runner(dialog);
+  ApplyLayout();  // the condition's mark may have come or gone
 }
 
 int CMailWindow::TestCondition() {
@@ -530,6 +660,8 @@ int CMailWindow::TestCondition() {
 void CMailWindow::Disarm() {
   chkSendAutomatic->SetValue(false);
   chkSendAutomatic->SetLabel(W(LoadResString(143)));
+  dtDate->Hide();
+  dtTime->Hide();
   m_timers->KillTimer(kTimerSendAuto);
   if (m_isSendAutomatic) {
     g_isScheduledMailing = false;
@@ -565,6 +697,9 @@ void CMailWindow::OnSendAutomatic() {
     return;
   }
   m_dtSendAuto = ArmedMoment(CurrentMoment());
+  ShowSendMoment();
+  dtDate->Show();
+  dtTime->Show();
   chkSendAutomatic->SetLabel(W(LoadResString(144)));
   m_isSendAutomatic = true;
   g_isScheduledMailing = true;
@@ -576,7 +711,30 @@ void CMailWindow::OnSendAutomatic() {
 void CMailWindow::SetSendMoment(double moment) {
   if (!m_isSendAutomatic) return;
   m_dtSendAuto = std::max(ToMinute(moment), EarliestMoment(CurrentMoment()));
+  ShowSendMoment();
   ShowScheduleNotice();
+}
+
+void CMailWindow::ShowSendMoment() {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  platform::jet::SplitDate(platform::jet::OleDate{m_dtSendAuto}, year, month, day, hour, minute, second);
+  const wxDateTime::Month m = static_cast<wxDateTime::Month>(month - 1);
+  platform::jet::SplitDate(platform::jet::OleDate{EarliestMoment(CurrentMoment())}, year, month, day, hour, minute,
+                           second);
+  const wxDateTime earliestDay(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1),
+                               year);
+  dtDate->SetRange(earliestDay, wxDefaultDateTime);
+  platform::jet::SplitDate(platform::jet::OleDate{m_dtSendAuto}, year, month, day, hour, minute, second);
+  dtDate->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), m, year));
+  dtTime->SetTime(hour, minute, 0);
+}
+
+void CMailWindow::OnPickerChanged() {
+  const wxDateTime date = dtDate->GetValue();
+  int hour = 0, minute = 0, second = 0;
+  dtTime->GetTime(&hour, &minute, &second);
+  if (!date.IsValid()) return;
+  SetSendMoment(platform::jet::MakeDate(date.GetYear(), date.GetMonth() + 1, date.GetDay(), hour, minute).days);
 }
 
 bool CMailWindow::SendTestMail() {
@@ -639,6 +797,213 @@ bool CMailWindow::LoadTableFields(const std::string& path, const std::string& ta
   }
 }
 
+void CMailWindow::InsertAtCaret(wxTextCtrl* box, const std::string& text) {
+  long from = 0, to = 0;
+  box->GetSelection(&from, &to);
+  box->Replace(from, to, W(text));
+  box->SetInsertionPoint(from + static_cast<long>(W(text).length()));
+}
+
+std::string CMailWindow::SelectedFieldMarker() const {
+  const int row = lstFields->GetSelection();
+  return row == wxNOT_FOUND ? "" : "[" + U(lstFields->GetString(static_cast<unsigned>(row))) + "]";
+}
+
+void CMailWindow::InsertSelectedField() {
+  const std::string marker = SelectedFieldMarker();
+  if (marker.empty()) return;
+  InsertAtCaret(txtMailBody, marker);
+  RefreshBrowser();
+}
+
+void CMailWindow::MergeTextWithFromName() {
+  if (const std::string m = SelectedFieldMarker(); !m.empty()) InsertAtCaret(txtFromName, m);
+}
+void CMailWindow::MergeTextWithFrom() {
+  if (const std::string m = SelectedFieldMarker(); !m.empty()) InsertAtCaret(txtFromMail, m);
+}
+void CMailWindow::MergeTextWithSubject() {
+  if (const std::string m = SelectedFieldMarker(); !m.empty()) InsertAtCaret(txtSubject, m);
+}
+void CMailWindow::MergeTextWithAttachment() {
+  if (const std::string m = SelectedFieldMarker(); !m.empty()) AddAttachment(m, false, true);
+}
+
+long CMailWindow::SelectedAttachment() const {
+  return lstAttachment->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+bool CMailWindow::SelectedAttachmentIsDynamic() const {
+  const long row = SelectedAttachment();
+  return row >= 0 && lstAttachment->GetItemText(row, 2) == "1";
+}
+
+void CMailWindow::SetAttachmentDynamicOrNot(bool isDynamic) {
+  const long row = SelectedAttachment();
+  if (row < 0 || lstAttachment->GetItemText(row, 3) == "1") return;
+  lstAttachment->SetItem(row, 2, isDynamic ? "1" : "0");
+  lstAttachment->SetItemImage(row, isDynamic ? 1 : 0);
+}
+
+void CMailWindow::SelectAttachment() {
+  platform::ui::forms::CCommonDialog dlg;
+  dlg.Filter = LoadResString(253) + "(*.*)|*.*";
+  dlg.FileName = (g_strLastPath.empty() ? ProgramFile("TempHtmFile") : FolderPart(g_strLastPath)) + "/";
+  if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
+  g_strLastPath = dlg.FileName;
+  AddAttachment(dlg.FileName, false, false);
+}
+
+void CMailWindow::SetToolbarValue(const std::string& key) {
+  static const char* const kStyles[] = {"disc", "circle", "square"};
+  struct Pair {
+    const char* key;
+    const char* open;
+    const char* close;
+    bool CMailWindow::*flag;
+  };
+  const Pair kPairs[] = {
+      {"cmdBold", "<b>", "</b>", &CMailWindow::m_isBold},
+      {"cmdItalic", "<i>", "</i>", &CMailWindow::m_isItalic},
+      {"cmdUnderlign", "<u>", "</u>", &CMailWindow::m_isUnderline},
+      {"cmdLeft", "<div align=\"left\">", "</div>", &CMailWindow::m_isLeft},
+      {"cmdCenter", "<div align=\"center\">", "</div>", &CMailWindow::m_isCenter},
+      {"cmdRight", "<div align=\"right\">", "</div>", &CMailWindow::m_isRight},
+      {"cmdSpace", "<ul>", "</ul>", &CMailWindow::m_isIndent},
+  };
+  for (const Pair& p : kPairs) {
+    if (key != p.key) continue;
+    ApplyTagPair(p.open, p.close, this->*p.flag);
+    return;
+  }
+  if (key == "cmdList") {
+    ApplyTagPair(std::string("<li type=\"") + kStyles[m_nDefaultListStyle - 1] + "\">", "</li>", m_isListItem);
+    return;
+  }
+  static const char* const kStyleKeys[] = {"cmdDisc", "cmdCircle", "cmdSquare"};
+  for (int i = 0; i < 3; ++i) {
+    if (key != kStyleKeys[i]) continue;
+    m_nDefaultListStyle = i + 1;
+    WriteSetting("Recent Action", "nStyleList", std::to_string(i + 1));
+    wxMenu* menu = tbHTML->ButtonMenu(9);
+    for (int j = 0; menu && j < 3; ++j) {
+      wxMenuItem* item = menu->FindItemByPosition(static_cast<size_t>(j));
+      wxString text = item->GetItemLabel();
+      text.Replace(" (Default)", "");
+      item->SetItemLabel(j == i ? text + " (Default)" : text);
+    }
+    return;
+  }
+  if (key == "cmdInsertSign" && m_main) m_main->InsertDefaultSign();
+  if (key == "cmdImg") InsertPicture();
+  if (key == "cmdLinkUrl") AddLink(true);
+}
+
+CTableDesignerWindow* CMailWindow::InsertTable() {
+  std::string tag = "body";
+  std::string colour = GetTagAttribute(U(txtMailBody->GetValue()), tag, "bgcolor");
+  if (colour == "-1" || colour == "-2") colour = "#ffffff";
+  auto* designer = new CTableDesignerWindow(m_main, this, colour);
+  designer->Show();
+  designer->Raise();
+  if (m_main) m_main->ShowTableBar(designer);
+  return designer;
+}
+
+void CMailWindow::EditLinkSetUp() {
+  std::string tag = "body";
+  std::string colour = GetTagAttribute(U(txtMailBody->GetValue()), tag, "bgcolor");
+  if (colour == "-1" || colour == "-2") colour = "#ffffff";
+  CLinkAppearenceWindow::Open(m_main, this, colour);
+}
+
+void CMailWindow::InsertPicture() {
+  ShowPictureNotice(this);
+  platform::ui::forms::CCommonDialog dlg;
+  dlg.Filter = LoadResString(283) + "|*.jpg;*.gif;*.bmp;*.ico|" + LoadResString(253) + "(*.*)|*.*";
+  dlg.FileName = ProgramFile("TempHtmFile") + "/";
+  if (!dlg.ShowOpen() || dlg.FileName.empty() || dlg.FileName.back() == '/') return;
+  // the picture goes behind the selected text, which stays
+  long from = 0, to = 0;
+  txtMailBody->GetSelection(&from, &to);
+  txtMailBody->Replace(to, to, W("<img src=\"" + dlg.FileName + "\">"));
+  m_isEdit = true;
+  RefreshBrowser();
+}
+
+void CMailWindow::AddLink(bool isHypertext) {
+  long from = 0, to = 0;
+  txtMailBody->GetSelection(&from, &to);
+  const std::string selected = U(txtMailBody->GetRange(from, to));
+  std::optional<std::string> answer =
+      isHypertext ? platform::ui::forms::InputBox(LoadResString(284), LoadResString(285), "http://" + selected)
+                  : platform::ui::forms::InputBox(LoadResString(286), LoadResString(287), selected);
+  if (!answer || answer->empty()) return;
+  if (from == to) {
+    // a text to type over, selected
+    const wxString placeholder = W(LoadResString(373));
+    txtMailBody->Replace(from, to, placeholder);
+    to = from + static_cast<long>(placeholder.length());
+    txtMailBody->SetSelection(from, to);
+  }
+  bool open = false;
+  ApplyTagPair("<a href=\"" + std::string(isHypertext ? "" : "mailto:") + *answer + "\">", "</a>", open);
+}
+
+void CMailWindow::OnTitleChosen() {
+  auto tags = [](int level) {
+    return std::pair{"<h" + std::to_string(level) + ">", "</h" + std::to_string(level) + ">"};
+  };
+  if (m_isHeading) {
+    // without a selection this closes the heading that is open
+    const auto [open, close] = tags(m_nHeading);
+    ApplyTagPair(open, close, m_isHeading);
+  }
+  const int index = cmbTitle->GetSelection();
+  m_nHeading = index <= 0 ? 7 : index;
+  const auto [open, close] = tags(m_nHeading);
+  ApplyTagPair(open, close, m_isHeading);
+}
+
+void CMailWindow::OnFontChosen() {
+  const std::string open = "<font face=\"" + U(cmbFont->GetStringSelection()) + "\">";
+  if (m_isFontFace) ApplyTagPair(open, "</font>", m_isFontFace);
+  ApplyTagPair(open, "</font>", m_isFontFace);
+}
+
+void CMailWindow::OnSizeChosen() {
+  long size = 0;
+  cmbSize->GetStringSelection().ToLong(&size);
+  const std::string open = "<font size=\"" + std::to_string(size - 6) + "\">";
+  if (m_isFontSize) ApplyTagPair(open, "</font>", m_isFontSize);
+  ApplyTagPair(open, "</font>", m_isFontSize);
+}
+
+void CMailWindow::OnSourceKey(wxKeyEvent& event, bool down) {
+  event.Skip();
+  if (!m_isHtml || (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)) {
+    if (!down) RefreshBrowser();
+    return;
+  }
+  static const char* const kStyles[] = {"disc", "circle", "square"};
+  if (down)
+    InsertAtCaret(txtMailBody, m_isListItem ? "</li>" : "<br>");
+  else if (m_isListItem)
+    InsertAtCaret(txtMailBody, std::string("<li type=\"") + kStyles[m_nDefaultListStyle - 1] + "\">");
+  if (!down) RefreshBrowser();
+}
+
+void CMailWindow::ApplyTagPair(const std::string& open, const std::string& close, bool& flag) {
+  long from = 0, to = 0;
+  txtMailBody->GetSelection(&from, &to);
+  SourceEdit edit{U(txtMailBody->GetValue()), from, to - from};
+  InsertTagPair(edit, open, close, flag);
+  txtMailBody->ChangeValue(W(edit.text));
+  txtMailBody->SetSelection(edit.selStart, edit.selStart + edit.selLength);
+  m_isEdit = true;
+  RefreshBrowser();
+}
+
 void CMailWindow::GetAppearence(bool isHtml) {
   m_layout.GetAppearence(isHtml);
   chkIsNotHtml->SetValue(!isHtml);
@@ -646,7 +1011,23 @@ void CMailWindow::GetAppearence(bool isHtml) {
   ApplyLayout();
 }
 
+namespace {
+// Inside a frame: below its caption line, with a margin on each side.
+constexpr int kInset = 8, kCaption = 18, kGap = 4;
+int RowHeight(std::initializer_list<wxWindow*> controls) {
+  int h = 0;
+  for (wxWindow* c : controls) h = std::max(h, c->GetBestSize().y);
+  return h;
+}
+}  // namespace
+
 void CMailWindow::ApplyLayout() {
+  // The form's twips were sized for smaller controls: the header and the
+  // tool row grow to what this toolkit's controls need.
+  const int row = RowHeight({txtFromName, cmbPriority, chkReceipt});
+  const int header = PixelsToTwips(kCaption + 3 * row + 2 * kGap + kInset);
+  const int toolRow = PixelsToTwips(RowHeight({tbHTML, cmbTitle, cmbFont, cmbSize}));
+  if (header != m_layout.frHeader.height || toolRow != m_layout.tbHTML.height) m_layout.FitRows(header, toolRow);
   const MailLayout& l = m_layout;
   auto place = [](wxWindow* w, const Box& b, int dx = 0, int dy = 0) {
     if (!w) return;
@@ -656,7 +1037,7 @@ void CMailWindow::ApplyLayout() {
   };
   if (!m_isSign) {
     place(frHeader, l.frHeader);
-    place(lstAttachment, l.lstAttachment, l.frHeader.left, l.frHeader.top);
+    PlaceHeader(row);
   }
   place(tbHTML, l.tbHTML);
   place(cmbTitle, l.cmbTitle);
@@ -668,24 +1049,88 @@ void CMailWindow::ApplyLayout() {
   place(wbViewHTML, web, l.frViewWeb.left, l.frViewWeb.top);
   place(frViewSource, l.frViewSource);
   place(txtMailBody, l.txtMailBody, l.frViewSource.left, l.frViewSource.top);
-  if (!m_isSign) place(frDatabase, l.frDatabase);
-  if (tbDatabase->IsShown() || !g_isIntegration)
-    tbDatabase->SetSize(TwipsToPixels(l.frDatabase.left + 100), TwipsToPixels(l.frDatabase.top + 240),
-                        TwipsToPixels(l.frDatabase.width - 200), TwipsToPixels(300));
-  if (lstFields->IsShown()) {
-    Box f = l.lstFields;
-    place(lstFields, f, l.frDatabase.left, l.frDatabase.top);
+  if (!m_isSign) {
+    place(frDatabase, l.frDatabase);
+    PlaceDatabasePane();
   }
-  if (lblFieldsSel->IsShown())
-    lblFieldsSel->Move(TwipsToPixels(l.frDatabase.left + 100), TwipsToPixels(l.frDatabase.top + 200));
   place(frTag, l.frTag);
-  Box tag = l.lstTag, cmd = l.cmdTagLibrary;
-  tag.visible = cmd.visible = l.frTag.visible;
-  place(lstTag, tag, l.frTag.left, l.frTag.top);
-  place(cmdTagLibrary, cmd, l.frTag.left, l.frTag.top);
+  // the button at the foot of the frame, the list above it
+  const wxRect tags = frTag->GetRect();
+  const int buttonHeight = cmdTagLibrary->GetBestSize().y;
+  const int buttonTop = tags.GetBottom() - kInset - buttonHeight;
+  cmdTagLibrary->SetSize(tags.x + kInset, buttonTop, std::max(1, tags.width - 2 * kInset), buttonHeight);
+  lstTag->SetSize(tags.x + kInset, tags.y + kCaption, std::max(1, tags.width - 2 * kInset),
+                  std::max(1, buttonTop - kGap - tags.y - kCaption));
+  lstTag->Show(l.frTag.visible);
+  cmdTagLibrary->Show(l.frTag.visible);
   lstAttachment->SetColumnWidth(0, std::max(1, TwipsToPixels(l.attachmentColumn1)));
   lstTag->SetColumnWidth(0, TwipsToPixels(l.tagColumn1));
-  lstTag->SetColumnWidth(1, std::max(1, TwipsToPixels(l.tagColumn2)));
+  lstTag->SetColumnWidth(1, std::max(1, lstTag->GetClientSize().x - TwipsToPixels(l.tagColumn1) - 2));
+}
+
+void CMailWindow::PlaceHeader(int row) {
+  // Three rows: the sender, reply address and subject with their labels;
+  // then a column of priority and check boxes; the attachments fill the rest.
+  const wxRect frame = frHeader->GetRect();
+  const int top = frame.y + kCaption;
+  auto rowTop = [&](int i) { return top + i * (row + kGap); };
+  int labels = 0;
+  for (wxWindow* label : {lblFrom, lblFromMail, lblSubject}) labels = std::max(labels, label->GetBestSize().x);
+  const int boxLeft = frame.x + kInset + labels + kGap;
+  const int boxWidth = std::clamp(frame.width / 4, 120, 260);
+  wxWindow* const labelRow[] = {lblFrom, lblFromMail, lblSubject};
+  wxWindow* const boxRow[] = {txtFromName, txtFromMail, txtSubject};
+  for (int i = 0; i < 3; ++i) {
+    const wxSize lb = labelRow[i]->GetBestSize();
+    labelRow[i]->SetSize(frame.x + kInset, rowTop(i) + (row - lb.y) / 2, lb.x, lb.y);
+    boxRow[i]->SetSize(boxLeft, rowTop(i), boxWidth, row);
+  }
+  int x = boxLeft + boxWidth + 2 * kGap;
+  const wxSize pl = lblPriority->GetBestSize(), pc = cmbPriority->GetBestSize();
+  lblPriority->SetSize(x, rowTop(0) + (row - pl.y) / 2, pl.x, pl.y);
+  cmbPriority->SetSize(x + pl.x + kGap, rowTop(0), pc.x, row);
+  imgPriority->SetSize(x + pl.x + kGap + pc.x + kGap, rowTop(0) + (row - 16) / 2, 16, 16);
+  // the receipt and the plain-text switch share a row; the scheduled send
+  // has the last, with its day and time, whose place stays kept while unarmed
+  const wxSize rc = chkReceipt->GetBestSize(), nh = chkIsNotHtml->GetBestSize();
+  chkReceipt->SetSize(x, rowTop(1), rc.x, row);
+  chkIsNotHtml->SetSize(x + rc.x + 2 * kGap, rowTop(1), nh.x, row);
+  // the armed caption is the longer one
+  const wxString caption = chkSendAutomatic->GetLabel();
+  chkSendAutomatic->SetLabel(W(LoadResString(144)));
+  const wxSize sa = chkSendAutomatic->GetBestSize();
+  chkSendAutomatic->SetLabel(caption);
+  const wxSize dd = dtDate->GetBestSize(), dt = dtTime->GetBestSize();
+  chkSendAutomatic->SetSize(x, rowTop(2), sa.x, row);
+  dtDate->SetSize(x + sa.x + kGap, rowTop(2), dd.x, row);
+  dtTime->SetSize(x + sa.x + kGap + dd.x + kGap, rowTop(2), dt.x, row);
+  int right = std::max({x + pl.x + kGap + pc.x + kGap + 16, x + rc.x + 2 * kGap + nh.x,
+                        x + sa.x + kGap + dd.x + kGap + dt.x});
+  // the attachments: caption and add button on the first row, the list below
+  x = right + 3 * kGap;
+  const int width = std::max(1, frame.GetRight() - kInset - x);
+  const wxSize al = lblAttachment->GetBestSize(), add = cmdSelAttachment->GetBestSize();
+  lblAttachment->SetSize(x, rowTop(0) + (row - al.y) / 2, std::min(al.x, std::max(1, width - add.x - kGap)), al.y);
+  cmdSelAttachment->SetSize(x + width - add.x, rowTop(0), add.x, row);
+  lstAttachment->SetSize(x, rowTop(1), width, std::max(1, frame.GetBottom() - kInset - rowTop(1)));
+  m_layout.lstAttachment.width = PixelsToTwips(width);
+  m_layout.attachmentColumn1 = m_layout.lstAttachment.width - 300;
+}
+
+void CMailWindow::PlaceDatabasePane() {
+  // From the top: the tool bar, the source's description, the condition
+  // mark, the fields' caption, then the fields down to the frame's foot.
+  const wxRect frame = frDatabase->GetRect();
+  const int left = frame.x + kInset, width = std::max(1, frame.width - 2 * kInset);
+  int y = frame.y + kCaption;
+  for (wxWindow* w : {static_cast<wxWindow*>(tbDatabase), static_cast<wxWindow*>(lblDataSource),
+                      static_cast<wxWindow*>(lblIsCondition), static_cast<wxWindow*>(lblFieldsSel)}) {
+    if (!w->IsShown()) continue;
+    const int h = w->GetBestSize().y;
+    w->SetSize(left, y, width, h);
+    y += h + kGap;
+  }
+  if (lstFields->IsShown()) lstFields->SetSize(left, y, width, std::max(1, frame.GetBottom() - kInset - y));
 }
 
 void CMailWindow::OnSize(wxSizeEvent& event) {

@@ -27,6 +27,9 @@ class wxPanel;
 class wxStaticBitmap;
 class wxWebView;
 class wxImageList;
+class wxKeyEvent;
+class wxDatePickerCtrl;
+class wxTimePickerCtrl;
 
 namespace platform::ui::forms {
 class CFormToolBar;
@@ -49,6 +52,8 @@ class CMailWindow : public wxMDIChildFrame {
   // document named by m_strPathFileOpen when g_isOpenRequest is set, or a new mail.
   void Load();
   void GetAppearence(bool isHtml);
+  // Every control in its own box for the window's size and what is shown.
+  void ApplyLayout();
   void RefreshBrowser();
   // Sets the header controls and members from a document's text and returns
   // its body; missing attachments and a recipients check that fails are said.
@@ -56,6 +61,30 @@ class CMailWindow : public wxMDIChildFrame {
   // The header as the save commands write it.
   SMailHeader CurrentHeader() const;
   void AddAttachment(const std::string& path, bool isDyn, bool isMerge);
+  // cmdSelAttachment: a file chosen in the file dialog is added.
+  void SelectAttachment();
+  // The selected row made dynamic or not (a merged field stays as it is).
+  void SetAttachmentDynamicOrNot(bool isDynamic);
+  bool SelectedAttachmentIsDynamic() const;
+  // The marker of the field selected in lstFields put in place of the
+  // selection of the body (refreshing the preview), the sender name, the
+  // reply address or the subject, or added as a merged attachment.
+  void InsertSelectedField();
+  void MergeTextWithFromName();
+  void MergeTextWithFrom();
+  void MergeTextWithSubject();
+  void MergeTextWithAttachment();
+  // The command of a formatting key ("cmdBold", "cmdList", "cmdCircle"...);
+  // an unknown key does nothing.
+  void SetToolbarValue(const std::string& key);
+  // A web (true) or e-mail link around the selection, its target asked.
+  void AddLink(bool isHypertext);
+  // The picture notice, then a picture file put behind the selection.
+  void InsertPicture();
+  // The table designer on this mail, on the body's background colour.
+  class CTableDesignerWindow* InsertTable();
+  // The link appearance window on this mail.
+  void EditLinkSetUp();
   // Writes the mail, unmerged, beside the preview file as ".eml" and hands it
   // to the user's mail program (through `EmlOpener`, which tests replace).
   bool ShowEmlFile();
@@ -73,6 +102,8 @@ class CMailWindow : public wxMDIChildFrame {
   // or disarms it. The armed timer starts the mailing once its moment comes.
   void OnSendAutomatic();
   void SetSendMoment(double moment);
+  // The box cleared: caption, pickers and timer back, the notice gone.
+  void Disarm();
   static constexpr unsigned kTimerSendAuto = 1;
   platform::ui::CWindowTimers* Timers() { return m_timers.get(); }
   // Appends the columns of the table (or saved query) to lstFields.
@@ -112,6 +143,9 @@ class CMailWindow : public wxMDIChildFrame {
   wxChoice* cmbPriority = nullptr;
   wxStaticBitmap* imgPriority = nullptr;
   wxCheckBox *chkReceipt = nullptr, *chkIsNotHtml = nullptr, *chkSendAutomatic = nullptr;
+  // dtDateTime: the armed send's day and time, shown only while armed.
+  wxDatePickerCtrl* dtDate = nullptr;
+  wxTimePickerCtrl* dtTime = nullptr;
   wxListCtrl* lstAttachment = nullptr;
   platform::ui::forms::CFormToolBar* tbHTML = nullptr;
   // Pictures of tbHTML: 1 bold "G", 2 bold "B", 3 italic, 4 underlined "S",
@@ -125,6 +159,7 @@ class CMailWindow : public wxMDIChildFrame {
   wxListBox* lstFields = nullptr;
   wxListCtrl* lstTag = nullptr;
   wxButton* cmdTagLibrary = nullptr;
+  wxButton* cmdSelAttachment = nullptr;
 
  private:
   void CreateControls();
@@ -133,17 +168,34 @@ class CMailWindow : public wxMDIChildFrame {
   std::vector<wxWindow*> HeaderControls() const;
   std::vector<wxWindow*> DatabaseControls() const;
   void FillComboLists();
-  void ApplyLayout();
+  void PlaceHeader(int row);
+  void PlaceDatabasePane();
   void OnSize(wxSizeEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnActivate(wxActivateEvent& event);
   void OnBodyChanged();
   void OnPriority();
 
+  static void InsertAtCaret(wxTextCtrl* box, const std::string& text);
+  std::string SelectedFieldMarker() const;
+  long SelectedAttachment() const;
+  void ApplyTagPair(const std::string& open, const std::string& close, bool& flag);
+  // Tags opened at the caret and not closed yet.
+  void OnTitleChosen();
+  void OnFontChosen();
+  void OnSizeChosen();
+  void OnSourceKey(wxKeyEvent& event, bool down);
+  bool m_isHeading = false, m_isFontFace = false, m_isFontSize = false;
+  int m_nHeading = 7;
+  bool m_isBold = false, m_isItalic = false, m_isUnderline = false, m_isLeft = false, m_isCenter = false,
+       m_isRight = false, m_isIndent = false, m_isListItem = false;
+
   CMdiMenu* m_main;
   std::string m_lastTestAddress;
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
-  void Disarm();
+  // The pickers show m_dtSendAuto and accept no day before the earliest moment's.
+  void ShowSendMoment();
+  void OnPickerChanged();
   void ShowScheduleNotice();
   MailLayout m_layout = MailLayout::Initial();
   std::string m_previewSource;

@@ -1,6 +1,12 @@
 #include "mailer/editor/MainWindow.h"
 
+#include <wx/artprov.h>
+#include <wx/datetime.h>
 #include <wx/dnd.h>
+#include <wx/listbox.h>
+#include <wx/taskbar.h>
+#include <wx/utils.h>
+#include <wx/webview.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -8,6 +14,13 @@
 #include <algorithm>
 
 #include "mailer/editor/MailWindow.h"
+#include "mailer/editor/MainCommands.h"
+#include "mailer/editor/TableDesignerWindow.h"
+#include "mailer/editor/TipWindow.h"
+#include "mailer/sending/Registry.h"
+#include "mailer/sending/TagLibrary.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Commands.h"
 #include "mailer/sending/Captions.h"
 #include "mailer/sending/CommandLine.h"
 #include "mailer/sending/ConfigDatabase.h"
@@ -44,31 +57,71 @@ class CMailDropTarget : public wxFileDropTarget {
 };
 
 // The menus as the form lays them out: top-level name, then its items ("-"
-// a separator with its own name). Their texts come from the caption list.
+// a separator with its own name, "name#n" item n of a control array, "+name"
+// a sub-menu whose items follow up to "+"). Their texts come from the caption
+// list; the shortcuts are the items' own.
 struct MenuLayout {
   const char* top;
   std::vector<const char*> items;
 };
 const MenuLayout kMenus[] = {
-    {"mnuFile", {"mnuNew", "mnuOpen", "mnuClose", "mnuSave", "mnuSaveAs", "-mnuSep10", "mnuSendTest",
-                 "mnuSendMailing", "-mnuSep1", "mnuInTask", "mnuEnd"}},
-    {"mnuEdit", {"mnuCut", "mnuCopy", "mnuPaste", "mnuFind", "mnuFindNext", "mnuReplace", "mnuSelAll"}},
-    {"mnuPresentation", {"mnuBold", "mnuItalic", "mnuUnderlign", "mnuInsertLink", "mnuInsertMailLink",
-                         "mnuInsertPicture", "mnuEditLinkStyle", "mnuInsertTable", "mnuInsertSign"}},
-    {"mnuView", {"mnuToolBar", "mnuStatusBar", "mnuPrevious", "mnuRefresh"}},
-    {"mnuTools", {"mnuShowMail", "mnuTagLibrary", "mnuDelAllTag", "mnuDelTempFile", "mnuOption"}},
-    {"mnuWindows", {"mnuArrangeWindowHori", "mnuArrangeWindowVerti", "mnuArrangeWindow"}},
-    {"mnuViewHelp", {"mnuTipOfDay", "mnuAbout"}},
+    {"mnuFile", {"mnuNew", "mnuOpen", "mnuClose", "-mnuSep15", "mnuSave", "mnuSaveAs", "-mnuSep10", "mnuSendTest",
+                 "mnuSendMailing", "-mnuSep1", "mnuRecentFile#0", "mnuRecentFile#1", "mnuRecentFile#2",
+                 "mnuRecentFile#3", "-mnuSep2", "mnuInTask", "mnuEnd"}},
+    {"mnuEdit", {"mnuCut", "mnuCopy", "mnuPaste", "-mnuSep25", "mnuDelAllTag", "-mnuSep20", "mnuFind",
+                 "mnuFindNext", "mnuReplace", "-mnuSep7", "mnuSelAll"}},
+    {"mnuPresentation", {"mnuBold", "mnuItalic", "mnuUnderlign", "-mnuSep12", "+mnuStyle", "mnuEditLinkStyle",
+                         "mnuInsertTable", "+", "-mnuSep19", "mnuInsertLink", "mnuInsertMailLink", "-mnuSep4",
+                         "mnuInsertPicture", "mnuInsertSign"}},
+    {"mnuView", {"mnuPrevious", "mnuRefresh", "-mnuSep5", "mnuShowMail", "-mnuSep6", "mnuToolBar",
+                 "mnuStatusBar"}},
+    {"mnuTools", {"mnuTagLibrary", "-mnuSep13", "mnuDelTempFile", "-mnuSep11", "mnuOption"}},
+    {"mnuWindows", {"mnuArrangeWindowHori", "mnuArrangeWindowVerti", "mnuArrangeWindow", "-mnuSepWindows",
+                    "mnuWindowList#0", "mnuWindowList#1", "mnuWindowList#2", "mnuWindowList#3", "mnuWindowList#4",
+                    "mnuWindowList#5", "mnuWindowList#6", "mnuWindowList#7", "mnuWindowList#8"}},
+    {"mnuHelp", {"mnuViewHelp", "mnuTipOfDay", "-mnuSep24", "mnuAbout"}},
 };
-// The pop-ups, hidden from the menu bar; "name#n" is item n of a control array.
+// The pop-ups, hidden from the menu bar.
 const MenuLayout kPopups[] = {
     {"mnuRightClickLstAttachment", {"mnuIsDynamicAttachment#0", "mnuIsDynamicAttachment#1"}},
     {"mnuMergingText", {"mnuMergeWithFromName", "mnuMergeWithFrom", "mnuMergeWithText", "mnuMergeWithSubject",
                         "mnuMergeWithAttachment"}},
 };
+const std::pair<const char*, const char*> kShortcuts[] = {
+    {"mnuNew", "Ctrl+N"},        {"mnuOpen", "Ctrl+O"},        {"mnuSave", "Ctrl+S"},
+    {"mnuCut", "Ctrl+X"},        {"mnuCopy", "Ctrl+C"},        {"mnuPaste", "Ctrl+V"},
+    {"mnuFind", "Ctrl+F"},       {"mnuFindNext", "F3"},        {"mnuReplace", "Ctrl+H"},
+    {"mnuSelAll", "Ctrl+A"},     {"mnuBold", "Ctrl+B"},        {"mnuItalic", "Ctrl+I"},
+    {"mnuUnderlign", "Ctrl+U"},  {"mnuInsertLink", "Ctrl+L"},  {"mnuInsertMailLink", "Ctrl+M"},
+    {"mnuInsertPicture", "Ctrl+P"}, {"mnuViewHelp", "F1"},
+};
+// Texts the caption list does not set: the form's own.
+const std::pair<const char*, const char*> kFormTexts[] = {{"mnuHelp", "&?"}, {"mnuStyle", "Styles"}};
+// The programs' command ids of the menu items, in order of creation.
+constexpr unsigned kFirstCommand = 0x8100;
+// Items the menu builds hidden, shown once they have something to offer.
+bool StartsHidden(const std::string& item) {
+  return item.rfind("mnuRecentFile#", 0) == 0 || item.rfind("mnuWindowList#", 0) == 0 ||
+         item == "-mnuSepWindows";
+}
+std::string ShortcutOf(const std::string& name) {
+  for (const auto& [item, key] : kShortcuts)
+    if (name == item) return key;
+  return "";
+}
+std::string WithoutAmpersands(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+  return text;
+}
+wxString WithShortcut(const std::string& name, const wxString& text) {
+  const std::string key = ShortcutOf(name);
+  return key.empty() ? text : text + "\t" + key;
+}
 }  // namespace
 
 CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultPosition, wxSize(1000, 750)) {
+  // below this the mail window's panes would run into each other
+  SetMinSize(wxSize(900, 740));
   CreateStatusBar(4);
   BuildMenus();
   BuildToolBars();
@@ -87,43 +140,229 @@ CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultP
   Bind(wxEVT_CLOSE_WINDOW, &CMdiMenu::OnClose, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClientArea(); });
   SetDropTarget(new CMailDropTarget(this));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewMail(); }, MenuId("mnuNew"));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->Close();
-  }, MenuId("mnuClose"));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) SaveMail(*child);
-  }, MenuId("mnuSave"));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    platform::ui::forms::CCommonDialog dlg;
-    dlg.Filter = LoadResString(248) + " (*.htm;*.html)|*.htm;*.html|" + LoadResString(249) +
-                 " (*.txt)|*.txt|" + LoadResString(253) + " (*.*)|*.*";
-    if (dlg.ShowOpen()) OpenMailFile(dlg.FileName);
-  }, MenuId("mnuOpen"));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, MenuId("mnuEnd"));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->ShowEmlFile();
-  }, MenuId("mnuShowMail"));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->SendTestMail();
-  }, MenuId("mnuSendTest"));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->SendMail();
-  }, MenuId("mnuSendMailing"));
-  // The tool bar's buttons run the menu's commands.
-  const std::pair<int, const char*> kToolCommands[] = {{1, "mnuNew"}, {2, "mnuOpen"}, {3, "mnuSave"},
-                                                       {tbMenu->IndexOfKey("cmdShowMail"), "mnuShowMail"},
-                                                       {tbMenu->IndexOfKey("cmdSendTest"), "mnuSendTest"},
-                                                       {tbMenu->IndexOfKey("cmdSend"), "mnuSendMailing"}};
-  for (const auto& [index, menu] : kToolCommands) {
+  BindCommands();
+}
+
+CMailWindow* CMdiMenu::ActiveMail() const { return dynamic_cast<CMailWindow*>(GetActiveChild()); }
+
+CommandState CMdiMenu::State() const {
+  CommandState s;
+  s.taskArea = wxTaskBarIcon::IsAvailable();
+  if (CMailWindow* mail = ActiveMail()) {
+    s.hasMail = true;
+    s.isHtml = mail->m_isHtml;
+    s.fieldSelected = mail->lstFields->IsShown() && mail->lstFields->GetSelection() != wxNOT_FOUND;
+  }
+  return s;
+}
+
+bool CMdiMenu::IsEnabled(const std::string& name) const { return IsCommandEnabled(name, State()); }
+
+void CMdiMenu::OnCommand(const std::string& name, std::function<void(CMailWindow&)> action) {
+  // A command that needs a mail does nothing without one, whatever sends it.
+  OnCommand(name, [this, action = std::move(action)] {
+    if (CMailWindow* mail = ActiveMail()) action(*mail);
+  });
+}
+
+void CMdiMenu::OnCommand(const std::string& name, std::function<void()> action) {
+  platform::ui::BindCommand(*this, platform::ui::CommandId(MenuId(name)), [this, name, action] {
+    if (IsEnabled(name)) action();
+  });
+}
+
+void CMdiMenu::BindCommands() {
+  using platform::ui::CCmdUI;
+  // Every item of the bar is greyed by its rule, asked of what is open.
+  for (const auto& [name, id] : m_ids) {
+    if (name.rfind("mnuSep", 0) == 0) continue;
+    platform::ui::BindUpdate(*this, platform::ui::CommandId(id), [this, name = name](CCmdUI& ui) {
+      ui.Enable(IsEnabled(name));
+      if (name == "mnuToolBar") ui.SetCheck(tbMenu->IsShown());
+      if (name == "mnuStatusBar") ui.SetCheck(GetStatusBar() && GetStatusBar()->IsShown());
+    });
+  }
+  for (const auto& [key, id] : m_indexedIds) {
+    const std::string name = key.first;
+    if (name == "mnuIsDynamicAttachment") continue;  // set when the pop-up opens
+    platform::ui::BindUpdate(*this, platform::ui::CommandId(id),
+                             [this, name](CCmdUI& ui) { ui.Enable(IsEnabled(name)); });
+  }
+  OnCommand("mnuNew", [this] { NewMail(); });
+  OnCommand("mnuOpen", [this] { OpenCommand(); });
+  OnCommand("mnuClose", [](CMailWindow& mail) { mail.Close(); });
+  OnCommand("mnuSave", [this](CMailWindow& mail) { SaveMail(mail); });
+  OnCommand("mnuSaveAs", [this](CMailWindow& mail) { SaveMailAs(mail); });
+  OnCommand("mnuSendTest", [](CMailWindow& mail) { mail.SendTestMail(); });
+  OnCommand("mnuSendMailing", [](CMailWindow& mail) { mail.SendMail(); });
+  for (int i = 0; i < 4; ++i)
+    platform::ui::BindCommand(*this, platform::ui::CommandId(IndexedMenuId("mnuRecentFile", i)),
+                              [this, i] { OpenRecentFile(i); });
+  OnCommand("mnuInTask", [this] { HideToTaskArea(); });
+  OnCommand("mnuEnd", [this] { Close(); });
+  OnCommand("mnuCut", [this](CMailWindow& mail) { ClipboardCommand(mail, 'x'); });
+  OnCommand("mnuCopy", [this](CMailWindow& mail) { ClipboardCommand(mail, 'c'); });
+  OnCommand("mnuPaste", [this](CMailWindow& mail) { ClipboardCommand(mail, 'v'); });
+  OnCommand("mnuDelAllTag", [](CMailWindow& mail) {
+    if (platform::ui::Prompter().MessageBox(LoadResString(252), LoadResString(216),
+                                            MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+      return;
+    std::vector<std::string> tags;
+    LibraryTags(tags);
+    std::string body(mail.txtMailBody->GetValue().utf8_str());
+    mail.txtMailBody->SetValue(W(RemoveAllTags(body, tags)));
+  });
+  OnCommand("mnuSelAll", [](CMailWindow& mail) {
+    mail.txtMailBody->SetSelection(0, mail.txtMailBody->GetLastPosition());
+    mail.txtMailBody->SetFocus();
+  });
+  OnCommand("mnuBold", [](CMailWindow& mail) { mail.SetToolbarValue("cmdBold"); });
+  OnCommand("mnuItalic", [](CMailWindow& mail) { mail.SetToolbarValue("cmdItalic"); });
+  OnCommand("mnuUnderlign", [](CMailWindow& mail) { mail.SetToolbarValue("cmdUnderlign"); });
+  OnCommand("mnuInsertLink", [](CMailWindow& mail) { mail.AddLink(true); });
+  OnCommand("mnuInsertMailLink", [](CMailWindow& mail) { mail.AddLink(false); });
+  OnCommand("mnuInsertPicture", [](CMailWindow& mail) { mail.SetToolbarValue("cmdImg"); });
+  OnCommand("mnuPrevious", [](CMailWindow& mail) {
+    if (mail.wbViewHTML && mail.wbViewHTML->CanGoBack()) mail.wbViewHTML->GoBack();
+  });
+  OnCommand("mnuRefresh", [](CMailWindow& mail) {
+    wxBusyCursor busy;
+    if (mail.wbViewHTML) mail.wbViewHTML->Reload();
+    else mail.RefreshBrowser();
+  });
+  OnCommand("mnuShowMail", [](CMailWindow& mail) { mail.ShowEmlFile(); });
+  OnCommand("mnuToolBar", [this] {
+    tbMenu->Show(!tbMenu->IsShown());
+    SendSizeEvent();
+  });
+  OnCommand("mnuStatusBar", [this] {
+    GetStatusBar()->Show(!GetStatusBar()->IsShown());
+    SendSizeEvent();
+  });
+  OnCommand("mnuDelTempFile", [] {
+    wxBusyCursor busy;
+    DeleteOldTempFiles(ProgramFile("TempHtmFile"), std::string(wxDateTime::Now().Format("%m%d").utf8_str()));
+  });
+  for (int i = 0; i < kWindowItems; ++i)
+    platform::ui::BindCommand(*this, platform::ui::CommandId(IndexedMenuId("mnuWindowList", i)), [this, i] {
+      if (static_cast<size_t>(i) < m_mails.size()) m_mails[static_cast<size_t>(i)]->Activate();
+    });
+  OnCommand("mnuViewHelp", [this] { ShowHelp(); });
+  OnCommand("mnuTipOfDay", [this] { CTipWindow::Open(this); });
+
+  // The pop-ups act on the mail that opened them.
+  wxMenu* merging = PopupMenuOf("mnuMergingText");
+  const std::pair<const char*, void (CMailWindow::*)()> kMerges[] = {
+      {"mnuMergeWithFromName", &CMailWindow::MergeTextWithFromName},
+      {"mnuMergeWithFrom", &CMailWindow::MergeTextWithFrom},
+      {"mnuMergeWithText", &CMailWindow::InsertSelectedField},
+      {"mnuMergeWithSubject", &CMailWindow::MergeTextWithSubject},
+      {"mnuMergeWithAttachment", &CMailWindow::MergeTextWithAttachment}};
+  for (const auto& [name, action] : kMerges)
+    platform::ui::BindCommand(*merging, platform::ui::CommandId(MenuId(name)), [this, action = action] {
+      if (CMailWindow* mail = ActiveMail()) (mail->*action)();
+    });
+  wxMenu* attachment = PopupMenuOf("mnuRightClickLstAttachment");
+  for (int i = 0; i < 2; ++i)
+    platform::ui::BindCommand(*attachment, platform::ui::CommandId(IndexedMenuId("mnuIsDynamicAttachment", i)),
+                              [this, i] {
+                                if (CMailWindow* mail = ActiveMail()) mail->SetAttachmentDynamicOrNot(i == 0);
+                              });
+
+  // The tool bar's buttons run the menu's commands, greyed by the same rules.
+  const std::pair<const char*, const char*> kToolCommands[] = {
+      {"cmdNew", "mnuNew"},           {"cmdOpen", "mnuOpen"},         {"cmdSave", "mnuSave"},
+      {"cmdCut", "mnuCut"},           {"cmdCopy", "mnuCopy"},         {"cmdPaste", "mnuPaste"},
+      {"cmdFind", "mnuFind"},         {"cmdPrevious", "mnuPrevious"}, {"cmdRefresh", "mnuRefresh"},
+      {"cmdViewEml", "mnuShowMail"},  {"cmdSendTest", "mnuSendTest"}, {"cmdSend", "mnuSendMailing"}};
+  for (const auto& [key, menu] : kToolCommands) {
     const int menuId = MenuId(menu);
-    Bind(wxEVT_TOOL, [this, menuId](wxCommandEvent&) {
+    const int toolId = tbMenu->ButtonId(tbMenu->IndexOfKey(key));
+    tbMenu->Bind(wxEVT_TOOL, [this, menuId](wxCommandEvent&) {
       wxCommandEvent e(wxEVT_MENU, menuId);
       e.SetEventObject(this);
       ProcessWindowEvent(e);
-    }, tbMenu->ButtonId(index));
+    }, toolId);
+    tbMenu->Bind(wxEVT_UPDATE_UI, [this, key = std::string(key)](wxUpdateUIEvent& e) { e.Enable(IsEnabled(key)); },
+                 toolId);
   }
+  // The table bar runs the designer's alignment groups by its keys' last digit.
+  for (int index = 1; index <= tbHtmlTable->ButtonCount(); ++index) {
+    const std::string key = tbHtmlTable->ButtonKey(index);
+    if (key.empty()) continue;
+    const int toolId = tbHtmlTable->ButtonId(index);
+    tbHtmlTable->Bind(wxEVT_TOOL, [this, key](wxCommandEvent&) {
+      CTableDesignerWindow* designer = Designer();
+      if (!designer) return;
+      const int i = key.back() - '0';
+      if (key.rfind("cmdTableHAlign", 0) == 0) designer->mnuHAlignTable_Click(i);
+      if (key.rfind("cmdTableVAlign", 0) == 0) designer->mnuVAlignTable_Click(i);
+      if (key.rfind("cmdTextHAlign", 0) == 0) designer->mnuHAlignText_Click(i);
+      if (key.rfind("cmdTextVAlign", 0) == 0) designer->mnuVAlignText_Click(i);
+    }, toolId);
+    tbHtmlTable->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(Designer() != nullptr); }, toolId);
+  }
+  OnCommand("mnuInsertTable", [](CMailWindow& mail) { mail.InsertTable(); });
+  OnCommand("mnuEditLinkStyle", [](CMailWindow& mail) { mail.EditLinkSetUp(); });
+  m_helpOpener = [](const std::string& path) { return platform::files::OpenWithAssociatedProgram(path); };
 }
+
+void CMdiMenu::OpenCommand() {
+  platform::ui::forms::CCommonDialog dlg;
+  dlg.DialogTitle = WithoutAmpersands(LoadResString(102));
+  dlg.Filter = LoadResString(248) + "|*.htm;*.html|" + LoadResString(249) + "(*.txt)|*.txt;*.doc|" +
+               LoadResString(253) + "(*.*)|*.*";
+  if (!g_strLastPath.empty()) dlg.FileName = FolderPart(g_strLastPath) + "/";
+  if (!dlg.ShowOpen()) return;
+  g_strLastPath = dlg.FileName;
+  if (FileHasData(dlg.FileName))
+    OpenMailFile(dlg.FileName);
+  else
+    platform::ui::Prompter().MessageBox(dlg.FileName + "\r\n" + LoadResString(251), platform::ui::AppTitle(), MB_OK);
+}
+
+void CMdiMenu::ClipboardCommand(CMailWindow& mail, char action) {
+  // The control of the mail that has the focus, whichever it is.
+  wxWindow* focus = wxWindow::FindFocus();
+  auto* text = dynamic_cast<wxTextCtrl*>(focus);
+  if (!text || wxGetTopLevelParent(text) != wxGetTopLevelParent(&mail)) return;
+  bool inMail = false;
+  for (wxWindow* w = text; w && !inMail; w = w->GetParent()) inMail = w == &mail;
+  if (!inMail) return;
+  long from = 0, to = 0;
+  text->GetSelection(&from, &to);
+  if (action != 'v' && from == to) return;
+  if (action == 'c') text->Copy();
+  if (action == 'x') text->Cut();
+  if (action == 'v') text->Paste();
+  text->SetFocus();
+}
+
+void CMdiMenu::HideToTaskArea() {
+  if (!wxTaskBarIcon::IsAvailable()) return;
+  if (!m_taskIcon) {
+    m_taskIcon = std::make_unique<wxTaskBarIcon>();
+    m_taskIcon->Bind(wxEVT_TASKBAR_LEFT_DOWN, [this](wxTaskBarIconEvent&) {
+      Show();
+      Raise();
+      m_taskIcon->RemoveIcon();
+    });
+  }
+  m_taskIcon->SetIcon(wxArtProvider::GetBitmapBundle(wxART_INFORMATION, wxART_OTHER, wxSize(16, 16)),
+                      W(platform::ui::AppTitle()));
+  Hide();
+}
+
+void CMdiMenu::ShowHelp() {
+  const std::string path = ProgramFile(kHelpFile);
+  if (FileHasData(path)) {
+    if (m_helpOpener) m_helpOpener(path);  // a viewer that fails is not the user's concern here
+    return;
+  }
+  platform::ui::Prompter().MessageBox(LoadResString(407), platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CMdiMenu::SetHelpOpener(std::function<bool(const std::string&)> opener) { m_helpOpener = std::move(opener); }
 
 void CMdiMenu::BuildToolBars() {
   using platform::ui::forms::CFormToolBar;
@@ -134,7 +373,7 @@ void CMdiMenu::BuildToolBars() {
                                    {"cmdCut", false, "wxART_CUT"}, {"cmdCopy", false, "wxART_COPY"},
                                    {"cmdPaste", false, "wxART_PASTE"}, {"cmdFind", false, "wxART_FIND"}, sep,
                                    {"cmdPrevious", false, "wxART_GO_BACK"}, {"cmdRefresh", false, "wxART_REDO"},
-                                   sep, {"cmdShowMail", false, "wxART_REPORT_VIEW"}, sep,
+                                   sep, {"cmdViewEml", false, "wxART_REPORT_VIEW"}, sep,
                                    {"cmdSendTest", false, "wxART_GO_FORWARD"}, {"cmdSend", false, "wxART_GOTO_LAST"}});
   SetToolBar(tbMenu);
   std::vector<FormButton> table;
@@ -156,44 +395,70 @@ CMdiMenu::~CMdiMenu() {
   // The mail windows tell this window when they go: they go first.
   DestroyChildren();
   m_mails.clear();
+  for (const SMenuPlace& p : m_order)
+    if (!p.shown) delete p.item;
   if (!m_presentationShown) delete m_topMenus["mnuPresentation"];
 }
 
 void CMdiMenu::BuildMenus() {
+  unsigned next = kFirstCommand;
+  auto newId = [&next] { return platform::ui::WxId(next++); };
   auto* bar = new wxMenuBar;
   for (const MenuLayout& m : kMenus) {
-    auto* menu = new wxMenu;
-    for (const char* item : m.items) {
-      if (item[0] == '-') {
-        m_ids[item + 1] = menu->AppendSeparator()->GetId();
+    auto* top = new wxMenu;
+    wxMenu* menu = top;
+    for (const std::string item : m.items) {
+      if (item == "+") {
+        menu = top;
         continue;
       }
-      int id = wxWindow::NewControlId();
-      if (std::string(item) == "mnuInsertSign") {
+      wxMenuItem* added = nullptr;
+      if (item[0] == '-') {
+        added = menu->AppendSeparator();
+        m_ids[item.substr(1)] = added->GetId();
+      } else if (item[0] == '+') {
+        menu = new wxMenu;
+        const int id = newId();
+        added = top->Append(id, W(FormText(item.substr(1))), menu);
+        m_ids[item.substr(1)] = id;
+      } else if (item == "mnuInsertSign") {
         // the signatures' sub-menu: item 0 shown at start, 1 to 4 once filled
         auto* signs = new wxMenu;
         for (int j = 0; j < 5; ++j) {
-          const int signId = wxWindow::NewControlId();
+          const int signId = newId();
           m_indexedIds[{"mnuSign", j}] = signId;
           m_signItems[j] = new wxMenuItem(signs, signId, "mnuSign");
-          Bind(wxEVT_MENU, [this, j](wxCommandEvent&) { InsertSign(j); }, signId);
+          platform::ui::BindCommand(*this, platform::ui::CommandId(signId), [this, j] {
+            if (IsEnabled("mnuSign")) InsertSign(j);
+          });
         }
         signs->Append(m_signItems[0]);
         m_signShown[0] = true;
-        menu->Append(id, item, signs);
+        const int id = newId();
+        added = menu->Append(id, item, signs);
+        m_ids[item] = id;
       } else {
-        menu->Append(id, item);
+        const int id = newId();
+        const bool check = item == "mnuToolBar" || item == "mnuStatusBar";
+        added = menu->Append(id, WithShortcut(item, W(FormText(item))), "", check ? wxITEM_CHECK : wxITEM_NORMAL);
+        if (check) added->Check(true);
+        const size_t hash = item.find('#');
+        if (hash == std::string::npos) m_ids[item] = id;
+        else m_indexedIds[{item.substr(0, hash), std::stoi(item.substr(hash + 1))}] = id;
       }
-      m_ids[item] = id;
+      m_order.push_back({item[0] == '-' ? item.substr(1) : item, added, menu, true});
     }
-    bar->Append(menu, m.top);
-    m_topMenus[m.top] = menu;
+    bar->Append(top, W(FormText(m.top)));
+    m_topMenus[m.top] = top;
   }
   SetMenuBar(bar);
+  for (const SMenuPlace& place : std::vector<SMenuPlace>(m_order))
+    if (StartsHidden(place.name[0] == '-' ? place.name : place.name)) ShowItem(place.name, false);
+  ShowItem("mnuSepWindows", false);
   for (const MenuLayout& m : kPopups) {
     auto menu = std::make_unique<wxMenu>();
     for (const std::string item : m.items) {
-      const int id = wxWindow::NewControlId();
+      const int id = newId();
       menu->Append(id, item);
       const size_t hash = item.find('#');
       if (hash == std::string::npos) m_ids[item] = id;
@@ -201,6 +466,32 @@ void CMdiMenu::BuildMenus() {
     }
     m_popups[m.top] = std::move(menu);
   }
+}
+
+std::string CMdiMenu::FormText(const std::string& name) {
+  for (const auto& [item, text] : kFormTexts)
+    if (name == item) return text;
+  return name;
+}
+
+void CMdiMenu::ShowItem(const std::string& name, bool show) {
+  auto it = std::find_if(m_order.begin(), m_order.end(), [&](const SMenuPlace& p) { return p.name == name; });
+  if (it == m_order.end() || it->shown == show) return;
+  if (show) {
+    // back in its place among the shown items of its menu
+    size_t at = 0;
+    for (auto p = m_order.begin(); p != it; ++p) at += p->menu == it->menu && p->shown;
+    it->menu->Insert(at, it->item);
+  } else {
+    it->menu->Remove(it->item);
+  }
+  it->shown = show;
+}
+
+bool CMdiMenu::IsItemShown(const std::string& name) const {
+  for (const SMenuPlace& p : m_order)
+    if (p.name == name) return p.shown;
+  return false;
 }
 
 wxMenu* CMdiMenu::PopupMenuOf(const std::string& name) const {
@@ -248,7 +539,10 @@ void CMdiMenu::ApplyCaptions() {
       if (e.control == std::string(m.top)) bar->SetMenuLabel(pos, text);
       ++pos;
     }
-    if (wxMenuItem* item = MenuItem(e.control)) item->SetItemLabel(text);
+    for (SMenuPlace& p : m_order)
+      if (p.name == e.control) p.item->SetItemLabel(WithShortcut(p.name, text));
+    for (const auto& [popupName, popup] : m_popups)
+      if (wxMenuItem* item = popup->FindItem(MenuId(e.control))) item->SetItemLabel(text);
   }
 }
 
@@ -267,10 +561,16 @@ bool CMdiMenu::Load(const std::string& commandLine) {
   }
   StartConnectionWatch();
   LoadSignMenu();
+  LoadRecentFiles();
   ConfigStart start = OpenConfigAtStart();
   if (!start.opened)
     platform::ui::Prompter().MessageBox(LoadResString(1002) + "\r\n" + start.error,
                                         platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+  // each start shows the tip after the one last stepped to
+  if (g_isShowTip) {
+    ++g_nTipPos;
+    CTipWindow::Open(this);
+  }
   if (!commandLine.empty()) {
     CommandLineRequest r = ParseCommandLine(commandLine);
     g_isIntegration = r.integration;
@@ -297,6 +597,7 @@ CMailWindow* CMdiMenu::NewMail() {
   w->Load();
   w->Show();
   w->Activate();
+  RefreshWindowList();
   return w;
 }
 
@@ -314,19 +615,12 @@ CMailWindow* CMdiMenu::OpenMailFile(const std::string& path) {
   w->Maximize();
   w->Show();
   w->Activate();
+  RefreshWindowList();
   return w;
 }
 
-bool CMdiMenu::SaveMail(CMailWindow& window) {
-  std::string path = window.m_isSave ? window.m_strPathFileOpen : std::string();
-  if (path.empty()) {
-    platform::ui::forms::CCommonDialog dlg;
-    dlg.Filter = LoadResString(248) + " (*.htm)|*.htm|" + LoadResString(249) + " (*.txt)|*.txt";
-    dlg.DefaultExt = window.m_isHtml ? "htm" : "txt";
-    dlg.Flags = platform::ui::forms::cdlOFNOverwritePrompt;
-    if (!dlg.ShowSave()) return false;
-    path = dlg.FileName;
-  }
+namespace {
+bool WriteMail(CMailWindow& window, const std::string& path) {
   std::string error;
   const std::string body(window.txtMailBody->GetValue().utf8_str());
   // The header is left out for a signature, in integration mode and when the settings say so.
@@ -336,10 +630,127 @@ bool CMdiMenu::SaveMail(CMailWindow& window) {
     platform::ui::Prompter().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
+  return true;
+}
+}  // namespace
+
+bool CMdiMenu::SaveMail(CMailWindow& window) {
+  if (!window.m_isSave || window.m_strPathFileOpen.empty()) return SaveMailAs(window);
+  if (!WriteMail(window, window.m_strPathFileOpen)) return false;
+  window.m_isEdit = false;
+  if (window.m_isSign) {
+    WriteSetting("Sign", "Sign" + std::to_string(window.m_nIndexSignEdit),
+                 window.m_strPathFileOpen + "|" + std::string(window.txtSignName->GetValue().utf8_str()));
+    LoadSignMenu();
+    window.SetTitle(window.txtSignName->GetValue());
+  } else {
+    AddRecentFile(window.m_strPathFileOpen);
+  }
+  return true;
+}
+
+bool CMdiMenu::SaveMailAs(CMailWindow& window) {
+  platform::ui::forms::CCommonDialog dlg;
+  dlg.DialogTitle = WithoutAmpersands(LoadResString(105));
+  dlg.Filter = LoadResString(248) + "(*.html,*.htm)|*.html;*.htm|" + LoadResString(249) + "(*.txt)|*.txt";
+  const std::string folder = window.m_isSign ? ProgramFile("Sign")
+                             : !g_strLastPath.empty() ? FolderPart(g_strLastPath)
+                                                      : ProgramFile("TempHtmFile");
+  dlg.FileName = folder + "/";
+  if (!dlg.ShowSave()) return false;
+  const std::string path = dlg.FileName;
+  g_strLastPath = path;
+  if (FileHasData(path) &&
+      platform::ui::Prompter().MessageBox(FileNamePart(path) + "\r\n" + LoadResString(250), LoadResString(216),
+                                          MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+    return false;
+  if (!WriteMail(window, path)) return false;
+  window.m_strTitleFileOpen = FileNamePart(path);
   window.m_strPathFileOpen = path;
   window.m_isSave = true;
   window.m_isEdit = false;
+  window.SetTitle(W(window.m_strTitleFileOpen));
+  SetStatusText(W(window.m_strTitleFileOpen), 0);
+  if (window.m_isSign) {
+    if (!window.m_isSignEdit) m_lastSign = window.m_nIndexSignEdit;
+    WriteSetting("Sign", "Sign" + std::to_string(window.m_nIndexSignEdit),
+                 path + "|" + std::string(window.txtSignName->GetValue().utf8_str()));
+    LoadSignMenu();
+    window.SetTitle(window.txtSignName->GetValue());
+  } else {
+    AddRecentFile(path);
+  }
+  RefreshWindowList();
   return true;
+}
+
+void CMdiMenu::AddRecentFile(const std::string& path) {
+  AddRecentMailFile(path);
+  LoadRecentFiles();
+}
+
+void CMdiMenu::LoadRecentFiles() {
+  const std::vector<std::string> files = RecentMailFiles();
+  for (int i = 0; i < 4; ++i) {
+    if (files[static_cast<size_t>(i)].empty()) continue;  // an emptied entry keeps its item
+    m_recentPaths[i] = files[static_cast<size_t>(i)];
+    const std::string name = "mnuRecentFile#" + std::to_string(i);
+    for (SMenuPlace& p : m_order)
+      if (p.name == name) p.item->SetItemLabel(W(FileNamePart(m_recentPaths[i])));
+    ShowItem(name, true);
+  }
+}
+
+void CMdiMenu::OpenRecentFile(int index) {
+  if (index < 0 || index > 3 || m_recentPaths[index].empty()) return;
+  const std::string path = m_recentPaths[index];
+  if (!FileHasData(path)) {
+    platform::ui::Prompter().MessageBox(path + "\r\n" + LoadResString(251), platform::ui::AppTitle(), MB_OK);
+    ShowItem("mnuRecentFile#" + std::to_string(index), false);
+    return;
+  }
+  g_isOpenRequest = true;
+  auto* w = new CMailWindow(this);
+  m_mails.push_back(w);
+  const std::string ext = FileExtension(path);
+  w->m_isHtml = ext == "html" || ext == "htm";
+  w->m_strPathFileOpen = path;
+  w->m_strTitleFileOpen = FileNamePart(path);
+  w->m_isSave = true;
+  w->Load();
+  w->Maximize();
+  w->Show();
+  w->Activate();
+  RefreshWindowList();
+}
+
+void CMdiMenu::RefreshWindowList() {
+  for (int i = 0; i < kWindowItems; ++i) {
+    const std::string name = "mnuWindowList#" + std::to_string(i);
+    const bool shown = static_cast<size_t>(i) < m_mails.size();
+    if (shown)
+      for (SMenuPlace& p : m_order)
+        if (p.name == name) p.item->SetItemLabel(W(std::to_string(i + 1) + " ") + m_mails[static_cast<size_t>(i)]->GetTitle());
+    ShowItem(name, shown);
+  }
+  ShowItem("mnuSepWindows", !m_mails.empty());
+}
+
+wxMenu* CMdiMenu::PreparedPopup(const std::string& name) {
+  wxMenu* menu = PopupMenuOf(name);
+  if (!menu) return nullptr;
+  CMailWindow* mail = ActiveMail();
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (name == "mnuRightClickLstAttachment") {
+      // a plain row may become dynamic, a dynamic one plain
+      const bool dynamic = mail && mail->SelectedAttachmentIsDynamic();
+      item->Enable(mail && (item->GetId() == IndexedMenuId("mnuIsDynamicAttachment", 0)) != dynamic);
+    } else {
+      for (const auto& [itemName, id] : m_ids)
+        if (id == item->GetId()) item->Enable(IsEnabled(itemName));
+    }
+  }
+  return menu;
 }
 
 void CMdiMenu::DropFiles(const std::vector<std::string>& paths) {
@@ -349,10 +760,7 @@ void CMdiMenu::DropFiles(const std::vector<std::string>& paths) {
 void CMdiMenu::DoIntegrationRWT() {
   for (int index : {tbMenu->IndexOfKey("cmdSendTest"), tbMenu->IndexOfKey("cmdSend"), 14})
     tbMenu->SetButtonVisible(index, false);
-  for (const char* name : {"mnuSaveAs", "mnuSep10", "mnuSendTest", "mnuSendMailing", "mnuSep1"}) {
-    wxMenuItem* item = MenuItem(name);
-    if (item && item->GetMenu()) item->GetMenu()->Remove(item);
-  }
+  for (const char* name : {"mnuSaveAs", "mnuSep10", "mnuSendTest", "mnuSendMailing", "mnuSep1"}) ShowItem(name, false);
 }
 
 void CMdiMenu::ShowPresentationMenu(bool show) {
@@ -380,6 +788,17 @@ void CMdiMenu::LayoutClientArea() {
   client->SetSize(0, top, std::max(1, area.x), std::max(1, area.y - top));
 }
 
+CTableDesignerWindow* CMdiMenu::Designer() const {
+  return dynamic_cast<CTableDesignerWindow*>(m_designer.get());
+}
+
+void CMdiMenu::ShowTableBar(CTableDesignerWindow* designer) {
+  m_designer = designer;
+  if (!tbHtmlTable) return;
+  tbHtmlTable->Show(designer != nullptr);
+  LayoutClientArea();
+}
+
 void CMdiMenu::ClearScheduleNotice() {
   SetStatusText("", 2);
   g_isScheduledMailing = false;
@@ -398,6 +817,7 @@ void CMdiMenu::LoadSignMenu() {
     }
   }
   for (size_t j = 0; j < 5; ++j) m_signPaths[j] = j < menu.entries.size() ? menu.entries[j].path : "";
+  m_defaultSign = menu.defaultSign;
 }
 
 void CMdiMenu::InsertSign(int position) {
@@ -405,7 +825,7 @@ void CMdiMenu::InsertSign(int position) {
   if (!child || position < 0 || position >= 5 || m_signPaths[position].empty()) return;
   std::string sign;
   if (!ReadSignature(m_signPaths[position], sign)) return;  // a missing file does nothing
-  child->txtMailBody->SetValue(W(AppendSignature(std::string(child->txtMailBody->GetValue().utf8_str()), sign)));
+  child->txtMailBody->SetValue(W(AppendSignature(std::string(child->txtMailBody->GetValue().utf8_str()), sign, child->m_isHtml)));
   child->RefreshBrowser();
 }
 
@@ -441,6 +861,7 @@ std::string CMdiMenu::StatusPanel(int panel) const {
 
 void CMdiMenu::MailWindowGone(CMailWindow* window) {
   m_mails.erase(std::remove(m_mails.begin(), m_mails.end(), window), m_mails.end());
+  RefreshWindowList();
 }
 
 void CMdiMenu::OnClose(wxCloseEvent& event) {

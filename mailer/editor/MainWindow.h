@@ -3,11 +3,17 @@
 #pragma once
 
 #include <wx/mdi.h>
+#include <wx/weakref.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "mailer/editor/CommandRules.h"
+
+class wxTaskBarIcon;
 
 namespace platform::ui::forms {
 class CFormToolBar;
@@ -38,6 +44,26 @@ class CMdiMenu : public wxMDIParentFrame {
   // The save command on a window: its file, or a file asked for when it has
   // none. False when the save was cancelled or failed (the window stays).
   bool SaveMail(CMailWindow& window);
+  // Save As: a file asked for (a name that holds data is confirmed first).
+  bool SaveMailAs(CMailWindow& window);
+  // The File menu's recent entries from the profile; entry i reopened.
+  void LoadRecentFiles();
+  void OpenRecentFile(int index);
+  // The mail window whose commands the menus run; null with none open.
+  CMailWindow* ActiveMail() const;
+  // What the open windows offer the commands' rules, and a command's rule.
+  CommandState State() const;
+  bool IsEnabled(const std::string& name) const;
+  // Whether an item that can be hidden (recent files, window list) is in its menu.
+  bool IsItemShown(const std::string& name) const;
+  // The pop-up of `name` with its items enabled for the active mail.
+  wxMenu* PreparedPopup(const std::string& name);
+  // The Window menu's entries follow the open mails.
+  void RefreshWindowList();
+  // Help opens the program's help file with this (tests replace it).
+  void SetHelpOpener(std::function<bool(const std::string&)> opener);
+  static constexpr const char* kHelpFile = "Postrel.html";
+  static constexpr int kWindowItems = 9;
   // Files dropped on the window: each is opened as the Open command would.
   void DropFiles(const std::vector<std::string>& paths);
   void DoIntegrationRWT();
@@ -46,6 +72,10 @@ class CMdiMenu : public wxMDIParentFrame {
   void ClearScheduleNotice();
   // Places the mails' area (and the table designer's bar when shown) in the client area.
   void LayoutClientArea();
+  // The table bar in place of the main tool bar while the designer is in
+  // front; null puts the main tool bar back.
+  void ShowTableBar(class CTableDesignerWindow* designer);
+  class CTableDesignerWindow* Designer() const;
   void SetScheduleNotice(const std::string& text);
   std::string StatusPanel(int panel) const;
   // The SMTP connection watch of panel 4 on the settings' server and port,
@@ -58,6 +88,7 @@ class CMdiMenu : public wxMDIParentFrame {
   // signature appended to the active mail; the text of a shown item ("" hidden).
   void LoadSignMenu();
   void InsertSign(int position);
+  void InsertDefaultSign() { InsertSign(m_defaultSign); }
   std::string SignItemText(int position) const;
   // A double-click on a panel of the status bar (0-based).
   void StatusPanelDoubleClicked(int panel);
@@ -81,6 +112,18 @@ class CMdiMenu : public wxMDIParentFrame {
  private:
   void BuildMenus();
   void BuildToolBars();
+  void BindCommands();
+  // A command bound by its item's name; the mail form runs only with an
+  // active mail. Both run only while the item's rule allows it.
+  void OnCommand(const std::string& name, std::function<void(CMailWindow&)> action);
+  void OnCommand(const std::string& name, std::function<void()> action);
+  void OpenCommand();
+  void ClipboardCommand(CMailWindow& mail, char action);
+  void HideToTaskArea();
+  void ShowHelp();
+  void ShowItem(const std::string& name, bool show);
+  static std::string FormText(const std::string& name);
+  void AddRecentFile(const std::string& path);
   void ApplyCaptions();
   void OnClose(wxCloseEvent& event);
 
@@ -90,6 +133,20 @@ class CMdiMenu : public wxMDIParentFrame {
   // Items of the pop-ups with an index of their own ("mnuIsDynamicAttachment" 0 and 1).
   std::map<std::pair<std::string, int>, int> m_indexedIds;
   std::vector<CMailWindow*> m_mails;
+  // Every item of the bar in menu order, to put a hidden one back in its place.
+  struct SMenuPlace {
+    std::string name;
+    wxMenuItem* item;
+    wxMenu* menu;
+    bool shown;
+  };
+  std::vector<SMenuPlace> m_order;
+  std::string m_recentPaths[4];
+  int m_lastSign = -1;
+  int m_defaultSign = 0;  // g_nLastSign after a new signature's Save As
+  std::unique_ptr<wxTaskBarIcon> m_taskIcon;
+  std::function<bool(const std::string&)> m_helpOpener;
+  wxWeakRef<wxWindow> m_designer;
   bool m_presentationShown = true;
   std::unique_ptr<CConnectionWatch> m_watch;
   wxMenuItem* m_signItems[5] = {};

@@ -493,6 +493,7 @@ void CSelDatabaseWindow::ApplyChoice() {
   }
   mail->lblFieldsSel->Show();
   mail->lstFields->Show();
+  mail->ApplyLayout();
   WriteSetting("Recent Db Path", "LastDir", Folder());
   Destroy();
 }

@@ -275,12 +275,7 @@ void CSendMailWindow::CloseWindow() {
   if (!m_session || !m_session->canClose || m_closing) return;
   m_closing = true;
   m_session->Close();
-  if (CMailWindow* mail = m_mail.get(); mail && mail->m_isSendAutomatic) {
-    mail->chkSendAutomatic->SetValue(false);
-    mail->m_isSendAutomatic = false;
-    g_isScheduledMailing = false;
-    if (auto* main = dynamic_cast<CMdiMenu*>(m_main.get())) main->ClearScheduleNotice();
-  }
+  if (CMailWindow* mail = m_mail.get(); mail && mail->m_isSendAutomatic) mail->Disarm();
   if (wxWindow* main = m_main.get()) main->Show();
   Destroy();
 }

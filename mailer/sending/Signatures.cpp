@@ -1,5 +1,8 @@
 #include "mailer/sending/Signatures.h"
 
+#include <cctype>
+#include <string_view>
+
 #include "mailer/sending/MailBody.h"
 #include "mailer/sending/Registry.h"
 #include "mailer/sending/Settings.h"
@@ -64,8 +67,28 @@ bool ReadSignature(const std::string& path, std::string& text, std::string* erro
   return ReadMailDocument(path, text, error);
 }
 
-std::string AppendSignature(const std::string& body, const std::string& sign) {
-  return body + "\r\n<br>\r\n" + sign;
+namespace {
+// The last place of `tag` in `text`, case ignored; npos when absent.
+size_t LastTagNoCase(const std::string& text, std::string_view tag) {
+  for (size_t at = text.size() >= tag.size() ? text.size() - tag.size() + 1 : 0; at-- > 0;) {
+    bool same = true;
+    for (size_t i = 0; same && i < tag.size(); ++i)
+      same = std::tolower(static_cast<unsigned char>(text[at + i])) == tag[i];
+    if (same) return at;
+  }
+  return std::string::npos;
+}
+}  // namespace
+
+std::string AppendSignature(const std::string& body, const std::string& sign, bool isHtml) {
+  const std::string piece = "\r\n<br>\r\n" + sign;
+  if (!isHtml) return body + piece;
+  // Inside the page: after the closing tags the signature would not be shown
+  // by every mail reader.
+  size_t at = LastTagNoCase(body, "</body>");
+  if (at == std::string::npos) at = LastTagNoCase(body, "</html>");
+  if (at == std::string::npos) return body + piece;
+  return body.substr(0, at) + piece + "\r\n" + body.substr(at);
 }
 
 }  // namespace postrel

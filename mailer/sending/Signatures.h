@@ -25,7 +25,8 @@ void CreateDefaultSign();
 SSignMenu LoadSign();
 // The whole file as lines joined by CR LF, an empty first line included.
 bool ReadSignature(const std::string& path, std::string& text, std::string* error = nullptr);
-// The body, CR LF, "<br>", CR LF, the signature.
-std::string AppendSignature(const std::string& body, const std::string& sign);
+// CR LF, "<br>", CR LF and the signature after the body; in an HTML body
+// before its last "</body>" (else its last "</html>"), followed by CR LF.
+std::string AppendSignature(const std::string& body, const std::string& sign, bool isHtml = false);
 
 }  // namespace postrel

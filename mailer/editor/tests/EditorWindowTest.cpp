@@ -1,5 +1,11 @@
+#include "mailer/editor/LinkAppearenceWindow.h"
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
+#include "mailer/editor/MsgWindow.h"
+#include "mailer/editor/TableDesignerWindow.h"
+#include "mailer/editor/TableLibrary.h"
+#include "mailer/editor/TipOfDay.h"
+#include "mailer/editor/TipWindow.h"
 #include "mailer/editor/PostrelApp.h"
 #include "mailer/editor/Preview.h"
 #include "mailer/sending/ConfigDatabase.h"
@@ -27,6 +33,9 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/statbox.h>
+#include <wx/toolbar.h>
 #include <wx/choice.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
@@ -34,6 +43,7 @@
 #include <wx/webview.h>
 
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 
 #include <fstream>
 
@@ -103,7 +113,7 @@ TEST_F(EditorWindowTest, ACleanProfileStartsWithTheDefaultsWrittenBackAndAConfig
   EXPECT_TRUE(platform::files::FileExists(ConfigPath()));
   EXPECT_EQ(g_nLanguage, 0);
   EXPECT_TRUE(m_main->MailWindows().empty());
-  EXPECT_EQ(std::string(m_main->MenuItem("mnuNew")->GetItemLabel().utf8_str()), "&New");
+  EXPECT_EQ(std::string(m_main->MenuItem("mnuNew")->GetItemLabel().utf8_str()), "&New\tCtrl+N");
   EXPECT_EQ(m_main->tbMenu->ButtonToolTip(1), "New");
   EXPECT_EQ(m_main->tbMenu->ButtonToolTip(16), "Send the mailing");
   EXPECT_EQ(m_main->tbHtmlTable->ButtonToolTip(15), LoadResString(403));
@@ -131,11 +141,11 @@ TEST_F(EditorWindowTest, TheCallersCommandLineOpensTheDocumentInIntegrationMode)
   EXPECT_EQ(g_sFromMail, "jean@example.fr");
   EXPECT_EQ(g_strLastPath, doc);
   EXPECT_EQ(w->lstFields->GetCount(), 3u);
-  // the field list and its label stand at 500 and 200 in the database pane
-  EXPECT_EQ(w->Layout().lstFields.top, 500);
-  EXPECT_EQ(w->Layout().lstFields.height, w->Layout().frDatabase.height - 600);
-  EXPECT_EQ(w->lstFields->GetPosition().y, forms::TwipsToPixels(w->Layout().frDatabase.top + 500));
-  EXPECT_EQ(w->lblFieldsSel->GetPosition().y, forms::TwipsToPixels(w->Layout().frDatabase.top + 200));
+  // the field list stands under its label inside the database pane
+  const wxRect pane = w->frDatabase->GetRect(), label = w->lblFieldsSel->GetRect(), fields = w->lstFields->GetRect();
+  EXPECT_TRUE(pane.Contains(label));
+  EXPECT_TRUE(pane.Contains(fields));
+  EXPECT_GT(fields.y, label.GetBottom());
   EXPECT_TRUE(w->lblFieldsSel->IsShown());
   EXPECT_FALSE(w->txtFromName->IsEnabled());
   // a document without a header takes the sender of the settings; the hint follows it
@@ -225,21 +235,35 @@ TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
 
   // plain text through its check box, and back
   w->chkIsNotHtml->SetValue(true);
+  // the plain-text notice comes first; OK alone keeps it for next time
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(IDOK);
+        user.WaitClosed();
+      },
+      CMsgWindow::IDD);
   wxCommandEvent click(wxEVT_CHECKBOX, w->chkIsNotHtml->GetId());
   click.SetInt(1);
   click.SetEventObject(w->chkIsNotHtml);
   w->chkIsNotHtml->ProcessWindowEvent(click);
   EXPECT_FALSE(w->m_isHtml);
-  EXPECT_EQ(w->Layout().frViewSource.top, 1440);
+  // the source moves up under the header; the preview's place is free
+  const int headerBottom = w->Layout().frHeader.top + w->Layout().frHeader.height;
+  EXPECT_EQ(w->Layout().frViewSource.top, headerBottom + 40);
   EXPECT_FALSE(w->Layout().frViewWeb.visible);
-  EXPECT_FALSE(w->txtMailBody->GetPosition().y > 1440 / 15 + 240 / 15 + 1);
+  EXPECT_FALSE(w->txtMailBody->GetPosition().y > (headerBottom + 40 + 240) / 15 + 1);
   EXPECT_EQ(Text(w->txtMailBody), NewHtmlBody());  // the source is not converted
   w->chkIsNotHtml->SetValue(false);
   click.SetInt(0);
   w->chkIsNotHtml->ProcessWindowEvent(click);
   EXPECT_TRUE(w->m_isHtml);
-  EXPECT_EQ(w->Layout().frViewSource.top, 5760);
-  EXPECT_EQ(w->txtMailBody->GetPosition().y, (5760 + 240) / 15);
+  // the source back under the preview, which stands under the tool row
+  const MailLayout& html = w->Layout();
+  EXPECT_EQ(html.frViewWeb.top, headerBottom + 40 + html.tbHTML.height + 40);
+  EXPECT_EQ(html.frViewSource.top, html.frViewWeb.top + html.frViewWeb.height + 80);
+  EXPECT_EQ(w->txtMailBody->GetPosition().y, (html.frViewSource.top + 240) / 15);
 
   // the layout follows the window's size
   const int before = w->Layout().windowWidth;
@@ -267,7 +291,7 @@ TEST_F(EditorWindowTest, ANewPlainTextMailStartsEmpty) {
   CMailWindow* w = m_main->MailWindows()[0];
   EXPECT_FALSE(w->m_isHtml);
   EXPECT_EQ(Text(w->txtMailBody), "");
-  EXPECT_EQ(w->Layout().frViewSource.top, 1440);
+  EXPECT_EQ(w->Layout().frViewSource.top, w->Layout().frHeader.height + 40);
   EXPECT_FALSE(FileHasData(w->m_strTempFilePath));
 }
 
@@ -656,4 +680,761 @@ TEST_F(EditorWindowTest, ViewEmailWritesTheMailAsAnEmlFileForTheMailProgram) {
   CMailWindow::EmlOpener = saved;
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+namespace {
+// The state of a main-window item or tool after the menus and bars asked
+// their update handlers, as a user sees them.
+bool ItemEnabled(CMdiMenu& main, const char* name) {
+  main.GetMenuBar()->UpdateMenus();
+  wxMenuItem* item = main.MenuItem(name);
+  return item && item->IsEnabled();
+}
+bool ToolEnabled(platform::ui::forms::CFormToolBar& bar, const char* key) {
+  bar.UpdateWindowUI();
+  return bar.GetToolEnabled(bar.ButtonId(bar.IndexOfKey(key)));
+}
+}  // namespace
+
+TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAndAnHtmlMail) {
+  ASSERT_TRUE(m_main->Load(""));
+  // none, plain text, HTML; a Présentation item is off the bar in plain text
+  struct Case {
+    const char* name;
+    bool none, plain, html;
+  };
+  const Case menus[] = {
+      {"mnuNew", true, true, true},           {"mnuOpen", true, true, true},
+      {"mnuClose", false, true, true},        {"mnuSave", false, true, true},
+      {"mnuSaveAs", false, true, true},       {"mnuSendTest", false, true, true},
+      {"mnuSendMailing", false, true, true},  {"mnuInTask", false, false, false},
+      {"mnuEnd", true, true, true},           {"mnuCut", false, true, true},
+      {"mnuCopy", false, true, true},         {"mnuPaste", false, true, true},
+      {"mnuDelAllTag", false, true, true},    {"mnuFind", false, false, false},
+      {"mnuFindNext", false, false, false},   {"mnuReplace", false, false, false},
+      {"mnuSelAll", false, true, true},       {"mnuBold", false, false, true},
+      {"mnuItalic", false, false, true},      {"mnuUnderlign", false, false, true},
+      {"mnuEditLinkStyle", false, false, true}, {"mnuInsertTable", false, false, true},
+      {"mnuInsertLink", false, false, true},  {"mnuInsertMailLink", false, false, true},
+      {"mnuInsertPicture", false, false, true}, {"mnuPrevious", false, true, true},
+      {"mnuRefresh", false, true, true},      {"mnuShowMail", false, true, true},
+      {"mnuToolBar", true, true, true},       {"mnuStatusBar", true, true, true},
+      {"mnuTagLibrary", false, false, false}, {"mnuDelTempFile", true, true, true},
+      {"mnuOption", false, false, false},     {"mnuArrangeWindowHori", false, false, false},
+      {"mnuArrangeWindowVerti", false, false, false}, {"mnuArrangeWindow", false, false, false},
+      {"mnuViewHelp", true, true, true},      {"mnuTipOfDay", true, true, true},
+      {"mnuAbout", false, false, false},
+  };
+  const Case tools[] = {
+      {"cmdNew", true, true, true},      {"cmdOpen", true, true, true},      {"cmdSave", false, true, true},
+      {"cmdCut", false, true, true},     {"cmdCopy", false, true, true},     {"cmdPaste", false, true, true},
+      {"cmdFind", false, false, false},  {"cmdPrevious", false, true, true}, {"cmdRefresh", false, true, true},
+      {"cmdViewEml", false, true, true}, {"cmdSendTest", false, true, true}, {"cmdSend", false, true, true},
+  };
+  const Case htmlTools[] = {
+      {"cmdBold", false, false, true},      {"cmdItalic", false, false, true},   {"cmdUnderlign", false, false, true},
+      {"cmdLeft", false, false, true},      {"cmdCenter", false, false, true},   {"cmdRight", false, false, true},
+      {"cmdList", false, false, true},      {"cmdSpace", false, false, true},    {"cmdFontColor", false, false, false},
+      {"cmdBodyColor", false, false, false}, {"cmdImg", false, false, true},     {"cmdLinkUrl", false, false, true},
+      {"cmdInsertSign", false, true, true},
+  };
+  for (int mode = 0; mode < 3; ++mode) {
+    CMailWindow* mail = nullptr;
+    if (mode > 0) {
+      g_isHtml = mode == 2;
+      Menu("mnuNew");
+      mail = m_main->MailWindows().back();
+      nuvtest::PumpRounds(5);
+      ASSERT_EQ(m_main->ActiveMail(), mail);
+    }
+    auto expected = [mode](const Case& c) { return mode == 0 ? c.none : mode == 1 ? c.plain : c.html; };
+    for (const Case& c : menus) EXPECT_EQ(ItemEnabled(*m_main, c.name), expected(c)) << c.name << " mode " << mode;
+    for (const Case& c : tools) EXPECT_EQ(ToolEnabled(*m_main->tbMenu, c.name), expected(c)) << c.name << " mode " << mode;
+    // the formatting bar is shown in HTML mode only
+    if (mail) EXPECT_EQ(mail->tbHTML->IsShown(), mode == 2);
+    if (mail && mail->tbHTML->IsShown())
+      for (const Case& c : htmlTools)
+        EXPECT_EQ(ToolEnabled(*mail->tbHTML, c.name), expected(c)) << c.name << " mode " << mode;
+    // a greyed command sent anyway does nothing
+    const size_t before = m_main->MailWindows().size();
+    Menu("mnuFind");
+    Menu("mnuOption");
+    EXPECT_EQ(m_main->MailWindows().size(), before);
+    if (mail) mail->m_isEdit = false;
+  }
+  // the Window menu lists the two mails and brings the first forward
+  EXPECT_TRUE(m_main->IsItemShown("mnuWindowList#0"));
+  EXPECT_TRUE(m_main->IsItemShown("mnuWindowList#1"));
+  EXPECT_FALSE(m_main->IsItemShown("mnuWindowList#2"));
+  wxCommandEvent e(wxEVT_MENU, m_main->IndexedMenuId("mnuWindowList", 0));
+  m_main->ProcessWindowEvent(e);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(m_main->ActiveMail(), m_main->MailWindows()[0]);
+  nuvtest::KeepPicture(*m_main, "postrel-mail-window");
+}
+
+TEST_F(EditorWindowTest, TheEditAndViewCommandsWorkOnTheFocusedControlOfTheActiveMail) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  nuvtest::PumpRounds(5);
+  // Copy with the caret in the subject copies the subject's selection
+  w->txtSubject->SetValue("Hello world");
+  w->txtSubject->SetFocus();
+  w->txtSubject->SetSelection(0, 5);
+  nuvtest::PumpRounds(5);
+  Menu("mnuCopy");
+  w->txtMailBody->SetValue("ab");
+  w->txtMailBody->SetFocus();
+  w->txtMailBody->SetInsertionPoint(1);
+  nuvtest::PumpRounds(5);
+  Menu("mnuPaste");
+  EXPECT_EQ(Text(w->txtMailBody), "aHellob");
+  // Cut takes the selection away; with none, nothing happens
+  w->txtMailBody->SetSelection(1, 6);
+  Menu("mnuCut");
+  EXPECT_EQ(Text(w->txtMailBody), "ab");
+  w->txtMailBody->SetInsertionPoint(1);
+  Menu("mnuCut");
+  EXPECT_EQ(Text(w->txtMailBody), "ab");
+
+  // Select all, then bold from the menu wraps the whole source and keeps it selected
+  Menu("mnuSelAll");
+  Menu("mnuBold");
+  EXPECT_EQ(Text(w->txtMailBody), "<b>ab</b>");
+  long from = 0, to = 0;
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(w->txtMailBody->GetRange(from, to), "ab");
+
+  // the tool bar's list button opens an item at the caret, then closes it
+  w->txtMailBody->SetInsertionPointEnd();
+  wxCommandEvent list(wxEVT_TOOL, w->tbHTML->ButtonId(w->tbHTML->IndexOfKey("cmdList")));
+  w->tbHTML->ProcessWindowEvent(list);
+  w->txtMailBody->AppendText("x");
+  w->tbHTML->ProcessWindowEvent(list);
+  EXPECT_EQ(Text(w->txtMailBody), "<b>ab</b><li type=\"disc\">x</li>");
+
+  // Delete all tags asks first; No keeps the text, Yes takes the tags out
+  nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(252));
+  Menu("mnuDelAllTag");
+  EXPECT_EQ(Text(w->txtMailBody), "<b>ab</b><li type=\"disc\">x</li>");
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(252));
+  Menu("mnuDelAllTag");
+  EXPECT_EQ(Text(w->txtMailBody), "abx");
+
+  // the tool bar and the status bar go and come back with their ticks
+  for (const char* bar : {"mnuToolBar", "mnuStatusBar"}) {
+    wxWindow* shown = std::string(bar) == "mnuToolBar" ? static_cast<wxWindow*>(m_main->tbMenu) : m_main->GetStatusBar();
+    Menu(bar);
+    m_main->GetMenuBar()->UpdateMenus();
+    EXPECT_FALSE(shown->IsShown()) << bar;
+    EXPECT_FALSE(m_main->MenuItem(bar)->IsChecked()) << bar;
+    Menu(bar);
+    m_main->GetMenuBar()->UpdateMenus();
+    EXPECT_TRUE(shown->IsShown()) << bar;
+    EXPECT_TRUE(m_main->MenuItem(bar)->IsChecked()) << bar;
+  }
+
+  // Help without a help file says so; with one, it is opened
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(407));
+  Menu("mnuViewHelp");
+  std::string opened;
+  m_main->SetHelpOpener([&](const std::string& path) {
+    opened = path;
+    return true;
+  });
+  platform::files::WriteFileAtomic(ProgramFile(CMdiMenu::kHelpFile), "<html>help</html>");
+  Menu("mnuViewHelp");
+  EXPECT_EQ(opened, ProgramFile(CMdiMenu::kHelpFile));
+  w->m_isEdit = false;
+}
+
+TEST_F(EditorWindowTest, DeleteTemporaryFilesKeepsTodaysPreviewsAndOtherNames) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  const std::string folder = ProgramFile("TempHtmFile");
+  const std::string old = folder + "/temp~0000.htm", other = folder + "/notes.htm";
+  platform::files::WriteFileAtomic(old, "x");
+  platform::files::WriteFileAtomic(other, "x");
+  w->RefreshBrowser();
+  Menu("mnuDelTempFile");
+  EXPECT_TRUE(platform::files::FileExists(w->m_strTempFilePath));
+  EXPECT_FALSE(platform::files::FileExists(old));
+  EXPECT_TRUE(platform::files::FileExists(other));
+}
+
+TEST_F(EditorWindowTest, SaveAsListsTheFileInTheRecentEntriesWhichReopenIt) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtSubject->SetValue("Offer");
+  w->txtMailBody->SetValue("<html><body>Hi</body></html>");
+  const std::string a = m_root + "/a.htm", b = m_root + "/b.htm";
+  EXPECT_FALSE(m_main->IsItemShown("mnuRecentFile#0"));
+  nuvtest::Prompter().AnswerFile({a});
+  Menu("mnuSaveAs");
+  EXPECT_EQ(w->m_strPathFileOpen, a);
+  EXPECT_FALSE(w->m_isEdit);
+  ASSERT_TRUE(m_main->IsItemShown("mnuRecentFile#0"));
+  EXPECT_EQ(std::string(m_main->GetMenuBar()->FindItem(m_main->IndexedMenuId("mnuRecentFile", 0))->GetItemLabel().utf8_str()), "a.htm");
+  // onto a file that holds data, Save As asks first; No writes nothing
+  platform::files::WriteFileAtomic(b, "keep");
+  nuvtest::Prompter().AnswerFile({b});
+  nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(250));
+  Menu("mnuSaveAs");
+  std::string kept;
+  ASSERT_TRUE(platform::files::ReadFile(b, kept));
+  EXPECT_EQ(kept, "keep");
+  EXPECT_EQ(w->m_strPathFileOpen, a);
+  // Save writes the same file again without a dialog
+  Menu("mnuSave");
+  w->Close(true);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(m_main->MailWindows().empty());
+
+  wxCommandEvent reopen(wxEVT_MENU, m_main->IndexedMenuId("mnuRecentFile", 0));
+  m_main->ProcessWindowEvent(reopen);
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  EXPECT_EQ(Text(m_main->MailWindows()[0]->txtSubject), "Offer");
+  EXPECT_NE(Text(m_main->MailWindows()[0]->txtMailBody).find("Hi"), std::string::npos);
+  m_main->MailWindows()[0]->Close(true);
+  nuvtest::PumpRounds(5);
+
+  // a recent file gone is said and its entry hidden
+  ::unlink(a.c_str());
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(251));
+  m_main->ProcessWindowEvent(reopen);
+  EXPECT_TRUE(m_main->MailWindows().empty());
+  EXPECT_FALSE(m_main->IsItemShown("mnuRecentFile#0"));
+}
+
+TEST_F(EditorWindowTest, FieldsAndTagsGoInAtTheCaretAndTheAttachmentButtonAndPopupsWork) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->lstFields->Show();
+  w->lstFields->Append("Nom");
+  w->lstFields->Append("Fichier");
+  w->txtMailBody->SetValue("Dear ,");
+  w->txtMailBody->SetInsertionPoint(5);
+  // a double click on a field puts its marker at the caret of the source
+  w->lstFields->SetSelection(0);
+  wxCommandEvent dbl(wxEVT_LISTBOX_DCLICK, w->lstFields->GetId());
+  dbl.SetEventObject(w->lstFields);
+  dbl.SetInt(0);
+  w->lstFields->ProcessWindowEvent(dbl);
+  EXPECT_EQ(Text(w->txtMailBody), "Dear [Nom],");
+  // the merge pop-up puts it in the subject at its caret
+  w->txtSubject->SetValue("For ");
+  w->txtSubject->SetInsertionPointEnd();
+  wxMenu* merging = m_main->PreparedPopup("mnuMergingText");
+  ASSERT_NE(merging, nullptr);
+  EXPECT_TRUE(merging->FindItem(m_main->MenuId("mnuMergeWithSubject"))->IsEnabled());
+  wxCommandEvent subject(wxEVT_MENU, m_main->MenuId("mnuMergeWithSubject"));
+  merging->ProcessEvent(subject);
+  EXPECT_EQ(Text(w->txtSubject), "For [Nom]");
+  // a double click on a tag row puts the tag in place of the selection
+  ASSERT_GT(w->lstTag->GetItemCount(), 0);
+  const std::string tag(w->lstTag->GetItemText(0, 0).utf8_str());
+  w->txtMailBody->SetSelection(0, 4);
+  wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, w->lstTag->GetId());
+  activated.SetEventObject(w->lstTag);
+  activated.m_itemIndex = 0;
+  w->lstTag->ProcessWindowEvent(activated);
+  EXPECT_EQ(Text(w->txtMailBody), tag + " [Nom],");
+
+  // the add button asks for a file; a cancel adds nothing
+  nuvtest::Prompter().AnswerFile({});
+  wxCommandEvent click(wxEVT_BUTTON, w->cmdSelAttachment->GetId());
+  click.SetEventObject(w->cmdSelAttachment);
+  w->cmdSelAttachment->ProcessWindowEvent(click);
+  EXPECT_EQ(w->lstAttachment->GetItemCount(), 0);
+  const std::string file = Write("offre.pdf", "%PDF");
+  nuvtest::Prompter().AnswerFile({file});
+  w->cmdSelAttachment->ProcessWindowEvent(click);
+  ASSERT_EQ(w->lstAttachment->GetItemCount(), 1);
+  EXPECT_EQ(w->lstAttachment->GetItemText(0, 0), "offre.pdf");
+  EXPECT_EQ(g_strLastPath, file);
+  // the row's pop-up offers the kind it is not, and switches it
+  wxMenu* kinds = m_main->PreparedPopup("mnuRightClickLstAttachment");
+  const int dynamic = m_main->IndexedMenuId("mnuIsDynamicAttachment", 0);
+  const int plain = m_main->IndexedMenuId("mnuIsDynamicAttachment", 1);
+  EXPECT_TRUE(kinds->FindItem(dynamic)->IsEnabled());
+  EXPECT_FALSE(kinds->FindItem(plain)->IsEnabled());
+  wxCommandEvent makeDynamic(wxEVT_MENU, dynamic);
+  kinds->ProcessEvent(makeDynamic);
+  EXPECT_EQ(w->lstAttachment->GetItemText(0, 2), "1");
+  m_main->PreparedPopup("mnuRightClickLstAttachment");
+  EXPECT_FALSE(kinds->FindItem(dynamic)->IsEnabled());
+  EXPECT_TRUE(kinds->FindItem(plain)->IsEnabled());
+  // a merged field from the field pop-up
+  w->lstFields->SetSelection(1);
+  wxCommandEvent merged(wxEVT_MENU, m_main->MenuId("mnuMergeWithAttachment"));
+  m_main->PreparedPopup("mnuMergingText")->ProcessEvent(merged);
+  ASSERT_EQ(w->lstAttachment->GetItemCount(), 2);
+  EXPECT_EQ(w->lstAttachment->GetItemText(1, 0), "[Fichier]");
+  EXPECT_EQ(w->lstAttachment->GetItemText(1, 3), "1");
+  // Delete on a clicked row removes it; on an empty list it does nothing
+  m_main->Raise();
+  nuvtest::PumpUntil([&] { return w->lstAttachment->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(10);
+  wxUIActionSimulator user;
+  // the row chosen, the key pressed in the focused list
+  auto chooseRow = [&](long row) {
+    w->lstAttachment->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                   wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    w->lstAttachment->SetFocus();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == w->lstAttachment; }, 3000));
+  };
+  for (int left : {1, 0}) {
+    chooseRow(0);
+    user.Char(WXK_DELETE);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->lstAttachment->GetItemCount() == left; }, 3000));
+    EXPECT_EQ(w->nAttachment, left);
+    if (left == 1) EXPECT_EQ(w->lstAttachment->GetItemText(0, 0), "[Fichier]");
+  }
+  w->lstAttachment->SetFocus();
+  user.Char(WXK_DELETE);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(w->lstAttachment->GetItemCount(), 0);
+  EXPECT_EQ(w->nAttachment, 0);
+  w->m_isEdit = false;
+}
+
+TEST_F(EditorWindowTest, HeadingsFontsSizesAndEnterInAListPutTheirTagsInTheSource) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  auto choose = [](wxChoice* list, int index) {
+    list->SetSelection(index);
+    wxCommandEvent e(wxEVT_CHOICE, list->GetId());
+    e.SetEventObject(list);
+    e.SetInt(index);
+    list->ProcessWindowEvent(e);
+  };
+  struct Case {
+    wxChoice* list;
+    int index;
+    const char* inserted;
+  };
+  w->txtMailBody->SetValue("");
+  const Case cases[] = {
+      {w->cmbTitle, 1, "<h1>"},
+      {w->cmbTitle, 2, "<h1></h1><h2>"},  // nothing selected: the open heading closes first
+      {w->cmbTitle, 0, "<h1></h1><h2></h2><h7>"},
+      {w->cmbSize, 0, "<h1></h1><h2></h2><h7><font size=\"2\">"},
+  };
+  for (const Case& c : cases) {
+    w->txtMailBody->SetInsertionPointEnd();
+    choose(c.list, c.index);
+    EXPECT_EQ(Text(w->txtMailBody), c.inserted);
+  }
+  // a font chosen while one is open wraps a selected word twice
+  w->txtMailBody->SetValue("a word");
+  w->txtMailBody->SetInsertionPoint(0);
+  choose(w->cmbFont, 0);
+  w->txtMailBody->SetSelection(21, 25);
+  choose(w->cmbFont, 2);
+  EXPECT_EQ(Text(w->txtMailBody), "<font face=\"Arial\">a <font face=\"Verdana\"><font face=\"Verdana\">word</font></font>");
+
+  // a list style chosen twice from the button's menu is the default once
+  wxMenu* styles = w->tbHTML->ButtonMenu(9);
+  ASSERT_NE(styles, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    wxCommandEvent pick(wxEVT_MENU, styles->FindItemByPosition(1)->GetId());
+    pick.SetEventObject(styles);
+    styles->ProcessEvent(pick);
+  }
+  std::vector<std::string> labels;
+  for (size_t i = 0; i < 3; ++i) labels.push_back(std::string(styles->FindItemByPosition(i)->GetItemLabel().utf8_str()));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Disc", "Circle (Default)", "Square"}));
+  EXPECT_EQ(ReadSetting("Recent Action", "nStyleList"), "2");
+  w->txtMailBody->SetValue("");
+  w->SetToolbarValue("cmdList");
+  EXPECT_EQ(Text(w->txtMailBody), "<li type=\"circle\">");
+  w->SetToolbarValue("cmdList");
+  w->SetToolbarValue("cmdDisc");
+
+  // Enter in a list ends the item, breaks the line and starts the next one
+  w->txtMailBody->SetValue("");
+  m_main->Raise();
+  nuvtest::PumpUntil([&] { return w->txtMailBody->IsShownOnScreen() && w->txtMailBody->GetSize().y > 20; }, 3000);
+  nuvtest::PumpRounds(20);
+  wxUIActionSimulator user;
+  const wxRect r = w->txtMailBody->GetScreenRect();
+  user.MouseMove(r.GetPosition() + wxPoint(20, r.height / 2));
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == w->txtMailBody; }, 3000));
+  w->txtMailBody->SetInsertionPointEnd();
+  w->SetToolbarValue("cmdList");
+  user.Char('a');
+  user.Char(WXK_RETURN);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Text(w->txtMailBody).size() > 24; }, 3000));
+  nuvtest::PumpRounds(10);
+  const std::string body = Text(w->txtMailBody);
+  EXPECT_EQ(body.substr(0, body.find('\n')), "<li type=\"disc\">a</li>");
+  EXPECT_EQ(body.substr(body.find('\n') + 1), "<li type=\"disc\">");
+  w->m_isEdit = false;
+}
+
+TEST_F(EditorWindowTest, LinksWrapTheSelectionAndAPictureComesAfterItsNotice) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  // a web link on a selected word proposes http:// and the word
+  w->txtMailBody->SetValue("see site");
+  w->txtMailBody->SetSelection(4, 8);
+  forms::SetInputBoxHandler([this](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+    m_asked.push_back(r);
+    return std::string("http://example.org");
+  });
+  Menu("mnuInsertLink");
+  ASSERT_FALSE(m_asked.empty());
+  EXPECT_EQ(m_asked.back().proposed, "http://site");
+  EXPECT_EQ(Text(w->txtMailBody), "see <a href=\"http://example.org\">site</a>");
+  // an e-mail link with nothing selected puts the text to type over, selected
+  w->txtMailBody->SetValue("");
+  forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> {
+    return std::string("ann@example.org");
+  });
+  Menu("mnuInsertMailLink");
+  EXPECT_EQ(Text(w->txtMailBody), "<a href=\"mailto:ann@example.org\">" + LoadResString(373) + "</a>");
+  long from = 0, to = 0;
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(std::string(w->txtMailBody->GetRange(from, to).utf8_str()), LoadResString(373));
+  // a cancelled answer changes nothing
+  forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> { return {}; });
+  Menu("mnuInsertLink");
+  EXPECT_EQ(Text(w->txtMailBody), "<a href=\"mailto:ann@example.org\">" + LoadResString(373) + "</a>");
+
+  // the picture: the notice, ticked off for good, then the file behind the selection
+  w->txtMailBody->SetValue("abc");
+  w->txtMailBody->SetSelection(0, 3);
+  std::string caption, text;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        caption = window.Title();
+        text = user.Dialog().GetDlgItemText(CMsgWindow::IDC_LBLMSG);
+        user.Click(CMsgWindow::IDC_CHKISNOTALWAYS);
+        user.Click(IDOK);
+        user.WaitClosed();
+      },
+      CMsgWindow::IDD);
+  const std::string picture = Write("logo.png", "png");
+  nuvtest::Prompter().AnswerFile({picture});
+  Menu("mnuInsertPicture");
+  EXPECT_EQ(caption, LoadResString(282));
+  EXPECT_NE(text.find(LoadResString(281)), std::string::npos);
+  EXPECT_EQ(Text(w->txtMailBody), "abc<img src=\"" + picture + "\">");
+  EXPECT_FALSE(g_isMsgForPic);
+  EXPECT_TRUE(g_isMsgForFormat);
+  EXPECT_EQ(ReadSetting("Settings", "isMsgForPic"), "0");
+  // no notice now; a cancelled file dialog adds nothing
+  nuvtest::Prompter().AnswerFile({});
+  Menu("mnuInsertPicture");
+  EXPECT_EQ(Text(w->txtMailBody), "abc<img src=\"" + picture + "\">");
+  w->m_isEdit = false;
+}
+
+TEST_F(EditorWindowTest, TheNoticeIsTurnedOffOnlyByOkWithItsBoxTicked) {
+  struct Case {
+    bool tick;
+    bool ok;
+    int flag;
+    bool written, pic, format;
+  };
+  const Case cases[] = {
+      {false, true, 0, false, true, true},  // OK alone: it comes again
+      {true, false, 0, false, true, true},  // closed otherwise: nothing written
+      {true, true, 1, true, true, false},
+      {true, true, 0, true, false, true},
+      {true, true, 7, true, true, true},  // written, but no flag of this run
+  };
+  for (const Case& c : cases) {
+    g_isMsgForPic = g_isMsgForFormat = true;
+    WriteSetting("Settings", "isMsgForTest", "1");
+    CMsgWindow notice(m_main, LoadResString(282),
+                      LoadResString(279) + "\r\n" + LoadResString(280) + "\r\n\r\n" + LoadResString(281));
+    notice.m_strRegistryKeyUpdating = "isMsgForTest";
+    notice.m_VariableBoolean = c.flag;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          if (c.flag == 7) nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "postrel-notice");
+          if (c.tick) user.Click(CMsgWindow::IDC_CHKISNOTALWAYS);
+          if (c.ok)
+            user.Click(IDOK);
+          else
+            user.Key(WXK_ESCAPE);
+          user.WaitClosed();
+        },
+        CMsgWindow::IDD);
+    notice.DoModal();
+    EXPECT_EQ(ReadSetting("Settings", "isMsgForTest") == "0", c.written) << c.flag;
+    EXPECT_EQ(g_isMsgForPic, c.pic) << c.flag;
+    EXPECT_EQ(g_isMsgForFormat, c.format) << c.flag;
+  }
+}
+
+TEST_F(EditorWindowTest, TheTipOfTheDayComesAtStartAndStepsInACircleUntilSwitchedOff) {
+  ASSERT_TRUE(m_main->Load(""));
+  // the tips file is written and the tip after the stored place (0) shown
+  CTipWindow* tip = CTipWindow::Current();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(FileHasData(ProgramFile("TipOfDay.txt")));
+  const std::vector<std::string> tips = ReadTips(ProgramFile("TipOfDay.txt"));
+  ASSERT_EQ(tips.size(), 21u);
+  auto shown = [](const std::string& t) {
+    std::string text = TipText(t);
+    std::erase(text, '\r');
+    return text;
+  };
+  EXPECT_EQ(tip->CurrentTip(), 1);
+  EXPECT_EQ(tip->TipShown(), shown(tips[1]));
+  nuvtest::KeepPicture(*tip->GetSafeHwnd(), "postrel-tip-of-the-day");
+  // Previous from the first goes round to the last; Next comes back
+  tip->SendCommand(CTipWindow::IDC_CMDPREVTIP);
+  EXPECT_EQ(tip->CurrentTip(), 0);
+  tip->SendCommand(CTipWindow::IDC_CMDPREVTIP);
+  EXPECT_EQ(tip->CurrentTip(), 20);
+  EXPECT_EQ(ReadSetting("Settings", "nTipPos"), "20");
+  tip->SendCommand(CTipWindow::IDC_CMDNEXTTIP);
+  EXPECT_EQ(tip->TipShown(), shown(tips[0]));
+  EXPECT_EQ(ReadSetting("Settings", "nTipPos"), "0");
+  // OK with the box clear writes nothing; the menu brings it back
+  tip->SendCommand(IDOK);
+  nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
+  EXPECT_EQ(CTipWindow::Current(), nullptr);
+  EXPECT_EQ(ReadSetting("Settings", "DontViewTip"), "");
+  Menu("mnuTipOfDay");
+  tip = CTipWindow::Current();
+  ASSERT_NE(tip, nullptr);
+  tip->Item<wxCheckBox>(CTipWindow::IDC_CHKLOADTIPSATSTARTUP)->SetValue(true);
+  tip->SendCommand(IDOK);
+  nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
+  EXPECT_EQ(ReadSetting("Settings", "DontViewTip"), "1");
+}
+
+namespace {
+// Every shown control of a window, frames left out, lies inside it and covers no other.
+void ExpectOwnBoxes(wxWindow& window, const std::string& when) {
+  const wxRect client(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
+  std::vector<wxWindow*> leaves;
+  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+    for (wxWindow* child : w->GetChildren()) {
+      if (!child->IsShown() || child->IsTopLevel()) continue;
+      if (dynamic_cast<wxStaticBox*>(child) || dynamic_cast<wxPanel*>(child)) {
+        walk(child);
+        continue;
+      }
+      leaves.push_back(child);
+    }
+  };
+  walk(&window);
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    const wxRect a = leaves[i]->GetScreenRect();
+    EXPECT_TRUE(client.Contains(a)) << when << ": " << leaves[i]->GetName() << " at " << a.x << "," << a.y << " "
+                                    << a.width << "x" << a.height << " outside " << client.x << "," << client.y << " "
+                                    << client.width << "x" << client.height;
+    for (size_t j = i + 1; j < leaves.size(); ++j)
+      EXPECT_FALSE(a.Intersects(leaves[j]->GetScreenRect()))
+          << when << ": " << leaves[i]->GetName() << " over " << leaves[j]->GetName();
+  }
+}
+}  // namespace
+
+TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtMailBody->SetValue("<body bgcolor=\"#eeeeee\">x</body>");
+  w->txtMailBody->SetInsertionPoint(24);
+  Menu("mnuInsertTable");
+  CTableDesignerWindow* d = m_main->Designer();
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(m_main->tbHtmlTable->IsShown());
+  EXPECT_NE(d->m_previewSource.find("<body bgcolor=\"#eeeeee\">"), std::string::npos);
+  for (const char* cell : {">A1<", ">B1<", ">A2<", ">B2<"}) EXPECT_NE(d->m_previewSource.find(cell), std::string::npos);
+
+  // refused counts are said and put back
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(375));
+  d->txtNRows->SetValue("101");
+  EXPECT_EQ(d->txtNRows->GetValue(), "2");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Not a number");
+  d->txtNRows->SetValue("x");
+  EXPECT_EQ(d->txtNRows->GetValue(), "2");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(375));
+  d->txtTableHeight->SetValue("150");
+  EXPECT_EQ(d->txtTableHeight->GetValue(), "50");
+  d->txtNRows->SetValue("3");
+  d->txtNCols->SetValue("3");
+  // the table bar checks the Layout menu's item
+  wxCommandEvent centre(wxEVT_TOOL, m_main->tbHtmlTable->ButtonId(m_main->tbHtmlTable->IndexOfKey("cmdTableHAlign1")));
+  m_main->tbHtmlTable->ProcessWindowEvent(centre);
+  EXPECT_NE(d->m_previewSource.find("align=\"center\" valign=\"top\" border"), std::string::npos);
+
+  // row 1 merged through the cell list's pop-up
+  d->ChooseLine(true, 1);
+  ASSERT_EQ(d->lstSelDetails->GetItemCount(), 3);
+  d->SelectCells({1, 2, 3});
+  wxCommandEvent merge(wxEVT_MENU, d->MenuId(CTableDesignerWindow::ID_MERGE));
+  d->mnuRightClickInLst->ProcessEvent(merge);
+  EXPECT_EQ(d->m_table.Cell(1, 1), "1;3§0§0");
+  EXPECT_EQ(d->lstSelDetails->GetItemText(1, 1), "-1");
+  EXPECT_NE(d->m_previewSource.find("<td colspan=\"3\""), std::string::npos);
+  nuvtest::KeepPicture(*d, "postrel-table-designer");
+  for (const wxSize size : {d->GetSize(), d->GetMinSize()}) {
+    d->SetSize(size);
+    nuvtest::PumpRounds(10);
+    ExpectOwnBoxes(*d, "designer at " + std::to_string(size.x) + "x" + std::to_string(size.y));
+  }
+
+  // stored, exported, imported back
+  auto tool = [&](int id) {
+    wxCommandEvent e(wxEVT_TOOL, d->MenuId(id));
+    e.SetEventObject(d->tbLib);
+    d->tbLib->ProcessWindowEvent(e);
+  };
+  d->cmbTableLib->SetValue("Prix");
+  tool(CTableDesignerWindow::ID_LIB_SAVE);
+  std::vector<std::string> names;
+  ASSERT_TRUE(TableSetUpNames(names));
+  EXPECT_EQ(names, std::vector<std::string>{"Prix"});
+  const std::string file = m_root + "/prix.crlb";
+  nuvtest::Prompter().AnswerFile({file});
+  tool(CTableDesignerWindow::ID_EXPORT);
+  ASSERT_TRUE(FileHasData(file));
+  d->txtNRows->SetValue("2");
+  nuvtest::Prompter().AnswerFile({file});
+  tool(CTableDesignerWindow::ID_IMPORT);
+  ASSERT_TRUE(TableSetUpNames(names));
+  EXPECT_EQ(names, (std::vector<std::string>{" Prix", "Prix"}));
+  EXPECT_EQ(d->cmbTableLib->GetValue(), " Prix");
+  EXPECT_EQ(d->txtNRows->GetValue(), "3");
+  EXPECT_EQ(d->m_table.Cell(1, 2), "-1§0§0");
+
+  // inserted at the caret of the mail, and the designer goes
+  wxCommandEvent insert(wxEVT_BUTTON, d->cmdInsertTable->GetId());
+  insert.SetEventObject(d->cmdInsertTable);
+  d->cmdInsertTable->ProcessWindowEvent(insert);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(m_main->Designer(), nullptr);
+  const std::string body = Text(w->txtMailBody);
+  EXPECT_EQ(body.find("<body bgcolor=\"#eeeeee\">\r\n<table"), 0u) << body;
+  for (const char* cell : {"<td colspan=\"3\"", ">A2<", ">C3<"}) EXPECT_NE(body.find(cell), std::string::npos) << cell;
+  EXPECT_EQ(body.find(">B1<"), std::string::npos);
+  w->m_isEdit = false;
+}
+
+TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockIntoTheHead) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtMailBody->SetValue("<html>\r\n <head>\r\n </head>\r\n<body bgcolor=\"#ffffcc\"><a href=\"x\">x</a></body>\r\n</html>");
+  Menu("mnuEditLinkStyle");
+  CLinkAppearenceWindow* l = CLinkAppearenceWindow::Current();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->m_bgColor, "#ffffcc");
+  EXPECT_NE(l->m_previewSource.find("<body bgcolor=\"#ffffcc\">"), std::string::npos);
+  EXPECT_NE(l->m_previewSource.find("a:link{text-decoration:underline;text-transform:none;color:blue}"),
+            std::string::npos);
+  EXPECT_EQ(l->cmbDeco->GetSelection(), 1);
+  EXPECT_EQ(Text(l->txtColour), "blue");
+  EXPECT_FALSE(l->cmdChooseColor->IsEnabled());
+  // opened again, the same window comes forward
+  Menu("mnuEditLinkStyle");
+  EXPECT_EQ(CLinkAppearenceWindow::Current(), l);
+
+  auto choose = [](wxChoice* list, int index) {
+    list->SetSelection(index);
+    wxCommandEvent e(wxEVT_CHOICE, list->GetId());
+    e.SetEventObject(list);
+    e.SetInt(index);
+    list->ProcessWindowEvent(e);
+  };
+  // the hover state: green typed in, kept when overline and upper case are chosen
+  choose(l->cmbLinkStatus, 2);
+  EXPECT_EQ(Text(l->txtColour), "red");
+  l->txtColour->SetFocus();
+  l->txtColour->SelectAll();
+  wxUIActionSimulator sim;
+  sim.Text("green");
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(Text(l->txtColour), "green");
+  EXPECT_NE(l->m_previewSource.find("a:hover{text-decoration:underline;text-transform:none;color:red}"),
+            std::string::npos);
+  choose(l->cmbDeco, 2);
+  choose(l->cmbTransform, 2);
+  EXPECT_NE(l->m_previewSource.find("a:hover{text-decoration:overline;text-transform:uppercase;color:green}"),
+            std::string::npos)
+      << l->m_previewSource;
+  // a colour typed and left for another state is not kept
+  choose(l->cmbLinkStatus, 1);
+  EXPECT_EQ(Text(l->txtColour), "#d02090");
+  EXPECT_EQ(l->cmbDeco->GetSelection(), 1);
+  l->txtColour->SetFocus();
+  l->txtColour->SelectAll();
+  sim.Text("black");
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(Text(l->txtColour), "black");
+  choose(l->cmbLinkStatus, 0);
+  choose(l->cmbLinkStatus, 1);
+  EXPECT_EQ(Text(l->txtColour), "#d02090");
+  nuvtest::KeepPicture(*l, "postrel-link-appearance");
+  for (const wxSize size : {l->GetSize(), l->GetMinSize()}) {
+    l->SetSize(size);
+    nuvtest::PumpRounds(10);
+    ExpectOwnBoxes(*l, "link appearance at " + std::to_string(size.x) + "x" + std::to_string(size.y));
+  }
+
+  wxCommandEvent apply(wxEVT_BUTTON, l->cmdApply->GetId());
+  apply.SetEventObject(l->cmdApply);
+  l->cmdApply->ProcessWindowEvent(apply);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(CLinkAppearenceWindow::Current(), nullptr);
+  const std::string body = Text(w->txtMailBody);
+  EXPECT_NE(body.find("a:hover{text-decoration:overline;text-transform:uppercase;color:green}"), std::string::npos)
+      << body;
+  EXPECT_LT(body.find("ForLink"), body.find("</head>"));
+  EXPECT_EQ(w->m_strStyleLinkColor, "blue;#d02090;green");
+  EXPECT_EQ(w->m_strStyleLinkDeco, "1;1;2");
+  EXPECT_EQ(w->m_strStyleLinkTransform, "0;0;2");
+
+  // a second time the window starts from the mail's states; Close keeps nothing
+  Menu("mnuEditLinkStyle");
+  l = CLinkAppearenceWindow::Current();
+  ASSERT_NE(l, nullptr);
+  choose(l->cmbLinkStatus, 2);
+  EXPECT_EQ(Text(l->txtColour), "green");
+  EXPECT_EQ(l->cmbDeco->GetSelection(), 2);
+  choose(l->cmbDeco, 3);
+  wxCommandEvent close(wxEVT_BUTTON, l->cmdClose->GetId());
+  close.SetEventObject(l->cmdClose);
+  l->cmdClose->ProcessWindowEvent(close);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(CLinkAppearenceWindow::Current(), nullptr);
+  EXPECT_EQ(Text(w->txtMailBody), body);
+  EXPECT_EQ(w->m_strStyleLinkDeco, "1;1;2");
+
+  // applied again: the block alone is replaced
+  Menu("mnuEditLinkStyle");
+  l = CLinkAppearenceWindow::Current();
+  ASSERT_NE(l, nullptr);
+  choose(l->cmbLinkStatus, 2);
+  EXPECT_EQ(l->cmbDeco->GetSelection(), 2);
+  choose(l->cmbDeco, 0);
+  wxCommandEvent again(wxEVT_BUTTON, l->cmdApply->GetId());
+  again.SetEventObject(l->cmdApply);
+  l->cmdApply->ProcessWindowEvent(again);
+  nuvtest::PumpRounds(10);
+  const std::string after = Text(w->txtMailBody);
+  EXPECT_EQ(after.find("ForLink"), after.rfind("ForLink"));
+  EXPECT_NE(after.find("a:hover{text-decoration:none;text-transform:uppercase;color:green}"), std::string::npos);
+  EXPECT_NE(after.find("<a href=\"x\">x</a>"), std::string::npos);
+  w->m_isEdit = false;
 }

@@ -3,6 +3,9 @@
 // against a loopback SMTP server, the prompter answering the questions.
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
+#include "mailer/editor/MsgWindow.h"
+#include "mailer/editor/TableDesignerWindow.h"
+#include "mailer/editor/TableLibrary.h"
 #include "mailer/editor/PostrelApp.h"
 #include "mailer/editor/RecipientsWindows.h"
 #include "mailer/editor/SendMailWindow.h"
@@ -36,7 +39,16 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/statbox.h>
+#include <wx/timectrl.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <set>
+
+#include "platform/ui/testing/KeepPicture.h"
 
 using namespace postrel;
 namespace forms = platform::ui::forms;
@@ -321,6 +333,25 @@ TEST_F(SendMailWindowTest, AnArmedSendStartsOnceItsMomentIsReachedWithoutAQuesti
   EXPECT_NEAR(mail->m_dtSendAuto, now + 2.0 / 1440, 1e-9);
   mail->SetSendMoment(46001.0 + 0.5 / 24);
 
+  // the pickers show the moment, take no day before the earliest, and a
+  // changed time re-arms the send at it
+  ASSERT_TRUE(mail->dtDate->IsShown());
+  ASSERT_TRUE(mail->dtTime->IsShown());
+  EXPECT_EQ(mail->dtDate->GetValue().Format("%Y-%m-%d"), "2025-12-10");
+  int hour = 0, minute = 0, second = 0;
+  mail->dtTime->GetTime(&hour, &minute, &second);
+  EXPECT_EQ(hour * 60 + minute, 30);
+  wxDateTime lowest, highest;
+  ASSERT_TRUE(mail->dtDate->GetRange(&lowest, &highest));
+  EXPECT_EQ(lowest.Format("%Y-%m-%d"), "2025-12-09");
+  mail->dtTime->SetTime(1, 15, 0);
+  wxDateEvent changed(mail->dtTime, wxDateTime::Now(), wxEVT_TIME_CHANGED);
+  mail->dtTime->ProcessWindowEvent(changed);
+  EXPECT_NEAR(mail->m_dtSendAuto, 46001.0 + 1.25 / 24, 1e-9);
+  EXPECT_EQ(m_main->StatusPanel(2), LoadResString(144) + " 2025-12-10 01:15:00  ");
+  nuvtest::KeepPicture(*m_main, "postrel-mail-window-armed");
+  mail->SetSendMoment(46001.0 + 0.5 / 24);
+
   // a second window cannot arm
   CMailWindow* other = Mail();
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(274));
@@ -354,6 +385,8 @@ TEST_F(SendMailWindowTest, AnArmedSendStartsOnceItsMomentIsReachedWithoutAQuesti
   click(mail->chkSendAutomatic, false);
   EXPECT_FALSE(mail->Timers()->IsRunning(CMailWindow::kTimerSendAuto));
   EXPECT_FALSE(g_isScheduledMailing);
+  EXPECT_FALSE(mail->dtDate->IsShown());
+  EXPECT_FALSE(mail->dtTime->IsShown());
   SetMomentSource({});
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
@@ -509,4 +542,318 @@ TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMail
   nuvtest::Prompter().AnswerMessage(IDOK, "condition");
   EXPECT_EQ(mail->TestCondition(), -2);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+namespace {
+// Every shown control of the mail lies inside its client area and covers no
+// other; a frame holds controls, so frames are only kept inside.
+void ExpectEveryControlInItsOwnBox(CMailWindow& mail, const std::string& when) {
+  const wxRect client(wxPoint(0, 0), mail.m_panel->GetClientSize());
+  std::vector<wxWindow*> shown;
+  for (wxWindow* child : mail.m_panel->GetChildren()) {
+    if (!child->IsShown()) continue;
+    const wxRect r = child->GetRect();
+    EXPECT_TRUE(client.Contains(r)) << when << ": " << child->GetClassInfo()->GetClassName() << " "
+                                    << child->GetName() << " at " << r.x << "," << r.y << " " << r.width << "x"
+                                    << r.height << " outside " << client.width << "x" << client.height;
+    if (!dynamic_cast<wxStaticBox*>(child)) shown.push_back(child);
+  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const wxRect a = shown[i]->GetRect(), b = shown[j]->GetRect();
+      EXPECT_FALSE(a.Intersects(b)) << when << ": " << shown[i]->GetName() << " (" << shown[i]->GetLabel()
+                                    << ") over " << shown[j]->GetName() << " (" << shown[j]->GetLabel() << ")";
+    }
+}
+}  // namespace
+
+TEST_F(SendMailWindowTest, AfterThePickersApplyEveryControlHasItsOwnBoxInBothModesAtEachSize) {
+  CMailWindow* mail = Mail();
+  mail->m_strDatabasePath.clear();
+  wxCommandEvent tool(wxEVT_TOOL, mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase")));
+  tool.SetEventObject(mail->tbDatabase);
+  mail->tbDatabase->ProcessWindowEvent(tool);
+  auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
+  ASSERT_NE(picker, nullptr);
+  picker->objDir->SetPath(wxString::FromUTF8(m_db));
+  if (picker->lstTable->IsEmpty()) picker->FileClicked(m_db);
+  ChooseInList(picker->lstTable, "Clients");
+  ChooseInList(picker->lstFields, "Email");
+  CSQLQueryDialog::Runner = [&](CSQLQueryDialog& d) {
+    d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    d.cmbMathOperator->SetSelection(0);
+    d.txtValue->SetValue("Anne");
+    ClickButton(d.cmdIns);
+    ClickButton(d.cmdApply);
+    return wxID_OK;
+  };
+  ClickButton(picker->cmdSetCondition);
+  CSQLQueryDialog::Runner = [](CSQLQueryDialog& d) { return d.ShowModal(); };
+  ClickButton(picker->cmdApply);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(mail->lblIsCondition->IsShown());
+  ASSERT_TRUE(mail->lblDataSource->IsShown());
+  mail->AddAttachment(m_root + "/offre.pdf", false, false);
+
+  const wxSize own = m_main->GetSize();
+  for (const wxSize size : {own, m_main->GetMinSize()}) {
+    m_main->SetSize(size);
+    nuvtest::PumpRounds(10);
+    for (bool html : {true, false}) {
+      mail->GetAppearence(html);
+      nuvtest::PumpRounds(5);
+      ExpectEveryControlInItsOwnBox(*mail, std::string(html ? "HTML" : "plain text") + " at " +
+                                               std::to_string(size.x) + "x" + std::to_string(size.y));
+    }
+    mail->GetAppearence(true);
+  }
+  m_main->SetSize(own);
+  nuvtest::PumpRounds(10);
+  nuvtest::KeepPicture(*m_main, "postrel-mail-window-linked");
+  mail->m_isEdit = false;
+}
+
+// A whole mailing written in the windows alone, as a first-time user does,
+// saved, reopened from the recent files and sent to the loopback server.
+TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipientRowHasIt) {
+  Start(false);
+  if (IsSkipped()) return;
+  UseServer();
+  ASSERT_TRUE(WriteSetting("Options", "isUseDynamicAttachment", "1"));
+  g_isUseDynamicAttachment = true;
+  auto text = [](wxTextCtrl* t) { return std::string(t->GetValue().utf8_str()); };
+  const std::string sign = m_root + "/sign.html";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(sign, "<b>Service Etudes</b>"));
+  ASSERT_TRUE(WriteSetting("Sign", "Sign0", sign + "|Etudes"));
+  m_main->LoadSignMenu();
+
+  // 1. a new mail, its recipients linked through the tool bar with a condition
+  Menu("mnuNew");
+  CMailWindow* mail = m_main->MailWindows().back();
+  mail->txtFromName->SetValue("Etudes");
+  mail->txtFromMail->SetValue("etudes@example.org");
+  wxCommandEvent tool(wxEVT_TOOL, mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase")));
+  tool.SetEventObject(mail->tbDatabase);
+  mail->tbDatabase->ProcessWindowEvent(tool);
+  auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
+  ASSERT_NE(picker, nullptr);
+  picker->objDir->SetPath(wxString::FromUTF8(m_db));
+  if (picker->lstTable->IsEmpty()) picker->FileClicked(m_db);
+  ChooseInList(picker->lstTable, "Clients");
+  ChooseInList(picker->lstFields, "Email");
+  CSQLQueryDialog::Runner = [&](CSQLQueryDialog& d) {
+    d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    d.cmbMathOperator->SetSelection(1);  // different from
+    d.txtValue->SetValue("Chloe");
+    ClickButton(d.cmdIns);
+    ClickButton(d.cmdApply);
+    return wxID_OK;
+  };
+  ClickButton(picker->cmdSetCondition);
+  CSQLQueryDialog::Runner = [](CSQLQueryDialog& d) { return d.ShowModal(); };
+  ClickButton(picker->cmdApply);
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(mail->m_strCondition, " WHERE  [Name]<>'Chloe'");
+  ASSERT_EQ(mail->lstFields->GetCount(), 2u);
+
+  // 2. two fields double-clicked into the body, one merged into the subject
+  mail->txtMailBody->SetValue("<html>\r\n <head>\r\n </head>\r\n<body>\r\n<p>Cher , ()</p>\r\n</body>\r\n</html>");
+  auto doubleClick = [&](int field, long at) {
+    mail->txtMailBody->SetInsertionPoint(at);
+    mail->lstFields->SetSelection(field);
+    wxCommandEvent dbl(wxEVT_LISTBOX_DCLICK, mail->lstFields->GetId());
+    dbl.SetEventObject(mail->lstFields);
+    dbl.SetInt(field);
+    mail->lstFields->ProcessWindowEvent(dbl);
+  };
+  const int nameAt = mail->lstFields->FindString("Name"), emailAt = mail->lstFields->FindString("Email");
+  ASSERT_GE(nameAt, 0);
+  ASSERT_GE(emailAt, 0);
+  doubleClick(emailAt, static_cast<long>(text(mail->txtMailBody).find("()") + 1));
+  doubleClick(nameAt, static_cast<long>(text(mail->txtMailBody).find(", (")));
+  EXPECT_NE(text(mail->txtMailBody).find("<p>Cher [Name], ([Email])</p>"), std::string::npos);
+  mail->txtSubject->SetValue("Bonjour ");
+  mail->txtSubject->SetInsertionPointEnd();
+  mail->lstFields->SetSelection(nameAt);
+  wxCommandEvent subject(wxEVT_MENU, m_main->MenuId("mnuMergeWithSubject"));
+  m_main->PreparedPopup("mnuMergingText")->ProcessEvent(subject);
+  EXPECT_EQ(text(mail->txtSubject), "Bonjour [Name]");
+
+  // 3. a 3 x 3 table with its first row merged, kept, exported, imported and inserted
+  auto beforeBodyEnd = [&] {
+    mail->txtMailBody->SetInsertionPoint(static_cast<long>(text(mail->txtMailBody).rfind("</body>")));
+  };
+  beforeBodyEnd();
+  Menu("mnuInsertTable");
+  CTableDesignerWindow* d = m_main->Designer();
+  ASSERT_NE(d, nullptr);
+  d->txtNRows->SetValue("3");
+  d->txtNCols->SetValue("3");
+  d->ChooseLine(true, 1);
+  d->SelectCells({1, 2, 3});
+  wxCommandEvent merge(wxEVT_MENU, d->MenuId(CTableDesignerWindow::ID_MERGE));
+  d->mnuRightClickInLst->ProcessEvent(merge);
+  auto lib = [&](int id) {
+    wxCommandEvent e(wxEVT_TOOL, d->MenuId(id));
+    e.SetEventObject(d->tbLib);
+    d->tbLib->ProcessWindowEvent(e);
+  };
+  d->cmbTableLib->SetValue("Prix");
+  lib(CTableDesignerWindow::ID_LIB_SAVE);
+  const std::string crlb = m_root + "/prix.crlb";
+  nuvtest::Prompter().AnswerFile({crlb});
+  lib(CTableDesignerWindow::ID_EXPORT);
+  d->txtNRows->SetValue("2");
+  nuvtest::Prompter().AnswerFile({crlb});
+  lib(CTableDesignerWindow::ID_IMPORT);
+  EXPECT_EQ(std::string(d->cmbTableLib->GetValue().utf8_str()), " Prix");
+  EXPECT_EQ(std::string(d->txtNRows->GetValue().utf8_str()), "3");
+  ClickButton(d->cmdInsertTable);
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(m_main->Designer(), nullptr);
+
+  // 4. a picture after its notice, a link by Ctrl+L, two attachments and a signature
+  beforeBodyEnd();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(IDOK);
+        user.WaitClosed();
+      },
+      CMsgWindow::IDD);
+  const std::string picture = m_root + "/logo.png";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(picture, "png"));
+  nuvtest::Prompter().AnswerFile({picture});
+  Menu("mnuInsertPicture");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const long word = static_cast<long>(text(mail->txtMailBody).find("Cher"));
+  mail->txtMailBody->SetFocus();
+  mail->txtMailBody->SetSelection(word, word + 4);
+  forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> {
+    return std::string("http://example.org/offre");
+  });
+  wxUIActionSimulator keys;
+  keys.Char('L', wxMOD_CONTROL);
+  nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find("example.org/offre") != std::string::npos; }, 3000);
+  forms::SetInputBoxHandler({});
+  EXPECT_NE(text(mail->txtMailBody).find("<a href=\"http://example.org/offre\">Cher</a>"), std::string::npos)
+      << text(mail->txtMailBody);
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  const std::string plan = m_root + "/plan.bin", offer = m_root + "/offre.txt";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(plan, bytes));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(offer, "Offre pour [Name]"));
+  for (const std::string& file : {plan, offer}) {
+    nuvtest::Prompter().AnswerFile({file});
+    ClickButton(mail->cmdSelAttachment);
+  }
+  ASSERT_EQ(mail->lstAttachment->GetItemCount(), 2);
+  // the second row clicked, then its pop-up's "dynamic"
+  wxRect rowBox;
+  ASSERT_TRUE(mail->lstAttachment->GetItemRect(1, rowBox));
+  keys.MouseMove(mail->lstAttachment->ClientToScreen(rowBox.GetPosition() + wxPoint(10, rowBox.height / 2)));
+  keys.MouseClick();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 1; }, 3000));
+  wxCommandEvent dynamic(wxEVT_MENU, m_main->IndexedMenuId("mnuIsDynamicAttachment", 0));
+  m_main->PreparedPopup("mnuRightClickLstAttachment")->ProcessEvent(dynamic);
+  EXPECT_EQ(mail->lstAttachment->GetItemText(1, 2), "1");
+  wxCommandEvent signature(wxEVT_MENU, m_main->IndexedMenuId("mnuSign", 0));
+  signature.SetEventObject(m_main);
+  m_main->ProcessWindowEvent(signature);
+  const std::string written = text(mail->txtMailBody);
+  EXPECT_LT(written.find("<b>Service Etudes</b>"), written.rfind("</body>"));
+
+  // 5. saved under a name, closed, reopened from the recent files, sent
+  const std::string saved = m_root + "/mailing.htm";
+  nuvtest::Prompter().AnswerFile({saved});
+  Menu("mnuSaveAs");
+  ASSERT_EQ(mail->m_strPathFileOpen, saved);
+  mail->Close(true);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(m_main->MailWindows().empty());
+  wxCommandEvent reopen(wxEVT_MENU, m_main->IndexedMenuId("mnuRecentFile", 0));
+  m_main->ProcessWindowEvent(reopen);
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  mail = m_main->MailWindows()[0];
+  EXPECT_EQ(mail->m_strCondition, " WHERE  [Name]<>'Chloe'");
+  ASSERT_EQ(mail->lstAttachment->GetItemCount(), 2);
+  EXPECT_EQ(mail->lstAttachment->GetItemText(1, 2), "1");
+
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(296));
+  Menu("mnuSendMailing");
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  for (int i = 0; i < 5 && w->Session().Run().Processed() < 6u; ++i) Tick(*w, CSendMailWindow::kTimerWait);
+  EXPECT_EQ(w->Session().Run().Processed(), 6u);
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(196));
+  Tick(*w, CSendMailWindow::kTimerClock);
+  ASSERT_TRUE(w->Session().IsEnded());
+  ASSERT_EQ(Received(), 6);
+
+  // the table's rows as an HTML parser sees them: each row's cells with their column spans
+  const std::string parser = m_root + "/cells.py";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(parser, R"PY(
+import sys
+from html.parser import HTMLParser
+class Cells(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.rows, self.cell = [], None
+    def handle_starttag(self, tag, attrs):
+        if tag == 'tr':
+            self.rows.append([])
+        elif tag == 'td':
+            self.cell = [dict(attrs).get('colspan', '1'), '']
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell[1] += data.strip()
+    def handle_endtag(self, tag):
+        if tag == 'td' and self.cell is not None:
+            self.rows[-1].append(self.cell[0] + ':' + self.cell[1])
+            self.cell = None
+p = Cells()
+p.feed(open(sys.argv[1], encoding='utf-8').read())
+print('|'.join(' '.join(r) for r in p.rows))
+)PY"));
+  auto cells = [&](const std::string& html) {
+    const std::string page = m_root + "/page.html";
+    EXPECT_TRUE(platform::files::WriteFileAtomic(page, html));
+    std::string out;
+    if (FILE* p = ::popen(("python3 '" + parser + "' '" + page + "'").c_str(), "r")) {
+      char buf[512];
+      while (std::fgets(buf, sizeof buf, p)) out += buf;
+      ::pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  };
+  std::set<std::string> names;
+  for (int n = 1; n <= 6; ++n) {
+    std::map<std::string, std::string> m = Read(n);
+    const std::string to = m["to"];
+    const std::string name = to.substr(0, to.find('@'));
+    names.insert(name);
+    EXPECT_EQ(to, name + "@example.net");
+    EXPECT_EQ(m["from_addr"], "etudes@example.org");
+    EXPECT_EQ(m["subject"], "Bonjour " + name);
+    EXPECT_EQ(m["body_type"], "text/html");
+    const std::string body = m["body"];
+    EXPECT_NE(body.find("<a href=\"http://example.org/offre\">Cher</a> " + name + ", (" + to + ")"), std::string::npos)
+        << body;
+    EXPECT_EQ(cells(body), "3:A1|1:A2 1:B2 1:C2|1:A3 1:B3 1:C3");
+    EXPECT_NE(body.find("<img src=\"" + picture + "\">"), std::string::npos);
+    const size_t signAt = body.find("<b>Service Etudes</b>");
+    ASSERT_NE(signAt, std::string::npos);
+    EXPECT_GT(signAt, body.find("<body>"));
+    EXPECT_LT(signAt, body.rfind("</body>"));
+    ASSERT_EQ(m["attachments"], "2");
+    EXPECT_EQ(m["att0_name"], "plan.bin");
+    EXPECT_EQ(nuvsmtp::FromHexText(m["att0_data"]), bytes);
+    EXPECT_EQ(m["att1_name"], "offre.txt");
+    EXPECT_EQ(nuvsmtp::FromHexText(m["att1_data"]), "Offre pour " + name);
+    EXPECT_EQ(m["defects"], "0");
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Anne", "Bob", "Dan", "Eve", "Fred", "Gus"}));
 }

@@ -53,3 +53,20 @@ TEST_F(SignaturesTest, ASignatureWhoseFirstLineIsEmptyIsReadWholeAndAppendedEach
   EXPECT_EQ(body, "Hi\r\n<br>\r\n\r\nAnn\r\nSales\r\n<br>\r\n\r\nAnn\r\nSales");
   EXPECT_FALSE(ReadSignature(m_root + "/missing.html", sign));
 }
+
+TEST(SignaturePlaceTest, AnHtmlSignatureGoesInsideTheLastBodyAndPlainTextAtTheEnd) {
+  struct Case {
+    const char* body;
+    bool isHtml;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<html><body>Hi</body></html>", true, "<html><body>Hi\r\n<br>\r\nS\r\n</body></html>"},
+      {"<HTML><BODY>a</BODY>b</BODY></HTML>", true, "<HTML><BODY>a</BODY>b\r\n<br>\r\nS\r\n</BODY></HTML>"},
+      {"<html>Hi</html>", true, "<html>Hi\r\n<br>\r\nS\r\n</html>"},
+      {"Hi", true, "Hi\r\n<br>\r\nS"},
+      {"", true, "\r\n<br>\r\nS"},
+      {"<html><body>Hi</body></html>", false, "<html><body>Hi</body></html>\r\n<br>\r\nS"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AppendSignature(c.body, "S", c.isHtml), c.expected) << c.body;
+}

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "mailer/editor/TagInsertion.h"
+
+using namespace postrel;
+
+TEST(TagInsertionTest, ASelectionIsWrappedAndKeptAndTheCaretOpensThenCloses) {
+  struct Case {
+    const char* text;
+    long start, length;
+    bool open;
+    const char* expected;
+    long expectedStart, expectedLength;
+    bool expectedOpen;
+  };
+  const Case cases[] = {
+      {"x abc y", 2, 3, false, "x <b>abc</b> y", 5, 3, false},
+      {"x abc y", 2, 3, true, "x <b>abc</b> y", 5, 3, true},
+      {"abc", 3, 0, false, "abc<b>", 6, 0, true},
+      {"abc", 3, 0, true, "abc</b>", 7, 0, false},
+      {"", 0, 0, false, "<b>", 3, 0, true},
+      // characters, not bytes, as the text box counts
+      {"été", 1, 1, false, "é<b>t</b>é", 4, 1, false},
+  };
+  for (const Case& c : cases) {
+    SourceEdit e{c.text, c.start, c.length};
+    bool open = c.open;
+    InsertTagPair(e, "<b>", "</b>", open);
+    EXPECT_EQ(e.text, c.expected) << c.text;
+    EXPECT_EQ(e.selStart, c.expectedStart) << c.text;
+    EXPECT_EQ(e.selLength, c.expectedLength) << c.text;
+    EXPECT_EQ(open, c.expectedOpen) << c.text;
+  }
+}
+
+TEST(TagInsertionTest, BoldTypingAndBoldAgainGivesOnePairAndClosesTheFlag) {
+  SourceEdit e;
+  bool open = false;
+  InsertTagPair(e, "<b>", "</b>", open);
+  ReplaceSelection(e, "abc");
+  InsertTagPair(e, "<b>", "</b>", open);
+  EXPECT_EQ(e.text, "<b>abc</b>");
+  EXPECT_FALSE(open);
+}
