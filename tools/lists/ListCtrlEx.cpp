@@ -1,0 +1,509 @@
+#include "tools/lists/ListCtrlEx.h"
+
+#include <wx/app.h>
+#include <wx/gdicmn.h>
+#include <wx/menu.h>
+#include <wx/renderer.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+#include "tools/lists/LabelTipCtrl.h"
+
+namespace nuvratools {
+
+namespace {
+
+// Header menu commands: the logical column above this base.
+constexpr int kColumnMenuBase = wxID_HIGHEST + 700;
+
+wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+std::string ToUtf8(const wxString& text) {
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  return std::string(utf8.data(), utf8.length());
+}
+
+}  // namespace
+
+CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                         long style)
+    : wxListCtrl(parent, id, pos, size, style | wxLC_REPORT | wxLC_VIRTUAL),
+      m_base(std::make_unique<CListBase>()) {
+  m_base->AttachWindow(this);
+  m_edit = std::make_unique<CLabelEdit>(*m_base);
+  m_tip = new CLabelTipCtrl(Inner(), [this](wxMouseEvent& e) { OnTipMouse(e); });
+  wxWindow* inner = Inner();
+  inner->Bind(wxEVT_LEFT_DOWN, &CListCtrlEx::OnLeftDown, this);
+  inner->Bind(wxEVT_LEFT_DCLICK, &CListCtrlEx::OnLeftDown, this);
+  inner->Bind(wxEVT_MOTION, &CListCtrlEx::OnMotion, this);
+  inner->Bind(wxEVT_LEAVE_WINDOW, &CListCtrlEx::OnLeave, this);
+  inner->Bind(wxEVT_KEY_DOWN, &CListCtrlEx::OnKeyDown, this);
+  inner->Bind(wxEVT_KEY_UP, &CListCtrlEx::OnKeyUp, this);
+  inner->Bind(wxEVT_KILL_FOCUS, &CListCtrlEx::OnKillFocus, this);
+  inner->Bind(wxEVT_PAINT, &CListCtrlEx::OnPaintTint, this);
+  inner->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
+    HideTip();
+    e.Skip();
+  });
+  Bind(wxEVT_LIST_COL_RIGHT_CLICK, &CListCtrlEx::OnHeaderRightClick, this);
+  Bind(wxEVT_LIST_COL_CLICK, &CListCtrlEx::OnColumnClick, this);
+  Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &CListCtrlEx::OnBeginLabelEdit, this);
+  Bind(wxEVT_LIST_END_LABEL_EDIT, &CListCtrlEx::OnEndLabelEdit, this);
+  Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+    const int column = e.GetId() - kColumnMenuBase;
+    if (column >= 0 && column < m_base->GetColumnCount())
+      m_base->OnCommand(column, 0);
+    else
+      e.Skip();
+  });
+  SetUp();
+}
+
+CListCtrlEx::~CListCtrlEx() {
+  if (m_tip) m_tip->Destroy();
+  m_base->AttachWindow(nullptr);
+}
+
+void CListCtrlEx::SetUp() {
+  m_base->ShowSortArrows(true, 0);
+  m_base->ColorSortColumn(true, 0);
+  m_base->SetLabelColumnMovable(true);
+  // The theme's own look stands in for the Explorer style: white background
+  // as the owner's choice.
+  m_base->SetExplorerStyle(true);
+  m_base->SetExtendedStyle(kExLabelTip, kExLabelTip);
+}
+
+// The generic list's row window (below its header). Its class is private
+// to wxWidgets but derives from wxWindow first; mouse and key events of it
+// reach this window too, in its coordinates.
+wxWindow* CListCtrlEx::Inner() const { return reinterpret_cast<wxWindow*>(m_mainWin); }
+
+// ---- owner calls ---------------------------------------------------------
+
+long CListCtrlEx::InsertColumn(long column, const wxString& heading, int format, int width) {
+  SListColumn c;
+  c.text = ToUtf8(heading);
+  c.format = format;
+  c.width = width;
+  return m_base->InsertColumn(static_cast<int>(column), c);
+}
+
+long CListCtrlEx::InsertItem(long index, const wxString& label) {
+  return m_base->InsertItem(index, ToUtf8(label), 0);
+}
+
+bool CListCtrlEx::SetItemText(long item, int column, const wxString& text) {
+  return m_base->SetItemText(item, column, ToUtf8(text));
+}
+
+wxString CListCtrlEx::GetItemText(long item, int column) const {
+  return FromUtf8(m_base->GetItemText(item, column));
+}
+
+bool CListCtrlEx::DeleteItem(long item) {
+  HideTip();
+  return m_base->DeleteItem(item);
+}
+
+bool CListCtrlEx::DeleteAllItems() {
+  HideTip();
+  return m_base->DeleteAllItems();
+}
+
+bool CListCtrlEx::SortItems(const CListBase::CompareFunc& compare, std::intptr_t param) {
+  HideTip();
+  // The window keeps its selection by row: it is moved with the items.
+  const long count = m_base->GetItemCount();
+  std::vector<std::intptr_t> saved(count);
+  std::vector<char> selected(count, 0);
+  const long focused = FocusedItem();
+  for (long i : SelectedItems()) selected[i] = 1;
+  for (long i = 0; i < count; ++i) {
+    saved[i] = m_base->GetItemData(i);
+    m_base->SetItemData(i, i);  // row numbers while the marks are moved
+  }
+  const bool ok = m_base->SortItems([&](std::intptr_t a, std::intptr_t b,
+                                        std::intptr_t p) { return compare(saved[a], saved[b], p); },
+                                    param);
+  for (long i = 0; i < count; ++i) {
+    const auto old = static_cast<long>(m_base->GetItemData(i));
+    m_base->SetItemData(i, saved[old]);
+    const long state =
+        (selected[old] ? wxLIST_STATE_SELECTED : 0) | (old == focused ? wxLIST_STATE_FOCUSED : 0);
+    SetItemState(i, state, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  }
+  Refresh();
+  return ok;
+}
+
+long CListCtrlEx::SelectItemByData(std::intptr_t data) {
+  const long count = m_base->GetItemCount();
+  for (long i = 0; i < count; ++i) {
+    if (m_base->GetItemData(i) == data) {
+      SetItemState(i, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                   wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+      m_base->SetItemTextCallback(i, 0);
+    } else {
+      SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+  }
+  return count;
+}
+
+wxString CListCtrlEx::LabelTipText() const {
+  return m_tip && m_tip->IsShown() ? m_tip->Text() : wxString();
+}
+
+wxRect CListCtrlEx::CellRect(long item, int column) const {
+  SListRect r;
+  if (!m_base->GetSubItemBounds(item, column, r)) return {};
+  return wxRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// ---- the window asks ------------------------------------------------------
+
+wxString CListCtrlEx::OnGetItemText(long item, long column) const {
+  const int logical = m_base->LogicalOfWindow(static_cast<int>(column));
+  if (const std::string* text = m_base->CellText(item, logical)) return FromUtf8(*text);
+  return FromUtf8(m_base->GetItemText(item, logical));
+}
+
+int CListCtrlEx::OnGetItemImage(long) const { return -1; }
+
+// The generic list paints no per-cell background: the sort column's strip
+// is laid under the rows before they are drawn, over the whole height, as
+// the older list controls tinted it.
+void CListCtrlEx::OnPaintTint(wxPaintEvent& event) {
+  event.Skip();
+  if (m_tintedAt < 0 || m_tintedAt >= wxListCtrl::GetColumnCount()) return;
+  int left = 0;
+  for (int at = 0; at < m_tintedAt; ++at) left += wxListCtrl::GetColumnWidth(at);
+  SListRect cell;
+  const long top = GetTopItem();
+  if (top >= 0 && top < GetItemCount() && WindowCellBounds(top, m_tintedAt, cell)) left = cell.left;
+  const SListColour tint = m_base->TintColour();
+  wxPaintDC dc(Inner());
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxColour(tint.red, tint.green, tint.blue)));
+  dc.DrawRectangle(left, 0, wxListCtrl::GetColumnWidth(m_tintedAt), Inner()->GetClientSize().y);
+}
+
+bool CListCtrlEx::OnGetItemIsChecked(long item) const { return m_base->GetCheck(item); }
+
+// ---- CListWindow -----------------------------------------------------------
+
+bool CListCtrlEx::InsertWindowColumn(int at, const std::string& text, int format, int width) {
+  return wxListCtrl::InsertColumn(at, FromUtf8(text), format, width) >= 0;
+}
+
+bool CListCtrlEx::DeleteWindowColumn(int at) { return wxListCtrl::DeleteColumn(at); }
+
+int CListCtrlEx::GetWindowColumnWidth(int at) const { return wxListCtrl::GetColumnWidth(at); }
+
+bool CListCtrlEx::SetWindowColumnWidth(int at, int width) {
+  return wxListCtrl::SetColumnWidth(at, width);
+}
+
+void CListCtrlEx::SetWindowColumnHeader(int at, const std::string& text, int format) {
+  wxListItem item;
+  item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT);
+  item.SetText(FromUtf8(text));
+  item.SetAlign(static_cast<wxListColumnFormat>(format & kFormatAlignMask));
+  SetColumn(at, item);
+}
+
+void CListCtrlEx::ShowSortMark(int at, bool ascending) {
+  if (at < 0)
+    RemoveSortIndicator();
+  else
+    ShowSortIndicator(at, ascending);
+}
+
+void CListCtrlEx::SetSelectedColumn(int at) {
+  if (m_tintedAt == at) return;
+  m_tintedAt = at;
+  Refresh();
+}
+
+void CListCtrlEx::SetWindowItemCount(long count) { SetItemCount(count); }
+
+void CListCtrlEx::RefreshItem(long item) {
+  if (item >= 0 && item < GetItemCount()) wxListCtrl::RefreshItem(item);
+}
+
+void CListCtrlEx::RefreshAll() { Refresh(); }
+
+void CListCtrlEx::SetCheckBoxes(bool on) { EnableCheckBoxes(on); }
+
+int CListCtrlEx::TextWidth(const std::string& text) const {
+  return Inner()->GetTextExtent(FromUtf8(text)).x;
+}
+
+int CListCtrlEx::ScreenDepth() const { return wxDisplayDepth(); }
+
+SListColour CListCtrlEx::BackgroundColour() const {
+  const wxColour c = GetBackgroundColour();
+  return {c.Red(), c.Green(), c.Blue()};
+}
+
+std::vector<long> CListCtrlEx::SelectedItems() const {
+  std::vector<long> items;
+  for (long i = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+       i = GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    items.push_back(i);
+  return items;
+}
+
+long CListCtrlEx::FocusedItem() const {
+  return GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+}
+
+// The list control answers rectangles in its own client coordinates, the
+// inner window (below the header) takes the mouse: the engine works in the
+// inner window's.
+bool CListCtrlEx::WindowCellBounds(long item, int at, SListRect& rect) const {
+  wxRect r;
+  if (item < 0 || item >= GetItemCount() || at < 0 || at >= GetColumnCount()) return false;
+  if (!const_cast<CListCtrlEx*>(this)->GetSubItemRect(item, at, r, wxLIST_RECT_BOUNDS))
+    return false;
+  // The header sits above the inner window's origin, inside this window's
+  // client area: screen coordinates tell the two origins apart.
+  const wxPoint offset = Inner()->ClientToScreen(wxPoint(0, 0)) - ClientToScreen(wxPoint(0, 0));
+  rect = {r.x - offset.x, r.y - offset.y, r.x - offset.x + r.width, r.y - offset.y + r.height};
+  return true;
+}
+
+bool CListCtrlEx::ItemBounds(long item, SListRect& rect) const {
+  if (GetColumnCount() == 0 || !WindowCellBounds(item, 0, rect)) return false;
+  SListRect last;
+  WindowCellBounds(item, GetColumnCount() - 1, last);
+  rect.right = last.right;
+  return true;
+}
+
+long CListCtrlEx::ItemAt(int x, int y) const {
+  int flags = 0;
+  const long item = const_cast<CListCtrlEx*>(this)->HitTest(wxPoint(x, y), flags);
+  return item == wxNOT_FOUND ? -1 : item;
+}
+
+int CListCtrlEx::StateImageWidth() const {
+  return HasCheckBoxes() ? wxRendererNative::Get().GetCheckBoxSize(const_cast<CListCtrlEx*>(this)).x
+                         : 0;
+}
+
+// ---- events ---------------------------------------------------------------
+
+void CListCtrlEx::OnHeaderRightClick(wxListEvent& event) {
+  const std::vector<SColumnMenuEntry> entries = m_base->ColumnMenu();
+  if (entries.empty()) return;
+  wxMenu menu;
+  for (const auto& entry : entries) {
+    wxMenuItem* item = menu.AppendCheckItem(kColumnMenuBase + entry.column, FromUtf8(entry.text));
+    item->Check(entry.checked);
+    item->Enable(!entry.grayed);
+  }
+  HideTip();
+  (void)event;
+  PopupMenu(&menu);
+}
+
+void CListCtrlEx::OnColumnClick(wxListEvent& event) {
+  HideTip();
+  const int column = m_base->OnColumnClick(event.GetColumn());
+  event.m_col = column;
+  OnColumnClicked(column);
+  event.Skip();  // the parent sees the logical column
+}
+
+void CListCtrlEx::OnBeginLabelEdit(wxListEvent& event) {
+  HideTip();
+  m_base->OnBeginLabelEdit(event.GetIndex());
+  // The edit box exists once the event has been answered.
+  CallAfter([this] {
+    if (wxTextCtrl* box = GetEditControl()) m_edit->Attach(box);
+  });
+  event.Skip();
+}
+
+// The parent is told the text straight away; the text it accepts goes to
+// the shadow, where the window reads it.
+void CListCtrlEx::OnEndLabelEdit(wxListEvent& event) {
+  const bool cancelled = event.IsEditCancelled();
+  m_base->OnEndLabelEdit(ToUtf8(event.GetLabel()), cancelled,
+                         [&](long item, const std::string* text) {
+                           wxListEvent told(wxEVT_LIST_END_LABEL_EDIT, GetId());
+                           told.SetEventObject(this);
+                           told.m_itemIndex = item;
+                           told.m_item.m_itemId = item;
+                           told.m_item.m_text = text ? FromUtf8(*text) : wxString();
+                           told.SetEditCanceled(text == nullptr);
+                           wxWindow* parent = GetParent();
+                           if (!parent) return false;
+                           parent->GetEventHandler()->ProcessEvent(told);
+                           return told.IsAllowed();
+                         });
+  event.Veto();  // the shadow holds the text, not the window
+  RefreshItem(event.GetIndex());
+}
+
+void CListCtrlEx::OnLeftDown(wxMouseEvent& event) {
+  HideTip();
+  if (m_base->GetExtendedStyle() & kExCheckBoxes) {
+    const SListHit hit = m_base->SubItemHitTest(event.GetX(), event.GetY());
+    if (hit.item >= 0 && hit.flags == kHitOnItemStateIcon) {
+      for (long i : m_base->ToggleCheckFromClick(hit.item)) {
+        wxListEvent checked(GetCheck(i) ? wxEVT_LIST_ITEM_CHECKED : wxEVT_LIST_ITEM_UNCHECKED,
+                            GetId());
+        checked.SetEventObject(this);
+        checked.m_itemIndex = i;
+        GetEventHandler()->ProcessEvent(checked);
+      }
+      SetFocus();
+      return;  // the selection stays as it was
+    }
+  }
+  event.Skip();
+}
+
+void CListCtrlEx::OnMotion(wxMouseEvent& event) {
+  event.Skip();
+  const bool overTip =
+      m_tip && m_tip->IsShown() && m_tip->GetScreenRect().Contains(wxGetMousePosition());
+  UpdateTip(event.GetPosition(), overTip);
+}
+
+void CListCtrlEx::OnLeave(wxMouseEvent& event) {
+  event.Skip();
+  if (m_tip && m_tip->IsShown() && m_tip->GetScreenRect().Contains(wxGetMousePosition())) return;
+  m_base->OnMouseLeave(false);
+  HideTip();
+}
+
+void CListCtrlEx::OnTipMouse(wxMouseEvent& event) {
+  if (event.GetEventType() == wxEVT_MOTION) {
+    UpdateTip(event.GetPosition(), true);
+    return;
+  }
+  if (event.GetEventType() == wxEVT_LEAVE_WINDOW) {
+    const wxPoint at = Inner()->ScreenToClient(wxGetMousePosition());
+    if (!wxRect(Inner()->GetClientSize()).Contains(at)) {
+      m_base->OnMouseLeave(false);
+      HideTip();
+    }
+    return;
+  }
+  // A click passes through the tip to the cell beneath.
+  HideTip();
+  Inner()->GetEventHandler()->ProcessEvent(event);
+}
+
+void CListCtrlEx::UpdateTip(const wxPoint& inner, bool insideTip) {
+  const bool inside = wxRect(Inner()->GetClientSize()).Contains(inner);
+  wxWindow* top = wxGetTopLevelParent(this);
+  const bool active = wxTheApp->IsActive() || (top && top->IsShown());
+  const STipState& tip = m_base->OnMouseMove(inner.x, inner.y, inside, active, insideTip);
+  if (!tip.labelTipActive) {
+    HideTip();
+    return;
+  }
+  const wxRect cell(Inner()->ClientToScreen(wxPoint(tip.labelRect.left, tip.labelRect.top)),
+                    wxSize(tip.labelRect.Width(), tip.labelRect.Height()));
+  const wxString text = FromUtf8(tip.labelTipText);
+  if (!m_tip->IsShown() || m_tip->Text() != text || m_tip->GetPosition().x != cell.x)
+    m_tip->ShowOver(cell, text, tip.labelColumn);
+}
+
+void CListCtrlEx::HideTip() {
+  if (m_tip && m_tip->IsShown()) m_tip->Hide();
+}
+
+void CListCtrlEx::OnKeyDown(wxKeyEvent& event) {
+  HideTip();
+  switch (event.GetKeyCode()) {
+    case WXK_SPACE:
+      if (m_base->ToggleCheckFromSpace()) return;
+      break;
+    case WXK_CONTROL:
+      m_base->OnCtrlKey(true);
+      break;
+    case WXK_NUMPAD_ADD:
+      if (event.ControlDown() && m_base->OnKeypadPlus()) return;
+      break;
+    default:
+      break;
+  }
+  event.Skip();
+}
+
+void CListCtrlEx::OnKeyUp(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_CONTROL) m_base->OnCtrlKey(false);
+  event.Skip();
+}
+
+void CListCtrlEx::OnKillFocus(wxFocusEvent& event) {
+  m_base->ResetTip();
+  event.Skip();
+}
+
+// ---- CListViewEx ------------------------------------------------------------
+
+CListViewEx::CListViewEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                         long style)
+    : CListCtrlEx(parent, id, pos, size, style) {
+  m_base->SetOwnerDrawn(true);
+  m_base->SetLabelColumnMovable(true);
+  m_base->SetTextProvider([this](long, int column, std::intptr_t data) {
+    std::string text;
+    GetItemTextAndValue(data, column, text, nullptr);
+    return text;
+  });
+}
+
+int CListViewEx::AddColumn(const wxString& text, int width, bool hideable, int format) {
+  const long column = InsertColumn(m_base->GetColumnCount(), text, format, width);
+  if (column < 0) return -1;
+  m_base->EnableColumnHiding(static_cast<int>(column), hideable);
+  return static_cast<int>(column);
+}
+
+void CListViewEx::SortByColumn(int column, bool descending) {
+  int sort = m_base->GetSortColumn();
+  if (column < 0) {
+    if (sort == 0) return;
+    column = std::abs(sort) - 1;
+    descending = sort < 0;
+  }
+  m_base->SetSortColumn(descending ? -(column + 1) : column + 1);
+  SortItems(
+      [this, descending](std::intptr_t a, std::intptr_t b, std::intptr_t c) {
+        const int r = CompareItems(a, b, this, static_cast<int>(c));
+        return descending ? -r : r;
+      },
+      column);
+}
+
+bool CListViewEx::SaveColumnState(std::vector<std::uint8_t>& state) const {
+  return m_base->GetColumnState(state);
+}
+
+bool CListViewEx::LoadColumnState(const std::vector<std::uint8_t>& state) {
+  if (m_base->GetColumnCount() == 0) return false;
+  if (state.empty()) return true;
+  if (!m_base->RestoreColumnState(state.data(), state.size())) return false;
+  if (m_base->GetSortColumn() != 0) SortByColumn(-1, false);
+  return true;
+}
+
+bool CListViewEx::GetItemTextAndValue(std::intptr_t, int, std::string&, CListValue*) const {
+  return false;
+}
+
+int CListViewEx::GetItemImage(std::intptr_t, int) const { return -1; }
+
+void CListViewEx::OnColumnClicked(int column) {
+  if (column >= 0) SortByColumn(column, m_base->GetSortColumn() < 0);
+}
+
+}  // namespace nuvratools

@@ -1,0 +1,229 @@
+// The report list in its test window under a real pointer and keyboard:
+// the header's menu hides a column, two header clicks sort both ways with
+// the mark and the tint, a cut-off cell shows its tip, a label is edited in
+// place, Space ticks a selection, and the next window finds the layout.
+#include <gtest/gtest.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "platform/profile/AppProfile.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "tools/lists/LabelTipCtrl.h"
+#include "tools/lists/tests/ListTestWindow.h"
+
+using nuvtest::CListTestWindow;
+
+namespace {
+
+class ListWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    platform::profile::CProfileStore::Instance().SetFolder(m_profile.Path());
+    platform::profile::SetRegistryKey("Quorlen");
+    platform::profile::SetProfileName("NuvraTools");
+    // Each test starts from no saved layout.
+    platform::profile::CProfileStore::Instance().DeleteKey(platform::profile::ProfileRoot() +
+                                                           "\\Lists");
+    Open();
+  }
+  void TearDown() override {
+    Close();
+    nuvtest::PumpRounds();
+  }
+  void Open() {
+    m_window = new CListTestWindow();
+    m_window->Show();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_window->List().IsShownOnScreen(); }));
+    nuvtest::PumpRounds(20);
+  }
+  void Close() {
+    if (!m_window) return;
+    m_window->Destroy();
+    m_window = nullptr;
+    nuvtest::PumpRounds(20);
+  }
+  nuvratools::CListCtrlEx& List() { return m_window->List(); }
+  wxWindow* Inner() { return List().Inner(); }
+  std::vector<std::string> Headers() {
+    std::vector<std::string> h;
+    for (int at = 0; at < List().wxListCtrl::GetColumnCount(); ++at) {
+      wxListItem item;
+      item.SetMask(wxLIST_MASK_TEXT);
+      List().wxListCtrl::GetColumn(at, item);
+      h.push_back(item.GetText().utf8_string());
+    }
+    return h;
+  }
+  // The middle of a header item, by window position.
+  wxPoint HeaderAt(int at) {
+    int x = 0;
+    for (int k = 0; k < at; ++k) x += List().wxListCtrl::GetColumnWidth(k);
+    x += List().wxListCtrl::GetColumnWidth(at) / 2;
+    return List().ClientToScreen(wxPoint(x, Inner()->GetPosition().y / 2));
+  }
+  wxPoint CellAt(long item, int column, int dx = -1) {
+    const wxRect r = List().CellRect(item, column);
+    return Inner()->ClientToScreen(wxPoint(r.x + (dx < 0 ? r.width / 2 : dx), r.y + r.height / 2));
+  }
+  void ClickAt(wxPoint at, int button = wxMOUSE_BTN_LEFT) {
+    m_user.MouseMove(at);
+    nuvtest::PumpRounds(5);
+    m_user.MouseClick(button);
+    nuvtest::PumpRounds(10);
+  }
+
+  nuvtest::CTempFolder m_profile;
+  wxUIActionSimulator m_user;
+  CListTestWindow* m_window = nullptr;
+};
+
+TEST_F(ListWindowTest, HeaderMenuHidesAColumnAndTheLayoutComesBack) {
+  ASSERT_EQ(Headers(), (std::vector<std::string>{"Assert", "Question", "Interviews", "Message"}));
+  // The menu runs its own loop: keys go to it once it is up.
+  wxTimer keys;
+  int ticks = 0;
+  keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (++ticks == 1) {
+      m_user.Char(WXK_DOWN);  // "Assert" is greyed: the first item is "Question"
+      nuvtest::PumpRounds(3);
+      m_user.Char(WXK_RETURN);
+      keys.Stop();
+    }
+  });
+  keys.Start(600);
+  ClickAt(HeaderAt(1), wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Headers().size() == 3; }, 5000));
+  EXPECT_EQ(Headers(), (std::vector<std::string>{"Assert", "Interviews", "Message"}));
+  EXPECT_FALSE(List().Base().IsColumnShown(1));
+  EXPECT_EQ(List().GetItemText(0, 1), "Q97");  // the hidden cells stay
+
+  // Sorted by Interviews, descending, then a restart.
+  ClickAt(HeaderAt(1));
+  wxMilliSleep(600);  // not a double click
+  ClickAt(HeaderAt(1));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().Base().GetSortColumn() == -3; }, 3000));
+  Close();
+  Open();
+  EXPECT_EQ(Headers(), (std::vector<std::string>{"Assert", "Interviews", "Message"}));
+  EXPECT_EQ(List().Base().GetSortColumn(), -3);
+  EXPECT_EQ(List().wxListCtrl::GetColumnWidth(2), 150);
+  // Sorted again on opening: natural order of the numbers, largest first.
+  EXPECT_EQ(List().GetItemText(0, 2), "185");
+  EXPECT_EQ(List().GetItemText(11, 2), "7");
+}
+
+TEST_F(ListWindowTest, TwoHeaderClicksSortBothWaysWithMarkAndTint) {
+  ClickAt(HeaderAt(0));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().Base().GetSortColumn() == 1; }, 3000));
+  std::vector<std::string> texts;
+  for (long i = 0; i < 12; ++i) texts.push_back(List().GetItemText(i, 0).utf8_string());
+  EXPECT_EQ(texts.front(), "item1");
+  EXPECT_EQ(texts[1], "item2");
+  EXPECT_EQ(texts.back(), "item12");
+  EXPECT_EQ(List().GetSortIndicator(), 0);
+  EXPECT_TRUE(List().IsAscendingSortIndicator());
+  EXPECT_EQ(List().Base().TintedWindowColumn(), 0);
+  const nuvratools::SListColour tint = List().Base().TintColour();
+  const wxColour background = List().GetBackgroundColour();
+  EXPECT_EQ(tint,
+            nuvratools::SortColumnTint({background.Red(), background.Green(), background.Blue()}));
+  nuvtest::KeepPicture(*m_window, "nuvratools-list-sorted");
+
+  wxMilliSleep(600);  // not a double click
+  ClickAt(HeaderAt(0));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().Base().GetSortColumn() == -1; }, 3000));
+  EXPECT_EQ(List().GetItemText(0, 0), "item12");
+  EXPECT_FALSE(List().IsAscendingSortIndicator());
+  EXPECT_EQ(m_window->clickedColumns, (std::vector<int>{0, 0}));
+}
+
+TEST_F(ListWindowTest, ACutOffCellShowsItsTipOverTheCell) {
+  // Row 0 holds item1's long message in a 150-pixel column.
+  long row = -1;
+  for (long i = 0; i < 12 && row < 0; ++i)
+    if (List().GetItemText(i, 3).length() > 40) row = i;
+  ASSERT_GE(row, 0);
+  const wxString message = List().GetItemText(row, 3);
+  m_user.MouseMove(CellAt(row, 3, 40));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().LabelTipText() == message; }, 3000));
+  const wxRect cell = List().CellRect(row, 3);
+  const wxPoint tipAt = List().LabelTip()->GetScreenPosition();
+  EXPECT_EQ(tipAt.x, Inner()->ClientToScreen(cell.GetPosition()).x);
+  EXPECT_EQ(tipAt.y + List().LabelTip()->VerticalShift(),
+            Inner()->ClientToScreen(cell.GetPosition()).y);
+  EXPECT_GT(List().LabelTip()->GetSize().x, cell.width);
+  nuvtest::KeepPicture(*m_window, "nuvratools-list-tip");
+  // The cursor goes on over the tip: it stays.
+  m_user.MouseMove(CellAt(row, 3, 100));
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(List().LabelTipText(), message);
+  // A click through the tip reaches the cell: its row is selected.
+  m_user.MouseClick();
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] { return List().GetItemState(row, wxLIST_STATE_SELECTED) != 0; }, 3000));
+  // A text that fits shows none.
+  m_user.MouseMove(CellAt(row, 0));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().LabelTipText().empty(); }, 3000));
+}
+
+TEST_F(ListWindowTest, ALabelIsEditedInPlaceAndEscapeCancels) {
+  const wxString before = List().GetItemText(2, 0);
+  ClickAt(CellAt(2, 0, 60));
+  wxMilliSleep(700);
+  ClickAt(CellAt(2, 0, 60));  // a second, slow click on the selected label edits it
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().GetEditControl() != nullptr; }, 3000));
+  wxTextCtrl* box = List().GetEditControl();
+  box->SelectAll();
+  m_user.Text("Renamed assert");
+  nuvtest::PumpRounds(10);
+  m_user.Char(WXK_RETURN);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !m_window->edits.empty(); }, 3000));
+  EXPECT_EQ(m_window->edits.back(), "Renamed assert");
+  EXPECT_EQ(List().GetItemText(2, 0), "Renamed assert");
+  EXPECT_NE(before, "Renamed assert");
+
+  wxMilliSleep(700);
+  ClickAt(CellAt(2, 0, 60));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().GetEditControl() != nullptr; }, 3000));
+  m_user.Text("zzz");
+  nuvtest::PumpRounds(5);
+  m_user.Char(WXK_ESCAPE);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_window->edits.size() == 2; }, 3000));
+  EXPECT_EQ(m_window->edits.back(), "<cancelled>");
+  EXPECT_EQ(List().GetItemText(2, 0), "Renamed assert");
+}
+
+TEST_F(ListWindowTest, SpaceAndABoxTickTheWholeSelection) {
+  ClickAt(CellAt(1, 1));
+  m_user.MouseMove(CellAt(3, 1));
+  nuvtest::PumpRounds(5);
+  m_user.KeyDown(WXK_SHIFT);
+  m_user.MouseClick();
+  m_user.KeyUp(WXK_SHIFT);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().GetSelectedItemCount() == 3; }, 3000));
+  m_user.Char(' ');
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().GetCheck(2); }, 3000));
+  for (long i : {1, 2, 3}) EXPECT_TRUE(List().GetCheck(i)) << i;
+  EXPECT_FALSE(List().GetCheck(0));
+  EXPECT_EQ(List().GetSelectedItemCount(), 3);
+
+  // The box of a selected row clears all three and keeps the selection.
+  nuvratools::SListRect box;
+  ASSERT_TRUE(List().Base().GetStateImageRect(2, box));
+  ClickAt(Inner()->ClientToScreen(wxPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2)));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !List().GetCheck(2); }, 3000));
+  for (long i : {1, 2, 3}) EXPECT_FALSE(List().GetCheck(i)) << i;
+  EXPECT_EQ(List().GetSelectedItemCount(), 3);
+  // An unselected row's box: that row alone.
+  ASSERT_TRUE(List().Base().GetStateImageRect(5, box));
+  ClickAt(Inner()->ClientToScreen(wxPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2)));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().GetCheck(5); }, 3000));
+  EXPECT_FALSE(List().GetCheck(1));
+  EXPECT_EQ(List().GetSelectedItemCount(), 3);
+}
+
+}  // namespace
