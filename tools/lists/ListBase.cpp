@@ -774,6 +774,29 @@ bool CListBase::IsTextFullyVisible(long item, int column, const std::string& tex
                          column0AsLabel, false);
 }
 
+// ---- hot tracking -------------------------------------------------------
+
+long CListBase::ActivationHotItem(const SListHit& hit, bool itemSelected) const {
+  if (!(m_extendedStyle & kExActivationStyles) || hit.item < 0) return -1;
+  const unsigned onIconOrLabel = hit.flags & (kHitOnItemIcon | kHitOnItemLabel);
+  const bool onItem =
+      onIconOrLabel && ((m_extendedStyle & kExFullRowSelect) || hit.subItem == LabelColumn());
+  if (!onItem) return -1;
+  if (m_extendedStyle & kExTwoClickActivate) return itemSelected ? hit.item : -1;
+  return (m_extendedStyle & kExOneClickActivate) ? hit.item : -1;
+}
+
+bool CListBase::OnHotTrack(const SListHit& hit, bool itemSelected) {
+  const long hot = ActivationHotItem(hit, itemSelected);
+  if (hot == m_hotItem) return false;
+  if (m_window) {
+    if (m_hotItem >= 0) m_window->RefreshItem(m_hotItem);
+    if (hot >= 0) m_window->RefreshItem(hot);
+  }
+  m_hotItem = hot;
+  return true;
+}
+
 // ---- keyboard sizing ----------------------------------------------------
 
 void CListBase::OnCtrlKey(bool down) { m_ctrlDown = down && m_movable && WindowIndex(0) != 0; }

@@ -205,6 +205,13 @@ class CListBase {
   SListHit SubItemHitTest(int x, int y) const;
   bool IsTextFullyVisible(long item, int column, const std::string& text) const;
 
+  // Hot tracking: the item an activation style makes hot under a hit (-1
+  // for none); owner-drawn lists show the hand cursor over it.
+  long ActivationHotItem(const SListHit& hit, bool itemSelected) const;
+  bool OnHotTrack(const SListHit& hit, bool itemSelected);
+  long HotItem() const { return m_hotItem; }
+  bool ShowsHandCursor() const { return m_ownerDrawn && m_hotItem >= 0; }
+
   // Keyboard: Ctrl held, then keypad plus sizes every column to its texts.
   void OnCtrlKey(bool down);
   bool OnKeypadPlus();
@@ -261,6 +268,7 @@ class CListBase {
   bool m_movable = false;
   bool m_explorer = false;
   bool m_ctrlDown = false;
+  long m_hotItem = -1;
   int m_labelAlignment = kFormatLeft;
   TextProvider m_textProvider;
   STipState m_tip;

@@ -378,6 +378,8 @@ void CListCtrlEx::OnLeave(wxMouseEvent& event) {
   event.Skip();
   if (m_tip && m_tip->IsShown() && m_tip->GetScreenRect().Contains(wxGetMousePosition())) return;
   m_base->OnMouseLeave(false);
+  if (m_base->OnHotTrack(SListHit(), false) && m_base->IsOwnerDrawn())
+    Inner()->SetCursor(wxNullCursor);
   HideTip();
 }
 
@@ -404,6 +406,11 @@ void CListCtrlEx::UpdateTip(const wxPoint& inner, bool insideTip) {
   wxWindow* top = wxGetTopLevelParent(this);
   const bool active = wxTheApp->IsActive() || (top && top->IsShown());
   const STipState& tip = m_base->OnMouseMove(inner.x, inner.y, inside, active, insideTip);
+  const SListHit hit = m_base->SubItemHitTest(inner.x, inner.y);
+  if (m_base->OnHotTrack(hit,
+                         hit.item >= 0 && GetItemState(hit.item, wxLIST_STATE_SELECTED) != 0) &&
+      m_base->IsOwnerDrawn())
+    Inner()->SetCursor(m_base->ShowsHandCursor() ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
   if (!tip.labelTipActive) {
     HideTip();
     return;

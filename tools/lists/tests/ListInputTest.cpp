@@ -218,6 +218,26 @@ TEST(ListKeys, HeaderDragKeepsHiddenColumnsInPlace) {
   EXPECT_EQ(f.window.Headers(), (std::vector<std::string>{"D", "A", "B", "C"}));
 }
 
+TEST(ListHot, OneClickActivationMakesTheLabelHotInOwnerDrawnLists) {
+  SInputList f;
+  f.list.SetOwnerDrawn(true);
+  const SListHit label{1, 0, kHitOnItemLabel}, other{1, 2, kHitOnItemLabel},
+      nowhere{-1, -1, kHitNowhere};
+  EXPECT_EQ(f.list.ActivationHotItem(label, false), -1);  // no activation style
+  f.list.SetExtendedStyle(kExOneClickActivate, kExOneClickActivate);
+  EXPECT_TRUE(f.list.OnHotTrack(label, false));
+  EXPECT_TRUE(f.list.ShowsHandCursor());
+  EXPECT_EQ(f.list.HotItem(), 1);
+  EXPECT_TRUE(f.list.OnHotTrack(other, false));  // another column, no full-row select
+  EXPECT_FALSE(f.list.ShowsHandCursor());
+  f.list.SetExtendedStyle(kExFullRowSelect, kExFullRowSelect);
+  EXPECT_EQ(f.list.ActivationHotItem(other, false), 1);
+  EXPECT_EQ(f.list.ActivationHotItem(nowhere, false), -1);
+  f.list.SetExtendedStyle(kExOneClickActivate | kExTwoClickActivate, kExTwoClickActivate);
+  EXPECT_EQ(f.list.ActivationHotItem(label, false), -1);  // two clicks: only a selected item
+  EXPECT_EQ(f.list.ActivationHotItem(label, true), 1);
+}
+
 TEST(ListPaint, TintFollowsTheBackground) {
   EXPECT_EQ(SortColumnTint({255, 255, 255}), (SListColour{247, 247, 247}));
   EXPECT_EQ(SortColumnTint({100, 150, 240}), (SListColour{110, 165, 255}));

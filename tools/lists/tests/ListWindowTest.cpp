@@ -227,3 +227,107 @@ TEST_F(ListWindowTest, SpaceAndABoxTickTheWholeSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list view whose second column carries real values.
+class CScoreView : public nuvratools::CListViewEx {
+ public:
+  explicit CScoreView(wxWindow* parent) : CListViewEx(parent, wxID_ANY) {}
+  std::vector<std::pair<std::string, double>> rows = {{"b", 0.9}, {"a", 0.5}, {"d", 10}, {"c", 2}};
+  bool GetItemTextAndValue(std::intptr_t data, int column, std::string& text,
+                           nuvratools::CListValue* value) const override {
+    const auto& row = rows[static_cast<std::size_t>(data)];
+    text = column == 0 ? row.first : std::to_string(row.second);
+    if (value && column == 1) {
+      value->type = nuvratools::CListValue::R8;
+      value->real = row.second;
+    }
+    return true;
+  }
+};
+
+class ListViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    m_frame = new wxFrame(nullptr, wxID_ANY, "Scores", wxPoint(0, 0), wxSize(400, 240));
+    m_view = new CScoreView(m_frame);
+    EXPECT_EQ(m_view->AddColumn("Name", 120, true), 0);  // owner-drawn: column 0 may hide
+    EXPECT_EQ(m_view->AddColumn("Score", 100, true), 1);
+    for (std::size_t i = 0; i < m_view->rows.size(); ++i) {
+      const long item = m_view->InsertItem(static_cast<long>(i), m_view->rows[i].first);
+      m_view->SetItemData(item, static_cast<std::intptr_t>(i));
+      m_view->Base().SetItemTextCallback(item, 1);
+    }
+    m_frame->Show();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->IsShownOnScreen(); }));
+    nuvtest::PumpRounds(20);
+  }
+  void TearDown() override {
+    if (m_frame) m_frame->Destroy();
+    nuvtest::PumpRounds();
+  }
+  std::vector<std::string> Scores() {
+    std::vector<std::string> s;
+    for (long i = 0; i < m_view->GetItemCount(); ++i)
+      s.push_back(m_view->GetItemText(i, 0).utf8_string());
+    return s;
+  }
+  void ClickHeader(int at) {
+    int x = 0;
+    for (int k = 0; k < at; ++k) x += m_view->wxListCtrl::GetColumnWidth(k);
+    m_user.MouseMove(m_view->ClientToScreen(wxPoint(x + 30, m_view->Inner()->GetPosition().y / 2)));
+    nuvtest::PumpRounds(5);
+    m_user.MouseClick();
+    nuvtest::PumpRounds(10);
+  }
+  wxUIActionSimulator m_user;
+  wxFrame* m_frame = nullptr;
+  CScoreView* m_view = nullptr;
+};
+
+TEST_F(ListViewTest, TwoHeaderClicksSortByValueUpThenDown) {
+  // Set up on creation: tint, label tips and the theme's look without further calls.
+  EXPECT_TRUE(m_view->Base().IsSortColumnColored());
+  EXPECT_TRUE(m_view->Base().IsExplorerStyle());
+  EXPECT_TRUE(m_view->Base().GetExtendedStyle() & nuvratools::kExLabelTip);
+  EXPECT_TRUE(m_view->Base().IsLabelColumnMovable());
+
+  ClickHeader(1);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->Base().GetSortColumn() == 2; }, 3000));
+  EXPECT_EQ(Scores(), (std::vector<std::string>{"a", "b", "c", "d"}));  // 0.5 before 0.9
+  EXPECT_EQ(m_view->GetSortIndicator(), 1);
+  EXPECT_TRUE(m_view->IsAscendingSortIndicator());
+  wxMilliSleep(600);
+  ClickHeader(1);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->Base().GetSortColumn() == -2; }, 3000));
+  EXPECT_EQ(Scores(), (std::vector<std::string>{"d", "c", "b", "a"}));
+  EXPECT_FALSE(m_view->IsAscendingSortIndicator());
+}
+
+TEST_F(ListViewTest, ColumnStateLoadsAndSorts) {
+  std::vector<std::uint8_t> state;
+  EXPECT_TRUE(m_view->LoadColumnState(state));  // empty: nothing changes
+  EXPECT_EQ(m_view->Base().GetSortColumn(), 0);
+  m_view->Base().SetSortColumn(-2);
+  ASSERT_TRUE(m_view->SaveColumnState(state));
+  m_view->Base().SetSortColumn(0);
+  ASSERT_TRUE(m_view->LoadColumnState(state));
+  EXPECT_EQ(Scores(), (std::vector<std::string>{"d", "c", "b", "a"}));
+  state[4] = 9;  // sort column 9 of 2
+  EXPECT_FALSE(m_view->LoadColumnState(state));
+}
+
+TEST_F(ListViewTest, OneClickActivationShowsTheHandOverALabel) {
+  m_view->SetExtendedStyle(nuvratools::kExOneClickActivate, nuvratools::kExOneClickActivate);
+  const wxRect cell = m_view->CellRect(1, 0);
+  m_user.MouseMove(m_view->Inner()->ClientToScreen(wxPoint(cell.x + 10, cell.y + cell.height / 2)));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->Base().ShowsHandCursor(); }, 3000));
+  EXPECT_TRUE(m_view->Inner()->GetCursor().IsOk());
+  const wxRect empty = m_view->CellRect(3, 1);
+  m_user.MouseMove(m_view->Inner()->ClientToScreen(wxPoint(empty.x + 10, empty.GetBottom() + 40)));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !m_view->Base().ShowsHandCursor(); }, 3000));
+}
+
+}  // namespace
