@@ -45,6 +45,10 @@ CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     HideTip();
     e.Skip();
   });
+  Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
+    e.Skip();
+    m_base->OnBackgroundColourChanged();
+  });
   Bind(wxEVT_LIST_COL_RIGHT_CLICK, &CListCtrlEx::OnHeaderRightClick, this);
   Bind(wxEVT_LIST_COL_CLICK, &CListCtrlEx::OnColumnClick, this);
   Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &CListCtrlEx::OnBeginLabelEdit, this);
@@ -61,7 +65,14 @@ CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 
 CListCtrlEx::~CListCtrlEx() {
   if (m_tip) m_tip->Destroy();
+  m_tip = nullptr;
   m_base->AttachWindow(nullptr);
+}
+
+bool CListCtrlEx::SetBackgroundColour(const wxColour& colour) {
+  if (!wxListCtrl::SetBackgroundColour(colour)) return false;
+  if (m_base) m_base->OnBackgroundColourChanged();
+  return true;
 }
 
 void CListCtrlEx::SetUp() {
@@ -411,6 +422,13 @@ void CListCtrlEx::UpdateTip(const wxPoint& inner, bool insideTip) {
                          hit.item >= 0 && GetItemState(hit.item, wxLIST_STATE_SELECTED) != 0) &&
       m_base->IsOwnerDrawn())
     Inner()->SetCursor(m_base->ShowsHandCursor() ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+  // The info tip a derived list supplies, shown by the toolkit's tooltip.
+  if (tip.infoTipChanged) {
+    if (tip.infoTipText.empty())
+      Inner()->UnsetToolTip();
+    else
+      Inner()->SetToolTip(FromUtf8(tip.infoTipText));
+  }
   if (!tip.labelTipActive) {
     HideTip();
     return;

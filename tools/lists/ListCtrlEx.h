@@ -60,6 +60,9 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   // labels to the parent's text callback; returns the number of items.
   long SelectItemByData(std::intptr_t data);
 
+  // A new background gives the sort column a new tint.
+  bool SetBackgroundColour(const wxColour& colour) override;
+
   // The label tip shown now (empty text: none), for tests and owners.
   wxString LabelTipText() const;
   CLabelTipCtrl* LabelTip() const { return m_tip; }

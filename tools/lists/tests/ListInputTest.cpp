@@ -74,6 +74,28 @@ TEST(LabelTips, ShowForCutTextsStayInsideTheTipAndRestDuringASort) {
   EXPECT_EQ(f.list.Tip().item, -1);  // reset after the sort
 }
 
+TEST(InfoTips, ADerivedListsTipChangesWithTheItem) {
+  struct CTipList : CListBase {
+    std::string GetItemTipText(long item) const override { return "row " + std::to_string(item); }
+  };
+  nuvtest::CFakeListWindow window;
+  CTipList list;
+  list.AttachWindow(&window);
+  SListColumn column;
+  column.width = 60;
+  list.InsertColumn(0, column);
+  list.InsertColumn(1, column);
+  for (long i = 0; i < 3; ++i) list.InsertItem(i, "x");
+  EXPECT_TRUE(list.OnMouseMove(10, 30, true, true, false).infoTipText.empty());  // info tips off
+  list.SetExtendedStyle(kExInfoTip, kExInfoTip);
+  const STipState& tip = list.OnMouseMove(10, 50, true, true, false);
+  EXPECT_TRUE(tip.infoTipChanged);
+  EXPECT_EQ(tip.infoTipText, "row 2");
+  EXPECT_FALSE(list.OnMouseMove(70, 50, true, true, false).infoTipChanged);  // same item
+  EXPECT_EQ(list.OnMouseMove(70, 10, true, true, false).infoTipText, "row 0");
+  EXPECT_EQ(list.GetExtendedStyle(), kExInfoTip);
+}
+
 TEST(LabelTips, ExplorerStyleNeedsTwoPixelsMore) {
   // B is 60 wide: a text of 47 pixels with margins 6 + 6 fits by 1.
   EXPECT_FALSE(LabelTipNeeded(47, 60, false, false, false));

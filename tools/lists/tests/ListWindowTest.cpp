@@ -306,6 +306,21 @@ TEST_F(ListViewTest, TwoHeaderClicksSortByValueUpThenDown) {
   EXPECT_FALSE(m_view->IsAscendingSortIndicator());
 }
 
+TEST_F(ListViewTest, ANewBackgroundGivesANewTint) {
+  m_view->SetBackgroundColour(wxColour(100, 150, 240));
+  EXPECT_EQ(m_view->Base().TintColour(), (nuvratools::SListColour{110, 165, 255}));
+  m_view->SetBackgroundColour(*wxWHITE);
+  EXPECT_EQ(m_view->Base().TintColour(), (nuvratools::SListColour{247, 247, 247}));
+}
+
+TEST_F(ListViewTest, SelectItemByDataSelectsThatItemAlone) {
+  m_view->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  EXPECT_EQ(m_view->SelectItemByData(2), 4);
+  EXPECT_EQ(m_view->GetSelectedItemCount(), 1);
+  EXPECT_NE(m_view->GetItemState(2, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED), 0);
+  EXPECT_EQ(m_view->GetItemText(2, 0), "d");  // the label now comes from the view
+}
+
 TEST_F(ListViewTest, ColumnStateLoadsAndSorts) {
   std::vector<std::uint8_t> state;
   EXPECT_TRUE(m_view->LoadColumnState(state));  // empty: nothing changes
