@@ -65,6 +65,8 @@ int CListBase::LogicalOrder(int physicalOrder) const {
   return c < 0 ? -1 : m_columns[c]->order;
 }
 
+// The window holds the shown columns in display order: a column of logical
+// order k goes after the shown columns ordered before it.
 int CListBase::WindowPositionForOrder(int order) const { return PhysicalOrder(order); }
 
 int CListBase::WindowIndex(int column) const {
@@ -211,8 +213,8 @@ bool CListBase::SetColumnOrderArray(const std::vector<int>& columns) {
   return true;
 }
 
-// The window has no display order of its own: its columns are rebuilt in
-// the new sequence with the widths they had.
+// Widths of shown columns live in the window; before the window's columns
+// are rebuilt they are kept as saved widths.
 void CListBase::KeepShownWidths() {
   for (int c = 0; c < GetColumnCount(); ++c)
     if (IsShown(c)) m_columns[c]->savedWidth = GetColumnWidth(c);
@@ -223,12 +225,10 @@ void CListBase::KeepShownWidths() {
 // changed.
 void CListBase::RebuildWindowColumns() {
   if (!m_window) return;
-  int windowCount = 0;
   std::vector<int> shown;
   for (int c = 0; c < GetColumnCount(); ++c)
     if (IsShown(c)) shown.push_back(c);
-  windowCount = static_cast<int>(shown.size());
-  for (int at = windowCount - 1; at >= 0; --at) m_window->DeleteWindowColumn(at);
+  for (int at = static_cast<int>(shown.size()) - 1; at >= 0; --at) m_window->DeleteWindowColumn(at);
   std::sort(shown.begin(), shown.end(),
             [&](int a, int b) { return m_columns[a]->order < m_columns[b]->order; });
   for (std::size_t at = 0; at < shown.size(); ++at) {
