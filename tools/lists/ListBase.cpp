@@ -492,13 +492,16 @@ std::vector<long> CListBase::ToggleCheckFromClick(long item) {
   return changed;
 }
 
-bool CListBase::ToggleCheckFromSpace() {
+bool CListBase::ToggleCheckFromSpace(std::vector<long>* changed) {
   if (!(m_extendedStyle & kExCheckBoxes) || !m_window) return false;
   const long focused = m_window->FocusedItem();
   if (focused < 0 || focused >= GetItemCount()) return false;
   const bool state = !m_items[focused]->checked;
-  SetCheck(focused, state);
-  for (long i : m_window->SelectedItems()) SetCheck(i, state);
+  std::vector<long> items = m_window->SelectedItems();
+  if (std::find(items.begin(), items.end(), focused) == items.end())
+    items.insert(items.begin(), focused);
+  for (long i : items) SetCheck(i, state);
+  if (changed) *changed = std::move(items);
   return true;
 }
 

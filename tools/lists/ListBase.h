@@ -161,8 +161,9 @@ class CListBase {
   // the whole selection. Returns the items changed.
   std::vector<long> ToggleCheckFromClick(long item);
   // Space: the focused item's new state goes to every selected item. False
-  // when there is no check box or no focused item (the key goes on).
-  bool ToggleCheckFromSpace();
+  // when there is no check box or no focused item (the key goes on);
+  // `changed` receives the items whose box was set.
+  bool ToggleCheckFromSpace(std::vector<long>* changed = nullptr);
 
   // Sort state (signed 1-based logical column, 0 for none).
   int GetSortColumn() const { return m_sortColumn; }

@@ -40,6 +40,7 @@ CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
   inner->Bind(wxEVT_KEY_DOWN, &CListCtrlEx::OnKeyDown, this);
   inner->Bind(wxEVT_KEY_UP, &CListCtrlEx::OnKeyUp, this);
   inner->Bind(wxEVT_KILL_FOCUS, &CListCtrlEx::OnKillFocus, this);
+  inner->Bind(wxEVT_SET_FOCUS, &CListCtrlEx::OnFocus, this);
   inner->Bind(wxEVT_PAINT, &CListCtrlEx::OnPaintTint, this);
   inner->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
     HideTip();
@@ -378,6 +379,24 @@ void CListCtrlEx::OnLeftDown(wxMouseEvent& event) {
   event.Skip();
 }
 
+// The owner hears of every box the user set, as from the toolkit's list.
+void CListCtrlEx::NotifyChecks(const std::vector<long>& items) {
+  for (long i : items) {
+    wxListEvent checked(GetCheck(i) ? wxEVT_LIST_ITEM_CHECKED : wxEVT_LIST_ITEM_UNCHECKED, GetId());
+    checked.SetEventObject(this);
+    checked.m_itemIndex = i;
+    GetEventHandler()->ProcessEvent(checked);
+  }
+}
+
+void CListCtrlEx::OnFocus(wxFocusEvent& event) {
+  event.Skip();
+  // The first selected item takes the focus mark when the list has none.
+  const std::vector<long> selected = SelectedItems();
+  if (FocusedItem() < 0 && !selected.empty())
+    SetItemState(selected.front(), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+}
+
 void CListCtrlEx::OnMotion(wxMouseEvent& event) {
   event.Skip();
   const bool overTip =
@@ -447,9 +466,14 @@ void CListCtrlEx::HideTip() {
 void CListCtrlEx::OnKeyDown(wxKeyEvent& event) {
   HideTip();
   switch (event.GetKeyCode()) {
-    case WXK_SPACE:
-      if (m_base->ToggleCheckFromSpace()) return;
+    case WXK_SPACE: {
+      std::vector<long> changed;
+      if (m_base->ToggleCheckFromSpace(&changed)) {
+        NotifyChecks(changed);
+        return;
+      }
       break;
+    }
     case WXK_CONTROL:
       m_base->OnCtrlKey(true);
       break;

@@ -118,6 +118,8 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   void OnKeyDown(wxKeyEvent& event);
   void OnKeyUp(wxKeyEvent& event);
   void OnKillFocus(wxFocusEvent& event);
+  void OnFocus(wxFocusEvent& event);
+  void NotifyChecks(const std::vector<long>& items);
   void OnTipMouse(wxMouseEvent& event);
   void UpdateTip(const wxPoint& inner, bool insideTip);
   void HideTip();

@@ -2,6 +2,8 @@
 // restart of it, and hostile states that must leave the list as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 

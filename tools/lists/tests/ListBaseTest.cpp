@@ -3,6 +3,7 @@
 // then the sort state, the search by item data and the header's menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>

@@ -40,6 +40,7 @@ CListTestWindow::CListTestWindow()
   // The layout of the last session, and its sort.
   m_list->Base().ReadColumnState("Lists", "AssertSummary");
   SortNow();
+  Bind(wxEVT_LIST_ITEM_CHECKED, [this](wxListEvent& e) { checkedItems.push_back(e.GetIndex()); });
   Bind(wxEVT_LIST_END_LABEL_EDIT, [this](wxListEvent& e) {
     edits.push_back(e.IsEditCancelled() ? "<cancelled>" : e.GetLabel().utf8_string());
     if (refuseEdits) e.Veto();

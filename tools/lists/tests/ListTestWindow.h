@@ -22,6 +22,7 @@ class CListTestWindow : public wxFrame {
   // What the window was told by its list.
   std::vector<std::string> edits;
   std::vector<int> clickedColumns;
+  std::vector<long> checkedItems;
   bool refuseEdits = false;
 
  private:

@@ -3,8 +3,11 @@
 // the mark and the tint, a cut-off cell shows its tip, a label is edited in
 // place, Space ticks a selection, and the next window finds the layout.
 #include <gtest/gtest.h>
+#include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+
+#include <algorithm>
 
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/ProfileStore.h"
@@ -210,6 +213,9 @@ TEST_F(ListWindowTest, SpaceAndABoxTickTheWholeSelection) {
   for (long i : {1, 2, 3}) EXPECT_TRUE(List().GetCheck(i)) << i;
   EXPECT_FALSE(List().GetCheck(0));
   EXPECT_EQ(List().GetSelectedItemCount(), 3);
+  std::vector<long> told = m_window->checkedItems;
+  std::sort(told.begin(), told.end());
+  EXPECT_EQ(told, (std::vector<long>{1, 2, 3}));
 
   // The box of a selected row clears all three and keeps the selection.
   nuvratools::SListRect box;
