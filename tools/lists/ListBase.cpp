@@ -413,6 +413,13 @@ int CListBase::GetItemImage(long item, int column) const {
   return cell ? cell->image : 0;
 }
 
+int CListBase::CellImage(long item, int column) const {
+  if (item < 0 || item >= GetItemCount() || column < 0 || column >= GetColumnCount()) return -1;
+  if (m_imageProvider) return m_imageProvider(item, column, GetItemData(item));
+  const SCell* cell = FindCell(item, column);
+  return cell && cell->set ? cell->image : -1;
+}
+
 bool CListBase::DeleteItem(long item) {
   if (item < 0 || item >= GetItemCount()) return false;
   m_items.erase(m_items.begin() + item);
@@ -710,25 +717,47 @@ bool CListBase::GetSubItemBounds(long item, int column, SListRect& rect) const {
   return m_window->WindowCellBounds(item, WindowIndex(column), rect);
 }
 
-// A label column's label starts after its check box; other cells' labels
-// are their bounds.
+// A label column's label starts after its check box and its icon; another
+// cell's label is its bounds, after its icon when sub-items have images.
 bool CListBase::GetLabelRect(long item, int column, SListRect& rect) const {
   if (!GetSubItemBounds(item, column, rect)) return false;
-  if (column == LabelColumn() && (m_extendedStyle & kExCheckBoxes) && m_window) {
-    const int box = m_window->StateImageWidth();
-    rect.left = std::min(rect.right, rect.left + kDefaultStateImageGap + box);
+  SListRect icon;
+  if (GetIconRect(item, column, icon)) {
+    const bool label = column == LabelColumn();
+    rect.left = std::min(rect.right, label ? icon.right : icon.right + 2);
+  }
+  return true;
+}
+
+bool CListBase::GetIconRect(long item, int column, SListRect& rect) const {
+  SListRect bounds;
+  if (!m_window || !GetSubItemBounds(item, column, bounds)) return false;
+  const int width = m_window->SmallIconWidth();
+  int left = bounds.left;
+  if (column == LabelColumn()) {
+    const int box = (m_extendedStyle & kExCheckBoxes) ? m_window->StateImageWidth() : 0;
+    if (box > 0 || width > 0) left += kDefaultStateImageGap + box;
+  } else {
+    if (!(m_extendedStyle & kExSubItemImages) || m_movable || width <= 0 ||
+        CellImage(item, column) < 0)
+      return false;
+    left += 2;
+  }
+  rect = bounds;
+  rect.left = std::min(left, bounds.right);
+  rect.right = std::min(left + width, bounds.right);
+  if (width > 0 && bounds.Height() > width) {
+    rect.top = bounds.top + (bounds.Height() - width) / 2;
+    rect.bottom = rect.top + width;
   }
   return true;
 }
 
 bool CListBase::GetStateImageRect(long item, SListRect& rect) const {
   const int label = LabelColumn();
-  SListRect bounds;
-  if (label < 0 || !GetSubItemBounds(item, label, bounds)) return false;
-  SListRect icon = bounds;
-  icon.left = icon.right =
-      bounds.left + kDefaultStateImageGap +
-      ((m_extendedStyle & kExCheckBoxes) && m_window ? m_window->StateImageWidth() : 0);
+  SListRect bounds, icon;
+  if (label < 0 || !GetSubItemBounds(item, label, bounds) || !GetIconRect(item, label, icon))
+    return false;
   rect = StateImageRect(bounds, icon, kDefaultStateImageGap);
   return rect.Width() > 0;
 }
@@ -791,6 +820,19 @@ long CListBase::ActivationHotItem(const SListHit& hit, bool itemSelected) const 
 
 bool CListBase::OnHotTrack(const SListHit& hit, bool itemSelected) {
   const long hot = ActivationHotItem(hit, itemSelected);
+  long themed = -1;
+  if (m_ownerDrawn && m_explorer && hit.item >= 0) {
+    const bool onLabelColumn =
+        hit.subItem == LabelColumn() &&
+        (hit.flags & (kHitOnItemLabel | kHitOnItemIcon | kHitOnItemStateIcon));
+    if ((m_extendedStyle & kExFullRowSelect) ? (hit.flags & kHitOnItem) != 0 : onLabelColumn)
+      themed = hit.item;
+  }
+  if (themed != m_themedHotItem) {
+    if (m_window && m_themedHotItem >= 0) m_window->RefreshItem(m_themedHotItem);
+    if (m_window && themed >= 0) m_window->RefreshItem(themed);
+    m_themedHotItem = themed;
+  }
   if (hot == m_hotItem) return false;
   if (m_window) {
     if (m_hotItem >= 0) m_window->RefreshItem(m_hotItem);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/lists/ListGeometry.h"
+#include "tools/lists/ListPaint.h"
 
 namespace nuvratools {
 
@@ -46,6 +47,12 @@ class CListWindow {
   virtual long ItemAt(int x, int y) const = 0;
   // Width of a check box drawn at a row's left (0 without check boxes).
   virtual int StateImageWidth() const = 0;
+  // Width of the small images (0 without an image list).
+  virtual int SmallIconWidth() const { return 0; }
+  virtual bool IsWindowEnabled() const { return true; }
+  // The visible rows, for an owner-data list's divider sizing.
+  virtual long TopItem() const { return 0; }
+  virtual long RowsPerPage() const { return 0; }
 };
 
 // A column as the owner describes it.
@@ -92,6 +99,8 @@ class CListBase {
   using TextProvider = std::function<std::string(long, int, std::intptr_t)>;
   // The parent's answer to the end of an edit: false refuses the text.
   using EndEditHandler = std::function<bool(long item, const std::string* text)>;
+  // A derived view's image of a cell (item, logical column, data).
+  using ImageProvider = std::function<int(long, int, std::intptr_t)>;
 
   CListBase();
   virtual ~CListBase();
@@ -103,6 +112,7 @@ class CListBase {
   void SetOwnerDrawn(bool on) { m_ownerDrawn = on; }
   bool IsOwnerDrawn() const { return m_ownerDrawn; }
   void SetTextProvider(TextProvider provider) { m_textProvider = std::move(provider); }
+  void SetImageProvider(ImageProvider provider) { m_imageProvider = std::move(provider); }
 
   // Columns (logical numbers).
   int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
@@ -211,6 +221,8 @@ class CListBase {
   long ActivationHotItem(const SListHit& hit, bool itemSelected) const;
   bool OnHotTrack(const SListHit& hit, bool itemSelected);
   long HotItem() const { return m_hotItem; }
+  // The item the theme draws hot (owner-drawn themed lists only).
+  long ThemedHotItem() const { return m_themedHotItem; }
   bool ShowsHandCursor() const { return m_ownerDrawn && m_hotItem >= 0; }
 
   // Keyboard: Ctrl held, then keypad plus sizes every column to its texts.
@@ -226,6 +238,24 @@ class CListBase {
   const STipState& Tip() const { return m_tip; }
   bool TipsEnabled() const { return m_tipsEnabled; }
   virtual std::string GetItemTipText(long item) const;
+
+  // Owner drawing: one row, in display order, from the engine's rectangles.
+  // `state` holds the item's selected and focused bits.
+  void DrawItem(CListPainter& dc, long item, unsigned state, const SDrawEnv& env);
+  // Replaceable by a derived list.
+  virtual void DrawSmallIcon(CListPainter& dc, const SDrawItem& item, const SListRect& rect);
+  virtual void DrawStateIcon(CListPainter& dc, const SDrawItem& item, const SListRect& rect);
+  virtual void DrawSubItemText(CListPainter& dc, const SDrawItem& cell, const SListColumn& column,
+                               const SListRect& rect);
+  // The image a cell shows (-1: none) and the state-image bits of a row.
+  int CellImage(long item, int column) const;
+  unsigned ItemStateImage(long item) const;
+  bool GetIconRect(long item, int column, SListRect& rect) const;
+
+  // Custom drawing of an ordinary list: the answer to a stage.
+  unsigned OnCustomDraw(SCustomDraw& draw);
+  void SetBackgroundImageShown(bool on) { m_backgroundImage = on; }
+  const std::vector<long>& RepaintList() const { return m_repaint; }
 
   // Label editing.
   void OnBeginLabelEdit(long item);
@@ -272,6 +302,11 @@ class CListBase {
   long m_hotItem = -1;
   int m_labelAlignment = kFormatLeft;
   TextProvider m_textProvider;
+  ImageProvider m_imageProvider;
+  long m_themedHotItem = -1;
+  bool m_backgroundImage = false;
+  std::vector<long> m_repaint;
+  SDrawEnv m_drawEnv;
   STipState m_tip;
   bool m_tipsEnabled = true;
   bool m_appActiveSeen = false;

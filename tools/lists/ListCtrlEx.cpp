@@ -1,7 +1,9 @@
 #include "tools/lists/ListCtrlEx.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/gdicmn.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/renderer.h>
 #include <wx/textctrl.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 
 #include "tools/lists/LabelTipCtrl.h"
+#include "tools/lists/ListPaintDC.h"
 
 namespace nuvratools {
 
@@ -181,24 +184,57 @@ wxString CListCtrlEx::OnGetItemText(long item, long column) const {
   return FromUtf8(m_base->GetItemText(item, logical));
 }
 
-int CListCtrlEx::OnGetItemImage(long) const { return -1; }
+int CListCtrlEx::OnGetItemImage(long item) const { return m_base->CellImage(item, 0); }
 
 // The generic list paints no per-cell background: the sort column's strip
 // is laid under the rows before they are drawn, over the whole height, as
 // the older list controls tinted it.
 void CListCtrlEx::OnPaintTint(wxPaintEvent& event) {
+  if (m_base->IsOwnerDrawn()) {
+    wxPaintDC dc(Inner());
+    PaintRows(dc);
+    return;
+  }
   event.Skip();
+  wxPaintDC dc(Inner());
+  PaintTintStrip(dc);
+}
+
+void CListCtrlEx::PaintTintStrip(wxDC& dc) {
   if (m_tintedAt < 0 || m_tintedAt >= wxListCtrl::GetColumnCount()) return;
   int left = 0;
   for (int at = 0; at < m_tintedAt; ++at) left += wxListCtrl::GetColumnWidth(at);
+  left -= CalcUnscrolledPosition(wxPoint(0, 0)).x;
   SListRect cell;
   const long top = GetTopItem();
   if (top >= 0 && top < GetItemCount() && WindowCellBounds(top, m_tintedAt, cell)) left = cell.left;
   const SListColour tint = m_base->TintColour();
-  wxPaintDC dc(Inner());
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(wxColour(tint.red, tint.green, tint.blue)));
   dc.DrawRectangle(left, 0, wxListCtrl::GetColumnWidth(m_tintedAt), Inner()->GetClientSize().y);
+}
+
+void CListCtrlEx::PaintRows(wxDC& dc) {
+  dc.SetBackground(wxBrush(GetBackgroundColour()));
+  dc.Clear();
+  PaintTintStrip(dc);
+  const long count = GetItemCount();
+  if (count == 0 || wxListCtrl::GetColumnCount() == 0) return;
+  SDrawEnv env;
+  env.hasFocus = wxWindow::FindFocus() == Inner() || wxWindow::FindFocus() == this;
+  env.showSelectionAlways = true;  // the generic list keeps showing its selection
+  env.themed = m_base->IsExplorerStyle();
+  env.scrollX = CalcUnscrolledPosition(wxPoint(0, 0)).x;
+  CListPaintDC painter(dc, *Inner(), GetBackgroundColour(), GetImageList(wxIMAGE_LIST_SMALL),
+                       GetImageList(wxIMAGE_LIST_STATE), HasCheckBoxes());
+  const long top = std::max(0L, GetTopItem());
+  const long last = std::min(count - 1, top + GetCountPerPage() + 1);
+  for (long i = top; i <= last; ++i) {
+    const long state = GetItemState(i, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    const unsigned bits = ((state & wxLIST_STATE_SELECTED) ? kStateSelected : 0u) |
+                          ((state & wxLIST_STATE_FOCUSED) ? kStateFocused : 0u);
+    m_base->DrawItem(painter, i, bits, env);
+  }
 }
 
 bool CListCtrlEx::OnGetItemIsChecked(long item) const { return m_base->GetCheck(item); }
@@ -303,6 +339,12 @@ long CListCtrlEx::ItemAt(int x, int y) const {
 int CListCtrlEx::StateImageWidth() const {
   return HasCheckBoxes() ? wxRendererNative::Get().GetCheckBoxSize(const_cast<CListCtrlEx*>(this)).x
                          : 0;
+}
+
+int CListCtrlEx::SmallIconWidth() const {
+  wxImageList* images = GetImageList(wxIMAGE_LIST_SMALL);
+  int width = 0, height = 0;
+  return images && images->GetImageCount() > 0 && images->GetSize(0, width, height) ? width : 0;
 }
 
 // ---- events ---------------------------------------------------------------
@@ -508,6 +550,8 @@ CListViewEx::CListViewEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     GetItemTextAndValue(data, column, text, nullptr);
     return text;
   });
+  m_base->SetImageProvider(
+      [this](long, int column, std::intptr_t data) { return GetItemImage(data, column); });
 }
 
 int CListViewEx::AddColumn(const wxString& text, int width, bool hideable, int format) {

@@ -106,9 +106,17 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   bool ItemBounds(long item, SListRect& rect) const override;
   long ItemAt(int x, int y) const override;
   int StateImageWidth() const override;
+  int SmallIconWidth() const override;
+  bool IsWindowEnabled() const override { return IsEnabled(); }
+  long TopItem() const override { return GetTopItem(); }
+  long RowsPerPage() const override { return GetCountPerPage(); }
+
+  // An owner-drawn list paints its rows itself, from the engine's layout.
+  void PaintRows(wxDC& dc);
 
   void OnHeaderRightClick(wxListEvent& event);
   void OnPaintTint(wxPaintEvent& event);
+  void PaintTintStrip(wxDC& dc);
   void OnColumnClick(wxListEvent& event);
   void OnBeginLabelEdit(wxListEvent& event);
   void OnEndLabelEdit(wxListEvent& event);

@@ -63,7 +63,7 @@ class CFakeListWindow : public nuvratools::CListWindow {
   }
   void SetSelectedColumn(int at) override { selectedColumn = at; }
   void SetWindowItemCount(long count) override { itemCount = count; }
-  void RefreshItem(long) override {}
+  void RefreshItem(long item) override { refreshed.push_back(item); }
   void RefreshAll() override { ++refreshes; }
   void SetCheckBoxes(bool on) override { checkBoxes = on; }
   int TextWidth(const std::string& text) const override {
@@ -94,6 +94,13 @@ class CFakeListWindow : public nuvratools::CListWindow {
     return y >= 0 && item < itemCount ? item : -1;
   }
   int StateImageWidth() const override { return checkBoxes ? 16 : 0; }
+  int iconWidth = 0;
+  int SmallIconWidth() const override { return iconWidth; }
+  long top = 0;
+  long perPage = 0;
+  long TopItem() const override { return top; }
+  long RowsPerPage() const override { return perPage; }
+  std::vector<long> refreshed;
 };
 
 }  // namespace nuvtest

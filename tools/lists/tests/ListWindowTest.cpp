@@ -4,6 +4,7 @@
 // place, Space ticks a selection, and the next window finds the layout.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -251,6 +252,9 @@ class CScoreView : public nuvratools::CListViewEx {
     }
     return true;
   }
+  int GetItemImage(std::intptr_t data, int column) const override {
+    return column == 0 ? static_cast<int>(data % 2) : -1;
+  }
 };
 
 class ListViewTest : public testing::Test {
@@ -349,6 +353,39 @@ TEST_F(ListViewTest, OneClickActivationShowsTheHandOverALabel) {
   const wxRect empty = m_view->CellRect(3, 1);
   m_user.MouseMove(m_view->Inner()->ClientToScreen(wxPoint(empty.x + 10, empty.GetBottom() + 40)));
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return !m_view->Base().ShowsHandCursor(); }, 3000));
+}
+
+// The view paints its own rows: icons, check boxes, the tinted sort column
+// and the selection, from the engine's rectangles.
+TEST_F(ListViewTest, AnOwnerDrawnViewPaintsItsRowsWithIconsBoxesAndTheSelection) {
+  auto* images = new wxImageList(16, 16, false, 2);
+  for (const wxColour& colour : {wxColour(200, 40, 40), wxColour(40, 140, 60)}) {
+    wxImage square(16, 16);
+    square.SetRGB(wxRect(0, 0, 16, 16), colour.Red(), colour.Green(), colour.Blue());
+    images->Add(wxBitmap(square));
+  }
+  m_view->AssignImageList(images, wxIMAGE_LIST_SMALL);
+  m_view->SetExtendedStyle(nuvratools::kExCheckBoxes | nuvratools::kExFullRowSelect,
+                           nuvratools::kExCheckBoxes | nuvratools::kExFullRowSelect);
+  m_view->SetCheck(1, true);
+  ClickHeader(1);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->Base().GetSortColumn() == 2; }, 3000));
+  // A click on the second row's label selects it.
+  const wxRect cell = m_view->CellRect(1, 0);
+  m_user.MouseMove(m_view->Inner()->ClientToScreen(wxPoint(cell.x + 60, cell.y + cell.height / 2)));
+  nuvtest::PumpRounds(5);
+  m_user.MouseClick();
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] { return m_view->GetItemState(1, wxLIST_STATE_SELECTED) != 0; }, 3000));
+  // The label starts after the box and the icon.
+  nuvratools::SListRect label, icon, state;
+  ASSERT_TRUE(m_view->Base().GetStateImageRect(1, state));
+  ASSERT_TRUE(m_view->Base().GetIconRect(1, 0, icon));
+  ASSERT_TRUE(m_view->Base().GetLabelRect(1, 0, label));
+  EXPECT_LT(state.right, icon.left);
+  EXPECT_EQ(icon.Width(), 16);
+  EXPECT_EQ(label.left, icon.right);
+  nuvtest::KeepPicture(*m_frame, "nuvratools-list-owner-drawn");
 }
 
 }  // namespace
