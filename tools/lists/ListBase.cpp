@@ -324,14 +324,13 @@ bool CListBase::ShowInternal(int column) {
 CListBase::SCell& CListBase::Cell(long item, int column) { return m_items[item]->cells[column]; }
 
 const CListBase::SCell* CListBase::FindCell(long item, int column) const {
-  if (item < 0 || item >= GetItemCount() || column < 0 || column >= GetColumnCount())
-    return nullptr;
+  if (!HasRecord(item) || column < 0 || column >= GetColumnCount()) return nullptr;
   const SCell& cell = m_items[item]->cells[column];
   return cell.set ? &cell : nullptr;
 }
 
 long CListBase::InsertItem(long index, const std::string& text, std::intptr_t data) {
-  if (index < 0) return -1;
+  if (index < 0 || m_ownerData) return -1;
   index = std::min(index, GetItemCount());
   auto item = std::make_unique<SItemData>();
   item->data = data;
@@ -345,6 +344,7 @@ long CListBase::InsertItem(long index, const std::string& text, std::intptr_t da
 }
 
 void CListBase::AppendItems(std::vector<std::vector<std::string>> rows, std::intptr_t firstData) {
+  if (m_ownerData) return;
   m_items.reserve(m_items.size() + rows.size());
   for (auto& row : rows) {
     auto item = std::make_unique<SItemData>();
@@ -360,7 +360,7 @@ void CListBase::AppendItems(std::vector<std::vector<std::string>> rows, std::int
 }
 
 bool CListBase::SetItemText(long item, int column, const std::string& text) {
-  if (item < 0 || item >= GetItemCount() || column < 0 || column >= GetColumnCount()) return false;
+  if (!HasRecord(item) || column < 0 || column >= GetColumnCount()) return false;
   SCell& cell = Cell(item, column);
   cell.text = text;
   cell.callback = false;
@@ -382,6 +382,10 @@ const std::string* CListBase::CellText(long item, int column) const {
 }
 
 std::string CListBase::GetItemText(long item, int column) const {
+  if (m_ownerData) {
+    if (item < 0 || item >= m_ownerDataCount || column < 0 || column >= GetColumnCount()) return {};
+    return m_textProvider ? m_textProvider(item, column, 0) : std::string();
+  }
   const SCell* cell = FindCell(item, column);
   if (!cell) return {};
   if (cell->callback)
@@ -390,17 +394,17 @@ std::string CListBase::GetItemText(long item, int column) const {
 }
 
 bool CListBase::SetItemData(long item, std::intptr_t data) {
-  if (item < 0 || item >= GetItemCount()) return false;
+  if (!HasRecord(item)) return false;
   m_items[item]->data = data;
   return true;
 }
 
 std::intptr_t CListBase::GetItemData(long item) const {
-  return item >= 0 && item < GetItemCount() ? m_items[item]->data : 0;
+  return HasRecord(item) ? m_items[item]->data : 0;
 }
 
 bool CListBase::SetItemImage(long item, int column, int image) {
-  if (item < 0 || item >= GetItemCount() || column < 0 || column >= GetColumnCount()) return false;
+  if (!HasRecord(item) || column < 0 || column >= GetColumnCount()) return false;
   SCell& cell = Cell(item, column);
   cell.image = image;
   cell.set = true;
@@ -421,25 +425,48 @@ int CListBase::CellImage(long item, int column) const {
 }
 
 bool CListBase::DeleteItem(long item) {
-  if (item < 0 || item >= GetItemCount()) return false;
+  if (!HasRecord(item)) return false;
   m_items.erase(m_items.begin() + item);
   if (m_window) m_window->SetWindowItemCount(GetItemCount());
   ResetTip();
   return true;
 }
 
+void CListBase::SetOwnerData(bool on) {
+  if (on == m_ownerData) return;
+  m_items.clear();
+  m_ownerData = on;
+  m_ownerDataCount = 0;
+  if (m_window) m_window->SetWindowItemCount(0);
+  ResetTip();
+}
+
+void CListBase::SetOwnerDataCount(long count) {
+  if (!m_ownerData) return;
+  m_ownerDataCount = std::max(0L, count);
+  if (m_window) m_window->SetWindowItemCount(m_ownerDataCount);
+  ResetTip();
+}
+
+void CListBase::OnCacheHint(long from, long to) {
+  m_cacheFrom = from;
+  m_cacheTo = to;
+}
+
 bool CListBase::DeleteAllItems() {
   m_items.clear();
+  m_ownerDataCount = 0;
   if (m_window) m_window->SetWindowItemCount(0);
   ResetTip();
   return true;
 }
 
 long CListBase::FindItemByData(long start, std::intptr_t data, bool wrap) const {
-  for (long i = std::max(-1L, start) + 1; i < GetItemCount(); ++i)
+  const auto count = static_cast<long>(m_items.size());
+  for (long i = std::max(-1L, start) + 1; i < count; ++i)
     if (m_items[i]->data == data) return i;
   if (wrap && start >= 0)
-    for (long i = 0; i <= start && i < GetItemCount(); ++i)
+    for (long i = 0; i <= start && i < count; ++i)
       if (m_items[i]->data == data) return i;
   return -1;
 }
@@ -458,19 +485,17 @@ bool CListBase::SortItems(const CompareFunc& compare, std::intptr_t param) {
 
 // ---- check boxes --------------------------------------------------------
 
-bool CListBase::GetCheck(long item) const {
-  return item >= 0 && item < GetItemCount() && m_items[item]->checked;
-}
+bool CListBase::GetCheck(long item) const { return HasRecord(item) && m_items[item]->checked; }
 
 bool CListBase::SetCheck(long item, bool checked) {
-  if (item < 0 || item >= GetItemCount()) return false;
+  if (!HasRecord(item)) return false;
   m_items[item]->checked = checked;
   if (m_window) m_window->RefreshItem(item);
   return true;
 }
 
 long CListBase::GetFirstCheckedItemPosition() const {
-  for (long i = 0; i < GetItemCount(); ++i)
+  for (long i = 0; i < static_cast<long>(m_items.size()); ++i)
     if (m_items[i]->checked) return i + 1;
   return 0;
 }
@@ -478,7 +503,7 @@ long CListBase::GetFirstCheckedItemPosition() const {
 long CListBase::GetNextCheckedItem(long& position) const {
   const long item = position - 1;
   position = 0;
-  for (long i = item + 1; i < GetItemCount(); ++i)
+  for (long i = item + 1; i < static_cast<long>(m_items.size()); ++i)
     if (m_items[i]->checked) {
       position = i + 1;
       break;
@@ -487,7 +512,7 @@ long CListBase::GetNextCheckedItem(long& position) const {
 }
 
 std::vector<long> CListBase::ToggleCheckFromClick(long item) {
-  if (item < 0 || item >= GetItemCount()) return {};
+  if (!HasRecord(item)) return {};
   const bool state = !m_items[item]->checked;
   std::vector<long> changed;
   const std::vector<long> selected = m_window ? m_window->SelectedItems() : std::vector<long>();
@@ -502,7 +527,7 @@ std::vector<long> CListBase::ToggleCheckFromClick(long item) {
 bool CListBase::ToggleCheckFromSpace(std::vector<long>* changed) {
   if (!(m_extendedStyle & kExCheckBoxes) || !m_window) return false;
   const long focused = m_window->FocusedItem();
-  if (focused < 0 || focused >= GetItemCount()) return false;
+  if (!HasRecord(focused)) return false;
   const bool state = !m_items[focused]->checked;
   std::vector<long> items = m_window->SelectedItems();
   if (std::find(items.begin(), items.end(), focused) == items.end())
@@ -710,6 +735,32 @@ void CListBase::OnHeaderEndDrag(int fromAt, int toAt) {
   RebuildWindowColumns();
 }
 
+bool CListBase::OnDividerDoubleClick(int at) {
+  const int column = LogicalOfWindow(at);
+  if (!m_movable || column < 0 || !m_window) return false;
+  const bool physical0Moved = column == LogicalIndex(0) && at != 0;
+  const bool otherFirst = column != 0 && at == 0;
+  if (!physical0Moved && !otherFirst) return false;
+  long from = 0, to = GetItemCount() - 1;
+  if (m_ownerData) {
+    const long top = m_window->TopItem();
+    from = std::min(m_cacheFrom, top);
+    to = std::min(std::max(m_cacheTo, top + m_window->RowsPerPage()), GetItemCount() - 1);
+  }
+  int width = WidestText(column, from, to);
+  if (column == 0) {
+    width += 12;
+  } else {
+    SListRect label, bounds;
+    if (GetItemCount() > 0 && GetLabelRect(0, column, label) && GetSubItemBounds(0, column, bounds))
+      width += label.left - bounds.left;
+    width += 8;
+  }
+  // Set in the window only: the list's own width follows from it.
+  m_window->SetWindowColumnWidth(at, width & 0xFFFF);
+  return true;
+}
+
 // ---- geometry -----------------------------------------------------------
 
 bool CListBase::GetSubItemBounds(long item, int column, SListRect& rect) const {
@@ -846,10 +897,11 @@ bool CListBase::OnHotTrack(const SListHit& hit, bool itemSelected) {
 
 void CListBase::OnCtrlKey(bool down) { m_ctrlDown = down && m_movable && WindowIndex(0) != 0; }
 
-int CListBase::WidestText(int column) const {
+int CListBase::WidestText(int column, long from, long to) const {
   int widest = 0;
   if (!m_window) return 0;
-  for (long i = 0; i < GetItemCount(); ++i)
+  if (to < 0 || to >= GetItemCount()) to = GetItemCount() - 1;
+  for (long i = std::max(0L, from); i <= to; ++i)
     widest = std::max(widest, m_window->TextWidth(GetItemText(i, column)));
   return widest;
 }

@@ -143,7 +143,19 @@ class CListBase {
   int LogicalOfWindow(int at) const;
 
   // Items.
-  long GetItemCount() const { return static_cast<long>(m_items.size()); }
+  long GetItemCount() const {
+    return m_ownerData ? m_ownerDataCount : static_cast<long>(m_items.size());
+  }
+  // An owner-data list keeps no rows: the owner gives their number and
+  // answers every text through the text provider (data 0). Its rows take
+  // no texts, data or checks of their own.
+  void SetOwnerData(bool on);
+  bool IsOwnerData() const { return m_ownerData; }
+  void SetOwnerDataCount(long count);
+  // The rows the window is about to draw, as it hints them to the owner.
+  void OnCacheHint(long from, long to);
+  long CacheHintFrom() const { return m_cacheFrom; }
+  long CacheHintTo() const { return m_cacheTo; }
   long InsertItem(long index, const std::string& text, std::intptr_t data = 0);
   // Fills many rows at once (benches, owners that load a whole report):
   // each row's texts by logical column.
@@ -207,6 +219,10 @@ class CListBase {
   bool IsLabelColumnMovable() const { return m_movable; }
   int LabelColumn() const;
   void OnHeaderEndDrag(int fromAt, int toAt);
+  // A double click on the divider right of a header item (window position):
+  // in the movable mode the label columns are sized to their texts; false
+  // leaves it to the window.
+  bool OnDividerDoubleClick(int at);
 
   // Geometry in logical columns.
   bool GetSubItemBounds(long item, int column, SListRect& rect) const;
@@ -282,7 +298,8 @@ class CListBase {
   SCell& Cell(long item, int column);
   const SCell* FindCell(long item, int column) const;
   void KeepLabelAlignment(int column);
-  int WidestText(int column) const;
+  int WidestText(int column, long from = 0, long to = -1) const;
+  bool HasRecord(long item) const { return item >= 0 && item < static_cast<long>(m_items.size()); }
 
   CListWindow* m_window = nullptr;
   std::vector<std::unique_ptr<SColumnData>> m_columns;
@@ -305,6 +322,10 @@ class CListBase {
   ImageProvider m_imageProvider;
   long m_themedHotItem = -1;
   bool m_backgroundImage = false;
+  bool m_ownerData = false;
+  long m_ownerDataCount = 0;
+  long m_cacheFrom = 2147483647;
+  long m_cacheTo = 0;
   std::vector<long> m_repaint;
   SDrawEnv m_drawEnv;
   STipState m_tip;

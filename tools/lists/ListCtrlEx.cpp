@@ -45,9 +45,26 @@ CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
   inner->Bind(wxEVT_KILL_FOCUS, &CListCtrlEx::OnKillFocus, this);
   inner->Bind(wxEVT_SET_FOCUS, &CListCtrlEx::OnFocus, this);
   inner->Bind(wxEVT_PAINT, &CListCtrlEx::OnPaintTint, this);
-  inner->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
-    HideTip();
-    e.Skip();
+  inner->Bind(wxEVT_MOUSEWHEEL, &CListCtrlEx::OnWheel, this);
+  // The header window's class is private too, a wxWindow as the rows' is.
+  if (wxWindow* header = reinterpret_cast<wxWindow*>(m_headerWin)) {
+    header->Bind(wxEVT_LEFT_DCLICK, &CListCtrlEx::OnHeaderDoubleClick, this);
+    header->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      e.Skip();
+      m_dividerPending = m_dividerSized >= 0;
+    });
+    header->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+      e.Skip();
+      if (!m_dividerPending) return;
+      m_base->OnDividerDoubleClick(m_dividerSized);
+      m_dividerPending = false;
+      m_dividerSized = -1;
+      Refresh();
+    });
+  }
+  Bind(wxEVT_LIST_CACHE_HINT, [this](wxListEvent& e) {
+    m_base->OnCacheHint(e.GetCacheFrom(), e.GetCacheTo());
+    e.Skip();  // the parent hears of it too
   });
   Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
     e.Skip();
@@ -229,6 +246,15 @@ void CListCtrlEx::PaintRows(wxDC& dc) {
                        GetImageList(wxIMAGE_LIST_STATE), HasCheckBoxes());
   const long top = std::max(0L, GetTopItem());
   const long last = std::min(count - 1, top + GetCountPerPage() + 1);
+  // The rows are drawn here, not by the generic list: the owner is told
+  // which ones, as the generic list would tell it.
+  if (top != m_base->CacheHintFrom() || last != m_base->CacheHintTo()) {
+    wxListEvent hint(wxEVT_LIST_CACHE_HINT, GetId());
+    hint.SetEventObject(this);
+    hint.m_oldItemIndex = top;
+    hint.m_itemIndex = last;
+    GetEventHandler()->ProcessEvent(hint);
+  }
   for (long i = top; i <= last; ++i) {
     const long state = GetItemState(i, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     const unsigned bits = ((state & wxLIST_STATE_SELECTED) ? kStateSelected : 0u) |
@@ -534,7 +560,44 @@ void CListCtrlEx::OnKeyUp(wxKeyEvent& event) {
 }
 
 void CListCtrlEx::OnKillFocus(wxFocusEvent& event) {
+  event.Skip();
   m_base->ResetTip();
+  // The first selected item gives up the focus mark with the focus.
+  const std::vector<long> selected = SelectedItems();
+  if (!selected.empty() && GetItemState(selected.front(), wxLIST_STATE_FOCUSED))
+    SetItemState(selected.front(), 0, wxLIST_STATE_FOCUSED);
+}
+
+// After the rows scroll under a still pointer, the hover (hot item, hand
+// cursor, tip) follows what is under it now.
+void CListCtrlEx::OnWheel(wxMouseEvent& event) {
+  HideTip();
+  event.Skip();
+  CallAfter([this] {
+    const wxPoint at = Inner()->ScreenToClient(wxGetMousePosition());
+    if (wxRect(Inner()->GetClientSize()).Contains(at)) UpdateTip(at, false);
+  });
+}
+
+// A double click on a divider of the header: the header's own sizing
+// unless the list sizes a moved label column itself.
+void CListCtrlEx::OnHeaderDoubleClick(wxMouseEvent& event) {
+  const int x = event.GetX() + CalcUnscrolledPosition(wxPoint(0, 0)).x;
+  int right = 0;
+  for (int at = 0; at < wxListCtrl::GetColumnCount(); ++at) {
+    right += wxListCtrl::GetColumnWidth(at);
+    if (std::abs(x - right) < 3) {
+      if (m_base->OnDividerDoubleClick(at)) {
+        // The header ends the drag its first click began when the button
+        // comes up, and gives the old width again when idle: the size is
+        // given again after that.
+        m_dividerSized = at;
+        Refresh();
+        return;
+      }
+      break;
+    }
+  }
   event.Skip();
 }
 

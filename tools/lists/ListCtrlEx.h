@@ -126,6 +126,8 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   void OnKeyDown(wxKeyEvent& event);
   void OnKeyUp(wxKeyEvent& event);
   void OnKillFocus(wxFocusEvent& event);
+  void OnWheel(wxMouseEvent& event);
+  void OnHeaderDoubleClick(wxMouseEvent& event);
   void OnFocus(wxFocusEvent& event);
   void NotifyChecks(const std::vector<long>& items);
   void OnTipMouse(wxMouseEvent& event);
@@ -135,6 +137,8 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   CLabelTipCtrl* m_tip = nullptr;
   std::unique_ptr<CLabelEdit> m_edit;
   int m_tintedAt = -1;
+  int m_dividerSized = -1;
+  bool m_dividerPending = false;
 };
 
 class CListViewEx : public CListCtrlEx, public CItemTextSource {

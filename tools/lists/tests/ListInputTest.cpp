@@ -293,3 +293,73 @@ TEST(ListPaint, ExtendedStyleWithAMaskKeepsTheOtherBits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListKeys, ADividerDoubleClickSizesAMovedLabelColumnToItsTexts) {
+  struct SCase {
+    const char* name;
+    bool movable;
+    int at;  // window position of the divider's column
+    bool handled;
+    int width;  // the window's width of that column afterwards
+  };
+  // Order C, A, B... with column 0 (A) dragged to the third place: B, C, A.
+  // Widest texts: A 7 x 15 ("a longer label!"), B 4 x 7.
+  const SCase cases[] = {
+      {"column 0 moved: its widest text plus 12", true, 2, true, 105 + 12},
+      {"the column displayed first: plus its label's offset and 8", true, 0, true, 28 + 8},
+      {"a column between them: the window's own", true, 1, false, 70},
+      {"without the movable mode: the window's own", false, 2, false, 50},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SInputList f;
+    f.list.SetOwnerDrawn(true);
+    ASSERT_TRUE(f.list.SetLabelColumnMovable(c.movable));
+    ASSERT_TRUE(f.list.SetColumnOrderArray({1, 2, 0, 3}));
+    f.list.SetItemText(2, 0, "a longer label!");
+    EXPECT_EQ(f.list.OnDividerDoubleClick(c.at), c.handled);
+    EXPECT_EQ(f.window.GetWindowColumnWidth(c.at), c.width);
+  }
+}
+
+TEST(OwnerData, TextsComeFromTheOwnerAndADividerMeasuresTheHintedRows) {
+  SInputList f;
+  f.list.SetOwnerDrawn(true);
+  f.list.SetLabelColumnMovable(true);
+  f.list.SetOwnerData(true);
+  EXPECT_EQ(f.list.GetItemCount(), 0);
+  f.list.SetOwnerDataCount(1000);
+  EXPECT_EQ(f.window.itemCount, 1000);
+  // Long texts at rows 50, 505 and 600 of column 0.
+  f.list.SetTextProvider([](long item, int column, std::intptr_t data) {
+    EXPECT_EQ(data, 0);
+    if (column == 0 && (item == 50 || item == 505 || item == 600))
+      return std::string(item == 505 ? 20 : 30, 'x');
+    return "r" + std::to_string(item);
+  });
+  EXPECT_EQ(f.list.GetItemText(505, 0), std::string(20, 'x'));
+  EXPECT_EQ(f.list.GetItemText(1000, 0), "");
+  // The rows keep nothing of their own.
+  EXPECT_EQ(f.list.InsertItem(0, "new"), -1);
+  EXPECT_FALSE(f.list.SetItemText(3, 1, "x"));
+  EXPECT_FALSE(f.list.SetCheck(3, true));
+  EXPECT_FALSE(f.list.GetCheck(3));
+  EXPECT_EQ(f.list.GetItemData(3), 0);
+
+  // Column 0 dragged last; the rows measured run from the hint's start
+  // (100) to the top row plus a page (500 + 10): 505's text, not 50's or 600's.
+  ASSERT_TRUE(f.list.SetColumnOrderArray({1, 2, 3, 0}));
+  f.list.OnCacheHint(100, 120);
+  f.window.top = 500;
+  f.window.perPage = 10;
+  ASSERT_TRUE(f.list.OnDividerDoubleClick(3));
+  EXPECT_EQ(f.window.GetWindowColumnWidth(3), 7 * 20 + 12);
+  // A hint reaching further takes in row 600.
+  f.list.OnCacheHint(100, 700);
+  ASSERT_TRUE(f.list.OnDividerDoubleClick(3));
+  EXPECT_EQ(f.window.GetWindowColumnWidth(3), 7 * 30 + 12);
+}
+
+}  // namespace

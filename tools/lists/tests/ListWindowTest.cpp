@@ -2,7 +2,9 @@
 // the header's menu hides a column, two header clicks sort both ways with
 // the mark and the tint, a cut-off cell shows its tip, a label is edited in
 // place, Space ticks a selection, and the next window finds the layout.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/timer.h>
@@ -233,6 +235,64 @@ TEST_F(ListWindowTest, SpaceAndABoxTickTheWholeSelection) {
   EXPECT_EQ(List().GetSelectedItemCount(), 3);
 }
 
+TEST_F(ListWindowTest, TheFocusMarkLeavesWithTheFocusAndComesBackWithIt) {
+  auto* other = new wxButton(m_window, wxID_ANY, "Other");
+  m_window->GetSizer()->Add(other);
+  m_window->Layout();
+  ClickAt(CellAt(2, 1));
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] {
+        return List().GetItemState(2, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED) ==
+               (wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+      },
+      3000));
+  ClickAt(other->GetScreenRect().GetPosition() + wxPoint(5, 5));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == other; }, 3000));
+  EXPECT_EQ(List().GetItemState(2, wxLIST_STATE_FOCUSED), 0);
+  EXPECT_NE(List().GetItemState(2, wxLIST_STATE_SELECTED), 0);
+  Inner()->SetFocus();
+  ASSERT_TRUE(
+      nuvtest::PumpUntil([&] { return List().GetItemState(2, wxLIST_STATE_FOCUSED) != 0; }, 3000));
+}
+
+// The tip's place: a tall tip over a short row is moved up until its bottom
+// meets the row's; a sub-item's tip is 3 pixels wider on the left.
+TEST_F(ListWindowTest, ATallTipMovesUpAndASubItemsTipHasThreePixelsMoreMargin) {
+  nuvratools::CLabelTipCtrl* tip = List().LabelTip();
+  ASSERT_NE(tip, nullptr);
+  const wxString text = "Missing answer to the screener question";
+  const int textHeight = tip->GetTextExtent(text).y;
+  const int textWidth = tip->GetTextExtent(text).x;
+  struct SCase {
+    const char* name;
+    int rowHeight;
+    bool labelColumn;
+    int shift;
+    int width;
+  };
+  const SCase cases[] = {
+      {"a short row, label column", textHeight - 6, true, 2 + 6 - 1, textWidth + 2 + 6},
+      {"a short row, sub-item", textHeight - 6, false, 2 + 6 - 1, textWidth + 5 + 6},
+      {"a row just one pixel short", textHeight + 1, true, 0, textWidth + 2 + 6},
+      {"a tall row", textHeight + 20, false, 0, textWidth + 5 + 6},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const wxRect cell(200, 300, 80, c.rowHeight);
+    tip->ShowOver(cell, text, c.labelColumn);
+    nuvtest::PumpRounds(5);
+    EXPECT_EQ(tip->VerticalShift(), c.shift);
+    const wxRect placed = tip->GetScreenRect();
+    EXPECT_EQ(placed.x, cell.x);
+    EXPECT_EQ(placed.y, cell.y - c.shift);
+    EXPECT_EQ(placed.width, c.width);
+    EXPECT_EQ(placed.height, std::max(c.rowHeight, textHeight + 2));
+    // A tip taller than its row ends where the row ends, less the one pixel.
+    if (c.shift > 0) EXPECT_EQ(placed.GetBottom(), cell.GetBottom() + 1);
+    tip->Hide();
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -342,6 +402,55 @@ TEST_F(ListViewTest, ColumnStateLoadsAndSorts) {
   EXPECT_EQ(Scores(), (std::vector<std::string>{"d", "c", "b", "a"}));
   state[4] = 9;  // sort column 9 of 2
   EXPECT_FALSE(m_view->LoadColumnState(state));
+}
+
+// Rows scrolled by the wheel under a still pointer: the hot item and the
+// hand follow the row under it now.
+TEST_F(ListViewTest, AfterAWheelScrollTheHotItemIsTheRowUnderThePointer) {
+  for (int i = 4; i < 60; ++i) {
+    m_view->rows.push_back({"row" + std::to_string(i), i});
+    const long item = m_view->InsertItem(i, wxString::FromUTF8(m_view->rows.back().first));
+    m_view->SetItemData(item, i);
+  }
+  m_view->SetExtendedStyle(nuvratools::kExOneClickActivate, nuvratools::kExOneClickActivate);
+  const wxRect cell = m_view->CellRect(2, 0);
+  const wxPoint pointer(cell.x + 10, cell.y + cell.height / 2);
+  m_user.MouseMove(m_view->Inner()->ClientToScreen(pointer));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->Base().HotItem() == 2; }, 3000));
+  // A real wheel turn: X button 5 through the test extension, which the
+  // toolkit's action simulator does not press.
+  auto display = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+  auto button = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(
+      dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+  auto flush = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "XFlush"));
+  if (!display || !button || !flush || !display()) GTEST_SKIP() << "no X test extension";
+  button(display(), 5, 1, 0);
+  button(display(), 5, 0, 0);
+  flush(display());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->GetTopItem() > 0; }, 3000));
+  const long under = m_view->GetTopItem() + 2;
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->Base().HotItem() == under; }, 3000));
+  EXPECT_TRUE(m_view->Base().ShowsHandCursor());
+}
+
+// Column 0 dragged behind the score: a double click on the first column's
+// divider sizes it to its texts, plus its label's offset and 8.
+TEST_F(ListViewTest, ADividerDoubleClickSizesTheColumnDisplayedFirst) {
+  ASSERT_TRUE(m_view->Base().SetColumnOrderArray({1, 0}));
+  nuvtest::PumpRounds(10);
+  const int first = m_view->wxListCtrl::GetColumnWidth(0);
+  int widest = 0;
+  for (long i = 0; i < m_view->GetItemCount(); ++i)
+    widest = std::max(widest, m_view->Inner()->GetTextExtent(m_view->GetItemText(i, 1)).x);
+  ASSERT_NE(first, widest + 8);
+  m_user.MouseMove(m_view->ClientToScreen(wxPoint(first, m_view->Inner()->GetPosition().y / 2)));
+  nuvtest::PumpRounds(5);
+  m_user.MouseDblClick();
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] { return m_view->wxListCtrl::GetColumnWidth(0) == widest + 8; }, 3000));
+  nuvtest::PumpRounds(20);  // and it stays
+  EXPECT_EQ(m_view->wxListCtrl::GetColumnWidth(0), widest + 8);
+  EXPECT_EQ(m_view->GetColumnWidth(1), widest + 8);  // the list's own width follows
 }
 
 TEST_F(ListViewTest, OneClickActivationShowsTheHandOverALabel) {
