@@ -613,8 +613,10 @@ CListViewEx::CListViewEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     GetItemTextAndValue(data, column, text, nullptr);
     return text;
   });
-  m_base->SetImageProvider(
-      [this](long, int column, std::intptr_t data) { return GetItemImage(data, column); });
+  // A view's rows have one image, in the label's cell.
+  m_base->SetImageProvider([this](long, int column, std::intptr_t data) {
+    return column == 0 ? GetItemImage(data, column) : -1;
+  });
 }
 
 int CListViewEx::AddColumn(const wxString& text, int width, bool hideable, int format) {
