@@ -5,8 +5,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/imaglist.h>
+#include <wx/settings.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -495,6 +498,36 @@ TEST_F(ListViewTest, AnOwnerDrawnViewPaintsItsRowsWithIconsBoxesAndTheSelection)
   EXPECT_EQ(icon.Width(), 16);
   EXPECT_EQ(label.left, icon.right);
   nuvtest::KeepPicture(*m_frame, "nuvratools-list-owner-drawn");
+
+  // Without the theme the list highlights by hand and blends the selected
+  // row's icon with a quarter of the selection colour: read off the screen.
+  m_view->Base().SetExplorerStyle(false);
+  m_view->Inner()->SetFocus();
+  m_view->Refresh();
+  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == m_view->Inner(); }, 3000);
+  auto screenPixel = [&](long item) {
+    nuvratools::SListRect r;
+    EXPECT_TRUE(m_view->Base().GetIconRect(item, 0, r));
+    const wxPoint at = m_view->Inner()->ClientToScreen(wxPoint(r.left + 8, r.top + 8));
+    wxBitmap pixel(1, 1, 24);
+    {
+      wxScreenDC screen;
+      nuvtest::ForgetScreenCopy(screen);
+      wxMemoryDC memory(pixel);
+      memory.Blit(0, 0, 1, 1, &screen, at.x, at.y);
+    }
+    const wxImage image = pixel.ConvertToImage();
+    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+  };
+  const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+  // Row 1 ("b", data 0) has the red icon; row 0 ("a", data 1) the green one.
+  const wxColour blended((3 * 200 + highlight.Red() + 2) / 4, (3 * 40 + highlight.Green() + 2) / 4,
+                         (3 * 40 + highlight.Blue() + 2) / 4);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return screenPixel(1) == blended; }, 3000))
+      << screenPixel(1).GetAsString().utf8_string();
+  EXPECT_EQ(screenPixel(0), wxColour(40, 140, 60));
+  // The selection colour by hand from the label on; box and icon blended.
+  nuvtest::KeepPicture(*m_frame, "nuvratools-list-owner-drawn-plain");
 }
 
 }  // namespace
