@@ -144,6 +144,7 @@ bool CListCtrlEx::DeleteAllItems() {
 }
 
 bool CListCtrlEx::SortItems(const CListBase::CompareFunc& compare, std::intptr_t param) {
+  if (m_base->IsOwnerData()) return false;  // the owner keeps the rows, and their order
   HideTip();
   // The window keeps its selection by row: it is moved with the items.
   const long count = m_base->GetItemCount();

@@ -10,10 +10,12 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/ProfileStore.h"
@@ -454,6 +456,42 @@ TEST_F(ListViewTest, ADividerDoubleClickSizesTheColumnDisplayedFirst) {
   nuvtest::PumpRounds(20);  // and it stays
   EXPECT_EQ(m_view->wxListCtrl::GetColumnWidth(0), widest + 8);
   EXPECT_EQ(m_view->GetColumnWidth(1), widest + 8);  // the list's own width follows
+}
+
+// An owner-data list of 100,000 rows: the owner answers the texts, and
+// the rows the window is about to draw reach the list as its cache hint.
+TEST_F(ListViewTest, AnOwnerDataListAsksForItsTextsAndHearsTheCacheHint) {
+  auto* list = new nuvratools::CListCtrlEx(m_frame, wxID_ANY);
+  m_view->Hide();
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(list, 1, wxEXPAND);
+  m_frame->SetSizer(sizer);
+  list->InsertColumn(0, "Row", wxLIST_FORMAT_LEFT, 120);
+  list->Base().SetOwnerData(true);
+  // Shared: the window may still ask and hint after the test's end.
+  auto asked = std::make_shared<std::vector<long>>();
+  list->Base().SetTextProvider([asked](long item, int, std::intptr_t) {
+    asked->push_back(item);
+    return "row " + std::to_string(item);
+  });
+  list->Base().SetOwnerDataCount(100000);
+  auto hinted = std::make_shared<int>(0);
+  m_frame->Bind(wxEVT_LIST_CACHE_HINT, [hinted](wxListEvent& e) {
+    ++*hinted;
+    e.Skip();
+  });
+  m_frame->Layout();
+  list->Refresh();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !asked->empty(); }, 3000));
+  EXPECT_EQ(list->GetItemCount(), 100000);
+  EXPECT_LT(*std::max_element(asked->begin(), asked->end()), 100);  // only what is seen
+  EXPECT_EQ(list->Base().CacheHintFrom(), 0);
+  EXPECT_GT(*hinted, 0);  // the parent hears of it too
+  list->EnsureVisible(50000);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->Base().CacheHintFrom() > 49000; }, 3000));
+  EXPECT_GE(list->Base().CacheHintTo(), 50000);
+  EXPECT_EQ(list->GetItemText(50000, 0), "row 50000");
+  EXPECT_FALSE(list->SortItems([](std::intptr_t, std::intptr_t, std::intptr_t) { return 0; }, 0));
 }
 
 TEST_F(ListViewTest, OneClickActivationShowsTheHandOverALabel) {
