@@ -103,22 +103,11 @@ void CListPaintDC::DrawText(const std::string& text, const SListRect& rect, int 
   line.Replace("\r", " ");
   line.Replace("\n", " ");
   line = wxControl::Ellipsize(line, m_dc, wxELLIPSIZE_END, rect.Width(), wxELLIPSIZE_FLAGS_NONE);
-  int alignment = wxALIGN_CENTER_VERTICAL;
-  switch (format & kFormatAlignMask) {
-    case kFormatCenter:
-      alignment |= wxALIGN_CENTER_HORIZONTAL;
-      break;
-    case kFormatRight:
-      alignment |= wxALIGN_RIGHT;
-      break;
-    default:
-      alignment |= wxALIGN_LEFT;
-  }
   wxDCClipper clip(m_dc, ToWx(rect));
   const wxSize extent = m_dc.GetTextExtent(line);
   int x = rect.left;
-  if (alignment & wxALIGN_RIGHT) x = rect.right - extent.x;
-  if (alignment & wxALIGN_CENTER_HORIZONTAL) x = rect.left + (rect.Width() - extent.x) / 2;
+  if ((format & kFormatAlignMask) == kFormatRight) x = rect.right - extent.x;
+  if ((format & kFormatAlignMask) == kFormatCenter) x = rect.left + (rect.Width() - extent.x) / 2;
   m_dc.DrawText(line, x, rect.top + (rect.Height() - extent.y) / 2);
 }
 

@@ -9,8 +9,6 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
-#include <optional>
-
 #include "tools/lists/ListPaint.h"
 
 class wxImageList;

@@ -136,7 +136,9 @@ TEST_F(ListPaintTest, TheHighlightTheTintAndTheHotColourFallWhereTheRowSaysAcros
     L().SetExtendedStyle(0, c.style);
     L().SetItemText(0, 1, c.movedLabel ? "r0c1" : "");
     L().SetLabelColumnMovable(true);
-    if (c.movedLabel) ASSERT_TRUE(L().SetColumnOrderArray({1, 2, 0}));
+    if (c.movedLabel) {
+      ASSERT_TRUE(L().SetColumnOrderArray({1, 2, 0}));
+    }
     if (c.sortColumn) {
       L().ColorSortColumn(true, 0);
       L().SetSortColumn(c.sortColumn);

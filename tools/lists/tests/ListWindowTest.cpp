@@ -293,7 +293,9 @@ TEST_F(ListWindowTest, ATallTipMovesUpAndASubItemsTipHasThreePixelsMoreMargin) {
     EXPECT_EQ(placed.width, c.width);
     EXPECT_EQ(placed.height, std::max(c.rowHeight, textHeight + 2));
     // A tip taller than its row ends where the row ends, less the one pixel.
-    if (c.shift > 0) EXPECT_EQ(placed.GetBottom(), cell.GetBottom() + 1);
+    if (c.shift > 0) {
+      EXPECT_EQ(placed.GetBottom(), cell.GetBottom() + 1);
+    }
     tip->Hide();
   }
 }
