@@ -184,9 +184,10 @@ TEST(CustomDrawing, StagesAnswerAndTheSortColumnTakesTheTint) {
     draw.item = 0;
     draw.subItem = c.subItem;
     EXPECT_EQ(f.list.OnCustomDraw(draw), c.result);
-    if (c.stage == kDrawSubItemPrePaint)
+    if (c.stage == kDrawSubItemPrePaint) {
       EXPECT_EQ(draw.textBackground,
                 c.tinted ? (SListColour{247, 247, 247}) : (SListColour{255, 255, 255}));
+    }
   }
   // The theme's look draws everything itself.
   f.list.SetExplorerStyle(true);
