@@ -613,9 +613,49 @@ std::uint32_t CListBase::SetExtendedStyle(std::uint32_t mask, std::uint32_t valu
 
 bool CListBase::OnBackgroundColourChanged() {
   if (!m_tintOn || !m_window) return false;
-  m_tint = SortColumnTint(m_window->BackgroundColour());
-  m_window->RefreshAll();
+  ColorSortColumn(false, 0);
+  ColorSortColumn(true, 0);
   return true;
+}
+
+bool CListBase::SetBkColor(const SListColour* colour) { return ApplyBkColor(colour, true); }
+
+bool CListBase::ApplyBkColor(const SListColour* colour, bool byOwner) {
+  if (m_backgroundImage && colour) {
+    m_bkKeptColour = *colour;
+    m_bkKept = true;
+  } else {
+    if (!m_window || !m_window->SetWindowBackgroundColour(colour)) return false;
+    if (colour) {
+      m_bkKeptColour = *colour;
+      m_bkKept = true;
+      OnBackgroundColourChanged();
+    }
+  }
+  if (byOwner) m_bkSetByOwner = true;
+  return true;
+}
+
+bool CListBase::SetBkImage(bool taken) {
+  m_backgroundImage = taken;
+  if (!m_window) return m_backgroundImage;
+  if (taken) {
+    if (!m_bkKept) {
+      m_bkKeptColour = m_window->BackgroundColour();
+      m_bkKept = true;
+    }
+    ApplyBkColor(nullptr, false);
+  } else if (m_bkKept) {
+    ApplyBkColor(&m_bkKeptColour, false);
+  }
+  m_repaint.clear();
+  return m_backgroundImage;
+}
+
+void CListBase::OnSysColorChange(SListColour windowColour) {
+  if (!m_bkSetByOwner) ApplyBkColor(&windowColour, false);
+  UpdateSortMarks();
+  OnBackgroundColourChanged();
 }
 
 // ---- column state -------------------------------------------------------

@@ -53,6 +53,12 @@ class CListWindow {
   // The visible rows, for an owner-data list's divider sizing.
   virtual long TopItem() const { return 0; }
   virtual long RowsPerPage() const { return 0; }
+  // The rows' background: null for none (a background image shows
+  // through). False when the window refuses it.
+  virtual bool SetWindowBackgroundColour(const SListColour* colour) {
+    (void)colour;
+    return false;
+  }
 };
 
 // A column as the owner describes it.
@@ -202,7 +208,21 @@ class CListBase {
   // Extended styles and colours.
   std::uint32_t SetExtendedStyle(std::uint32_t mask, std::uint32_t value);
   std::uint32_t GetExtendedStyle() const { return m_extendedStyle; }
+  // The tint follows a new background (off and on again); false when off.
   bool OnBackgroundColourChanged();
+  // The owner's background colour (null: none). While a background image is
+  // shown a colour is only kept for when the image goes. False when the
+  // window refuses it.
+  bool SetBkColor(const SListColour* colour);
+  bool IsBkColorSetByOwner() const { return m_bkSetByOwner; }
+  // The window took a background image (`taken`) or has none: the
+  // background colour gives way to the image and comes back after it.
+  // Returns whether an image is shown.
+  bool SetBkImage(bool taken);
+  bool HasBkImage() const { return m_backgroundImage; }
+  // The desktop's colours changed: a background the owner never set follows
+  // the desktop's window colour, the sort marks and the tint are renewed.
+  void OnSysColorChange(SListColour windowColour);
 
   // Column state bytes and the profile.
   bool GetColumnState(std::vector<std::uint8_t>& state) const;
@@ -299,6 +319,7 @@ class CListBase {
   const SCell* FindCell(long item, int column) const;
   void KeepLabelAlignment(int column);
   int WidestText(int column, long from = 0, long to = -1) const;
+  bool ApplyBkColor(const SListColour* colour, bool byOwner);
   bool HasRecord(long item) const { return item >= 0 && item < static_cast<long>(m_items.size()); }
 
   CListWindow* m_window = nullptr;
@@ -322,6 +343,9 @@ class CListBase {
   ImageProvider m_imageProvider;
   long m_themedHotItem = -1;
   bool m_backgroundImage = false;
+  bool m_bkSetByOwner = false;
+  bool m_bkKept = false;  // a colour kept for when the image goes
+  SListColour m_bkKeptColour;
   bool m_ownerData = false;
   long m_ownerDataCount = 0;
   long m_cacheFrom = 2147483647;

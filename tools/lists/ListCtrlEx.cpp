@@ -6,6 +6,7 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -68,7 +69,8 @@ CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
   });
   Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
     e.Skip();
-    m_base->OnBackgroundColourChanged();
+    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+    m_base->OnSysColorChange({window.Red(), window.Green(), window.Blue()});
   });
   Bind(wxEVT_LIST_COL_RIGHT_CLICK, &CListCtrlEx::OnHeaderRightClick, this);
   Bind(wxEVT_LIST_COL_CLICK, &CListCtrlEx::OnColumnClick, this);
@@ -91,8 +93,23 @@ CListCtrlEx::~CListCtrlEx() {
 }
 
 bool CListCtrlEx::SetBackgroundColour(const wxColour& colour) {
-  if (!wxListCtrl::SetBackgroundColour(colour)) return false;
-  if (m_base) m_base->OnBackgroundColourChanged();
+  if (!m_base) return wxListCtrl::SetBackgroundColour(colour);
+  if (!colour.IsOk()) return m_base->SetBkColor(nullptr);
+  const SListColour c{colour.Red(), colour.Green(), colour.Blue()};
+  return m_base->SetBkColor(&c);
+}
+
+bool CListCtrlEx::SetBkImage(const wxBitmap& image) {
+  m_bkImage = m_base->IsOwnerDrawn() && image.IsOk() ? image : wxNullBitmap;
+  Refresh();
+  return m_base->SetBkImage(m_bkImage.IsOk());
+}
+
+// The window keeps its own colour under "none": it shows where the image
+// does not reach.
+bool CListCtrlEx::SetWindowBackgroundColour(const SListColour* colour) {
+  if (colour) wxListCtrl::SetBackgroundColour(wxColour(colour->red, colour->green, colour->blue));
+  Refresh();
   return true;
 }
 
@@ -100,8 +117,9 @@ void CListCtrlEx::SetUp() {
   m_base->ShowSortArrows(true, 0);
   m_base->ColorSortColumn(true, 0);
   m_base->SetLabelColumnMovable(true);
-  // The theme's own look stands in for the Explorer style: white background
-  // as the owner's choice.
+  // The GTK theme's own look stands in for the Explorer style. Its
+  // background stays the theme's, not the owner's: a change of the
+  // desktop's colours still reaches it.
   m_base->SetExplorerStyle(true);
   m_base->SetExtendedStyle(kExLabelTip, kExLabelTip);
 }
@@ -235,6 +253,7 @@ void CListCtrlEx::PaintTintStrip(wxDC& dc) {
 void CListCtrlEx::PaintRows(wxDC& dc) {
   dc.SetBackground(wxBrush(GetBackgroundColour()));
   dc.Clear();
+  if (m_bkImage.IsOk()) dc.DrawBitmap(m_bkImage, 0, 0, true);
   PaintTintStrip(dc);
   const long count = GetItemCount();
   if (count == 0 || wxListCtrl::GetColumnCount() == 0) return;
@@ -245,6 +264,7 @@ void CListCtrlEx::PaintRows(wxDC& dc) {
   env.scrollX = CalcUnscrolledPosition(wxPoint(0, 0)).x;
   CListPaintDC painter(dc, *Inner(), GetBackgroundColour(), GetImageList(wxIMAGE_LIST_SMALL),
                        GetImageList(wxIMAGE_LIST_STATE), HasCheckBoxes());
+  if (m_bkImage.IsOk()) painter.SetBackgroundImage(&m_bkImage);
   const long top = std::max(0L, GetTopItem());
   const long last = std::min(count - 1, top + GetCountPerPage() + 1);
   // The rows are drawn here, not by the generic list: the owner is told

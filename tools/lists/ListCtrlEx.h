@@ -7,6 +7,7 @@
 // texts and typed values from a derived class.
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/listctrl.h>
 
 #include <cstdint>
@@ -60,8 +61,15 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   // labels to the parent's text callback; returns the number of items.
   long SelectItemByData(std::intptr_t data);
 
-  // A new background gives the sort column a new tint.
+  // The owner's background: a new one gives the sort column a new tint; an
+  // invalid colour is none, for a background image to show through. While
+  // an image is shown the colour waits for the image to go.
   bool SetBackgroundColour(const wxColour& colour) override;
+  // A picture under the rows, at their top-left corner. Only an owner-drawn
+  // list paints one (the generic list draws none of its own): false
+  // elsewhere. An empty bitmap removes it; the background colour returns.
+  bool SetBkImage(const wxBitmap& image);
+  bool HasBkImage() const { return m_base->HasBkImage(); }
 
   // The label tip shown now (empty text: none), for tests and owners.
   wxString LabelTipText() const;
@@ -110,6 +118,7 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   bool IsWindowEnabled() const override { return IsEnabled(); }
   long TopItem() const override { return GetTopItem(); }
   long RowsPerPage() const override { return GetCountPerPage(); }
+  bool SetWindowBackgroundColour(const SListColour* colour) override;
 
   // An owner-drawn list paints its rows itself, from the engine's layout.
   void PaintRows(wxDC& dc);
@@ -137,6 +146,7 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   CLabelTipCtrl* m_tip = nullptr;
   std::unique_ptr<CLabelEdit> m_edit;
   int m_tintedAt = -1;
+  wxBitmap m_bkImage;
   int m_dividerSized = -1;
   bool m_dividerPending = false;
 };

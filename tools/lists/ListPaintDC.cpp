@@ -58,6 +58,10 @@ SListColour CListPaintDC::System(EListColour colour) const {
 void CListPaintDC::Erase(const SListRect& rect) {
   if (rect.Empty()) return;
   Fill(rect, FromWx(m_background));
+  if (m_image && m_image->IsOk()) {
+    wxDCClipper clip(m_dc, ToWx(rect));
+    m_dc.DrawBitmap(*m_image, 0, 0, true);
+  }
 }
 
 void CListPaintDC::Fill(const SListRect& rect, SListColour colour) {

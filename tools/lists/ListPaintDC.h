@@ -34,6 +34,9 @@ class CListPaintDC : public CListPainter {
                  bool blend) override;
   void DrawFocusRect(const SListRect& rect) override;
 
+  // Erasing shows this picture at the origin over the background colour.
+  void SetBackgroundImage(const wxBitmap* image) { m_image = image; }
+
   // A quarter of `colour` over every pixel that is not transparent.
   static wxBitmap Blend25(const wxBitmap& bitmap, const wxColour& colour);
 
@@ -48,6 +51,7 @@ class CListPaintDC : public CListPainter {
   bool m_checkBoxes;
   wxFont m_font;
   bool m_underline = false;
+  const wxBitmap* m_image = nullptr;
 };
 
 }  // namespace nuvratools

@@ -101,6 +101,15 @@ class CFakeListWindow : public nuvratools::CListWindow {
   long TopItem() const override { return top; }
   long RowsPerPage() const override { return perPage; }
   std::vector<long> refreshed;
+  // The background the engine gave: none while an image shows through.
+  bool backgroundNone = false;
+  bool refuseBackground = false;
+  bool SetWindowBackgroundColour(const nuvratools::SListColour* colour) override {
+    if (refuseBackground) return false;
+    backgroundNone = colour == nullptr;
+    if (colour) background = *colour;
+    return true;
+  }
 };
 
 }  // namespace nuvtest

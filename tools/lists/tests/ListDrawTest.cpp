@@ -3,6 +3,7 @@
 // custom-draw stages with the repaint list of an ordinary list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,78 @@ TEST(CustomDrawing, ItemsPaintedSelectedAreRepaintedWholeOnceDeselected) {
   post(1, false);
   EXPECT_TRUE(f.list.RepaintList().empty());
   EXPECT_EQ(f.window.refreshed, (std::vector<long>{1}));
+}
+
+// The background colour as owner, image and desktop change it: where the
+// window's colour, the kept colour and the tint stand after each step.
+TEST(Background, ColourImageAndDesktopColoursStepByStep) {
+  SDrawList f;
+  f.list.ColorSortColumn(true, 2);
+  const SListColour white{255, 255, 255}, blue{100, 150, 240}, dark{30, 30, 30},
+      grey{200, 200, 200};
+  const SListColour paleWhite{247, 247, 247}, paleBlue{110, 165, 255}, paleDark{33, 33, 33},
+      paleGrey{220, 220, 220};
+  struct SStep {
+    const char* what;
+    std::function<bool()> act;
+    bool result;
+    bool none;  // the window has no colour: the image shows
+    SListColour background;
+    SListColour tint;
+    bool byOwner;
+  };
+  auto colour = [&](SListColour c) { return [&f, c] { return f.list.SetBkColor(&c); }; };
+  auto image = [&](bool taken) { return [&f, taken] { return f.list.SetBkImage(taken); }; };
+  auto desktop = [&](SListColour c) {
+    return [&f, c] {
+      f.list.OnSysColorChange(c);
+      return true;
+    };
+  };
+  const SStep steps[] = {
+      {"the desktop's colour, never the owner's", desktop(dark), true, false, dark, paleDark,
+       false},
+      {"again", desktop(grey), true, false, grey, paleGrey, false},
+      {"an image", image(true), true, true, grey, paleGrey, false},
+      {"the desktop under the image: kept", desktop(dark), true, true, grey, paleGrey, false},
+      {"the image goes: the kept colour", image(false), false, false, dark, paleDark, false},
+      {"the owner's colour", colour(blue), true, false, blue, paleBlue, true},
+      {"the desktop leaves it", desktop(dark), true, false, blue, paleBlue, true},
+      {"an image again", image(true), true, true, blue, paleBlue, true},
+      {"a colour under the image waits", colour(white), true, true, blue, paleBlue, true},
+      {"the image goes: the colour set under it", image(false), false, false, white, paleWhite,
+       true},
+      {"an image the window refused", image(false), false, false, white, paleWhite, true},
+  };
+  for (const SStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    EXPECT_EQ(step.act(), step.result);
+    EXPECT_EQ(f.window.backgroundNone, step.none);
+    EXPECT_EQ(f.list.HasBkImage(), step.none);
+    EXPECT_EQ(f.window.background, step.background);
+    EXPECT_EQ(f.list.TintColour(), step.tint);
+    EXPECT_EQ(f.list.IsBkColorSetByOwner(), step.byOwner);
+    EXPECT_TRUE(f.list.IsSortColumnColored());
+    EXPECT_EQ(f.window.selectedColumn, 1);  // still tinted after each renewal
+  }
+}
+
+TEST(Background, ARefusedColourChangesNothingAndTheDesktopRenewsTheSortMark) {
+  SDrawList f;
+  f.list.ShowSortArrows(true, -2);
+  f.window.refuseBackground = true;
+  const SListColour blue{100, 150, 240};
+  EXPECT_FALSE(f.list.SetBkColor(&blue));
+  EXPECT_FALSE(f.list.IsBkColorSetByOwner());
+  EXPECT_EQ(f.window.background, (SListColour{255, 255, 255}));
+  // The header lost its mark (a new theme): a desktop change gives it back.
+  f.window.sortMark = -1;
+  f.list.OnSysColorChange(blue);
+  EXPECT_EQ(f.window.sortMark, 1);
+  EXPECT_FALSE(f.window.ascending);
+  // The tint off stays off.
+  EXPECT_FALSE(f.list.IsSortColumnColored());
+  EXPECT_EQ(f.window.selectedColumn, -1);
 }
 
 }  // namespace
