@@ -52,7 +52,8 @@ class ListPaintTest : public testing::Test {
   nuvtest::CFakeListWindow& W() { return *m_window; }
 
   // Paints every row and returns the picture.
-  wxImage Paint(unsigned state0, bool focus, bool themed, wxImageList* small = nullptr) {
+  wxImage Paint(unsigned state0, bool focus, bool themed, wxImageList* small = nullptr,
+                const wxBitmap* backgroundImage = nullptr) {
     wxBitmap bitmap(kWidth, kHeight, 24);
     {
       wxMemoryDC dc(bitmap);
@@ -60,6 +61,7 @@ class ListPaintTest : public testing::Test {
       dc.Clear();
       CListPaintDC painter(dc, *m_frame, *wxWHITE, small, nullptr,
                            (L().GetExtendedStyle() & kExCheckBoxes) != 0);
+      painter.SetBackgroundImage(backgroundImage);
       SDrawEnv env;
       env.hasFocus = focus;
       env.showSelectionAlways = true;
@@ -251,6 +253,42 @@ TEST_F(ListPaintTest, TheFocusMarkRunsRoundTheFocusedRowOnlyWithTheFocus) {
   EXPECT_FALSE(InkColumns(Paint(kStateFocused, true, false), 0, kWidth, 0, 1).empty());
   EXPECT_TRUE(InkColumns(Paint(kStateFocused, false, false), 0, kWidth, 0, 1).empty());
   EXPECT_TRUE(InkColumns(Paint(0, true, false), 0, kWidth, 0, 1).empty());
+}
+
+// A background image shows wherever a cell is erased: under unselected
+// cells, beside the selection band, not under the highlight or the tint,
+// and the background colour where the image ends.
+TEST_F(ListPaintTest, TheBackgroundImageShowsWhereCellsAreErased) {
+  wxImage picture(100, kHeight);  // over A and half of B
+  picture.SetRGB(wxRect(0, 0, 100, kHeight), 250, 220, 120);
+  const wxBitmap image(picture);
+  const SListColour shown{250, 220, 120}, white{255, 255, 255};
+  L().ColorSortColumn(true, 3);  // C, from 110, beyond the image
+  L().SetSortColumn(2);          // B: its tint covers the image
+  const wxImage tintedB = Paint(kStateSelected, true, false, nullptr, &image);
+  L().SetSortColumn(3);
+  const wxImage tintedC = Paint(kStateSelected, true, false, nullptr, &image);
+  struct SCase {
+    const char* name;
+    const wxImage* picture;
+    int x, y;
+    SListColour expect;
+  };
+  const SListColour tint = L().TintColour();
+  const SCase cases[] = {
+      {"selected row, label band", &tintedC, 20, 2, highlight},
+      {"selected row, beside the band", &tintedC, 40, 2, shown},
+      {"selected row, next cell", &tintedC, 80, 10, shown},
+      {"unselected row, label cell", &tintedC, 40, 30, shown},
+      {"unselected row, where the image ends", &tintedC, 105, 30, white},
+      {"the tinted column beyond the image", &tintedC, 150, 22, tint},
+      {"the tinted column over the image", &tintedB, 80, 30, tint},
+      {"the other cells beside the tint", &tintedB, 40, 30, shown},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(At(*c.picture, c.x, c.y), c.expect);
+  }
 }
 
 }  // namespace
