@@ -94,6 +94,27 @@ TEST_F(ConsoleTest, ErrorsLeaveNothingAndTheVariablesAreForgotten) {
   EXPECT_FALSE(lang.Compile("price + 1", 1, line, false, code, start, length));
 }
 
+TEST_F(ConsoleTest, ACompiledLineCompiledAgainKeepsNoneOfItsEarlierTokens) {
+  CPrecompiledScript line, fresh;
+  int code = 0, start = 0, length = 0;
+  ASSERT_TRUE(lang.CompileWithVariables(Variables(), "price * total + 4", line, code, start, length));
+  const int before = line.GetTokenCount();
+  ASSERT_TRUE(lang.CompileWithVariables(Variables(), "label", line, code, start, length));
+  ASSERT_TRUE(lang.CompileWithVariables(Variables(), "label", fresh, code, start, length));
+  ASSERT_EQ(line.GetTokenCount(), fresh.GetTokenCount());
+  EXPECT_LT(line.GetTokenCount(), before);
+  for (int i = 0; i < line.GetTokenCount(); ++i) {
+    EXPECT_EQ(line.GetToken(i).m_kind, fresh.GetToken(i).m_kind) << i;
+    EXPECT_NE(line.GetToken(i).m_kind, kTokArithmetic) << i;
+  }
+  CPrecompiledScript::CGlobalValues run = values;
+  ASSERT_TRUE(RunAll(lang, line, run, false));
+  EXPECT_EQ(run.m_result.GetValueAsString(), "x");
+  // A failed compile over a compiled line leaves it empty, not half old.
+  EXPECT_FALSE(lang.CompileWithVariables(Variables(), "label +", line, code, start, length));
+  EXPECT_TRUE(line.IsEmpty());
+}
+
 TEST(ScriptHelpers, ExtractVariableReadsTheNameAfterDim) {
   struct Case {
     const char* text;

@@ -1,8 +1,10 @@
 // NUV_SCREENSHOT_DIR=<folder> keeps a picture of a window shown by a test.
 #pragma once
 
+#include <dlfcn.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -14,6 +16,25 @@
 #include "platform/ui/testing/DialogUser.h"
 
 namespace nuvtest {
+
+// GTK keeps one cairo surface for the root window from one screen DC to the
+// next, and cairo keeps the copy of the screen it read for the first blit:
+// a later picture would be that first copy again. Marking the surface
+// dirty makes cairo read the screen anew. (Asked for at run time: no cairo
+// header is needed; without cairo there is nothing to forget.)
+inline void ForgetScreenCopy(wxScreenDC& screen) {
+#if wxUSE_GRAPHICS_CONTEXT
+  wxGraphicsContext* gc = screen.GetGraphicsContext();
+  if (!gc || !gc->GetNativeContext()) return;
+  using Target = void* (*)(void*);
+  using MarkDirty = void (*)(void*);
+  auto target = reinterpret_cast<Target>(dlsym(RTLD_DEFAULT, "cairo_get_target"));
+  auto dirty = reinterpret_cast<MarkDirty>(dlsym(RTLD_DEFAULT, "cairo_surface_mark_dirty"));
+  if (target && dirty) dirty(target(gc->GetNativeContext()));
+#else
+  (void)screen;
+#endif
+}
 
 inline void KeepPicture(wxWindow& window, const std::string& name) {
   const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
@@ -31,6 +52,7 @@ inline void KeepPicture(wxWindow& window, const std::string& name) {
   wxBitmap shot(rect.width, rect.height, 24);
   {
     wxScreenDC screen;
+    ForgetScreenCopy(screen);
     wxMemoryDC memory(shot);
     memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
   }
