@@ -1,0 +1,283 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/encoding/TextEncoding.h"
+#include "stats/draw/Dessin.h"
+
+namespace stx {
+namespace {
+
+using platform::ui::CTextFont;
+using platform::ui::CTextMeasurer;
+
+// The UTF-8 sequences of a text, one per character.
+std::vector<std::string> Caracteres(const std::string& s) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t n = 1;
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
+    n = std::min(n, s.size() - i);
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// Character widths, each measured once.
+class Largeurs {
+ public:
+  Largeurs(const CTextFont& f, const CTextMeasurer& m) : m_font(f), m_mesure(m) {}
+  int operator()(const std::string& c) {
+    auto it = m_cache.find(c);
+    if (it != m_cache.end()) return it->second;
+    const int w = m_mesure.Measure(c, m_font).width;
+    m_cache.emplace(c, w);
+    return w;
+  }
+
+ private:
+  const CTextFont& m_font;
+  const CTextMeasurer& m_mesure;
+  std::map<std::string, int> m_cache;
+};
+
+struct Cellule {
+  int gauche, droite;  // narrowed edges of the block
+  std::vector<std::string> lignes;
+};
+
+}  // namespace
+
+std::string CouperMotsLongs(const std::string& texte, int gauche, int droite,
+                            const CTextFont& police, const CTextMeasurer& mesure) {
+  if (gauche + 1 >= droite) return texte;
+  const int largeur = droite - gauche;
+  Largeurs largeurs(police, mesure);
+  // Word wrapping only overflows on a word wider than the line: the width of
+  // the current word, carried along, tells where the drawing would overflow.
+  std::string out;
+  int mot = 0;
+  for (const std::string& c : Caracteres(texte)) {
+    if (c == " " || c == "\n" || c == "\r" || c == "\t") {
+      out += c;
+      mot = 0;
+      continue;
+    }
+    const int w = largeurs(c);
+    if (mot + w > largeur) {
+      out += '\n';
+      mot = 0;
+    }
+    out += c;
+    mot += w;
+  }
+  return out;
+}
+
+std::vector<std::string> LignesCoupees(const std::string& texte, int largeur,
+                                       const CTextFont& police, const CTextMeasurer& mesure) {
+  std::vector<std::string> lignes;
+  Largeurs largeurs(police, mesure);
+  const int espace = largeurs(" ");
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(texte.find('\n', start), texte.size());
+    std::string ligne;
+    int w = 0;
+    std::size_t p = start;
+    bool any = false;
+    while (p < end) {
+      std::size_t q = texte.find(' ', p);
+      if (q == std::string::npos || q > end) q = end;
+      const std::string word = texte.substr(p, q - p);
+      int ww = 0;
+      for (const std::string& c : Caracteres(word)) ww += largeurs(c);
+      if (any && w + espace + ww > largeur) {
+        lignes.push_back(ligne);
+        ligne.clear();
+        w = 0;
+        any = false;
+      }
+      if (any) {
+        ligne += ' ';
+        w += espace;
+      }
+      ligne += word;
+      w += ww;
+      any = true;
+      p = q + 1;
+    }
+    if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+    lignes.push_back(ligne);
+    if (end >= texte.size()) break;
+    start = end + 1;
+  }
+  return lignes;
+}
+
+bool TracerTableau(int haut, int decalage, const DefTableau& def, double zoom, bool fixes,
+                   int largeurClient, int basClient, const CTextMeasurer& mesure, Traces& traces,
+                   MiseEnPageTableau& page) {
+  GrilleTableau g;
+  if (!PreparerGrille(def, g, LireSeparateurDecimal())) return false;
+  traces.clear();
+  page = MiseEnPageTableau{};
+  const int cols = g.Cols();
+  // Column edges.
+  if (fixes) {
+    int x = 40;
+    for (int c = 0; c < cols; ++c) {
+      const int w = c == 0 ? 160 : c < g.colLibelles ? 160 : 80;
+      page.gauche.push_back(x);
+      page.droite.push_back(x + w);
+      x += w;
+    }
+  } else {
+    const int parts = g.colonnes + 2 * g.colLibelles;
+    const double w = parts > 0 ? (largeurClient - 80.0) / parts : 0;
+    double x = 40;
+    for (int c = 0; c < cols; ++c) {
+      page.gauche.push_back(static_cast<int>(x));
+      x = std::trunc(x + (c < g.colLibelles ? 2 * w : w));
+      page.droite.push_back(static_cast<int>(x));
+    }
+  }
+  page.bordDroit = page.droite.empty() ? 40 : page.droite.back();
+  std::vector<int> gauche(page.gauche), droite(page.droite);
+  for (int c = 0; c < cols; ++c) {
+    gauche[c] += 3;
+    droite[c] -= 3;
+  }
+  // Fonts.
+  auto police = [&](const PoliceTableau& p) {
+    return PoliceDeHauteur(p.Nom, static_cast<int>(std::trunc(p.Taille * zoom * 1.3)), p.Gras != 0,
+                           p.Italique != 0);
+  };
+  const CTextFont fLignes = police(def.PoliceLignes), fColonnes = police(def.PoliceColonnes),
+                  fCellules = police(def.PoliceCellules);
+
+  MarcheFusion marche(cols);
+  int y = haut;
+  for (int r = 0; r < g.Rows(); ++r) {
+    const CTextFont& fDonnees = r < g.enTetes ? fColonnes : fCellules;
+    const bool visible = y >= -30 && y <= basClient;
+    // Measured with commit 0 when the row is drawn (the drawing walk then
+    // commits), with commit 1 when it is not; both see the same blocks.
+    std::vector<Cellule> cellules(static_cast<std::size_t>(cols));
+    std::vector<char> debut(static_cast<std::size_t>(cols), 0),
+        finH(static_cast<std::size_t>(cols), 0);
+    int h = 0;
+    marche.DebutLigne();
+    for (int c = 0; c < cols; ++c) {
+      bool fh = false, fv = false;
+      const bool start =
+          marche.Avancer(c, g.fusV[g.At(r, c)], g.fusH[g.At(r, c)], !visible, fh, fv);
+      debut[c] = start;
+      finH[c] = fh;
+      if (!start) continue;
+      const CTextFont& f = c < g.colLibelles ? fLignes : fDonnees;
+      const int last = std::min(cols - 1, c + marche.ResteHorizontal());
+      const std::string text = platform::encoding::AnsiToUtf8(g.textes[g.At(r, c)]);
+      Cellule& cell = cellules[c];
+      cell.gauche = gauche[c];
+      cell.droite = droite[last];
+      int ch = 10;
+      if (cell.gauche + 1 < cell.droite) {
+        const std::string cut = CouperMotsLongs(text, gauche[c], droite[c], f, mesure);
+        cell.lignes = LignesCoupees(cut, cell.droite - cell.gauche, f, mesure);
+        ch = static_cast<int>(cell.lignes.size()) * mesure.LineHeight(f);
+      }
+      h = std::max(h, ch);
+    }
+    if (visible) {
+      marche.DebutLigne();
+      for (int c = 0; c < cols; ++c) {
+        bool fh = false, fv = false;
+        marche.Avancer(c, g.fusV[g.At(r, c)], g.fusH[g.At(r, c)], true, fh, fv);
+      }
+    }
+    page.hauteursLignes.push_back(h);
+    page.dessinee.push_back(visible);
+    if (visible) {
+      const int bas = y + h;
+      for (int c = 0; c < cols; ++c) {
+        const CTextFont& f = c < g.colLibelles ? fLignes : fDonnees;
+        if (debut[c]) {
+          const Cellule& cell = cellules[c];
+          if (cell.gauche + 1 < cell.droite) {
+            const int lh = mesure.LineHeight(f);
+            const std::int16_t a = g.alignements[g.At(r, c)];
+            int ly = y;
+            for (const std::string& line : cell.lignes) {
+              const int w = mesure.Measure(line, f).width;
+              int x = cell.gauche;
+              if (a == 1)
+                x = cell.gauche + (cell.droite - cell.gauche - w) / 2;
+              else if (a == 2)
+                x = cell.droite - w;
+              if (!line.empty()) {
+                Trace t;
+                t.sorte = Trace::Sorte::Texte;
+                t.points = {wxPoint(x + decalage, ly)};
+                t.texte = line;
+                t.police = f;
+                traces.push_back(t);
+              }
+              ly += lh;
+            }
+          }
+          Trace top;
+          top.points = {wxPoint(cell.gauche + decalage - 3, y),
+                        wxPoint(cell.droite + decalage + 3, y),
+                        wxPoint(cell.droite + decalage + 3, bas)};
+          traces.push_back(top);
+        } else if (finH[c]) {
+          Trace side;
+          side.points = {wxPoint(droite[c] + decalage + 3, y),
+                         wxPoint(droite[c] + decalage + 3, bas)};
+          traces.push_back(side);
+        }
+      }
+    }
+    y += h;
+  }
+  Trace frame;
+  frame.largeur = 2;
+  frame.points = {wxPoint(40 + decalage, haut), wxPoint(page.bordDroit + decalage, haut),
+                  wxPoint(page.bordDroit + decalage, y), wxPoint(40 + decalage, y),
+                  wxPoint(40 + decalage, haut)};
+  traces.push_back(frame);
+  page.hauteur = y - haut;
+  return true;
+}
+
+void TBDessinerDefTableau(std::int32_t haut, std::int32_t decalage, wxDC& dc, const DefTableau& def,
+                          double zoom, std::int16_t fixes, std::int32_t* hauteur,
+                          std::int32_t* bordDroit) {
+  platform::ui::CWxTextMeasurer mesure(dc);
+  const wxSize size = dc.GetSize();
+  Traces traces;
+  MiseEnPageTableau page;
+  if (!TracerTableau(haut, decalage, def, zoom, fixes != 0, size.GetWidth(), size.GetHeight(),
+                     mesure, traces, page))
+    return;
+  Rendre(dc, traces);
+  if (hauteur != nullptr) *hauteur = page.hauteur;
+  if (bordDroit != nullptr) *bordDroit = page.bordDroit;
+}
+
+std::int32_t TBDessinerDefTableauOld(std::int32_t haut, wxDC& dc, const DefTableau& def,
+                                     double zoom) {
+  std::int32_t hauteur = 0, bord = 0;
+  TBDessinerDefTableau(haut, 0, dc, def, zoom, 0, &hauteur, &bord);
+  return hauteur;
+}
+
+}  // namespace stx
