@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -11,81 +12,81 @@ namespace {
 using platform::ui::CTextFont;
 using platform::ui::CTextMeasurer;
 
-// The UTF-8 sequences of a text, one per character.
-std::vector<std::string> Caracteres(const std::string& s) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t n = 1;
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0xF0)
-      n = 4;
-    else if (c >= 0xE0)
-      n = 3;
-    else if (c >= 0xC0)
-      n = 2;
-    n = std::min(n, s.size() - i);
-    out.push_back(s.substr(i, n));
-    i += n;
-  }
-  return out;
-}
+// Length of the UTF-8 sequence that starts with byte c.
+std::size_t Longueur(unsigned char c) { return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1; }
 
-// Character widths, each measured once.
-class Largeurs {
+// Character widths of one font, each measured once.
+class Metrique {
  public:
-  Largeurs(const CTextFont& f, const CTextMeasurer& m) : m_font(f), m_mesure(m) {}
-  int operator()(const std::string& c) {
-    auto it = m_cache.find(c);
-    if (it != m_cache.end()) return it->second;
-    const int w = m_mesure.Measure(c, m_font).width;
-    m_cache.emplace(c, w);
+  Metrique(const CTextFont& f, const CTextMeasurer& m) : m_font(f), m_mesure(m) {
+    m_ascii.fill(-1);
+  }
+  // The width of the character at s[i]; n receives its length in bytes.
+  int Largeur(const std::string& s, std::size_t i, std::size_t& n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    n = std::min(Longueur(c), s.size() - i);
+    if (c < 0x80) {
+      if (m_ascii[c] < 0) m_ascii[c] = m_mesure.Measure(std::string_view(&s[i], 1), m_font).width;
+      return m_ascii[c];
+    }
+    const std::string key = s.substr(i, n);
+    auto it = m_autres.find(key);
+    if (it != m_autres.end()) return it->second;
+    const int w = m_mesure.Measure(key, m_font).width;
+    m_autres.emplace(key, w);
     return w;
   }
+  int Texte(const std::string& s, std::size_t from = 0, std::size_t to = std::string::npos) {
+    int w = 0;
+    to = std::min(to, s.size());
+    for (std::size_t i = from, n = 1; i < to; i += n) w += Largeur(s, i, n);
+    return w;
+  }
+  int Ligne() {
+    if (m_ligne < 0) m_ligne = m_mesure.LineHeight(m_font);
+    return m_ligne;
+  }
+  const CTextFont& Police() const { return m_font; }
+  const CTextMeasurer& Mesure() const { return m_mesure; }
 
  private:
   const CTextFont& m_font;
   const CTextMeasurer& m_mesure;
-  std::map<std::string, int> m_cache;
+  std::array<int, 128> m_ascii;
+  std::map<std::string, int> m_autres;
+  int m_ligne = -1;
 };
 
-struct Cellule {
-  int gauche, droite;  // narrowed edges of the block
-  std::vector<std::string> lignes;
-};
-
-}  // namespace
-
-std::string CouperMotsLongs(const std::string& texte, int gauche, int droite,
-                            const CTextFont& police, const CTextMeasurer& mesure) {
+std::string Couper(const std::string& texte, int gauche, int droite, Metrique& m) {
   if (gauche + 1 >= droite) return texte;
   const int largeur = droite - gauche;
-  Largeurs largeurs(police, mesure);
   // Word wrapping only overflows on a word wider than the line: the width of
   // the current word, carried along, tells where the drawing would overflow.
   std::string out;
+  out.reserve(texte.size() + 8);
   int mot = 0;
-  for (const std::string& c : Caracteres(texte)) {
-    if (c == " " || c == "\n" || c == "\r" || c == "\t") {
+  for (std::size_t i = 0, n = 1; i < texte.size(); i += n) {
+    const char c = texte[i];
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      n = 1;
       out += c;
       mot = 0;
       continue;
     }
-    const int w = largeurs(c);
+    const int w = m.Largeur(texte, i, n);
     if (mot + w > largeur) {
       out += '\n';
       mot = 0;
     }
-    out += c;
+    out.append(texte, i, n);
     mot += w;
   }
   return out;
 }
 
-std::vector<std::string> LignesCoupees(const std::string& texte, int largeur,
-                                       const CTextFont& police, const CTextMeasurer& mesure) {
+std::vector<std::string> Lignes(const std::string& texte, int largeur, Metrique& m) {
   std::vector<std::string> lignes;
-  Largeurs largeurs(police, mesure);
-  const int espace = largeurs(" ");
+  const int espace = m.Texte(" ");
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = std::min(texte.find('\n', start), texte.size());
@@ -96,9 +97,7 @@ std::vector<std::string> LignesCoupees(const std::string& texte, int largeur,
     while (p < end) {
       std::size_t q = texte.find(' ', p);
       if (q == std::string::npos || q > end) q = end;
-      const std::string word = texte.substr(p, q - p);
-      int ww = 0;
-      for (const std::string& c : Caracteres(word)) ww += largeurs(c);
+      const int ww = m.Texte(texte, p, q);
       if (any && w + espace + ww > largeur) {
         lignes.push_back(ligne);
         ligne.clear();
@@ -109,7 +108,7 @@ std::vector<std::string> LignesCoupees(const std::string& texte, int largeur,
         ligne += ' ';
         w += espace;
       }
-      ligne += word;
+      ligne.append(texte, p, q - p);
       w += ww;
       any = true;
       p = q + 1;
@@ -120,6 +119,25 @@ std::vector<std::string> LignesCoupees(const std::string& texte, int largeur,
     start = end + 1;
   }
   return lignes;
+}
+
+struct Cellule {
+  int gauche, droite;  // narrowed edges of the block
+  std::vector<std::string> lignes;
+};
+
+}  // namespace
+
+std::string CouperMotsLongs(const std::string& texte, int gauche, int droite,
+                            const CTextFont& police, const CTextMeasurer& mesure) {
+  Metrique m(police, mesure);
+  return Couper(texte, gauche, droite, m);
+}
+
+std::vector<std::string> LignesCoupees(const std::string& texte, int largeur,
+                                       const CTextFont& police, const CTextMeasurer& mesure) {
+  Metrique m(police, mesure);
+  return Lignes(texte, largeur, m);
 }
 
 bool TracerTableau(int haut, int decalage, const DefTableau& def, double zoom, bool fixes,
@@ -162,11 +180,13 @@ bool TracerTableau(int haut, int decalage, const DefTableau& def, double zoom, b
   };
   const CTextFont fLignes = police(def.PoliceLignes), fColonnes = police(def.PoliceColonnes),
                   fCellules = police(def.PoliceCellules);
+  Metrique mLignes(fLignes, mesure), mColonnes(fColonnes, mesure), mCellules(fCellules, mesure);
 
   MarcheFusion marche(cols);
   int y = haut;
   for (int r = 0; r < g.Rows(); ++r) {
     const CTextFont& fDonnees = r < g.enTetes ? fColonnes : fCellules;
+    Metrique& mDonnees = r < g.enTetes ? mColonnes : mCellules;
     const bool visible = y >= -30 && y <= basClient;
     // Measured with commit 0 when the row is drawn (the drawing walk then
     // commits), with commit 1 when it is not; both see the same blocks.
@@ -182,7 +202,7 @@ bool TracerTableau(int haut, int decalage, const DefTableau& def, double zoom, b
       debut[c] = start;
       finH[c] = fh;
       if (!start) continue;
-      const CTextFont& f = c < g.colLibelles ? fLignes : fDonnees;
+      Metrique& m = c < g.colLibelles ? mLignes : mDonnees;
       const int last = std::min(cols - 1, c + marche.ResteHorizontal());
       const std::string text = platform::encoding::AnsiToUtf8(g.textes[g.At(r, c)]);
       Cellule& cell = cellules[c];
@@ -190,9 +210,13 @@ bool TracerTableau(int haut, int decalage, const DefTableau& def, double zoom, b
       cell.droite = droite[last];
       int ch = 10;
       if (cell.gauche + 1 < cell.droite) {
-        const std::string cut = CouperMotsLongs(text, gauche[c], droite[c], f, mesure);
-        cell.lignes = LignesCoupees(cut, cell.droite - cell.gauche, f, mesure);
-        ch = static_cast<int>(cell.lignes.size()) * mesure.LineHeight(f);
+        // A text on one line within its own column needs neither breaks nor wrapping.
+        if (text.find('\n') == std::string::npos && m.Texte(text) <= droite[c] - gauche[c]) {
+          cell.lignes.assign(1, text);
+        } else {
+          cell.lignes = Lignes(Couper(text, gauche[c], droite[c], m), cell.droite - cell.gauche, m);
+        }
+        ch = static_cast<int>(cell.lignes.size()) * m.Ligne();
       }
       h = std::max(h, ch);
     }
