@@ -233,7 +233,9 @@ std::int32_t TBEcrireMetaFileRTF(std::int32_t fichier, HGLOBAL image, std::int32
       largeur != 0
           ? static_cast<long long>(std::trunc(static_cast<double>(hauteur) / largeur * 11340))
           : 0;
-  std::string s = "{\\pict\\pngblip\\picw" + Nombre(largeur) + "\\pich" + Nombre(hauteur) +
+  // A paragraph of its own: after a table the picture would sit in a cell
+  // paragraph without a row, which readers drop.
+  std::string s = "\\pard {\\pict\\pngblip\\picw" + Nombre(largeur) + "\\pich" + Nombre(hauteur) +
                   "\\picwgoal11340\\pichgoal" + Nombre(goal) + "\\picscalex80\\picscaley80";
   static const char kHex[] = "0123456789abcdef";
   s.reserve(s.size() + size * 2 + size / 127 + 16);

@@ -166,7 +166,7 @@ TEST(Rtf, ComposedDocumentByteForByte) {
       "\\deftab1134\\ftnbj\\aenddoc\\hyphhotz425\\hyphcaps0 \\fet0\\sectd "
       "\\psz9\\linex0\\headery709\\footery709\\colsx709\n"
       "\\pard\\plain \\s2 \\f0 \\b \\fs26 {\\kerning0 Results}\\par"
-      "{\\pict\\pngblip\\picw4000\\pich3000\\picwgoal11340\\pichgoal8505\\picscalex80\\picscaley8"
+      "\\pard {\\pict\\pngblip\\picw4000\\pich3000\\picwgoal11340\\pichgoal8505\\picscalex80\\picscaley8"
       "0" +
       hex + "}\n\\par \\par\n\\pard }";
   std::string bytes = Read(path);

@@ -6,11 +6,14 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 
+#include "authoring/export/tests/LibreOffice.h"
 #include "platform/files/Files.h"
+#include "stats/Acp.h"
 #include "stats/Rtf.h"
 #include "stats/draw/Dessin.h"
 #include "stats/tests/TableauTestData.h"
@@ -221,9 +224,11 @@ TEST(FactorMap, PaintedCopiedAndWrittenIntoRtf) {
   ASSERT_EQ(TBEcrireFinRTF(f), 0);
   std::string doc;
   ASSERT_TRUE(platform::files::ReadFile(dir + "map.rtf", doc));
-  EXPECT_NE(doc.find("{\\pict\\pngblip\\picw20000\\pich20000\\picwgoal11340\\pichgoal11340\\picscal"
-                     "ex80\\picscaley80\r\n89504e47"),
-            std::string::npos);
+  EXPECT_NE(
+      doc.find(
+          "\\pard {\\pict\\pngblip\\picw20000\\pich20000\\picwgoal11340\\pichgoal11340\\picscal"
+          "ex80\\picscaley80\r\n89504e47"),
+      std::string::npos);
   platform::files::RemoveFolder(dir);
   mem::GlobalFree(png);
 }
@@ -359,4 +364,78 @@ TEST(TableDrawing, PaintsAMergedTableOnAMemoryContext) {
   EXPECT_EQ(right, 518);
   EXPECT_TRUE(HasInk(bmp));
   Keep(bmp, "stx32-table.png");
+}
+
+// A composed document with a principal component analysis's map, read by
+// LibreOffice: the headings and the table's texts, and one picture.
+TEST(FactorMap, LibreOfficeShowsTheMapOfAPrincipalComponentAnalysis) {
+  if (!exporttest::HasProgram("soffice") || !exporttest::HasProgram("pdfimages")) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && *ci != '\0')
+      FAIL() << "LibreOffice or poppler-utils missing (scripts/install-deps)";
+    GTEST_SKIP() << "LibreOffice or poppler-utils missing";
+  }
+  // 8 towns x 3 answers.
+  const std::vector<double> raw = {5, 3, 1, 4, 4, 2, 1, 2, 5, 2, 1, 4,
+                                   3, 3, 3, 5, 1, 1, 2, 5, 2, 4, 2, 2};
+  mem::HGLOBAL table = Block(raw), status = Block(std::vector<std::int16_t>(8, 0));
+  mem::HGLOBAL prepared = 0, numbers = 0, r = 0, u = 0, e = 0, m = 0, f = 0, q = 0, c = 0, g = 0;
+  std::int32_t nA = 0, nS = 0;
+  ASSERT_EQ(ACPConstruireMatrice(table, 8, 3, status, 0, 0, &prepared, &numbers, &nA, &nS), -1);
+  ASSERT_EQ(ACPTrouverValeurPropre(3, 0, nA, nS, prepared, &r, &u, &e, &m), -1);
+  ASSERT_EQ(ACPCalculerCoordonnees(3, 0, nA, nS, 2, prepared, 0, u, e, &f, &q, &c, &g), -1);
+  auto column = [](mem::HGLOBAL h) {
+    std::vector<double> v(mem::GlobalSize(h) / sizeof(double));
+    std::memcpy(v.data(), mem::GlobalLock(h), v.size() * sizeof(double));
+    mem::GlobalUnlock(h);
+    return v;
+  };
+  Set towns(column(f), {"Paris", "Lyon", "Lille", "Nantes", "Brest", "Nice", "Pau", "Metz"}, 2);
+  Set answers(column(g), {"Prix", "Service", "Choix"}, 3);
+  answers.jeu.Affichage = 3;
+  for (mem::HGLOBAL h : {table, status, prepared, numbers, r, u, e, m, f, q, c, g})
+    if (h != 0) mem::GlobalFree(h);
+  CadreDonnees f1, f2;
+  MAPDonnerRectangleEnglobant(&towns.jeu, &f1);
+  f2 = {-1.1, 1.1, 1.1, -1.1};
+  const JeuPoints jeux[2] = {towns.jeu, answers.jeu};
+  const CadreEcran area{0, 400, 0, 400};
+
+  Table t({{"Jeunes {18-24}", "Adultes \\ 25+"}, {"h", "f"}}, {{"Oui", "Non"}}, {12.5, 7, -2.4, 3},
+          {0, 3});
+  t.def.EstTransposee = 1;
+  std::vector<std::uint16_t> v(12, 0), h(12, 0);
+  h[1 * 4 + 2] = 1;
+  t.Spans(v, h);
+  std::string dir = platform::files::CreateTempFolder("stx-map-lo-") + "/";
+  const std::string fonts[] = {"DejaVu Sans", "DejaVu Serif"};
+  std::int32_t doc = TBEcrireEnteteRTF(dir + "acp.rtf", fonts, 2, 0);
+  for (int level = 1; level <= 5; ++level)
+    TBEcrireTexteRTF(doc, "Niveau " + std::to_string(level) + " \xE9t\xE9",
+                     static_cast<std::int16_t>(level));
+  const PoliceRTF styles[] = {{0, 1, 0, 10}, {1, 0, 1, 9}, {1, 0, 0, 9}};
+  ASSERT_EQ(TBEcrireTableauRTF(doc, t.def, styles), 0);
+  ASSERT_EQ(MAPExporterMappingRTF(doc, area, f1, f2, towns.style, answers.style, jeux), 0);
+  ASSERT_EQ(TBEcrireFinRTF(doc), 0);
+  const std::string pdf = exporttest::ConvertWithLibreOffice(dir + "acp.rtf", "pdf", "pdf", dir);
+  ASSERT_FALSE(pdf.empty());
+  const std::string listing = dir + "images.txt", text = dir + "acp.txt";
+  ASSERT_EQ(std::system(("pdfimages -list '" + pdf + "' > '" + listing +
+                         "' && pdftotext -layout '" + pdf + "' '" + text + "'")
+                            .c_str()),
+            0);
+  std::string images, words;
+  ASSERT_TRUE(platform::files::ReadFile(listing, images));
+  ASSERT_TRUE(platform::files::ReadFile(text, words));
+  // A header of two lines and a rule, then one line per picture.
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 3) << images;
+  for (const char* piece : {"Niveau 1 \xC3\xA9t\xC3\xA9", "Niveau 5 \xC3\xA9t\xC3\xA9",
+                            "Jeunes {18-24}", "Adultes \\ 25+", "--"})
+    EXPECT_NE(words.find(piece), std::string::npos) << piece << "\n" << words;
+  const char* shots = std::getenv("NUV_SCREENSHOT_DIR");
+  if (shots != nullptr && *shots != '\0')
+    std::system(
+        ("pdftoppm -png -r 40 -f 1 -l 1 '" + pdf + "' '" + std::string(shots) + "/stx32-rtf-acp'")
+            .c_str());
+  platform::files::RemoveFolder(dir);
 }
