@@ -78,6 +78,14 @@ TEST(Sylk, RecordsByteForByte) {
                   "600000\n"
                   "F;SDM1;X1\nC;Y3;X4\nF;P1;X4\nC;K-1.500000\nE\n");
   }
+  {
+    // Texts are written whole: a long title; labels are cut to 2047 bytes.
+    Table t({{std::string(5000, 'L')}}, {{"a"}}, {1}, {0});
+    t.def.Titre = std::string(3000, 'T');
+    ASSERT_TRUE(EcrireSLK(t.def, text));
+    EXPECT_NE(text.find("C;Y1;X1;K\"" + std::string(3000, 'T') + "\"\n"), std::string::npos);
+    EXPECT_NE(text.find("C;Y2;X1;K\"" + std::string(2047, 'L') + "\"\n"), std::string::npos);
+  }
   Table bad({{"x"}}, {{"a"}}, {1});
   bad.def.NbNiveauxColonnes = 4;
   EXPECT_FALSE(EcrireSLK(bad.def, text));
