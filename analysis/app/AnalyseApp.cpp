@@ -17,8 +17,10 @@
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
+#include "analysis/dialogs/TransferDlgs.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
@@ -186,6 +188,52 @@ void CAnalyseApp::RegisterDialogs() {
     s.hasDialog = [this](int dialog) { return HasModalFactory(dialog); };
     return s;
   };
+  SetModalFactory(CSelectInterviewsDlg::IDD, [this, services](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SInterviewRequest*>(record);
+    if (!r.active || !r.illustrative) return IDCANCEL;
+    auto members = [this](std::int32_t code, std::vector<double>& values) {
+      return OpenEndedServices().subPopulation(code, values);
+    };
+    CSelectInterviewsDlg dialog(*this, *r.active, *r.illustrative, services(), members, parent);
+    return dialog.DoModal();
+  });
+  SetModalFactory(CSelectLinesDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SLineSelection*>(record);
+    if (!r.captions || !r.active || !r.illustrative) return IDCANCEL;
+    CSelectLinesDlg dialog(*r.captions, *r.active, *r.illustrative, parent);
+    return dialog.DoModal();
+  });
+  SetModalFactory(CQuestionListDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SQuestionSetRequest*>(record);
+    CQuestionListDlg dialog(*this, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) dialog.GetResult(r.questions, &r.version, &r.number);
+    return answer;
+  });
+  SetModalFactory(CSelectCalculationDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SCalculationChoice*>(record);
+    if (!r.calculations) return IDCANCEL;
+    CSelectCalculationDlg dialog(*r.calculations, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) r.code = dialog.GetCalculationCode();
+    return answer;
+  });
+  SetModalFactory(CSelectItemDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SItemChoice*>(record);
+    CSelectItemDlg dialog(r.items, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) r.code = dialog.GetSelectedCode();
+    return answer;
+  });
+  SetModalFactory(CSizingDlg::IDD, [services](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SMapSettingRequest*>(record);
+    if (!r.sizing) return IDCANCEL;
+    CSizingDlg dialog(*r.sizing, r.questionOffered, r.qualityOffered, r.contributionsOffered, r.axisCount, services(),
+                      parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *r.sizing = dialog.GetSizing();
+    return answer;
+  });
   // A definition dialog opens on the request's questions, or on the definition it edits.
   auto definition = [](platform::ui::CDialog& dialog, SDefinitionRequest& request, auto take) {
     const int answer = dialog.DoModal();

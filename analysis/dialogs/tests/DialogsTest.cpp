@@ -8,9 +8,11 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,16 +26,21 @@
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
+#include "analysis/dialogs/TransferDlgs.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
+#include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/MappingView.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/shell/OptionsGenerales.h"
 #include "analysis/shell/WxModal.h"
 #include "analysis/study/Ligne.h"
+#include "analysis/study/Niveau.h"
 #include "analysis/study/Settings.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
@@ -521,11 +528,11 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
       {32893,
        {{1055, false}, {1056, false}, {1184, false}, {1185, false}, {1084, true}}},  // significant
                                                                                      // cross-tabs
-      {32847, {{1006, false}, {1118, false}, {1136, false}, {1084, true}}},          // typology
-      {32863, {{1006, false}, {1118, false}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
-      {32848, {{1006, false}, {1118, false}, {1136, false}, {1120, true}}},  // classification
+      {32847, {{1006, false}, {1118, true}, {1136, false}, {1084, true}}},          // typology
+      {32863, {{1006, false}, {1118, true}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
+      {32848, {{1006, false}, {1118, true}, {1136, false}, {1120, true}}},  // classification
       {32886,
-       {{1006, true}, {1173, false}, {1118, false}, {1136, false}, {1084, true}}},  // regression
+       {{1006, true}, {1173, false}, {1118, true}, {1136, false}, {1084, true}}},  // regression
   };
   for (const auto& w : windows) {
     if (w.command == 32884)
@@ -630,4 +637,446 @@ TEST_F(Dialogs, GeneralOptionsFromTheOptionsMenu) {
   EXPECT_FALSE(title.empty());
   EXPECT_EQ(GetTotalType(), wanted);
   SetTotalType(before);
+}
+
+namespace {
+
+// Clicks a row of a list with the mouse, as the user does.
+void ClickRow(wxListCtrl& list, int row) {
+  wxRect rect;
+  ASSERT_TRUE(list.GetItemRect(row, rect));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list.ClientToScreen(wxPoint(rect.x + 12, rect.y + rect.height / 2)));
+  nuvtest::PumpRounds(3);
+  mouse.MouseClick();
+  nuvtest::PumpRounds(5);
+}
+
+// Clicks (or double-clicks) a string of a list box with the mouse.
+void ClickString(wxListBox& list, int index, bool twice) {
+  wxPoint at;
+  for (int y = 1; y < list.GetClientSize().y; ++y)
+    if (list.HitTest(wxPoint(10, y)) == index) {
+      at = wxPoint(10, y + 4);
+      break;
+    }
+  ASSERT_NE(at, wxPoint()) << index;
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list.ClientToScreen(at));
+  nuvtest::PumpRounds(3);
+  if (twice)
+    mouse.MouseDblClick();
+  else
+    mouse.MouseClick();
+  nuvtest::PumpRounds(5);
+}
+void DoubleClickString(wxListBox& list, int index) { ClickString(list, index, true); }
+
+std::vector<int> Elements(CTransferDlg& dialog, int list) { return dialog.List(list)->Elements(); }
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> out;
+  for (int k = from; k < to; ++k) out.push_back(k);
+  return out;
+}
+
+}  // namespace
+
+// Interviews... of the principal components window: the split shown from the
+// run, rows moved by mouse, keys and arrows, fewer than three actives refused,
+// the result back in the run and shown again on the next opening.
+TEST_F(Dialogs, InterviewSelectionFromTheComponentsWindow) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  ASSERT_TRUE(s && SelectInTree(s));
+  const std::size_t pages = Frame().GetNotebook()->GetPageCount();
+  EXPECT_TRUE(SendCommand(Frame(), 32863));
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
+  auto* pca = dynamic_cast<CAnalyseFactorielleView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(pca);
+  ASSERT_TRUE(pca->FindWindow(CAnalyseFactorielleView::kInterviews)->IsEnabled());
+  const int n = m_app->GetInterviewCount();
+  ASSERT_GE(n, 10);
+  using D = CSelectInterviewsDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Selection of interviews");
+        EXPECT_TRUE(Elements(dialog, D::IDC_LEFT).empty());
+        EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), Range(0, n));
+        EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->GetItemText(0).utf8_string(), m_app->GetInterviewName(0));
+        // No sub-population dialog yet: its moves are greyed.
+        for (int id : {D::IDC_SUB_TO_MIDDLE, D::IDC_SUB_TO_LEFT, D::IDC_SUB_TO_RIGHT, D::IDC_SUB_FROM_RIGHT})
+          EXPECT_FALSE(dialog.GetDlgItem(id)->IsEnabled()) << id;
+        // Rows 2 to 4 of the actives: a click, then Shift+Down twice; to the illustratives.
+        ClickRow(*dialog.List(D::IDC_MIDDLE), 2);
+        user.Key(WXK_DOWN, wxMOD_SHIFT);
+        user.Key(WXK_DOWN, wxMOD_SHIFT);
+        EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->SelectedPositions(), (std::vector<int>{2, 3, 4}));
+        user.Click(D::IDC_TO_RIGHT);
+        EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), (std::vector<int>{2, 3, 4}));
+        // The row now in the last moved one's place is selected: the arrow again moves it.
+        EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->SelectedPositions(), std::vector<int>{4});
+        user.Click(D::IDC_TO_RIGHT);
+        EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), (std::vector<int>{2, 3, 4, 7}));
+        // An arrow with nothing selected moves nothing.
+        user.Click(D::IDC_FROM_RIGHT);
+        EXPECT_EQ(Elements(dialog, D::IDC_RIGHT).size(), 4u);
+        // Every active to the left; two of them back are refused.
+        user.Click(D::IDC_ALL_TO_LEFT);
+        EXPECT_TRUE(Elements(dialog, D::IDC_MIDDLE).empty());
+        EXPECT_EQ(Elements(dialog, D::IDC_LEFT).size(), static_cast<std::size_t>(n - 4));
+        user.Click(D::IDC_ALL_TO_LEFT);  // an empty list: nothing happens
+        EXPECT_EQ(Elements(dialog, D::IDC_LEFT).size(), static_cast<std::size_t>(n - 4));
+        ClickRow(*dialog.List(D::IDC_LEFT), 0);
+        user.Key(WXK_DOWN, wxMOD_SHIFT);
+        user.Click(D::IDC_TO_MIDDLE);
+        EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), (std::vector<int>{0, 1}));
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least three interviews");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // Exactly three are taken.
+        ClickRow(*dialog.List(D::IDC_LEFT), 3);
+        user.Click(D::IDC_TO_MIDDLE);
+        EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), (std::vector<int>{0, 1, 9}));
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-interviews.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*pca, CAnalyseFactorielleView::kInterviews);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(pca->Run().m_activeInterviews, (std::vector<std::int32_t>{0, 1, 9}));
+  EXPECT_EQ(pca->Run().m_illustrativeInterviews, (std::vector<std::int32_t>{2, 3, 4, 7}));
+  // Opened again, the split follows the run; Cancel changes nothing.
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), (std::vector<int>{0, 1, 9}));
+        EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), (std::vector<int>{2, 3, 4, 7}));
+        EXPECT_EQ(Elements(dialog, D::IDC_LEFT).size(), static_cast<std::size_t>(n - 7));
+        user.Click(D::IDC_ALL_TO_MIDDLE);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*pca, CAnalyseFactorielleView::kInterviews);
+  EXPECT_EQ(pca->Run().m_activeInterviews, (std::vector<std::int32_t>{0, 1, 9}));
+}
+
+namespace {
+
+// A direct analysis of S x B (counts alone) from the table window's command.
+class DirectAnalysis : public Dialogs {
+ protected:
+  CAnalyseDirecteView* Open() {
+    CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+    CQuestionAna* b = Question(test::kQuestionB);
+    if (!s || !b || !SelectInTree(s)) return nullptr;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          int steps = 0;
+          ChooseByKeys(user, b, steps);
+        },
+        CSelectQuestionDlg::IDD);
+    nuvtest::Prompter().AnswerDialog(
+        [](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          // Counts alone, which the direct analysis takes.
+          CCalculationCheckList& list = *static_cast<CCrossedTabDlg&>(user.Dialog()).CalculationPane()->CheckList();
+          FocusRow(list, 1);
+          user.Key(WXK_SPACE);
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCrossedTabDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), 32789));
+    if (Frame().TableWindows().empty()) return nullptr;
+    EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kSendToAfc));
+    nuvtest::PumpRounds();
+    return dynamic_cast<CAnalyseDirecteView*>(Frame().GetNotebook()->GetCurrentPage());
+  }
+};
+
+}  // namespace
+
+// The lines of a direct analysis: the captions of the cross table, the split
+// kept, no minimum of actives, the counts of the window following.
+TEST_F(DirectAnalysis, LineSelection) {
+  CAnalyseDirecteView* direct = Open();
+  ASSERT_TRUE(direct);
+  ASSERT_TRUE(direct->FindWindow(CAnalyseDirecteView::kLines)->IsEnabled());
+  const std::vector<std::string> captions = direct->Run().m_lineCaptions;
+  ASSERT_GE(captions.size(), 3u);
+  const std::vector<std::int32_t> before = direct->Run().m_activeLines;
+  using D = CSelectLinesDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Selection of lines");
+        const std::vector<int> middle = Elements(dialog, D::IDC_MIDDLE);
+        EXPECT_EQ(std::vector<std::int32_t>(middle.begin(), middle.end()), before);
+        for (std::size_t i = 0; i < middle.size(); ++i)
+          EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->GetItemText(static_cast<long>(i)).utf8_string(),
+                    captions[static_cast<std::size_t>(middle[i])]);
+        // The first active line to the illustratives, then every other one to the left.
+        ClickRow(*dialog.List(D::IDC_MIDDLE), 0);
+        user.Click(D::IDC_TO_RIGHT);
+        user.Click(D::IDC_ALL_TO_LEFT);
+        EXPECT_TRUE(Elements(dialog, D::IDC_MIDDLE).empty());
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-lines.png");
+        user.Click(IDOK);  // no minimum here
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*direct, CAnalyseDirecteView::kLines);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(direct->Run().m_activeLines.empty());
+  ASSERT_EQ(direct->Run().m_illustrativeLines.size(), 1u);
+  EXPECT_EQ(direct->Run().m_illustrativeLines[0], before.front());
+  auto* shown = dynamic_cast<wxStaticText*>(direct->FindWindow(CAnalyseDirecteView::kActiveLines));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->GetLabel(), "0");
+}
+
+// Sizing of a map's lines from the map window's command: the radios choose
+// what the controls show, sizes outside 2 to 30 and axes past the map's are
+// refused, OK resizes the points.
+TEST_F(DirectAnalysis, SizingOfAMapFromItsWindow) {
+  CAnalyseDirecteView* direct = Open();
+  ASSERT_TRUE(direct);
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectAxisCountDlg::IDD);
+  Click(*direct, CAnalyseDirecteView::kRecalculate);
+  ASSERT_FALSE(direct->Run().Maps().empty());
+  direct->OpenResult(static_cast<int>(direct->Run().Tables().size()));
+  nuvtest::PumpRounds();
+  auto* view = dynamic_cast<CMappingView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*view, CMappingView::kSizeLines).m_enabled);
+  using D = CSizingDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Sizing");
+        // Mode 0: neither the axis nor the question.
+        for (int id : {D::IDC_AXIS, D::IDC_AXIS_LABEL, D::IDC_CHOOSE, D::IDC_QUESTION_NAME})
+          EXPECT_FALSE(dialog.GetDlgItem(id)->IsShown()) << id;
+        // These lines are responses, not interviews: no sizing by a question.
+        EXPECT_FALSE(dialog.GetDlgItem(D::IDC_QUESTION)->IsEnabled());
+        EXPECT_TRUE(dialog.GetDlgItem(D::IDC_CONTRIBUTIONS)->IsEnabled());
+        user.Click(D::IDC_CONTRIBUTIONS);
+        EXPECT_TRUE(dialog.GetDlgItem(D::IDC_AXIS)->IsShown());
+        EXPECT_FALSE(dialog.GetDlgItem(D::IDC_CHOOSE)->IsShown());
+        const struct {
+          int edit;
+          const char* text;
+          bool refused;
+        } entries[] = {{D::IDC_LOW, "1", true},  {D::IDC_LOW, "31", true}, {D::IDC_LOW, "3", false},
+                       {D::IDC_HIGH, "31", true}, {D::IDC_HIGH, "12", false}, {D::IDC_AXIS, "3", true},
+                       {D::IDC_AXIS, "2", false}};
+        for (const auto& e : entries) {
+          user.Click(e.edit);
+          dialog.GotoDlgCtrl(e.edit);
+          user.Type(e.text);
+          EXPECT_EQ(dialog.GetDlgItemText(e.edit), e.text);
+          if (!e.refused) continue;
+          nuvtest::Prompter().AnswerMessage(IDOK, "");
+          user.Click(IDOK);
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << e.edit << " " << e.text;
+          EXPECT_TRUE(dialog.IsOpen());
+        }
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-sizing.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_TRUE(SendCommand(*view, CMappingView::kSizeLines));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const CMappingSizing& sizing = view->Map().m_sizing[0];
+  EXPECT_EQ(sizing.m_kind, kMapContribution);
+  EXPECT_EQ(sizing.m_axis, 2);
+  EXPECT_EQ(sizing.m_lowSize, 3);
+  EXPECT_EQ(sizing.m_highSize, 12);
+  const auto [low, high] = std::minmax_element(view->Sizes(0).begin(), view->Sizes(0).end());
+  EXPECT_GE(*low, 3);
+  EXPECT_LE(*high, 12);
+  EXPECT_LT(*low, *high);
+}
+
+// Sizing by a question (a map of interviews): the question comes from dialog
+// 166 through "...", and without one the mode cannot be confirmed.
+TEST_F(Dialogs, SizingByAQuestion) {
+  CQuestionAna* n2 = Question(test::kNumber2);
+  ASSERT_TRUE(n2);
+  SDialogServices services;
+  services.runModal = [this](int id, wxWindow* parent, void* record) { return m_app->RunModal(id, parent, record); };
+  services.hasDialog = [this](int id) { return m_app->HasModalFactory(id); };
+  CMappingSizing start;
+  using D = CSizingDlg;
+  D dialog(start, true, true, true, 2, services, &Frame());
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(D::IDC_QUESTION);
+        EXPECT_TRUE(dialog.GetDlgItem(D::IDC_CHOOSE)->IsShown());
+        EXPECT_FALSE(dialog.GetDlgItem(D::IDC_AXIS)->IsShown());
+        nuvtest::Prompter().AnswerMessage(IDOK, "You have to select a question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser chooser(inner);
+              ASSERT_TRUE(chooser.Ready());
+              int steps = 0;
+              ChooseByKeys(chooser, n2, steps);
+            },
+            CSelectQuestionDlg::IDD);
+        user.Click(D::IDC_CHOOSE);
+        EXPECT_EQ(dialog.GetDlgItemText(D::IDC_QUESTION_NAME), n2->GetShortCaption());
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetSizing().m_kind, kMapQuestion);
+  EXPECT_EQ(dialog.GetSizing().m_question, n2);
+}
+
+// The list dialogs whose callers come later (charts, stored styles, the
+// question set's export): what they show, what they refuse, what they give.
+TEST_F(Dialogs, ListSelectionDialogs) {
+  // A calculation: the captions in order; without a choice OK refuses; a double click takes one.
+  std::vector<std::unique_ptr<CCalcul>> calculations;
+  for (const auto& [code, caption] : {std::pair{4, "Effectifs"}, std::pair{7, "% colonne"}}) {
+    calculations.push_back(std::make_unique<CCalcul>());
+    calculations.back()->m_code = code;
+    calculations.back()->m_caption = caption;
+  }
+  SCalculationChoice calculation{&calculations};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* list = user.Dialog().Item<wxListBox>(CSelectCalculationDlg::IDC_LIST);
+        ASSERT_EQ(list->GetCount(), 2u);
+        EXPECT_EQ(list->GetString(1), "% colonne");
+        nuvtest::Prompter().AnswerMessage(IDOK, "You have to select an operation");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+        DoubleClickString(*list, 1);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectCalculationDlg::IDD);
+  EXPECT_EQ(m_app->RunModal(CSelectCalculationDlg::IDD, &Frame(), &calculation), IDOK);
+  EXPECT_EQ(calculation.code, 7);
+  // An empty calculation list always refuses; Cancel returns.
+  std::vector<std::unique_ptr<CCalcul>> none;
+  SCalculationChoice empty{&none};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        nuvtest::Prompter().AnswerMessage(IDOK, "You have to select an operation");
+        user.Key(WXK_RETURN);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectCalculationDlg::IDD);
+  EXPECT_EQ(m_app->RunModal(CSelectCalculationDlg::IDD, &Frame(), &empty), IDCANCEL);
+  // An item: names sorted whatever their order, the chosen name's code given.
+  const CIdName items[] = {{30, "Zone nord"}, {10, "Actifs"}, {20, "Moins de 35 ans"}};
+  SItemChoice item;
+  for (const CIdName& i : items) item.items.push_back(&i);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* list = user.Dialog().Item<wxListBox>(CSelectItemDlg::IDC_LIST);
+        ASSERT_EQ(list->GetCount(), 3u);
+        for (unsigned i = 0; i < 3; ++i)
+          EXPECT_EQ(list->GetString(i).utf8_string(), (std::vector<std::string>{"Actifs", "Moins de 35 ans", "Zone nord"}[i]));
+        nuvtest::Prompter().AnswerMessage(IDOK, "You must select an item...");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // The first name clicked, the last by keys.
+        ClickString(*list, 0, false);
+        EXPECT_EQ(list->GetSelection(), 0);
+        user.Key(WXK_DOWN);
+        user.Key(WXK_DOWN);
+        EXPECT_EQ(list->GetSelection(), 2);
+        Screenshot(*user.Dialog().GetSafeHwnd(), "zizuzoz-select-item.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectItemDlg::IDD);
+  EXPECT_EQ(m_app->RunModal(CSelectItemDlg::IDD, &Frame(), &item), IDOK);
+  EXPECT_EQ(item.code, 30);
+}
+
+// The question list of the question set's export: questions only, at the
+// current level; the version number enabled by its check; an empty choice refused.
+TEST_F(Dialogs, QuestionListDialog) {
+  using D = CQuestionListDlg;
+  std::vector<int> offered;
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+    if (m_app->GetQuestionAt(i)->m_typeElement != 0 && IsQuestionAtCurrentLevel(*m_app->GetQuestionAt(i), *m_app))
+      offered.push_back(i);
+  ASSERT_GE(offered.size(), 3u);
+  SQuestionSetRequest request;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(Elements(dialog, D::IDC_LEFT), offered);
+        EXPECT_EQ(dialog.List(D::IDC_LEFT)->GetItemText(0).utf8_string(),
+                  m_app->GetQuestionAt(offered[0])->GetShortCaption());
+        EXPECT_FALSE(dialog.GetDlgItem(D::IDC_NUMBER)->IsEnabled());
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // The third, then the first: the selected list stays in study order.
+        ClickRow(*dialog.List(D::IDC_LEFT), 2);
+        user.Click(D::IDC_TO_RIGHT);
+        ClickRow(*dialog.List(D::IDC_LEFT), 0);
+        user.Click(D::IDC_TO_RIGHT);
+        EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), (std::vector<int>{offered[0], offered[2]}));
+        user.Click(D::IDC_VERSION);
+        EXPECT_TRUE(dialog.GetDlgItem(D::IDC_NUMBER)->IsEnabled());
+        dialog.GotoDlgCtrl(D::IDC_NUMBER);
+        user.Type("12");
+        user.Click(D::IDC_VERSION);  // unchecked: the number greyed, still given
+        EXPECT_FALSE(dialog.GetDlgItem(D::IDC_NUMBER)->IsEnabled());
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-question-list.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_EQ(m_app->RunModal(D::IDD, &Frame(), &request), IDOK);
+  EXPECT_EQ(request.questions, (std::vector<std::int32_t>{offered[0], offered[2]}));
+  EXPECT_FALSE(request.version);
+  EXPECT_EQ(request.number, 12);
+  // Its export is not there yet: the command stays greyed.
+  EXPECT_FALSE(Enabled(32882));
 }
