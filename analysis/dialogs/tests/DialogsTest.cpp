@@ -528,7 +528,7 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
       {32893,
        {{1055, false}, {1056, false}, {1184, false}, {1185, false}, {1084, true}}},  // significant
                                                                                      // cross-tabs
-      {32847, {{1006, false}, {1118, true}, {1136, false}, {1084, true}}},          // typology
+      {32847, {{1006, false}, {1118, true}, {1136, false}, {1084, true}}},           // typology
       {32863, {{1006, false}, {1118, true}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
       {32848, {{1006, false}, {1118, true}, {1136, false}, {1120, true}}},  // classification
       {32886,
@@ -706,9 +706,11 @@ TEST_F(Dialogs, InterviewSelectionFromTheComponentsWindow) {
         EXPECT_EQ(dialog.GetWindowText(), "Selection of interviews");
         EXPECT_TRUE(Elements(dialog, D::IDC_LEFT).empty());
         EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), Range(0, n));
-        EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->GetItemText(0).utf8_string(), m_app->GetInterviewName(0));
+        EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->GetItemText(0).utf8_string(),
+                  m_app->GetInterviewName(0));
         // No sub-population dialog yet: its moves are greyed.
-        for (int id : {D::IDC_SUB_TO_MIDDLE, D::IDC_SUB_TO_LEFT, D::IDC_SUB_TO_RIGHT, D::IDC_SUB_FROM_RIGHT})
+        for (int id :
+             {D::IDC_SUB_TO_MIDDLE, D::IDC_SUB_TO_LEFT, D::IDC_SUB_TO_RIGHT, D::IDC_SUB_FROM_RIGHT})
           EXPECT_FALSE(dialog.GetDlgItem(id)->IsEnabled()) << id;
         // Rows 2 to 4 of the actives: a click, then Shift+Down twice; to the illustratives.
         ClickRow(*dialog.List(D::IDC_MIDDLE), 2);
@@ -790,7 +792,8 @@ class DirectAnalysis : public Dialogs {
           nuvtest::CDialogUser user(window);
           ASSERT_TRUE(user.Ready());
           // Counts alone, which the direct analysis takes.
-          CCalculationCheckList& list = *static_cast<CCrossedTabDlg&>(user.Dialog()).CalculationPane()->CheckList();
+          CCalculationCheckList& list =
+              *static_cast<CCrossedTabDlg&>(user.Dialog()).CalculationPane()->CheckList();
           FocusRow(list, 1);
           user.Key(WXK_SPACE);
           user.Click(IDOK);
@@ -889,8 +892,9 @@ TEST_F(DirectAnalysis, SizingOfAMapFromItsWindow) {
           int edit;
           const char* text;
           bool refused;
-        } entries[] = {{D::IDC_LOW, "1", true},  {D::IDC_LOW, "31", true}, {D::IDC_LOW, "3", false},
-                       {D::IDC_HIGH, "31", true}, {D::IDC_HIGH, "12", false}, {D::IDC_AXIS, "3", true},
+        } entries[] = {{D::IDC_LOW, "1", true},    {D::IDC_LOW, "31", true},
+                       {D::IDC_LOW, "3", false},   {D::IDC_HIGH, "31", true},
+                       {D::IDC_HIGH, "12", false}, {D::IDC_AXIS, "3", true},
                        {D::IDC_AXIS, "2", false}};
         for (const auto& e : entries) {
           user.Click(e.edit);
@@ -927,7 +931,9 @@ TEST_F(Dialogs, SizingByAQuestion) {
   CQuestionAna* n2 = Question(test::kNumber2);
   ASSERT_TRUE(n2);
   SDialogServices services;
-  services.runModal = [this](int id, wxWindow* parent, void* record) { return m_app->RunModal(id, parent, record); };
+  services.runModal = [this](int id, wxWindow* parent, void* record) {
+    return m_app->RunModal(id, parent, record);
+  };
   services.hasDialog = [this](int id) { return m_app->HasModalFactory(id); };
   CMappingSizing start;
   using D = CSizingDlg;
@@ -1015,7 +1021,8 @@ TEST_F(Dialogs, ListSelectionDialogs) {
         auto* list = user.Dialog().Item<wxListBox>(CSelectItemDlg::IDC_LIST);
         ASSERT_EQ(list->GetCount(), 3u);
         for (unsigned i = 0; i < 3; ++i)
-          EXPECT_EQ(list->GetString(i).utf8_string(), (std::vector<std::string>{"Actifs", "Moins de 35 ans", "Zone nord"}[i]));
+          EXPECT_EQ(list->GetString(i).utf8_string(),
+                    (std::vector<std::string>{"Actifs", "Moins de 35 ans", "Zone nord"}[i]));
         nuvtest::Prompter().AnswerMessage(IDOK, "You must select an item...");
         user.Click(IDOK);
         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
@@ -1040,7 +1047,8 @@ TEST_F(Dialogs, QuestionListDialog) {
   using D = CQuestionListDlg;
   std::vector<int> offered;
   for (int i = 0; i < m_app->GetQuestionCount(); ++i)
-    if (m_app->GetQuestionAt(i)->m_typeElement != 0 && IsQuestionAtCurrentLevel(*m_app->GetQuestionAt(i), *m_app))
+    if (m_app->GetQuestionAt(i)->m_typeElement != 0 &&
+        IsQuestionAtCurrentLevel(*m_app->GetQuestionAt(i), *m_app))
       offered.push_back(i);
   ASSERT_GE(offered.size(), 3u);
   SQuestionSetRequest request;
