@@ -22,6 +22,7 @@
 #include <set>
 
 #include "analysis/app/AnalysisCommands.h"
+#include "analysis/app/QuestionView.h"
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/CountDlgs.h"
@@ -1087,4 +1088,47 @@ TEST_F(Dialogs, QuestionListDialog) {
   EXPECT_EQ(request.number, 12);
   // Its export is not there yet: the command stays greyed.
   EXPECT_FALSE(Enabled(32882));
+}
+
+// The question window a double click in the tree opens: its responses in the
+// definitions' response pane, with their counts; a tick by Space, bold by
+// Alt+B and a caption by F2 go back to the question's responses.
+TEST_F(Dialogs, QuestionWindowResponsesGoBackToTheQuestion) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  ASSERT_TRUE(s && SelectInTree(s));
+  platform::ui::CMultiTree& tree = *Frame().GetQuestionTree();
+  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, tree.GetFirstSelectedItem());
+  tree.GetEventHandler()->ProcessEvent(activated);
+  nuvtest::PumpRounds();
+  CQuestionView* view = nullptr;
+  for (CQuestionView* v : Frame().QuestionWindows())
+    if (&v->Question() == s) view = v;
+  ASSERT_TRUE(view && view->ResponsePane());
+  CListeModalites& list = *view->ResponseList();
+  ASSERT_GE(s->GetNbreModalite(), 2);
+  ASSERT_GE(list.GetItemCount(), 2);
+  // The counts of the seeded answers.
+  int first = 0;
+  for (const auto& a : m_answers) first += a.single == 0 ? 1 : 0;
+  EXPECT_EQ(list.GetItemText(0, 1).utf8_string(), std::to_string(first));
+  const bool ticked = s->ResponseAt(0).m_ticked;
+  FocusRow(list, 0);
+  wxUIActionSimulator keys;
+  keys.Char(WXK_SPACE);
+  nuvtest::PumpRounds(5);
+  EXPECT_NE(s->ResponseAt(0).m_ticked, ticked);
+  FocusRow(list, 1);
+  keys.Char('b', wxMOD_ALT);
+  nuvtest::PumpRounds(5);
+  EXPECT_TRUE(s->ResponseAt(1).m_bold);
+  FocusRow(list, 1);
+  keys.Char(WXK_F2);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(list.GetEditControl());
+  list.GetEditControl()->SelectAll();
+  keys.Text("Souvent");
+  keys.Char(WXK_RETURN);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(s->ResponseAt(1).GetCaption(), "Souvent");
+  Screenshot(*view, "zizuzoz-question-window.png");
 }
