@@ -18,6 +18,7 @@
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/ListDlgs.h"
+#include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
 #include "analysis/dialogs/TransferDlgs.h"
@@ -228,10 +229,19 @@ void CAnalyseApp::RegisterDialogs() {
   SetModalFactory(CSizingDlg::IDD, [services](wxWindow* parent, void* record) {
     auto& r = *static_cast<SMapSettingRequest*>(record);
     if (!r.sizing) return IDCANCEL;
-    CSizingDlg dialog(*r.sizing, r.questionOffered, r.qualityOffered, r.contributionsOffered, r.axisCount, services(),
-                      parent);
+    CSizingDlg dialog(*r.sizing, r.questionOffered, r.qualityOffered, r.contributionsOffered,
+                      r.axisCount, services(), parent);
     const int answer = dialog.DoModal();
     if (answer == IDOK) *r.sizing = dialog.GetSizing();
+    return answer;
+  });
+  // The response profiles (180), kept in the survey's list of profiles.
+  SetModalFactory(CResponseProfileDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SProfileRequest*>(record);
+    if (!r.profile || r.numeric) return IDCANCEL;
+    CResponseProfileDlg dialog(*this, r.level, *r.profile, ResponseProfileStore(), parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *r.profile = dialog.GetProfile();
     return answer;
   });
   // A definition dialog opens on the request's questions, or on the definition it edits.
@@ -596,6 +606,71 @@ std::unique_ptr<CSourceReponses> CAnalyseApp::CreateResponseSource(bool useDataF
 }
 
 void CAnalyseApp::ShowMessage(const std::string& text) { AfxMessageBox(text); }
+
+SProfileStore CAnalyseApp::ResponseProfileStore() {
+  SProfileStore store;
+  // Each operation opens the survey for its own short transaction.
+  auto run = [this](const std::function<bool(platform::jet::Database&, std::string&)>& work,
+                    std::string& error) {
+    try {
+      auto db = platform::jet::Database::Open(m_databasePath, false);
+      return work(db, error);
+    } catch (const std::exception& e) {
+      error = e.what();
+      return false;
+    }
+  };
+  store.list = [run](std::vector<SProfileStore::SEntry>& entries, std::string& error) {
+    return run(
+        [&](platform::jet::Database& db, std::string& e) {
+          std::vector<StoredTexts> list;
+          if (!zizuzoz::GetProfileList(db, list, e)) return false;
+          for (const auto& t : list)
+            if (t.code != -1) entries.push_back({t.code, t.name, t.first});
+          return true;
+        },
+        error);
+  };
+  store.save = [run](std::int32_t& id, const std::string& name, const std::string& text,
+                     std::string& error) {
+    return run(
+        [&](platform::jet::Database& db, std::string& e) {
+          StoredTexts t{id, name, text, {}};
+          if (!zizuzoz::SaveProfile(db, t, e)) return false;
+          id = t.code;
+          return true;
+        },
+        error);
+  };
+  store.remove = [run](std::int32_t id, std::string& error) {
+    return run([&](platform::jet::Database& db,
+                   std::string& e) { return zizuzoz::DeleteProfile(db, id, e); },
+               error);
+  };
+  return store;
+}
+
+bool CAnalyseApp::GetProfileList(bool numeric, std::vector<std::unique_ptr<CIdName>>& out) {
+  if (numeric) return false;
+  std::vector<SProfileStore::SEntry> entries;
+  std::string error;
+  if (!ResponseProfileStore().list(entries, error)) return false;
+  for (const auto& e : entries) out.push_back(std::make_unique<CIdName>(e.id, e.name));
+  return true;
+}
+
+bool CAnalyseApp::ReadProfileText(bool numeric, std::int32_t id, std::string& text) {
+  if (numeric) return false;
+  std::vector<SProfileStore::SEntry> entries;
+  std::string error;
+  if (!ResponseProfileStore().list(entries, error)) return false;
+  for (const auto& e : entries)
+    if (e.id == id) {
+      text = e.text;
+      return true;
+    }
+  return false;
+}
 
 bool CAnalyseApp::DeleteStoredRecode(std::int32_t id) {
   for (const auto& recode : m_storedRecodes)

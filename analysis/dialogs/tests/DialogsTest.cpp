@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -28,6 +29,7 @@
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/ListDlgs.h"
+#include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
 #include "analysis/dialogs/TransferDlgs.h"
@@ -36,6 +38,7 @@
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/mvwindows/MappingView.h"
+#include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/shell/OptionsGenerales.h"
@@ -43,6 +46,7 @@
 #include "analysis/study/Ligne.h"
 #include "analysis/study/Niveau.h"
 #include "analysis/study/Settings.h"
+#include "analysis/tables/Profil.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
@@ -527,7 +531,7 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
   } windows[] = {
       {32884, {{1151, false}, {1152, false}}},  // independence: Lines, Columns
       {32893,
-       {{1055, false}, {1056, false}, {1184, false}, {1185, false}, {1084, true}}},  // significant
+       {{1055, false}, {1056, false}, {1184, true}, {1185, true}, {1084, true}}},  // significant
                                                                                      // cross-tabs
       {32847, {{1006, false}, {1118, true}, {1136, false}, {1084, true}}},           // typology
       {32863, {{1006, false}, {1118, true}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
@@ -1131,4 +1135,267 @@ TEST_F(Dialogs, QuestionWindowResponsesGoBackToTheQuestion) {
   nuvtest::PumpRounds(10);
   EXPECT_EQ(s->ResponseAt(1).GetCaption(), "Souvent");
   Screenshot(*view, "zizuzoz-question-window.png");
+}
+
+namespace {
+
+wxTreeItemId FindChild(wxTreeCtrl& tree, const wxTreeItemId& parent, const std::string& text) {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk();
+       c = tree.GetNextChild(parent, cookie))
+    if (tree.GetItemText(c).utf8_string() == text) return c;
+  return {};
+}
+
+std::vector<std::string> TopTexts(wxTreeCtrl& tree) {
+  std::vector<std::string> out;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(tree.GetRootItem(), cookie); c.IsOk();
+       c = tree.GetNextChild(tree.GetRootItem(), cookie))
+    out.push_back(tree.GetItemText(c).utf8_string());
+  return out;
+}
+
+// Clicks a tree entry with the mouse.
+void ClickEntry(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  tree.EnsureVisible(item);
+  nuvtest::PumpRounds(3);
+  wxRect rect;
+  ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(tree.ClientToScreen(wxPoint(rect.x + 4, rect.y + rect.height / 2)));
+  nuvtest::PumpRounds(3);
+  mouse.MouseClick();
+  nuvtest::PumpRounds(5);
+}
+
+}  // namespace
+
+// The lines of the significant cross-tabs through the response profile
+// dialog: a question moved by Alt+Right, single responses by the arrow into
+// the same entry, a blank, bold by Alt+B; a new profile saved on OK and found
+// again, selected, on the next opening; the result back in the window.
+TEST_F(Dialogs, ResponseProfileOfTheSignificantCrossTabs) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b && SelectInTree(s));
+  EXPECT_TRUE(SendCommand(Frame(), kCrossTabsCommand));
+  nuvtest::PumpRounds();
+  auto* view = dynamic_cast<CTrisSignificatifsView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->FindWindow(CTrisSignificatifsView::kLineProfile)->IsEnabled());
+  using D = CResponseProfileDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Profiles");
+        auto* caption = dialog.Item<wxComboBox>(D::IDC_CAPTION);
+        EXPECT_EQ(caption->GetValue(), "{None}");
+        platform::ui::CMultiTree& source = *dialog.Source();
+        platform::ui::CMultiTree& target = *dialog.Target();
+        // S with all its responses, by Alt+Right.
+        const wxTreeItemId sEntry = FindChild(source, source.GetRootItem(), s->GetShortcut());
+        ASSERT_TRUE(sEntry.IsOk());
+        ClickEntry(source, sEntry);
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        EXPECT_EQ(TopTexts(target), std::vector<std::string>{s->GetShortcut()});
+        EXPECT_FALSE(FindChild(source, source.GetRootItem(), s->GetShortcut()).IsOk());
+        // B's second then first response by the arrow: one entry, in the order moved.
+        const wxTreeItemId bEntry = FindChild(source, source.GetRootItem(), b->GetShortcut());
+        ASSERT_TRUE(bEntry.IsOk());
+        source.Expand(bEntry);
+        nuvtest::PumpRounds(3);
+        const std::string b1 = b->ResponseAt(0).GetCaption(), b2 = b->ResponseAt(1).GetCaption();
+        ClickEntry(source, FindChild(source, bEntry, b2));
+        user.Click(D::IDC_TO_TARGET);
+        ClickEntry(
+            source,
+            FindChild(source, FindChild(source, source.GetRootItem(), b->GetShortcut()), b1));
+        user.Click(D::IDC_TO_TARGET);
+        EXPECT_EQ(TopTexts(target), (std::vector<std::string>{s->GetShortcut(), b->GetShortcut()}));
+        const wxTreeItemId bTarget = FindChild(target, target.GetRootItem(), b->GetShortcut());
+        EXPECT_EQ(target.GetChildrenCount(bTarget, false), 2u);
+        // A blank after S, and B's first response in bold.
+        ClickEntry(target, FindChild(target, target.GetRootItem(), s->GetShortcut()));
+        user.Click(D::IDC_BLANK);
+        EXPECT_EQ(TopTexts(target),
+                  (std::vector<std::string>{s->GetShortcut(), "-", b->GetShortcut()}));
+        ClickEntry(target, FindChild(target, bTarget, b1));
+        user.Key('B', wxMOD_ALT);
+        EXPECT_TRUE(dialog.Item<wxCheckBox>(D::IDC_BOLD)->GetValue());
+        EXPECT_TRUE(dialog.ResponseOf(FindChild(target, bTarget, b1))->m_bold);
+        // Moved back, B's response finds its place in question order.
+        user.Click(D::IDC_TO_SOURCE);
+        const wxTreeItemId bBack = FindChild(source, source.GetRootItem(), b->GetShortcut());
+        ASSERT_TRUE(bBack.IsOk());
+        wxTreeItemIdValue backCookie;
+        EXPECT_EQ(source.GetItemText(source.GetFirstChild(bBack, backCookie)).utf8_string(), b1);
+        ClickEntry(source, FindChild(source, bBack, b1));
+        user.Click(D::IDC_TO_TARGET);
+        // A new profile, named and kept on OK.
+        user.Click(D::IDC_NEW);
+        EXPECT_EQ(caption->GetValue(), "New profile");
+        dialog.GotoDlgCtrl(D::IDC_CAPTION);
+        caption->SelectAll();
+        user.Type("Lignes S et B");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-response-profile.png");
+        nuvtest::Prompter().AnswerMessage(IDYES, "Do you want to save modifications");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*view, CTrisSignificatifsView::kLineProfile);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const CProfil& lines = view->Run().m_lines;
+  ASSERT_EQ(lines.GetCount(), 3);
+  EXPECT_EQ(lines.GetItemQuestionAt(0), s);
+  EXPECT_EQ(lines.GetItemResponseCount(0), s->GetNbreModalite());
+  EXPECT_TRUE(lines.IsEmptyItem(1));
+  EXPECT_EQ(lines.GetItemQuestionAt(2), b);
+  EXPECT_EQ(lines.GetItemResponseCount(2), 2);
+  EXPECT_EQ(lines.m_name, "Lignes S et B");
+  EXPECT_GT(lines.m_id, 0);
+  // Kept in the survey: another opening selects it and shows the stored version.
+  std::vector<std::unique_ptr<CIdName>> stored;
+  ASSERT_TRUE(m_app->GetProfileList(false, stored));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->m_name, "Lignes S et B");
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.Item<wxComboBox>(D::IDC_CAPTION)->GetValue(), "Lignes S et B");
+        EXPECT_EQ(dialog.CurrentId(), lines.m_id);
+        EXPECT_EQ(TopTexts(*dialog.Target()),
+                  (std::vector<std::string>{s->GetShortcut(), "-", b->GetShortcut()}));
+        EXPECT_FALSE(dialog.IsModified());
+        // Everything back: no question left is refused on OK.
+        user.Click(D::IDC_ALL_TO_SOURCE);
+        EXPECT_TRUE(TopTexts(*dialog.Target()).empty());
+        nuvtest::Prompter().AnswerMessage(IDNO, "Do you want to save modifications");
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one item");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*view, CTrisSignificatifsView::kLineProfile);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(view->Run().m_lines.GetCount(), 3);  // Cancel left it
+}
+
+// The response profile dialog's list of stored profiles and its refusals,
+// over a list kept in memory: the stored entry of the caller's profile
+// selected, a name already used refused, a new entry dropped by No, Delete,
+// and the equal-count check.
+TEST_F(Dialogs, ResponseProfileListNamesAndEqualCounts) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  CProfil stored;
+  Responses sResponses;
+  s->BuildResponseList(sResponses, false);
+  stored.AddItem(s, sResponses);
+  std::vector<SProfileStore::SEntry> memory = {{5, "Existing", stored.ToString(*m_app)}};
+  std::vector<std::int32_t> removed;
+  SProfileStore store;
+  store.list = [&](std::vector<SProfileStore::SEntry>& out, std::string&) {
+    out = memory;
+    return true;
+  };
+  store.save = [&](std::int32_t& id, const std::string& name, const std::string& text,
+                   std::string&) {
+    if (id <= 0) id = 6;
+    memory.push_back({id, name, text});
+    return true;
+  };
+  store.remove = [&](std::int32_t id, std::string&) {
+    removed.push_back(id);
+    std::erase_if(memory, [id](const auto& e) { return e.id == id; });
+    return true;
+  };
+  using D = CResponseProfileDlg;
+  auto choose = [](D& dialog, int position) {
+    dialog.Item<wxComboBox>(D::IDC_CAPTION)->SetSelection(position);
+    dialog.SendCommand(D::IDC_CAPTION);
+    nuvtest::PumpRounds(3);
+  };
+  // The caller's profile is the stored one: its entry, its stored version.
+  CProfil caller;
+  caller.m_id = 5;
+  D first(*m_app, 0, caller, store, &Frame());
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(first.Item<wxComboBox>(D::IDC_CAPTION)->GetValue(), "Existing");
+        EXPECT_EQ(TopTexts(*first.Target()), std::vector<std::string>{s->GetShortcut()});
+        // New, then "{None}" answered No: the new entry goes.
+        user.Click(D::IDC_NEW);
+        EXPECT_EQ(first.Item<wxComboBox>(D::IDC_CAPTION)->GetCount(), 3u);
+        nuvtest::Prompter().AnswerMessage(IDNO, "save modifications");
+        choose(first, 0);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(first.Item<wxComboBox>(D::IDC_CAPTION)->GetCount(), 2u);
+        EXPECT_EQ(first.CurrentId(), -1);
+        // A new one under a name already used is refused when saved.
+        user.Click(D::IDC_NEW);
+        first.GotoDlgCtrl(D::IDC_CAPTION);
+        first.Item<wxComboBox>(D::IDC_CAPTION)->SelectAll();
+        user.Type("Existing");
+        nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+        nuvtest::Prompter().AnswerMessage(IDOK, "Already used named");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(first.IsOpen());
+        EXPECT_EQ(memory.size(), 1u);
+        // The stored one chosen again (No to the new one), then deleted.
+        nuvtest::Prompter().AnswerMessage(IDNO, "save modifications");
+        choose(first, 1);
+        EXPECT_EQ(first.CurrentId(), 5);
+        nuvtest::Prompter().AnswerMessage(IDYES, "delete this record");
+        user.Click(D::IDC_DELETE);
+        EXPECT_EQ(removed, std::vector<std::int32_t>{5});
+        EXPECT_EQ(first.CurrentId(), -1);
+        EXPECT_EQ(first.Item<wxComboBox>(D::IDC_CAPTION)->GetCount(), 1u);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_EQ(first.DoModal(), IDCANCEL);
+  // Equal counts: S's five responses beside one of B's cannot be confirmed.
+  CProfil unequal;
+  unequal.AddItem(s, sResponses);
+  Responses bResponses;
+  b->BuildResponseList(bResponses, false);
+  bResponses.resize(1);
+  unequal.AddItem(b, bResponses);
+  D second(*m_app, 0, unequal, store, &Frame());
+  second.SetEqualCountCheck(true);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(second.CurrentId(), -1);  // not stored: "{None}" with the caller's items
+        EXPECT_EQ(TopTexts(*second.Target()),
+                  (std::vector<std::string>{s->GetShortcut(), b->GetShortcut()}));
+        nuvtest::Prompter().AnswerMessage(IDOK, "same number of responses");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // B back to the source entirely: S alone is accepted.
+        ClickEntry(*second.Target(),
+                   FindChild(*second.Target(), second.Target()->GetRootItem(), b->GetShortcut()));
+        user.Key(WXK_LEFT, wxMOD_ALT);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_EQ(second.DoModal(), IDOK);
+  EXPECT_EQ(second.GetProfile().GetCount(), 1);
+  EXPECT_EQ(second.GetProfile().m_id, -1);
+  EXPECT_EQ(second.GetProfile().m_name, "{None}");
 }
