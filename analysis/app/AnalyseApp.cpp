@@ -244,6 +244,15 @@ void CAnalyseApp::RegisterDialogs() {
     if (answer == IDOK) *r.profile = dialog.GetProfile();
     return answer;
   });
+  // The factorial analyses' responses (217): actives and illustratives.
+  SetModalFactory(CAnalysisProfileDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SProfileRequest*>(record);
+    if (!r.profile || !r.illustrative) return IDCANCEL;
+    CAnalysisProfileDlg dialog(*this, *r.profile, *r.illustrative, ResponseProfileStore(), parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) dialog.GetProfiles(*r.profile, *r.illustrative);
+    return answer;
+  });
   // A definition dialog opens on the request's questions, or on the definition it edits.
   auto definition = [](platform::ui::CDialog& dialog, SDefinitionRequest& request, auto take) {
     const int answer = dialog.DoModal();
@@ -626,16 +635,16 @@ SProfileStore CAnalyseApp::ResponseProfileStore() {
           std::vector<StoredTexts> list;
           if (!zizuzoz::GetProfileList(db, list, e)) return false;
           for (const auto& t : list)
-            if (t.code != -1) entries.push_back({t.code, t.name, t.first});
+            if (t.code != -1) entries.push_back({t.code, t.name, t.first, t.second});
           return true;
         },
         error);
   };
   store.save = [run](std::int32_t& id, const std::string& name, const std::string& text,
-                     std::string& error) {
+                     const std::string& second, std::string& error) {
     return run(
         [&](platform::jet::Database& db, std::string& e) {
-          StoredTexts t{id, name, text, {}};
+          StoredTexts t{id, name, text, second};
           if (!zizuzoz::SaveProfile(db, t, e)) return false;
           id = t.code;
           return true;

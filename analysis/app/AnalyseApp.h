@@ -68,11 +68,10 @@ class CAnalyseApp : public CEtude {
   // The program's 22 document templates, numbered from 1 in their order of
   // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
   // nothing until their windows exist.
-  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11,
-                       kDendrogramTemplate = 14, kTypologyTemplate = 12,
-                       kClassificationTemplate = 13, kFactorialTemplate = 16,
-                       kQuestionTemplate = 17, kDirectTemplate = 18, kIndependenceTemplate = 20,
-                       kRegressionTemplate = 21, kCrossTabsTemplate = 22;
+  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11, kDendrogramTemplate = 14,
+                       kTypologyTemplate = 12, kClassificationTemplate = 13, kFactorialTemplate = 16, kQuestionTemplate = 17,
+                       kDirectTemplate = 18,
+                       kIndependenceTemplate = 20, kRegressionTemplate = 21, kCrossTabsTemplate = 22;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
   CTableauView* OpenTableDocument(std::unique_ptr<CTableau> table);
@@ -89,8 +88,7 @@ class CAnalyseApp : public CEtude {
   wxWindow* OpenFactorialWindow(int kind);
   // A new classification window on closed (kind 2) or numeric (kind 3) questions.
   wxWindow* OpenClassificationWindow(bool numeric);
-  // The direct analysis of a copy of the table: kind 4 principal components, 6 correspondence
-  // analysis.
+  // The direct analysis of a copy of the table: kind 4 principal components, 6 correspondence analysis.
   wxWindow* AnalyseTable(int kind, const CTableau& table);
   // A new, empty regression window.
   wxWindow* OpenRegressionWindow();
@@ -101,17 +99,13 @@ class CAnalyseApp : public CEtude {
   wxWindow* OpenOpenEndedWindow(unsigned command, CQuestionAna* question);
   wxWindow* OpenConcordance(const COuvConcordanceParam& request);
   wxWindow* OpenDictionary(CQuestionAna* open) { return OpenOpenEndedWindow(32814, open); }
-  wxWindow* OpenCharacteristicAnswers(CQuestionAna* open) {
-    return OpenOpenEndedWindow(32820, open);
-  }
+  wxWindow* OpenCharacteristicAnswers(CQuestionAna* open) { return OpenOpenEndedWindow(32820, open); }
   // The answer listings (32856 and 32857) in table windows.
   void ShowAllAnswers(CQuestionAna& open);
   void ShowAnswersByQuestion(CQuestionAna& open, CQuestionAna& other);
   // Who says which interviews belong to a sub-population, in place of the loader (tests).
   using SubPopulationMembers = std::function<bool(std::int32_t code, std::vector<double>& values)>;
-  void SetSubPopulationMembers(SubPopulationMembers members) {
-    m_subPopulationMembers = std::move(members);
-  }
+  void SetSubPopulationMembers(SubPopulationMembers members) { m_subPopulationMembers = std::move(members); }
 
   void SetModalFactory(int dialogId, ModalFactory factory);
   bool HasModalFactory(int dialogId) const;

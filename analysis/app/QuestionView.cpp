@@ -24,8 +24,7 @@ struct SFormTexts {
 
 std::string WithNumber(unsigned id, long long n) {
   std::string text = platform::strings::LoadString(id);
-  if (const auto at = text.find("%d"); at != std::string::npos)
-    text.replace(at, 2, std::to_string(n));
+  if (const auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(n));
   return text;
 }
 
@@ -38,23 +37,12 @@ SFormTexts FormTexts(const CQuestionAna& q) {
   }
   if (q.m_typeElement != 1) return t;
   switch (q.m_typeQuestion) {
-    case 1:
-      t = {platform::strings::LoadString(63336), answers, true};
-      break;
-    case 4:
-      t = {platform::strings::LoadString(63340), "1", false};
-      break;
-    case 5:
-      t = {platform::strings::LoadString(63339), "1", false};
-      break;
-    case 6:
-      t = {platform::strings::LoadString(63337), answers, true};
-      break;
-    case 7:
-      t = {platform::strings::LoadString(63338), answers, true};
-      break;
-    default:
-      break;
+    case 1: t = {platform::strings::LoadString(63336), answers, true}; break;
+    case 4: t = {platform::strings::LoadString(63340), "1", false}; break;
+    case 5: t = {platform::strings::LoadString(63339), "1", false}; break;
+    case 6: t = {platform::strings::LoadString(63337), answers, true}; break;
+    case 7: t = {platform::strings::LoadString(63338), answers, true}; break;
+    default: break;
   }
   return t;
 }
@@ -69,9 +57,8 @@ CQuestionView::CQuestionView(wxWindow* parent, CEtude& study, CQuestionAna& ques
     : wxPanel(parent, wxID_ANY), m_study(study), m_question(question) {
   const SFormTexts form = FormTexts(question);
   const int level = study.GetQuestionLevelIndex(question);
-  const std::string levelName = level >= 0 && level < study.GetNiveauCount()
-                                    ? study.GetNiveau(level).GetDisplayCaption()
-                                    : std::string();
+  const std::string levelName =
+      level >= 0 && level < study.GetNiveauCount() ? study.GetNiveau(level).GetDisplayCaption() : std::string();
   const struct {
     unsigned label;
     int id;
@@ -84,11 +71,10 @@ CQuestionView::CQuestionView(wxWindow* parent, CEtude& study, CQuestionAna& ques
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   grid->AddGrowableCol(1);
   for (const auto& row : rows) {
-    grid->Add(new wxStaticText(this, wxID_ANY,
-                               wxString::FromUTF8(platform::strings::LoadString(row.label))),
-              0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxTextCtrl(this, row.id, wxString::FromUTF8(row.text), wxDefaultPosition,
-                             wxDefaultSize, wxTE_READONLY),
+    grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(platform::strings::LoadString(row.label))), 0,
+              wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(this, row.id, wxString::FromUTF8(row.text), wxDefaultPosition, wxDefaultSize,
+                             wxTE_READONLY),
               1, wxEXPAND);
   }
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -97,16 +83,13 @@ CQuestionView::CQuestionView(wxWindow* parent, CEtude& study, CQuestionAna& ques
     // The responses pane of the definitions: ticks, styles and captions go
     // back to the question's responses (message 1124).
     m_pane = std::make_unique<CResponseListPane>(study, question, 0, false, this);
-    m_pane->m_onChanged = [this] {
-      platform::ui::SendMessage(this, kMessageResponsesChanged, 0, 0);
-    };
+    m_pane->m_onChanged = [this] { platform::ui::SendMessage(this, kMessageResponsesChanged, 0, 0); };
     m_pane->Create(this);
     sizer->Add(m_pane->GetSafeHwnd(), 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    platform::ui::BindMessage(*this, kMessageResponsesChanged,
-                              [this](platform::ui::WPARAM, platform::ui::LPARAM) {
-                                CopyBackResponses();
-                                return 0;
-                              });
+    platform::ui::BindMessage(*this, kMessageResponsesChanged, [this](platform::ui::WPARAM, platform::ui::LPARAM) {
+      CopyBackResponses();
+      return 0;
+    });
   }
   SetSizer(sizer);
 }
@@ -116,14 +99,11 @@ CQuestionView::~CQuestionView() = default;
 std::vector<std::string> CQuestionView::Texts() const {
   std::vector<std::string> out;
   for (int id : {IDC_SHORT, IDC_LONG, IDC_TYPE, IDC_COUNT, IDC_LEVEL})
-    if (auto* text = dynamic_cast<wxTextCtrl*>(FindWindow(id)))
-      out.push_back(text->GetValue().utf8_string());
+    if (auto* text = dynamic_cast<wxTextCtrl*>(FindWindow(id))) out.push_back(text->GetValue().utf8_string());
   return out;
 }
 
-CListeModalites* CQuestionView::ResponseList() const {
-  return m_pane ? m_pane->CheckList() : nullptr;
-}
+CListeModalites* CQuestionView::ResponseList() const { return m_pane ? m_pane->CheckList() : nullptr; }
 
 void CQuestionView::CopyBackResponses() {
   if (!m_pane) return;

@@ -1,8 +1,5 @@
 #include "analysis/data/DBSources.h"
 
-#include <algorithm>
-#include <set>
-
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DataFolder.h"
 #include "analysis/data/LectureRecodages.h"
@@ -21,12 +18,14 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 
+#include <algorithm>
+#include <set>
+
 namespace zizuzoz {
 
 namespace {
 
-bool OpenDatabase(const std::string& path, bool readOnly, platform::jet::Database& db,
-                  std::string& error) {
+bool OpenDatabase(const std::string& path, bool readOnly, platform::jet::Database& db, std::string& error) {
   try {
     db = platform::jet::Database::Open(path, readOnly);
     return true;
@@ -40,8 +39,7 @@ bool OpenDatabase(const std::string& path, bool readOnly, platform::jet::Databas
 
 // ---- Questionnaire ----------------------------------------------------------
 
-CDBQuestionnaire::CDBQuestionnaire(CEtude* study, std::string path,
-                                   std::vector<std::unique_ptr<CRecodage>>* recodes)
+CDBQuestionnaire::CDBQuestionnaire(CEtude* study, std::string path, std::vector<std::unique_ptr<CRecodage>>* recodes)
     : CSourceQuestionnaire(study), m_path(std::move(path)), m_recodes(recodes) {}
 
 bool CDBQuestionnaire::Open() {
@@ -61,12 +59,9 @@ bool CDBQuestionnaire::LoadQuestionnaire(CQuestionnaire& questionnaire) {
   return true;
 }
 
-bool CDBQuestionnaire::HasComputedVariables() {
-  return m_db.IsOpen() && zizuzoz::HasComputedVariables(m_db);
-}
+bool CDBQuestionnaire::HasComputedVariables() { return m_db.IsOpen() && zizuzoz::HasComputedVariables(m_db); }
 
-bool CDBQuestionnaire::ReadComputedVariables(
-    std::vector<std::unique_ptr<CQuestionCalculee>>& definitions) {
+bool CDBQuestionnaire::ReadComputedVariables(std::vector<std::unique_ptr<CQuestionCalculee>>& definitions) {
   return m_db.IsOpen() && zizuzoz::ReadComputedVariables(m_db, definitions, m_errorText);
 }
 
@@ -75,8 +70,7 @@ bool CDBQuestionnaire::LoadRecodes(ObArray<CQuestionAna>& questions, ObArray<CNi
   std::vector<std::int32_t> levelCodes;
   for (const auto& level : levels) levelCodes.push_back(level->GetCodeQuestion());
   std::vector<std::unique_ptr<CRecodage>> read;
-  if (!ReadRecodes(m_db, m_etude->m_fileVersion, m_etude, levelCodes, read, m_errorText))
-    return false;
+  if (!ReadRecodes(m_db, m_etude->m_fileVersion, m_etude, levelCodes, read, m_errorText)) return false;
   for (auto& recode : read) {
     AddRecodedQuestions(*recode, questions);
     m_recodes->push_back(std::move(recode));
@@ -102,8 +96,7 @@ InvertPlan CDBReponses::LevelPlan(const CEtude& study) {
   plan.completedOnly = study.m_completedOnly;
   for (int i = 0; i < study.GetNiveauCount(); ++i) {
     const CNiveau& level = study.GetNiveau(i);
-    LevelInfo info{i == 0 ? 0 : level.GetCodeQuestion(), i == 0 ? 1 : level.m_responseTable,
-                   i == 0 ? 0 : level.GetLevel()};
+    LevelInfo info{i == 0 ? 0 : level.GetCodeQuestion(), i == 0 ? 1 : level.m_responseTable, i == 0 ? 0 : level.GetLevel()};
     // A loop's records are where its questions are: the level's own table
     // number, when the questionnaire gave none, comes from them.
     if (i > 0)
@@ -139,14 +132,12 @@ bool CDBReponses::BuildInvertPlan(InvertPlan& plan) {
         return false;
       }
       std::vector<int> chain;  // outermost first
-      for (int a = entry.level; a > 0; a = GetParentLevelIndex(a, m_study))
-        chain.insert(chain.begin(), a);
+      for (int a = entry.level; a > 0; a = GetParentLevelIndex(a, m_study)) chain.insert(chain.begin(), a);
       for (int a : chain) {
         const CNiveau& loop = m_study.GetNiveau(a);
         const std::size_t at = static_cast<std::size_t>(loop.GetLevel());
         LoopAxis axis;
-        for (int r = 0; r < loop.GetNbreModalite(); ++r)
-          axis.codes.push_back(loop.GetResponseCode(static_cast<std::int16_t>(r)));
+        for (int r = 0; r < loop.GetNbreModalite(); ++r) axis.codes.push_back(loop.GetResponseCode(static_cast<std::int16_t>(r)));
         if (axis.codes.empty()) {
           // A counter loop: its items are 1 up to the highest one recorded.
           std::int32_t highest = 0;
@@ -159,8 +150,7 @@ bool CDBReponses::BuildInvertPlan(InvertPlan& plan) {
           if (at >= key.Values().size()) continue;
           auto it = std::find(axis.codes.begin(), axis.codes.end(), key.GetAt(at));
           if (it != axis.codes.end())
-            axis.positions[static_cast<std::size_t>(row)] =
-                static_cast<std::int16_t>(it - axis.codes.begin());
+            axis.positions[static_cast<std::size_t>(row)] = static_cast<std::int16_t>(it - axis.codes.begin());
         }
         entry.loops.push_back(std::move(axis));
       }
@@ -174,14 +164,12 @@ bool CDBReponses::Open() {
   if (m_reader) return true;
   if (!OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText)) return false;
   m_tables = std::make_unique<CTablesReponses>(m_db);
-  m_tables->m_onUnknownCodes = [this](const CQuestionAna& question,
-                                      const std::vector<std::int32_t>& codes) {
+  m_tables->m_onUnknownCodes = [this](const CQuestionAna& question, const std::vector<std::int32_t>& codes) {
     m_study.ReportUnknownCodes(question, codes);
   };
   m_plan = LevelPlan(m_study);
   const std::string folder = m_useDataFiles ? datafolder::GetDataFolder(m_path) : std::string();
-  m_reader =
-      std::make_unique<CLecteurReponses>(*m_tables, folder, m_plan, m_study.m_checkInversion);
+  m_reader = std::make_unique<CLecteurReponses>(*m_tables, folder, m_plan, m_study.m_checkInversion);
   return true;
 }
 
@@ -217,8 +205,7 @@ bool CDBReponses::BuildKeyMap(int levelIndex, std::map<CCleReponse, std::int32_t
   for (const auto& [key, row] : interviews) kept.insert(key.GetAt(0));
   KeyMap filtered;
   for (const auto& [key, row] : keys)
-    if (kept.count(key.GetAt(0)))
-      filtered.emplace_hint(filtered.end(), key, static_cast<std::int32_t>(filtered.size()));
+    if (kept.count(key.GetAt(0))) filtered.emplace_hint(filtered.end(), key, static_cast<std::int32_t>(filtered.size()));
   keys = std::move(filtered);
   return true;
 }
@@ -241,8 +228,7 @@ bool CDBReponses::RecodeSource(const CQuestionAna& question, const CQuestionAna*
   return false;
 }
 
-bool CDBReponses::LevelRecodeCounts(const CQuestionAna& question,
-                                    std::vector<std::int32_t>& counts) {
+bool CDBReponses::LevelRecodeCounts(const CQuestionAna& question, std::vector<std::int32_t>& counts) {
   const CRecodage& recode = *question.GetRecodage();
   const int from = recode.GetSourceLevel(), to = recode.GetTargetLevel();
   if (from < 0 || from >= m_study.GetNiveauCount() || to < 0 || to >= m_study.GetNiveauCount()) {
@@ -250,12 +236,9 @@ bool CDBReponses::LevelRecodeCounts(const CQuestionAna& question,
     return false;
   }
   std::string error;
-  if (!m_study.GetNiveau(to).Load(m_study, to, error) ||
-      !m_study.GetNiveau(from).Load(m_study, from, error) ||
+  if (!m_study.GetNiveau(to).Load(m_study, to, error) || !m_study.GetNiveau(from).Load(m_study, from, error) ||
       !m_study.GetNiveau(from).GetChildCounts(to, counts)) {
-    m_errorText = error.empty() ? "The level recode " + question.GetShortcut() +
-                                      " does not go to an upper level"
-                                : error;
+    m_errorText = error.empty() ? "The level recode " + question.GetShortcut() + " does not go to an upper level" : error;
     return false;
   }
   return true;
@@ -265,8 +248,7 @@ bool CDBReponses::ReadLevelRecoded(const CQuestionAna& question, CMatriceReponse
   const CQuestionAna* source = nullptr;
   CMatriceReponses own;
   std::vector<std::int32_t> counts;
-  if (!RecodeSource(question, source) || !ReadClosed(*source, own) ||
-      !LevelRecodeCounts(question, counts))
+  if (!RecodeSource(question, source) || !ReadClosed(*source, own) || !LevelRecodeCounts(question, counts))
     return false;
   CQuestionAna recoded(question);
   AggregateClosed(recoded, *source, own, counts, question.GetRecodage()->GetSubType(), answers);
@@ -287,11 +269,9 @@ bool CDBReponses::ReadRecodedClosed(const CQuestionAna& question, CMatriceRepons
       CVecteur values;
       if (!ReadNumeric(*source, values)) return false;
       if (recode.GetKind() == CRecodage::kIntervalle)
-        ReadIntervalClasses(static_cast<const CRecodageIntervalle&>(recode), source->m_allowDK,
-                            values, answers);
+        ReadIntervalClasses(static_cast<const CRecodageIntervalle&>(recode), source->m_allowDK, values, answers);
       else
-        ReadDiscreteClasses(static_cast<const CRecodageDiscrete&>(recode), source->m_allowDK,
-                            values, answers);
+        ReadDiscreteClasses(static_cast<const CRecodageDiscrete&>(recode), source->m_allowDK, values, answers);
       return true;
     }
     case CRecodage::kModalite: {
@@ -299,8 +279,7 @@ bool CDBReponses::ReadRecodedClosed(const CQuestionAna& question, CMatriceRepons
       if (!ReadClosed(*source, own)) return false;
       // The derived question holds the top groups; repeated groups are not kept.
       CQuestionAna regrouped(question);
-      RegroupAnswers(static_cast<const CRecodageModalite&>(recode), *source, own, 0, false,
-                     regrouped, answers);
+      RegroupAnswers(static_cast<const CRecodageModalite&>(recode), *source, own, 0, false, regrouped, answers);
       return true;
     }
     default:
@@ -317,8 +296,7 @@ template <class Cache, class T>
 bool FromCache(const CEtude& study, Cache* cache, const CQuestionAna& question, T& answers) {
   int index = 0;
   T* cached = nullptr;
-  if (!cache || !study.FindQuestionIndex(&question, index) || !cache->Lookup(&question, cached))
-    return false;
+  if (!cache || !study.FindQuestionIndex(&question, index) || !cache->Lookup(&question, cached)) return false;
   answers = *cached;
   cache->Release(&question, cached);
   return true;
@@ -356,14 +334,11 @@ bool CDBReponses::ReadClosedUncached(const CQuestionAna& question, CMatriceRepon
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;
-  if (m_reader->UsesDataFolder() &&
-      datafolder::ReadClosedDataFile(
-          datafolder::GetDataFileName(datafolder::GetDataFolder(m_path), question), answers) &&
+  if (m_reader->UsesDataFolder() && datafolder::ReadClosedDataFile(datafolder::GetDataFileName(
+                                        datafolder::GetDataFolder(m_path), question), answers) &&
       answers.GetRowCount() == static_cast<std::int32_t>(keys->size()))
     return true;
-  if (m_tables->ReadClosed(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys,
-                           answers))
-    return true;
+  if (m_tables->ReadClosed(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys, answers)) return true;
   m_errorText = m_tables->GetErrorText();
   return false;
 }
@@ -378,8 +353,7 @@ bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& an
       m_errorText = "The recode " + question.GetShortcut() + " does not give numbers";
       return false;
     }
-    if (!RecodeSource(question, source) || !ReadNumeric(*source, own) ||
-        !LevelRecodeCounts(question, counts))
+    if (!RecodeSource(question, source) || !ReadNumeric(*source, own) || !LevelRecodeCounts(question, counts))
       return false;
     AggregateNumeric(own, counts, question.GetRecodage()->GetSubType(), answers);
     return true;
@@ -388,14 +362,11 @@ bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& an
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;
-  if (m_reader->UsesDataFolder() &&
-      datafolder::ReadNumericDataFile(
-          datafolder::GetDataFileName(datafolder::GetDataFolder(m_path), question), answers) &&
+  if (m_reader->UsesDataFolder() && datafolder::ReadNumericDataFile(datafolder::GetDataFileName(
+                                        datafolder::GetDataFolder(m_path), question), answers) &&
       answers.GetSize() == static_cast<std::int32_t>(keys->size()))
     return true;
-  if (m_tables->ReadNumeric(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys,
-                            answers))
-    return true;
+  if (m_tables->ReadNumeric(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys, answers)) return true;
   m_errorText = m_tables->GetErrorText();
   return false;
 }
@@ -407,8 +378,7 @@ bool CDBReponses::ReadLoopClosed(const CQuestionAna& question, CMatriceReponses&
   for (int i = 0; i < question.GetNbreModalite(); ++i) {
     const CModaliteAna& r = question.ResponseAt(i);
     positions.emplace(r.GetCode(), static_cast<std::int16_t>(i));
-    for (std::int32_t code : r.m_semiOpenCodes)
-      positions.emplace(code, static_cast<std::int16_t>(i));
+    for (std::int32_t code : r.m_semiOpenCodes) positions.emplace(code, static_cast<std::int16_t>(i));
   }
   answers.Reset(1);
   answers.SetRowCount(static_cast<std::int32_t>(keys->size()));
@@ -456,8 +426,7 @@ bool CDBReponses::Writer(const KeyMap*& interviews) {
   return true;
 }
 
-bool CDBReponses::WriteClosedResponses(const CQuestionAna& question,
-                                       std::span<const std::int16_t> block) {
+bool CDBReponses::WriteClosedResponses(const CQuestionAna& question, std::span<const std::int16_t> block) {
   const KeyMap* keys = nullptr;
   if (!Writer(keys)) return false;
   if (m_writeTables->WriteClosedBlock(question, block, *keys)) return true;
@@ -465,8 +434,7 @@ bool CDBReponses::WriteClosedResponses(const CQuestionAna& question,
   return false;
 }
 
-bool CDBReponses::WriteNumericResponses(const CQuestionAna& question,
-                                        std::span<const double> block) {
+bool CDBReponses::WriteNumericResponses(const CQuestionAna& question, std::span<const double> block) {
   const KeyMap* keys = nullptr;
   if (!Writer(keys)) return false;
   if (m_writeTables->WriteNumericBlock(question, block, *keys)) return true;
@@ -488,8 +456,7 @@ bool CDBReponses::WriteQuestionData(const CQuestionAna& question, const CMatrice
     const int dontKnow = question.m_allowDK ? count - 2 : -1;
     const int noAnswer = question.CanBeRecoded() ? count - 1 : -1;
     written = m_writeTables->WriteClosedMatrix(question, *closed, *keys, dontKnow, noAnswer);
-  } else if (question.m_typeQuestion == nuv::kTypeNumeric ||
-             question.m_typeQuestion == nuv::kTypeDate) {
+  } else if (question.m_typeQuestion == nuv::kTypeNumeric || question.m_typeQuestion == nuv::kTypeDate) {
     if (!numeric) {
       m_errorText = "No values for the question " + question.GetShortcut();
       return false;
@@ -510,8 +477,7 @@ bool CDBReponses::ReadOpen(const CQuestionAna& question, std::vector<std::string
       m_errorText = "The recode " + question.GetShortcut() + " does not give texts";
       return false;
     }
-    if (!RecodeSource(question, source) || !ReadOpen(*source, own) ||
-        !LevelRecodeCounts(question, counts))
+    if (!RecodeSource(question, source) || !ReadOpen(*source, own) || !LevelRecodeCounts(question, counts))
       return false;
     AggregateOpen(own, counts, answers);
     return true;
@@ -519,9 +485,7 @@ bool CDBReponses::ReadOpen(const CQuestionAna& question, std::vector<std::string
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;
-  if (m_tables->ReadOpen(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys,
-                         answers))
-    return true;
+  if (m_tables->ReadOpen(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys, answers)) return true;
   m_errorText = m_tables->GetErrorText();
   return false;
 }
@@ -548,8 +512,7 @@ bool CDBReponses::Converted(const CQuestionAna& question, int from, int to) {
   return false;
 }
 
-bool CDBReponses::ReadClosedAtLevel(const CQuestionAna& question, int levelIndex,
-                                    CMatriceReponses& answers) {
+bool CDBReponses::ReadClosedAtLevel(const CQuestionAna& question, int levelIndex, CMatriceReponses& answers) {
   const int from = m_study.GetQuestionLevelIndex(question);
   if (!Converted(question, from, levelIndex)) return false;
   if (from == levelIndex) return ReadClosed(question, answers);
@@ -560,8 +523,7 @@ bool CDBReponses::ReadClosedAtLevel(const CQuestionAna& question, int levelIndex
   return false;
 }
 
-bool CDBReponses::ReadNumericAtLevel(const CQuestionAna& question, int levelIndex,
-                                     CVecteur& answers) {
+bool CDBReponses::ReadNumericAtLevel(const CQuestionAna& question, int levelIndex, CVecteur& answers) {
   const int from = m_study.GetQuestionLevelIndex(question);
   if (!Converted(question, from, levelIndex)) return false;
   if (from == levelIndex) return ReadNumeric(question, answers);

@@ -82,6 +82,43 @@ wxTreeItemId CaretOf(CMultiTree& tree) {
   return wxTreeItemId(reinterpret_cast<void*>(tree.Model().Caret()));
 }
 
+platform::ui::CDialogTemplate AnalysisTemplate() {
+  using D = CResponseProfileDlg;
+  auto button = [](int id, const char* text, int x, int y) {
+    return platform::ui::CDialogControl{id, CtrlKind::Button, text, x, y, 24, 14};
+  };
+  return {CAnalysisProfileDlg::IDD,
+          DlgStr(kStrProfiles),
+          470,
+          262,
+          false,
+          false,
+          {{IDC_STATIC, CtrlKind::Static, DlgStr(kStrCaption), 7, 9, 40, 9},
+           {D::IDC_CAPTION, CtrlKind::ComboBox, "", 50, 6, 200, 14},
+           {D::IDC_NEW, CtrlKind::Button, DlgStr(kStrNew), 260, 7, 60, 14},
+           {D::IDC_DELETE, CtrlKind::Button, DlgStr(kStrDelete), 326, 7, 60, 14},
+           {D::IDC_SOURCE, CtrlKind::Custom, "", 7, 40, 140, 198},
+           button(D::IDC_TO_TARGET, ">", 151, 60),
+           button(D::IDC_ALL_TO_TARGET, ">>", 151, 78),
+           button(D::IDC_TO_SOURCE, "<", 151, 104),
+           button(D::IDC_ALL_TO_SOURCE, "<<", 151, 122),
+           button(D::IDC_REMOVE_SPECIAL, "?", 151, 148),
+           {IDC_STATIC, CtrlKind::Static, DlgStr(kStrActiveColumn), 179, 28, 120, 9},
+           {D::IDC_TARGET, CtrlKind::Custom, "", 179, 40, 120, 198},
+           button(D::IDC_UP, "^", 303, 40),
+           button(D::IDC_DOWN, "v", 303, 58),
+           button(D::IDC_TO_ILLUSTRATIVES, ">", 303, 78),
+           button(D::IDC_ALL_TO_ILLUSTRATIVES, ">>", 303, 96),
+           button(D::IDC_FROM_ILLUSTRATIVES, "<", 303, 122),
+           button(D::IDC_ALL_FROM_ILLUSTRATIVES, "<<", 303, 140),
+           {IDC_STATIC, CtrlKind::Static, DlgStr(kStrIllustrativeColumn), 331, 28, 110, 9},
+           {D::IDC_ILLUSTRATIVES, CtrlKind::Custom, "", 331, 40, 110, 198},
+           button(D::IDC_ILLUSTRATIVES_UP, "^", 444, 40),
+           button(D::IDC_ILLUSTRATIVES_DOWN, "v", 444, 58),
+           {IDOK, CtrlKind::Button, DlgStr(kStrOk), 357, 244, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 413, 244, 50, 14}}};
+}
+
 std::string Folded(const std::string& text) {
   std::string out = text;
   std::transform(out.begin(), out.end(), out.begin(),
@@ -104,15 +141,47 @@ CResponseProfileDlg::CResponseProfileDlg(CEtude& study, int level, const CProfil
       m_level(level),
       m_profile(profile),
       m_store(std::move(store)) {
+  MapButtons();
+}
+
+CResponseProfileDlg::CResponseProfileDlg(CEtude& study, const CProfil& active,
+                                         const CProfil& illustrative, SProfileStore store,
+                                         wxWindow* parent)
+    : CDialog(AnalysisTemplate(), parent),
+      m_analysis(true),
+      m_illustrative(illustrative),
+      m_study(study),
+      m_level(0),
+      m_profile(active),
+      m_store(std::move(store)) {
+  MapButtons();
+}
+
+void CResponseProfileDlg::MapButtons() {
   // Two reserved responses: pool positions 0 and 1 never name a response (-1 is a blank).
-  m_pool.push_back(std::make_unique<CModaliteAna>(&study));
-  m_pool.push_back(std::make_unique<CModaliteAna>(&study));
-  MapCommand(IDC_TO_TARGET, [this] { MoveSelected(true); });
-  MapCommand(IDC_TO_SOURCE, [this] { MoveSelected(false); });
-  MapCommand(IDC_ALL_TO_TARGET, [this] { MoveAll(true); });
-  MapCommand(IDC_ALL_TO_SOURCE, [this] { MoveAll(false); });
-  MapCommand(IDC_UP, [this] { UpDown(true); });
-  MapCommand(IDC_DOWN, [this] { UpDown(false); });
+  m_pool.push_back(std::make_unique<CModaliteAna>(&m_study));
+  m_pool.push_back(std::make_unique<CModaliteAna>(&m_study));
+  if (m_analysis) {
+    // The caret entry, or everything, between the three trees.
+    MapCommand(IDC_TO_TARGET, [this] { MoveCaret(*m_source, *m_target, false); });
+    MapCommand(IDC_TO_SOURCE, [this] { MoveCaret(*m_target, *m_source, true); });
+    MapCommand(IDC_ALL_TO_TARGET, [this] { MoveEvery(*m_source, *m_target, false); });
+    MapCommand(IDC_ALL_TO_SOURCE, [this] { MoveEvery(*m_target, *m_source, true); });
+    MapCommand(IDC_TO_ILLUSTRATIVES, [this] { MoveCaret(*m_target, *m_illustratives, false); });
+    MapCommand(IDC_FROM_ILLUSTRATIVES, [this] { MoveCaret(*m_illustratives, *m_target, false); });
+    MapCommand(IDC_ALL_TO_ILLUSTRATIVES, [this] { MoveEvery(*m_target, *m_illustratives, false); });
+    MapCommand(IDC_ALL_FROM_ILLUSTRATIVES,
+               [this] { MoveEvery(*m_illustratives, *m_target, false); });
+    MapCommand(IDC_ILLUSTRATIVES_UP, [this] { UpDownIn(*m_illustratives, true); });
+    MapCommand(IDC_ILLUSTRATIVES_DOWN, [this] { UpDownIn(*m_illustratives, false); });
+  } else {
+    MapCommand(IDC_TO_TARGET, [this] { MoveSelected(true); });
+    MapCommand(IDC_TO_SOURCE, [this] { MoveSelected(false); });
+    MapCommand(IDC_ALL_TO_TARGET, [this] { MoveAll(true); });
+    MapCommand(IDC_ALL_TO_SOURCE, [this] { MoveAll(false); });
+  }
+  MapCommand(IDC_UP, [this] { UpDownIn(*m_target, true); });
+  MapCommand(IDC_DOWN, [this] { UpDownIn(*m_target, false); });
   MapCommand(IDC_BLANK, [this] { InsertBlank(); });
   MapCommand(IDC_REMOVE_SPECIAL, [this] {
     RemoveSpecial(-1);
@@ -150,7 +219,9 @@ wxWindow* CResponseProfileDlg::CreateCustomControl(const platform::ui::CDialogCo
   tree->SetMultiSelect(true);
   m_images.push_back(std::make_unique<CUtilArbre>());
   m_images.back()->InitTreeImages(*tree);
-  (control.id == IDC_SOURCE ? m_source : m_target) = tree;
+  (control.id == IDC_SOURCE   ? m_source
+   : control.id == IDC_TARGET ? m_target
+                              : m_illustratives) = tree;
   return tree;
 }
 
@@ -174,7 +245,7 @@ wxTreeItemId CResponseProfileDlg::AddQuestionEntry(CMultiTree& tree, const wxTre
                                                    bool first, int question) {
   const CQuestionAna& q = *m_study.GetQuestionAt(question);
   const int image = QuestionImageIndex(q, IsQuestionAtLevel(q, std::max(0, m_level), m_study));
-  const wxString text = wxString::FromUTF8(q.GetShortcut());
+  const wxString text = wxString::FromUTF8(m_analysis ? q.GetDisplayCaption() : q.GetShortcut());
   const wxTreeItemId root = tree.GetRootItem();
   wxTreeItemId item = first ? tree.InsertItem(root, 0, text, image, image, new SEntry(question))
                       : after.IsOk()
@@ -373,8 +444,27 @@ void CResponseProfileDlg::MoveAll(bool toTarget) {
   TreeChanged();
 }
 
-void CResponseProfileDlg::UpDown(bool up) {
-  CMultiTree& tree = *m_target;
+void CResponseProfileDlg::MoveCaret(CMultiTree& from, CMultiTree& to, bool sorted) {
+  const wxTreeItemId caret = CaretOf(from);
+  if (!caret.IsOk() || caret == from.GetRootItem()) {
+    wxBell();
+    return;
+  }
+  MoveEntry(from, caret, to, sorted, true);
+  TreeChanged();
+}
+
+void CResponseProfileDlg::MoveEvery(CMultiTree& from, CMultiTree& to, bool sorted) {
+  std::vector<wxTreeItemId> entries;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = from.GetFirstChild(from.GetRootItem(), cookie); c.IsOk();
+       c = from.GetNextChild(from.GetRootItem(), cookie))
+    entries.push_back(c);
+  for (const wxTreeItemId& e : entries) MoveEntry(from, e, to, sorted, false);
+  TreeChanged();
+}
+
+void CResponseProfileDlg::UpDownIn(CMultiTree& tree, bool up) {
   const wxTreeItemId item = CaretOf(tree);
   const wxTreeItemId other =
       item.IsOk() ? (up ? tree.GetPrevSibling(item) : tree.GetNextSibling(item)) : wxTreeItemId();
@@ -606,6 +696,7 @@ void CResponseProfileDlg::FillCaptionList() {
 }
 
 void CResponseProfileDlg::MoveEverythingBack() {
+  if (m_illustratives) MoveEvery(*m_illustratives, *m_target, false);
   std::vector<wxTreeItemId> entries;
   wxTreeItemIdValue cookie;
   for (wxTreeItemId c = m_target->GetFirstChild(m_target->GetRootItem(), cookie); c.IsOk();
@@ -614,12 +705,17 @@ void CResponseProfileDlg::MoveEverythingBack() {
   for (const wxTreeItemId& e : entries) MoveEntry(*m_target, e, *m_source, true, false);
 }
 
-void CResponseProfileDlg::PutProfile(const CProfil& profile) {
+void CResponseProfileDlg::PutProfiles(const CProfil& active, const CProfil* illustrative) {
   MoveEverythingBack();
+  PutItems(active, *m_target);
+  if (illustrative && m_illustratives) PutItems(*illustrative, *m_illustratives);
+}
+
+void CResponseProfileDlg::PutItems(const CProfil& profile, CMultiTree& tree) {
   for (int i = 0; i < profile.GetCount(); ++i) {
     if (profile.IsEmptyItem(i)) {
-      m_target->AppendItem(m_target->GetRootItem(), "-", kBlankImage, kBlankImage,
-                           new SEntry(kBlank));
+      if (!m_analysis)
+        tree.AppendItem(tree.GetRootItem(), "-", kBlankImage, kBlankImage, new SEntry(kBlank));
       continue;
     }
     const CQuestionAna* question = profile.GetItemQuestionAt(i);
@@ -642,7 +738,7 @@ void CResponseProfileDlg::PutProfile(const CProfil& profile) {
         response.m_underline = wanted->m_underline;
         response.m_shaded = wanted->m_shaded;
         response.m_count = wanted->m_count;
-        MoveResponse(*m_source, r, *m_target, false, false);
+        MoveResponse(*m_source, r, tree, false, false);
         break;
       }
       if (!FindQuestionEntry(*m_source, index).IsOk()) break;  // its last response went
@@ -650,45 +746,53 @@ void CResponseProfileDlg::PutProfile(const CProfil& profile) {
   }
 }
 
-bool CResponseProfileDlg::BuildProfile(CProfil& out) {
-  for (std::size_t i = 0; i < m_entries.size(); ++i)
-    if (static_cast<int>(i) != m_position && m_entries[i].second == m_caption) {
-      AfxMessageBox(DlgStr(kStrUsedName), MB_OK | MB_ICONEXCLAMATION);
-      return false;
-    }
+bool CResponseProfileDlg::BuildFrom(CMultiTree& tree, CProfil& out, bool& question) {
   out.Clear();
-  bool question = false;
+  question = false;
   wxTreeItemIdValue cookie, inner;
-  for (wxTreeItemId c = m_target->GetFirstChild(m_target->GetRootItem(), cookie); c.IsOk();
-       c = m_target->GetNextChild(m_target->GetRootItem(), cookie)) {
+  for (wxTreeItemId c = tree.GetFirstChild(tree.GetRootItem(), cookie); c.IsOk();
+       c = tree.GetNextChild(tree.GetRootItem(), cookie)) {
     const int value = ValueOf(c);
     if (value == kBlank) {
       out.AddEmptyItem();
       continue;
     }
     Responses responses;
-    for (wxTreeItemId r = m_target->GetFirstChild(c, inner); r.IsOk();
-         r = m_target->GetNextChild(c, inner))
+    for (wxTreeItemId r = tree.GetFirstChild(c, inner); r.IsOk(); r = tree.GetNextChild(c, inner))
       responses.push_back(
           std::make_unique<CModaliteAna>(*m_pool[static_cast<std::size_t>(-ValueOf(r))]));
     out.AddItem(m_study.GetQuestionAt(value), responses);
     question = true;
-  }
-  if (!question) {
-    AfxMessageBox(DlgStr(kStrOneItem), MB_OK | MB_ICONEXCLAMATION);
-    return false;
   }
   out.m_name = m_caption;
   out.m_id = m_currentId;
   return true;
 }
 
+bool CResponseProfileDlg::BuildProfiles(CProfil& active, CProfil& illustrative) {
+  for (std::size_t i = 0; i < m_entries.size(); ++i)
+    if (static_cast<int>(i) != m_position && m_entries[i].second == m_caption) {
+      AfxMessageBox(DlgStr(kStrUsedName), MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+  bool question = false;
+  BuildFrom(*m_target, active, question);
+  if (!question) {
+    AfxMessageBox(DlgStr(kStrOneItem), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  bool any = false;
+  if (m_illustratives) BuildFrom(*m_illustratives, illustrative, any);  // it may be empty
+  return true;
+}
+
 bool CResponseProfileDlg::Save() {
-  CProfil built;
-  if (!BuildProfile(built)) return false;
+  CProfil built, illustrative;
+  if (!BuildProfiles(built, illustrative)) return false;
   std::int32_t id = m_currentId;
   std::string error;
-  if (!m_store.save || !m_store.save(id, m_caption, built.ToString(m_study), error)) {
+  if (!m_store.save || !m_store.save(id, m_caption, built.ToString(m_study),
+                                     m_analysis ? illustrative.ToString(m_study) : "", error)) {
     ShowError(error);
     return false;
   }
@@ -748,10 +852,11 @@ void CResponseProfileDlg::SelectEntry(int position) {
   }
   for (const auto& e : stored)
     if (e.id == m_currentId) {
-      CProfil read;
+      CProfil read, readIllustrative;
       read.FromString(m_study, e.text);
+      if (m_analysis) readIllustrative.FromString(m_study, e.second);
       m_caption = e.name;
-      PutProfile(read);
+      PutProfiles(read, m_analysis ? &readIllustrative : nullptr);
       m_modified = false;
       return;
     }
@@ -829,12 +934,13 @@ void CResponseProfileDlg::OnTreeKey(wxKeyEvent& event, bool target) {
     }
     const std::pair<int, int> flags[] = {
         {'B', IDC_BOLD}, {'I', IDC_ITALIC}, {'S', IDC_SHADED}, {'U', IDC_UNDERLINE}};
-    for (const auto& [letter, id] : flags)
-      if (event.GetKeyCode() == letter || event.GetKeyCode() == letter + 32) {
-        if (auto* box = Item<wxCheckBox>(id)) box->SetValue(!box->GetValue());
-        ApplyFlag(id);
-        return;
-      }
+    if (!m_analysis)
+      for (const auto& [letter, id] : flags)
+        if (event.GetKeyCode() == letter || event.GetKeyCode() == letter + 32) {
+          if (auto* box = Item<wxCheckBox>(id)) box->SetValue(!box->GetValue());
+          ApplyFlag(id);
+          return;
+        }
   }
   (void)target;
   event.Skip();
@@ -842,7 +948,8 @@ void CResponseProfileDlg::OnTreeKey(wxKeyEvent& event, bool target) {
 
 bool CResponseProfileDlg::OnInitDialog() {
   for (int i = 0; i < m_study.GetQuestionCount(); ++i)
-    if (m_study.GetQuestionAt(i)->IsClosed()) {
+    if (m_study.GetQuestionAt(i)->IsClosed() &&
+        (!m_analysis || m_study.GetQuestionLevelIndex(*m_study.GetQuestionAt(i)) == 0)) {
       const wxTreeItemId entry = AddQuestionEntry(*m_source, {}, false, i);
       m_source->SetItemHasChildren(entry, true);
     }
@@ -854,35 +961,40 @@ bool CResponseProfileDlg::OnInitDialog() {
     e.Skip();
     ShowFlags();
   });
-  for (CMultiTree* tree : {m_source, m_target}) {
+  for (CMultiTree* tree : {m_source, m_target, m_illustratives}) {
+    if (!tree) continue;
     const bool target = tree == m_target;
     tree->Bind(wxEVT_KEY_DOWN, [this, target](wxKeyEvent& e) { OnTreeKey(e, target); });
   }
   // The context menu of the target, on the entry under the click.
-  m_target->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& e) {
-    const wxTreeItemId under = e.GetItem();
-    wxMenu menu;
-    const unsigned commands[] = {kSortByFrequency, kSortByOrder,    kSortAlphabetic, kRemoveZero,
-                                 kRemoveDontKnow,  kRemoveNotAsked, kAddDontKnow,    kAddNotAsked};
-    for (std::size_t i = 0; i < std::size(commands); ++i)
-      menu.Append(static_cast<int>(commands[i]),
-                  wxString::FromUTF8(DlgStr(kStrMenuFirst + static_cast<unsigned>(i))));
-    const int chosen = m_target->GetPopupMenuSelectionFromUser(menu);
-    if (chosen != wxID_NONE) RunMenuCommand(static_cast<unsigned>(chosen), under);
-  });
+  if (!m_analysis)
+    m_target->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& e) {
+      const wxTreeItemId under = e.GetItem();
+      wxMenu menu;
+      const unsigned commands[] = {kSortByFrequency, kSortByOrder,    kSortAlphabetic,
+                                   kRemoveZero,      kRemoveDontKnow, kRemoveNotAsked,
+                                   kAddDontKnow,     kAddNotAsked};
+      for (std::size_t i = 0; i < std::size(commands); ++i)
+        menu.Append(static_cast<int>(commands[i]),
+                    wxString::FromUTF8(DlgStr(kStrMenuFirst + static_cast<unsigned>(i))));
+      const int chosen = m_target->GetPopupMenuSelectionFromUser(menu);
+      if (chosen != wxID_NONE) RunMenuCommand(static_cast<unsigned>(chosen), under);
+    });
   FillCaptionList();
   const bool result = CDialog::OnInitDialog();
   int stored = -1;
   for (std::size_t i = 1; i < m_entries.size(); ++i)
     if (m_entries[i].first == m_profile.m_id) stored = static_cast<int>(i);
+  const CProfil active = m_profile, second = m_illustrative;
+  const CProfil* illustrative = m_analysis ? &second : nullptr;
   if (m_entries.empty()) {
-    PutProfile(m_profile);
+    PutProfiles(active, illustrative);
   } else if (stored > 0) {
     SelectEntry(stored);
   } else {
     SelectEntry(0);
     m_currentId = -1;
-    PutProfile(m_profile);
+    PutProfiles(active, illustrative);
   }
   m_modified = false;
   return result;
@@ -920,9 +1032,10 @@ void CResponseProfileDlg::OnOK() {
       SelectEntry(0);  // "{None}": the trees stay as they are
     }
   }
-  CProfil built;
-  if (!BuildProfile(built)) return;
+  CProfil built, illustrative;
+  if (!BuildProfiles(built, illustrative)) return;
   m_profile = built;
+  if (m_analysis) m_illustrative = illustrative;
   EndDialog(IDOK);
 }
 

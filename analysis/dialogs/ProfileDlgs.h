@@ -35,10 +35,11 @@ struct SProfileStore {
   struct SEntry {
     std::int32_t id = 0;
     std::string name, text;
+    std::string second;  // the illustrative profile of an analysis profile
   };
   std::function<bool(std::vector<SEntry>& entries, std::string& error)> list;  // without "{None}"
   std::function<bool(std::int32_t& id, const std::string& name, const std::string& text,
-                     std::string& error)>
+                     const std::string& second, std::string& error)>
       save;
   std::function<bool(std::int32_t id, std::string& error)> remove;
 };
@@ -63,7 +64,14 @@ class CResponseProfileDlg : public platform::ui::CDialog {
     IDC_BOLD = 1023,
     IDC_ITALIC = 1024,
     IDC_UNDERLINE = 1025,
-    IDC_SHADED = 1020
+    IDC_SHADED = 1020,
+    IDC_ILLUSTRATIVES = 1038,
+    IDC_TO_ILLUSTRATIVES = 1013,
+    IDC_FROM_ILLUSTRATIVES = 1016,
+    IDC_ALL_TO_ILLUSTRATIVES = 1014,
+    IDC_ALL_FROM_ILLUSTRATIVES = 1017,
+    IDC_ILLUSTRATIVES_UP = 1003,
+    IDC_ILLUSTRATIVES_DOWN = 1004
   };
   // The target's context menu (276).
   enum : unsigned {
@@ -97,13 +105,26 @@ class CResponseProfileDlg : public platform::ui::CDialog {
   void RunMenuCommand(unsigned command, const wxTreeItemId& under);
 
  protected:
+  // The analysis profiles' form (217): actives and illustratives of interview-level questions.
+  CResponseProfileDlg(CEtude& study, const CProfil& active, const CProfil& illustrative,
+                      SProfileStore store, wxWindow* parent);
   bool OnInitDialog() override;
   void OnOK() override;
   wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
                                 wxWindow* parent) override;
 
+  bool m_analysis = false;
+  CProfil m_illustrative;
+  platform::ui::CMultiTree* m_illustratives = nullptr;
+
  private:
   struct SEntry;
+  void MapButtons();
+  void MoveCaret(platform::ui::CMultiTree& from, platform::ui::CMultiTree& to, bool sorted);
+  void MoveEvery(platform::ui::CMultiTree& from, platform::ui::CMultiTree& to, bool sorted);
+  void UpDownIn(platform::ui::CMultiTree& tree, bool up);
+  void PutItems(const CProfil& profile, platform::ui::CMultiTree& tree);
+  bool BuildFrom(platform::ui::CMultiTree& tree, CProfil& out, bool& question);
   wxTreeItemId AddQuestionEntry(platform::ui::CMultiTree& tree, const wxTreeItemId& after,
                                 bool first, int question);
   void LoadResponses(const wxTreeItemId& questionEntry);
@@ -118,7 +139,6 @@ class CResponseProfileDlg : public platform::ui::CDialog {
   bool Available(int question) const;
   void MoveSelected(bool toTarget);
   void MoveAll(bool toTarget);
-  void UpDown(bool up);
   void InsertBlank();
   void RemoveSpecial(std::int32_t code);
   void AddSpecial(std::int32_t code);
@@ -129,11 +149,11 @@ class CResponseProfileDlg : public platform::ui::CDialog {
   void TreeChanged();
 
   void FillCaptionList();
-  void PutProfile(const CProfil& profile);
+  void PutProfiles(const CProfil& active, const CProfil* illustrative);
   void MoveEverythingBack();
   bool AskSave();  // false: stop (Cancel, or a failed save)
   bool Save();
-  bool BuildProfile(CProfil& out);
+  bool BuildProfiles(CProfil& active, CProfil& illustrative);
   void SelectEntry(int position);
   void OnCaptionChosen();
   void OnNew();
@@ -157,6 +177,23 @@ class CResponseProfileDlg : public platform::ui::CDialog {
   platform::ui::CMultiTree* m_target = nullptr;
   std::vector<std::unique_ptr<CUtilArbre>> m_images;
   std::map<int, std::unique_ptr<wxFont>> m_fonts;
+};
+
+// CAnalysisProfileDlg: dialog 217, "Profiles": the active and illustrative
+// responses of a factorial analysis, a classification or a typology, from the
+// closed questions of the interviews' level; no blanks and no flags, moves of
+// the caret entry.
+class CAnalysisProfileDlg : public CResponseProfileDlg {
+ public:
+  enum { IDD = 217 };
+  CAnalysisProfileDlg(CEtude& study, const CProfil& active, const CProfil& illustrative,
+                      SProfileStore store, wxWindow* parent)
+      : CResponseProfileDlg(study, active, illustrative, std::move(store), parent) {}
+  void GetProfiles(CProfil& active, CProfil& illustrative) const {
+    active = GetProfile();
+    illustrative = m_illustrative;
+  }
+  platform::ui::CMultiTree* Illustratives() const { return m_illustratives; }
 };
 
 }  // namespace zizuzoz

@@ -31,6 +31,7 @@ struct SResponseSelection {
 // Dialog 180 "Profiles" (closed) and its numeric form: the profile edited in place.
 struct SProfileRequest {
   CProfil* profile = nullptr;
+  CProfil* illustrative = nullptr;  // the analysis profiles' second list (217, 229)
   bool numeric = false;
   std::int32_t level = 0;
 };

@@ -1,4 +1,5 @@
 #include "analysis/mvwindows/TypologieView.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/spinbutt.h>
@@ -16,7 +17,6 @@
 #include "analysis/shell/InputDlg.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
-#include "analysis/study/WindowTexts.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
@@ -32,8 +32,8 @@ class CResultData : public wxTreeItemData {
 
 }  // namespace
 
-CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const void* owner,
-                               SViewServices services, AddQuestion addQuestion)
+CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const void* owner, SViewServices services,
+                               AddQuestion addQuestion)
     : wxPanel(parent, wxID_ANY),
       m_study(study),
       m_owner(owner),
@@ -45,17 +45,15 @@ CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const 
   new wxStaticText(this, kActiveCount, "0", wxPoint(130, 16), wxSize(40, -1));
   new wxStaticText(this, kIllustrativeCount, "0", wxPoint(180, 16), wxSize(40, -1));
   new wxButton(this, kInterviews, WindowText(63702), wxPoint(10, 46));
-  new wxStaticText(this, kActiveInterviews, wxString::Format("%d", study.GetInterviewCount()),
-                   wxPoint(130, 52), wxSize(40, -1));
+  new wxStaticText(this, kActiveInterviews, wxString::Format("%d", study.GetInterviewCount()), wxPoint(130, 52),
+                   wxSize(40, -1));
   new wxStaticText(this, kIllustrativeInterviews, "0", wxPoint(180, 52), wxSize(40, -1));
   new wxStaticText(this, wxID_ANY, WindowText(63707), wxPoint(240, 16));
   m_groups = new wxTextCtrl(this, kGroups, "5", wxPoint(370, 10), wxSize(50, -1));
   auto* spin = new wxSpinButton(this, kSpin, wxPoint(422, 10), wxSize(-1, m_groups->GetSize().y));
   spin->SetRange(2, 30);
   spin->SetValue(5);
-  spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) {
-    m_groups->ChangeValue(wxString::Format("%d", e.GetPosition()));
-  });
+  spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { m_groups->ChangeValue(wxString::Format("%d", e.GetPosition())); });
   new wxButton(this, kOptions, WindowText(63701), wxPoint(240, 46));
   new wxButton(this, kRecalculate, WindowText(63700), wxPoint(360, 46));
   new wxButton(this, kGenerate, WindowText(63733), wxPoint(480, 46));
@@ -63,23 +61,17 @@ CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const 
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
   SetResultImages(*m_tree, 4);
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelection(); }, kSelection);
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOptions(); }, kOptions);
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { OnInterviews(); }, kInterviews);
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { Generate(); }, kGenerate);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelection(); }, kSelection);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOptions(); }, kOptions);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInterviews(); }, kInterviews);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Generate(); }, kGenerate);
   GreyUnbuiltButtons(*this, m_services,
                      {{kSelection, m_run.m_kind == 0 ? kClosedProfiles : kNumericProfiles},
                       {kInterviews, kInterviewDialog},
                       {kOptions, kOptionsDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
-    if (auto* data = dynamic_cast<CResultData*>(m_tree->GetItemData(e.GetItem())))
-      OpenResult(data->index);
+    if (auto* data = dynamic_cast<CResultData*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     const wxSize c = GetClientSize();
@@ -91,28 +83,27 @@ CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const 
 void CTypologieView::ShowCounts() {
   const bool closed = m_run.m_kind == 0;
   const int active = closed ? m_run.m_active.SumItemCounts() : m_run.m_active.GetCount();
-  const int illustrative =
-      closed ? m_run.m_illustrative.SumItemCounts() : m_run.m_illustrative.GetCount();
-  if (auto* t = dynamic_cast<wxStaticText*>(FindWindow(kActiveCount)))
-    t->SetLabel(wxString::Format("%d", active));
+  const int illustrative = closed ? m_run.m_illustrative.SumItemCounts() : m_run.m_illustrative.GetCount();
+  if (auto* t = dynamic_cast<wxStaticText*>(FindWindow(kActiveCount))) t->SetLabel(wxString::Format("%d", active));
   if (auto* t = dynamic_cast<wxStaticText*>(FindWindow(kIllustrativeCount)))
     t->SetLabel(wxString::Format("%d", illustrative));
 }
 
 void CTypologieView::OnSelection() {
-  CProfil edited(m_run.m_active);
+  CProfil edited(m_run.m_active), illustrative(m_run.m_illustrative);
   SProfileRequest request;
   request.profile = &edited;
+  request.illustrative = &illustrative;
   request.numeric = m_run.m_kind != 0;
   const int dialog = m_run.m_kind == 0 ? kClosedProfiles : kNumericProfiles;
   if (!m_services.runModal || m_services.runModal(dialog, this, &request) != IDOK) return;
   m_run.m_active = edited;
+  m_run.m_illustrative = illustrative;
   ShowCounts();
 }
 
 void CTypologieView::OnInterviews() {
-  std::vector<std::int32_t> active = m_run.m_activeInterviews,
-                            illustrative = m_run.m_illustrativeInterviews;
+  std::vector<std::int32_t> active = m_run.m_activeInterviews, illustrative = m_run.m_illustrativeInterviews;
   SInterviewRequest request{&active, &illustrative};
   if (!m_services.runModal || m_services.runModal(kInterviewDialog, this, &request) != IDOK) return;
   m_run.m_activeInterviews = std::move(active);
@@ -158,13 +149,12 @@ void CTypologieView::Recalculate() {
     return;
   }
   for (std::size_t i = 0; i < m_run.Tables().size(); ++i)
-    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run.Tables()[i]->m_title),
-                       kResultTable, kResultTable, new CResultData(static_cast<int>(i)));
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run.Tables()[i]->m_title), kResultTable, kResultTable,
+                       new CResultData(static_cast<int>(i)));
 }
 
 void CTypologieView::OpenResult(int index) {
-  if (index < 0 || index >= static_cast<int>(m_run.Tables().size()) || !m_services.showTableau)
-    return;
+  if (index < 0 || index >= static_cast<int>(m_run.Tables().size()) || !m_services.showTableau) return;
   auto table = std::make_unique<CTableau>(*m_run.Tables()[static_cast<std::size_t>(index)]);
   table->m_ownedByWindow = 0;
   table->m_owner = const_cast<void*>(m_owner);

@@ -33,32 +33,16 @@ struct STypologyOptions {
 
 class CTypologieView : public wxPanel {
  public:
-  enum : int {
-    kSelection = 1006,
-    kInterviews = 1118,
-    kRecalculate = 1084,
-    kOptions = 1136,
-    kGenerate = 1159,
-    kGroups = 1005,
-    kSpin = 1121,
-    kTree = 1036,
-    kActiveCount = 1113,
-    kIllustrativeCount = 1114,
-    kActiveInterviews = 1115,
-    kIllustrativeInterviews = 1116
-  };
+  enum : int { kSelection = 1006, kInterviews = 1118, kRecalculate = 1084, kOptions = 1136, kGenerate = 1159,
+               kGroups = 1005, kSpin = 1121, kTree = 1036, kActiveCount = 1113, kIllustrativeCount = 1114,
+               kActiveInterviews = 1115, kIllustrativeInterviews = 1116 };
   // The profiles of responses (217) or of numeric questions (229), as the factorial analyses.
-  enum : int {
-    kClosedProfiles = 217,
-    kNumericProfiles = 229,
-    kInterviewDialog = 218,
-    kOptionsDialog = 230
-  };
+  enum : int { kClosedProfiles = 217, kNumericProfiles = 229, kInterviewDialog = 218, kOptionsDialog = 230 };
   // Adds a generated question to the study and its tree.
   using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
 
-  CTypologieView(wxWindow* parent, CEtude& study, int kind, const void* owner,
-                 SViewServices services, AddQuestion addQuestion);
+  CTypologieView(wxWindow* parent, CEtude& study, int kind, const void* owner, SViewServices services,
+                 AddQuestion addQuestion);
 
   void Recalculate();
   void Generate();

@@ -1,7 +1,5 @@
 #include "analysis/study/Etude.h"
 
-#include <cstdio>
-
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/study/Settings.h"
@@ -11,6 +9,8 @@
 #include "platform/profile/PrivateProfile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+
+#include <cstdio>
 
 namespace zizuzoz {
 
@@ -27,12 +27,10 @@ struct CalculRow {
   bool selected;
 };
 
-std::unique_ptr<std::vector<std::unique_ptr<CCalcul>>> BuildList(
-    std::initializer_list<CalculRow> rows) {
+std::unique_ptr<std::vector<std::unique_ptr<CCalcul>>> BuildList(std::initializer_list<CalculRow> rows) {
   auto list = std::make_unique<std::vector<std::unique_ptr<CCalcul>>>();
   for (const CalculRow& r : rows)
-    list->push_back(
-        std::make_unique<CCalcul>(platform::strings::LoadString(r.id), r.code, r.selected));
+    list->push_back(std::make_unique<CCalcul>(platform::strings::LoadString(r.id), r.code, r.selected));
   return list;
 }
 
@@ -71,19 +69,14 @@ void CEtudeBase::GetQuestionKind(int index, int& kind, int& listFlag) const {
     switch (q.GetTypeQuestion()) {
       case 1:
       case 6:
-      case 7:
-        listFlag = q.m_multiple ? 1 : 0;
-        break;
-      case 3:
-        kind = 2;
-        break;
+      case 7: listFlag = q.m_multiple ? 1 : 0; break;
+      case 3: kind = 2; break;
       // An open question of typed-in numbers reads as a list.
       case 4:
         kind = 1;
         listFlag = q.m_openFlag ? 1 : 0;
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (q.GetTypeElement() == nuv::kElementLoop) {
     listFlag = 1;
@@ -143,8 +136,9 @@ bool CEtude::Load() {
     m_errorText = "No survey database";
     return false;
   }
-  if (!source->Open() || !source->Load(m_languages, m_questions, m_levels, m_versions,
-                                       m_questionClasses, m_questionnaireLanguage, m_fileVersion)) {
+  if (!source->Open() ||
+      !source->Load(m_languages, m_questions, m_levels, m_versions, m_questionClasses, m_questionnaireLanguage,
+                    m_fileVersion)) {
     m_errorText = source->GetErrorText();
     return false;
   }
@@ -157,8 +151,7 @@ bool CEtude::Load() {
   // read: the interview level's failure fails the load with its reason.
   std::string error;
   if (m_levels.empty() || !m_levels[0]->Load(*this, 0, error)) {
-    m_errorText =
-        m_levels.empty() ? std::string("The questionnaire has no interview level") : error;
+    m_errorText = m_levels.empty() ? std::string("The questionnaire has no interview level") : error;
     return false;
   }
   m_interviewCount = m_levels[0]->GetRecordCount();
@@ -170,9 +163,7 @@ bool CEtude::Load() {
 
 std::string CEtude::GetLibraryPath() {
   if (m_libraryPath.empty())
-    m_libraryPath =
-        platform::profile::GetPrivateProfileString("Bibliotheque", "Chemin", "", "Nuvra.ini")
-            .substr(0, 255);
+    m_libraryPath = platform::profile::GetPrivateProfileString("Bibliotheque", "Chemin", "", "Nuvra.ini").substr(0, 255);
   return m_libraryPath;
 }
 
@@ -210,66 +201,35 @@ void CEtude::RefreshInterviewNames() {
 
 void CEtude::BuildCountCalculations() {
   if (m_countCalculations) return;
-  m_countCalculations = BuildList({{63365, 0, true},
-                                   {63309, 1, true},
-                                   {63367, 2, false},
-                                   {63368, 4, false},
-                                   {63369, 3, false},
-                                   {63370, 5, false},
-                                   {63371, 6, false},
-                                   {63372, 7, false},
-                                   {63434, 8, true},
-                                   {63238, 9, true}});
+  m_countCalculations = BuildList({{63365, 0, true}, {63309, 1, true}, {63367, 2, false}, {63368, 4, false},
+                                   {63369, 3, false}, {63370, 5, false}, {63371, 6, false}, {63372, 7, false},
+                                   {63434, 8, true}, {63238, 9, true}});
 }
 
 void CEtude::BuildCrossCalculations() {
   if (m_crossCalculations) return;
-  m_crossCalculations = BuildList({{63365, 0, true},
-                                   {63373, 1, true},
-                                   {63374, 2, false},
-                                   {63375, 3, false},
-                                   {63355, 4, false},
-                                   {63162, 6, false},
-                                   {63484, 7, false}});
+  m_crossCalculations = BuildList({{63365, 0, true}, {63373, 1, true}, {63374, 2, false}, {63375, 3, false},
+                                   {63355, 4, false}, {63162, 6, false}, {63484, 7, false}});
 }
 
 void CEtude::BuildStatisticsCalculations() {
   if (m_statisticsCalculations) return;
-  m_statisticsCalculations = BuildList({{63237, 0, true},
-                                        {63321, 1, true},
-                                        {63376, 2, false},
-                                        {63377, 3, false},
-                                        {63378, 4, false},
-                                        {63379, 5, false},
-                                        {63380, 6, false},
-                                        {63381, 7, false},
-                                        {63382, 8, false},
-                                        {63383, 9, false},
-                                        {63384, 10, false},
-                                        {63385, 11, false},
-                                        {63386, 12, false},
-                                        {63387, 13, false}});
+  m_statisticsCalculations =
+      BuildList({{63237, 0, true}, {63321, 1, true}, {63376, 2, false}, {63377, 3, false}, {63378, 4, false},
+                 {63379, 5, false}, {63380, 6, false}, {63381, 7, false}, {63382, 8, false}, {63383, 9, false},
+                 {63384, 10, false}, {63385, 11, false}, {63386, 12, false}, {63387, 13, false}});
 }
 
 void CEtude::BuildCrossStatisticsCalculations() {
   if (m_crossStatisticsCalculations) return;
-  m_crossStatisticsCalculations = BuildList({{63237, 0, true},
-                                             {63321, 1, true},
-                                             {63376, 2, false},
-                                             {63377, 3, false},
-                                             {63378, 4, false},
-                                             {63379, 5, false},
-                                             {63380, 6, false},
-                                             {63381, 7, false},
-                                             {63382, 8, false},
-                                             {63383, 9, false},
-                                             {63355, 10, false}});
+  m_crossStatisticsCalculations =
+      BuildList({{63237, 0, true}, {63321, 1, true}, {63376, 2, false}, {63377, 3, false}, {63378, 4, false},
+                 {63379, 5, false}, {63380, 6, false}, {63381, 7, false}, {63382, 8, false}, {63383, 9, false},
+                 {63355, 10, false}});
 }
 
-void CEtude::CopyEntries(const CalculList& list, std::initializer_list<int> entries,
-                         CalculList& out) {
-  for (int i : entries)
-    out.push_back(std::make_unique<CCalcul>(*list[static_cast<std::size_t>(i)]));
+void CEtude::CopyEntries(const CalculList& list, std::initializer_list<int> entries, CalculList& out) {
+  for (int i : entries) out.push_back(std::make_unique<CCalcul>(*list[static_cast<std::size_t>(i)]));
 }
 
 void CEtude::GetCountCalculations(CalculList& out) {
@@ -350,8 +310,8 @@ void CEtude::DeleteTotalModalites() {
   m_total2.reset();
 }
 
-void CEtude::RememberResponseChoices(CQuestionAna& question,
-                                     const std::vector<std::unique_ptr<CLigne>>& lines, int which) {
+void CEtude::RememberResponseChoices(CQuestionAna& question, const std::vector<std::unique_ptr<CLigne>>& lines,
+                                     int which) {
   int index = 0;
   if (!FindQuestionIndex(&question, index)) return;
   auto takeFlags = [](CModaliteAna& r, const CLigne& line) {
@@ -402,8 +362,7 @@ bool CEtude::LoadSubPopulations() {
 
 void CEtude::GetSubPopulationNames(std::vector<std::unique_ptr<CIdName>>& out) {
   LoadSubPopulations();
-  for (const auto& s : m_subPopulations)
-    out.push_back(std::make_unique<CIdName>(s->m_code, s->m_name));
+  for (const auto& s : m_subPopulations) out.push_back(std::make_unique<CIdName>(s->m_code, s->m_name));
 }
 
 bool CEtude::FindSubPopulation(std::int32_t code, CChampEtude& out) {
@@ -525,9 +484,7 @@ CQuestionAna* CEtude::FindQuestionByName(const std::string& name) const {
   return FindQuestionIndexByName(name, index) ? GetQuestionAt(index) : nullptr;
 }
 
-bool CEtude::QuestionNameExists(const std::string& name) const {
-  return FindQuestionByName(name) != nullptr;
-}
+bool CEtude::QuestionNameExists(const std::string& name) const { return FindQuestionByName(name) != nullptr; }
 
 bool CEtude::QuestionNameTaken(const std::string& name, const CQuestionAna* question) const {
   for (const auto& q : m_questions)
@@ -535,15 +492,13 @@ bool CEtude::QuestionNameTaken(const std::string& name, const CQuestionAna* ques
   return false;
 }
 
-bool CEtude::RecodeNameClashes(const std::string& recodeName, std::int32_t code,
-                               std::int32_t recodeId) const {
+bool CEtude::RecodeNameClashes(const std::string& recodeName, std::int32_t code, std::int32_t recodeId) const {
   for (const auto& q : m_questions) {
     if (q->GetCodeQuestion() != code || q->m_regroupingCode != 0 || !q->IsClosed()) continue;
     std::string derived = q->GetValueCount() > 0 ? q->GetShortcut() + " " + recodeName : recodeName;
     for (const auto& other : m_questions) {
       if (other->GetShortcut() != derived) continue;
-      bool ownEntry =
-          recodeId != 0 && other->m_regroupingCode == recodeId && other->GetCodeQuestion() == code;
+      bool ownEntry = recodeId != 0 && other->m_regroupingCode == recodeId && other->GetCodeQuestion() == code;
       if (!ownEntry) return true;
     }
   }
@@ -564,8 +519,7 @@ CQuestionAna* CEtude::FindParentQuestion(const CQuestionAna* question) const {
   int depth = question->GetLevel();
   for (int i = index - 1; i >= 0; --i) {
     CQuestionAna* q = GetQuestionAt(i);
-    if (q->GetLevel() == depth - 1)
-      return q->GetCodeQuestion() == question->GetCodeQuestion() ? q : nullptr;
+    if (q->GetLevel() == depth - 1) return q->GetCodeQuestion() == question->GetCodeQuestion() ? q : nullptr;
   }
   return nullptr;
 }
@@ -600,16 +554,14 @@ void CEtude::FindQuestionByKeys(std::int32_t code, const std::string& keys, std:
   CStaticTools::LireChaineSeparateurLong(keys, ';', values);
   for (int i = 0; i < GetQuestionCount(); ++i) {
     const CQuestionAna* q = GetQuestionAt(i);
-    if (q->GetCodeQuestion() == code && q->m_regroupingCode == recodeId &&
-        q->GetValues() == values) {
+    if (q->GetCodeQuestion() == code && q->m_regroupingCode == recodeId && q->GetValues() == values) {
       index = i;
       return;
     }
   }
 }
 
-CQuestionAna* CEtude::DecodeQuestionKeys(std::int32_t code, const std::string& keys,
-                                         std::int32_t recodeId) const {
+CQuestionAna* CEtude::DecodeQuestionKeys(std::int32_t code, const std::string& keys, std::int32_t recodeId) const {
   int index = -1;
   FindQuestionByKeys(code, keys, recodeId, index);
   return index >= 0 ? GetQuestionAt(index) : nullptr;
@@ -623,11 +575,9 @@ void CEtude::LoadResponseCounts(CQuestionAna& question) {
   for (std::int32_t r = 0; r < answers.GetRowCount(); ++r)
     for (std::int32_t c = 0; c < answers.GetColumnCount(); ++c) {
       std::int16_t cell = answers.GetAt(r, c);
-      if (cell >= 0 && static_cast<std::size_t>(cell) < counts.size())
-        ++counts[static_cast<std::size_t>(cell)];
+      if (cell >= 0 && static_cast<std::size_t>(cell) < counts.size()) ++counts[static_cast<std::size_t>(cell)];
     }
-  for (int i = 0; i < question.GetNbreModalite(); ++i)
-    question.ResponseAt(i).m_count = counts[static_cast<std::size_t>(i)];
+  for (int i = 0; i < question.GetNbreModalite(); ++i) question.ResponseAt(i).m_count = counts[static_cast<std::size_t>(i)];
   question.m_countsLoaded = true;
 }
 

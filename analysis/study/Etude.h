@@ -55,26 +55,16 @@ class CEtude : public CEtudeBase {
     return false;
   }
   // Deletes a recode's stored record; the data access supplies it.
-  virtual bool DeleteStoredRecode(std::int32_t id) {
-    (void)id;
-    return false;
-  }
-  virtual bool GetStyleList(std::vector<std::unique_ptr<CIdName>>& out) {
-    (void)out;
-    return false;
-  }
-  virtual bool ReadStyleText(std::int32_t id, std::string& text) {
-    (void)id, (void)text;
-    return false;
-  }
+  virtual bool DeleteStoredRecode(std::int32_t id) { (void)id; return false; }
+  virtual bool GetStyleList(std::vector<std::unique_ptr<CIdName>>& out) { (void)out; return false; }
+  virtual bool ReadStyleText(std::int32_t id, std::string& text) { (void)id, (void)text; return false; }
   // A message the definitions show (a stored profile not found); the application shows it.
   virtual void ShowMessage(const std::string& text) { (void)text; }
   // Answer codes that no response of the question carries were left out of
   // its answers: said once per question while the lists last (its name,
   // number and the first codes).
   void ReportUnknownCodes(const CQuestionAna& question, const std::vector<std::int32_t>& codes);
-  static std::string UnknownCodesText(const CQuestionAna& question,
-                                      const std::vector<std::int32_t>& codes);
+  static std::string UnknownCodesText(const CQuestionAna& question, const std::vector<std::int32_t>& codes);
 
   // Copies the start-up settings (caption type, significance) into the study.
   void CopyStartupSettings();
@@ -90,19 +80,14 @@ class CEtude : public CEtudeBase {
   // Interview names.
   void LoadInterviewNames();
   void RefreshInterviewNames();
-  std::string GetInterviewName(int index) const {
-    return m_interviewNames[static_cast<std::size_t>(index)];
-  }
+  std::string GetInterviewName(int index) const { return m_interviewNames[static_cast<std::size_t>(index)]; }
   int GetInterviewNameCount() const { return static_cast<int>(m_interviewNames.size()); }
 
   // Calculation lists: new copies appended to the caller's array.
   void GetCountCalculations(std::vector<std::unique_ptr<CCalcul>>& out);
   void GetCountCalculationsShort(std::vector<std::unique_ptr<CCalcul>>& out);
-  // The "Total" operations of evolved tables: Counts, Percentage, Weighting coefficient, Mention
-  // rate, Total.
-  void GetEvolvedTotalCalculations(std::vector<std::unique_ptr<CCalcul>>& out) {
-    GetCountCalculationsShort(out);
-  }
+  // The "Total" operations of evolved tables: Counts, Percentage, Weighting coefficient, Mention rate, Total.
+  void GetEvolvedTotalCalculations(std::vector<std::unique_ptr<CCalcul>>& out) { GetCountCalculationsShort(out); }
   void GetDefaultCalculations(std::vector<std::unique_ptr<CCalcul>>& out);
   void GetStatisticsCalculations(std::vector<std::unique_ptr<CCalcul>>& out);
   void GetCrossStatisticsCalculations(std::vector<std::unique_ptr<CCalcul>>& out);
@@ -114,11 +99,8 @@ class CEtude : public CEtudeBase {
   // "Total" responses and response choices.
   void CreateTotalModalites();
   void DeleteTotalModalites();
-  CModaliteAna* GetTotalModalite(int which) const {
-    return which == 0 ? m_total1.get() : m_total2.get();
-  }
-  void RememberResponseChoices(CQuestionAna& question,
-                               const std::vector<std::unique_ptr<CLigne>>& lines, int which);
+  CModaliteAna* GetTotalModalite(int which) const { return which == 0 ? m_total1.get() : m_total2.get(); }
+  void RememberResponseChoices(CQuestionAna& question, const std::vector<std::unique_ptr<CLigne>>& lines, int which);
 
   // Sub-populations and weightings, loaded on first use.
   bool LoadSubPopulations();
@@ -142,17 +124,14 @@ class CEtude : public CEtudeBase {
   CQuestionAna* FindQuestionByName(const std::string& name) const;
   bool QuestionNameExists(const std::string& name) const;
   bool QuestionNameTaken(const std::string& name, const CQuestionAna* question) const;
-  bool RecodeNameClashes(const std::string& recodeName, std::int32_t code,
-                         std::int32_t recodeId) const;
+  bool RecodeNameClashes(const std::string& recodeName, std::int32_t code, std::int32_t recodeId) const;
   int GetParentQuestionIndex(int index) const;
   CQuestionAna* FindParentQuestion(const CQuestionAna* question) const;
   CQuestionAna* FindSourceQuestion(const CQuestionAna* question) const;
-  static void EncodeQuestionKeys(const CQuestionAna* question, std::int32_t& code,
-                                 std::string& keys, std::int32_t& recodeId);
-  CQuestionAna* DecodeQuestionKeys(std::int32_t code, const std::string& keys,
-                                   std::int32_t recodeId) const;
-  void FindQuestionByKeys(std::int32_t code, const std::string& keys, std::int32_t recodeId,
-                          int& index) const;
+  static void EncodeQuestionKeys(const CQuestionAna* question, std::int32_t& code, std::string& keys,
+                                 std::int32_t& recodeId);
+  CQuestionAna* DecodeQuestionKeys(std::int32_t code, const std::string& keys, std::int32_t recodeId) const;
+  void FindQuestionByKeys(std::int32_t code, const std::string& keys, std::int32_t recodeId, int& index) const;
   std::int32_t NewId() { return ++m_idCounter; }
   void LoadResponseCounts(CQuestionAna& question);
   // The level index of a question (its level code looked up; 0 when unknown).
@@ -176,14 +155,12 @@ class CEtude : public CEtudeBase {
   void SetOrLessCaptions(CModalite& response, double bound, const std::string& unit) const;
   void SetMoreThanCaptions(CModalite& response, double bound, const std::string& unit) const;
   void SetOrMoreCaptions(CModalite& response, double bound, const std::string& unit) const;
-  void SetFromToCaptions(CModalite& response, double lower, double upper,
-                         const std::string& unit) const;
+  void SetFromToCaptions(CModalite& response, double lower, double upper, const std::string& unit) const;
   void SetBeforeCaptions(CModalite& response, const std::string& date) const;
   void SetOrBeforeCaptions(CModalite& response, const std::string& date) const;
   void SetAfterCaptions(CModalite& response, const std::string& date) const;
   void SetOrAfterCaptions(CModalite& response, const std::string& date) const;
-  void SetFromToTimeCaptions(CModalite& response, const std::string& first,
-                             const std::string& second) const;
+  void SetFromToTimeCaptions(CModalite& response, const std::string& first, const std::string& second) const;
 
   std::string m_databasePath;
   std::int32_t m_subPopulation = -1;
@@ -201,8 +178,7 @@ class CEtude : public CEtudeBase {
   void BuildStatisticsCalculations();
   void BuildCrossStatisticsCalculations();
   static void Remember(CalculList& list, const CalculList& chosen);
-  static void CopyEntries(const CalculList& list, std::initializer_list<int> entries,
-                          CalculList& out);
+  static void CopyEntries(const CalculList& list, std::initializer_list<int> entries, CalculList& out);
 
   ObArray<CQuestionAna> m_retired;
   std::string m_libraryPath;
@@ -214,7 +190,6 @@ class CEtude : public CEtudeBase {
   std::unique_ptr<CalculList> m_crossStatisticsCalculations;
   std::unique_ptr<CModaliteAna> m_total1;
   std::unique_ptr<CModaliteAna> m_total2;
-
  private:
   std::set<const CQuestionAna*> m_unknownCodesReported;
 };

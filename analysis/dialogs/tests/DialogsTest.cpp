@@ -39,6 +39,7 @@
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/TrisSignificatifsView.h"
+#include "analysis/mvwindows/TypologieView.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/shell/OptionsGenerales.h"
@@ -532,10 +533,10 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
       {32884, {{1151, false}, {1152, false}}},  // independence: Lines, Columns
       {32893,
        {{1055, false}, {1056, false}, {1184, true}, {1185, true}, {1084, true}}},  // significant
-                                                                                     // cross-tabs
-      {32847, {{1006, false}, {1118, true}, {1136, false}, {1084, true}}},           // typology
+                                                                                   // cross-tabs
+      {32847, {{1006, true}, {1118, true}, {1136, false}, {1084, true}}},          // typology
       {32863, {{1006, false}, {1118, true}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
-      {32848, {{1006, false}, {1118, true}, {1136, false}, {1120, true}}},  // classification
+      {32848, {{1006, true}, {1118, true}, {1136, false}, {1120, true}}},  // classification
       {32886,
        {{1006, true}, {1173, false}, {1118, true}, {1136, false}, {1084, true}}},  // regression
   };
@@ -1308,7 +1309,7 @@ TEST_F(Dialogs, ResponseProfileListNamesAndEqualCounts) {
     return true;
   };
   store.save = [&](std::int32_t& id, const std::string& name, const std::string& text,
-                   std::string&) {
+                   const std::string&, std::string&) {
     if (id <= 0) id = 6;
     memory.push_back({id, name, text});
     return true;
@@ -1398,4 +1399,85 @@ TEST_F(Dialogs, ResponseProfileListNamesAndEqualCounts) {
   EXPECT_EQ(second.GetProfile().GetCount(), 1);
   EXPECT_EQ(second.GetProfile().m_id, -1);
   EXPECT_EQ(second.GetProfile().m_name, "{None}");
+}
+
+// Selection... of the typology: the analysis profiles (217) with actives and
+// illustratives of the interviews' closed questions, moved by the caret entry;
+// both lists back in the run and kept in the survey's list of profiles.
+TEST_F(Dialogs, AnalysisProfilesOfTheTypology) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b && SelectInTree(s));
+  EXPECT_TRUE(SendCommand(Frame(), kTypologyCommand));
+  nuvtest::PumpRounds();
+  auto* view = dynamic_cast<CTypologieView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(view);
+  ASSERT_EQ(view->Run().m_kind, 0);
+  ASSERT_TRUE(view->FindWindow(CTypologieView::kSelection)->IsEnabled());
+  using D = CAnalysisProfileDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Profiles");
+        platform::ui::CMultiTree& source = *dialog.Source();
+        platform::ui::CMultiTree& actives = *dialog.Target();
+        platform::ui::CMultiTree& illustratives = *dialog.Illustratives();
+        // Only the interviews' closed questions, by their captions.
+        std::vector<std::string> offered;
+        for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+          const CQuestionAna& q = *m_app->GetQuestionAt(i);
+          if (q.IsClosed() && m_app->GetQuestionLevelIndex(q) == 0)
+            offered.push_back(q.GetDisplayCaption());
+        }
+        user.Click(D::IDC_ALL_TO_SOURCE);  // the run's start goes back
+        EXPECT_TRUE(TopTexts(actives).empty());
+        EXPECT_EQ(TopTexts(source), offered);
+        // The arrows without a caret entry do nothing.
+        user.Click(D::IDC_TO_ILLUSTRATIVES);
+        EXPECT_TRUE(TopTexts(illustratives).empty());
+        ClickEntry(source, FindChild(source, source.GetRootItem(), s->GetDisplayCaption()));
+        user.Click(D::IDC_TO_TARGET);
+        ClickEntry(source, FindChild(source, source.GetRootItem(), b->GetDisplayCaption()));
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        EXPECT_EQ(TopTexts(actives),
+                  (std::vector<std::string>{s->GetDisplayCaption(), b->GetDisplayCaption()}));
+        // B to the illustratives with its caret.
+        ClickEntry(actives, FindChild(actives, actives.GetRootItem(), b->GetDisplayCaption()));
+        user.Click(D::IDC_TO_ILLUSTRATIVES);
+        EXPECT_EQ(TopTexts(actives), std::vector<std::string>{s->GetDisplayCaption()});
+        EXPECT_EQ(TopTexts(illustratives), std::vector<std::string>{b->GetDisplayCaption()});
+        user.Click(D::IDC_NEW);
+        dialog.GotoDlgCtrl(D::IDC_CAPTION);
+        dialog.Item<wxComboBox>(D::IDC_CAPTION)->SelectAll();
+        user.Type("S actif, B illustratif");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-analysis-profiles.png");
+        nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*view, CTypologieView::kSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(view->Run().m_active.GetCount(), 1);
+  EXPECT_EQ(view->Run().m_active.GetItemQuestionAt(0), s);
+  ASSERT_EQ(view->Run().m_illustrative.GetCount(), 1);
+  EXPECT_EQ(view->Run().m_illustrative.GetItemQuestionAt(0), b);
+  EXPECT_EQ(view->Run().m_illustrative.GetItemResponseCount(0), b->GetNbreModalite());
+  // Stored with both lists: the next opening shows them again.
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.Item<wxComboBox>(D::IDC_CAPTION)->GetValue(), "S actif, B illustratif");
+        EXPECT_EQ(TopTexts(*dialog.Illustratives()),
+                  std::vector<std::string>{b->GetDisplayCaption()});
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*view, CTypologieView::kSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
