@@ -253,6 +253,16 @@ void CAnalyseApp::RegisterDialogs() {
     if (answer == IDOK) dialog.GetProfiles(*r.profile, *r.illustrative);
     return answer;
   });
+  // The numeric analyses' questions (229); a regression has no illustratives.
+  SetModalFactory(CNumericAnalysisProfileDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SProfileRequest*>(record);
+    if (!r.profile) return IDCANCEL;
+    CProfil none, &illustrative = r.illustrative ? *r.illustrative : none;
+    CNumericAnalysisProfileDlg dialog(*this, *r.profile, illustrative, ResponseProfileStore(true), parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) dialog.GetProfiles(*r.profile, illustrative);
+    return answer;
+  });
   // A definition dialog opens on the request's questions, or on the definition it edits.
   auto definition = [](platform::ui::CDialog& dialog, SDefinitionRequest& request, auto take) {
     const int answer = dialog.DoModal();
@@ -616,7 +626,7 @@ std::unique_ptr<CSourceReponses> CAnalyseApp::CreateResponseSource(bool useDataF
 
 void CAnalyseApp::ShowMessage(const std::string& text) { AfxMessageBox(text); }
 
-SProfileStore CAnalyseApp::ResponseProfileStore() {
+SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
   SProfileStore store;
   // Each operation opens the survey for its own short transaction.
   auto run = [this](const std::function<bool(platform::jet::Database&, std::string&)>& work,
@@ -629,6 +639,37 @@ SProfileStore CAnalyseApp::ResponseProfileStore() {
       return false;
     }
   };
+  if (numeric) {
+    // The numeric profiles: "code@keys@regrouping" references, active and illustrative.
+    store.list = [run](std::vector<SProfileStore::SEntry>& entries, std::string& error) {
+      return run(
+          [&](platform::jet::Database& db, std::string& e) {
+            std::vector<stx::NumericProfile> list;
+            if (!stx::GetNumericProfileList(db, list, e)) return false;
+            for (const auto& p : list)
+              entries.push_back({p.code, p.name, stx::JoinReferences(p.active), stx::JoinReferences(p.illustrative)});
+            return true;
+          },
+          error);
+    };
+    store.save = [run](std::int32_t& id, const std::string& name, const std::string& text,
+                       const std::string& second, std::string& error) {
+      return run(
+          [&](platform::jet::Database& db, std::string& e) {
+            stx::NumericProfile p{id, name, stx::SplitReferences(text), stx::SplitReferences(second)};
+            if (!stx::SaveNumericProfile(db, p, e)) return false;
+            id = p.code;
+            return true;
+          },
+          error);
+    };
+    store.remove = [run](std::int32_t id, std::string& error) {
+      return run([&](platform::jet::Database& db,
+                     std::string& e) { return stx::DeleteNumericProfile(db, id, e); },
+                 error);
+    };
+    return store;
+  }
   store.list = [run](std::vector<SProfileStore::SEntry>& entries, std::string& error) {
     return run(
         [&](platform::jet::Database& db, std::string& e) {
@@ -660,19 +701,17 @@ SProfileStore CAnalyseApp::ResponseProfileStore() {
 }
 
 bool CAnalyseApp::GetProfileList(bool numeric, std::vector<std::unique_ptr<CIdName>>& out) {
-  if (numeric) return false;
   std::vector<SProfileStore::SEntry> entries;
   std::string error;
-  if (!ResponseProfileStore().list(entries, error)) return false;
+  if (!ResponseProfileStore(numeric).list(entries, error)) return false;
   for (const auto& e : entries) out.push_back(std::make_unique<CIdName>(e.id, e.name));
   return true;
 }
 
 bool CAnalyseApp::ReadProfileText(bool numeric, std::int32_t id, std::string& text) {
-  if (numeric) return false;
   std::vector<SProfileStore::SEntry> entries;
   std::string error;
-  if (!ResponseProfileStore().list(entries, error)) return false;
+  if (!ResponseProfileStore(numeric).list(entries, error)) return false;
   for (const auto& e : entries)
     if (e.id == id) {
       text = e.text;

@@ -155,7 +155,7 @@ class CAnalyseApp : public CEtude {
   void CreateAnalysisTemplates();
   // The factories of the dialogs built.
   void RegisterDialogs();
-  SProfileStore ResponseProfileStore();
+  SProfileStore ResponseProfileStore(bool numeric = false);  // numeric: the numeric profiles
   SViewServices Services();
   std::unique_ptr<wxDocManager> m_docManager;
   std::vector<platform::ui::CMultiDocTemplate*> m_templates;  // the manager's

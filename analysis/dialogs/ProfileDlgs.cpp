@@ -82,41 +82,49 @@ wxTreeItemId CaretOf(CMultiTree& tree) {
   return wxTreeItemId(reinterpret_cast<void*>(tree.Model().Caret()));
 }
 
-platform::ui::CDialogTemplate AnalysisTemplate() {
+platform::ui::CDialogTemplate AnalysisTemplate(bool numeric) {
   using D = CResponseProfileDlg;
   auto button = [](int id, const char* text, int x, int y) {
     return platform::ui::CDialogControl{id, CtrlKind::Button, text, x, y, 24, 14};
   };
-  return {CAnalysisProfileDlg::IDD,
-          DlgStr(kStrProfiles),
-          470,
-          262,
-          false,
-          false,
-          {{IDC_STATIC, CtrlKind::Static, DlgStr(kStrCaption), 7, 9, 40, 9},
-           {D::IDC_CAPTION, CtrlKind::ComboBox, "", 50, 6, 200, 14},
-           {D::IDC_NEW, CtrlKind::Button, DlgStr(kStrNew), 260, 7, 60, 14},
-           {D::IDC_DELETE, CtrlKind::Button, DlgStr(kStrDelete), 326, 7, 60, 14},
-           {D::IDC_SOURCE, CtrlKind::Custom, "", 7, 40, 140, 198},
-           button(D::IDC_TO_TARGET, ">", 151, 60),
-           button(D::IDC_ALL_TO_TARGET, ">>", 151, 78),
-           button(D::IDC_TO_SOURCE, "<", 151, 104),
-           button(D::IDC_ALL_TO_SOURCE, "<<", 151, 122),
-           button(D::IDC_REMOVE_SPECIAL, "?", 151, 148),
-           {IDC_STATIC, CtrlKind::Static, DlgStr(kStrActiveColumn), 179, 28, 120, 9},
-           {D::IDC_TARGET, CtrlKind::Custom, "", 179, 40, 120, 198},
-           button(D::IDC_UP, "^", 303, 40),
-           button(D::IDC_DOWN, "v", 303, 58),
-           button(D::IDC_TO_ILLUSTRATIVES, ">", 303, 78),
-           button(D::IDC_ALL_TO_ILLUSTRATIVES, ">>", 303, 96),
-           button(D::IDC_FROM_ILLUSTRATIVES, "<", 303, 122),
-           button(D::IDC_ALL_FROM_ILLUSTRATIVES, "<<", 303, 140),
-           {IDC_STATIC, CtrlKind::Static, DlgStr(kStrIllustrativeColumn), 331, 28, 110, 9},
-           {D::IDC_ILLUSTRATIVES, CtrlKind::Custom, "", 331, 40, 110, 198},
-           button(D::IDC_ILLUSTRATIVES_UP, "^", 444, 40),
-           button(D::IDC_ILLUSTRATIVES_DOWN, "v", 444, 58),
-           {IDOK, CtrlKind::Button, DlgStr(kStrOk), 357, 244, 50, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 413, 244, 50, 14}}};
+  platform::ui::CDialogTemplate made{
+      numeric ? CNumericAnalysisProfileDlg::IDD : CAnalysisProfileDlg::IDD,
+      DlgStr(kStrProfiles),
+      470,
+      262,
+      false,
+      false,
+      {{IDC_STATIC, CtrlKind::Static, DlgStr(kStrCaption), 7, 9, 40, 9},
+       {D::IDC_CAPTION, CtrlKind::ComboBox, "", 50, 6, 200, 14},
+       {D::IDC_NEW, CtrlKind::Button, DlgStr(kStrNew), 260, 7, 60, 14},
+       {D::IDC_DELETE, CtrlKind::Button, DlgStr(kStrDelete), 326, 7, 60, 14},
+       {D::IDC_SOURCE, CtrlKind::Custom, "", 7, 40, 140, 198},
+       button(D::IDC_TO_TARGET, ">", 151, 60),
+       button(D::IDC_ALL_TO_TARGET, ">>", 151, 78),
+       button(D::IDC_TO_SOURCE, "<", 151, 104),
+       button(D::IDC_ALL_TO_SOURCE, "<<", 151, 122),
+       button(D::IDC_REMOVE_SPECIAL, "?", 151, 148),
+       {IDC_STATIC, CtrlKind::Static, DlgStr(kStrActiveColumn), 179, 28, 120, 9},
+       {D::IDC_TARGET, CtrlKind::Custom, "", 179, 40, 120, 198},
+       button(D::IDC_UP, "^", 303, 40),
+       button(D::IDC_DOWN, "v", 303, 58),
+       button(D::IDC_TO_ILLUSTRATIVES, ">", 303, 78),
+       button(D::IDC_ALL_TO_ILLUSTRATIVES, ">>", 303, 96),
+       button(D::IDC_FROM_ILLUSTRATIVES, "<", 303, 122),
+       button(D::IDC_ALL_FROM_ILLUSTRATIVES, "<<", 303, 140),
+       {IDC_STATIC, CtrlKind::Static, DlgStr(kStrIllustrativeColumn), 331, 28, 110, 9},
+       {D::IDC_ILLUSTRATIVES, CtrlKind::Custom, "", 331, 40, 110, 198},
+       button(D::IDC_ILLUSTRATIVES_UP, "^", 444, 40),
+       button(D::IDC_ILLUSTRATIVES_DOWN, "v", 444, 58),
+       {IDOK, CtrlKind::Button, DlgStr(kStrOk), 357, 244, 50, 14, platform::ui::kCtrlDefault},
+       {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 413, 244, 50, 14}}};
+  if (numeric)  // numeric questions have no special responses
+    made.controls.erase(std::remove_if(made.controls.begin(), made.controls.end(),
+                                       [](const platform::ui::CDialogControl& c) {
+                                         return c.id == D::IDC_REMOVE_SPECIAL;
+                                       }),
+                        made.controls.end());
+  return made;
 }
 
 std::string Folded(const std::string& text) {
@@ -146,9 +154,10 @@ CResponseProfileDlg::CResponseProfileDlg(CEtude& study, int level, const CProfil
 
 CResponseProfileDlg::CResponseProfileDlg(CEtude& study, const CProfil& active,
                                          const CProfil& illustrative, SProfileStore store,
-                                         wxWindow* parent)
-    : CDialog(AnalysisTemplate(), parent),
+                                         wxWindow* parent, bool numeric)
+    : CDialog(AnalysisTemplate(numeric), parent),
       m_analysis(true),
+      m_numeric(numeric),
       m_illustrative(illustrative),
       m_study(study),
       m_level(0),
@@ -258,6 +267,7 @@ void CResponseProfileDlg::LoadResponses(const wxTreeItemId& entry) {
   auto* data = dynamic_cast<SEntry*>(m_source->GetItemData(entry));
   if (!data || data->loaded || data->value < 0) return;
   data->loaded = true;
+  if (m_numeric) return;  // numeric questions move whole
   std::vector<std::unique_ptr<CModaliteAna>> responses;
   m_study.GetQuestionAt(data->value)->BuildResponseList(responses, false);
   for (auto& r : responses) {
@@ -724,6 +734,10 @@ void CResponseProfileDlg::PutItems(const CProfil& profile, CMultiTree& tree) {
       if (m_study.GetQuestionAt(k) == question) index = k;
     const wxTreeItemId entry = index >= 0 ? FindQuestionEntry(*m_source, index) : wxTreeItemId();
     if (!entry.IsOk()) continue;
+    if (m_numeric) {
+      MoveQuestion(*m_source, entry, tree, false, false);
+      continue;
+    }
     LoadResponses(entry);
     Responses responses;
     profile.GetItem(i, responses);
@@ -755,6 +769,11 @@ bool CResponseProfileDlg::BuildFrom(CMultiTree& tree, CProfil& out, bool& questi
     const int value = ValueOf(c);
     if (value == kBlank) {
       out.AddEmptyItem();
+      continue;
+    }
+    question = true;
+    if (m_numeric) {
+      out.AddQuestionItem(m_study.GetQuestionAt(value));
       continue;
     }
     Responses responses;
@@ -791,8 +810,11 @@ bool CResponseProfileDlg::Save() {
   if (!BuildProfiles(built, illustrative)) return false;
   std::int32_t id = m_currentId;
   std::string error;
-  if (!m_store.save || !m_store.save(id, m_caption, built.ToString(m_study),
-                                     m_analysis ? illustrative.ToString(m_study) : "", error)) {
+  const std::string text = m_numeric ? built.ToQuestionString(m_study) : built.ToString(m_study);
+  const std::string second = !m_analysis ? ""
+                             : m_numeric ? illustrative.ToQuestionString(m_study)
+                                         : illustrative.ToString(m_study);
+  if (!m_store.save || !m_store.save(id, m_caption, text, second, error)) {
     ShowError(error);
     return false;
   }
@@ -853,8 +875,13 @@ void CResponseProfileDlg::SelectEntry(int position) {
   for (const auto& e : stored)
     if (e.id == m_currentId) {
       CProfil read, readIllustrative;
-      read.FromString(m_study, e.text);
-      if (m_analysis) readIllustrative.FromString(m_study, e.second);
+      if (m_numeric) {
+        read.FromQuestionString(m_study, e.text);
+        readIllustrative.FromQuestionString(m_study, e.second);
+      } else {
+        read.FromString(m_study, e.text);
+        if (m_analysis) readIllustrative.FromString(m_study, e.second);
+      }
       m_caption = e.name;
       PutProfiles(read, m_analysis ? &readIllustrative : nullptr);
       m_modified = false;
@@ -947,12 +974,14 @@ void CResponseProfileDlg::OnTreeKey(wxKeyEvent& event, bool target) {
 }
 
 bool CResponseProfileDlg::OnInitDialog() {
-  for (int i = 0; i < m_study.GetQuestionCount(); ++i)
-    if (m_study.GetQuestionAt(i)->IsClosed() &&
-        (!m_analysis || m_study.GetQuestionLevelIndex(*m_study.GetQuestionAt(i)) == 0)) {
+  for (int i = 0; i < m_study.GetQuestionCount(); ++i) {
+    const CQuestionAna& q = *m_study.GetQuestionAt(i);
+    if ((m_numeric ? q.EstNumerique() : q.IsClosed()) &&
+        (!m_analysis || m_study.GetQuestionLevelIndex(q) == 0)) {
       const wxTreeItemId entry = AddQuestionEntry(*m_source, {}, false, i);
-      m_source->SetItemHasChildren(entry, true);
+      m_source->SetItemHasChildren(entry, !m_numeric);
     }
+  }
   m_source->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& e) {
     LoadResponses(e.GetItem());
     e.Skip();

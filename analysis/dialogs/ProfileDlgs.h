@@ -106,14 +106,16 @@ class CResponseProfileDlg : public platform::ui::CDialog {
 
  protected:
   // The analysis profiles' form (217): actives and illustratives of interview-level questions.
+  // With `numeric`, the numeric analyses' form (229): numeric questions, whole.
   CResponseProfileDlg(CEtude& study, const CProfil& active, const CProfil& illustrative,
-                      SProfileStore store, wxWindow* parent);
+                      SProfileStore store, wxWindow* parent, bool numeric = false);
   bool OnInitDialog() override;
   void OnOK() override;
   wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
                                 wxWindow* parent) override;
 
   bool m_analysis = false;
+  bool m_numeric = false;
   CProfil m_illustrative;
   platform::ui::CMultiTree* m_illustratives = nullptr;
 
@@ -187,13 +189,26 @@ class CAnalysisProfileDlg : public CResponseProfileDlg {
  public:
   enum { IDD = 217 };
   CAnalysisProfileDlg(CEtude& study, const CProfil& active, const CProfil& illustrative,
-                      SProfileStore store, wxWindow* parent)
-      : CResponseProfileDlg(study, active, illustrative, std::move(store), parent) {}
+                      SProfileStore store, wxWindow* parent, bool numeric = false)
+      : CResponseProfileDlg(study, active, illustrative, std::move(store), parent, numeric) {}
   void GetProfiles(CProfil& active, CProfil& illustrative) const {
     active = GetProfile();
     illustrative = m_illustrative;
   }
   platform::ui::CMultiTree* Illustratives() const { return m_illustratives; }
+};
+
+// CNumericAnalysisProfileDlg: dialog 229, "Profiles": the active and
+// illustrative numeric questions of a principal components analysis, a
+// numeric classification or typology, or a regression's explicative
+// questions, from the interviews' level; kept in the survey's numeric
+// profiles.
+class CNumericAnalysisProfileDlg : public CAnalysisProfileDlg {
+ public:
+  enum { IDD = 229 };
+  CNumericAnalysisProfileDlg(CEtude& study, const CProfil& active, const CProfil& illustrative,
+                             SProfileStore store, wxWindow* parent)
+      : CAnalysisProfileDlg(study, active, illustrative, std::move(store), parent, true) {}
 };
 
 }  // namespace zizuzoz

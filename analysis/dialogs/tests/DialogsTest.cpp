@@ -37,7 +37,9 @@
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/ClassificationView.h"
 #include "analysis/mvwindows/MappingView.h"
+#include "analysis/mvwindows/RlmView.h"
 #include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/output/TableauGrid.h"
@@ -535,10 +537,10 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
        {{1055, false}, {1056, false}, {1184, true}, {1185, true}, {1084, true}}},  // significant
                                                                                    // cross-tabs
       {32847, {{1006, true}, {1118, true}, {1136, false}, {1084, true}}},          // typology
-      {32863, {{1006, false}, {1118, true}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
+      {32863, {{1006, true}, {1118, true}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
       {32848, {{1006, true}, {1118, true}, {1136, false}, {1120, true}}},  // classification
       {32886,
-       {{1006, true}, {1173, false}, {1118, true}, {1136, false}, {1084, true}}},  // regression
+       {{1006, true}, {1173, true}, {1118, true}, {1136, false}, {1084, true}}},  // regression
   };
   for (const auto& w : windows) {
     if (w.command == 32884)
@@ -1480,4 +1482,177 @@ TEST_F(Dialogs, AnalysisProfilesOfTheTypology) {
       D::IDD);
   Click(*view, CTypologieView::kSelection);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// Selection... of the multiple correspondence analysis and of the closed
+// classification opens the same analysis profiles: an illustrative question
+// chosen there goes back into the run beside the actives.
+TEST_F(Dialogs, AnalysisProfilesOfTheCorrespondenceAnalysisAndTheClassification) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  using D = CAnalysisProfileDlg;
+  auto choose = [&] {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<D&>(user.Dialog());
+          platform::ui::CMultiTree& source = *dialog.Source();
+          user.Click(D::IDC_ALL_TO_SOURCE);
+          ClickEntry(source, FindChild(source, source.GetRootItem(), s->GetDisplayCaption()));
+          user.Click(D::IDC_TO_TARGET);
+          ClickEntry(source, FindChild(source, source.GetRootItem(), b->GetDisplayCaption()));
+          user.Click(D::IDC_TO_TARGET);
+          platform::ui::CMultiTree& actives = *dialog.Target();
+          ClickEntry(actives, FindChild(actives, actives.GetRootItem(), b->GetDisplayCaption()));
+          user.Click(D::IDC_TO_ILLUSTRATIVES);  // the illustratives come from the actives
+          EXPECT_EQ(TopTexts(actives), std::vector<std::string>{s->GetDisplayCaption()});
+          EXPECT_EQ(TopTexts(*dialog.Illustratives()), std::vector<std::string>{b->GetDisplayCaption()});
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        D::IDD);
+  };
+  ASSERT_TRUE(SelectInTree(s));
+  EXPECT_TRUE(SendCommand(Frame(), kDisjunctiveCommand));
+  nuvtest::PumpRounds();
+  auto* mca = dynamic_cast<CAnalyseFactorielleView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(mca);
+  ASSERT_TRUE(mca->FindWindow(CAnalyseFactorielleView::kSelection)->IsEnabled());
+  choose();
+  Click(*mca, CAnalyseFactorielleView::kSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(mca->Run().m_active.GetCount(), 1);
+  EXPECT_EQ(mca->Run().m_active.GetItemQuestionAt(0), s);
+  ASSERT_EQ(mca->Run().m_illustrative.GetCount(), 1);
+  EXPECT_EQ(mca->Run().m_illustrative.GetItemQuestionAt(0), b);
+
+  ASSERT_TRUE(SelectInTree(s));
+  EXPECT_TRUE(SendCommand(Frame(), kClassificationCommand));
+  nuvtest::PumpRounds();
+  auto* tree = dynamic_cast<CClassificationView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(tree->FindWindow(CClassificationView::kSelection)->IsEnabled());
+  choose();
+  Click(*tree, CClassificationView::kSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(tree->Run().m_active.GetCount(), 1);
+  EXPECT_EQ(tree->Run().m_active.GetItemQuestionAt(0), s);
+  ASSERT_EQ(tree->Run().m_illustrative.GetCount(), 1);
+  EXPECT_EQ(tree->Run().m_illustrative.GetItemQuestionAt(0), b);
+}
+
+// Selection... of the principal components window opens the numeric analysis
+// profiles (229): the interviews' numeric questions, moved whole between the
+// actives and the illustratives, kept among the numeric profiles and shown
+// again; the regression's explicative questions come from the same dialog.
+TEST_F(Dialogs, NumericAnalysisProfilesOfTheComponentsAndTheRegression) {
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  ASSERT_TRUE(n && n2 && SelectInTree(n));
+  // A third numeric question of the interviews, for the illustratives.
+  CQuestionAna* n3 = nullptr;
+  for (int i = 0; i < m_app->GetQuestionCount() && !n3; ++i) {
+    CQuestionAna* q = m_app->GetQuestionAt(i);
+    if (q != n && q != n2 && q->EstNumerique() && m_app->GetQuestionLevelIndex(*q) == 0) n3 = q;
+  }
+  ASSERT_TRUE(n3);
+  EXPECT_TRUE(SendCommand(Frame(), kPcaCommand));
+  nuvtest::PumpRounds();
+  auto* pca = dynamic_cast<CAnalyseFactorielleView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(pca);
+  ASSERT_TRUE(pca->FindWindow(CAnalyseFactorielleView::kSelection)->IsEnabled());
+  using D = CNumericAnalysisProfileDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Profiles");
+        EXPECT_EQ(dialog.GetDlgItem(D::IDC_REMOVE_SPECIAL), nullptr);
+        platform::ui::CMultiTree& source = *dialog.Source();
+        platform::ui::CMultiTree& actives = *dialog.Target();
+        platform::ui::CMultiTree& illustratives = *dialog.Illustratives();
+        std::vector<std::string> offered;
+        for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+          const CQuestionAna& q = *m_app->GetQuestionAt(i);
+          if (q.EstNumerique() && m_app->GetQuestionLevelIndex(q) == 0) offered.push_back(q.GetDisplayCaption());
+        }
+        user.Click(D::IDC_ALL_FROM_ILLUSTRATIVES);
+        user.Click(D::IDC_ALL_TO_SOURCE);
+        EXPECT_TRUE(TopTexts(actives).empty());
+        EXPECT_TRUE(TopTexts(illustratives).empty());
+        EXPECT_EQ(TopTexts(source), offered);
+        auto pick = [](platform::ui::CMultiTree& tree, const std::string& caption) {
+          const wxTreeItemId item = FindChild(tree, tree.GetRootItem(), caption);
+          ASSERT_TRUE(item.IsOk()) << caption;
+          ClickEntry(tree, item);
+        };
+        const wxTreeItemId entry = FindChild(source, source.GetRootItem(), n->GetDisplayCaption());
+        ASSERT_TRUE(entry.IsOk());
+        EXPECT_FALSE(source.ItemHasChildren(entry));  // a numeric question has no responses to open
+        pick(source, n->GetDisplayCaption());
+        user.Click(D::IDC_TO_TARGET);
+        pick(source, n2->GetDisplayCaption());
+        user.Click(D::IDC_TO_TARGET);
+        pick(source, n3->GetDisplayCaption());
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        pick(actives, n3->GetDisplayCaption());
+        user.Click(D::IDC_TO_ILLUSTRATIVES);
+        EXPECT_EQ(TopTexts(actives),
+                  (std::vector<std::string>{n->GetDisplayCaption(), n2->GetDisplayCaption()}));
+        EXPECT_EQ(TopTexts(illustratives), std::vector<std::string>{n3->GetDisplayCaption()});
+        user.Click(D::IDC_NEW);
+        dialog.GotoDlgCtrl(D::IDC_CAPTION);
+        dialog.Item<wxComboBox>(D::IDC_CAPTION)->SelectAll();
+        user.Type("Deux actives, une illustrative");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-numeric-profiles.png");
+        nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*pca, CAnalyseFactorielleView::kSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(pca->Run().m_active.GetCount(), 2);
+  EXPECT_EQ(pca->Run().m_active.GetItemQuestionAt(0), n);
+  EXPECT_EQ(pca->Run().m_active.GetItemQuestionAt(1), n2);
+  EXPECT_EQ(pca->Run().m_active.GetItemResponseCount(0), 0);
+  ASSERT_EQ(pca->Run().m_illustrative.GetCount(), 1);
+  EXPECT_EQ(pca->Run().m_illustrative.GetItemQuestionAt(0), n3);
+  // Kept among the numeric profiles, not the response profiles.
+  std::vector<std::unique_ptr<CIdName>> numeric, closed;
+  ASSERT_TRUE(m_app->GetProfileList(true, numeric));
+  ASSERT_TRUE(m_app->GetProfileList(false, closed));
+  ASSERT_EQ(numeric.size(), 1u);
+  EXPECT_EQ(numeric[0]->m_name, "Deux actives, une illustrative");
+  for (const auto& c : closed) EXPECT_NE(c->m_name, "Deux actives, une illustrative");
+
+  // The regression's explicative questions: the stored profile chosen by its caption.
+  ASSERT_TRUE(SelectInTree(n));
+  EXPECT_TRUE(SendCommand(Frame(), kRegressionCommand));
+  nuvtest::PumpRounds();
+  auto* rlm = dynamic_cast<CRlmView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(rlm);
+  ASSERT_TRUE(rlm->FindWindow(CRlmView::kExplicative)->IsEnabled());
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        auto* box = dialog.Item<wxComboBox>(D::IDC_CAPTION);
+        ASSERT_EQ(box->GetCount(), 2u);  // {None} and the stored profile
+        box->SetSelection(1);
+        dialog.SendCommand(D::IDC_CAPTION);
+        EXPECT_EQ(TopTexts(*dialog.Target()),
+                  (std::vector<std::string>{n->GetDisplayCaption(), n2->GetDisplayCaption()}));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*rlm, CRlmView::kExplicative);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(rlm->Run().m_active.GetCount(), 2);
+  EXPECT_EQ(rlm->Run().m_active.GetItemQuestionAt(1), n2);
 }
