@@ -17,8 +17,11 @@
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/ListDlgs.h"
+#include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
+#include "analysis/dialogs/TransferDlgs.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
@@ -186,6 +189,80 @@ void CAnalyseApp::RegisterDialogs() {
     s.hasDialog = [this](int dialog) { return HasModalFactory(dialog); };
     return s;
   };
+  SetModalFactory(CSelectInterviewsDlg::IDD, [this, services](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SInterviewRequest*>(record);
+    if (!r.active || !r.illustrative) return IDCANCEL;
+    auto members = [this](std::int32_t code, std::vector<double>& values) {
+      return OpenEndedServices().subPopulation(code, values);
+    };
+    CSelectInterviewsDlg dialog(*this, *r.active, *r.illustrative, services(), members, parent);
+    return dialog.DoModal();
+  });
+  SetModalFactory(CSelectLinesDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SLineSelection*>(record);
+    if (!r.captions || !r.active || !r.illustrative) return IDCANCEL;
+    CSelectLinesDlg dialog(*r.captions, *r.active, *r.illustrative, parent);
+    return dialog.DoModal();
+  });
+  SetModalFactory(CQuestionListDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SQuestionSetRequest*>(record);
+    CQuestionListDlg dialog(*this, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) dialog.GetResult(r.questions, &r.version, &r.number);
+    return answer;
+  });
+  SetModalFactory(CSelectCalculationDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SCalculationChoice*>(record);
+    if (!r.calculations) return IDCANCEL;
+    CSelectCalculationDlg dialog(*r.calculations, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) r.code = dialog.GetCalculationCode();
+    return answer;
+  });
+  SetModalFactory(CSelectItemDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SItemChoice*>(record);
+    CSelectItemDlg dialog(r.items, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) r.code = dialog.GetSelectedCode();
+    return answer;
+  });
+  SetModalFactory(CSizingDlg::IDD, [services](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SMapSettingRequest*>(record);
+    if (!r.sizing) return IDCANCEL;
+    CSizingDlg dialog(*r.sizing, r.questionOffered, r.qualityOffered, r.contributionsOffered,
+                      r.axisCount, services(), parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *r.sizing = dialog.GetSizing();
+    return answer;
+  });
+  // The response profiles (180), kept in the survey's list of profiles.
+  SetModalFactory(CResponseProfileDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SProfileRequest*>(record);
+    if (!r.profile || r.numeric) return IDCANCEL;
+    CResponseProfileDlg dialog(*this, r.level, *r.profile, ResponseProfileStore(), parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *r.profile = dialog.GetProfile();
+    return answer;
+  });
+  // The factorial analyses' responses (217): actives and illustratives.
+  SetModalFactory(CAnalysisProfileDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SProfileRequest*>(record);
+    if (!r.profile || !r.illustrative) return IDCANCEL;
+    CAnalysisProfileDlg dialog(*this, *r.profile, *r.illustrative, ResponseProfileStore(), parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) dialog.GetProfiles(*r.profile, *r.illustrative);
+    return answer;
+  });
+  // The numeric analyses' questions (229); a regression has no illustratives.
+  SetModalFactory(CNumericAnalysisProfileDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SProfileRequest*>(record);
+    if (!r.profile) return IDCANCEL;
+    CProfil none, &illustrative = r.illustrative ? *r.illustrative : none;
+    CNumericAnalysisProfileDlg dialog(*this, *r.profile, illustrative, ResponseProfileStore(true), parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) dialog.GetProfiles(*r.profile, illustrative);
+    return answer;
+  });
   // A definition dialog opens on the request's questions, or on the definition it edits.
   auto definition = [](platform::ui::CDialog& dialog, SDefinitionRequest& request, auto take) {
     const int answer = dialog.DoModal();
@@ -548,6 +625,100 @@ std::unique_ptr<CSourceReponses> CAnalyseApp::CreateResponseSource(bool useDataF
 }
 
 void CAnalyseApp::ShowMessage(const std::string& text) { AfxMessageBox(text); }
+
+SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
+  SProfileStore store;
+  // Each operation opens the survey for its own short transaction.
+  auto run = [this](const std::function<bool(platform::jet::Database&, std::string&)>& work,
+                    std::string& error) {
+    try {
+      auto db = platform::jet::Database::Open(m_databasePath, false);
+      return work(db, error);
+    } catch (const std::exception& e) {
+      error = e.what();
+      return false;
+    }
+  };
+  if (numeric) {
+    // The numeric profiles: "code@keys@regrouping" references, active and illustrative.
+    store.list = [run](std::vector<SProfileStore::SEntry>& entries, std::string& error) {
+      return run(
+          [&](platform::jet::Database& db, std::string& e) {
+            std::vector<stx::NumericProfile> list;
+            if (!stx::GetNumericProfileList(db, list, e)) return false;
+            for (const auto& p : list)
+              entries.push_back({p.code, p.name, stx::JoinReferences(p.active), stx::JoinReferences(p.illustrative)});
+            return true;
+          },
+          error);
+    };
+    store.save = [run](std::int32_t& id, const std::string& name, const std::string& text,
+                       const std::string& second, std::string& error) {
+      return run(
+          [&](platform::jet::Database& db, std::string& e) {
+            stx::NumericProfile p{id, name, stx::SplitReferences(text), stx::SplitReferences(second)};
+            if (!stx::SaveNumericProfile(db, p, e)) return false;
+            id = p.code;
+            return true;
+          },
+          error);
+    };
+    store.remove = [run](std::int32_t id, std::string& error) {
+      return run([&](platform::jet::Database& db,
+                     std::string& e) { return stx::DeleteNumericProfile(db, id, e); },
+                 error);
+    };
+    return store;
+  }
+  store.list = [run](std::vector<SProfileStore::SEntry>& entries, std::string& error) {
+    return run(
+        [&](platform::jet::Database& db, std::string& e) {
+          std::vector<StoredTexts> list;
+          if (!zizuzoz::GetProfileList(db, list, e)) return false;
+          for (const auto& t : list)
+            if (t.code != -1) entries.push_back({t.code, t.name, t.first, t.second});
+          return true;
+        },
+        error);
+  };
+  store.save = [run](std::int32_t& id, const std::string& name, const std::string& text,
+                     const std::string& second, std::string& error) {
+    return run(
+        [&](platform::jet::Database& db, std::string& e) {
+          StoredTexts t{id, name, text, second};
+          if (!zizuzoz::SaveProfile(db, t, e)) return false;
+          id = t.code;
+          return true;
+        },
+        error);
+  };
+  store.remove = [run](std::int32_t id, std::string& error) {
+    return run([&](platform::jet::Database& db,
+                   std::string& e) { return zizuzoz::DeleteProfile(db, id, e); },
+               error);
+  };
+  return store;
+}
+
+bool CAnalyseApp::GetProfileList(bool numeric, std::vector<std::unique_ptr<CIdName>>& out) {
+  std::vector<SProfileStore::SEntry> entries;
+  std::string error;
+  if (!ResponseProfileStore(numeric).list(entries, error)) return false;
+  for (const auto& e : entries) out.push_back(std::make_unique<CIdName>(e.id, e.name));
+  return true;
+}
+
+bool CAnalyseApp::ReadProfileText(bool numeric, std::int32_t id, std::string& text) {
+  std::vector<SProfileStore::SEntry> entries;
+  std::string error;
+  if (!ResponseProfileStore(numeric).list(entries, error)) return false;
+  for (const auto& e : entries)
+    if (e.id == id) {
+      text = e.text;
+      return true;
+    }
+  return false;
+}
 
 bool CAnalyseApp::DeleteStoredRecode(std::int32_t id) {
   for (const auto& recode : m_storedRecodes)

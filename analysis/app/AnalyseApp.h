@@ -24,6 +24,7 @@ class CMultiDocTemplate;
 namespace zizuzoz {
 
 class CMainFrame;
+struct SProfileStore;
 class CDendogramme;
 class CMapping;
 class CRecodage;
@@ -122,6 +123,9 @@ class CAnalyseApp : public CEtude {
   std::unique_ptr<CSourceQuestionnaire> CreateStructureSource() override;
   std::unique_ptr<CSourceReponses> CreateResponseSource(bool useDataFiles) override;
   void ShowMessage(const std::string& text) override;
+  // The survey's stored response profiles ("STX ListeVariable").
+  bool GetProfileList(bool numeric, std::vector<std::unique_ptr<CIdName>>& out) override;
+  bool ReadProfileText(bool numeric, std::int32_t id, std::string& text) override;
   bool DeleteStoredRecode(std::int32_t id) override;
 
   // Calculated questions under their own chapter.
@@ -151,6 +155,7 @@ class CAnalyseApp : public CEtude {
   void CreateAnalysisTemplates();
   // The factories of the dialogs built.
   void RegisterDialogs();
+  SProfileStore ResponseProfileStore(bool numeric = false);  // numeric: the numeric profiles
   SViewServices Services();
   std::unique_ptr<wxDocManager> m_docManager;
   std::vector<platform::ui::CMultiDocTemplate*> m_templates;  // the manager's

@@ -8,10 +8,10 @@
 #include "analysis/data/Inversion.h"
 #include "analysis/data/TablesReponses.h"
 #include "analysis/study/Etude.h"
-#include "platform/ui/MessagePump.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MessagePump.h"
 #include "platform/ui/Timers.h"
 
 namespace zizuzoz {
@@ -30,11 +30,13 @@ platform::ui::CDialogTemplate InvertTemplate() {
 }
 }  // namespace
 
-CInvertDlg::CInvertDlg(wxWindow* parent, CEtude& study) : CDialog(InvertTemplate(), parent), m_study(study) {}
+CInvertDlg::CInvertDlg(wxWindow* parent, CEtude& study)
+    : CDialog(InvertTemplate(), parent), m_study(study) {}
 
 CInvertDlg::~CInvertDlg() = default;
 
-wxWindow* CInvertDlg::CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) {
+wxWindow* CInvertDlg::CreateCustomControl(const platform::ui::CDialogControl& control,
+                                          wxWindow* parent) {
   if (control.id != IDC_PROGRESS) return CDialog::CreateCustomControl(control, parent);
   return new wxGauge(parent, WxIdOf(control.id), 100);
 }
@@ -71,8 +73,13 @@ void CInvertDlg::Run() {
   const std::size_t total = plan.levels.size() + plan.questions.size();
   if (gauge) gauge->SetRange(static_cast<int>(std::min<std::size_t>(total, 65535)) + 1);
   if (!m_stop) {
-    db = std::make_unique<platform::jet::Database>(platform::jet::Database::Open(m_study.GetPath(), true));
+    db = std::make_unique<platform::jet::Database>(
+        platform::jet::Database::Open(m_study.GetPath(), true));
     CTablesReponses tables(*db);
+    tables.m_onUnknownCodes = [this](const CQuestionAna& question,
+                                     const std::vector<std::int32_t>& codes) {
+      m_study.ReportUnknownCodes(question, codes);
+    };
     m_succeeded = InvertDatabase(tables, folder, plan, m_error, [&](std::size_t item) {
       if (gauge) gauge->SetValue(static_cast<int>(std::min<std::size_t>(item, 65535)));
       // The window answers between the steps, Cancel included.

@@ -203,7 +203,8 @@ void CMainFrame::BindCommands() {
   // The exports go through their dialogs (171, 250).
   for (const auto& [id, dialog] : {std::pair{kExportSubPopulation, 171}, std::pair{kExportQuestionSet, 250}})
     BindUpdate(*this, id, [this, d = dialog](platform::ui::CCmdUI& ui) {
-      ui.Enable(m_app.IsStudyOpen() && m_app.HasModalFactory(d));
+      // The question set's export needs its writer (-250) beside the dialog.
+      ui.Enable(m_app.IsStudyOpen() && m_app.HasModalFactory(d) && (d != 250 || m_app.HasModalFactory(-250)));
     });
   BindUpdate(*this, kCloseAll, [this](platform::ui::CCmdUI& ui) { ui.Enable(!TableWindows().empty()); });
   for (const SAnalysisCommand& command : AnalysisCommands()) {
@@ -655,10 +656,10 @@ void CMainFrame::OnExportSubPopulation() {
 }
 
 void CMainFrame::OnExportQuestionSet() {
-  if (m_app.RunModal(250, this, nullptr) != IDOK) return;
-  std::string path;
-  if (!AskExportTarget(path)) return;
-  m_app.RunModal(-250, this, &path);  // the export itself, with the dialog's choices
+  SQuestionSetRequest request;
+  if (m_app.RunModal(250, this, &request) != IDOK) return;
+  if (!AskExportTarget(request.path)) return;
+  m_app.RunModal(-250, this, &request);  // the export itself, with the dialog's choices
 }
 
 }  // namespace zizuzoz

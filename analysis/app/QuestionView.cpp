@@ -4,6 +4,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "analysis/dialogs/Panes.h"
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/ModaliteAna.h"
@@ -79,11 +80,13 @@ CQuestionView::CQuestionView(wxWindow* parent, CEtude& study, CQuestionAna& ques
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(grid, 0, wxEXPAND | wxALL, 10);
   if (form.list) {
-    question.BuildResponseList(m_responses, false);
-    m_list = new CListeModalites(this, wxID_ANY);
-    m_list->Init(&m_responses);
-    sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    platform::ui::BindMessage(*this, CListeModalites::kMessageChanged, [this](platform::ui::WPARAM, platform::ui::LPARAM) {
+    // The responses pane of the definitions: ticks, styles and captions go
+    // back to the question's responses (message 1124).
+    m_pane = std::make_unique<CResponseListPane>(study, question, 0, false, this);
+    m_pane->m_onChanged = [this] { platform::ui::SendMessage(this, kMessageResponsesChanged, 0, 0); };
+    m_pane->Create(this);
+    sizer->Add(m_pane->GetSafeHwnd(), 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    platform::ui::BindMessage(*this, kMessageResponsesChanged, [this](platform::ui::WPARAM, platform::ui::LPARAM) {
       CopyBackResponses();
       return 0;
     });
@@ -100,10 +103,14 @@ std::vector<std::string> CQuestionView::Texts() const {
   return out;
 }
 
+CListeModalites* CQuestionView::ResponseList() const { return m_pane ? m_pane->CheckList() : nullptr; }
+
 void CQuestionView::CopyBackResponses() {
-  const int n = std::min<int>(static_cast<int>(m_responses.size()), m_question.GetNbreModalite());
+  if (!m_pane) return;
+  const auto& responses = m_pane->Items();
+  const int n = std::min<int>(static_cast<int>(responses.size()), m_question.GetNbreModalite());
   for (int i = 0; i < n; ++i) {
-    const CModaliteAna& from = *m_responses[static_cast<std::size_t>(i)];
+    const CModaliteAna& from = *responses[static_cast<std::size_t>(i)];
     CModaliteAna& to = m_question.ResponseAt(i);
     to.m_ticked = from.m_ticked;
     to.m_bold = from.m_bold;

@@ -16,10 +16,18 @@ class CEtude;
 class CListeModalites;
 class CModaliteAna;
 class CQuestionAna;
+class CResponseListPane;
 
 class CQuestionView : public wxPanel {
  public:
-  enum { IDD = 238, IDC_SHORT = 1145, IDC_LONG = 1146, IDC_TYPE = 1147, IDC_COUNT = 1148, IDC_LEVEL = 1149 };
+  enum {
+    IDD = 238,
+    IDC_SHORT = 1145,
+    IDC_LONG = 1146,
+    IDC_TYPE = 1147,
+    IDC_COUNT = 1148,
+    IDC_LEVEL = 1149
+  };
 
   CQuestionView(wxWindow* parent, CEtude& study, CQuestionAna& question);
   ~CQuestionView() override;
@@ -27,7 +35,10 @@ class CQuestionView : public wxPanel {
   CQuestionAna& Question() const { return m_question; }
   // The five texts in the form's order.
   std::vector<std::string> Texts() const;
-  CListeModalites* ResponseList() const { return m_list; }
+  // Sent by its response list when the user changed it.
+  enum : unsigned { kMessageResponsesChanged = 1124 };
+  CListeModalites* ResponseList() const;
+  CResponseListPane* ResponsePane() const { return m_pane.get(); }
   // The window title: the entry's display caption, at most 255 bytes.
   static std::string TitleOf(const CQuestionAna& question);
 
@@ -36,8 +47,7 @@ class CQuestionView : public wxPanel {
 
   CEtude& m_study;
   CQuestionAna& m_question;
-  CListeModalites* m_list = nullptr;
-  std::vector<std::unique_ptr<CModaliteAna>> m_responses;
+  std::unique_ptr<CResponseListPane> m_pane;
 };
 
 }  // namespace zizuzoz

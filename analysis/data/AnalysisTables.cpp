@@ -289,6 +289,38 @@ bool ReadNumericProfile(Database& db, std::int32_t code, NumericProfile& profile
   return false;
 }
 
+bool GetNumericProfileList(Database& db, std::vector<NumericProfile>& list, std::string& error) {
+  try {
+    if (!db.TableExists(kNumericProfiles)) return true;
+    platform::jet::Recordset rs = db.OpenRecordset(kNumericProfiles);
+    rs.SetIndex("Index1");
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+      list.push_back({rs.GetField("NroListe").ToLong(0), rs.GetField("Libelle").ToText(),
+                      SplitReferences(rs.GetField("QuestionsActives").ToText()),
+                      SplitReferences(rs.GetField("QuestionsIllustratives").ToText())});
+    return true;
+  } catch (const platform::jet::JetError& e) {
+    error = "Database error '" + e.Description() + "' in CDBQuestionnaire::GetNumericProfileList";
+  } catch (const std::exception&) {
+    error = "Unknown error in CDBQuestionnaire::GetNumericProfileList";
+  }
+  return false;
+}
+
+bool DeleteNumericProfile(Database& db, std::int32_t code, std::string& error) {
+  try {
+    platform::jet::Recordset rs = db.OpenRecordset(kNumericProfiles);
+    rs.SetIndex("PrimaryKey");
+    if (rs.SeekKeys("=", code)) rs.Delete();
+    return true;
+  } catch (const platform::jet::JetError& e) {
+    error = "Database error '" + e.Description() + "' in CDBQuestionnaire::DeleteNumericProfile";
+  } catch (const std::exception&) {
+    error = "Unknown error in CDBQuestionnaire::DeleteNumericProfile";
+  }
+  return false;
+}
+
 std::string FormatTargets(const std::vector<double>& targets) {
   std::string text;
   char buf[32];

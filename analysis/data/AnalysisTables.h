@@ -48,6 +48,9 @@ std::vector<std::string> SplitReferences(const std::string& text);
 bool SaveNumericProfile(platform::jet::Database& db, NumericProfile& profile, std::string& error);
 bool ReadNumericProfile(platform::jet::Database& db, std::int32_t code, NumericProfile& profile,
                         std::string& error);
+// Every stored numeric profile, by name (none when the table does not exist yet), and the removal of one.
+bool GetNumericProfileList(platform::jet::Database& db, std::vector<NumericProfile>& list, std::string& error);
+bool DeleteNumericProfile(platform::jet::Database& db, std::int32_t code, std::string& error);
 
 // Weighting targets, each followed by "@", in the shortest form that reads
 // back exactly; the reader takes "," for "." and shorter older texts alike.

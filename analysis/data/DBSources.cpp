@@ -164,6 +164,9 @@ bool CDBReponses::Open() {
   if (m_reader) return true;
   if (!OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText)) return false;
   m_tables = std::make_unique<CTablesReponses>(m_db);
+  m_tables->m_onUnknownCodes = [this](const CQuestionAna& question, const std::vector<std::int32_t>& codes) {
+    m_study.ReportUnknownCodes(question, codes);
+  };
   m_plan = LevelPlan(m_study);
   const std::string folder = m_useDataFiles ? datafolder::GetDataFolder(m_path) : std::string();
   m_reader = std::make_unique<CLecteurReponses>(*m_tables, folder, m_plan, m_study.m_checkInversion);

@@ -1,5 +1,6 @@
 #include "analysis/data/TablesReponses.h"
 
+#include <algorithm>
 #include <exception>
 #include <unordered_map>
 
@@ -52,8 +53,8 @@ int CTablesReponses::CountResponseTables() const {
 bool CTablesReponses::ReadAnswersMark(double& mark) const {
   if (!m_db.TableExists("Propriete")) return false;
   try {
-    Recordset rs =
-        m_db.OpenRecordset("SELECT DateModifSaisie FROM Propriete WHERE Cle = 1", platform::jet::dbOpenSnapshot);
+    Recordset rs = m_db.OpenRecordset("SELECT DateModifSaisie FROM Propriete WHERE Cle = 1",
+                                      platform::jet::dbOpenSnapshot);
     if (rs.IsEOF() || rs.GetField(0).IsNull()) return false;
     mark = rs.GetField(0).ToDouble(0);
     return true;
@@ -111,6 +112,7 @@ bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const 
   }
   std::vector<std::int32_t> stored(keys.size(), 0);
   if (keys.empty()) return true;  // no interview yet: nothing to read
+  std::vector<std::int32_t> unknown;
   try {
     for (const auto& [table, list] : byTable) {
       Recordset rs = OpenByKey(m_db, table);
@@ -126,7 +128,12 @@ bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const 
           const std::int32_t code = v.ToLong(-2);
           if (code == -2) continue;
           auto it = positions.find(code);
-          if (it == positions.end()) continue;
+          if (it == positions.end()) {
+            if (unknown.size() < kReportedCodes &&
+                std::find(unknown.begin(), unknown.end(), code) == unknown.end())
+              unknown.push_back(code);
+            continue;
+          }
           std::int32_t& n = stored[static_cast<std::size_t>(row)];
           if (n >= width) continue;
           answers.SetAt(row, n++, it->second);
@@ -137,6 +144,7 @@ bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const 
     return Fail(e, "CDBReponses::ReadClosedFromTables");
   }
   answers.FreeExtra();
+  if (!unknown.empty() && m_onUnknownCodes) m_onUnknownCodes(question, unknown);
   return true;
 }
 

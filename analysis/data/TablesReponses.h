@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -87,6 +88,10 @@ class CTablesReponses {
   int KeyDepth(int table) const;
 
   const std::string& GetErrorText() const { return m_errorText; }
+  // Told after a closed read that met answer codes no response of the
+  // question carries (left out of the answers): the first few distinct codes.
+  std::function<void(const CQuestionAna&, const std::vector<std::int32_t>&)> m_onUnknownCodes;
+  static constexpr std::size_t kReportedCodes = 5;
 
  private:
   template <class Set>

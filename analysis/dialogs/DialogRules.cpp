@@ -1,5 +1,6 @@
 #include "analysis/dialogs/DialogRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/compute/Distributions.h"
@@ -107,6 +108,52 @@ double PercentToZ(double percent) { return InverseNormalProbability((100 - perce
 
 bool ThresholdsDecrease(double high, double medium, double low) {
   return high >= medium && high >= low && medium >= low;
+}
+
+STransferLists SplitElements(int count, const std::vector<std::int32_t>& active,
+                             const std::vector<std::int32_t>& illustrative) {
+  STransferLists lists;
+  std::size_t a = 0, i = 0;
+  for (int k = 0; k < count; ++k) {
+    if (a < active.size() && active[a] == k) {
+      lists.middle.push_back(k);
+      ++a;
+    } else if (i < illustrative.size() && illustrative[i] == k) {
+      lists.right.push_back(k);
+      ++i;
+    } else {
+      lists.left.push_back(k);
+    }
+  }
+  return lists;
+}
+
+void MoveElements(std::vector<int>& from, std::vector<int> positions, std::vector<int>& to) {
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  // From the last so that the earlier positions stay valid.
+  for (auto p = positions.rbegin(); p != positions.rend(); ++p) {
+    if (*p < 0 || *p >= static_cast<int>(from.size())) continue;
+    to.push_back(from[static_cast<std::size_t>(*p)]);
+    from.erase(from.begin() + *p);
+  }
+  std::sort(to.begin(), to.end());
+}
+
+void MoveAllElements(std::vector<int>& from, std::vector<int>& to) {
+  to.insert(to.end(), from.begin(), from.end());
+  from.clear();
+  std::sort(to.begin(), to.end());
+}
+
+void MoveMembers(std::vector<int>& from, const std::vector<double>& members, std::vector<int>& to) {
+  std::vector<int> positions;
+  for (std::size_t p = 0; p < from.size(); ++p) {
+    const int k = from[p];
+    if (k >= 0 && static_cast<std::size_t>(k) < members.size() && members[static_cast<std::size_t>(k)] > 0)
+      positions.push_back(static_cast<int>(p));
+  }
+  MoveElements(from, std::move(positions), to);
 }
 
 }  // namespace zizuzoz

@@ -58,4 +58,18 @@ double PercentToZ(double percent);
 // The high, medium and low levels (percent) must not increase.
 bool ThresholdsDecrease(double high, double medium, double low);
 
+// The lists of a transfer dialog: element indexes, each list in increasing order.
+struct STransferLists {
+  std::vector<int> left, middle, right;
+};
+// Elements 0 to count - 1 split by the caller's increasing arrays: an element that is the active
+// array's next goes to the middle, else the illustrative array's next to the right, else left.
+STransferLists SplitElements(int count, const std::vector<std::int32_t>& active,
+                             const std::vector<std::int32_t>& illustrative);
+// Moves the elements at `positions` of `from` into `to`, which stays in increasing order.
+void MoveElements(std::vector<int>& from, std::vector<int> positions, std::vector<int>& to);
+void MoveAllElements(std::vector<int>& from, std::vector<int>& to);
+// Moves the elements whose member value is above 0 (a sub-population's weights).
+void MoveMembers(std::vector<int>& from, const std::vector<double>& members, std::vector<int>& to);
+
 }  // namespace zizuzoz

@@ -19,6 +19,7 @@
 #include "analysis/tables/Traitement.h"
 #include "analysis/tables/TypeFusion.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PrivateMessages.h"
 
 namespace zizuzoz {
 
@@ -179,6 +180,11 @@ CListPane::CListPane(CDialogTemplate dialogTemplate, wxWindow* parent)
 
 CListPane::~CListPane() = default;
 
+void CListPane::CloseWindow() {
+  m_closing = true;
+  DestroyWindow();
+}
+
 bool CListPane::OnInitDialog() {
   CDialog::OnInitDialog();
   BindListKeys();
@@ -210,6 +216,7 @@ void CListPane::BindListKeys() {
 }
 
 void CListPane::ShowFocusedStyles() {
+  if (m_closing) return;
   const long focused = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
   const bool any = focused >= 0 && focused < RowCount();
   const SFlags f =
@@ -308,7 +315,7 @@ CCalculationListPane::CCalculationListPane(CEtude& study, int kind, wxWindow* pa
   }
 }
 
-CCalculationListPane::~CCalculationListPane() = default;
+CCalculationListPane::~CCalculationListPane() { CloseWindow(); }
 
 wxWindow* CCalculationListPane::CreateCustomControl(const CDialogControl& control,
                                                     wxWindow* parent) {
@@ -410,7 +417,7 @@ CResponseListPane::CResponseListPane(CEtude& study, CQuestionAna& question, int 
       m_items.push_back(std::make_unique<CModaliteAna>(*total));
 }
 
-CResponseListPane::~CResponseListPane() = default;
+CResponseListPane::~CResponseListPane() { CloseWindow(); }
 
 wxWindow* CResponseListPane::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
   if (control.id != IDC_LIST) return CDialog::CreateCustomControl(control, parent);
@@ -423,7 +430,22 @@ bool CResponseListPane::OnInitDialog() {
   m_list->Init(&m_items);
   CListPane::OnInitDialog();
   m_list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
+  // A tick clicked in the list, and a caption edited, once the list has taken it.
+  platform::ui::BindMessage(*GetSafeHwnd(), CListeModalites::kMessageChanged,
+                            [this](platform::ui::WPARAM, platform::ui::LPARAM) {
+                              Changed();
+                              return 0;
+                            });
+  m_list->Bind(wxEVT_LIST_END_LABEL_EDIT, [this](wxListEvent& e) {
+    e.Skip();
+    if (!e.IsEditCancelled() && !e.GetLabel().empty())
+      GetSafeHwnd()->CallAfter([this] { Changed(); });
+  });
   return false;
+}
+
+void CResponseListPane::Changed() {
+  if (m_onChanged) m_onChanged();
 }
 
 wxListCtrl* CResponseListPane::List() const { return m_list; }

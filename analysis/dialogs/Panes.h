@@ -108,6 +108,9 @@ class CListPane : public platform::ui::CDialog {
   // Moves a row one place (by -1 or 1); false when it cannot.
   virtual bool MoveRow(int row, int by) = 0;
   virtual void Changed() {}
+  // Destroys the window while the derived pane still answers its list's
+  // last events (focus and selection as the rows go).
+  void CloseWindow();
   bool OnInitDialog() override;
   void BindListKeys();
   void ShowFocusedStyles();
@@ -116,6 +119,7 @@ class CListPane : public platform::ui::CDialog {
   void ApplyStyle(int checkId);
   void Move(int by);
   void OnListKey(wxKeyEvent& event);
+  bool m_closing = false;
 };
 
 class CCalculationListPane : public CListPane {
@@ -165,6 +169,8 @@ class CResponseListPane : public CListPane {
   std::vector<int> RowOrder() const;
   // A click on a column header: 0 caption, 1 count (larger first), 2 order.
   void SortBy(int column);
+  // Run after every change the user makes: a tick, a style, a move, a caption.
+  std::function<void()> m_onChanged;
 
  protected:
   bool OnInitDialog() override;
@@ -174,6 +180,7 @@ class CResponseListPane : public CListPane {
   SFlags FlagsAt(int row) const override;
   void SetFlagsAt(int row, const SFlags& flags) override;
   bool MoveRow(int row, int by) override;
+  void Changed() override;
 
  private:
   CQuestionAna& m_question;

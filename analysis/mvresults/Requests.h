@@ -9,6 +9,8 @@
 
 namespace zizuzoz {
 
+class CCalcul;
+struct CIdName;
 class CModaliteAna;
 class CProfil;
 class CQuestionAna;
@@ -29,6 +31,7 @@ struct SResponseSelection {
 // Dialog 180 "Profiles" (closed) and its numeric form: the profile edited in place.
 struct SProfileRequest {
   CProfil* profile = nullptr;
+  CProfil* illustrative = nullptr;  // the analysis profiles' second list (217, 229)
   bool numeric = false;
   std::int32_t level = 0;
 };
@@ -84,6 +87,27 @@ struct SLineSelection {
   const std::vector<std::string>* captions = nullptr;
   std::vector<std::int32_t>* active = nullptr;
   std::vector<std::int32_t>* illustrative = nullptr;
+};
+
+// Dialog 250 "Question list" and the export of a set of questions (-250): the
+// questions chosen (indexes among the study's), the version-number question and the target.
+struct SQuestionSetRequest {
+  std::vector<std::int32_t> questions;
+  bool version = false;
+  std::int32_t number = 1;
+  std::string path;
+};
+
+// Dialog 197 "Select a calculation": the calculation to chart, by code.
+struct SCalculationChoice {
+  const std::vector<std::unique_ptr<CCalcul>>* calculations = nullptr;
+  std::int32_t code = -1;
+};
+
+// Dialog 279 "Select": a stored style, weighting or regrouping, by code.
+struct SItemChoice {
+  std::vector<const CIdName*> items;
+  std::int32_t code = -1;
 };
 
 }  // namespace zizuzoz

@@ -70,13 +70,15 @@ CAnalyseFactorielleView::CAnalyseFactorielleView(wxWindow* parent, CEtude& study
 CAnalyseFactorielleView::~CAnalyseFactorielleView() = default;
 
 void CAnalyseFactorielleView::OnSelection() {
-  CProfil edited(m_run.m_active);
+  CProfil edited(m_run.m_active), illustrative(m_run.m_illustrative);
   SProfileRequest request;
   request.profile = &edited;
+  request.illustrative = &illustrative;
   request.numeric = m_run.m_kind == 4;
   const int dialog = m_run.m_kind == 4 ? kNumericProfiles : kClosedProfiles;
   if (!m_services.runModal || m_services.runModal(dialog, this, &request) != IDOK) return;
   m_run.m_active = edited;
+  m_run.m_illustrative = illustrative;
 }
 
 // Kind 4: the missing-value mode; kind 5: 1 prefixes responses with their question's caption.

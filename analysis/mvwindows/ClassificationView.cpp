@@ -39,12 +39,15 @@ CClassificationView::CClassificationView(wxWindow* parent, CEtude& study, int ki
   m_tree->AddRoot("");
   SetResultImages(*m_tree, 5);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    CProfil edited(m_run.m_active);
+    CProfil edited(m_run.m_active), illustrative(m_run.m_illustrative);
     SProfileRequest request;
     request.profile = &edited;
+    request.illustrative = &illustrative;
     request.numeric = m_run.m_kind != 2;
     const int dialog = m_run.m_kind == 2 ? kClosedProfiles : kNumericProfiles;
-    if (m_services.runModal && m_services.runModal(dialog, this, &request) == IDOK) m_run.m_active = edited;
+    if (!m_services.runModal || m_services.runModal(dialog, this, &request) != IDOK) return;
+    m_run.m_active = edited;
+    m_run.m_illustrative = illustrative;
   }, kSelection);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     std::vector<std::int32_t> active = m_run.m_activeInterviews, illustrative = m_run.m_illustrativeInterviews;

@@ -67,7 +67,9 @@ CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Generate(); }, kGenerate);
   GreyUnbuiltButtons(*this, m_services,
-                     {{kSelection, kProfileDialog}, {kInterviews, kInterviewDialog}, {kOptions, kOptionsDialog}});
+                     {{kSelection, m_run.m_kind == 0 ? kClosedProfiles : kNumericProfiles},
+                      {kInterviews, kInterviewDialog},
+                      {kOptions, kOptionsDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CResultData*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });
@@ -88,12 +90,15 @@ void CTypologieView::ShowCounts() {
 }
 
 void CTypologieView::OnSelection() {
-  CProfil edited(m_run.m_active);
+  CProfil edited(m_run.m_active), illustrative(m_run.m_illustrative);
   SProfileRequest request;
   request.profile = &edited;
+  request.illustrative = &illustrative;
   request.numeric = m_run.m_kind != 0;
-  if (!m_services.runModal || m_services.runModal(kProfileDialog, this, &request) != IDOK) return;
+  const int dialog = m_run.m_kind == 0 ? kClosedProfiles : kNumericProfiles;
+  if (!m_services.runModal || m_services.runModal(dialog, this, &request) != IDOK) return;
   m_run.m_active = edited;
+  m_run.m_illustrative = illustrative;
   ShowCounts();
 }
 

@@ -36,7 +36,8 @@ class CTypologieView : public wxPanel {
   enum : int { kSelection = 1006, kInterviews = 1118, kRecalculate = 1084, kOptions = 1136, kGenerate = 1159,
                kGroups = 1005, kSpin = 1121, kTree = 1036, kActiveCount = 1113, kIllustrativeCount = 1114,
                kActiveInterviews = 1115, kIllustrativeInterviews = 1116 };
-  enum : int { kProfileDialog = 180, kInterviewDialog = 218, kOptionsDialog = 230 };
+  // The profiles of responses (217) or of numeric questions (229), as the factorial analyses.
+  enum : int { kClosedProfiles = 217, kNumericProfiles = 229, kInterviewDialog = 218, kOptionsDialog = 230 };
   // Adds a generated question to the study and its tree.
   using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
 

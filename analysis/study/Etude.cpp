@@ -19,6 +19,7 @@ namespace {
 constexpr unsigned kStrAllInterviews = 63111;
 constexpr unsigned kStrNoWeighting = 63112;
 constexpr unsigned kStrInterviewName = 63313;
+constexpr unsigned kStrUnknownCodes = 63918;
 
 struct CalculRow {
   unsigned id;
@@ -91,6 +92,7 @@ CEtude::~CEtude() = default;
 void CEtude::EmptyLists() {
   // The question it points to goes with the lists.
   m_interviewNameQuestion = nullptr;
+  m_unknownCodesReported.clear();
   CEtudeBase::EmptyLists();
 }
 
@@ -609,5 +611,32 @@ bool CEtude::ReadVariableNumeric(int index, int level, CVecteur& vector) {
 }
 
 bool CRecodage::DeleteStored() { return m_etude && m_etude->DeleteStoredRecode(m_id); }
+
+std::string CEtude::UnknownCodesText(const CQuestionAna& question,
+                                     const std::vector<std::int32_t>& codes) {
+  std::string list;
+  for (std::int32_t code : codes) list += (list.empty() ? "" : ", ") + std::to_string(code);
+  std::string text = platform::strings::LoadString(kStrUnknownCodes);
+  const struct {
+    const char* mark;
+    std::string value;
+  } fields[] = {{"%s", question.GetShortCaption()},
+                {"%d", std::to_string(question.GetCodeQuestion())},
+                {"%s", list}};
+  std::size_t from = 0;
+  for (const auto& f : fields) {
+    const std::size_t at = text.find(f.mark, from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, f.value);
+    from = at + f.value.size();
+  }
+  return text;
+}
+
+void CEtude::ReportUnknownCodes(const CQuestionAna& question,
+                                const std::vector<std::int32_t>& codes) {
+  if (codes.empty() || !m_unknownCodesReported.insert(&question).second) return;
+  ShowMessage(UnknownCodesText(question, codes));
+}
 
 }  // namespace zizuzoz

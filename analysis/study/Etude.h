@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ class CEtude : public CEtudeBase {
   virtual bool ReadStyleText(std::int32_t id, std::string& text) { (void)id, (void)text; return false; }
   // A message the definitions show (a stored profile not found); the application shows it.
   virtual void ShowMessage(const std::string& text) { (void)text; }
+  // Answer codes that no response of the question carries were left out of
+  // its answers: said once per question while the lists last (its name,
+  // number and the first codes).
+  void ReportUnknownCodes(const CQuestionAna& question, const std::vector<std::int32_t>& codes);
+  static std::string UnknownCodesText(const CQuestionAna& question, const std::vector<std::int32_t>& codes);
 
   // Copies the start-up settings (caption type, significance) into the study.
   void CopyStartupSettings();
@@ -184,6 +190,8 @@ class CEtude : public CEtudeBase {
   std::unique_ptr<CalculList> m_crossStatisticsCalculations;
   std::unique_ptr<CModaliteAna> m_total1;
   std::unique_ptr<CModaliteAna> m_total2;
+ private:
+  std::set<const CQuestionAna*> m_unknownCodesReported;
 };
 
 }  // namespace zizuzoz

@@ -1,10 +1,13 @@
 // Zizuzoz on a survey of --size=N questions (1,000 by default, a fifth each
 // closed, multiple, numeric, open and date): the time from the menu command
 // to its dialog on screen, for the question selection dialog (166, opened by
-// Tableaux > Tri croisé) and the flat count's definition dialog (143), each
-// cancelled at once; ten runs each, the median and the slowest printed.
+// Tableaux > Tri croisé), the flat count's definition dialog (143) and the
+// response profile dialog (180, the significant cross-tabs' line profile),
+// each cancelled at once; ten runs each, the median and the slowest printed.
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/init.h>
 
 #include <algorithm>
@@ -18,7 +21,9 @@
 
 #include "BenchSize.h"
 #include "analysis/app/AnalyseApp.h"
+#include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
+#include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/StudyStrings.h"
 #include "nuvcmn/Questionnaire.h"
@@ -143,6 +148,38 @@ int main(int argc, char** argv) {
       if (ms.empty()) continue;
       std::sort(ms.begin(), ms.end());
       std::printf("%-30s median %8.2f ms   slowest %8.2f ms\n", name, ms[ms.size() / 2], ms.back());
+    }
+    // The response profile dialog from the significant cross-tabs' line profile button.
+    platform::ui::SendCommand(frame, zizuzoz::kCrossTabsCommand);
+    wxYield();
+    auto* view =
+        dynamic_cast<zizuzoz::CTrisSignificatifsView*>(frame.GetNotebook()->GetCurrentPage());
+    wxWindow* button =
+        view ? view->FindWindow(zizuzoz::CTrisSignificatifsView::kLineProfile) : nullptr;
+    if (!button) {
+      std::fprintf(stderr, "no significant cross-tabs window\n");
+      result = 1;
+    } else {
+      std::vector<double> ms;
+      for (int run = 0; run < 10; ++run) {
+        prompter->shownId = 0;
+        wxCommandEvent click(wxEVT_BUTTON, zizuzoz::CTrisSignificatifsView::kLineProfile);
+        click.SetEventObject(button);
+        const auto start = Clock::now();
+        button->GetEventHandler()->ProcessEvent(click);
+        if (prompter->shownId != 180) {
+          std::fprintf(stderr, "response profiles: dialog %d shown instead\n", prompter->shownId);
+          result = 1;
+          break;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(prompter->shown - start).count());
+        wxYield();
+      }
+      if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-30s median %8.2f ms   slowest %8.2f ms\n", "response profiles (180)",
+                    ms[ms.size() / 2], ms.back());
+      }
     }
     app.ExitInstance();
   }

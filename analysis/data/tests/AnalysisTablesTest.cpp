@@ -116,6 +116,30 @@ TEST_F(AnalysisTablesTest, NumericProfileSavedTwiceEditsOneRowAndKeepsEmptyPosit
   EXPECT_FALSE(ReadNumericProfile(db, first + 1, back, error));
 }
 
+TEST_F(AnalysisTablesTest, NumericProfilesListedByNameAndRemovedOneByOne) {
+  Database db = Database::Create(m_temp.File("s.qes"));
+  std::vector<NumericProfile> list;
+  std::string error;
+  ASSERT_TRUE(GetNumericProfileList(db, list, error)) << error;  // no table yet: none
+  EXPECT_TRUE(list.empty());
+  NumericProfile b{0, "Beta", {"20@@0"}, {}}, a{0, "Alpha", {"21@@0", "22@@0"}, {"20@@0"}};
+  ASSERT_TRUE(SaveNumericProfile(db, b, error)) << error;
+  ASSERT_TRUE(SaveNumericProfile(db, a, error)) << error;
+  ASSERT_TRUE(GetNumericProfileList(db, list, error)) << error;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "Alpha");
+  EXPECT_EQ(list[0].code, a.code);
+  EXPECT_EQ(list[0].active, a.active);
+  EXPECT_EQ(list[0].illustrative, a.illustrative);
+  EXPECT_EQ(list[1].name, "Beta");
+  ASSERT_TRUE(DeleteNumericProfile(db, a.code, error)) << error;
+  ASSERT_TRUE(DeleteNumericProfile(db, a.code, error)) << error;  // already gone: nothing to do
+  list.clear();
+  ASSERT_TRUE(GetNumericProfileList(db, list, error)) << error;
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "Beta");
+}
+
 TEST_F(AnalysisTablesTest, NumericProfileSaveFailsWhenTheTableCannotBeCreated) {
   { Database::Create(m_temp.File("ro.qes")).Close(); }
   Database db = Database::Open(m_temp.File("ro.qes"), /*readOnly*/ true);

@@ -698,3 +698,59 @@ TEST_F(DBSourcesTest, ComputedAnswersWrittenFromBlocksAndDataAtTheInterviewsRead
     EXPECT_DOUBLE_EQ(v.GetAt(static_cast<std::int32_t>(r)), 100.0 + static_cast<double>(r));
   }
 }
+
+// Answer codes that no response of the question carries stay out of its
+// answers, and are said once for the question: its name, number and the
+// first codes met, whatever the number of reads.
+TEST_F(DBSourcesTest, CodesNoResponseCarriesAreLeftOutAndReportedOncePerQuestion) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("unknown.qes");
+  Expected x;
+  WriteInterviews(5, path, x);
+  if (HasFatalFailure()) return;
+  ASSERT_GE(x.completed.size(), 3u);
+  // Three interviews given codes the question does not have (one twice).
+  std::vector<std::int32_t> ids;
+  for (const auto& entry : x.completed) ids.push_back(entry.first[0]);
+  const std::string field = "[" + CTablesReponses::FieldName(I::kSingle, 1) + "]";
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path);
+    const std::pair<std::int32_t, std::int32_t> changes[] = {
+        {ids[0], 77}, {ids[1], 88}, {ids[2], 77}};
+    for (const auto& [id, code] : changes) {
+      EXPECT_EQ(db.Execute("UPDATE [NUV Reponse1] SET " + field + " = " + std::to_string(code) +
+                           " WHERE Cle1 = " + std::to_string(id)),
+                1);
+      x.single.erase({id});
+    }
+  }
+  m_etude.m_databasePath = path;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  const int single = Find(I::kSingle, 0);
+  m_etude.messages.clear();
+  ExpectClosed(single, 0, x.single, 1);  // the three are without answer
+  ASSERT_EQ(m_etude.messages.size(), 1u);
+  const CQuestionAna& q = *m_etude.GetQuestionAt(single);
+  EXPECT_EQ(m_etude.messages[0], CEtude::UnknownCodesText(q, {77, 88}));
+  EXPECT_NE(m_etude.messages[0].find(q.GetShortCaption()), std::string::npos);
+  EXPECT_NE(m_etude.messages[0].find(std::to_string(I::kSingle)), std::string::npos);
+  EXPECT_NE(m_etude.messages[0].find("77, 88"), std::string::npos);
+  // Read again from the tables (the cache emptied): nothing more is said.
+  if (m_etude.m_closedCache) m_etude.m_closedCache->Remove(m_etude.GetQuestionAt(single));
+  ExpectClosed(single, 0, x.single, 1);
+  EXPECT_EQ(m_etude.messages.size(), 1u);
+  // The data folder made from these tables leaves them out as well.
+  CDBReponses source(m_etude, path, false);
+  InvertPlan plan;
+  ASSERT_TRUE(source.Open() && source.BuildInvertPlan(plan));
+  platform::jet::Database db = platform::jet::Database::Open(path, true);
+  CTablesReponses tables(db);
+  std::vector<std::int32_t> reported;
+  tables.m_onUnknownCodes = [&](const CQuestionAna&, const std::vector<std::int32_t>& codes) {
+    reported = codes;
+  };
+  std::string error;
+  ASSERT_TRUE(InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error, nullptr))
+      << error;
+  EXPECT_EQ(reported, (std::vector<std::int32_t>{77, 88}));
+}

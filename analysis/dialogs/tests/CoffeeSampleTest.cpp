@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -343,6 +344,54 @@ TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) {
   EXPECT_NEAR(test->Test().chiSquare, out[0], 1e-9 * std::max(1.0, out[0]));
   EXPECT_EQ(test->Test().degrees, static_cast<int>(out[1]));
   EXPECT_NEAR(test->Test().distribution, 1 - out[2], 1e-9);
+  // The degrees follow the non-empty lines and columns of the real answers:
+  // the sample's DIPLOME "Non réponse" is answered, so its column counts
+  // (4 x 6 answered: 15), where a survey leaving it empty gives 12.
+  std::set<std::int32_t> freqCodesByCode, answeredLines, answeredColumns;
+  for (const auto& entry : freqCodes) freqCodesByCode.insert(entry.second);
+  for (const auto& [cell, count] : shown)
+    if (count > 0 && freqCodesByCode.count(cell.first)) {
+      answeredLines.insert(cell.first);
+      answeredColumns.insert(cell.second);
+    }
+  EXPECT_EQ(test->Test().degrees, (static_cast<int>(answeredLines.size()) - 1) *
+                                      (static_cast<int>(answeredColumns.size()) - 1));
+  EXPECT_TRUE(answeredColumns.count(-1)) << "DIPLOME's Non réponse is answered in the sample";
+  EXPECT_EQ(test->Test().degrees, 15);
+
+  // PSPP's CROSSTABS on the same answered cells (it prints two decimals, P three).
+  if (std::system("command -v pspp >/dev/null 2>&1") != 0) {
+    if (nuvtest::OraclesRequired()) FAIL() << "pspp is missing (scripts/install-deps)";
+    return;
+  }
+  const std::string syntax = m_dir.File("crosstabs.sps"), result = m_dir.File("crosstabs.csv");
+  {
+    std::string text = "DATA LIST LIST /r c w.\nBEGIN DATA.\n";
+    for (const auto& [cell, count] : shown)
+      if (count > 0 && freqCodesByCode.count(cell.first))
+        text += std::to_string(cell.first) + " " + std::to_string(cell.second) + " " +
+                nuvtest::ExactText(count) + "\n";
+    text += "END DATA.\nWEIGHT BY w.\nCROSSTABS /TABLES=r BY c /STATISTICS=CHISQ.\n";
+    FILE* f = std::fopen(syntax.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(
+      std::system(
+          ("pspp -O format=csv -o '" + result + "' '" + syntax + "' >/dev/null 2>&1").c_str()),
+      0);
+  std::string csv;
+  ASSERT_TRUE(platform::files::ReadFile(result, csv));
+  const std::size_t at = csv.find("Pearson Chi-Square,");
+  ASSERT_NE(at, std::string::npos) << csv;
+  double pearson = 0, degrees = 0, sig = 0;
+  ASSERT_EQ(
+      std::sscanf(csv.c_str() + at, "Pearson Chi-Square,%lf,%lf,%lf", &pearson, &degrees, &sig), 3)
+      << csv;
+  EXPECT_NEAR(test->Test().chiSquare, pearson, 0.005);
+  EXPECT_EQ(test->Test().degrees, static_cast<int>(degrees));
+  EXPECT_NEAR(1 - test->Test().distribution, sig, 0.0005);
 }
 
 }  // namespace

@@ -61,3 +61,46 @@ TEST(DialogRules, AxisAndGroupCharts) {
 
 }  // namespace
 }  // namespace zizuzoz
+
+namespace zizuzoz {
+namespace {
+
+TEST(DialogRules, TransferListsSplitAndMove) {
+  // The caller's arrays walked with one cursor each: an element out of order is lost.
+  const struct {
+    int count;
+    std::vector<std::int32_t> active, illustrative;
+    std::vector<int> left, middle, right;
+  } splits[] = {
+      {5, {0, 1, 2, 3, 4}, {}, {}, {0, 1, 2, 3, 4}, {}},
+      {5, {1, 3}, {4}, {0, 2}, {1, 3}, {4}},
+      {4, {}, {}, {0, 1, 2, 3}, {}, {}},
+      {4, {2, 1}, {}, {0, 1, 3}, {2}, {}},
+      {0, {0}, {1}, {}, {}, {}},
+  };
+  for (const auto& c : splits) {
+    const STransferLists lists = SplitElements(c.count, c.active, c.illustrative);
+    EXPECT_EQ(lists.left, c.left) << c.count;
+    EXPECT_EQ(lists.middle, c.middle) << c.count;
+    EXPECT_EQ(lists.right, c.right) << c.count;
+  }
+  std::vector<int> from{1, 4, 6, 9}, to{0, 5};
+  MoveElements(from, {3, 0, 3, 7}, to);  // any order, repeats and strays ignored
+  EXPECT_EQ(from, (std::vector<int>{4, 6}));
+  EXPECT_EQ(to, (std::vector<int>{0, 1, 5, 9}));
+  MoveAllElements(from, to);
+  EXPECT_TRUE(from.empty());
+  EXPECT_EQ(to, (std::vector<int>{0, 1, 4, 5, 6, 9}));
+  MoveAllElements(from, to);  // an empty list moves nothing
+  EXPECT_EQ(to.size(), 6u);
+  // A sub-population's members: weight above 0 only, indexes past the weights stay.
+  std::vector<int> members;
+  MoveMembers(to, {0, 1, 0, 0, 0.5, 0, 2}, members);
+  EXPECT_EQ(members, (std::vector<int>{1, 4, 6}));
+  EXPECT_EQ(to, (std::vector<int>{0, 5, 9}));
+  MoveMembers(to, {0, 0, 0}, members);  // nobody of the list in it: nothing moves
+  EXPECT_EQ(to.size(), 3u);
+}
+
+}  // namespace
+}  // namespace zizuzoz

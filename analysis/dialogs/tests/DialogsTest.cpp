@@ -8,9 +8,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,21 +23,33 @@
 #include <set>
 
 #include "analysis/app/AnalysisCommands.h"
+#include "analysis/app/QuestionView.h"
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/ListDlgs.h"
+#include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
+#include "analysis/dialogs/TransferDlgs.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
+#include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/ClassificationView.h"
+#include "analysis/mvwindows/MappingView.h"
+#include "analysis/mvwindows/RlmView.h"
+#include "analysis/mvwindows/TrisSignificatifsView.h"
+#include "analysis/mvwindows/TypologieView.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/shell/OptionsGenerales.h"
 #include "analysis/shell/WxModal.h"
 #include "analysis/study/Ligne.h"
+#include "analysis/study/Niveau.h"
 #include "analysis/study/Settings.h"
+#include "analysis/tables/Profil.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
@@ -519,13 +534,13 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
   } windows[] = {
       {32884, {{1151, false}, {1152, false}}},  // independence: Lines, Columns
       {32893,
-       {{1055, false}, {1056, false}, {1184, false}, {1185, false}, {1084, true}}},  // significant
-                                                                                     // cross-tabs
-      {32847, {{1006, false}, {1118, false}, {1136, false}, {1084, true}}},          // typology
-      {32863, {{1006, false}, {1118, false}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
-      {32848, {{1006, false}, {1118, false}, {1136, false}, {1120, true}}},  // classification
+       {{1055, false}, {1056, false}, {1184, true}, {1185, true}, {1084, true}}},  // significant
+                                                                                   // cross-tabs
+      {32847, {{1006, true}, {1118, true}, {1136, false}, {1084, true}}},          // typology
+      {32863, {{1006, true}, {1118, true}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
+      {32848, {{1006, true}, {1118, true}, {1136, false}, {1120, true}}},  // classification
       {32886,
-       {{1006, true}, {1173, false}, {1118, false}, {1136, false}, {1084, true}}},  // regression
+       {{1006, true}, {1173, true}, {1118, true}, {1136, false}, {1084, true}}},  // regression
   };
   for (const auto& w : windows) {
     if (w.command == 32884)
@@ -630,4 +645,1014 @@ TEST_F(Dialogs, GeneralOptionsFromTheOptionsMenu) {
   EXPECT_FALSE(title.empty());
   EXPECT_EQ(GetTotalType(), wanted);
   SetTotalType(before);
+}
+
+namespace {
+
+// Clicks a row of a list with the mouse, as the user does.
+void ClickRow(wxListCtrl& list, int row) {
+  wxRect rect;
+  ASSERT_TRUE(list.GetItemRect(row, rect));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list.ClientToScreen(wxPoint(rect.x + 12, rect.y + rect.height / 2)));
+  nuvtest::PumpRounds(3);
+  mouse.MouseClick();
+  nuvtest::PumpRounds(5);
+}
+
+// Clicks (or double-clicks) a string of a list box with the mouse.
+void ClickString(wxListBox& list, int index, bool twice) {
+  wxPoint at;
+  for (int y = 1; y < list.GetClientSize().y; ++y)
+    if (list.HitTest(wxPoint(10, y)) == index) {
+      at = wxPoint(10, y + 4);
+      break;
+    }
+  ASSERT_NE(at, wxPoint()) << index;
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list.ClientToScreen(at));
+  nuvtest::PumpRounds(3);
+  if (twice)
+    mouse.MouseDblClick();
+  else
+    mouse.MouseClick();
+  nuvtest::PumpRounds(5);
+}
+void DoubleClickString(wxListBox& list, int index) { ClickString(list, index, true); }
+
+std::vector<int> Elements(CTransferDlg& dialog, int list) { return dialog.List(list)->Elements(); }
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> out;
+  for (int k = from; k < to; ++k) out.push_back(k);
+  return out;
+}
+
+}  // namespace
+
+// Interviews... of the principal components window: the split shown from the
+// run, rows moved by mouse, keys and arrows, fewer than three actives refused,
+// the result back in the run and shown again on the next opening.
+TEST_F(Dialogs, InterviewSelectionFromTheComponentsWindow) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  ASSERT_TRUE(s && SelectInTree(s));
+  const std::size_t pages = Frame().GetNotebook()->GetPageCount();
+  EXPECT_TRUE(SendCommand(Frame(), 32863));
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
+  auto* pca = dynamic_cast<CAnalyseFactorielleView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(pca);
+  ASSERT_TRUE(pca->FindWindow(CAnalyseFactorielleView::kInterviews)->IsEnabled());
+  const int n = m_app->GetInterviewCount();
+  ASSERT_GE(n, 10);
+  using D = CSelectInterviewsDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Selection of interviews");
+        EXPECT_TRUE(Elements(dialog, D::IDC_LEFT).empty());
+        EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), Range(0, n));
+        EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->GetItemText(0).utf8_string(),
+                  m_app->GetInterviewName(0));
+        // No sub-population dialog yet: its moves are greyed.
+        for (int id :
+             {D::IDC_SUB_TO_MIDDLE, D::IDC_SUB_TO_LEFT, D::IDC_SUB_TO_RIGHT, D::IDC_SUB_FROM_RIGHT})
+          EXPECT_FALSE(dialog.GetDlgItem(id)->IsEnabled()) << id;
+        // Rows 2 to 4 of the actives: a click, then Shift+Down twice; to the illustratives.
+        ClickRow(*dialog.List(D::IDC_MIDDLE), 2);
+        user.Key(WXK_DOWN, wxMOD_SHIFT);
+        user.Key(WXK_DOWN, wxMOD_SHIFT);
+        EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->SelectedPositions(), (std::vector<int>{2, 3, 4}));
+        user.Click(D::IDC_TO_RIGHT);
+        EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), (std::vector<int>{2, 3, 4}));
+        // The row now in the last moved one's place is selected: the arrow again moves it.
+        EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->SelectedPositions(), std::vector<int>{4});
+        user.Click(D::IDC_TO_RIGHT);
+        EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), (std::vector<int>{2, 3, 4, 7}));
+        // An arrow with nothing selected moves nothing.
+        user.Click(D::IDC_FROM_RIGHT);
+        EXPECT_EQ(Elements(dialog, D::IDC_RIGHT).size(), 4u);
+        // Every active to the left; two of them back are refused.
+        user.Click(D::IDC_ALL_TO_LEFT);
+        EXPECT_TRUE(Elements(dialog, D::IDC_MIDDLE).empty());
+        EXPECT_EQ(Elements(dialog, D::IDC_LEFT).size(), static_cast<std::size_t>(n - 4));
+        user.Click(D::IDC_ALL_TO_LEFT);  // an empty list: nothing happens
+        EXPECT_EQ(Elements(dialog, D::IDC_LEFT).size(), static_cast<std::size_t>(n - 4));
+        ClickRow(*dialog.List(D::IDC_LEFT), 0);
+        user.Key(WXK_DOWN, wxMOD_SHIFT);
+        user.Click(D::IDC_TO_MIDDLE);
+        EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), (std::vector<int>{0, 1}));
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least three interviews");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // Exactly three are taken.
+        ClickRow(*dialog.List(D::IDC_LEFT), 3);
+        user.Click(D::IDC_TO_MIDDLE);
+        EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), (std::vector<int>{0, 1, 9}));
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-interviews.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*pca, CAnalyseFactorielleView::kInterviews);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(pca->Run().m_activeInterviews, (std::vector<std::int32_t>{0, 1, 9}));
+  EXPECT_EQ(pca->Run().m_illustrativeInterviews, (std::vector<std::int32_t>{2, 3, 4, 7}));
+  // Opened again, the split follows the run; Cancel changes nothing.
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), (std::vector<int>{0, 1, 9}));
+        EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), (std::vector<int>{2, 3, 4, 7}));
+        EXPECT_EQ(Elements(dialog, D::IDC_LEFT).size(), static_cast<std::size_t>(n - 7));
+        user.Click(D::IDC_ALL_TO_MIDDLE);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*pca, CAnalyseFactorielleView::kInterviews);
+  EXPECT_EQ(pca->Run().m_activeInterviews, (std::vector<std::int32_t>{0, 1, 9}));
+}
+
+namespace {
+
+// A direct analysis of S x B (counts alone) from the table window's command.
+class DirectAnalysis : public Dialogs {
+ protected:
+  CAnalyseDirecteView* Open() {
+    CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+    CQuestionAna* b = Question(test::kQuestionB);
+    if (!s || !b || !SelectInTree(s)) return nullptr;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          int steps = 0;
+          ChooseByKeys(user, b, steps);
+        },
+        CSelectQuestionDlg::IDD);
+    nuvtest::Prompter().AnswerDialog(
+        [](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          // Counts alone, which the direct analysis takes.
+          CCalculationCheckList& list =
+              *static_cast<CCrossedTabDlg&>(user.Dialog()).CalculationPane()->CheckList();
+          FocusRow(list, 1);
+          user.Key(WXK_SPACE);
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCrossedTabDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), 32789));
+    if (Frame().TableWindows().empty()) return nullptr;
+    EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kSendToAfc));
+    nuvtest::PumpRounds();
+    return dynamic_cast<CAnalyseDirecteView*>(Frame().GetNotebook()->GetCurrentPage());
+  }
+};
+
+}  // namespace
+
+// The lines of a direct analysis: the captions of the cross table, the split
+// kept, no minimum of actives, the counts of the window following.
+TEST_F(DirectAnalysis, LineSelection) {
+  CAnalyseDirecteView* direct = Open();
+  ASSERT_TRUE(direct);
+  ASSERT_TRUE(direct->FindWindow(CAnalyseDirecteView::kLines)->IsEnabled());
+  const std::vector<std::string> captions = direct->Run().m_lineCaptions;
+  ASSERT_GE(captions.size(), 3u);
+  const std::vector<std::int32_t> before = direct->Run().m_activeLines;
+  using D = CSelectLinesDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Selection of lines");
+        const std::vector<int> middle = Elements(dialog, D::IDC_MIDDLE);
+        EXPECT_EQ(std::vector<std::int32_t>(middle.begin(), middle.end()), before);
+        for (std::size_t i = 0; i < middle.size(); ++i)
+          EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->GetItemText(static_cast<long>(i)).utf8_string(),
+                    captions[static_cast<std::size_t>(middle[i])]);
+        // The first active line to the illustratives, then every other one to the left.
+        ClickRow(*dialog.List(D::IDC_MIDDLE), 0);
+        user.Click(D::IDC_TO_RIGHT);
+        user.Click(D::IDC_ALL_TO_LEFT);
+        EXPECT_TRUE(Elements(dialog, D::IDC_MIDDLE).empty());
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-lines.png");
+        user.Click(IDOK);  // no minimum here
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*direct, CAnalyseDirecteView::kLines);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(direct->Run().m_activeLines.empty());
+  ASSERT_EQ(direct->Run().m_illustrativeLines.size(), 1u);
+  EXPECT_EQ(direct->Run().m_illustrativeLines[0], before.front());
+  auto* shown = dynamic_cast<wxStaticText*>(direct->FindWindow(CAnalyseDirecteView::kActiveLines));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->GetLabel(), "0");
+}
+
+// Sizing of a map's lines from the map window's command: the radios choose
+// what the controls show, sizes outside 2 to 30 and axes past the map's are
+// refused, OK resizes the points.
+TEST_F(DirectAnalysis, SizingOfAMapFromItsWindow) {
+  CAnalyseDirecteView* direct = Open();
+  ASSERT_TRUE(direct);
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectAxisCountDlg::IDD);
+  Click(*direct, CAnalyseDirecteView::kRecalculate);
+  ASSERT_FALSE(direct->Run().Maps().empty());
+  direct->OpenResult(static_cast<int>(direct->Run().Tables().size()));
+  nuvtest::PumpRounds();
+  auto* view = dynamic_cast<CMappingView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*view, CMappingView::kSizeLines).m_enabled);
+  using D = CSizingDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Sizing");
+        // Mode 0: neither the axis nor the question.
+        for (int id : {D::IDC_AXIS, D::IDC_AXIS_LABEL, D::IDC_CHOOSE, D::IDC_QUESTION_NAME})
+          EXPECT_FALSE(dialog.GetDlgItem(id)->IsShown()) << id;
+        // These lines are responses, not interviews: no sizing by a question.
+        EXPECT_FALSE(dialog.GetDlgItem(D::IDC_QUESTION)->IsEnabled());
+        EXPECT_TRUE(dialog.GetDlgItem(D::IDC_CONTRIBUTIONS)->IsEnabled());
+        user.Click(D::IDC_CONTRIBUTIONS);
+        EXPECT_TRUE(dialog.GetDlgItem(D::IDC_AXIS)->IsShown());
+        EXPECT_FALSE(dialog.GetDlgItem(D::IDC_CHOOSE)->IsShown());
+        const struct {
+          int edit;
+          const char* text;
+          bool refused;
+        } entries[] = {{D::IDC_LOW, "1", true},    {D::IDC_LOW, "31", true},
+                       {D::IDC_LOW, "3", false},   {D::IDC_HIGH, "31", true},
+                       {D::IDC_HIGH, "12", false}, {D::IDC_AXIS, "3", true},
+                       {D::IDC_AXIS, "2", false}};
+        for (const auto& e : entries) {
+          user.Click(e.edit);
+          dialog.GotoDlgCtrl(e.edit);
+          user.Type(e.text);
+          EXPECT_EQ(dialog.GetDlgItemText(e.edit), e.text);
+          if (!e.refused) continue;
+          nuvtest::Prompter().AnswerMessage(IDOK, "");
+          user.Click(IDOK);
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << e.edit << " " << e.text;
+          EXPECT_TRUE(dialog.IsOpen());
+        }
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-sizing.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_TRUE(SendCommand(*view, CMappingView::kSizeLines));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const CMappingSizing& sizing = view->Map().m_sizing[0];
+  EXPECT_EQ(sizing.m_kind, kMapContribution);
+  EXPECT_EQ(sizing.m_axis, 2);
+  EXPECT_EQ(sizing.m_lowSize, 3);
+  EXPECT_EQ(sizing.m_highSize, 12);
+  const auto [low, high] = std::minmax_element(view->Sizes(0).begin(), view->Sizes(0).end());
+  EXPECT_GE(*low, 3);
+  EXPECT_LE(*high, 12);
+  EXPECT_LT(*low, *high);
+}
+
+// Sizing by a question (a map of interviews): the question comes from dialog
+// 166 through "...", and without one the mode cannot be confirmed.
+TEST_F(Dialogs, SizingByAQuestion) {
+  CQuestionAna* n2 = Question(test::kNumber2);
+  ASSERT_TRUE(n2);
+  SDialogServices services;
+  services.runModal = [this](int id, wxWindow* parent, void* record) {
+    return m_app->RunModal(id, parent, record);
+  };
+  services.hasDialog = [this](int id) { return m_app->HasModalFactory(id); };
+  CMappingSizing start;
+  using D = CSizingDlg;
+  D dialog(start, true, true, true, 2, services, &Frame());
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(D::IDC_QUESTION);
+        EXPECT_TRUE(dialog.GetDlgItem(D::IDC_CHOOSE)->IsShown());
+        EXPECT_FALSE(dialog.GetDlgItem(D::IDC_AXIS)->IsShown());
+        nuvtest::Prompter().AnswerMessage(IDOK, "You have to select a question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser chooser(inner);
+              ASSERT_TRUE(chooser.Ready());
+              int steps = 0;
+              ChooseByKeys(chooser, n2, steps);
+            },
+            CSelectQuestionDlg::IDD);
+        user.Click(D::IDC_CHOOSE);
+        EXPECT_EQ(dialog.GetDlgItemText(D::IDC_QUESTION_NAME), n2->GetShortCaption());
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetSizing().m_kind, kMapQuestion);
+  EXPECT_EQ(dialog.GetSizing().m_question, n2);
+}
+
+// The list dialogs whose callers come later (charts, stored styles, the
+// question set's export): what they show, what they refuse, what they give.
+TEST_F(Dialogs, ListSelectionDialogs) {
+  // A calculation: the captions in order; without a choice OK refuses; a double click takes one.
+  std::vector<std::unique_ptr<CCalcul>> calculations;
+  for (const auto& [code, caption] : {std::pair{4, "Effectifs"}, std::pair{7, "% colonne"}}) {
+    calculations.push_back(std::make_unique<CCalcul>());
+    calculations.back()->m_code = code;
+    calculations.back()->m_caption = caption;
+  }
+  SCalculationChoice calculation{&calculations};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* list = user.Dialog().Item<wxListBox>(CSelectCalculationDlg::IDC_LIST);
+        ASSERT_EQ(list->GetCount(), 2u);
+        EXPECT_EQ(list->GetString(1), "% colonne");
+        nuvtest::Prompter().AnswerMessage(IDOK, "You have to select an operation");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+        DoubleClickString(*list, 1);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectCalculationDlg::IDD);
+  EXPECT_EQ(m_app->RunModal(CSelectCalculationDlg::IDD, &Frame(), &calculation), IDOK);
+  EXPECT_EQ(calculation.code, 7);
+  // An empty calculation list always refuses; Cancel returns.
+  std::vector<std::unique_ptr<CCalcul>> none;
+  SCalculationChoice empty{&none};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        nuvtest::Prompter().AnswerMessage(IDOK, "You have to select an operation");
+        user.Key(WXK_RETURN);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectCalculationDlg::IDD);
+  EXPECT_EQ(m_app->RunModal(CSelectCalculationDlg::IDD, &Frame(), &empty), IDCANCEL);
+  // An item: names sorted whatever their order, the chosen name's code given.
+  const CIdName items[] = {{30, "Zone nord"}, {10, "Actifs"}, {20, "Moins de 35 ans"}};
+  SItemChoice item;
+  for (const CIdName& i : items) item.items.push_back(&i);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* list = user.Dialog().Item<wxListBox>(CSelectItemDlg::IDC_LIST);
+        ASSERT_EQ(list->GetCount(), 3u);
+        for (unsigned i = 0; i < 3; ++i)
+          EXPECT_EQ(list->GetString(i).utf8_string(),
+                    (std::vector<std::string>{"Actifs", "Moins de 35 ans", "Zone nord"}[i]));
+        nuvtest::Prompter().AnswerMessage(IDOK, "You must select an item...");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // The first name clicked, the last by keys.
+        ClickString(*list, 0, false);
+        EXPECT_EQ(list->GetSelection(), 0);
+        user.Key(WXK_DOWN);
+        user.Key(WXK_DOWN);
+        EXPECT_EQ(list->GetSelection(), 2);
+        Screenshot(*user.Dialog().GetSafeHwnd(), "zizuzoz-select-item.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectItemDlg::IDD);
+  EXPECT_EQ(m_app->RunModal(CSelectItemDlg::IDD, &Frame(), &item), IDOK);
+  EXPECT_EQ(item.code, 30);
+}
+
+// The question list of the question set's export: questions only, at the
+// current level; the version number enabled by its check; an empty choice refused.
+TEST_F(Dialogs, QuestionListDialog) {
+  using D = CQuestionListDlg;
+  std::vector<int> offered;
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+    if (m_app->GetQuestionAt(i)->m_typeElement != 0 &&
+        IsQuestionAtCurrentLevel(*m_app->GetQuestionAt(i), *m_app))
+      offered.push_back(i);
+  ASSERT_GE(offered.size(), 3u);
+  SQuestionSetRequest request;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(Elements(dialog, D::IDC_LEFT), offered);
+        EXPECT_EQ(dialog.List(D::IDC_LEFT)->GetItemText(0).utf8_string(),
+                  m_app->GetQuestionAt(offered[0])->GetShortCaption());
+        EXPECT_FALSE(dialog.GetDlgItem(D::IDC_NUMBER)->IsEnabled());
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // The third, then the first: the selected list stays in study order.
+        ClickRow(*dialog.List(D::IDC_LEFT), 2);
+        user.Click(D::IDC_TO_RIGHT);
+        ClickRow(*dialog.List(D::IDC_LEFT), 0);
+        user.Click(D::IDC_TO_RIGHT);
+        EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), (std::vector<int>{offered[0], offered[2]}));
+        user.Click(D::IDC_VERSION);
+        EXPECT_TRUE(dialog.GetDlgItem(D::IDC_NUMBER)->IsEnabled());
+        dialog.GotoDlgCtrl(D::IDC_NUMBER);
+        user.Type("12");
+        user.Click(D::IDC_VERSION);  // unchecked: the number greyed, still given
+        EXPECT_FALSE(dialog.GetDlgItem(D::IDC_NUMBER)->IsEnabled());
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-question-list.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_EQ(m_app->RunModal(D::IDD, &Frame(), &request), IDOK);
+  EXPECT_EQ(request.questions, (std::vector<std::int32_t>{offered[0], offered[2]}));
+  EXPECT_FALSE(request.version);
+  EXPECT_EQ(request.number, 12);
+  // Its export is not there yet: the command stays greyed.
+  EXPECT_FALSE(Enabled(32882));
+}
+
+// The question window a double click in the tree opens: its responses in the
+// definitions' response pane, with their counts; a tick by Space, bold by
+// Alt+B and a caption by F2 go back to the question's responses.
+TEST_F(Dialogs, QuestionWindowResponsesGoBackToTheQuestion) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  ASSERT_TRUE(s && SelectInTree(s));
+  platform::ui::CMultiTree& tree = *Frame().GetQuestionTree();
+  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, tree.GetFirstSelectedItem());
+  tree.GetEventHandler()->ProcessEvent(activated);
+  nuvtest::PumpRounds();
+  CQuestionView* view = nullptr;
+  for (CQuestionView* v : Frame().QuestionWindows())
+    if (&v->Question() == s) view = v;
+  ASSERT_TRUE(view && view->ResponsePane());
+  CListeModalites& list = *view->ResponseList();
+  ASSERT_GE(s->GetNbreModalite(), 2);
+  ASSERT_GE(list.GetItemCount(), 2);
+  // The counts of the seeded answers.
+  int first = 0;
+  for (const auto& a : m_answers) first += a.single == 0 ? 1 : 0;
+  EXPECT_EQ(list.GetItemText(0, 1).utf8_string(), std::to_string(first));
+  const bool ticked = s->ResponseAt(0).m_ticked;
+  FocusRow(list, 0);
+  wxUIActionSimulator keys;
+  keys.Char(WXK_SPACE);
+  nuvtest::PumpRounds(5);
+  EXPECT_NE(s->ResponseAt(0).m_ticked, ticked);
+  FocusRow(list, 1);
+  keys.Char('b', wxMOD_ALT);
+  nuvtest::PumpRounds(5);
+  EXPECT_TRUE(s->ResponseAt(1).m_bold);
+  FocusRow(list, 1);
+  keys.Char(WXK_F2);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(list.GetEditControl());
+  list.GetEditControl()->SelectAll();
+  keys.Text("Souvent");
+  keys.Char(WXK_RETURN);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(s->ResponseAt(1).GetCaption(), "Souvent");
+  Screenshot(*view, "zizuzoz-question-window.png");
+}
+
+namespace {
+
+wxTreeItemId FindChild(wxTreeCtrl& tree, const wxTreeItemId& parent, const std::string& text) {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk();
+       c = tree.GetNextChild(parent, cookie))
+    if (tree.GetItemText(c).utf8_string() == text) return c;
+  return {};
+}
+
+std::vector<std::string> TopTexts(wxTreeCtrl& tree) {
+  std::vector<std::string> out;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(tree.GetRootItem(), cookie); c.IsOk();
+       c = tree.GetNextChild(tree.GetRootItem(), cookie))
+    out.push_back(tree.GetItemText(c).utf8_string());
+  return out;
+}
+
+// Clicks a tree entry with the mouse.
+void ClickEntry(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  tree.EnsureVisible(item);
+  nuvtest::PumpRounds(3);
+  wxRect rect;
+  ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(tree.ClientToScreen(wxPoint(rect.x + 4, rect.y + rect.height / 2)));
+  nuvtest::PumpRounds(3);
+  mouse.MouseClick();
+  nuvtest::PumpRounds(5);
+}
+
+}  // namespace
+
+// The lines of the significant cross-tabs through the response profile
+// dialog: a question moved by Alt+Right, single responses by the arrow into
+// the same entry, a blank, bold by Alt+B; a new profile saved on OK and found
+// again, selected, on the next opening; the result back in the window.
+TEST_F(Dialogs, ResponseProfileOfTheSignificantCrossTabs) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b && SelectInTree(s));
+  EXPECT_TRUE(SendCommand(Frame(), kCrossTabsCommand));
+  nuvtest::PumpRounds();
+  auto* view = dynamic_cast<CTrisSignificatifsView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->FindWindow(CTrisSignificatifsView::kLineProfile)->IsEnabled());
+  using D = CResponseProfileDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Profiles");
+        auto* caption = dialog.Item<wxComboBox>(D::IDC_CAPTION);
+        EXPECT_EQ(caption->GetValue(), "{None}");
+        platform::ui::CMultiTree& source = *dialog.Source();
+        platform::ui::CMultiTree& target = *dialog.Target();
+        // S with all its responses, by Alt+Right.
+        const wxTreeItemId sEntry = FindChild(source, source.GetRootItem(), s->GetShortcut());
+        ASSERT_TRUE(sEntry.IsOk());
+        ClickEntry(source, sEntry);
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        EXPECT_EQ(TopTexts(target), std::vector<std::string>{s->GetShortcut()});
+        EXPECT_FALSE(FindChild(source, source.GetRootItem(), s->GetShortcut()).IsOk());
+        // B's second then first response by the arrow: one entry, in the order moved.
+        const wxTreeItemId bEntry = FindChild(source, source.GetRootItem(), b->GetShortcut());
+        ASSERT_TRUE(bEntry.IsOk());
+        source.Expand(bEntry);
+        nuvtest::PumpRounds(3);
+        const std::string b1 = b->ResponseAt(0).GetCaption(), b2 = b->ResponseAt(1).GetCaption();
+        ClickEntry(source, FindChild(source, bEntry, b2));
+        user.Click(D::IDC_TO_TARGET);
+        ClickEntry(
+            source,
+            FindChild(source, FindChild(source, source.GetRootItem(), b->GetShortcut()), b1));
+        user.Click(D::IDC_TO_TARGET);
+        EXPECT_EQ(TopTexts(target), (std::vector<std::string>{s->GetShortcut(), b->GetShortcut()}));
+        const wxTreeItemId bTarget = FindChild(target, target.GetRootItem(), b->GetShortcut());
+        EXPECT_EQ(target.GetChildrenCount(bTarget, false), 2u);
+        // A blank after S, and B's first response in bold.
+        ClickEntry(target, FindChild(target, target.GetRootItem(), s->GetShortcut()));
+        user.Click(D::IDC_BLANK);
+        EXPECT_EQ(TopTexts(target),
+                  (std::vector<std::string>{s->GetShortcut(), "-", b->GetShortcut()}));
+        ClickEntry(target, FindChild(target, bTarget, b1));
+        user.Key('B', wxMOD_ALT);
+        EXPECT_TRUE(dialog.Item<wxCheckBox>(D::IDC_BOLD)->GetValue());
+        EXPECT_TRUE(dialog.ResponseOf(FindChild(target, bTarget, b1))->m_bold);
+        // Moved back, B's response finds its place in question order.
+        user.Click(D::IDC_TO_SOURCE);
+        const wxTreeItemId bBack = FindChild(source, source.GetRootItem(), b->GetShortcut());
+        ASSERT_TRUE(bBack.IsOk());
+        wxTreeItemIdValue backCookie;
+        EXPECT_EQ(source.GetItemText(source.GetFirstChild(bBack, backCookie)).utf8_string(), b1);
+        ClickEntry(source, FindChild(source, bBack, b1));
+        user.Click(D::IDC_TO_TARGET);
+        // A new profile, named and kept on OK.
+        user.Click(D::IDC_NEW);
+        EXPECT_EQ(caption->GetValue(), "New profile");
+        dialog.GotoDlgCtrl(D::IDC_CAPTION);
+        caption->SelectAll();
+        user.Type("Lignes S et B");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-response-profile.png");
+        nuvtest::Prompter().AnswerMessage(IDYES, "Do you want to save modifications");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*view, CTrisSignificatifsView::kLineProfile);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const CProfil& lines = view->Run().m_lines;
+  ASSERT_EQ(lines.GetCount(), 3);
+  EXPECT_EQ(lines.GetItemQuestionAt(0), s);
+  EXPECT_EQ(lines.GetItemResponseCount(0), s->GetNbreModalite());
+  EXPECT_TRUE(lines.IsEmptyItem(1));
+  EXPECT_EQ(lines.GetItemQuestionAt(2), b);
+  EXPECT_EQ(lines.GetItemResponseCount(2), 2);
+  EXPECT_EQ(lines.m_name, "Lignes S et B");
+  EXPECT_GT(lines.m_id, 0);
+  // Kept in the survey: another opening selects it and shows the stored version.
+  std::vector<std::unique_ptr<CIdName>> stored;
+  ASSERT_TRUE(m_app->GetProfileList(false, stored));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->m_name, "Lignes S et B");
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.Item<wxComboBox>(D::IDC_CAPTION)->GetValue(), "Lignes S et B");
+        EXPECT_EQ(dialog.CurrentId(), lines.m_id);
+        EXPECT_EQ(TopTexts(*dialog.Target()),
+                  (std::vector<std::string>{s->GetShortcut(), "-", b->GetShortcut()}));
+        EXPECT_FALSE(dialog.IsModified());
+        // Everything back: no question left is refused on OK.
+        user.Click(D::IDC_ALL_TO_SOURCE);
+        EXPECT_TRUE(TopTexts(*dialog.Target()).empty());
+        nuvtest::Prompter().AnswerMessage(IDNO, "Do you want to save modifications");
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one item");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*view, CTrisSignificatifsView::kLineProfile);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(view->Run().m_lines.GetCount(), 3);  // Cancel left it
+}
+
+// The response profile dialog's list of stored profiles and its refusals,
+// over a list kept in memory: the stored entry of the caller's profile
+// selected, a name already used refused, a new entry dropped by No, Delete,
+// and the equal-count check.
+TEST_F(Dialogs, ResponseProfileListNamesAndEqualCounts) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  CProfil stored;
+  Responses sResponses;
+  s->BuildResponseList(sResponses, false);
+  stored.AddItem(s, sResponses);
+  std::vector<SProfileStore::SEntry> memory = {{5, "Existing", stored.ToString(*m_app)}};
+  std::vector<std::int32_t> removed;
+  SProfileStore store;
+  store.list = [&](std::vector<SProfileStore::SEntry>& out, std::string&) {
+    out = memory;
+    return true;
+  };
+  store.save = [&](std::int32_t& id, const std::string& name, const std::string& text,
+                   const std::string&, std::string&) {
+    if (id <= 0) id = 6;
+    memory.push_back({id, name, text});
+    return true;
+  };
+  store.remove = [&](std::int32_t id, std::string&) {
+    removed.push_back(id);
+    std::erase_if(memory, [id](const auto& e) { return e.id == id; });
+    return true;
+  };
+  using D = CResponseProfileDlg;
+  auto choose = [](D& dialog, int position) {
+    dialog.Item<wxComboBox>(D::IDC_CAPTION)->SetSelection(position);
+    dialog.SendCommand(D::IDC_CAPTION);
+    nuvtest::PumpRounds(3);
+  };
+  // The caller's profile is the stored one: its entry, its stored version.
+  CProfil caller;
+  caller.m_id = 5;
+  D first(*m_app, 0, caller, store, &Frame());
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(first.Item<wxComboBox>(D::IDC_CAPTION)->GetValue(), "Existing");
+        EXPECT_EQ(TopTexts(*first.Target()), std::vector<std::string>{s->GetShortcut()});
+        // New, then "{None}" answered No: the new entry goes.
+        user.Click(D::IDC_NEW);
+        EXPECT_EQ(first.Item<wxComboBox>(D::IDC_CAPTION)->GetCount(), 3u);
+        nuvtest::Prompter().AnswerMessage(IDNO, "save modifications");
+        choose(first, 0);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(first.Item<wxComboBox>(D::IDC_CAPTION)->GetCount(), 2u);
+        EXPECT_EQ(first.CurrentId(), -1);
+        // A new one under a name already used is refused when saved.
+        user.Click(D::IDC_NEW);
+        first.GotoDlgCtrl(D::IDC_CAPTION);
+        first.Item<wxComboBox>(D::IDC_CAPTION)->SelectAll();
+        user.Type("Existing");
+        nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+        nuvtest::Prompter().AnswerMessage(IDOK, "Already used named");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(first.IsOpen());
+        EXPECT_EQ(memory.size(), 1u);
+        // The stored one chosen again (No to the new one), then deleted.
+        nuvtest::Prompter().AnswerMessage(IDNO, "save modifications");
+        choose(first, 1);
+        EXPECT_EQ(first.CurrentId(), 5);
+        nuvtest::Prompter().AnswerMessage(IDYES, "delete this record");
+        user.Click(D::IDC_DELETE);
+        EXPECT_EQ(removed, std::vector<std::int32_t>{5});
+        EXPECT_EQ(first.CurrentId(), -1);
+        EXPECT_EQ(first.Item<wxComboBox>(D::IDC_CAPTION)->GetCount(), 1u);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_EQ(first.DoModal(), IDCANCEL);
+  // Equal counts: S's five responses beside one of B's cannot be confirmed.
+  CProfil unequal;
+  unequal.AddItem(s, sResponses);
+  Responses bResponses;
+  b->BuildResponseList(bResponses, false);
+  bResponses.resize(1);
+  unequal.AddItem(b, bResponses);
+  D second(*m_app, 0, unequal, store, &Frame());
+  second.SetEqualCountCheck(true);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(second.CurrentId(), -1);  // not stored: "{None}" with the caller's items
+        EXPECT_EQ(TopTexts(*second.Target()),
+                  (std::vector<std::string>{s->GetShortcut(), b->GetShortcut()}));
+        nuvtest::Prompter().AnswerMessage(IDOK, "same number of responses");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // B back to the source entirely: S alone is accepted.
+        ClickEntry(*second.Target(),
+                   FindChild(*second.Target(), second.Target()->GetRootItem(), b->GetShortcut()));
+        user.Key(WXK_LEFT, wxMOD_ALT);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_EQ(second.DoModal(), IDOK);
+  EXPECT_EQ(second.GetProfile().GetCount(), 1);
+  EXPECT_EQ(second.GetProfile().m_id, -1);
+  EXPECT_EQ(second.GetProfile().m_name, "{None}");
+}
+
+// Selection... of the typology: the analysis profiles (217) with actives and
+// illustratives of the interviews' closed questions, moved by the caret entry;
+// both lists back in the run and kept in the survey's list of profiles.
+TEST_F(Dialogs, AnalysisProfilesOfTheTypology) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b && SelectInTree(s));
+  EXPECT_TRUE(SendCommand(Frame(), kTypologyCommand));
+  nuvtest::PumpRounds();
+  auto* view = dynamic_cast<CTypologieView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(view);
+  ASSERT_EQ(view->Run().m_kind, 0);
+  ASSERT_TRUE(view->FindWindow(CTypologieView::kSelection)->IsEnabled());
+  using D = CAnalysisProfileDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Profiles");
+        platform::ui::CMultiTree& source = *dialog.Source();
+        platform::ui::CMultiTree& actives = *dialog.Target();
+        platform::ui::CMultiTree& illustratives = *dialog.Illustratives();
+        // Only the interviews' closed questions, by their captions.
+        std::vector<std::string> offered;
+        for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+          const CQuestionAna& q = *m_app->GetQuestionAt(i);
+          if (q.IsClosed() && m_app->GetQuestionLevelIndex(q) == 0)
+            offered.push_back(q.GetDisplayCaption());
+        }
+        user.Click(D::IDC_ALL_TO_SOURCE);  // the run's start goes back
+        EXPECT_TRUE(TopTexts(actives).empty());
+        EXPECT_EQ(TopTexts(source), offered);
+        // The arrows without a caret entry do nothing.
+        user.Click(D::IDC_TO_ILLUSTRATIVES);
+        EXPECT_TRUE(TopTexts(illustratives).empty());
+        ClickEntry(source, FindChild(source, source.GetRootItem(), s->GetDisplayCaption()));
+        user.Click(D::IDC_TO_TARGET);
+        ClickEntry(source, FindChild(source, source.GetRootItem(), b->GetDisplayCaption()));
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        EXPECT_EQ(TopTexts(actives),
+                  (std::vector<std::string>{s->GetDisplayCaption(), b->GetDisplayCaption()}));
+        // B to the illustratives with its caret.
+        ClickEntry(actives, FindChild(actives, actives.GetRootItem(), b->GetDisplayCaption()));
+        user.Click(D::IDC_TO_ILLUSTRATIVES);
+        EXPECT_EQ(TopTexts(actives), std::vector<std::string>{s->GetDisplayCaption()});
+        EXPECT_EQ(TopTexts(illustratives), std::vector<std::string>{b->GetDisplayCaption()});
+        user.Click(D::IDC_NEW);
+        dialog.GotoDlgCtrl(D::IDC_CAPTION);
+        dialog.Item<wxComboBox>(D::IDC_CAPTION)->SelectAll();
+        user.Type("S actif, B illustratif");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-analysis-profiles.png");
+        nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*view, CTypologieView::kSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(view->Run().m_active.GetCount(), 1);
+  EXPECT_EQ(view->Run().m_active.GetItemQuestionAt(0), s);
+  ASSERT_EQ(view->Run().m_illustrative.GetCount(), 1);
+  EXPECT_EQ(view->Run().m_illustrative.GetItemQuestionAt(0), b);
+  EXPECT_EQ(view->Run().m_illustrative.GetItemResponseCount(0), b->GetNbreModalite());
+  // Stored with both lists: the next opening shows them again.
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.Item<wxComboBox>(D::IDC_CAPTION)->GetValue(), "S actif, B illustratif");
+        EXPECT_EQ(TopTexts(*dialog.Illustratives()),
+                  std::vector<std::string>{b->GetDisplayCaption()});
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*view, CTypologieView::kSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// Selection... of the multiple correspondence analysis and of the closed
+// classification opens the same analysis profiles: an illustrative question
+// chosen there goes back into the run beside the actives.
+TEST_F(Dialogs, AnalysisProfilesOfTheCorrespondenceAnalysisAndTheClassification) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  using D = CAnalysisProfileDlg;
+  auto choose = [&] {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<D&>(user.Dialog());
+          platform::ui::CMultiTree& source = *dialog.Source();
+          user.Click(D::IDC_ALL_TO_SOURCE);
+          ClickEntry(source, FindChild(source, source.GetRootItem(), s->GetDisplayCaption()));
+          user.Click(D::IDC_TO_TARGET);
+          ClickEntry(source, FindChild(source, source.GetRootItem(), b->GetDisplayCaption()));
+          user.Click(D::IDC_TO_TARGET);
+          platform::ui::CMultiTree& actives = *dialog.Target();
+          ClickEntry(actives, FindChild(actives, actives.GetRootItem(), b->GetDisplayCaption()));
+          user.Click(D::IDC_TO_ILLUSTRATIVES);  // the illustratives come from the actives
+          EXPECT_EQ(TopTexts(actives), std::vector<std::string>{s->GetDisplayCaption()});
+          EXPECT_EQ(TopTexts(*dialog.Illustratives()), std::vector<std::string>{b->GetDisplayCaption()});
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        D::IDD);
+  };
+  ASSERT_TRUE(SelectInTree(s));
+  EXPECT_TRUE(SendCommand(Frame(), kDisjunctiveCommand));
+  nuvtest::PumpRounds();
+  auto* mca = dynamic_cast<CAnalyseFactorielleView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(mca);
+  ASSERT_TRUE(mca->FindWindow(CAnalyseFactorielleView::kSelection)->IsEnabled());
+  choose();
+  Click(*mca, CAnalyseFactorielleView::kSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(mca->Run().m_active.GetCount(), 1);
+  EXPECT_EQ(mca->Run().m_active.GetItemQuestionAt(0), s);
+  ASSERT_EQ(mca->Run().m_illustrative.GetCount(), 1);
+  EXPECT_EQ(mca->Run().m_illustrative.GetItemQuestionAt(0), b);
+
+  ASSERT_TRUE(SelectInTree(s));
+  EXPECT_TRUE(SendCommand(Frame(), kClassificationCommand));
+  nuvtest::PumpRounds();
+  auto* tree = dynamic_cast<CClassificationView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(tree->FindWindow(CClassificationView::kSelection)->IsEnabled());
+  choose();
+  Click(*tree, CClassificationView::kSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(tree->Run().m_active.GetCount(), 1);
+  EXPECT_EQ(tree->Run().m_active.GetItemQuestionAt(0), s);
+  ASSERT_EQ(tree->Run().m_illustrative.GetCount(), 1);
+  EXPECT_EQ(tree->Run().m_illustrative.GetItemQuestionAt(0), b);
+}
+
+// Selection... of the principal components window opens the numeric analysis
+// profiles (229): the interviews' numeric questions, moved whole between the
+// actives and the illustratives, kept among the numeric profiles and shown
+// again; the regression's explicative questions come from the same dialog.
+TEST_F(Dialogs, NumericAnalysisProfilesOfTheComponentsAndTheRegression) {
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  ASSERT_TRUE(n && n2 && SelectInTree(n));
+  // A third numeric question of the interviews, for the illustratives.
+  CQuestionAna* n3 = nullptr;
+  for (int i = 0; i < m_app->GetQuestionCount() && !n3; ++i) {
+    CQuestionAna* q = m_app->GetQuestionAt(i);
+    if (q != n && q != n2 && q->EstNumerique() && m_app->GetQuestionLevelIndex(*q) == 0) n3 = q;
+  }
+  ASSERT_TRUE(n3);
+  EXPECT_TRUE(SendCommand(Frame(), kPcaCommand));
+  nuvtest::PumpRounds();
+  auto* pca = dynamic_cast<CAnalyseFactorielleView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(pca);
+  ASSERT_TRUE(pca->FindWindow(CAnalyseFactorielleView::kSelection)->IsEnabled());
+  using D = CNumericAnalysisProfileDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Profiles");
+        EXPECT_EQ(dialog.GetDlgItem(D::IDC_REMOVE_SPECIAL), nullptr);
+        platform::ui::CMultiTree& source = *dialog.Source();
+        platform::ui::CMultiTree& actives = *dialog.Target();
+        platform::ui::CMultiTree& illustratives = *dialog.Illustratives();
+        std::vector<std::string> offered;
+        for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+          const CQuestionAna& q = *m_app->GetQuestionAt(i);
+          if (q.EstNumerique() && m_app->GetQuestionLevelIndex(q) == 0) offered.push_back(q.GetDisplayCaption());
+        }
+        user.Click(D::IDC_ALL_FROM_ILLUSTRATIVES);
+        user.Click(D::IDC_ALL_TO_SOURCE);
+        EXPECT_TRUE(TopTexts(actives).empty());
+        EXPECT_TRUE(TopTexts(illustratives).empty());
+        EXPECT_EQ(TopTexts(source), offered);
+        auto pick = [](platform::ui::CMultiTree& tree, const std::string& caption) {
+          const wxTreeItemId item = FindChild(tree, tree.GetRootItem(), caption);
+          ASSERT_TRUE(item.IsOk()) << caption;
+          ClickEntry(tree, item);
+        };
+        const wxTreeItemId entry = FindChild(source, source.GetRootItem(), n->GetDisplayCaption());
+        ASSERT_TRUE(entry.IsOk());
+        EXPECT_FALSE(source.ItemHasChildren(entry));  // a numeric question has no responses to open
+        pick(source, n->GetDisplayCaption());
+        user.Click(D::IDC_TO_TARGET);
+        pick(source, n2->GetDisplayCaption());
+        user.Click(D::IDC_TO_TARGET);
+        pick(source, n3->GetDisplayCaption());
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        pick(actives, n3->GetDisplayCaption());
+        user.Click(D::IDC_TO_ILLUSTRATIVES);
+        EXPECT_EQ(TopTexts(actives),
+                  (std::vector<std::string>{n->GetDisplayCaption(), n2->GetDisplayCaption()}));
+        EXPECT_EQ(TopTexts(illustratives), std::vector<std::string>{n3->GetDisplayCaption()});
+        user.Click(D::IDC_NEW);
+        dialog.GotoDlgCtrl(D::IDC_CAPTION);
+        dialog.Item<wxComboBox>(D::IDC_CAPTION)->SelectAll();
+        user.Type("Deux actives, une illustrative");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-numeric-profiles.png");
+        nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*pca, CAnalyseFactorielleView::kSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(pca->Run().m_active.GetCount(), 2);
+  EXPECT_EQ(pca->Run().m_active.GetItemQuestionAt(0), n);
+  EXPECT_EQ(pca->Run().m_active.GetItemQuestionAt(1), n2);
+  EXPECT_EQ(pca->Run().m_active.GetItemResponseCount(0), 0);
+  ASSERT_EQ(pca->Run().m_illustrative.GetCount(), 1);
+  EXPECT_EQ(pca->Run().m_illustrative.GetItemQuestionAt(0), n3);
+  // Kept among the numeric profiles, not the response profiles.
+  std::vector<std::unique_ptr<CIdName>> numeric, closed;
+  ASSERT_TRUE(m_app->GetProfileList(true, numeric));
+  ASSERT_TRUE(m_app->GetProfileList(false, closed));
+  ASSERT_EQ(numeric.size(), 1u);
+  EXPECT_EQ(numeric[0]->m_name, "Deux actives, une illustrative");
+  for (const auto& c : closed) EXPECT_NE(c->m_name, "Deux actives, une illustrative");
+
+  // The regression's explicative questions: the stored profile chosen by its caption.
+  ASSERT_TRUE(SelectInTree(n));
+  EXPECT_TRUE(SendCommand(Frame(), kRegressionCommand));
+  nuvtest::PumpRounds();
+  auto* rlm = dynamic_cast<CRlmView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(rlm);
+  ASSERT_TRUE(rlm->FindWindow(CRlmView::kExplicative)->IsEnabled());
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        auto* box = dialog.Item<wxComboBox>(D::IDC_CAPTION);
+        ASSERT_EQ(box->GetCount(), 2u);  // {None} and the stored profile
+        box->SetSelection(1);
+        dialog.SendCommand(D::IDC_CAPTION);
+        EXPECT_EQ(TopTexts(*dialog.Target()),
+                  (std::vector<std::string>{n->GetDisplayCaption(), n2->GetDisplayCaption()}));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  Click(*rlm, CRlmView::kExplicative);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(rlm->Run().m_active.GetCount(), 2);
+  EXPECT_EQ(rlm->Run().m_active.GetItemQuestionAt(1), n2);
 }

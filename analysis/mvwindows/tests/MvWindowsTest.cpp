@@ -309,7 +309,7 @@ TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
   ASSERT_TRUE(view);
   EXPECT_EQ(view->Run().m_kind, 0);
   auto& prompter = nuvtest::Prompter();
-  m_app->SetModalFactory(CTypologieView::kProfileDialog, [s, b](wxWindow*, void* record) {
+  m_app->SetModalFactory(CTypologieView::kClosedProfiles, [s, b](wxWindow*, void* record) {
     auto& request = *static_cast<SProfileRequest*>(record);
     EXPECT_FALSE(request.numeric);
     CProfil& p = *request.profile;
@@ -788,7 +788,7 @@ TEST_F(MvWindows, NumericTypologyWithStabilityAndDirectPrincipalComponents) {
   auto* typology = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
   ASSERT_TRUE(typology);
   EXPECT_EQ(typology->Run().m_kind, 1);
-  m_app->SetModalFactory(CTypologieView::kProfileDialog, [n2, n3](wxWindow*, void* record) {
+  m_app->SetModalFactory(CTypologieView::kNumericProfiles, [n2, n3](wxWindow*, void* record) {
     auto& request = *static_cast<SProfileRequest*>(record);
     EXPECT_TRUE(request.numeric);
     request.profile->Clear();
