@@ -570,4 +570,78 @@ TEST_F(ListViewTest, AnOwnerDrawnViewPaintsItsRowsWithIconsBoxesAndTheSelection)
   nuvtest::KeepPicture(*m_frame, "nuvratools-list-owner-drawn-plain");
 }
 
+// A background image under the view's rows: beside the selection, below
+// the last row, and back under a row once it is no longer selected; the
+// generic list (not owner-drawn) has no place for one. The desktop's
+// colour change reaches a background the owner never set.
+TEST_F(ListViewTest, TheBackgroundImageShowsUnderTheRowsAndComesBackAfterTheSelection) {
+  wxImage picture(600, 400);
+  picture.SetRGB(wxRect(0, 0, 600, 400), 250, 220, 120);
+  const wxBitmap image(picture);
+  const wxColour shown(250, 220, 120);
+  auto* plain = new nuvratools::CListCtrlEx(m_frame, wxID_ANY);
+  EXPECT_FALSE(plain->SetBkImage(image));
+  plain->Destroy();
+
+  EXPECT_TRUE(m_view->SetBkImage(image));
+  EXPECT_TRUE(m_view->HasBkImage());
+  m_view->Base().SetExplorerStyle(false);  // the selection by hand, a known colour
+  m_view->Inner()->SetFocus();
+  auto screenPixel = [&](int x, int y) {
+    const wxPoint at = m_view->Inner()->ClientToScreen(wxPoint(x, y));
+    wxBitmap pixel(1, 1, 24);
+    {
+      wxScreenDC screen;
+      nuvtest::ForgetScreenCopy(screen);
+      wxMemoryDC memory(pixel);
+      memory.Blit(0, 0, 1, 1, &screen, at.x, at.y);
+    }
+    const wxImage read = pixel.ConvertToImage();
+    return wxColour(read.GetRed(0, 0), read.GetGreen(0, 0), read.GetBlue(0, 0));
+  };
+  auto clickLabel = [&](long item) {
+    const wxRect cell = m_view->CellRect(item, 0);
+    m_user.MouseMove(
+        m_view->Inner()->ClientToScreen(wxPoint(cell.x + 4, cell.y + cell.height / 2)));
+    nuvtest::PumpRounds(5);
+    m_user.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return m_view->GetItemState(item, wxLIST_STATE_SELECTED) != 0; }, 3000));
+  };
+  clickLabel(1);
+  const wxRect row1 = m_view->CellRect(1, 0), last = m_view->CellRect(3, 0);
+  const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+  EXPECT_TRUE(
+      nuvtest::PumpUntil([&] { return screenPixel(row1.x + 4, row1.y + 1) == highlight; }, 3000))
+      << screenPixel(row1.x + 4, row1.y + 1).GetAsString().utf8_string();
+  EXPECT_EQ(screenPixel(m_view->CellRect(1, 1).x + 60, row1.y + 1), shown);
+  EXPECT_EQ(screenPixel(10, last.GetBottom() + 20), shown);
+  nuvtest::KeepPicture(*m_frame, "nuvratools-list-background-image");
+  // Another row taken: the first is painted whole again, image and all.
+  clickLabel(2);
+  EXPECT_TRUE(
+      nuvtest::PumpUntil([&] { return screenPixel(row1.x + 4, row1.y + 1) == shown; }, 3000))
+      << screenPixel(row1.x + 4, row1.y + 1).GetAsString().utf8_string();
+
+  // The image goes: the list's own colour is back.
+  const wxColour before = m_view->GetBackgroundColour();
+  EXPECT_FALSE(m_view->SetBkImage(wxNullBitmap));
+  EXPECT_EQ(m_view->GetBackgroundColour(), before);
+  EXPECT_TRUE(
+      nuvtest::PumpUntil([&] { return screenPixel(10, last.GetBottom() + 20) == before; }, 3000));
+
+  // The desktop's colours change: a background the owner never set follows.
+  EXPECT_FALSE(m_view->Base().IsBkColorSetByOwner());
+  m_view->wxListCtrl::SetBackgroundColour(wxColour(10, 20, 30));
+  wxSysColourChangedEvent changed;
+  changed.SetEventObject(m_view);
+  m_view->GetEventHandler()->ProcessEvent(changed);
+  EXPECT_EQ(m_view->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+  EXPECT_FALSE(m_view->Base().IsBkColorSetByOwner());
+  m_view->SetBackgroundColour(wxColour(100, 150, 240));
+  m_view->GetEventHandler()->ProcessEvent(changed);
+  EXPECT_EQ(m_view->GetBackgroundColour(), wxColour(100, 150, 240));
+  EXPECT_EQ(m_view->Base().TintColour(), (nuvratools::SListColour{110, 165, 255}));
+}
+
 }  // namespace
