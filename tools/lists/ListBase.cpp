@@ -608,6 +608,11 @@ std::uint32_t CListBase::SetExtendedStyle(std::uint32_t mask, std::uint32_t valu
   if (covered & kExLabelTip) m_labelTips = (value & kExLabelTip) != 0;
   if (m_window && ((old ^ m_extendedStyle) & kExCheckBoxes))
     m_window->SetCheckBoxes((m_extendedStyle & kExCheckBoxes) != 0);
+  // Without an activation style nothing is hot: the hand cursor goes.
+  if (m_ownerDrawn && !(m_extendedStyle & kExActivationStyles) && m_hotItem >= 0) {
+    if (m_window) m_window->RefreshItem(m_hotItem);
+    m_hotItem = -1;
+  }
   return old;
 }
 

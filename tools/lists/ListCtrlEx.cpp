@@ -99,6 +99,12 @@ bool CListCtrlEx::SetBackgroundColour(const wxColour& colour) {
   return m_base->SetBkColor(&c);
 }
 
+std::uint32_t CListCtrlEx::SetExtendedStyle(std::uint32_t style, std::uint32_t mask) {
+  const std::uint32_t old = m_base->SetExtendedStyle(mask, style);
+  if (m_base->IsOwnerDrawn() && !m_base->ShowsHandCursor()) Inner()->SetCursor(wxNullCursor);
+  return old;
+}
+
 bool CListCtrlEx::SetBkImage(const wxBitmap& image) {
   m_bkImage = m_base->IsOwnerDrawn() && image.IsOk() ? image : wxNullBitmap;
   Refresh();

@@ -53,9 +53,7 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   bool SortItems(const CListBase::CompareFunc& compare, std::intptr_t param);
   bool GetCheck(long item) const { return m_base->GetCheck(item); }
   bool SetCheck(long item, bool checked) { return m_base->SetCheck(item, checked); }
-  std::uint32_t SetExtendedStyle(std::uint32_t style, std::uint32_t mask = 0) {
-    return m_base->SetExtendedStyle(mask, style);
-  }
+  std::uint32_t SetExtendedStyle(std::uint32_t style, std::uint32_t mask = 0);
   long GetSelectedCount() const { return wxListCtrl::GetSelectedItemCount(); }
   // Selects and focuses the items whose data is `data`, and hands their
   // labels to the parent's text callback; returns the number of items.
