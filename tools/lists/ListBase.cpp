@@ -925,8 +925,13 @@ bool CListBase::OnHotTrack(const SListHit& hit, bool itemSelected) {
       themed = hit.item;
   }
   if (themed != m_themedHotItem) {
-    if (m_window && m_themedHotItem >= 0) m_window->RefreshItem(m_themedHotItem);
-    if (m_window && themed >= 0) m_window->RefreshItem(themed);
+    // Over a background image the whole list is painted again.
+    if (m_window && m_backgroundImage) {
+      m_window->RefreshAll();
+    } else if (m_window) {
+      if (m_themedHotItem >= 0) m_window->RefreshItem(m_themedHotItem);
+      if (themed >= 0) m_window->RefreshItem(themed);
+    }
     m_themedHotItem = themed;
   }
   if (hot == m_hotItem) return false;
