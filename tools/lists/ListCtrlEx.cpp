@@ -146,11 +146,15 @@ long CListCtrlEx::InsertColumn(long column, const wxString& heading, int format,
 }
 
 long CListCtrlEx::InsertItem(long index, const wxString& label) {
-  return m_base->InsertItem(index, ToUtf8(label), 0);
+  const long item = m_base->InsertItem(index, ToUtf8(label), 0);
+  if (item >= 0) RecheckTipLater();
+  return item;
 }
 
 bool CListCtrlEx::SetItemText(long item, int column, const wxString& text) {
-  return m_base->SetItemText(item, column, ToUtf8(text));
+  if (!m_base->SetItemText(item, column, ToUtf8(text))) return false;
+  RecheckTipLater();
+  return true;
 }
 
 wxString CListCtrlEx::GetItemText(long item, int column) const {
@@ -191,6 +195,7 @@ bool CListCtrlEx::SortItems(const CListBase::CompareFunc& compare, std::intptr_t
     SetItemState(i, state, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   }
   Refresh();
+  RecheckTipLater();
   return ok;
 }
 
@@ -556,6 +561,18 @@ void CListCtrlEx::UpdateTip(const wxPoint& inner, bool insideTip) {
 
 void CListCtrlEx::HideTip() {
   if (m_tip && m_tip->IsShown()) m_tip->Hide();
+}
+
+void CListCtrlEx::RecheckTipLater() {
+  if (m_tipRecheck) return;
+  m_tipRecheck = true;
+  CallAfter([this] {
+    m_tipRecheck = false;
+    const wxPoint mouse = wxGetMousePosition();
+    const wxPoint at = Inner()->ScreenToClient(mouse);
+    if (!Inner()->IsShownOnScreen() || !wxRect(Inner()->GetClientSize()).Contains(at)) return;
+    UpdateTip(at, m_tip && m_tip->IsShown() && m_tip->GetScreenRect().Contains(mouse));
+  });
 }
 
 void CListCtrlEx::OnKeyDown(wxKeyEvent& event) {

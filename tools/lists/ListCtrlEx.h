@@ -140,6 +140,9 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   void OnTipMouse(wxMouseEvent& event);
   void UpdateTip(const wxPoint& inner, bool insideTip);
   void HideTip();
+  // After rows change under a still pointer the tips are worked out again,
+  // once the changes of this turn are done.
+  void RecheckTipLater();
 
   CLabelTipCtrl* m_tip = nullptr;
   std::unique_ptr<CLabelEdit> m_edit;
@@ -147,6 +150,7 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   wxBitmap m_bkImage;
   int m_dividerSized = -1;
   bool m_dividerPending = false;
+  bool m_tipRecheck = false;
 };
 
 class CListViewEx : public CListCtrlEx, public CItemTextSource {

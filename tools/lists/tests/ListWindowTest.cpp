@@ -181,6 +181,24 @@ TEST_F(ListWindowTest, ACutOffCellShowsItsTipOverTheCell) {
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().LabelTipText().empty(); }, 3000));
 }
 
+// The owner changes the text under a still pointer: the tip follows it
+// without a move of the mouse.
+TEST_F(ListWindowTest, ATextChangedUnderTheStillPointerGivesTheTipAgain) {
+  long row = -1;
+  for (long i = 0; i < 12 && row < 0; ++i)
+    if (List().GetItemText(i, 3).length() > 40) row = i;
+  ASSERT_GE(row, 0);
+  m_user.MouseMove(CellAt(row, 3, 40));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !List().LabelTipText().empty(); }, 3000));
+  List().SetItemText(row, 3, "short");
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return List().LabelTipText().empty(); }, 3000));
+  const wxString longer(wxString("A much longer message than the column can hold, ") +
+                        "twice over.");
+  List().SetItemText(row, 3, longer);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return List().LabelTipText() == longer; }, 3000))
+      << List().LabelTipText().utf8_string();
+}
+
 TEST_F(ListWindowTest, ALabelIsEditedInPlaceAndEscapeCancels) {
   const wxString before = List().GetItemText(2, 0);
   ClickAt(CellAt(2, 0, 60));
