@@ -72,6 +72,10 @@ CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
     m_base->OnSysColorChange({window.Red(), window.Green(), window.Blue()});
   });
+  Bind(wxEVT_LIST_COL_END_DRAG, [this](wxListEvent& e) {
+    e.Skip();
+    CallAfter([this] { RefreshSortStrip(); });  // once the new width is in
+  });
   Bind(wxEVT_LIST_COL_RIGHT_CLICK, &CListCtrlEx::OnHeaderRightClick, this);
   Bind(wxEVT_LIST_COL_CLICK, &CListCtrlEx::OnColumnClick, this);
   Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &CListCtrlEx::OnBeginLabelEdit, this);
@@ -259,6 +263,15 @@ void CListCtrlEx::PaintTintStrip(wxDC& dc) {
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(wxColour(tint.red, tint.green, tint.blue)));
   dc.DrawRectangle(left, 0, wxListCtrl::GetColumnWidth(m_tintedAt), Inner()->GetClientSize().y);
+}
+
+void CListCtrlEx::RefreshSortStrip() {
+  if (m_base->TintedWindowColumn() < 0) return;
+  const wxSize size = Inner()->GetClientSize();
+  int top = 0;
+  SListRect last;
+  if (GetItemCount() > 0 && ItemBounds(GetItemCount() - 1, last)) top = std::max(0, last.bottom);
+  if (top < size.y) Inner()->RefreshRect(wxRect(0, top, size.x, size.y - top));
 }
 
 void CListCtrlEx::PaintRows(wxDC& dc) {

@@ -124,6 +124,9 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   void OnHeaderRightClick(wxListEvent& event);
   void OnPaintTint(wxPaintEvent& event);
   void PaintTintStrip(wxDC& dc);
+  // The strip below the rows is painted again where the tinted column now
+  // is (the list repaints only its rows when a column is sized).
+  void RefreshSortStrip();
   void OnColumnClick(wxListEvent& event);
   void OnBeginLabelEdit(wxListEvent& event);
   void OnEndLabelEdit(wxListEvent& event);

@@ -152,6 +152,53 @@ TEST_F(ListWindowTest, TwoHeaderClicksSortBothWaysWithMarkAndTint) {
   EXPECT_EQ(m_window->clickedColumns, (std::vector<int>{0, 0}));
 }
 
+// The tinted strip runs below the last row too, and follows its column
+// when the user widens a column before it.
+TEST_F(ListWindowTest, TheTintedStripRunsBelowTheRowsAndFollowsAWiderColumn) {
+  ClickAt(HeaderAt(1));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().Base().GetSortColumn() == 2; }, 3000));
+  const nuvratools::SListColour t = List().Base().TintColour();
+  const wxColour tint(t.red, t.green, t.blue), background = List().GetBackgroundColour();
+  auto screenPixel = [&](int x, int y) {
+    const wxPoint at = Inner()->ClientToScreen(wxPoint(x, y));
+    wxBitmap pixel(1, 1, 24);
+    {
+      wxScreenDC screen;
+      nuvtest::ForgetScreenCopy(screen);
+      wxMemoryDC memory(pixel);
+      memory.Blit(0, 0, 1, 1, &screen, at.x, at.y);
+    }
+    const wxImage read = pixel.ConvertToImage();
+    return wxColour(read.GetRed(0, 0), read.GetGreen(0, 0), read.GetBlue(0, 0));
+  };
+  const int below = List().CellRect(11, 0).GetBottom() + 20;
+  const wxRect question = List().CellRect(0, 1);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return screenPixel(question.x + 5, below) == tint; }, 3000));
+  EXPECT_EQ(screenPixel(question.x - 5, below), background);
+  // The divider after the first column dragged 60 pixels right.
+  const int width = List().GetColumnWidth(0);
+  const wxPoint divider = List().ClientToScreen(wxPoint(width - 1, Inner()->GetPosition().y / 2));
+  m_user.MouseMove(divider);
+  nuvtest::PumpRounds(5);
+  m_user.MouseDown();
+  nuvtest::PumpRounds(5);
+  for (int dx = 10; dx <= 60; dx += 10) {
+    m_user.MouseMove(divider + wxPoint(dx, 0));
+    nuvtest::PumpRounds(3);
+  }
+  m_user.MouseUp();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().GetColumnWidth(0) >= width + 55; }, 3000))
+      << List().GetColumnWidth(0);
+  const int moved = List().GetColumnWidth(0) - width;
+  EXPECT_TRUE(nuvtest::PumpUntil(
+      [&] {
+        return screenPixel(question.x + moved + 5, below) == tint &&
+               screenPixel(question.x + moved - 5, below) == background;
+      },
+      3000))
+      << screenPixel(question.x + moved - 5, below).GetAsString().utf8_string();
+}
+
 TEST_F(ListWindowTest, ACutOffCellShowsItsTipOverTheCell) {
   // Row 0 holds item1's long message in a 150-pixel column.
   long row = -1;
