@@ -277,7 +277,9 @@ void CListCtrlEx::RefreshSortStrip() {
 void CListCtrlEx::PaintRows(wxDC& dc) {
   dc.SetBackground(wxBrush(GetBackgroundColour()));
   dc.Clear();
-  if (m_bkImage.IsOk()) dc.DrawBitmap(m_bkImage, 0, 0, true);
+  // The picture scrolls with the rows, as the window moves what it shows.
+  const wxPoint imageAt = -CalcUnscrolledPosition(wxPoint(0, 0));
+  if (m_bkImage.IsOk()) dc.DrawBitmap(m_bkImage, imageAt.x, imageAt.y, true);
   PaintTintStrip(dc);
   const long count = GetItemCount();
   if (count == 0 || wxListCtrl::GetColumnCount() == 0) return;
@@ -288,7 +290,7 @@ void CListCtrlEx::PaintRows(wxDC& dc) {
   env.scrollX = CalcUnscrolledPosition(wxPoint(0, 0)).x;
   CListPaintDC painter(dc, *Inner(), GetBackgroundColour(), GetImageList(wxIMAGE_LIST_SMALL),
                        GetImageList(wxIMAGE_LIST_STATE), HasCheckBoxes());
-  if (m_bkImage.IsOk()) painter.SetBackgroundImage(&m_bkImage);
+  if (m_bkImage.IsOk()) painter.SetBackgroundImage(&m_bkImage, imageAt);
   const long top = std::max(0L, GetTopItem());
   const long last = std::min(count - 1, top + GetCountPerPage() + 1);
   // The rows are drawn here, not by the generic list: the owner is told

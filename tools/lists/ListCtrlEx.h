@@ -63,7 +63,7 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   // invalid colour is none, for a background image to show through. While
   // an image is shown the colour waits for the image to go.
   bool SetBackgroundColour(const wxColour& colour) override;
-  // A picture under the rows, at their top-left corner. Only an owner-drawn
+  // A picture under the rows, at their top-left corner, scrolled with them. Only an owner-drawn
   // list paints one (the generic list draws none of its own): false
   // elsewhere. An empty bitmap removes it; the background colour returns.
   bool SetBkImage(const wxBitmap& image);

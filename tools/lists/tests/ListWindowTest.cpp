@@ -709,4 +709,61 @@ TEST_F(ListViewTest, TheBackgroundImageShowsUnderTheRowsAndComesBackAfterTheSele
   EXPECT_EQ(m_view->Base().TintColour(), (nuvratools::SListColour{110, 165, 255}));
 }
 
+// The background image scrolls with the rows: after a scroll down, the
+// rows moved by the window and the rows painted anew show the picture at
+// the same place under the rows' content.
+TEST_F(ListViewTest, TheBackgroundImageScrollsWithTheRows) {
+  for (long i = 4; i < 60; ++i) {
+    const long item = m_view->InsertItem(i, "x");
+    m_view->SetItemData(item, i % 4);
+  }
+  // Bands of 40 pixels, yellow and blue, under the rows' content.
+  wxImage picture(600, 3000);
+  for (int band = 0; band < 75; ++band) {
+    const wxColour c = band % 2 ? wxColour(40, 90, 200) : wxColour(250, 220, 120);
+    picture.SetRGB(wxRect(0, band * 40, 600, 40), c.Red(), c.Green(), c.Blue());
+  }
+  ASSERT_TRUE(m_view->SetBkImage(wxBitmap(picture)));
+  nuvtest::PumpRounds(10);
+  m_view->ScrollList(0, 20 * m_view->CellRect(0, 0).height);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->GetTopItem() > 0; }, 3000));
+  nuvtest::PumpRounds(10);
+  const int scrolled = m_view->CalcUnscrolledPosition(wxPoint(0, 0)).y;
+  ASSERT_GT(scrolled, 0);
+  const wxSize size = m_view->Inner()->GetClientSize();
+  // The rows' window read off the screen in one piece.
+  auto screen = [&] {
+    wxBitmap copy(size.x, size.y, 24);
+    {
+      wxScreenDC dc;
+      nuvtest::ForgetScreenCopy(dc);
+      wxMemoryDC memory(copy);
+      const wxPoint at = m_view->Inner()->ClientToScreen(wxPoint(0, 0));
+      memory.Blit(0, 0, size.x, size.y, &dc, at.x, at.y);
+    }
+    return copy.ConvertToImage();
+  };
+  // Inside the Score column (no text there) and right of the columns.
+  std::string wrong;
+  auto allInPlace = [&] {
+    wrong.clear();
+    const wxImage shown = screen();
+    for (int x : {212, 300}) {
+      for (int y = 5; y < size.y - 5; y += 17) {
+        const int inBand = (y + scrolled) % 40;
+        if (inBand < 2 || inBand > 37) continue;  // the edges
+        const wxColour expected =
+            (y + scrolled) / 40 % 2 ? wxColour(40, 90, 200) : wxColour(250, 220, 120);
+        const wxColour read(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y));
+        if (read != expected)
+          wrong += std::to_string(x) + "," + std::to_string(y) + " " +
+                   read.GetAsString().utf8_string() + "; ";
+      }
+    }
+    return wrong.empty();
+  };
+  EXPECT_TRUE(nuvtest::PumpUntil(allInPlace, 3000)) << wrong;
+  nuvtest::KeepPicture(*m_frame, "nuvratools-list-background-image-scrolled");
+}
+
 }  // namespace
