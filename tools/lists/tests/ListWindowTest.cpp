@@ -698,13 +698,14 @@ TEST_F(ListViewTest, TheBackgroundImageShowsUnderTheRowsAndComesBackAfterTheSele
   // The desktop's colours change: a background the owner never set follows.
   EXPECT_FALSE(m_view->Base().IsBkColorSetByOwner());
   m_view->wxListCtrl::SetBackgroundColour(wxColour(10, 20, 30));
+  // As the toolkit tells it: to the top window, which passes it down.
   wxSysColourChangedEvent changed;
-  changed.SetEventObject(m_view);
-  m_view->GetEventHandler()->ProcessEvent(changed);
+  changed.SetEventObject(m_frame);
+  m_frame->GetEventHandler()->ProcessEvent(changed);
   EXPECT_EQ(m_view->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
   EXPECT_FALSE(m_view->Base().IsBkColorSetByOwner());
   m_view->SetBackgroundColour(wxColour(100, 150, 240));
-  m_view->GetEventHandler()->ProcessEvent(changed);
+  m_frame->GetEventHandler()->ProcessEvent(changed);
   EXPECT_EQ(m_view->GetBackgroundColour(), wxColour(100, 150, 240));
   EXPECT_EQ(m_view->Base().TintColour(), (nuvratools::SListColour{110, 165, 255}));
 }
