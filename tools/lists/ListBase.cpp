@@ -608,6 +608,11 @@ std::uint32_t CListBase::SetExtendedStyle(std::uint32_t mask, std::uint32_t valu
   if (covered & kExLabelTip) m_labelTips = (value & kExLabelTip) != 0;
   if (m_window && ((old ^ m_extendedStyle) & kExCheckBoxes))
     m_window->SetCheckBoxes((m_extendedStyle & kExCheckBoxes) != 0);
+  // Without an activation style nothing is hot: the hand cursor goes.
+  if (m_ownerDrawn && !(m_extendedStyle & kExActivationStyles) && m_hotItem >= 0) {
+    if (m_window) m_window->RefreshItem(m_hotItem);
+    m_hotItem = -1;
+  }
   return old;
 }
 
@@ -920,8 +925,13 @@ bool CListBase::OnHotTrack(const SListHit& hit, bool itemSelected) {
       themed = hit.item;
   }
   if (themed != m_themedHotItem) {
-    if (m_window && m_themedHotItem >= 0) m_window->RefreshItem(m_themedHotItem);
-    if (m_window && themed >= 0) m_window->RefreshItem(themed);
+    // Over a background image the whole list is painted again.
+    if (m_window && m_backgroundImage) {
+      m_window->RefreshAll();
+    } else if (m_window) {
+      if (m_themedHotItem >= 0) m_window->RefreshItem(m_themedHotItem);
+      if (themed >= 0) m_window->RefreshItem(themed);
+    }
     m_themedHotItem = themed;
   }
   if (hot == m_hotItem) return false;

@@ -72,6 +72,10 @@ CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
     m_base->OnSysColorChange({window.Red(), window.Green(), window.Blue()});
   });
+  Bind(wxEVT_LIST_COL_END_DRAG, [this](wxListEvent& e) {
+    e.Skip();
+    CallAfter([this] { RefreshSortStrip(); });  // once the new width is in
+  });
   Bind(wxEVT_LIST_COL_RIGHT_CLICK, &CListCtrlEx::OnHeaderRightClick, this);
   Bind(wxEVT_LIST_COL_CLICK, &CListCtrlEx::OnColumnClick, this);
   Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &CListCtrlEx::OnBeginLabelEdit, this);
@@ -97,6 +101,12 @@ bool CListCtrlEx::SetBackgroundColour(const wxColour& colour) {
   if (!colour.IsOk()) return m_base->SetBkColor(nullptr);
   const SListColour c{colour.Red(), colour.Green(), colour.Blue()};
   return m_base->SetBkColor(&c);
+}
+
+std::uint32_t CListCtrlEx::SetExtendedStyle(std::uint32_t style, std::uint32_t mask) {
+  const std::uint32_t old = m_base->SetExtendedStyle(mask, style);
+  if (m_base->IsOwnerDrawn() && !m_base->ShowsHandCursor()) Inner()->SetCursor(wxNullCursor);
+  return old;
 }
 
 bool CListCtrlEx::SetBkImage(const wxBitmap& image) {
@@ -140,11 +150,15 @@ long CListCtrlEx::InsertColumn(long column, const wxString& heading, int format,
 }
 
 long CListCtrlEx::InsertItem(long index, const wxString& label) {
-  return m_base->InsertItem(index, ToUtf8(label), 0);
+  const long item = m_base->InsertItem(index, ToUtf8(label), 0);
+  if (item >= 0) RecheckTipLater();
+  return item;
 }
 
 bool CListCtrlEx::SetItemText(long item, int column, const wxString& text) {
-  return m_base->SetItemText(item, column, ToUtf8(text));
+  if (!m_base->SetItemText(item, column, ToUtf8(text))) return false;
+  RecheckTipLater();
+  return true;
 }
 
 wxString CListCtrlEx::GetItemText(long item, int column) const {
@@ -185,6 +199,7 @@ bool CListCtrlEx::SortItems(const CListBase::CompareFunc& compare, std::intptr_t
     SetItemState(i, state, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   }
   Refresh();
+  RecheckTipLater();
   return ok;
 }
 
@@ -250,10 +265,21 @@ void CListCtrlEx::PaintTintStrip(wxDC& dc) {
   dc.DrawRectangle(left, 0, wxListCtrl::GetColumnWidth(m_tintedAt), Inner()->GetClientSize().y);
 }
 
+void CListCtrlEx::RefreshSortStrip() {
+  if (m_base->TintedWindowColumn() < 0) return;
+  const wxSize size = Inner()->GetClientSize();
+  int top = 0;
+  SListRect last;
+  if (GetItemCount() > 0 && ItemBounds(GetItemCount() - 1, last)) top = std::max(0, last.bottom);
+  if (top < size.y) Inner()->RefreshRect(wxRect(0, top, size.x, size.y - top));
+}
+
 void CListCtrlEx::PaintRows(wxDC& dc) {
   dc.SetBackground(wxBrush(GetBackgroundColour()));
   dc.Clear();
-  if (m_bkImage.IsOk()) dc.DrawBitmap(m_bkImage, 0, 0, true);
+  // The picture scrolls with the rows, as the window moves what it shows.
+  const wxPoint imageAt = -CalcUnscrolledPosition(wxPoint(0, 0));
+  if (m_bkImage.IsOk()) dc.DrawBitmap(m_bkImage, imageAt.x, imageAt.y, true);
   PaintTintStrip(dc);
   const long count = GetItemCount();
   if (count == 0 || wxListCtrl::GetColumnCount() == 0) return;
@@ -264,7 +290,7 @@ void CListCtrlEx::PaintRows(wxDC& dc) {
   env.scrollX = CalcUnscrolledPosition(wxPoint(0, 0)).x;
   CListPaintDC painter(dc, *Inner(), GetBackgroundColour(), GetImageList(wxIMAGE_LIST_SMALL),
                        GetImageList(wxIMAGE_LIST_STATE), HasCheckBoxes());
-  if (m_bkImage.IsOk()) painter.SetBackgroundImage(&m_bkImage);
+  if (m_bkImage.IsOk()) painter.SetBackgroundImage(&m_bkImage, imageAt);
   const long top = std::max(0L, GetTopItem());
   const long last = std::min(count - 1, top + GetCountPerPage() + 1);
   // The rows are drawn here, not by the generic list: the owner is told
@@ -550,6 +576,18 @@ void CListCtrlEx::UpdateTip(const wxPoint& inner, bool insideTip) {
 
 void CListCtrlEx::HideTip() {
   if (m_tip && m_tip->IsShown()) m_tip->Hide();
+}
+
+void CListCtrlEx::RecheckTipLater() {
+  if (m_tipRecheck) return;
+  m_tipRecheck = true;
+  CallAfter([this] {
+    m_tipRecheck = false;
+    const wxPoint mouse = wxGetMousePosition();
+    const wxPoint at = Inner()->ScreenToClient(mouse);
+    if (!Inner()->IsShownOnScreen() || !wxRect(Inner()->GetClientSize()).Contains(at)) return;
+    UpdateTip(at, m_tip && m_tip->IsShown() && m_tip->GetScreenRect().Contains(mouse));
+  });
 }
 
 void CListCtrlEx::OnKeyDown(wxKeyEvent& event) {

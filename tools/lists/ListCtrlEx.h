@@ -53,9 +53,7 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   bool SortItems(const CListBase::CompareFunc& compare, std::intptr_t param);
   bool GetCheck(long item) const { return m_base->GetCheck(item); }
   bool SetCheck(long item, bool checked) { return m_base->SetCheck(item, checked); }
-  std::uint32_t SetExtendedStyle(std::uint32_t style, std::uint32_t mask = 0) {
-    return m_base->SetExtendedStyle(mask, style);
-  }
+  std::uint32_t SetExtendedStyle(std::uint32_t style, std::uint32_t mask = 0);
   long GetSelectedCount() const { return wxListCtrl::GetSelectedItemCount(); }
   // Selects and focuses the items whose data is `data`, and hands their
   // labels to the parent's text callback; returns the number of items.
@@ -65,7 +63,7 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   // invalid colour is none, for a background image to show through. While
   // an image is shown the colour waits for the image to go.
   bool SetBackgroundColour(const wxColour& colour) override;
-  // A picture under the rows, at their top-left corner. Only an owner-drawn
+  // A picture under the rows, at their top-left corner, scrolled with them. Only an owner-drawn
   // list paints one (the generic list draws none of its own): false
   // elsewhere. An empty bitmap removes it; the background colour returns.
   bool SetBkImage(const wxBitmap& image);
@@ -126,6 +124,9 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   void OnHeaderRightClick(wxListEvent& event);
   void OnPaintTint(wxPaintEvent& event);
   void PaintTintStrip(wxDC& dc);
+  // The strip below the rows is painted again where the tinted column now
+  // is (the list repaints only its rows when a column is sized).
+  void RefreshSortStrip();
   void OnColumnClick(wxListEvent& event);
   void OnBeginLabelEdit(wxListEvent& event);
   void OnEndLabelEdit(wxListEvent& event);
@@ -142,6 +143,9 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   void OnTipMouse(wxMouseEvent& event);
   void UpdateTip(const wxPoint& inner, bool insideTip);
   void HideTip();
+  // After rows change under a still pointer the tips are worked out again,
+  // once the changes of this turn are done.
+  void RecheckTipLater();
 
   CLabelTipCtrl* m_tip = nullptr;
   std::unique_ptr<CLabelEdit> m_edit;
@@ -149,6 +153,7 @@ class CListCtrlEx : public wxListCtrl, private CListWindow {
   wxBitmap m_bkImage;
   int m_dividerSized = -1;
   bool m_dividerPending = false;
+  bool m_tipRecheck = false;
 };
 
 class CListViewEx : public CListCtrlEx, public CItemTextSource {

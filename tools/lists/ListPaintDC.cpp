@@ -60,7 +60,7 @@ void CListPaintDC::Erase(const SListRect& rect) {
   Fill(rect, FromWx(m_background));
   if (m_image && m_image->IsOk()) {
     wxDCClipper clip(m_dc, ToWx(rect));
-    m_dc.DrawBitmap(*m_image, 0, 0, true);
+    m_dc.DrawBitmap(*m_image, m_imageOrigin.x, m_imageOrigin.y, true);
   }
 }
 

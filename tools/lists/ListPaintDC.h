@@ -34,8 +34,12 @@ class CListPaintDC : public CListPainter {
                  bool blend) override;
   void DrawFocusRect(const SListRect& rect) override;
 
-  // Erasing shows this picture at the origin over the background colour.
-  void SetBackgroundImage(const wxBitmap* image) { m_image = image; }
+  // Erasing shows this picture, its top-left corner at `origin`, over the
+  // background colour.
+  void SetBackgroundImage(const wxBitmap* image, wxPoint origin = wxPoint(0, 0)) {
+    m_image = image;
+    m_imageOrigin = origin;
+  }
 
   // A quarter of `colour` over every pixel that is not transparent.
   static wxBitmap Blend25(const wxBitmap& bitmap, const wxColour& colour);
@@ -52,6 +56,7 @@ class CListPaintDC : public CListPainter {
   wxFont m_font;
   bool m_underline = false;
   const wxBitmap* m_image = nullptr;
+  wxPoint m_imageOrigin;
 };
 
 }  // namespace nuvratools

@@ -155,6 +155,14 @@ TEST(OwnerDrawing, TheThemeMakesAnItemHotOnItsLabelColumnOrAnywhereWithFullRow) 
   EXPECT_EQ(f.window.refreshed, (std::vector<long>{1}));
   f.list.OnHotTrack(SListHit(), false);
   EXPECT_EQ(f.list.ThemedHotItem(), -1);
+  // Over a background image the whole list is painted again, not the rows.
+  EXPECT_TRUE(f.list.SetBkImage(true));
+  f.window.refreshed.clear();
+  const int before = f.window.refreshes;
+  f.list.OnHotTrack(f.list.SubItemHitTest(100, 30), false);
+  EXPECT_EQ(f.list.ThemedHotItem(), 1);
+  EXPECT_TRUE(f.window.refreshed.empty());
+  EXPECT_EQ(f.window.refreshes, before + 1);
 }
 
 TEST(CustomDrawing, StagesAnswerAndTheSortColumnTakesTheTint) {

@@ -258,6 +258,15 @@ TEST(ListHot, OneClickActivationMakesTheLabelHotInOwnerDrawnLists) {
   f.list.SetExtendedStyle(kExOneClickActivate | kExTwoClickActivate, kExTwoClickActivate);
   EXPECT_EQ(f.list.ActivationHotItem(label, false), -1);  // two clicks: only a selected item
   EXPECT_EQ(f.list.ActivationHotItem(label, true), 1);
+  // The activation styles taken away: the hot item and its hand go at once.
+  f.list.SetExtendedStyle(kExActivationStyles, kExOneClickActivate);
+  EXPECT_TRUE(f.list.OnHotTrack(label, false));
+  EXPECT_TRUE(f.list.ShowsHandCursor());
+  f.window.refreshed.clear();
+  f.list.SetExtendedStyle(kExActivationStyles, 0);
+  EXPECT_FALSE(f.list.ShowsHandCursor());
+  EXPECT_EQ(f.list.HotItem(), -1);
+  EXPECT_EQ(f.window.refreshed, (std::vector<long>{1}));
 }
 
 TEST(ListPaint, TintFollowsTheBackground) {

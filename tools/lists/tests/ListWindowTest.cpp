@@ -152,6 +152,53 @@ TEST_F(ListWindowTest, TwoHeaderClicksSortBothWaysWithMarkAndTint) {
   EXPECT_EQ(m_window->clickedColumns, (std::vector<int>{0, 0}));
 }
 
+// The tinted strip runs below the last row too, and follows its column
+// when the user widens a column before it.
+TEST_F(ListWindowTest, TheTintedStripRunsBelowTheRowsAndFollowsAWiderColumn) {
+  ClickAt(HeaderAt(1));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().Base().GetSortColumn() == 2; }, 3000));
+  const nuvratools::SListColour t = List().Base().TintColour();
+  const wxColour tint(t.red, t.green, t.blue), background = List().GetBackgroundColour();
+  auto screenPixel = [&](int x, int y) {
+    const wxPoint at = Inner()->ClientToScreen(wxPoint(x, y));
+    wxBitmap pixel(1, 1, 24);
+    {
+      wxScreenDC screen;
+      nuvtest::ForgetScreenCopy(screen);
+      wxMemoryDC memory(pixel);
+      memory.Blit(0, 0, 1, 1, &screen, at.x, at.y);
+    }
+    const wxImage read = pixel.ConvertToImage();
+    return wxColour(read.GetRed(0, 0), read.GetGreen(0, 0), read.GetBlue(0, 0));
+  };
+  const int below = List().CellRect(11, 0).GetBottom() + 20;
+  const wxRect question = List().CellRect(0, 1);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return screenPixel(question.x + 5, below) == tint; }, 3000));
+  EXPECT_EQ(screenPixel(question.x - 5, below), background);
+  // The divider after the first column dragged 60 pixels right.
+  const int width = List().GetColumnWidth(0);
+  const wxPoint divider = List().ClientToScreen(wxPoint(width - 1, Inner()->GetPosition().y / 2));
+  m_user.MouseMove(divider);
+  nuvtest::PumpRounds(5);
+  m_user.MouseDown();
+  nuvtest::PumpRounds(5);
+  for (int dx = 10; dx <= 60; dx += 10) {
+    m_user.MouseMove(divider + wxPoint(dx, 0));
+    nuvtest::PumpRounds(3);
+  }
+  m_user.MouseUp();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().GetColumnWidth(0) >= width + 55; }, 3000))
+      << List().GetColumnWidth(0);
+  const int moved = List().GetColumnWidth(0) - width;
+  EXPECT_TRUE(nuvtest::PumpUntil(
+      [&] {
+        return screenPixel(question.x + moved + 5, below) == tint &&
+               screenPixel(question.x + moved - 5, below) == background;
+      },
+      3000))
+      << screenPixel(question.x + moved - 5, below).GetAsString().utf8_string();
+}
+
 TEST_F(ListWindowTest, ACutOffCellShowsItsTipOverTheCell) {
   // Row 0 holds item1's long message in a 150-pixel column.
   long row = -1;
@@ -179,6 +226,24 @@ TEST_F(ListWindowTest, ACutOffCellShowsItsTipOverTheCell) {
   // A text that fits shows none.
   m_user.MouseMove(CellAt(row, 0));
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().LabelTipText().empty(); }, 3000));
+}
+
+// The owner changes the text under a still pointer: the tip follows it
+// without a move of the mouse.
+TEST_F(ListWindowTest, ATextChangedUnderTheStillPointerGivesTheTipAgain) {
+  long row = -1;
+  for (long i = 0; i < 12 && row < 0; ++i)
+    if (List().GetItemText(i, 3).length() > 40) row = i;
+  ASSERT_GE(row, 0);
+  m_user.MouseMove(CellAt(row, 3, 40));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !List().LabelTipText().empty(); }, 3000));
+  List().SetItemText(row, 3, "short");
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return List().LabelTipText().empty(); }, 3000));
+  const wxString longer(wxString("A much longer message than the column can hold, ") +
+                        "twice over.");
+  List().SetItemText(row, 3, longer);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return List().LabelTipText() == longer; }, 3000))
+      << List().LabelTipText().utf8_string();
 }
 
 TEST_F(ListWindowTest, ALabelIsEditedInPlaceAndEscapeCancels) {
@@ -568,6 +633,138 @@ TEST_F(ListViewTest, AnOwnerDrawnViewPaintsItsRowsWithIconsBoxesAndTheSelection)
   EXPECT_EQ(screenPixel(0), wxColour(40, 140, 60));
   // The selection colour by hand from the label on; box and icon blended.
   nuvtest::KeepPicture(*m_frame, "nuvratools-list-owner-drawn-plain");
+}
+
+// A background image under the view's rows: beside the selection, below
+// the last row, and back under a row once it is no longer selected; the
+// generic list (not owner-drawn) has no place for one. The desktop's
+// colour change reaches a background the owner never set.
+TEST_F(ListViewTest, TheBackgroundImageShowsUnderTheRowsAndComesBackAfterTheSelection) {
+  wxImage picture(600, 400);
+  picture.SetRGB(wxRect(0, 0, 600, 400), 250, 220, 120);
+  const wxBitmap image(picture);
+  const wxColour shown(250, 220, 120);
+  auto* plain = new nuvratools::CListCtrlEx(m_frame, wxID_ANY);
+  EXPECT_FALSE(plain->SetBkImage(image));
+  plain->Destroy();
+
+  EXPECT_TRUE(m_view->SetBkImage(image));
+  EXPECT_TRUE(m_view->HasBkImage());
+  m_view->Base().SetExplorerStyle(false);  // the selection by hand, a known colour
+  m_view->Inner()->SetFocus();
+  auto screenPixel = [&](int x, int y) {
+    const wxPoint at = m_view->Inner()->ClientToScreen(wxPoint(x, y));
+    wxBitmap pixel(1, 1, 24);
+    {
+      wxScreenDC screen;
+      nuvtest::ForgetScreenCopy(screen);
+      wxMemoryDC memory(pixel);
+      memory.Blit(0, 0, 1, 1, &screen, at.x, at.y);
+    }
+    const wxImage read = pixel.ConvertToImage();
+    return wxColour(read.GetRed(0, 0), read.GetGreen(0, 0), read.GetBlue(0, 0));
+  };
+  auto clickLabel = [&](long item) {
+    const wxRect cell = m_view->CellRect(item, 0);
+    m_user.MouseMove(
+        m_view->Inner()->ClientToScreen(wxPoint(cell.x + 4, cell.y + cell.height / 2)));
+    nuvtest::PumpRounds(5);
+    m_user.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return m_view->GetItemState(item, wxLIST_STATE_SELECTED) != 0; }, 3000));
+  };
+  clickLabel(1);
+  const wxRect row1 = m_view->CellRect(1, 0), last = m_view->CellRect(3, 0);
+  const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+  EXPECT_TRUE(
+      nuvtest::PumpUntil([&] { return screenPixel(row1.x + 4, row1.y + 1) == highlight; }, 3000))
+      << screenPixel(row1.x + 4, row1.y + 1).GetAsString().utf8_string();
+  EXPECT_EQ(screenPixel(m_view->CellRect(1, 1).x + 60, row1.y + 1), shown);
+  EXPECT_EQ(screenPixel(10, last.GetBottom() + 20), shown);
+  nuvtest::KeepPicture(*m_frame, "nuvratools-list-background-image");
+  // Another row taken: the first is painted whole again, image and all.
+  clickLabel(2);
+  EXPECT_TRUE(
+      nuvtest::PumpUntil([&] { return screenPixel(row1.x + 4, row1.y + 1) == shown; }, 3000))
+      << screenPixel(row1.x + 4, row1.y + 1).GetAsString().utf8_string();
+
+  // The image goes: the list's own colour is back.
+  const wxColour before = m_view->GetBackgroundColour();
+  EXPECT_FALSE(m_view->SetBkImage(wxNullBitmap));
+  EXPECT_EQ(m_view->GetBackgroundColour(), before);
+  EXPECT_TRUE(
+      nuvtest::PumpUntil([&] { return screenPixel(10, last.GetBottom() + 20) == before; }, 3000));
+
+  // The desktop's colours change: a background the owner never set follows.
+  EXPECT_FALSE(m_view->Base().IsBkColorSetByOwner());
+  m_view->wxListCtrl::SetBackgroundColour(wxColour(10, 20, 30));
+  // As the toolkit tells it: to the top window, which passes it down.
+  wxSysColourChangedEvent changed;
+  changed.SetEventObject(m_frame);
+  m_frame->GetEventHandler()->ProcessEvent(changed);
+  EXPECT_EQ(m_view->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+  EXPECT_FALSE(m_view->Base().IsBkColorSetByOwner());
+  m_view->SetBackgroundColour(wxColour(100, 150, 240));
+  m_frame->GetEventHandler()->ProcessEvent(changed);
+  EXPECT_EQ(m_view->GetBackgroundColour(), wxColour(100, 150, 240));
+  EXPECT_EQ(m_view->Base().TintColour(), (nuvratools::SListColour{110, 165, 255}));
+}
+
+// The background image scrolls with the rows: after a scroll down, the
+// rows moved by the window and the rows painted anew show the picture at
+// the same place under the rows' content.
+TEST_F(ListViewTest, TheBackgroundImageScrollsWithTheRows) {
+  for (long i = 4; i < 60; ++i) {
+    const long item = m_view->InsertItem(i, "x");
+    m_view->SetItemData(item, i % 4);
+  }
+  // Bands of 40 pixels, yellow and blue, under the rows' content.
+  wxImage picture(600, 3000);
+  for (int band = 0; band < 75; ++band) {
+    const wxColour c = band % 2 ? wxColour(40, 90, 200) : wxColour(250, 220, 120);
+    picture.SetRGB(wxRect(0, band * 40, 600, 40), c.Red(), c.Green(), c.Blue());
+  }
+  ASSERT_TRUE(m_view->SetBkImage(wxBitmap(picture)));
+  nuvtest::PumpRounds(10);
+  m_view->ScrollList(0, 20 * m_view->CellRect(0, 0).height);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->GetTopItem() > 0; }, 3000));
+  nuvtest::PumpRounds(10);
+  const int scrolled = m_view->CalcUnscrolledPosition(wxPoint(0, 0)).y;
+  ASSERT_GT(scrolled, 0);
+  const wxSize size = m_view->Inner()->GetClientSize();
+  // The rows' window read off the screen in one piece.
+  auto screen = [&] {
+    wxBitmap copy(size.x, size.y, 24);
+    {
+      wxScreenDC dc;
+      nuvtest::ForgetScreenCopy(dc);
+      wxMemoryDC memory(copy);
+      const wxPoint at = m_view->Inner()->ClientToScreen(wxPoint(0, 0));
+      memory.Blit(0, 0, size.x, size.y, &dc, at.x, at.y);
+    }
+    return copy.ConvertToImage();
+  };
+  // Inside the Score column (no text there) and right of the columns.
+  std::string wrong;
+  auto allInPlace = [&] {
+    wrong.clear();
+    const wxImage shown = screen();
+    for (int x : {212, 300}) {
+      for (int y = 5; y < size.y - 5; y += 17) {
+        const int inBand = (y + scrolled) % 40;
+        if (inBand < 2 || inBand > 37) continue;  // the edges
+        const wxColour expected =
+            (y + scrolled) / 40 % 2 ? wxColour(40, 90, 200) : wxColour(250, 220, 120);
+        const wxColour read(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y));
+        if (read != expected)
+          wrong += std::to_string(x) + "," + std::to_string(y) + " " +
+                   read.GetAsString().utf8_string() + "; ";
+      }
+    }
+    return wrong.empty();
+  };
+  EXPECT_TRUE(nuvtest::PumpUntil(allInPlace, 3000)) << wrong;
+  nuvtest::KeepPicture(*m_frame, "nuvratools-list-background-image-scrolled");
 }
 
 }  // namespace
