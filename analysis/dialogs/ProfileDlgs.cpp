@@ -34,6 +34,7 @@ enum : unsigned {
   kStrNoneEntry = 63137,
   kStrOneItem = 63138,
   kStrNewProfile = 63139,
+  kStrOneQuestion = 63141,
   kStrSameCount = 63236,
   kStrCaption = 63919,
   kStrNew = 63920,
@@ -75,6 +76,21 @@ platform::ui::CDialogTemplate ProfileTemplate() {
            {D::IDC_SHADED, CtrlKind::CheckBox, DlgStr(kStrShaded), 352, 232, 45, 10},
            {IDOK, CtrlKind::Button, DlgStr(kStrOk), 287, 244, 50, 14, platform::ui::kCtrlDefault},
            {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 343, 244, 50, 14}}};
+}
+
+// The question list (184): the response profile's frame without flags and special responses.
+platform::ui::CDialogTemplate QuestionListTemplate() {
+  using D = CResponseProfileDlg;
+  platform::ui::CDialogTemplate made = ProfileTemplate();
+  made.id = CNumericProfileDlg::IDD;
+  made.controls.erase(std::remove_if(made.controls.begin(), made.controls.end(),
+                                     [](const platform::ui::CDialogControl& c) {
+                                       return c.id == D::IDC_REMOVE_SPECIAL ||
+                                              c.id == D::IDC_BOLD || c.id == D::IDC_ITALIC ||
+                                              c.id == D::IDC_UNDERLINE || c.id == D::IDC_SHADED;
+                                     }),
+                      made.controls.end());
+  return made;
 }
 
 // The entry holding the tree's caret (the selection model's).
@@ -145,6 +161,19 @@ struct CResponseProfileDlg::SEntry : wxTreeItemData {
 CResponseProfileDlg::CResponseProfileDlg(CEtude& study, int level, const CProfil& profile,
                                          SProfileStore store, wxWindow* parent)
     : CDialog(ProfileTemplate(), parent),
+      m_study(study),
+      m_level(level),
+      m_profile(profile),
+      m_store(std::move(store)) {
+  MapButtons();
+}
+
+CResponseProfileDlg::CResponseProfileDlg(CEtude& study, int level, const CProfil& profile,
+                                         SProfileStore store, wxWindow* parent, bool open)
+    : CDialog(QuestionListTemplate(), parent),
+      m_numeric(true),
+      m_questionList(true),
+      m_open(open),
       m_study(study),
       m_level(level),
       m_profile(profile),
@@ -254,7 +283,8 @@ wxTreeItemId CResponseProfileDlg::AddQuestionEntry(CMultiTree& tree, const wxTre
                                                    bool first, int question) {
   const CQuestionAna& q = *m_study.GetQuestionAt(question);
   const int image = QuestionImageIndex(q, IsQuestionAtLevel(q, std::max(0, m_level), m_study));
-  const wxString text = wxString::FromUTF8(m_analysis ? q.GetDisplayCaption() : q.GetShortcut());
+  const wxString text =
+      wxString::FromUTF8(m_analysis || m_questionList ? q.GetDisplayCaption() : q.GetShortcut());
   const wxTreeItemId root = tree.GetRootItem();
   wxTreeItemId item = first ? tree.InsertItem(root, 0, text, image, image, new SEntry(question))
                       : after.IsOk()
@@ -355,6 +385,7 @@ wxTreeItemId CResponseProfileDlg::MoveQuestion(CMultiTree& from, const wxTreeIte
 }
 
 bool CResponseProfileDlg::Available(int question) const {
+  if (m_questionList && m_level < 0) return question >= 0 && question < m_study.GetQuestionCount();
   return question >= 0 && question < m_study.GetQuestionCount() &&
          IsQuestionAtLevel(*m_study.GetQuestionAt(question), std::max(0, m_level), m_study);
 }
@@ -797,7 +828,7 @@ bool CResponseProfileDlg::BuildProfiles(CProfil& active, CProfil& illustrative) 
   bool question = false;
   BuildFrom(*m_target, active, question);
   if (!question) {
-    AfxMessageBox(DlgStr(kStrOneItem), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(DlgStr(m_numeric ? kStrOneQuestion : kStrOneItem), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   bool any = false;
@@ -961,7 +992,7 @@ void CResponseProfileDlg::OnTreeKey(wxKeyEvent& event, bool target) {
     }
     const std::pair<int, int> flags[] = {
         {'B', IDC_BOLD}, {'I', IDC_ITALIC}, {'S', IDC_SHADED}, {'U', IDC_UNDERLINE}};
-    if (!m_analysis)
+    if (!m_analysis && !m_questionList)
       for (const auto& [letter, id] : flags)
         if (event.GetKeyCode() == letter || event.GetKeyCode() == letter + 32) {
           if (auto* box = Item<wxCheckBox>(id)) box->SetValue(!box->GetValue());
@@ -976,8 +1007,12 @@ void CResponseProfileDlg::OnTreeKey(wxKeyEvent& event, bool target) {
 bool CResponseProfileDlg::OnInitDialog() {
   for (int i = 0; i < m_study.GetQuestionCount(); ++i) {
     const CQuestionAna& q = *m_study.GetQuestionAt(i);
-    if ((m_numeric ? q.EstNumerique() : q.IsClosed()) &&
-        (!m_analysis || m_study.GetQuestionLevelIndex(q) == 0)) {
+    const bool offered = m_questionList
+                             ? (m_open ? q.EstOuverte() : q.EstNumerique()) &&
+                                   (m_level < 0 || IsQuestionAtLevel(q, m_level, m_study))
+                             : (m_numeric ? q.EstNumerique() : q.IsClosed()) &&
+                                   (!m_analysis || m_study.GetQuestionLevelIndex(q) == 0);
+    if (offered) {
       const wxTreeItemId entry = AddQuestionEntry(*m_source, {}, false, i);
       m_source->SetItemHasChildren(entry, !m_numeric);
     }
@@ -996,7 +1031,7 @@ bool CResponseProfileDlg::OnInitDialog() {
     tree->Bind(wxEVT_KEY_DOWN, [this, target](wxKeyEvent& e) { OnTreeKey(e, target); });
   }
   // The context menu of the target, on the entry under the click.
-  if (!m_analysis)
+  if (!m_analysis && !m_questionList)
     m_target->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& e) {
       const wxTreeItemId under = e.GetItem();
       wxMenu menu;

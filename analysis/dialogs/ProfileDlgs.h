@@ -105,6 +105,10 @@ class CResponseProfileDlg : public platform::ui::CDialog {
   void RunMenuCommand(unsigned command, const wxTreeItemId& under);
 
  protected:
+  // The question lists' form (184): numeric or open questions of a level, moved whole, with
+  // blanks between groups, kept among the survey's numeric profiles.
+  CResponseProfileDlg(CEtude& study, int level, const CProfil& profile, SProfileStore store,
+                      wxWindow* parent, bool open);
   // The analysis profiles' form (217): actives and illustratives of interview-level questions.
   // With `numeric`, the numeric analyses' form (229): numeric questions, whole.
   CResponseProfileDlg(CEtude& study, const CProfil& active, const CProfil& illustrative,
@@ -116,6 +120,8 @@ class CResponseProfileDlg : public platform::ui::CDialog {
 
   bool m_analysis = false;
   bool m_numeric = false;
+  bool m_questionList = false;  // 184: whole questions with blanks, no flags
+  bool m_open = false;          // 184 on open questions
   CProfil m_illustrative;
   platform::ui::CMultiTree* m_illustratives = nullptr;
 
@@ -209,6 +215,17 @@ class CNumericAnalysisProfileDlg : public CAnalysisProfileDlg {
   CNumericAnalysisProfileDlg(CEtude& study, const CProfil& active, const CProfil& illustrative,
                              SProfileStore store, wxWindow* parent)
       : CAnalysisProfileDlg(study, active, illustrative, std::move(store), parent, true) {}
+};
+
+// CNumericProfileDlg: dialog 184, "Profiles": one list of numeric questions,
+// or of open questions, available at a level (every level: -1), with blank
+// entries between groups; kept in the survey's numeric profiles beside 229's.
+class CNumericProfileDlg : public CResponseProfileDlg {
+ public:
+  enum { IDD = 184 };
+  CNumericProfileDlg(CEtude& study, int level, const CProfil& profile, SProfileStore store,
+                     wxWindow* parent, bool open = false)
+      : CResponseProfileDlg(study, level, profile, std::move(store), parent, open) {}
 };
 
 }  // namespace zizuzoz

@@ -1656,3 +1656,124 @@ TEST_F(Dialogs, NumericAnalysisProfilesOfTheComponentsAndTheRegression) {
   ASSERT_EQ(rlm->Run().m_active.GetCount(), 2);
   EXPECT_EQ(rlm->Run().m_active.GetItemQuestionAt(1), n2);
 }
+
+// The question lists of the profile panes (184): the numeric questions of the
+// level, moved whole by click and Alt+Right, a blank inserted after the caret
+// entry and dropped when it goes back, Alt+Up; a list of blanks only refused;
+// saved among the numeric profiles (the list 229 shares) and found again; the
+// open form offers the open questions.
+TEST_F(Dialogs, NumericQuestionListWithBlanksSharesTheNumericProfiles) {
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  ASSERT_TRUE(n && n2);
+  using D = CNumericProfileDlg;
+  ASSERT_TRUE(m_app->HasModalFactory(D::IDD));
+  CProfil profile;
+  SProfileRequest request{&profile, nullptr, true, false, 0};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Profiles");
+        for (int id : {D::IDC_REMOVE_SPECIAL, D::IDC_BOLD, D::IDC_SHADED})
+          EXPECT_EQ(dialog.GetDlgItem(id), nullptr) << id;
+        platform::ui::CMultiTree& source = *dialog.Source();
+        platform::ui::CMultiTree& target = *dialog.Target();
+        std::vector<std::string> offered;
+        for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+          const CQuestionAna& q = *m_app->GetQuestionAt(i);
+          if (q.EstNumerique() && IsQuestionAtLevel(q, 0, *m_app))
+            offered.push_back(q.GetDisplayCaption());
+        }
+        EXPECT_EQ(TopTexts(source), offered);
+        EXPECT_TRUE(TopTexts(target).empty());
+        // A blank alone cannot be confirmed.
+        user.Click(D::IDC_BLANK);
+        EXPECT_EQ(TopTexts(target), std::vector<std::string>{"-"});
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown());
+        // The blank goes back and is dropped.
+        ClickEntry(target, FindChild(target, target.GetRootItem(), "-"));
+        user.Key(WXK_LEFT, wxMOD_ALT);
+        EXPECT_TRUE(TopTexts(target).empty());
+        EXPECT_EQ(TopTexts(source), offered);
+        ClickEntry(source, FindChild(source, source.GetRootItem(), n2->GetDisplayCaption()));
+        user.Click(D::IDC_TO_TARGET);
+        ClickEntry(source, FindChild(source, source.GetRootItem(), n->GetDisplayCaption()));
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        EXPECT_EQ(TopTexts(target),
+                  (std::vector<std::string>{n2->GetDisplayCaption(), n->GetDisplayCaption()}));
+        // N up before N2, a blank after it.
+        ClickEntry(target, FindChild(target, target.GetRootItem(), n->GetDisplayCaption()));
+        user.Key(WXK_UP, wxMOD_ALT);
+        user.Click(D::IDC_BLANK);
+        EXPECT_EQ(TopTexts(target),
+                  (std::vector<std::string>{n->GetDisplayCaption(), "-", n2->GetDisplayCaption()}));
+        user.Click(D::IDC_NEW);
+        dialog.GotoDlgCtrl(D::IDC_CAPTION);
+        dialog.Item<wxComboBox>(D::IDC_CAPTION)->SelectAll();
+        user.Type("N puis N2");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-numeric-question-list.png");
+        nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  ASSERT_EQ(m_app->RunModal(D::IDD, &Frame(), &request), IDOK);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(profile.GetCount(), 3);
+  EXPECT_EQ(profile.GetItemQuestionAt(0), n);
+  EXPECT_TRUE(profile.IsEmptyItem(1));
+  EXPECT_EQ(profile.GetItemQuestionAt(2), n2);
+  EXPECT_EQ(profile.m_name, "N puis N2");
+
+  // The numeric analysis profiles list it too; 184 opens on it with its blank.
+  std::vector<std::unique_ptr<CIdName>> numeric;
+  ASSERT_TRUE(m_app->GetProfileList(true, numeric));
+  ASSERT_EQ(numeric.size(), 1u);
+  EXPECT_EQ(numeric[0]->m_name, "N puis N2");
+  CProfil fresh;
+  SProfileRequest again{&fresh, nullptr, true, false, 0};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        auto* box = dialog.Item<wxComboBox>(D::IDC_CAPTION);
+        ASSERT_EQ(box->GetCount(), 2u);
+        box->SetSelection(1);
+        dialog.SendCommand(D::IDC_CAPTION);
+        EXPECT_EQ(TopTexts(*dialog.Target()),
+                  (std::vector<std::string>{n->GetDisplayCaption(), "-", n2->GetDisplayCaption()}));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  ASSERT_EQ(m_app->RunModal(D::IDD, &Frame(), &again), IDOK);
+  ASSERT_EQ(fresh.GetCount(), 3);
+  EXPECT_TRUE(fresh.IsEmptyItem(1));
+  EXPECT_EQ(fresh.m_id, numeric[0]->m_code);
+
+  // The open form: the open questions, every level with -1.
+  CProfil open;
+  SProfileRequest openRequest{&open, nullptr, true, true, -1};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        std::vector<std::string> offered;
+        for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+          if (m_app->GetQuestionAt(i)->EstOuverte())
+            offered.push_back(m_app->GetQuestionAt(i)->GetDisplayCaption());
+        EXPECT_EQ(TopTexts(*dialog.Source()), offered);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_EQ(m_app->RunModal(D::IDD, &Frame(), &openRequest), IDCANCEL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
