@@ -1103,4 +1103,173 @@ void CResponseProfileDlg::OnOK() {
   EndDialog(IDOK);
 }
 
+// ---- the plain question list (286) ----
+
+namespace {
+
+struct SQuestionEntry : wxTreeItemData {
+  explicit SQuestionEntry(int v) : value(v) {}
+  int value;
+};
+
+platform::ui::CDialogTemplate QuestionProfileTemplate() {
+  using D = CQuestionProfileDlg;
+  auto arrow = [](int id, const char* text, int y) {
+    return platform::ui::CDialogControl{id, CtrlKind::Button, text, 178, y, 24, 14};
+  };
+  return {D::IDD,
+          DlgStr(kStrProfiles),
+          364,
+          240,
+          false,
+          false,
+          {{D::IDC_SOURCE, CtrlKind::Custom, "", 7, 7, 166, 204},
+           arrow(D::IDC_TO_TARGET, ">", 60),
+           arrow(D::IDC_ALL_TO_TARGET, ">>", 78),
+           arrow(D::IDC_TO_SOURCE, "<", 104),
+           arrow(D::IDC_ALL_TO_SOURCE, "<<", 122),
+           {D::IDC_TARGET, CtrlKind::Custom, "", 207, 7, 150, 204},
+           {IDOK, CtrlKind::Button, DlgStr(kStrOk), 251, 220, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 307, 220, 50, 14}}};
+}
+
+}  // namespace
+
+CQuestionProfileDlg::CQuestionProfileDlg(CEtude& study, const CProfil& profile, wxWindow* parent)
+    : CDialog(QuestionProfileTemplate(), parent), m_study(study), m_profile(profile) {
+  MapCommand(IDC_TO_TARGET, [this] { MoveSelected(true); });
+  MapCommand(IDC_TO_SOURCE, [this] { MoveSelected(false); });
+  MapCommand(IDC_ALL_TO_TARGET, [this] { MoveAll(true); });
+  MapCommand(IDC_ALL_TO_SOURCE, [this] { MoveAll(false); });
+}
+
+CQuestionProfileDlg::~CQuestionProfileDlg() = default;
+
+bool CQuestionProfileDlg::Offers(const CQuestionAna& q) {
+  if (q.EstChapitre()) return q.m_display;  // a chapter of its own screen has an entry time
+  return q.EstQuestion() && q.GetValueCount() == 0 && q.m_regroupingCode == 0 &&
+         !q.GetQuestionCalculee();
+}
+
+wxWindow* CQuestionProfileDlg::CreateCustomControl(const platform::ui::CDialogControl& control,
+                                                   wxWindow* parent) {
+  auto* tree = new CMultiTree(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize,
+                              wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_MULTIPLE);
+  tree->AddRoot("");
+  tree->SetMultiSelect(true);
+  m_images.push_back(std::make_unique<CUtilArbre>());
+  m_images.back()->InitTreeImages(*tree);
+  (control.id == IDC_SOURCE ? m_source : m_target) = tree;
+  return tree;
+}
+
+int CQuestionProfileDlg::ValueOf(const wxTreeItemId& item) const {
+  const wxTreeCtrl* tree = m_source;
+  auto* data = item.IsOk() ? dynamic_cast<SQuestionEntry*>(tree->GetItemData(item)) : nullptr;
+  return data ? data->value : -1;
+}
+
+void CQuestionProfileDlg::Move(CMultiTree& from, const wxTreeItemId& entry, CMultiTree& to,
+                               bool sorted, bool select) {
+  const int value = ValueOf(entry);
+  const wxString text = from.GetItemText(entry);
+  const int image = from.GetItemImage(entry);
+  const wxTreeItemId root = to.GetRootItem();
+  wxTreeItemId made;
+  if (sorted) {
+    // Before the first entry that does not come earlier in the study.
+    wxTreeItemId last;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = to.GetFirstChild(root, cookie); c.IsOk() && ValueOf(c) < value;
+         c = to.GetNextChild(root, cookie))
+      last = c;
+    made = last.IsOk() ? to.InsertItem(root, last, text, image, image, new SQuestionEntry(value))
+                       : to.InsertItem(root, 0, text, image, image, new SQuestionEntry(value));
+  } else {
+    made = to.AppendItem(root, text, image, image, new SQuestionEntry(value));
+  }
+  if (select) {
+    to.SetItemState(made, platform::ui::CMultiTreeModel::kSelected,
+                    platform::ui::CMultiTreeModel::kSelected);
+    to.EnsureVisible(made);
+  }
+  from.Delete(entry);
+}
+
+void CQuestionProfileDlg::MoveSelected(bool toTarget) {
+  CMultiTree& from = toTarget ? *m_source : *m_target;
+  CMultiTree& to = toTarget ? *m_target : *m_source;
+  std::vector<wxTreeItemId> picked;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = from.GetFirstChild(from.GetRootItem(), cookie); c.IsOk();
+       c = from.GetNextChild(from.GetRootItem(), cookie))
+    if (from.IsItemSelected(c)) picked.push_back(c);
+  if (picked.empty()) {
+    wxBell();
+    return;
+  }
+  from.SelectAll(false);
+  to.SelectAll(false);
+  for (const wxTreeItemId& e : picked) Move(from, e, to, true, true);
+}
+
+void CQuestionProfileDlg::MoveAll(bool toTarget) {
+  CMultiTree& from = toTarget ? *m_source : *m_target;
+  CMultiTree& to = toTarget ? *m_target : *m_source;
+  std::vector<wxTreeItemId> entries;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = from.GetFirstChild(from.GetRootItem(), cookie); c.IsOk();
+       c = from.GetNextChild(from.GetRootItem(), cookie))
+    entries.push_back(c);
+  if (entries.empty()) {
+    wxBell();
+    return;
+  }
+  from.SelectAll(false);
+  for (const wxTreeItemId& e : entries) Move(from, e, to, true, false);
+}
+
+bool CQuestionProfileDlg::OnInitDialog() {
+  for (int i = 0; i < m_study.GetQuestionCount(); ++i) {
+    const CQuestionAna& q = *m_study.GetQuestionAt(i);
+    if (!Offers(q)) continue;
+    const int image = QuestionImageIndex(q, true);
+    m_source->AppendItem(m_source->GetRootItem(), wxString::FromUTF8(q.GetDisplayCaption()), image,
+                         image, new SQuestionEntry(i));
+  }
+  const bool result = CDialog::OnInitDialog();
+  // The caller's questions, in the profile's order; items without question are left out.
+  for (int i = 0; i < m_profile.GetCount(); ++i) {
+    const CQuestionAna* question = m_profile.GetItemQuestionAt(i);
+    if (!question) continue;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = m_source->GetFirstChild(m_source->GetRootItem(), cookie); c.IsOk();
+         c = m_source->GetNextChild(m_source->GetRootItem(), cookie))
+      if (m_study.GetQuestionAt(ValueOf(c)) == question) {
+        Move(*m_source, c, *m_target, false, false);
+        break;
+      }
+  }
+  return result;
+}
+
+void CQuestionProfileDlg::OnOK() {
+  std::vector<int> chosen;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = m_target->GetFirstChild(m_target->GetRootItem(), cookie); c.IsOk();
+       c = m_target->GetNextChild(m_target->GetRootItem(), cookie))
+    chosen.push_back(ValueOf(c));
+  if (chosen.empty()) {
+    AfxMessageBox(DlgStr(kStrOneQuestion), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  const std::int32_t id = m_profile.m_id;
+  const std::string name = m_profile.m_name;
+  m_profile.Clear();
+  for (int value : chosen) m_profile.AddQuestionItem(m_study.GetQuestionAt(value));
+  m_profile.m_id = id;
+  m_profile.m_name = name;
+  EndDialog(IDOK);
+}
+
 }  // namespace zizuzoz

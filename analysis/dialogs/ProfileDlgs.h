@@ -228,4 +228,46 @@ class CNumericProfileDlg : public CResponseProfileDlg {
       : CResponseProfileDlg(study, level, profile, std::move(store), parent, open) {}
 };
 
+// CQuestionProfileDlg: dialog 286, "Profiles": a plain list of questions and
+// chapters for the entry-duration page, always in study order; not stored.
+// The chapters offered are those with their own entry screen.
+class CQuestionProfileDlg : public platform::ui::CDialog {
+ public:
+  enum {
+    IDD = 286,
+    IDC_SOURCE = 1066,
+    IDC_TARGET = 1037,
+    IDC_TO_TARGET = 1007,
+    IDC_TO_SOURCE = 1010,
+    IDC_ALL_TO_TARGET = 1009,
+    IDC_ALL_TO_SOURCE = 1012
+  };
+  CQuestionProfileDlg(CEtude& study, const CProfil& profile, wxWindow* parent);
+  ~CQuestionProfileDlg() override;
+  const CProfil& GetProfile() const { return m_profile; }
+  platform::ui::CMultiTree* Source() const { return m_source; }
+  platform::ui::CMultiTree* Target() const { return m_target; }
+  // Whether the dialog offers that entry of the study.
+  static bool Offers(const CQuestionAna& question);
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
+
+ private:
+  int ValueOf(const wxTreeItemId& item) const;
+  void Move(platform::ui::CMultiTree& from, const wxTreeItemId& entry, platform::ui::CMultiTree& to,
+            bool sorted, bool select);
+  void MoveSelected(bool toTarget);
+  void MoveAll(bool toTarget);
+
+  CEtude& m_study;
+  CProfil m_profile;
+  platform::ui::CMultiTree* m_source = nullptr;
+  platform::ui::CMultiTree* m_target = nullptr;
+  std::vector<std::unique_ptr<CUtilArbre>> m_images;
+};
+
 }  // namespace zizuzoz

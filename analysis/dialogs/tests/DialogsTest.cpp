@@ -1777,3 +1777,78 @@ TEST_F(Dialogs, NumericQuestionListWithBlanksSharesTheNumericProfiles) {
   EXPECT_EQ(m_app->RunModal(D::IDD, &Frame(), &openRequest), IDCANCEL);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
+
+// The entry-duration page's question list (286): the caller's questions shown
+// in its order; questions moved by the mouse in any order land in study
+// order; an empty list refused; the profile keeps the caller's id and name.
+TEST_F(Dialogs, PlainQuestionListKeepsStudyOrder) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  ASSERT_TRUE(s && n && n2);
+  using D = CQuestionProfileDlg;
+  ASSERT_TRUE(m_app->HasModalFactory(D::IDD));
+  std::vector<std::string> offered;  // in study order
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+    const CQuestionAna& q = *m_app->GetQuestionAt(i);
+    const bool plain = q.EstQuestion() && q.GetValueCount() == 0 && q.m_regroupingCode == 0 &&
+                       !q.GetQuestionCalculee();
+    if (plain || (q.EstChapitre() && q.m_display)) offered.push_back(q.GetDisplayCaption());
+  }
+  auto position = [&](const CQuestionAna* q) {
+    return std::find(offered.begin(), offered.end(), q->GetDisplayCaption()) - offered.begin();
+  };
+  ASSERT_LT(position(s), position(n));
+  ASSERT_LT(position(n), position(n2));
+  CProfil profile;
+  profile.AddQuestionItem(n2);
+  profile.AddEmptyItem();  // no question: left out
+  profile.AddQuestionItem(s);
+  profile.m_id = 7;
+  profile.m_name = "Durées";
+  SProfileRequest request{&profile, nullptr, false, false, 0};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Profiles");
+        platform::ui::CMultiTree& source = *dialog.Source();
+        platform::ui::CMultiTree& target = *dialog.Target();
+        // Opening appends the caller's questions in its order.
+        EXPECT_EQ(TopTexts(target),
+                  (std::vector<std::string>{n2->GetDisplayCaption(), s->GetDisplayCaption()}));
+        EXPECT_EQ(TopTexts(source).size() + 2, offered.size());
+        user.Click(D::IDC_ALL_TO_SOURCE);
+        EXPECT_EQ(TopTexts(source), offered);
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // N2, then S, then N: the target stays in study order.
+        for (CQuestionAna* q : {n2, s, n}) {
+          ClickEntry(source, FindChild(source, source.GetRootItem(), q->GetDisplayCaption()));
+          user.Click(D::IDC_TO_TARGET);
+        }
+        EXPECT_EQ(TopTexts(target),
+                  (std::vector<std::string>{s->GetDisplayCaption(), n->GetDisplayCaption(),
+                                            n2->GetDisplayCaption()}));
+        // N back goes to its place in the source.
+        ClickEntry(target, FindChild(target, target.GetRootItem(), n->GetDisplayCaption()));
+        user.Click(D::IDC_TO_SOURCE);
+        std::vector<std::string> rest = offered;
+        for (CQuestionAna* q : {s, n2})
+          rest.erase(std::find(rest.begin(), rest.end(), q->GetDisplayCaption()));
+        EXPECT_EQ(TopTexts(source), rest);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-plain-question-list.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  ASSERT_EQ(m_app->RunModal(D::IDD, &Frame(), &request), IDOK);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(profile.GetCount(), 2);
+  EXPECT_EQ(profile.GetItemQuestionAt(0), s);
+  EXPECT_EQ(profile.GetItemQuestionAt(1), n2);
+  EXPECT_EQ(profile.m_id, 7);
+  EXPECT_EQ(profile.m_name, "Durées");
+}
