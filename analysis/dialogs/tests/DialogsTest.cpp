@@ -1852,3 +1852,122 @@ TEST_F(Dialogs, PlainQuestionListKeepsStudyOrder) {
   EXPECT_EQ(profile.m_id, 7);
   EXPECT_EQ(profile.m_name, "Durées");
 }
+
+// The question profile dialogs' edge cases as tables: the questions each
+// level offers (229 only the interviews'), a stored item whose question is
+// gone, and a Delete the store refuses.
+TEST_F(Dialogs, QuestionProfileEdgeCases) {
+  // The levels a question of level `own` serves at `level`: the interviews', that level and
+  // its enclosing ones.
+  auto serves = [&](int own, int level) {
+    if (level < 0 || own == 0) return true;
+    for (int l = level; l > 0; l = GetParentLevelIndex(l, *m_app))
+      if (l == own) return true;
+    return false;
+  };
+  ASSERT_GT(m_app->GetNiveauCount(), 1);  // a loop level to test
+  bool loopQuestionSeen = false;
+  for (int level = -1; level < m_app->GetNiveauCount(); ++level) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+      const CQuestionAna& q = *m_app->GetQuestionAt(i);
+      if (!q.EstNumerique()) continue;
+      loopQuestionSeen |= m_app->GetQuestionLevelIndex(q) > 0;
+      if (serves(m_app->GetQuestionLevelIndex(q), level)) expected.push_back(q.GetDisplayCaption());
+    }
+    CProfil none;
+    CNumericProfileDlg dialog(*m_app, level, none, {}, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          EXPECT_EQ(TopTexts(*dialog.Source()), expected) << "level " << level;
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CNumericProfileDlg::IDD);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+  EXPECT_TRUE(loopQuestionSeen);
+  {
+    CProfil none;
+    CNumericAnalysisProfileDlg dialog(*m_app, none, none, {}, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          for (const std::string& text : TopTexts(*dialog.Source()))
+            for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+              if (m_app->GetQuestionAt(i)->GetDisplayCaption() == text)
+                EXPECT_EQ(m_app->GetQuestionLevelIndex(*m_app->GetQuestionAt(i)), 0) << text;
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CNumericAnalysisProfileDlg::IDD);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  ASSERT_TRUE(n && n2);
+  CProfil known;
+  known.AddQuestionItem(n);
+  known.AddEmptyItem();
+  known.AddQuestionItem(n2);
+  const std::string text = known.ToQuestionString(*m_app);
+  const struct {
+    const char* what;
+    std::string stored;
+    bool removable;
+    std::vector<std::string> shown;
+    unsigned entriesAfterDelete;
+  } cases[] = {
+      {"every question known",
+       text,
+       true,
+       {n->GetDisplayCaption(), "-", n2->GetDisplayCaption()},
+       1},
+      {"a question gone is dropped",
+       "987654@@0|" + text,
+       true,
+       {n->GetDisplayCaption(), "-", n2->GetDisplayCaption()},
+       1},
+      {"a refused delete keeps the entry",
+       text,
+       false,
+       {n->GetDisplayCaption(), "-", n2->GetDisplayCaption()},
+       2},
+  };
+  for (const auto& c : cases) {
+    SProfileStore store;
+    store.list = [&](std::vector<SProfileStore::SEntry>& out, std::string&) {
+      out = {{4, "Stored", c.stored, ""}};
+      return true;
+    };
+    store.remove = [&](std::int32_t, std::string& error) {
+      error = "locked";
+      return c.removable;
+    };
+    CProfil caller;
+    caller.m_id = 4;
+    CNumericProfileDlg dialog(*m_app, 0, caller, store, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          EXPECT_EQ(TopTexts(*dialog.Target()), c.shown) << c.what;
+          nuvtest::Prompter().AnswerMessage(IDYES, "delete this record");
+          if (!c.removable) nuvtest::Prompter().AnswerMessage(IDOK, "locked");
+          user.Click(CNumericProfileDlg::IDC_DELETE);
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.what;
+          EXPECT_EQ(dialog.Item<wxComboBox>(CNumericProfileDlg::IDC_CAPTION)->GetCount(),
+                    c.entriesAfterDelete)
+              << c.what;
+          EXPECT_EQ(dialog.CurrentId(), c.removable ? -1 : 4) << c.what;
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CNumericProfileDlg::IDD);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.what;
+  }
+}
