@@ -1971,3 +1971,70 @@ TEST_F(Dialogs, QuestionProfileEdgeCases) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.what;
   }
 }
+
+// The interview selection's edge cases as a table: the number of actives OK
+// takes (three at least), and the moves of everything out of an empty list.
+TEST_F(Dialogs, InterviewSelectionEdgeCases) {
+  using D = CSelectInterviewsDlg;
+  const int n = m_app->GetInterviewCount();
+  ASSERT_GE(n, 10);
+  const struct {
+    std::vector<std::int32_t> active, illustrative;
+    bool accepted;
+  } counts[] = {
+      {{}, {0, 1, 2}, false}, {{4}, {}, false},         {{0, 5}, {1, 2, 3}, false},
+      {{0, 5, 9}, {1}, true}, {{2, 3, 4, 6}, {}, true},
+  };
+  for (const auto& c : counts) {
+    std::vector<std::int32_t> active = c.active, illustrative = c.illustrative;
+    D dialog(*m_app, active, illustrative, {}, {}, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          if (c.accepted) {
+            user.Click(IDOK);
+            EXPECT_TRUE(user.WaitClosed());
+            return;
+          }
+          nuvtest::Prompter().AnswerMessage(IDOK, "at least three interviews");
+          user.Click(IDOK);
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.active.size();
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        D::IDD);
+    EXPECT_EQ(dialog.DoModal(), c.accepted ? IDOK : IDCANCEL) << c.active.size();
+    EXPECT_EQ(active, c.active);
+    EXPECT_EQ(illustrative, c.illustrative);
+  }
+  // Everything out of an empty list: the three lists stay as they are.
+  const struct {
+    int button;
+    std::vector<std::int32_t> active, illustrative;
+  } empties[] = {
+      {D::IDC_ALL_TO_MIDDLE, Range(0, n), {}},   // the left list is empty
+      {D::IDC_ALL_TO_LEFT, {}, {0, 1, 2}},       // the actives are
+      {D::IDC_ALL_TO_RIGHT, {}, Range(0, n)},    // the actives are
+      {D::IDC_ALL_FROM_RIGHT, Range(0, n), {}},  // the illustratives are
+  };
+  for (const auto& e : empties) {
+    std::vector<std::int32_t> active = e.active, illustrative = e.illustrative;
+    D dialog(*m_app, active, illustrative, {}, {}, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          const auto left = Elements(dialog, D::IDC_LEFT), middle = Elements(dialog, D::IDC_MIDDLE),
+                     right = Elements(dialog, D::IDC_RIGHT);
+          user.Click(e.button);
+          EXPECT_EQ(Elements(dialog, D::IDC_LEFT), left) << e.button;
+          EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), middle) << e.button;
+          EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), right) << e.button;
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        D::IDD);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+}
