@@ -2038,3 +2038,229 @@ TEST_F(Dialogs, InterviewSelectionEdgeCases) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   }
 }
+
+// The response profile dialog's edge cases as a table over a list kept in
+// memory: each row drives the dialog from its caller's profile and says
+// what OK gives.
+TEST_F(Dialogs, ResponseProfileEdgeCases) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  auto responses = [](CQuestionAna* q, std::size_t count) {
+    Responses out;
+    q->BuildResponseList(out, false);
+    if (count < out.size()) out.resize(count);
+    return out;
+  };
+  ASSERT_GE(responses(s, 99).size(), 4u);
+  ASSERT_GE(responses(b, 99).size(), 4u);
+  using D = CResponseProfileDlg;
+  using User = nuvtest::CDialogUser;
+  auto entry = [](platform::ui::CMultiTree& tree, const std::string& text) {
+    const wxTreeItemId item = FindChild(tree, tree.GetRootItem(), text);
+    EXPECT_TRUE(item.IsOk()) << text;
+    return item;
+  };
+  auto children = [](platform::ui::CMultiTree& tree, const wxTreeItemId& item) {
+    std::vector<std::string> out;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(item, cookie); c.IsOk();
+         c = tree.GetNextChild(item, cookie))
+      out.push_back(tree.GetItemText(c).utf8_string());
+    return out;
+  };
+  std::vector<std::string> sCaptions;
+  for (const auto& r : responses(s, 99)) sCaptions.push_back(r->GetCaption());
+  std::vector<std::string> closed;  // the source's questions in study order
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+    if (m_app->GetQuestionAt(i)->IsClosed())
+      closed.push_back(m_app->GetQuestionAt(i)->GetShortcut());
+  CProfil storedProfile;
+  storedProfile.AddItem(s, responses(s, 2));
+  const struct {
+    const char* what;
+    std::vector<std::pair<CQuestionAna*, std::size_t>> caller;  // nullptr: a blank
+    bool stored, equalCount;
+    std::function<void(D&, User&)> drive;
+    int answer;
+    int items;  // of the profile given on OK
+  } cases[] = {
+      {"an unstored profile: {None}, read-only, its items back with id -1",
+       {{s, 2}},
+       false,
+       false,
+       [&](D& d, User&) {
+         EXPECT_EQ(d.Item<wxComboBox>(D::IDC_CAPTION)->GetValue(), "{None}");
+         EXPECT_FALSE(d.Item<wxComboBox>(D::IDC_CAPTION)->IsEditable());
+         EXPECT_EQ(children(*d.Target(), entry(*d.Target(), s->GetShortcut())),
+                   (std::vector<std::string>{sCaptions[0], sCaptions[1]}));
+       },
+       IDOK,
+       1},
+      {"a response joins its question's entry; the last one takes the source's away",
+       {{s, 2}},
+       false,
+       false,
+       [&](D& d, User& user) {
+         platform::ui::CMultiTree& source = *d.Source();
+         const wxTreeItemId from = entry(source, s->GetShortcut());
+         source.Expand(from);
+         nuvtest::PumpRounds(3);
+         ClickEntry(source, FindChild(source, from, sCaptions[2]));
+         user.Key(WXK_RIGHT, wxMOD_ALT);
+         EXPECT_EQ(TopTexts(*d.Target()), std::vector<std::string>{s->GetShortcut()});
+         EXPECT_EQ(children(*d.Target(), entry(*d.Target(), s->GetShortcut())),
+                   (std::vector<std::string>{sCaptions[0], sCaptions[1], sCaptions[2]}));
+         while (FindChild(source, source.GetRootItem(), s->GetShortcut()).IsOk()) {
+           const wxTreeItemId left = FindChild(source, source.GetRootItem(), s->GetShortcut());
+           wxTreeItemIdValue cookie;
+           ClickEntry(source, source.GetFirstChild(left, cookie));
+           user.Key(WXK_RIGHT, wxMOD_ALT);
+         }
+         EXPECT_EQ(children(*d.Target(), entry(*d.Target(), s->GetShortcut())), sCaptions);
+       },
+       IDOK,
+       1},
+      {"a question back goes to its study place with its responses in order",
+       {{b, 4}, {s, 2}},
+       false,
+       false,
+       [&](D& d, User& user) {
+         ClickEntry(*d.Target(), entry(*d.Target(), s->GetShortcut()));
+         user.Key(WXK_LEFT, wxMOD_ALT);
+         ClickEntry(*d.Target(), entry(*d.Target(), b->GetShortcut()));
+         user.Key(WXK_LEFT, wxMOD_ALT);
+         EXPECT_EQ(TopTexts(*d.Source()), closed);
+         platform::ui::CMultiTree& source = *d.Source();
+         source.Expand(entry(source, s->GetShortcut()));
+         EXPECT_EQ(children(source, entry(source, s->GetShortcut())), sCaptions);
+         ClickEntry(source, entry(source, b->GetShortcut()));
+         user.Key(WXK_RIGHT, wxMOD_ALT);
+       },
+       IDOK,
+       1},
+      {"blanks alone are no item",
+       {{nullptr, 0}, {s, 1}},
+       false,
+       false,
+       [&](D& d, User& user) {
+         ClickEntry(*d.Target(), entry(*d.Target(), s->GetShortcut()));
+         user.Key(WXK_LEFT, wxMOD_ALT);
+         EXPECT_EQ(TopTexts(*d.Target()), std::vector<std::string>{"-"});
+         nuvtest::Prompter().AnswerMessage(IDOK, "at least one item");
+         user.Click(IDOK);
+         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+         EXPECT_TRUE(d.IsOpen());
+         user.Key(WXK_ESCAPE);
+       },
+       IDCANCEL,
+       0},
+      {"a blank is kept as \"0|\" when saved",
+       {{s, 1}},
+       false,
+       false,
+       [&](D& d, User& user) {
+         user.Click(D::IDC_BLANK);
+         user.Click(D::IDC_NEW);
+         d.GotoDlgCtrl(D::IDC_CAPTION);
+         d.Item<wxComboBox>(D::IDC_CAPTION)->SelectAll();
+         user.Type("Avec blanc");
+         nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+       },
+       IDOK,
+       2},
+      {"bold on a question sets its responses and asks no save",
+       {{s, 2}},
+       true,
+       false,
+       [&](D& d, User& user) {
+         EXPECT_EQ(d.CurrentId(), 5);
+         ClickEntry(*d.Target(), entry(*d.Target(), s->GetShortcut()));
+         user.Key('B', wxMOD_ALT);
+         wxTreeItemIdValue cookie;
+         const wxTreeItemId q = entry(*d.Target(), s->GetShortcut());
+         for (wxTreeItemId r = d.Target()->GetFirstChild(q, cookie); r.IsOk();
+              r = d.Target()->GetNextChild(q, cookie))
+           EXPECT_TRUE(d.ResponseOf(r) && d.ResponseOf(r)->m_bold);
+         EXPECT_FALSE(d.IsModified());
+       },
+       IDOK,
+       1},
+      {"the stored entry saved under its own name",
+       {{s, 2}},
+       true,
+       false,
+       [&](D& d, User& user) {
+         user.Click(D::IDC_BLANK);
+         EXPECT_TRUE(d.IsModified());
+         nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+       },
+       IDOK,
+       2},
+      {"equal counts: three responses beside four are refused",
+       {{s, 3}, {b, 4}},
+       false,
+       true,
+       [&](D&, User& user) {
+         nuvtest::Prompter().AnswerMessage(IDOK, "same number of responses");
+         user.Click(IDOK);
+         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+         user.Key(WXK_ESCAPE);
+       },
+       IDCANCEL,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SProfileStore::SEntry> memory = {
+        {5, "Existing", storedProfile.ToString(*m_app), ""}};
+    SProfileStore store;
+    store.list = [&](std::vector<SProfileStore::SEntry>& out, std::string&) {
+      out = memory;
+      return true;
+    };
+    store.save = [&](std::int32_t& id, const std::string& name, const std::string& text,
+                     const std::string&, std::string&) {
+      if (id <= 0) id = 6;
+      std::erase_if(memory, [id](const auto& e) { return e.id == id; });
+      memory.push_back({id, name, text, ""});
+      return true;
+    };
+    store.remove = [&](std::int32_t, std::string&) { return true; };
+    CProfil caller;
+    for (const auto& [q, count] : c.caller) {
+      if (!q) {
+        caller.AddEmptyItem();
+        continue;
+      }
+      caller.AddItem(q, responses(q, count));
+    }
+    if (c.stored) caller.m_id = 5;
+    D dialog(*m_app, 0, caller, store, &Frame());
+    dialog.SetEqualCountCheck(c.equalCount);
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          User user(window);
+          ASSERT_TRUE(user.Ready());
+          c.drive(dialog, user);
+          if (c.answer == IDOK) user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        D::IDD);
+    ASSERT_EQ(dialog.DoModal(), c.answer);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    if (c.answer != IDOK) continue;
+    const CProfil& given = dialog.GetProfile();
+    EXPECT_EQ(given.GetCount(), c.items);
+    if (!c.stored && memory.size() == 1) {
+      EXPECT_EQ(given.m_id, -1);
+      EXPECT_EQ(given.m_name, "{None}");
+    }
+    if (std::string(c.what).find("saved") != std::string::npos) {
+      ASSERT_FALSE(memory.empty());
+      EXPECT_NE(memory.back().text.find("0|"), std::string::npos) << memory.back().text;
+      EXPECT_EQ(memory.size(), c.stored ? 1u : 2u);
+      if (c.stored) EXPECT_EQ(memory.back().name, "Existing");
+    }
+  }
+}
