@@ -2264,3 +2264,50 @@ TEST_F(Dialogs, ResponseProfileEdgeCases) {
     }
   }
 }
+
+// The sizing dialog's refusals as a table on a map of interviews: sizes
+// from 2 to 30 only, and sizing by a question needs its question.
+TEST_F(Dialogs, SizingEdgeCases) {
+  using D = CSizingDlg;
+  const struct {
+    int mode;
+    const char *low, *high;
+    bool accepted;
+  } cases[] = {
+      {D::IDC_CONTRIBUTIONS, "1", "12", false}, {D::IDC_CONTRIBUTIONS, "31", "12", false},
+      {D::IDC_CONTRIBUTIONS, "2", "31", false}, {D::IDC_CONTRIBUTIONS, "2", "1", false},
+      {D::IDC_CONTRIBUTIONS, "2", "30", true},  {D::IDC_QUALITIES, "5", "30", true},
+      {D::IDC_QUESTION, "2", "30", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + c.low + " " + c.high);
+    CMappingSizing start;
+    D dialog(start, true, true, true, 2, {}, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Click(c.mode);
+          for (const auto& [edit, text] :
+               {std::pair{D::IDC_LOW, c.low}, std::pair{D::IDC_HIGH, c.high}}) {
+            user.Click(edit);
+            dialog.GotoDlgCtrl(edit);
+            user.Type(text);
+            EXPECT_EQ(dialog.GetDlgItemText(edit), text);
+          }
+          if (!c.accepted) nuvtest::Prompter().AnswerMessage(IDOK, "");
+          user.Click(IDOK);
+          if (!c.accepted) {
+            EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+            EXPECT_TRUE(dialog.IsOpen());
+            user.Key(WXK_ESCAPE);
+          }
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        D::IDD);
+    ASSERT_EQ(dialog.DoModal(), c.accepted ? IDOK : IDCANCEL);
+    if (!c.accepted) continue;
+    EXPECT_EQ(dialog.GetSizing().m_lowSize, std::stoi(c.low));
+    EXPECT_EQ(dialog.GetSizing().m_highSize, std::stoi(c.high));
+  }
+}
