@@ -263,6 +263,25 @@ void CAnalyseApp::RegisterDialogs() {
     if (answer == IDOK) dialog.GetProfiles(*r.profile, illustrative);
     return answer;
   });
+  // The numeric or open question lists (184) of the profile panes, among the numeric profiles.
+  SetModalFactory(CNumericProfileDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SProfileRequest*>(record);
+    if (!r.profile) return IDCANCEL;
+    CNumericProfileDlg dialog(*this, r.level, *r.profile, ResponseProfileStore(true), parent,
+                              r.open);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *r.profile = dialog.GetProfile();
+    return answer;
+  });
+  // The plain question list (286) of the entry-duration page; not stored.
+  SetModalFactory(CQuestionProfileDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SProfileRequest*>(record);
+    if (!r.profile) return IDCANCEL;
+    CQuestionProfileDlg dialog(*this, *r.profile, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *r.profile = dialog.GetProfile();
+    return answer;
+  });
   // A definition dialog opens on the request's questions, or on the definition it edits.
   auto definition = [](platform::ui::CDialog& dialog, SDefinitionRequest& request, auto take) {
     const int answer = dialog.DoModal();

@@ -34,6 +34,7 @@ enum : unsigned {
   kStrNoneEntry = 63137,
   kStrOneItem = 63138,
   kStrNewProfile = 63139,
+  kStrOneQuestion = 63141,
   kStrSameCount = 63236,
   kStrCaption = 63919,
   kStrNew = 63920,
@@ -75,6 +76,21 @@ platform::ui::CDialogTemplate ProfileTemplate() {
            {D::IDC_SHADED, CtrlKind::CheckBox, DlgStr(kStrShaded), 352, 232, 45, 10},
            {IDOK, CtrlKind::Button, DlgStr(kStrOk), 287, 244, 50, 14, platform::ui::kCtrlDefault},
            {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 343, 244, 50, 14}}};
+}
+
+// The question list (184): the response profile's frame without flags and special responses.
+platform::ui::CDialogTemplate QuestionListTemplate() {
+  using D = CResponseProfileDlg;
+  platform::ui::CDialogTemplate made = ProfileTemplate();
+  made.id = CNumericProfileDlg::IDD;
+  made.controls.erase(std::remove_if(made.controls.begin(), made.controls.end(),
+                                     [](const platform::ui::CDialogControl& c) {
+                                       return c.id == D::IDC_REMOVE_SPECIAL ||
+                                              c.id == D::IDC_BOLD || c.id == D::IDC_ITALIC ||
+                                              c.id == D::IDC_UNDERLINE || c.id == D::IDC_SHADED;
+                                     }),
+                      made.controls.end());
+  return made;
 }
 
 // The entry holding the tree's caret (the selection model's).
@@ -145,6 +161,19 @@ struct CResponseProfileDlg::SEntry : wxTreeItemData {
 CResponseProfileDlg::CResponseProfileDlg(CEtude& study, int level, const CProfil& profile,
                                          SProfileStore store, wxWindow* parent)
     : CDialog(ProfileTemplate(), parent),
+      m_study(study),
+      m_level(level),
+      m_profile(profile),
+      m_store(std::move(store)) {
+  MapButtons();
+}
+
+CResponseProfileDlg::CResponseProfileDlg(CEtude& study, int level, const CProfil& profile,
+                                         SProfileStore store, wxWindow* parent, bool open)
+    : CDialog(QuestionListTemplate(), parent),
+      m_numeric(true),
+      m_questionList(true),
+      m_open(open),
       m_study(study),
       m_level(level),
       m_profile(profile),
@@ -254,7 +283,8 @@ wxTreeItemId CResponseProfileDlg::AddQuestionEntry(CMultiTree& tree, const wxTre
                                                    bool first, int question) {
   const CQuestionAna& q = *m_study.GetQuestionAt(question);
   const int image = QuestionImageIndex(q, IsQuestionAtLevel(q, std::max(0, m_level), m_study));
-  const wxString text = wxString::FromUTF8(m_analysis ? q.GetDisplayCaption() : q.GetShortcut());
+  const wxString text =
+      wxString::FromUTF8(m_analysis || m_questionList ? q.GetDisplayCaption() : q.GetShortcut());
   const wxTreeItemId root = tree.GetRootItem();
   wxTreeItemId item = first ? tree.InsertItem(root, 0, text, image, image, new SEntry(question))
                       : after.IsOk()
@@ -355,6 +385,7 @@ wxTreeItemId CResponseProfileDlg::MoveQuestion(CMultiTree& from, const wxTreeIte
 }
 
 bool CResponseProfileDlg::Available(int question) const {
+  if (m_questionList && m_level < 0) return question >= 0 && question < m_study.GetQuestionCount();
   return question >= 0 && question < m_study.GetQuestionCount() &&
          IsQuestionAtLevel(*m_study.GetQuestionAt(question), std::max(0, m_level), m_study);
 }
@@ -797,7 +828,7 @@ bool CResponseProfileDlg::BuildProfiles(CProfil& active, CProfil& illustrative) 
   bool question = false;
   BuildFrom(*m_target, active, question);
   if (!question) {
-    AfxMessageBox(DlgStr(kStrOneItem), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(DlgStr(m_numeric ? kStrOneQuestion : kStrOneItem), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   bool any = false;
@@ -961,7 +992,7 @@ void CResponseProfileDlg::OnTreeKey(wxKeyEvent& event, bool target) {
     }
     const std::pair<int, int> flags[] = {
         {'B', IDC_BOLD}, {'I', IDC_ITALIC}, {'S', IDC_SHADED}, {'U', IDC_UNDERLINE}};
-    if (!m_analysis)
+    if (!m_analysis && !m_questionList)
       for (const auto& [letter, id] : flags)
         if (event.GetKeyCode() == letter || event.GetKeyCode() == letter + 32) {
           if (auto* box = Item<wxCheckBox>(id)) box->SetValue(!box->GetValue());
@@ -976,8 +1007,12 @@ void CResponseProfileDlg::OnTreeKey(wxKeyEvent& event, bool target) {
 bool CResponseProfileDlg::OnInitDialog() {
   for (int i = 0; i < m_study.GetQuestionCount(); ++i) {
     const CQuestionAna& q = *m_study.GetQuestionAt(i);
-    if ((m_numeric ? q.EstNumerique() : q.IsClosed()) &&
-        (!m_analysis || m_study.GetQuestionLevelIndex(q) == 0)) {
+    const bool offered = m_questionList
+                             ? (m_open ? q.EstOuverte() : q.EstNumerique()) &&
+                                   (m_level < 0 || IsQuestionAtLevel(q, m_level, m_study))
+                             : (m_numeric ? q.EstNumerique() : q.IsClosed()) &&
+                                   (!m_analysis || m_study.GetQuestionLevelIndex(q) == 0);
+    if (offered) {
       const wxTreeItemId entry = AddQuestionEntry(*m_source, {}, false, i);
       m_source->SetItemHasChildren(entry, !m_numeric);
     }
@@ -996,7 +1031,7 @@ bool CResponseProfileDlg::OnInitDialog() {
     tree->Bind(wxEVT_KEY_DOWN, [this, target](wxKeyEvent& e) { OnTreeKey(e, target); });
   }
   // The context menu of the target, on the entry under the click.
-  if (!m_analysis)
+  if (!m_analysis && !m_questionList)
     m_target->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& e) {
       const wxTreeItemId under = e.GetItem();
       wxMenu menu;
@@ -1065,6 +1100,175 @@ void CResponseProfileDlg::OnOK() {
   if (!BuildProfiles(built, illustrative)) return;
   m_profile = built;
   if (m_analysis) m_illustrative = illustrative;
+  EndDialog(IDOK);
+}
+
+// ---- the plain question list (286) ----
+
+namespace {
+
+struct SQuestionEntry : wxTreeItemData {
+  explicit SQuestionEntry(int v) : value(v) {}
+  int value;
+};
+
+platform::ui::CDialogTemplate QuestionProfileTemplate() {
+  using D = CQuestionProfileDlg;
+  auto arrow = [](int id, const char* text, int y) {
+    return platform::ui::CDialogControl{id, CtrlKind::Button, text, 178, y, 24, 14};
+  };
+  return {D::IDD,
+          DlgStr(kStrProfiles),
+          364,
+          240,
+          false,
+          false,
+          {{D::IDC_SOURCE, CtrlKind::Custom, "", 7, 7, 166, 204},
+           arrow(D::IDC_TO_TARGET, ">", 60),
+           arrow(D::IDC_ALL_TO_TARGET, ">>", 78),
+           arrow(D::IDC_TO_SOURCE, "<", 104),
+           arrow(D::IDC_ALL_TO_SOURCE, "<<", 122),
+           {D::IDC_TARGET, CtrlKind::Custom, "", 207, 7, 150, 204},
+           {IDOK, CtrlKind::Button, DlgStr(kStrOk), 251, 220, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 307, 220, 50, 14}}};
+}
+
+}  // namespace
+
+CQuestionProfileDlg::CQuestionProfileDlg(CEtude& study, const CProfil& profile, wxWindow* parent)
+    : CDialog(QuestionProfileTemplate(), parent), m_study(study), m_profile(profile) {
+  MapCommand(IDC_TO_TARGET, [this] { MoveSelected(true); });
+  MapCommand(IDC_TO_SOURCE, [this] { MoveSelected(false); });
+  MapCommand(IDC_ALL_TO_TARGET, [this] { MoveAll(true); });
+  MapCommand(IDC_ALL_TO_SOURCE, [this] { MoveAll(false); });
+}
+
+CQuestionProfileDlg::~CQuestionProfileDlg() = default;
+
+bool CQuestionProfileDlg::Offers(const CQuestionAna& q) {
+  if (q.EstChapitre()) return q.m_display;  // a chapter of its own screen has an entry time
+  return q.EstQuestion() && q.GetValueCount() == 0 && q.m_regroupingCode == 0 &&
+         !q.GetQuestionCalculee();
+}
+
+wxWindow* CQuestionProfileDlg::CreateCustomControl(const platform::ui::CDialogControl& control,
+                                                   wxWindow* parent) {
+  auto* tree = new CMultiTree(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize,
+                              wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_MULTIPLE);
+  tree->AddRoot("");
+  tree->SetMultiSelect(true);
+  m_images.push_back(std::make_unique<CUtilArbre>());
+  m_images.back()->InitTreeImages(*tree);
+  (control.id == IDC_SOURCE ? m_source : m_target) = tree;
+  return tree;
+}
+
+int CQuestionProfileDlg::ValueOf(const wxTreeItemId& item) const {
+  const wxTreeCtrl* tree = m_source;
+  auto* data = item.IsOk() ? dynamic_cast<SQuestionEntry*>(tree->GetItemData(item)) : nullptr;
+  return data ? data->value : -1;
+}
+
+void CQuestionProfileDlg::Move(CMultiTree& from, const wxTreeItemId& entry, CMultiTree& to,
+                               bool sorted, bool select) {
+  const int value = ValueOf(entry);
+  const wxString text = from.GetItemText(entry);
+  const int image = from.GetItemImage(entry);
+  const wxTreeItemId root = to.GetRootItem();
+  wxTreeItemId made;
+  if (sorted) {
+    // Before the first entry that does not come earlier in the study.
+    wxTreeItemId last;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = to.GetFirstChild(root, cookie); c.IsOk() && ValueOf(c) < value;
+         c = to.GetNextChild(root, cookie))
+      last = c;
+    made = last.IsOk() ? to.InsertItem(root, last, text, image, image, new SQuestionEntry(value))
+                       : to.InsertItem(root, 0, text, image, image, new SQuestionEntry(value));
+  } else {
+    made = to.AppendItem(root, text, image, image, new SQuestionEntry(value));
+  }
+  if (select) {
+    to.SetItemState(made, platform::ui::CMultiTreeModel::kSelected,
+                    platform::ui::CMultiTreeModel::kSelected);
+    to.EnsureVisible(made);
+  }
+  from.Delete(entry);
+}
+
+void CQuestionProfileDlg::MoveSelected(bool toTarget) {
+  CMultiTree& from = toTarget ? *m_source : *m_target;
+  CMultiTree& to = toTarget ? *m_target : *m_source;
+  std::vector<wxTreeItemId> picked;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = from.GetFirstChild(from.GetRootItem(), cookie); c.IsOk();
+       c = from.GetNextChild(from.GetRootItem(), cookie))
+    if (from.IsItemSelected(c)) picked.push_back(c);
+  if (picked.empty()) {
+    wxBell();
+    return;
+  }
+  from.SelectAll(false);
+  to.SelectAll(false);
+  for (const wxTreeItemId& e : picked) Move(from, e, to, true, true);
+}
+
+void CQuestionProfileDlg::MoveAll(bool toTarget) {
+  CMultiTree& from = toTarget ? *m_source : *m_target;
+  CMultiTree& to = toTarget ? *m_target : *m_source;
+  std::vector<wxTreeItemId> entries;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = from.GetFirstChild(from.GetRootItem(), cookie); c.IsOk();
+       c = from.GetNextChild(from.GetRootItem(), cookie))
+    entries.push_back(c);
+  if (entries.empty()) {
+    wxBell();
+    return;
+  }
+  from.SelectAll(false);
+  for (const wxTreeItemId& e : entries) Move(from, e, to, true, false);
+}
+
+bool CQuestionProfileDlg::OnInitDialog() {
+  for (int i = 0; i < m_study.GetQuestionCount(); ++i) {
+    const CQuestionAna& q = *m_study.GetQuestionAt(i);
+    if (!Offers(q)) continue;
+    const int image = QuestionImageIndex(q, true);
+    m_source->AppendItem(m_source->GetRootItem(), wxString::FromUTF8(q.GetDisplayCaption()), image,
+                         image, new SQuestionEntry(i));
+  }
+  const bool result = CDialog::OnInitDialog();
+  // The caller's questions, in the profile's order; items without question are left out.
+  for (int i = 0; i < m_profile.GetCount(); ++i) {
+    const CQuestionAna* question = m_profile.GetItemQuestionAt(i);
+    if (!question) continue;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = m_source->GetFirstChild(m_source->GetRootItem(), cookie); c.IsOk();
+         c = m_source->GetNextChild(m_source->GetRootItem(), cookie))
+      if (m_study.GetQuestionAt(ValueOf(c)) == question) {
+        Move(*m_source, c, *m_target, false, false);
+        break;
+      }
+  }
+  return result;
+}
+
+void CQuestionProfileDlg::OnOK() {
+  std::vector<int> chosen;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = m_target->GetFirstChild(m_target->GetRootItem(), cookie); c.IsOk();
+       c = m_target->GetNextChild(m_target->GetRootItem(), cookie))
+    chosen.push_back(ValueOf(c));
+  if (chosen.empty()) {
+    AfxMessageBox(DlgStr(kStrOneQuestion), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  const std::int32_t id = m_profile.m_id;
+  const std::string name = m_profile.m_name;
+  m_profile.Clear();
+  for (int value : chosen) m_profile.AddQuestionItem(m_study.GetQuestionAt(value));
+  m_profile.m_id = id;
+  m_profile.m_name = name;
   EndDialog(IDOK);
 }
 

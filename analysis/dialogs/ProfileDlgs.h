@@ -105,6 +105,10 @@ class CResponseProfileDlg : public platform::ui::CDialog {
   void RunMenuCommand(unsigned command, const wxTreeItemId& under);
 
  protected:
+  // The question lists' form (184): numeric or open questions of a level, moved whole, with
+  // blanks between groups, kept among the survey's numeric profiles.
+  CResponseProfileDlg(CEtude& study, int level, const CProfil& profile, SProfileStore store,
+                      wxWindow* parent, bool open);
   // The analysis profiles' form (217): actives and illustratives of interview-level questions.
   // With `numeric`, the numeric analyses' form (229): numeric questions, whole.
   CResponseProfileDlg(CEtude& study, const CProfil& active, const CProfil& illustrative,
@@ -116,6 +120,8 @@ class CResponseProfileDlg : public platform::ui::CDialog {
 
   bool m_analysis = false;
   bool m_numeric = false;
+  bool m_questionList = false;  // 184: whole questions with blanks, no flags
+  bool m_open = false;          // 184 on open questions
   CProfil m_illustrative;
   platform::ui::CMultiTree* m_illustratives = nullptr;
 
@@ -209,6 +215,59 @@ class CNumericAnalysisProfileDlg : public CAnalysisProfileDlg {
   CNumericAnalysisProfileDlg(CEtude& study, const CProfil& active, const CProfil& illustrative,
                              SProfileStore store, wxWindow* parent)
       : CAnalysisProfileDlg(study, active, illustrative, std::move(store), parent, true) {}
+};
+
+// CNumericProfileDlg: dialog 184, "Profiles": one list of numeric questions,
+// or of open questions, available at a level (every level: -1), with blank
+// entries between groups; kept in the survey's numeric profiles beside 229's.
+class CNumericProfileDlg : public CResponseProfileDlg {
+ public:
+  enum { IDD = 184 };
+  CNumericProfileDlg(CEtude& study, int level, const CProfil& profile, SProfileStore store,
+                     wxWindow* parent, bool open = false)
+      : CResponseProfileDlg(study, level, profile, std::move(store), parent, open) {}
+};
+
+// CQuestionProfileDlg: dialog 286, "Profiles": a plain list of questions and
+// chapters for the entry-duration page, always in study order; not stored.
+// The chapters offered are those with their own entry screen.
+class CQuestionProfileDlg : public platform::ui::CDialog {
+ public:
+  enum {
+    IDD = 286,
+    IDC_SOURCE = 1066,
+    IDC_TARGET = 1037,
+    IDC_TO_TARGET = 1007,
+    IDC_TO_SOURCE = 1010,
+    IDC_ALL_TO_TARGET = 1009,
+    IDC_ALL_TO_SOURCE = 1012
+  };
+  CQuestionProfileDlg(CEtude& study, const CProfil& profile, wxWindow* parent);
+  ~CQuestionProfileDlg() override;
+  const CProfil& GetProfile() const { return m_profile; }
+  platform::ui::CMultiTree* Source() const { return m_source; }
+  platform::ui::CMultiTree* Target() const { return m_target; }
+  // Whether the dialog offers that entry of the study.
+  static bool Offers(const CQuestionAna& question);
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
+
+ private:
+  int ValueOf(const wxTreeItemId& item) const;
+  void Move(platform::ui::CMultiTree& from, const wxTreeItemId& entry, platform::ui::CMultiTree& to,
+            bool sorted, bool select);
+  void MoveSelected(bool toTarget);
+  void MoveAll(bool toTarget);
+
+  CEtude& m_study;
+  CProfil m_profile;
+  platform::ui::CMultiTree* m_source = nullptr;
+  platform::ui::CMultiTree* m_target = nullptr;
+  std::vector<std::unique_ptr<CUtilArbre>> m_images;
 };
 
 }  // namespace zizuzoz

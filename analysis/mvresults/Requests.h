@@ -33,6 +33,7 @@ struct SProfileRequest {
   CProfil* profile = nullptr;
   CProfil* illustrative = nullptr;  // the analysis profiles' second list (217, 229)
   bool numeric = false;
+  bool open = false;  // 184 on the open questions
   std::int32_t level = 0;
 };
 

@@ -1656,3 +1656,658 @@ TEST_F(Dialogs, NumericAnalysisProfilesOfTheComponentsAndTheRegression) {
   ASSERT_EQ(rlm->Run().m_active.GetCount(), 2);
   EXPECT_EQ(rlm->Run().m_active.GetItemQuestionAt(1), n2);
 }
+
+// The question lists of the profile panes (184): the numeric questions of the
+// level, moved whole by click and Alt+Right, a blank inserted after the caret
+// entry and dropped when it goes back, Alt+Up; a list of blanks only refused;
+// saved among the numeric profiles (the list 229 shares) and found again; the
+// open form offers the open questions.
+TEST_F(Dialogs, NumericQuestionListWithBlanksSharesTheNumericProfiles) {
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  ASSERT_TRUE(n && n2);
+  using D = CNumericProfileDlg;
+  ASSERT_TRUE(m_app->HasModalFactory(D::IDD));
+  CProfil profile;
+  SProfileRequest request{&profile, nullptr, true, false, 0};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Profiles");
+        for (int id : {D::IDC_REMOVE_SPECIAL, D::IDC_BOLD, D::IDC_SHADED})
+          EXPECT_EQ(dialog.GetDlgItem(id), nullptr) << id;
+        platform::ui::CMultiTree& source = *dialog.Source();
+        platform::ui::CMultiTree& target = *dialog.Target();
+        std::vector<std::string> offered;
+        for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+          const CQuestionAna& q = *m_app->GetQuestionAt(i);
+          if (q.EstNumerique() && IsQuestionAtLevel(q, 0, *m_app))
+            offered.push_back(q.GetDisplayCaption());
+        }
+        EXPECT_EQ(TopTexts(source), offered);
+        EXPECT_TRUE(TopTexts(target).empty());
+        // A blank alone cannot be confirmed.
+        user.Click(D::IDC_BLANK);
+        EXPECT_EQ(TopTexts(target), std::vector<std::string>{"-"});
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown());
+        // The blank goes back and is dropped.
+        ClickEntry(target, FindChild(target, target.GetRootItem(), "-"));
+        user.Key(WXK_LEFT, wxMOD_ALT);
+        EXPECT_TRUE(TopTexts(target).empty());
+        EXPECT_EQ(TopTexts(source), offered);
+        ClickEntry(source, FindChild(source, source.GetRootItem(), n2->GetDisplayCaption()));
+        user.Click(D::IDC_TO_TARGET);
+        ClickEntry(source, FindChild(source, source.GetRootItem(), n->GetDisplayCaption()));
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        EXPECT_EQ(TopTexts(target),
+                  (std::vector<std::string>{n2->GetDisplayCaption(), n->GetDisplayCaption()}));
+        // N up before N2, a blank after it.
+        ClickEntry(target, FindChild(target, target.GetRootItem(), n->GetDisplayCaption()));
+        user.Key(WXK_UP, wxMOD_ALT);
+        user.Click(D::IDC_BLANK);
+        EXPECT_EQ(TopTexts(target),
+                  (std::vector<std::string>{n->GetDisplayCaption(), "-", n2->GetDisplayCaption()}));
+        user.Click(D::IDC_NEW);
+        dialog.GotoDlgCtrl(D::IDC_CAPTION);
+        dialog.Item<wxComboBox>(D::IDC_CAPTION)->SelectAll();
+        user.Type("N puis N2");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-numeric-question-list.png");
+        nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  ASSERT_EQ(m_app->RunModal(D::IDD, &Frame(), &request), IDOK);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(profile.GetCount(), 3);
+  EXPECT_EQ(profile.GetItemQuestionAt(0), n);
+  EXPECT_TRUE(profile.IsEmptyItem(1));
+  EXPECT_EQ(profile.GetItemQuestionAt(2), n2);
+  EXPECT_EQ(profile.m_name, "N puis N2");
+
+  // The numeric analysis profiles list it too; 184 opens on it with its blank.
+  std::vector<std::unique_ptr<CIdName>> numeric;
+  ASSERT_TRUE(m_app->GetProfileList(true, numeric));
+  ASSERT_EQ(numeric.size(), 1u);
+  EXPECT_EQ(numeric[0]->m_name, "N puis N2");
+  CProfil fresh;
+  SProfileRequest again{&fresh, nullptr, true, false, 0};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        auto* box = dialog.Item<wxComboBox>(D::IDC_CAPTION);
+        ASSERT_EQ(box->GetCount(), 2u);
+        box->SetSelection(1);
+        dialog.SendCommand(D::IDC_CAPTION);
+        EXPECT_EQ(TopTexts(*dialog.Target()),
+                  (std::vector<std::string>{n->GetDisplayCaption(), "-", n2->GetDisplayCaption()}));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  ASSERT_EQ(m_app->RunModal(D::IDD, &Frame(), &again), IDOK);
+  ASSERT_EQ(fresh.GetCount(), 3);
+  EXPECT_TRUE(fresh.IsEmptyItem(1));
+  EXPECT_EQ(fresh.m_id, numeric[0]->m_code);
+
+  // The open form: the open questions, every level with -1.
+  CProfil open;
+  SProfileRequest openRequest{&open, nullptr, true, true, -1};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        std::vector<std::string> offered;
+        for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+          if (m_app->GetQuestionAt(i)->EstOuverte())
+            offered.push_back(m_app->GetQuestionAt(i)->GetDisplayCaption());
+        EXPECT_EQ(TopTexts(*dialog.Source()), offered);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  EXPECT_EQ(m_app->RunModal(D::IDD, &Frame(), &openRequest), IDCANCEL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// The entry-duration page's question list (286): the caller's questions shown
+// in its order; questions moved by the mouse in any order land in study
+// order; an empty list refused; the profile keeps the caller's id and name.
+TEST_F(Dialogs, PlainQuestionListKeepsStudyOrder) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  ASSERT_TRUE(s && n && n2);
+  using D = CQuestionProfileDlg;
+  ASSERT_TRUE(m_app->HasModalFactory(D::IDD));
+  std::vector<std::string> offered;  // in study order
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+    const CQuestionAna& q = *m_app->GetQuestionAt(i);
+    const bool plain = q.EstQuestion() && q.GetValueCount() == 0 && q.m_regroupingCode == 0 &&
+                       !q.GetQuestionCalculee();
+    if (plain || (q.EstChapitre() && q.m_display)) offered.push_back(q.GetDisplayCaption());
+  }
+  auto position = [&](const CQuestionAna* q) {
+    return std::find(offered.begin(), offered.end(), q->GetDisplayCaption()) - offered.begin();
+  };
+  ASSERT_LT(position(s), position(n));
+  ASSERT_LT(position(n), position(n2));
+  CProfil profile;
+  profile.AddQuestionItem(n2);
+  profile.AddEmptyItem();  // no question: left out
+  profile.AddQuestionItem(s);
+  profile.m_id = 7;
+  profile.m_name = "Durées";
+  SProfileRequest request{&profile, nullptr, false, false, 0};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Profiles");
+        platform::ui::CMultiTree& source = *dialog.Source();
+        platform::ui::CMultiTree& target = *dialog.Target();
+        // Opening appends the caller's questions in its order.
+        EXPECT_EQ(TopTexts(target),
+                  (std::vector<std::string>{n2->GetDisplayCaption(), s->GetDisplayCaption()}));
+        EXPECT_EQ(TopTexts(source).size() + 2, offered.size());
+        user.Click(D::IDC_ALL_TO_SOURCE);
+        EXPECT_EQ(TopTexts(source), offered);
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // N2, then S, then N: the target stays in study order.
+        for (CQuestionAna* q : {n2, s, n}) {
+          ClickEntry(source, FindChild(source, source.GetRootItem(), q->GetDisplayCaption()));
+          user.Click(D::IDC_TO_TARGET);
+        }
+        EXPECT_EQ(TopTexts(target),
+                  (std::vector<std::string>{s->GetDisplayCaption(), n->GetDisplayCaption(),
+                                            n2->GetDisplayCaption()}));
+        // N back goes to its place in the source.
+        ClickEntry(target, FindChild(target, target.GetRootItem(), n->GetDisplayCaption()));
+        user.Click(D::IDC_TO_SOURCE);
+        std::vector<std::string> rest = offered;
+        for (CQuestionAna* q : {s, n2})
+          rest.erase(std::find(rest.begin(), rest.end(), q->GetDisplayCaption()));
+        EXPECT_EQ(TopTexts(source), rest);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-plain-question-list.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  ASSERT_EQ(m_app->RunModal(D::IDD, &Frame(), &request), IDOK);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(profile.GetCount(), 2);
+  EXPECT_EQ(profile.GetItemQuestionAt(0), s);
+  EXPECT_EQ(profile.GetItemQuestionAt(1), n2);
+  EXPECT_EQ(profile.m_id, 7);
+  EXPECT_EQ(profile.m_name, "Durées");
+}
+
+// The question profile dialogs' edge cases as tables: the questions each
+// level offers (229 only the interviews'), a stored item whose question is
+// gone, and a Delete the store refuses.
+TEST_F(Dialogs, QuestionProfileEdgeCases) {
+  // The levels a question of level `own` serves at `level`: the interviews', that level and
+  // its enclosing ones.
+  auto serves = [&](int own, int level) {
+    if (level < 0 || own == 0) return true;
+    for (int l = level; l > 0; l = GetParentLevelIndex(l, *m_app))
+      if (l == own) return true;
+    return false;
+  };
+  ASSERT_GT(m_app->GetNiveauCount(), 1);  // a loop level to test
+  bool loopQuestionSeen = false;
+  for (int level = -1; level < m_app->GetNiveauCount(); ++level) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+      const CQuestionAna& q = *m_app->GetQuestionAt(i);
+      if (!q.EstNumerique()) continue;
+      loopQuestionSeen |= m_app->GetQuestionLevelIndex(q) > 0;
+      if (serves(m_app->GetQuestionLevelIndex(q), level)) expected.push_back(q.GetDisplayCaption());
+    }
+    CProfil none;
+    CNumericProfileDlg dialog(*m_app, level, none, {}, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          EXPECT_EQ(TopTexts(*dialog.Source()), expected) << "level " << level;
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CNumericProfileDlg::IDD);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+  EXPECT_TRUE(loopQuestionSeen);
+  {
+    CProfil none;
+    CNumericAnalysisProfileDlg dialog(*m_app, none, none, {}, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          for (const std::string& text : TopTexts(*dialog.Source()))
+            for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+              if (m_app->GetQuestionAt(i)->GetDisplayCaption() == text)
+                EXPECT_EQ(m_app->GetQuestionLevelIndex(*m_app->GetQuestionAt(i)), 0) << text;
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CNumericAnalysisProfileDlg::IDD);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  ASSERT_TRUE(n && n2);
+  CProfil known;
+  known.AddQuestionItem(n);
+  known.AddEmptyItem();
+  known.AddQuestionItem(n2);
+  const std::string text = known.ToQuestionString(*m_app);
+  const struct {
+    const char* what;
+    std::string stored;
+    bool removable;
+    std::vector<std::string> shown;
+    unsigned entriesAfterDelete;
+  } cases[] = {
+      {"every question known",
+       text,
+       true,
+       {n->GetDisplayCaption(), "-", n2->GetDisplayCaption()},
+       1},
+      {"a question gone is dropped",
+       "987654@@0|" + text,
+       true,
+       {n->GetDisplayCaption(), "-", n2->GetDisplayCaption()},
+       1},
+      {"a refused delete keeps the entry",
+       text,
+       false,
+       {n->GetDisplayCaption(), "-", n2->GetDisplayCaption()},
+       2},
+  };
+  for (const auto& c : cases) {
+    SProfileStore store;
+    store.list = [&](std::vector<SProfileStore::SEntry>& out, std::string&) {
+      out = {{4, "Stored", c.stored, ""}};
+      return true;
+    };
+    store.remove = [&](std::int32_t, std::string& error) {
+      error = "locked";
+      return c.removable;
+    };
+    CProfil caller;
+    caller.m_id = 4;
+    CNumericProfileDlg dialog(*m_app, 0, caller, store, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          EXPECT_EQ(TopTexts(*dialog.Target()), c.shown) << c.what;
+          nuvtest::Prompter().AnswerMessage(IDYES, "delete this record");
+          if (!c.removable) nuvtest::Prompter().AnswerMessage(IDOK, "locked");
+          user.Click(CNumericProfileDlg::IDC_DELETE);
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.what;
+          EXPECT_EQ(dialog.Item<wxComboBox>(CNumericProfileDlg::IDC_CAPTION)->GetCount(),
+                    c.entriesAfterDelete)
+              << c.what;
+          EXPECT_EQ(dialog.CurrentId(), c.removable ? -1 : 4) << c.what;
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CNumericProfileDlg::IDD);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.what;
+  }
+}
+
+// The interview selection's edge cases as a table: the number of actives OK
+// takes (three at least), and the moves of everything out of an empty list.
+TEST_F(Dialogs, InterviewSelectionEdgeCases) {
+  using D = CSelectInterviewsDlg;
+  const int n = m_app->GetInterviewCount();
+  ASSERT_GE(n, 10);
+  const struct {
+    std::vector<std::int32_t> active, illustrative;
+    bool accepted;
+  } counts[] = {
+      {{}, {0, 1, 2}, false}, {{4}, {}, false},         {{0, 5}, {1, 2, 3}, false},
+      {{0, 5, 9}, {1}, true}, {{2, 3, 4, 6}, {}, true},
+  };
+  for (const auto& c : counts) {
+    std::vector<std::int32_t> active = c.active, illustrative = c.illustrative;
+    D dialog(*m_app, active, illustrative, {}, {}, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          if (c.accepted) {
+            user.Click(IDOK);
+            EXPECT_TRUE(user.WaitClosed());
+            return;
+          }
+          nuvtest::Prompter().AnswerMessage(IDOK, "at least three interviews");
+          user.Click(IDOK);
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.active.size();
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        D::IDD);
+    EXPECT_EQ(dialog.DoModal(), c.accepted ? IDOK : IDCANCEL) << c.active.size();
+    EXPECT_EQ(active, c.active);
+    EXPECT_EQ(illustrative, c.illustrative);
+  }
+  // Everything out of an empty list: the three lists stay as they are.
+  const struct {
+    int button;
+    std::vector<std::int32_t> active, illustrative;
+  } empties[] = {
+      {D::IDC_ALL_TO_MIDDLE, Range(0, n), {}},   // the left list is empty
+      {D::IDC_ALL_TO_LEFT, {}, {0, 1, 2}},       // the actives are
+      {D::IDC_ALL_TO_RIGHT, {}, Range(0, n)},    // the actives are
+      {D::IDC_ALL_FROM_RIGHT, Range(0, n), {}},  // the illustratives are
+  };
+  for (const auto& e : empties) {
+    std::vector<std::int32_t> active = e.active, illustrative = e.illustrative;
+    D dialog(*m_app, active, illustrative, {}, {}, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          const auto left = Elements(dialog, D::IDC_LEFT), middle = Elements(dialog, D::IDC_MIDDLE),
+                     right = Elements(dialog, D::IDC_RIGHT);
+          user.Click(e.button);
+          EXPECT_EQ(Elements(dialog, D::IDC_LEFT), left) << e.button;
+          EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), middle) << e.button;
+          EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), right) << e.button;
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        D::IDD);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+}
+
+// The response profile dialog's edge cases as a table over a list kept in
+// memory: each row drives the dialog from its caller's profile and says
+// what OK gives.
+TEST_F(Dialogs, ResponseProfileEdgeCases) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  auto responses = [](CQuestionAna* q, std::size_t count) {
+    Responses out;
+    q->BuildResponseList(out, false);
+    if (count < out.size()) out.resize(count);
+    return out;
+  };
+  ASSERT_GE(responses(s, 99).size(), 4u);
+  ASSERT_GE(responses(b, 99).size(), 4u);
+  using D = CResponseProfileDlg;
+  using User = nuvtest::CDialogUser;
+  auto entry = [](platform::ui::CMultiTree& tree, const std::string& text) {
+    const wxTreeItemId item = FindChild(tree, tree.GetRootItem(), text);
+    EXPECT_TRUE(item.IsOk()) << text;
+    return item;
+  };
+  auto children = [](platform::ui::CMultiTree& tree, const wxTreeItemId& item) {
+    std::vector<std::string> out;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(item, cookie); c.IsOk();
+         c = tree.GetNextChild(item, cookie))
+      out.push_back(tree.GetItemText(c).utf8_string());
+    return out;
+  };
+  std::vector<std::string> sCaptions;
+  for (const auto& r : responses(s, 99)) sCaptions.push_back(r->GetCaption());
+  std::vector<std::string> closed;  // the source's questions in study order
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+    if (m_app->GetQuestionAt(i)->IsClosed())
+      closed.push_back(m_app->GetQuestionAt(i)->GetShortcut());
+  CProfil storedProfile;
+  storedProfile.AddItem(s, responses(s, 2));
+  const struct {
+    const char* what;
+    std::vector<std::pair<CQuestionAna*, std::size_t>> caller;  // nullptr: a blank
+    bool stored, equalCount;
+    std::function<void(D&, User&)> drive;
+    int answer;
+    int items;  // of the profile given on OK
+  } cases[] = {
+      {"an unstored profile: {None}, read-only, its items back with id -1",
+       {{s, 2}},
+       false,
+       false,
+       [&](D& d, User&) {
+         EXPECT_EQ(d.Item<wxComboBox>(D::IDC_CAPTION)->GetValue(), "{None}");
+         EXPECT_FALSE(d.Item<wxComboBox>(D::IDC_CAPTION)->IsEditable());
+         EXPECT_EQ(children(*d.Target(), entry(*d.Target(), s->GetShortcut())),
+                   (std::vector<std::string>{sCaptions[0], sCaptions[1]}));
+       },
+       IDOK,
+       1},
+      {"a response joins its question's entry; the last one takes the source's away",
+       {{s, 2}},
+       false,
+       false,
+       [&](D& d, User& user) {
+         platform::ui::CMultiTree& source = *d.Source();
+         const wxTreeItemId from = entry(source, s->GetShortcut());
+         source.Expand(from);
+         nuvtest::PumpRounds(3);
+         ClickEntry(source, FindChild(source, from, sCaptions[2]));
+         user.Key(WXK_RIGHT, wxMOD_ALT);
+         EXPECT_EQ(TopTexts(*d.Target()), std::vector<std::string>{s->GetShortcut()});
+         EXPECT_EQ(children(*d.Target(), entry(*d.Target(), s->GetShortcut())),
+                   (std::vector<std::string>{sCaptions[0], sCaptions[1], sCaptions[2]}));
+         while (FindChild(source, source.GetRootItem(), s->GetShortcut()).IsOk()) {
+           const wxTreeItemId left = FindChild(source, source.GetRootItem(), s->GetShortcut());
+           wxTreeItemIdValue cookie;
+           ClickEntry(source, source.GetFirstChild(left, cookie));
+           user.Key(WXK_RIGHT, wxMOD_ALT);
+         }
+         EXPECT_EQ(children(*d.Target(), entry(*d.Target(), s->GetShortcut())), sCaptions);
+       },
+       IDOK,
+       1},
+      {"a question back goes to its study place with its responses in order",
+       {{b, 4}, {s, 2}},
+       false,
+       false,
+       [&](D& d, User& user) {
+         ClickEntry(*d.Target(), entry(*d.Target(), s->GetShortcut()));
+         user.Key(WXK_LEFT, wxMOD_ALT);
+         ClickEntry(*d.Target(), entry(*d.Target(), b->GetShortcut()));
+         user.Key(WXK_LEFT, wxMOD_ALT);
+         EXPECT_EQ(TopTexts(*d.Source()), closed);
+         platform::ui::CMultiTree& source = *d.Source();
+         source.Expand(entry(source, s->GetShortcut()));
+         EXPECT_EQ(children(source, entry(source, s->GetShortcut())), sCaptions);
+         ClickEntry(source, entry(source, b->GetShortcut()));
+         user.Key(WXK_RIGHT, wxMOD_ALT);
+       },
+       IDOK,
+       1},
+      {"blanks alone are no item",
+       {{nullptr, 0}, {s, 1}},
+       false,
+       false,
+       [&](D& d, User& user) {
+         ClickEntry(*d.Target(), entry(*d.Target(), s->GetShortcut()));
+         user.Key(WXK_LEFT, wxMOD_ALT);
+         EXPECT_EQ(TopTexts(*d.Target()), std::vector<std::string>{"-"});
+         nuvtest::Prompter().AnswerMessage(IDOK, "at least one item");
+         user.Click(IDOK);
+         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+         EXPECT_TRUE(d.IsOpen());
+         user.Key(WXK_ESCAPE);
+       },
+       IDCANCEL,
+       0},
+      {"a blank is kept as \"0|\" when saved",
+       {{s, 1}},
+       false,
+       false,
+       [&](D& d, User& user) {
+         user.Click(D::IDC_BLANK);
+         user.Click(D::IDC_NEW);
+         d.GotoDlgCtrl(D::IDC_CAPTION);
+         d.Item<wxComboBox>(D::IDC_CAPTION)->SelectAll();
+         user.Type("Avec blanc");
+         nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+       },
+       IDOK,
+       2},
+      {"bold on a question sets its responses and asks no save",
+       {{s, 2}},
+       true,
+       false,
+       [&](D& d, User& user) {
+         EXPECT_EQ(d.CurrentId(), 5);
+         ClickEntry(*d.Target(), entry(*d.Target(), s->GetShortcut()));
+         user.Key('B', wxMOD_ALT);
+         wxTreeItemIdValue cookie;
+         const wxTreeItemId q = entry(*d.Target(), s->GetShortcut());
+         for (wxTreeItemId r = d.Target()->GetFirstChild(q, cookie); r.IsOk();
+              r = d.Target()->GetNextChild(q, cookie))
+           EXPECT_TRUE(d.ResponseOf(r) && d.ResponseOf(r)->m_bold);
+         EXPECT_FALSE(d.IsModified());
+       },
+       IDOK,
+       1},
+      {"the stored entry saved under its own name",
+       {{s, 2}},
+       true,
+       false,
+       [&](D& d, User& user) {
+         user.Click(D::IDC_BLANK);
+         EXPECT_TRUE(d.IsModified());
+         nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+       },
+       IDOK,
+       2},
+      {"equal counts: three responses beside four are refused",
+       {{s, 3}, {b, 4}},
+       false,
+       true,
+       [&](D&, User& user) {
+         nuvtest::Prompter().AnswerMessage(IDOK, "same number of responses");
+         user.Click(IDOK);
+         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+         user.Key(WXK_ESCAPE);
+       },
+       IDCANCEL,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SProfileStore::SEntry> memory = {
+        {5, "Existing", storedProfile.ToString(*m_app), ""}};
+    SProfileStore store;
+    store.list = [&](std::vector<SProfileStore::SEntry>& out, std::string&) {
+      out = memory;
+      return true;
+    };
+    store.save = [&](std::int32_t& id, const std::string& name, const std::string& text,
+                     const std::string&, std::string&) {
+      if (id <= 0) id = 6;
+      std::erase_if(memory, [id](const auto& e) { return e.id == id; });
+      memory.push_back({id, name, text, ""});
+      return true;
+    };
+    store.remove = [&](std::int32_t, std::string&) { return true; };
+    CProfil caller;
+    for (const auto& [q, count] : c.caller) {
+      if (!q) {
+        caller.AddEmptyItem();
+        continue;
+      }
+      caller.AddItem(q, responses(q, count));
+    }
+    if (c.stored) caller.m_id = 5;
+    D dialog(*m_app, 0, caller, store, &Frame());
+    dialog.SetEqualCountCheck(c.equalCount);
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          User user(window);
+          ASSERT_TRUE(user.Ready());
+          c.drive(dialog, user);
+          if (c.answer == IDOK) user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        D::IDD);
+    ASSERT_EQ(dialog.DoModal(), c.answer);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    if (c.answer != IDOK) continue;
+    const CProfil& given = dialog.GetProfile();
+    EXPECT_EQ(given.GetCount(), c.items);
+    if (!c.stored && memory.size() == 1) {
+      EXPECT_EQ(given.m_id, -1);
+      EXPECT_EQ(given.m_name, "{None}");
+    }
+    if (std::string(c.what).find("saved") != std::string::npos) {
+      ASSERT_FALSE(memory.empty());
+      EXPECT_NE(memory.back().text.find("0|"), std::string::npos) << memory.back().text;
+      EXPECT_EQ(memory.size(), c.stored ? 1u : 2u);
+      if (c.stored) EXPECT_EQ(memory.back().name, "Existing");
+    }
+  }
+}
+
+// The sizing dialog's refusals as a table on a map of interviews: sizes
+// from 2 to 30 only, and sizing by a question needs its question.
+TEST_F(Dialogs, SizingEdgeCases) {
+  using D = CSizingDlg;
+  const struct {
+    int mode;
+    const char *low, *high;
+    bool accepted;
+  } cases[] = {
+      {D::IDC_CONTRIBUTIONS, "1", "12", false}, {D::IDC_CONTRIBUTIONS, "31", "12", false},
+      {D::IDC_CONTRIBUTIONS, "2", "31", false}, {D::IDC_CONTRIBUTIONS, "2", "1", false},
+      {D::IDC_CONTRIBUTIONS, "2", "30", true},  {D::IDC_QUALITIES, "5", "30", true},
+      {D::IDC_QUESTION, "2", "30", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + c.low + " " + c.high);
+    CMappingSizing start;
+    D dialog(start, true, true, true, 2, {}, &Frame());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Click(c.mode);
+          for (const auto& [edit, text] :
+               {std::pair{D::IDC_LOW, c.low}, std::pair{D::IDC_HIGH, c.high}}) {
+            user.Click(edit);
+            dialog.GotoDlgCtrl(edit);
+            user.Type(text);
+            EXPECT_EQ(dialog.GetDlgItemText(edit), text);
+          }
+          if (!c.accepted) nuvtest::Prompter().AnswerMessage(IDOK, "");
+          user.Click(IDOK);
+          if (!c.accepted) {
+            EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+            EXPECT_TRUE(dialog.IsOpen());
+            user.Key(WXK_ESCAPE);
+          }
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        D::IDD);
+    ASSERT_EQ(dialog.DoModal(), c.accepted ? IDOK : IDCANCEL);
+    if (!c.accepted) continue;
+    EXPECT_EQ(dialog.GetSizing().m_lowSize, std::stoi(c.low));
+    EXPECT_EQ(dialog.GetSizing().m_highSize, std::stoi(c.high));
+  }
+}
