@@ -33,6 +33,13 @@ using namespace platform::ui;
 
 namespace {
 
+// The message `id` with its "%s" replaced by `name`.
+std::string NamedIn(unsigned id, const std::string& name) {
+  std::string text = platform::strings::LoadString(id);
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+  return text;
+}
+
 bool SameName(const std::string& a, const std::string& b) {
   return CStaticTools::ToLower(a) == CStaticTools::ToLower(b);
 }
@@ -406,10 +413,15 @@ bool CNuvraEntryDlg::OnInitDialog() {
     else e.Skip();
   });
   if (m_path.empty()) m_path = CIniFile().GetLastSurvey();
-  const std::string wanted = m_path;
+  const std::string wanted = AbsolutePath(m_path);
   m_path.clear();
-  // A last survey that cannot be read opens an empty program, silently.
-  if (!wanted.empty()) OpenSurvey(wanted, false);
+  // A survey that is gone is named; one that cannot be read opens an empty
+  // program, silently.
+  std::error_code ec;
+  if (!wanted.empty() && !std::filesystem::exists(wanted, ec))
+    AfxMessageBox(NamedIn(IDS_LAST_SURVEY_GONE, wanted), MB_OK | MB_ICONEXCLAMATION);
+  else if (!wanted.empty())
+    OpenSurvey(wanted, false);
   m_session.LoadSeed();
   ShowPath();
   return true;
@@ -419,7 +431,8 @@ void CNuvraEntryDlg::DoDataExchange(CDataExchange& dx) { DDX_Text(dx, IDC_PATH, 
 
 void CNuvraEntryDlg::ShowPath() { SetDlgItemText(IDC_PATH, m_path); }
 
-bool CNuvraEntryDlg::OpenSurvey(const std::string& path, bool showReadError) {
+bool CNuvraEntryDlg::OpenSurvey(const std::string& chosen, bool showReadError) {
+  const std::string path = AbsolutePath(chosen);
   if (!m_session.OpenSurvey(path, showReadError)) return false;
   m_path = path;
   ShowPath();

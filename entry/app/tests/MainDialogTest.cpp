@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -86,9 +87,11 @@ TEST_F(MainDialog, StartUpOpensTheFileOrTheLastSurveyAndAnUnreadableOneSilently)
   });
   EXPECT_EQ(nuvraentry::CIniFile().GetLastSurvey(), file->path);
   RunMain("", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_EQ(d.GetSurveyPath(), file->path); });
-  // An unreadable last survey: no message, an empty program kept on its Agents tab.
+  // A last survey that is gone is named; an empty program kept on its Agents tab.
   nuvraentry::CIniFile().SetLastSurvey(file->path + ".missing");
+  nuvtest::Prompter().AnswerMessage(IDOK, "The survey " + file->path + ".missing cannot be found");
   RunMain("", [&](CDialogUser&, CNuvraEntryDlg& d) {
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_FALSE(d.Session().IsOpen());
     EXPECT_EQ(d.GetSurveyPath(), "");
     EXPECT_EQ(d.GetTabCount(), 2);
@@ -97,9 +100,35 @@ TEST_F(MainDialog, StartUpOpensTheFileOrTheLastSurveyAndAnUnreadableOneSilently)
     EXPECT_EQ(d.GetSelectedTab(), 0);
   });
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // One that is there but cannot be read: silent.
+  const std::string garbage = file->path + ".garbage.qes";
+  { std::ofstream(garbage) << "not a survey"; }
+  nuvraentry::CIniFile().SetLastSurvey(garbage);
+  const std::size_t shown = nuvtest::Prompter().History().size();
+  RunMain("", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_FALSE(d.Session().IsOpen()); });
+  for (std::size_t i = shown; i < nuvtest::Prompter().History().size(); ++i)
+    EXPECT_NE(nuvtest::Prompter().History()[i].kind, platform::ui::CTestPrompter::Kind::Message)
+        << nuvtest::Prompter().History()[i].text;
   // With SendEmail a third tab without a page.
   platform::profile::WriteProfileInt("Settings", "SendEmail", 1);
   RunMain(file->path, [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_EQ(d.GetTabCount(), 3); });
+}
+
+TEST_F(MainDialog, TheLastSurveyIsRememberedAbsoluteAndReopensFromAnotherFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::filesystem::path folder = std::filesystem::path(file->path).parent_path();
+  nuvtest::CTempFolder elsewhere;
+  std::filesystem::current_path(folder);
+  RunMain("entry.qes", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_TRUE(d.Session().IsOpen()); });
+  EXPECT_EQ(nuvraentry::CIniFile().GetLastSurvey(), file->path);
+  std::filesystem::current_path(elsewhere.Path());
+  RunMain("", [&](CDialogUser&, CNuvraEntryDlg& d) {
+    EXPECT_TRUE(d.Session().IsOpen());
+    EXPECT_EQ(d.GetSurveyPath(), file->path);
+  });
+  // The program itself, started from that other folder.
+  EXPECT_TRUE(ProgramShows({}));
+  std::filesystem::current_path(before);
 }
 
 TEST_F(MainDialog, AgentsPageListsChoosesCreatesAndRenamesAgents) {
