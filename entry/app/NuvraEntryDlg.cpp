@@ -17,6 +17,7 @@
 #include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
 #include "nuvcmn/DayNumbers.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -38,6 +39,12 @@ std::string NamedIn(unsigned id, const std::string& name) {
   std::string text = platform::strings::LoadString(id);
   if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
   return text;
+}
+
+bool HasQuestion(const CQuestionnaire& q) {
+  for (int i = 0; i < q.GetNbreQuestion(); ++i)
+    if (q.GetQuestion(i).EstQuestion() || q.GetQuestion(i).EstBoucle()) return true;
+  return false;
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -303,6 +310,10 @@ void CInterviewPage::OnNew() {
   if (!session.IsOpen()) return;
   if (session.GetCurrentAgent() == kAdministrator) {
     AfxMessageBox(IDS_ADMIN_NO_INTERVIEW, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (!HasQuestion(*session.Survey().questionnaire)) {
+    AfxMessageBox(IDS_NO_QUESTION, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (m_entryMode != 1) {

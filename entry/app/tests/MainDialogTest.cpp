@@ -299,6 +299,35 @@ TEST_F(MainDialog, TheAdministratorCannotKeyAndModifyWithoutAnInterviewBeeps) {
   });
 }
 
+// A survey without a question: New says so and opens no form.
+TEST_F(MainDialog, NewOnASurveyWithoutAQuestionSaysSoAndOpensNothing) {
+  nuvtest::CTempFolder dir;
+  CQuestionnaire empty;
+  empty.SetName("empty");
+  empty.AddLanguage(std::make_unique<CLanguage>(2057, true));
+  empty.SetCurrentLanguage(2057);
+  const std::string path = dir.File("empty.qes");
+  {
+    CDBStructure store(path);
+    ASSERT_TRUE(store.CreateDatabase(empty.GetFileVersion())) << store.GetLastError();
+    ASSERT_TRUE(store.DoSaveQuestionnaire(empty)) << store.GetLastError();
+    ASSERT_TRUE(store.VerifyResponseStructure(empty)) << store.GetLastError();
+    std::int32_t agent = 0;
+    ASSERT_TRUE(store.AddAgent(agent, "Smith", "Jane"));
+  }
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Smith");
+  ini.SetFirstname("Jane");
+  RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.Session().IsOpen());
+    ASSERT_TRUE(d.SelectTab(1));
+    nuvtest::Prompter().AnswerMessage(IDOK, "This survey has no question");
+    user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(d.InterviewPage().GetPositionText(), "0 / 0");
+  });
+}
+
 TEST_F(MainDialog, AFailedOpenKeepsThePreviousSurveyWhole) {
   const std::int32_t id = file->Write(file->agents[0], {});
   const std::string garbage = file->path + ".bad.qes";
