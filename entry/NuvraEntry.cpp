@@ -3,7 +3,6 @@
 // ends when the dialog closes.
 #include <wx/app.h>
 
-#include <clocale>
 #include <string>
 
 #include "authoring/screens/run/VorcallDuvodi.h"
@@ -21,11 +20,7 @@ namespace {
 class CNuvraEntryApp : public wxApp {
  public:
   bool OnInit() override {
-    // Dates follow the user's locale; numbers stay in the C form the files
-    // write and read; the program and its toolkit speak English throughout.
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
-    std::setlocale(LC_MESSAGES, "C");
+    nuvraentry::UseUserLocale();
     platform::ui::SetAppTitle("NuvraEntry");
     platform::ui::UseWxPrompterByDefault();
     nuvraentry::RegisterEntryStrings();

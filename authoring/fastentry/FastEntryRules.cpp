@@ -226,23 +226,41 @@ void ConvertStoredAnswer(const SEntryCodes& codes, const std::vector<std::int32_
   }
 }
 
+namespace {
+
+std::string LoopItemCaption(const CQuestion& loop, std::int32_t code, std::uint32_t language) {
+  std::vector<CModalite*> items;
+  loop.DonnerModalites(items, true);
+  std::string caption;
+  for (const CModalite* m : items)
+    if (m->GetCode() == code) caption = m->GetShortCaption(language);
+  CObjet::DeleteArray(items);
+  return caption;
+}
+
+}  // namespace
+
 std::string AnswerText(const CMasqueSaisie& engine, int i, const std::string& otherCaption,
                        const std::string& noAnswerCaption) {
   if (i < 0 || i >= engine.GetNbreReponse() || !engine.GetQuestionnaire()) return {};
   const CReponse& r = engine.GetReponse(i);
   if (r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= engine.GetQuestionnaire()->GetNbreQuestion()) return {};
-  if (r.GetState() == CReponse::kNotReached || r.GetState() == CReponse::kSkipped) return {};
   const CQuestion& q = engine.GetQuestionnaire()->GetQuestion(r.GetQuestionIndex());
   const std::uint32_t language = engine.GetQuestionnaire()->GetCurrentLanguage();
+  // An iteration's row names its item whatever the walk has reached: an
+  // iteration of a counter loop reads as its number, any other as its item,
+  // which may come from the question the loop is linked to.
+  if (q.EstBoucle() && r.IsIteration()) {
+    if (q.GetTypeQuestion() == nuv::kLoopCounter) return std::to_string(r.m_iterationCode);
+    return LoopItemCaption(q, r.m_iterationCode, language);
+  }
+  if (r.GetState() == CReponse::kNotReached || r.GetState() == CReponse::kSkipped) return {};
   if (q.EstBoucle()) {
     const std::int16_t type = q.GetTypeQuestion();
-    // An iteration of a counter loop reads as its number.
-    if (type == nuv::kLoopCounter) return r.IsIteration() ? std::to_string(r.m_iterationCode) : r.GetReponse();
+    if (type == nuv::kLoopCounter) return r.GetReponse();
     if (type >= 1 && type <= 3) {
-      const CModalite* m = nullptr;
-      const std::int32_t code = r.IsIteration() ? r.m_iterationCode : r.GetReponseAModalite();
-      if (code == -2 || !q.FindModaliteById(code, m) || !m) return {};
-      return m->GetShortCaption(language);
+      const std::int32_t code = r.GetReponseAModalite();
+      return code == -2 ? std::string() : LoopItemCaption(q, code, language);
     }
     return {};
   }

@@ -31,4 +31,8 @@ enum : unsigned {
 // Registers the English table and makes it the one LoadString reads.
 void RegisterEntryStrings();
 
+// The user's locale for dates and times; numbers stay in the C form the
+// files write and read, and messages (the toolkit's too) stay English.
+void UseUserLocale();
+
 }  // namespace nuvraentry

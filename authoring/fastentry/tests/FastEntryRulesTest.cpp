@@ -17,6 +17,7 @@
 #include "nuvcmn/Types.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "samples/CoffeeSurvey.h"
 
 namespace {
 
@@ -281,4 +282,34 @@ TEST(TypedTime, HoursAndMinutesWithOptionalSeconds) {
     const bool ok = ParseTypedTime(row.typed, fraction);
     EXPECT_EQ(ok ? static_cast<int>(std::lround(fraction * 86400)) : -1, row.seconds) << row.typed;
   }
+}
+
+// ---- loop iterations in the list ------------------------------------------
+
+// Every iteration row of the sample's loops, a table loop over its own items
+// and a preliminary loop over the brands of another question, reads as the
+// short caption of its item, before and after the walk reaches it.
+TEST(ListAnswers, LoopIterationsShowTheirItemsShortCaption) {
+  auto q = nuvsample::MakeCoffeeSurvey();
+  q->PreparerSaisie();
+  CMasqueSaisie engine(q.get());
+  ASSERT_TRUE(engine.Creer(7));
+  const std::uint32_t language = q->GetCurrentLanguage();
+  int iterations = 0;
+  for (int i = 0; i < engine.GetNbreReponse(); ++i) {
+    const CReponse& r = engine.GetReponse(i);
+    if (!r.IsIteration()) continue;
+    const CQuestion& loop = q->GetQuestion(r.GetQuestionIndex());
+    if (loop.GetTypeQuestion() == nuv::kLoopCounter) continue;
+    std::vector<CModalite*> items;
+    loop.DonnerModalites(items, true);
+    std::string caption;
+    for (const CModalite* m : items)
+      if (m->GetCode() == r.m_iterationCode) caption = m->GetShortCaption(language);
+    CObjet::DeleteArray(items);
+    ASSERT_FALSE(caption.empty()) << loop.GetShortcut();
+    EXPECT_EQ(AnswerText(engine, i, "Other", "No answer"), caption) << loop.GetShortcut() << " " << r.m_iterationCode;
+    ++iterations;
+  }
+  EXPECT_GT(iterations, 4);
 }

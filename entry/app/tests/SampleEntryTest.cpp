@@ -4,6 +4,8 @@
 // back equal to a fresh walk of the same answers.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,7 +14,10 @@
 #include "authoring/fastentry/FastEntryPages.h"
 #include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
+#include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include <wx/listctrl.h>
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -56,11 +61,9 @@ const std::map<std::string, std::string> kKeyed = {{"SEXE", "2"},
                                                    {"COMMENTAIRE", "Rien"},
                                                    {"MERCI", "1"}};
 
-// The keys typed for a question: a date in the form's own format.
-std::string Typed(const std::string& shortcut) {
-  if (shortcut == "DISPONIBLE")
-    return duvodi::CFastEntryDatePage::FormatDatePart(45823);  // 2025-06-15
-  return kKeyed.at(shortcut);
+// The keys typed for a question; the date as the test's form gives it.
+std::string Typed(const std::string& shortcut, const std::string& date) {
+  return shortcut == "DISPONIBLE" ? date : kKeyed.at(shortcut);
 }
 
 std::string Current(const CMasqueSaisie& e) {
@@ -100,9 +103,18 @@ void WalkTheSameAnswers(CMasqueSaisie& e) {
   }
 }
 
-struct SampleEntry : ::testing::Test {
+// Under a French desk's locale, as the program sets it: the date typed as
+// written on paper, in the short and the long year and in the ISO form.
+struct SampleEntry : ::testing::TestWithParam<const char*> {
   void SetUp() override {
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    saved = std::setlocale(LC_ALL, nullptr);
+    const char* before = std::getenv("LC_ALL");
+    savedEnv = before ? before : "";
+    setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    nuvraentry::UseUserLocale();
+    if (std::string(std::setlocale(LC_TIME, nullptr)).rfind("fr_FR", 0) != 0)
+      GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/install-deps)";
     entrygui::PrepareProfile();
     path = folder.File("cafe.qes");
     ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(path));
@@ -110,11 +122,16 @@ struct SampleEntry : ::testing::Test {
     ASSERT_TRUE(nuvsample::RunFieldwork(path, nuvsample::kSampleInterviews, fieldwork))
         << fieldwork.error;
   }
+  void TearDown() override {
+    if (savedEnv.empty()) unsetenv("LC_ALL");
+    else setenv("LC_ALL", savedEnv.c_str(), 1);
+    if (!saved.empty()) std::setlocale(LC_ALL, saved.c_str());
+  }
   nuvtest::CTempFolder folder;
-  std::string path;
+  std::string path, saved, savedEnv;
 };
 
-TEST_F(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
+TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
   nuvraentry::CIniFile ini;
   ini.SetSurname("Martin");
   ini.SetFirstname("Claire");
@@ -148,7 +165,7 @@ TEST_F(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
             if (at == "MERCI")
               nuvtest::Prompter().AnswerMessage(
                   IDYES, "Question completed. Do you want to start a new one?");
-            u.Type(Typed(at));
+            u.Type(Typed(at, GetParam()));
             // A code or a number that fills its box moves on by itself; the
             // others are ended with Enter.
             if (!nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; },
@@ -161,6 +178,22 @@ TEST_F(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
           }
           ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
           written = form.GetFullList();
+          // The list names each loop iteration by its item.
+          wxListCtrl& list = *form.GetList();
+          int iterations = 0;
+          for (long row = 0; row < list.GetItemCount(); ++row) {
+            const int slot = static_cast<int>(list.GetItemData(row));
+            if (slot < 0 || slot >= form.GetEngine()->GetNbreReponse() ||
+                !form.GetEngine()->GetReponse(slot).IsIteration())
+              continue;
+            ++iterations;
+            EXPECT_FALSE(list.GetItemText(row, 1).empty()) << list.GetItemText(row, 0);
+            if (iterations == 1) {
+              list.EnsureVisible(row + 6 < list.GetItemCount() ? row + 6 : row);
+              nuvtest::KeepPicture(*form.GetSafeHwnd(), "nuvraentry-fastentry-loop-items");
+            }
+          }
+          EXPECT_GT(iterations, 4);
           u.Key(WXK_ESCAPE);  // the new interview begun after it: nothing to save
           ASSERT_TRUE(u.WaitClosed());
         },
@@ -204,5 +237,7 @@ TEST_F(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
   }
   EXPECT_GE(answers, static_cast<int>(asked.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(DatesTyped, SampleEntry, ::testing::Values("15/06/2025", "15/06/25", "2025-06-15"));
 
 }  // namespace
