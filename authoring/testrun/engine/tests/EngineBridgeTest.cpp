@@ -1,12 +1,16 @@
 // The bridge against a fake engine: framing, split characters, several
 // objects in one read, invalid requests, restarts, the token, the end.
 #include <gtest/gtest.h>
+
+#include <thread>
 #include <signal.h>
 #include <stdlib.h>
 
 #include <boost/asio.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <mutex>
 
 #include "TestRunFixture.h"
@@ -312,6 +316,84 @@ TEST_F(EngineBridgeTest, AConnectionWithoutTheTokenIsClosedBeforeInit) {
     ASSERT_TRUE(e) << "connection " << i << " was not closed";
   }
   EXPECT_FALSE(rec.HasError(7));
+}
+
+// A probe on the bridge's port: tokenless, garbage and silent connections,
+// more of them than the bridge keeps at once. None reaches the user (no
+// error callback, so no dialog), each is closed within a second with a log
+// line, and the real engine, started again meanwhile, still connects.
+TEST_F(EngineBridgeTest, UnprovenPeersAreDroppedSilentlyAndTheEngineStillConnects) {
+  auto b = Make(43700, 44100);
+  std::mutex logLock;
+  std::vector<std::string> lines;
+  b->SetLog([&](const std::string& line) {
+    std::lock_guard l(logLock);
+    lines.push_back(line);
+  });
+  Start(*b);
+  ASSERT_TRUE(WaitFor([&] { return rec.ready > 0; }));
+  namespace asio = boost::asio;
+  asio::io_context io;
+  const asio::ip::tcp::endpoint bridge{asio::ip::address_v4::loopback(),
+                                       static_cast<unsigned short>(b->GetSocketPort())};
+  auto closedWithin = [](asio::ip::tcp::socket& s, int ms) {
+    // The bridge closes: a read ends with an error (or nothing) in time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    s.non_blocking(true);
+    for (;;) {
+      char c;
+      boost::system::error_code e;
+      const std::size_t n = s.read_some(asio::buffer(&c, 1), e);
+      if (e != asio::error::would_block) return e && n == 0;
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  const std::string tokenless = std::string("{\"event\":\"hello\",\"token\":\"guess\"}") + '\0';
+  const std::string garbage = std::string("\x01\x02}{not json at all\xff") + '\0';
+  for (const std::string& bytes : {tokenless, garbage, std::string()}) {
+    asio::ip::tcp::socket s(io);
+    s.connect(bridge);
+    if (!bytes.empty()) asio::write(s, asio::buffer(bytes));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(closedWithin(s, 1500)) << "closed: " << (bytes.empty() ? "silent" : bytes.substr(0, 12));
+    EXPECT_LE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+  }
+  // A flood of silent connections, while the engine is lost and comes back.
+  std::vector<std::unique_ptr<asio::ip::tcp::socket>> flood;
+  const int startsBefore = b->GetEngineStarts();
+  kill(b->GetEnginePid(), SIGKILL);
+  for (int i = 0; i < CEngineBridge::kMaxConnections + CEngineBridge::kMaxUnproven; ++i) {
+    flood.push_back(std::make_unique<asio::ip::tcp::socket>(io));
+    flood.back()->connect(bridge);
+  }
+  EXPECT_TRUE(WaitFor([&] { return b->GetEngineStarts() > startsBefore && rec.ready > 1; }))
+      << "the engine connects again through the flood";
+  // The engine started again holds nothing of the bridge's process: no
+  // socket of it (the listening one, the peers'), no file it has open.
+  auto links = [](pid_t pid) {
+    std::set<std::string> targets;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+      const auto target = std::filesystem::read_symlink(entry.path(), ec);
+      if (!ec) targets.insert(target.string());
+    }
+    return targets;
+  };
+  const std::set<std::string> ours = links(getpid()), engines = links(b->GetEnginePid());
+  ASSERT_FALSE(engines.empty());
+  for (const std::string& target : engines)
+    if (target.rfind("socket:", 0) == 0 || target.rfind("/", 0) == 0)
+      EXPECT_FALSE(ours.count(target) && target != "/dev/null" && target.rfind("/dev/pts", 0) != 0)
+          << "the engine inherited " << target;
+  // Closed for good: the engine started again holds none of them.
+  for (std::size_t i = 0; i < flood.size(); ++i) EXPECT_TRUE(closedWithin(*flood[i], 1500)) << "flood " << i;
+  {
+    std::lock_guard l(rec.m);
+    for (const auto& [code, message] : rec.errors) ADD_FAILURE() << "the user would see " << code << " " << message;
+  }
+  std::lock_guard l(logLock);
+  EXPECT_GE(lines.size(), flood.size() + 3);
 }
 
 TEST_F(EngineBridgeTest, TheDestructorJoinsTheThreadAndEndsTheEngine) {
