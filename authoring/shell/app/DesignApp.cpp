@@ -601,6 +601,21 @@ void CDesignApp::OnShowZelphiUrls() {
   }
   testrun::CLocalSurveyServer* server = StartTestServer();
   if (!server) return;
+  // The web side listens on the loopback address only until the designer
+  // asks for the network here; then it is started again on every address.
+  if (!server->IsOpenToNetwork()) {
+    if (AfxMessageBox(64981, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      AfxMessageBox(server->GetStartUrl(), MB_OK | MB_ICONINFORMATION);
+      return;
+    }
+    if (!server->OpenToNetwork([] {
+          if (wxTheApp) wxTheApp->Yield(true);
+        })) {
+      StopTestServer();
+      AfxMessageBox(64239, MB_OK);
+      return;
+    }
+  }
   // Other devices reach the web port by the machine's own addresses; a
   // machine with none gets the loopback address rather than an empty box.
   std::vector<std::string> hosts = testrun::ListLocalAddresses();

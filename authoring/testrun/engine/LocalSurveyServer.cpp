@@ -75,6 +75,9 @@ void CLocalSurveyServer::StartDetached(Sender send) {
 bool CLocalSurveyServer::Start(const std::string& tempFolder, const std::string& scriptPath,
                                const SEngineSettings& settings, const std::function<void()>& pump) {
   RefreshQuestionnaire();
+  m_settings = settings;
+  m_tempFolder = tempFolder;
+  m_testScriptPath = scriptPath;
   std::vector<std::string> resources = {tempFolder}, scripts = {scriptPath};
   {
     std::lock_guard lock(m_mutex);
@@ -86,6 +89,7 @@ bool CLocalSurveyServer::Start(const std::string& tempFolder, const std::string&
                                              settings.m_nodePath, settings.m_scriptPath,
                                              settings.m_socketPort, settings.m_webPort);
   if (settings.m_showOutput) m_bridge->SetShowOutput(settings.m_showOutput);
+  m_bridge->SetWebHost(settings.m_webHost);
   CEngineBridge* bridge = m_bridge.get();
   m_send = [bridge](int id, const PageResult& r) {
     if (r.m_redirect)
@@ -112,6 +116,14 @@ bool CLocalSurveyServer::Start(const std::string& tempFolder, const std::string&
     return false;
   }
   return true;
+}
+
+bool CLocalSurveyServer::OpenToNetwork(const std::function<void()>& pump) {
+  if (IsOpenToNetwork() && m_bridge) return true;
+  SEngineSettings settings = m_settings;
+  settings.m_webHost = kEveryAddress;
+  m_bridge.reset();
+  return Start(m_tempFolder, m_testScriptPath, settings, pump);
 }
 
 std::string CLocalSurveyServer::GetSurveyName() const {

@@ -55,6 +55,9 @@ struct SEngineSettings {
   int m_webPort = 3500;
   std::function<bool()> m_showOutput;
   int m_waitMilliseconds = 10200;  // for `ready`
+  // The web side's address: loopback only unless the user opens the run
+  // to the network ("0.0.0.0", every address).
+  std::string m_webHost;
 };
 
 // What the test-run window lists of an interview.
@@ -79,6 +82,12 @@ class CLocalSurveyServer {
   // when the engine did not become ready.
   bool Start(const std::string& tempFolder, const std::string& scriptPath,
              const SEngineSettings& settings, const std::function<void()>& pump = {});
+  // Whether the web side answers on every address of the machine.
+  bool IsOpenToNetwork() const { return m_settings.m_webHost == kEveryAddress; }
+  // Starts the engine again with its web side on every address, for the
+  // rest of the run; the interviews stay. False when it does not come back.
+  bool OpenToNetwork(const std::function<void()>& pump = {});
+  static constexpr const char* kEveryAddress = "0.0.0.0";
   // Without a bridge (tests, benchmarks): the test questionnaire is taken
   // from the host and answers go to `send`.
   using Sender = std::function<void(int requestId, const PageResult& result)>;
@@ -118,6 +127,8 @@ class CLocalSurveyServer {
 
   ITestServerHost& m_host;
   mutable std::mutex m_mutex;
+  SEngineSettings m_settings;
+  std::string m_tempFolder, m_testScriptPath;
   std::unique_ptr<CEngineBridge> m_bridge;
   std::map<long, std::unique_ptr<Interview>> m_interviews;
   std::map<int, PendingRequest> m_pending;
