@@ -13,6 +13,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,6 +117,14 @@ class CLocalSurveyServer {
   // Entry messages carried to an interview's next page.
   std::size_t CarriedMessageCount(long number) const;
 
+  // Live interviews are bounded: beyond the cap "StartSurvey" answers a
+  // status page (503). Completed ones and those idle longer than the limit
+  // are freed, never the one the test-run window shows.
+  static constexpr std::size_t kMaxLiveInterviews = 200;
+  void SetIdleLimit(std::chrono::seconds limit) { m_idleLimit = limit; }
+  void SetShownInterview(long number) { m_shownInterview = number; }
+  std::size_t LiveInterviewCount() const;
+
  private:
   struct Interview;
   bool Dispatch(int requestId, const std::string& method, const std::string& url,
@@ -124,10 +133,14 @@ class CLocalSurveyServer {
   PageResult SetIdentity(const PendingRequest& request);
   void Send(int requestId, const PageResult& result);
   void RefreshQuestionnaire();
+  // Frees the ended and long-idle interviews (under the lock).
+  void FreeEndedInterviews();
 
   ITestServerHost& m_host;
   mutable std::mutex m_mutex;
   SEngineSettings m_settings;
+  std::chrono::seconds m_idleLimit{30 * 60};
+  std::atomic<long> m_shownInterview{-1};
   std::string m_tempFolder, m_testScriptPath;
   std::unique_ptr<CEngineBridge> m_bridge;
   std::map<long, std::unique_ptr<Interview>> m_interviews;
