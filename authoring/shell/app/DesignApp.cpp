@@ -857,9 +857,16 @@ bool CDesignApp::OpenQuestionnaire(const std::string& path, bool silent, bool re
 void CDesignApp::OnOpenRecentFile(int index) {
   if (index < 0 || index >= m_recentFiles->GetFileCount()) return;
   const std::string path = m_recentFiles->GetPath(index);
-  // As the framework did: an entry that no longer opens is dropped.
-  if (!OpenQuestionnaire(path, false) && !platform::files::FileExists(path))
+  // A file that is gone is named, and its entry dropped.
+  if (!platform::files::FileExists(path)) {
+    std::string text = platform::strings::LoadString(64982);
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     m_recentFiles->Remove(index);
+    return;
+  }
+  // As the framework did: an entry that no longer opens is dropped.
+  if (!OpenQuestionnaire(path, false) && !platform::files::FileExists(path)) m_recentFiles->Remove(index);
 }
 
 // ---- Mode layouts and window finders ----
