@@ -417,7 +417,13 @@ bool CNuvraEntryDlg::OnInitDialog() {
   m_tabs->AddPage(m_interviews->GetSafeHwnd(), "Interviews");
   if (CIniFile().GetSendEmail()) m_tabs->AddPage(new wxPanel(m_tabs), "e-Mail");
   m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& e) {
-    if (!CanLeaveTab(e.GetOldSelection())) e.Veto();
+    if (e.GetSelection() != 2 && !CanLeaveTab(e.GetOldSelection())) e.Veto();
+  });
+  // The e-Mail tab has no page of its own: the page shown before it stays.
+  m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
+    const int before = e.GetOldSelection();
+    if (e.GetSelection() == 2 && before >= 0 && before < 2)
+      m_tabs->CallAfter([this, before] { m_tabs->ChangeSelection(static_cast<size_t>(before)); });
   });
   GetSafeHwnd()->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_F1) ShowHelp();

@@ -14,6 +14,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/listctrl.h>
+#include <wx/notebook.h>
 #include <wx/utils.h>
 
 #include "EntryGuiFixture.h"
@@ -111,7 +112,19 @@ TEST_F(MainDialog, StartUpOpensTheFileOrTheLastSurveyAndAnUnreadableOneSilently)
         << nuvtest::Prompter().History()[i].text;
   // With SendEmail a third tab without a page.
   platform::profile::WriteProfileInt("Settings", "SendEmail", 1);
-  RunMain(file->path, [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_EQ(d.GetTabCount(), 3); });
+  nuvraentry::CIniFile().SetSurname("Smith");
+  nuvraentry::CIniFile().SetFirstname("Jane");
+  RunMain(file->path, [&](CDialogUser&, CNuvraEntryDlg& d) {
+    EXPECT_EQ(d.GetTabCount(), 3);
+    ASSERT_TRUE(d.SelectTab(1));
+    // Choosing the e-Mail tab leaves the interviews page shown.
+    auto* tabs = dynamic_cast<wxNotebook*>(d.GetDlgItem(CNuvraEntryDlg::IDC_TABS));
+    ASSERT_NE(tabs, nullptr);
+    tabs->SetSelection(2);
+    nuvtest::PumpRounds();
+    EXPECT_EQ(d.GetSelectedTab(), 1);
+    EXPECT_TRUE(d.InterviewPage().GetSafeHwnd()->IsShownOnScreen());
+  });
 }
 
 TEST_F(MainDialog, TheLastSurveyIsRememberedAbsoluteAndReopensFromAnotherFolder) {
