@@ -23,18 +23,6 @@ std::vector<char*> MakeArgv(const std::vector<std::string>& args, const std::str
   return argv;
 }
 
-// The exec's error written by the child, 0 when the exec succeeded (the
-// pipe closed on exec).
-int ReadExecError(int fd) {
-  int err = 0;
-  ssize_t got;
-  do {
-    got = ::read(fd, &err, sizeof err);
-  } while (got < 0 && errno == EINTR);
-  ::close(fd);
-  return got == static_cast<ssize_t>(sizeof err) ? err : 0;
-}
-
 }  // namespace
 
 std::string ResolveProgram(const std::string& program) {
@@ -53,8 +41,9 @@ std::string ResolveProgram(const std::string& program) {
   return {};
 }
 
-// A grandchild in a session of its own that init reaps, so nothing is left
-// waiting. The exec's failure comes back through a close-on-exec pipe.
+// A child in a session of its own, holding none of the parent's
+// descriptors but 0 to 2 (no socket or lock file of the program); a
+// detached thread reaps it when it ends.
 bool SpawnDetached(const std::vector<std::string>& args) {
   if (args.empty()) return false;
   const std::string program = ResolveProgram(args[0]);
@@ -63,36 +52,26 @@ bool SpawnDetached(const std::vector<std::string>& args) {
     return false;
   }
   std::vector<char*> argv = MakeArgv(args, program);
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return false;
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(report[0]);
-    ::close(report[1]);
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  pid_t child = -1;
+  const int rc = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (rc != 0) {
+    errno = rc;
     return false;
   }
-  if (child == 0) {
-    ::close(report[0]);
-    const pid_t grandchild = ::fork();
-    if (grandchild == 0) {
-      ::setsid();
-      ::execv(argv[0], argv.data());
-      const int err = errno;
-      (void)!::write(report[1], &err, sizeof err);
-      ::_exit(127);
+  // Reaped when it ends, so no zombie is left behind.
+  std::thread([child] {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    ::_exit(grandchild > 0 ? 0 : 1);
-  }
-  ::close(report[1]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  const int err = ReadExecError(report[0]);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  if (err != 0) {
-    errno = err;
-    return false;
-  }
+  }).detach();
   return true;
 }
 

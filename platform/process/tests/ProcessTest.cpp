@@ -146,3 +146,36 @@ TEST(ChildProcess, AddedEnvironmentAndLoggedOutput) {
   EXPECT_FALSE(missing.Start({"/nonexistent/program"}, options, error));
   EXPECT_EQ(error, ENOENT);
 }
+
+// A detached program holds none of the parent's descriptors either.
+TEST(ChildProcess, ADetachedProgramKeepsOnlyItsStandardDescriptors) {
+  const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(socketFd, 0);
+  char pidName[] = "/tmp/nuv-pidXXXXXX";
+  const int pidFile = ::mkstemp(pidName);
+  ASSERT_GE(pidFile, 0);
+  ::close(pidFile);
+  ASSERT_TRUE(platform::process::SpawnDetached(
+      {"sh", "-c", std::string("echo $$ > ") + pidName + "; exec sleep 30"}));
+  pid_t pid = 0;
+  for (int i = 0; i < 400 && pid <= 0; ++i) {
+    std::ifstream in(pidName);
+    in >> pid;
+    if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_GT(pid, 0);
+  std::set<int> fds;
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    comm >> name;
+    if (name == "sleep") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  fds = DescriptorsOf(pid);
+  EXPECT_TRUE(fds.count(socketFd) == 0 || socketFd <= 2);
+  for (int fd : fds) EXPECT_LE(fd, 2) << "the program holds descriptor " << fd;
+  ::kill(pid, SIGKILL);
+  ::close(socketFd);
+  ::unlink(pidName);
+}
