@@ -1,11 +1,11 @@
 #include "authoring/fastentry/FastEntryBottomPage.h"
 
-#include <algorithm>
-#include <charconv>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
+#include <charconv>
 
 #include "authoring/fastentry/FastEntryDlg.h"
 #include "authoring/fastentry/FastEntryMessages.h"
@@ -33,8 +33,9 @@ CFastEntryBottomPage::CFastEntryBottomPage(CFastEntryDlg* form)
   m_cancel = new wxButton(this, wxID_CANCEL, "Annuler");
   m_keysLabel = new wxStaticText(this, IDC_KEYSTROKES_LABEL, wxString::FromUTF8(LoadString(64406)));
   m_keys = new wxStaticText(this, IDC_KEYSTROKES, "0");
-  m_positionText = new wxStaticText(this, IDC_POSITION, wxString(), wxDefaultPosition, wxSize(110, -1),
-                                    wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+  m_positionText =
+      new wxStaticText(this, IDC_POSITION, wxString(), wxDefaultPosition, wxSize(110, -1),
+                       wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
   m_positionText->Hide();
   const bool entry = form->BrowsesStoredInterviews();
   auto browseButton = [this](int id, const char* text) {
@@ -288,7 +289,8 @@ bool CFastEntryBottomPage::CanLeaveInterview() {
 }
 
 std::string CFastEntryBottomPage::GetPositionText() const {
-  std::string text = std::to_string(m_form->GetPosition()) + " / " + std::to_string(m_form->GetInterviewList().size());
+  std::string text = std::to_string(m_form->GetPosition()) + " / " +
+                     std::to_string(m_form->GetInterviewList().size());
   if (m_form->BrowsesStoredInterviews() && m_form->IsFiltered()) text += " Filtered";
   return text;
 }
@@ -327,10 +329,14 @@ void CFastEntryBottomPage::RunBrowseCommand(int id) {
     return;
   }
   int target = position;
-  if (id == IDC_FIRST && position > 1) target = 1;
-  else if ((id == IDC_PREVIOUS || id == IDC_ENTRY_PREVIOUS) && position >= 2) target = position - 1;
-  else if ((id == IDC_NEXT || id == IDC_ENTRY_NEXT) && position < count) target = position + 1;
-  else if (id == IDC_LAST && position < count) target = count;
+  if (id == IDC_FIRST && position > 1)
+    target = 1;
+  else if ((id == IDC_PREVIOUS || id == IDC_ENTRY_PREVIOUS) && position >= 2)
+    target = position - 1;
+  else if ((id == IDC_NEXT || id == IDC_ENTRY_NEXT) && position < count)
+    target = position + 1;
+  else if (id == IDC_LAST && position < count)
+    target = count;
   // Nothing moves: nothing is asked.
   if (target == position || !m_form->CanLeaveBrowsedInterview()) return;
   m_form->SetPosition(target);

@@ -32,8 +32,14 @@ class CFastEntryBottomPage : public wxPanel {
   // The browse controls, shown in browse mode; previous and next are
   // numbered 1011 and 1012 in NuvraEntry.
   enum : int {
-    IDC_FIRST = 1006, IDC_PREVIOUS = 1030, IDC_ENTRY_PREVIOUS = 1011, IDC_NEXT = 1002, IDC_ENTRY_NEXT = 1012,
-    IDC_LAST = 1013, IDC_DELETE = 1010, IDC_COMPLETED = 1036
+    IDC_FIRST = 1006,
+    IDC_PREVIOUS = 1030,
+    IDC_ENTRY_PREVIOUS = 1011,
+    IDC_NEXT = 1002,
+    IDC_ENTRY_NEXT = 1012,
+    IDC_LAST = 1013,
+    IDC_DELETE = 1010,
+    IDC_COMPLETED = 1036
   };
   explicit CFastEntryBottomPage(CFastEntryDlg* form);
 
@@ -92,8 +98,8 @@ class CFastEntryBottomPage : public wxPanel {
   wxButton* m_previous;
   wxButton* m_next;
   wxButton* m_last;
-  wxButton* m_delete = nullptr;         // NuvraEntry
-  wxCheckBox* m_completed = nullptr;    // NuvraEntry
+  wxButton* m_delete = nullptr;       // NuvraEntry
+  wxCheckBox* m_completed = nullptr;  // NuvraEntry
 };
 
 }  // namespace duvodi

@@ -59,10 +59,6 @@ wxDateTime FromOle(double ole) {
                     static_cast<wxDateTime::wxDateTime_t>(secs % 60));
 }
 
-double DateToOle(const wxDateTime& t) {
-  return static_cast<double>(nuvdate::DaysFromCivil(t.GetYear(), t.GetMonth() + 1, t.GetDay()));
-}
-
 }  // namespace
 
 // ---- caption ----
@@ -210,7 +206,9 @@ bool CFastEntryDatePage::ParseDatePart(const std::string& text, double& ole) {
   return ParseTypedDate(text, U(LocaleDateFormat()), ole);
 }
 
-bool CFastEntryDatePage::ParseTimePart(const std::string& text, double& ole) { return ParseTypedTime(text, ole); }
+bool CFastEntryDatePage::ParseTimePart(const std::string& text, double& ole) {
+  return ParseTypedTime(text, ole);
+}
 
 void CFastEntryDatePage::Fill(CMasqueSaisie* engine, int slot) {
   m_engine = engine;

@@ -59,12 +59,16 @@ std::string Trimmed(const std::string& text) {
 
 // Digit groups split at any of `separators`; false on any other character
 // or an empty group.
-bool SplitNumbers(const std::string& text, const char* separators, std::vector<std::string>& parts) {
+bool SplitNumbers(const std::string& text, const char* separators,
+                  std::vector<std::string>& parts) {
   parts.assign(1, {});
   for (const char c : text) {
-    if (std::strchr(separators, c)) parts.emplace_back();
-    else if (c >= '0' && c <= '9') parts.back() += c;
-    else return false;
+    if (std::strchr(separators, c))
+      parts.emplace_back();
+    else if (c >= '0' && c <= '9')
+      parts.back() += c;
+    else
+      return false;
   }
   return std::none_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); });
 }
@@ -85,7 +89,10 @@ std::string DateOrder(const std::string& format) {
       if (i + 1 >= format.size()) break;
       c = format[++i];
     }
-    const char part = c == 'd' || c == 'e' ? 'd' : c == 'm' || c == 'b' || c == 'B' ? 'm' : c == 'y' || c == 'Y' ? 'y' : 0;
+    const char part = c == 'd' || c == 'e'               ? 'd'
+                      : c == 'm' || c == 'b' || c == 'B' ? 'm'
+                      : c == 'y' || c == 'Y'             ? 'y'
+                                                         : 0;
     if (part && order.find(part) == std::string::npos) order += part;
   }
   return order.size() == 3 ? order : "dmy";
@@ -120,10 +127,12 @@ bool ParseTypedDate(const std::string& text, const std::string& localeFormat, do
 
 bool ParseTypedTime(const std::string& text, double& dayFraction) {
   std::vector<std::string> parts;
-  if (!SplitNumbers(Trimmed(text), ":", parts) || parts.size() < 2 || parts.size() > 3) return false;
+  if (!SplitNumbers(Trimmed(text), ":", parts) || parts.size() < 2 || parts.size() > 3)
+    return false;
   for (std::size_t i = 0; i < parts.size(); ++i)
     if (parts[i].size() > 2 || (i > 0 && parts[i].size() != 2)) return false;
-  const int h = Number(parts[0]), mi = Number(parts[1]), s = parts.size() == 3 ? Number(parts[2]) : 0;
+  const int h = Number(parts[0]), mi = Number(parts[1]),
+            s = parts.size() == 3 ? Number(parts[2]) : 0;
   if (h > 23 || mi > 59 || s > 59) return false;
   dayFraction = (h * 3600 + mi * 60 + s) / 86400.0;
   return true;
@@ -244,7 +253,9 @@ std::string AnswerText(const CMasqueSaisie& engine, int i, const std::string& ot
                        const std::string& noAnswerCaption) {
   if (i < 0 || i >= engine.GetNbreReponse() || !engine.GetQuestionnaire()) return {};
   const CReponse& r = engine.GetReponse(i);
-  if (r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= engine.GetQuestionnaire()->GetNbreQuestion()) return {};
+  if (r.GetQuestionIndex() < 0 ||
+      r.GetQuestionIndex() >= engine.GetQuestionnaire()->GetNbreQuestion())
+    return {};
   const CQuestion& q = engine.GetQuestionnaire()->GetQuestion(r.GetQuestionIndex());
   const std::uint32_t language = engine.GetQuestionnaire()->GetCurrentLanguage();
   // An iteration's row names its item whatever the walk has reached: an

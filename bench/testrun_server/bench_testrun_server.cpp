@@ -38,7 +38,8 @@ std::unique_ptr<CQuestionnaire> MakeQuestionnaire() {
   q->AddLanguage(std::make_unique<CLanguage>(1036, true));
   q->SetCurrentLanguage(1036);
   for (int i = 0; i < kQuestions; ++i) {
-    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, "Q" + std::to_string(i + 1));
+    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed,
+                                                "Q" + std::to_string(i + 1));
     question->SetCodeQuestion(i + 1);
     question->SetLevel(1);
     question->SetLongCaption(1036, "Question " + std::to_string(i + 1));
@@ -77,7 +78,9 @@ std::unique_ptr<CQuestionnaire> MakeQuestionnaire() {
 class BenchHost : public duvodi::testrun::ITestServerHost {
  public:
   explicit BenchHost(std::unique_ptr<CQuestionnaire> q) : m_q(std::move(q)) {}
-  std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override { return std::make_unique<CQuestionnaire>(*m_q); }
+  std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override {
+    return std::make_unique<CQuestionnaire>(*m_q);
+  }
   int GetNextTestInterviewNumber() override { return ++m_counter; }
   void PostUiRequest(int id, int number) override { m_posted.push_back({id, number}); }
   void ReportError(const std::string&) override {}
@@ -90,7 +93,8 @@ double ResidentMegabytes() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
   statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+         (1024.0 * 1024.0);
 }
 
 }  // namespace
@@ -136,7 +140,8 @@ int main(int argc, char** argv) {
     const std::string number = std::to_string(host.m_counter);
     ask("POST", "/x", "Action=SetIdentity&Intvw=" + number + "&nuvraidentity=bench");
     ask("GET", "/x?Action=DoInterview&Intvw=" + number, "");
-    for (int guard = 0; guard < 100 && last.m_message.find("nuvCompleted") == std::string::npos; ++guard) {
+    for (int guard = 0; guard < 100 && last.m_message.find("nuvCompleted") == std::string::npos;
+         ++guard) {
       std::smatch m;
       if (!std::regex_search(last.m_message, m, positionRe)) break;
       std::string body = "Action=NextPage&Next=Suivant&Intvw=" + number + "&Position=" + m[1].str();
@@ -144,23 +149,26 @@ int main(int argc, char** argv) {
       for (auto it = std::sregex_iterator(last.m_message.begin(), last.m_message.end(), choiceRe);
            it != std::sregex_iterator(); ++it)
         firstChoice.emplace((*it)[1], (*it)[2]);
-      for (const auto& [slot, choice] : firstChoice) body += "&nuvpos=" + slot + "&P" + slot + "=" + choice;
+      for (const auto& [slot, choice] : firstChoice)
+        body += "&nuvpos=" + slot + "&P" + slot + "=" + choice;
       ask("POST", "/x", body);
       ++pages;
       if (last.m_redirect) ask("GET", "/x?Action=DoInterview&Intvw=" + number, "");
     }
     if (!server.HasInterview(host.m_counter)) ++ended;
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double walked = ResidentMegabytes();
   // What the allocator keeps for reuse goes back to the system: the freed
   // interviews are really gone.
   malloc_trim(0);
   std::printf(
       "flood: %ld starts, %ld refused (503), %zu live, resident %.1f MB -> %.1f MB\n"
-      "walked: %ld interviews (%ld pages), %ld ended and freed, %zu live, resident %.1f MB (%.1f MB trimmed); "
+      "walked: %ld interviews (%ld pages), %ld ended and freed, %zu live, resident %.1f MB (%.1f "
+      "MB trimmed); "
       "%.2f s\n",
-      count, refused, liveAfterFlood, before, flooded, count, pages, ended, server.LiveInterviewCount(), walked,
-      ResidentMegabytes(), seconds);
+      count, refused, liveAfterFlood, before, flooded, count, pages, ended,
+      server.LiveInterviewCount(), walked, ResidentMegabytes(), seconds);
   return 0;
 }

@@ -1,11 +1,11 @@
 #include "entry/app/EntryDialogs.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/spinbutt.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
@@ -87,7 +87,12 @@ void CEnterIntegerDlg::DoDataExchange(CDataExchange& dx) {
 // ---- CSelectFieldTaskDlg ---------------------------------------------------------
 
 CSelectFieldTaskDlg::CSelectFieldTaskDlg(wxWindow* parent)
-    : CDialog({IDD, "nuvraField tasks", 300, 174, false, false,
+    : CDialog({IDD,
+               "nuvraField tasks",
+               300,
+               174,
+               false,
+               false,
                {{IDC_STATIC, CtrlKind::Static, "Connection to the field database:", 7, 7, 286, 10},
                 {IDC_FIELDDB, CtrlKind::Edit, "", 7, 18, 286, 13},
                 {IDC_STATIC, CtrlKind::Static, "Surveys:", 7, 38, 40, 10},
@@ -136,16 +141,19 @@ void CSelectFieldTaskDlg::FillSurveyList() {
   // Sorted by title, each entry knowing its survey.
   std::vector<std::size_t> order(m_surveys.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [this](std::size_t a, std::size_t b) { return m_surveys[a].SurveyTitle < m_surveys[b].SurveyTitle; });
+  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    return m_surveys[a].SurveyTitle < m_surveys[b].SurveyTitle;
+  });
   for (std::size_t i : order)
-    box->Append(wxString::FromUTF8(m_surveys[i].SurveyTitle), reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
+    box->Append(wxString::FromUTF8(m_surveys[i].SurveyTitle),
+                reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
 }
 
 void CSelectFieldTaskDlg::OnSurveyChosen() {
   auto* box = Item<wxChoice>(IDC_SURVEYS);
   if (!box || box->GetSelection() == wxNOT_FOUND || !UpdateData(true)) return;
-  const auto index = reinterpret_cast<std::uintptr_t>(box->GetClientData(static_cast<unsigned>(box->GetSelection())));
+  const auto index = reinterpret_cast<std::uintptr_t>(
+      box->GetClientData(static_cast<unsigned>(box->GetSelection())));
   if (index >= m_surveys.size()) return;
   const CFieldSurvey& survey = m_surveys[index];
   m_qesPath = survey.SurveyPath;

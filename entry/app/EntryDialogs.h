@@ -51,8 +51,14 @@ class CEnterIntegerDlg : public CDialog {
 class CSelectFieldTaskDlg : public CDialog {
  public:
   enum : int {
-    IDD = 238, IDC_FIELDDB = 1001, IDC_QES = 1003, IDC_BROWSE = 1004, IDC_SURVEYDB = 1005,
-    IDC_SURVEYID = 1006, IDC_STORAGE = 1007, IDC_SURVEYS = 1290
+    IDD = 238,
+    IDC_FIELDDB = 1001,
+    IDC_QES = 1003,
+    IDC_BROWSE = 1004,
+    IDC_SURVEYDB = 1005,
+    IDC_SURVEYID = 1006,
+    IDC_STORAGE = 1007,
+    IDC_SURVEYS = 1290
   };
   enum Storage : int { kFromQes = 0, kLegacy = 1, kSingle = 2 };
   explicit CSelectFieldTaskDlg(wxWindow* parent = nullptr);

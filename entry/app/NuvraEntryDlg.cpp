@@ -1,8 +1,5 @@
 #include "entry/app/NuvraEntryDlg.h"
 
-#include <ctime>
-#include <filesystem>
-
 #include <wx/bookctrl.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -10,10 +7,13 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <ctime>
+#include <filesystem>
+
+#include "authoring/fastentry/FastEntryMessages.h"
 #include "entry/app/EntryDialogs.h"
 #include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
-#include "authoring/fastentry/FastEntryMessages.h"
 #include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
 #include "nuvcmn/DayNumbers.h"

@@ -46,8 +46,10 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
   // Brings the engine back to where the shown screen began, after a move
   // that found no screen: the interview stays on that screen.
   auto stayAt = [&](int position) {
-    if (engine.m_currentPosition < position) engine.Reposition(position);
-    else if (engine.m_currentPosition > position) engine.ReculerUpTo(position);
+    if (engine.m_currentPosition < position)
+      engine.Reposition(position);
+    else if (engine.m_currentPosition > position)
+      engine.ReculerUpTo(position);
   };
   for (bool going = true; going;) {
     engine.PreparerEcran(*screen, false, false);

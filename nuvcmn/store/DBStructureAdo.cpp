@@ -22,16 +22,16 @@
 
 using nuv::qes::detail::NoSuchInterview;
 using nuv::qes::detail::StoreText;
-using platform::jet::FieldDef;
-using platform::jet::FieldType;
-using platform::jet::Value;
-using platform::odbc::QuoteName;
 using nuv::store::server::Kind;
 using nuv::store::server::KindOf;
 using nuv::store::server::ParseNumber;
 using nuv::store::server::QuestionName;
 using nuv::store::server::ReadTime;
 using nuv::store::server::TimeValue;
+using platform::jet::FieldDef;
+using platform::jet::FieldType;
+using platform::jet::Value;
+using platform::odbc::QuoteName;
 
 namespace {
 
@@ -129,7 +129,9 @@ bool CDBStructureAdo::Open(bool readOnly) {
   try {
     odbcText = platform::jet::Database::OdbcText(m_connection);
   } catch (const platform::jet::JetError& e) {
-    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ", "Cannot open the survey database: ") + e.what());
+    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
+                          "Cannot open the survey database: ") +
+                e.what());
   }
   if (odbcText.empty()) {
     // A questionnaire file: its own store over its "NUV Reponse<n>" tables.
@@ -137,7 +139,9 @@ bool CDBStructureAdo::Open(bool readOnly) {
     try {
       path = platform::jet::Database::OpenConnection(m_connection, true).Path();
     } catch (const platform::jet::JetError& e) {
-      return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ", "Cannot open the survey database: ") + e.what());
+      return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
+                            "Cannot open the survey database: ") +
+                  e.what());
     }
     m_qes = std::make_unique<CDBStructure>(path);
     if (!m_qes->Open(readOnly)) {
@@ -151,7 +155,9 @@ bool CDBStructureAdo::Open(bool readOnly) {
   platform::odbc::Error e;
   if (!m_db->Open(m_connection, readOnly, e)) {
     m_db.reset();
-    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ", "Cannot open the survey database: ") + e.Text());
+    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
+                          "Cannot open the survey database: ") +
+                e.Text());
   }
   return true;
 }
@@ -168,7 +174,9 @@ platform::jet::Database* CDBStructureAdo::GetConnection() {
       m_facade = std::make_unique<platform::jet::Database>(
           platform::jet::Database::OpenConnection(m_connection, m_readOnly));
     } catch (const platform::jet::JetError& e) {
-      Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ", "Cannot open the survey database: ") + e.what());
+      Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
+                     "Cannot open the survey database: ") +
+           e.what());
       return nullptr;
     }
   }
@@ -176,8 +184,12 @@ platform::jet::Database* CDBStructureAdo::GetConnection() {
 }
 
 bool CDBStructureAdo::RequireOpen(bool forWrite) {
-  if (!m_db || !m_db->IsOpen()) return Fail(StoreText("La base de l'enquête n'est pas ouverte.", "The survey database is not open."));
-  if (forWrite && m_readOnly) return Fail(StoreText("La base de l'enquête est ouverte en lecture seule.", "The survey database is open read-only."));
+  if (!m_db || !m_db->IsOpen())
+    return Fail(
+        StoreText("La base de l'enquête n'est pas ouverte.", "The survey database is not open."));
+  if (forWrite && m_readOnly)
+    return Fail(StoreText("La base de l'enquête est ouverte en lecture seule.",
+                          "The survey database is open read-only."));
   return true;
 }
 
@@ -267,7 +279,9 @@ bool CDBStructureAdo::LoadPlan(CQuestionnaire& q, bool forWrite) {
   m_plan.reset();
   std::vector<nuv::qes::CFileTable> file;
   if (!ReadServerTables(file)) return false;
-  if (file.empty()) return Fail(StoreText("La structure de réponse n'est pas vérifiée.", "The response structure has not been checked."));
+  if (file.empty())
+    return Fail(StoreText("La structure de réponse n'est pas vérifiée.",
+                          "The response structure has not been checked."));
   nuv::qes::CIncrementalPlan placed = nuv::qes::PlanIncrementalPlacement(file, q);
   // An answer without its field would be lost: writes wait for the check.
   if (forWrite && (!placed.newTables.empty() || !placed.fields.empty()))

@@ -270,9 +270,7 @@ std::string QuestionName(const CQuestionnaire& q, int index) {
 
 bool CDBStructure::CheckPlaced(const CInterviewLayout& layout, const CQuestionnaire& q,
                                const CMasqueSaisie& m) {
-  auto missing = [&](int question) {
-    return Fail(NoAnswerField(QuestionName(q, question)));
-  };
+  auto missing = [&](int question) { return Fail(NoAnswerField(QuestionName(q, question))); };
   for (const CMissingSlot& s : layout.missing)
     if (m.GetReponse(s.slot).EstTypeReponseLisible()) return missing(s.question);
   for (const CSlotPlacement& p : layout.slots) {
@@ -659,7 +657,9 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
                                   const CResponseTableList* touchedTables, bool part) {
   if (!RequireOpen(true)) return false;
   if (!m_db.TableExists(ResponseTableName(1)))
-    return Fail(StoreText("La structure des réponses n'existe pas : lancez la vérification de la structure.", "The response structure does not exist: run the check of the structure."));
+    return Fail(StoreText(
+        "La structure des réponses n'existe pas : lancez la vérification de la structure.",
+        "The response structure does not exist: run the check of the structure."));
   std::int32_t newId = id;
   std::string refused;
   bool ok = Transaction("WriteMasque", [&] {
@@ -1006,8 +1006,7 @@ bool CDBStructure::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
 bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int32_t id) {
   CQuestionnaire* q = &qn;
   try {
-    if (!m_db.TableExists(ResponseTableName(1)))
-      return Fail(NoSuchInterview(std::to_string(id)));
+    if (!m_db.TableExists(ResponseTableName(1))) return Fail(NoSuchInterview(std::to_string(id)));
     const CInterviewLayout& layout = Layout(*q);
     bool found = false;
     if (!layout.tables.count(1)) {

@@ -18,14 +18,14 @@
 
 using nuv::qes::detail::NoSuchInterview;
 using nuv::qes::detail::StoreText;
-using platform::jet::Value;
-using platform::odbc::QuoteName;
 using nuv::store::server::Kind;
 using nuv::store::server::KindOf;
 using nuv::store::server::ParseNumber;
 using nuv::store::server::QuestionName;
 using nuv::store::server::ReadTime;
 using nuv::store::server::TimeValue;
+using platform::jet::Value;
+using platform::odbc::QuoteName;
 
 namespace {
 
@@ -70,14 +70,20 @@ bool CDBStructureSingle::Open(bool readOnly) {
   m_readOnly = readOnly;
   if (!m_db->Open(m_connection, readOnly, e)) {
     m_db.reset();
-    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ", "Cannot open the survey database: ") + e.Text());
+    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
+                          "Cannot open the survey database: ") +
+                e.Text());
   }
   return true;
 }
 
 bool CDBStructureSingle::RequireOpen(bool forWrite) {
-  if (!m_db || !m_db->IsOpen()) return Fail(StoreText("La base de l'enquête n'est pas ouverte.", "The survey database is not open."));
-  if (forWrite && m_readOnly) return Fail(StoreText("La base de l'enquête est ouverte en lecture seule.", "The survey database is open read-only."));
+  if (!m_db || !m_db->IsOpen())
+    return Fail(
+        StoreText("La base de l'enquête n'est pas ouverte.", "The survey database is not open."));
+  if (forWrite && m_readOnly)
+    return Fail(StoreText("La base de l'enquête est ouverte en lecture seule.",
+                          "The survey database is open read-only."));
   return true;
 }
 

@@ -10,13 +10,16 @@
 namespace {
 
 constexpr const char* kNewerLayout =
-    "Select [SurveyID],[SurveyTitle],[SurveyPath],[IsUsingSQLServer],[InterviewStorage] From [Surveys] "
+    "Select [SurveyID],[SurveyTitle],[SurveyPath],[IsUsingSQLServer],[InterviewStorage] From "
+    "[Surveys] "
     "Where ([SurveyType]=0 And [Deleted]=0 And [SurveyID]>0)";
 constexpr const char* kOlderLayout =
     "Select [SurveyID],[SurveyTitle],[SurveyPath],[IsUsingSQLServer] From [Surveys] "
     "Where ([SurveyType]=0 And [Deleted]=0 And [SurveyID]>0)";
 
-std::string Described(const platform::odbc::Error& e) { return e.description.empty() ? e.Text() : e.description; }
+std::string Described(const platform::odbc::Error& e) {
+  return e.description.empty() ? e.Text() : e.description;
+}
 
 std::int32_t OlderStorage(const platform::jet::Value& usingSqlServer) {
   return VariantToLong(usingSqlServer, 0) != 0 ? CFieldSurvey::kSqlLegacy : CFieldSurvey::kInQes;
@@ -35,7 +38,9 @@ std::int32_t VariantToLong(const platform::jet::Value& value, std::int32_t dflt)
     case VarType::Currency:
     case VarType::Decimal: {
       const double d = std::trunc(value.ToDouble(0));
-      if (!(d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max())) return 0;
+      if (!(d >= std::numeric_limits<std::int32_t>::min() &&
+            d <= std::numeric_limits<std::int32_t>::max()))
+        return 0;
       return static_cast<std::int32_t>(d);
     }
     case VarType::Bytes:
@@ -45,7 +50,8 @@ std::int32_t VariantToLong(const platform::jet::Value& value, std::int32_t dflt)
   }
 }
 
-bool LoadFieldSurveys(const std::string& fieldConnection, std::vector<CFieldSurvey>& surveys, std::string& error) {
+bool LoadFieldSurveys(const std::string& fieldConnection, std::vector<CFieldSurvey>& surveys,
+                      std::string& error) {
   platform::odbc::Connection db;
   platform::odbc::Error e;
   platform::odbc::Result result;
@@ -63,13 +69,17 @@ bool LoadFieldSurveys(const std::string& fieldConnection, std::vector<CFieldSurv
             path = result.ColumnIndex("SurveyPath"), sql = result.ColumnIndex("IsUsingSQLServer");
   const int storage = newer ? result.ColumnIndex("InterviewStorage") : -1;
   if (id < 0 || title < 0 || path < 0 || sql < 0 || (newer && storage < 0)) {
-    error = "The field database's Surveys table lacks SurveyID, SurveyTitle, SurveyPath or IsUsingSQLServer";
+    error =
+        "The field database's Surveys table lacks SurveyID, SurveyTitle, SurveyPath or "
+        "IsUsingSQLServer";
     return false;
   }
   std::vector<CFieldSurvey> read;
   read.reserve(result.rows.size());
   for (const auto& row : result.rows) {
-    auto at = [&row](int column) -> const platform::jet::Value& { return row[static_cast<std::size_t>(column)]; };
+    auto at = [&row](int column) -> const platform::jet::Value& {
+      return row[static_cast<std::size_t>(column)];
+    };
     CFieldSurvey s;
     s.SurveyID = VariantToLong(at(id), 0);
     s.SurveyTitle = at(title).ToText();
@@ -78,7 +88,9 @@ bool LoadFieldSurveys(const std::string& fieldConnection, std::vector<CFieldSurv
       s.storage = OlderStorage(at(sql));
     } else {
       const std::int32_t kind = VariantToLong(at(storage), -1);
-      s.storage = kind == 1 || kind == 2 ? kind : kind == -1 ? OlderStorage(at(sql)) : CFieldSurvey::kInQes;
+      s.storage = kind == 1 || kind == 2 ? kind
+                  : kind == -1           ? OlderStorage(at(sql))
+                                         : CFieldSurvey::kInQes;
     }
     read.push_back(std::move(s));
   }

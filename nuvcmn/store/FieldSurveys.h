@@ -26,7 +26,8 @@ struct CFieldSurvey {
 // deleted, id above 0) in the order the database returns them. False with
 // the database's description in `error` when it cannot be read; `surveys`
 // is then left as it was.
-bool LoadFieldSurveys(const std::string& fieldConnection, std::vector<CFieldSurvey>& surveys, std::string& error);
+bool LoadFieldSurveys(const std::string& fieldConnection, std::vector<CFieldSurvey>& surveys,
+                      std::string& error);
 
 // A database value as a whole number: null gives `dflt`, a text is read as
 // CStaticTools::ToLong reads it, a real is truncated toward zero.

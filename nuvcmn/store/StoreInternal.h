@@ -17,12 +17,15 @@ inline std::string StoreText(const char* french, const char* english) {
   return CQuestionnaire::InMessageLanguage(french, english);
 }
 inline std::string NoSuchInterview(const std::string& id) {
-  return StoreText("L'interview ", "The interview ") + id + StoreText(" n'existe pas.", " does not exist.");
+  return StoreText("L'interview ", "The interview ") + id +
+         StoreText(" n'existe pas.", " does not exist.");
 }
 inline std::string NoAnswerField(const std::string& question) {
   return StoreText("La question ", "The question ") + question +
-         StoreText(" n'a pas de champ pour sa réponse : lancez la vérification de la structure des réponses.",
-                   " has no field for its answer: run the check of the response structure.");
+         StoreText(
+             " n'a pas de champ pour sa réponse : lancez la vérification de la structure des "
+             "réponses.",
+             " has no field for its answer: run the check of the response structure.");
 }
 
 using platform::jet::Database;

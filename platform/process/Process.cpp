@@ -1,8 +1,8 @@
 #include "platform/process/Process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,7 +59,8 @@ bool SpawnDetached(const std::vector<std::string>& args) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t child = -1;
-  const int rc = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int rc =
+      ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (rc != 0) {
@@ -85,7 +86,8 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& added
   for (char** e = environ; e && *e; ++e) {
     const std::string entry = *e;
     const std::string name = nameOf(entry);
-    if (std::none_of(added.begin(), added.end(), [&](const std::string& a) { return nameOf(a) == name; }))
+    if (std::none_of(added.begin(), added.end(),
+                     [&](const std::string& a) { return nameOf(a) == name; }))
       merged.push_back(entry);
   }
   merged.insert(merged.end(), added.begin(), added.end());
@@ -94,7 +96,8 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& added
 
 }  // namespace
 
-bool SpawnChild(const std::vector<std::string>& args, const CSpawnOptions& options, pid_t& pid, int& errorCode) {
+bool SpawnChild(const std::vector<std::string>& args, const CSpawnOptions& options, pid_t& pid,
+                int& errorCode) {
   errorCode = 0;
   pid = -1;
   if (args.empty()) {
@@ -116,7 +119,8 @@ bool SpawnChild(const std::vector<std::string>& args, const CSpawnOptions& optio
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawnattr_setpgroup(&attributes, 0);
   sigset_t none, all;
   sigemptyset(&none);
@@ -125,7 +129,8 @@ bool SpawnChild(const std::vector<std::string>& args, const CSpawnOptions& optio
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (!options.output.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, options.output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, options.output.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   // The kept descriptors lose close-on-exec (a dup2 onto itself); every
@@ -137,11 +142,13 @@ bool SpawnChild(const std::vector<std::string>& args, const CSpawnOptions& optio
       highest = std::max(highest, fd);
     }
   for (int fd = 3; fd < highest; ++fd)
-    if (std::find(options.keep.begin(), options.keep.end(), fd) == options.keep.end() && ::fcntl(fd, F_GETFD) != -1)
+    if (std::find(options.keep.begin(), options.keep.end(), fd) == options.keep.end() &&
+        ::fcntl(fd, F_GETFD) != -1)
       posix_spawn_file_actions_addclose(&actions, fd);
   posix_spawn_file_actions_addclosefrom_np(&actions, highest + 1);
   pid_t child = -1;
-  const int rc = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  const int rc =
+      ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (rc != 0) {
@@ -152,7 +159,8 @@ bool SpawnChild(const std::vector<std::string>& args, const CSpawnOptions& optio
   return true;
 }
 
-bool CChildProcess::Start(const std::vector<std::string>& args, const CSpawnOptions& options, int& errorCode) {
+bool CChildProcess::Start(const std::vector<std::string>& args, const CSpawnOptions& options,
+                          int& errorCode) {
   if (m_pid > 0) {
     errorCode = EINVAL;
     return false;

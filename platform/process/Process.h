@@ -36,7 +36,8 @@ struct CSpawnOptions {
 // Starts args[0] (looked up as ResolveProgram does) as a child in a process
 // group of its own whose id is `pid`; the caller waits for it. False with
 // the system error code when it cannot be started.
-bool SpawnChild(const std::vector<std::string>& args, const CSpawnOptions& options, pid_t& pid, int& errorCode);
+bool SpawnChild(const std::vector<std::string>& args, const CSpawnOptions& options, pid_t& pid,
+                int& errorCode);
 
 // One child program in its own process group. Stopping it (or destroying
 // the object) ends the whole group, so helpers the program started go too.

@@ -1,10 +1,9 @@
 #include "platform/ui/RecentFiles.h"
 
-#include <filesystem>
-
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/profile/AppProfile.h"
 #include "platform/ui/Commands.h"
@@ -25,8 +24,10 @@ CRecentFiles::CRecentFiles(int maxFiles, std::string section)
 
 void CRecentFiles::Add(const std::string& path) {
   std::error_code ec;
-  const std::filesystem::path absolute = path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, ec);
-  AddFileToHistory(wxString::FromUTF8(ec || path.empty() ? path : absolute.lexically_normal().string()));
+  const std::filesystem::path absolute =
+      path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, ec);
+  AddFileToHistory(
+      wxString::FromUTF8(ec || path.empty() ? path : absolute.lexically_normal().string()));
 }
 
 void CRecentFiles::Load() {

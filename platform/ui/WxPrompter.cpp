@@ -1,9 +1,5 @@
 #include "platform/ui/WxPrompter.h"
 
-#include "platform/strings/StringTable.h"
-
-#include "platform/ui/MessageBox.h"
-
 #include <wx/app.h>
 #include <wx/colordlg.h>
 #include <wx/dialog.h>
@@ -11,6 +7,9 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
+
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
 
 namespace platform::ui {
 
@@ -41,7 +40,8 @@ std::string WxFilter(const std::string& filter) {
 }
 
 std::vector<std::string> MessageBoxButtonLabels() {
-  if (platform::strings::GetLanguage() == platform::strings::kLangFrench) return {"&Oui", "&Non", "Annuler", "OK"};
+  if (platform::strings::GetLanguage() == platform::strings::kLangFrench)
+    return {"&Oui", "&Non", "Annuler", "OK"};
   return {"&Yes", "&No", "Cancel", "OK"};
 }
 

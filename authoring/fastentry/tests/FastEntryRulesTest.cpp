@@ -264,7 +264,8 @@ TEST(TypedDate, EachFormGivesTheDateOrInvalidInEachLocale) {
 
 TEST(TypedDate, TheInstalledFrenchLocaleReadsDayFirst) {
   const std::string saved = std::setlocale(LC_TIME, nullptr);
-  if (!std::setlocale(LC_TIME, "fr_FR.UTF-8")) GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/install-deps)";
+  if (!std::setlocale(LC_TIME, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/install-deps)";
   const std::string format = nl_langinfo(D_FMT);
   std::setlocale(LC_TIME, saved.c_str());
   EXPECT_EQ(typed::Read("05/03/24", format.c_str()), "2024-03-05");
@@ -275,8 +276,10 @@ TEST(TypedTime, HoursAndMinutesWithOptionalSeconds) {
   const struct {
     const char* typed;
     int seconds;  // -1: refused
-  } rows[] = {{"10:30", 37800}, {"9:05", 32700}, {"23:59:59", 86399}, {"00:00", 0}, {"24:00", -1}, {"10:60", -1},
-              {"10:5", -1},     {"10", -1},      {"10:30:5", -1},     {"1030", -1}, {"", -1},      {"a:30", -1}};
+  } rows[] = {{"10:30", 37800}, {"9:05", 32700}, {"23:59:59", 86399},
+              {"00:00", 0},     {"24:00", -1},   {"10:60", -1},
+              {"10:5", -1},     {"10", -1},      {"10:30:5", -1},
+              {"1030", -1},     {"", -1},        {"a:30", -1}};
   for (const auto& row : rows) {
     double fraction = -1;
     const bool ok = ParseTypedTime(row.typed, fraction);
@@ -308,7 +311,8 @@ TEST(ListAnswers, LoopIterationsShowTheirItemsShortCaption) {
       if (m->GetCode() == r.m_iterationCode) caption = m->GetShortCaption(language);
     CObjet::DeleteArray(items);
     ASSERT_FALSE(caption.empty()) << loop.GetShortcut();
-    EXPECT_EQ(AnswerText(engine, i, "Other", "No answer"), caption) << loop.GetShortcut() << " " << r.m_iterationCode;
+    EXPECT_EQ(AnswerText(engine, i, "Other", "No answer"), caption)
+        << loop.GetShortcut() << " " << r.m_iterationCode;
     ++iterations;
   }
   EXPECT_GT(iterations, 4);

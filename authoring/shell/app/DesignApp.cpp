@@ -866,7 +866,8 @@ void CDesignApp::OnOpenRecentFile(int index) {
     return;
   }
   // As the framework did: an entry that no longer opens is dropped.
-  if (!OpenQuestionnaire(path, false) && !platform::files::FileExists(path)) m_recentFiles->Remove(index);
+  if (!OpenQuestionnaire(path, false) && !platform::files::FileExists(path))
+    m_recentFiles->Remove(index);
 }
 
 // ---- Mode layouts and window finders ----

@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <boost/asio.hpp>
 #include <algorithm>
+#include <boost/asio.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +15,8 @@
 #include <set>
 
 #include "authoring/testrun/engine/BridgeStream.h"
-#include "platform/process/Process.h"
 #include "nuvcmn/DataObject.h"
+#include "platform/process/Process.h"
 
 extern char** environ;
 
@@ -187,7 +187,8 @@ bool CEngineBridge::StartEngine(std::string& error) {
   // The child holds nothing of Duvodi's: not this listening socket, not the
   // peers' connections, not the autosave lock files.
   if (!show) options.output = "/dev/null";
-  std::vector<std::string> args = {m_nodePath, m_scriptPath, "--port", std::to_string(m_socketPort.load())};
+  std::vector<std::string> args = {m_nodePath, m_scriptPath, "--port",
+                                   std::to_string(m_socketPort.load())};
   if (!m_webHost.empty()) args.insert(args.end(), {"--host", m_webHost});
   pid_t pid = -1;
   int code = 0;
@@ -287,8 +288,10 @@ void CEngineBridge::Run() {
   };
 
   auto log = [this](const std::string& line) {
-    if (m_log) m_log(line);
-    else std::fprintf(stderr, "engine bridge: %s\n", line.c_str());
+    if (m_log)
+      m_log(line);
+    else
+      std::fprintf(stderr, "engine bridge: %s\n", line.c_str());
   };
   using SessionPtr = std::shared_ptr<Impl::Session>;
   auto unproven = [this] {
@@ -390,53 +393,55 @@ void CEngineBridge::Run() {
 
   auto accept = std::make_shared<std::function<void()>>();
   *accept = [this, accept, read, onObject, fail, drop, log, unproven]() {
-    m_impl->acceptor.async_accept(
-        [this, accept, read, onObject, fail, drop, log, unproven](boost::system::error_code e, tcp::socket sock) {
-          if (e == asio::error::operation_aborted) return;
-          if (e) {
-            fail(5, "Could Not Accept Connection");
-          } else {
-            boost::system::error_code pe;
-            auto peer = sock.remote_endpoint(pe);
-            if (pe || !peer.address().is_loopback()) {
-              sock.close(pe);
-            } else if (static_cast<int>(m_impl->sessions.size()) - unproven() + 1 >= kMaxConnections) {
-              fail(7, "Too Many Connection");
-              sock.close(pe);
-            } else {
-              auto s = std::make_shared<Impl::Session>(std::move(sock));
-              std::weak_ptr<Impl::Session> weak = s;
-              s->stream = std::make_unique<CBridgeStream>(
-                  [weak, onObject](const CDataObject& o) {
-                    if (auto locked = weak.lock()) onObject(locked, o);
-                  },
-                  [weak, fail, drop](const std::string&) {
-                    auto locked = weak.lock();
-                    if (locked && !locked->proven) drop(locked, "it sent what is not a message");
-                    else fail(10, "Zelphi Sent An Invalid Request");
-                  });
-              // Proven within the limit, or closed: a silent peer holds nothing for long.
-              s->order = ++m_impl->accepted;
-              // A flood makes room by closing its oldest, so the engine's own
-              // connection, which gives the token at once, still gets in.
-              if (unproven() >= kMaxUnproven) {
-                SessionPtr oldest;
-                for (const SessionPtr& other : m_impl->sessions)
-                  if (!other->proven && (!oldest || other->order < oldest->order)) oldest = other;
-                if (oldest) drop(oldest, "too many connections without the token");
-              }
-              s->deadline = std::make_unique<asio::steady_timer>(m_impl->io);
-              s->deadline->expires_after(std::chrono::milliseconds(kProveWithinMs));
-              s->deadline->async_wait([weak, drop](boost::system::error_code te) {
+    m_impl->acceptor.async_accept([this, accept, read, onObject, fail, drop, log, unproven](
+                                      boost::system::error_code e, tcp::socket sock) {
+      if (e == asio::error::operation_aborted) return;
+      if (e) {
+        fail(5, "Could Not Accept Connection");
+      } else {
+        boost::system::error_code pe;
+        auto peer = sock.remote_endpoint(pe);
+        if (pe || !peer.address().is_loopback()) {
+          sock.close(pe);
+        } else if (static_cast<int>(m_impl->sessions.size()) - unproven() + 1 >= kMaxConnections) {
+          fail(7, "Too Many Connection");
+          sock.close(pe);
+        } else {
+          auto s = std::make_shared<Impl::Session>(std::move(sock));
+          std::weak_ptr<Impl::Session> weak = s;
+          s->stream = std::make_unique<CBridgeStream>(
+              [weak, onObject](const CDataObject& o) {
+                if (auto locked = weak.lock()) onObject(locked, o);
+              },
+              [weak, fail, drop](const std::string&) {
                 auto locked = weak.lock();
-                if (!te && locked && !locked->proven) drop(locked, "it did not give the token in time");
+                if (locked && !locked->proven)
+                  drop(locked, "it sent what is not a message");
+                else
+                  fail(10, "Zelphi Sent An Invalid Request");
               });
-              m_impl->sessions.insert(s);
-              (*read)(s);
-            }
+          // Proven within the limit, or closed: a silent peer holds nothing for long.
+          s->order = ++m_impl->accepted;
+          // A flood makes room by closing its oldest, so the engine's own
+          // connection, which gives the token at once, still gets in.
+          if (unproven() >= kMaxUnproven) {
+            SessionPtr oldest;
+            for (const SessionPtr& other : m_impl->sessions)
+              if (!other->proven && (!oldest || other->order < oldest->order)) oldest = other;
+            if (oldest) drop(oldest, "too many connections without the token");
           }
-          (*accept)();
-        });
+          s->deadline = std::make_unique<asio::steady_timer>(m_impl->io);
+          s->deadline->expires_after(std::chrono::milliseconds(kProveWithinMs));
+          s->deadline->async_wait([weak, drop](boost::system::error_code te) {
+            auto locked = weak.lock();
+            if (!te && locked && !locked->proven) drop(locked, "it did not give the token in time");
+          });
+          m_impl->sessions.insert(s);
+          (*read)(s);
+        }
+      }
+      (*accept)();
+    });
   };
   (*accept)();
 

@@ -3,7 +3,6 @@
 // one fills the file, id and storage, a changed connection lists again, and
 // OK opens the survey with the field database's interviewers.
 #include <gtest/gtest.h>
-
 #include <wx/choice.h>
 
 #include "EntryGuiFixture.h"
@@ -40,7 +39,8 @@ struct FieldTaskDlg : ::testing::Test {
       CMasqueSaisie m(file->q.get());
       ASSERT_TRUE(m.Creer(1));
       std::int32_t id = 0;
-      ASSERT_TRUE(store.WriteMasque(*file->q, m, id, 1, agent, false, true)) << store.GetLastError();
+      ASSERT_TRUE(store.WriteMasque(*file->q, m, id, 1, agent, false, true))
+          << store.GetLastError();
     }
   }
   // A field database of the newer or older layout with three live surveys
@@ -50,22 +50,30 @@ struct FieldTaskDlg : ::testing::Test {
     platform::odbc::Connection db;
     platform::odbc::Error e;
     EXPECT_TRUE(db.Open(connection, false, e)) << e.Text();
-    EXPECT_TRUE(db.Run("CREATE TABLE Agents (AgentID INTEGER, Name TEXT, FirstName TEXT, Deleted INTEGER)", {}, e));
-    EXPECT_TRUE(db.Run("INSERT INTO Agents VALUES (3, 'Smith', 'Jane', 0), (4, 'Ray', 'Bob', 0)", {}, e)) << e.Text();
-    EXPECT_TRUE(db.Run(std::string("CREATE TABLE Surveys (SurveyID INTEGER, SurveyTitle TEXT, SurveyPath TEXT, "
-                                   "IsUsingSQLServer INTEGER, SurveyType INTEGER, Deleted INTEGER") +
-                           (newer ? ", InterviewStorage INTEGER)" : ")"),
-                       {}, e));
-    const std::string insert =
-        newer ? "INSERT INTO Surveys VALUES (?, ?, ?, ?, 0, ?, ?)" : "INSERT INTO Surveys VALUES (?, ?, ?, ?, 0, ?)";
+    EXPECT_TRUE(
+        db.Run("CREATE TABLE Agents (AgentID INTEGER, Name TEXT, FirstName TEXT, Deleted INTEGER)",
+               {}, e));
+    EXPECT_TRUE(
+        db.Run("INSERT INTO Agents VALUES (3, 'Smith', 'Jane', 0), (4, 'Ray', 'Bob', 0)", {}, e))
+        << e.Text();
+    EXPECT_TRUE(db.Run(
+        std::string("CREATE TABLE Surveys (SurveyID INTEGER, SurveyTitle TEXT, SurveyPath TEXT, "
+                    "IsUsingSQLServer INTEGER, SurveyType INTEGER, Deleted INTEGER") +
+            (newer ? ", InterviewStorage INTEGER)" : ")"),
+        {}, e));
+    const std::string insert = newer ? "INSERT INTO Surveys VALUES (?, ?, ?, ?, 0, ?, ?)"
+                                     : "INSERT INTO Surveys VALUES (?, ?, ?, ?, 0, ?)";
     struct Row {
       int id;
       const char* title;
       int sql, deleted, storage;
-    } rows[] = {{12, "Zinc bars", 1, 0, 2}, {7, "Apples", 0, 0, 0}, {9, "Milk", 1, 0, 1}, {5, "Gone", 0, 1, 0}};
+    } rows[] = {{12, "Zinc bars", 1, 0, 2},
+                {7, "Apples", 0, 0, 0},
+                {9, "Milk", 1, 0, 1},
+                {5, "Gone", 0, 1, 0}};
     for (const Row& r : rows) {
-      std::vector<Value> values{Value(r.id), Value(std::string(r.title)), Value(file->path), Value(r.sql),
-                                Value(r.deleted)};
+      std::vector<Value> values{Value(r.id), Value(std::string(r.title)), Value(file->path),
+                                Value(r.sql), Value(r.deleted)};
       if (newer) values.push_back(Value(r.storage));
       EXPECT_TRUE(db.Run(insert, values, e)) << e.Text();
     }
@@ -91,7 +99,8 @@ struct FieldTaskDlg : ::testing::Test {
 };
 
 TEST_F(FieldTaskDlg, BothLayoutsListTheirSurveysAndTheChosenOneOpens) {
-  const std::string older = FieldDatabase(false, "older.db"), newer = FieldDatabase(true, "newer.db");
+  const std::string older = FieldDatabase(false, "older.db"),
+                    newer = FieldDatabase(true, "newer.db");
   nuvraentry::CIniFile().SetFieldDB(older);
   RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
     nuvtest::Prompter().AnswerDialog(
@@ -105,7 +114,8 @@ TEST_F(FieldTaskDlg, BothLayoutsListTheirSurveysAndTheChosenOneOpens) {
           Choose(box, "Zinc bars");
           EXPECT_EQ(dlg.GetDlgItemText(CSelectFieldTaskDlg::IDC_QES), file->path);
           EXPECT_EQ(dlg.GetDlgItemText(CSelectFieldTaskDlg::IDC_SURVEYID), "12");
-          EXPECT_EQ(static_cast<wxChoice*>(dlg.GetDlgItem(CSelectFieldTaskDlg::IDC_STORAGE))->GetSelection(),
+          EXPECT_EQ(static_cast<wxChoice*>(dlg.GetDlgItem(CSelectFieldTaskDlg::IDC_STORAGE))
+                        ->GetSelection(),
                     CSelectFieldTaskDlg::kLegacy);
           // The newer layout, typed in its place: listed again when the edit is left.
           auto* edit = dlg.GetDlgItem(CSelectFieldTaskDlg::IDC_FIELDDB);
@@ -113,9 +123,12 @@ TEST_F(FieldTaskDlg, BothLayoutsListTheirSurveysAndTheChosenOneOpens) {
           nuvtest::PumpRounds();
           dlg.SetDlgItemText(CSelectFieldTaskDlg::IDC_FIELDDB, newer);
           box.SetFocus();
-          ASSERT_TRUE(nuvtest::PumpUntil([&] { return dlg.GetSurveys().size() == 3 && box.GetSelection() == wxNOT_FOUND; }, 3000));
+          ASSERT_TRUE(nuvtest::PumpUntil(
+              [&] { return dlg.GetSurveys().size() == 3 && box.GetSelection() == wxNOT_FOUND; },
+              3000));
           Choose(box, "Zinc bars");
-          EXPECT_EQ(static_cast<wxChoice*>(dlg.GetDlgItem(CSelectFieldTaskDlg::IDC_STORAGE))->GetSelection(),
+          EXPECT_EQ(static_cast<wxChoice*>(dlg.GetDlgItem(CSelectFieldTaskDlg::IDC_STORAGE))
+                        ->GetSelection(),
                     CSelectFieldTaskDlg::kSingle);
           dlg.SetDlgItemText(CSelectFieldTaskDlg::IDC_SURVEYDB, surveys);
           nuvtest::KeepPicture(*dlg.GetSafeHwnd(), "nuvraentry-field-tasks");
@@ -143,7 +156,9 @@ TEST_F(FieldTaskDlg, AFieldDatabaseThatCannotBeReadIsReportedAndTheDialogStays) 
         ASSERT_TRUE(u.Ready());
         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
         auto& dlg = static_cast<CSelectFieldTaskDlg&>(u.Dialog());
-        EXPECT_EQ(static_cast<wxChoice*>(dlg.GetDlgItem(CSelectFieldTaskDlg::IDC_SURVEYS))->GetCount(), 0u);
+        EXPECT_EQ(
+            static_cast<wxChoice*>(dlg.GetDlgItem(CSelectFieldTaskDlg::IDC_SURVEYS))->GetCount(),
+            0u);
         u.Click(IDCANCEL);
       },
       CSelectFieldTaskDlg::IDD);

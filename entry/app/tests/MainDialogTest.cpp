@@ -2,20 +2,18 @@
 // with a file and with the last survey, the agents page, keying new
 // interviews through the fast-entry form, seeds, and the failed opens.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <csignal>
-#include <filesystem>
-#include <fstream>
-
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/utils.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include "EntryGuiFixture.h"
 #include "authoring/fastentry/FastEntryBottomPage.h"

@@ -3,6 +3,7 @@
 // form of the main dialog's New button is saved, and a fresh store reads it
 // back equal to a fresh walk of the same answers.
 #include <gtest/gtest.h>
+#include <wx/listctrl.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -16,12 +17,11 @@
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
-#include "platform/ui/testing/KeepPicture.h"
-#include <wx/listctrl.h>
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
@@ -123,8 +123,10 @@ struct SampleEntry : ::testing::TestWithParam<const char*> {
         << fieldwork.error;
   }
   void TearDown() override {
-    if (savedEnv.empty()) unsetenv("LC_ALL");
-    else setenv("LC_ALL", savedEnv.c_str(), 1);
+    if (savedEnv.empty())
+      unsetenv("LC_ALL");
+    else
+      setenv("LC_ALL", savedEnv.c_str(), 1);
     if (!saved.empty()) std::setlocale(LC_ALL, saved.c_str());
   }
   nuvtest::CTempFolder folder;
@@ -238,6 +240,7 @@ TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
   EXPECT_GE(answers, static_cast<int>(asked.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(DatesTyped, SampleEntry, ::testing::Values("15/06/2025", "15/06/25", "2025-06-15"));
+INSTANTIATE_TEST_SUITE_P(DatesTyped, SampleEntry,
+                         ::testing::Values("15/06/2025", "15/06/25", "2025-06-15"));
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EntryGuiFixture.h"
+#include "SurveyFixture.h"
 #include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/MasqueGotoDlg.h"
 #include "authoring/screens/controls/ControlEntry.h"
@@ -22,12 +23,11 @@
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/IniFile.h"
-#include "SurveyFixture.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/MediaResource.h"
-#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
@@ -212,23 +212,27 @@ TEST_F(ScreenEntry, CancelAtTheSaveQuestionKeepsTheScreenAndYesThenWritesIt) {
     ASSERT_TRUE(d.SelectTab(1));
     auto& page = d.InterviewPage();
     int windows = 0;
-    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
-      w.m_forcedRect = wxRect(0, 0, 800, 600);
-      nuvtest::Prompter().AnswerDialog(
-          [&](ui::CModalWindow&) {
-            const bool first = windows++ == 0;
-            const int slotS = file->Slot(*w.GetEngine(), kS);
-            if (first) Answer(w, keyed);
-            else shownAnswers.push_back(w.GetEngine()->GetReponse(slotS).GetCodes());
-            nuvtest::Prompter().AnswerMessage(first ? IDCANCEL : IDYES, "save this interview");
-            wxUIActionSimulator keyboard;
-            keyboard.MouseMove(w.GetDialog()->ClientToScreen(wxPoint(2, 2)));
-            nuvtest::PumpRounds(5);
-            keyboard.Char(WXK_ESCAPE);
-            EXPECT_TRUE(nuvtest::PumpUntil([&] { return !w.IsOpen(); }, 3000)) << "Escape stops";
-          },
-          CScreenWnd::kTemplate);
-    });
+    page.m_screenWindows =
+        nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+          w.m_forcedRect = wxRect(0, 0, 800, 600);
+          nuvtest::Prompter().AnswerDialog(
+              [&](ui::CModalWindow&) {
+                const bool first = windows++ == 0;
+                const int slotS = file->Slot(*w.GetEngine(), kS);
+                if (first)
+                  Answer(w, keyed);
+                else
+                  shownAnswers.push_back(w.GetEngine()->GetReponse(slotS).GetCodes());
+                nuvtest::Prompter().AnswerMessage(first ? IDCANCEL : IDYES, "save this interview");
+                wxUIActionSimulator keyboard;
+                keyboard.MouseMove(w.GetDialog()->ClientToScreen(wxPoint(2, 2)));
+                nuvtest::PumpRounds(5);
+                keyboard.Char(WXK_ESCAPE);
+                EXPECT_TRUE(nuvtest::PumpUntil([&] { return !w.IsOpen(); }, 3000))
+                    << "Escape stops";
+              },
+              CScreenWnd::kTemplate);
+        });
     user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(windows, 2) << "Cancel showed the same screen once more";

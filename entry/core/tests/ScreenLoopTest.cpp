@@ -85,8 +85,10 @@ int CStandInWindow::RunModal() {
     m_engine.Avancer();
   } else if (code == kEndGoTo) {
     // As the run window's go-to hook moves it.
-    if (m_engine.m_currentPosition < m_script.gotoTarget) m_engine.Reposition(m_script.gotoTarget);
-    else m_engine.ReculerUpTo(m_script.gotoTarget);
+    if (m_engine.m_currentPosition < m_script.gotoTarget)
+      m_engine.Reposition(m_script.gotoTarget);
+    else
+      m_engine.ReculerUpTo(m_script.gotoTarget);
   }
   return code;
 }
@@ -154,8 +156,20 @@ TEST_F(ScreenLoop, EndCodesTable) {
       {"stop unchanged after a screen", {kEndNext, kEndStop}, false, {}, false, false, 2},
       {"stop, save", {kEndNext, kEndStop}, true, {IDYES}, true, false, 2},
       {"stop, do not save", {kEndNext, kEndStop}, true, {IDNO}, false, false, 2},
-      {"stop, cancel keeps the screen, then yes", {kEndNext, kEndStop, kEndStop}, true, {IDCANCEL, IDYES}, true, false, 3},
-      {"stop, cancel, then next to the end", {kEndNext, kEndStop}, true, {IDCANCEL}, true, true, -1},
+      {"stop, cancel keeps the screen, then yes",
+       {kEndNext, kEndStop, kEndStop},
+       true,
+       {IDCANCEL, IDYES},
+       true,
+       false,
+       3},
+      {"stop, cancel, then next to the end",
+       {kEndNext, kEndStop},
+       true,
+       {IDCANCEL},
+       true,
+       true,
+       -1},
       {"other codes show the screen again", {104, 103, 109, kEndStop}, true, {}, false, false, 4},
       {"a failed window ends the loop", {kEndFailed}, true, {}, false, false, 1},
       {"a failed window after changes asks", {kEndNext, kEndFailed}, true, {IDYES}, true, false, 2},

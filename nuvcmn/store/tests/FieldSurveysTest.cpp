@@ -13,17 +13,20 @@ namespace {
 using platform::jet::Value;
 
 std::string FieldDatabase(bool newer, const std::vector<std::vector<Value>>& rows) {
-  const std::string connection = odbctest::DriverText(odbctest::NewFile(newer ? "newer.db" : "older.db"));
+  const std::string connection =
+      odbctest::DriverText(odbctest::NewFile(newer ? "newer.db" : "older.db"));
   platform::odbc::Connection db;
   platform::odbc::Error e;
   EXPECT_TRUE(db.Open(connection, false, e)) << e.Text();
-  EXPECT_TRUE(db.Run(std::string("CREATE TABLE Surveys (SurveyID, SurveyTitle TEXT, SurveyPath TEXT, "
-                                 "IsUsingSQLServer, SurveyType INTEGER, Deleted INTEGER") +
-                         (newer ? ", InterviewStorage)" : ")"),
-                     {}, e))
+  EXPECT_TRUE(
+      db.Run(std::string("CREATE TABLE Surveys (SurveyID, SurveyTitle TEXT, SurveyPath TEXT, "
+                         "IsUsingSQLServer, SurveyType INTEGER, Deleted INTEGER") +
+                 (newer ? ", InterviewStorage)" : ")"),
+             {}, e))
       << e.Text();
   for (const auto& row : rows)
-    EXPECT_TRUE(db.Run(newer ? "INSERT INTO Surveys VALUES (?, ?, ?, ?, ?, ?, ?)" : "INSERT INTO Surveys VALUES (?, ?, ?, ?, ?, ?)",
+    EXPECT_TRUE(db.Run(newer ? "INSERT INTO Surveys VALUES (?, ?, ?, ?, ?, ?, ?)"
+                             : "INSERT INTO Surveys VALUES (?, ?, ?, ?, ?, ?)",
                        row, e))
         << e.Text();
   return connection;
@@ -38,14 +41,18 @@ struct FieldSurveys : ::testing::Test {
 TEST_F(FieldSurveys, TheNewerLayoutTakesItsStorageAndFallsBackOnTheSqlServerFlag) {
   const Value null;
   const std::string connection = FieldDatabase(
-      true, {{Value(7), T("Café 2026"), T("/f/cafe.qes"), Value(0), Value(0), Value(0), Value(2)},
-             {Value(8), T("Thé"), T("/f/the.qes"), Value(1), Value(0), Value(0), Value(1)},
-             {Value(9), T("Eau"), T("/f/eau.qes"), Value(1), Value(0), Value(0), null},   // -1: the flag says 1
-             {Value(10), T("Jus"), T("/f/jus.qes"), Value(1), Value(0), Value(0), Value(5)},  // unknown: the file
-             {Value(11), T("Vin"), T("/f/vin.qes"), Value(0), Value(0), Value(0), Value(0)},
-             {Value(12), T("Old"), T("/f/old.qes"), Value(0), Value(0), Value(1), Value(0)},     // deleted
-             {Value(13), T("Web"), T("/f/web.qes"), Value(0), Value(2), Value(0), Value(0)},     // not a field survey
-             {Value(0), T("Zero"), T("/f/zero.qes"), Value(0), Value(0), Value(0), Value(0)}});  // no id
+      true,
+      {{Value(7), T("Café 2026"), T("/f/cafe.qes"), Value(0), Value(0), Value(0), Value(2)},
+       {Value(8), T("Thé"), T("/f/the.qes"), Value(1), Value(0), Value(0), Value(1)},
+       {Value(9), T("Eau"), T("/f/eau.qes"), Value(1), Value(0), Value(0),
+        null},  // -1: the flag says 1
+       {Value(10), T("Jus"), T("/f/jus.qes"), Value(1), Value(0), Value(0),
+        Value(5)},  // unknown: the file
+       {Value(11), T("Vin"), T("/f/vin.qes"), Value(0), Value(0), Value(0), Value(0)},
+       {Value(12), T("Old"), T("/f/old.qes"), Value(0), Value(0), Value(1), Value(0)},  // deleted
+       {Value(13), T("Web"), T("/f/web.qes"), Value(0), Value(2), Value(0),
+        Value(0)},  // not a field survey
+       {Value(0), T("Zero"), T("/f/zero.qes"), Value(0), Value(0), Value(0), Value(0)}});  // no id
   std::vector<CFieldSurvey> surveys;
   std::string error;
   ASSERT_TRUE(LoadFieldSurveys(connection, surveys, error)) << error;
@@ -55,8 +62,11 @@ TEST_F(FieldSurveys, TheNewerLayoutTakesItsStorageAndFallsBackOnTheSqlServerFlag
     const char* title;
     const char* path;
     std::int32_t storage;
-  } expected[] = {{7, "Café 2026", "/f/cafe.qes", 2}, {8, "Thé", "/f/the.qes", 1}, {9, "Eau", "/f/eau.qes", 1},
-                  {10, "Jus", "/f/jus.qes", 0},       {11, "Vin", "/f/vin.qes", 0}};
+  } expected[] = {{7, "Café 2026", "/f/cafe.qes", 2},
+                  {8, "Thé", "/f/the.qes", 1},
+                  {9, "Eau", "/f/eau.qes", 1},
+                  {10, "Jus", "/f/jus.qes", 0},
+                  {11, "Vin", "/f/vin.qes", 0}};
   for (std::size_t i = 0; i < surveys.size(); ++i) {
     EXPECT_EQ(surveys[i].SurveyID, expected[i].id);
     EXPECT_EQ(surveys[i].SurveyTitle, expected[i].title);
@@ -67,11 +77,11 @@ TEST_F(FieldSurveys, TheNewerLayoutTakesItsStorageAndFallsBackOnTheSqlServerFlag
 
 TEST_F(FieldSurveys, TheOlderLayoutReadsTheSqlServerFlagAndOddValues) {
   const Value null;
-  const std::string connection =
-      FieldDatabase(false, {{Value(3), T("A"), T("/a.qes"), Value(1), Value(0), Value(0)},
-                            {Value(4), T("B"), T("/b.qes"), Value(0), Value(0), Value(0)},
-                            {T("5"), null, null, T("-1"), Value(0), Value(0)},         // texts and nulls
-                            {Value(6.9), T("D"), T("/d.qes"), null, Value(0), Value(0)}});  // a real id, no flag
+  const std::string connection = FieldDatabase(
+      false, {{Value(3), T("A"), T("/a.qes"), Value(1), Value(0), Value(0)},
+              {Value(4), T("B"), T("/b.qes"), Value(0), Value(0), Value(0)},
+              {T("5"), null, null, T("-1"), Value(0), Value(0)},              // texts and nulls
+              {Value(6.9), T("D"), T("/d.qes"), null, Value(0), Value(0)}});  // a real id, no flag
   std::vector<CFieldSurvey> surveys;
   std::string error;
   ASSERT_TRUE(LoadFieldSurveys(connection, surveys, error)) << error;
@@ -117,4 +127,3 @@ TEST_F(FieldSurveys, VariantToLongFollowsTheValueType) {
 }
 
 }  // namespace
-

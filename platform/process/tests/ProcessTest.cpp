@@ -1,17 +1,16 @@
 // The child process in its own group: exit codes, a program that cannot
 // start, and a stop that ends the helpers the program started too.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
-
-#include <cerrno>
-#include <chrono>
 #include <thread>
 
 #include "platform/process/Process.h"
@@ -87,7 +86,8 @@ namespace {
 std::set<int> DescriptorsOf(pid_t pid) {
   std::set<int> fds;
   const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) fds.insert(std::stoi(entry.path().filename().string()));
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    fds.insert(std::stoi(entry.path().filename().string()));
   return fds;
 }
 
@@ -133,7 +133,9 @@ TEST(ChildProcess, AddedEnvironmentAndLoggedOutput) {
   options.environment = {"NUV_SPAWN_ADDED=one", "NUV_SPAWN_REPLACED=new"};
   options.output = logName;
   int error = 0;
-  ASSERT_TRUE(child.Start({"sh", "-c", "echo $NUV_SPAWN_ADDED $NUV_SPAWN_REPLACED; echo oops >&2; exit 3"}, options, error));
+  ASSERT_TRUE(
+      child.Start({"sh", "-c", "echo $NUV_SPAWN_ADDED $NUV_SPAWN_REPLACED; echo oops >&2; exit 3"},
+                  options, error));
   ASSERT_TRUE(child.Wait(5000));
   EXPECT_EQ(child.ExitCode(), 3);
   std::ifstream in(logName);

@@ -1,13 +1,13 @@
-#include "platform/profile/AppProfile.h"
-#include "platform/ui/Commands.h"
-#include "platform/ui/RecentFiles.h"
-#include "platform/ui/testing/TestSupport.h"
-
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
 #include <filesystem>
 #include <string>
+
+#include "platform/profile/AppProfile.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/RecentFiles.h"
+#include "platform/ui/testing/TestSupport.h"
 
 using namespace platform::ui;
 

@@ -7,9 +7,9 @@ TEST(Prompter, FiltersLoseTheirClosingBars) {
   EXPECT_EQ(platform::ui::WxFilter("All (*.*)|*.*|"), "All (*.*)|*.*");
 }
 
-#include <wx/modalhook.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include <clocale>
@@ -80,7 +80,8 @@ class CButtonNote : public wxModalDialogHook {
     auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
     if (!box) return wxID_NONE;
     // GTK keeps the mnemonic as "_".
-    for (const wxString& l : {box->GetYesLabel(), box->GetNoLabel(), box->GetCancelLabel(), box->GetOKLabel()}) {
+    for (const wxString& l :
+         {box->GetYesLabel(), box->GetNoLabel(), box->GetCancelLabel(), box->GetOKLabel()}) {
       std::string text = l.utf8_string();
       for (char& c : text)
         if (c == '_') c = '&';

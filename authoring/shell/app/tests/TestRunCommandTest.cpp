@@ -1,11 +1,10 @@
 // Command 32811 from the menu: the test-run window over the sample, run by
 // our companion engine, closed by the user; the server stays for the next run.
 #include <gtest/gtest.h>
-
-#include <boost/asio.hpp>
 #include <wx/menu.h>
 #include <wx/timer.h>
 
+#include <boost/asio.hpp>
 #include <chrono>
 #include <cstdlib>
 
@@ -135,7 +134,8 @@ TEST(TestRunCommand, TheUrlCommandOffersTheMachinesOwnAddresses) {
   duvodi::testrun::CLocalSurveyServer* server = app->GetTestRunServices().GetServer();
   ASSERT_NE(server, nullptr);
   EXPECT_FALSE(server->IsOpenToNetwork());
-  if (!hosts.empty()) EXPECT_FALSE(reachable(server->GetWebPort())) << "the web port listens on " << first;
+  if (!hosts.empty())
+    EXPECT_FALSE(reachable(server->GetWebPort())) << "the web port listens on " << first;
   // Yes: started again on every address, and the machine's addresses are listed.
   nuvtest::Prompter().AnswerMessage(IDYES, "r\xC3\xA9seau");
   nuvtest::Prompter().AnswerMessage(IDOK, "http://" + first + ":");

@@ -1,8 +1,6 @@
 // The bridge against a fake engine: framing, split characters, several
 // objects in one read, invalid requests, restarts, the token, the end.
 #include <gtest/gtest.h>
-
-#include <thread>
 #include <signal.h>
 #include <stdlib.h>
 
@@ -10,8 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "TestRunFixture.h"
 #include "authoring/testrun/engine/EngineBridge.h"
@@ -356,7 +355,8 @@ TEST_F(EngineBridgeTest, UnprovenPeersAreDroppedSilentlyAndTheEngineStillConnect
     s.connect(bridge);
     if (!bytes.empty()) asio::write(s, asio::buffer(bytes));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(closedWithin(s, 1500)) << "closed: " << (bytes.empty() ? "silent" : bytes.substr(0, 12));
+    EXPECT_TRUE(closedWithin(s, 1500))
+        << "closed: " << (bytes.empty() ? "silent" : bytes.substr(0, 12));
     EXPECT_LE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
   }
   // A flood of silent connections, while the engine is lost and comes back.
@@ -374,7 +374,8 @@ TEST_F(EngineBridgeTest, UnprovenPeersAreDroppedSilentlyAndTheEngineStillConnect
   auto links = [](pid_t pid) {
     std::set<std::string> targets;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
       const auto target = std::filesystem::read_symlink(entry.path(), ec);
       if (!ec) targets.insert(target.string());
     }
@@ -387,10 +388,12 @@ TEST_F(EngineBridgeTest, UnprovenPeersAreDroppedSilentlyAndTheEngineStillConnect
       EXPECT_FALSE(ours.count(target) && target != "/dev/null" && target.rfind("/dev/pts", 0) != 0)
           << "the engine inherited " << target;
   // Closed for good: the engine started again holds none of them.
-  for (std::size_t i = 0; i < flood.size(); ++i) EXPECT_TRUE(closedWithin(*flood[i], 1500)) << "flood " << i;
+  for (std::size_t i = 0; i < flood.size(); ++i)
+    EXPECT_TRUE(closedWithin(*flood[i], 1500)) << "flood " << i;
   {
     std::lock_guard l(rec.m);
-    for (const auto& [code, message] : rec.errors) ADD_FAILURE() << "the user would see " << code << " " << message;
+    for (const auto& [code, message] : rec.errors)
+      ADD_FAILURE() << "the user would see " << code << " " << message;
   }
   std::lock_guard l(logLock);
   EXPECT_GE(lines.size(), flood.size() + 3);

@@ -266,12 +266,15 @@ TEST(ServerDispatch, LiveInterviewsAreCappedAndEndedOrIdleOnesFreed) {
   s.server.SetIdleLimit(std::chrono::seconds(3600));
   int number = 0;
   PageResult page = s.Begin(number);
-  for (int guard = 0; guard < 50 && page.m_message.find("Ce questionnaire est compl") == std::string::npos; ++guard) {
+  for (int guard = 0;
+       guard < 50 && page.m_message.find("Ce questionnaire est compl") == std::string::npos;
+       ++guard) {
     CQuestionnaire q(s.host.Source());
     CMasqueSaisie m(&q);
     ASSERT_TRUE(m.Creer(1, 0, true));
     const std::set<int> positions = PagePositions(page.m_message);
-    page = s.Follow(s.Post(FormBody(number, PagePosition(page.m_message), AnswersFor(q, m, positions))));
+    page = s.Follow(
+        s.Post(FormBody(number, PagePosition(page.m_message), AnswersFor(q, m, positions))));
   }
   EXPECT_NE(page.m_message.find("Ce questionnaire est compl"), std::string::npos);
   EXPECT_FALSE(s.server.HasInterview(number));
