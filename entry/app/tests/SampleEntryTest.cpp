@@ -13,6 +13,7 @@
 
 #include "EntryGuiFixture.h"
 #include "authoring/fastentry/FastEntryPages.h"
+#include "authoring/fastentry/FastEntryList.h"
 #include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/core/EntryStrings.h"
