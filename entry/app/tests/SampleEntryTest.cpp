@@ -3,6 +3,7 @@
 // form of the main dialog's New button is saved, and a fresh store reads it
 // back equal to a fresh walk of the same answers.
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
 
 #include <clocale>
@@ -14,6 +15,8 @@
 #include "EntryGuiFixture.h"
 #include "authoring/fastentry/FastEntryPages.h"
 #include "authoring/fastentry/FastEntryList.h"
+#include "authoring/fastentry/FastEntryBottomPage.h"
+#include "entry/app/EntryDialogs.h"
 #include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/core/EntryStrings.h"
@@ -239,6 +242,148 @@ TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
     ++answers;
   }
   EXPECT_GE(answers, static_cast<int>(asked.size()));
+}
+
+// The sample's fieldwork browsed in the fast-entry form the Modify button
+// opens: the bottom page's buttons move through the interviewer's
+// interviews, a filter on the sex question keeps the women, Completed and
+// Delete go to the store at once.
+struct SampleBrowse : ::testing::Test {
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    entrygui::PrepareProfile();
+    path = folder.File("cafe.qes");
+    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(path));
+    nuvsample::SFieldwork fieldwork;
+    ASSERT_TRUE(nuvsample::RunFieldwork(path, nuvsample::kSampleInterviews, fieldwork))
+        << fieldwork.error;
+  }
+  nuvtest::CTempFolder folder;
+  std::string path;
+};
+
+int SlotOf(const CMasqueSaisie& e, const std::string& shortcut) {
+  for (int s = 0; s < e.GetNbreReponse(); ++s) {
+    const int index = e.GetReponse(s).GetQuestionIndex();
+    if (index >= 0 && !e.GetReponse(s).IsIteration() &&
+        e.GetQuestionnaire()->GetQuestion(index).GetShortcut() == shortcut)
+      return s;
+  }
+  return -1;
+}
+
+TEST_F(SampleBrowse, TheFieldworkIsBrowsedFilteredCompletedAndDeletedFromTheForm) {
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(path));
+  q.PreparerSaisie();
+  // What a fresh store holds for an interview: its sex code and whether it
+  // is completed; false when it is not there.
+  auto stored = [&](std::int32_t id, std::int32_t* sex, bool* completed) {
+    CDBStructure store(path);
+    if (!store.Open(true)) return false;
+    CMasqueSaisie m(&q);
+    if (!store.ReadMasque(m, id, false)) return false;
+    const int slot = SlotOf(m, "SEXE");
+    if (sex) *sex = slot < 0 || m.GetReponse(slot).GetCodes().empty() ? -1 : m.GetReponse(slot).GetCodes()[0];
+    if (completed) *completed = m.IsCompleted();
+    return true;
+  };
+  const std::int32_t women = q.GetQuestion(q.FindQuestionByShortcut("SEXE")).GetModalite(1).GetCode();
+  std::vector<std::int32_t> filtered;
+  std::int32_t gone = -1;
+  int count = 0;
+  nuvraentry::CIniFile ini;  // the sample's interviewer
+  ini.SetSurname("Martin");
+  ini.SetFirstname("Claire");
+  entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_GT(d.Session().GetCurrentAgent(), 0);
+    ASSERT_TRUE(d.SelectTab(1));
+    nuvraentry::CInterviewPage& page = d.InterviewPage();
+    count = page.GetCount();
+    ASSERT_GT(count, 3) << "the sample's interviewer has few interviews";
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_LAST));
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& w) {
+          CDialogUser u(w);
+          ASSERT_TRUE(u.Ready());
+          auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
+          auto bar = [&](int id) -> wxWindow& {
+            return *form.GetBottomPage()->FindWindow(platform::ui::CDialog::WxIdOf(id));
+          };
+          const std::string n = std::to_string(count);
+          EXPECT_EQ(form.GetPositionText(), n + " / " + n);
+          struct Step {
+            int button;
+            std::string text;
+          } steps[] = {{CFastEntryEntryDlg::IDC_FIRST, "1 / " + n},
+                       {CFastEntryEntryDlg::IDC_NEXT, "2 / " + n},
+                       {CFastEntryEntryDlg::IDC_PREVIOUS, "1 / " + n},
+                       {CFastEntryEntryDlg::IDC_PREVIOUS, "1 / " + n},
+                       {CFastEntryEntryDlg::IDC_LAST, n + " / " + n},
+                       {CFastEntryEntryDlg::IDC_NEXT, n + " / " + n},
+                       {CFastEntryEntryDlg::IDC_FIRST, "1 / " + n}};
+          for (const Step& s : steps) {
+            u.Click(bar(s.button));
+            EXPECT_EQ(form.GetPositionText(), s.text);
+          }
+          // The women only, through the filter dialog on the sex row.
+          const int sexSlot = SlotOf(*form.GetEngine(), "SEXE");
+          ASSERT_GE(sexSlot, 0);
+          nuvtest::Prompter().AnswerDialog(
+              [&](platform::ui::CModalWindow& fw) {
+                CDialogUser fu(fw);
+                ASSERT_TRUE(fu.Ready());
+                auto& f = static_cast<nuvraentry::CFastEntryFilterClosedDlg&>(fu.Dialog());
+                ASSERT_GT(f.GetList()->GetCount(), 1u);
+                f.GetList()->SetSelection(1);
+                fu.Click(IDOK);
+              },
+              nuvraentry::CFastEntryFilterClosedDlg::IDD);
+          form.RunListCommand(CFastEntryEntryDlg::ID_FILTER_RESPONSES,
+                              form.GetList()->RowOfSlot(sexSlot));
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          filtered = form.GetInterviewList();
+          ASSERT_FALSE(filtered.empty());
+          ASSERT_LT(static_cast<int>(filtered.size()), count);
+          for (std::int32_t id : filtered) {
+            std::int32_t sex = -1;
+            ASSERT_TRUE(stored(id, &sex, nullptr)) << id;
+            EXPECT_EQ(sex, women) << id;
+          }
+          const std::string m = std::to_string(filtered.size());
+          EXPECT_EQ(form.GetPositionText(), "1 / " + m + " Filtered");
+          u.Click(bar(CFastEntryEntryDlg::IDC_LAST));
+          EXPECT_EQ(form.GetPositionText(), m + " / " + m + " Filtered");
+          nuvtest::KeepPicture(*form.GetSafeHwnd(), "nuvraentry-sample-browse-filtered");
+          // Completed, clicked, is written at once.
+          const std::int32_t last = filtered.back();
+          auto* completed = static_cast<wxCheckBox*>(&bar(CFastEntryEntryDlg::IDC_COMPLETED));
+          bool before = false, after = false;
+          ASSERT_TRUE(stored(last, nullptr, &before));
+          EXPECT_EQ(completed->GetValue(), before);
+          u.Click(*completed);
+          ASSERT_TRUE(stored(last, nullptr, &after));
+          EXPECT_NE(after, before);
+          // Delete asks, then the store loses it and the one before shows.
+          nuvtest::Prompter().AnswerMessage(IDYES, "Are you sure you want to delete this interview?");
+          u.Click(bar(CFastEntryEntryDlg::IDC_DELETE));
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          gone = last;
+          EXPECT_FALSE(stored(gone, nullptr, nullptr));
+          if (filtered.size() > 1) {
+            const std::string k = std::to_string(filtered.size() - 1);
+            EXPECT_EQ(form.GetPositionText(), k + " / " + k + " Filtered");
+          }
+          u.Key(WXK_ESCAPE);
+          ASSERT_TRUE(u.WaitClosed());
+        },
+        CFastEntryEntryDlg::IDD);
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    // The page counts one interview fewer.
+    EXPECT_EQ(page.GetCount(), count - 1);
+  });
+  EXPECT_GE(gone, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DatesTyped, SampleEntry,
