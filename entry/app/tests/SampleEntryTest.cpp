@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "EntryGuiFixture.h"
-#include "authoring/fastentry/FastEntryPages.h"
-#include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/FastEntryBottomPage.h"
+#include "authoring/fastentry/FastEntryList.h"
+#include "authoring/fastentry/FastEntryPages.h"
 #include "entry/app/EntryDialogs.h"
 #include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
@@ -284,11 +284,14 @@ TEST_F(SampleBrowse, TheFieldworkIsBrowsedFilteredCompletedAndDeletedFromTheForm
     CMasqueSaisie m(&q);
     if (!store.ReadMasque(m, id, false)) return false;
     const int slot = SlotOf(m, "SEXE");
-    if (sex) *sex = slot < 0 || m.GetReponse(slot).GetCodes().empty() ? -1 : m.GetReponse(slot).GetCodes()[0];
+    if (sex)
+      *sex =
+          slot < 0 || m.GetReponse(slot).GetCodes().empty() ? -1 : m.GetReponse(slot).GetCodes()[0];
     if (completed) *completed = m.IsCompleted();
     return true;
   };
-  const std::int32_t women = q.GetQuestion(q.FindQuestionByShortcut("SEXE")).GetModalite(1).GetCode();
+  const std::int32_t women =
+      q.GetQuestion(q.FindQuestionByShortcut("SEXE")).GetModalite(1).GetCode();
   std::vector<std::int32_t> filtered;
   std::int32_t gone = -1;
   int count = 0;
@@ -365,7 +368,8 @@ TEST_F(SampleBrowse, TheFieldworkIsBrowsedFilteredCompletedAndDeletedFromTheForm
           ASSERT_TRUE(stored(last, nullptr, &after));
           EXPECT_NE(after, before);
           // Delete asks, then the store loses it and the one before shows.
-          nuvtest::Prompter().AnswerMessage(IDYES, "Are you sure you want to delete this interview?");
+          nuvtest::Prompter().AnswerMessage(IDYES,
+                                            "Are you sure you want to delete this interview?");
           u.Click(bar(CFastEntryEntryDlg::IDC_DELETE));
           EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
           gone = last;
