@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -171,6 +172,18 @@ TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
             if (at == "MERCI")
               nuvtest::Prompter().AnswerMessage(
                   IDYES, "Question completed. Do you want to start a new one?");
+            if (at == "DISPONIBLE") {
+              // A date that is none is refused with a message; the form stays.
+              // Its ten characters end it as Enter would.
+              nuvtest::Prompter().AnswerMessage(IDOK, "Invalid date");
+              u.Type("15/13/2025");
+              ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
+              nuvtest::PumpRounds();
+              EXPECT_EQ(form.GetEngine()->m_currentPosition, slot);
+              auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+              ASSERT_NE(field, nullptr) << "the date field lost the focus";
+              field->SelectAll();
+            }
             u.Type(Typed(at, GetParam()));
             // A code or a number that fills its box moves on by itself; the
             // others are ended with Enter.
