@@ -13,7 +13,6 @@
 #include <wx/intl.h>
 #include <wx/translation.h>
 #include <wx/menu.h>
-#include <wx/snglinst.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
@@ -101,13 +100,14 @@ constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
 constexpr unsigned kOldFileForLanguages = 63596;
 
 // The user's runtime folder (XDG), where the instance locks live.
-wxString LockFolder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return wxString::FromUTF8(runtime);
-  return wxString::FromUTF8(CAutoSave::Folder());
+std::string LockFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    return platform::files::WithSeparator(runtime);
+  return platform::files::WithSeparator(CAutoSave::Folder());
 }
 
-wxString LockName(const std::string& autoSavePath) {
-  return "Duvodi-" + wxString::FromUTF8(std::filesystem::path(autoSavePath).filename().string()) + ".lock";
+std::string LockPath(const std::string& autoSavePath) {
+  return LockFolder() + "Duvodi-" + std::filesystem::path(autoSavePath).filename().string() + ".lock";
 }
 
 bool SameText(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
@@ -312,8 +312,8 @@ bool CDesignApp::InitInstance() {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
   m_autoSave = std::make_unique<CAutoSave>();
   m_autoSave->m_created = [this](const std::string& path) {
-    m_autoSaveLock = std::make_unique<wxSingleInstanceChecker>();
-    m_autoSaveLock->Create(LockName(path), LockFolder());
+    m_autoSaveLock = std::make_unique<platform::files::CInstanceLock>();
+    m_autoSaveLock->Acquire(LockPath(path));
   };
   m_autoSave->Start(SteadySeconds());
 
@@ -330,8 +330,8 @@ bool CDesignApp::InitInstance() {
   // Every way out (Quit, the close box, the session's end) comes here.
   m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, &CDesignApp::OnMainFrameClose, this);
 
-  m_instanceLock = std::make_unique<wxSingleInstanceChecker>();
-  const bool first = m_instanceLock->Create("Duvodi-VIVIRIDODOD", LockFolder()) && !m_instanceLock->IsAnotherRunning();
+  m_instanceLock = std::make_unique<platform::files::CInstanceLock>();
+  const bool first = m_instanceLock->Acquire(LockFolder() + "Duvodi-VIVIRIDODOD");
   if (!first) m_instanceLock.reset();
 
   std::vector<std::string> args;
@@ -442,8 +442,7 @@ void CDesignApp::StartAutoSaveTimer() {
 }
 
 bool CDesignApp::IsAutoSaveOwnerRunning(const std::string& path) const {
-  wxSingleInstanceChecker probe;
-  return probe.Create(LockName(path), LockFolder()) && probe.IsAnotherRunning();
+  return platform::files::CInstanceLock::IsHeldElsewhere(LockPath(path));
 }
 
 void CDesignApp::OnAutoSaveTimer(wxTimerEvent&) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,19 @@ std::string MakeToken() {
     token += hex[b & 15];
   }
   return token;
+}
+
+// Sockets are opened close-on-exec (asio opens them inheritable): a child
+// the program starts some other way than platform/process keeps none.
+template <typename Socket>
+void OpenClosedOnExec(Socket& socket, boost::system::error_code& ec) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (fd < 0) {
+    ec.assign(errno, boost::system::system_category());
+    return;
+  }
+  socket.assign(tcp::v4(), fd, ec);
+  if (ec) ::close(fd);
 }
 
 // Comparison whose time does not tell how much of the token matched.
@@ -132,6 +146,8 @@ int CEngineBridge::FindFreePort(int start) {
   for (int port = start; port <= 65534; ++port) {
     tcp::socket probe(io);
     boost::system::error_code ec;
+    OpenClosedOnExec(probe, ec);
+    if (ec) return -1;
     probe.connect(
         tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)), ec);
     probe.close();
@@ -231,7 +247,7 @@ void CEngineBridge::Run() {
   };
   boost::system::error_code ec;
   auto& acceptor = m_impl->acceptor;
-  acceptor.open(tcp::v4(), ec);
+  OpenClosedOnExec(acceptor, ec);
   if (ec) {
     fail(2, "Could Not Create a Socket");
     return;
@@ -255,6 +271,9 @@ void CEngineBridge::Run() {
     ++port;
   }
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  // Connections are taken with accept4 once the listener is readable; one
+  // gone before it is taken must not block the loop.
+  if (!ec) acceptor.native_non_blocking(true, ec);
   if (ec) {
     fail(5, "Could Not Bind the Socket");
     return;
@@ -393,9 +412,8 @@ void CEngineBridge::Run() {
 
   auto accept = std::make_shared<std::function<void()>>();
   *accept = [this, accept, read, onObject, fail, drop, log, unproven]() {
-    m_impl->acceptor.async_accept([this, accept, read, onObject, fail, drop, log, unproven](
-                                      boost::system::error_code e, tcp::socket sock) {
-      if (e == asio::error::operation_aborted) return;
+    auto onAccepted = [this, accept, read, onObject, fail, drop, log, unproven](
+                          boost::system::error_code e, tcp::socket sock) {
       if (e) {
         fail(5, "Could Not Accept Connection");
       } else {
@@ -441,7 +459,26 @@ void CEngineBridge::Run() {
         }
       }
       (*accept)();
-    });
+    };
+    m_impl->acceptor.async_wait(
+        tcp::acceptor::wait_read, [this, accept, onAccepted](boost::system::error_code e) {
+          if (e == asio::error::operation_aborted) return;
+          tcp::socket sock(m_impl->io);
+          if (!e) {
+            const int fd = ::accept4(m_impl->acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) {
+              if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED || errno == EINTR) {
+                (*accept)();
+                return;
+              }
+              e.assign(errno, boost::system::system_category());
+            } else {
+              sock.assign(tcp::v4(), fd, e);
+              if (e) ::close(fd);
+            }
+          }
+          onAccepted(e, std::move(sock));
+        });
   };
   (*accept)();
 
