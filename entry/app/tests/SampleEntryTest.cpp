@@ -94,14 +94,16 @@ std::string Current(const CMasqueSaisie& e) {
 // The keyed answers stored straight into an engine walking the same survey.
 // With `only`, the walk stops at the first question not in it (an
 // interview stopped there).
-void WalkTheSameAnswers(CMasqueSaisie& e, const std::set<std::string>* only = nullptr) {
+// `changed` holds answers given in place of the keyed ones.
+void WalkTheSameAnswers(CMasqueSaisie& e, const std::set<std::string>* only = nullptr,
+                        const std::map<std::string, std::string>* changed = nullptr) {
   const CQuestionnaire& q = *e.GetQuestionnaire();
   ASSERT_TRUE(e.Creer(1));
   for (int guard = 0; guard < 200 && e.Avancer(); ++guard) {
     const std::string at = Current(e);
     if (only && !only->count(at)) break;
     ASSERT_TRUE(kKeyed.count(at)) << "the walk asks " << at;
-    const std::string& typed = kKeyed.at(at);
+    const std::string& typed = changed && changed->count(at) ? changed->at(at) : kKeyed.at(at);
     const CQuestion& question = q.GetQuestion(e.GetReponse(e.m_currentPosition).GetQuestionIndex());
     CMasqueSaisie::ErrorPtr err;
     bool ok = false;
@@ -174,7 +176,8 @@ void KeySampleInterview(CDialogUser& u, CFastEntryEntryDlg& form, const std::str
 
 // The stored interview `id` equals a fresh walk of the keyed answers.
 void ExpectStoredAsFreshWalk(const std::string& path, std::int32_t id, bool completed,
-                             const std::set<std::string>* only = nullptr) {
+                             const std::set<std::string>* only = nullptr,
+                             const std::map<std::string, std::string>* changed = nullptr) {
   CQuestionnaire q;
   ASSERT_TRUE(q.Read(path));
   q.PreparerSaisie();
@@ -184,7 +187,7 @@ void ExpectStoredAsFreshWalk(const std::string& path, std::int32_t id, bool comp
   ASSERT_TRUE(store.ReadMasque(stored, id, false)) << store.GetLastError();
   EXPECT_EQ(stored.IsCompleted(), completed) << id;
   CMasqueSaisie fresh(&q);
-  WalkTheSameAnswers(fresh, only);
+  WalkTheSameAnswers(fresh, only, changed);
   ASSERT_EQ(stored.GetNbreReponse(), fresh.GetNbreReponse());
   int answers = 0;
   for (int s = 0; s < fresh.GetNbreReponse(); ++s) {
@@ -474,7 +477,8 @@ struct SampleDesk : SampleEntry {};
 
 // The keyed answers of the questions on the screen, given through its
 // controls; the shortcuts answered.
-std::set<std::string> AnswerScreen(duvodi::CScreenRunWnd& w) {
+std::set<std::string> AnswerScreen(duvodi::CScreenRunWnd& w,
+                                   const std::map<std::string, std::string>& changed = {}) {
   std::set<std::string> answered;
   CMasqueSaisie& e = *w.GetEngine();
   const CQuestionnaire& q = *e.GetQuestionnaire();
@@ -483,8 +487,11 @@ std::set<std::string> AnswerScreen(duvodi::CScreenRunWnd& w) {
     const int index = e.GetReponse(slot).GetQuestionIndex();
     if (index < 0) continue;
     const CQuestion& question = q.GetQuestion(index);
-    const auto keyed = kKeyed.find(question.GetShortcut());
-    if (keyed == kKeyed.end()) continue;
+    auto keyed = changed.find(question.GetShortcut());
+    if (keyed == changed.end()) {
+      keyed = kKeyed.find(question.GetShortcut());
+      if (keyed == kKeyed.end()) continue;
+    }
     if (question.GetTypeQuestion() == nuv::kTypeClosed) {
       const std::int32_t code = question.GetModalite(std::stoi(keyed->second) - 1).GetCode();
       for (const auto& [element, c] : w.Controls())
@@ -551,6 +558,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
     std::int32_t id;
     bool completed;
     std::set<std::string> only;
+    std::map<std::string, std::string> changed;
   };
   std::vector<Keyed> keyed;
   std::vector<std::int32_t> agentsUsed;
@@ -650,6 +658,21 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
           EXPECT_EQ(form.GetPositionText(), "1 / " + n);
           u.Click(bar(CFastEntryEntryDlg::IDC_NEXT));
           EXPECT_EQ(form.GetPositionText(), "2 / " + n);
+          // The interview keyed through fast entry, changed there: leaving
+          // it asks, Yes writes it.
+          u.Click(bar(CFastEntryEntryDlg::IDC_LAST));
+          u.Click(bar(CFastEntryEntryDlg::IDC_PREVIOUS));
+          ASSERT_EQ(form.GetPositionText(), std::to_string(count - 1) + " / " + n);
+          ASSERT_EQ(form.GetInterviewList()[count - 2], keyed[1].id);
+          const int noteSlot = SlotOf(*form.GetEngine(), "NOTEENQUETE");
+          ASSERT_GE(noteSlot, 0);
+          CMasqueSaisie::ErrorPtr err;
+          ASSERT_TRUE(form.GetEngine()->StockerReponseNumerique(noteSlot, "9", true, err));
+          nuvtest::Prompter().AnswerMessage(IDYES, "modified. Do you want to save it?");
+          u.Click(bar(CFastEntryEntryDlg::IDC_FIRST));
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          EXPECT_EQ(form.GetPositionText(), "1 / " + n);
+          keyed[1].changed = {{"NOTEENQUETE", "9"}};
           const int sexSlot = SlotOf(*form.GetEngine(), "SEXE");
           ASSERT_GE(sexSlot, 0);
           nuvtest::Prompter().AnswerDialog(
@@ -700,6 +723,36 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
     user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     if (gone >= 0) EXPECT_EQ(page.GetCount(), count - 1);
+    // The interview stopped in the screens, changed through them: the
+    // other sex chosen on its first screen, then Escape and Yes.
+    const std::map<std::string, std::string> man = {{"SEXE", "1"}};
+    int shownAgain = 0;
+    std::vector<std::int32_t> sexShown;
+    page.m_screenWindows =
+        nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+          w.m_forcedRect = wxRect(0, 0, 1000, 700);
+          nuvtest::Prompter().AnswerDialog(
+              [&](platform::ui::CModalWindow&) {
+                ++shownAgain;
+                const int slot = SlotOf(*w.GetEngine(), "SEXE");
+                if (slot >= 0) sexShown = w.GetEngine()->GetReponse(slot).GetCodes();
+                AnswerScreen(w, man);
+                nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
+                wxUIActionSimulator keyboard;
+                keyboard.MouseMove(w.GetDialog()->ClientToScreen(wxPoint(2, 2)));
+                nuvtest::PumpRounds(5);
+                keyboard.Char(WXK_ESCAPE);
+                EXPECT_TRUE(nuvtest::PumpUntil([&] { return !w.IsOpen(); }, 3000));
+              },
+              duvodi::CScreenWnd::kTemplate);
+        });
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_SCREENS)));
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_LAST));
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(shownAgain, 1);
+    EXPECT_EQ(sexShown, std::vector<std::int32_t>{women}) << "the screen shows the stored answer";
+    keyed[2].changed = man;
   });
   std::filesystem::current_path(before);
   // Every message box the program showed, and the buttons message boxes get.
@@ -719,7 +772,8 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
   ASSERT_EQ(agentsUsed.size(), 2u);
   EXPECT_NE(agentsUsed[0], agentsUsed[1]) << "two interviewers keyed";
   for (const Keyed& k : keyed)
-    ExpectStoredAsFreshWalk(path, k.id, k.completed, k.only.empty() ? nullptr : &k.only);
+    ExpectStoredAsFreshWalk(path, k.id, k.completed, k.only.empty() ? nullptr : &k.only,
+                            &k.changed);
   if (gone >= 0) {
     std::int32_t sex = -1;
     EXPECT_FALSE(storedSex(gone, sex)) << "the deleted interview is gone";
