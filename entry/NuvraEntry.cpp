@@ -20,6 +20,7 @@ namespace {
 class CNuvraEntryApp : public wxApp {
  public:
   bool OnInit() override {
+    nuvraentry::UseUserLocale();
     platform::ui::SetAppTitle("NuvraEntry");
     platform::ui::UseWxPrompterByDefault();
     nuvraentry::RegisterEntryStrings();

@@ -50,7 +50,7 @@ std::string CRTFExport::Escape(std::string_view text) {
 bool CRTFExport::OpenDocument(int language) {
   const std::string folder = platform::files::FolderOf(m_path);
   m_tempPath = platform::files::CreateTempFile(".rtf-", ".tmp", folder.empty() ? "." : folder);
-  if (!m_tempPath.empty()) m_file = std::fopen(m_tempPath.c_str(), "wb");
+  if (!m_tempPath.empty()) m_file = std::fopen(m_tempPath.c_str(), "wbe");
   if (!m_file) {
     if (!m_tempPath.empty()) platform::files::RemoveFile(m_tempPath);
     AfxMessageBox("Ne peut pas créer le fichier '" + m_path + "'", MB_OK | MB_ICONEXCLAMATION);

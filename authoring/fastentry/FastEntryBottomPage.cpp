@@ -1,10 +1,11 @@
 #include "authoring/fastentry/FastEntryBottomPage.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+
 #include <algorithm>
 #include <charconv>
-
-#include <wx/button.h>
-#include <wx/stattext.h>
 
 #include "authoring/fastentry/FastEntryDlg.h"
 #include "authoring/fastentry/FastEntryMessages.h"
@@ -32,8 +33,31 @@ CFastEntryBottomPage::CFastEntryBottomPage(CFastEntryDlg* form)
   m_cancel = new wxButton(this, wxID_CANCEL, "Annuler");
   m_keysLabel = new wxStaticText(this, IDC_KEYSTROKES_LABEL, wxString::FromUTF8(LoadString(64406)));
   m_keys = new wxStaticText(this, IDC_KEYSTROKES, "0");
-  m_positionText = new wxStaticText(this, IDC_POSITION, wxString());
+  m_positionText =
+      new wxStaticText(this, IDC_POSITION, wxString(), wxDefaultPosition, wxSize(110, -1),
+                       wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
   m_positionText->Hide();
+  const bool entry = form->BrowsesStoredInterviews();
+  auto browseButton = [this](int id, const char* text) {
+    auto* b = new wxButton(this, ui::CDialog::WxIdOf(id), text, wxDefaultPosition, wxSize(36, -1));
+    b->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { RunBrowseCommand(id); });
+    b->Hide();
+    return b;
+  };
+  m_first = browseButton(IDC_FIRST, "|<");
+  m_previous = browseButton(entry ? IDC_ENTRY_PREVIOUS : IDC_PREVIOUS, "<");
+  m_next = browseButton(entry ? IDC_ENTRY_NEXT : IDC_NEXT, ">");
+  m_last = browseButton(IDC_LAST, ">|");
+  if (entry) {
+    m_delete = new wxButton(this, ui::CDialog::WxIdOf(IDC_DELETE), "Delete");
+    m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunBrowseCommand(IDC_DELETE); });
+    m_delete->Enable(form->CanDeleteInterviews());
+    m_delete->Hide();
+    m_completed = new wxCheckBox(this, ui::CDialog::WxIdOf(IDC_COMPLETED), "Completed");
+    m_completed->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { RunBrowseCommand(IDC_COMPLETED); });
+    m_completed->Enable(!form->IsReadOnly());
+    m_completed->Hide();
+  }
   m_closed = new CFastEntryClosedPage(this);
   m_chapter = new CFastEntryChapterPage(this);
   m_open = new CFastEntryOpenPage(this);
@@ -264,13 +288,59 @@ bool CFastEntryBottomPage::CanLeaveInterview() {
   return StoreAnswer(true);
 }
 
+std::string CFastEntryBottomPage::GetPositionText() const {
+  std::string text = std::to_string(m_form->GetPosition()) + " / " +
+                     std::to_string(m_form->GetInterviewList().size());
+  if (m_form->BrowsesStoredInterviews() && m_form->IsFiltered()) text += " Filtered";
+  return text;
+}
+
 void CFastEntryBottomPage::UpdateNavigation() {
-  m_positionText->SetLabel(std::to_string(m_form->GetPosition()) + " / " + std::to_string(m_form->GetInterviewList().size()));
+  m_positionText->SetLabel(wxString::FromUTF8(GetPositionText()));
   ShowKeyStrokes();
+  if (m_completed) m_completed->SetValue(m_form->IsInterviewCompleted());
 }
 
 void CFastEntryBottomPage::ShowBrowseControls() {
-  m_positionText->Show();
+  for (wxWindow* w : {static_cast<wxWindow*>(m_first), static_cast<wxWindow*>(m_previous),
+                      static_cast<wxWindow*>(m_positionText), static_cast<wxWindow*>(m_next),
+                      static_cast<wxWindow*>(m_last), static_cast<wxWindow*>(m_delete),
+                      static_cast<wxWindow*>(m_completed)})
+    if (w) w->Show();
+  LayoutControls();
+  UpdateNavigation();
+}
+
+void CFastEntryBottomPage::RunBrowseCommand(int id) {
+  const int count = static_cast<int>(m_form->GetInterviewList().size());
+  const int position = m_form->GetPosition();
+  if (id == IDC_DELETE) {
+    if (!m_delete || !m_form->ConfirmDeleteInterview() || !m_form->DeleteInterview()) return;
+    const int left = static_cast<int>(m_form->GetInterviewList().size());
+    if (m_form->GetPosition() > left) m_form->SetPosition(left);
+    m_form->LoadInterviewAtPosition(false);
+    UpdateNavigation();
+    return;
+  }
+  if (id == IDC_COMPLETED) {
+    if (!m_completed) return;
+    const bool wanted = m_completed->GetValue();
+    if (!m_form->SetInterviewCompleted(wanted)) m_completed->SetValue(!wanted);
+    return;
+  }
+  int target = position;
+  if (id == IDC_FIRST && position > 1)
+    target = 1;
+  else if ((id == IDC_PREVIOUS || id == IDC_ENTRY_PREVIOUS) && position >= 2)
+    target = position - 1;
+  else if ((id == IDC_NEXT || id == IDC_ENTRY_NEXT) && position < count)
+    target = position + 1;
+  else if (id == IDC_LAST && position < count)
+    target = count;
+  // Nothing moves: nothing is asked.
+  if (target == position || !m_form->CanLeaveBrowsedInterview()) return;
+  m_form->SetPosition(target);
+  m_form->LoadInterviewAtPosition(false);
   UpdateNavigation();
 }
 
@@ -290,7 +360,17 @@ void CFastEntryBottomPage::LayoutControls() {
   place(m_cancel, s.x - 10, 0, s.y - 10);
   place(m_keysLabel, -1, 10, s.y - 10);
   place(m_keys, -1, 180, s.y - 10);
-  place(m_positionText, -1, 200, s.y - 38);
+  // The browse row above the key strokes: |< < n / count > >| Delete, then Completed.
+  int x = 10;
+  for (wxWindow* w : {static_cast<wxWindow*>(m_first), static_cast<wxWindow*>(m_previous),
+                      static_cast<wxWindow*>(m_positionText), static_cast<wxWindow*>(m_next),
+                      static_cast<wxWindow*>(m_last), static_cast<wxWindow*>(m_delete),
+                      static_cast<wxWindow*>(m_completed)}) {
+    if (!w) continue;
+    if (w == m_delete || w == m_completed) x += 12;
+    place(w, -1, x, s.y - 38);
+    x += w->GetSize().x + 2;
+  }
   if (m_current >= 0) RefreshPage();
   if (CFastEntryPage* page = GetShownPage()) page->SetSize(10, 10, std::max(1, s.x - 20), std::max(1, s.y - 75));
 }

@@ -14,6 +14,8 @@ class CMasqueSaisie;
 class wxButton;
 class wxStaticText;
 
+class wxCheckBox;
+
 namespace duvodi {
 
 class CFastEntryDlg;
@@ -27,6 +29,18 @@ class CFastEntryOpenPage;
 class CFastEntryBottomPage : public wxPanel {
  public:
   enum : int { IDD = 263, IDC_KEYSTROKES_LABEL = 1193, IDC_KEYSTROKES = 1192, IDC_POSITION = 1005 };
+  // The browse controls, shown in browse mode; previous and next are
+  // numbered 1011 and 1012 in NuvraEntry.
+  enum : int {
+    IDC_FIRST = 1006,
+    IDC_PREVIOUS = 1030,
+    IDC_ENTRY_PREVIOUS = 1011,
+    IDC_NEXT = 1002,
+    IDC_ENTRY_NEXT = 1012,
+    IDC_LAST = 1013,
+    IDC_DELETE = 1010,
+    IDC_COMPLETED = 1036
+  };
   explicit CFastEntryBottomPage(CFastEntryDlg* form);
 
   void ResetPages();
@@ -43,6 +57,10 @@ class CFastEntryBottomPage : public wxPanel {
   void OnCancel();
   // Double-click: the next stored interview of the questionnaire file.
   void LoadNextStoredInterview();
+  // A browse control's command (its template id), as its click runs it.
+  void RunBrowseCommand(int id);
+  // "n / count", with " Filtered" in NuvraEntry when the list is filtered.
+  std::string GetPositionText() const;
 
   CFastEntryDlg* GetForm() const { return m_form; }
   CMasqueSaisie* GetEngine() const;
@@ -76,6 +94,12 @@ class CFastEntryBottomPage : public wxPanel {
   wxStaticText* m_keysLabel;
   wxStaticText* m_keys;
   wxStaticText* m_positionText;
+  wxButton* m_first;
+  wxButton* m_previous;
+  wxButton* m_next;
+  wxButton* m_last;
+  wxButton* m_delete = nullptr;       // NuvraEntry
+  wxCheckBox* m_completed = nullptr;  // NuvraEntry
 };
 
 }  // namespace duvodi

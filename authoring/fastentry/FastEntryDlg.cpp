@@ -48,6 +48,8 @@ ui::CDialogTemplate FormTemplate() {
 CFastEntryDlg::CFastEntryDlg(CQuestionnaire* questionnaire, wxWindow* parent)
     : CDialog(FormTemplate(), parent), m_questionnaire(questionnaire) {}
 
+bool CFastEntryDlg::CanLeaveBrowsedInterview() { return m_bottom && m_bottom->CanLeaveInterview(); }
+
 CFastEntryDlg::~CFastEntryDlg() = default;
 
 wxWindow* CFastEntryDlg::CreateCustomControl(const ui::CDialogControl& control, wxWindow* parent) {

@@ -40,6 +40,14 @@ class CFastEntryDlg : public platform::ui::CDialog {
   virtual bool SetInterviewCompleted(bool) { return true; }
   virtual bool IsReadOnly() { return false; }
   virtual bool CanDeleteInterviews() { return true; }
+  // NuvraEntry's form of stored interviews: its bottom page numbers the
+  // browse buttons its own way, deletes, and shows "Completed" and "Filtered".
+  virtual bool BrowsesStoredInterviews() const { return false; }
+  // Whether the browse buttons may leave the interview shown.
+  virtual bool CanLeaveBrowsedInterview();
+  // Asked before the delete button deletes the interview.
+  virtual bool ConfirmDeleteInterview() { return true; }
+  void SetPosition(int position) { m_position = position; }
 
   void MoveNext(int depth);
   void MoveBack(int depth);

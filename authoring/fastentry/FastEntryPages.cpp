@@ -59,10 +59,6 @@ wxDateTime FromOle(double ole) {
                     static_cast<wxDateTime::wxDateTime_t>(secs % 60));
 }
 
-double DateToOle(const wxDateTime& t) {
-  return static_cast<double>(nuvdate::DaysFromCivil(t.GetYear(), t.GetMonth() + 1, t.GetDay()));
-}
-
 }  // namespace
 
 // ---- caption ----
@@ -198,30 +194,20 @@ std::int16_t CFastEntryDatePage::DateKind() const {
   return q ? q->m_dateKind : 0;
 }
 
-std::string CFastEntryDatePage::FormatDatePart(double ole) { return U(FromOle(ole).Format(LocaleDateFormat())); }
+std::string CFastEntryDatePage::FormatDatePart(double ole) {
+  // Four-digit years, so a date outside the two-digit window reads back the same.
+  wxString format = LocaleDateFormat();
+  format.Replace("%y", "%Y");
+  return U(FromOle(ole).Format(format));
+}
 std::string CFastEntryDatePage::FormatTimePart(double ole) { return U(FromOle(ole).Format("%H:%M")); }
 
 bool CFastEntryDatePage::ParseDatePart(const std::string& text, double& ole) {
-  wxDateTime t;
-  wxString::const_iterator end;
-  const wxString s = W(text).Strip(wxString::both);
-  if (!t.ParseFormat(s, LocaleDateFormat(), wxDateTime(1, wxDateTime::Jan, 2000), &end) || end != s.end()) return false;
-  t.ResetTime();
-  ole = DateToOle(t);
-  return true;
+  return ParseTypedDate(text, U(LocaleDateFormat()), ole);
 }
 
 bool CFastEntryDatePage::ParseTimePart(const std::string& text, double& ole) {
-  const wxString s = W(text).Strip(wxString::both);
-  for (const char* format : {"%H:%M:%S", "%H:%M"}) {
-    wxDateTime t;
-    wxString::const_iterator end;
-    if (t.ParseFormat(s, format, wxDateTime(30, wxDateTime::Dec, 1899), &end) && end == s.end()) {
-      ole = (t.GetHour() * 3600 + t.GetMinute() * 60 + t.GetSecond()) / 86400.0;
-      return true;
-    }
-  }
-  return false;
+  return ParseTypedTime(text, ole);
 }
 
 void CFastEntryDatePage::Fill(CMasqueSaisie* engine, int slot) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -46,6 +48,95 @@ std::string Trim(const std::string& s) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Digit groups split at any of `separators`; false on any other character
+// or an empty group.
+bool SplitNumbers(const std::string& text, const char* separators,
+                  std::vector<std::string>& parts) {
+  parts.assign(1, {});
+  for (const char c : text) {
+    if (std::strchr(separators, c))
+      parts.emplace_back();
+    else if (c >= '0' && c <= '9')
+      parts.back() += c;
+    else
+      return false;
+  }
+  return std::none_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); });
+}
+
+int Number(const std::string& digits) {
+  int v = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  return v;
+}
+
+// 'd', 'm', 'y' in the order the locale's date format writes them.
+std::string DateOrder(const std::string& format) {
+  std::string order;
+  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    char c = format[++i];
+    if (c == 'E' || c == 'O') {
+      if (i + 1 >= format.size()) break;
+      c = format[++i];
+    }
+    const char part = c == 'd' || c == 'e'               ? 'd'
+                      : c == 'm' || c == 'b' || c == 'B' ? 'm'
+                      : c == 'y' || c == 'Y'             ? 'y'
+                                                         : 0;
+    if (part && order.find(part) == std::string::npos) order += part;
+  }
+  return order.size() == 3 ? order : "dmy";
+}
+
+}  // namespace
+
+bool ParseTypedDate(const std::string& text, const std::string& localeFormat, double& oleDate) {
+  std::vector<std::string> parts;
+  if (!SplitNumbers(Trimmed(text), "/-.", parts) || parts.size() != 3) return false;
+  const std::string order = parts[0].size() == 4 ? "ymd" : DateOrder(localeFormat);
+  int y = 0, m = 0, d = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string& p = parts[i];
+    if (order[i] == 'y') {
+      if (p.size() != 2 && p.size() != 4) return false;
+      y = Number(p);
+      if (p.size() == 2) y += y < 30 ? 2000 : 1900;
+    } else {
+      if (p.size() > 2) return false;
+      (order[i] == 'm' ? m : d) = Number(p);
+    }
+  }
+  if (y < 100 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+  const long days = nuvdate::DaysFromCivil(y, m, d);
+  int cy = 0, cm = 0, cd = 0;
+  nuvdate::CivilFromDays(days, cy, cm, cd);
+  if (cy != y || cm != m || cd != d) return false;  // 31 April, 29 February of a common year
+  oleDate = static_cast<double>(days);
+  return true;
+}
+
+bool ParseTypedTime(const std::string& text, double& dayFraction) {
+  std::vector<std::string> parts;
+  if (!SplitNumbers(Trimmed(text), ":", parts) || parts.size() < 2 || parts.size() > 3)
+    return false;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    if (parts[i].size() > 2 || (i > 0 && parts[i].size() != 2)) return false;
+  const int h = Number(parts[0]), mi = Number(parts[1]),
+            s = parts.size() == 3 ? Number(parts[2]) : 0;
+  if (h > 23 || mi > 59 || s > 59) return false;
+  dayFraction = (h * 3600 + mi * 60 + s) / 86400.0;
+  return true;
+}
 
 std::string ZeroPadded(long value, int width) {
   std::string digits = std::to_string(value < 0 ? -value : value);
@@ -144,23 +235,43 @@ void ConvertStoredAnswer(const SEntryCodes& codes, const std::vector<std::int32_
   }
 }
 
+namespace {
+
+std::string LoopItemCaption(const CQuestion& loop, std::int32_t code, std::uint32_t language) {
+  std::vector<CModalite*> items;
+  loop.DonnerModalites(items, true);
+  std::string caption;
+  for (const CModalite* m : items)
+    if (m->GetCode() == code) caption = m->GetShortCaption(language);
+  CObjet::DeleteArray(items);
+  return caption;
+}
+
+}  // namespace
+
 std::string AnswerText(const CMasqueSaisie& engine, int i, const std::string& otherCaption,
                        const std::string& noAnswerCaption) {
   if (i < 0 || i >= engine.GetNbreReponse() || !engine.GetQuestionnaire()) return {};
   const CReponse& r = engine.GetReponse(i);
-  if (r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= engine.GetQuestionnaire()->GetNbreQuestion()) return {};
-  if (r.GetState() == CReponse::kNotReached || r.GetState() == CReponse::kSkipped) return {};
+  if (r.GetQuestionIndex() < 0 ||
+      r.GetQuestionIndex() >= engine.GetQuestionnaire()->GetNbreQuestion())
+    return {};
   const CQuestion& q = engine.GetQuestionnaire()->GetQuestion(r.GetQuestionIndex());
   const std::uint32_t language = engine.GetQuestionnaire()->GetCurrentLanguage();
+  // An iteration's row names its item whatever the walk has reached: an
+  // iteration of a counter loop reads as its number, any other as its item,
+  // which may come from the question the loop is linked to.
+  if (q.EstBoucle() && r.IsIteration()) {
+    if (q.GetTypeQuestion() == nuv::kLoopCounter) return std::to_string(r.m_iterationCode);
+    return LoopItemCaption(q, r.m_iterationCode, language);
+  }
+  if (r.GetState() == CReponse::kNotReached || r.GetState() == CReponse::kSkipped) return {};
   if (q.EstBoucle()) {
     const std::int16_t type = q.GetTypeQuestion();
-    // An iteration of a counter loop reads as its number.
-    if (type == nuv::kLoopCounter) return r.IsIteration() ? std::to_string(r.m_iterationCode) : r.GetReponse();
+    if (type == nuv::kLoopCounter) return r.GetReponse();
     if (type >= 1 && type <= 3) {
-      const CModalite* m = nullptr;
-      const std::int32_t code = r.IsIteration() ? r.m_iterationCode : r.GetReponseAModalite();
-      if (code == -2 || !q.FindModaliteById(code, m) || !m) return {};
-      return m->GetShortCaption(language);
+      const std::int32_t code = r.GetReponseAModalite();
+      return code == -2 ? std::string() : LoopItemCaption(q, code, language);
     }
     return {};
   }

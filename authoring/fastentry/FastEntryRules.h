@@ -68,6 +68,17 @@ int FirstUnansweredTarget(const CMasqueSaisie& engine);
 // The go-to dialog's rule: whether `position` may be jumped to.
 bool GotoAccepts(const CMasqueSaisie& engine, int position, bool freeJump);
 
+// A date typed on the date page, read in the order of `localeFormat` (the
+// locale's D_FMT, such as "%d/%m/%Y"): three numbers separated by '/', '-'
+// or '.', the year in two or four digits (two digits: 00 to 29 are 2000 to
+// 2029, 30 to 99 are 1930 to 1999), or an ISO date (year first, four
+// digits) in any locale. False for anything else or a day that does not
+// exist; `oleDate` is then left alone.
+bool ParseTypedDate(const std::string& text, const std::string& localeFormat, double& oleDate);
+// A time typed on the date page: H:MM or H:MM:SS, hours 0 to 23, as a
+// fraction of a day.
+bool ParseTypedTime(const std::string& text, double& dayFraction);
+
 // "%0*d": `value` written with at least `width` digits.
 std::string ZeroPadded(long value, int width);
 

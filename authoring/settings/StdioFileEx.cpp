@@ -43,7 +43,7 @@ void CStdioFileEx::SetError(const std::string& what, int err) {
 }
 
 std::int16_t CStdioFileEx::DetectEncoding(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(path.c_str(), "rbe");
   if (!f) return kPlain;
   unsigned char b[3] = {0, 0, 0};
   size_t n = std::fread(b, 1, sizeof b, f);

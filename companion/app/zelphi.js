@@ -256,10 +256,10 @@ function main(argv) {
     process.stderr.write('zelphi: --port N is required\n');
     process.exit(2);
   }
-  // The web port answers on every IPv4 interface, so a phone or tablet can open the test run
-  // (command 33122 lists those addresses); --host narrows it, as the tests do.
+  // The web port answers on the loopback address only; the bridge passes --host 0.0.0.0 when
+  // the designer opens the run to the phones and tablets of the network (command 33122).
   const h = argv.indexOf('--host');
-  const host = h >= 0 && argv[h + 1] ? argv[h + 1] : '0.0.0.0';
+  const host = h >= 0 && argv[h + 1] ? argv[h + 1] : '127.0.0.1';
   const engine = new Engine({ bridgePort: port, host, token: process.env.NUVRA_ENGINE_TOKEN || '' });
   engine.onStop = () => process.exit(0);
   engine.start();

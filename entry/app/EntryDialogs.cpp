@@ -1,13 +1,18 @@
 #include "entry/app/EntryDialogs.h"
 
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/spinbutt.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/store/FieldSurveys.h"
 #include "platform/ui/MessageBox.h"
 
 namespace nuvraentry {
@@ -82,19 +87,26 @@ void CEnterIntegerDlg::DoDataExchange(CDataExchange& dx) {
 // ---- CSelectFieldTaskDlg ---------------------------------------------------------
 
 CSelectFieldTaskDlg::CSelectFieldTaskDlg(wxWindow* parent)
-    : CDialog({IDD, "nuvraField tasks", 300, 150, false, false,
+    : CDialog({IDD,
+               "nuvraField tasks",
+               300,
+               174,
+               false,
+               false,
                {{IDC_STATIC, CtrlKind::Static, "Connection to the field database:", 7, 7, 286, 10},
                 {IDC_FIELDDB, CtrlKind::Edit, "", 7, 18, 286, 13},
-                {IDC_STATIC, CtrlKind::Static, "Questionnaire file:", 7, 36, 200, 10},
-                {IDC_QES, CtrlKind::Edit, "", 7, 47, 256, 13},
-                {IDC_BROWSE, CtrlKind::Button, "...", 268, 47, 25, 13},
-                {IDC_STATIC, CtrlKind::Static, "Connection to surveys database:", 7, 65, 200, 10},
-                {IDC_SURVEYDB, CtrlKind::Edit, "", 7, 76, 286, 13},
-                {IDC_STATIC, CtrlKind::Static, "Survey id:", 7, 96, 50, 10},
-                {IDC_SURVEYID, CtrlKind::Edit, "", 60, 94, 50, 13, kCtrlNumber},
-                {IDC_STORAGE, CtrlKind::DropList, "", 120, 94, 173, 60},
-                {IDOK, CtrlKind::Button, "OK", 186, 129, 50, 14, kCtrlDefault},
-                {IDCANCEL, CtrlKind::Button, "Cancel", 243, 129, 50, 14}}},
+                {IDC_STATIC, CtrlKind::Static, "Surveys:", 7, 38, 40, 10},
+                {IDC_SURVEYS, CtrlKind::DropList, "", 50, 36, 243, 80},
+                {IDC_STATIC, CtrlKind::Static, "Questionnaire file:", 7, 60, 200, 10},
+                {IDC_QES, CtrlKind::Edit, "", 7, 71, 256, 13},
+                {IDC_BROWSE, CtrlKind::Button, "...", 268, 71, 25, 13},
+                {IDC_STATIC, CtrlKind::Static, "Connection to surveys database:", 7, 89, 200, 10},
+                {IDC_SURVEYDB, CtrlKind::Edit, "", 7, 100, 286, 13},
+                {IDC_STATIC, CtrlKind::Static, "Survey id:", 7, 120, 50, 10},
+                {IDC_SURVEYID, CtrlKind::Edit, "", 60, 118, 50, 13, kCtrlNumber},
+                {IDC_STORAGE, CtrlKind::DropList, "", 120, 118, 173, 60},
+                {IDOK, CtrlKind::Button, "OK", 186, 153, 50, 14, kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Cancel", 243, 153, 50, 14}}},
               parent) {
   CIniFile ini;
   m_surveyConnection = ini.GetSurveyDB();
@@ -108,6 +120,51 @@ CSelectFieldTaskDlg::CSelectFieldTaskDlg(wxWindow* parent)
     std::vector<std::string> paths;
     if (Prompter().FileDialog(request, paths) && !paths.empty()) SetDlgItemText(IDC_QES, paths.front());
   });
+  MapCommand(IDC_SURVEYS, [this] { OnSurveyChosen(); });
+}
+
+bool CSelectFieldTaskDlg::LoadFieldSurveys() {
+  std::string error;
+  // Tried once per text: leaving the edit again does not repeat the error.
+  m_loadedFrom = m_fieldConnection;
+  if (!::LoadFieldSurveys(m_fieldConnection, m_surveys, error)) {
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+void CSelectFieldTaskDlg::FillSurveyList() {
+  auto* box = Item<wxChoice>(IDC_SURVEYS);
+  if (!box) return;
+  box->Clear();
+  // Sorted by title, each entry knowing its survey.
+  std::vector<std::size_t> order(m_surveys.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    return m_surveys[a].SurveyTitle < m_surveys[b].SurveyTitle;
+  });
+  for (std::size_t i : order)
+    box->Append(wxString::FromUTF8(m_surveys[i].SurveyTitle),
+                reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
+}
+
+void CSelectFieldTaskDlg::OnSurveyChosen() {
+  auto* box = Item<wxChoice>(IDC_SURVEYS);
+  if (!box || box->GetSelection() == wxNOT_FOUND || !UpdateData(true)) return;
+  const auto index = reinterpret_cast<std::uintptr_t>(
+      box->GetClientData(static_cast<unsigned>(box->GetSelection())));
+  if (index >= m_surveys.size()) return;
+  const CFieldSurvey& survey = m_surveys[index];
+  m_qesPath = survey.SurveyPath;
+  m_surveyId = survey.SurveyID;
+  m_storage = survey.storage;
+  UpdateData(false);
+}
+
+void CSelectFieldTaskDlg::OnFieldConnectionLeft() {
+  if (!UpdateData(true) || m_fieldConnection == m_loadedFrom) return;
+  if (LoadFieldSurveys()) FillSurveyList();
 }
 
 bool CSelectFieldTaskDlg::OnInitDialog() {
@@ -116,7 +173,15 @@ bool CSelectFieldTaskDlg::OnInitDialog() {
     box->Append("Interviews are read from SQL Server (legacy format)");
     box->Append("Interviews are read from SQL Server (new format)");
   }
-  return CDialog::OnInitDialog();
+  const bool shown = CDialog::OnInitDialog();
+  if (!m_fieldConnection.empty() && LoadFieldSurveys()) FillSurveyList();
+  if (wxWindow* edit = GetDlgItem(IDC_FIELDDB))
+    edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+      e.Skip();
+      // After the focus has moved, so a message box does not fight it.
+      GetSafeHwnd()->CallAfter([this] { OnFieldConnectionLeft(); });
+    });
+  return shown;
 }
 
 void CSelectFieldTaskDlg::DoDataExchange(CDataExchange& dx) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/store/FieldSurveys.h"
 #include "platform/ui/Dialog.h"
 
 class CQuestion;
@@ -50,19 +51,37 @@ class CEnterIntegerDlg : public CDialog {
 class CSelectFieldTaskDlg : public CDialog {
  public:
   enum : int {
-    IDD = 238, IDC_FIELDDB = 1001, IDC_QES = 1003, IDC_BROWSE = 1004, IDC_SURVEYDB = 1005,
-    IDC_SURVEYID = 1006, IDC_STORAGE = 1007
+    IDD = 238,
+    IDC_FIELDDB = 1001,
+    IDC_QES = 1003,
+    IDC_BROWSE = 1004,
+    IDC_SURVEYDB = 1005,
+    IDC_SURVEYID = 1006,
+    IDC_STORAGE = 1007,
+    IDC_SURVEYS = 1290
   };
   enum Storage : int { kFromQes = 0, kLegacy = 1, kSingle = 2 };
   explicit CSelectFieldTaskDlg(wxWindow* parent = nullptr);
   int m_storage = kFromQes;
   std::string m_qesPath, m_surveyConnection, m_fieldConnection;
   int m_surveyId = 0;
+  const std::vector<CFieldSurvey>& GetSurveys() const { return m_surveys; }
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
-  void OnOK() override;};
+  void OnOK() override;
+
+ private:
+  // The field database's surveys into m_surveys; a database that cannot be
+  // read is reported and leaves the list as it was.
+  bool LoadFieldSurveys();
+  void FillSurveyList();
+  void OnSurveyChosen();
+  void OnFieldConnectionLeft();
+  std::vector<CFieldSurvey> m_surveys;
+  std::string m_loadedFrom;
+};
 
 // The filter on a closed question's answers (template 175).
 class CFastEntryFilterClosedDlg : public CDialog {

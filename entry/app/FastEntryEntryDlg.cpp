@@ -65,35 +65,7 @@ bool CFastEntryEntryDlg::OnInitDialog() {
   const bool result = CFastEntryDlg::OnInitDialog();
   wxWindow* window = GetSafeHwnd();
   SetWindowText("Fast Entry");
-  m_bar = new wxPanel(m_bottom, wxID_ANY);
-  auto button = [this](int id, const char* text) {
-    auto* b = new wxButton(m_bar, ui::CDialog::WxIdOf(id), text, wxDefaultPosition, wxSize(36, -1));
-    b->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { RunBarCommand(id); });
-    return b;
-  };
-  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-  sizer->Add(button(IDC_FIRST, "|<"));
-  sizer->Add(button(IDC_PREVIOUS, "<"));
-  m_barText = new wxStaticText(m_bar, wxID_ANY, "", wxDefaultPosition, wxSize(120, -1), wxALIGN_CENTRE_HORIZONTAL);
-  sizer->Add(m_barText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
-  sizer->Add(button(IDC_NEXT, ">"));
-  sizer->Add(button(IDC_LAST, ">|"));
-  auto* del = new wxButton(m_bar, ui::CDialog::WxIdOf(IDC_DELETE), "Delete");
-  del->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunBarCommand(IDC_DELETE); });
-  del->Enable(CanDeleteInterviews());
-  sizer->Add(del, 0, wxLEFT, 12);
-  m_completedBox = new wxCheckBox(m_bar, ui::CDialog::WxIdOf(IDC_COMPLETED), "Completed");
-  m_completedBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { RunBarCommand(IDC_COMPLETED); });
-  m_completedBox->Enable(!IsReadOnly());
-  sizer->Add(m_completedBox, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
-  m_bar->SetSizerAndFit(sizer);
-  if (wxWindow* shared = m_bottom->FindWindow(duvodi::CFastEntryBottomPage::IDC_POSITION)) shared->Hide();
   if (wxWindow* cancel = m_bottom->FindWindow(wxID_CANCEL)) cancel->SetLabel("Cancel");
-  m_bottom->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-    LayoutBar();
-    e.Skip();
-  });
-  LayoutBar();
   UpdateBar();
   // The shortcut menu of this program, on the list; its commands on the form.
   m_list->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
@@ -117,23 +89,16 @@ void CFastEntryEntryDlg::OnOK() {
 
 void CFastEntryEntryDlg::OnCancel() { OnOK(); }
 
-void CFastEntryEntryDlg::LayoutBar() {
-  if (!m_bar) return;
-  const wxSize s = m_bottom->GetClientSize();
-  const wxSize b = m_bar->GetBestSize();
-  m_bar->SetSize(10, std::max(0, s.y - 38 - b.y), b.x, b.y);
-  m_bar->Raise();
-}
-
 std::string CFastEntryEntryDlg::GetPositionText() const {
-  return std::to_string(m_position) + " / " + std::to_string(m_currentList.size()) + (m_filtered ? " Filtered" : "");
+  return m_bottom ? m_bottom->GetPositionText() : std::string();
 }
 
 void CFastEntryEntryDlg::UpdateBar() {
   if (m_bottom) m_bottom->UpdateNavigation();
-  if (!m_bar) return;
-  m_barText->SetLabel(GetPositionText());
-  m_completedBox->SetValue(IsInterviewCompleted());
+}
+
+bool CFastEntryEntryDlg::ConfirmDeleteInterview() {
+  return AfxMessageBox(IDS_DELETE_INTERVIEW, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 std::unique_ptr<CDBStructureVirtual> CFastEntryEntryDlg::OpenStore(bool readOnly) {
@@ -284,26 +249,7 @@ bool CFastEntryEntryDlg::CanLeaveInterview() {
 }
 
 void CFastEntryEntryDlg::RunBarCommand(int id) {
-  const int count = static_cast<int>(m_currentList.size());
-  if (id == IDC_DELETE) {
-    if (AfxMessageBox(IDS_DELETE_INTERVIEW, MB_YESNO | MB_ICONQUESTION) != IDYES || !DeleteInterview()) return;
-    if (m_position > static_cast<int>(m_currentList.size())) m_position = static_cast<int>(m_currentList.size());
-    LoadInterviewAtPosition(false);
-    return;
-  }
-  if (id == IDC_COMPLETED) {
-    const bool wanted = m_completedBox->GetValue();
-    if (!SetInterviewCompleted(wanted)) m_completedBox->SetValue(!wanted);
-    return;
-  }
-  int target = m_position;
-  if (id == IDC_FIRST && m_position > 1) target = 1;
-  else if (id == IDC_PREVIOUS && m_position >= 2) target = m_position - 1;
-  else if (id == IDC_NEXT && m_position < count) target = m_position + 1;
-  else if (id == IDC_LAST && m_position < count) target = count;
-  if (target == m_position || !CanLeaveInterview()) return;
-  m_position = target;
-  LoadInterviewAtPosition(false);
+  if (m_bottom) m_bottom->RunBrowseCommand(id);
 }
 
 void CFastEntryEntryDlg::GoToNumber() {

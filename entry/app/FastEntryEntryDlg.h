@@ -33,7 +33,7 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
     ID_FILTER_RESPONSES = 32771, ID_SHOW_ALL = 32772, ID_COMPLETED_ONLY = 33136, ID_INCOMPLETE_ONLY = 33137,
     ID_REMOVE_LAST = 33138, ID_SELECT_VISIBLE = 32773, ID_ALL_QUESTIONS = 32774
   };
-  // The browse bar of the bottom page.
+  // The browse controls of the bottom page, as NuvraEntry numbers them.
   enum : int { IDC_FIRST = 1006, IDC_PREVIOUS = 1011, IDC_NEXT = 1012, IDC_LAST = 1013, IDC_DELETE = 1010, IDC_COMPLETED = 1036 };
 
   CFastEntryEntryDlg(CQuestionnaire* questionnaire, wxWindow* parent);
@@ -57,6 +57,9 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   bool DeleteInterview() override;
   bool IsInterviewCompleted() override;
   bool SetInterviewCompleted(bool completed) override;
+  bool BrowsesStoredInterviews() const override { return true; }
+  bool CanLeaveBrowsedInterview() override { return CanLeaveInterview(); }
+  bool ConfirmDeleteInterview() override;
 
   // Asks to save a changed interview (Yes saves it); false keeps it.
   bool CanLeaveInterview();
@@ -66,7 +69,7 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   // The list's shortcut commands, as the menu runs them; `row` the row
   // right-clicked (-1 none).
   void RunListCommand(int id, long row);
-  // The browse bar's buttons, as a click runs them.
+  // The bottom page's browse controls, as a click runs them.
   void RunBarCommand(int id);
   std::string GetPositionText() const;
   bool IsFilterRunning() const { return m_filterRunning; }
@@ -85,7 +88,6 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   void RemoveLastFilter();
   void ShowAllInterviews();
   void UpdateBar();
-  void LayoutBar();
   void ShowMenu(long row, const wxPoint& at);
   void GoToNumber();
 
@@ -96,9 +98,6 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   wxWindow* m_page;
   std::vector<std::vector<std::int32_t>> m_filterStack;
   bool m_filterRunning = false;
-  wxPanel* m_bar = nullptr;
-  wxStaticText* m_barText = nullptr;
-  wxCheckBox* m_completedBox = nullptr;
 };
 
 }  // namespace nuvraentry

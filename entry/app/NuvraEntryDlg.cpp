@@ -1,8 +1,5 @@
 #include "entry/app/NuvraEntryDlg.h"
 
-#include <ctime>
-#include <filesystem>
-
 #include <wx/bookctrl.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -10,13 +7,17 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <ctime>
+#include <filesystem>
+
+#include "authoring/fastentry/FastEntryMessages.h"
 #include "entry/app/EntryDialogs.h"
 #include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
-#include "authoring/fastentry/FastEntryMessages.h"
 #include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
 #include "nuvcmn/DayNumbers.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -32,6 +33,19 @@ namespace ui = platform::ui;
 using namespace platform::ui;
 
 namespace {
+
+// The message `id` with its "%s" replaced by `name`.
+std::string NamedIn(unsigned id, const std::string& name) {
+  std::string text = platform::strings::LoadString(id);
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+  return text;
+}
+
+bool HasQuestion(const CQuestionnaire& q) {
+  for (int i = 0; i < q.GetNbreQuestion(); ++i)
+    if (q.GetQuestion(i).EstQuestion() || q.GetQuestion(i).EstBoucle()) return true;
+  return false;
+}
 
 bool SameName(const std::string& a, const std::string& b) {
   return CStaticTools::ToLower(a) == CStaticTools::ToLower(b);
@@ -298,6 +312,10 @@ void CInterviewPage::OnNew() {
     AfxMessageBox(IDS_ADMIN_NO_INTERVIEW, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  if (!HasQuestion(*session.Survey().questionnaire)) {
+    AfxMessageBox(IDS_NO_QUESTION, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   if (m_entryMode != 1) {
     RunFastEntry(m_count + 1);
     return;
@@ -399,17 +417,28 @@ bool CNuvraEntryDlg::OnInitDialog() {
   m_tabs->AddPage(m_interviews->GetSafeHwnd(), "Interviews");
   if (CIniFile().GetSendEmail()) m_tabs->AddPage(new wxPanel(m_tabs), "e-Mail");
   m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& e) {
-    if (!CanLeaveTab(e.GetOldSelection())) e.Veto();
+    if (e.GetSelection() != 2 && !CanLeaveTab(e.GetOldSelection())) e.Veto();
+  });
+  // The e-Mail tab has no page of its own: the page shown before it stays.
+  m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
+    const int before = e.GetOldSelection();
+    if (e.GetSelection() == 2 && before >= 0 && before < 2)
+      m_tabs->CallAfter([this, before] { m_tabs->ChangeSelection(static_cast<size_t>(before)); });
   });
   GetSafeHwnd()->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_F1) ShowHelp();
     else e.Skip();
   });
   if (m_path.empty()) m_path = CIniFile().GetLastSurvey();
-  const std::string wanted = m_path;
+  const std::string wanted = AbsolutePath(m_path);
   m_path.clear();
-  // A last survey that cannot be read opens an empty program, silently.
-  if (!wanted.empty()) OpenSurvey(wanted, false);
+  // A survey that is gone is named; one that cannot be read opens an empty
+  // program, silently.
+  std::error_code ec;
+  if (!wanted.empty() && !std::filesystem::exists(wanted, ec))
+    AfxMessageBox(NamedIn(IDS_LAST_SURVEY_GONE, wanted), MB_OK | MB_ICONEXCLAMATION);
+  else if (!wanted.empty())
+    OpenSurvey(wanted, false);
   m_session.LoadSeed();
   ShowPath();
   return true;
@@ -419,7 +448,8 @@ void CNuvraEntryDlg::DoDataExchange(CDataExchange& dx) { DDX_Text(dx, IDC_PATH, 
 
 void CNuvraEntryDlg::ShowPath() { SetDlgItemText(IDC_PATH, m_path); }
 
-bool CNuvraEntryDlg::OpenSurvey(const std::string& path, bool showReadError) {
+bool CNuvraEntryDlg::OpenSurvey(const std::string& chosen, bool showReadError) {
+  const std::string path = AbsolutePath(chosen);
   if (!m_session.OpenSurvey(path, showReadError)) return false;
   m_path = path;
   ShowPath();

@@ -24,9 +24,15 @@ enum : unsigned {
   IDS_FIELD_AGENTS = 61018,
   IDS_NO_RESPONSE_TABLES = 61019,
   IDS_NO_ANSWER_FIELDS = 61020,
+  IDS_LAST_SURVEY_GONE = 61021,
+  IDS_NO_QUESTION = 61022,
 };
 
 // Registers the English table and makes it the one LoadString reads.
 void RegisterEntryStrings();
+
+// The user's locale for dates and times; numbers stay in the C form the
+// files write and read, and messages (the toolkit's too) stay English.
+void UseUserLocale();
 
 }  // namespace nuvraentry

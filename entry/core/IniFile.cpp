@@ -1,5 +1,7 @@
 #include "entry/core/IniFile.h"
 
+#include <filesystem>
+
 #include "entry/core/Credentials.h"
 #include "platform/profile/AppProfile.h"
 
@@ -20,6 +22,13 @@ void SetText(const char* section, const char* key, const std::string& value) {
 
 }  // namespace
 
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
+}
+
 bool CIniFile::GetYesNo(const std::string& section, const std::string& key, bool defaultValue) {
   const int v = profile::GetProfileInt(section, key, defaultValue ? 1 : 0);
   if (v == 0) return false;
@@ -28,7 +37,10 @@ bool CIniFile::GetYesNo(const std::string& section, const std::string& key, bool
 }
 
 std::string CIniFile::GetLastSurvey() const { return Text(kSettings, "LastSurvey"); }
-void CIniFile::SetLastSurvey(const std::string& path) { SetText(kSettings, "LastSurvey", path); }
+void CIniFile::SetLastSurvey(const std::string& path) {
+  // Absolute, so a start from another folder finds it again.
+  SetText(kSettings, "LastSurvey", AbsolutePath(path));
+}
 int CIniFile::GetSeed() const { return profile::GetProfileInt(kSettings, "Seed", 1); }
 void CIniFile::SetSeed(int seed) { profile::WriteProfileInt(kSettings, "Seed", seed); }
 std::string CIniFile::GetSurname() const { return Text(kSettings, "Surname"); }

@@ -8,11 +8,16 @@
 
 namespace nuvraentry {
 
+// `path` made absolute against the current folder (as it stands when empty
+// or when the folder cannot be read).
+std::string AbsolutePath(const std::string& path);
+
 class CIniFile {
  public:
   CIniFile() = default;
   virtual ~CIniFile() = default;
 
+  // The last survey opened, stored absolute.
   std::string GetLastSurvey() const;
   void SetLastSurvey(const std::string& path);
   int GetSeed() const;

@@ -43,8 +43,17 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
     if (more) screen = std::move(next);
     return more;
   };
+  // Brings the engine back to where the shown screen began, after a move
+  // that found no screen: the interview stays on that screen.
+  auto stayAt = [&](int position) {
+    if (engine.m_currentPosition < position)
+      engine.Reposition(position);
+    else if (engine.m_currentPosition > position)
+      engine.ReculerUpTo(position);
+  };
   for (bool going = true; going;) {
     engine.PreparerEcran(*screen, false, false);
+    const int shownAt = engine.m_currentPosition;
     auto window = host.createWindow(*screen, engine, info);
     const int code = window ? window->RunModal() : kEndFailed;
     const std::shared_ptr<CEcran> shown = screen;
@@ -52,7 +61,7 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
       case kEndPrevious:
         // The engine's own way back from a screen: the answers are kept.
         engine.ReculerEcran(shown->GetFirstPositionSaisie());
-        going = advance();
+        if (!advance()) stayAt(shownAt);
         break;
       case kEndNext:
         going = advance();
@@ -64,15 +73,17 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
         }
         break;
       case kEndStop:
-        going = false;
+        // Cancel at the save question goes back to the same screen.
         if (engine.IsModified()) {
           const int answer = AfxMessageBox(IDS_SAVE_INTERVIEW, MB_YESNOCANCEL | MB_ICONQUESTION);
           if (answer == IDYES) result = true;
-          else if (answer == IDCANCEL) going = advance();
+          going = answer == IDCANCEL;
+        } else {
+          going = false;
         }
         break;
       case kEndGoTo:
-        going = advance();
+        if (!advance()) stayAt(shownAt);
         break;
       case kEndFailed:
       case 0:

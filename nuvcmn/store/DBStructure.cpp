@@ -35,13 +35,15 @@ void CDBStructure::DropRecordsets() { m_tables.clear(); }
 bool CDBStructure::Report(const char* operation, const std::exception& e) {
   if (auto* j = dynamic_cast<const JetError*>(&e))
     return Fail(platform::jet::texts::ErreurDansOperation(*j, operation));
-  return Fail(std::string("Erreur de base de données '") + e.what() + "' dans '" + operation + "'");
+  return Fail(StoreText("Erreur de base de données '", "Database error '") + e.what() +
+              StoreText("' dans '", "' in '") + operation + "'");
 }
 
 bool CDBStructure::RequireOpen(bool forWrite) {
   if (!m_db.IsOpen() && !Open(!forWrite)) return false;
   if (forWrite && m_db.IsReadOnly())
-    return Fail("Vous n’avez accès à cette base qu’en mode lecture seule !");
+    return Fail(StoreText("Vous n’avez accès à cette base qu’en mode lecture seule !",
+                          "This database can only be opened read-only!"));
   return true;
 }
 
@@ -104,7 +106,8 @@ bool CDBStructure::Open(bool readOnly) {
   if (!readOnly && m_db.IsReadOnly()) {
     // A file made on Windows is read through the outside-file reader only.
     m_db.Close();
-    return Fail("Vous n’avez accès à cette base qu’en mode lecture seule !");
+    return Fail(StoreText("Vous n’avez accès à cette base qu’en mode lecture seule !",
+                          "This database can only be opened read-only!"));
   }
   if (!readOnly) UseDurableCommits();
   return true;

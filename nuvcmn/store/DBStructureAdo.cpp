@@ -20,16 +20,18 @@
 #include "platform/jet/Error.h"
 #include "platform/odbc/Odbc.h"
 
-using platform::jet::FieldDef;
-using platform::jet::FieldType;
-using platform::jet::Value;
-using platform::odbc::QuoteName;
+using nuv::qes::detail::NoSuchInterview;
+using nuv::qes::detail::StoreText;
 using nuv::store::server::Kind;
 using nuv::store::server::KindOf;
 using nuv::store::server::ParseNumber;
 using nuv::store::server::QuestionName;
 using nuv::store::server::ReadTime;
 using nuv::store::server::TimeValue;
+using platform::jet::FieldDef;
+using platform::jet::FieldType;
+using platform::jet::Value;
+using platform::odbc::QuoteName;
 
 namespace {
 
@@ -127,7 +129,9 @@ bool CDBStructureAdo::Open(bool readOnly) {
   try {
     odbcText = platform::jet::Database::OdbcText(m_connection);
   } catch (const platform::jet::JetError& e) {
-    return Fail(std::string("Impossible d'ouvrir la base de l'enquête : ") + e.what());
+    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
+                          "Cannot open the survey database: ") +
+                e.what());
   }
   if (odbcText.empty()) {
     // A questionnaire file: its own store over its "NUV Reponse<n>" tables.
@@ -135,7 +139,9 @@ bool CDBStructureAdo::Open(bool readOnly) {
     try {
       path = platform::jet::Database::OpenConnection(m_connection, true).Path();
     } catch (const platform::jet::JetError& e) {
-      return Fail(std::string("Impossible d'ouvrir la base de l'enquête : ") + e.what());
+      return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
+                            "Cannot open the survey database: ") +
+                  e.what());
     }
     m_qes = std::make_unique<CDBStructure>(path);
     if (!m_qes->Open(readOnly)) {
@@ -149,7 +155,9 @@ bool CDBStructureAdo::Open(bool readOnly) {
   platform::odbc::Error e;
   if (!m_db->Open(m_connection, readOnly, e)) {
     m_db.reset();
-    return Fail("Impossible d'ouvrir la base de l'enquête : " + e.Text());
+    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
+                          "Cannot open the survey database: ") +
+                e.Text());
   }
   return true;
 }
@@ -166,7 +174,9 @@ platform::jet::Database* CDBStructureAdo::GetConnection() {
       m_facade = std::make_unique<platform::jet::Database>(
           platform::jet::Database::OpenConnection(m_connection, m_readOnly));
     } catch (const platform::jet::JetError& e) {
-      Fail(std::string("Impossible d'ouvrir la base de l'enquête : ") + e.what());
+      Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
+                     "Cannot open the survey database: ") +
+           e.what());
       return nullptr;
     }
   }
@@ -174,8 +184,12 @@ platform::jet::Database* CDBStructureAdo::GetConnection() {
 }
 
 bool CDBStructureAdo::RequireOpen(bool forWrite) {
-  if (!m_db || !m_db->IsOpen()) return Fail("La base de l'enquête n'est pas ouverte.");
-  if (forWrite && m_readOnly) return Fail("La base de l'enquête est ouverte en lecture seule.");
+  if (!m_db || !m_db->IsOpen())
+    return Fail(
+        StoreText("La base de l'enquête n'est pas ouverte.", "The survey database is not open."));
+  if (forWrite && m_readOnly)
+    return Fail(StoreText("La base de l'enquête est ouverte en lecture seule.",
+                          "The survey database is open read-only."));
   return true;
 }
 
@@ -265,7 +279,9 @@ bool CDBStructureAdo::LoadPlan(CQuestionnaire& q, bool forWrite) {
   m_plan.reset();
   std::vector<nuv::qes::CFileTable> file;
   if (!ReadServerTables(file)) return false;
-  if (file.empty()) return Fail("La structure de réponse n'est pas vérifiée.");
+  if (file.empty())
+    return Fail(StoreText("La structure de réponse n'est pas vérifiée.",
+                          "The response structure has not been checked."));
   nuv::qes::CIncrementalPlan placed = nuv::qes::PlanIncrementalPlacement(file, q);
   // An answer without its field would be lost: writes wait for the check.
   if (forWrite && (!placed.newTables.empty() || !placed.fields.empty()))
@@ -804,7 +820,7 @@ bool CDBStructureAdo::DeleteInterview(std::int32_t id, CQuestionnaire& q) {
     if (i == 0) found = n;
   }
   if (!m_db->CommitTrans(e)) return Fail(e.Text());
-  if (found <= 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+  if (found <= 0) return Fail(NoSuchInterview(std::to_string(id)));
   return true;
 }
 
@@ -835,7 +851,7 @@ bool CDBStructureAdo::SetInterviewCompleted(std::int32_t id, bool completed) {
                      " SET [Completed] = ? WHERE [Cle1] = ?",
                  {Value::Int16(completed ? 1 : 0), id}, e, &n))
     return Fail(e.Text());
-  if (n <= 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+  if (n <= 0) return Fail(NoSuchInterview(std::to_string(id)));
   return true;
 }
 

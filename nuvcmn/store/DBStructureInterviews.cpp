@@ -270,11 +270,7 @@ std::string QuestionName(const CQuestionnaire& q, int index) {
 
 bool CDBStructure::CheckPlaced(const CInterviewLayout& layout, const CQuestionnaire& q,
                                const CMasqueSaisie& m) {
-  auto missing = [&](int question) {
-    return Fail("La question " + QuestionName(q, question) +
-                " n'a pas de champ pour sa réponse : lancez la vérification de la structure des "
-                "réponses.");
-  };
+  auto missing = [&](int question) { return Fail(NoAnswerField(QuestionName(q, question))); };
   for (const CMissingSlot& s : layout.missing)
     if (m.GetReponse(s.slot).EstTypeReponseLisible()) return missing(s.question);
   for (const CSlotPlacement& p : layout.slots) {
@@ -613,9 +609,7 @@ bool CDBStructure::CanTakeInterviews(CQuestionnaire& q, int* question) {
     const CInterviewLayout& layout = Layout(q);
     const auto missing = [&](int index) {
       if (question) *question = index;
-      return Fail("La question " + QuestionName(q, index) +
-                  " n'a pas de champ pour sa réponse : lancez la vérification de la structure des "
-                  "réponses.");
+      return Fail(NoAnswerField(QuestionName(q, index)));
     };
     if (!layout.missing.empty()) return missing(layout.missing.front().question);
     for (const CSlotPlacement& p : layout.slots)
@@ -627,10 +621,10 @@ bool CDBStructure::CanTakeInterviews(CQuestionnaire& q, int* question) {
 }
 
 bool CDBStructure::WriteSubQuestionnaire(CQuestionnaire& sub, CMasqueSaisie& m, std::int32_t id) {
-  if (id <= 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+  if (id <= 0) return Fail(NoSuchInterview(std::to_string(id)));
   try {
     if (!m_db.TableExists(ResponseTableName(1)) || !TableRecordset(1).SeekKeys("=", id))
-      return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+      return Fail(NoSuchInterview(std::to_string(id)));
   } catch (const std::exception& e) {
     return Report("WriteMasque", e);
   }
@@ -663,7 +657,9 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
                                   const CResponseTableList* touchedTables, bool part) {
   if (!RequireOpen(true)) return false;
   if (!m_db.TableExists(ResponseTableName(1)))
-    return Fail("La structure des réponses n'existe pas : lancez la vérification de la structure.");
+    return Fail(StoreText(
+        "La structure des réponses n'existe pas : lancez la vérification de la structure.",
+        "The response structure does not exist: run the check of the structure."));
   std::int32_t newId = id;
   std::string refused;
   bool ok = Transaction("WriteMasque", [&] {
@@ -1015,14 +1011,13 @@ bool CDBStructure::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
 bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int32_t id) {
   CQuestionnaire* q = &qn;
   try {
-    if (!m_db.TableExists(ResponseTableName(1)))
-      return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+    if (!m_db.TableExists(ResponseTableName(1))) return Fail(NoSuchInterview(std::to_string(id)));
     const CInterviewLayout& layout = Layout(*q);
     bool found = false;
     if (!layout.tables.count(1)) {
       // No answer field in table 1: its interview columns alone.
       Recordset& t1 = TableRecordset(1);
-      if (!t1.SeekKeys("=", id)) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+      if (!t1.SeekKeys("=", id)) return Fail(NoSuchInterview(std::to_string(id)));
       SetInterview(m, id, [&](int k) {
         return t1.FieldIndex(kInterviewColumns[k]) >= 0 ? t1.GetField(kInterviewColumns[k]) : Value();
       });
@@ -1041,9 +1036,9 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
           break;
         }
       }
-      if (!found) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+      if (!found) return Fail(NoSuchInterview(std::to_string(id)));
     }
-    if (!found) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+    if (!found) return Fail(NoSuchInterview(std::to_string(id)));
     SetIterations(layout, m);
     return true;
   } catch (const std::exception& e) {
@@ -1190,7 +1185,7 @@ bool CDBStructure::DeleteInterview(std::int32_t id, CQuestionnaire&) {
   });
   DropRecordsets();
   if (!ok) return false;
-  if (found == 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+  if (found == 0) return Fail(NoSuchInterview(std::to_string(id)));
   return true;
 }
 
@@ -1204,7 +1199,7 @@ bool CDBStructure::SetInterviewCompleted(std::int32_t id, bool completed) {
   });
   DropRecordsets();
   if (!ok) return false;
-  if (n == 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+  if (n == 0) return Fail(NoSuchInterview(std::to_string(id)));
   return true;
 }
 

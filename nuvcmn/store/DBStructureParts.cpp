@@ -156,7 +156,8 @@ void PutResponseRow(Recordset& rm, const CQuestion& e, const CModalite& r, int o
 
 bool CDBStructure::SaveResponse(CQuestionnaire& q, const CQuestion& question,
                                 const CModalite& response, int) {
-  if (response.GetCode() <= 0) return Fail("La réponse n'a pas de code.");
+  if (response.GetCode() <= 0)
+    return Fail(StoreText("La réponse n'a pas de code.", "The response has no code."));
   int order = -1;
   for (int k = 0; k < question.GetNbreModalite(); ++k)
     if (&question.GetModalite(k) == &response || question.GetModalite(k).GetCode() == response.GetCode())
@@ -849,7 +850,9 @@ bool CDBStructure::ReadLanguages(CQuestionnaire& q) {
 bool CDBStructure::LireQuestions(CQuestionnaire& q, bool) {
   if (!RequireOpen(false)) return false;
   try {
-    if (!m_db.TableExists(kQuestionnaire)) return Fail("La table Questionnaire n'existe pas.");
+    if (!m_db.TableExists(kQuestionnaire))
+      return Fail(StoreText("La table Questionnaire n'existe pas.",
+                            "The Questionnaire table does not exist."));
     q.DeleteQuestions();
     std::int32_t lastId = q.m_lastQuestionId, lastResponse = q.m_lastResponseId;
     Recordset rs = m_db.OpenRecordset(kQuestionnaire);

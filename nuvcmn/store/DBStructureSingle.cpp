@@ -16,14 +16,16 @@
 #include "nuvcmn/store/StoreInternal.h"
 #include "platform/odbc/Odbc.h"
 
-using platform::jet::Value;
-using platform::odbc::QuoteName;
+using nuv::qes::detail::NoSuchInterview;
+using nuv::qes::detail::StoreText;
 using nuv::store::server::Kind;
 using nuv::store::server::KindOf;
 using nuv::store::server::ParseNumber;
 using nuv::store::server::QuestionName;
 using nuv::store::server::ReadTime;
 using nuv::store::server::TimeValue;
+using platform::jet::Value;
+using platform::odbc::QuoteName;
 
 namespace {
 
@@ -68,14 +70,20 @@ bool CDBStructureSingle::Open(bool readOnly) {
   m_readOnly = readOnly;
   if (!m_db->Open(m_connection, readOnly, e)) {
     m_db.reset();
-    return Fail("Impossible d'ouvrir la base de l'enquête : " + e.Text());
+    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
+                          "Cannot open the survey database: ") +
+                e.Text());
   }
   return true;
 }
 
 bool CDBStructureSingle::RequireOpen(bool forWrite) {
-  if (!m_db || !m_db->IsOpen()) return Fail("La base de l'enquête n'est pas ouverte.");
-  if (forWrite && m_readOnly) return Fail("La base de l'enquête est ouverte en lecture seule.");
+  if (!m_db || !m_db->IsOpen())
+    return Fail(
+        StoreText("La base de l'enquête n'est pas ouverte.", "The survey database is not open."));
+  if (forWrite && m_readOnly)
+    return Fail(StoreText("La base de l'enquête est ouverte en lecture seule.",
+                          "The survey database is open read-only."));
   return true;
 }
 
@@ -316,7 +324,7 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
                        QuoteName(GetInterviewTableName(m_surveyId)) + " WHERE [InterviewID] = ?",
                    {id}, head, e))
     return Fail(e.Text());
-  if (head.rows.empty()) return Fail("L'interview " + IdText(id) + " n'existe pas.");
+  if (head.rows.empty()) return Fail(NoSuchInterview(IdText(id)));
   const auto& h = head.rows[0];
   m.Creer(h[0].ToLong(0));
   m.SetInterviewId(id);
@@ -449,7 +457,7 @@ bool CDBStructureSingle::DeleteInterview(std::int32_t id, CQuestionnaire&) {
     return false;
   }
   if (!m_db->CommitTrans(e)) return Fail(e.Text());
-  if (found <= 0) return Fail("L'interview " + IdText(id) + " n'existe pas.");
+  if (found <= 0) return Fail(NoSuchInterview(IdText(id)));
   return true;
 }
 
@@ -476,7 +484,7 @@ bool CDBStructureSingle::SetInterviewCompleted(std::int32_t id, bool completed) 
                      " SET [Completed] = ? WHERE [InterviewID] = ?",
                  {completed ? 1 : 0, id}, e, &n))
     return Fail(e.Text());
-  if (n <= 0) return Fail("L'interview " + IdText(id) + " n'existe pas.");
+  if (n <= 0) return Fail(NoSuchInterview(IdText(id)));
   return true;
 }
 

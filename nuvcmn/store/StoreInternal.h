@@ -2,12 +2,31 @@
 #pragma once
 
 #include <exception>
+#include <string>
 
+#include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "platform/jet/Error.h"
 
 namespace nuv::qes::detail {
+
+// A store message in the library's message language (French unless the
+// program asked for English).
+inline std::string StoreText(const char* french, const char* english) {
+  return CQuestionnaire::InMessageLanguage(french, english);
+}
+inline std::string NoSuchInterview(const std::string& id) {
+  return StoreText("L'interview ", "The interview ") + id +
+         StoreText(" n'existe pas.", " does not exist.");
+}
+inline std::string NoAnswerField(const std::string& question) {
+  return StoreText("La question ", "The question ") + question +
+         StoreText(
+             " n'a pas de champ pour sa réponse : lancez la vérification de la structure des "
+             "réponses.",
+             " has no field for its answer: run the check of the response structure.");
+}
 
 using platform::jet::Database;
 using platform::jet::FieldType;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 #include <csignal>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <spawn.h>
@@ -270,6 +271,56 @@ AssociatedProgramOpener SetAssociatedProgramOpener(AssociatedProgramOpener opene
   std::lock_guard<std::mutex> lock(g_openerLock);
   std::swap(opener, g_opener);
   return opener;
+}
+
+CInstanceLock::~CInstanceLock() { Release(); }
+
+bool CInstanceLock::Acquire(const std::string& path) {
+  Release();
+  // A holder that lets go removes the file: a lock taken on the removed file
+  // is no lock, so the one at the path is tried again.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+      ::close(fd);
+      return false;
+    }
+    struct stat held {}, named{};
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      // The pid is only for a person looking at the folder.
+      const std::string pid = std::to_string(::getpid()) + "\n";
+      if (::ftruncate(fd, 0) == 0) (void)!::write(fd, pid.data(), pid.size());
+      m_fd = fd;
+      m_path = path;
+      return true;
+    }
+    ::close(fd);
+  }
+  return false;
+}
+
+void CInstanceLock::Release() {
+  if (m_fd < 0) return;
+  ::unlink(m_path.c_str());
+  ::close(m_fd);
+  m_fd = -1;
+  m_path.clear();
+}
+
+bool CInstanceLock::IsHeldElsewhere(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  int locked;
+  while ((locked = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  const bool held = locked != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
 }
 
 }  // namespace platform::files

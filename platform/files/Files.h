@@ -64,4 +64,28 @@ bool OpenWithAssociatedProgram(const std::string& path, std::string* error = nul
 using AssociatedProgramOpener = std::function<bool(const std::string& path, std::string* error)>;
 AssociatedProgramOpener SetAssociatedProgramOpener(AssociatedProgramOpener opener);
 
+// A lock file held for as long as the object lives (flock on a descriptor
+// opened close-on-exec, so no child started meanwhile keeps it held after
+// this process ends). The file is removed when the lock is let go; one left
+// by a killed process is taken over.
+class CInstanceLock {
+ public:
+  CInstanceLock() = default;
+  ~CInstanceLock();
+  CInstanceLock(const CInstanceLock&) = delete;
+  CInstanceLock& operator=(const CInstanceLock&) = delete;
+
+  // True when this object now holds the lock on `path`; false when another
+  // holds it or the file cannot be made.
+  bool Acquire(const std::string& path);
+  void Release();
+  bool IsHeld() const { return m_fd >= 0; }
+  // True when some other holder has `path` locked now.
+  static bool IsHeldElsewhere(const std::string& path);
+
+ private:
+  int m_fd = -1;
+  std::string m_path;
+};
+
 }  // namespace platform::files

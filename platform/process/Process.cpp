@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -19,18 +21,6 @@ std::vector<char*> MakeArgv(const std::vector<std::string>& args, const std::str
   argv[0] = const_cast<char*>(program.c_str());
   argv.push_back(nullptr);
   return argv;
-}
-
-// The exec's error written by the child, 0 when the exec succeeded (the
-// pipe closed on exec).
-int ReadExecError(int fd) {
-  int err = 0;
-  ssize_t got;
-  do {
-    got = ::read(fd, &err, sizeof err);
-  } while (got < 0 && errno == EINTR);
-  ::close(fd);
-  return got == static_cast<ssize_t>(sizeof err) ? err : 0;
 }
 
 }  // namespace
@@ -51,8 +41,9 @@ std::string ResolveProgram(const std::string& program) {
   return {};
 }
 
-// A grandchild in a session of its own that init reaps, so nothing is left
-// waiting. The exec's failure comes back through a close-on-exec pipe.
+// A child in a session of its own, holding none of the parent's
+// descriptors but 0 to 2 (no socket or lock file of the program); a
+// detached thread reaps it when it ends.
 bool SpawnDetached(const std::vector<std::string>& args) {
   if (args.empty()) return false;
   const std::string program = ResolveProgram(args[0]);
@@ -61,46 +52,55 @@ bool SpawnDetached(const std::vector<std::string>& args) {
     return false;
   }
   std::vector<char*> argv = MakeArgv(args, program);
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return false;
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(report[0]);
-    ::close(report[1]);
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  pid_t child = -1;
+  const int rc =
+      ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (rc != 0) {
+    errno = rc;
     return false;
   }
-  if (child == 0) {
-    ::close(report[0]);
-    const pid_t grandchild = ::fork();
-    if (grandchild == 0) {
-      ::setsid();
-      ::execv(argv[0], argv.data());
-      const int err = errno;
-      (void)!::write(report[1], &err, sizeof err);
-      ::_exit(127);
+  // Reaped when it ends, so no zombie is left behind.
+  std::thread([child] {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    ::_exit(grandchild > 0 ? 0 : 1);
-  }
-  ::close(report[1]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  const int err = ReadExecError(report[0]);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  if (err != 0) {
-    errno = err;
-    return false;
-  }
+  }).detach();
   return true;
 }
 
-CChildProcess::~CChildProcess() {
-  if (m_pid > 0) Stop(500);
+namespace {
+
+// The parent's environment with `added` entries in place of those of the
+// same name.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& added) {
+  std::vector<std::string> merged;
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** e = environ; e && *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = nameOf(entry);
+    if (std::none_of(added.begin(), added.end(),
+                     [&](const std::string& a) { return nameOf(a) == name; }))
+      merged.push_back(entry);
+  }
+  merged.insert(merged.end(), added.begin(), added.end());
+  return merged;
 }
 
-bool CChildProcess::Start(const std::vector<std::string>& args, int& errorCode) {
+}  // namespace
+
+bool SpawnChild(const std::vector<std::string>& args, const CSpawnOptions& options, pid_t& pid,
+                int& errorCode) {
   errorCode = 0;
-  if (m_pid > 0 || args.empty()) {
+  pid = -1;
+  if (args.empty()) {
     errorCode = EINVAL;
     return false;
   }
@@ -110,39 +110,75 @@ bool CChildProcess::Start(const std::vector<std::string>& args, int& errorCode) 
     return false;
   }
   std::vector<char*> argv = MakeArgv(args, program);
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    errorCode = errno;
+  const std::vector<std::string> environment = MergedEnvironment(options.environment);
+  std::vector<char*> envp;
+  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!options.output.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, options.output.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  // The kept descriptors lose close-on-exec (a dup2 onto itself); every
+  // other one from 3 on is closed.
+  int highest = 2;
+  for (int fd : options.keep)
+    if (fd > 2) {
+      posix_spawn_file_actions_adddup2(&actions, fd, fd);
+      highest = std::max(highest, fd);
+    }
+  for (int fd = 3; fd < highest; ++fd)
+    if (std::find(options.keep.begin(), options.keep.end(), fd) == options.keep.end() &&
+        ::fcntl(fd, F_GETFD) != -1)
+      posix_spawn_file_actions_addclose(&actions, fd);
+  posix_spawn_file_actions_addclosefrom_np(&actions, highest + 1);
+  pid_t child = -1;
+  const int rc =
+      ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (rc != 0) {
+    errorCode = rc;
     return false;
   }
-  const pid_t child = ::fork();
-  if (child < 0) {
-    errorCode = errno;
-    ::close(report[0]);
-    ::close(report[1]);
+  pid = child;
+  return true;
+}
+
+bool CChildProcess::Start(const std::vector<std::string>& args, const CSpawnOptions& options,
+                          int& errorCode) {
+  if (m_pid > 0) {
+    errorCode = EINVAL;
     return false;
   }
-  if (child == 0) {
-    ::close(report[0]);
-    ::setpgid(0, 0);
-    ::execv(argv[0], argv.data());
-    const int err = errno;
-    (void)!::write(report[1], &err, sizeof err);
-    ::_exit(127);
-  }
-  // Both sides set the group, so a stop right after the fork reaches it.
-  ::setpgid(child, child);
-  ::close(report[1]);
+  pid_t child = -1;
+  if (!SpawnChild(args, options, child, errorCode)) return false;
   m_pid = child;
   m_exited = false;
   m_exitCode = -1;
-  if (const int err = ReadExecError(report[0]); err != 0) {
-    Reap(true);
-    m_pid = -1;
-    errorCode = err;
-    return false;
-  }
   return true;
+}
+
+CChildProcess::~CChildProcess() {
+  if (m_pid > 0) Stop(500);
+}
+
+bool CChildProcess::Start(const std::vector<std::string>& args, int& errorCode) {
+  return Start(args, CSpawnOptions{}, errorCode);
 }
 
 bool CChildProcess::Reap(bool block) {

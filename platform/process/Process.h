@@ -18,6 +18,27 @@ std::string ResolveProgram(const std::string& program);
 // its own, reaped by init). False with errno when it cannot start.
 bool SpawnDetached(const std::vector<std::string>& args);
 
+// How a child is started (posix_spawn): its descriptors are 0 to 2 and
+// those in `keep`, every other one of the parent is closed in the child
+// (sockets, lock files, pipes of other children).
+struct CSpawnOptions {
+  // NAME=value entries added to the parent's environment; one whose name
+  // the parent has replaces it.
+  std::vector<std::string> environment;
+  // Descriptors the child keeps under the same numbers.
+  std::vector<int> keep;
+  // Standard input from /dev/null; output and errors inherited when
+  // `output` is empty, else appended to that file (a log; "/dev/null"
+  // discards them).
+  std::string output;
+};
+
+// Starts args[0] (looked up as ResolveProgram does) as a child in a process
+// group of its own whose id is `pid`; the caller waits for it. False with
+// the system error code when it cannot be started.
+bool SpawnChild(const std::vector<std::string>& args, const CSpawnOptions& options, pid_t& pid,
+                int& errorCode);
+
 // One child program in its own process group. Stopping it (or destroying
 // the object) ends the whole group, so helpers the program started go too.
 class CChildProcess {
@@ -28,8 +49,10 @@ class CChildProcess {
   ~CChildProcess();
 
   // False with the system error code when the program cannot be started
-  // (missing, not executable, ...).
+  // (missing, not executable, ...). Without options: input from /dev/null,
+  // output inherited, only 0 to 2 kept.
   bool Start(const std::vector<std::string>& args, int& errorCode);
+  bool Start(const std::vector<std::string>& args, const CSpawnOptions& options, int& errorCode);
   bool IsRunning() const { return m_pid > 0 && !m_exited; }
   // Waits up to `milliseconds` (negative: without limit); true once the
   // program has ended, with its exit code (128 + the signal when killed).

@@ -3,6 +3,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/profile/AppProfile.h"
 #include "platform/ui/Commands.h"
@@ -20,6 +21,14 @@ CRecentFiles::CRecentFiles(int maxFiles, std::string section)
       m_maxFiles(std::clamp(maxFiles, 1, kMostFiles)),
       m_section(std::move(section)),
       m_largestCount(m_maxFiles) {}
+
+void CRecentFiles::Add(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute =
+      path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, ec);
+  AddFileToHistory(
+      wxString::FromUTF8(ec || path.empty() ? path : absolute.lexically_normal().string()));
+}
 
 void CRecentFiles::Load() {
   while (GetCount() > 0) RemoveFileFromHistory(0);

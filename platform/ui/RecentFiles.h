@@ -23,7 +23,8 @@ class CRecentFiles : public wxFileHistory {
   void Load();
   // Writes every entry; the unused ones are emptied.
   void Save() const;
-  void Add(const std::string& path) { AddFileToHistory(wxString::FromUTF8(path)); }
+  // Kept absolute, so a start from another folder finds it again.
+  void Add(const std::string& path);
   void Remove(int i) { RemoveFileFromHistory(static_cast<size_t>(i)); }
   std::string GetPath(int i) const { return std::string(GetHistoryFile(static_cast<size_t>(i)).utf8_str()); }
   int GetFileCount() const { return static_cast<int>(GetCount()); }

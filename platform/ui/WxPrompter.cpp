@@ -1,7 +1,5 @@
 #include "platform/ui/WxPrompter.h"
 
-#include "platform/ui/MessageBox.h"
-
 #include <wx/app.h>
 #include <wx/colordlg.h>
 #include <wx/dialog.h>
@@ -9,6 +7,9 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
+
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
 
 namespace platform::ui {
 
@@ -38,6 +39,12 @@ std::string WxFilter(const std::string& filter) {
   return r;
 }
 
+std::vector<std::string> MessageBoxButtonLabels() {
+  if (platform::strings::GetLanguage() == platform::strings::kLangFrench)
+    return {"&Oui", "&Non", "Annuler", "OK"};
+  return {"&Yes", "&No", "Cancel", "OK"};
+}
+
 int CWxPrompter::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
   long style = 0;
   switch (type & MB_TYPEMASK) {
@@ -57,7 +64,11 @@ int CWxPrompter::MessageBox(const std::string& text, const std::string& caption,
   }
   if ((type & MB_DEFMASK) == MB_DEFBUTTON2) style |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
   wxMessageDialog dialog(Owner(), Wx(text), Wx(caption), style);
-  if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", wxID_CANCEL);
+  // The toolkit would take its own words from the locale.
+  const std::vector<std::string> labels = MessageBoxButtonLabels();
+  dialog.SetYesNoCancelLabels(Wx(labels[0]), Wx(labels[1]), Wx(labels[2]));
+  dialog.SetOKCancelLabels(Wx(labels[3]), Wx(labels[2]));
+  if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", Wx(labels[2]));
   if ((type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
     dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
   int answer = dialog.ShowModal();

@@ -1,6 +1,9 @@
 // The prompter that asks a person, with wxWidgets dialogs.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/Prompter.h"
 
 namespace platform::ui {
@@ -12,6 +15,12 @@ class CWxPrompter : public CPrompter {
   bool FolderDialog(const FolderDialogRequest& request, std::string& folder) override;
   bool ColourDialog(std::uint32_t& colour) override;
 };
+
+// The button texts of a message box in the program's language (the string
+// table it reads), whatever the locale: "&Oui", "&Non", "Annuler" in
+// French, "&Yes", "&No", "Cancel" in English; the order is yes, no,
+// cancel, OK.
+std::vector<std::string> MessageBoxButtonLabels();
 
 // Makes the wxWidgets prompter the default (a windowed program's start).
 void UseWxPrompterByDefault();

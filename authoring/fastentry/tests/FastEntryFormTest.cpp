@@ -341,11 +341,20 @@ TEST_F(FastEntryForm, Screenshot) {
 namespace {
 
 TEST_F(FastEntryForm, DateAndTimeTextsAreReadInTheUsersLocale) {
-  const struct { const char* text; bool date; bool ok; double value; } cases[] = {
-      {"17/12/2026", true, true, 46373},  {" 01/01/1900 ", true, true, 2}, {"31/02/2026", true, false, 0},
-      {"2026-12-17", true, false, 0},     {"17/12", true, false, 0},        {"17/12/2026 10:00", true, false, 0},
-      {"14:30", false, true, 14.5 / 24},  {"00:00", false, true, 0},        {"23:59:30", false, true, (23 * 3600 + 59 * 60 + 30) / 86400.0},
-      {"25:00", false, false, 0},         {"1430", false, false, 0},        {"14h30", false, false, 0},
+  const struct { const char* text; bool date; bool ok; double value;
+  } cases[] = {
+      {"17/12/2026", true, true, 46373},
+      {" 01/01/1900 ", true, true, 2},
+      {"31/02/2026", true, false, 0},
+      {"2026-12-17", true, true, 46373},
+      {"17/12", true, false, 0},
+      {"17/12/2026 10:00", true, false, 0},
+      {"14:30", false, true, 14.5 / 24},
+      {"00:00", false, true, 0},
+      {"23:59:30", false, true, (23 * 3600 + 59 * 60 + 30) / 86400.0},
+      {"25:00", false, false, 0},
+      {"1430", false, false, 0},
+      {"14h30", false, false, 0},
   };
   for (const auto& c : cases) {
     double value = -1;

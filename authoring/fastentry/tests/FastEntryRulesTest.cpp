@@ -1,15 +1,23 @@
 // The fast-entry rules without windows: entry codes, the closed page's
 // collection of codes, list answer texts, the numeric page's automatic
-// advance, the first unanswered question and the go-to refusal rule.
+// advance, the first unanswered question, the go-to refusal rule and the
+// date page's reading of typed dates and times.
 #include <gtest/gtest.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
 
 #include "authoring/fastentry/FastEntryRules.h"
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Types.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "samples/CoffeeSurvey.h"
 
 namespace {
 
@@ -191,3 +199,121 @@ TEST_F(WalkedInterview, FirstUnansweredTargetsTheLastAnswerBeforeIt) {
 }
 
 }  // namespace
+
+// ---- typed dates and times ------------------------------------------------
+
+namespace typed {
+
+// The locales' own date formats (D_FMT), so the table needs none installed.
+constexpr const char* kFr = "%d/%m/%Y";
+constexpr const char* kUs = "%m/%d/%Y";
+constexpr const char* kDe = "%d.%m.%Y";
+constexpr const char* kC = "%m/%d/%y";
+
+std::string Read(const std::string& text, const char* format) {
+  double ole = -1;
+  if (!ParseTypedDate(text, format, ole)) return "Invalid date";
+  int y = 0, m = 0, d = 0;
+  nuvdate::CivilFromDays(static_cast<long>(ole), y, m, d);
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", y, m, d);
+  return buffer;
+}
+
+}  // namespace typed
+
+TEST(TypedDate, EachFormGivesTheDateOrInvalidInEachLocale) {
+  using namespace typed;
+  const std::string bad = "Invalid date";
+  struct Row {
+    const char* typed;
+    std::string fr, us, de, c;
+  };
+  const std::vector<Row> rows = {
+      {"15/03/2024", "2024-03-15", bad, "2024-03-15", bad},
+      {"15/03/24", "2024-03-15", bad, "2024-03-15", bad},
+      {"2024-03-15", "2024-03-15", "2024-03-15", "2024-03-15", "2024-03-15"},
+      {"2024/3/15", "2024-03-15", "2024-03-15", "2024-03-15", "2024-03-15"},
+      {"3/15/24", bad, "2024-03-15", bad, "2024-03-15"},
+      {"05/03/24", "2024-03-05", "2024-05-03", "2024-03-05", "2024-05-03"},
+      {"15.03.2024", "2024-03-15", bad, "2024-03-15", bad},
+      {"15-03-2024", "2024-03-15", bad, "2024-03-15", bad},
+      {" 5/3/1925 ", "1925-03-05", "1925-05-03", "1925-03-05", "1925-05-03"},
+      {"5/3/99", "1999-03-05", "1999-05-03", "1999-03-05", "1999-05-03"},
+      {"5/3/29", "2029-03-05", "2029-05-03", "2029-03-05", "2029-05-03"},
+      {"29/02/2024", "2024-02-29", bad, "2024-02-29", bad},
+      {"29/02/2023", bad, bad, bad, bad},
+      {"31/04/2024", bad, bad, bad, bad},
+      {"0/03/2024", bad, bad, bad, bad},
+      {"15/03/202", bad, bad, bad, bad},
+      {"015/03/2024", bad, bad, bad, bad},
+      {"15/03", bad, bad, bad, bad},
+      {"15/03/2024/1", bad, bad, bad, bad},
+      {"15//2024", bad, bad, bad, bad},
+      {"15 mars 2024", bad, bad, bad, bad},
+      {"15/03/2024 10:00", bad, bad, bad, bad},
+      {"", bad, bad, bad, bad},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Read(row.typed, kFr), row.fr) << row.typed << " fr_FR";
+    EXPECT_EQ(Read(row.typed, kUs), row.us) << row.typed << " en_US";
+    EXPECT_EQ(Read(row.typed, kDe), row.de) << row.typed << " de_DE";
+    EXPECT_EQ(Read(row.typed, kC), row.c) << row.typed << " C";
+  }
+}
+
+TEST(TypedDate, TheInstalledFrenchLocaleReadsDayFirst) {
+  const std::string saved = std::setlocale(LC_TIME, nullptr);
+  if (!std::setlocale(LC_TIME, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/install-deps)";
+  const std::string format = nl_langinfo(D_FMT);
+  std::setlocale(LC_TIME, saved.c_str());
+  EXPECT_EQ(typed::Read("05/03/24", format.c_str()), "2024-03-05");
+  EXPECT_EQ(typed::Read("15/03/2024", format.c_str()), "2024-03-15");
+}
+
+TEST(TypedTime, HoursAndMinutesWithOptionalSeconds) {
+  const struct {
+    const char* typed;
+    int seconds;  // -1: refused
+  } rows[] = {{"10:30", 37800}, {"9:05", 32700}, {"23:59:59", 86399},
+              {"00:00", 0},     {"24:00", -1},   {"10:60", -1},
+              {"10:5", -1},     {"10", -1},      {"10:30:5", -1},
+              {"1030", -1},     {"", -1},        {"a:30", -1}};
+  for (const auto& row : rows) {
+    double fraction = -1;
+    const bool ok = ParseTypedTime(row.typed, fraction);
+    EXPECT_EQ(ok ? static_cast<int>(std::lround(fraction * 86400)) : -1, row.seconds) << row.typed;
+  }
+}
+
+// ---- loop iterations in the list ------------------------------------------
+
+// Every iteration row of the sample's loops, a table loop over its own items
+// and a preliminary loop over the brands of another question, reads as the
+// short caption of its item, before and after the walk reaches it.
+TEST(ListAnswers, LoopIterationsShowTheirItemsShortCaption) {
+  auto q = nuvsample::MakeCoffeeSurvey();
+  q->PreparerSaisie();
+  CMasqueSaisie engine(q.get());
+  ASSERT_TRUE(engine.Creer(7));
+  const std::uint32_t language = q->GetCurrentLanguage();
+  int iterations = 0;
+  for (int i = 0; i < engine.GetNbreReponse(); ++i) {
+    const CReponse& r = engine.GetReponse(i);
+    if (!r.IsIteration()) continue;
+    const CQuestion& loop = q->GetQuestion(r.GetQuestionIndex());
+    if (loop.GetTypeQuestion() == nuv::kLoopCounter) continue;
+    std::vector<CModalite*> items;
+    loop.DonnerModalites(items, true);
+    std::string caption;
+    for (const CModalite* m : items)
+      if (m->GetCode() == r.m_iterationCode) caption = m->GetShortCaption(language);
+    CObjet::DeleteArray(items);
+    ASSERT_FALSE(caption.empty()) << loop.GetShortcut();
+    EXPECT_EQ(AnswerText(engine, i, "Other", "No answer"), caption)
+        << loop.GetShortcut() << " " << r.m_iterationCode;
+    ++iterations;
+  }
+  EXPECT_GT(iterations, 4);
+}

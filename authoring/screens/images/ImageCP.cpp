@@ -186,7 +186,7 @@ std::vector<std::uint8_t> CImageCP::CopyToHandle() const {
 }
 
 bool CImageCP::Load(const std::string& path, std::int32_t type) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(path.c_str(), "rbe");
   if (f == nullptr) return false;
   bool ok = Load(f, type);
   std::fclose(f);
@@ -194,7 +194,7 @@ bool CImageCP::Load(const std::string& path, std::int32_t type) {
 }
 
 bool CImageCP::Save(const std::string& path, std::int32_t type) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = std::fopen(path.c_str(), "wbe");
   if (f == nullptr) return false;
   bool ok = Save(f, type);
   if (std::fclose(f) != 0 && ok) {

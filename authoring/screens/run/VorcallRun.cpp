@@ -136,7 +136,7 @@ void CVorcallRun::Finish(int position) {
 }
 
 CVorcallRun::Result CVorcallRun::ReadResult(const std::string& path, long& value) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(path.c_str(), "rbe");
   if (f == nullptr) return Result::kNone;
   std::string line;
   int c;

@@ -13,7 +13,6 @@
 #include <wx/intl.h>
 #include <wx/translation.h>
 #include <wx/menu.h>
-#include <wx/snglinst.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
@@ -101,13 +100,14 @@ constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
 constexpr unsigned kOldFileForLanguages = 63596;
 
 // The user's runtime folder (XDG), where the instance locks live.
-wxString LockFolder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return wxString::FromUTF8(runtime);
-  return wxString::FromUTF8(CAutoSave::Folder());
+std::string LockFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    return platform::files::WithSeparator(runtime);
+  return platform::files::WithSeparator(CAutoSave::Folder());
 }
 
-wxString LockName(const std::string& autoSavePath) {
-  return "Duvodi-" + wxString::FromUTF8(std::filesystem::path(autoSavePath).filename().string()) + ".lock";
+std::string LockPath(const std::string& autoSavePath) {
+  return LockFolder() + "Duvodi-" + std::filesystem::path(autoSavePath).filename().string() + ".lock";
 }
 
 bool SameText(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
@@ -312,8 +312,8 @@ bool CDesignApp::InitInstance() {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
   m_autoSave = std::make_unique<CAutoSave>();
   m_autoSave->m_created = [this](const std::string& path) {
-    m_autoSaveLock = std::make_unique<wxSingleInstanceChecker>();
-    m_autoSaveLock->Create(LockName(path), LockFolder());
+    m_autoSaveLock = std::make_unique<platform::files::CInstanceLock>();
+    m_autoSaveLock->Acquire(LockPath(path));
   };
   m_autoSave->Start(SteadySeconds());
 
@@ -330,8 +330,8 @@ bool CDesignApp::InitInstance() {
   // Every way out (Quit, the close box, the session's end) comes here.
   m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, &CDesignApp::OnMainFrameClose, this);
 
-  m_instanceLock = std::make_unique<wxSingleInstanceChecker>();
-  const bool first = m_instanceLock->Create("Duvodi-VIVIRIDODOD", LockFolder()) && !m_instanceLock->IsAnotherRunning();
+  m_instanceLock = std::make_unique<platform::files::CInstanceLock>();
+  const bool first = m_instanceLock->Acquire(LockFolder() + "Duvodi-VIVIRIDODOD");
   if (!first) m_instanceLock.reset();
 
   std::vector<std::string> args;
@@ -442,8 +442,7 @@ void CDesignApp::StartAutoSaveTimer() {
 }
 
 bool CDesignApp::IsAutoSaveOwnerRunning(const std::string& path) const {
-  wxSingleInstanceChecker probe;
-  return probe.Create(LockName(path), LockFolder()) && probe.IsAnotherRunning();
+  return platform::files::CInstanceLock::IsHeldElsewhere(LockPath(path));
 }
 
 void CDesignApp::OnAutoSaveTimer(wxTimerEvent&) {
@@ -601,6 +600,21 @@ void CDesignApp::OnShowZelphiUrls() {
   }
   testrun::CLocalSurveyServer* server = StartTestServer();
   if (!server) return;
+  // The web side listens on the loopback address only until the designer
+  // asks for the network here; then it is started again on every address.
+  if (!server->IsOpenToNetwork()) {
+    if (AfxMessageBox(64981, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      AfxMessageBox(server->GetStartUrl(), MB_OK | MB_ICONINFORMATION);
+      return;
+    }
+    if (!server->OpenToNetwork([] {
+          if (wxTheApp) wxTheApp->Yield(true);
+        })) {
+      StopTestServer();
+      AfxMessageBox(64239, MB_OK);
+      return;
+    }
+  }
   // Other devices reach the web port by the machine's own addresses; a
   // machine with none gets the loopback address rather than an empty box.
   std::vector<std::string> hosts = testrun::ListLocalAddresses();
@@ -842,6 +856,14 @@ bool CDesignApp::OpenQuestionnaire(const std::string& path, bool silent, bool re
 void CDesignApp::OnOpenRecentFile(int index) {
   if (index < 0 || index >= m_recentFiles->GetFileCount()) return;
   const std::string path = m_recentFiles->GetPath(index);
+  // A file that is gone is named, and its entry dropped.
+  if (!platform::files::FileExists(path)) {
+    std::string text = platform::strings::LoadString(64982);
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    m_recentFiles->Remove(index);
+    return;
+  }
   // As the framework did: an entry that no longer opens is dropped.
   if (!OpenQuestionnaire(path, false) && !platform::files::FileExists(path))
     m_recentFiles->Remove(index);

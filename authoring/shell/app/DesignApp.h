@@ -21,12 +21,15 @@ class CKvxPage;
 class CMediaResource;
 class CQuestionnaire;
 class wxDocManager;
-class wxSingleInstanceChecker;
 class wxTimer;
 class wxTimerEvent;
 class wxCloseEvent;
 class wxWindowDestroyEvent;
 class wxView;
+
+namespace platform::files {
+class CInstanceLock;
+}
 
 namespace platform::ui {
 class CMultiDocTemplate;
@@ -314,9 +317,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   std::unique_ptr<CQuestionnaireDocument> m_document;
   std::unique_ptr<CAutoSave> m_autoSave;
   // The first running designer holds it; only that one recovers.
-  std::unique_ptr<wxSingleInstanceChecker> m_instanceLock;
+  std::unique_ptr<platform::files::CInstanceLock> m_instanceLock;
   // Marks this run's automatic-save file as in use.
-  std::unique_ptr<wxSingleInstanceChecker> m_autoSaveLock;
+  std::unique_ptr<platform::files::CInstanceLock> m_autoSaveLock;
   std::unique_ptr<wxTimer> m_autoSaveTimer;
   std::unique_ptr<CRecentFiles> m_recentFiles;
   std::unique_ptr<CImageContainer> m_imageContainer;

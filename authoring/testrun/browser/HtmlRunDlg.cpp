@@ -163,6 +163,7 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
         if (i < 0 || i >= static_cast<int>(m_interviewIds.size()) || !m_server) return;
         if (m_interviewIds[i] != m_currentInterview) {
           m_currentInterview = m_interviewIds[i];
+          m_server->SetShownInterview(m_currentInterview);
           m_emulator->Navigate(m_server->GetInterviewUrl(m_currentInterview));
         }
       },
@@ -281,6 +282,7 @@ void CHtmlRunDlg::OnPageLoaded(const std::string& address) {
   long number = InterviewOfAddress(address);
   if (number > 0 && m_server && m_server->HasInterview(number) && number != m_currentInterview) {
     m_currentInterview = number;
+    m_server->SetShownInterview(number);
     RefreshInterviewList();
   }
 }

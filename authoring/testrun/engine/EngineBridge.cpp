@@ -2,19 +2,22 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <set>
 
 #include "authoring/testrun/engine/BridgeStream.h"
 #include "nuvcmn/DataObject.h"
+#include "platform/process/Process.h"
 
 extern char** environ;
 
@@ -46,6 +49,19 @@ std::string MakeToken() {
   return token;
 }
 
+// Sockets are opened close-on-exec (asio opens them inheritable): a child
+// the program starts some other way than platform/process keeps none.
+template <typename Socket>
+void OpenClosedOnExec(Socket& socket, boost::system::error_code& ec) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (fd < 0) {
+    ec.assign(errno, boost::system::system_category());
+    return;
+  }
+  socket.assign(tcp::v4(), fd, ec);
+  if (ec) ::close(fd);
+}
+
 // Comparison whose time does not tell how much of the token matched.
 bool SameToken(const std::string& a, const std::string& b) {
   if (a.size() != b.size() || a.empty()) return false;
@@ -69,6 +85,8 @@ struct CEngineBridge::Impl {
     std::unique_ptr<CBridgeStream> stream;
     bool proven = false;
     bool closed = false;
+    std::unique_ptr<asio::steady_timer> deadline;  // until proven
+    std::uint64_t order = 0;                       // of acceptance
     std::array<char, 4096> buffer{};
     std::deque<std::string> writes;
   };
@@ -77,6 +95,7 @@ struct CEngineBridge::Impl {
   asio::steady_timer reaper{io};
   std::set<std::shared_ptr<Session>> sessions;  // the watch list
   std::shared_ptr<Session> engine;              // the proven connection accepted last
+  std::uint64_t accepted = 0;
 
   // One write at a time per connection, in the order queued.
   static void Write(const std::shared_ptr<Session>& session, std::string bytes) {
@@ -127,6 +146,8 @@ int CEngineBridge::FindFreePort(int start) {
   for (int port = start; port <= 65534; ++port) {
     tcp::socket probe(io);
     boost::system::error_code ec;
+    OpenClosedOnExec(probe, ec);
+    if (ec) return -1;
     probe.connect(
         tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)), ec);
     probe.close();
@@ -176,67 +197,21 @@ bool CEngineBridge::SendRedirect(int requestId, const std::string& url) {
 }
 
 bool CEngineBridge::StartEngine(std::string& error) {
-  bool show = m_showOutput ? m_showOutput() : false;
-  std::string port = std::to_string(m_socketPort.load());
-  std::vector<std::string> args = {m_nodePath, m_scriptPath, "--port", port};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string tokenEntry = std::string(kTokenVariable) + "=" + m_token;
-  std::vector<char*> envp;
-  for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, kTokenVariable, std::strlen(kTokenVariable)) != 0) envp.push_back(*e);
-  envp.push_back(tokenEntry.data());
-  envp.push_back(nullptr);
-
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  pid_t parent = getpid();
-  pid_t pid = fork();
-  if (pid < 0) {
-    error = std::strerror(errno);
-    close(report[0]);
-    close(report[1]);
-    return false;
-  }
-  if (pid == 0) {
-    // Only async-signal-safe calls from here to exec.
-    setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with the bridge's thread, so with Duvodi
-    if (getppid() != parent) _exit(1);
-    int null = open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      dup2(null, 0);
-      if (!show) {
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      if (null > 2) close(null);
-    }
-    execve(m_nodePath.c_str(), argv.data(), envp.data());
-    // A bare name ("node") is looked up on the search path, still without a shell.
-    if (std::strchr(m_nodePath.c_str(), '/') == nullptr)
-      execvpe(m_nodePath.c_str(), argv.data(), envp.data());
-    int code = errno;
-    ssize_t w = write(report[1], &code, sizeof code);
-    (void)w;
-    _exit(127);
-  }
-  close(report[1]);
+  const bool show = m_showOutput ? m_showOutput() : false;
+  platform::process::CSpawnOptions options;
+  options.environment = {std::string(kTokenVariable) + "=" + m_token};
+  // The child holds nothing of Duvodi's: not this listening socket, not the
+  // peers' connections, not the autosave lock files.
+  if (!show) options.output = "/dev/null";
+  std::vector<std::string> args = {m_nodePath, m_scriptPath, "--port",
+                                   std::to_string(m_socketPort.load())};
+  if (!m_webHost.empty()) args.insert(args.end(), {"--host", m_webHost});
+  pid_t pid = -1;
   int code = 0;
-  ssize_t n;
-  do n = read(report[0], &code, sizeof code);
-  while (n < 0 && errno == EINTR);
-  close(report[0]);
-  if (n == static_cast<ssize_t>(sizeof code)) {
-    waitpid(pid, nullptr, 0);
+  if (!platform::process::SpawnChild(args, options, pid, code)) {
     error = std::strerror(code);
     return false;
   }
-  setpgid(pid, pid);
   m_enginePid = pid;
   ++m_engineStarts;
   return true;
@@ -272,7 +247,7 @@ void CEngineBridge::Run() {
   };
   boost::system::error_code ec;
   auto& acceptor = m_impl->acceptor;
-  acceptor.open(tcp::v4(), ec);
+  OpenClosedOnExec(acceptor, ec);
   if (ec) {
     fail(2, "Could Not Create a Socket");
     return;
@@ -296,6 +271,9 @@ void CEngineBridge::Run() {
     ++port;
   }
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  // Connections are taken with accept4 once the listener is readable; one
+  // gone before it is taken must not block the loop.
+  if (!ec) acceptor.native_non_blocking(true, ec);
   if (ec) {
     fail(5, "Could Not Bind the Socket");
     return;
@@ -328,12 +306,23 @@ void CEngineBridge::Run() {
     }
   };
 
+  auto log = [this](const std::string& line) {
+    if (m_log)
+      m_log(line);
+    else
+      std::fprintf(stderr, "engine bridge: %s\n", line.c_str());
+  };
   using SessionPtr = std::shared_ptr<Impl::Session>;
+  auto unproven = [this] {
+    return static_cast<int>(std::count_if(m_impl->sessions.begin(), m_impl->sessions.end(),
+                                          [](const SessionPtr& s) { return !s->proven; }));
+  };
   auto closeSession = [this, engineLost](const SessionPtr& s) {
     if (s->closed) return;
     s->closed = true;
     boost::system::error_code ignored;
     s->socket.close(ignored);
+    if (s->deadline) s->deadline->cancel();
     m_impl->sessions.erase(s);
     if (m_impl->engine == s) {
       m_impl->engine.reset();
@@ -341,7 +330,13 @@ void CEngineBridge::Run() {
     }
   };
 
-  auto onObject = [this, fail, closeSession](const SessionPtr& s, const CDataObject& o) {
+  // A peer that has not proven itself is nobody the user needs to hear of.
+  auto drop = [log, closeSession](const SessionPtr& s, const std::string& why) {
+    if (s->closed) return;
+    log("a local connection was closed: " + why);
+    closeSession(s);
+  };
+  auto onObject = [this, fail, closeSession, drop](const SessionPtr& s, const CDataObject& o) {
     if (s->closed) return;
     const CDataObject* eventMember = o.GetMember("event");
     std::string event =
@@ -350,7 +345,7 @@ void CEngineBridge::Run() {
       // Only the engine this bridge started knows the token; anything else
       // is closed before it learns the survey.
       if (event != "hello" || !SameToken(o.GetString("token"), m_token)) {
-        closeSession(s);
+        drop(s, "it did not give the token");
         return;
       }
       int web = FindFreePort(m_webPort);
@@ -360,6 +355,7 @@ void CEngineBridge::Run() {
         return;
       }
       s->proven = true;
+      if (s->deadline) s->deadline->cancel();
       m_webPort = web;
       m_impl->engine = s;
       CDataObject init = CDataObject::MakeObject();
@@ -403,7 +399,7 @@ void CEngineBridge::Run() {
         [read, s, closeSession, fail](boost::system::error_code e, std::size_t n) {
           if (s->closed) return;
           if (e) {
-            if (e != asio::error::eof && e != asio::error::connection_reset &&
+            if (s->proven && e != asio::error::eof && e != asio::error::connection_reset &&
                 e != asio::error::operation_aborted)
               fail(8, "Could Not Read Data On Socket");
             closeSession(s);
@@ -415,33 +411,73 @@ void CEngineBridge::Run() {
   };
 
   auto accept = std::make_shared<std::function<void()>>();
-  *accept = [this, accept, read, onObject, fail]() {
-    m_impl->acceptor.async_accept(
-        [this, accept, read, onObject, fail](boost::system::error_code e, tcp::socket sock) {
+  *accept = [this, accept, read, onObject, fail, drop, log, unproven]() {
+    auto onAccepted = [this, accept, read, onObject, fail, drop, log, unproven](
+                          boost::system::error_code e, tcp::socket sock) {
+      if (e) {
+        fail(5, "Could Not Accept Connection");
+      } else {
+        boost::system::error_code pe;
+        auto peer = sock.remote_endpoint(pe);
+        if (pe || !peer.address().is_loopback()) {
+          sock.close(pe);
+        } else if (static_cast<int>(m_impl->sessions.size()) - unproven() + 1 >= kMaxConnections) {
+          fail(7, "Too Many Connection");
+          sock.close(pe);
+        } else {
+          auto s = std::make_shared<Impl::Session>(std::move(sock));
+          std::weak_ptr<Impl::Session> weak = s;
+          s->stream = std::make_unique<CBridgeStream>(
+              [weak, onObject](const CDataObject& o) {
+                if (auto locked = weak.lock()) onObject(locked, o);
+              },
+              [weak, fail, drop](const std::string&) {
+                auto locked = weak.lock();
+                if (locked && !locked->proven)
+                  drop(locked, "it sent what is not a message");
+                else
+                  fail(10, "Zelphi Sent An Invalid Request");
+              });
+          // Proven within the limit, or closed: a silent peer holds nothing for long.
+          s->order = ++m_impl->accepted;
+          // A flood makes room by closing its oldest, so the engine's own
+          // connection, which gives the token at once, still gets in.
+          if (unproven() >= kMaxUnproven) {
+            SessionPtr oldest;
+            for (const SessionPtr& other : m_impl->sessions)
+              if (!other->proven && (!oldest || other->order < oldest->order)) oldest = other;
+            if (oldest) drop(oldest, "too many connections without the token");
+          }
+          s->deadline = std::make_unique<asio::steady_timer>(m_impl->io);
+          s->deadline->expires_after(std::chrono::milliseconds(kProveWithinMs));
+          s->deadline->async_wait([weak, drop](boost::system::error_code te) {
+            auto locked = weak.lock();
+            if (!te && locked && !locked->proven) drop(locked, "it did not give the token in time");
+          });
+          m_impl->sessions.insert(s);
+          (*read)(s);
+        }
+      }
+      (*accept)();
+    };
+    m_impl->acceptor.async_wait(
+        tcp::acceptor::wait_read, [this, accept, onAccepted](boost::system::error_code e) {
           if (e == asio::error::operation_aborted) return;
-          if (e) {
-            fail(5, "Could Not Accept Connection");
-          } else {
-            boost::system::error_code pe;
-            auto peer = sock.remote_endpoint(pe);
-            if (pe || !peer.address().is_loopback()) {
-              sock.close(pe);
-            } else if (static_cast<int>(m_impl->sessions.size()) + 1 >= kMaxConnections) {
-              fail(7, "Too Many Connection");
-              sock.close(pe);
+          tcp::socket sock(m_impl->io);
+          if (!e) {
+            const int fd = ::accept4(m_impl->acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) {
+              if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED || errno == EINTR) {
+                (*accept)();
+                return;
+              }
+              e.assign(errno, boost::system::system_category());
             } else {
-              auto s = std::make_shared<Impl::Session>(std::move(sock));
-              std::weak_ptr<Impl::Session> weak = s;
-              s->stream = std::make_unique<CBridgeStream>(
-                  [weak, onObject](const CDataObject& o) {
-                    if (auto locked = weak.lock()) onObject(locked, o);
-                  },
-                  [fail](const std::string&) { fail(10, "Zelphi Sent An Invalid Request"); });
-              m_impl->sessions.insert(s);
-              (*read)(s);
+              sock.assign(tcp::v4(), fd, e);
+              if (e) ::close(fd);
             }
           }
-          (*accept)();
+          onAccepted(e, std::move(sock));
         });
   };
   (*accept)();

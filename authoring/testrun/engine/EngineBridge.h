@@ -27,6 +27,12 @@ class CEngineBridge {
   // The environment variable that carries the token to the engine.
   static constexpr const char* kTokenVariable = "NUVRA_ENGINE_TOKEN";
   static constexpr int kMaxConnections = 64;  // the listening socket included
+  // Connections that have not yet given the token: they hold no slot of the
+  // above, are closed after this long, and beyond this many at once the
+  // oldest of them is closed.
+  static constexpr int kProveWithinMs = 1000;
+  static constexpr int kMaxUnproven = 32;
+  using LogCallback = std::function<void(const std::string& line)>;
 
   CEngineBridge(std::string surveyName, std::vector<std::string> resourcePaths,
                 std::vector<std::string> scriptPaths, std::string nodePath, std::string scriptPath,
@@ -40,6 +46,14 @@ class CEngineBridge {
   // Read each time the engine starts: whether its output is kept (shown on
   // the program's own output) or discarded.
   void SetShowOutput(std::function<bool()> showOutput) { m_showOutput = std::move(showOutput); }
+  // The address the engine's web side listens on, read at each start:
+  // empty for loopback only, "0.0.0.0" for every address (phones and
+  // tablets of the network), as the user asks.
+  void SetWebHost(std::string host) { m_webHost = std::move(host); }
+  const std::string& GetWebHost() const { return m_webHost; }
+  // Where the lines about dropped peers go (standard error by default);
+  // called on the bridge's thread.
+  void SetLog(LogCallback log) { m_log = std::move(log); }
   // A crash-looping engine is restarted at most `count` times within `window`.
   void SetRestartLimit(int count, std::chrono::milliseconds window) {
     m_restartLimit = count;
@@ -71,6 +85,8 @@ class CEngineBridge {
   bool StartEngine(std::string& error);
   void EndEngine();
 
+  LogCallback m_log;
+  std::string m_webHost;
   std::string m_surveyName;
   std::vector<std::string> m_resourcePaths, m_scriptPaths;
   std::string m_nodePath, m_scriptPath, m_urlPath;

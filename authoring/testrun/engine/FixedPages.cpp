@@ -33,6 +33,7 @@ std::string StatusPageText(int status) {
   const char* line = status == 404   ? "404 Not Found"
                      : status == 500 ? "500 Internal Server Error"
                      : status == 501 ? "501 Not Implemented"
+                     : status == 503 ? "503 Service Unavailable"
                                      : "400 Bad Request";
   return std::string("<html><head><title>") + line + "</title></head><body><h1>" + line +
          "</h1></body></html>";
@@ -40,7 +41,7 @@ std::string StatusPageText(int status) {
 
 PageResult StatusPage(int status) {
   PageResult r;
-  if (status != 404 && status != 500 && status != 501) status = 400;
+  if (status != 404 && status != 500 && status != 501 && status != 503) status = 400;
   r.Set(StatusPageText(status), kHtmlType, status);
   return r;
 }

@@ -22,6 +22,7 @@ struct CLocalSurveyServer::Interview {
   std::shared_ptr<CQuestionnaire> m_questionnaire;  // kept alive while the interview runs over it
   std::unique_ptr<CMasqueSaisieZelphi> m_interview;
   EntryErrors m_carried;
+  std::chrono::steady_clock::time_point m_lastUsed = std::chrono::steady_clock::now();
 };
 
 namespace {
@@ -75,6 +76,9 @@ void CLocalSurveyServer::StartDetached(Sender send) {
 bool CLocalSurveyServer::Start(const std::string& tempFolder, const std::string& scriptPath,
                                const SEngineSettings& settings, const std::function<void()>& pump) {
   RefreshQuestionnaire();
+  m_settings = settings;
+  m_tempFolder = tempFolder;
+  m_testScriptPath = scriptPath;
   std::vector<std::string> resources = {tempFolder}, scripts = {scriptPath};
   {
     std::lock_guard lock(m_mutex);
@@ -86,6 +90,7 @@ bool CLocalSurveyServer::Start(const std::string& tempFolder, const std::string&
                                              settings.m_nodePath, settings.m_scriptPath,
                                              settings.m_socketPort, settings.m_webPort);
   if (settings.m_showOutput) m_bridge->SetShowOutput(settings.m_showOutput);
+  m_bridge->SetWebHost(settings.m_webHost);
   CEngineBridge* bridge = m_bridge.get();
   m_send = [bridge](int id, const PageResult& r) {
     if (r.m_redirect)
@@ -112,6 +117,14 @@ bool CLocalSurveyServer::Start(const std::string& tempFolder, const std::string&
     return false;
   }
   return true;
+}
+
+bool CLocalSurveyServer::OpenToNetwork(const std::function<void()>& pump) {
+  if (IsOpenToNetwork() && m_bridge) return true;
+  SEngineSettings settings = m_settings;
+  settings.m_webHost = kEveryAddress;
+  m_bridge.reset();
+  return Start(m_tempFolder, m_testScriptPath, settings, pump);
 }
 
 std::string CLocalSurveyServer::GetSurveyName() const {
@@ -196,8 +209,25 @@ void CLocalSurveyServer::OnBridgeRequest(int requestId, const std::string& metho
   if (Dispatch(requestId, method, url, params, result)) Send(requestId, result);
 }
 
+std::size_t CLocalSurveyServer::LiveInterviewCount() const {
+  std::lock_guard lock(m_mutex);
+  return m_interviews.size();
+}
+
+void CLocalSurveyServer::FreeEndedInterviews() {
+  const auto now = std::chrono::steady_clock::now();
+  const long shown = m_shownInterview;
+  std::erase_if(m_interviews, [&](const auto& entry) {
+    if (entry.first == shown) return false;
+    const Interview& i = *entry.second;
+    return i.m_interview->IsCompleted() || now - i.m_lastUsed > m_idleLimit;
+  });
+}
+
 PageResult CLocalSurveyServer::StartSurvey() {
   if (!m_testQuestionnaire) return StatusPage(500);
+  FreeEndedInterviews();
+  if (m_interviews.size() >= kMaxLiveInterviews) return StatusPage(503);
   auto entry = std::make_unique<Interview>();
   entry->m_questionnaire = m_testQuestionnaire;
   entry->m_interview = std::make_unique<CMasqueSaisieZelphi>(m_testQuestionnaire.get());
@@ -258,7 +288,9 @@ bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, cons
   const std::string action = request.m_parameters.Get("Action");
   auto findInterview = [&]() -> Interview* {
     auto it = m_interviews.find(CStaticTools::ToLong(request.m_parameters.Get("Intvw")));
-    return it == m_interviews.end() ? nullptr : it->second.get();
+    if (it == m_interviews.end()) return nullptr;
+    it->second->m_lastUsed = std::chrono::steady_clock::now();
+    return it->second.get();
   };
 
   if (method == "GET") {
@@ -266,10 +298,12 @@ bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, cons
       result = StartSurvey();
     } else if (EqualsNoCase(action, "DoInterview")) {
       long number = CStaticTools::ToLong(request.m_parameters.Get("Intvw"));
-      if (!m_interviews.count(number)) {
+      auto found = m_interviews.find(number);
+      if (found == m_interviews.end()) {
         result = StatusPage(404);
         return true;
       }
+      found->second->m_lastUsed = std::chrono::steady_clock::now();
       m_pending[requestId] = std::move(request);
       m_host.PostUiRequest(requestId, static_cast<int>(number));
       return false;
@@ -309,6 +343,7 @@ bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, cons
     SPageContext context{m_surveyName, &i->m_carried, CompletedText()};
     result = ProcessSubmittedPage(request, *i->m_interview,
                                   static_cast<int>(CStaticTools::ToLong(position)), context);
+    if (i->m_interview->IsCompleted()) FreeEndedInterviews();
   } else if (action == "getChapters") {
     Interview* i = findInterview();
     if (!i) {
@@ -357,6 +392,7 @@ void CLocalSurveyServer::HandleUiRequest(int requestId, int interviewNumber) {
         if (!i.m_interview->AvancerEcran(screen, nullptr, nullptr, true) || !screen) {
           i.m_interview->SetCompleted(true);
           result.Set(CompletedPage(m_surveyName, context.m_completedText), kHtmlType, 200);
+          FreeEndedInterviews();
         } else {
           i.m_interview->PreparerEcran(*screen, true, true);
           result = BuildPage(request, *i.m_interview, *screen, i.m_interview->m_currentPosition,

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,9 @@ struct SEngineSettings {
   int m_webPort = 3500;
   std::function<bool()> m_showOutput;
   int m_waitMilliseconds = 10200;  // for `ready`
+  // The web side's address: loopback only unless the user opens the run
+  // to the network ("0.0.0.0", every address).
+  std::string m_webHost;
 };
 
 // What the test-run window lists of an interview.
@@ -79,6 +83,12 @@ class CLocalSurveyServer {
   // when the engine did not become ready.
   bool Start(const std::string& tempFolder, const std::string& scriptPath,
              const SEngineSettings& settings, const std::function<void()>& pump = {});
+  // Whether the web side answers on every address of the machine.
+  bool IsOpenToNetwork() const { return m_settings.m_webHost == kEveryAddress; }
+  // Starts the engine again with its web side on every address, for the
+  // rest of the run; the interviews stay. False when it does not come back.
+  bool OpenToNetwork(const std::function<void()>& pump = {});
+  static constexpr const char* kEveryAddress = "0.0.0.0";
   // Without a bridge (tests, benchmarks): the test questionnaire is taken
   // from the host and answers go to `send`.
   using Sender = std::function<void(int requestId, const PageResult& result)>;
@@ -107,6 +117,14 @@ class CLocalSurveyServer {
   // Entry messages carried to an interview's next page.
   std::size_t CarriedMessageCount(long number) const;
 
+  // Live interviews are bounded: beyond the cap "StartSurvey" answers a
+  // status page (503). Completed ones and those idle longer than the limit
+  // are freed, never the one the test-run window shows.
+  static constexpr std::size_t kMaxLiveInterviews = 200;
+  void SetIdleLimit(std::chrono::seconds limit) { m_idleLimit = limit; }
+  void SetShownInterview(long number) { m_shownInterview = number; }
+  std::size_t LiveInterviewCount() const;
+
  private:
   struct Interview;
   bool Dispatch(int requestId, const std::string& method, const std::string& url,
@@ -115,9 +133,15 @@ class CLocalSurveyServer {
   PageResult SetIdentity(const PendingRequest& request);
   void Send(int requestId, const PageResult& result);
   void RefreshQuestionnaire();
+  // Frees the ended and long-idle interviews (under the lock).
+  void FreeEndedInterviews();
 
   ITestServerHost& m_host;
   mutable std::mutex m_mutex;
+  SEngineSettings m_settings;
+  std::chrono::seconds m_idleLimit{30 * 60};
+  std::atomic<long> m_shownInterview{-1};
+  std::string m_tempFolder, m_testScriptPath;
   std::unique_ptr<CEngineBridge> m_bridge;
   std::map<long, std::unique_ptr<Interview>> m_interviews;
   std::map<int, PendingRequest> m_pending;

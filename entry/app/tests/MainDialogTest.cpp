@@ -2,18 +2,18 @@
 // with a file and with the last survey, the agents page, keying new
 // interviews through the fast-entry form, seeds, and the failed opens.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/listctrl.h>
-#include <wx/utils.h>
+#include <fstream>
 
 #include "EntryGuiFixture.h"
 #include "authoring/fastentry/FastEntryBottomPage.h"
@@ -86,9 +86,11 @@ TEST_F(MainDialog, StartUpOpensTheFileOrTheLastSurveyAndAnUnreadableOneSilently)
   });
   EXPECT_EQ(nuvraentry::CIniFile().GetLastSurvey(), file->path);
   RunMain("", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_EQ(d.GetSurveyPath(), file->path); });
-  // An unreadable last survey: no message, an empty program kept on its Agents tab.
+  // A last survey that is gone is named; an empty program kept on its Agents tab.
   nuvraentry::CIniFile().SetLastSurvey(file->path + ".missing");
+  nuvtest::Prompter().AnswerMessage(IDOK, "The survey " + file->path + ".missing cannot be found");
   RunMain("", [&](CDialogUser&, CNuvraEntryDlg& d) {
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_FALSE(d.Session().IsOpen());
     EXPECT_EQ(d.GetSurveyPath(), "");
     EXPECT_EQ(d.GetTabCount(), 2);
@@ -97,9 +99,47 @@ TEST_F(MainDialog, StartUpOpensTheFileOrTheLastSurveyAndAnUnreadableOneSilently)
     EXPECT_EQ(d.GetSelectedTab(), 0);
   });
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // One that is there but cannot be read: silent.
+  const std::string garbage = file->path + ".garbage.qes";
+  { std::ofstream(garbage) << "not a survey"; }
+  nuvraentry::CIniFile().SetLastSurvey(garbage);
+  const std::size_t shown = nuvtest::Prompter().History().size();
+  RunMain("", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_FALSE(d.Session().IsOpen()); });
+  for (std::size_t i = shown; i < nuvtest::Prompter().History().size(); ++i)
+    EXPECT_NE(nuvtest::Prompter().History()[i].kind, platform::ui::CTestPrompter::Kind::Message)
+        << nuvtest::Prompter().History()[i].text;
   // With SendEmail a third tab without a page.
   platform::profile::WriteProfileInt("Settings", "SendEmail", 1);
-  RunMain(file->path, [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_EQ(d.GetTabCount(), 3); });
+  nuvraentry::CIniFile().SetSurname("Smith");
+  nuvraentry::CIniFile().SetFirstname("Jane");
+  RunMain(file->path, [&](CDialogUser&, CNuvraEntryDlg& d) {
+    EXPECT_EQ(d.GetTabCount(), 3);
+    ASSERT_TRUE(d.SelectTab(1));
+    // Choosing the e-Mail tab leaves the interviews page shown.
+    auto* tabs = dynamic_cast<wxNotebook*>(d.GetDlgItem(CNuvraEntryDlg::IDC_TABS));
+    ASSERT_NE(tabs, nullptr);
+    tabs->SetSelection(2);
+    nuvtest::PumpRounds();
+    EXPECT_EQ(d.GetSelectedTab(), 1);
+    EXPECT_TRUE(d.InterviewPage().GetSafeHwnd()->IsShownOnScreen());
+  });
+}
+
+TEST_F(MainDialog, TheLastSurveyIsRememberedAbsoluteAndReopensFromAnotherFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::filesystem::path folder = std::filesystem::path(file->path).parent_path();
+  nuvtest::CTempFolder elsewhere;
+  std::filesystem::current_path(folder);
+  RunMain("entry.qes", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_TRUE(d.Session().IsOpen()); });
+  EXPECT_EQ(nuvraentry::CIniFile().GetLastSurvey(), file->path);
+  std::filesystem::current_path(elsewhere.Path());
+  RunMain("", [&](CDialogUser&, CNuvraEntryDlg& d) {
+    EXPECT_TRUE(d.Session().IsOpen());
+    EXPECT_EQ(d.GetSurveyPath(), file->path);
+  });
+  // The program itself, started from that other folder.
+  EXPECT_TRUE(ProgramShows({}));
+  std::filesystem::current_path(before);
 }
 
 TEST_F(MainDialog, AgentsPageListsChoosesCreatesAndRenamesAgents) {
@@ -267,6 +307,35 @@ TEST_F(MainDialog, TheAdministratorCannotKeyAndModifyWithoutAnInterviewBeeps) {
     user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));  // 0 / 0: a beep
     EXPECT_EQ(d.InterviewPage().GetEntryMode(), 0);  // no screens: fast entry
     EXPECT_FALSE(d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_SCREENS)->IsEnabled());
+  });
+}
+
+// A survey without a question: New says so and opens no form.
+TEST_F(MainDialog, NewOnASurveyWithoutAQuestionSaysSoAndOpensNothing) {
+  nuvtest::CTempFolder dir;
+  CQuestionnaire empty;
+  empty.SetName("empty");
+  empty.AddLanguage(std::make_unique<CLanguage>(2057, true));
+  empty.SetCurrentLanguage(2057);
+  const std::string path = dir.File("empty.qes");
+  {
+    CDBStructure store(path);
+    ASSERT_TRUE(store.CreateDatabase(empty.GetFileVersion())) << store.GetLastError();
+    ASSERT_TRUE(store.DoSaveQuestionnaire(empty)) << store.GetLastError();
+    ASSERT_TRUE(store.VerifyResponseStructure(empty)) << store.GetLastError();
+    std::int32_t agent = 0;
+    ASSERT_TRUE(store.AddAgent(agent, "Smith", "Jane"));
+  }
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Smith");
+  ini.SetFirstname("Jane");
+  RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.Session().IsOpen());
+    ASSERT_TRUE(d.SelectTab(1));
+    nuvtest::Prompter().AnswerMessage(IDOK, "This survey has no question");
+    user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(d.InterviewPage().GetPositionText(), "0 / 0");
   });
 }
 

@@ -3,20 +3,43 @@
 // form of the main dialog's New button is saved, and a fresh store reads it
 // back equal to a fresh walk of the same answers.
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "EntryGuiFixture.h"
+#include "authoring/fastentry/FastEntryBottomPage.h"
+#include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/FastEntryPages.h"
+#include "authoring/screens/controls/ControlEntry.h"
+#include "authoring/screens/controls/ControlResponse.h"
+#include "authoring/screens/generation/ScreenGeneration.h"
+#include "authoring/screens/run/ScreenRunWnd.h"
+#include "entry/app/EntryDialogs.h"
 #include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
+#include "entry/app/ScreenEditRunWnd.h"
+#include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PrivateMessages.h"
+#include "platform/ui/WxPrompter.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
@@ -56,11 +79,9 @@ const std::map<std::string, std::string> kKeyed = {{"SEXE", "2"},
                                                    {"COMMENTAIRE", "Rien"},
                                                    {"MERCI", "1"}};
 
-// The keys typed for a question: a date in the form's own format.
-std::string Typed(const std::string& shortcut) {
-  if (shortcut == "DISPONIBLE")
-    return duvodi::CFastEntryDatePage::FormatDatePart(45823);  // 2025-06-15
-  return kKeyed.at(shortcut);
+// The keys typed for a question; the date as the test's form gives it.
+std::string Typed(const std::string& shortcut, const std::string& date) {
+  return shortcut == "DISPONIBLE" ? date : kKeyed.at(shortcut);
 }
 
 std::string Current(const CMasqueSaisie& e) {
@@ -71,13 +92,18 @@ std::string Current(const CMasqueSaisie& e) {
 }
 
 // The keyed answers stored straight into an engine walking the same survey.
-void WalkTheSameAnswers(CMasqueSaisie& e) {
+// With `only`, the walk stops at the first question not in it (an
+// interview stopped there).
+// `changed` holds answers given in place of the keyed ones.
+void WalkTheSameAnswers(CMasqueSaisie& e, const std::set<std::string>* only = nullptr,
+                        const std::map<std::string, std::string>* changed = nullptr) {
   const CQuestionnaire& q = *e.GetQuestionnaire();
   ASSERT_TRUE(e.Creer(1));
   for (int guard = 0; guard < 200 && e.Avancer(); ++guard) {
     const std::string at = Current(e);
+    if (only && !only->count(at)) break;
     ASSERT_TRUE(kKeyed.count(at)) << "the walk asks " << at;
-    const std::string& typed = kKeyed.at(at);
+    const std::string& typed = changed && changed->count(at) ? changed->at(at) : kKeyed.at(at);
     const CQuestion& question = q.GetQuestion(e.GetReponse(e.m_currentPosition).GetQuestionIndex());
     CMasqueSaisie::ErrorPtr err;
     bool ok = false;
@@ -100,9 +126,98 @@ void WalkTheSameAnswers(CMasqueSaisie& e) {
   }
 }
 
-struct SampleEntry : ::testing::Test {
+// One non-drinker's interview keyed into the open form, the date typed
+// as `date`; the form asks the next one when it is written.
+void KeySampleInterview(CDialogUser& u, CFastEntryEntryDlg& form, const std::string& date,
+                        std::vector<std::string>& asked) {
+  for (int guard = 0; guard < 80; ++guard) {
+    CMasqueSaisie* e = form.GetEngine();
+    ASSERT_NE(e, nullptr);
+    const int slot = e->m_currentPosition;
+    const std::string at = Current(*e);
+    const int index = e->GetReponse(slot).GetQuestionIndex();
+    if (index >= 0 && e->GetQuestionnaire()->GetQuestion(index).EstChapitre()) {
+      // The form stops on each chapter's heading: Enter goes on.
+      u.Key(WXK_RETURN);
+      ASSERT_TRUE(
+          nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; }, 3000))
+          << "the form stays on " << at;
+      continue;
+    }
+    ASSERT_TRUE(kKeyed.count(at)) << "the form asks " << at << " after " << asked.size()
+                                  << " answers";
+    asked.push_back(at);
+    if (at == "MERCI")
+      nuvtest::Prompter().AnswerMessage(IDYES,
+                                        "Question completed. Do you want to start a new one?");
+    if (at == "DISPONIBLE") {
+      // A date that is none is refused with a message; the form stays.
+      // Its ten characters end it as Enter would.
+      nuvtest::Prompter().AnswerMessage(IDOK, "Invalid date");
+      u.Type("15/13/2025");
+      ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
+      nuvtest::PumpRounds();
+      EXPECT_EQ(form.GetEngine()->m_currentPosition, slot);
+      auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+      ASSERT_NE(field, nullptr) << "the date field lost the focus";
+      field->SelectAll();
+    }
+    u.Type(Typed(at, date));
+    // A code or a number that fills its box moves on by itself; the
+    // others are ended with Enter.
+    if (!nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; }, 300))
+      u.Key(WXK_RETURN);
+    if (at == "MERCI") break;
+    ASSERT_TRUE(
+        nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; }, 3000))
+        << "the form stays on " << at;
+  }
+}
+
+// The stored interview `id` equals a fresh walk of the keyed answers.
+void ExpectStoredAsFreshWalk(const std::string& path, std::int32_t id, bool completed,
+                             const std::set<std::string>* only = nullptr,
+                             const std::map<std::string, std::string>* changed = nullptr) {
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(path));
+  q.PreparerSaisie();
+  CDBStructure store(path);
+  ASSERT_TRUE(store.Open(true));
+  CMasqueSaisie stored(&q);
+  ASSERT_TRUE(store.ReadMasque(stored, id, false)) << store.GetLastError();
+  EXPECT_EQ(stored.IsCompleted(), completed) << id;
+  CMasqueSaisie fresh(&q);
+  WalkTheSameAnswers(fresh, only, changed);
+  ASSERT_EQ(stored.GetNbreReponse(), fresh.GetNbreReponse());
+  int answers = 0;
+  for (int s = 0; s < fresh.GetNbreReponse(); ++s) {
+    const CReponse& a = stored.GetReponse(s);
+    const CReponse& b = fresh.GetReponse(s);
+    if (b.IsIteration()) continue;
+    const std::string name = b.GetQuestionIndex() >= 0
+                                 ? q.GetQuestion(b.GetQuestionIndex()).GetShortcut()
+                                 : std::string("?");
+    EXPECT_EQ(a.EstTypeReponseLisible(), b.EstTypeReponseLisible()) << id << " " << name;
+    if (!a.EstTypeReponseLisible() || !b.EstTypeReponseLisible()) continue;
+    EXPECT_EQ(a.GetCodes(), b.GetCodes()) << id << " " << name;
+    EXPECT_EQ(a.GetReponse(), b.GetReponse()) << id << " " << name;
+    ++answers;
+  }
+  EXPECT_GT(answers, only ? 0 : 10) << id;
+}
+
+// Under a French desk's locale, as the program sets it: the date typed as
+// written on paper, in the short and the long year and in the ISO form.
+struct SampleEntry : ::testing::TestWithParam<const char*> {
   void SetUp() override {
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    saved = std::setlocale(LC_ALL, nullptr);
+    const char* before = std::getenv("LC_ALL");
+    savedEnv = before ? before : "";
+    setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    nuvraentry::UseUserLocale();
+    if (std::string(std::setlocale(LC_TIME, nullptr)).rfind("fr_FR", 0) != 0)
+      GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/install-deps)";
     entrygui::PrepareProfile();
     path = folder.File("cafe.qes");
     ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(path));
@@ -110,11 +225,18 @@ struct SampleEntry : ::testing::Test {
     ASSERT_TRUE(nuvsample::RunFieldwork(path, nuvsample::kSampleInterviews, fieldwork))
         << fieldwork.error;
   }
+  void TearDown() override {
+    if (savedEnv.empty())
+      unsetenv("LC_ALL");
+    else
+      setenv("LC_ALL", savedEnv.c_str(), 1);
+    if (!saved.empty()) std::setlocale(LC_ALL, saved.c_str());
+  }
   nuvtest::CTempFolder folder;
-  std::string path;
+  std::string path, saved, savedEnv;
 };
 
-TEST_F(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
+TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
   nuvraentry::CIniFile ini;
   ini.SetSurname("Martin");
   ini.SetFirstname("Claire");
@@ -128,39 +250,26 @@ TEST_F(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
           CDialogUser u(w);
           ASSERT_TRUE(u.Ready());
           auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
-          for (int guard = 0; guard < 80; ++guard) {
-            CMasqueSaisie* e = form.GetEngine();
-            ASSERT_NE(e, nullptr);
-            const int slot = e->m_currentPosition;
-            const std::string at = Current(*e);
-            const int index = e->GetReponse(slot).GetQuestionIndex();
-            if (index >= 0 && e->GetQuestionnaire()->GetQuestion(index).EstChapitre()) {
-              // The form stops on each chapter's heading: Enter goes on.
-              u.Key(WXK_RETURN);
-              ASSERT_TRUE(nuvtest::PumpUntil(
-                  [&] { return form.GetEngine()->m_currentPosition != slot; }, 3000))
-                  << "the form stays on " << at;
-              continue;
-            }
-            ASSERT_TRUE(kKeyed.count(at))
-                << "the form asks " << at << " after " << asked.size() << " answers";
-            asked.push_back(at);
-            if (at == "MERCI")
-              nuvtest::Prompter().AnswerMessage(
-                  IDYES, "Question completed. Do you want to start a new one?");
-            u.Type(Typed(at));
-            // A code or a number that fills its box moves on by itself; the
-            // others are ended with Enter.
-            if (!nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; },
-                                    300))
-              u.Key(WXK_RETURN);
-            if (at == "MERCI") break;
-            ASSERT_TRUE(nuvtest::PumpUntil(
-                [&] { return form.GetEngine()->m_currentPosition != slot; }, 3000))
-                << "the form stays on " << at;
-          }
+          KeySampleInterview(u, form, GetParam(), asked);
+          if (HasFatalFailure()) return;
           ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
           written = form.GetFullList();
+          // The list names each loop iteration by its item.
+          wxListCtrl& list = *form.GetList();
+          int iterations = 0;
+          for (long row = 0; row < list.GetItemCount(); ++row) {
+            const int slot = static_cast<int>(list.GetItemData(row));
+            if (slot < 0 || slot >= form.GetEngine()->GetNbreReponse() ||
+                !form.GetEngine()->GetReponse(slot).IsIteration())
+              continue;
+            ++iterations;
+            EXPECT_FALSE(list.GetItemText(row, 1).empty()) << list.GetItemText(row, 0);
+            if (iterations == 1) {
+              list.EnsureVisible(row + 6 < list.GetItemCount() ? row + 6 : row);
+              nuvtest::KeepPicture(*form.GetSafeHwnd(), "nuvraentry-fastentry-loop-items");
+            }
+          }
+          EXPECT_GT(iterations, 4);
           u.Key(WXK_ESCAPE);  // the new interview begun after it: nothing to save
           ASSERT_TRUE(u.WaitClosed());
         },
@@ -204,5 +313,479 @@ TEST_F(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
   }
   EXPECT_GE(answers, static_cast<int>(asked.size()));
 }
+
+// The sample's fieldwork browsed in the fast-entry form the Modify button
+// opens: the bottom page's buttons move through the interviewer's
+// interviews, a filter on the sex question keeps the women, Completed and
+// Delete go to the store at once.
+struct SampleBrowse : ::testing::Test {
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    entrygui::PrepareProfile();
+    path = folder.File("cafe.qes");
+    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(path));
+    nuvsample::SFieldwork fieldwork;
+    ASSERT_TRUE(nuvsample::RunFieldwork(path, nuvsample::kSampleInterviews, fieldwork))
+        << fieldwork.error;
+  }
+  nuvtest::CTempFolder folder;
+  std::string path;
+};
+
+int SlotOf(const CMasqueSaisie& e, const std::string& shortcut) {
+  for (int s = 0; s < e.GetNbreReponse(); ++s) {
+    const int index = e.GetReponse(s).GetQuestionIndex();
+    if (index >= 0 && !e.GetReponse(s).IsIteration() &&
+        e.GetQuestionnaire()->GetQuestion(index).GetShortcut() == shortcut)
+      return s;
+  }
+  return -1;
+}
+
+TEST_F(SampleBrowse, TheFieldworkIsBrowsedFilteredCompletedAndDeletedFromTheForm) {
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(path));
+  q.PreparerSaisie();
+  // What a fresh store holds for an interview: its sex code and whether it
+  // is completed; false when it is not there.
+  auto stored = [&](std::int32_t id, std::int32_t* sex, bool* completed) {
+    CDBStructure store(path);
+    if (!store.Open(true)) return false;
+    CMasqueSaisie m(&q);
+    if (!store.ReadMasque(m, id, false)) return false;
+    const int slot = SlotOf(m, "SEXE");
+    if (sex)
+      *sex =
+          slot < 0 || m.GetReponse(slot).GetCodes().empty() ? -1 : m.GetReponse(slot).GetCodes()[0];
+    if (completed) *completed = m.IsCompleted();
+    return true;
+  };
+  const std::int32_t women =
+      q.GetQuestion(q.FindQuestionByShortcut("SEXE")).GetModalite(1).GetCode();
+  std::vector<std::int32_t> filtered;
+  std::int32_t gone = -1;
+  int count = 0;
+  nuvraentry::CIniFile ini;  // the sample's interviewer
+  ini.SetSurname("Martin");
+  ini.SetFirstname("Claire");
+  entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_GT(d.Session().GetCurrentAgent(), 0);
+    ASSERT_TRUE(d.SelectTab(1));
+    nuvraentry::CInterviewPage& page = d.InterviewPage();
+    count = page.GetCount();
+    ASSERT_GT(count, 3) << "the sample's interviewer has few interviews";
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_LAST));
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& w) {
+          CDialogUser u(w);
+          ASSERT_TRUE(u.Ready());
+          auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
+          auto bar = [&](int id) -> wxWindow& {
+            return *form.GetBottomPage()->FindWindow(platform::ui::CDialog::WxIdOf(id));
+          };
+          const std::string n = std::to_string(count);
+          EXPECT_EQ(form.GetPositionText(), n + " / " + n);
+          struct Step {
+            int button;
+            std::string text;
+          } steps[] = {{CFastEntryEntryDlg::IDC_FIRST, "1 / " + n},
+                       {CFastEntryEntryDlg::IDC_NEXT, "2 / " + n},
+                       {CFastEntryEntryDlg::IDC_PREVIOUS, "1 / " + n},
+                       {CFastEntryEntryDlg::IDC_PREVIOUS, "1 / " + n},
+                       {CFastEntryEntryDlg::IDC_LAST, n + " / " + n},
+                       {CFastEntryEntryDlg::IDC_NEXT, n + " / " + n},
+                       {CFastEntryEntryDlg::IDC_FIRST, "1 / " + n}};
+          for (const Step& s : steps) {
+            u.Click(bar(s.button));
+            EXPECT_EQ(form.GetPositionText(), s.text);
+          }
+          // The women only, through the filter dialog on the sex row.
+          const int sexSlot = SlotOf(*form.GetEngine(), "SEXE");
+          ASSERT_GE(sexSlot, 0);
+          nuvtest::Prompter().AnswerDialog(
+              [&](platform::ui::CModalWindow& fw) {
+                CDialogUser fu(fw);
+                ASSERT_TRUE(fu.Ready());
+                auto& f = static_cast<nuvraentry::CFastEntryFilterClosedDlg&>(fu.Dialog());
+                ASSERT_GT(f.GetList()->GetCount(), 1u);
+                f.GetList()->SetSelection(1);
+                fu.Click(IDOK);
+              },
+              nuvraentry::CFastEntryFilterClosedDlg::IDD);
+          form.RunListCommand(CFastEntryEntryDlg::ID_FILTER_RESPONSES,
+                              form.GetList()->RowOfSlot(sexSlot));
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          filtered = form.GetInterviewList();
+          ASSERT_FALSE(filtered.empty());
+          ASSERT_LT(static_cast<int>(filtered.size()), count);
+          for (std::int32_t id : filtered) {
+            std::int32_t sex = -1;
+            ASSERT_TRUE(stored(id, &sex, nullptr)) << id;
+            EXPECT_EQ(sex, women) << id;
+          }
+          const std::string m = std::to_string(filtered.size());
+          EXPECT_EQ(form.GetPositionText(), "1 / " + m + " Filtered");
+          u.Click(bar(CFastEntryEntryDlg::IDC_LAST));
+          EXPECT_EQ(form.GetPositionText(), m + " / " + m + " Filtered");
+          nuvtest::KeepPicture(*form.GetSafeHwnd(), "nuvraentry-sample-browse-filtered");
+          // Completed, clicked, is written at once.
+          const std::int32_t last = filtered.back();
+          auto* completed = static_cast<wxCheckBox*>(&bar(CFastEntryEntryDlg::IDC_COMPLETED));
+          bool before = false, after = false;
+          ASSERT_TRUE(stored(last, nullptr, &before));
+          EXPECT_EQ(completed->GetValue(), before);
+          u.Click(*completed);
+          ASSERT_TRUE(stored(last, nullptr, &after));
+          EXPECT_NE(after, before);
+          // Delete asks, then the store loses it and the one before shows.
+          nuvtest::Prompter().AnswerMessage(IDYES,
+                                            "Are you sure you want to delete this interview?");
+          u.Click(bar(CFastEntryEntryDlg::IDC_DELETE));
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          gone = last;
+          EXPECT_FALSE(stored(gone, nullptr, nullptr));
+          if (filtered.size() > 1) {
+            const std::string k = std::to_string(filtered.size() - 1);
+            EXPECT_EQ(form.GetPositionText(), k + " / " + k + " Filtered");
+          }
+          u.Key(WXK_ESCAPE);
+          ASSERT_TRUE(u.WaitClosed());
+        },
+        CFastEntryEntryDlg::IDD);
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    // The page counts one interview fewer.
+    EXPECT_EQ(page.GetCount(), count - 1);
+  });
+  EXPECT_GE(gone, 0);
+}
+
+// The clerk's day at a French desk, on a copy of the sample given screens
+// the way the designer generates them: NuvraEntry started from another
+// folder reopens it; two interviewers key through the fast-entry form
+// (the date as written on paper, then in ISO form) and one through the
+// screens, stopped with Cancel and then Yes; the stored interviews are
+// browsed, filtered on the sex question, completed and deleted. Every
+// stored interview equals a fresh walk of its answers; every message the
+// program shows is English.
+class SampleHeights : public duvodi::CTextHeightSource {
+ public:
+  int FindHeight(std::string_view, const CPolice&, const CRectPixels&) const override { return 16; }
+};
+
+struct SampleDesk : SampleEntry {};
+
+// The keyed answers of the questions on the screen, given through its
+// controls; the shortcuts answered.
+std::set<std::string> AnswerScreen(duvodi::CScreenRunWnd& w,
+                                   const std::map<std::string, std::string>& changed = {}) {
+  std::set<std::string> answered;
+  CMasqueSaisie& e = *w.GetEngine();
+  const CQuestionnaire& q = *e.GetQuestionnaire();
+  for (int i = 0; i < w.GetPositions().GetSize(); ++i) {
+    const int slot = w.GetPositions()[i];
+    const int index = e.GetReponse(slot).GetQuestionIndex();
+    if (index < 0) continue;
+    const CQuestion& question = q.GetQuestion(index);
+    auto keyed = changed.find(question.GetShortcut());
+    if (keyed == changed.end()) {
+      keyed = kKeyed.find(question.GetShortcut());
+      if (keyed == kKeyed.end()) continue;
+    }
+    if (question.GetTypeQuestion() == nuv::kTypeClosed) {
+      const std::int32_t code = question.GetModalite(std::stoi(keyed->second) - 1).GetCode();
+      for (const auto& [element, c] : w.Controls())
+        if (c.m_position == slot && (c.m_kind == 2 || c.m_kind == 3) &&
+            w.GetScreen().GetAdrElement(element)->GetCodeModalite() == code) {
+          platform::ui::SendMessage(w.GetView(), duvodi::CControlResponse::kMsgClicked, 0,
+                                    platform::ui::ToLParam(c.m_window));
+          answered.insert(keyed->first);
+        }
+    } else if (question.GetTypeQuestion() == nuv::kTypeNumeric ||
+               question.GetTypeQuestion() == nuv::kTypeOpen) {
+      for (std::int16_t kind : {4, 5})
+        if (const auto* c = w.FindControl(kind, slot))
+          if (auto* entry = dynamic_cast<duvodi::CControlOpen*>(c->m_window)) {
+            entry->SetFocus();
+            entry->ChangeValue(keyed->second);
+            answered.insert(keyed->first);
+            break;
+          }
+    }
+  }
+  return answered;
+}
+
+TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
+  {
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(path));
+    SampleHeights heights;
+    const int group = q.AddScreenGroupFromSettings(CGenerationSettings());
+    duvodi::CScreenGeneration generation(&q, heights);
+    generation.GenerateGroup(*q.GetAdrScreenGroup(group));
+    ASSERT_GT(q.GetNbreEcran(), 0);
+    CDBStructure store(path);
+    ASSERT_TRUE(store.Open(false));
+    ASSERT_TRUE(store.SauverEcrans(q)) << store.GetLastError();
+  }
+  nuvraentry::InstallEntryScreenServices();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(path));
+  q.PreparerSaisie();
+  const std::int32_t women =
+      q.GetQuestion(q.FindQuestionByShortcut("SEXE")).GetModalite(1).GetCode();
+  auto storedSex = [&](std::int32_t id, std::int32_t& sex) {
+    CDBStructure store(path);
+    CMasqueSaisie m(&q);
+    if (!store.Open(true) || !store.ReadMasque(m, id, false)) return false;
+    const int slot = SlotOf(m, "SEXE");
+    sex = slot < 0 || m.GetReponse(slot).GetCodes().empty() ? -1 : m.GetReponse(slot).GetCodes()[0];
+    return true;
+  };
+  const std::size_t historyBefore = nuvtest::Prompter().History().size();
+
+  const std::filesystem::path before = std::filesystem::current_path();
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Martin");
+  ini.SetFirstname("Claire");
+  std::filesystem::current_path(folder.Path());
+  RunMain("cafe.qes", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_TRUE(d.Session().IsOpen()); });
+  nuvtest::CTempFolder elsewhere;
+  std::filesystem::current_path(elsewhere.Path());
+
+  struct Keyed {
+    std::int32_t id;
+    bool completed;
+    std::set<std::string> only;
+    std::map<std::string, std::string> changed;
+  };
+  std::vector<Keyed> keyed;
+  std::vector<std::int32_t> agentsUsed;
+  std::vector<std::int32_t> filtered;
+  std::int32_t gone = -1;
+  RunMain("", [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.Session().IsOpen()) << "the last survey reopens";
+    EXPECT_EQ(d.GetSurveyPath(), path);
+    nuvraentry::CInterviewPage& page = d.InterviewPage();
+    auto keyFast = [&](const std::string& date) {
+      ASSERT_TRUE(d.SelectTab(1));
+      ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_FASTENTRY)));
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow& w) {
+            CDialogUser u(w);
+            ASSERT_TRUE(u.Ready());
+            auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
+            std::vector<std::string> asked;
+            KeySampleInterview(u, form, date, asked);
+            ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
+            keyed.push_back({form.GetFullList().back(), true, {}});
+            u.Key(WXK_ESCAPE);
+            ASSERT_TRUE(u.WaitClosed());
+          },
+          CFastEntryEntryDlg::IDD);
+      user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      agentsUsed.push_back(d.Session().GetCurrentAgent());
+    };
+    keyFast("15/06/2025");
+    if (HasFatalFailure()) return;
+    // The second interviewer, chosen on the Agents page.
+    ASSERT_TRUE(d.SelectTab(0));
+    wxListCtrl& agents = *d.AgentPage().GetList();
+    long row = -1;
+    for (long r = 0; r < agents.GetItemCount(); ++r)
+      if (agents.GetItemText(r, 0) == "Bernard" || agents.GetItemText(r, 1) == "Bernard") row = r;
+    ASSERT_GE(row, 0);
+    agents.SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    nuvtest::PumpRounds();
+    ASSERT_EQ(d.Session().GetCurrentAgent(), d.AgentPage().AgentOfRow(row));
+    keyFast("2025-06-15");
+    if (HasFatalFailure()) return;
+    // Through the screens: the first screen answered, Escape, Cancel keeps
+    // it, Escape again and Yes writes the interview, not completed.
+    ASSERT_TRUE(d.SelectTab(1));
+    int windows = 0;
+    std::set<std::string> onScreen;
+    page.m_screenWindows =
+        nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+          w.m_forcedRect = wxRect(0, 0, 1000, 700);
+          nuvtest::Prompter().AnswerDialog(
+              [&](platform::ui::CModalWindow&) {
+                const bool first = windows++ == 0;
+                if (first) {
+                  onScreen = AnswerScreen(w);
+                  nuvtest::KeepPicture(*w.GetDialog(), "nuvraentry-sample-screen");
+                }
+                nuvtest::Prompter().AnswerMessage(first ? IDCANCEL : IDYES, "save this interview");
+                wxUIActionSimulator keyboard;
+                keyboard.MouseMove(w.GetDialog()->ClientToScreen(wxPoint(2, 2)));
+                nuvtest::PumpRounds(5);
+                keyboard.Char(WXK_ESCAPE);
+                EXPECT_TRUE(nuvtest::PumpUntil([&] { return !w.IsOpen(); }, 3000))
+                    << "Escape stops";
+              },
+              duvodi::CScreenWnd::kTemplate);
+        });
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_SCREENS)));
+    const int before = page.GetCount();
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(windows, 2) << "Cancel showed the same screen once more";
+    ASSERT_EQ(page.GetCount(), before + 1);
+    ASSERT_FALSE(onScreen.empty()) << "the first screen holds none of the keyed questions";
+    {
+      const auto* ids = d.Session().GetCurrentAgentInterviews();
+      ASSERT_NE(ids, nullptr);
+      keyed.push_back({ids->back(), false, onScreen});
+    }
+    // Browsed, filtered on SEXE, completed and deleted in the form Modify opens.
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_FASTENTRY)));
+    const int count = page.GetCount();
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_LAST));
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& w) {
+          CDialogUser u(w);
+          ASSERT_TRUE(u.Ready());
+          auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
+          auto bar = [&](int id) -> wxWindow& {
+            return *form.GetBottomPage()->FindWindow(platform::ui::CDialog::WxIdOf(id));
+          };
+          const std::string n = std::to_string(count);
+          EXPECT_EQ(form.GetPositionText(), n + " / " + n);
+          u.Click(bar(CFastEntryEntryDlg::IDC_FIRST));
+          EXPECT_EQ(form.GetPositionText(), "1 / " + n);
+          u.Click(bar(CFastEntryEntryDlg::IDC_NEXT));
+          EXPECT_EQ(form.GetPositionText(), "2 / " + n);
+          // The interview keyed through fast entry, changed there: leaving
+          // it asks, Yes writes it.
+          u.Click(bar(CFastEntryEntryDlg::IDC_LAST));
+          u.Click(bar(CFastEntryEntryDlg::IDC_PREVIOUS));
+          ASSERT_EQ(form.GetPositionText(), std::to_string(count - 1) + " / " + n);
+          ASSERT_EQ(form.GetInterviewList()[count - 2], keyed[1].id);
+          const int noteSlot = SlotOf(*form.GetEngine(), "NOTEENQUETE");
+          ASSERT_GE(noteSlot, 0);
+          CMasqueSaisie::ErrorPtr err;
+          ASSERT_TRUE(form.GetEngine()->StockerReponseNumerique(noteSlot, "9", true, err));
+          nuvtest::Prompter().AnswerMessage(IDYES, "modified. Do you want to save it?");
+          u.Click(bar(CFastEntryEntryDlg::IDC_FIRST));
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          EXPECT_EQ(form.GetPositionText(), "1 / " + n);
+          keyed[1].changed = {{"NOTEENQUETE", "9"}};
+          const int sexSlot = SlotOf(*form.GetEngine(), "SEXE");
+          ASSERT_GE(sexSlot, 0);
+          nuvtest::Prompter().AnswerDialog(
+              [&](platform::ui::CModalWindow& fw) {
+                CDialogUser fu(fw);
+                ASSERT_TRUE(fu.Ready());
+                auto& f = static_cast<nuvraentry::CFastEntryFilterClosedDlg&>(fu.Dialog());
+                ASSERT_GT(f.GetList()->GetCount(), 1u);
+                f.GetList()->SetSelection(1);
+                fu.Click(IDOK);
+              },
+              nuvraentry::CFastEntryFilterClosedDlg::IDD);
+          form.RunListCommand(CFastEntryEntryDlg::ID_FILTER_RESPONSES,
+                              form.GetList()->RowOfSlot(sexSlot));
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          filtered = form.GetInterviewList();
+          ASSERT_FALSE(filtered.empty());
+          for (std::int32_t id : filtered) {
+            std::int32_t sex = -1;
+            ASSERT_TRUE(storedSex(id, sex)) << id;
+            EXPECT_EQ(sex, women) << id;
+          }
+          const std::string m = std::to_string(filtered.size());
+          u.Click(bar(CFastEntryEntryDlg::IDC_LAST));
+          EXPECT_EQ(form.GetPositionText(), m + " / " + m + " Filtered");
+          // The last woman's interview: the one stopped in the screens
+          // (SEXE is on its first screen). Completed, clicked, is written.
+          EXPECT_EQ(filtered.back(), keyed[2].id);
+          auto* completed = static_cast<wxCheckBox*>(&bar(CFastEntryEntryDlg::IDC_COMPLETED));
+          EXPECT_FALSE(completed->GetValue());
+          u.Click(*completed);
+          keyed[2].completed = true;
+          // Delete asks; the first woman's interview of the fieldwork goes.
+          u.Click(bar(CFastEntryEntryDlg::IDC_FIRST));
+          EXPECT_EQ(form.GetPositionText(), "1 / " + m + " Filtered");
+          ASSERT_GT(filtered.size(), 2u);
+          gone = filtered.front();
+          nuvtest::Prompter().AnswerMessage(IDYES,
+                                            "Are you sure you want to delete this interview?");
+          u.Click(bar(CFastEntryEntryDlg::IDC_DELETE));
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          const std::string k = std::to_string(filtered.size() - 1);
+          EXPECT_EQ(form.GetPositionText(), "1 / " + k + " Filtered");
+          u.Key(WXK_ESCAPE);
+          ASSERT_TRUE(u.WaitClosed());
+        },
+        CFastEntryEntryDlg::IDD);
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    if (gone >= 0) EXPECT_EQ(page.GetCount(), count - 1);
+    // The interview stopped in the screens, changed through them: the
+    // other sex chosen on its first screen, then Escape and Yes.
+    const std::map<std::string, std::string> man = {{"SEXE", "1"}};
+    int shownAgain = 0;
+    std::vector<std::int32_t> sexShown;
+    page.m_screenWindows =
+        nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+          w.m_forcedRect = wxRect(0, 0, 1000, 700);
+          nuvtest::Prompter().AnswerDialog(
+              [&](platform::ui::CModalWindow&) {
+                ++shownAgain;
+                const int slot = SlotOf(*w.GetEngine(), "SEXE");
+                if (slot >= 0) sexShown = w.GetEngine()->GetReponse(slot).GetCodes();
+                AnswerScreen(w, man);
+                nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
+                wxUIActionSimulator keyboard;
+                keyboard.MouseMove(w.GetDialog()->ClientToScreen(wxPoint(2, 2)));
+                nuvtest::PumpRounds(5);
+                keyboard.Char(WXK_ESCAPE);
+                EXPECT_TRUE(nuvtest::PumpUntil([&] { return !w.IsOpen(); }, 3000));
+              },
+              duvodi::CScreenWnd::kTemplate);
+        });
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_SCREENS)));
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_LAST));
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(shownAgain, 1);
+    EXPECT_EQ(sexShown, std::vector<std::int32_t>{women}) << "the screen shows the stored answer";
+    keyed[2].changed = man;
+  });
+  std::filesystem::current_path(before);
+  // Every message box the program showed, and the buttons message boxes get.
+  std::vector<std::string> shown;
+  const auto& history = nuvtest::Prompter().History();
+  for (std::size_t i = historyBefore; i < history.size(); ++i)
+    if (history[i].kind == platform::ui::CTestPrompter::Kind::Message) {
+      shown.push_back(history[i].text);
+      shown.push_back(history[i].caption);
+    }
+  EXPECT_GE(shown.size(), 4u) << "the save question and the delete question";
+  const std::vector<std::string> buttons = platform::ui::MessageBoxButtonLabels();
+  EXPECT_EQ(buttons.at(0), "&Yes");
+  shown.insert(shown.end(), buttons.begin(), buttons.end());
+
+  ASSERT_EQ(keyed.size(), 3u);
+  ASSERT_EQ(agentsUsed.size(), 2u);
+  EXPECT_NE(agentsUsed[0], agentsUsed[1]) << "two interviewers keyed";
+  for (const Keyed& k : keyed)
+    ExpectStoredAsFreshWalk(path, k.id, k.completed, k.only.empty() ? nullptr : &k.only,
+                            &k.changed);
+  if (gone >= 0) {
+    std::int32_t sex = -1;
+    EXPECT_FALSE(storedSex(gone, sex)) << "the deleted interview is gone";
+  }
+  // English throughout: no French word of the engine, store or toolkit.
+  for (const std::string& text : shown)
+    for (const char* french :
+         {"Oui", "Non", "Annuler", "Voulez", "Question termin", "Date invalide"})
+      EXPECT_EQ(text.find(french), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(DatesTyped, SampleEntry,
+                         ::testing::Values("15/06/2025", "15/06/25", "2025-06-15"));
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "EntryGuiFixture.h"
+#include "SurveyFixture.h"
 #include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/MasqueGotoDlg.h"
 #include "authoring/screens/controls/ControlEntry.h"
@@ -21,12 +23,11 @@
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/IniFile.h"
-#include "SurveyFixture.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/MediaResource.h"
-#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
@@ -199,6 +200,53 @@ TEST_F(ScreenEntry, StoppingAsksWhetherToSaveAndNoKeepsNothing) {
     EXPECT_EQ(page.GetCount(), 0);
   });
   EXPECT_TRUE(file->StoredIds().empty());
+}
+
+// Escape on the first screen asks whether to save: Cancel shows that screen
+// again with its answers, and Escape then Yes writes the interview, not
+// completed, as keyed so far.
+TEST_F(ScreenEntry, CancelAtTheSaveQuestionKeepsTheScreenAndYesThenWritesIt) {
+  const Stored keyed{2, "17", "Coffee", 1, true};
+  std::vector<std::vector<std::int32_t>> shownAnswers;
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    auto& page = d.InterviewPage();
+    int windows = 0;
+    page.m_screenWindows =
+        nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+          w.m_forcedRect = wxRect(0, 0, 800, 600);
+          nuvtest::Prompter().AnswerDialog(
+              [&](ui::CModalWindow&) {
+                const bool first = windows++ == 0;
+                const int slotS = file->Slot(*w.GetEngine(), kS);
+                if (first)
+                  Answer(w, keyed);
+                else
+                  shownAnswers.push_back(w.GetEngine()->GetReponse(slotS).GetCodes());
+                nuvtest::Prompter().AnswerMessage(first ? IDCANCEL : IDYES, "save this interview");
+                wxUIActionSimulator keyboard;
+                keyboard.MouseMove(w.GetDialog()->ClientToScreen(wxPoint(2, 2)));
+                nuvtest::PumpRounds(5);
+                keyboard.Char(WXK_ESCAPE);
+                EXPECT_TRUE(nuvtest::PumpUntil([&] { return !w.IsOpen(); }, 3000))
+                    << "Escape stops";
+              },
+              CScreenWnd::kTemplate);
+        });
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(windows, 2) << "Cancel showed the same screen once more";
+    EXPECT_EQ(page.GetCount(), 1);
+  });
+  ASSERT_EQ(shownAnswers.size(), 1u);
+  const std::vector<std::int32_t> chosen{file->Code(kS, keyed.s)};
+  EXPECT_EQ(shownAnswers[0], chosen) << "the screen shown again keeps its answers";
+  const std::vector<std::int32_t> ids = file->StoredIds();
+  ASSERT_EQ(ids.size(), 1u);
+  auto m = file->Read(ids.back());
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->IsCompleted());
+  EXPECT_EQ(m->GetReponse(file->Slot(*m, kS)).GetCodes(), chosen);
 }
 
 // A stored interview changed through its screens: forward, back, the first

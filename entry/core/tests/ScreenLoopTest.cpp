@@ -84,7 +84,11 @@ int CStandInWindow::RunModal() {
     m_engine.m_currentPosition = positions[positions.GetSize() - 1];
     m_engine.Avancer();
   } else if (code == kEndGoTo) {
-    m_engine.ReculerUpTo(m_script.gotoTarget);
+    // As the run window's go-to hook moves it.
+    if (m_engine.m_currentPosition < m_script.gotoTarget)
+      m_engine.Reposition(m_script.gotoTarget);
+    else
+      m_engine.ReculerUpTo(m_script.gotoTarget);
   }
   return code;
 }
@@ -152,7 +156,20 @@ TEST_F(ScreenLoop, EndCodesTable) {
       {"stop unchanged after a screen", {kEndNext, kEndStop}, false, {}, false, false, 2},
       {"stop, save", {kEndNext, kEndStop}, true, {IDYES}, true, false, 2},
       {"stop, do not save", {kEndNext, kEndStop}, true, {IDNO}, false, false, 2},
-      {"stop, cancel goes on", {kEndNext, kEndStop}, true, {IDCANCEL}, true, true, -1},
+      {"stop, cancel keeps the screen, then yes",
+       {kEndNext, kEndStop, kEndStop},
+       true,
+       {IDCANCEL, IDYES},
+       true,
+       false,
+       3},
+      {"stop, cancel, then next to the end",
+       {kEndNext, kEndStop},
+       true,
+       {IDCANCEL},
+       true,
+       true,
+       -1},
       {"other codes show the screen again", {104, 103, 109, kEndStop}, true, {}, false, false, 4},
       {"a failed window ends the loop", {kEndFailed}, true, {}, false, false, 1},
       {"a failed window after changes asks", {kEndNext, kEndFailed}, true, {IDYES}, true, false, 2},
@@ -194,6 +211,28 @@ TEST_F(ScreenLoop, PreviousAndGoToComeBackToEarlierScreens) {
   ASSERT_EQ(script.firstPositions.size(), 5u);
   EXPECT_EQ(script.firstPositions[3], script.firstPositions[1]);  // back one screen
   EXPECT_EQ(script.firstPositions[4], script.firstPositions[0]);  // gone to the start
+}
+
+TEST_F(ScreenLoop, CancelAtTheSaveQuestionShowsTheSameScreenAgain) {
+  script.codes = {kEndNext, kEndStop, kEndStop};
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, "save this interview");
+  nuvtest::Prompter().AnswerMessage(IDNO, "save this interview");
+  bool completed = false;
+  EXPECT_FALSE(RunScreens(*engine, completed, host));
+  ASSERT_EQ(script.firstPositions.size(), 3u);
+  EXPECT_EQ(script.firstPositions[2], script.firstPositions[1]);
+}
+
+TEST_F(ScreenLoop, AMoveThatFindsNoScreenStaysOnTheScreenShown) {
+  // Back from the first screen, and a go-to past every screen.
+  script.codes = {kEndPrevious, kEndNext, kEndGoTo, kEndStop};
+  script.gotoTarget = engine->GetNbreReponse() + 5;
+  nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
+  bool completed = false;
+  EXPECT_TRUE(RunScreens(*engine, completed, host));
+  ASSERT_EQ(script.firstPositions.size(), 4u);
+  EXPECT_EQ(script.firstPositions[1], script.firstPositions[0]);
+  EXPECT_EQ(script.firstPositions[3], script.firstPositions[2]);
 }
 
 TEST_F(ScreenLoop, TheGeographicProgramStartsOncePastItsDataAndFinishesAtTheEnd) {

@@ -1,11 +1,19 @@
-#include "platform/files/Files.h"
-#include "platform/ui/testing/TestSupport.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
 
 using namespace platform::files;
 
@@ -18,7 +26,7 @@ TEST(Files, AtomicWriteReplacesWholeFileAndKeepsPermissions) {
   std::string content;
   ASSERT_TRUE(ReadFile(target, content));
   EXPECT_EQ(content, "second, longer");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(FileSize(target), 14);
@@ -64,11 +72,74 @@ TEST(Files, ProgramFolderHoldsTheRunningProgram) {
 
 TEST(Files, TheAssociatedProgramOpenerCanBeReplaced) {
   std::vector<std::string> opened;
-  auto previous = platform::files::SetAssociatedProgramOpener([&](const std::string& path, std::string*) {
-    opened.push_back(path);
-    return true;
-  });
+  auto previous =
+      platform::files::SetAssociatedProgramOpener([&](const std::string& path, std::string*) {
+        opened.push_back(path);
+        return true;
+      });
   EXPECT_TRUE(platform::files::OpenWithAssociatedProgram("/tmp/x.rtf"));
   EXPECT_EQ(opened, std::vector<std::string>{"/tmp/x.rtf"});
   platform::files::SetAssociatedProgramOpener(std::move(previous));
+}
+
+// The lock is one holder's at a time; a child started the plain way (fork
+// and exec, keeping whatever is not close-on-exec) does not keep it held
+// once its parent lets go, and a file a killed holder left is taken over.
+TEST(Files, InstanceLockIsOneHoldersAndNotInheritedByChildren) {
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("Duvodi-x.lock");
+  {
+    std::FILE* stale = std::fopen(path.c_str(), "w");
+    ASSERT_NE(stale, nullptr);
+    std::fputs("12345\n", stale);
+    std::fclose(stale);
+  }
+  EXPECT_FALSE(CInstanceLock::IsHeldElsewhere(path)) << "a left file is no lock";
+  auto lock = std::make_unique<CInstanceLock>();
+  ASSERT_TRUE(lock->Acquire(path));
+  CInstanceLock other;
+  EXPECT_FALSE(other.Acquire(path));
+  EXPECT_TRUE(CInstanceLock::IsHeldElsewhere(path));
+  lock.reset();
+  EXPECT_FALSE(FileExists(path)) << "the file goes with the lock";
+  EXPECT_FALSE(CInstanceLock::IsHeldElsewhere(path));
+
+  // A holder that dies without letting go, after starting a child.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(pipeFds[0]);
+    CInstanceLock mine;
+    if (!mine.Acquire(path)) ::_exit(2);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const std::string text = std::to_string(child);
+    (void)!::write(pipeFds[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  char buffer[32] = {};
+  const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer - 1);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  ASSERT_GT(n, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const pid_t child = std::stoi(buffer);
+  // Once the child runs its program, what it was to keep is settled.
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "sleep") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(FileExists(path)) << "a killed holder leaves its file";
+  EXPECT_FALSE(CInstanceLock::IsHeldElsewhere(path)) << "the child keeps the lock held";
+  EXPECT_TRUE(other.Acquire(path));
+  ::kill(child, SIGKILL);
 }

@@ -1,10 +1,16 @@
 // The child process in its own group: exit codes, a program that cannot
 // start, and a stop that ends the helpers the program started too.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <thread>
 
 #include "platform/process/Process.h"
@@ -74,3 +80,104 @@ TEST(ChildProcess, DestroyingARunningChildStopsItsGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+std::set<int> DescriptorsOf(pid_t pid) {
+  std::set<int> fds;
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    fds.insert(std::stoi(entry.path().filename().string()));
+  return fds;
+}
+
+}  // namespace
+
+// What the parent holds open without close-on-exec (a socket, a lock file)
+// stays out of the child; only 0 to 2 and the descriptor passed are there,
+// read from the child's own process.
+TEST(ChildProcess, TheChildKeepsOnlyItsStandardDescriptorsAndThoseItIsGiven) {
+  char lockName[] = "/tmp/nuv-lockXXXXXX";
+  const int lock = ::mkstemp(lockName);
+  ASSERT_GE(lock, 0);
+  ::fcntl(lock, F_SETFD, 0);  // inheritable, as a lock file of the toolkit is
+  const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(socketFd, 0);
+  int kept[2];
+  ASSERT_EQ(::pipe(kept), 0);
+  CChildProcess child;
+  platform::process::CSpawnOptions options;
+  options.keep = {kept[0]};
+  options.output = "/dev/null";
+  int error = 0;
+  ASSERT_TRUE(child.Start({"sleep", "30"}, options, error)) << error;
+  std::set<int> fds;
+  for (int i = 0; i < 200 && fds.size() != 4; ++i) {
+    fds = DescriptorsOf(child.Pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(fds, (std::set<int>{0, 1, 2, kept[0]}));
+  child.Stop(500);
+  for (int fd : {lock, socketFd, kept[0], kept[1]}) ::close(fd);
+  ::unlink(lockName);
+}
+
+TEST(ChildProcess, AddedEnvironmentAndLoggedOutput) {
+  ::setenv("NUV_SPAWN_REPLACED", "old", 1);
+  char logName[] = "/tmp/nuv-logXXXXXX";
+  const int log = ::mkstemp(logName);
+  ASSERT_GE(log, 0);
+  ::close(log);
+  CChildProcess child;
+  platform::process::CSpawnOptions options;
+  options.environment = {"NUV_SPAWN_ADDED=one", "NUV_SPAWN_REPLACED=new"};
+  options.output = logName;
+  int error = 0;
+  ASSERT_TRUE(
+      child.Start({"sh", "-c", "echo $NUV_SPAWN_ADDED $NUV_SPAWN_REPLACED; echo oops >&2; exit 3"},
+                  options, error));
+  ASSERT_TRUE(child.Wait(5000));
+  EXPECT_EQ(child.ExitCode(), 3);
+  std::ifstream in(logName);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "one new\noops\n");
+  ::unlink(logName);
+  ::unsetenv("NUV_SPAWN_REPLACED");
+  // A program that is not there is refused with its error.
+  CChildProcess missing;
+  EXPECT_FALSE(missing.Start({"/nonexistent/program"}, options, error));
+  EXPECT_EQ(error, ENOENT);
+}
+
+// A detached program holds none of the parent's descriptors either.
+TEST(ChildProcess, ADetachedProgramKeepsOnlyItsStandardDescriptors) {
+  const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(socketFd, 0);
+  char pidName[] = "/tmp/nuv-pidXXXXXX";
+  const int pidFile = ::mkstemp(pidName);
+  ASSERT_GE(pidFile, 0);
+  ::close(pidFile);
+  ASSERT_TRUE(platform::process::SpawnDetached(
+      {"sh", "-c", std::string("echo $$ > ") + pidName + "; exec sleep 30"}));
+  pid_t pid = 0;
+  for (int i = 0; i < 400 && pid <= 0; ++i) {
+    std::ifstream in(pidName);
+    in >> pid;
+    if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_GT(pid, 0);
+  std::set<int> fds;
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    comm >> name;
+    if (name == "sleep") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  fds = DescriptorsOf(pid);
+  EXPECT_TRUE(fds.count(socketFd) == 0 || socketFd <= 2);
+  for (int fd : fds) EXPECT_LE(fd, 2) << "the program holds descriptor " << fd;
+  ::kill(pid, SIGKILL);
+  ::close(socketFd);
+  ::unlink(pidName);
+}

@@ -1,12 +1,13 @@
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+
+#include <filesystem>
+#include <string>
+
 #include "platform/profile/AppProfile.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/testing/TestSupport.h"
-
-#include <gtest/gtest.h>
-#include <wx/menu.h>
-
-#include <string>
 
 using namespace platform::ui;
 
@@ -42,6 +43,19 @@ TEST(RecentFiles, KeepTheNewestFirstAndComeBackFromTheProfile) {
   again.Save();
   EXPECT_EQ(platform::profile::GetProfileString("Recent", "File1"), "/d.qes");
   EXPECT_EQ(platform::profile::GetProfileString("Recent", "File3"), "");
+}
+
+TEST(RecentFiles, ARelativePathIsKeptAbsoluteSoAnotherFolderFindsIt) {
+  UseRecentFilesProfile();
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path("/tmp");
+  CRecentFiles recent(3, "Recent");
+  recent.Add("cafe.qes");
+  recent.Add("./sub/../the.qes");
+  recent.Save();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(platform::profile::GetProfileString("Recent", "File1"), "/tmp/the.qes");
+  EXPECT_EQ(platform::profile::GetProfileString("Recent", "File2"), "/tmp/cafe.qes");
 }
 
 TEST(RecentFiles, MenuItemsCarryTheRecentFileCommands) {

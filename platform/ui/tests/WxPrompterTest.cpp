@@ -7,11 +7,16 @@ TEST(Prompter, FiltersLoseTheirClosingBars) {
   EXPECT_EQ(platform::ui::WxFilter("All (*.*)|*.*|"), "All (*.*)|*.*");
 }
 
-#include <wx/modalhook.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "platform/strings/StringTable.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -61,4 +66,56 @@ TEST(Prompter, AMessageAskedFromADialogStandsOverThatDialog) {
   EXPECT_EQ(answer, IDOK);
   EXPECT_TRUE(overTheDialog);
   delete frame;
+}
+
+namespace {
+
+// Notes the button texts of the toolkit's message box and answers No.
+class CButtonNote : public wxModalDialogHook {
+ public:
+  std::vector<std::string> labels;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+    if (!box) return wxID_NONE;
+    // GTK keeps the mnemonic as "_".
+    for (const wxString& l :
+         {box->GetYesLabel(), box->GetNoLabel(), box->GetCancelLabel(), box->GetOKLabel()}) {
+      std::string text = l.utf8_string();
+      for (char& c : text)
+        if (c == '_') c = '&';
+      labels.push_back(text);
+    }
+    return wxID_NO;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+}  // namespace
+
+// The buttons speak the program's language whatever the locale says.
+TEST(Prompter, MessageBoxButtonsSpeakTheProgramsLanguageWhateverTheLocale) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  const int language = platform::strings::GetLanguage();
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  const struct {
+    int language;
+    const char* locale;
+    std::vector<std::string> labels;
+  } cases[] = {{platform::strings::kLangFrench, "C", {"&Oui", "&Non", "Annuler", "OK"}},
+               {platform::strings::kLangEnglish, "fr_FR.UTF-8", {"&Yes", "&No", "Cancel", "OK"}},
+               {platform::strings::kLangEnglish, "C", {"&Yes", "&No", "Cancel", "OK"}}};
+  for (const auto& c : cases) {
+    platform::strings::SetLanguage(c.language);
+    std::setlocale(LC_ALL, c.locale);
+    CButtonNote note;
+    note.Register();
+    platform::ui::CWxPrompter prompter;
+    EXPECT_EQ(prompter.MessageBox("Save?", "Program", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+    note.Unregister();
+    EXPECT_EQ(note.labels, c.labels) << c.locale;
+  }
+  std::setlocale(LC_ALL, saved.c_str());
+  platform::strings::SetLanguage(language);
 }

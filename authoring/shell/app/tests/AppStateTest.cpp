@@ -41,6 +41,20 @@ void ClearRecentFiles() {
 
 }  // namespace
 
+// A recent file that is gone is named in a message and leaves the list.
+TEST(AppState, ARecentFileThatIsGoneIsNamedAndDropped) {
+  duvodi::CDesignApp::InitInstanceCore();
+  ClearRecentFiles();
+  WriteProfileString(kRecent, "File1", "/data/gone-away.qes");
+  CAppScope app;
+  app->InitApplicationState();
+  ASSERT_EQ(app->GetRecentFiles().GetFileCount(), 1);
+  nuvtest::Prompter().AnswerMessage(IDOK, "/data/gone-away.qes");
+  app->OnOpenRecentFile(0);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(app->GetRecentFiles().GetFileCount(), 0);
+}
+
 TEST(AppState, StartUpLoadsRecentFilesFormatsListsAndTheImageCache) {
   duvodi::CDesignApp::InitInstanceCore();
   ClearRecentFiles();

@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 
+#include <boost/asio.hpp>
 #include <chrono>
 #include <cstdlib>
 
@@ -108,17 +109,48 @@ TEST(TestRunCommand, TheUrlCommandOffersTheMachinesOwnAddresses) {
   ASSERT_NE(frame, nullptr);
   const std::vector<std::string> hosts = duvodi::testrun::ListLocalAddresses();
   const std::string first = hosts.empty() ? "localhost" : hosts.front();
-  nuvtest::Prompter().AnswerMessage(IDOK, "http://" + first + ":");
   wxMenu* menu = nullptr;
   wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(33122), &menu);
   ASSERT_NE(item, nullptr);
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame->ProcessWindowEvent(chosen);
-  ASSERT_FALSE(nuvtest::Prompter().History().empty());
-  const std::string text = nuvtest::Prompter().History().back().text;
+  auto choose = [&] {
+    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+    chosen.SetEventObject(menu);
+    frame->ProcessWindowEvent(chosen);
+  };
+  // Reachable from another device: a connection to the machine's own
+  // network address on the web port.
+  auto reachable = [&](int port) {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket s(io);
+    boost::system::error_code e;
+    s.connect({boost::asio::ip::make_address(first, e), static_cast<unsigned short>(port)}, e);
+    return !e;
+  };
+  // No: the loopback address only, and the web side stays closed to the network.
+  nuvtest::Prompter().AnswerMessage(IDNO, "r\xC3\xA9seau");
+  nuvtest::Prompter().AnswerMessage(IDOK, "http://localhost:");
+  choose();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   duvodi::testrun::CLocalSurveyServer* server = app->GetTestRunServices().GetServer();
   ASSERT_NE(server, nullptr);
+  EXPECT_FALSE(server->IsOpenToNetwork());
+  if (!hosts.empty())
+    EXPECT_FALSE(reachable(server->GetWebPort())) << "the web port listens on " << first;
+  // Yes: started again on every address, and the machine's addresses are listed.
+  nuvtest::Prompter().AnswerMessage(IDYES, "r\xC3\xA9seau");
+  nuvtest::Prompter().AnswerMessage(IDOK, "http://" + first + ":");
+  choose();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string text = nuvtest::Prompter().History().back().text;
+  server = app->GetTestRunServices().GetServer();
+  ASSERT_NE(server, nullptr);
+  EXPECT_TRUE(server->IsOpenToNetwork());
+  if (!hosts.empty()) EXPECT_TRUE(reachable(server->GetWebPort()));
+  // Asked once: the next time the addresses come at once.
+  nuvtest::Prompter().AnswerMessage(IDOK, "http://" + first + ":");
+  choose();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   if (!hosts.empty()) {
     EXPECT_EQ(text, duvodi::testrun::StartUrlsForHosts(hosts, server->GetWebPort(),
                                                        server->GetSurveyName()));

@@ -1,17 +1,26 @@
 // The bridge against a fake engine: framing, split characters, several
 // objects in one read, invalid requests, restarts, the token, the end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/asio.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "TestRunFixture.h"
 #include "authoring/testrun/engine/EngineBridge.h"
 #include "nuvcmn/DataObject.h"
+#include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace testrun_test;
@@ -312,6 +321,148 @@ TEST_F(EngineBridgeTest, AConnectionWithoutTheTokenIsClosedBeforeInit) {
     ASSERT_TRUE(e) << "connection " << i << " was not closed";
   }
   EXPECT_FALSE(rec.HasError(7));
+}
+
+// A probe on the bridge's port: tokenless, garbage and silent connections,
+// more of them than the bridge keeps at once. None reaches the user (no
+// error callback, so no dialog), each is closed within a second with a log
+// line, and the real engine, started again meanwhile, still connects.
+TEST_F(EngineBridgeTest, UnprovenPeersAreDroppedSilentlyAndTheEngineStillConnects) {
+  // What the test process held before the bridge (from whoever started it).
+  std::set<std::string> before;
+  {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+      const auto target = std::filesystem::read_symlink(entry.path(), ec);
+      if (!ec) before.insert(target.string());
+    }
+  }
+  auto b = Make(43700, 44100);
+  std::mutex logLock;
+  std::vector<std::string> lines;
+  b->SetLog([&](const std::string& line) {
+    std::lock_guard l(logLock);
+    lines.push_back(line);
+  });
+  Start(*b);
+  ASSERT_TRUE(WaitFor([&] { return rec.ready > 0; }));
+  namespace asio = boost::asio;
+  asio::io_context io;
+  const asio::ip::tcp::endpoint bridge{asio::ip::address_v4::loopback(),
+                                       static_cast<unsigned short>(b->GetSocketPort())};
+  auto closedWithin = [](asio::ip::tcp::socket& s, int ms) {
+    // The bridge closes: a read ends with an error (or nothing) in time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    s.non_blocking(true);
+    for (;;) {
+      char c;
+      boost::system::error_code e;
+      const std::size_t n = s.read_some(asio::buffer(&c, 1), e);
+      if (e != asio::error::would_block) return e && n == 0;
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  const std::string tokenless = std::string("{\"event\":\"hello\",\"token\":\"guess\"}") + '\0';
+  const std::string garbage = std::string("\x01\x02}{not json at all\xff") + '\0';
+  for (const std::string& bytes : {tokenless, garbage, std::string()}) {
+    asio::ip::tcp::socket s(io);
+    s.connect(bridge);
+    if (!bytes.empty()) asio::write(s, asio::buffer(bytes));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(closedWithin(s, 1500))
+        << "closed: " << (bytes.empty() ? "silent" : bytes.substr(0, 12));
+    EXPECT_LE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+  }
+  // The program holds descriptors a child could inherit: a lock file as
+  // Duvodi's autosave keeps, a file and a socket opened inheritable.
+  nuvtest::CTempFolder held;
+  platform::files::CInstanceLock lock;
+  ASSERT_TRUE(lock.Acquire(held.File("Duvodi-probe.lock")));
+  const int inheritableFile = ::open(held.File("open.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+  const int inheritableSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(inheritableFile, 0);
+  ASSERT_GE(inheritableSocket, 0);
+  // A flood of silent connections, while the engine is lost and comes back.
+  std::vector<std::unique_ptr<asio::ip::tcp::socket>> flood;
+  const int startsBefore = b->GetEngineStarts();
+  kill(b->GetEnginePid(), SIGKILL);
+  for (int i = 0; i < CEngineBridge::kMaxConnections + CEngineBridge::kMaxUnproven; ++i) {
+    flood.push_back(std::make_unique<asio::ip::tcp::socket>(io));
+    flood.back()->connect(bridge);
+  }
+  EXPECT_TRUE(WaitFor([&] { return b->GetEngineStarts() > startsBefore && rec.ready > 1; }))
+      << "the engine connects again through the flood";
+  // The engine started again keeps 0 to 2 and its bridge socket, nothing
+  // of the bridge's process: no socket of it (the listening one, the
+  // peers'), no file it has open, even those opened inheritable.
+  auto links = [](pid_t pid) {
+    std::map<int, std::string> targets;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+      const auto target = std::filesystem::read_symlink(entry.path(), ec);
+      if (!ec) targets[std::stoi(entry.path().filename().string())] = target.string();
+    }
+    return targets;
+  };
+  std::set<std::string> ours;
+  for (const auto& [fd, target] : links(getpid())) ours.insert(target);
+  ASSERT_TRUE(
+      ours.count(std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(inheritableSocket))
+                     .string()));
+  const auto engines = links(b->GetEnginePid());
+  ASSERT_FALSE(engines.empty());
+  int engineSockets = 0;
+  for (const auto& [fd, target] : engines) {
+    // Anonymous kinds (the engine's own epoll) and /dev/null share a name.
+    const bool named = target.rfind("anon_inode:", 0) != 0 && target != "/dev/null";
+    if (fd > 2 && named)
+      EXPECT_FALSE(ours.count(target)) << "the engine inherited " << fd << " " << target;
+    if (target.rfind("socket:", 0) == 0) ++engineSockets;
+  }
+  EXPECT_GE(engineSockets, 1) << "the engine's bridge socket";
+  // A child started the plain way (fork and exec, no descriptor closed)
+  // gets none of the bridge's sockets either: they are close-on-exec. It
+  // may hold only what the test itself opened inheritable.
+  std::set<std::string> testOwn = before;
+  auto own = [&](int fd) {
+    std::error_code ec;
+    const auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (!ec) testOwn.insert(target.string());
+  };
+  own(inheritableFile);
+  own(inheritableSocket);
+  for (const auto& f : flood) own(f->native_handle());
+  for (int fd = 0; fd <= 2; ++fd) own(fd);
+  const pid_t plain = ::fork();
+  ASSERT_GE(plain, 0);
+  if (plain == 0) {
+    ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_TRUE(WaitFor([&] {
+    std::ifstream comm("/proc/" + std::to_string(plain) + "/comm");
+    std::string name;
+    return std::getline(comm, name) && name == "sleep";
+  }));
+  for (const auto& [fd, target] : links(plain))
+    EXPECT_TRUE(testOwn.count(target) || target.rfind("anon_inode:", 0) == 0)
+        << "a plain child inherited " << fd << " " << target;
+  ::kill(plain, SIGKILL);
+  ::waitpid(plain, nullptr, 0);
+  ::close(inheritableFile);
+  ::close(inheritableSocket);
+  // Closed for good: the engine started again holds none of them.
+  for (std::size_t i = 0; i < flood.size(); ++i)
+    EXPECT_TRUE(closedWithin(*flood[i], 1500)) << "flood " << i;
+  {
+    std::lock_guard l(rec.m);
+    for (const auto& [code, message] : rec.errors)
+      ADD_FAILURE() << "the user would see " << code << " " << message;
+  }
+  std::lock_guard l(logLock);
+  EXPECT_GE(lines.size(), flood.size() + 3);
 }
 
 TEST_F(EngineBridgeTest, TheDestructorJoinsTheThreadAndEndsTheEngine) {

@@ -208,6 +208,7 @@ TEST(ServerDispatch, AWalkByRequestsShowsThePagesOfTheEnginesOwnWalkToTheComplet
   CMasqueSaisie oracle(&oracleQ);
   int number = 0;
   PageResult page = s.Begin(number);
+  s.server.SetShownInterview(number);  // the test-run window's: kept once completed
   ASSERT_TRUE(oracle.Creer(number, 0, true));
   int pages = 0;
   for (; pages < 50; ++pages) {
@@ -233,12 +234,51 @@ TEST(ServerDispatch, AWalkByRequestsShowsThePagesOfTheEnginesOwnWalkToTheComplet
   EXPECT_TRUE(s.host.Errors().empty());
   EXPECT_TRUE(nuvtest::Prompter().History().empty()) << "no message box";
   // The answers the server stored are the oracle's.
-  s.server.WithInterview(number, [&](CMasqueSaisie& m) {
+  EXPECT_TRUE(s.server.WithInterview(number, [&](CMasqueSaisie& m) {
     for (int p = 0; p < m.GetNbreReponse(); ++p) {
       EXPECT_EQ(m.GetReponse(p).GetCodes(), oracle.GetReponse(p).GetCodes()) << p;
       EXPECT_EQ(m.GetReponse(p).GetReponse(), oracle.GetReponse(p).GetReponse()) << p;
     }
-  });
+  }));
+}
+
+// Live interviews are bounded: a flood of StartSurvey gets a status page
+// beyond the cap; completed and long-idle interviews are freed, never the
+// one the test-run window shows.
+TEST(ServerDispatch, LiveInterviewsAreCappedAndEndedOrIdleOnesFreed) {
+  DetachedServer s(MakeScreenSurvey());
+  int shown = 0;
+  s.Begin(shown);
+  s.server.SetShownInterview(shown);
+  for (std::size_t i = 1; i < CLocalSurveyServer::kMaxLiveInterviews; ++i)
+    ASSERT_EQ(s.Get("Action=StartSurvey&Survey=fixture").m_status, 200) << i;
+  EXPECT_EQ(s.server.LiveInterviewCount(), CLocalSurveyServer::kMaxLiveInterviews);
+  const PageResult beyond = s.Get("Action=StartSurvey&Survey=fixture");
+  EXPECT_EQ(beyond.m_status, 503);
+  EXPECT_NE(beyond.m_message.find("503 Service Unavailable"), std::string::npos);
+  EXPECT_EQ(s.server.LiveInterviewCount(), CLocalSurveyServer::kMaxLiveInterviews);
+  // Idle past the limit: freed at the next start, the shown one kept.
+  s.server.SetIdleLimit(std::chrono::seconds(-1));
+  EXPECT_EQ(s.Get("Action=StartSurvey&Survey=fixture").m_status, 200);
+  EXPECT_EQ(s.server.LiveInterviewCount(), 2u);
+  EXPECT_TRUE(s.server.HasInterview(shown));
+  // A completed interview goes as it ends.
+  s.server.SetIdleLimit(std::chrono::seconds(3600));
+  int number = 0;
+  PageResult page = s.Begin(number);
+  for (int guard = 0;
+       guard < 50 && page.m_message.find("Ce questionnaire est compl") == std::string::npos;
+       ++guard) {
+    CQuestionnaire q(s.host.Source());
+    CMasqueSaisie m(&q);
+    ASSERT_TRUE(m.Creer(1, 0, true));
+    const std::set<int> positions = PagePositions(page.m_message);
+    page = s.Follow(
+        s.Post(FormBody(number, PagePosition(page.m_message), AnswersFor(q, m, positions))));
+  }
+  EXPECT_NE(page.m_message.find("Ce questionnaire est compl"), std::string::npos);
+  EXPECT_FALSE(s.server.HasInterview(number));
+  EXPECT_TRUE(s.server.HasInterview(shown));
 }
 
 TEST(ServerDispatch, PreviousGoToLiveRoutingAndTheJsonFormats) {
