@@ -1046,11 +1046,6 @@ int Recordset::FieldIndex(std::string_view name) const {
 }
 
 const Value& Recordset::GetField(int i) const {
-  // A table-type cursor on a row, not editing: the same checks, in one test.
-  if (const RsImpl* p = m.get(); p && p->db && !p->db->closed && static_cast<std::size_t>(i) < p->names.size() &&
-                                 p->type == dbOpenTable && p->state == State::Row && p->mode == EditMode::None &&
-                                 !p->deleted)
-    return p->cur[i];
   const RsImpl& r = R(m);
   CheckIndex(r, i);
   if (r.mode != EditMode::None) return r.buf[i];
