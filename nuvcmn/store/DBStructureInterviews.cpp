@@ -373,8 +373,10 @@ void ClearRow(const CTableLayout& tl, std::vector<Value>& row) {
     row = EmptyRow(tl);
     return;
   }
-  for (std::size_t i = 0; i < row.size(); ++i)
-    row[i] = tl.answerLong[i] ? Value::Long(kCodeEmptySlot) : Value();
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (tl.answerLong[i]) row[i].SetRawInt(platform::jet::VarType::I4, kCodeEmptySlot);
+    else if (row[i].Type() != platform::jet::VarType::Null) row[i] = Value();
+  }
 }
 
 // Rows are built in the table's scratch rows, reused from one interview to
@@ -483,23 +485,45 @@ bool InsertFirstRow(Database& db, const CTableLayout& tl, const CInterviewLayout
     // Every value goes through BindField.
     tl.insert = Statement(db, sql + ") VALUES(" + marks + ")", Statement::Rules::checkedByBindField);
   }
+  // Where each column's value comes from, by its name: found once per layout.
+  enum Role : std::int8_t { key, agentCode, start, end, seedCode, callId, ip, done, language, answer, other };
+  std::vector<std::int8_t>& roles = tl.firstRowRoles;
+  if (roles.size() != tl.fields.size()) {
+    roles.resize(tl.fields.size());
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+      const std::string& c = tl.columns[i];
+      Role r = other;
+      if (i == 0) r = key;
+      else if (c == "CodeEnqueteur") r = agentCode;
+      else if (c == "DebutInterview") r = start;
+      else if (c == "FinInterview") r = end;
+      else if (c == "Seed") r = seedCode;
+      else if (c == "CallId") r = callId;
+      else if (c == "IPAddress") r = ip;
+      else if (c == "Completed") r = done;
+      else if (c == "LanguageId") r = language;
+      else if (tl.answerLong[i] || c.find(';') != std::string::npos) r = answer;
+      roles[i] = r;
+    }
+  }
   const auto& row = BuildRows(layout, tl, m).at({}).first;
   if (id <= 0) id = Statement::TakeCounter(db, name);
   std::vector<Value>& values = tl.firstRow;
   values.resize(tl.fields.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string& c = tl.columns[i];
-    if (i == 0) values[i] = Value::Long(id);
-    else if (c == "CodeEnqueteur") values[i] = Value::Long(agent);
-    else if (c == "DebutInterview") values[i] = TimeValue(m.GetStartTime());
-    else if (c == "FinInterview") values[i] = TimeValue(m.GetEndTime());
-    else if (c == "Seed") values[i] = Value::Long(seed);
-    else if (c == "CallId") values[i] = Value::Long(m.GetCallId());
-    else if (c == "IPAddress") values[i] = Value::Text(CStaticTools::Left(m.GetIPAddress(), 15));
-    else if (c == "Completed") values[i] = Value::Bool(completed);
-    else if (c == "LanguageId") values[i] = Value::Long(static_cast<std::int32_t>(m.GetLanguage()));
-    else if (tl.answerLong[i] || c.find(';') != std::string::npos) values[i] = row[i];
-    else values[i] = tl.defaults[i];
+    switch (roles[i]) {
+      case key: values[i] = Value::Long(id); break;
+      case agentCode: values[i] = Value::Long(agent); break;
+      case start: values[i] = TimeValue(m.GetStartTime()); break;
+      case end: values[i] = TimeValue(m.GetEndTime()); break;
+      case seedCode: values[i] = Value::Long(seed); break;
+      case callId: values[i] = Value::Long(m.GetCallId()); break;
+      case ip: values[i] = Value::Text(CStaticTools::Left(m.GetIPAddress(), 15)); break;
+      case done: values[i] = Value::Bool(completed); break;
+      case language: values[i] = Value::Long(static_cast<std::int32_t>(m.GetLanguage())); break;
+      case answer: values[i] = row[i]; break;
+      default: values[i] = tl.defaults[i]; break;
+    }
   }
   Statement& st = tl.insert;
   struct Resetter {

@@ -53,6 +53,7 @@ struct CTableLayout {
   mutable platform::jet::Statement scan;  // every interview's rows, in key order
   mutable std::vector<int> interviewCols;  // table 1: the interview columns read
   mutable std::vector<platform::jet::Value> firstRow;  // table 1: a new row's values, bound until Step
+  mutable std::vector<std::int8_t> firstRowRoles;  // table 1: by column, where a new row's value comes from
   mutable std::vector<int> readPos;  // by column: its place in `select`, -1 when not read
   mutable std::map<std::vector<std::int32_t>,
                    std::pair<std::vector<platform::jet::Value>, std::int16_t>>

@@ -1108,6 +1108,16 @@ void Engine::CloseAll() {
   for (auto& db : Databases()) db.Close();
 }
 
+// Savepoint and statement journals stay in memory up to 1 MB (SQLite's
+// default is 64 KB): an interview written inside a caller's transaction
+// journals the original of every page it touches, and a journal spilled to a
+// temporary file costs a write a page. It must be set before SQLite starts,
+// so at load time; when something started SQLite first the default stays.
+[[maybe_unused]] static const bool kJournalsInMemory = [] {
+  sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1 << 20);
+  return true;
+}();
+
 static void Configure(DbImpl& d) {
   RegisterFunctions(d.db);
   // "name" is always a name (Jet's double quotes are rewritten to '...').

@@ -179,16 +179,17 @@ struct RsImpl {
 
   void Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid, std::vector<Value>* keys = nullptr) {
     rowid = sqlite3_column_int64(s, 0);
-    vals.resize(types.size());
+    const std::size_t n = types.size();
+    if (vals.size() != n) vals.resize(n);
     std::uint64_t asStored = 0;  // fields whose value is the stored one
-    for (std::size_t i = 0; i < types.size(); ++i) {
-      try {
+    std::size_t i = 0;
+    try {
+      for (; i < n; ++i)
         if (ColumnInto(s, static_cast<int>(i) + 1, types[i], vals[i]) && i < 64) asStored |= std::uint64_t(1) << i;
-      } catch (const JetError& e) {
-        if (e.Number() != err::NumericOverflow || !table) throw;
-        throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name + "', field '" +
-                                                 names[i] + "' holds a value outside its type's range.");
-      }
+    } catch (const JetError& e) {
+      if (e.Number() != err::NumericOverflow || !table) throw;
+      throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name + "', field '" +
+                                               names[i] + "' holds a value outside its type's range.");
     }
     // The walk goes on from the key as stored (Text reads it as SQLite keeps
     // it), never from a converted copy that could sort elsewhere.
@@ -196,7 +197,14 @@ struct RsImpl {
     keys->resize(keyCols.size());
     for (std::size_t k = 0; k < keyCols.size(); ++k) {
       if (keyCols[k] < 64 && (asStored >> keyCols[k] & 1)) {
-        (*keys)[k] = vals[keyCols[k]];
+        // The stored forms are integers, reals and texts: set in place.
+        const Value& from = vals[keyCols[k]];
+        Value& to = (*keys)[k];
+        switch (from.Type()) {
+          case VarType::I2: case VarType::I4: to.SetRawInt(from.Type(), from.RawInt()); break;
+          case VarType::R8: to.SetRawReal(VarType::R8, from.RawReal()); break;
+          default: to = from; break;
+        }
         continue;
       }
       int c = keyCols[k] + 1;

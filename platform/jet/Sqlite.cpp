@@ -713,40 +713,6 @@ Value ColumnValue(sqlite3_stmt* s, int col, FieldType type) {
   }
 }
 
-bool ColumnInto(sqlite3_stmt* s, int col, FieldType type, Value& out) {
-  // The common stored forms without a temporary, and through the column's
-  // value (one call into SQLite, not one a question); the rest as ColumnValue.
-  sqlite3_value* v = sqlite3_column_value(s, col);
-  int st = sqlite3_value_type(v);
-  switch (type) {
-    case FieldType::Long:
-      if (st == SQLITE_INTEGER) {
-        std::int64_t i = sqlite3_value_int64(v);
-        if (i >= INT32_MIN && i <= INT32_MAX) return out.SetRawInt(VarType::I4, i), true;
-      }
-      break;
-    case FieldType::Integer:
-      if (st == SQLITE_INTEGER) {
-        std::int64_t i = sqlite3_value_int64(v);
-        if (i >= INT16_MIN && i <= INT16_MAX) return out.SetRawInt(VarType::I2, i), true;
-      }
-      break;
-    case FieldType::Double:
-      if (st == SQLITE_FLOAT) return out.SetRawReal(VarType::R8, sqlite3_value_double(v)), true;
-      break;
-    case FieldType::Text:
-    case FieldType::Memo:
-      if (st == SQLITE_TEXT) {
-        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return out.SetRawText(t, static_cast<std::size_t>(sqlite3_value_bytes(v))), true;
-      }
-      break;
-    default: break;
-  }
-  out = ColumnValue(s, col, type);
-  return false;
-}
-
 FieldType TypeOfColumn(sqlite3_stmt* s, int col) {
   if (sqlite3_value_subtype(sqlite3_column_value(s, col)) == kDateSubtype) return FieldType::Date;
   switch (sqlite3_column_type(s, col)) {

@@ -83,8 +83,16 @@ class Value {
   double RawReal() const { return std::get<double>(m_v); }
   const std::string& RawText() const { return std::get<std::string>(m_v); }
   // In-place writes for the layer's cursors (a text keeps its buffer).
-  void SetRawInt(VarType t, std::int64_t i) { m_type = t; m_v = i; }
-  void SetRawReal(VarType t, double d) { m_type = t; m_v = d; }
+  void SetRawInt(VarType t, std::int64_t i) {
+    m_type = t;
+    if (auto* p = std::get_if<std::int64_t>(&m_v)) *p = i;
+    else m_v = i;
+  }
+  void SetRawReal(VarType t, double d) {
+    m_type = t;
+    if (auto* p = std::get_if<double>(&m_v)) *p = d;
+    else m_v = d;
+  }
   void SetRawText(const char* p, std::size_t n) {
     m_type = VarType::Text;
     if (auto* s = std::get_if<std::string>(&m_v)) s->assign(p, n);
