@@ -6,8 +6,7 @@ namespace postrel {
 
 namespace {
 using N = CommandNeed;
-// Find, replace, the options window (and its tag library tab) and the about
-// box are not part of the program yet; tiling and cascading mean nothing to
+// Find, replace and the about box are not part of the program yet; tiling and cascading mean nothing to
 // GTK's tabbed mail windows.
 constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuNew", N::Always},
@@ -44,9 +43,9 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuShowMail", N::Mail},
     {"mnuToolBar", N::Always},
     {"mnuStatusBar", N::Always},
-    {"mnuTagLibrary", N::NotBuilt},
+    {"mnuTagLibrary", N::Always},
     {"mnuDelTempFile", N::Always},
-    {"mnuOption", N::NotBuilt},
+    {"mnuOption", N::Always},
     {"mnuArrangeWindowHori", N::NotBuilt},
     {"mnuArrangeWindowVerti", N::NotBuilt},
     {"mnuArrangeWindow", N::NotBuilt},

@@ -28,7 +28,7 @@ TEST(CommandRulesTest, EachCommandActsOnlyWhenWhatItNeedsIsOpen) {
       {"mnuMergeWithSubject", false, false, false, true, false},
       {"mnuInTask", false, false, false, false, true},
       {"mnuFind", false, false, false, false, false},
-      {"mnuOption", false, false, false, false, false},
+      {"mnuOption", true, true, true, true, true},
       {"mnuArrangeWindow", false, false, false, false, false},
       {"cmdFontColor", false, false, false, false, false},
       {"mnuNoSuchCommand", false, false, false, false, false},

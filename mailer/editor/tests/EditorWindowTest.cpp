@@ -2,6 +2,12 @@
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
+#include "mailer/editor/OptionsWindow.h"
+#include "mailer/sending/ParamPop.h"
+#include "mailer/sending/Signatures.h"
+#include "mailer/sending/TagLibrary.h"
+#include <wx/button.h>
+#include <wx/notebook.h>
 #include "mailer/editor/TableDesignerWindow.h"
 #include "mailer/editor/TableLibrary.h"
 #include "mailer/editor/TipOfDay.h"
@@ -719,8 +725,8 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       {"mnuInsertPicture", false, false, true}, {"mnuPrevious", false, true, true},
       {"mnuRefresh", false, true, true},      {"mnuShowMail", false, true, true},
       {"mnuToolBar", true, true, true},       {"mnuStatusBar", true, true, true},
-      {"mnuTagLibrary", false, false, false}, {"mnuDelTempFile", true, true, true},
-      {"mnuOption", false, false, false},     {"mnuArrangeWindowHori", false, false, false},
+      {"mnuTagLibrary", true, true, true}, {"mnuDelTempFile", true, true, true},
+      {"mnuOption", true, true, true},     {"mnuArrangeWindowHori", false, false, false},
       {"mnuArrangeWindowVerti", false, false, false}, {"mnuArrangeWindow", false, false, false},
       {"mnuViewHelp", true, true, true},      {"mnuTipOfDay", true, true, true},
       {"mnuAbout", false, false, false},
@@ -758,7 +764,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
     // a greyed command sent anyway does nothing
     const size_t before = m_main->MailWindows().size();
     Menu("mnuFind");
-    Menu("mnuOption");
+    Menu("mnuAbout");
     EXPECT_EQ(m_main->MailWindows().size(), before);
     if (mail) mail->m_isEdit = false;
   }
@@ -1437,4 +1443,211 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
   EXPECT_NE(after.find("a:hover{text-decoration:none;text-transform:uppercase;color:green}"), std::string::npos);
   EXPECT_NE(after.find("<a href=\"x\">x</a>"), std::string::npos);
   w->m_isEdit = false;
+}
+
+namespace {
+// A real click in the middle of a control, then the events it makes.
+void ClickOn(wxWindow* control) {
+  wxUIActionSimulator user;
+  const wxRect r = control->GetScreenRect();
+  user.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds(10);
+}
+// A real click on a notebook's tab, found by the notebook's own hit test.
+void ClickTab(wxNotebook* book, int page) {
+  const wxSize size = book->GetSize();
+  for (int y = 2; y < std::min(size.y, 60); y += 4)
+    for (int x = 2; x < size.x; x += 6)
+      if (book->HitTest(wxPoint(x, y)) == page) {
+        wxUIActionSimulator user;
+        user.MouseMove(book->ClientToScreen(wxPoint(x + 10, y + 4)));
+        nuvtest::PumpRounds(5);
+        user.MouseClick();
+        nuvtest::PumpUntil([&] { return book->GetSelection() == page; }, 3000);
+        nuvtest::PumpRounds(10);
+        return;
+      }
+  ADD_FAILURE() << "no tab " << page;
+}
+// Real keys into a text box: focused, emptied, typed.
+void TypeInto(wxTextCtrl* box, const std::string& text) {
+  box->SetFocus();
+  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 2000);
+  box->SelectAll();
+  wxUIActionSimulator user;
+  if (!box->IsEmpty()) user.Char(WXK_DELETE);
+  user.Text(text.c_str());
+  nuvtest::PumpUntil([&] { return std::string(box->GetValue().utf8_str()) == text; }, 3000);
+}
+}  // namespace
+
+TEST_F(EditorWindowTest, TheOptionsDialogSetsWhatTheNextSendReadsFromItsFourTabs) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  nuvtest::PumpUntil([&] { return o->IsShownOnScreen() && o->txtFromName->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(o->sstabOptions->GetSelection(), COptionsWindow::kGeneral);
+  EXPECT_EQ(o->sstabOptions->GetPageCount(), 4u);
+
+  // General: typed, then Apply
+  TypeInto(o->txtFromName, "Etudes Quorlen");
+  TypeInto(o->txtFromMail, "etudes@example.org");
+  TypeInto(o->txtSendTestTo, "tester@example.net");
+  ClickOn(o->chkIsNotHtml);
+  EXPECT_TRUE(o->chkIsNotHtml->GetValue());
+  EXPECT_TRUE(o->cmdApply[0]->IsEnabled());
+  ClickOn(o->cmdApply[0]);
+  EXPECT_EQ(g_sFromName, "Etudes Quorlen");
+  EXPECT_EQ(g_sFromMail, "etudes@example.org");
+  EXPECT_EQ(g_sSendTestTo, "tester@example.net");
+  EXPECT_FALSE(g_isHtml);
+  EXPECT_EQ(ReadSetting("Header Default", "sFromName"), "Etudes Quorlen");
+  EXPECT_EQ(ReadSetting("Settings", "isNotHtml"), "1");
+  EXPECT_FALSE(o->cmdApply[0]->IsEnabled());
+
+  // Set-up: the Apply rule as a table, then the values applied
+  ClickTab(o->sstabOptions, COptionsWindow::kSetup);
+  EXPECT_TRUE(o->txtSmtp->IsShownOnScreen());
+  EXPECT_FALSE(o->txtFromName->IsShownOnScreen());
+  struct Rule {
+    const char *smtp, *group, *port;
+    bool enabled;
+  } rules[] = {
+      {"smtp.example.org", "", "25", false},     {"smtp.example.org", "0", "25", false},
+      {"smtp.example.org", "abc", "25", false},  {"smtp.example.org", "40000", "25", false},
+      {"smtp.example.org", "1", "25", true},     {"", "10", "25", false},
+      {"smtp.example.org", "10", "0", false},    {"smtp.example.org", "10", "70000", false},
+      {"smtp.example.org", "2.6", "587", true},
+  };
+  for (const Rule& r : rules) {
+    o->txtSmtp->SetValue(r.smtp);
+    o->txtNGroup->SetValue(r.group);
+    o->txtPort->SetValue(r.port);
+    EXPECT_EQ(o->cmdApply[1]->IsEnabled(), r.enabled) << r.smtp << "/" << r.group << "/" << r.port;
+  }
+  // the interval lists do not change the button
+  o->lstIntervalMin->SetSelection(5);
+  EXPECT_TRUE(o->cmdApply[1]->IsEnabled());
+  TypeInto(o->txtSmtp, "127.0.0.1");
+  TypeInto(o->txtPort, "2525");
+  TypeInto(o->txtPlainLoginHost, "127.0.0.1");
+  TypeInto(o->txtNGroup, "20");
+  ClickOn(o->chkDynamicAttachment);
+  ClickOn(o->cmdApply[1]);
+  EXPECT_EQ(g_sSMTP, "127.0.0.1");
+  EXPECT_EQ(g_nSMTPPort, 2525);
+  EXPECT_EQ(g_sSMTPPlainLoginHost, "127.0.0.1");
+  EXPECT_EQ(g_nMailInGroup, 20);
+  EXPECT_EQ(g_nMinInterval, 5);
+  EXPECT_TRUE(g_isUseDynamicAttachment);
+  EXPECT_EQ(ReadSetting("Settings", "nMinInterval"), "05");
+  EXPECT_EQ(ReadSetting("Settings", "nSMTPPort"), "2525");
+  EXPECT_EQ(ReadSetting("Settings", "sSMTPPlainLoginHost"), "127.0.0.1");
+  EXPECT_EQ(ReadSetting("Options", "isUseDynamicAttachment"), "1");
+  EXPECT_FALSE(o->cmdApply[1]->IsEnabled());
+  // one picture: GTK under the test display stops drawing a frame once its screen was read
+  nuvtest::KeepPicture(*o, "postrel-options-setup");
+
+  // Parameters: the SMTP log-in window, modeless; OK stores the log-in
+  ClickOn(o->cmdParam);
+  ASSERT_NE(o->m_paramPop, nullptr);
+  wxWindow* pop = o->m_paramPop->GetSafeHwnd();
+  ASSERT_NE(pop, nullptr);
+  nuvtest::PumpUntil([&] { return pop->IsShownOnScreen(); }, 3000);
+  auto* name = o->m_paramPop->Item<wxTextCtrl>(CParamPop::kName);
+  auto* password = o->m_paramPop->Item<wxTextCtrl>(CParamPop::kPassWord);
+  ASSERT_TRUE(name && password);
+  nuvtest::PumpRounds(10);
+  ExpectOwnBoxes(*pop, "frmParamPop");
+  TypeInto(name, "nuv");
+  TypeInto(password, "s3cret");
+  ClickOn(o->m_paramPop->GetDlgItem(IDOK));
+  nuvtest::PumpUntil([&] { return !pop->IsShown(); }, 3000);
+  EXPECT_EQ(g_sSMTPUserName, "nuv");
+  EXPECT_EQ(g_sSMTPPassword, "s3cret");
+
+  // Tags: new, saved last; edited; deleted; the defaults restored after Yes
+  ClickTab(o->sstabOptions, COptionsWindow::kTags);
+  ASSERT_EQ(o->lstTag->GetItemCount(), 4);
+  ClickOn(o->cmdNewTag);
+  EXPECT_FALSE(o->cmdSaveTag->IsEnabled());
+  TypeInto(o->txtTag, "<b class='x'>");
+  TypeInto(o->txtComment, "Bold's tag");
+  EXPECT_TRUE(o->cmdSaveTag->IsEnabled());
+  ClickOn(o->cmdSaveTag);
+  ASSERT_EQ(o->lstTag->GetItemCount(), 5);
+  EXPECT_EQ(o->lstTag->GetItemText(4, 0), "<b class='x'>");
+  EXPECT_EQ(o->lstTag->GetItemText(4, 1), "Bold's tag");
+  ClickOn(o->cmdEditTag);
+  TypeInto(o->txtComment, "Bold");
+  ClickOn(o->cmdSaveTag);
+  EXPECT_EQ(o->lstTag->GetItemText(4, 1), "Bold");
+  EXPECT_EQ(o->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 4);
+  ClickOn(o->cmdDelTag);
+  EXPECT_EQ(o->lstTag->GetItemCount(), 4);
+  EXPECT_EQ(o->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 3);
+  nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(297));
+  ClickOn(o->cmdDefaultTag);
+  EXPECT_EQ(o->lstTag->GetItemCount(), 4);
+
+  // Sign: the first-use signature listed as the default; rename, a second
+  // one made by hand, default moved, then deleted
+  ClickTab(o->sstabOptions, COptionsWindow::kSign);
+  ASSERT_EQ(o->cmbSignName->GetCount(), 1u);
+  EXPECT_EQ(o->cmbSignName->GetString(0), "Sign default (" + LoadResString(241) + ")");
+  EXPECT_FALSE(o->cmdDelSign->IsEnabled());
+  forms::SetInputBoxHandler([](const forms::InputBoxRequest&) { return std::optional<std::string>("Ventes"); });
+  ClickOn(o->cmdRenSign);
+  EXPECT_EQ(o->cmbSignName->GetString(0), "Ventes (" + LoadResString(241) + ")");
+  const std::string second = ProgramFile("Sign") + "/second.html";
+  platform::files::WriteFileAtomic(second, "<b>Second</b>");
+  WriteSetting("Sign", "Sign1", second + "|Second");
+  o->Activated();
+  ASSERT_EQ(o->cmbSignName->GetCount(), 2u);
+  o->cmbSignName->SetSelection(1);
+  ClickOn(o->cmdDefaultSign);
+  EXPECT_EQ(ReadSetting("Sign", "Default Sign"), "1");
+  EXPECT_EQ(o->cmbSignName->GetString(1), "Second (" + LoadResString(241) + ")");
+  EXPECT_EQ(m_main->SignItemText(1), "Second (" + LoadResString(241) + ")");
+  o->cmbSignName->SetSelection(0);
+  ClickOn(o->cmdDelSign);
+  ASSERT_EQ(o->cmbSignName->GetCount(), 1u);
+  EXPECT_EQ(ReadSetting("Sign", "Sign0"), second + "|Second");
+  EXPECT_EQ(ReadSetting("Sign", "Default Sign"), "0");
+  // Add opens the signature editor on the next slot and hides the dialog
+  ClickOn(o->cmdAddSign);
+  ASSERT_FALSE(m_main->MailWindows().empty());
+  CMailWindow* signEditor = m_main->MailWindows().back();
+  EXPECT_TRUE(signEditor->m_isSign);
+  EXPECT_EQ(signEditor->m_nIndexSignEdit, 1);
+  EXPECT_EQ(Text(signEditor->txtSignName), LoadResString(178) + "2");
+  EXPECT_FALSE(o->IsShown());
+  signEditor->m_isEdit = false;
+  signEditor->Close();
+  nuvtest::PumpUntil([&] { return o->IsShown(); }, 3000);
+  EXPECT_TRUE(o->IsShown());
+
+  // every control inside its page, none over another, at its own and its minimum size
+  for (const wxSize size : {o->GetSize(), o->GetMinSize()}) {
+    o->SetSize(size);
+    for (size_t page = 0; page < o->sstabOptions->GetPageCount(); ++page) {
+      o->sstabOptions->SetSelection(page);
+      nuvtest::PumpRounds(10);
+      ExpectOwnBoxes(*o->sstabOptions->GetPage(page), "frmOptions page " + std::to_string(page));
+    }
+    ExpectOwnBoxes(*o, "frmOptions");
+  }
+  // the tag-library command opens the same window on its tab
+  o->sstabOptions->SetSelection(0);
+  Menu("mnuTagLibrary");
+  EXPECT_EQ(COptionsWindow::Current(), o);
+  EXPECT_EQ(o->sstabOptions->GetSelection(), COptionsWindow::kTags);
+  o->Close();
+  nuvtest::PumpRounds(10);
 }
