@@ -478,6 +478,25 @@ TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMail
 
   // the builder, as the user drives it: Name = Anne, then a value no row has
   CSQLQueryDialog::Runner = [&](CSQLQueryDialog& d) {
+    // at its own and its minimum size every control lies inside, none over another,
+    // and the value box holds 30 characters
+    d.Show();
+    nuvtest::PumpUntil([&] { return d.IsShownOnScreen(); }, 3000);
+    for (const wxSize size : {d.GetSize(), d.GetMinSize()}) {
+      d.SetSize(size);
+      nuvtest::PumpRounds(10);
+      const wxRect client(d.ClientToScreen(wxPoint(0, 0)), d.GetClientSize());
+      std::vector<wxWindow*> shown;
+      for (wxWindow* c : d.GetChildren())
+        if (c->IsShown() && !c->IsTopLevel()) shown.push_back(c);
+      for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(client.Contains(shown[i]->GetScreenRect())) << "frmSQLQuery control " << i;
+        for (size_t j = i + 1; j < shown.size(); ++j)
+          EXPECT_FALSE(shown[i]->GetScreenRect().Intersects(shown[j]->GetScreenRect())) << i << " over " << j;
+      }
+      EXPECT_GE(d.txtValue->GetClientSize().x, d.txtValue->GetTextExtent(wxString('0', 30)).x);
+    }
+    d.Hide();
     d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     d.cmbMathOperator->SetSelection(0);
     d.txtValue->SetValue("Nobody");
