@@ -6,7 +6,7 @@ namespace postrel {
 
 namespace {
 using N = CommandNeed;
-// Find, replace and the about box are not part of the program yet; tiling and cascading mean nothing to
+// The about box is not part of the program yet; tiling and cascading mean nothing to
 // GTK's tabbed mail windows.
 constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuNew", N::Always},
@@ -23,9 +23,9 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuCopy", N::Mail},
     {"mnuPaste", N::Mail},
     {"mnuDelAllTag", N::Mail},
-    {"mnuFind", N::NotBuilt},
-    {"mnuFindNext", N::NotBuilt},
-    {"mnuReplace", N::NotBuilt},
+    {"mnuFind", N::Mail},
+    {"mnuFindNext", N::Mail},
+    {"mnuReplace", N::Mail},
     {"mnuSelAll", N::Mail},
     {"mnuBold", N::HtmlMail},
     {"mnuItalic", N::HtmlMail},
@@ -65,7 +65,7 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"cmdCut", N::Mail},
     {"cmdCopy", N::Mail},
     {"cmdPaste", N::Mail},
-    {"cmdFind", N::NotBuilt},
+    {"cmdFind", N::Mail},
     {"cmdPrevious", N::Mail},
     {"cmdRefresh", N::Mail},
     {"cmdViewEml", N::Mail},

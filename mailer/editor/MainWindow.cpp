@@ -15,6 +15,7 @@
 
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/OptionsWindow.h"
+#include "mailer/editor/FindReplaceWindow.h"
 #include "mailer/editor/MainCommands.h"
 #include "mailer/editor/TableDesignerWindow.h"
 #include "mailer/editor/TipWindow.h"
@@ -250,6 +251,9 @@ void CMdiMenu::BindCommands() {
     });
   OnCommand("mnuViewHelp", [this] { ShowHelp(); });
   OnCommand("mnuTipOfDay", [this] { CTipWindow::Open(this); });
+  OnCommand("mnuFind", [this](CMailWindow& mail) { CFindReplaceWindow::Open(this, &mail, false); });
+  OnCommand("mnuReplace", [this](CMailWindow& mail) { CFindReplaceWindow::Open(this, &mail, true); });
+  OnCommand("mnuFindNext", [this](CMailWindow& mail) { CFindReplaceWindow::FindNext(this, &mail); });
   OnCommand("mnuOption", [this] { COptionsWindow::Open(this, COptionsWindow::kGeneral); });
   OnCommand("mnuTagLibrary", [this] { COptionsWindow::Open(this, COptionsWindow::kTags); });
 

@@ -27,7 +27,7 @@ TEST(CommandRulesTest, EachCommandActsOnlyWhenWhatItNeedsIsOpen) {
       {"cmdList", false, false, true, true, false},
       {"mnuMergeWithSubject", false, false, false, true, false},
       {"mnuInTask", false, false, false, false, true},
-      {"mnuFind", false, false, false, false, false},
+      {"mnuFind", false, true, true, true, false},
       {"mnuOption", true, true, true, true, true},
       {"mnuArrangeWindow", false, false, false, false, false},
       {"cmdFontColor", false, false, false, false, false},

@@ -3,6 +3,7 @@
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
 #include "mailer/editor/OptionsWindow.h"
+#include "mailer/editor/FindReplaceWindow.h"
 #include "mailer/sending/ParamPop.h"
 #include "mailer/sending/Signatures.h"
 #include "mailer/sending/TagLibrary.h"
@@ -716,8 +717,8 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       {"mnuSendMailing", false, true, true},  {"mnuInTask", false, false, false},
       {"mnuEnd", true, true, true},           {"mnuCut", false, true, true},
       {"mnuCopy", false, true, true},         {"mnuPaste", false, true, true},
-      {"mnuDelAllTag", false, true, true},    {"mnuFind", false, false, false},
-      {"mnuFindNext", false, false, false},   {"mnuReplace", false, false, false},
+      {"mnuDelAllTag", false, true, true},    {"mnuFind", false, true, true},
+      {"mnuFindNext", false, true, true},   {"mnuReplace", false, true, true},
       {"mnuSelAll", false, true, true},       {"mnuBold", false, false, true},
       {"mnuItalic", false, false, true},      {"mnuUnderlign", false, false, true},
       {"mnuEditLinkStyle", false, false, true}, {"mnuInsertTable", false, false, true},
@@ -734,7 +735,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
   const Case tools[] = {
       {"cmdNew", true, true, true},      {"cmdOpen", true, true, true},      {"cmdSave", false, true, true},
       {"cmdCut", false, true, true},     {"cmdCopy", false, true, true},     {"cmdPaste", false, true, true},
-      {"cmdFind", false, false, false},  {"cmdPrevious", false, true, true}, {"cmdRefresh", false, true, true},
+      {"cmdFind", false, true, true},  {"cmdPrevious", false, true, true}, {"cmdRefresh", false, true, true},
       {"cmdViewEml", false, true, true}, {"cmdSendTest", false, true, true}, {"cmdSend", false, true, true},
   };
   const Case htmlTools[] = {
@@ -763,7 +764,6 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
         EXPECT_EQ(ToolEnabled(*mail->tbHTML, c.name), expected(c)) << c.name << " mode " << mode;
     // a greyed command sent anyway does nothing
     const size_t before = m_main->MailWindows().size();
-    Menu("mnuFind");
     Menu("mnuAbout");
     EXPECT_EQ(m_main->MailWindows().size(), before);
     if (mail) mail->m_isEdit = false;
@@ -1649,5 +1649,84 @@ TEST_F(EditorWindowTest, TheOptionsDialogSetsWhatTheNextSendReadsFromItsFourTabs
   EXPECT_EQ(COptionsWindow::Current(), o);
   EXPECT_EQ(o->sstabOptions->GetSelection(), COptionsWindow::kTags);
   o->Close();
+  nuvtest::PumpRounds(10);
+}
+
+TEST_F(EditorWindowTest, FindAndReplaceSearchTheActiveMailsLongBodyAndReplaceItsOccurrences) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  nuvtest::PumpRounds(5);
+  // a body far past 32,767 characters, the words near its end
+  std::string body(100000, 'x');
+  body.replace(99000, 5, "Alpha");
+  body.replace(99500, 5, "alpha");
+  w->txtMailBody->SetValue(wxString::FromUTF8(body));
+  w->txtMailBody->SetSelection(99000, 99005);
+  w->m_isEdit = false;
+  Menu("mnuFind");
+  CFindReplaceWindow* f = CFindReplaceWindow::Current();
+  ASSERT_NE(f, nullptr);
+  nuvtest::PumpUntil([&] { return f->IsShownOnScreen() && f->txtWordFind->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(Text(f->txtWordFind), "Alpha");  // the selection is the sought text
+  EXPECT_FALSE(f->txtWordReplace->IsShown());
+  EXPECT_EQ(f->cmdFind->GetLabel(), "Find ");
+  // the test display has no window manager to keep the window on top: it is raised before each click
+  auto press = [&](wxWindow* b) {
+    f->Raise();
+    nuvtest::PumpRounds(5);
+    ClickOn(b);
+  };
+  press(f->cmdFind);
+  long from = 0, to = 0;
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(from, 99000);
+  EXPECT_EQ(to, 99005);
+  EXPECT_EQ(f->cmdFind->GetLabel(), "Next");
+  // F3's command: the next one, letter case ignored
+  Menu("mnuFindNext");
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(from, 99500);
+  // then none: the message, nothing selected
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(301));
+  Menu("mnuFindNext");
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(from, to);
+  // Replace switches to replace mode; the next Replace finds, the one after replaces
+  press(f->cmdReplace);
+  EXPECT_TRUE(f->m_isReplace);
+  EXPECT_TRUE(f->txtWordReplace->IsShown());
+  TypeInto(f->txtWordReplace, "Omega");
+  f->cmbDirection->SetSelection(0);
+  f->DirectionChanged();
+  press(f->cmdReplace);  // nothing selected: it finds first
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(from, 99000);
+  press(f->cmdReplace);
+  EXPECT_EQ(Text(w->txtMailBody).substr(99000, 5), "Omega");
+  EXPECT_TRUE(w->m_isEdit);
+  // replace all, letter case ignored; both buttons wait for the next key in the sought text
+  TypeInto(f->txtWordReplace, "Z");
+  press(f->cmdReplaceAll);
+  EXPECT_EQ(Text(w->txtMailBody).find("lpha"), std::string::npos);
+  EXPECT_EQ(Text(w->txtMailBody).substr(99500, 1), "Z");
+  EXPECT_EQ(Text(w->txtMailBody).size(), 100000u - 4);
+  EXPECT_FALSE(f->cmdReplace->IsEnabled());
+  EXPECT_FALSE(f->cmdReplaceAll->IsEnabled());
+  TypeInto(f->txtWordFind, "x");
+  EXPECT_TRUE(f->cmdReplaceAll->IsEnabled());
+  nuvtest::KeepPicture(*f, "postrel-find-replace");
+  for (const wxSize size : {f->GetSize(), f->GetMinSize()}) {
+    f->SetSize(size);
+    nuvtest::PumpRounds(10);
+    ExpectOwnBoxes(*f, "frmFindReplace");
+  }
+  // Find again while open: the same window, in find mode
+  Menu("mnuFind");
+  EXPECT_EQ(CFindReplaceWindow::Current(), f);
+  EXPECT_FALSE(f->m_isReplace);
+  f->Close();
   nuvtest::PumpRounds(10);
 }
