@@ -335,7 +335,7 @@ void MailingSession::ShowResult(int code) {
             std::to_string(m_addressCount) + " " + LoadResString(201),
             std::to_string(r.Sent()) + " " + LoadResString(202),
             std::to_string(r.NotSent()) + " " + LoadResString(203),
-            std::to_string(r.Empty()) + " empty address",
+            std::to_string(r.Empty()) + " " + LoadResString(452),
             " ",
             std::to_string(r.Groups()) + " " + LoadResString(204),
             " "};

@@ -1730,3 +1730,83 @@ TEST_F(EditorWindowTest, FindAndReplaceSearchTheActiveMailsLongBodyAndReplaceIts
   f->Close();
   nuvtest::PumpRounds(10);
 }
+
+namespace {
+// id -> text of one block of the string table file.
+std::map<int, std::string> ReadBlock(const std::string& path) {
+  std::map<int, std::string> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    out[std::atoi(line.substr(0, tab).c_str())] = line.substr(tab + 1);
+  }
+  return out;
+}
+std::string Trimmed(std::string s) {
+  s = StripAccessKeys(s);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+}  // namespace
+
+TEST_F(EditorWindowTest, UnderAFrenchLocaleNoShownControlHoldsAnEnglishText) {
+  const std::string source = nuvtest::SourceDir();
+  if (source.empty()) GTEST_SKIP() << "checkout is not known";
+  const auto en = ReadBlock(source + "/resources/postrel/strings.en.txt");
+  const auto fr = ReadBlock(source + "/resources/postrel/strings.fr.txt");
+  std::map<std::string, int> englishOnly;
+  for (const auto& [id, text] : en) {
+    auto f = fr.find(id);
+    const std::string t = Trimmed(text);
+    if (f != fr.end() && Trimmed(f->second) != t && t.size() > 3) englishOnly[t] = id;
+  }
+  ASSERT_GT(englishOnly.size(), 100u);
+  m_main->Destroy();
+  nuvtest::PumpRounds(5);
+  ::setenv("LANG", "fr_FR.UTF-8", 1);
+  InitPostrel();
+  m_main = new CMdiMenu;
+  m_main->Show();
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  Menu("mnuNew");
+  nuvtest::PumpRounds(10);
+  Menu("mnuOption");
+  Menu("mnuFind");
+  nuvtest::PumpRounds(10);
+  ASSERT_FALSE(m_main->MailWindows().empty());
+  CMailWindow* mail = m_main->MailWindows()[0];
+  EXPECT_EQ(Text(mail->txtSubject).size(), 0u);
+  EXPECT_EQ(std::string(mail->lblAttachment->GetLabel().utf8_str()), fr.at(142));
+  EXPECT_EQ(std::string(mail->chkSendAutomatic->GetLabel().utf8_str()), fr.at(143));
+  EXPECT_EQ(std::string(mail->frTag->GetLabel().utf8_str()), fr.at(175));
+  EXPECT_EQ(Trimmed(std::string(mail->cmdTagLibrary->GetLabel().utf8_str())), Trimmed(fr.at(130)));
+  int checked = 0;
+  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+    for (wxWindow* child : w->GetChildren()) {
+      if (!child->IsShown()) continue;
+      for (const wxString& text : {child->GetLabel(), child->GetToolTipText()}) {
+        ++checked;
+        auto hit = englishOnly.find(Trimmed(std::string(text.utf8_str())));
+        EXPECT_TRUE(hit == englishOnly.end())
+            << child->GetName() << " shows \"" << text << "\" (text " << (hit == englishOnly.end() ? 0 : hit->second)
+            << ")";
+      }
+      walk(child);
+    }
+  };
+  walk(m_main);
+  if (COptionsWindow* o = COptionsWindow::Current()) {
+    for (size_t page = 0; page < o->sstabOptions->GetPageCount(); ++page) walk(o->sstabOptions->GetPage(page));
+    o->Close();
+  }
+  if (CFindReplaceWindow* f = CFindReplaceWindow::Current()) {
+    walk(f);
+    f->Close();
+  }
+  EXPECT_GT(checked, 100);
+  nuvtest::PumpRounds(5);
+}

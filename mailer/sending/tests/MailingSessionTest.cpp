@@ -171,7 +171,7 @@ TEST_F(MailingSessionTest, SevenRowsInGroupsOfThreeWithTwoWaitsEndWithTheReportA
   std::vector<std::string> expected = {LoadResString(314), s->Run().BadMailPath(), " ",
                                        "Sent at : 2025-12-09 12:00:00", "Finished at : 2025-12-09 12:00:00",
                                        "Total time : 00:00:01", " ", "6 addresses present in the database",
-                                       "5 e-mails sent", "1  e_mails isn't sent", "1 empty address", " ",
+                                       "5 e-mails sent", "1  e_mails isn't sent", "1 " + LoadResString(452), " ",
                                        "3  groups processed", " "};
   EXPECT_EQ(s->status, expected);
   EXPECT_TRUE(s->canClose && s->canPrint && s->canSave);
