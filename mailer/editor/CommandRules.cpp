@@ -6,7 +6,7 @@ namespace postrel {
 
 namespace {
 using N = CommandNeed;
-// The about box is not part of the program yet; tiling and cascading mean nothing to
+// tiling and cascading mean nothing to
 // GTK's tabbed mail windows.
 constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuNew", N::Always},
@@ -52,7 +52,7 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuWindowList", N::Always},
     {"mnuViewHelp", N::Always},
     {"mnuTipOfDay", N::Always},
-    {"mnuAbout", N::NotBuilt},
+    {"mnuAbout", N::Always},
     {"mnuMergeWithFromName", N::FieldSelected},
     {"mnuMergeWithFrom", N::FieldSelected},
     {"mnuMergeWithText", N::FieldSelected},

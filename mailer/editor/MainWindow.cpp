@@ -15,6 +15,7 @@
 
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/OptionsWindow.h"
+#include "mailer/editor/AboutWindow.h"
 #include "mailer/editor/FindReplaceWindow.h"
 #include "mailer/editor/MainCommands.h"
 #include "mailer/editor/TableDesignerWindow.h"
@@ -254,6 +255,10 @@ void CMdiMenu::BindCommands() {
   OnCommand("mnuFind", [this](CMailWindow& mail) { CFindReplaceWindow::Open(this, &mail, false); });
   OnCommand("mnuReplace", [this](CMailWindow& mail) { CFindReplaceWindow::Open(this, &mail, true); });
   OnCommand("mnuFindNext", [this](CMailWindow& mail) { CFindReplaceWindow::FindNext(this, &mail); });
+  OnCommand("mnuAbout", [this] {
+    CAboutWindow about(this, m_helpOpener);
+    about.DoModal();
+  });
   OnCommand("mnuOption", [this] { COptionsWindow::Open(this, COptionsWindow::kGeneral); });
   OnCommand("mnuTagLibrary", [this] { COptionsWindow::Open(this, COptionsWindow::kTags); });
 

@@ -3,6 +3,7 @@
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
 #include "mailer/editor/OptionsWindow.h"
+#include "mailer/editor/AboutWindow.h"
 #include "mailer/editor/FindReplaceWindow.h"
 #include "mailer/sending/ParamPop.h"
 #include "mailer/sending/Signatures.h"
@@ -730,7 +731,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       {"mnuOption", true, true, true},     {"mnuArrangeWindowHori", false, false, false},
       {"mnuArrangeWindowVerti", false, false, false}, {"mnuArrangeWindow", false, false, false},
       {"mnuViewHelp", true, true, true},      {"mnuTipOfDay", true, true, true},
-      {"mnuAbout", false, false, false},
+      {"mnuAbout", true, true, true},
   };
   const Case tools[] = {
       {"cmdNew", true, true, true},      {"cmdOpen", true, true, true},      {"cmdSave", false, true, true},
@@ -764,7 +765,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
         EXPECT_EQ(ToolEnabled(*mail->tbHTML, c.name), expected(c)) << c.name << " mode " << mode;
     // a greyed command sent anyway does nothing
     const size_t before = m_main->MailWindows().size();
-    Menu("mnuAbout");
+    Menu("mnuArrangeWindow");
     EXPECT_EQ(m_main->MailWindows().size(), before);
     if (mail) mail->m_isEdit = false;
   }
@@ -1809,4 +1810,40 @@ TEST_F(EditorWindowTest, UnderAFrenchLocaleNoShownControlHoldsAnEnglishText) {
   }
   EXPECT_GT(checked, 100);
   nuvtest::PumpRounds(5);
+}
+
+TEST_F(EditorWindowTest, TheAboutBoxShowsTheVersionAndItsLinksOpenThroughTheOpenerWhoseFailureIsIgnored) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  std::vector<std::string> opened;
+  m_main->SetHelpOpener([&](const std::string& address) {
+    opened.push_back(address);
+    return false;  // no browser: nothing is said
+  });
+  for (int key : {WXK_ESCAPE, WXK_RETURN}) {
+    nuvtest::Prompter().AnswerDialog(
+        [&, key](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          EXPECT_TRUE(user.Ready());
+          auto& d = user.Dialog();
+          EXPECT_EQ(d.GetWindowText(), "About ...");
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kVersion), "v. " + g_strVersion);
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kDescription), LoadResString(217));
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kWebSite), "Site :");
+          if (key == WXK_ESCAPE) {
+            EXPECT_TRUE(user.Click(CAboutWindow::kWebSiteLink));
+            EXPECT_TRUE(user.Click(CAboutWindow::kHotlineLink));
+            nuvtest::PumpRounds(10);
+            nuvtest::KeepPicture(*d.GetSafeHwnd(), "postrel-about");
+            ExpectOwnBoxes(*d.GetSafeHwnd(), "frmAbout");
+          }
+          user.Key(key);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CAboutWindow::IDD);
+    Menu("mnuAbout");
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{CAboutWindow::kSiteAddress,
+                                              std::string("mailto:") + CAboutWindow::kHotlineAddress}));
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
 }
