@@ -4,6 +4,8 @@
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
+#include "mailer/editor/OptionsWindow.h"
+#include "mailer/sending/ParamPop.h"
 #include "mailer/editor/TableDesignerWindow.h"
 #include "mailer/editor/TableLibrary.h"
 #include "mailer/editor/PostrelApp.h"
@@ -875,4 +877,81 @@ print('|'.join(' '.join(r) for r in p.rows))
     EXPECT_EQ(m["defects"], "0");
   }
   EXPECT_EQ(names, (std::set<std::string>{"Anne", "Bob", "Dan", "Eve", "Fred", "Gus"}));
+}
+
+TEST_F(SendMailWindowTest, WhatTheOptionsDialogAppliesIsWhatTheNextTestSendUsesAndNoPasswordGoesInClear) {
+  Start(true);
+  if (IsSkipped()) return;
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  o->txtFromName->SetValue("Etudes Quorlen");
+  o->txtFromMail->SetValue("etudes@example.org");
+  o->txtSendTestTo->SetValue("tester@example.net");
+  ClickButton(o->cmdApply[0]);
+  o->txtSmtp->SetValue(server_.host);
+  o->txtPort->SetValue(std::to_string(server_.port));
+  o->txtPlainLoginHost->SetValue("127.0.0.1");
+  ClickButton(o->cmdApply[1]);
+  ClickButton(o->cmdParam);
+  ASSERT_NE(o->m_paramPop, nullptr);
+  o->m_paramPop->SetDlgItemText(CParamPop::kName, "nuv");
+  o->m_paramPop->SetDlgItemText(CParamPop::kPassWord, "s3cret");
+  ClickButton(o->m_paramPop->Item<wxButton>(IDOK));
+  EXPECT_EQ(g_sSMTPUserName, "nuv");
+  o->Close();
+  nuvtest::PumpRounds(5);
+
+  std::vector<std::string> proposed;
+  forms::SetInputBoxHandler([&](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+    proposed.push_back(r.proposed);
+    return r.proposed;
+  });
+  Menu("mnuNew");
+  CMailWindow* mail = m_main->MailWindows().back();
+  EXPECT_EQ(std::string(mail->txtFromName->GetValue().utf8_str()), "Etudes Quorlen");
+  mail->txtFromMail->SetValue("etudes@example.org");
+  mail->txtSubject->SetValue("Options");
+  mail->txtMailBody->SetValue("<p>x</p>");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(196));
+  Menu("mnuSendTest");
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  ASSERT_EQ(Received(), 1);
+  EXPECT_EQ(proposed, (std::vector<std::string>{"tester@example.net"}));
+  auto f = Read(1);
+  EXPECT_EQ(f["from_name"], "Etudes Quorlen");
+  EXPECT_EQ(f["to"], "tester@example.net");
+  EXPECT_TRUE(LogInTried());  // the log-in of the parameters window, in clear to the allowed host
+  EXPECT_FALSE(f["message_id"].empty());
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+
+  // the allowed host emptied: the server offers no TLS, so nothing is sent and the window says why
+  Menu("mnuOption");
+  o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  o->txtPlainLoginHost->SetValue("");
+  ClickButton(o->cmdApply[1]);
+  o->Close();
+  nuvtest::PumpRounds(5);
+  const std::string before = Wire();
+  std::remove((dir_ + "/auth-tried").c_str());
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  mail->Raise();
+  Menu("mnuSendTest");
+  w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  EXPECT_EQ(Received(), 1);
+  EXPECT_FALSE(LogInTried());
+  const std::string wire = Wire().substr(before.size());
+  for (const char* secret : {"s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="}) EXPECT_EQ(wire.find(secret), std::string::npos);
+  bool reason = false;
+  for (const std::string& l : Lines(*w)) reason = reason || l.find("TLS refused") != std::string::npos;
+  EXPECT_TRUE(reason);
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
