@@ -1847,3 +1847,30 @@ TEST_F(EditorWindowTest, TheAboutBoxShowsTheVersionAndItsLinksOpenThroughTheOpen
                                               std::string("mailto:") + CAboutWindow::kHotlineAddress}));
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
 }
+
+TEST_F(EditorWindowTest, InIntegrationModeTheOptionsSenderIsTheStartingProgramsAndSetUpCannotBeOpened) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  g_isIntegration = true;
+  g_sFromName = "From RWT";
+  g_sFromMail = "rwt@example.org";
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  nuvtest::PumpUntil([&] { return o->IsShownOnScreen(); }, 3000);
+  o->Activated();  // a second activation adds the note once only
+  const std::string note = " <" + LoadResString(453) + ">";
+  EXPECT_EQ(Text(o->txtFromName), "From RWT" + note);
+  EXPECT_EQ(Text(o->txtFromMail), "rwt@example.org" + note);
+  EXPECT_FALSE(o->txtFromName->IsEnabled());
+  EXPECT_FALSE(o->txtSendTestTo->IsShown());
+  EXPECT_FALSE(o->sstabOptions->GetPage(COptionsWindow::kSetup)->IsEnabled());
+  ClickTab(o->sstabOptions, COptionsWindow::kSetup);  // a click on its tab does not open it
+  EXPECT_NE(o->sstabOptions->GetSelection(), COptionsWindow::kSetup);
+  o->ApplyGeneral();
+  EXPECT_EQ(g_sFromName, "From RWT");
+  EXPECT_EQ(ReadSetting("Header Default", "sFromMail"), "rwt@example.org");
+  o->Close();
+  nuvtest::PumpRounds(5);
+  g_isIntegration = false;
+}
