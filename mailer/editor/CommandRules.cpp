@@ -6,8 +6,7 @@ namespace postrel {
 
 namespace {
 using N = CommandNeed;
-// Find, replace, the options window (and its tag library tab) and the about
-// box are not part of the program yet; tiling and cascading mean nothing to
+// tiling and cascading mean nothing to
 // GTK's tabbed mail windows.
 constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuNew", N::Always},
@@ -24,9 +23,9 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuCopy", N::Mail},
     {"mnuPaste", N::Mail},
     {"mnuDelAllTag", N::Mail},
-    {"mnuFind", N::NotBuilt},
-    {"mnuFindNext", N::NotBuilt},
-    {"mnuReplace", N::NotBuilt},
+    {"mnuFind", N::Mail},
+    {"mnuFindNext", N::Mail},
+    {"mnuReplace", N::Mail},
     {"mnuSelAll", N::Mail},
     {"mnuBold", N::HtmlMail},
     {"mnuItalic", N::HtmlMail},
@@ -44,16 +43,16 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuShowMail", N::Mail},
     {"mnuToolBar", N::Always},
     {"mnuStatusBar", N::Always},
-    {"mnuTagLibrary", N::NotBuilt},
+    {"mnuTagLibrary", N::Always},
     {"mnuDelTempFile", N::Always},
-    {"mnuOption", N::NotBuilt},
+    {"mnuOption", N::Always},
     {"mnuArrangeWindowHori", N::NotBuilt},
     {"mnuArrangeWindowVerti", N::NotBuilt},
     {"mnuArrangeWindow", N::NotBuilt},
     {"mnuWindowList", N::Always},
     {"mnuViewHelp", N::Always},
     {"mnuTipOfDay", N::Always},
-    {"mnuAbout", N::NotBuilt},
+    {"mnuAbout", N::Always},
     {"mnuMergeWithFromName", N::FieldSelected},
     {"mnuMergeWithFrom", N::FieldSelected},
     {"mnuMergeWithText", N::FieldSelected},
@@ -66,7 +65,7 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"cmdCut", N::Mail},
     {"cmdCopy", N::Mail},
     {"cmdPaste", N::Mail},
-    {"cmdFind", N::NotBuilt},
+    {"cmdFind", N::Mail},
     {"cmdPrevious", N::Mail},
     {"cmdRefresh", N::Mail},
     {"cmdViewEml", N::Mail},

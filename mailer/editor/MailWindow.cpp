@@ -21,6 +21,7 @@
 
 #include "mailer/editor/CloseRule.h"
 #include "mailer/editor/MainWindow.h"
+#include "mailer/editor/OptionsWindow.h"
 #include "mailer/editor/Preview.h"
 #include "mailer/editor/SendMailWindow.h"
 #include "mailer/editor/RecipientsWindows.h"
@@ -264,8 +265,7 @@ void CMailWindow::CreateControls() {
   lstTag->AppendColumn("Tag : ");
   lstTag->AppendColumn("Comment : ");
   cmdTagLibrary = new wxButton(m_panel, wxID_ANY, "Tags library");
-  // The tag library's window is the options window's, not part of the program yet.
-  cmdTagLibrary->Disable();
+  cmdTagLibrary->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { COptionsWindow::Open(m_main, COptionsWindow::kTags); });
   lstTag->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
     InsertAtCaret(txtMailBody, U(lstTag->GetItemText(e.GetIndex(), 0)));
     RefreshBrowser();
@@ -404,14 +404,7 @@ void CMailWindow::Load() {
   }
   FillComboLists();
   txtMailBody->ChangeValue("");
-  std::vector<TagItem> tags;
-  lstTag->DeleteAllItems();
-  if (LoadTagLibrary(tags)) {
-    for (const TagItem& t : tags) {
-      long row = lstTag->InsertItem(lstTag->GetItemCount(), W(t.tag));
-      lstTag->SetItem(row, 1, W(t.description));
-    }
-  }
+  ReloadTagList();
   // The default list style; anything but 1 to 3 reads as the disc.
   auto style = WholeNumber(ReadSetting("Recent Action", "nStyleList"));
   m_nDefaultListStyle = style && *style >= 1 && *style <= 3 ? *style : 1;
@@ -991,6 +984,17 @@ void CMailWindow::OnSourceKey(wxKeyEvent& event, bool down) {
   else if (m_isListItem)
     InsertAtCaret(txtMailBody, std::string("<li type=\"") + kStyles[m_nDefaultListStyle - 1] + "\">");
   if (!down) RefreshBrowser();
+}
+
+void CMailWindow::ReloadTagList() {
+  std::vector<TagItem> tags;
+  lstTag->DeleteAllItems();
+  if (LoadTagLibrary(tags)) {
+    for (const TagItem& t : tags) {
+      long row = lstTag->InsertItem(lstTag->GetItemCount(), W(t.tag));
+      lstTag->SetItem(row, 1, W(t.description));
+    }
+  }
 }
 
 void CMailWindow::ApplyTagPair(const std::string& open, const std::string& close, bool& flag) {

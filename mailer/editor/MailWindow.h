@@ -51,6 +51,8 @@ class CMailWindow : public wxMDIChildFrame {
   // The window's load: captions, lists, tag list, preview file, then the
   // document named by m_strPathFileOpen when g_isOpenRequest is set, or a new mail.
   void Load();
+  // The tag list read again from the library (after the options dialog changed it).
+  void ReloadTagList();
   void GetAppearence(bool isHtml);
   // Every control in its own box for the window's size and what is shown.
   void ApplyLayout();

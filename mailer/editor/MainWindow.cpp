@@ -14,6 +14,9 @@
 #include <algorithm>
 
 #include "mailer/editor/MailWindow.h"
+#include "mailer/editor/OptionsWindow.h"
+#include "mailer/editor/AboutWindow.h"
+#include "mailer/editor/FindReplaceWindow.h"
 #include "mailer/editor/MainCommands.h"
 #include "mailer/editor/TableDesignerWindow.h"
 #include "mailer/editor/TipWindow.h"
@@ -249,6 +252,15 @@ void CMdiMenu::BindCommands() {
     });
   OnCommand("mnuViewHelp", [this] { ShowHelp(); });
   OnCommand("mnuTipOfDay", [this] { CTipWindow::Open(this); });
+  OnCommand("mnuFind", [this](CMailWindow& mail) { CFindReplaceWindow::Open(this, &mail, false); });
+  OnCommand("mnuReplace", [this](CMailWindow& mail) { CFindReplaceWindow::Open(this, &mail, true); });
+  OnCommand("mnuFindNext", [this](CMailWindow& mail) { CFindReplaceWindow::FindNext(this, &mail); });
+  OnCommand("mnuAbout", [this] {
+    CAboutWindow about(this, m_helpOpener);
+    about.DoModal();
+  });
+  OnCommand("mnuOption", [this] { COptionsWindow::Open(this, COptionsWindow::kGeneral); });
+  OnCommand("mnuTagLibrary", [this] { COptionsWindow::Open(this, COptionsWindow::kTags); });
 
   // The pop-ups act on the mail that opened them.
   wxMenu* merging = PopupMenuOf("mnuMergingText");
@@ -595,6 +607,30 @@ CMailWindow* CMdiMenu::NewMail() {
   m_mails.push_back(w);
   w->m_isHtml = g_isHtml;
   w->Load();
+  w->Show();
+  w->Activate();
+  RefreshWindowList();
+  return w;
+}
+
+CMailWindow* CMdiMenu::NewSignEditor(int slot, bool edit, const std::string& path, const std::string& name,
+                                     wxWindow* opener) {
+  auto* w = new CMailWindow(this);
+  m_mails.push_back(w);
+  w->m_isSign = true;
+  w->m_isHtml = true;
+  w->m_isSignEdit = edit;
+  w->m_nIndexSignEdit = slot;
+  w->m_signOpener = opener;
+  if (edit) {
+    g_isOpenRequest = true;
+    w->m_isSave = true;
+    w->m_strPathFileOpen = path;
+    w->m_strTitleFileOpen = name;
+  }
+  w->Load();
+  w->txtSignName->ChangeValue(W(name));
+  w->Maximize();
   w->Show();
   w->Activate();
   RefreshWindowList();

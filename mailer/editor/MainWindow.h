@@ -38,6 +38,10 @@ class CMdiMenu : public wxMDIParentFrame {
 
   // A new mail in a new child window (HTML unless the settings say plain text).
   CMailWindow* NewMail();
+  // A signature editor on slot `slot`, maximised; `path` opened when editing.
+  // Closing it shows `opener` again.
+  CMailWindow* NewSignEditor(int slot, bool edit, const std::string& path, const std::string& name,
+                             wxWindow* opener);
   // Opens a mail document in a new maximised editor window when its
   // extension is "html", "htm" or "txt" (with case); null otherwise.
   CMailWindow* OpenMailFile(const std::string& path);

@@ -1,16 +1,5 @@
 #include "mailer/editor/RecipientsWindows.h"
 
-#include "mailer/editor/MailWindow.h"
-#include "mailer/sending/Recipients.h"
-#include "mailer/sending/Registry.h"
-#include "mailer/sending/Settings.h"
-#include "mailer/sending/Texts.h"
-#include "platform/files/Files.h"
-#include "platform/jet/Database.h"
-#include "platform/jet/Error.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Prompter.h"
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dirctrl.h>
@@ -23,6 +12,17 @@
 #include <wx/textctrl.h>
 
 #include <clocale>
+
+#include "mailer/editor/MailWindow.h"
+#include "mailer/sending/Recipients.h"
+#include "mailer/sending/Registry.h"
+#include "mailer/sending/Settings.h"
+#include "mailer/sending/Texts.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
 
 namespace postrel {
 
@@ -45,7 +45,8 @@ int TestRecipientsSource(bool showSuccess, const std::string& path, const std::s
   if (r.code != ECountResult::ok) {
     // the whole text: an engine's message may hold ";"
     if (r.code == ECountResult::queryRefused)
-      Ask().MessageBox(r.error + "\r\n\r\n" + r.statement, LoadResString(389), MB_OK | MB_ICONEXCLAMATION);
+      Ask().MessageBox(r.error + "\r\n\r\n" + r.statement, LoadResString(389),
+                       MB_OK | MB_ICONEXCLAMATION);
     else
       Ask().MessageBox(r.error, LoadResString(390), MB_OK | MB_ICONSTOP);
     return -2;
@@ -63,11 +64,14 @@ int TestRecipientsSource(bool showSuccess, const std::string& path, const std::s
 
 // ---------------------------------------------------------------- builder
 
-std::function<int(CSQLQueryDialog&)> CSQLQueryDialog::Runner = [](CSQLQueryDialog& d) { return d.ShowModal(); };
+std::function<int(CSQLQueryDialog&)> CSQLQueryDialog::Runner = [](CSQLQueryDialog& d) {
+  return d.ShowModal();
+};
 
-CSQLQueryDialog::CSQLQueryDialog(wxWindow* parent, SConditionTarget target, std::string dbPath, std::string table,
-                                 std::string emailField)
-    : wxDialog(parent, wxID_ANY, W(LoadResString(409)), wxDefaultPosition, wxSize(640, 480)),
+CSQLQueryDialog::CSQLQueryDialog(wxWindow* parent, SConditionTarget target, std::string dbPath,
+                                 std::string table, std::string emailField)
+    : wxDialog(parent, wxID_ANY, W(LoadResString(409)), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_target(target),
       m_dbPath(std::move(dbPath)),
       m_table(std::move(table)),
@@ -75,25 +79,33 @@ CSQLQueryDialog::CSQLQueryDialog(wxWindow* parent, SConditionTarget target, std:
   SetName("frmSQLQuery");
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* lists = new wxBoxSizer(wxHORIZONTAL);
-  lvwField = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(220, 180), wxLC_REPORT | wxLC_SINGLE_SEL);
+  lvwField = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(220, 180),
+                            wxLC_REPORT | wxLC_SINGLE_SEL);
   lvwField->AppendColumn("FieldName", wxLIST_FORMAT_LEFT, 120);
   lvwField->AppendColumn("Type", wxLIST_FORMAT_LEFT, 90);
   lvwField->AppendColumn("FieldType", wxLIST_FORMAT_LEFT, 0);
-  lvwCondition = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(360, 180), wxLC_REPORT | wxLC_SINGLE_SEL);
+  lvwCondition = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(360, 180),
+                                wxLC_REPORT | wxLC_SINGLE_SEL);
   lvwCondition->AppendColumn("Condition", wxLIST_FORMAT_LEFT, 340);
   lists->Add(lvwField, 0, wxEXPAND | wxALL, 4);
   lists->Add(lvwCondition, 1, wxEXPAND | wxALL, 4);
   top->Add(lists, 1, wxEXPAND);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxStaticText(this, wxID_ANY, W(LoadResString(412))), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+  row->Add(new wxStaticText(this, wxID_ANY, W(LoadResString(412))), 0,
+           wxALIGN_CENTER_VERTICAL | wxALL, 4);
   cmbMathOperator = new wxChoice(this, wxID_ANY);
   row->Add(cmbMathOperator, 0, wxALL, 4);
-  row->Add(new wxStaticText(this, wxID_ANY, W(LoadResString(413))), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+  row->Add(new wxStaticText(this, wxID_ANY, W(LoadResString(413))), 0,
+           wxALIGN_CENTER_VERTICAL | wxALL, 4);
   txtValue = new wxTextCtrl(this, wxID_ANY);
+  // room for a value of 30 characters, plus the box's own margins
+  txtValue->SetMinSize(
+      wxSize(txtValue->GetSizeFromTextSize(txtValue->GetTextExtent(wxString('W', 30)).x).x, -1));
   row->Add(txtValue, 1, wxALL, 4);
   cmdStdValue = new wxButton(this, wxID_ANY, "v", wxDefaultPosition, wxSize(28, -1));
   row->Add(cmdStdValue, 0, wxALL, 4);
-  row->Add(new wxStaticText(this, wxID_ANY, W(LoadResString(414))), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+  row->Add(new wxStaticText(this, wxID_ANY, W(LoadResString(414))), 0,
+           wxALIGN_CENTER_VERTICAL | wxALL, 4);
   cmbLogicalOperator = new wxChoice(this, wxID_ANY);
   row->Add(cmbLogicalOperator, 0, wxALL, 4);
   top->Add(row, 0, wxEXPAND);
@@ -110,8 +122,11 @@ CSQLQueryDialog::CSQLQueryDialog(wxWindow* parent, SConditionTarget target, std:
   button(cmdApply, LoadResString(185));
   button(cmdClose, LoadResString(415));
   top->Add(buttons, 0, wxALIGN_RIGHT);
-  SetSizer(top);
-  lvwField->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) { ChooseField(static_cast<int>(e.GetIndex())); });
+  // the sizer sizes the window: nothing is cut off at its own or its minimum size
+  SetSizerAndFit(top);
+  SetMinSize(GetSize());
+  lvwField->Bind(wxEVT_LIST_ITEM_SELECTED,
+                 [this](wxListEvent& e) { ChooseField(static_cast<int>(e.GetIndex())); });
   lvwCondition->Bind(wxEVT_LIST_ITEM_SELECTED,
                      [this](wxListEvent& e) { ChooseCondition(static_cast<int>(e.GetIndex())); });
   lvwCondition->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
@@ -160,8 +175,10 @@ bool CSQLQueryDialog::Load(const std::string& crypted) {
   FillOperatorLists();
   if (!crypted.empty()) {
     ConditionList rows;
-    if (GetDecryptedCondition(crypted, rows, error)) builder.rows = rows;
-    else Ask().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+    if (GetDecryptedCondition(crypted, rows, error))
+      builder.rows = rows;
+    else
+      Ask().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
   }
   ShowRows();
   return true;
@@ -172,7 +189,9 @@ std::unique_ptr<wxMenu> CSQLQueryDialog::KeywordMenu() {
   auto add = [&](int index, unsigned text) {
     const int id = wxWindow::NewControlId();
     menu->Append(id, W(LoadResString(text)));
-    menu->Bind(wxEVT_MENU, [this, index](wxCommandEvent&) { txtValue->SetValue(W(KeywordOfItem(index))); }, id);
+    menu->Bind(
+        wxEVT_MENU, [this, index](wxCommandEvent&) { txtValue->SetValue(W(KeywordOfItem(index))); },
+        id);
   };
   if (m_fieldType == 1) {
     add(1, 436);
@@ -183,7 +202,8 @@ std::unique_ptr<wxMenu> CSQLQueryDialog::KeywordMenu() {
   } else {
     const int id = wxWindow::NewControlId();
     menu->Append(id, "Null");
-    menu->Bind(wxEVT_MENU, [this](wxCommandEvent&) { txtValue->SetValue(W(KeywordOfItem(0))); }, id);
+    menu->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { txtValue->SetValue(W(KeywordOfItem(0))); }, id);
   }
   return menu;
 }
@@ -236,9 +256,11 @@ void CSQLQueryDialog::ChooseCondition(int row) {
   }
   txtValue->SetValue(W(r.value));
   for (int i = 0; i < lvwField->GetItemCount(); ++i)
-    if (U(lvwField->GetItemText(i, 0)) == r.field) lvwField->SetItemState(i, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (U(lvwField->GetItemText(i, 0)) == r.field)
+      lvwField->SetItemState(i, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   const int op = std::atoi(r.op.c_str());
-  cmbMathOperator->SetSelection(op < static_cast<int>(cmbMathOperator->GetCount()) ? op : wxNOT_FOUND);
+  cmbMathOperator->SetSelection(op < static_cast<int>(cmbMathOperator->GetCount()) ? op
+                                                                                   : wxNOT_FOUND);
   cmbLogicalOperator->SetSelection(wxNOT_FOUND);
 }
 
@@ -249,7 +271,8 @@ bool CSQLQueryDialog::Refused(EValueCheck check) {
     return true;
   }
   if (check == EValueCheck::incorrectOperator) {
-    Ask().MessageBox("Cannot use this operator with this value ! ", "Incorrect operator", MB_OK | MB_ICONINFORMATION);
+    Ask().MessageBox("Cannot use this operator with this value ! ", "Incorrect operator",
+                     MB_OK | MB_ICONINFORMATION);
     cmbMathOperator->SetSelection(wxNOT_FOUND);
     return true;
   }
@@ -258,8 +281,9 @@ bool CSQLQueryDialog::Refused(EValueCheck check) {
 
 void CSQLQueryDialog::Insert() {
   EValueCheck check = EValueCheck::ok;
-  if (builder.Insert(SelectedField(), m_fieldType, cmbMathOperator->GetSelection(), U(txtValue->GetValue()),
-                     cmbLogicalOperator->GetSelection(), DecimalSeparator(), check))
+  if (builder.Insert(SelectedField(), m_fieldType, cmbMathOperator->GetSelection(),
+                     U(txtValue->GetValue()), cmbLogicalOperator->GetSelection(),
+                     DecimalSeparator(), check))
     ShowRows();
   else
     Refused(check);
@@ -267,8 +291,9 @@ void CSQLQueryDialog::Insert() {
 
 void CSQLQueryDialog::Edit() {
   EValueCheck check = EValueCheck::ok;
-  if (builder.Edit(SelectedField(), m_fieldType, cmbMathOperator->GetSelection(), U(txtValue->GetValue()),
-                   cmbLogicalOperator->GetSelection(), DecimalSeparator(), check))
+  if (builder.Edit(SelectedField(), m_fieldType, cmbMathOperator->GetSelection(),
+                   U(txtValue->GetValue()), cmbLogicalOperator->GetSelection(), DecimalSeparator(),
+                   check))
     ShowRows();
   else
     Refused(check);
@@ -295,7 +320,9 @@ void CSQLQueryDialog::ShowRows() {
     lvwCondition->SetItemState(builder.selected, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
-void CSQLQueryDialog::TestFilter() { TestRecipientsSource(true, m_dbPath, m_table, m_email, builder.rows); }
+void CSQLQueryDialog::TestFilter() {
+  TestRecipientsSource(true, m_dbPath, m_table, m_email, builder.rows);
+}
 
 bool CSQLQueryDialog::Apply() {
   const std::string s = GetCondition(builder.rows);
@@ -319,14 +346,16 @@ bool CSQLQueryDialog::Apply() {
 // ---------------------------------------------------------------- picker
 
 CSelDatabaseWindow::CSelDatabaseWindow(CMailWindow* mail)
-    : wxFrame(mail ? mail->GetMDIParent() : nullptr, wxID_ANY, W(LoadResString(187)), wxDefaultPosition,
-              wxSize(620, 520), wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP | wxFRAME_FLOAT_ON_PARENT),
+    : wxFrame(mail ? mail->GetMDIParent() : nullptr, wxID_ANY, W(LoadResString(187)),
+              wxDefaultPosition, wxSize(620, 520),
+              wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP | wxFRAME_FLOAT_ON_PARENT),
       m_mail(mail) {
   SetName("frmSelDatabase");
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* lists = new wxBoxSizer(wxHORIZONTAL);
-  objDir = new wxGenericDirCtrl(this, wxID_ANY, wxDirDialogDefaultFolderStr, wxDefaultPosition, wxSize(260, 300),
-                                wxDIRCTRL_3D_INTERNAL, "Jet (*.mdb;*.qes;*.lst)|*.mdb;*.qes;*.lst");
+  objDir = new wxGenericDirCtrl(this, wxID_ANY, wxDirDialogDefaultFolderStr, wxDefaultPosition,
+                                wxSize(260, 300), wxDIRCTRL_3D_INTERNAL,
+                                "Jet (*.mdb;*.qes;*.lst)|*.mdb;*.qes;*.lst");
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->Add(new wxStaticText(this, wxID_ANY, W(LoadResString(183))), 0, wxALL, 2);
   lstTable = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(160, 130));
@@ -354,8 +383,10 @@ CSelDatabaseWindow::CSelDatabaseWindow(CMailWindow* mail)
   objDir->Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, [this](wxTreeEvent&) {
     if (m_loading) return;
     const std::string path = U(objDir->GetPath());
-    if (platform::files::FileExists(path)) FileClicked(path);
-    else FolderChanged(path);
+    if (platform::files::FileExists(path))
+      FileClicked(path);
+    else
+      FolderChanged(path);
   });
   lstTable->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { TableClicked(U(e.GetString())); });
   lstFields->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { ColumnClicked(U(e.GetString())); });
@@ -380,7 +411,8 @@ void CSelDatabaseWindow::ClearCondition() {
 void CSelDatabaseWindow::Load() {
   CMailWindow* mail = m_mail.get();
   m_loading = true;
-  if (mail && !mail->m_strDatabasePath.empty() && platform::files::FileExists(mail->m_strDatabasePath)) {
+  if (mail && !mail->m_strDatabasePath.empty() &&
+      platform::files::FileExists(mail->m_strDatabasePath)) {
     objDir->SetPath(W(mail->m_strDatabasePath));
     m_loading = false;
     FileClicked(mail->m_strDatabasePath);
@@ -465,8 +497,9 @@ void CSelDatabaseWindow::ColumnClicked(const std::string& column) {
 void CSelDatabaseWindow::SetCondition() {
   if (lstTable->GetSelection() == wxNOT_FOUND || lstFields->GetSelection() == wxNOT_FOUND) return;
   SetWindowStyleFlag(GetWindowStyleFlag() & ~wxSTAY_ON_TOP);
-  CSQLQueryDialog dialog(this, {&m_strCondition, &m_strCryptedCondition, lblIsCondition}, m_strSourcePath,
-                         U(lstTable->GetStringSelection()), U(lstFields->GetStringSelection()));
+  CSQLQueryDialog dialog(this, {&m_strCondition, &m_strCryptedCondition, lblIsCondition},
+                         m_strSourcePath, U(lstTable->GetStringSelection()),
+                         U(lstFields->GetStringSelection()));
   if (dialog.Load(m_strCryptedCondition)) CSQLQueryDialog::Runner(dialog);
   SetWindowStyleFlag(GetWindowStyleFlag() | wxSTAY_ON_TOP);
   Layout();
@@ -474,15 +507,18 @@ void CSelDatabaseWindow::SetCondition() {
 
 void CSelDatabaseWindow::ApplyChoice() {
   CMailWindow* mail = m_mail.get();
-  if (!mail || lstTable->GetSelection() == wxNOT_FOUND || lstFields->GetSelection() == wxNOT_FOUND) return;
-  const std::string table = U(lstTable->GetStringSelection()), column = U(lstFields->GetStringSelection());
+  if (!mail || lstTable->GetSelection() == wxNOT_FOUND || lstFields->GetSelection() == wxNOT_FOUND)
+    return;
+  const std::string table = U(lstTable->GetStringSelection()),
+                    column = U(lstFields->GetStringSelection());
   mail->m_strDatabasePath = m_strSourcePath;
   mail->m_strDatabaseTable = table;
   mail->m_strDatabaseFields = column;
   mail->m_strCondition = m_strCondition;
   mail->m_strCryptedCondition = m_strCryptedCondition;
-  mail->lblDataSource->SetLabel(W(LoadResString(188) + U(wxFileName(W(m_strSourcePath)).GetFullName()) + "\r\n" +
-                                  LoadResString(189) + table + "\r\n" + LoadResString(190) + " " + column));
+  mail->lblDataSource->SetLabel(
+      W(LoadResString(188) + U(wxFileName(W(m_strSourcePath)).GetFullName()) + "\r\n" +
+        LoadResString(189) + table + "\r\n" + LoadResString(190) + " " + column));
   mail->lblDataSource->SetForegroundColour(*wxBLUE);
   mail->lblDataSource->Show();
   if (!m_strCondition.empty()) {

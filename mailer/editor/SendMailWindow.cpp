@@ -145,6 +145,7 @@ CSendMailWindow::CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool i
   settings.server.port = g_nSMTPPort;
   settings.server.user = g_sSMTPUserName;
   settings.server.password = g_sSMTPPassword;
+  settings.server.plainLoginHost = g_sSMTPPlainLoginHost;
   settings.groupSize = std::max<int>(1, g_nMailInGroup);
   settings.minInterval = g_nMinInterval;
   settings.hourInterval = g_nHourInterval;

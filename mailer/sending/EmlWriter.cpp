@@ -1,9 +1,10 @@
 #include "mailer/sending/EmlWriter.h"
 
-#include "platform/files/Files.h"
-
 #include <charconv>
 #include <string_view>
+
+#include "platform/files/Files.h"
+#include "platform/net/SmtpClient.h"
 
 namespace postrel {
 
@@ -40,22 +41,8 @@ bool ToLatin1(std::string_view s, std::string& out) {
   return true;
 }
 
-// RFC 2047 encoded word, so a non-ASCII header stays 7-bit and readable.
-std::string EncodedWord(std::string_view s) {
-  if (IsAscii(s)) return std::string(s);
-  static const char* k64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string b64;
-  for (size_t i = 0; i < s.size(); i += 3) {
-    unsigned v = static_cast<unsigned char>(s[i]) << 16;
-    if (i + 1 < s.size()) v |= static_cast<unsigned char>(s[i + 1]) << 8;
-    if (i + 2 < s.size()) v |= static_cast<unsigned char>(s[i + 2]);
-    b64 += k64[(v >> 18) & 63];
-    b64 += k64[(v >> 12) & 63];
-    b64 += i + 1 < s.size() ? k64[(v >> 6) & 63] : '=';
-    b64 += i + 2 < s.size() ? k64[v & 63] : '=';
-  }
-  return "=?utf-8?B?" + b64 + "?=";
-}
+// Encoded words of platform/net: at most 75 characters each, folded.
+std::string EncodedWord(std::string_view s) { return platform::net::HeaderText(std::string(s)); }
 
 // A display name as a quoted string: a quote or backslash in it is escaped so
 // it cannot close the string early and bring in an address of its own.
@@ -102,6 +89,8 @@ bool BuildEml(const SEmlMail& mail, std::string& out, std::string& error) {
   auto line = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
     out.append(a).append(b).append(c).append(kEol);
   };
+  line("Date: ", platform::net::DateHeader());
+  line("Message-ID: ", platform::net::NewMessageId(mail.senderAddress));
   line("From: ", QuotedName(mail.senderName), " <" + mail.senderAddress + ">");
   line("To: ", QuotedName(mail.recipient), " <" + mail.recipient + ">");
   line("Subject: ", EncodedWord(mail.subject));

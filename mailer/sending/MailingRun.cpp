@@ -1,9 +1,9 @@
 #include "mailer/sending/MailingRun.h"
 
-#include "platform/files/Files.h"
-
 #include <cstdio>
 #include <ctime>
+
+#include "platform/files/Files.h"
 
 namespace postrel {
 
@@ -30,10 +30,14 @@ const RunField* FindField(const RunRow& row, const std::string& name) {
 
 int MapPriority(int index) {
   switch (index) {
-    case 0: return 1;
-    case 1: return 3;
-    case 2: return 5;
-    default: return 3;  // the client has no "no priority"; normal is the neutral value
+    case 0:
+      return 1;
+    case 1:
+      return 3;
+    case 2:
+      return 5;
+    default:
+      return 3;  // the client has no "no priority"; normal is the neutral value
   }
 }
 
@@ -69,13 +73,17 @@ std::string MailingRun::Merge(std::string text, const RunRow& row, bool keepNull
 void MailingRun::SetTraceFolder(std::string folder) {
   trace_ = std::move(folder);
   // named once: a mailing past midnight keeps its first day's position file
-  posFile_ = trace_.empty() ? "" : platform::files::WithSeparator(trace_) + "CurrentPos_" + DayMonth() + ".log";
+  posFile_ = trace_.empty()
+                 ? ""
+                 : platform::files::WithSeparator(trace_) + "CurrentPos_" + DayMonth() + ".log";
 }
 
-bool MailingRun::WriteBadMail(const std::string& address, const std::string& description, std::string* error) {
+bool MailingRun::WriteBadMail(const std::string& address, const std::string& description,
+                              std::string* error) {
   if (trace_.empty()) return true;
-  std::string entry = (!address.empty() || description.empty())
-                          ? "Empty or incorrect address : " + address
+  std::string entry = description.empty() ? "Empty or incorrect address : " + address
+                      : !address.empty()
+                          ? description + " : " + address
                           : description + " / Line in database is : " + std::to_string(next_ + 1);
   // the name is worked out per entry, so entries after midnight go to the next day's log
   std::string path = BadMailPath();
@@ -85,13 +93,15 @@ bool MailingRun::WriteBadMail(const std::string& address, const std::string& des
 }
 
 std::string MailingRun::BadMailPath() const {
-  return trace_.empty() ? "" : platform::files::WithSeparator(trace_) + "BadMail" + DayMonth() + ".log";
+  return trace_.empty() ? ""
+                        : platform::files::WithSeparator(trace_) + "BadMail" + DayMonth() + ".log";
 }
 
 void MailingRun::WritePosition() {
   if (posFile_.empty()) return;
   std::string error;
-  if (!platform::files::WriteFileAtomic(posFile_, "Current position in database is : " + std::to_string(next_), &error))
+  if (!platform::files::WriteFileAtomic(
+          posFile_, "Current position in database is : " + std::to_string(next_), &error))
     log_.push_back("Position file not written: " + error);
 }
 
@@ -126,7 +136,8 @@ bool MailingRun::Attachments(const RunRow* row, std::vector<platform::net::SmtpA
       content = Merge(source, *row, true);
       if (!work_.empty()) {
         path = platform::files::WithSeparator(work_) + FileNamePart(a.path);
-        if (!platform::files::CreateFolders(work_) || !platform::files::WriteFileAtomic(path, content, &error)) {
+        if (!platform::files::CreateFolders(work_) ||
+            !platform::files::WriteFileAtomic(path, content, &error)) {
           error = "Dynamic attachment not written: " + path + ": " + error;
           return false;
         }
@@ -172,21 +183,52 @@ RunEnd MailingRun::SendTest(const std::string& address) {
   }
   platform::net::SmtpResult r = send_(m);
   if (!r.ok) {
+    if (SessionRefused(r, address)) return RunEnd::ConnectionFailed;
     log_.push_back(r.error);
+    std::string logError;
+    if (!WriteBadMail(address, r.error, &logError))
+      log_.push_back("Bad-mail log not written: " + logError);
     return RunEnd::TestFailed;
   }
   ++sent_;
   return RunEnd::Finished;
 }
 
-void MailingRun::Bad(size_t i, const std::string& address, const std::string& reason) {
+void MailingRun::Refuse(const std::string& reason) {
+  refused_ = reason;
+  log_.push_back(reason);
+  std::string error;
+  if (!trace_.empty()) {
+    std::string path = BadMailPath(), old;
+    platform::files::ReadFile(path, old);
+    if (!platform::files::WriteFileAtomic(path, old + reason + "\r\n", &error))
+      log_.push_back("Bad-mail log not written: " + error);
+  }
+}
+
+// A connection, TLS or log-in refusal ends the run: every later row would fail
+// the same way, and none of them is the address's fault.
+bool MailingRun::SessionRefused(const platform::net::SmtpResult& r, const std::string& address) {
+  using platform::net::SmtpFailure;
+  if (r.failure != SmtpFailure::Connection && r.failure != SmtpFailure::Tls &&
+      r.failure != SmtpFailure::Login)
+    return false;
+  Refuse(r.error + " (sending to " + address + ")");
+  stop_ = true;
+  return true;
+}
+
+void MailingRun::Bad(size_t i, const std::string& address, const std::string& reason,
+                     const std::string& cause) {
   bad_.push_back({i, address, reason});
   log_.push_back(address + ": " + reason);
   std::string error;
-  if (!WriteBadMail(address, "", &error)) log_.push_back("Bad-mail log not written: " + error);
+  if (!WriteBadMail(address, cause, &error)) log_.push_back("Bad-mail log not written: " + error);
   // each failed row counts once, under one heading
-  if (address.empty()) ++empty_;
-  else ++notSent_;
+  if (address.empty())
+    ++empty_;
+  else
+    ++notSent_;
 }
 
 void MailingRun::SendRow(size_t i) {
@@ -206,7 +248,8 @@ void MailingRun::SendRow(size_t i) {
   // a merged value must not add header lines or a second sender
   if (HasLineBreak(m.fromAddress) || HasLineBreak(m.fromName) || HasLineBreak(m.subject) ||
       !platform::net::IsPlainAddress(m.fromAddress)) {
-    Bad(i, address, "Merged sender, reply address or subject is not valid");
+    Bad(i, address, "Merged sender, reply address or subject is not valid",
+        "Merged sender, reply address or subject is not valid");
     return;
   }
   m.to = {address};
@@ -215,12 +258,14 @@ void MailingRun::SendRow(size_t i) {
   m.readReceipt = mail_.receipt;
   std::string error;
   if (!Attachments(&row, m.attachments, error)) {
-    Bad(i, address, error);
+    Bad(i, address, error, error);
     return;
   }
   platform::net::SmtpResult r = send_(m);
   if (!r.ok) {
-    Bad(i, address, r.error);
+    if (SessionRefused(r, address)) return;
+    // the server's own cause; text 195 stays for addresses found bad here
+    Bad(i, address, r.error, r.error);
     return;
   }
   ++sent_;
@@ -244,10 +289,12 @@ RunEnd MailingRun::SendGroup() {
     }
     const int failedBefore = notSent_ + empty_;
     SendRow(next_);
+    if (!refused_.empty()) return RunEnd::ConnectionFailed;
     ++next_;
     ++inGroup;
     WritePosition();
-    if (rowDone_) rowDone_({next_, sent_, notSent_, empty_, inGroup, notSent_ + empty_ == failedBefore});
+    if (rowDone_)
+      rowDone_({next_, sent_, notSent_, empty_, inGroup, notSent_ + empty_ == failedBefore});
     if (pause_ && next_ < rows_.size()) return RunEnd::Paused;
   }
   ++groups_;

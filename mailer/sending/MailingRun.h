@@ -4,13 +4,13 @@
 // replaceable function so tests can stand in for the SMTP server.
 #pragma once
 
-#include "platform/net/SmtpClient.h"
-
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/net/SmtpClient.h"
 
 namespace postrel {
 
@@ -35,7 +35,14 @@ struct RunField {
 using RunRow = std::vector<RunField>;
 
 // End codes, as the window shows them.
-enum class RunEnd { None = -1, Finished = 0, Stopped = 1, Paused = 2, TestFailed = 9, ConnectionFailed = 10 };
+enum class RunEnd {
+  None = -1,
+  Finished = 0,
+  Stopped = 1,
+  Paused = 2,
+  TestFailed = 9,
+  ConnectionFailed = 10
+};
 
 struct BadRow {
   size_t row = 0;
@@ -69,8 +76,12 @@ class MailingRun {
   const std::string& PositionFile() const { return posFile_; }
   // Today's bad-mail log; empty without a trace folder.
   std::string BadMailPath() const;
-  // Appends one entry to the day's bad-mail log; false with the reason.
-  bool WriteBadMail(const std::string& address, const std::string& description, std::string* error = nullptr);
+  // Appends one entry to the day's bad-mail log; false with the reason. No
+  // description: an empty or malformed address. An address and a description:
+  // the server's cause for that address. A description alone: a row's failure
+  // after sending, with its line.
+  bool WriteBadMail(const std::string& address, const std::string& description,
+                    std::string* error = nullptr);
 
   RunEnd SendTest(const std::string& address);
   // Sends at most one group. None: the group is full and a wait follows.
@@ -98,6 +109,11 @@ class MailingRun {
   bool Finished() const { return next_ >= rows_.size(); }
   // "Success" is shown only when this holds.
   bool NoRowFailed() const { return notSent_ == 0 && empty_ == 0; }
+  // Why the server refused the session (connection, TLS, log-in); the run then
+  // stopped before the row it was sending, which is not counted.
+  const std::string& RefusedReason() const { return refused_; }
+  // Logs a session refusal found outside a send (the connection watch).
+  void Refuse(const std::string& reason);
   const std::vector<BadRow>& BadRows() const { return bad_; }
   const std::vector<std::string>& Log() const { return log_; }
 
@@ -108,14 +124,17 @@ class MailingRun {
  private:
   void SendRow(size_t i);
   void WritePosition();
-  void Bad(size_t i, const std::string& address, const std::string& reason);
-  bool Attachments(const RunRow* row, std::vector<platform::net::SmtpAttachment>& out, std::string& error);
+  void Bad(size_t i, const std::string& address, const std::string& reason,
+           const std::string& cause = "");
+  bool SessionRefused(const platform::net::SmtpResult& r, const std::string& address);
+  bool Attachments(const RunRow* row, std::vector<platform::net::SmtpAttachment>& out,
+                   std::string& error);
 
   RunMail mail_;
   Sender send_;
   Marker mark_;
   std::function<void(const RowOutcome&)> rowDone_;
-  std::string email_, work_, trace_, posFile_;
+  std::string email_, work_, trace_, posFile_, refused_;
   std::vector<RunRow> rows_;
   int groupSize_ = 1;
   size_t next_ = 0;

@@ -1,15 +1,14 @@
 #include "mailer/sending/MailingSession.h"
 
+#include <cstdio>
+
 #include "mailer/sending/Schedule.h"
 #include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Value.h"
 #include "platform/ui/MessageBox.h"
 
-#include <cstdio>
-
 namespace postrel {
-
 
 using platform::net::ESocketState;
 
@@ -24,14 +23,19 @@ namespace {
 
 std::string Moment(double m) { return platform::jet::FormatDate(platform::jet::OleDate{m}); }
 
-double ToSecond(double m) { return static_cast<double>(static_cast<long long>(m * 86400.0 + 0.5)) / 86400.0; }
+double ToSecond(double m) {
+  return static_cast<double>(static_cast<long long>(m * 86400.0 + 0.5)) / 86400.0;
+}
 
-int Percent(long done, long whole) { return whole <= 0 ? (done > 0 ? 100 : 0) : static_cast<int>(done * 100 / whole); }
+int Percent(long done, long whole) {
+  return whole <= 0 ? (done > 0 ? 100 : 0) : static_cast<int>(done * 100 / whole);
+}
 
 }  // namespace
 
-MailingSession::MailingSession(SessionSettings settings, SessionMail mail, bool isTest, std::string testAddress,
-                               MailingRun::Sender sender, Post post, Message message)
+MailingSession::MailingSession(SessionSettings settings, SessionMail mail, bool isTest,
+                               std::string testAddress, MailingRun::Sender sender, Post post,
+                               Message message)
     : m_settings(std::move(settings)),
       m_mail(std::move(mail)),
       m_isTest(isTest),
@@ -58,7 +62,8 @@ void MailingSession::Init() {
   m_run = std::make_unique<MailingRun>(m_mail.mail, m_sender);
   m_run->SetGroupSize(m_settings.groupSize);
   const std::string folder = m_settings.programFolder;
-  m_run->SetWorkFolder(folder.empty() ? "" : platform::files::WithSeparator(folder) + "TempHtmFile/Temp~Attachment");
+  m_run->SetWorkFolder(
+      folder.empty() ? "" : platform::files::WithSeparator(folder) + "TempHtmFile/Temp~Attachment");
   m_run->SetRowDone([this, alive = m_alive](const RowOutcome& o) {
     m_post([this, alive, o] {
       if (*alive) RowDone(o);
@@ -68,7 +73,8 @@ void MailingSession::Init() {
   canPause = canStop = true;
   infoShown = true;
   timeText = "00:00:00";
-  m_waitLength = static_cast<long>(m_settings.minInterval) * 60 + static_cast<long>(m_settings.hourInterval) * 3600;
+  m_waitLength = static_cast<long>(m_settings.minInterval) * 60 +
+                 static_cast<long>(m_settings.hourInterval) * 3600;
   m_waitSec = m_waitLength;
   if (!m_isTest) {
     m_run->SetTraceFolder(folder);
@@ -83,7 +89,9 @@ void MailingSession::Init() {
       status.clear();
     }
     if (m_settings.tracking)
-      m_run->SetMarker([this](size_t row, std::string& e) { return m_source.MarkSent(row, CurrentMoment(), e); });
+      m_run->SetMarker([this](size_t row, std::string& e) {
+        return m_source.MarkSent(row, CurrentMoment(), e);
+      });
   }
   m_probe.Connect(m_settings.server.host, m_settings.server.port);
   connectTimer = true;
@@ -111,8 +119,10 @@ void MailingSession::OnConnectTick() {
     m_start = ToSecond(CurrentMoment());
     connectTimer = false;
     infoShown = false;
-    if (m_isTest) SendTest();
-    else SendMailing();
+    if (m_isTest)
+      SendTest();
+    else
+      SendMailing();
     Notify();
     return;
   }
@@ -182,8 +192,8 @@ void MailingSession::RowDone(const RowOutcome& o) {
   currentPercent = 100;
   groupPercent = Percent(o.inGroup, m_settings.groupSize);
   totalPercent = Percent(static_cast<long>(o.processed), m_addressCount);
-  processedText = std::to_string(static_cast<long>(o.processed) - o.empty) + " / " + std::to_string(m_addressCount) +
-                  " " + LoadResString(315);
+  processedText = std::to_string(static_cast<long>(o.processed) - o.empty) + " / " +
+                  std::to_string(m_addressCount) + " " + LoadResString(315);
   Notify();
 }
 
@@ -203,8 +213,15 @@ void MailingSession::GroupDone(RunEnd end) {
         m_source.Close();
       }
       break;
-    case RunEnd::TestFailed: ShowResult(9); break;
-    case RunEnd::Stopped: ShowResult(1); break;
+    case RunEnd::TestFailed:
+      ShowResult(9);
+      break;
+    case RunEnd::ConnectionFailed:
+      ShowResult(11);
+      break;
+    case RunEnd::Stopped:
+      ShowResult(1);
+      break;
     case RunEnd::Paused:
       clockTimer = false;
       ShowResult(2);
@@ -213,7 +230,8 @@ void MailingSession::GroupDone(RunEnd end) {
       groupPercent = currentPercent = 100;
       StartGroupWait();
       break;
-    default: break;
+    default:
+      break;
   }
   Notify();
 }
@@ -317,7 +335,7 @@ void MailingSession::ShowResult(int code) {
             std::to_string(m_addressCount) + " " + LoadResString(201),
             std::to_string(r.Sent()) + " " + LoadResString(202),
             std::to_string(r.NotSent()) + " " + LoadResString(203),
-            std::to_string(r.Empty()) + " empty address",
+            std::to_string(r.Empty()) + " " + LoadResString(452),
             " ",
             std::to_string(r.Groups()) + " " + LoadResString(204),
             " "};
@@ -340,11 +358,21 @@ void MailingSession::ShowResult(int code) {
       for (const std::string& l : r.Log()) status.push_back(l);
       break;
     case 10:
+      m_run->Refuse("Connection refused: no answer from " + m_settings.server.host + ":" +
+                    std::to_string(m_settings.server.port));
       m_message(LoadResString(208), LoadResString(209), MB_ICONEXCLAMATION);
       statusColour = EStatusColour::red;
       status.push_back(LoadResString(302) + m_settings.server.host);
       break;
-    default: break;
+    case 11:
+      // the server refused the session: its reason, and no row went
+      m_message(r.RefusedReason(), LoadResString(209), MB_ICONEXCLAMATION);
+      statusColour = EStatusColour::red;
+      status.push_back(LoadResString(302) + m_settings.server.host);
+      status.push_back(r.RefusedReason());
+      break;
+    default:
+      break;
   }
   m_run->RemoveWorkFolder();
   m_ended = true;
@@ -360,7 +388,8 @@ void MailingSession::Close() {
   Join();
   m_source.Close();
   // a stopped mailing keeps its position file: it tells how far it got
-  if (!stopped && !m_run->PositionFile().empty()) platform::files::RemoveFile(m_run->PositionFile());
+  if (!stopped && !m_run->PositionFile().empty())
+    platform::files::RemoveFile(m_run->PositionFile());
 }
 
 std::string MailingSession::ReportTitle(double moment) {

@@ -1,10 +1,10 @@
 #include "mailer/sending/Settings.h"
 
-#include "mailer/sending/Registry.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "mailer/sending/Registry.h"
 
 namespace postrel {
 
@@ -18,6 +18,7 @@ bool g_isFirstUseDone = false;
 std::string g_sSendTestTo;
 std::string g_sSMTP;
 int g_nSMTPPort = 25;
+std::string g_sSMTPPlainLoginHost;
 int g_nMiliSecCheckConnect = 1000;
 bool g_isUpdateDbDuringSending = false;
 std::int32_t g_nMinInterval = 5, g_nHourInterval = 0, g_nMailInGroup = 50;
@@ -42,6 +43,7 @@ void ResetState() {
   g_sSendTestTo.clear();
   g_sSMTP.clear();
   g_nSMTPPort = 25;
+  g_sSMTPPlainLoginHost.clear();
   g_nMiliSecCheckConnect = 1000;
   g_isUpdateDbDuringSending = false;
   g_nMinInterval = 5;
@@ -146,12 +148,14 @@ bool LoadRegistrySettings(const std::function<std::optional<std::string>()>& ask
     std::optional<std::string> answer = askServer ? askServer() : std::nullopt;
     std::string server = answer ? *answer : std::string();
     size_t a = server.find_first_not_of(' ');
-    server = a == std::string::npos ? std::string() : server.substr(a, server.find_last_not_of(' ') - a + 1);
+    server = a == std::string::npos ? std::string()
+                                    : server.substr(a, server.find_last_not_of(' ') - a + 1);
     if (server.empty()) return false;
     g_sSMTP = server;
     WriteSetting(kSettings, "sSMTP", server);
   }
   g_nSMTPPort = RoundedInt(ReadSetting(kSettings, "nSMTPPort"), 25);
+  g_sSMTPPlainLoginHost = ReadSetting(kSettings, "sSMTPPlainLoginHost");
   g_nMiliSecCheckConnect = RoundedInt(ReadSetting(kSettings, "nMiliSecCheckConnect"), 1000);
   std::string update = ReadSetting(kSettings, "isUpdateDbDuringSending");
   g_isUpdateDbDuringSending = !update.empty() && update != "0";

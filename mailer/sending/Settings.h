@@ -25,6 +25,8 @@ extern bool g_isFirstUseDone;
 extern std::string g_sSendTestTo;
 extern std::string g_sSMTP;
 extern int g_nSMTPPort;
+// the one host allowed a log-in without TLS (a private address only); empty: none
+extern std::string g_sSMTPPlainLoginHost;
 extern int g_nMiliSecCheckConnect;
 extern bool g_isUpdateDbDuringSending;
 extern std::int32_t g_nMinInterval, g_nHourInterval, g_nMailInGroup;

@@ -32,7 +32,8 @@ bool LoadTagLibrary(std::vector<TagItem>& items, std::string* error) {
     items.clear();
     try {
       jet::Database db = jet::Database::Open(ConfigPath());
-      jet::Recordset rs = db.OpenRecordset("Select * from LibTag order by NumTag", jet::dbOpenSnapshot);
+      jet::Recordset rs =
+          db.OpenRecordset("Select * from LibTag order by NumTag", jet::dbOpenSnapshot);
       for (; !rs.IsEOF(); rs.MoveNext())
         items.push_back({rs.GetText("Tag"), rs.GetText("Description")});
     } catch (const std::exception& e) {
@@ -43,6 +44,69 @@ bool LoadTagLibrary(std::vector<TagItem>& items, std::string* error) {
     if (!WriteDefaultTags(error)) return false;
   }
   return !items.empty();
+}
+
+namespace {
+size_t CharCount(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+}  // namespace
+
+bool SaveTag(bool isNew, int numTag, const std::string& tag, const std::string& comment,
+             std::string* error) {
+  if (tag.empty() || comment.empty()) {
+    if (error) *error = "A tag and its comment are both needed.";
+    return false;
+  }
+  if (CharCount(tag) > kMaxTagChars) {
+    if (error) *error = "A tag holds at most 50 characters.";
+    return false;
+  }
+  try {
+    jet::Database db = jet::Database::Open(ConfigPath());
+    if (isNew) {
+      int count = 0;
+      {
+        jet::Recordset rs = db.OpenRecordset("Select * from LibTag", jet::dbOpenSnapshot);
+        for (; !rs.IsEOF(); rs.MoveNext()) ++count;
+      }
+      db.Execute("Insert into LibTag (NumTag,Tag,Description) values (?,?,?)", jet::dbFailOnError,
+                 {count + 1, tag, comment});
+    } else {
+      db.Execute("Update LibTag set Tag=?, Description=? where NumTag=?", jet::dbFailOnError,
+                 {tag, comment, numTag});
+    }
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+bool DeleteTag(int numTag, std::string* error) {
+  try {
+    jet::Database db = jet::Database::Open(ConfigPath());
+    db.Execute("Delete * from LibTag where NumTag=?", jet::dbFailOnError, {numTag});
+    std::vector<int> numbers;
+    {
+      jet::Recordset rs =
+          db.OpenRecordset("Select NumTag from LibTag order by NumTag", jet::dbOpenSnapshot);
+      for (; !rs.IsEOF(); rs.MoveNext())
+        numbers.push_back(static_cast<int>(rs.GetField("NumTag").ToLong()));
+    }
+    int i = 1;
+    for (int n : numbers) {
+      if (n != i)
+        db.Execute("Update LibTag set NumTag=? where NumTag=?", jet::dbFailOnError, {i, n});
+      ++i;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
 }
 
 bool LibraryTags(std::vector<std::string>& tags, std::string* error) {

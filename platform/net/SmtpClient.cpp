@@ -1,10 +1,16 @@
 #include "platform/net/SmtpClient.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <strings.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <random>
 
 namespace platform::net {
 
@@ -24,7 +30,8 @@ std::string Base64(const std::string& in) {
   out.reserve((in.size() + 2) / 3 * 4);
   size_t i = 0;
   for (; i + 2 < in.size(); i += 3) {
-    unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
+    unsigned v =
+        (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
     out += k[v >> 18];
     out += k[(v >> 12) & 63];
     out += k[(v >> 6) & 63];
@@ -51,13 +58,14 @@ std::string Base64Lines(const std::string& in) {
   return out;
 }
 
-// A header text: as is when plain ASCII, else one UTF-8 encoded word per chunk.
-std::string HeaderText(const std::string& s) {
+std::string EncodedWords(const std::string& s) {
   if (IsAscii(s)) return s;
   std::string out;
   size_t i = 0;
   while (i < s.size()) {
-    size_t n = std::min<size_t>(45, s.size() - i);
+    // 39 bytes make 52 base64 characters: a 64-character word, and a folded
+    // line under 78 even after "Subject: "
+    size_t n = std::min<size_t>(39, s.size() - i);
     // never cut a UTF-8 sequence between two words
     while (i + n < s.size() && ((unsigned char)s[i + n] & 0xC0) == 0x80) --n;
     if (!out.empty()) out += "\r\n ";
@@ -69,7 +77,7 @@ std::string HeaderText(const std::string& s) {
 
 std::string DisplayName(const std::string& name) {
   if (name.empty()) return "";
-  if (!IsAscii(name)) return HeaderText(name) + " ";
+  if (!IsAscii(name)) return EncodedWords(name) + " ";
   std::string q = "\"";
   for (char c : name) {
     if (c == '"' || c == '\\') q += '\\';
@@ -78,7 +86,7 @@ std::string DisplayName(const std::string& name) {
   return q + "\" ";
 }
 
-std::string DateHeader() {
+std::string NowDate() {
   static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -86,8 +94,8 @@ std::string DateHeader() {
   std::tm u{};
   gmtime_r(&t, &u);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d +0000", days[u.tm_wday], u.tm_mday,
-                months[u.tm_mon], u.tm_year + 1900, u.tm_hour, u.tm_min, u.tm_sec);
+  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d +0000", days[u.tm_wday],
+                u.tm_mday, months[u.tm_mon], u.tm_year + 1900, u.tm_hour, u.tm_min, u.tm_sec);
   return buf;
 }
 
@@ -96,12 +104,14 @@ std::string BodyPart(const SmtpMessage& m) {
   if (IsAscii(m.body) && m.body.find('\r') == std::string::npos) {
     std::string body;
     for (char c : m.body) {
-      if (c == '\n') body += "\r\n";
-      else body += c;
+      if (c == '\n')
+        body += "\r\n";
+      else
+        body += c;
     }
     // a lone "." line is the end of data: libcurl escapes it, but keep lines short too
-    return "Content-Type: " + type + "; charset=us-ascii\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" + body +
-           "\r\n";
+    return "Content-Type: " + type +
+           "; charset=us-ascii\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" + body + "\r\n";
   }
   return "Content-Type: " + type + "; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
          Base64Lines(m.body);
@@ -109,7 +119,7 @@ std::string BodyPart(const SmtpMessage& m) {
 
 std::string FileNameParam(const std::string& name) {
   if (IsAscii(name) && name.find_first_of("\"\\") == std::string::npos) return "\"" + name + "\"";
-  return "\"" + HeaderText(name) + "\"";
+  return "\"" + EncodedWords(name) + "\"";
 }
 
 size_t ReadBody(char* buffer, size_t size, size_t items, void* user) {
@@ -125,16 +135,79 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+bool ParseV4(const std::string& s, unsigned char out[4]) {
+  in_addr a{};
+  if (inet_pton(AF_INET, s.c_str(), &a) != 1) return false;
+  std::memcpy(out, &a, 4);
+  return true;
+}
+
 }  // namespace
+
+std::string HeaderText(const std::string& value) { return EncodedWords(value); }
+
+std::string DateHeader() { return NowDate(); }
+
+bool IsPrivateAddress(const std::string& host) {
+  unsigned char b[16];
+  if (ParseV4(host, b)) {
+    return b[0] == 127 || b[0] == 10 || (b[0] == 172 && (b[1] & 0xF0) == 16) ||
+           (b[0] == 192 && b[1] == 168) || (b[0] == 169 && b[1] == 254);
+  }
+  std::string h = host;
+  if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  in6_addr a{};
+  if (inet_pton(AF_INET6, h.c_str(), &a) != 1) return false;
+  std::memcpy(b, &a, 16);
+  static const unsigned char loop[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  if (std::memcmp(b, loop, 16) == 0) return true;
+  if ((b[0] & 0xFE) == 0xFC) return true;                  // fc00::/7
+  if (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) return true;  // fe80::/10
+  // an IPv4 address written as ::ffff:a.b.c.d follows the IPv4 rule
+  static const unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  if (std::memcmp(b, mapped, 12) == 0) {
+    char v4[INET_ADDRSTRLEN];
+    inet_ntop(AF_INET, b + 12, v4, sizeof v4);
+    return IsPrivateAddress(v4);
+  }
+  return false;
+}
+
+bool PlainLoginAllowed(const SmtpServer& server) {
+  if (server.plainLoginHost.empty() || server.host.empty()) return false;
+  if (strcasecmp(server.plainLoginHost.c_str(), server.host.c_str()) != 0) return false;
+  return IsPrivateAddress(server.host);
+}
+
+std::string NewMessageId(const std::string& fromAddress) {
+  static std::atomic<unsigned long> counter{0};
+  static const unsigned long long seed = [] {
+    std::random_device rd;
+    return (static_cast<unsigned long long>(rd()) << 32) ^ rd();
+  }();
+  size_t at = fromAddress.rfind('@');
+  std::string domain = at == std::string::npos ? "" : fromAddress.substr(at + 1);
+  if (domain.empty() || domain.find_first_of(" \t\r\n<>\"()[]\\,;:") != std::string::npos)
+    domain = "localhost";
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%llx.%llx.%lx.%lx",
+                static_cast<unsigned long long>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
+                seed, static_cast<unsigned long>(::getpid()), counter.fetch_add(1) + 1);
+  return "<" + std::string(buf) + "@" + domain + ">";
+}
 
 bool IsPlainAddress(const std::string& a) {
   if (a.empty() || a.size() > 254) return false;
   if (a.find_first_of(" \t\r\n<>\",;()[]\\") != std::string::npos) return false;
   size_t at = a.find('@');
-  return at != std::string::npos && at > 0 && at + 1 < a.size() && a.find('@', at + 1) == std::string::npos;
+  return at != std::string::npos && at > 0 && at + 1 < a.size() &&
+         a.find('@', at + 1) == std::string::npos;
 }
 
-bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error, const std::string& boundary) {
+bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error,
+                      const std::string& boundary) {
   if (!IsPlainAddress(m.fromAddress)) {
     error = "The sender is not one address: " + m.fromAddress;
     return false;
@@ -157,19 +230,21 @@ bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error
     return false;
   }
   for (const auto& a : m.attachments)
-    if (HasLineBreak(a.name) || HasLineBreak(a.mediaType) || a.mediaType.find_first_of("\";") != std::string::npos) {
+    if (HasLineBreak(a.name) || HasLineBreak(a.mediaType) ||
+        a.mediaType.find_first_of("\";") != std::string::npos) {
       error = "An attachment name holds a line break: " + a.name;
       return false;
     }
   int priority = m.priority < 1 ? 1 : (m.priority > 5 ? 5 : m.priority);
   std::string h;
-  h += "Date: " + DateHeader() + "\r\n";
+  h += "Date: " + NowDate() + "\r\n";
+  h += "Message-ID: " + NewMessageId(m.fromAddress) + "\r\n";
   h += "From: " + DisplayName(m.fromName) + "<" + m.fromAddress + ">\r\n";
   h += "To: ";
   for (size_t i = 0; i < m.to.size(); ++i) h += (i ? ",\r\n <" : "<") + m.to[i] + ">";
   h += "\r\n";
   if (!m.replyTo.empty()) h += "Reply-To: <" + m.replyTo + ">\r\n";
-  h += "Subject: " + HeaderText(m.subject) + "\r\n";
+  h += "Subject: " + EncodedWords(m.subject) + "\r\n";
   h += "X-Priority: " + std::to_string(priority) + "\r\n";
   if (m.readReceipt) h += "Disposition-Notification-To: <" + m.fromAddress + ">\r\n";
   h += "MIME-Version: 1.0\r\n";
@@ -193,16 +268,51 @@ bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error
 
 namespace {
 
+SmtpFailure FailureOf(CURLcode rc, long code, const char* err) {
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+      return SmtpFailure::Connection;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+      return SmtpFailure::Tls;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+      return SmtpFailure::Login;
+    default:
+      break;
+  }
+  // libcurl names a refused recipient in its message only
+  if (std::strstr(err, "RCPT")) return SmtpFailure::Recipient;
+  if (code == 535 || code == 530 || code == 534) return SmtpFailure::Login;
+  if (rc == CURLE_SEND_ERROR || rc == CURLE_RECV_ERROR)
+    return code ? SmtpFailure::Server : SmtpFailure::Connection;
+  return SmtpFailure::Server;
+}
+
 // One transfer on a handle; a handle used again keeps its connection open
 // between transfers when the server allows it.
 SmtpResult Perform(CURL* c, const SmtpServer& server, const SmtpMessage& m) {
   SmtpResult r;
   std::string text;
-  if (!BuildMimeMessage(m, text, r.error)) return r;
-  if (server.host.empty() || HasLineBreak(server.host) || server.host.find_first_of("/?#@ ") != std::string::npos) {
-    r.error = "The SMTP server name is not valid";
+  if (!BuildMimeMessage(m, text, r.error)) {
+    r.failure = SmtpFailure::Message;
     return r;
   }
+  if (server.host.empty() || HasLineBreak(server.host) ||
+      server.host.find_first_of("/?#@ ") != std::string::npos) {
+    r.error = "The SMTP server name is not valid";
+    r.failure = SmtpFailure::Connection;
+    return r;
+  }
+  const bool login = !server.user.empty() && !server.password.empty();
+  // a password never crosses the network in clear, except to the allowed private host
+  const bool tls = server.requireTls || (login && !PlainLoginAllowed(server));
   std::string url = "smtp://" + server.host + ":" + std::to_string(server.port);
   std::string from = "<" + m.fromAddress + ">";
   curl_slist* rcpt = nullptr;
@@ -222,10 +332,11 @@ SmtpResult Perform(CURL* c, const SmtpServer& server, const SmtpMessage& m) {
   curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);  // the log-in exchange is never traced
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, server.timeoutSeconds);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, server.timeoutSeconds * 5);
-  curl_easy_setopt(c, CURLOPT_USE_SSL, server.requireTls ? (long)CURLUSESSL_ALL : (long)CURLUSESSL_TRY);
+  curl_easy_setopt(c, CURLOPT_USE_SSL, tls ? (long)CURLUSESSL_ALL : (long)CURLUSESSL_TRY);
+  curl_easy_setopt(c, CURLOPT_CAINFO, server.caFile.empty() ? nullptr : server.caFile.c_str());
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, server.verifyPeer ? 1L : 0L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, server.verifyPeer ? 2L : 0L);
-  if (!server.user.empty() && !server.password.empty()) {
+  if (login) {
     curl_easy_setopt(c, CURLOPT_USERNAME, server.user.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, server.password.c_str());
   }
@@ -235,7 +346,29 @@ SmtpResult Perform(CURL* c, const SmtpServer& server, const SmtpMessage& m) {
   if (rc == CURLE_OK) {
     r.ok = true;
   } else {
-    r.error = err[0] ? err : curl_easy_strerror(rc);
+    r.failure = FailureOf(rc, r.serverCode, err);
+    std::string cause = err[0] ? err : curl_easy_strerror(rc);
+    switch (r.failure) {
+      case SmtpFailure::Connection:
+        r.error = "Connection refused or lost: " + cause;
+        break;
+      case SmtpFailure::Tls:
+        r.error = (rc == CURLE_USE_SSL_FAILED
+                       ? "TLS refused: the server offers no STARTTLS, and the log-in "
+                         "is not sent in clear: "
+                       : "TLS refused: ") +
+                  cause;
+        break;
+      case SmtpFailure::Login:
+        r.error = "Log-in refused: " + cause;
+        break;
+      case SmtpFailure::Recipient:
+        r.error = "Address refused by the server: " + cause;
+        break;
+      default:
+        r.error = cause;
+        break;
+    }
     if (r.serverCode) r.error += " (server reply " + std::to_string(r.serverCode) + ")";
   }
   // nothing on the handle may point at this call's locals after it
@@ -251,7 +384,7 @@ SmtpResult Perform(CURL* c, const SmtpServer& server, const SmtpMessage& m) {
 SmtpResult SendMail(const SmtpServer& server, const SmtpMessage& m) {
   GlobalInit();
   CURL* c = curl_easy_init();
-  if (!c) return {false, 0, "The SMTP session could not be created"};
+  if (!c) return {false, 0, "The SMTP session could not be created", 0, SmtpFailure::Connection};
   SmtpResult r = Perform(c, server, m);
   curl_easy_cleanup(c);
   return r;
@@ -262,7 +395,8 @@ CSmtpSession::~CSmtpSession() { Close(); }
 SmtpResult CSmtpSession::Send(const SmtpMessage& m) {
   GlobalInit();
   if (!m_handle) m_handle = curl_easy_init();
-  if (!m_handle) return {false, 0, "The SMTP session could not be created"};
+  if (!m_handle)
+    return {false, 0, "The SMTP session could not be created", 0, SmtpFailure::Connection};
   return Perform(static_cast<CURL*>(m_handle), m_server, m);
 }
 

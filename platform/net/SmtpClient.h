@@ -10,12 +10,19 @@ namespace platform::net {
 struct SmtpServer {
   std::string host;
   int port = 25;
-  std::string user;      // log-in only when user and password are both set
+  std::string user;  // log-in only when user and password are both set
   std::string password;
-  bool verifyPeer = true;  // certificate and host name checked when TLS is used
-  bool requireTls = false; // else STARTTLS is used only when the server offers it
+  bool verifyPeer = true;   // certificate and host name checked when TLS is used
+  bool requireTls = false;  // else STARTTLS is used only when the server offers it
+  // With a log-in, TLS is required unless the host is this one and its address
+  // is loopback or private (see PlainLoginAllowed).
+  std::string plainLoginHost;
+  std::string caFile;  // extra trusted certificates (PEM), empty for the system's
   long timeoutSeconds = 60;
 };
+
+// Why a send failed, so a caller can stop a run on a refused session.
+enum class SmtpFailure { None, Message, Connection, Tls, Login, Recipient, Server };
 
 struct SmtpAttachment {
   std::string name;     // file name shown to the reader
@@ -28,10 +35,10 @@ struct SmtpMessage {
   std::string replyTo;
   std::vector<std::string> to;
   std::string subject;
-  std::string body;         // UTF-8
+  std::string body;  // UTF-8
   bool html = false;
-  int priority = 3;         // X-Priority 1..5
-  bool readReceipt = false; // Disposition-Notification-To the sender
+  int priority = 3;          // X-Priority 1..5
+  bool readReceipt = false;  // Disposition-Notification-To the sender
   std::vector<SmtpAttachment> attachments;
 };
 
@@ -40,6 +47,7 @@ struct SmtpResult {
   long serverCode = 0;  // last SMTP reply code, 0 when none
   std::string error;
   long newConnections = 0;  // connections this send had to open
+  SmtpFailure failure = SmtpFailure::None;
 };
 
 // Builds the message text (CRLF lines). False with the reason when a header
@@ -49,6 +57,24 @@ bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error
 
 // One address on one line, no blanks or list separators.
 bool IsPlainAddress(const std::string& address);
+
+// A literal IPv4 or IPv6 address in a loopback, private or link-local range.
+// Names are not resolved: a name never earns a log-in in clear.
+bool IsPrivateAddress(const std::string& host);
+
+// True when the log-in may go without TLS: the server's host is the allowed
+// host and a private address.
+bool PlainLoginAllowed(const SmtpServer& server);
+
+// A header value: as is when plain ASCII, else UTF-8 encoded words of at most
+// 75 characters, one per folded line.
+std::string HeaderText(const std::string& value);
+
+// A new unique message identifier "<...@domain>" in the sender's domain.
+std::string NewMessageId(const std::string& fromAddress);
+
+// The Date header value for now, in UTC.
+std::string DateHeader();
 
 SmtpResult SendMail(const SmtpServer& server, const SmtpMessage& m);
 

@@ -2,6 +2,14 @@
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
+#include "mailer/editor/OptionsWindow.h"
+#include "mailer/editor/AboutWindow.h"
+#include "mailer/editor/FindReplaceWindow.h"
+#include "mailer/sending/ParamPop.h"
+#include "mailer/sending/Signatures.h"
+#include "mailer/sending/TagLibrary.h"
+#include <wx/button.h>
+#include <wx/notebook.h>
 #include "mailer/editor/TableDesignerWindow.h"
 #include "mailer/editor/TableLibrary.h"
 #include "mailer/editor/TipOfDay.h"
@@ -710,8 +718,8 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       {"mnuSendMailing", false, true, true},  {"mnuInTask", false, false, false},
       {"mnuEnd", true, true, true},           {"mnuCut", false, true, true},
       {"mnuCopy", false, true, true},         {"mnuPaste", false, true, true},
-      {"mnuDelAllTag", false, true, true},    {"mnuFind", false, false, false},
-      {"mnuFindNext", false, false, false},   {"mnuReplace", false, false, false},
+      {"mnuDelAllTag", false, true, true},    {"mnuFind", false, true, true},
+      {"mnuFindNext", false, true, true},   {"mnuReplace", false, true, true},
       {"mnuSelAll", false, true, true},       {"mnuBold", false, false, true},
       {"mnuItalic", false, false, true},      {"mnuUnderlign", false, false, true},
       {"mnuEditLinkStyle", false, false, true}, {"mnuInsertTable", false, false, true},
@@ -719,16 +727,16 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       {"mnuInsertPicture", false, false, true}, {"mnuPrevious", false, true, true},
       {"mnuRefresh", false, true, true},      {"mnuShowMail", false, true, true},
       {"mnuToolBar", true, true, true},       {"mnuStatusBar", true, true, true},
-      {"mnuTagLibrary", false, false, false}, {"mnuDelTempFile", true, true, true},
-      {"mnuOption", false, false, false},     {"mnuArrangeWindowHori", false, false, false},
+      {"mnuTagLibrary", true, true, true}, {"mnuDelTempFile", true, true, true},
+      {"mnuOption", true, true, true},     {"mnuArrangeWindowHori", false, false, false},
       {"mnuArrangeWindowVerti", false, false, false}, {"mnuArrangeWindow", false, false, false},
       {"mnuViewHelp", true, true, true},      {"mnuTipOfDay", true, true, true},
-      {"mnuAbout", false, false, false},
+      {"mnuAbout", true, true, true},
   };
   const Case tools[] = {
       {"cmdNew", true, true, true},      {"cmdOpen", true, true, true},      {"cmdSave", false, true, true},
       {"cmdCut", false, true, true},     {"cmdCopy", false, true, true},     {"cmdPaste", false, true, true},
-      {"cmdFind", false, false, false},  {"cmdPrevious", false, true, true}, {"cmdRefresh", false, true, true},
+      {"cmdFind", false, true, true},  {"cmdPrevious", false, true, true}, {"cmdRefresh", false, true, true},
       {"cmdViewEml", false, true, true}, {"cmdSendTest", false, true, true}, {"cmdSend", false, true, true},
   };
   const Case htmlTools[] = {
@@ -757,8 +765,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
         EXPECT_EQ(ToolEnabled(*mail->tbHTML, c.name), expected(c)) << c.name << " mode " << mode;
     // a greyed command sent anyway does nothing
     const size_t before = m_main->MailWindows().size();
-    Menu("mnuFind");
-    Menu("mnuOption");
+    Menu("mnuArrangeWindow");
     EXPECT_EQ(m_main->MailWindows().size(), before);
     if (mail) mail->m_isEdit = false;
   }
@@ -1437,4 +1444,433 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
   EXPECT_NE(after.find("a:hover{text-decoration:none;text-transform:uppercase;color:green}"), std::string::npos);
   EXPECT_NE(after.find("<a href=\"x\">x</a>"), std::string::npos);
   w->m_isEdit = false;
+}
+
+namespace {
+// A real click in the middle of a control, then the events it makes.
+void ClickOn(wxWindow* control) {
+  wxUIActionSimulator user;
+  const wxRect r = control->GetScreenRect();
+  user.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds(10);
+}
+// A real click on a notebook's tab, found by the notebook's own hit test.
+void ClickTab(wxNotebook* book, int page) {
+  const wxSize size = book->GetSize();
+  for (int y = 2; y < std::min(size.y, 60); y += 4)
+    for (int x = 2; x < size.x; x += 6)
+      if (book->HitTest(wxPoint(x, y)) == page) {
+        wxUIActionSimulator user;
+        user.MouseMove(book->ClientToScreen(wxPoint(x + 10, y + 4)));
+        nuvtest::PumpRounds(5);
+        user.MouseClick();
+        nuvtest::PumpUntil([&] { return book->GetSelection() == page; }, 3000);
+        nuvtest::PumpRounds(10);
+        return;
+      }
+  ADD_FAILURE() << "no tab " << page;
+}
+// Real keys into a text box: focused, emptied, typed.
+void TypeInto(wxTextCtrl* box, const std::string& text) {
+  box->SetFocus();
+  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 2000);
+  box->SelectAll();
+  wxUIActionSimulator user;
+  if (!box->IsEmpty()) user.Char(WXK_DELETE);
+  user.Text(text.c_str());
+  nuvtest::PumpUntil([&] { return std::string(box->GetValue().utf8_str()) == text; }, 3000);
+}
+}  // namespace
+
+TEST_F(EditorWindowTest, TheOptionsDialogSetsWhatTheNextSendReadsFromItsFourTabs) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  nuvtest::PumpUntil([&] { return o->IsShownOnScreen() && o->txtFromName->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(o->sstabOptions->GetSelection(), COptionsWindow::kGeneral);
+  EXPECT_EQ(o->sstabOptions->GetPageCount(), 4u);
+
+  // General: typed, then Apply
+  TypeInto(o->txtFromName, "Etudes Quorlen");
+  TypeInto(o->txtFromMail, "etudes@example.org");
+  TypeInto(o->txtSendTestTo, "tester@example.net");
+  ClickOn(o->chkIsNotHtml);
+  EXPECT_TRUE(o->chkIsNotHtml->GetValue());
+  EXPECT_TRUE(o->cmdApply[0]->IsEnabled());
+  ClickOn(o->cmdApply[0]);
+  EXPECT_EQ(g_sFromName, "Etudes Quorlen");
+  EXPECT_EQ(g_sFromMail, "etudes@example.org");
+  EXPECT_EQ(g_sSendTestTo, "tester@example.net");
+  EXPECT_FALSE(g_isHtml);
+  EXPECT_EQ(ReadSetting("Header Default", "sFromName"), "Etudes Quorlen");
+  EXPECT_EQ(ReadSetting("Settings", "isNotHtml"), "1");
+  EXPECT_FALSE(o->cmdApply[0]->IsEnabled());
+
+  // Set-up: the Apply rule as a table, then the values applied
+  ClickTab(o->sstabOptions, COptionsWindow::kSetup);
+  EXPECT_TRUE(o->txtSmtp->IsShownOnScreen());
+  EXPECT_FALSE(o->txtFromName->IsShownOnScreen());
+  struct Rule {
+    const char *smtp, *group, *port;
+    bool enabled;
+  } rules[] = {
+      {"smtp.example.org", "", "25", false},     {"smtp.example.org", "0", "25", false},
+      {"smtp.example.org", "abc", "25", false},  {"smtp.example.org", "40000", "25", false},
+      {"smtp.example.org", "1", "25", true},     {"", "10", "25", false},
+      {"smtp.example.org", "10", "0", false},    {"smtp.example.org", "10", "70000", false},
+      {"smtp.example.org", "2.6", "587", true},
+  };
+  for (const Rule& r : rules) {
+    o->txtSmtp->SetValue(r.smtp);
+    o->txtNGroup->SetValue(r.group);
+    o->txtPort->SetValue(r.port);
+    EXPECT_EQ(o->cmdApply[1]->IsEnabled(), r.enabled) << r.smtp << "/" << r.group << "/" << r.port;
+  }
+  // the interval lists do not change the button
+  o->lstIntervalMin->SetSelection(5);
+  EXPECT_TRUE(o->cmdApply[1]->IsEnabled());
+  TypeInto(o->txtSmtp, "127.0.0.1");
+  TypeInto(o->txtPort, "2525");
+  TypeInto(o->txtPlainLoginHost, "127.0.0.1");
+  TypeInto(o->txtNGroup, "20");
+  ClickOn(o->chkDynamicAttachment);
+  ClickOn(o->cmdApply[1]);
+  EXPECT_EQ(g_sSMTP, "127.0.0.1");
+  EXPECT_EQ(g_nSMTPPort, 2525);
+  EXPECT_EQ(g_sSMTPPlainLoginHost, "127.0.0.1");
+  EXPECT_EQ(g_nMailInGroup, 20);
+  EXPECT_EQ(g_nMinInterval, 5);
+  EXPECT_TRUE(g_isUseDynamicAttachment);
+  EXPECT_EQ(ReadSetting("Settings", "nMinInterval"), "05");
+  EXPECT_EQ(ReadSetting("Settings", "nSMTPPort"), "2525");
+  EXPECT_EQ(ReadSetting("Settings", "sSMTPPlainLoginHost"), "127.0.0.1");
+  EXPECT_EQ(ReadSetting("Options", "isUseDynamicAttachment"), "1");
+  EXPECT_FALSE(o->cmdApply[1]->IsEnabled());
+  // one picture: GTK under the test display stops drawing a frame once its screen was read
+  nuvtest::KeepPicture(*o, "postrel-options-setup");
+
+  // Parameters: the SMTP log-in window, modeless; OK stores the log-in
+  ClickOn(o->cmdParam);
+  ASSERT_NE(o->m_paramPop, nullptr);
+  wxWindow* pop = o->m_paramPop->GetSafeHwnd();
+  ASSERT_NE(pop, nullptr);
+  nuvtest::PumpUntil([&] { return pop->IsShownOnScreen(); }, 3000);
+  auto* name = o->m_paramPop->Item<wxTextCtrl>(CParamPop::kName);
+  auto* password = o->m_paramPop->Item<wxTextCtrl>(CParamPop::kPassWord);
+  ASSERT_TRUE(name && password);
+  nuvtest::PumpRounds(10);
+  ExpectOwnBoxes(*pop, "frmParamPop");
+  TypeInto(name, "nuv");
+  TypeInto(password, "s3cret");
+  ClickOn(o->m_paramPop->GetDlgItem(IDOK));
+  nuvtest::PumpUntil([&] { return !pop->IsShown(); }, 3000);
+  EXPECT_EQ(g_sSMTPUserName, "nuv");
+  EXPECT_EQ(g_sSMTPPassword, "s3cret");
+
+  // Tags: new, saved last; edited; deleted; the defaults restored after Yes
+  ClickTab(o->sstabOptions, COptionsWindow::kTags);
+  ASSERT_EQ(o->lstTag->GetItemCount(), 4);
+  ClickOn(o->cmdNewTag);
+  EXPECT_FALSE(o->cmdSaveTag->IsEnabled());
+  TypeInto(o->txtTag, "<b class='x'>");
+  TypeInto(o->txtComment, "Bold's tag");
+  EXPECT_TRUE(o->cmdSaveTag->IsEnabled());
+  ClickOn(o->cmdSaveTag);
+  ASSERT_EQ(o->lstTag->GetItemCount(), 5);
+  EXPECT_EQ(o->lstTag->GetItemText(4, 0), "<b class='x'>");
+  EXPECT_EQ(o->lstTag->GetItemText(4, 1), "Bold's tag");
+  ClickOn(o->cmdEditTag);
+  TypeInto(o->txtComment, "Bold");
+  ClickOn(o->cmdSaveTag);
+  EXPECT_EQ(o->lstTag->GetItemText(4, 1), "Bold");
+  EXPECT_EQ(o->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 4);
+  ClickOn(o->cmdDelTag);
+  EXPECT_EQ(o->lstTag->GetItemCount(), 4);
+  EXPECT_EQ(o->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 3);
+  nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(297));
+  ClickOn(o->cmdDefaultTag);
+  EXPECT_EQ(o->lstTag->GetItemCount(), 4);
+
+  // Sign: the first-use signature listed as the default; rename, a second
+  // one made by hand, default moved, then deleted
+  ClickTab(o->sstabOptions, COptionsWindow::kSign);
+  ASSERT_EQ(o->cmbSignName->GetCount(), 1u);
+  EXPECT_EQ(o->cmbSignName->GetString(0), "Sign default (" + LoadResString(241) + ")");
+  EXPECT_FALSE(o->cmdDelSign->IsEnabled());
+  forms::SetInputBoxHandler([](const forms::InputBoxRequest&) { return std::optional<std::string>("Ventes"); });
+  ClickOn(o->cmdRenSign);
+  EXPECT_EQ(o->cmbSignName->GetString(0), "Ventes (" + LoadResString(241) + ")");
+  const std::string second = ProgramFile("Sign") + "/second.html";
+  platform::files::WriteFileAtomic(second, "<b>Second</b>");
+  WriteSetting("Sign", "Sign1", second + "|Second");
+  o->Activated();
+  ASSERT_EQ(o->cmbSignName->GetCount(), 2u);
+  o->cmbSignName->SetSelection(1);
+  ClickOn(o->cmdDefaultSign);
+  EXPECT_EQ(ReadSetting("Sign", "Default Sign"), "1");
+  EXPECT_EQ(o->cmbSignName->GetString(1), "Second (" + LoadResString(241) + ")");
+  EXPECT_EQ(m_main->SignItemText(1), "Second (" + LoadResString(241) + ")");
+  o->cmbSignName->SetSelection(0);
+  ClickOn(o->cmdDelSign);
+  ASSERT_EQ(o->cmbSignName->GetCount(), 1u);
+  EXPECT_EQ(ReadSetting("Sign", "Sign0"), second + "|Second");
+  EXPECT_EQ(ReadSetting("Sign", "Default Sign"), "0");
+  // Add opens the signature editor on the next slot and hides the dialog
+  ClickOn(o->cmdAddSign);
+  ASSERT_FALSE(m_main->MailWindows().empty());
+  CMailWindow* signEditor = m_main->MailWindows().back();
+  EXPECT_TRUE(signEditor->m_isSign);
+  EXPECT_EQ(signEditor->m_nIndexSignEdit, 1);
+  EXPECT_EQ(Text(signEditor->txtSignName), LoadResString(178) + "2");
+  EXPECT_FALSE(o->IsShown());
+  signEditor->m_isEdit = false;
+  signEditor->Close();
+  nuvtest::PumpUntil([&] { return o->IsShown(); }, 3000);
+  EXPECT_TRUE(o->IsShown());
+
+  // every control inside its page, none over another, at its own and its minimum size
+  for (const wxSize size : {o->GetSize(), o->GetMinSize()}) {
+    o->SetSize(size);
+    for (size_t page = 0; page < o->sstabOptions->GetPageCount(); ++page) {
+      o->sstabOptions->SetSelection(page);
+      nuvtest::PumpRounds(10);
+      ExpectOwnBoxes(*o->sstabOptions->GetPage(page), "frmOptions page " + std::to_string(page));
+    }
+    ExpectOwnBoxes(*o, "frmOptions");
+  }
+  // the tag-library command opens the same window on its tab
+  o->sstabOptions->SetSelection(0);
+  Menu("mnuTagLibrary");
+  EXPECT_EQ(COptionsWindow::Current(), o);
+  EXPECT_EQ(o->sstabOptions->GetSelection(), COptionsWindow::kTags);
+  o->Close();
+  nuvtest::PumpRounds(10);
+}
+
+TEST_F(EditorWindowTest, FindAndReplaceSearchTheActiveMailsLongBodyAndReplaceItsOccurrences) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  nuvtest::PumpRounds(5);
+  // a body far past 32,767 characters, the words near its end
+  std::string body(100000, 'x');
+  body.replace(99000, 5, "Alpha");
+  body.replace(99500, 5, "alpha");
+  w->txtMailBody->SetValue(wxString::FromUTF8(body));
+  w->txtMailBody->SetSelection(99000, 99005);
+  w->m_isEdit = false;
+  Menu("mnuFind");
+  CFindReplaceWindow* f = CFindReplaceWindow::Current();
+  ASSERT_NE(f, nullptr);
+  nuvtest::PumpUntil([&] { return f->IsShownOnScreen() && f->txtWordFind->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(Text(f->txtWordFind), "Alpha");  // the selection is the sought text
+  EXPECT_FALSE(f->txtWordReplace->IsShown());
+  EXPECT_EQ(f->cmdFind->GetLabel(), "Find ");
+  // the test display has no window manager to keep the window on top: it is raised before each click
+  auto press = [&](wxWindow* b) {
+    f->Raise();
+    nuvtest::PumpRounds(5);
+    ClickOn(b);
+  };
+  press(f->cmdFind);
+  long from = 0, to = 0;
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(from, 99000);
+  EXPECT_EQ(to, 99005);
+  EXPECT_EQ(f->cmdFind->GetLabel(), "Next");
+  // F3's command: the next one, letter case ignored
+  Menu("mnuFindNext");
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(from, 99500);
+  // then none: the message, nothing selected
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(301));
+  Menu("mnuFindNext");
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(from, to);
+  // Replace switches to replace mode; the next Replace finds, the one after replaces
+  press(f->cmdReplace);
+  EXPECT_TRUE(f->m_isReplace);
+  EXPECT_TRUE(f->txtWordReplace->IsShown());
+  TypeInto(f->txtWordReplace, "Omega");
+  f->cmbDirection->SetSelection(0);
+  f->DirectionChanged();
+  press(f->cmdReplace);  // nothing selected: it finds first
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(from, 99000);
+  press(f->cmdReplace);
+  EXPECT_EQ(Text(w->txtMailBody).substr(99000, 5), "Omega");
+  EXPECT_TRUE(w->m_isEdit);
+  // replace all, letter case ignored; both buttons wait for the next key in the sought text
+  TypeInto(f->txtWordReplace, "Z");
+  press(f->cmdReplaceAll);
+  EXPECT_EQ(Text(w->txtMailBody).find("lpha"), std::string::npos);
+  EXPECT_EQ(Text(w->txtMailBody).substr(99500, 1), "Z");
+  EXPECT_EQ(Text(w->txtMailBody).size(), 100000u - 4);
+  EXPECT_FALSE(f->cmdReplace->IsEnabled());
+  EXPECT_FALSE(f->cmdReplaceAll->IsEnabled());
+  TypeInto(f->txtWordFind, "x");
+  EXPECT_TRUE(f->cmdReplaceAll->IsEnabled());
+  nuvtest::KeepPicture(*f, "postrel-find-replace");
+  for (const wxSize size : {f->GetSize(), f->GetMinSize()}) {
+    f->SetSize(size);
+    nuvtest::PumpRounds(10);
+    ExpectOwnBoxes(*f, "frmFindReplace");
+  }
+  // Find again while open: the same window, in find mode
+  Menu("mnuFind");
+  EXPECT_EQ(CFindReplaceWindow::Current(), f);
+  EXPECT_FALSE(f->m_isReplace);
+  f->Close();
+  nuvtest::PumpRounds(10);
+}
+
+namespace {
+// id -> text of one block of the string table file.
+std::map<int, std::string> ReadBlock(const std::string& path) {
+  std::map<int, std::string> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    out[std::atoi(line.substr(0, tab).c_str())] = line.substr(tab + 1);
+  }
+  return out;
+}
+std::string Trimmed(std::string s) {
+  s = StripAccessKeys(s);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+}  // namespace
+
+TEST_F(EditorWindowTest, UnderAFrenchLocaleNoShownControlHoldsAnEnglishText) {
+  const std::string source = nuvtest::SourceDir();
+  if (source.empty()) GTEST_SKIP() << "checkout is not known";
+  const auto en = ReadBlock(source + "/resources/postrel/strings.en.txt");
+  const auto fr = ReadBlock(source + "/resources/postrel/strings.fr.txt");
+  std::map<std::string, int> englishOnly;
+  for (const auto& [id, text] : en) {
+    auto f = fr.find(id);
+    const std::string t = Trimmed(text);
+    if (f != fr.end() && Trimmed(f->second) != t && t.size() > 3) englishOnly[t] = id;
+  }
+  ASSERT_GT(englishOnly.size(), 100u);
+  m_main->Destroy();
+  nuvtest::PumpRounds(5);
+  ::setenv("LANG", "fr_FR.UTF-8", 1);
+  InitPostrel();
+  m_main = new CMdiMenu;
+  m_main->Show();
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  Menu("mnuNew");
+  nuvtest::PumpRounds(10);
+  Menu("mnuOption");
+  Menu("mnuFind");
+  nuvtest::PumpRounds(10);
+  ASSERT_FALSE(m_main->MailWindows().empty());
+  CMailWindow* mail = m_main->MailWindows()[0];
+  EXPECT_EQ(Text(mail->txtSubject).size(), 0u);
+  EXPECT_EQ(std::string(mail->lblAttachment->GetLabel().utf8_str()), fr.at(142));
+  EXPECT_EQ(std::string(mail->chkSendAutomatic->GetLabel().utf8_str()), fr.at(143));
+  EXPECT_EQ(std::string(mail->frTag->GetLabel().utf8_str()), fr.at(175));
+  EXPECT_EQ(Trimmed(std::string(mail->cmdTagLibrary->GetLabel().utf8_str())), Trimmed(fr.at(130)));
+  int checked = 0;
+  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+    for (wxWindow* child : w->GetChildren()) {
+      if (!child->IsShown()) continue;
+      for (const wxString& text : {child->GetLabel(), child->GetToolTipText()}) {
+        ++checked;
+        auto hit = englishOnly.find(Trimmed(std::string(text.utf8_str())));
+        EXPECT_TRUE(hit == englishOnly.end())
+            << child->GetName() << " shows \"" << text << "\" (text " << (hit == englishOnly.end() ? 0 : hit->second)
+            << ")";
+      }
+      walk(child);
+    }
+  };
+  walk(m_main);
+  if (COptionsWindow* o = COptionsWindow::Current()) {
+    for (size_t page = 0; page < o->sstabOptions->GetPageCount(); ++page) walk(o->sstabOptions->GetPage(page));
+    o->Close();
+  }
+  if (CFindReplaceWindow* f = CFindReplaceWindow::Current()) {
+    walk(f);
+    f->Close();
+  }
+  EXPECT_GT(checked, 100);
+  nuvtest::PumpRounds(5);
+}
+
+TEST_F(EditorWindowTest, TheAboutBoxShowsTheVersionAndItsLinksOpenThroughTheOpenerWhoseFailureIsIgnored) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  std::vector<std::string> opened;
+  m_main->SetHelpOpener([&](const std::string& address) {
+    opened.push_back(address);
+    return false;  // no browser: nothing is said
+  });
+  for (int key : {WXK_ESCAPE, WXK_RETURN}) {
+    nuvtest::Prompter().AnswerDialog(
+        [&, key](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          EXPECT_TRUE(user.Ready());
+          auto& d = user.Dialog();
+          EXPECT_EQ(d.GetWindowText(), "About ...");
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kVersion), "v. " + g_strVersion);
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kDescription), LoadResString(217));
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kWebSite), "Site :");
+          if (key == WXK_ESCAPE) {
+            EXPECT_TRUE(user.Click(CAboutWindow::kWebSiteLink));
+            EXPECT_TRUE(user.Click(CAboutWindow::kHotlineLink));
+            nuvtest::PumpRounds(10);
+            nuvtest::KeepPicture(*d.GetSafeHwnd(), "postrel-about");
+            ExpectOwnBoxes(*d.GetSafeHwnd(), "frmAbout");
+          }
+          user.Key(key);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CAboutWindow::IDD);
+    Menu("mnuAbout");
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{CAboutWindow::kSiteAddress,
+                                              std::string("mailto:") + CAboutWindow::kHotlineAddress}));
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+}
+
+TEST_F(EditorWindowTest, InIntegrationModeTheOptionsSenderIsTheStartingProgramsAndSetUpCannotBeOpened) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  g_isIntegration = true;
+  g_sFromName = "From RWT";
+  g_sFromMail = "rwt@example.org";
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  nuvtest::PumpUntil([&] { return o->IsShownOnScreen(); }, 3000);
+  o->Activated();  // a second activation adds the note once only
+  const std::string note = " <" + LoadResString(453) + ">";
+  EXPECT_EQ(Text(o->txtFromName), "From RWT" + note);
+  EXPECT_EQ(Text(o->txtFromMail), "rwt@example.org" + note);
+  EXPECT_FALSE(o->txtFromName->IsEnabled());
+  EXPECT_FALSE(o->txtSendTestTo->IsShown());
+  EXPECT_FALSE(o->sstabOptions->GetPage(COptionsWindow::kSetup)->IsEnabled());
+  ClickTab(o->sstabOptions, COptionsWindow::kSetup);  // a click on its tab does not open it
+  EXPECT_NE(o->sstabOptions->GetSelection(), COptionsWindow::kSetup);
+  o->ApplyGeneral();
+  EXPECT_EQ(g_sFromName, "From RWT");
+  EXPECT_EQ(ReadSetting("Header Default", "sFromMail"), "rwt@example.org");
+  o->Close();
+  nuvtest::PumpRounds(5);
+  g_isIntegration = false;
 }

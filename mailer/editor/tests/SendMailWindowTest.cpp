@@ -4,6 +4,8 @@
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
+#include "mailer/editor/OptionsWindow.h"
+#include "mailer/sending/ParamPop.h"
 #include "mailer/editor/TableDesignerWindow.h"
 #include "mailer/editor/TableLibrary.h"
 #include "mailer/editor/PostrelApp.h"
@@ -478,6 +480,25 @@ TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMail
 
   // the builder, as the user drives it: Name = Anne, then a value no row has
   CSQLQueryDialog::Runner = [&](CSQLQueryDialog& d) {
+    // at its own and its minimum size every control lies inside, none over another,
+    // and the value box holds 30 characters
+    d.Show();
+    nuvtest::PumpUntil([&] { return d.IsShownOnScreen(); }, 3000);
+    for (const wxSize size : {d.GetSize(), d.GetMinSize()}) {
+      d.SetSize(size);
+      nuvtest::PumpRounds(10);
+      const wxRect client(d.ClientToScreen(wxPoint(0, 0)), d.GetClientSize());
+      std::vector<wxWindow*> shown;
+      for (wxWindow* c : d.GetChildren())
+        if (c->IsShown() && !c->IsTopLevel()) shown.push_back(c);
+      for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(client.Contains(shown[i]->GetScreenRect())) << "frmSQLQuery control " << i;
+        for (size_t j = i + 1; j < shown.size(); ++j)
+          EXPECT_FALSE(shown[i]->GetScreenRect().Intersects(shown[j]->GetScreenRect())) << i << " over " << j;
+      }
+      EXPECT_GE(d.txtValue->GetClientSize().x, d.txtValue->GetTextExtent(wxString('0', 30)).x);
+    }
+    d.Hide();
     d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     d.cmbMathOperator->SetSelection(0);
     d.txtValue->SetValue("Nobody");
@@ -856,4 +877,81 @@ print('|'.join(' '.join(r) for r in p.rows))
     EXPECT_EQ(m["defects"], "0");
   }
   EXPECT_EQ(names, (std::set<std::string>{"Anne", "Bob", "Dan", "Eve", "Fred", "Gus"}));
+}
+
+TEST_F(SendMailWindowTest, WhatTheOptionsDialogAppliesIsWhatTheNextTestSendUsesAndNoPasswordGoesInClear) {
+  Start(true);
+  if (IsSkipped()) return;
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  o->txtFromName->SetValue("Etudes Quorlen");
+  o->txtFromMail->SetValue("etudes@example.org");
+  o->txtSendTestTo->SetValue("tester@example.net");
+  ClickButton(o->cmdApply[0]);
+  o->txtSmtp->SetValue(server_.host);
+  o->txtPort->SetValue(std::to_string(server_.port));
+  o->txtPlainLoginHost->SetValue("127.0.0.1");
+  ClickButton(o->cmdApply[1]);
+  ClickButton(o->cmdParam);
+  ASSERT_NE(o->m_paramPop, nullptr);
+  o->m_paramPop->SetDlgItemText(CParamPop::kName, "nuv");
+  o->m_paramPop->SetDlgItemText(CParamPop::kPassWord, "s3cret");
+  ClickButton(o->m_paramPop->Item<wxButton>(IDOK));
+  EXPECT_EQ(g_sSMTPUserName, "nuv");
+  o->Close();
+  nuvtest::PumpRounds(5);
+
+  std::vector<std::string> proposed;
+  forms::SetInputBoxHandler([&](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+    proposed.push_back(r.proposed);
+    return r.proposed;
+  });
+  Menu("mnuNew");
+  CMailWindow* mail = m_main->MailWindows().back();
+  EXPECT_EQ(std::string(mail->txtFromName->GetValue().utf8_str()), "Etudes Quorlen");
+  mail->txtFromMail->SetValue("etudes@example.org");
+  mail->txtSubject->SetValue("Options");
+  mail->txtMailBody->SetValue("<p>x</p>");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(196));
+  Menu("mnuSendTest");
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  ASSERT_EQ(Received(), 1);
+  EXPECT_EQ(proposed, (std::vector<std::string>{"tester@example.net"}));
+  auto f = Read(1);
+  EXPECT_EQ(f["from_name"], "Etudes Quorlen");
+  EXPECT_EQ(f["to"], "tester@example.net");
+  EXPECT_TRUE(LogInTried());  // the log-in of the parameters window, in clear to the allowed host
+  EXPECT_FALSE(f["message_id"].empty());
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+
+  // the allowed host emptied: the server offers no TLS, so nothing is sent and the window says why
+  Menu("mnuOption");
+  o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  o->txtPlainLoginHost->SetValue("");
+  ClickButton(o->cmdApply[1]);
+  o->Close();
+  nuvtest::PumpRounds(5);
+  const std::string before = Wire();
+  std::remove((dir_ + "/auth-tried").c_str());
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  mail->Raise();
+  Menu("mnuSendTest");
+  w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  EXPECT_EQ(Received(), 1);
+  EXPECT_FALSE(LogInTried());
+  const std::string wire = Wire().substr(before.size());
+  for (const char* secret : {"s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="}) EXPECT_EQ(wire.find(secret), std::string::npos);
+  bool reason = false;
+  for (const std::string& l : Lines(*w)) reason = reason || l.find("TLS refused") != std::string::npos;
+  EXPECT_TRUE(reason);
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }

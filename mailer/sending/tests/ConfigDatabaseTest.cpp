@@ -220,3 +220,43 @@ TEST_F(ConfigDatabaseTest, ALogInTableMadeByOtherMeansReadsWithoutHarm) {
   EXPECT_FALSE(s.error.empty());
   EXPECT_TRUE(FileBytes(ConfigPath()) == before);
 }
+
+TEST_F(ConfigDatabaseTest, TagEditsKeepNumTagGaplessAndRefuseWhatTheColumnCannotHold) {
+  ASSERT_TRUE(OpenConfigAtStart().opened);
+  std::vector<TagItem> tags;
+  ASSERT_TRUE(LoadTagLibrary(tags));
+  ASSERT_TRUE(SaveTag(true, 0, "<b class='x'>", "Bold's tag"));  // quotes kept
+  ASSERT_TRUE(LoadTagLibrary(tags));
+  ASSERT_EQ(tags.size(), 5u);
+  EXPECT_EQ(tags[4].tag, "<b class='x'>");
+  EXPECT_EQ(tags[4].description, "Bold's tag");
+  ASSERT_TRUE(SaveTag(false, 2, "<p class=a>", "Edited"));
+  ASSERT_TRUE(LoadTagLibrary(tags));
+  EXPECT_EQ(tags[1].tag, "<p class=a>");
+  struct Refused {
+    std::string tag, comment;
+  } refused[] = {{std::string(51, 'x'), "c"}, {"", "c"}, {"t", ""}};
+  for (const auto& r : refused) {
+    std::string error;
+    EXPECT_FALSE(SaveTag(true, 0, r.tag, r.comment, &error));
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_TRUE(SaveTag(true, 0, std::string(48, 'x') + "é", "fifty characters, one of two bytes"));
+  ASSERT_TRUE(LoadTagLibrary(tags));
+  ASSERT_EQ(tags.size(), 6u);
+  // delete tag 2 of 6: the rest keep their order, numbered 1 to 5
+  ASSERT_TRUE(DeleteTag(2));
+  ASSERT_TRUE(LoadTagLibrary(tags));
+  ASSERT_EQ(tags.size(), 5u);
+  EXPECT_EQ(tags[0].tag, "&nbsp;");
+  EXPECT_EQ(tags[1].tag, "</p>");
+  EXPECT_EQ(tags[3].tag, "<b class='x'>");
+  ASSERT_TRUE(SaveTag(false, 5, "<i>", "last"));  // row 5 exists after renumbering
+  ASSERT_TRUE(LoadTagLibrary(tags));
+  EXPECT_EQ(tags[4].tag, "<i>");
+  // deleting every tag brings the defaults back
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(DeleteTag(1));
+  ASSERT_TRUE(LoadTagLibrary(tags));
+  ASSERT_EQ(tags.size(), 4u);
+  EXPECT_EQ(tags[3].tag, "<hr>");
+}

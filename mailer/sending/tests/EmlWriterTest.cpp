@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 using namespace postrel;
 
@@ -33,6 +34,8 @@ out = {
   'parts': str(len(parts)),
   'body': b.get_payload(decode=True).decode(b.get_content_charset()),
   'defects': str(len(m.defects) + len(b.defects)),
+  'message_id': m['Message-ID'] or '',
+  'date': str(m['Date'].datetime) if m['Date'] else '',
 }
 for k, v in out.items():
   print(k + '=' + v.encode('utf-8').hex())
@@ -76,6 +79,13 @@ TEST_F(EmlWriterTest, TheFileFollowsTheFixedLayout) {
   SEmlMail mail{"Ann", "ann@example.org", "ann@example.org", "Hello", "Body\n", true, 0};
   std::string out, error;
   ASSERT_TRUE(BuildEml(mail, out, error)) << error;
+  // the date and the identifier change with each file: checked, then set aside
+  ASSERT_EQ(out.rfind("Date: ", 0), 0u) << out;
+  size_t idAt = out.find("\r\nMessage-ID: <");
+  ASSERT_NE(idAt, std::string::npos);
+  size_t idEnd = out.find("\r\n", idAt + 2);
+  EXPECT_EQ(out.substr(idEnd - std::string("@example.org>").size(), 13), "@example.org>");
+  out.erase(0, idEnd + 2);
   EXPECT_EQ(out,
             "From: \"Ann\" <ann@example.org>\r\n"
             "To: \"ann@example.org\" <ann@example.org>\r\n"
@@ -113,7 +123,12 @@ TEST_F(EmlWriterTest, PythonsMailParserReadsWhatWasWritten) {
       {{"Zoé", "z@b.c", "a@b.c", "Été à Paris", "Café crème", false, 1}, "text/plain", "iso-8859-1", "8bit", "3"},
       {{"Zoé", "z@b.c", "a@b.c", "Prix en €", "Prix: 5 € — net", true, 1}, "text/html", "utf-8", "8bit", "3"},
       {{"Ann", "a@b.c", "a@b.c", "Break", "ends with a break\r\n", false, 1}, "text/plain", "iso-8859-1", "7bit", "3"},
+      {{"Zoé", "z@b.c", "a@b.c",
+        "Votre avis compte : enquête de satisfaction été 2026, questionnaire n°12 à remplir avant vendredi",
+        "x", false, 1},
+       "text/plain", "iso-8859-1", "7bit", "3"},
   };
+  std::set<std::string> ids;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mail.subject);
     std::string path = m_dir + "/mail.eml", error;
@@ -130,6 +145,15 @@ TEST_F(EmlWriterTest, PythonsMailParserReadsWhatWasWritten) {
     EXPECT_EQ(f["cte"], c.cte);
     EXPECT_EQ(f["parts"], "1");
     EXPECT_EQ(f["defects"], "0");
+    EXPECT_FALSE(f["date"].empty());
+    EXPECT_TRUE(ids.insert(f["message_id"]).second) << f["message_id"];
+    std::string raw;
+    platform::files::ReadFile(path, raw);
+    for (size_t p = raw.find("=?utf-8?"); p != std::string::npos; p = raw.find("=?utf-8?", p + 2)) {
+      size_t e = raw.find("?=", p + 10);
+      ASSERT_NE(e, std::string::npos);
+      EXPECT_LE(e + 2 - p, 75u) << raw.substr(p, e + 2 - p);
+    }
     // The body comes back as written: the line end before the delimiter
     // belongs to the delimiter, and the parser hands lines back with LF.
     std::string body = f["body"];
@@ -177,7 +201,7 @@ TEST_F(EmlWriterTest, AFailedWriteSaysWhyAndAnExistingFileIsReplaced) {
   ASSERT_TRUE(WriteEmlFile(path, mail, error)) << error;
   std::string back;
   ASSERT_TRUE(platform::files::ReadFile(path, back));
-  EXPECT_EQ(back.rfind("From: ", 0), 0u);
+  EXPECT_EQ(back.rfind("Date: ", 0), 0u);
   EXPECT_EQ(back.find('z'), std::string::npos);
 }
 
@@ -214,6 +238,12 @@ TEST_F(EmlWriterTest, AWriteKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     ::close(fds[0]);
     std::string back;
     ASSERT_TRUE(platform::files::ReadFile(path, back)) << seed;
-    EXPECT_TRUE(back == oldText || back == newText) << "seed " << seed << " size " << back.size();
+    // the date and identifier lines differ from file to file
+    auto rest = [](const std::string& t) {
+      size_t p = t.find("\r\nFrom: ");
+      return p == std::string::npos ? t : t.substr(p);
+    };
+    EXPECT_TRUE(rest(back) == rest(oldText) || rest(back) == rest(newText))
+        << "seed " << seed << " size " << back.size();
   }
 }

@@ -261,6 +261,58 @@ TEST(MailingRunTest, BadRowsAndFailedTrackingGoToTheBadMailLogAndThePositionFile
   std::filesystem::remove_all(dir);
 }
 
+TEST(MailingRunTest, ASessionRefusalStopsTheRunBeforeTheRowAndARecipientRefusalLogsItsCause) {
+  using platform::net::SmtpFailure;
+  struct Case {
+    SmtpFailure failure;
+    const char* error;
+    bool stops;
+  } cases[] = {
+      {SmtpFailure::Connection, "Connection refused or lost: Couldn't connect", true},
+      {SmtpFailure::Tls, "TLS refused: no STARTTLS", true},
+      {SmtpFailure::Login, "Log-in refused: 535", true},
+      {SmtpFailure::Recipient, "Address refused by the server: RCPT failed: 550", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    std::string dir = TempFolder();
+    ASSERT_FALSE(dir.empty());
+    int calls = 0;
+    MailingRun run(Template(), [&](const SmtpMessage&) {
+      ++calls;
+      SmtpResult r;
+      r.failure = c.failure;
+      r.error = c.error;
+      return r;
+    });
+    run.SetRows("Email", {Row("a@example.net", "A"), Row("b@example.net", "B")});
+    run.SetGroupSize(5);
+    run.SetTraceFolder(dir);
+    std::vector<size_t> marked;
+    run.SetMarker([&](size_t i, std::string&) { marked.push_back(i); return true; });
+    RunEnd end = run.SendGroup();
+    std::string log;
+    ASSERT_TRUE(platform::files::ReadFile(run.BadMailPath(), log));
+    EXPECT_TRUE(marked.empty());
+    if (c.stops) {
+      EXPECT_EQ(end, RunEnd::ConnectionFailed);
+      EXPECT_EQ(calls, 1);
+      EXPECT_EQ(run.Processed(), 0u);
+      EXPECT_EQ(run.NotSent(), 0);
+      EXPECT_NE(run.RefusedReason().find(c.error), std::string::npos);
+      EXPECT_EQ(log, std::string(c.error) + " (sending to a@example.net)\r\n");
+      EXPECT_TRUE(run.StopRequested());
+    } else {
+      EXPECT_EQ(end, RunEnd::Finished);
+      EXPECT_EQ(calls, 2);
+      EXPECT_EQ(run.NotSent(), 2);
+      EXPECT_TRUE(run.RefusedReason().empty());
+      EXPECT_EQ(log, std::string(c.error) + " : a@example.net\r\n" + c.error + " : b@example.net\r\n");
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
 TEST(MailingRunTest, ClosingKeepsAStoppedRunsPositionFileOnlyAndTheEndRemovesTheWorkFolder) {
   for (bool stop : {false, true}) {
     std::string dir = TempFolder();

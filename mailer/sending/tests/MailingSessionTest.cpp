@@ -171,14 +171,16 @@ TEST_F(MailingSessionTest, SevenRowsInGroupsOfThreeWithTwoWaitsEndWithTheReportA
   std::vector<std::string> expected = {LoadResString(314), s->Run().BadMailPath(), " ",
                                        "Sent at : 2025-12-09 12:00:00", "Finished at : 2025-12-09 12:00:00",
                                        "Total time : 00:00:01", " ", "6 addresses present in the database",
-                                       "5 e-mails sent", "1  e_mails isn't sent", "1 empty address", " ",
+                                       "5 e-mails sent", "1  e_mails isn't sent", "1 " + LoadResString(452), " ",
                                        "3  groups processed", " "};
   EXPECT_EQ(s->status, expected);
   EXPECT_TRUE(s->canClose && s->canPrint && s->canSave);
   EXPECT_FALSE(s->canStart || s->canPause || s->canStop);
   std::string log;
   ASSERT_TRUE(platform::files::ReadFile(s->Run().BadMailPath(), log));
-  EXPECT_EQ(log, "Empty or incorrect address : refused@example.net\r\nEmpty or incorrect address : \r\n");
+  // the server's refusal is logged as such; an empty address keeps its own text
+  EXPECT_EQ(log.rfind("Address refused by the server: ", 0), 0u) << log;
+  EXPECT_NE(log.find(" : refused@example.net\r\nEmpty or incorrect address : \r\n"), std::string::npos) << log;
   std::string report = s->ReportText(46000.5);
   EXPECT_EQ(report.substr(0, report.find("\r\n")), "Postrel - Report  09/12/2025 12:00:00");
   EXPECT_NE(report.find("\r\n\r\n\r\n" + LoadResString(314) + "\r\n"), std::string::npos);
@@ -342,15 +344,29 @@ TEST_F(MailingSessionTest, RecipientsThatCannotBeReadEndTheRunBeforeItsFirstMail
   EXPECT_EQ(Received(), 0);
 }
 
-TEST_F(MailingSessionTest, WithALogInTheSessionsOwnConnectionSendsTheMailingAndAWrongPasswordSendsNothing) {
+TEST_F(MailingSessionTest, ARefusedLogInOrTlsStopsTheRunBeforeAnyRowWithItsReason) {
   Start(true);
   if (IsSkipped()) return;
-  for (const char* password : {"s3cret", "wrong"}) {
+  struct Case {
+    const char* what;
+    const char* password;
+    const char* plainHost;
+    const char* reason;  // empty: the mailing goes
+  } cases[] = {
+      {"no TLS offered, no allowed host", "s3cret", "", "TLS refused"},
+      {"wrong password to the allowed host", "wrong", "127.0.0.1", "Log-in refused"},
+      {"the allowed private host", "s3cret", "127.0.0.1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_shown.clear();
     SessionSettings s;
     s.server = server_;
     s.server.user = "nuv";
-    s.server.password = password;
+    s.server.password = c.password;
+    s.server.plainLoginHost = c.plainHost;
     s.groupSize = 10;
+    s.tracking = true;
     s.programFolder = m_folder;
     SessionMail m;
     m.mail.fromAddress = "etudes@example.org";
@@ -368,18 +384,70 @@ TEST_F(MailingSessionTest, WithALogInTheSessionsOwnConnectionSendsTheMailingAndA
     Connect(session);
     Idle(session);
     session.OnClockTick();
-    ASSERT_TRUE(session.IsEnded()) << password;
-    if (std::string(password) == "s3cret") {
+    ASSERT_TRUE(session.IsEnded());
+    if (!*c.reason) {
       EXPECT_EQ(session.Run().Sent(), 5);
       EXPECT_EQ(Received(), 5);
       auto f = Read(5);
       EXPECT_EQ(f["subject"], "Bonjour Gus");
       EXPECT_EQ(f["priority"], "1");
       EXPECT_EQ(f["receipt"], "etudes@example.org");
-    } else {
-      EXPECT_EQ(session.Run().Sent(), 0);
-      EXPECT_EQ(session.Run().NotSent(), 6);
-      EXPECT_EQ(Received(), 5);  // nothing more arrived
+      continue;
     }
+    EXPECT_EQ(session.LastResult(), 11);
+    EXPECT_EQ(session.Run().Sent(), 0);
+    EXPECT_EQ(session.Run().NotSent() + session.Run().Empty(), 0);
+    EXPECT_EQ(session.Run().Processed(), 0u);
+    EXPECT_EQ(Received(), 0);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_NE(m_shown[0].text.find(c.reason), std::string::npos) << m_shown[0].text;
+    ASSERT_EQ(session.status.size(), 2u);
+    EXPECT_NE(session.status[1].find(c.reason), std::string::npos);
+    std::string log;
+    ASSERT_TRUE(platform::files::ReadFile(session.Run().BadMailPath(), log));
+    EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    EXPECT_EQ(log.find("Empty or incorrect address"), std::string::npos) << log;
+    std::string wire = Wire();
+    for (const char* secret : {"s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="})
+      if (std::string(c.plainHost).empty()) EXPECT_EQ(wire.find(secret), std::string::npos);
+    // no row marked sent
+    for (const auto& [name, mark] : Tracking()) EXPECT_NE(mark.substr(0, 2), "-1") << name;
+    platform::files::RemoveFile(session.Run().BadMailPath());
   }
+}
+
+TEST_F(MailingSessionTest, WithNoServerListeningTheBadMailLogNamesARefusedConnection) {
+  // a port bound but not listening refuses every attempt
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  SessionSettings s;
+  s.server.host = "127.0.0.1";
+  s.server.port = ntohs(a.sin_port);
+  s.programFolder = m_folder;
+  SessionMail m;
+  m.mail.fromAddress = "etudes@example.org";
+  m.databasePath = m_db;
+  m.table = "Clients";
+  m.emailColumn = "Email";
+  MailingSession session(
+      s, m, false, "", {}, [this](std::function<void()> f) { m_box.Push(std::move(f)); },
+      [this](const std::string& text, const std::string& title, unsigned) { m_shown.push_back({text, title}); });
+  session.Init();
+  for (int i = 0; i < 25 && session.connectTimer; ++i) {
+    WaitSettled(session);
+    session.OnConnectTick();
+  }
+  ::close(fd);
+  ASSERT_TRUE(session.IsEnded());
+  EXPECT_EQ(session.LastResult(), 10);
+  EXPECT_EQ(session.Run().Processed(), 0u);
+  std::string log;
+  ASSERT_TRUE(platform::files::ReadFile(session.Run().BadMailPath(), log));
+  EXPECT_NE(log.find("Connection refused"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Empty or incorrect address"), std::string::npos) << log;
 }

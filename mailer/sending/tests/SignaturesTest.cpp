@@ -70,3 +70,50 @@ TEST(SignaturePlaceTest, AnHtmlSignatureGoesInsideTheLastBodyAndPlainTextAtTheEn
   };
   for (const Case& c : cases) EXPECT_EQ(AppendSignature(c.body, "S", c.isHtml), c.expected) << c.body;
 }
+
+TEST_F(SignaturesTest, DeleteRenameAndDefaultFollowTheirSignatureBySlot) {
+  WriteSetting("Settings", "isFirstUse", "1");
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3; ++i) {
+    paths.push_back(m_root + "/s" + std::to_string(i) + ".html");
+    platform::files::WriteFileAtomic(paths.back(), "sign " + std::to_string(i));
+    WriteSetting("Sign", "Sign" + std::to_string(i), paths.back() + "|S" + std::to_string(i));
+  }
+  WriteSetting("Sign", "Default Sign", "2");
+  SSignMenu m = LoadSign();
+  ASSERT_EQ(m.entries.size(), 3u);
+  EXPECT_EQ(NewSignSlot(m), 3);
+  // deleting slot 1 moves slot 2 down, empties Sign4, the default follows, the file goes
+  ASSERT_TRUE(DeleteSign(m, 1));
+  EXPECT_EQ(ReadSetting("Sign", "Sign1"), paths[2] + "|S2");
+  EXPECT_EQ(ReadSetting("Sign", "Sign2"), "");
+  EXPECT_EQ(ReadSetting("Sign", "Sign4"), "");
+  EXPECT_EQ(ReadSetting("Sign", "Default Sign"), "1");
+  EXPECT_FALSE(platform::files::FileExists(paths[1]));
+  m = LoadSign();
+  EXPECT_EQ(m.texts, (std::vector<std::string>{"S0", "S2 (" + LoadResString(241) + ")"}));
+  // rename: the name only, an empty name keeps the old one, a "|" is refused
+  ASSERT_TRUE(RenameSign(m, 1, "Ventes"));
+  ASSERT_TRUE(RenameSign(m, 0, ""));
+  std::string error;
+  EXPECT_FALSE(RenameSign(m, 0, "a|b", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(RenameSign(m, 7, "x", &error));
+  m = LoadSign();
+  EXPECT_EQ(m.texts, (std::vector<std::string>{"S0", "Ventes (" + LoadResString(241) + ")"}));
+  // the default set twice stays; deleting the default makes slot 0 the default
+  ASSERT_TRUE(SetDefaultSign(m, 1));
+  ASSERT_TRUE(SetDefaultSign(m, 1));
+  EXPECT_EQ(ReadSetting("Sign", "Default Sign"), "1");
+  ASSERT_TRUE(DeleteSign(m, 1));
+  EXPECT_EQ(ReadSetting("Sign", "Default Sign"), "0");
+  // a skipped slot keeps its number: the default is found by its slot
+  WriteSetting("Sign", "Sign0", "");
+  WriteSetting("Sign", "Sign3", paths[0] + "|Late");
+  WriteSetting("Sign", "Default Sign", "3");
+  m = LoadSign();
+  ASSERT_EQ(m.entries.size(), 1u);
+  EXPECT_EQ(m.entries[0].slot, 3);
+  EXPECT_EQ(m.defaultSign, 0);
+  EXPECT_EQ(NewSignSlot(m), 4);
+}

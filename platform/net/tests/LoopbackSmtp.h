@@ -28,12 +28,22 @@ using platform::net::SmtpServer;
 
 // Stores each message as mail-N.eml with its envelope recipients in mail-N.rcpt;
 // refuses recipients starting with "refused"; with a log-in, only nuv/s3cret passes.
+// Every byte received in clear is appended to wire.log; each log-in attempt
+// touches auth-tried. With TLS, STARTTLS is offered (server.pem / server.key)
+// and a log-in is taken only after it.
 inline const char* kServer = R"PY(
-import asyncio, os, sys, warnings
+import asyncio, os, ssl, sys, warnings
 warnings.simplefilter('ignore')
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 out, need_auth = sys.argv[1], sys.argv[2] == '1'
+use_tls = len(sys.argv) > 3 and sys.argv[3] == '1'
 count = [0]
+class Recording(SMTP):
+    def data_received(self, data):
+        if not self._tls_protocol:
+            with open(os.path.join(out, 'wire.log'), 'ab') as f:
+                f.write(data)
+        super().data_received(data)
 class Handler:
     async def handle_RCPT(self, server, session, envelope, address, options):
         if address.startswith('refused'):
@@ -50,12 +60,17 @@ class Handler:
         os.rename(base + '.tmp', base + '.eml')
         return '250 Message accepted'
 def auth(server, session, envelope, mechanism, data):
+    open(os.path.join(out, 'auth-tried'), 'a').close()
     ok = isinstance(data, LoginPassword) and data.login == b'nuv' and data.password == b's3cret'
     return AuthResult(success=ok, handled=False)
 async def main():
     loop = asyncio.get_running_loop()
-    kw = dict(authenticator=auth, auth_required=True, auth_require_tls=False) if need_auth else {}
-    srv = await loop.create_server(lambda: SMTP(Handler(), **kw), '127.0.0.1', 0)
+    kw = dict(authenticator=auth, auth_required=True, auth_require_tls=use_tls) if need_auth else {}
+    if use_tls:
+        ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        ctx.load_cert_chain(os.path.join(out, 'server.pem'), os.path.join(out, 'server.key'))
+        kw['tls_context'] = ctx
+    srv = await loop.create_server(lambda: Recording(Handler(), **kw), '127.0.0.1', 0)
     port = srv.sockets[0].getsockname()[1]
     with open(os.path.join(out, 'port.tmp'), 'w') as f:
         f.write(str(port))
@@ -80,6 +95,8 @@ out = {
   'body': m.get_body(('html', 'plain')).get_content(),
   'body_type': m.get_body(('html', 'plain')).get_content_type(),
   'defects': str(sum(len(p.defects) for p in m.walk())),
+  'message_id': m['Message-ID'] or '',
+  'date': m['Date'] or '',
 }
 atts = list(m.iter_attachments())
 out['attachments'] = str(len(atts))
@@ -105,20 +122,32 @@ inline std::string PythonWithAiosmtpd() {
 
 class LoopbackSmtp : public ::testing::Test {
  protected:
-  void Start(bool needAuth) {
+  // With tls, a test CA (ca.pem, given to the client as server_.caFile) signs
+  // the server's certificate for 127.0.0.1.
+  void Start(bool needAuth, bool tls = false) {
     python_ = PythonWithAiosmtpd();
     if (python_.empty()) GTEST_SKIP() << "python3-aiosmtpd is missing";
     char tmpl[] = "/tmp/nuv_smtp_XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     std::string err;
+    if (tls) {
+      ASSERT_TRUE(platform::files::WriteFileAtomic(dir_ + "/san.ext", "subjectAltName=IP:127.0.0.1\n", &err));
+      const std::string cmd =
+          "cd '" + dir_ + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+          "-subj /CN=NuvTestCA && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
+          "-subj /CN=127.0.0.1 && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
+          "-out server.pem -days 2 -extfile san.ext";
+      if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "openssl could not make a certificate";
+      server_.caFile = dir_ + "/ca.pem";
+    }
     ASSERT_TRUE(platform::files::WriteFileAtomic(dir_ + "/server.py", kServer, &err)) << err;
     ASSERT_TRUE(platform::files::WriteFileAtomic(dir_ + "/read.py", kReader, &err)) << err;
     pid_ = ::fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
       ::execlp(python_.c_str(), python_.c_str(), (dir_ + "/server.py").c_str(), dir_.c_str(),
-               needAuth ? "1" : "0", static_cast<char*>(nullptr));
+               needAuth ? "1" : "0", tls ? "1" : "0", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     // Wait for the port file, bounded; a dead server ends the wait at once.
@@ -155,6 +184,12 @@ class LoopbackSmtp : public ::testing::Test {
     ::pclose(p);
     return fields;
   }
+  std::string Wire() {
+    std::string s;
+    platform::files::ReadFile(dir_ + "/wire.log", s);
+    return s;
+  }
+  bool LogInTried() { return fs::exists(dir_ + "/auth-tried"); }
   int Received() {
     int n = 0;
     while (fs::exists(dir_ + "/mail-" + std::to_string(n + 1) + ".eml")) ++n;

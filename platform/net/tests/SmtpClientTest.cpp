@@ -2,6 +2,7 @@
 // Python's email package.
 #include "platform/net/SmtpClient.h"
 #include "platform/net/tests/LoopbackSmtp.h"
+#include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 using namespace platform::net;
@@ -109,6 +111,7 @@ TEST_F(LoopbackSmtp, ASessionSendsItsMailsOverOneConnectionARefusalIncluded) {
     if (auth) {
       server_.user = "nuv";
       server_.password = "s3cret";
+      server_.plainLoginHost = "127.0.0.1";
     }
     platform::net::CSmtpSession session(server_);
     long connections = 0;
@@ -132,6 +135,7 @@ TEST_F(LoopbackSmtp, ASessionSendsItsMailsOverOneConnectionARefusalIncluded) {
 TEST_F(LoopbackSmtp, TheLogInIsUsedWhenUserAndPasswordAreBothSet) {
   Start(true);
   if (IsSkipped()) return;
+  server_.plainLoginHost = "127.0.0.1";
   SmtpMessage m = Sample();
   struct Case { std::string user, password; bool ok; } cases[] = {
       {"", "", false}, {"nuv", "", false}, {"nuv", "wrong", false}, {"nuv", "s3cret", true}};
@@ -155,6 +159,132 @@ TEST_F(LoopbackSmtp, RequiredTlsFailsAgainstAServerWithoutIt) {
   SmtpResult r = SendMail(server_, Sample());
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(Received(), 0);
+}
+
+// Byte strings a password could cross the wire as: plain, AUTH LOGIN, AUTH PLAIN.
+bool HoldsPassword(const std::string& wire) {
+  for (const char* p : {"s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="})
+    if (wire.find(p) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(LoopbackSmtp, ALogInIsNeverSentInClearUnlessToTheAllowedPrivateHost) {
+  Start(true);
+  if (IsSkipped()) return;
+  server_.user = "nuv";
+  server_.password = "s3cret";
+  SmtpResult r = SendMail(server_, Sample());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failure, SmtpFailure::Tls) << r.error;
+  EXPECT_NE(r.error.find("TLS"), std::string::npos) << r.error;
+  EXPECT_FALSE(LogInTried());
+  EXPECT_FALSE(HoldsPassword(Wire()));
+  EXPECT_EQ(Received(), 0);
+  // another name for the same host is not the allowed host
+  server_.plainLoginHost = "localhost";
+  EXPECT_EQ(SendMail(server_, Sample()).failure, SmtpFailure::Tls);
+  EXPECT_FALSE(HoldsPassword(Wire()));
+  server_.plainLoginHost = "127.0.0.1";
+  r = SendMail(server_, Sample());
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(LogInTried());
+  EXPECT_EQ(Received(), 1);
+}
+
+TEST_F(LoopbackSmtp, TheLogInPassesAfterStartTlsWithTheTestsCertificate) {
+  Start(true, true);
+  if (IsSkipped()) return;
+  server_.user = "nuv";
+  server_.password = "s3cret";
+  SmtpResult r = SendMail(server_, Sample());
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(Received(), 1);
+  EXPECT_TRUE(LogInTried());
+  EXPECT_FALSE(HoldsPassword(Wire()));
+  EXPECT_NE(Wire().find("STARTTLS"), std::string::npos);
+  // without the test's CA the certificate is not trusted: refused before the log-in
+  server_.caFile.clear();
+  r = SendMail(server_, Sample());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failure, SmtpFailure::Tls) << r.error;
+  EXPECT_EQ(Received(), 1);
+}
+
+TEST_F(LoopbackSmtp, EachFailureNamesItsCause) {
+  Start(true);
+  if (IsSkipped()) return;
+  server_.plainLoginHost = "127.0.0.1";
+  server_.user = "nuv";
+  server_.password = "wrong";
+  SmtpResult r = SendMail(server_, Sample());
+  EXPECT_EQ(r.failure, SmtpFailure::Login) << r.error;
+  EXPECT_NE(r.error.find("Log-in refused"), std::string::npos) << r.error;
+  server_.password = "s3cret";
+  SmtpMessage m = Sample();
+  m.to = {"refused@example.net"};
+  r = SendMail(server_, m);
+  EXPECT_EQ(r.failure, SmtpFailure::Recipient) << r.error;
+  EXPECT_NE(r.error.find("Address refused by the server"), std::string::npos) << r.error;
+  server_.port = 1;
+  r = SendMail(server_, Sample());
+  EXPECT_EQ(r.failure, SmtpFailure::Connection) << r.error;
+  EXPECT_NE(r.error.find("Connection refused"), std::string::npos) << r.error;
+}
+
+TEST_F(LoopbackSmtp, EveryMessageHasAUniqueIdADateAndShortEncodedWords) {
+  Start(false);
+  if (IsSkipped()) return;
+  SmtpMessage m = Sample();
+  m.subject.clear();
+  for (int i = 0; i < 12; ++i) m.subject += "Enquête été n°" + std::to_string(i) + " ";
+  m.fromName = "Agence Étoile des études";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(SendMail(server_, m).ok);
+  std::set<std::string> ids;
+  for (int i = 1; i <= 3; ++i) {
+    auto f = Read(i);
+    EXPECT_EQ(f["defects"], "0");
+    EXPECT_EQ(f["subject"], m.subject);
+    EXPECT_EQ(f["from_name"], m.fromName);
+    EXPECT_FALSE(f["date"].empty());
+    const std::string id = f["message_id"];
+    EXPECT_EQ(id.substr(id.size() - std::string("@example.org>").size()), "@example.org>") << id;
+    ids.insert(id);
+    std::string raw;
+    platform::files::ReadFile(dir_ + "/mail-" + std::to_string(i) + ".eml", raw);
+    int words = 0;
+    for (size_t p = raw.find("=?utf-8?"); p != std::string::npos; p = raw.find("=?utf-8?", p + 2), ++words) {
+      size_t e = raw.find("?=", p + 10);
+      ASSERT_NE(e, std::string::npos);
+      EXPECT_LE(e + 2 - p, 75u) << raw.substr(p, e + 2 - p);
+    }
+    EXPECT_GT(words, 4);
+  }
+  EXPECT_EQ(ids.size(), 3u);
+}
+
+TEST(SmtpAddressRuleTest, OnlyTheAllowedHostWithAPrivateAddressMayLogInInClear) {
+  struct Case { const char* host; bool isPrivate; } cases[] = {
+      {"127.0.0.1", true},       {"127.255.1.2", true},  {"10.0.0.5", true},         {"172.16.0.1", true},
+      {"172.31.255.255", true},  {"172.15.0.1", false},  {"172.32.0.1", false},      {"192.168.1.10", true},
+      {"192.169.0.1", false},    {"169.254.3.4", true},  {"8.8.8.8", false},         {"::1", true},
+      {"[::1]", true},           {"fc00::1", true},      {"fd12:3456::9", true},     {"fe80::1", true},
+      {"febf::1", true},         {"fec0::1", false},     {"2001:db8::1", false},     {"::ffff:192.168.0.1", true},
+      {"::ffff:8.8.8.8", false}, {"localhost", false},   {"mail.example.org", false}, {"", false},
+      {"127.0.0.1.evil.org", false}, {"0.0.0.0", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsPrivateAddress(c.host), c.isPrivate) << c.host;
+    SmtpServer s;
+    s.host = c.host;
+    s.plainLoginHost = c.host;
+    EXPECT_EQ(PlainLoginAllowed(s), c.isPrivate) << c.host;
+    s.plainLoginHost = "";
+    EXPECT_FALSE(PlainLoginAllowed(s)) << c.host;
+  }
+  SmtpServer s;
+  s.host = "10.1.2.3";
+  s.plainLoginHost = "10.1.2.4";
+  EXPECT_FALSE(PlainLoginAllowed(s));
 }
 
 TEST(SmtpMessageTest, HeaderValuesThatWouldBreakTheMessageAreRefused) {
