@@ -28,6 +28,7 @@
 #include "tools/shell/IniFile.h"
 #include "tools/spss/SPSSTools.h"
 #include "tools/app/DataLinkDlg.h"
+#include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/datastore/ToolsData.h"
@@ -245,7 +246,8 @@ void CMainFrame::BindCommands() {
              kDeleteIncompletes, kCompact, kExportXml, kCompare, kRecoverInterview, kMacroRecord, kMacroStop,
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
-             kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards};
+             kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
+             kExportSav};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -346,6 +348,12 @@ void CMainFrame::BindCommands() {
     if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
   });
   BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
+  BindCommand(*this, kExportSav, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CExportSpssSavDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
   BindCommand(*this, kCompare, [this] { OnCompare(); });
   BindCommand(*this, kCurrentLanguage, [this] { OnCurrentLanguage(); });
   BindCommand(*this, kMacroRecord, [this] {
@@ -365,7 +373,7 @@ void CMainFrame::BindCommands() {
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
   for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
-                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions,
+                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions, kExportSav,
                       kDetailedMap, kExportDetailed, kImportDetailed, kImportCards})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/choice.h>
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
@@ -44,9 +45,11 @@
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
+#include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
@@ -219,7 +222,7 @@ TEST_F(WindowTest, FileOpenFromTheMenuAndItsRefusals) {
 
 TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   CMainFrame& frame = Start({});
-  for (unsigned id : {CMainFrame::kDeleteAll, CMainFrame::kCompact, CMainFrame::kMacroRecord})
+  for (unsigned id : {CMainFrame::kDeleteAll, CMainFrame::kCompact, CMainFrame::kMacroRecord, CMainFrame::kExportSav})
     EXPECT_FALSE(Enabled(id)) << id;
   EXPECT_TRUE(frame.OpenSurvey(m_survey));
   struct {
@@ -229,7 +232,7 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
                {CMainFrame::kExportXml, true},      {CMainFrame::kMacroRecord, true},
                {CMainFrame::kMacroStop, false},     {CMainFrame::kMacroCancel, false},
                {CMainFrame::kQuestionInfo, false},  {CMainFrame::kMergeQuestionnaires, false},
-               {CMainFrame::kMakeLoop, false},      {CMainFrame::kExportSav, false}};
+               {CMainFrame::kMakeLoop, false},      {CMainFrame::kExportSav, true}};
   for (const auto& c : cases) EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
   EXPECT_TRUE(Enabled(CMainFrame::kMacroStop));
@@ -456,7 +459,8 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   CMainFrame& frame = Start({m_survey});
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
-                                 32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848};
+                                 32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848,
+                                 32818};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -803,4 +807,71 @@ TEST_F(WindowTest, DimensionsExportFromTheMenu) {
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(cases(), static_cast<std::size_t>(kInterviews));
   }
+}
+
+// What PSPP reads of a .sav file: its cases as CSV lines, the header first.
+std::vector<std::string> PsppCases(const std::string& sav, const std::string& csv) {
+  const std::string command = "pspp-convert -O csv '" + sav + "' '" + csv + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  std::vector<std::string> lines;
+  std::ifstream in(csv);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The survey the fieldwork walks: real answers, completes and incompletes.
+std::string WalkedSurvey(const nuvtest::CTempFolder& dir, int interviews) {
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  const std::string path = dir.File("walked.qes");
+  nuvsample::SFieldwork work;
+  if (!sample || !sample->SaveToQesFormat(path) || !nuvsample::RunFieldwork(path, interviews, work)) return {};
+  return path;
+}
+
+TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
+  if (access("/usr/bin/pspp-convert", X_OK) != 0) GTEST_SKIP() << "pspp-convert is not installed";
+  const std::string survey = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(survey.empty());
+  Start({survey});
+  std::vector<std::vector<std::string>> read;
+  for (int coding = 0; coding < 3; ++coding) {
+    const std::string target = m_dir.File("coding" + std::to_string(coding) + ".sav");
+    DriveDialog(CExportSpssSavDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      auto* date = u.Dialog().GetSafeHwnd()->FindWindow(u.Dialog().WxIdOf(1056));
+      ASSERT_NE(date, nullptr);
+      EXPECT_FALSE(date->IsEnabled());  // until "started after" is ticked
+      EXPECT_TRUE(u.Click(1055));
+      EXPECT_TRUE(date->IsEnabled());
+      EXPECT_TRUE(u.Click(1055));
+      EXPECT_FALSE(date->IsEnabled());
+      // No target: the dialog says so and stays.
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61571));
+      EXPECT_TRUE(u.Click(IDOK));
+      TypeInto(u, 1014, target);
+      auto* choice = u.Dialog().Item<wxChoice>(1085);
+      ASSERT_NE(choice, nullptr);
+      ASSERT_EQ(choice->GetCount(), 3u);
+      EXPECT_EQ(choice->GetString(1).utf8_string(), "Utiliser valeur 0");
+      choice->SetSelection(coding);
+      if (coding == 0 && u.Dialog().GetSafeHwnd()) Screenshot(*u.Dialog().GetSafeHwnd(), "nuvratools-sav-export.png");
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(CMainFrame::kExportSav);
+    read.push_back(PsppCases(target, m_dir.File("coding" + std::to_string(coding) + ".csv")));
+    ASSERT_EQ(read.back().size(), 13u) << target;
+  }
+  // The batch verb, a separate path to the same options, writes what PSPP reads alike:
+  // don't-know as a normal response (its own columns) and coded 0.
+  for (int coding = 0; coding < 2; ++coding) {
+    const std::string sav = m_dir.File("batch" + std::to_string(coding) + ".sav");
+    std::string command = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' exportsav completes incompletes 'datafile:" + sav + "'" +
+                          (coding == 0 ? " exportdkasnormal" : "") + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(PsppCases(sav, m_dir.File("batch" + std::to_string(coding) + ".csv")), read[coding]) << coding;
+  }
+  // "Not asked" drops the don't-know responses' own variables.
+  EXPECT_EQ(read[0].front(), read[1].front());
+  EXPECT_LT(read[2].front().size(), read[1].front().size());
+  EXPECT_EQ(read[2].front().find("TYPES_8"), std::string::npos);
 }

@@ -1,0 +1,46 @@
+// CExportSpssSavDlg (242 "SPSS sav export"): the options, questions and
+// interviews of the .sav export of the open survey, handed to CSPSSTools
+// with a progress window.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Dialog.h"
+
+class wxDatePickerCtrl;
+
+namespace nuvratools {
+
+class CToolsData;
+
+class CExportSpssSavDlg : public platform::ui::CDialog {
+ public:
+  enum { IDD = 242 };
+  CExportSpssSavDlg(CToolsData& data, wxWindow* parent = nullptr);
+
+  std::string m_target;
+  int m_prefixLoopItems = 0, m_keepUnderscores = 0, m_preventReindexing = 0, m_preserveCase = 0;
+  int m_questions = 0, m_useEntryCodes = 1, m_closedDK = 0;
+  std::string m_separator = "_";
+  int m_openSize = 1024;
+  double m_numericDK = -1;
+  // The interview-selection group.
+  int m_completedOnly = 0, m_startedAfter = 0;
+  double m_startDate = 0;  // OLE date
+  std::string m_filter;
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(platform::ui::CDataExchange& dx) override;
+  void OnOK() override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
+
+ private:
+  void OnBrowse();
+  void EnableDate();
+  CToolsData& m_data;
+  wxDatePickerCtrl* m_date = nullptr;
+};
+
+}  // namespace nuvratools
