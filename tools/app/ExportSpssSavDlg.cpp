@@ -3,6 +3,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cmath>
@@ -109,17 +110,14 @@ double Today() {
   return std::floor((static_cast<double>(t) + tm.tm_gmtoff) / 86400.0) + 25569;
 }
 
-// The engine's messages and questions as the program's message boxes.
-class CBoxPrompter : public ISpssPrompter {
- public:
-  void Show(const std::string& message) override { AfxMessageBox(message, MB_OK); }
-  Answer AskYesNoCancel(const std::string& message) override {
-    const int a = AfxMessageBox(message, MB_YESNOCANCEL | MB_ICONQUESTION);
-    return a == IDYES ? kYes : a == IDNO ? kNo : kCancel;
-  }
-};
-
 }  // namespace
+
+void CSpssBoxPrompter::Show(const std::string& message) { AfxMessageBox(message, MB_OK); }
+
+ISpssPrompter::Answer CSpssBoxPrompter::AskYesNoCancel(const std::string& message) {
+  const int a = AfxMessageBox(message, MB_YESNOCANCEL | MB_ICONQUESTION);
+  return a == IDYES ? kYes : a == IDNO ? kNo : kCancel;
+}
 
 CExportSpssSavDlg::CExportSpssSavDlg(CToolsData& data, wxWindow* parent)
     : CDialog(SavTemplate(), parent), m_startDate(Today()), m_data(data) {
@@ -232,12 +230,16 @@ void CExportSpssSavDlg::OnOK() {
   o.numericNonResponse = m_numericDK;
   o.language = m_data.GetCurrentLanguage();
   CSPSSTools tools;
-  CBoxPrompter prompter;
+  CSpssBoxPrompter prompter;
   tools.SetPrompter(&prompter);
-  CGaugeDlg gauge(GetSafeHwnd());
-  tools.SetProgress(&gauge);
-  // The engine reports its own errors; the dialog closes whatever the result.
-  tools.ExportSav(m_target, data, sub, shortcuts, ids, o);
+  {
+    CGaugeDlg gauge(GetSafeHwnd());
+    tools.SetProgress(&gauge);
+    // Only the progress window answers while the export runs.
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    // The engine reports its own errors; the dialog closes whatever the result.
+    tools.ExportSav(m_target, data, sub, shortcuts, ids, o);
+  }
   EndDialog(IDOK);
 }
 

@@ -6,12 +6,20 @@
 #include <string>
 
 #include "platform/ui/Dialog.h"
+#include "tools/spss/SPSSTools.h"
 
 class wxDatePickerCtrl;
 
 namespace nuvratools {
 
 class CToolsData;
+
+// The SPSS engine's messages and questions as the program's message boxes.
+class CSpssBoxPrompter : public ISpssPrompter {
+ public:
+  void Show(const std::string& message) override;
+  Answer AskYesNoCancel(const std::string& message) override;
+};
 
 class CExportSpssSavDlg : public platform::ui::CDialog {
  public:

@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 
@@ -25,6 +26,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "tools/interchange/ImportDialogs.h"
 #include "tools/shell/AppServices.h"
+#include "tools/shell/GaugeDlg.h"
 #include "tools/shell/IniFile.h"
 #include "tools/spss/SPSSTools.h"
 #include "tools/app/DataLinkDlg.h"
@@ -507,7 +509,17 @@ void CMainFrame::OnImportSav() {
   std::string source, target;
   if (!AskFile(true, 61533, "sav", source) || !AskFile(false, 61232, "qes", target)) return;
   CSPSSTools tools;
-  if (tools.ImportSav(source, target, !CIniFile().IsSAVCreateScaled(), kToolsLanguage)) OpenSurvey(target);
+  CSpssBoxPrompter prompter;
+  tools.SetPrompter(&prompter);
+  bool imported = false;
+  {
+    CGaugeDlg gauge(this);
+    tools.SetProgress(&gauge);
+    // Only the progress window answers while the import runs: no other command starts.
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    imported = tools.ImportSav(source, target, !CIniFile().IsSAVCreateScaled(), kToolsLanguage);
+  }
+  if (imported) OpenSurvey(target);
 }
 
 void CMainFrame::OnMacroRun() {
@@ -542,6 +554,8 @@ std::string CNuvraToolsApp::HelpFilePath() {
 
 bool CNuvraToolsApp::InitInstance(const std::vector<std::string>& arguments) {
   RegisterToolsStrings();
+  // Long operations serve the window while they run.
+  InstallPump();
   // The program's own version for the About box.
   duvodi::CVersionInfo version;
   if (version.Read() && !version.GetFileVersion().empty())

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/timer.h>
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
@@ -874,4 +876,85 @@ TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
   EXPECT_EQ(read[0].front(), read[1].front());
   EXPECT_LT(read[2].front().size(), read[1].front().size());
   EXPECT_EQ(read[2].front().find("TYPES_8"), std::string::npos);
+}
+
+// A .sav file of `cases` cases written by PSPP; empty when PSPP is missing.
+std::string PsppSav(const nuvtest::CTempFolder& dir, int cases) {
+  const std::string sav = dir.File("big.sav"), sps = dir.File("big.sps");
+  std::ofstream(sps) << "INPUT PROGRAM.\nLOOP #i = 1 TO " << cases
+                     << ".\nCOMPUTE A = MOD(#i, 5) + 1.\nCOMPUTE B = TRUNC(#i / 7).\nCOMPUTE C = MOD(#i, 3).\n"
+                        "COMPUTE D = #i * 2.\nEND CASE.\nEND LOOP.\nEND FILE.\nEND INPUT PROGRAM.\n"
+                        "VALUE LABELS A 1 'un' 2 'deux' 3 'trois' 4 'quatre' 5 'cinq' /C 0 'zéro' 1 'un' 2 'deux'.\n"
+                        "SAVE OUTFILE='"
+                     << sav << "'.\n";
+  return std::system(("pspp '" + sps + "' >/dev/null 2>&1").c_str()) == 0 ? sav : std::string();
+}
+
+// The progress window on screen, if any.
+wxDialog* ShownGauge() {
+  for (wxWindow* top : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(top);
+    if (!dialog || !dialog->IsShown()) continue;
+    for (wxWindow* child : dialog->GetChildren())
+      if (dynamic_cast<wxGauge*>(child)) return dialog;
+  }
+  return nullptr;
+}
+
+int BarOf(wxDialog& gauge) {
+  for (wxWindow* child : gauge.GetChildren())
+    if (auto* bar = dynamic_cast<wxGauge*>(child)) return bar->GetValue();
+  return -1;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
+  if (access("/usr/bin/pspp", X_OK) != 0) GTEST_SKIP() << "pspp is not installed";
+  const std::string sav = PsppSav(m_dir, 100000);
+  ASSERT_FALSE(sav.empty());
+  CMainFrame& frame = Start({});
+  // The target exists: a cancelled import leaves it byte for byte.
+  const std::string target = m_dir.File("target.qes");
+  std::filesystem::copy_file(m_survey, target);
+  const std::string before = FileBytes(target);
+  for (int cancelAfter : {3, 6}) {
+    std::vector<int> seen;
+    bool frameEnabled = true;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      wxDialog* gauge = ShownGauge();
+      if (!gauge) return;
+      frameEnabled = frameEnabled && frame.IsEnabled();
+      seen.push_back(BarOf(*gauge));
+      if (seen.size() == 2 && cancelAfter == 3) Screenshot(*gauge, "nuvratools-progress.png");
+      if (static_cast<int>(seen.size()) == cancelAfter) {
+        wxWindow* button = gauge->FindWindow(wxID_CANCEL);
+        for (wxWindow* child : gauge->GetChildren())
+          if (child->GetLabel() == "Annuler") button = child;
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+      }
+    });
+    timer.Start(150);
+    nuvtest::Prompter().AnswerFile({sav});
+    nuvtest::Prompter().AnswerFile({target});
+    nuvtest::Prompter().AnswerMessage(IDYES);  // replace the existing survey, if asked
+    FromMenu(CMainFrame::kImportSav);
+    timer.Stop();
+    nuvtest::Prompter().Reset();
+    ASSERT_GE(static_cast<int>(seen.size()), cancelAfter) << "the window was not served while the import ran";
+    EXPECT_FALSE(frameEnabled) << "the frame takes commands while the import runs";
+    EXPECT_LT(seen.front(), seen.back()) << "the bar did not move";
+    EXPECT_EQ(FileBytes(target), before);
+    EXPECT_EQ(frame.ActiveChild(), nullptr);
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+      EXPECT_EQ(entry.path().filename().string().rfind(".nuvsav", 0), std::string::npos) << entry.path();
+  }
+  EXPECT_TRUE(frame.IsEnabled());
 }
