@@ -2,7 +2,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -16,7 +15,6 @@
 #include "platform/ui/Prompter.h"
 #include "tools/app/QuestionList.h"
 #include "tools/app/ToolsDocument.h"
-#include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/spss/SPSSTools.h"
@@ -45,11 +43,6 @@ enum : int {
   kSeparator = 1063,
   kOpenSize = 1008,
   kNumericDK = 1005,
-  kCompleted = 1057,
-  kStartedAfter = 1055,
-  kStartDate = 1056,
-  kFilter = 1049,
-  kFilterButton = 1048,
 };
 
 CDialogControl Label(const char* text, int x, int y, int cx) {
@@ -89,25 +82,11 @@ CDialogTemplate SavTemplate() {
       {kOpenSize, CtrlKind::Edit, "", 260, 132, 56, 12, 0},
       Label("Coder NR avec:", 175, 148, 80),
       {kNumericDK, CtrlKind::Edit, "", 260, 148, 56, 12, 0},
-      {IDC_STATIC, CtrlKind::GroupBox, "Interviews", 7, 170, 316, 66, 0},
-      check(kCompleted, "Exporter les terminés seulement", 181, 14),
-      {kStartedAfter, CtrlKind::CheckBox, "Interviews commencées après:", 14, 197, 130, 10, 0},
-      {kStartDate, CtrlKind::Custom, "", 150, 195, 80, 14, 0},
-      Label("Filtre:", 14, 216, 30),
-      {kFilter, CtrlKind::Edit, "", 48, 216, 245, 12, ui::kCtrlReadOnly},
-      // The filter script editor comes with Duvodi's script editors.
-      {kFilterButton, CtrlKind::Button, "...", 298, 216, 20, 12, ui::kCtrlDisabled},
-      {IDOK, CtrlKind::Button, "OK", 215, 242, 50, 14, ui::kCtrlDefault},
-      {IDCANCEL, CtrlKind::Button, "Annuler", 273, 242, 50, 14, 0}};
+  };
+  CInterviewSelectionGroup::AddControls(t.controls, 7, 170, 316);
+  t.controls.push_back({IDOK, CtrlKind::Button, "OK", 215, 242, 50, 14, ui::kCtrlDefault});
+  t.controls.push_back({IDCANCEL, CtrlKind::Button, "Annuler", 273, 242, 50, 14, 0});
   return t;
-}
-
-double Today() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  // Days since 30 December 1899.
-  return std::floor((static_cast<double>(t) + tm.tm_gmtoff) / 86400.0) + 25569;
 }
 
 }  // namespace
@@ -120,15 +99,9 @@ ISpssPrompter::Answer CSpssBoxPrompter::AskYesNoCancel(const std::string& messag
 }
 
 CExportSpssSavDlg::CExportSpssSavDlg(CToolsData& data, wxWindow* parent)
-    : CDialog(SavTemplate(), parent), m_startDate(Today()), m_data(data) {
+    : CDialog(SavTemplate(), parent), m_data(data) {
   MapCommand(kBrowse, [this] { OnBrowse(); });
-  MapCommand(kStartedAfter, [this] { EnableDate(); });
-}
-
-wxWindow* CExportSpssSavDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id != kStartDate) return CDialog::CreateCustomControl(control, parent);
-  m_date = new wxDatePickerCtrl(parent, WxIdOf(kStartDate));
-  return m_date;
+  m_selection.Attach(*this);
 }
 
 bool CExportSpssSavDlg::OnInitDialog() {
@@ -137,13 +110,8 @@ bool CExportSpssSavDlg::OnInitDialog() {
     for (unsigned id : {64092u, 64093u, 64094u}) c->Append(wxString::FromUTF8(ToolsText(id)));
   }
   const bool ok = CDialog::OnInitDialog();
-  EnableDate();
+  m_selection.EnableDate(*this);
   return ok;
-}
-
-void CExportSpssSavDlg::EnableDate() {
-  const auto* box = Item<wxCheckBox>(kStartedAfter);
-  if (m_date) m_date->Enable(box && box->GetValue());
 }
 
 void CExportSpssSavDlg::DoDataExchange(ui::CDataExchange& dx) {
@@ -158,19 +126,7 @@ void CExportSpssSavDlg::DoDataExchange(ui::CDataExchange& dx) {
   ui::DDX_Text(dx, kSeparator, m_separator);
   ui::DDX_Text(dx, kOpenSize, m_openSize);
   ui::DDX_Text(dx, kNumericDK, m_numericDK);
-  ui::DDX_Check(dx, kCompleted, m_completedOnly);
-  ui::DDX_Check(dx, kStartedAfter, m_startedAfter);
-  ui::DDX_Text(dx, kFilter, m_filter);
-  if (m_date) {
-    if (dx.Saving()) {
-      const wxDateTime d = m_date->GetValue();
-      if (d.IsValid()) m_startDate = std::floor(d.GetJDN() - 2415018.5);
-    } else {
-      wxDateTime d;
-      d.Set(std::floor(m_startDate) + 2415018.5);
-      m_date->SetValue(d);
-    }
-  }
+  m_selection.Exchange(dx);
 }
 
 void CExportSpssSavDlg::OnBrowse() {
@@ -200,15 +156,8 @@ void CExportSpssSavDlg::OnOK() {
     AfxMessageBox(error, MB_OK);
     return;
   }
-  CMergeSurvey merge;
   std::vector<std::int32_t> ids;
-  if (!merge.SelectInterviews(m_data, m_completedOnly != 0, m_startedAfter != 0,
-                              CInterviewTime::Valid(std::floor(m_startDate)), m_filter, ids)) {
-    AfxMessageBox(merge.GetLastError().empty() ? "La sélection des interviews a échoué"
-                                               : merge.GetLastError(),
-                  MB_OK);
-    return;
-  }
+  if (!m_selection.Select(m_data, ids)) return;
   CQuestionnaire sub;
   std::vector<int> subToSource;
   if (!full.CreateWorkingSubQuestionnaire(std::vector<int>(indexes.begin(), indexes.end()), sub,

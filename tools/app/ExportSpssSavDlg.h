@@ -6,9 +6,8 @@
 #include <string>
 
 #include "platform/ui/Dialog.h"
+#include "tools/datamap/InterviewSelection.h"
 #include "tools/spss/SPSSTools.h"
-
-class wxDatePickerCtrl;
 
 namespace nuvratools {
 
@@ -32,23 +31,16 @@ class CExportSpssSavDlg : public platform::ui::CDialog {
   std::string m_separator = "_";
   int m_openSize = 1024;
   double m_numericDK = -1;
-  // The interview-selection group.
-  int m_completedOnly = 0, m_startedAfter = 0;
-  double m_startDate = 0;  // OLE date
-  std::string m_filter;
+  CInterviewSelectionGroup m_selection;
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(platform::ui::CDataExchange& dx) override;
   void OnOK() override;
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
-                                wxWindow* parent) override;
 
  private:
   void OnBrowse();
-  void EnableDate();
   CToolsData& m_data;
-  wxDatePickerCtrl* m_date = nullptr;
 };
 
 }  // namespace nuvratools

@@ -52,6 +52,7 @@
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
+#include "tools/datamap/InterviewSelection.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
@@ -845,8 +846,17 @@ TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
       EXPECT_FALSE(date->IsEnabled());  // until "started after" is ticked
       EXPECT_TRUE(u.Click(1055));
       EXPECT_TRUE(date->IsEnabled());
+      if (coding == 0) Screenshot(*u.Dialog().GetSafeHwnd(), "nuvratools-sav-export.png");
+      // A day in another order is refused while the box is ticked, never read as another day.
+      TypeInto(u, 1014, m_dir.File("never.sav"));
+      TypeInto(u, 1056, "12/31/2026");
+      nuvtest::Prompter().AnswerMessage(IDOK, "n'est pas valide");
+      EXPECT_TRUE(u.Click(IDOK));
+      EXPECT_FALSE(std::filesystem::exists(m_dir.File("never.sav")));
+      TypeInto(u, 1056, FormatSelectionDay(SelectionToday()));
       EXPECT_TRUE(u.Click(1055));
       EXPECT_FALSE(date->IsEnabled());
+      TypeInto(u, 1014, "");
       // No target: the dialog says so and stays.
       nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61571));
       EXPECT_TRUE(u.Click(IDOK));
@@ -856,7 +866,6 @@ TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
       ASSERT_EQ(choice->GetCount(), 3u);
       EXPECT_EQ(choice->GetString(1).utf8_string(), "Utiliser valeur 0");
       choice->SetSelection(coding);
-      if (coding == 0 && u.Dialog().GetSafeHwnd()) Screenshot(*u.Dialog().GetSafeHwnd(), "nuvratools-sav-export.png");
       EXPECT_TRUE(u.Click(IDOK));
     });
     FromMenu(CMainFrame::kExportSav);
