@@ -31,6 +31,7 @@
 #include "tools/spss/SPSSTools.h"
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
+#include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/datastore/ToolsData.h"
@@ -249,7 +250,7 @@ void CMainFrame::BindCommands() {
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
              kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
-             kExportSav};
+             kExportSav, kExportTripleS};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -350,6 +351,18 @@ void CMainFrame::BindCommands() {
     if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
   });
   BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
+  BindCommand(*this, kExportTripleS, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    CToolsData& data = *child->Document().GetData();
+    // The export writes the columns of the survey's data map.
+    if (!HasExportedColumns(data)) {
+      AfxMessageBox(ToolsText(64053), MB_OK);
+      return;
+    }
+    CExportTripleSDlg dlg(data, this);
+    dlg.DoModal();
+  });
   BindCommand(*this, kExportSav, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CExportSpssSavDlg dlg(*child->Document().GetData(), this);
@@ -375,7 +388,7 @@ void CMainFrame::BindCommands() {
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
   for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
-                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions, kExportSav,
+                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions, kExportSav, kExportTripleS,
                       kDetailedMap, kExportDetailed, kImportDetailed, kImportCards})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,6 +53,7 @@
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
+#include "tools/app/ExportTripleSDlg.h"
 #include "tools/datamap/InterviewSelection.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
@@ -463,7 +465,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848,
-                                 32818};
+                                 32818, 32788};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -966,4 +968,47 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
       EXPECT_EQ(entry.path().filename().string().rfind(".nuvsav", 0), std::string::npos) << entry.path();
   }
   EXPECT_TRUE(frame.IsEnabled());
+}
+
+// The last column a position of the Triple-S XML declares.
+int LastDeclaredColumn(const std::string& xml) {
+  int last = 0;
+  const std::string key = "finish=\"";
+  for (std::size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1))
+    last = std::max(last, std::atoi(xml.c_str() + at + key.size()));
+  return last;
+}
+
+TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
+  const std::string survey = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(survey.empty());
+  CMainFrame& frame = Start({survey});
+  // Without a data map there is nothing to export: said, no dialog.
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64053));
+  FromMenu(CMainFrame::kExportTripleS);
+  ASSERT_TRUE(frame.CloseActive());
+  const std::string generate = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  ASSERT_TRUE(frame.OpenSurvey(survey));
+  for (int form = 0; form < 2; ++form) {
+    const std::string target = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");
+    DriveDialog(CExportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      if (form == 1) Screenshot(*u.Dialog().GetSafeHwnd(), "nuvratools-triples-export.png");
+      nuvtest::Prompter().AnswerFile({target});
+      EXPECT_TRUE(u.Click(1053));
+      EXPECT_TRUE(u.Click(form == 0 ? 1050 : 1051));
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(CMainFrame::kExportTripleS);
+    ASSERT_TRUE(std::filesystem::exists(target)) << target;
+    const auto lines = TextLines(m_dir.File(form == 0 ? "classic.asc" : "xml.asc"));
+    ASSERT_EQ(lines.size(), 12u);
+    if (form == 1) {
+      EXPECT_EQ(std::system(("xmllint --noout '" + target + "'").c_str()), 0);
+      // Every record reaches exactly the last column the metadata declares.
+      const int width = LastDeclaredColumn(FileBytes(target));
+      ASSERT_GT(width, 0);
+      for (const std::string& line : lines) EXPECT_EQ(static_cast<int>(line.size()), width);
+    }
+  }
 }
