@@ -32,6 +32,7 @@
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
+#include "tools/app/ImportTripleSDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/datastore/ToolsData.h"
@@ -250,7 +251,7 @@ void CMainFrame::BindCommands() {
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
              kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
-             kExportSav, kExportTripleS};
+             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -351,6 +352,11 @@ void CMainFrame::BindCommands() {
     if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
   });
   BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
+  for (const unsigned id : {kImportTripleS, kImportTripleSXml})
+    BindCommand(*this, id, [this, id] {
+      CImportTripleSDlg dlg(id == kImportTripleSXml ? 1 : 0, AppServices().GetCurrentLanguage(), this);
+      dlg.DoModal();
+    });
   BindCommand(*this, kExportTripleS, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;

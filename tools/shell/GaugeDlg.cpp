@@ -78,6 +78,8 @@ void CGaugeDlg::SetPos(int position) {
   if (now - m_paintedAt < 100) return;
   m_paintedAt = now;
   if (wxWindow* w = GetSafeHwnd()) w->Update();
+  // The window, Annuler included, is served while the engine works.
+  AppServices().Pump();
 }
 
 int CGaugeDlg::GetBarPosition() const { return m_bar ? m_bar->GetValue() : 0; }

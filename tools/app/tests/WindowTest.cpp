@@ -54,6 +54,7 @@
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
+#include "tools/app/ImportTripleSDlg.h"
 #include "tools/datamap/InterviewSelection.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
@@ -137,7 +138,11 @@ class WindowTest : public ::testing::Test {
   void Screenshot(wxWindow& window, const std::string& name) {
     window.Raise();
     window.Refresh();
-    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+    // A window just shown is painted by the server a moment later.
+    for (int i = 0; i < 20; ++i) {
+      wxTheApp->Yield(true);
+      if (i % 2 == 0) wxMilliSleep(20);
+    }
     window.Update();
     wxScreenDC dc;
     const wxRect rect = window.GetScreenRect();
@@ -432,7 +437,7 @@ TEST_F(WindowTest, ImportsFromTheMenu) {
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportDatabase));
   EXPECT_EQ(frame.Children().size(), 1u);
   // Imports whose dialogs come later are disabled.
-  for (unsigned id : {CMainFrame::kImportRtf, CMainFrame::kImportTripleS, CMainFrame::kOptions})
+  for (unsigned id : {CMainFrame::kImportRtf, CMainFrame::kOptions})
     EXPECT_FALSE(Enabled(id)) << id;
   // The structure check passes on the survey it made.
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kCheckStructure));
@@ -465,7 +470,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848,
-                                 32818, 32788};
+                                 32818, 32788, 32776, 32823};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -1010,5 +1015,28 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
       ASSERT_GT(width, 0);
       for (const std::string& line : lines) EXPECT_EQ(static_cast<int>(line.size()), width);
     }
+  }
+  // Each form read back through its Importer item into a new survey, which opens.
+  for (int form = 0; form < 2; ++form) {
+    const std::string source = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");
+    const std::string back = m_dir.File(form == 0 ? "back-classic.qes" : "back-xml.qes");
+    DriveDialog(CImportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      // Nothing chosen: said, and the dialog stays.
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61566));
+      EXPECT_TRUE(u.Click(IDOK));
+      TypeInto(u, 1000, source);
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64057));
+      EXPECT_TRUE(u.Click(IDOK));
+      nuvtest::Prompter().AnswerFile({back});
+      EXPECT_TRUE(u.Click(1003));
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(form == 0 ? CMainFrame::kImportTripleS : CMainFrame::kImportTripleSXml);
+    ASSERT_NE(frame.ActiveChild(), nullptr);
+    EXPECT_EQ(frame.ActiveChild()->Document().GetPath(), back);
+    CDBStructure db(back);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << back;
+    EXPECT_EQ(ids.size(), 12u) << back;
   }
 }
