@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/credentials/Credentials.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
 #include "tools/shell/CredentialCipher.h"
@@ -11,11 +12,15 @@
 namespace nuvratools {
 
 namespace pp = platform::profile;
+using platform::credentials::ProtectConnectionString;
+using platform::credentials::UnprotectConnectionString;
 
 namespace {
 
 const std::string kSettings = "Settings";
 const std::string kDataMap = "DataMap";
+// The key that seals the connection strings' passwords, in the profile's folder.
+constexpr std::string_view kKeyFile = "nuvratools-credentials.key";
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -112,22 +117,22 @@ void CIniFile::SetFieldApiPassword(const std::string& clear) const {
 }
 
 std::string CIniFile::GetFieldDBConnectionString() const {
-  return WithoutPassword(GetText(kSettings, "FieldDBConnectionString"));
+  return UnprotectConnectionString(GetText(kSettings, "FieldDBConnectionString"), kKeyFile);
 }
 void CIniFile::SetFieldDBConnectionString(const std::string& v) const {
-  SetText(kSettings, "FieldDBConnectionString", WithoutPassword(v));
+  SetText(kSettings, "FieldDBConnectionString", ProtectConnectionString(v, kKeyFile));
 }
 std::string CIniFile::GetDBConnectionString() const {
-  return WithoutPassword(GetText(kSettings, "DBConnectionString"));
+  return UnprotectConnectionString(GetText(kSettings, "DBConnectionString"), kKeyFile);
 }
 void CIniFile::SetDBConnectionString(const std::string& v) const {
-  SetText(kSettings, "DBConnectionString", WithoutPassword(v));
+  SetText(kSettings, "DBConnectionString", ProtectConnectionString(v, kKeyFile));
 }
 std::string CIniFile::GetWebInterviewDBConnectionString() const {
-  return WithoutPassword(GetText(kSettings, "WebInterviewDBConnectionString"));
+  return UnprotectConnectionString(GetText(kSettings, "WebInterviewDBConnectionString"), kKeyFile);
 }
 void CIniFile::SetWebInterviewDBConnectionString(const std::string& v) const {
-  SetText(kSettings, "WebInterviewDBConnectionString", WithoutPassword(v));
+  SetText(kSettings, "WebInterviewDBConnectionString", ProtectConnectionString(v, kKeyFile));
 }
 
 std::string CIniFile::GetTempDirectory() const { return GetText(kSettings, "TempDirectory"); }

@@ -4,10 +4,10 @@
 // key's default.
 #pragma once
 
-#include "authoring/settings/RTFFont.h"
-
 #include <cstdint>
 #include <string>
+
+#include "authoring/settings/RTFFont.h"
 
 namespace nuvratools {
 
@@ -53,7 +53,8 @@ class CIniFile {
   // or foreign stored value, or no pass phrase, reads as an empty password.
   std::string GetFieldApiPassword() const;
   void SetFieldApiPassword(const std::string& clear) const;
-  // Connection strings are stored without their password attributes.
+  // Connection strings are stored with their passwords sealed
+  // (platform/credentials); one that does not open reads without it.
   std::string GetFieldDBConnectionString() const;
   void SetFieldDBConnectionString(const std::string& v) const;
   std::string GetDBConnectionString() const;

@@ -140,13 +140,18 @@ TEST(ToolsSettings, NoPasswordIsEverStoredInClear) {
   const std::string letters = pp::GetProfileString("Settings", "FieldAPiPassword", "");
   EXPECT_GE(letters.size(), 16u);
   EXPECT_EQ(letters.find_first_not_of("ABCDEFGHIJKLMNOP"), std::string::npos);
-  EXPECT_EQ(ini.GetDBConnectionString(), "Driver={FreeTDS};Server=db;UID=ana;Database=x");
-  EXPECT_EQ(ini.GetFieldDBConnectionString(), "Provider=x;User ID=ana");
-  EXPECT_EQ(ini.GetWebInterviewDBConnectionString(), "DSN=web");
+  // Connection strings keep their passwords, sealed in the profile.
+  EXPECT_EQ(ini.GetDBConnectionString(),
+            "Driver={FreeTDS};Server=db;UID=ana;PWD=Sesame-4712;Database=x");
+  EXPECT_EQ(ini.GetFieldDBConnectionString(), "Provider=x;Password = Sesame-4713;User ID=ana");
+  EXPECT_EQ(ini.GetWebInterviewDBConnectionString(), "DSN=web;pwd=Sesame-4714");
   const std::string stored = EverythingStored();
   EXPECT_NE(stored.find("UID=ana"), std::string::npos)
       << "the profile lives in the temporary folder";
   EXPECT_EQ(stored.find("Sesame"), std::string::npos);
+  // A password typed into the profile in clear is not taken.
+  pp::WriteProfileString("Settings", "DBConnectionString", "DSN=typed;PWD=plain-4715");
+  EXPECT_EQ(ini.GetDBConnectionString().find("plain-4715"), std::string::npos);
   // A stored text that is no enciphered form, or a damaged one, reads as no password.
   for (const std::string& bad : {std::string("plain"), letters.substr(0, letters.size() - 2),
                                  std::string(letters.size(), 'P')}) {
