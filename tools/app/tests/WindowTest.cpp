@@ -157,6 +157,23 @@ class WindowTest : public ::testing::Test {
         wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
   }
 
+  // A dialog drawn from its own device context (the screen's copy of a
+  // dialog can stay blank or covered without a window manager).
+  void DialogPicture(wxWindow& window, const std::string& name) {
+    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+    wxClientDC from(&window);
+    const wxSize size = window.GetClientSize();
+    wxBitmap bitmap(size);
+    {
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, size.x, size.y, &from, 0, 0);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+    bitmap.ConvertToImage().SaveFile(wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name),
+                                     wxBITMAP_TYPE_PNG);
+  }
+
   static constexpr int kInterviews = 5;
   nuvtest::CTempFolder m_dir;
   std::string m_survey;
@@ -853,7 +870,7 @@ TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
       EXPECT_FALSE(date->IsEnabled());  // until "started after" is ticked
       EXPECT_TRUE(u.Click(1055));
       EXPECT_TRUE(date->IsEnabled());
-      if (coding == 0) Screenshot(*u.Dialog().GetSafeHwnd(), "nuvratools-sav-export.png");
+      if (coding == 0) DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-sav-export.png");
       // A day in another order is refused while the box is ticked, never read as another day.
       TypeInto(u, 1014, m_dir.File("never.sav"));
       TypeInto(u, 1056, "12/31/2026");
@@ -946,7 +963,7 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
       if (!gauge) return;
       frameEnabled = frameEnabled && frame.IsEnabled();
       seen.push_back(BarOf(*gauge));
-      if (seen.size() == 2 && cancelAfter == 3) Screenshot(*gauge, "nuvratools-progress.png");
+      if (seen.size() == 2 && cancelAfter == 3) DialogPicture(*gauge, "nuvratools-progress.png");
       if (static_cast<int>(seen.size()) == cancelAfter) {
         wxWindow* button = gauge->FindWindow(wxID_CANCEL);
         for (wxWindow* child : gauge->GetChildren())
@@ -998,7 +1015,7 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
   for (int form = 0; form < 2; ++form) {
     const std::string target = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");
     DriveDialog(CExportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
-      if (form == 1) Screenshot(*u.Dialog().GetSafeHwnd(), "nuvratools-triples-export.png");
+      if (form == 1) DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-triples-export.png");
       nuvtest::Prompter().AnswerFile({target});
       EXPECT_TRUE(u.Click(1053));
       EXPECT_TRUE(u.Click(form == 0 ? 1050 : 1051));
@@ -1029,6 +1046,7 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
       EXPECT_TRUE(u.Click(IDOK));
       nuvtest::Prompter().AnswerFile({back});
       EXPECT_TRUE(u.Click(1003));
+      if (form == 1) DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-triples-import.png");
       EXPECT_TRUE(u.Click(IDOK));
     });
     FromMenu(form == 0 ? CMainFrame::kImportTripleS : CMainFrame::kImportTripleSXml);
