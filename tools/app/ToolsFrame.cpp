@@ -33,6 +33,7 @@
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
+#include "tools/app/ImportDimensionsDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/datastore/ToolsData.h"
@@ -251,7 +252,7 @@ void CMainFrame::BindCommands() {
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
              kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
-             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml};
+             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -352,6 +353,10 @@ void CMainFrame::BindCommands() {
     if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
   });
   BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
+  BindCommand(*this, kImportDimensions, [this] {
+    CImportDimensionsDlg dlg(this);
+    dlg.DoModal();
+  });
   for (const unsigned id : {kImportTripleS, kImportTripleSXml})
     BindCommand(*this, id, [this, id] {
       CImportTripleSDlg dlg(id == kImportTripleSXml ? 1 : 0, AppServices().GetCurrentLanguage(), this);

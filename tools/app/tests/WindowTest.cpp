@@ -55,6 +55,8 @@
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
+#include "tools/app/ImportDimensionsDlg.h"
+#include "tools/spss/SPSSTools.h"
 #include "tools/datamap/InterviewSelection.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
@@ -487,7 +489,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848,
-                                 32818, 32788, 32776, 32823};
+                                 32818, 32788, 32776, 32823, 32822};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -833,6 +835,43 @@ TEST_F(WindowTest, DimensionsExportFromTheMenu) {
     FromMenu(CMainFrame::kExportDimensions);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(cases(), static_cast<std::size_t>(kInterviews));
+  }
+  // Read back through Importer > "SPSS (dimensions)..." into new surveys, by
+  // interview and into the inverted store.
+  for (const int inverted : {0, 1}) {
+    const std::string back = m_dir.File(inverted ? "back-inverted.qes" : "back.qes");
+    DriveDialog(CImportDimensionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64057));
+      EXPECT_TRUE(u.Click(IDOK));
+      nuvtest::Prompter().AnswerFile({back});
+      EXPECT_TRUE(u.Click(1003));
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61566));
+      EXPECT_TRUE(u.Click(IDOK));
+      // "..." edits the connection in the data-link editor, from the provider's own start.
+      DriveDialog(CDataLinkDlg::IDD, [&](nuvtest::CDialogUser& link) {
+        EXPECT_EQ(link.Dialog().GetDlgItemText(CDataLinkDlg::IDC_CONNECTION), "Provider=mrOleDB.Provider.2");
+        TypeInto(link, CDataLinkDlg::IDC_CONNECTION, dimensions::ExportConnectionString(mdd));
+        EXPECT_TRUE(link.Click(IDOK));
+      });
+      EXPECT_TRUE(u.Click(1031));
+      EXPECT_EQ(u.Dialog().GetDlgItemText(1019), dimensions::ExportConnectionString(mdd));
+      EXPECT_EQ(u.Dialog().GetDlgItemText(1020), GetDimensionsIdVariable(dimensions::ExportConnectionString(mdd)));
+      if (inverted) {
+        EXPECT_TRUE(u.Click(1060));
+        DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-dimensions-import.png");
+      }
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(CMainFrame::kImportDimensions);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_NE(m_app.GetMainFrame()->ActiveChild(), nullptr);
+    EXPECT_EQ(m_app.GetMainFrame()->ActiveChild()->Document().GetPath(), back);
+    if (!inverted) {
+      CDBStructure db(back);
+      std::vector<std::int32_t> ids;
+      ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << back;
+      EXPECT_EQ(ids.size(), static_cast<size_t>(kInterviews));
+    }
   }
 }
 
