@@ -72,7 +72,7 @@ CDialogTemplate SavTemplate() {
       {kSelection, CtrlKind::RadioButton, "Une sélection de questions", 100, 87, 150, 10,
        ui::kCtrlDisabled},
       {IDC_STATIC, CtrlKind::GroupBox, "Questions fermées", 7, 105, 155, 44, 0},
-      check(kEntryCodes, "Utiliser les codes de saisie", 116, 14),
+      {kEntryCodes, CtrlKind::CheckBox, "Utiliser les codes de saisie", 14, 116, 140, 10, 0},
       Label("Coder NR avec:", 14, 131, 55),
       {kClosedDK, CtrlKind::DropList, "", 72, 131, 85, 60, 0},
       {IDC_STATIC, CtrlKind::GroupBox, "Multiples, ouvertes et numériques", 168, 105, 155, 60, 0},

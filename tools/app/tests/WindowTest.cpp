@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
+#include <wx/panel.h>
+#include <wx/statbox.h>
 #include <wx/timer.h>
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
@@ -1095,5 +1097,59 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
     std::vector<std::int32_t> ids;
     ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << back;
     EXPECT_EQ(ids.size(), 12u) << back;
+  }
+}
+
+// The pairs of controls of a dialog that cover each other (group boxes
+// hold controls by design and are left out).
+std::vector<std::string> OverlappingControls(wxWindow& dialog) {
+  std::vector<wxWindow*> controls;
+  std::function<void(wxWindow&)> collect = [&](wxWindow& w) {
+    for (wxWindow* child : w.GetChildren()) {
+      if (!child->IsShown() || dynamic_cast<wxStaticBox*>(child)) continue;
+      if (dynamic_cast<wxPanel*>(child)) {
+        collect(*child);
+        continue;
+      }
+      controls.push_back(child);
+    }
+  };
+  collect(dialog);
+  std::vector<std::string> found;
+  for (size_t i = 0; i < controls.size(); ++i)
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      if (controls[i]->GetScreenRect().Intersects(controls[j]->GetScreenRect()))
+        found.push_back(controls[i]->GetLabel().utf8_string() + "#" + std::to_string(controls[i]->GetId()) + " / " +
+                        controls[j]->GetLabel().utf8_string() + "#" + std::to_string(controls[j]->GetId()));
+  return found;
+}
+
+TEST_F(WindowTest, NoToolsDialogHasOverlappingControls) {
+  Start({m_survey});
+  struct {
+    unsigned command;
+    int dialog;
+  } dialogs[] = {{CMainFrame::kExportSav, CExportSpssSavDlg::IDD},
+                 {CMainFrame::kExportDelimited, 227},
+                 {CMainFrame::kImportDelimitedInto, 226},
+                 {CMainFrame::kImportTripleS, CImportTripleSDlg::IDD},
+                 {CMainFrame::kImportTripleSXml, CImportTripleSDlg::IDD},
+                 {CMainFrame::kImportDimensions, CImportDimensionsDlg::IDD},
+                 {CMainFrame::kImportDelimited, 222},
+                 {CMainFrame::kImportDatabase, 224},
+                 {CMainFrame::kImportExcel, 351},
+                 {CMainFrame::kCurrentLanguage, CSelectLanguageDlg::IDD}};
+  for (const auto& d : dialogs) {
+    std::vector<std::string> found;
+    DriveDialog(d.dialog, [&](nuvtest::CDialogUser& u) {
+      found = OverlappingControls(*u.Dialog().GetSafeHwnd());
+      EXPECT_TRUE(u.Click(IDCANCEL));
+    });
+    FromMenu(d.command);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << d.dialog << " was not opened";
+    nuvtest::Prompter().Reset();
+    std::string all;
+    for (const std::string& f : found) all += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << d.dialog << ":" << all;
   }
 }
