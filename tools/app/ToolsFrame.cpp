@@ -34,6 +34,7 @@
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
 #include "tools/app/ImportDimensionsDlg.h"
+#include "tools/app/OptionsDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/datastore/ToolsData.h"
@@ -252,7 +253,7 @@ void CMainFrame::BindCommands() {
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
              kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
-             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions};
+             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -353,6 +354,10 @@ void CMainFrame::BindCommands() {
     if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
   });
   BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
+  BindCommand(*this, kOptions, [this] {
+    COptionsDlg dlg(this);
+    dlg.DoModal();
+  });
   BindCommand(*this, kImportDimensions, [this] {
     CImportDimensionsDlg dlg(this);
     dlg.DoModal();

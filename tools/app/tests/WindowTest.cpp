@@ -58,6 +58,11 @@
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
 #include "tools/app/ImportDimensionsDlg.h"
+#include "tools/app/OptionsDlg.h"
+#include "authoring/properties/PropertyItems.h"
+#include "authoring/properties/PropertyListCtrl.h"
+#include "tools/shell/IniFile.h"
+#include "platform/profile/AppProfile.h"
 #include "tools/spss/SPSSTools.h"
 #include "tools/datamap/InterviewSelection.h"
 #include "tools/app/ToolsFrame.h"
@@ -458,7 +463,7 @@ TEST_F(WindowTest, ImportsFromTheMenu) {
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportDatabase));
   EXPECT_EQ(frame.Children().size(), 1u);
   // Imports whose dialogs come later are disabled.
-  for (unsigned id : {CMainFrame::kImportRtf, CMainFrame::kOptions})
+  for (unsigned id : {CMainFrame::kImportRtf})
     EXPECT_FALSE(Enabled(id)) << id;
   // The structure check passes on the survey it made.
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kCheckStructure));
@@ -491,7 +496,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848,
-                                 32818, 32788, 32776, 32823, 32822};
+                                 32818, 32788, 32776, 32823, 32822, 32894};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -1152,4 +1157,51 @@ TEST_F(WindowTest, NoToolsDialogHasOverlappingControls) {
     for (const std::string& f : found) all += "\n  " + f;
     EXPECT_TRUE(found.empty()) << d.dialog << ":" << all;
   }
+}
+
+TEST_F(WindowTest, OptionsFromTheMenuKeepWhatOkWritesAndCancelWritesNothing) {
+  using duvodi::CPropertyItemColor;
+  using duvodi::CPropertyItemDouble;
+  // The program's settings, in the tests' own profile folder.
+  platform::profile::SetRegistryKey("Quorlen");
+  platform::profile::SetProfileName("NuvraToolsWindowTest");
+  Start({});
+  for (const char* section : kRTFStyleSections)
+    for (const char* key : {"FontName", "FontSize", "IsExported"}) platform::profile::WriteProfileString(section, key, "");
+  platform::profile::WriteProfileString("ScriptGeneration", "Single", "");
+  auto item = [](nuvtest::CDialogUser& u, int id) {
+    return static_cast<COptionsDlg&>(u.Dialog()).Manager().FindPropertyItem(static_cast<std::int16_t>(id));
+  };
+  // Absent keys: the styles' own defaults, shown in the grid.
+  DriveDialog(COptionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& d = static_cast<COptionsDlg&>(u.Dialog());
+    ASSERT_NE(d.Grid(), nullptr);
+    EXPECT_GT(d.Grid()->GetRowCount(), 60);
+    EXPECT_EQ(item(u, 22)->GetValueText(), "Times New Roman");
+    EXPECT_EQ(static_cast<CPropertyItemDouble*>(item(u, 23))->GetValue(), 14);
+    EXPECT_EQ(item(u, 24)->GetValueText(), "Oui");  // bold
+    EXPECT_EQ(item(u, 29)->GetValueText(), "Oui");  // framed
+    EXPECT_EQ(static_cast<CPropertyItemColor*>(item(u, 28))->GetColour(), 0x646464u);
+    EXPECT_EQ(static_cast<CPropertyItemDouble*>(item(u, 73))->GetValue(), 12);  // entry box
+    DialogPicture(*d.GetSafeHwnd(), "nuvratools-options.png");
+    // A size and a template changed, then OK.
+    static_cast<CPropertyItemDouble*>(item(u, 73))->SetValue(9);
+    item(u, 0)->SetValueText("IF Q1 THEN\r\nERROR");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kOptions);
+  EXPECT_EQ(CNuvraToolsOptions().m_styles[5].m_font.GetSize(), 9);
+  EXPECT_EQ(CNuvraToolsOptions().m_templates[0], "IF Q1 THEN\r\nERROR");
+  EXPECT_EQ(CIniFile().GetScriptGeneration("Single"), "IF Q1 THEN\r\nERROR");
+  // Reopened: kept; changed and cancelled: nothing written.
+  DriveDialog(COptionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    EXPECT_EQ(static_cast<CPropertyItemDouble*>(item(u, 73))->GetValue(), 9);
+    EXPECT_EQ(item(u, 0)->GetValueText(), "IF Q1 THEN\r\nERROR");
+    static_cast<CPropertyItemDouble*>(item(u, 73))->SetValue(20);
+    item(u, 0)->SetValueText("other");
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kOptions);
+  EXPECT_EQ(CNuvraToolsOptions().m_styles[5].m_font.GetSize(), 9);
+  EXPECT_EQ(CIniFile().GetScriptGeneration("Single"), "IF Q1 THEN\r\nERROR");
 }
