@@ -1036,6 +1036,16 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
       EXPECT_EQ(entry.path().filename().string().rfind(".nuvsav", 0), std::string::npos) << entry.path();
   }
   EXPECT_TRUE(frame.IsEnabled());
+  // Left to run, the same import replaces the target and opens it.
+  nuvtest::Prompter().AnswerFile({sav});
+  nuvtest::Prompter().AnswerFile({target});
+  FromMenu(CMainFrame::kImportSav);
+  nuvtest::Prompter().Reset();
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  CDBStructure db(target);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  EXPECT_EQ(ids.size(), 100000u);
 }
 
 // The last column a position of the Triple-S XML declares.
