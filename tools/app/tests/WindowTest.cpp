@@ -1048,6 +1048,8 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
   EXPECT_EQ(ids.size(), 100000u);
 }
 
+std::vector<std::string> OverlappingControls(wxWindow& dialog);
+
 // The last column a position of the Triple-S XML declares.
 int LastDeclaredColumn(const std::string& xml) {
   int last = 0;
@@ -1072,6 +1074,7 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
     const std::string target = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");
     DriveDialog(CExportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
       if (form == 1) DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-triples-export.png");
+      EXPECT_TRUE(OverlappingControls(*u.Dialog().GetSafeHwnd()).empty());
       nuvtest::Prompter().AnswerFile({target});
       EXPECT_TRUE(u.Click(1053));
       EXPECT_TRUE(u.Click(form == 0 ? 1050 : 1051));
