@@ -362,7 +362,7 @@ void CFastEntryEntryDlg::RunFilter(const CQuestion& question, const std::vector<
   m_filterRunning = true;
   std::vector<std::int32_t> matching;
   std::string error;
-  bool ran = false;
+  bool ran = false, cancelled = false;
   {
     nuvratools::CGaugeDlg gauge(GetSafeHwnd());
     gauge.SetRange(0, static_cast<int>(m_currentList.size()));
@@ -372,10 +372,13 @@ void CFastEntryEntryDlg::RunFilter(const CQuestion& question, const std::vector<
                                   gauge.SetPos(static_cast<int>(i));
                                   // The gauge repaints; the menu keeps other commands off the lists meanwhile.
                                   if (i % 20 == 0) nuvratools::PumpMessages();
-                                  return true;
+                                  // Annuler stops the pass; a partial result is no filter.
+                                  cancelled = gauge.IsCancelRequested();
+                                  return !cancelled;
                                 });
   }
   m_filterRunning = false;
+  if (cancelled) return;
   if (!ran) {
     AfxMessageBox(error, MB_OK);
     return;

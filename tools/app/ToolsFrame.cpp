@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 
@@ -25,10 +26,16 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "tools/interchange/ImportDialogs.h"
 #include "tools/shell/AppServices.h"
+#include "tools/shell/GaugeDlg.h"
 #include "tools/shell/IniFile.h"
 #include "tools/spss/SPSSTools.h"
 #include "tools/app/AnalyseClosedDlg.h"
 #include "tools/app/DataLinkDlg.h"
+#include "tools/app/ExportSpssSavDlg.h"
+#include "tools/app/ExportTripleSDlg.h"
+#include "tools/app/ImportTripleSDlg.h"
+#include "tools/app/ImportDimensionsDlg.h"
+#include "tools/app/OptionsDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/datastore/ToolsData.h"
@@ -246,7 +253,8 @@ void CMainFrame::BindCommands() {
              kDeleteIncompletes, kCompact, kExportXml, kCompare, kRecoverInterview, kMacroRecord, kMacroStop,
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
-             kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed};
+             kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
+             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -355,6 +363,37 @@ void CMainFrame::BindCommands() {
     // A restored response is back in the questionnaire.
     child->View().FillTree();
   });
+  BindCommand(*this, kOptions, [this] {
+    COptionsDlg dlg(this);
+    dlg.DoModal();
+  });
+  BindCommand(*this, kImportDimensions, [this] {
+    CImportDimensionsDlg dlg(this);
+    dlg.DoModal();
+  });
+  for (const unsigned id : {kImportTripleS, kImportTripleSXml})
+    BindCommand(*this, id, [this, id] {
+      CImportTripleSDlg dlg(id == kImportTripleSXml ? 1 : 0, AppServices().GetCurrentLanguage(), this);
+      dlg.DoModal();
+    });
+  BindCommand(*this, kExportTripleS, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    CToolsData& data = *child->Document().GetData();
+    // The export writes the columns of the survey's data map.
+    if (!HasExportedColumns(data)) {
+      AfxMessageBox(ToolsText(64053), MB_OK);
+      return;
+    }
+    CExportTripleSDlg dlg(data, this);
+    dlg.DoModal();
+  });
+  BindCommand(*this, kExportSav, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CExportSpssSavDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
   BindCommand(*this, kCompare, [this] { OnCompare(); });
   BindCommand(*this, kCurrentLanguage, [this] { OnCurrentLanguage(); });
   BindCommand(*this, kMacroRecord, [this] {
@@ -374,7 +413,7 @@ void CMainFrame::BindCommands() {
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
   for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
-                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions,
+                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions, kExportSav, kExportTripleS,
                       kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
@@ -508,7 +547,17 @@ void CMainFrame::OnImportSav() {
   std::string source, target;
   if (!AskFile(true, 61533, "sav", source) || !AskFile(false, 61232, "qes", target)) return;
   CSPSSTools tools;
-  if (tools.ImportSav(source, target, !CIniFile().IsSAVCreateScaled(), kToolsLanguage)) OpenSurvey(target);
+  CSpssBoxPrompter prompter;
+  tools.SetPrompter(&prompter);
+  bool imported = false;
+  {
+    CGaugeDlg gauge(this);
+    tools.SetProgress(&gauge);
+    // Only the progress window answers while the import runs: no other command starts.
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    imported = tools.ImportSav(source, target, !CIniFile().IsSAVCreateScaled(), kToolsLanguage);
+  }
+  if (imported) OpenSurvey(target);
 }
 
 void CMainFrame::OnMacroRun() {
@@ -543,6 +592,8 @@ std::string CNuvraToolsApp::HelpFilePath() {
 
 bool CNuvraToolsApp::InitInstance(const std::vector<std::string>& arguments) {
   RegisterToolsStrings();
+  // Long operations serve the window while they run.
+  InstallPump();
   // The program's own version for the About box.
   duvodi::CVersionInfo version;
   if (version.Read() && !version.GetFileVersion().empty())

@@ -100,6 +100,7 @@ class CMainFrame : public wxFrame {
     kExportDetailed = 32808,
     kImportDetailed = 32800,
     kImportCards = 32848,
+    kExportTripleS = 32788,
     kImportTripleS = 32776,
     kImportTripleSXml = 32823,
     kImportRtf = 32778,

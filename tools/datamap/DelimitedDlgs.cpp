@@ -1,8 +1,6 @@
 #include "tools/datamap/DelimitedDlgs.h"
 
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 
 #include <cmath>
 #include <ctime>
@@ -37,8 +35,7 @@ enum : int {
   kTarget = 1014, kBrowse = 1016, kUnicode = 1034, kQuestionSep = 1032, kMultipleSep = 1033, kRepeat = 1028,
   kPoint = 1023, kSemiOpen = 1036, kHeader = 1024, kImportNames = 1037, kQuestionCaption = 1038,
   kLoopCaption = 1039, kResponseCaption = 1040, kHeaderSep = 1063, kOrder = 1025, kLabel = 1026, kEntry = 1027,
-  kBinary = 1035, kAll = 1029, kOpenOnly = 1030, kSelection = 1031, kCompleted = 1057, kStartedAfter = 1055,
-  kStartDate = 1056, kFilter = 1049, kFilterButton = 1048,
+  kBinary = 1035, kAll = 1029, kOpenOnly = 1030, kSelection = 1031,
 };
 
 CDialogControl Label(const char* text, int x, int y, int cx = 90) {
@@ -58,9 +55,9 @@ CDialogTemplate ExportTemplate() {
       Label("Fichier ASCII:", 7, 7), {kTarget, CtrlKind::Edit, "", 100, 7, 200, 12, 0},
       {kBrowse, CtrlKind::Button, "...", 303, 7, 20, 12, 0},
       check(kUnicode, "Export en Unicode", 23),
-      Label("Séparateur question:", 7, 37), {kQuestionSep, CtrlKind::ComboBox, "", 100, 37, 60, 60, 0},
+      Label("Séparateur question:", 7, 37), {kQuestionSep, CtrlKind::ComboBox, "", 100, 37, 60, 12, 0},
       Label("Séparateur réponses multiples:", 165, 37, 100),
-      {kMultipleSep, CtrlKind::ComboBox, "", 268, 37, 55, 60, ui::kCtrlSort},
+      {kMultipleSep, CtrlKind::ComboBox, "", 268, 37, 55, 12, ui::kCtrlSort},
       check(kRepeat, "Toujours exporter le même nombre de séparateur de réponse multiple", 53),
       check(kPoint, "Toujours utiliser le '.' comme marqueur de décimales", 66),
       check(kSemiOpen, "Exporter les données de semi-ouvertes", 79),
@@ -79,13 +76,11 @@ CDialogTemplate ExportTemplate() {
       {kAll, CtrlKind::RadioButton, "Toutes", 14, 230, 60, 10, ui::kCtrlGroup},
       {kOpenOnly, CtrlKind::RadioButton, "Toutes les questions ouvertes", 80, 230, 120, 10, 0},
       {kSelection, CtrlKind::RadioButton, "Une sélection de questions", 205, 230, 110, 10, ui::kCtrlDisabled},
-      {IDC_STATIC, CtrlKind::GroupBox, "Interviews", 7, 248, 316, 56, 0},
-      check(kCompleted, "Exporter les terminés seulement", 258, 14),
-      {kStartedAfter, CtrlKind::CheckBox, "Interviews commencées après:", 14, 272, 130, 10, 0},
-      {kStartDate, CtrlKind::Custom, "", 150, 270, 80, 14, 0},
-      Label("Filtre:", 14, 287, 30), {kFilter, CtrlKind::Edit, "", 48, 287, 270, 12, 0},
-      {IDOK, CtrlKind::Button, "OK", 215, 310, 50, 14, ui::kCtrlDefault},
-      {IDCANCEL, CtrlKind::Button, "Annuler", 273, 310, 50, 14, 0}};
+  };
+  CInterviewSelectionGroup::AddControls(t.controls, 7, 246, 316);
+  t.controls.push_back({IDOK, CtrlKind::Button, "OK", 215, 318, 50, 14, ui::kCtrlDefault});
+  t.controls.push_back({IDCANCEL, CtrlKind::Button, "Annuler", 273, 318, 50, 14, 0});
+  t.cy = 338;
   return t;
 }
 
@@ -108,28 +103,15 @@ bool Browse(bool open, const std::string& extension, const char* filter, std::st
   return true;
 }
 
-double Today() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  // Days since 30 December 1899 and the time of day.
-  const long days = static_cast<long>(std::floor((static_cast<double>(t) + tm.tm_gmtoff) / 86400.0)) + 25569;
-  return static_cast<double>(days) + (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) / 86400.0;
-}
 
 }  // namespace
 
 // ---- Export ----
 
 CExportDelimitedAsciiDlg::CExportDelimitedAsciiDlg(CToolsData& data, wxWindow* parent)
-    : CDialog(ExportTemplate(), parent), m_startDate(Today()), m_data(data) {
+    : CDialog(ExportTemplate(), parent), m_data(data) {
   MapCommand(kBrowse, [this] { OnBrowse(); });
-}
-
-wxWindow* CExportDelimitedAsciiDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id != kStartDate) return CDialog::CreateCustomControl(control, parent);
-  m_date = new wxDatePickerCtrl(parent, WxIdOf(kStartDate));
-  return m_date;
+  m_selection.Attach(*this);
 }
 
 bool CExportDelimitedAsciiDlg::OnInitDialog() {
@@ -144,7 +126,9 @@ bool CExportDelimitedAsciiDlg::OnInitDialog() {
         for (const char* s : {"Code de saisie", "Ordre", "Libellé"}) c->Append(wxString::FromUTF8(s));
     }
   }
-  return CDialog::OnInitDialog();
+  const bool ok = CDialog::OnInitDialog();
+  m_selection.EnableDate(*this);
+  return ok;
 }
 
 void CExportDelimitedAsciiDlg::DoDataExchange(ui::CDataExchange& dx) {
@@ -164,19 +148,7 @@ void CExportDelimitedAsciiDlg::DoDataExchange(ui::CDataExchange& dx) {
   ui::DDX_Radio(dx, kOrder, m_closedMode);
   ui::DDX_Check(dx, kBinary, m_binary);
   ui::DDX_Radio(dx, kAll, m_questions);
-  ui::DDX_Check(dx, kCompleted, m_completedOnly);
-  ui::DDX_Check(dx, kStartedAfter, m_startedAfter);
-  ui::DDX_Text(dx, kFilter, m_filter);
-  if (m_date) {
-    if (dx.Saving()) {
-      const wxDateTime d = m_date->GetValue();
-      if (d.IsValid()) m_startDate = static_cast<double>(static_cast<long>(std::floor(d.GetJDN() - 2415018.5)));
-    } else {
-      wxDateTime d;
-      d.Set(std::floor(m_startDate) + 2415018.5);
-      m_date->SetValue(d);
-    }
-  }
+  m_selection.Exchange(dx);
 }
 
 void CExportDelimitedAsciiDlg::OnBrowse() {
@@ -202,13 +174,8 @@ void CExportDelimitedAsciiDlg::OnOK() {
     const bool data = q.EstAModalite() || q.EstNumeriqueLibre() || q.EstOuverte() || q.EstDate();
     if (m_questions == 1 ? q.EstOuverte() : data) chosen.push_back(i);
   }
-  CMergeSurvey merge;
   std::vector<std::int32_t> ids;
-  if (!merge.SelectInterviews(m_data, m_completedOnly != 0, m_startedAfter != 0,
-                              CInterviewTime::Valid(std::floor(m_startDate)), m_filter, ids)) {
-    AfxMessageBox(merge.GetLastError().empty() ? "La sélection des interviews a échoué" : merge.GetLastError(), MB_OK);
-    return;
-  }
+  if (!m_selection.Select(m_data, ids)) return;
   const std::vector<int> positions = WithEnclosingLoops(full, chosen);
   CQuestionnaire sub;
   std::vector<int> back;
@@ -263,9 +230,9 @@ CDialogTemplate NewSurveyTemplate() {
                 {1029, CtrlKind::Button, "...", 273, 23, 20, 12, 0},
                 Label("Nombre de réponses max:", 7, 39), {1015, CtrlKind::Edit, "", 100, 39, 40, 12, 0},
                 Label("Nombre de valeurs numériques max:", 150, 39, 100), {1017, CtrlKind::Edit, "", 253, 39, 40, 12, 0},
-                Label("Séparateur question:", 7, 55), {1032, CtrlKind::ComboBox, "", 100, 55, 50, 60, 0},
+                Label("Séparateur question:", 7, 55), {1032, CtrlKind::ComboBox, "", 100, 55, 50, 12, 0},
                 Label("Séparateur réponses multiples:", 155, 55, 95),
-                {1033, CtrlKind::ComboBox, "", 253, 55, 40, 60, ui::kCtrlSort},
+                {1033, CtrlKind::ComboBox, "", 253, 55, 40, 12, ui::kCtrlSort},
                 {1024, CtrlKind::CheckBox, "Libellé des questions sur la première ligne", 7, 73, 280, 10, 0},
                 {1034, CtrlKind::CheckBox, "Importation des lignes avec des erreurs", 7, 86, 280, 10, 0},
                 {1023, CtrlKind::CheckBox, "Toujours utiliser le '.' comme marqueur de décimales", 7, 99, 280, 10, 0},
@@ -282,9 +249,9 @@ CDialogTemplate ExistingTemplate() {
   t.cy = 180;
   t.controls = {Label("Fichier Ascii:", 7, 7), {1014, CtrlKind::Edit, "", 100, 7, 170, 12, 0},
                 {1016, CtrlKind::Button, "...", 273, 7, 20, 12, 0},
-                Label("Séparateur question:", 7, 23), {1032, CtrlKind::ComboBox, "", 100, 23, 50, 60, 0},
+                Label("Séparateur question:", 7, 23), {1032, CtrlKind::ComboBox, "", 100, 23, 50, 12, 0},
                 Label("Séparateur réponses multiples:", 155, 23, 95),
-                {1033, CtrlKind::ComboBox, "", 253, 23, 40, 60, ui::kCtrlSort},
+                {1033, CtrlKind::ComboBox, "", 253, 23, 40, 12, ui::kCtrlSort},
                 {1024, CtrlKind::CheckBox, "Libellé des questions sur la première ligne", 7, 41, 280, 10, 0},
                 {1034, CtrlKind::CheckBox, "Importation des lignes avec des erreurs", 7, 54, 280, 10, 0},
                 {1023, CtrlKind::CheckBox, "Toujours utiliser le '.' comme marqueur de décimales", 7, 67, 280, 10, 0},

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/ui/Dialog.h"
+#include "tools/datamap/InterviewSelection.h"
 
-class wxDatePickerCtrl;
 
 namespace nuvratools {
 
@@ -25,21 +25,16 @@ class CExportDelimitedAsciiDlg : public platform::ui::CDialog {
   int m_questionCaption = 0, m_loopCaption = 0, m_responseCaption = 0;
   std::string m_headerSeparator = "_";
   int m_closedMode = 0, m_binary = 0, m_questions = 0;
-  // The interview-selection group.
-  int m_completedOnly = 0, m_startedAfter = 0;
-  double m_startDate = 0;  // OLE date
-  std::string m_filter;
+  CInterviewSelectionGroup m_selection;
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(platform::ui::CDataExchange& dx) override;
   void OnOK() override;
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
 
  private:
   void OnBrowse();
   CToolsData& m_data;
-  wxDatePickerCtrl* m_date = nullptr;
 };
 
 class CImportDelimitedAsciiDlg : public platform::ui::CDialog {

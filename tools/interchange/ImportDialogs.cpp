@@ -55,7 +55,7 @@ CDialogTemplate DatabaseTemplate() {
                 {kEditConnection, CtrlKind::Edit, "", 90, 7, 180, 12, 0},
                 {kBrowseSource, CtrlKind::Button, "...", 274, 7, 20, 12, 0},
                 {IDC_STATIC, CtrlKind::Static, "Table ou requète:", 7, 29, 80, 10, 0},
-                {kComboTable, CtrlKind::ComboBox, "", 90, 27, 204, 60, 0}};
+                {kComboTable, CtrlKind::ComboBox, "", 90, 27, 204, 12, 0}};
   AddCommonControls(t, "Importer en format inversé");
   return t;
 }
@@ -70,7 +70,7 @@ CDialogTemplate ExcelTemplate() {
                 {kEditWorkbook, CtrlKind::Edit, "", 90, 7, 180, 12, 0},
                 {kBrowseSource, CtrlKind::Button, "...", 274, 7, 20, 12, 0},
                 {IDC_STATIC, CtrlKind::Static, "Feuille:", 7, 29, 80, 10, 0},
-                {kComboSheet, CtrlKind::ComboBox, "", 90, 27, 204, 60, 0}};
+                {kComboSheet, CtrlKind::ComboBox, "", 90, 27, 204, 12, 0}};
   AddCommonControls(t, "Importer en données inversées");
   return t;
 }

@@ -1,7 +1,7 @@
 // What the tools' engines and dialogs ask of the application: the current
-// language, the version text and the opening of a new survey as the
-// document. The application sets the hooks at start-up; a batch run and
-// the tests leave them as they are (no document is opened).
+// language, the version text, the opening of a new survey as the document
+// and the message pump of a long operation. The application sets the hooks at start-up; a batch run
+// and the tests leave them as they are (no document is opened).
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,19 @@ class CToolsAppServices {
   void SetVersionText(std::string text) { m_version = std::move(text); }
   // Opens `path` as the document; false when there is no application or it failed.
   bool OpenSurvey(const std::string& path) const { return m_openSurvey && m_openSurvey(path); }
-  void SetOpenSurvey(std::function<bool(const std::string&)> hook) { m_openSurvey = std::move(hook); }
+  void SetOpenSurvey(std::function<bool(const std::string&)> hook) {
+    m_openSurvey = std::move(hook);
+  }
+  // Runs the waiting window messages: 0 when the program is quitting, else
+  // 1 (always 1 without a window library: batch runs, tests).
+  int Pump() const { return m_pump ? m_pump() : 1; }
+  void SetPump(std::function<int()> hook) { m_pump = std::move(hook); }
 
  private:
   std::uint32_t m_language = 1036;
   std::string m_version = "NuvraTools";
   std::function<bool(const std::string&)> m_openSurvey;
+  std::function<int()> m_pump;
 };
 
 CToolsAppServices& AppServices();

@@ -4,6 +4,11 @@
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
 
+#include <chrono>
+
+#include "platform/ui/MessageBox.h"
+#include "tools/shell/AppServices.h"
+
 namespace nuvratools {
 
 using namespace platform::ui;
@@ -17,9 +22,10 @@ CDialogTemplate GaugeTemplate() {
   CDialogTemplate t;
   t.id = 221;
   t.cx = 270;
-  t.cy = 44;
+  t.cy = 62;
   t.controls = {{kTextId, CtrlKind::Static, "", 7, 7, 256, 14, kCtrlCenter},
-                {kBarId, CtrlKind::Custom, "", 7, 24, 256, 13, 0}};
+                {kBarId, CtrlKind::Custom, "", 7, 24, 256, 13, 0},
+                {IDCANCEL, CtrlKind::Button, "Annuler", 110, 42, 50, 14, 0}};
   return t;
 }
 
@@ -54,9 +60,26 @@ void CGaugeDlg::SetRange(int lower, int upper) {
   m_upper = upper;
 }
 
+void CGaugeDlg::OnCancel() {
+  m_cancelled = true;
+  EnableItem(IDCANCEL, false);
+}
+
 void CGaugeDlg::SetPos(int position) {
   int at = GaugePosition(m_lower, m_upper, position);
-  if (at >= 0 && m_bar) m_bar->SetValue(std::min(at, 32767));
+  if (at < 0 || !m_bar) return;
+  at = std::min(at, 32767);
+  if (m_bar->GetValue() == at) return;
+  m_bar->SetValue(at);
+  // Painting every step would cost more than the work itself.
+  const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+  if (now - m_paintedAt < 100) return;
+  m_paintedAt = now;
+  if (wxWindow* w = GetSafeHwnd()) w->Update();
+  // The window, Annuler included, is served while the engine works.
+  AppServices().Pump();
 }
 
 int CGaugeDlg::GetBarPosition() const { return m_bar ? m_bar->GetValue() : 0; }
@@ -74,5 +97,7 @@ int PumpMessages() {
   }
   return 1;
 }
+
+void InstallPump() { AppServices().SetPump(&PumpMessages); }
 
 }  // namespace nuvratools

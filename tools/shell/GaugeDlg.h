@@ -1,6 +1,7 @@
 // CGaugeDlg: the modeless progress window of the tools' long operations: a
-// text above a bar of 0..32767. It ignores a request to close; its owner
-// destroys it.
+// text above a bar of 0..32767 and "Annuler". Annuler, or a request to
+// close, asks the operation to stop; its owner destroys the window. The bar
+// repaints as it moves, a few times a second at most.
 #pragma once
 
 #include <string>
@@ -24,6 +25,7 @@ class CGaugeDlg : public CDialog, public IProgress {
   void SetText(const std::string& text) override;
   void SetRange(int lower, int upper) override;
   void SetPos(int position) override;
+  bool IsCancelRequested() const override { return m_cancelled; }
   int GetBarPosition() const;
   const std::string& GetText() const { return m_text; }
 
@@ -33,17 +35,20 @@ class CGaugeDlg : public CDialog, public IProgress {
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
   wxWindow* CreateCustomControl(const CDialogControl& control, wxWindow* parent) override;
-  void OnCancel() override {}
+  void OnCancel() override;
   void OnOK() override {}
 
  private:
   int m_lower = 0;
   int m_upper = 0;
   wxGauge* m_bar = nullptr;
+  bool m_cancelled = false;
+  long long m_paintedAt = 0;  // steady clock, ms
 };
 
 // Runs the window messages waiting in the queue; 0 when the application is
-// quitting, else 1.
+// quitting, else 1. `InstallPump` makes it the pump of AppServices().
 int PumpMessages();
+void InstallPump();
 
 }  // namespace nuvratools

@@ -4,17 +4,23 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/credentials/Credentials.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
+#include "tools/shell/CredentialCipher.h"
 
 namespace nuvratools {
 
 namespace pp = platform::profile;
+using platform::credentials::ProtectConnectionString;
+using platform::credentials::UnprotectConnectionString;
 
 namespace {
 
 const std::string kSettings = "Settings";
 const std::string kDataMap = "DataMap";
+// The key that seals the connection strings' passwords, in the profile's folder.
+constexpr std::string_view kKeyFile = "nuvratools-credentials.key";
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -97,28 +103,36 @@ void CIniFile::SetFieldApiLogin(const std::string& v) const {
 
 // Without the credential cipher, enciphering fails: what is written is the
 // empty text, and no stored text deciphers.
-std::string CIniFile::GetFieldApiPassword() const { return {}; }
-void CIniFile::SetFieldApiPassword(const std::string&) const {
-  SetText(kSettings, "FieldAPiPassword", "");
+std::string CIniFile::GetFieldApiPassword() const {
+  std::string clear;
+  if (!CredentialCipher().DecryptPasswordText(GetText(kSettings, "FieldAPiPassword"), clear))
+    return {};
+  return clear;
+}
+void CIniFile::SetFieldApiPassword(const std::string& clear) const {
+  // Without a cipher nothing is stored rather than the clear text.
+  std::string letters;
+  if (!CredentialCipher().EncryptPasswordText(clear, letters)) letters.clear();
+  SetText(kSettings, "FieldAPiPassword", letters);
 }
 
 std::string CIniFile::GetFieldDBConnectionString() const {
-  return WithoutPassword(GetText(kSettings, "FieldDBConnectionString"));
+  return UnprotectConnectionString(GetText(kSettings, "FieldDBConnectionString"), kKeyFile);
 }
 void CIniFile::SetFieldDBConnectionString(const std::string& v) const {
-  SetText(kSettings, "FieldDBConnectionString", WithoutPassword(v));
+  SetText(kSettings, "FieldDBConnectionString", ProtectConnectionString(v, kKeyFile));
 }
 std::string CIniFile::GetDBConnectionString() const {
-  return WithoutPassword(GetText(kSettings, "DBConnectionString"));
+  return UnprotectConnectionString(GetText(kSettings, "DBConnectionString"), kKeyFile);
 }
 void CIniFile::SetDBConnectionString(const std::string& v) const {
-  SetText(kSettings, "DBConnectionString", WithoutPassword(v));
+  SetText(kSettings, "DBConnectionString", ProtectConnectionString(v, kKeyFile));
 }
 std::string CIniFile::GetWebInterviewDBConnectionString() const {
-  return WithoutPassword(GetText(kSettings, "WebInterviewDBConnectionString"));
+  return UnprotectConnectionString(GetText(kSettings, "WebInterviewDBConnectionString"), kKeyFile);
 }
 void CIniFile::SetWebInterviewDBConnectionString(const std::string& v) const {
-  SetText(kSettings, "WebInterviewDBConnectionString", WithoutPassword(v));
+  SetText(kSettings, "WebInterviewDBConnectionString", ProtectConnectionString(v, kKeyFile));
 }
 
 std::string CIniFile::GetTempDirectory() const { return GetText(kSettings, "TempDirectory"); }
@@ -222,8 +236,9 @@ void CIniFile::SetScriptGeneration(const std::string& kind, const std::string& s
 CPolice CIniFile::GetFont(const std::string& section) const {
   std::string name = GetText(section, "FontName");
   if (name.empty()) name = "Times New Roman";
-  return CPolice(name, GetDoubleInRange(section, "FontSize", 10, 5, 128), GetBool(section, "FontBold", false),
-                 GetBool(section, "FontItalic", false), GetBool(section, "FontUnderline", false),
+  return CPolice(name, GetDoubleInRange(section, "FontSize", 10, 5, 128),
+                 GetBool(section, "FontBold", false), GetBool(section, "FontItalic", false),
+                 GetBool(section, "FontUnderline", false),
                  static_cast<std::int16_t>(pp::GetProfileInt(section, "FontCharSet", 0)));
 }
 
@@ -231,7 +246,8 @@ void CIniFile::SetFont(const std::string& section, const CPolice& font) const {
   SetText(section, "FontName", font.GetFaceName());
   // "%g": six significant digits, the shortest form.
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, font.GetSize(), std::chars_format::general, 6).ptr;
+  const auto end =
+      std::to_chars(text, text + sizeof text, font.GetSize(), std::chars_format::general, 6).ptr;
   SetText(section, "FontSize", std::string(text, end));
   SetBool(section, "FontBold", font.IsBold());
   SetBool(section, "FontItalic", font.IsItalic());
@@ -245,9 +261,11 @@ void CIniFile::GetRTFFont(const std::string& section, duvodi::CRTFFont& style) c
   style.m_font = GetFont(section);
   style.m_frame = GetBool(section, "FontFrame", false) ? 1 : 0;
   style.m_textColor = static_cast<duvodi::Colorref>(pp::GetProfileInt(section, "FontColor", 0));
-  style.m_backColor = static_cast<duvodi::Colorref>(pp::GetProfileInt(section, "FontBackColor", 0xFFFFFF));
+  style.m_backColor =
+      static_cast<duvodi::Colorref>(pp::GetProfileInt(section, "FontBackColor", 0xFFFFFF));
   // Settings from before the colours only knew a shading flag.
-  if (style.m_backColor == 0xFFFFFF && GetBool(section, "FontShaded", false)) style.m_backColor = 0x646464;
+  if (style.m_backColor == 0xFFFFFF && GetBool(section, "FontShaded", false))
+    style.m_backColor = 0x646464;
 }
 
 void CIniFile::SetRTFFont(const std::string& section, const duvodi::CRTFFont& style) const {

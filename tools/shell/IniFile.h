@@ -4,10 +4,10 @@
 // key's default.
 #pragma once
 
-#include "authoring/settings/RTFFont.h"
-
 #include <cstdint>
 #include <string>
+
+#include "authoring/settings/RTFFont.h"
 
 namespace nuvratools {
 
@@ -49,11 +49,12 @@ class CIniFile {
   void SetFieldApiUrl(const std::string& v) const;
   std::string GetFieldApiLogin() const;
   void SetFieldApiLogin(const std::string& v) const;
-  // The password is stored only enciphered; this build has no cipher, so
-  // nothing is stored and an empty password reads back.
+  // The password is stored only enciphered (CredentialCipher.h); a damaged
+  // or foreign stored value, or no pass phrase, reads as an empty password.
   std::string GetFieldApiPassword() const;
   void SetFieldApiPassword(const std::string& clear) const;
-  // Connection strings are stored without their password attributes.
+  // Connection strings are stored with their passwords sealed
+  // (platform/credentials); one that does not open reads without it.
   std::string GetFieldDBConnectionString() const;
   void SetFieldDBConnectionString(const std::string& v) const;
   std::string GetDBConnectionString() const;

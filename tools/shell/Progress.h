@@ -13,6 +13,9 @@ class IProgress {
   virtual void SetText(const std::string& text) = 0;
   virtual void SetRange(int lower, int upper) = 0;
   virtual void SetPos(int position) = 0;
+  // True once the user asked to stop; the engines' loops then end with the
+  // target as it was.
+  virtual bool IsCancelRequested() const { return false; }
 };
 
 // The bar's place (0..32767) of `position` in lower..upper; -1 when the

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "nuvcmn/Modalite.h"
+#include "tools/shell/AppServices.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
@@ -171,7 +172,20 @@ void CSPSSTools::Message(const std::string& text, bool show) {
   if (show && !m_silent && m_prompter) m_prompter->Show(text);
 }
 
-int CSPSSTools::PumpMessages() { return 1; }
+int CSPSSTools::PumpMessages() {
+  // The window is served a few times a second; more would slow the work.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_pumpedAt >= std::chrono::milliseconds(40)) {
+    m_pumpedAt = now;
+    if (AppServices().Pump() == 0) return 0;
+  }
+  if (m_progress && m_progress->IsCancelRequested()) {
+    if (!m_cancelled) Message("Opération annulée", false);
+    m_cancelled = true;
+    return 0;
+  }
+  return 1;
+}
 
 void CSPSSTools::AppendReportLine(const std::string& text) {
   if (m_reportPath.empty()) return;
@@ -706,7 +720,7 @@ bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionna
                       showErrors, errorMap, errorCount, o))
       return false;
     if (m_progress) m_progress->SetPos(static_cast<int>(i + 1));
-    if (i % 10 == 0) PumpMessages();
+    if (i % 10 == 0 && PumpMessages() == 0) return false;
   }
   return allRead;
 }
@@ -1202,7 +1216,7 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
       static_cast<std::size_t>(questionnaire.GetNbreQuestion()));
   for (long c = 0; c < cases; ++c) {
     if (m_progress) m_progress->SetPos(static_cast<int>(c + 1));
-    if (c % 10 == 0) PumpMessages();
+    if (c % 10 == 0 && PumpMessages() == 0) return false;
     if (c % 1000 == 0) {
       batch.Commit();
       batch.Begin();
@@ -1358,7 +1372,7 @@ bool CSPSSTools::ImportSavInvertedInto(const std::string& savPath, const std::st
         if (m_progress)
           m_progress->SetPos(static_cast<int>((static_cast<double>(start) / count +
                                                static_cast<double>(end - start) / count * c / std::max(1, n)) * 1000));
-        PumpMessages();
+        if (PumpMessages() == 0) return false;
       }
       if (spssSeekNextCase(handle, c) != SPSS_OK || spssReadCaseRecord(handle) != SPSS_OK) continue;
       for (int i = start; i < end; ++i) {

@@ -10,6 +10,7 @@
 // so a batch caller can print it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -123,7 +124,11 @@ class CSPSSTools {
 
   // ---- Shared helpers ----
   void AppendReportLine(const std::string& text);
+  // Serves the window (AppServices' pump) a few times a second; 0 once the
+  // progress asked to cancel or the program quits: the loops then stop and
+  // the target stays as it was.
   int PumpMessages();
+  bool WasCancelled() const { return m_cancelled; }
 
  private:
   bool OpenForImport(const std::string& savPath, int& handle);
@@ -137,6 +142,8 @@ class CSPSSTools {
   ISpssPrompter* m_prompter = nullptr;
   bool m_silent = false;
   IProgress* m_progress = nullptr;
+  bool m_cancelled = false;
+  std::chrono::steady_clock::time_point m_pumpedAt{};
   std::vector<std::string> m_messages;
   std::string m_reportPath;
   std::int32_t m_responseCounter = 0;

@@ -312,6 +312,11 @@ bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, cons
         percent = now;
         showProgress(number);
       }
+      // A cancel keeps the survey beside the target, never moved over it.
+      if (progress->IsCancelRequested()) {
+        m_cancelled = true;
+        return false;
+      }
     }
     ++number;
   }

@@ -230,3 +230,47 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
   }
   EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
 }
+
+// Every verb whose operation is not in this version, with the switches a
+// script gives it: it says so, exits 1 and leaves the survey as it was.
+TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const std::string other = dir.File("other.qes");
+  std::filesystem::copy_file(s.path, other);
+  const std::vector<std::vector<std::string>> verbs = {
+      {"importxmlinterviews", "datafile:" + dir.Path()},
+      {"importdat", "datafile:" + dir.File("in.dat")},
+      {"analyseincompletes", "datafile:" + dir.File("report.txt")},
+      {"deleteduplicates", "questions:Q1"},
+      {"deletevariable", "questions:Q1"},
+      {"mergequestionnaire", "datafile:" + other},
+      {"mergequestionnaireusingid", "datafile:" + other},
+      {"executequery", "completes", "incompletes"},
+      {"importinnewlevel", "datafile:" + other},
+      {"mergeinterviews", "datafile:" + other},
+      {"overwrite", "datafile:" + other},
+      {"overwritewithtable", "completes"},
+      {"overwritewithsql", "completes"},
+      {"exporttiming", "completes", "datafile:" + dir.File("t.txt")},
+      {"exportmultimedia", "datafile:" + dir.Path()},
+      {"runedits"},
+      {"createloop", "questions:Q1"},
+      {"createmultiple", "questions:Q1"},
+      {"createclosed", "questions:Q1"},
+      {"fixinverted"},
+      {"runverification", "completes"},
+      {"markascomplete", "setquestion:Q1"},
+      {"markasincomplete", "setquestion:Q1"},
+  };
+  for (const auto& verb : verbs) {
+    std::vector<std::string> args{s.path};
+    args.insert(args.end(), verb.begin(), verb.end());
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, 1) << verb[0] << ": " << run.messages;
+    EXPECT_NE(run.messages.find("not available in this version"), std::string::npos)
+        << verb[0] << ": " << run.messages;
+  }
+  EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
+}

@@ -8,6 +8,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/panel.h>
+#include <wx/statbox.h>
+#include <wx/timer.h>
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
@@ -24,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,9 +50,21 @@
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
+#include "tools/app/ExportSpssSavDlg.h"
+#include "tools/app/ExportTripleSDlg.h"
+#include "tools/app/ImportTripleSDlg.h"
+#include "tools/app/ImportDimensionsDlg.h"
+#include "tools/app/OptionsDlg.h"
+#include "authoring/properties/PropertyItems.h"
+#include "authoring/properties/PropertyListCtrl.h"
+#include "tools/shell/IniFile.h"
+#include "platform/profile/AppProfile.h"
+#include "tools/spss/SPSSTools.h"
+#include "tools/datamap/InterviewSelection.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
@@ -129,7 +147,11 @@ class WindowTest : public ::testing::Test {
   void Screenshot(wxWindow& window, const std::string& name) {
     window.Raise();
     window.Refresh();
-    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+    // A window just shown is painted by the server a moment later.
+    for (int i = 0; i < 20; ++i) {
+      wxTheApp->Yield(true);
+      if (i % 2 == 0) wxMilliSleep(20);
+    }
     window.Update();
     wxScreenDC dc;
     const wxRect rect = window.GetScreenRect();
@@ -142,6 +164,23 @@ class WindowTest : public ::testing::Test {
     const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
     bitmap.ConvertToImage().SaveFile(
         wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
+  }
+
+  // A dialog drawn from its own device context (the screen's copy of a
+  // dialog can stay blank or covered without a window manager).
+  void DialogPicture(wxWindow& window, const std::string& name) {
+    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+    wxClientDC from(&window);
+    const wxSize size = window.GetClientSize();
+    wxBitmap bitmap(size);
+    {
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, size.x, size.y, &from, 0, 0);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+    bitmap.ConvertToImage().SaveFile(wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name),
+                                     wxBITMAP_TYPE_PNG);
   }
 
   static constexpr int kInterviews = 5;
@@ -219,7 +258,7 @@ TEST_F(WindowTest, FileOpenFromTheMenuAndItsRefusals) {
 
 TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   CMainFrame& frame = Start({});
-  for (unsigned id : {CMainFrame::kDeleteAll, CMainFrame::kCompact, CMainFrame::kMacroRecord})
+  for (unsigned id : {CMainFrame::kDeleteAll, CMainFrame::kCompact, CMainFrame::kMacroRecord, CMainFrame::kExportSav})
     EXPECT_FALSE(Enabled(id)) << id;
   EXPECT_TRUE(frame.OpenSurvey(m_survey));
   struct {
@@ -229,7 +268,7 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
                {CMainFrame::kExportXml, true},      {CMainFrame::kMacroRecord, true},
                {CMainFrame::kMacroStop, false},     {CMainFrame::kMacroCancel, false},
                {CMainFrame::kQuestionInfo, false},  {CMainFrame::kMergeQuestionnaires, false},
-               {CMainFrame::kMakeLoop, false},      {CMainFrame::kExportSav, false}};
+               {CMainFrame::kMakeLoop, false},      {CMainFrame::kExportSav, true}};
   for (const auto& c : cases) EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
   EXPECT_TRUE(Enabled(CMainFrame::kMacroStop));
@@ -424,7 +463,7 @@ TEST_F(WindowTest, ImportsFromTheMenu) {
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportDatabase));
   EXPECT_EQ(frame.Children().size(), 1u);
   // Imports whose dialogs come later are disabled.
-  for (unsigned id : {CMainFrame::kImportRtf, CMainFrame::kImportTripleS, CMainFrame::kOptions})
+  for (unsigned id : {CMainFrame::kImportRtf})
     EXPECT_FALSE(Enabled(id)) << id;
   // The structure check passes on the survey it made.
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kCheckStructure));
@@ -456,7 +495,8 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   CMainFrame& frame = Start({m_survey});
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
-                                 32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900};
+                                 32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
+                                 32818, 32788, 32776, 32823, 32822, 32894};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -803,4 +843,378 @@ TEST_F(WindowTest, DimensionsExportFromTheMenu) {
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(cases(), static_cast<std::size_t>(kInterviews));
   }
+  // Read back through Importer > "SPSS (dimensions)..." into new surveys, by
+  // interview and into the inverted store.
+  for (const int inverted : {0, 1}) {
+    const std::string back = m_dir.File(inverted ? "back-inverted.qes" : "back.qes");
+    DriveDialog(CImportDimensionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64057));
+      EXPECT_TRUE(u.Click(IDOK));
+      nuvtest::Prompter().AnswerFile({back});
+      EXPECT_TRUE(u.Click(1003));
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61566));
+      EXPECT_TRUE(u.Click(IDOK));
+      // "..." edits the connection in the data-link editor, from the provider's own start.
+      DriveDialog(CDataLinkDlg::IDD, [&](nuvtest::CDialogUser& link) {
+        EXPECT_EQ(link.Dialog().GetDlgItemText(CDataLinkDlg::IDC_CONNECTION), "Provider=mrOleDB.Provider.2");
+        TypeInto(link, CDataLinkDlg::IDC_CONNECTION, dimensions::ExportConnectionString(mdd));
+        EXPECT_TRUE(link.Click(IDOK));
+      });
+      EXPECT_TRUE(u.Click(1031));
+      EXPECT_EQ(u.Dialog().GetDlgItemText(1019), dimensions::ExportConnectionString(mdd));
+      EXPECT_EQ(u.Dialog().GetDlgItemText(1020), GetDimensionsIdVariable(dimensions::ExportConnectionString(mdd)));
+      if (inverted) {
+        EXPECT_TRUE(u.Click(1060));
+        DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-dimensions-import.png");
+      }
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(CMainFrame::kImportDimensions);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_NE(m_app.GetMainFrame()->ActiveChild(), nullptr);
+    EXPECT_EQ(m_app.GetMainFrame()->ActiveChild()->Document().GetPath(), back);
+    if (!inverted) {
+      CDBStructure db(back);
+      std::vector<std::int32_t> ids;
+      ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << back;
+      EXPECT_EQ(ids.size(), static_cast<size_t>(kInterviews));
+    }
+  }
+}
+
+// What PSPP reads of a .sav file: its cases as CSV lines, the header first.
+std::vector<std::string> PsppCases(const std::string& sav, const std::string& csv) {
+  const std::string command = "pspp-convert -O csv '" + sav + "' '" + csv + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  std::vector<std::string> lines;
+  std::ifstream in(csv);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The survey the fieldwork walks: real answers, completes and incompletes.
+std::string WalkedSurvey(const nuvtest::CTempFolder& dir, int interviews) {
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  const std::string path = dir.File("walked.qes");
+  nuvsample::SFieldwork work;
+  if (!sample || !sample->SaveToQesFormat(path) || !nuvsample::RunFieldwork(path, interviews, work)) return {};
+  return path;
+}
+
+TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
+  if (access("/usr/bin/pspp-convert", X_OK) != 0) GTEST_SKIP() << "pspp-convert is not installed";
+  const std::string survey = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(survey.empty());
+  Start({survey});
+  std::vector<std::vector<std::string>> read;
+  for (int coding = 0; coding < 3; ++coding) {
+    const std::string target = m_dir.File("coding" + std::to_string(coding) + ".sav");
+    DriveDialog(CExportSpssSavDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      auto* date = u.Dialog().GetSafeHwnd()->FindWindow(u.Dialog().WxIdOf(1056));
+      ASSERT_NE(date, nullptr);
+      EXPECT_FALSE(date->IsEnabled());  // until "started after" is ticked
+      EXPECT_TRUE(u.Click(1055));
+      EXPECT_TRUE(date->IsEnabled());
+      if (coding == 0) DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-sav-export.png");
+      // A day in another order is refused while the box is ticked, never read as another day.
+      TypeInto(u, 1014, m_dir.File("never.sav"));
+      TypeInto(u, 1056, "12/31/2026");
+      nuvtest::Prompter().AnswerMessage(IDOK, "n'est pas valide");
+      EXPECT_TRUE(u.Click(IDOK));
+      EXPECT_FALSE(std::filesystem::exists(m_dir.File("never.sav")));
+      TypeInto(u, 1056, FormatSelectionDay(SelectionToday()));
+      EXPECT_TRUE(u.Click(1055));
+      EXPECT_FALSE(date->IsEnabled());
+      TypeInto(u, 1014, "");
+      // No target: the dialog says so and stays.
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61571));
+      EXPECT_TRUE(u.Click(IDOK));
+      TypeInto(u, 1014, target);
+      auto* choice = u.Dialog().Item<wxChoice>(1085);
+      ASSERT_NE(choice, nullptr);
+      ASSERT_EQ(choice->GetCount(), 3u);
+      EXPECT_EQ(choice->GetString(1).utf8_string(), "Utiliser valeur 0");
+      choice->SetSelection(coding);
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(CMainFrame::kExportSav);
+    read.push_back(PsppCases(target, m_dir.File("coding" + std::to_string(coding) + ".csv")));
+    ASSERT_EQ(read.back().size(), 13u) << target;
+  }
+  // The batch verb, a separate path to the same options, writes what PSPP reads alike:
+  // don't-know as a normal response (its own columns) and coded 0.
+  for (int coding = 0; coding < 2; ++coding) {
+    const std::string sav = m_dir.File("batch" + std::to_string(coding) + ".sav");
+    std::string command = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' exportsav completes incompletes 'datafile:" + sav + "'" +
+                          (coding == 0 ? " exportdkasnormal" : "") + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(PsppCases(sav, m_dir.File("batch" + std::to_string(coding) + ".csv")), read[coding]) << coding;
+  }
+  // "Not asked" drops the don't-know responses' own variables.
+  EXPECT_EQ(read[0].front(), read[1].front());
+  EXPECT_LT(read[2].front().size(), read[1].front().size());
+  EXPECT_EQ(read[2].front().find("TYPES_8"), std::string::npos);
+}
+
+// A .sav file of `cases` cases written by PSPP; empty when PSPP is missing.
+std::string PsppSav(const nuvtest::CTempFolder& dir, int cases) {
+  const std::string sav = dir.File("big.sav"), sps = dir.File("big.sps");
+  std::ofstream(sps) << "INPUT PROGRAM.\nLOOP #i = 1 TO " << cases
+                     << ".\nCOMPUTE A = MOD(#i, 5) + 1.\nCOMPUTE B = TRUNC(#i / 7).\nCOMPUTE C = MOD(#i, 3).\n"
+                        "COMPUTE D = #i * 2.\nEND CASE.\nEND LOOP.\nEND FILE.\nEND INPUT PROGRAM.\n"
+                        "VALUE LABELS A 1 'un' 2 'deux' 3 'trois' 4 'quatre' 5 'cinq' /C 0 'zéro' 1 'un' 2 'deux'.\n"
+                        "SAVE OUTFILE='"
+                     << sav << "'.\n";
+  return std::system(("pspp '" + sps + "' >/dev/null 2>&1").c_str()) == 0 ? sav : std::string();
+}
+
+// The progress window on screen, if any.
+wxDialog* ShownGauge() {
+  for (wxWindow* top : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(top);
+    if (!dialog || !dialog->IsShown()) continue;
+    for (wxWindow* child : dialog->GetChildren())
+      if (dynamic_cast<wxGauge*>(child)) return dialog;
+  }
+  return nullptr;
+}
+
+int BarOf(wxDialog& gauge) {
+  for (wxWindow* child : gauge.GetChildren())
+    if (auto* bar = dynamic_cast<wxGauge*>(child)) return bar->GetValue();
+  return -1;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
+  if (access("/usr/bin/pspp", X_OK) != 0) GTEST_SKIP() << "pspp is not installed";
+  const std::string sav = PsppSav(m_dir, 100000);
+  ASSERT_FALSE(sav.empty());
+  CMainFrame& frame = Start({});
+  // The target exists: a cancelled import leaves it byte for byte.
+  const std::string target = m_dir.File("target.qes");
+  std::filesystem::copy_file(m_survey, target);
+  const std::string before = FileBytes(target);
+  for (int cancelAfter : {3, 6}) {
+    std::vector<int> seen;
+    bool frameEnabled = true;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      wxDialog* gauge = ShownGauge();
+      if (!gauge) return;
+      frameEnabled = frameEnabled && frame.IsEnabled();
+      seen.push_back(BarOf(*gauge));
+      if (seen.size() == 2 && cancelAfter == 3) DialogPicture(*gauge, "nuvratools-progress.png");
+      if (static_cast<int>(seen.size()) == cancelAfter) {
+        wxWindow* button = gauge->FindWindow(wxID_CANCEL);
+        for (wxWindow* child : gauge->GetChildren())
+          if (child->GetLabel() == "Annuler") button = child;
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+      }
+    });
+    timer.Start(150);
+    nuvtest::Prompter().AnswerFile({sav});
+    nuvtest::Prompter().AnswerFile({target});
+    nuvtest::Prompter().AnswerMessage(IDYES);  // replace the existing survey, if asked
+    FromMenu(CMainFrame::kImportSav);
+    timer.Stop();
+    nuvtest::Prompter().Reset();
+    ASSERT_GE(static_cast<int>(seen.size()), cancelAfter) << "the window was not served while the import ran";
+    EXPECT_FALSE(frameEnabled) << "the frame takes commands while the import runs";
+    EXPECT_LT(seen.front(), seen.back()) << "the bar did not move";
+    EXPECT_EQ(FileBytes(target), before);
+    EXPECT_EQ(frame.ActiveChild(), nullptr);
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+      EXPECT_EQ(entry.path().filename().string().rfind(".nuvsav", 0), std::string::npos) << entry.path();
+  }
+  EXPECT_TRUE(frame.IsEnabled());
+  // Left to run, the same import replaces the target and opens it.
+  nuvtest::Prompter().AnswerFile({sav});
+  nuvtest::Prompter().AnswerFile({target});
+  FromMenu(CMainFrame::kImportSav);
+  nuvtest::Prompter().Reset();
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  CDBStructure db(target);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  EXPECT_EQ(ids.size(), 100000u);
+}
+
+std::vector<std::string> OverlappingControls(wxWindow& dialog);
+
+// The last column a position of the Triple-S XML declares.
+int LastDeclaredColumn(const std::string& xml) {
+  int last = 0;
+  const std::string key = "finish=\"";
+  for (std::size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1))
+    last = std::max(last, std::atoi(xml.c_str() + at + key.size()));
+  return last;
+}
+
+TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
+  const std::string survey = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(survey.empty());
+  CMainFrame& frame = Start({survey});
+  // Without a data map there is nothing to export: said, no dialog.
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64053));
+  FromMenu(CMainFrame::kExportTripleS);
+  ASSERT_TRUE(frame.CloseActive());
+  const std::string generate = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  ASSERT_TRUE(frame.OpenSurvey(survey));
+  for (int form = 0; form < 2; ++form) {
+    const std::string target = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");
+    DriveDialog(CExportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      if (form == 1) DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-triples-export.png");
+      EXPECT_TRUE(OverlappingControls(*u.Dialog().GetSafeHwnd()).empty());
+      nuvtest::Prompter().AnswerFile({target});
+      EXPECT_TRUE(u.Click(1053));
+      EXPECT_TRUE(u.Click(form == 0 ? 1050 : 1051));
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(CMainFrame::kExportTripleS);
+    ASSERT_TRUE(std::filesystem::exists(target)) << target;
+    const auto lines = TextLines(m_dir.File(form == 0 ? "classic.asc" : "xml.asc"));
+    ASSERT_EQ(lines.size(), 12u);
+    if (form == 1) {
+      EXPECT_EQ(std::system(("xmllint --noout '" + target + "'").c_str()), 0);
+      // Every record reaches exactly the last column the metadata declares.
+      const int width = LastDeclaredColumn(FileBytes(target));
+      ASSERT_GT(width, 0);
+      for (const std::string& line : lines) EXPECT_EQ(static_cast<int>(line.size()), width);
+    }
+  }
+  // Each form read back through its Importer item into a new survey, which opens.
+  for (int form = 0; form < 2; ++form) {
+    const std::string source = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");
+    const std::string back = m_dir.File(form == 0 ? "back-classic.qes" : "back-xml.qes");
+    DriveDialog(CImportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      // Nothing chosen: said, and the dialog stays.
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61566));
+      EXPECT_TRUE(u.Click(IDOK));
+      TypeInto(u, 1000, source);
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64057));
+      EXPECT_TRUE(u.Click(IDOK));
+      nuvtest::Prompter().AnswerFile({back});
+      EXPECT_TRUE(u.Click(1003));
+      if (form == 1) DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-triples-import.png");
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(form == 0 ? CMainFrame::kImportTripleS : CMainFrame::kImportTripleSXml);
+    ASSERT_NE(frame.ActiveChild(), nullptr);
+    EXPECT_EQ(frame.ActiveChild()->Document().GetPath(), back);
+    CDBStructure db(back);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << back;
+    EXPECT_EQ(ids.size(), 12u) << back;
+  }
+}
+
+// The pairs of controls of a dialog that cover each other (group boxes
+// hold controls by design and are left out).
+std::vector<std::string> OverlappingControls(wxWindow& dialog) {
+  std::vector<wxWindow*> controls;
+  std::function<void(wxWindow&)> collect = [&](wxWindow& w) {
+    for (wxWindow* child : w.GetChildren()) {
+      if (!child->IsShown() || dynamic_cast<wxStaticBox*>(child)) continue;
+      if (dynamic_cast<wxPanel*>(child)) {
+        collect(*child);
+        continue;
+      }
+      controls.push_back(child);
+    }
+  };
+  collect(dialog);
+  std::vector<std::string> found;
+  for (size_t i = 0; i < controls.size(); ++i)
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      if (controls[i]->GetScreenRect().Intersects(controls[j]->GetScreenRect()))
+        found.push_back(controls[i]->GetLabel().utf8_string() + "#" + std::to_string(controls[i]->GetId()) + " / " +
+                        controls[j]->GetLabel().utf8_string() + "#" + std::to_string(controls[j]->GetId()));
+  return found;
+}
+
+TEST_F(WindowTest, NoToolsDialogHasOverlappingControls) {
+  Start({m_survey});
+  struct {
+    unsigned command;
+    int dialog;
+  } dialogs[] = {{CMainFrame::kExportSav, CExportSpssSavDlg::IDD},
+                 {CMainFrame::kExportDelimited, 227},
+                 {CMainFrame::kImportDelimitedInto, 226},
+                 {CMainFrame::kImportTripleS, CImportTripleSDlg::IDD},
+                 {CMainFrame::kImportTripleSXml, CImportTripleSDlg::IDD},
+                 {CMainFrame::kImportDimensions, CImportDimensionsDlg::IDD},
+                 {CMainFrame::kImportDelimited, 222},
+                 {CMainFrame::kImportDatabase, 224},
+                 {CMainFrame::kImportExcel, 351},
+                 {CMainFrame::kCurrentLanguage, CSelectLanguageDlg::IDD}};
+  for (const auto& d : dialogs) {
+    std::vector<std::string> found;
+    DriveDialog(d.dialog, [&](nuvtest::CDialogUser& u) {
+      found = OverlappingControls(*u.Dialog().GetSafeHwnd());
+      EXPECT_TRUE(u.Click(IDCANCEL));
+    });
+    FromMenu(d.command);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << d.dialog << " was not opened";
+    nuvtest::Prompter().Reset();
+    std::string all;
+    for (const std::string& f : found) all += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << d.dialog << ":" << all;
+  }
+}
+
+TEST_F(WindowTest, OptionsFromTheMenuKeepWhatOkWritesAndCancelWritesNothing) {
+  using duvodi::CPropertyItemColor;
+  using duvodi::CPropertyItemDouble;
+  // The program's settings, in the tests' own profile folder.
+  platform::profile::SetRegistryKey("Quorlen");
+  platform::profile::SetProfileName("NuvraToolsWindowTest");
+  Start({});
+  for (const char* section : kRTFStyleSections)
+    for (const char* key : {"FontName", "FontSize", "IsExported"}) platform::profile::WriteProfileString(section, key, "");
+  platform::profile::WriteProfileString("ScriptGeneration", "Single", "");
+  auto item = [](nuvtest::CDialogUser& u, int id) {
+    return static_cast<COptionsDlg&>(u.Dialog()).Manager().FindPropertyItem(static_cast<std::int16_t>(id));
+  };
+  // Absent keys: the styles' own defaults, shown in the grid.
+  DriveDialog(COptionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& d = static_cast<COptionsDlg&>(u.Dialog());
+    ASSERT_NE(d.Grid(), nullptr);
+    EXPECT_GT(d.Grid()->GetRowCount(), 60);
+    EXPECT_EQ(item(u, 22)->GetValueText(), "Times New Roman");
+    EXPECT_EQ(static_cast<CPropertyItemDouble*>(item(u, 23))->GetValue(), 14);
+    EXPECT_EQ(item(u, 24)->GetValueText(), "Oui");  // bold
+    EXPECT_EQ(item(u, 29)->GetValueText(), "Oui");  // framed
+    EXPECT_EQ(static_cast<CPropertyItemColor*>(item(u, 28))->GetColour(), 0x646464u);
+    EXPECT_EQ(static_cast<CPropertyItemDouble*>(item(u, 73))->GetValue(), 12);  // entry box
+    DialogPicture(*d.GetSafeHwnd(), "nuvratools-options.png");
+    // A size and a template changed, then OK.
+    static_cast<CPropertyItemDouble*>(item(u, 73))->SetValue(9);
+    item(u, 0)->SetValueText("IF Q1 THEN\r\nERROR");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kOptions);
+  EXPECT_EQ(CNuvraToolsOptions().m_styles[5].m_font.GetSize(), 9);
+  EXPECT_EQ(CNuvraToolsOptions().m_templates[0], "IF Q1 THEN\r\nERROR");
+  EXPECT_EQ(CIniFile().GetScriptGeneration("Single"), "IF Q1 THEN\r\nERROR");
+  // Reopened: kept; changed and cancelled: nothing written.
+  DriveDialog(COptionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    EXPECT_EQ(static_cast<CPropertyItemDouble*>(item(u, 73))->GetValue(), 9);
+    EXPECT_EQ(item(u, 0)->GetValueText(), "IF Q1 THEN\r\nERROR");
+    static_cast<CPropertyItemDouble*>(item(u, 73))->SetValue(20);
+    item(u, 0)->SetValueText("other");
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kOptions);
+  EXPECT_EQ(CNuvraToolsOptions().m_styles[5].m_font.GetSize(), 9);
+  EXPECT_EQ(CIniFile().GetScriptGeneration("Single"), "IF Q1 THEN\r\nERROR");
 }

@@ -12,6 +12,8 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datamap/DelimitedDlgs.h"
+#include "tools/datamap/InterviewSelection.h"
+#include "platform/strings/StringTable.h"
 #include "tools/datamap/TextFile.h"
 
 using namespace nuvratools;
@@ -180,4 +182,28 @@ TEST(DelimitedDialogs, ImportsAndTheCommands) {
   EXPECT_FALSE(RunDataMapCommand(32000, s.data.get()));
   // Without an open survey, the survey's commands do nothing.
   EXPECT_TRUE(RunDataMapCommand(32779, nullptr));
+}
+
+TEST(InterviewSelectionDay, WrittenAndReadInTheProgramsLanguageOrder) {
+  const int saved = platform::strings::GetLanguage();
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
+  double day = 0;
+  ASSERT_TRUE(ParseSelectionDay("17/12/2026", day));
+  EXPECT_EQ(day, 46373);  // days since 30 December 1899
+  EXPECT_EQ(FormatSelectionDay(day), "17/12/2026");
+  EXPECT_EQ(FormatSelectionDay(46373.75), "17/12/2026");  // the time of day is dropped
+  // Month-first, impossible days and stray text never read as another day.
+  for (const char* bad : {"12/17/2026", "31/02/2026", "29/02/2027", "00/01/2026", "17/12/26x", "", "17-12-2026",
+                          "17/12/2026 x", "1/13/2026"}) {
+    double out = -1;
+    EXPECT_FALSE(ParseSelectionDay(bad, out)) << bad;
+    EXPECT_EQ(out, -1) << bad;
+  }
+  ASSERT_TRUE(ParseSelectionDay("29/02/2028", day));
+  EXPECT_EQ(FormatSelectionDay(day), "29/02/2028");
+  ASSERT_TRUE(ParseSelectionDay("1/3/1900", day));
+  EXPECT_EQ(FormatSelectionDay(day), "01/03/1900");
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  EXPECT_EQ(FormatSelectionDay(46373), "12/17/2026");
+  platform::strings::SetLanguage(saved);
 }

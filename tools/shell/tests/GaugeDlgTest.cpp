@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <wx/app.h>
 #include <wx/dialog.h>
 
@@ -21,8 +20,24 @@ TEST(GaugeDlg, ShowsTheTextAndMovesTheBarOverTheCallersRange) {
   gauge.SetPos(2);
   EXPECT_EQ(gauge.GetBarPosition(), 16383);
   EXPECT_EQ(PumpMessages(), 1);
-  // A close request is ignored.
+  // A close request asks the operation to stop; the window stays until its owner ends it.
+  EXPECT_FALSE(gauge.IsCancelRequested());
   gauge.GetSafeHwnd()->Close();
   PumpMessages();
+  EXPECT_TRUE(gauge.IsCancelRequested());
   EXPECT_TRUE(gauge.GetSafeHwnd() && gauge.GetSafeHwnd()->IsShown());
+}
+
+TEST(GaugeDlg, AnnulerAsksToStop) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CGaugeDlg gauge;
+  ASSERT_NE(gauge.GetSafeHwnd(), nullptr);
+  auto* button = gauge.GetSafeHwnd()->FindWindow(gauge.WxIdOf(2));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetLabel().utf8_string(), "Annuler");
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+  EXPECT_TRUE(gauge.IsCancelRequested());
+  EXPECT_FALSE(button->IsEnabled());
 }

@@ -135,17 +135,29 @@ TEST(ToolsSettings, NoPasswordIsEverStoredInClear) {
   ini.SetDBConnectionString("Driver={FreeTDS};Server=db;UID=ana;PWD=Sesame-4712;Database=x");
   ini.SetFieldDBConnectionString("Provider=x;Password = Sesame-4713;User ID=ana");
   ini.SetWebInterviewDBConnectionString("DSN=web;pwd=Sesame-4714");
-  EXPECT_EQ(ini.GetFieldApiPassword(), "");
-  EXPECT_EQ(ini.GetDBConnectionString(), "Driver={FreeTDS};Server=db;UID=ana;Database=x");
-  EXPECT_EQ(ini.GetFieldDBConnectionString(), "Provider=x;User ID=ana");
-  EXPECT_EQ(ini.GetWebInterviewDBConnectionString(), "DSN=web");
+  // The field-service password is stored enciphered and reads back.
+  EXPECT_EQ(ini.GetFieldApiPassword(), "Sesame-4711");
+  const std::string letters = pp::GetProfileString("Settings", "FieldAPiPassword", "");
+  EXPECT_GE(letters.size(), 16u);
+  EXPECT_EQ(letters.find_first_not_of("ABCDEFGHIJKLMNOP"), std::string::npos);
+  // Connection strings keep their passwords, sealed in the profile.
+  EXPECT_EQ(ini.GetDBConnectionString(),
+            "Driver={FreeTDS};Server=db;UID=ana;PWD=Sesame-4712;Database=x");
+  EXPECT_EQ(ini.GetFieldDBConnectionString(), "Provider=x;Password = Sesame-4713;User ID=ana");
+  EXPECT_EQ(ini.GetWebInterviewDBConnectionString(), "DSN=web;pwd=Sesame-4714");
   const std::string stored = EverythingStored();
   EXPECT_NE(stored.find("UID=ana"), std::string::npos)
       << "the profile lives in the temporary folder";
   EXPECT_EQ(stored.find("Sesame"), std::string::npos);
-  // A stored text that is no enciphered form reads as no password.
-  pp::WriteProfileString("Settings", "FieldAPiPassword", "plain");
-  EXPECT_EQ(ini.GetFieldApiPassword(), "");
+  // A password typed into the profile in clear is not taken.
+  pp::WriteProfileString("Settings", "DBConnectionString", "DSN=typed;PWD=plain-4715");
+  EXPECT_EQ(ini.GetDBConnectionString().find("plain-4715"), std::string::npos);
+  // A stored text that is no enciphered form, or a damaged one, reads as no password.
+  for (const std::string& bad : {std::string("plain"), letters.substr(0, letters.size() - 2),
+                                 std::string(letters.size(), 'P')}) {
+    pp::WriteProfileString("Settings", "FieldAPiPassword", bad);
+    EXPECT_EQ(ini.GetFieldApiPassword(), "") << bad;
+  }
 }
 
 TEST(ToolsSettings, TempDirectoryEndsInASeparator) {
@@ -166,8 +178,9 @@ TEST(ToolsSettings, TempDirectoryEndsInASeparator) {
 
 namespace {
 
-const char* const kRTFKeys[] = {"IsExported", "FontName", "FontSize", "FontBold", "FontItalic", "FontUnderline",
-                                "FontCharSet", "FontFrame", "FontColor", "FontBackColor", "FontShaded"};
+const char* const kRTFKeys[] = {"IsExported", "FontName",      "FontSize",    "FontBold",
+                                "FontItalic", "FontUnderline", "FontCharSet", "FontFrame",
+                                "FontColor",  "FontBackColor", "FontShaded"};
 
 void ClearStyles() {
   ToolsProfileDir();
@@ -197,19 +210,76 @@ TEST(IniFileRtf, StyleReadRules) {
   } cases[] = {
       {"nothing stored: the style's defaults", {}, true, "Arial", 14, true, 0xFFFFFF},
       {"only IsExported=0", {{"IsExported", "0"}}, false, "Arial", 14, true, 0xFFFFFF},
-      {"a name without size gets 10", {{"FontName", "Verdana"}}, true, "Verdana", 10, false, 0xFFFFFF},
-      {"size 4.5 reads 10", {{"FontName", "V"}, {"FontSize", "4.5"}}, true, "V", 10, false, 0xFFFFFF},
-      {"size abc reads 10", {{"FontName", "V"}, {"FontSize", "abc"}}, true, "V", 10, false, 0xFFFFFF},
-      {"size 128 is kept", {{"FontName", "V"}, {"FontSize", "128"}}, true, "V", 128, false, 0xFFFFFF},
-      {"size 10.5 is kept", {{"FontName", "V"}, {"FontSize", "10.5"}}, true, "V", 10.5, false, 0xFFFFFF},
-      {"a boolean 2 reads as its default", {{"FontName", "V"}, {"FontBold", "2"}}, true, "V", 10, false, 0xFFFFFF},
-      {"shaded without a back colour is grey", {{"FontName", "V"}, {"FontShaded", "1"}}, true, "V", 10, false,
+      {"a name without size gets 10",
+       {{"FontName", "Verdana"}},
+       true,
+       "Verdana",
+       10,
+       false,
+       0xFFFFFF},
+      {"size 4.5 reads 10",
+       {{"FontName", "V"}, {"FontSize", "4.5"}},
+       true,
+       "V",
+       10,
+       false,
+       0xFFFFFF},
+      {"size abc reads 10",
+       {{"FontName", "V"}, {"FontSize", "abc"}},
+       true,
+       "V",
+       10,
+       false,
+       0xFFFFFF},
+      {"size 128 is kept",
+       {{"FontName", "V"}, {"FontSize", "128"}},
+       true,
+       "V",
+       128,
+       false,
+       0xFFFFFF},
+      {"size 10.5 is kept",
+       {{"FontName", "V"}, {"FontSize", "10.5"}},
+       true,
+       "V",
+       10.5,
+       false,
+       0xFFFFFF},
+      {"a boolean 2 reads as its default",
+       {{"FontName", "V"}, {"FontBold", "2"}},
+       true,
+       "V",
+       10,
+       false,
+       0xFFFFFF},
+      {"shaded without a back colour is grey",
+       {{"FontName", "V"}, {"FontShaded", "1"}},
+       true,
+       "V",
+       10,
+       false,
        0x646464},
       {"shaded with white stored is grey",
-       {{"FontName", "V"}, {"FontBackColor", "16777215"}, {"FontShaded", "1"}}, true, "V", 10, false, 0x646464},
-      {"a colour wins over shading", {{"FontName", "V"}, {"FontBackColor", "255"}, {"FontShaded", "1"}}, true, "V",
-       10, false, 255},
-      {"shading without a name does nothing", {{"FontShaded", "1"}}, true, "Arial", 14, true, 0xFFFFFF},
+       {{"FontName", "V"}, {"FontBackColor", "16777215"}, {"FontShaded", "1"}},
+       true,
+       "V",
+       10,
+       false,
+       0x646464},
+      {"a colour wins over shading",
+       {{"FontName", "V"}, {"FontBackColor", "255"}, {"FontShaded", "1"}},
+       true,
+       "V",
+       10,
+       false,
+       255},
+      {"shading without a name does nothing",
+       {{"FontShaded", "1"}},
+       true,
+       "Arial",
+       14,
+       true,
+       0xFFFFFF},
   };
   for (const auto& c : cases) {
     for (const char* key : kRTFKeys) pp::WriteProfileString("RTFQuestion", key, "");
@@ -246,7 +316,8 @@ TEST(IniFileRtf, EveryStyleWritesAndReadsBack) {
     duvodi::CRTFFont back;
     CIniFile().GetRTFFont(section, back);
     EXPECT_EQ(back, style) << section;
-    EXPECT_EQ(pp::GetProfileString(section, "FontSize", ""), std::to_string(8 + n) + ".5") << section;
+    EXPECT_EQ(pp::GetProfileString(section, "FontSize", ""), std::to_string(8 + n) + ".5")
+        << section;
     EXPECT_EQ(pp::GetProfileString(section, "FontShaded", "absent"), "") << "never written";
     ++n;
   }

@@ -1,0 +1,133 @@
+#include "tools/datamap/InterviewSelection.h"
+
+#include <wx/checkbox.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
+#include "tools/dataops/MergeSurvey.h"
+#include "tools/datastore/ToolsData.h"
+
+namespace nuvratools {
+
+namespace ui = platform::ui;
+
+namespace {
+
+bool MonthFirst() { return platform::strings::GetLanguage() == platform::strings::kLangEnglish; }
+
+// Days from the civil date (proleptic Gregorian), 1 January 1970 = 0.
+long DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+constexpr long kOleEpoch = 25569;  // 1 January 1970 as an OLE day
+
+}  // namespace
+
+double SelectionToday() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return static_cast<double>(DaysFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) +
+                             kOleEpoch);
+}
+
+std::string FormatSelectionDay(double oleDate) {
+  int y = 0, m = 0, d = 0;
+  CivilFromDays(static_cast<long>(std::floor(oleDate)) - kOleEpoch, y, m, d);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", MonthFirst() ? m : d, MonthFirst() ? d : m, y);
+  return text;
+}
+
+bool ParseSelectionDay(const std::string& text, double& oleDate) {
+  int a = 0, b = 0, y = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), " %2d/%2d/%4d %c", &a, &b, &y, &tail) != 3) return false;
+  const int d = MonthFirst() ? b : a, m = MonthFirst() ? a : b;
+  if (y < 1900 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+  const long days = DaysFromCivil(y, m, d);
+  int yy = 0, mm = 0, dd = 0;
+  CivilFromDays(days, yy, mm, dd);
+  if (yy != y || mm != m || dd != d) return false;  // 31/02 and the like
+  oleDate = static_cast<double>(days + kOleEpoch);
+  return true;
+}
+
+void CInterviewSelectionGroup::AddControls(std::vector<ui::CDialogControl>& c, int x, int y,
+                                           int cx) {
+  using ui::CtrlKind;
+  c.push_back({ui::IDC_STATIC, CtrlKind::GroupBox, "Interviews", x, y, cx, kHeight, 0});
+  c.push_back({kCompleted, CtrlKind::CheckBox, "Exporter les terminés seulement", x + 7, y + 11,
+               cx - 14, 10, 0});
+  c.push_back({kStartedAfter, CtrlKind::CheckBox, "Interviews commencées après:", x + 7, y + 27,
+               130, 10, 0});
+  c.push_back({kStartDate, CtrlKind::Edit, "", x + 143, y + 26, 60, 12, 0});
+  c.push_back({ui::IDC_STATIC, CtrlKind::Static, "Filtre:", x + 7, y + 48, 30, 10, 0});
+  c.push_back({kFilter, CtrlKind::Edit, "", x + 41, y + 46, cx - 76, 12, ui::kCtrlReadOnly});
+  c.push_back(
+      {kFilterButton, CtrlKind::Button, "...", x + cx - 30, y + 46, 20, 12, ui::kCtrlDisabled});
+}
+
+void CInterviewSelectionGroup::Attach(ui::CDialog& dialog) {
+  dialog.MapCommand(kStartedAfter, [this, &dialog] { EnableDate(dialog); });
+}
+
+void CInterviewSelectionGroup::EnableDate(ui::CDialog& dialog) const {
+  const auto* box = dialog.Item<wxCheckBox>(kStartedAfter);
+  dialog.EnableItem(kStartDate, box && box->GetValue());
+}
+
+void CInterviewSelectionGroup::Exchange(ui::CDataExchange& dx) {
+  ui::DDX_Check(dx, kCompleted, m_completedOnly);
+  ui::DDX_Check(dx, kStartedAfter, m_startedAfter);
+  ui::DDX_Text(dx, kFilter, m_filter);
+  std::string day = FormatSelectionDay(m_startDate);
+  ui::DDX_Text(dx, kStartDate, day);
+  if (!dx.Saving() || dx.Failed()) return;
+  double read = 0;
+  if (ParseSelectionDay(day, read)) {
+    m_startDate = read;
+  } else if (m_startedAfter) {
+    // A date that does not read must not select other interviews.
+    dx.PrepareCtrl(kStartDate);
+    dx.Fail("La date '" + day + "' n'est pas valide (" + FormatSelectionDay(SelectionToday()) +
+            ")");
+  }
+}
+
+bool CInterviewSelectionGroup::Select(const CToolsData& data,
+                                      std::vector<std::int32_t>& ids) const {
+  CMergeSurvey merge;
+  if (merge.SelectInterviews(data, m_completedOnly != 0, m_startedAfter != 0,
+                             CInterviewTime::Valid(std::floor(m_startDate)), m_filter, ids))
+    return true;
+  AfxMessageBox(
+      merge.GetLastError().empty() ? "La sélection des interviews a échoué" : merge.GetLastError(),
+      MB_OK);
+  return false;
+}
+
+}  // namespace nuvratools
