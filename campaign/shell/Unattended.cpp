@@ -149,7 +149,7 @@ bool CJob::OpenTarget() {
   const bool opened = m_core.OpenCampaignForCommandLine(path, error);
   m_core.Hooks().makeUpgradeCommand = upgrade;
   if (!opened) {
-    Say(Text(kUnreadableTarget, {error}));
+    Say(m_core.CampaignInUse() ? error : Text(kUnreadableTarget, {error}));
     return false;
   }
   nuvra_wave::CCampaign& campaign = *m_core.GetCampaign();
@@ -171,6 +171,7 @@ bool CJob::OpenTarget() {
       Say(Text(kUnreadableTarget, {"The campaign could not be upgraded."}));
       return false;
     }
+    m_core.CampaignFileWrittenByTide();
   }
   ValidationFindings findings;
   if (!ValidateCampaign(nullptr, campaign, findings)) {

@@ -329,3 +329,26 @@ TEST(UnattendedRun, ATargetThatDoesNotValidateIsNotUsed) {
   EXPECT_NE(run.out.find("volume source files that either do not exist"), std::string::npos) << run.out;
   EXPECT_EQ(UnBytes(f.File("t.vad")), before);
 }
+
+// A campaign open in a Tide window (which holds its lock) is refused with
+// the user's file named and a failing exit, and stays as it was.
+TEST(UnattendedRun, ACampaignOpenInTideIsRefused) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  const std::string before = UnBytes(f.File("t.vad"));
+  {
+    platform::files::CFileLock window;
+    ASSERT_TRUE(window.Acquire(f.File("t.vad")));
+    const SUnRun run = UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.out.find("The campaign \"" + f.File("t.vad") + "\" is open in Tide."), std::string::npos)
+        << run.out;
+    EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+    // A report-only run writes no campaign file, so it may go on.
+    EXPECT_EQ(UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/R", "/A:QR", "/output:r.html"}).exit,
+              0);
+  }
+  EXPECT_EQ(UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  EXPECT_FALSE(fs::exists(platform::files::CFileLock::LockPathFor(f.File("t.vad"))));
+}
