@@ -252,6 +252,13 @@ int CJob::Run() {
   nuvra_wave::CWave* wave = waveCommand->GetNewWave();
   wave->Name = Text(kWaveName, {std::to_string(wave->WaveID)});
 
+  // The wave before the new one: its volumes pass their matchings on, each to
+  // the new volume at its own position, as the new-volume wizard offers.
+  const nuvra_wave::CWave* preceding = nullptr;
+  for (const auto& w : campaign.Waves)
+    if (w.get() != wave && w->WaveOrder < wave->WaveOrder && (!preceding || w->WaveOrder > preceding->WaveOrder))
+      preceding = w.get();
+
   std::int32_t mainLink = 0;
   for (std::size_t n = 0; n < m_info.sources.size(); ++n) {
     const std::string& source = m_info.sources[n];
@@ -287,6 +294,8 @@ int CJob::Run() {
       else values.thisVolumeLinkQuestionId = std::to_string(link->GetCodeQuestion());
     }
     values.mainVolumeLinkQuestionId = n == 0 ? 0 : mainLink;
+    if (preceding && n < preceding->Volumes.size() && preceding->Volumes[n]->Inheritors.empty())
+      values.ancestorId = preceding->Volumes[n]->VolumeID;
     if (!Execute(std::make_unique<CCmdNewVolume>(&campaign, wave, values)) || wave->Volumes.empty()) {
       Say(Text(kVolumeFailed, {values.name}));
       return 1;

@@ -352,3 +352,26 @@ TEST(UnattendedRun, ACampaignOpenInTideIsRefused) {
   EXPECT_EQ(UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
   EXPECT_FALSE(fs::exists(platform::files::CFileLock::LockPathFor(f.File("t.vad"))));
 }
+
+// Each run's wave inherits, volume by volume, from the wave before it, so
+// a matching fixed by hand in one wave carries on into the next; a volume
+// with no counterpart there stays a root.
+TEST(UnattendedRun, ANewWaveInheritsFromTheWaveBefore) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true)),
+                    c = f.Source("c.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  const SUnRun third = UnRunTide(f.dir, {"/source:" + c, "/source:" + b, "/target:" + f.File("t.vad"), "/LINKQ:ID", "/A:QR"});
+  ASSERT_EQ(third.exit, 0) << third.out;
+  tide::CDBAccessDAO dao;
+  dao.SetDatabasePath(f.File("t.vad"));
+  nuvra_wave::CCampaign campaign;
+  ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign)) << dao.GetLastErrorText();
+  ASSERT_EQ(campaign.Waves.size(), 3u);
+  const auto& w = campaign.Waves;
+  ASSERT_EQ(w[2]->Volumes.size(), 2u);
+  EXPECT_EQ(w[1]->Volumes[0]->InheritsFromVolumeID, w[0]->Volumes[0]->VolumeID);
+  EXPECT_EQ(w[2]->Volumes[0]->InheritsFromVolumeID, w[1]->Volumes[0]->VolumeID);
+  EXPECT_EQ(w[2]->Volumes[1]->InheritsFromVolumeID, w[2]->Volumes[1]->VolumeID) << "no volume to inherit from";
+}
