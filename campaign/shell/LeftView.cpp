@@ -9,6 +9,9 @@
 #include <map>
 
 #include "campaign/dialogs/NewVolumeSheet.h"
+#include "campaign/commands/PostExecuteDelegates.h"
+#include "campaign/dialogs/NewWaveDlg.h"
+#include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/dialogs/SummaryReport.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
@@ -21,6 +24,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 
 namespace tide {
 
@@ -220,10 +224,13 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
       !platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kTreeContextMenu,
                                     static_cast<std::size_t>(record->kind)))
     return false;
-  // Add New Volume and the two Show commands are built so far; the others
-  // wait for theirs.
+  // Add New Wave, Add New Volume and the two Show commands are built so
+  // far; the others wait for theirs.
   for (wxMenuItem* item : menu.GetMenuItems())
     if (!item->IsSeparator()) item->Enable(false);
+  if (record->kind == 0 || record->kind == 1)
+    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(ID_ADD_NEW_WAVE)))
+      entry->Enable(m_core.GetCampaign() && !m_core.IsBusy());
   if (record->kind == 1) {
     const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
     const nuvra_wave::CWave* wave = campaign ? campaign->FindWave(record->id) : nullptr;
@@ -238,7 +245,43 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
   return true;
 }
 
+void CLeftView::AddNewWave(const STreeItemRecord& record) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  if (!campaign || m_core.IsBusy()) return;
+  // On a wave the new one takes its place, the wave and those after it
+  // moving down one; on the campaign it comes last.
+  std::int32_t order = -1;
+  if (record.kind == 1) {
+    const nuvra_wave::CWave* wave = campaign->FindWave(record.id);
+    if (!wave) return;
+    order = wave->WaveOrder;
+  }
+  CNewWaveDlg dialog(wxGetTopLevelParent(this));
+  m_core.EnterModalState();
+  const int result = dialog.DoModal();
+  m_core.LeaveModalState();
+  if (result != IDOK) return;
+  auto made = std::make_unique<CCmdNewWave>(campaign, order, dialog.m_name, dialog.m_description,
+                                            dialog.m_start, dialog.m_mid, dialog.m_end);
+  CCmdNewWave* command = made.get();
+  // Done or redone, the tree shows the wave selected; undone, without it.
+  const auto shown = [this, command](CallBackInfoPtr) {
+    RefreshAllViews();
+    if (const nuvra_wave::CWave* wave = command->GetNewWave()) SelectWave(wave->WaveID, false);
+  };
+  const auto gone = [this](CallBackInfoPtr) { RefreshAllViews(); };
+  std::unique_ptr<CCmdVirtual> owned = std::move(made);
+  std::unique_ptr<CPostExecuteDelegatesBase> delegates =
+      std::make_unique<CPostExecuteDelegates>(shown, gone, shown);
+  m_core.ExecuteCommand(owned, delegates);
+}
+
 void CLeftView::RunCommand(unsigned id) {
+  if (id == ID_ADD_NEW_WAVE) {
+    if (const STreeItemRecord* record = RecordOf(m_tree->GetSelection()))
+      if (record->kind == 0 || record->kind == 1) AddNewWave(*record);
+    return;
+  }
   if (id != ID_SHOW_RECONCILIATION && id != ID_SHOW_RECONCILIATION_SUMMARY &&
       id != ID_ADD_NEW_VOLUME)
     return;

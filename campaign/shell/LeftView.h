@@ -24,6 +24,7 @@ class CRightView;
 class CWaveAppCore;
 
 inline constexpr unsigned ID_ADD_NEW_VOLUME = 32786;
+inline constexpr unsigned ID_ADD_NEW_WAVE = 32788;  // "Add New Wave Above This..." on a wave
 inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
 inline constexpr unsigned ID_SHOW_RECONCILIATION_SUMMARY = 32819;
 inline constexpr unsigned kTreeContextMenu = 182;
@@ -60,6 +61,8 @@ class CLeftView : public CPaneView {
     int kind;  // 0 campaign, 1 wave, 2 volume
   };
   const STreeItemRecord* RecordOf(const wxTreeItemId& item) const;
+  // Add New Wave (on the campaign) and Add New Wave Above This (on a wave).
+  void AddNewWave(const STreeItemRecord& record);
 
  private:
   void SetItemLook(const STreeItemRecord& record);

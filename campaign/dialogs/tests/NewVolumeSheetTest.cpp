@@ -15,6 +15,7 @@
 #include <set>
 
 #include "campaign/dialogs/NewVolumeSheet.h"
+#include "campaign/dialogs/NewWaveDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -431,6 +432,93 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   EXPECT_EQ(lyon.ThisVolumeLinkQuestionID, std::to_string(nuvsample::Ids::kAge));
   EXPECT_TRUE(lyon.IsRoot() || lyon.InheritsFromVolumeID == -1 ||
               lyon.InheritsFromVolumeID == lyon.VolumeID);
+}
+
+// The campaign's Add New Wave... and a wave's Add New Wave Above This...:
+// the new-wave dialog, one undo step each, the tree following.
+TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  tide::CLeftView& tree = *rig.frame->GetCampaignTree();
+  const auto menuEntry = [&](std::string& label) {
+    wxMenu menu;
+    if (!tree.BuildContextMenu(tree.Tree().GetSelection(), menu)) return false;
+    wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_ADD_NEW_WAVE));
+    label = item ? item->GetItemLabelText().ToStdString() : "";
+    return item && item->IsEnabled();
+  };
+  // Answers the dialog: a name, then OK or Escape.
+  const auto answer = [&](const std::string& name, bool ok, bool picture = false) {
+    nuvtest::Prompter().AnswerDialog(
+        [name, ok, picture](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Type(name);
+          ASSERT_TRUE(nuvtest::PumpUntil(
+              [&] { return user.Dialog().GetDlgItemText(tide::CNewWaveDlg::IDC_NAME) == name; }));
+          if (picture) nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "tide-new-wave-from-tree");
+          if (ok)
+            ASSERT_TRUE(user.Click(tide::CNewWaveDlg::IDC_OK));
+          else
+            user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        tide::CNewWaveDlg::IDD);
+  };
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& w : rig.C().Waves) out.push_back(w->Name);
+    return out;
+  };
+  const auto rows = [&] { return tree.Tree().GetChildrenCount(tree.Tree().GetRootItem(), false); };
+
+  tree.SelectCampaign(true);
+  std::string label;
+  ASSERT_TRUE(menuEntry(label));
+  EXPECT_EQ(label, "Add New Wave...");
+  answer("January", true, true);
+  tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(names(), std::vector<std::string>{"January"});
+  const std::int32_t january = rig.C().Waves[0]->WaveID;
+  EXPECT_EQ(tree.GetSelectedWaveID(), january);
+  EXPECT_EQ(rows(), 1u);
+
+  ASSERT_TRUE(menuEntry(label));
+  EXPECT_EQ(label, "Add New Wave Above This...");
+  answer("December", true);
+  tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+  const auto ordered = [&] {
+    std::vector<std::pair<std::int32_t, std::string>> byOrder;
+    for (const auto& w : rig.C().Waves) byOrder.emplace_back(w->WaveOrder, w->Name);
+    std::sort(byOrder.begin(), byOrder.end());
+    std::vector<std::string> out;
+    for (const auto& [order, name] : byOrder) out.push_back(name);
+    return out;
+  };
+  EXPECT_EQ(ordered(), (std::vector<std::string>{"December", "January"}));
+  EXPECT_EQ(rows(), 2u);
+  EXPECT_NE(tree.GetSelectedWaveID(), january);
+
+  // One undo step: the tree loses the wave and January's place comes back.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(ordered(), std::vector<std::string>{"January"});
+  EXPECT_EQ(rig.C().Waves[0]->WaveOrder, 1);
+  EXPECT_EQ(rows(), 1u);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(ordered(), (std::vector<std::string>{"December", "January"}));
+  EXPECT_EQ(rows(), 2u);
+
+  // Cancelled: nothing is added and nothing goes on the history.
+  const int undoable = rig.core.GetUndoCount();
+  tree.SelectCampaign(true);
+  answer("Never", false);
+  tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.C().Waves.size(), 2u);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoable);
 }
 
 }  // namespace
