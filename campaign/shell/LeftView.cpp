@@ -12,6 +12,8 @@
 #include "campaign/commands/PostExecuteDelegates.h"
 #include "campaign/dialogs/NewWaveDlg.h"
 #include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/reconcile/RemovalCommands.h"
+#include "campaign/reconcile/RuleCommands.h"
 #include "campaign/dialogs/SummaryReport.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
@@ -19,6 +21,7 @@
 #include "campaign/shell/ReconciliationStrings.h"
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/StatusImages.h"
+#include "campaign/shell/TideStrings.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
@@ -228,9 +231,29 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
   // far; the others wait for theirs.
   for (wxMenuItem* item : menu.GetMenuItems())
     if (!item->IsSeparator()) item->Enable(false);
-  if (record->kind == 0 || record->kind == 1)
-    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(ID_ADD_NEW_WAVE)))
-      entry->Enable(m_core.GetCampaign() && !m_core.IsBusy());
+  const nuvra_wave::CCampaign* open = m_core.GetCampaign();
+  const auto enable = [&menu](unsigned id, bool on) {
+    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(id))) entry->Enable(on);
+  };
+  if (record->kind == 0 && open) {
+    // A new wave waits until every volume is reconciled.
+    bool reconciled = true;
+    for (const auto& wave : open->Waves)
+      for (const auto& volume : wave->Volumes)
+        reconciled = reconciled && volume->Status == nuvra_wave::CVolume::kStatusReconciled;
+    enable(ID_ADD_NEW_WAVE, reconciled && !m_core.IsBusy());
+  }
+  if (record->kind == 1 && open) {
+    const nuvra_wave::CWave* wave = open->FindWave(record->id);
+    enable(ID_ADD_NEW_WAVE, wave && !m_core.IsBusy());
+    enable(ID_FREEZE_ENTRY_CODES, wave && !wave->Volumes.empty() && !m_core.IsBusy());
+  }
+  if (record->kind == 2 && open) {
+    const nuvra_wave::CVolume* volume = open->FindVolume(record->id);
+    enable(ID_REMOVE_VOLUME, volume && IsLastVolumeOfWave(volume) && !m_core.IsBusy());
+    enable(ID_UNRECONCILE_VOLUME,
+           volume && volume->Status == nuvra_wave::CVolume::kStatusReconciled && !m_core.IsBusy());
+  }
   if (record->kind == 1) {
     const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
     const nuvra_wave::CWave* wave = campaign ? campaign->FindWave(record->id) : nullptr;
@@ -256,7 +279,26 @@ void CLeftView::AddNewWave(const STreeItemRecord& record) {
     if (!wave) return;
     order = wave->WaveOrder;
   }
+  // The dates follow on from the reference wave (the selected one, else the
+  // campaign's last), shifted one day back, as long as it lasted.
+  const nuvra_wave::CWave* reference = nullptr;
+  if (record.kind == 1)
+    reference = campaign->FindWave(record.id);
+  else
+    for (const auto& w : campaign->Waves)
+      if (!reference || w->WaveOrder > reference->WaveOrder) reference = w.get();
   CNewWaveDlg dialog(wxGetTopLevelParent(this));
+  if (reference && reference->WaveStart.Status == kDateStatusValid &&
+      reference->WaveEnd.Status == kDateStatusValid) {
+    const double span = reference->WaveEnd.Date - reference->WaveStart.Date;
+    constexpr double kMaxSpan = 3615897.0;
+    if (span >= -kMaxSpan && span <= kMaxSpan) {
+      dialog.m_start = {reference->WaveEnd.Date - 1.0, kDateStatusValid};
+      dialog.m_end = {reference->WaveEnd.Date + span - 1.0, kDateStatusValid};
+      if (reference->WaveMidpoint.Status == kDateStatusValid)
+        dialog.m_mid = {reference->WaveMidpoint.Date + span - 1.0, kDateStatusValid};
+    }
+  }
   m_core.EnterModalState();
   const int result = dialog.DoModal();
   m_core.LeaveModalState();
@@ -276,7 +318,53 @@ void CLeftView::AddNewWave(const STreeItemRecord& record) {
   m_core.ExecuteCommand(owned, delegates);
 }
 
+void CLeftView::RunTreeCommand(std::unique_ptr<CCmdVirtual> command, std::int32_t selectWave,
+                               std::int32_t selectVolume) {
+  // Done, undone or redone, the tree is built again and shows the item the
+  // command acted on when it is still there.
+  const auto shown = [this, selectWave, selectVolume](CallBackInfoPtr) {
+    RefreshAllViews();
+    const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+    if (!campaign) return;
+    if (selectVolume >= 0 && campaign->FindVolume(selectVolume))
+      SelectVolume(selectVolume, true);
+    else if (selectWave >= 0 && campaign->FindWave(selectWave))
+      SelectWave(selectWave, true);
+  };
+  wxBusyCursor wait;
+  std::unique_ptr<CPostExecuteDelegatesBase> delegates =
+      std::make_unique<CPostExecuteDelegates>(shown, shown, shown);
+  m_core.ExecuteCommand(command, delegates);
+}
+
 void CLeftView::RunCommand(unsigned id) {
+  if (id == ID_FREEZE_ENTRY_CODES || id == ID_REMOVE_VOLUME || id == ID_UNRECONCILE_VOLUME) {
+    const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+    nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+    if (!record || !campaign || m_core.IsBusy()) return;
+    if (id == ID_FREEZE_ENTRY_CODES) {
+      const nuvra_wave::CWave* wave = record->kind == 1 ? campaign->FindWave(record->id) : nullptr;
+      if (!wave || wave->Volumes.empty()) return;
+      RunTreeCommand(std::make_unique<CCmdWaveFreezeEntryCodes>(campaign, wave), wave->WaveID, -1);
+      return;
+    }
+    const nuvra_wave::CVolume* volume = record->kind == 2 ? campaign->FindVolume(record->id) : nullptr;
+    if (!volume) return;
+    const std::int32_t volumeID = volume->VolumeID, waveID = volume->WaveID;
+    if (id == ID_UNRECONCILE_VOLUME) {
+      if (AfxMessageBox(platform::strings::LoadString(IDS_UNRECONCILE_VOLUME_QUESTION),
+                        MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+      RunTreeCommand(std::make_unique<CCmdUnreconcileVolume>(campaign, volumeID, false), waveID, volumeID);
+      return;
+    }
+    if (!IsLastVolumeOfWave(volume)) return;
+    if (AfxMessageBox(platform::strings::LoadString(IDS_REMOVE_VOLUME_QUESTION),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+    RunTreeCommand(std::make_unique<CCmdRemoveVolume>(campaign, volumeID, false), waveID, volumeID);
+    return;
+  }
   if (id == ID_ADD_NEW_WAVE) {
     if (const STreeItemRecord* record = RecordOf(m_tree->GetSelection()))
       if (record->kind == 0 || record->kind == 1) AddNewWave(*record);

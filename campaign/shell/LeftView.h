@@ -25,6 +25,9 @@ class CWaveAppCore;
 
 inline constexpr unsigned ID_ADD_NEW_VOLUME = 32786;
 inline constexpr unsigned ID_ADD_NEW_WAVE = 32788;  // "Add New Wave Above This..." on a wave
+inline constexpr unsigned ID_FREEZE_ENTRY_CODES = 32923;
+inline constexpr unsigned ID_REMOVE_VOLUME = 32787;
+inline constexpr unsigned ID_UNRECONCILE_VOLUME = 32861;
 inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
 inline constexpr unsigned ID_SHOW_RECONCILIATION_SUMMARY = 32819;
 inline constexpr unsigned kTreeContextMenu = 182;
@@ -63,6 +66,9 @@ class CLeftView : public CPaneView {
   const STreeItemRecord* RecordOf(const wxTreeItemId& item) const;
   // Add New Wave (on the campaign) and Add New Wave Above This (on a wave).
   void AddNewWave(const STreeItemRecord& record);
+  // The tree's own commands on a wave or a volume, each one undo step.
+  void RunTreeCommand(std::unique_ptr<class CCmdVirtual> command, std::int32_t selectWave,
+                      std::int32_t selectVolume);
 
  private:
   void SetItemLook(const STreeItemRecord& record);

@@ -486,8 +486,28 @@ TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
 
   ASSERT_TRUE(menuEntry(label));
   EXPECT_EQ(label, "Add New Wave Above This...");
-  answer("December", true);
+  // 1 to 10 March, mid-point the 5th: the dialog starts 9 to 18 March, the 13th.
+  nuvra_wave::CWave& reference = *rig.C().FindWave(january);
+  const double march1 = 46082.0;
+  reference.WaveStart = {march1, tide::kDateStatusValid};
+  reference.WaveMidpoint = {march1 + 4, tide::kDateStatusValid};
+  reference.WaveEnd = {march1 + 9, tide::kDateStatusValid};
+  std::vector<double> preset;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<tide::CNewWaveDlg&>(user.Dialog());
+        preset = {dialog.m_start.Date, dialog.m_mid.Date, dialog.m_end.Date};
+        user.Type("December");
+        ASSERT_TRUE(nuvtest::PumpUntil(
+            [&] { return dialog.GetDlgItemText(tide::CNewWaveDlg::IDC_NAME) == "December"; }));
+        ASSERT_TRUE(user.Click(tide::CNewWaveDlg::IDC_OK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CNewWaveDlg::IDD);
   tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+  EXPECT_EQ(preset, (std::vector<double>{march1 + 8, march1 + 12, march1 + 17}));
   const auto ordered = [&] {
     std::vector<std::pair<std::int32_t, std::string>> byOrder;
     for (const auto& w : rig.C().Waves) byOrder.emplace_back(w->WaveOrder, w->Name);
@@ -519,6 +539,105 @@ TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.C().Waves.size(), 2u);
   EXPECT_EQ(rig.core.GetUndoCount(), undoable);
+}
+
+// Volume and wave commands of the tree: their states, their questions and
+// one undo step each that gives the tree and the campaign back.
+TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  tide::CLeftView& tree = *rig.frame->GetCampaignTree();
+  const std::int32_t january = rig.AddWave("January");
+  std::unique_ptr<tide::CPostExecuteDelegatesBase> none;
+  const auto addVolume = [&](const char* name) {
+    tide::SNewVolumeValues values;
+    values.name = name;
+    values.questionMethods = {2, 1};
+    values.responseMethods = {2};
+    values.questionSource.SourceString = rig.source;
+    values.interviewSource.SourceString = rig.source;
+    std::unique_ptr<tide::CCmdVirtual> command =
+        std::make_unique<tide::CCmdNewVolume>(&rig.C(), rig.C().FindWave(january), values);
+    auto* raw = static_cast<tide::CCmdNewVolume*>(command.get());
+    EXPECT_TRUE(rig.core.ExecuteCommand(command, none));
+    std::unique_ptr<tide::CCmdVirtual> analysis =
+        std::make_unique<tide::CCmdAddVolAnalyseMatching>(&rig.C(), raw->GetNewVolume(), 1033);
+    EXPECT_TRUE(rig.core.ExecuteCommand(analysis, none));
+    return raw->GetNewVolume()->VolumeID;
+  };
+  const std::int32_t paris = addVolume("Paris");
+  const std::int32_t lyon = addVolume("Lyon");
+  tree.RebuildTree();
+  const auto enabled = [&](unsigned id) {
+    wxMenu menu;
+    if (!tree.BuildContextMenu(tree.Tree().GetSelection(), menu)) return false;
+    wxMenuItem* item = menu.FindItem(ui::WxId(id));
+    return item && item->IsEnabled();
+  };
+  // Not reconciled yet: no new wave from the campaign, no unreconcile.
+  tree.SelectCampaign(true);
+  EXPECT_FALSE(enabled(tide::ID_ADD_NEW_WAVE));
+  tree.SelectVolume(paris, true);
+  EXPECT_FALSE(enabled(tide::ID_UNRECONCILE_VOLUME));
+  EXPECT_FALSE(enabled(tide::ID_REMOVE_VOLUME)) << "only the last volume of a wave goes";
+  std::unique_ptr<tide::CCmdVirtual> reconcile = std::make_unique<tide::CCmdReconcileWave>(
+      rtest::Context(rig.C()), rig.C().FindWave(january), false, false, nullptr, nullptr, false, false);
+  ASSERT_TRUE(rig.core.ExecuteCommand(reconcile, none));
+  tree.RebuildTree();
+  tree.SelectCampaign(true);
+  EXPECT_TRUE(enabled(tide::ID_ADD_NEW_WAVE));
+  const std::string reconciled = rtest::Dump(rig.C());
+
+  // Unreconcile Volume asks first; No changes nothing.
+  tree.SelectVolume(lyon, true);
+  ASSERT_TRUE(enabled(tide::ID_UNRECONCILE_VOLUME));
+  ASSERT_TRUE(enabled(tide::ID_REMOVE_VOLUME));
+  const int start = rig.core.GetUndoCount();
+  nuvtest::Prompter().AnswerMessage(IDNO, "any manual matching you have done for this volume will be lost");
+  tree.RunCommand(tide::ID_UNRECONCILE_VOLUME);
+  EXPECT_EQ(rig.core.GetUndoCount(), start);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Are you sure you wish to unreconcile this volume?");
+  tree.RunCommand(tide::ID_UNRECONCILE_VOLUME);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.C().FindVolume(lyon)->Status, nuvra_wave::CVolume::kStatusUnreconciled);
+  EXPECT_EQ(rig.core.GetUndoCount(), start + 1);
+  EXPECT_FALSE(enabled(tide::ID_UNRECONCILE_VOLUME)) << "the tree kept the volume selected";
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+
+  // Remove Volume: the question, then the volume gone from campaign and tree.
+  tree.SelectVolume(lyon, true);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Are you sure you want to remove this volume from the campaign?");
+  tree.RunCommand(tide::ID_REMOVE_VOLUME);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.C().FindVolume(lyon), nullptr);
+  const wxTreeItemId waveItem = [&] {
+    tree.SelectWave(january, true);
+    return tree.Tree().GetSelection();
+  }();
+  EXPECT_EQ(tree.Tree().GetChildrenCount(waveItem, false), 1u);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+  tree.SelectWave(january, true);
+  EXPECT_EQ(tree.Tree().GetChildrenCount(tree.Tree().GetSelection(), false), 2u);
+
+  // Freeze Entry Codes on the wave: one undo step.
+  tree.SelectWave(january, true);
+  ASSERT_TRUE(enabled(tide::ID_FREEZE_ENTRY_CODES));
+  const int before = rig.core.GetUndoCount();
+  tree.RunCommand(tide::ID_FREEZE_ENTRY_CODES);
+  EXPECT_EQ(rig.core.GetUndoCount(), before + 1);
+  ASSERT_TRUE(rig.core.Undo());
+  EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+  ASSERT_TRUE(rig.core.Redo());
+  EXPECT_EQ(rig.core.GetUndoCount(), before + 1);
+
+  // A wave without volumes cannot freeze.
+  const std::int32_t empty = rig.AddWave("Empty");
+  tree.SelectWave(empty, true);
+  EXPECT_FALSE(enabled(tide::ID_FREEZE_ENTRY_CODES));
 }
 
 }  // namespace
