@@ -11,6 +11,9 @@
 #include "campaign/dialogs/NewVolumeSheet.h"
 #include "campaign/commands/PostExecuteDelegates.h"
 #include "campaign/dialogs/NewWaveDlg.h"
+#include "campaign/dialogs/RemoveWaveDlg.h"
+#include "campaign/commands/CommandStrings.h"
+#include "campaign/commands/MetaCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/RuleCommands.h"
@@ -247,6 +250,7 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
     const nuvra_wave::CWave* wave = open->FindWave(record->id);
     enable(ID_ADD_NEW_WAVE, wave && !m_core.IsBusy());
     enable(ID_FREEZE_ENTRY_CODES, wave && !wave->Volumes.empty() && !m_core.IsBusy());
+    enable(ID_REMOVE_WAVE, wave && !m_core.IsBusy());
   }
   if (record->kind == 2 && open) {
     const nuvra_wave::CVolume* volume = open->FindVolume(record->id);
@@ -338,10 +342,29 @@ void CLeftView::RunTreeCommand(std::unique_ptr<CCmdVirtual> command, std::int32_
 }
 
 void CLeftView::RunCommand(unsigned id) {
-  if (id == ID_FREEZE_ENTRY_CODES || id == ID_REMOVE_VOLUME || id == ID_UNRECONCILE_VOLUME) {
+  if (id == ID_FREEZE_ENTRY_CODES || id == ID_REMOVE_VOLUME || id == ID_UNRECONCILE_VOLUME ||
+      id == ID_REMOVE_WAVE) {
     const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
     nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
     if (!record || !campaign || m_core.IsBusy()) return;
+    if (id == ID_REMOVE_WAVE) {
+      nuvra_wave::CWave* wave = record->kind == 1 ? campaign->FindWave(record->id) : nullptr;
+      if (!wave) return;
+      CRemoveWaveDlg dialog(wxGetTopLevelParent(this));
+      dialog.m_keepChaptersAllowed = campaign->Waves.size() > 1 ? 1 : 0;
+      m_core.EnterModalState();
+      const int result = dialog.DoModal();
+      m_core.LeaveModalState();
+      if (result != IDOK) return;
+      // Its volumes from the last to the first, then the empty wave.
+      auto removal = std::make_unique<CMetaRemoveWaveCmd>(IDS_REMOVE_WAVE, wave);
+      for (auto it = wave->Volumes.rbegin(); it != wave->Volumes.rend(); ++it)
+        removal->AddCommand(
+            std::make_unique<CCmdRemoveVolume>(campaign, (*it)->VolumeID, dialog.m_keepChapters != 0));
+      removal->AddCommand(std::make_unique<CCmdRemoveWave>(campaign, wave->WaveID));
+      RunTreeCommand(std::move(removal), wave->WaveID, -1);
+      return;
+    }
     if (id == ID_FREEZE_ENTRY_CODES) {
       const nuvra_wave::CWave* wave = record->kind == 1 ? campaign->FindWave(record->id) : nullptr;
       if (!wave || wave->Volumes.empty()) return;

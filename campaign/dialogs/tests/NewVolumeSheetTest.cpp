@@ -16,6 +16,7 @@
 
 #include "campaign/dialogs/NewVolumeSheet.h"
 #include "campaign/dialogs/NewWaveDlg.h"
+#include "campaign/dialogs/RemoveWaveDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -638,6 +639,64 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   const std::int32_t empty = rig.AddWave("Empty");
   tree.SelectWave(empty, true);
   EXPECT_FALSE(enabled(tide::ID_FREEZE_ENTRY_CODES));
+
+  // Remove Wave: its dialog, the box offered only beside another wave.
+  struct SSeen {
+    bool boxEnabled = false;
+    std::string boxTip;
+  };
+  const auto answerRemoval = [&](bool ok, bool keep, SSeen& seen, const char* picture) {
+    nuvtest::Prompter().AnswerDialog(
+        [&seen, ok, keep, picture](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<tide::CRemoveWaveDlg&>(user.Dialog());
+          EXPECT_EQ(window.Title(), "Remove Wave");
+          wxWindow* box = dialog.GetDlgItem(tide::CRemoveWaveDlg::IDC_KEEP_CHAPTERS);
+          seen.boxEnabled = box && box->IsEnabled();
+          seen.boxTip = box ? box->GetToolTipText().ToStdString() : "";
+          if (picture) nuvtest::KeepPicture(*dialog.GetSafeHwnd(), picture);
+          if (keep) ASSERT_TRUE(user.Click(tide::CRemoveWaveDlg::IDC_KEEP_CHAPTERS));
+          if (ok)
+            ASSERT_TRUE(user.Click(IDOK));
+          else
+            user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        tide::CRemoveWaveDlg::IDD);
+  };
+  const std::string twoWaves = rtest::Dump(rig.C());
+  const int beforeRemoval = rig.core.GetUndoCount();
+  SSeen seen;
+  answerRemoval(false, false, seen, "tide-remove-wave-dialog");
+  tree.RunCommand(tide::ID_REMOVE_WAVE);
+  EXPECT_TRUE(seen.boxEnabled);
+  EXPECT_NE(seen.boxTip.find("usually been added manually"), std::string::npos) << seen.boxTip;
+  EXPECT_EQ(rig.core.GetUndoCount(), beforeRemoval) << "a cancelled removal";
+  EXPECT_EQ(rtest::Dump(rig.C()), twoWaves);
+
+  // January with its two volumes, as one undo step.
+  tree.SelectWave(january, true);
+  ASSERT_TRUE(enabled(tide::ID_REMOVE_WAVE));
+  answerRemoval(true, true, seen, nullptr);
+  tree.RunCommand(tide::ID_REMOVE_WAVE);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.C().FindWave(january), nullptr);
+  EXPECT_EQ(rig.C().FindVolume(paris), nullptr);
+  EXPECT_EQ(rig.core.GetUndoCount(), beforeRemoval + 1);
+  EXPECT_EQ(tree.Tree().GetChildrenCount(tree.Tree().GetRootItem(), false), 1u);
+
+  // The only wave left: the box is disabled and says why.
+  tree.SelectWave(empty, true);
+  answerRemoval(false, false, seen, nullptr);
+  tree.RunCommand(tide::ID_REMOVE_WAVE);
+  EXPECT_FALSE(seen.boxEnabled);
+  EXPECT_NE(seen.boxTip.find("the only wave in the campaign"), std::string::npos) << seen.boxTip;
+
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(rtest::Dump(rig.C()), twoWaves);
+  EXPECT_EQ(tree.Tree().GetChildrenCount(tree.Tree().GetRootItem(), false), 2u);
 }
 
 }  // namespace
