@@ -15,6 +15,7 @@
 #include "campaign/commands/CommandStrings.h"
 #include "campaign/commands/MetaCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/reconcile/OrderingCommands.h"
 #include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/RuleCommands.h"
 #include "campaign/dialogs/SummaryReport.h"
@@ -62,6 +63,16 @@ CLeftView::CLeftView(wxWindow* parent, CWaveAppCore& core)
   // Renaming comes with the tree's commands: no label is edited yet.
   m_tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& event) { event.Veto(); });
   m_tree->Bind(wxEVT_CONTEXT_MENU, &CLeftView::OnContextMenu, this);
+  // Delete on a wave or on the last volume of its wave removes it.
+  m_tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& event) {
+    if (event.GetKeyCode() != WXK_DELETE) {
+      event.Skip();
+      return;
+    }
+    const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+    if (record && record->kind == 1) RunCommand(ID_REMOVE_WAVE);
+    if (record && record->kind == 2) RunCommand(ID_REMOVE_VOLUME);
+  });
 }
 
 CLeftView::~CLeftView() { m_tree->SetImageList(nullptr); }
@@ -251,6 +262,11 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
     enable(ID_ADD_NEW_WAVE, wave && !m_core.IsBusy());
     enable(ID_FREEZE_ENTRY_CODES, wave && !wave->Volumes.empty() && !m_core.IsBusy());
     enable(ID_REMOVE_WAVE, wave && !m_core.IsBusy());
+    bool ordered = wave && !wave->Volumes.empty();
+    if (wave)
+      for (const auto& volume : wave->Volumes)
+        ordered = ordered && volume->Status == nuvra_wave::CVolume::kStatusReconciled;
+    enable(ID_APPLY_WAVE_QUESTION_ORDER, ordered && !m_core.IsBusy());
   }
   if (record->kind == 2 && open) {
     const nuvra_wave::CVolume* volume = open->FindVolume(record->id);
@@ -343,7 +359,7 @@ void CLeftView::RunTreeCommand(std::unique_ptr<CCmdVirtual> command, std::int32_
 
 void CLeftView::RunCommand(unsigned id) {
   if (id == ID_FREEZE_ENTRY_CODES || id == ID_REMOVE_VOLUME || id == ID_UNRECONCILE_VOLUME ||
-      id == ID_REMOVE_WAVE) {
+      id == ID_REMOVE_WAVE || id == ID_APPLY_WAVE_QUESTION_ORDER) {
     const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
     nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
     if (!record || !campaign || m_core.IsBusy()) return;
@@ -363,6 +379,15 @@ void CLeftView::RunCommand(unsigned id) {
             std::make_unique<CCmdRemoveVolume>(campaign, (*it)->VolumeID, dialog.m_keepChapters != 0));
       removal->AddCommand(std::make_unique<CCmdRemoveWave>(campaign, wave->WaveID));
       RunTreeCommand(std::move(removal), wave->WaveID, -1);
+      return;
+    }
+    if (id == ID_APPLY_WAVE_QUESTION_ORDER) {
+      nuvra_wave::CWave* wave = record->kind == 1 ? campaign->FindWave(record->id) : nullptr;
+      if (!wave || wave->Volumes.empty()) return;
+      auto order = std::make_unique<CMetaOrderCampaignCmd>(IDS_REORDER_QUESTIONS_DESCRIPTION, wave);
+      order->AddCommand(std::make_unique<CCmdOrderCampaignQuestions>(campaign, wave));
+      order->AddCommand(std::make_unique<CCmdOrderCampaignModalities>(campaign, wave));
+      RunTreeCommand(std::move(order), wave->WaveID, -1);
       return;
     }
     if (id == ID_FREEZE_ENTRY_CODES) {

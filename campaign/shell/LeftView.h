@@ -28,6 +28,7 @@ inline constexpr unsigned ID_ADD_NEW_WAVE = 32788;  // "Add New Wave Above This.
 inline constexpr unsigned ID_FREEZE_ENTRY_CODES = 32923;
 inline constexpr unsigned ID_REMOVE_VOLUME = 32787;
 inline constexpr unsigned ID_REMOVE_WAVE = 32795;
+inline constexpr unsigned ID_APPLY_WAVE_QUESTION_ORDER = 32846;
 inline constexpr unsigned ID_UNRECONCILE_VOLUME = 32861;
 inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
 inline constexpr unsigned ID_SHOW_RECONCILIATION_SUMMARY = 32819;

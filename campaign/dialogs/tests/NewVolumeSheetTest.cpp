@@ -624,6 +624,29 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   tree.SelectWave(january, true);
   EXPECT_EQ(tree.Tree().GetChildrenCount(tree.Tree().GetSelection(), false), 2u);
 
+  // The Delete key on the last volume asks the same question; on another
+  // volume it does nothing.
+  tree.SelectVolume(lyon, true);
+  tree.Tree().SetFocus();
+  nuvtest::PumpRounds();
+  nuvtest::Prompter().AnswerMessage(IDNO, "Are you sure you want to remove this volume from the campaign?");
+  wxUIActionSimulator().Char(WXK_DELETE);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }))
+      << "Delete did not ask";
+  tree.SelectVolume(paris, true);
+  wxUIActionSimulator().Char(WXK_DELETE);
+  nuvtest::PumpRounds();
+  EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+
+  // Apply Wave Question Order: one undo step.
+  tree.SelectWave(january, true);
+  ASSERT_TRUE(enabled(tide::ID_APPLY_WAVE_QUESTION_ORDER));
+  const int unordered = rig.core.GetUndoCount();
+  tree.RunCommand(tide::ID_APPLY_WAVE_QUESTION_ORDER);
+  EXPECT_EQ(rig.core.GetUndoCount(), unordered + 1);
+  ASSERT_TRUE(rig.core.Undo());
+  EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+
   // Freeze Entry Codes on the wave: one undo step.
   tree.SelectWave(january, true);
   ASSERT_TRUE(enabled(tide::ID_FREEZE_ENTRY_CODES));
@@ -639,6 +662,7 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   const std::int32_t empty = rig.AddWave("Empty");
   tree.SelectWave(empty, true);
   EXPECT_FALSE(enabled(tide::ID_FREEZE_ENTRY_CODES));
+  EXPECT_FALSE(enabled(tide::ID_APPLY_WAVE_QUESTION_ORDER));
 
   // Remove Wave: its dialog, the box offered only beside another wave.
   struct SSeen {
