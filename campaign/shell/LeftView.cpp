@@ -6,6 +6,7 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <map>
 
 #include "campaign/dialogs/NewVolumeSheet.h"
@@ -15,7 +16,11 @@
 #include "campaign/commands/CommandStrings.h"
 #include "campaign/commands/MetaCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/reconcile/CaptionCommands.h"
 #include "campaign/reconcile/OrderingCommands.h"
+#include "campaign/reconcile/PropertyCommands.h"
+#include "campaign/model/Matching.h"
+#include "campaign/model/Modality.h"
 #include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/RuleCommands.h"
 #include "campaign/dialogs/SummaryReport.h"
@@ -25,7 +30,6 @@
 #include "campaign/shell/ReconciliationStrings.h"
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/StatusImages.h"
-#include "campaign/shell/TideStrings.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
@@ -46,6 +50,12 @@ class CRecordIndex : public wxTreeItemData {
 
 const wxColour kOrange(255, 142, 22);
 
+// Property codes of the name in the change commands.
+constexpr int kCampaignNameCode = 2, kWaveNameCode = 0, kVolumeNameCode = 0;
+constexpr unsigned IDS_CHANGE_WAVE_NAME = 63625;
+constexpr unsigned IDS_UNRECONCILE_VOLUME_QUESTION = 63312;
+constexpr unsigned IDS_REMOVE_VOLUME_QUESTION = 65247;
+
 }  // namespace
 
 CLeftView::CLeftView(wxWindow* parent, CWaveAppCore& core)
@@ -60,8 +70,10 @@ CLeftView::CLeftView(wxWindow* parent, CWaveAppCore& core)
   SetSizer(sizer);
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CLeftView::OnSelectionChanged, this);
   m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CLeftView::OnRightClick, this);
-  // Renaming comes with the tree's commands: no label is edited yet.
-  m_tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& event) { event.Veto(); });
+  m_tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& event) {
+    if (!RecordOf(event.GetItem()) || !m_core.GetCampaign() || m_core.IsBusy()) event.Veto();
+  });
+  m_tree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CLeftView::OnEndLabelEdit, this);
   m_tree->Bind(wxEVT_CONTEXT_MENU, &CLeftView::OnContextMenu, this);
   // Delete on a wave or on the last volume of its wave removes it.
   m_tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& event) {
@@ -350,11 +362,75 @@ void CLeftView::RunTreeCommand(std::unique_ptr<CCmdVirtual> command, std::int32_
       SelectVolume(selectVolume, true);
     else if (selectWave >= 0 && campaign->FindWave(selectWave))
       SelectWave(selectWave, true);
+    else if (selectVolume < 0 && selectWave < 0)
+      SelectCampaign(true);
   };
   wxBusyCursor wait;
   std::unique_ptr<CPostExecuteDelegatesBase> delegates =
       std::make_unique<CPostExecuteDelegates>(shown, shown, shown);
   m_core.ExecuteCommand(command, delegates);
+}
+
+void CLeftView::OnEndLabelEdit(wxTreeEvent& event) {
+  if (event.IsEditCancelled()) return;
+  const STreeItemRecord* record = RecordOf(event.GetItem());
+  // The label always comes back from the model: the command's delegates
+  // rebuild the tree, a refused name leaves the old one.
+  event.Veto();
+  if (!record) return;
+  const std::string name = event.GetLabel().utf8_string();
+  std::string message;
+  const bool valid = record->kind == 0   ? ValidateCampaignNameLength(name, message)
+                     : record->kind == 1 ? ValidateWaveNameLength(name, message)
+                                         : ValidateVolumeNameLength(name, message);
+  const int kind = record->kind;
+  const std::int32_t id = record->id;
+  // The edit control goes first; the message or the command follow it.
+  CallAfter([this, valid, message, kind, id, name] {
+    if (!valid)
+      AfxMessageBox(message, MB_ICONWARNING);
+    else
+      Rename(kind, id, name);
+  });
+}
+
+void CLeftView::Rename(int kind, std::int32_t id, const std::string& name) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  if (!campaign || m_core.IsBusy()) return;
+  if (kind == 0) {
+    if (name == campaign->Name) return;
+    RunTreeCommand(std::make_unique<CCmdChangeCampaign>(campaign, kCampaignNameCode, CValue(name)), -1, -1);
+    return;
+  }
+  if (kind == 2) {
+    nuvra_wave::CVolume* volume = campaign->FindVolume(id);
+    if (!volume || name == volume->Name) return;
+    RunTreeCommand(std::make_unique<CCmdChangeVolume>(campaign, volume, kVolumeNameCode, VolumePropertyValue(name)),
+                   volume->WaveID, volume->VolumeID);
+    return;
+  }
+  nuvra_wave::CWave* wave = campaign->FindWave(id);
+  if (!wave || name == wave->Name) return;
+  // The wave's own response of the Wave question carries its name too.
+  auto rename = std::make_unique<CMetaCmd>(IDS_CHANGE_WAVE_NAME);
+  rename->AddCommand(std::make_unique<CCmdChangeWave>(campaign, wave, kWaveNameCode, CValue(name)));
+  if (!wave->Volumes.empty()) {
+    nuvra_wave::CVolume& first = *wave->Volumes.front();
+    std::vector<nuvra_wave::CModalityMatching*> matchings;
+    first.GetQuestionModalityMatchingsAt(first.VolumeID, nuvra_wave::kWaveQuestionID, matchings, false);
+    if (matchings.size() == 1)
+      if (nuvra_wave::CModality* response = campaign->FindModality(matchings.front()->ModalityID))
+        for (const auto& language : campaign->Languages) {
+          if (!language) continue;
+          const bool captioned =
+              std::any_of(response->Captions.begin(), response->Captions.end(),
+                          [&](const auto& c) { return c && c->LanguageID == language->LanguageID; });
+          if (captioned)
+            rename->AddCommand(std::make_unique<CCmdChangeModalityShortCaption>(
+                campaign, response, kModalityShortCaptionCode, CCaptionValue(name, language->LanguageID)));
+        }
+  }
+  RunTreeCommand(std::move(rename), wave->WaveID, -1);
 }
 
 void CLeftView::RunCommand(unsigned id) {

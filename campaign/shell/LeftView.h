@@ -76,6 +76,9 @@ class CLeftView : public CPaneView {
   void SetItemLook(const STreeItemRecord& record);
   void OnSelectionChanged(wxTreeEvent& event);
   void OnRightClick(wxTreeEvent& event);
+  // Renaming the campaign, a wave or a volume in place.
+  void OnEndLabelEdit(wxTreeEvent& event);
+  void Rename(int kind, std::int32_t id, const std::string& name);
   void OnContextMenu(wxContextMenuEvent& event);
   void FollowSelection();
   wxTreeItemId AddItem(const wxTreeItemId& parent, std::int32_t id, int kind);

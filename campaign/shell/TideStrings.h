@@ -76,7 +76,5 @@ inline constexpr unsigned IDS_LOCAL_OPTIONS_WRITE_ERROR = 65243;
 inline constexpr unsigned IDS_LOCAL_OPTIONS_UNREADABLE = 65244;
 inline constexpr unsigned IDS_CAMPAIGN_CHANGED_ELSEWHERE = 65245;
 inline constexpr unsigned IDS_CAMPAIGN_IN_USE = 65246;
-inline constexpr unsigned IDS_REMOVE_VOLUME_QUESTION = 65247;
-inline constexpr unsigned IDS_UNRECONCILE_VOLUME_QUESTION = 63312;
 
 }  // namespace tide

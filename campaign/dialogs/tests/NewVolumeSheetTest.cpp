@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "campaign/dialogs/NewWaveDlg.h"
 #include "campaign/dialogs/RemoveWaveDlg.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/ReconcileCommands.h"
@@ -540,6 +543,39 @@ TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.C().Waves.size(), 2u);
   EXPECT_EQ(rig.core.GetUndoCount(), undoable);
+
+  // Renaming January in place: typed in the label, Return; one undo step.
+  const auto renameTo = [&](const std::string& text) {
+    tree.SelectWave(january, true);
+    tree.Tree().SetFocus();
+    tree.Tree().EditLabel(tree.Tree().GetSelection());
+    nuvtest::PumpRounds(3);
+    wxTextCtrl* edit = tree.Tree().GetEditControl();
+    if (!edit) return false;
+    edit->SelectAll();
+    wxUIActionSimulator user;
+    user.Text(text.c_str());
+    nuvtest::PumpRounds(3);
+    user.Char(WXK_RETURN);
+    return nuvtest::PumpUntil([&] { return tree.Tree().GetEditControl() == nullptr; });
+  };
+  ASSERT_TRUE(renameTo("Winter"));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindWave(january)->Name == "Winter"; }));
+  EXPECT_EQ(rig.core.GetUndoCount(), undoable + 1);
+  tree.SelectWave(january, true);
+  EXPECT_EQ(tree.Tree().GetItemText(tree.Tree().GetSelection()).utf8_string(), "Winter");
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(rig.C().FindWave(january)->Name, "January");
+  tree.SelectWave(january, true);
+  EXPECT_EQ(tree.Tree().GetItemText(tree.Tree().GetSelection()).utf8_string(), "January");
+
+  // 51 characters: the length message, and the name stays.
+  nuvtest::Prompter().AnswerMessage(IDOK, "The length of the wave name must be between 1 and 50 characters.");
+  ASSERT_TRUE(renameTo(std::string(51, 'w')));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }));
+  EXPECT_EQ(rig.C().FindWave(january)->Name, "January");
+  EXPECT_EQ(rig.core.GetUndoCount(), undoable);
 }
 
 // Volume and wave commands of the tree: their states, their questions and
@@ -588,6 +624,33 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   tree.SelectCampaign(true);
   EXPECT_TRUE(enabled(tide::ID_ADD_NEW_WAVE));
   const std::string reconciled = rtest::Dump(rig.C());
+
+  // Renaming the wave renames its response of the Wave question too, all
+  // in one undo step.
+  {
+    tree.SelectWave(january, true);
+    tree.Tree().SetFocus();
+    tree.Tree().EditLabel(tree.Tree().GetSelection());
+    nuvtest::PumpRounds(3);
+    wxTextCtrl* edit = tree.Tree().GetEditControl();
+    ASSERT_NE(edit, nullptr);
+    edit->SelectAll();
+    wxUIActionSimulator user;
+    user.Text("Winter");
+    nuvtest::PumpRounds(3);
+    user.Char(WXK_RETURN);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindWave(january)->Name == "Winter"; }));
+    const nuvra_wave::CQuestion* waveQuestion = rig.C().FindQuestion(nuvra_wave::kWaveQuestionID);
+    ASSERT_NE(waveQuestion, nullptr);
+    ASSERT_EQ(waveQuestion->Modalities.size(), 1u);
+    // Each language the response has a caption in.
+    ASSERT_FALSE(waveQuestion->Modalities[0]->Captions.empty());
+    for (const auto& caption : waveQuestion->Modalities[0]->Captions)
+      EXPECT_EQ(caption->ShortCaption, "Winter") << caption->LanguageID;
+    ASSERT_TRUE(rig.core.Undo());
+    nuvtest::PumpRounds();
+    EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+  }
 
   // Unreconcile Volume asks first; No changes nothing.
   tree.SelectVolume(lyon, true);
