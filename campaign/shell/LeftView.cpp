@@ -31,6 +31,7 @@
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/StatusImages.h"
 #include "campaign/shell/WaveAppCore.h"
+#include "platform/files/Files.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/CommandBars.h"
@@ -268,6 +269,7 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
       for (const auto& volume : wave->Volumes)
         reconciled = reconciled && volume->Status == nuvra_wave::CVolume::kStatusReconciled;
     enable(ID_ADD_NEW_WAVE, reconciled && !m_core.IsBusy());
+    enable(ID_OPEN_CONTAINING_FOLDER, !m_core.GetCampaignPath().empty());
   }
   if (record->kind == 1 && open) {
     const nuvra_wave::CWave* wave = open->FindWave(record->id);
@@ -434,6 +436,12 @@ void CLeftView::Rename(int kind, std::int32_t id, const std::string& name) {
 }
 
 void CLeftView::RunCommand(unsigned id) {
+  if (id == ID_OPEN_CONTAINING_FOLDER) {
+    // The desktop's file manager on the campaign's folder; its answer is not used.
+    const std::string path = m_core.GetCampaignPath();
+    if (!path.empty()) platform::files::OpenWithAssociatedProgram(platform::files::FolderOf(path));
+    return;
+  }
   if (id == ID_FREEZE_ENTRY_CODES || id == ID_REMOVE_VOLUME || id == ID_UNRECONCILE_VOLUME ||
       id == ID_REMOVE_WAVE || id == ID_APPLY_WAVE_QUESTION_ORDER) {
     const STreeItemRecord* record = RecordOf(m_tree->GetSelection());

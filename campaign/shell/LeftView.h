@@ -29,6 +29,7 @@ inline constexpr unsigned ID_FREEZE_ENTRY_CODES = 32923;
 inline constexpr unsigned ID_REMOVE_VOLUME = 32787;
 inline constexpr unsigned ID_REMOVE_WAVE = 32795;
 inline constexpr unsigned ID_APPLY_WAVE_QUESTION_ORDER = 32846;
+inline constexpr unsigned ID_OPEN_CONTAINING_FOLDER = 32869;
 inline constexpr unsigned ID_UNRECONCILE_VOLUME = 32861;
 inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
 inline constexpr unsigned ID_SHOW_RECONCILIATION_SUMMARY = 32819;

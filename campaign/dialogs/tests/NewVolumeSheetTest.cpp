@@ -32,6 +32,7 @@
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/files/Files.h"
 #include "platform/ui/CheckListCtrl.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -784,6 +785,25 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   nuvtest::PumpRounds();
   EXPECT_EQ(rtest::Dump(rig.C()), twoWaves);
   EXPECT_EQ(tree.Tree().GetChildrenCount(tree.Tree().GetRootItem(), false), 2u);
+
+  // Open Containing Folder: only for a campaign with a file, on its folder.
+  tree.SelectCampaign(true);
+  EXPECT_FALSE(enabled(tide::ID_OPEN_CONTAINING_FOLDER));
+  const std::string file = rig.folder.File("Tracking.vad");
+  nuvtest::Prompter().AnswerMessage(IDYES, "Do you want to save the campaign anyway?");
+  nuvtest::Prompter().AnswerFile({file});
+  std::string error;
+  ASSERT_TRUE(rig.core.SaveCampaignAs(error)) << error;
+  tree.SelectCampaign(true);
+  ASSERT_TRUE(enabled(tide::ID_OPEN_CONTAINING_FOLDER));
+  std::vector<std::string> opened;
+  auto previous = platform::files::SetAssociatedProgramOpener([&](const std::string& path, std::string*) {
+    opened.push_back(path);
+    return true;
+  });
+  tree.RunCommand(tide::ID_OPEN_CONTAINING_FOLDER);
+  platform::files::SetAssociatedProgramOpener(previous);
+  EXPECT_EQ(opened, std::vector<std::string>{platform::files::FolderOf(file)});
 }
 
 }  // namespace
