@@ -148,11 +148,26 @@ bool CJob::OpenTarget() {
   std::string error;
   const bool opened = m_core.OpenCampaignForCommandLine(path, error);
   m_core.Hooks().makeUpgradeCommand = upgrade;
+  // The user knows their file, not the run's working copy.
+  const auto named = [&](std::string text) {
+    for (std::size_t at = 0; path != m_campaignPath && (at = text.find(path, at)) != std::string::npos;
+         at += m_campaignPath.size())
+      text.replace(at, path.size(), m_campaignPath);
+    return text;
+  };
   if (!opened) {
-    Say(m_core.CampaignInUse() ? error : Text(kUnreadableTarget, {error}));
+    Say(m_core.CampaignInUse() ? error : Text(kUnreadableTarget, {named(error)}));
     return false;
   }
   nuvra_wave::CCampaign& campaign = *m_core.GetCampaign();
+  // A file from a later Tide may hold what this one cannot keep: the window
+  // warns, a run without one refuses.
+  if (CompareVersionStrings(nuvra_wave::kProgramVersion, campaign.VersionNumber)) {
+    Say(Text(kUnreadableTarget,
+             {m_campaignPath + ": " +
+              Fill(platform::strings::LoadString(IDS_NEWER_VERSION), {nuvra_wave::kProgramVersion, campaign.VersionNumber})}));
+    return false;
+  }
   if (upgrade && CompareVersionStrings(campaign.VersionNumber, kCurrentDatabaseVersion)) {
     if (!m_info.reportOnly) {
       std::string backup;

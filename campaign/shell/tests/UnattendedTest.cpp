@@ -375,3 +375,31 @@ TEST(UnattendedRun, ANewWaveInheritsFromTheWaveBefore) {
   EXPECT_EQ(w[2]->Volumes[0]->InheritsFromVolumeID, w[1]->Volumes[0]->VolumeID);
   EXPECT_EQ(w[2]->Volumes[1]->InheritsFromVolumeID, w[2]->Volumes[1]->VolumeID) << "no volume to inherit from";
 }
+
+// A campaign written by a later Tide, which the window warns about, is
+// refused by the run with the user's file named, report-only run included.
+TEST(UnattendedRun, ACampaignFromALaterVersionIsRefusedByItsName) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  {
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(f.File("t.vad"));
+    nuvra_wave::CCampaign campaign;
+    ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign)) << dao.GetLastErrorText();
+    campaign.VersionNumber = "999.0";
+    ASSERT_TRUE(dao.SaveAll(campaign)) << dao.GetLastErrorText();
+  }
+  const std::string before = UnBytes(f.File("t.vad"));
+  for (const bool reportOnly : {false, true}) {
+    SCOPED_TRACE(reportOnly ? "report only" : "adding a wave");
+    std::vector<std::string> arguments = {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"};
+    if (reportOnly) arguments.push_back("/R");
+    const SUnRun run = UnRunTide(f.dir, arguments);
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.out.find(f.File("t.vad") + ": This version of Tide"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("(999.0)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("tide-unattended"), std::string::npos) << "the working copy was named: " << run.out;
+    EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+  }
+}
