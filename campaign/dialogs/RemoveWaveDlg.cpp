@@ -20,17 +20,18 @@ constexpr char kWarning[] =
 ui::CDialogTemplate RemoveWaveTemplate() {
   using ui::CtrlKind;
   using D = CRemoveWaveDlg;
-  return {D::IDD,
-          "Remove Wave",
-          262,
-          92,
-          false,
-          false,
-          {{D::IDC_ICON, CtrlKind::Custom, "", 10, 10, 21, 20},
-           {D::IDC_WARNING, CtrlKind::Custom, kWarning, 40, 8, 214, 42},
-           {D::IDC_KEEP_CHAPTERS, CtrlKind::CheckBox, "Keep chapters added in Duvodi", 40, 54, 200, 10},
-           {IDOK, CtrlKind::Button, "OK", 151, 71, 50, 14, ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, "Cancel", 205, 71, 50, 14}}};
+  return {
+      D::IDD,
+      "Remove Wave",
+      262,
+      92,
+      false,
+      false,
+      {{D::IDC_ICON, CtrlKind::Custom, "", 10, 10, 21, 20},
+       {D::IDC_WARNING, CtrlKind::Custom, kWarning, 40, 8, 214, 42},
+       {D::IDC_KEEP_CHAPTERS, CtrlKind::CheckBox, "Keep chapters added in Duvodi", 40, 54, 200, 10},
+       {IDOK, CtrlKind::Button, "OK", 151, 71, 50, 14, ui::kCtrlDefault},
+       {IDCANCEL, CtrlKind::Button, "Cancel", 205, 71, 50, 14}}};
 }
 
 }  // namespace
