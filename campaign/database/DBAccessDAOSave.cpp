@@ -1,6 +1,9 @@
 // Saving a campaign: every save runs in one transaction, checked before
 // anything is written.
+#include <algorithm>
 #include <climits>
+#include <set>
+#include <utility>
 
 #include "campaign/database/CampaignReading.h"
 #include "campaign/database/CampaignRecordsets.h"
@@ -166,6 +169,17 @@ bool CDBAccessDAO::SaveQuestionsOnly(const CCampaign& campaign) {
   });
 }
 
+namespace {
+
+// Visits every row in table order and deletes those `removed` names.
+template <class RS, class Pred>
+void DeleteRows(RS& rs, Pred removed) {
+  for (; !rs.IsEOF(); rs.MoveNext())
+    if (removed(rs)) rs.Delete();
+}
+
+}  // namespace
+
 // ---- One table each ----
 
 bool CDBAccessDAO::SaveCampaign(const CCampaign& campaign) {
@@ -190,6 +204,14 @@ bool CDBAccessDAO::SaveLanguages(const CCampaign& campaign) {
   return RunStep(kSaveLanguages, [&] {
     CLanguagesRS rs;
     rs.Open(*m_database);
+    // A language taken out of the campaign keeps its row, but not as the
+    // default: the file would read back in it.
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      if (!rs.m_IsDefault || campaign.FindLanguage(rs.m_LanguageID)) continue;
+      rs.Edit();
+      rs.m_IsDefault = false;
+      rs.Update();
+    }
     rs.SetCurrentIndex("PrimaryKey");
     for (const auto& language : campaign.Languages) {
       if (!language) continue;
@@ -242,6 +264,14 @@ bool CDBAccessDAO::SaveModalityMergings(const CCampaign& campaign) {
   return RunStep(kSaveModalityMergings, [&] {
     CModalityMergingsRS rs;
     rs.Open(*m_database);
+    // Mergings the campaign no longer holds (an unreconciled or removed
+    // volume, an undone merge) leave the file first.
+    std::set<std::pair<std::int32_t, std::int32_t>> held;
+    for (const auto& m : campaign.ModalityMergings)
+      if (m) held.emplace(m->MasterModalityID, m->ChildModalityID);
+    DeleteRows(rs, [&](CModalityMergingsRS& r) {
+      return held.count({r.m_MasterModalityID, r.m_ChildModalityID}) == 0;
+    });
     rs.SetCurrentIndex("PrimaryKey");
     for (const auto& m : campaign.ModalityMergings) {
       if (!m) continue;
@@ -268,6 +298,13 @@ bool CDBAccessDAO::SaveQuestionsRows(const CCampaign& campaign, bool writeVolume
   rs.SetCurrentIndex("PrimaryKey");
   CQuestionCaptionsRS captions;
   captions.Open(*m_database);
+  // A caption a question of the campaign no longer has (a language taken
+  // out, an undone caption) leaves the file.
+  DeleteRows(captions, [&](CQuestionCaptionsRS& r) {
+    const CQuestion* q = campaign.FindQuestion(r.m_QuestionID);
+    return q && std::none_of(q->Captions.begin(), q->Captions.end(),
+                             [&](const auto& c) { return c && c->LanguageID == r.m_LanguageID; });
+  });
   captions.SetCurrentIndex("PrimaryKey");
   for (const auto& question : campaign.Questions) {
     if (!question) continue;
@@ -325,6 +362,11 @@ bool CDBAccessDAO::SaveModalitiesRows(const CCampaign& campaign, bool writeVolum
   rs.SetCurrentIndex("PrimaryKey");
   CModalityCaptionsRS captions;
   captions.Open(*m_database);
+  DeleteRows(captions, [&](CModalityCaptionsRS& r) {
+    const CModality* m = campaign.FindModality(r.m_ModalityID);
+    return m && std::none_of(m->Captions.begin(), m->Captions.end(),
+                             [&](const auto& c) { return c && c->LanguageID == r.m_LanguageID; });
+  });
   captions.SetCurrentIndex("PrimaryKey");
   for (const auto& modality : campaign.Modalities) {
     if (!modality) continue;
@@ -477,13 +519,6 @@ bool Holds(const std::vector<std::unique_ptr<T>>& list, const Index& index, std:
   auto it = index.find(id);
   return it != index.end() && it->second >= 0 && it->second < static_cast<int>(list.size()) &&
          list[it->second] != nullptr;
-}
-
-// Visits every row in table order and deletes those `removed` names.
-template <class RS, class Pred>
-void DeleteRows(RS& rs, Pred removed) {
-  for (; !rs.IsEOF(); rs.MoveNext())
-    if (removed(rs)) rs.Delete();
 }
 
 }  // namespace

@@ -125,11 +125,27 @@ void SplitTag(const std::string& tagText, std::string& name, std::string& attrib
 
 }  // namespace
 
+CXmlElement::~CXmlElement() {
+  // Children are moved onto a work list before they die, so each destructor
+  // only ever sees an element without children.
+  std::vector<std::unique_ptr<CXmlElement>> pending = std::move(Children);
+  while (!pending.empty()) {
+    std::unique_ptr<CXmlElement> element = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : element->Children) pending.push_back(std::move(child));
+    element->Children.clear();
+  }
+}
+
 void CXmlElement::Clear() {
   Name.clear();
   AttributeText.clear();
   Text.clear();
   SearchName.clear();
+  {
+    CXmlElement holder;  // its destructor frees the old subtree flat
+    holder.Children = std::move(Children);
+  }
   Children.clear();
   Cursor = -1;
   Parent = nullptr;
@@ -349,6 +365,7 @@ bool CXmlParser::Parse(const std::string& source) {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
   std::string tagBuffer, textBuffer, tagText;
   bool insideTag = false;
+  int depth = 0;
   for (char c : m_documentText) {
     if (c == '<') {
       tagBuffer += c;
@@ -362,8 +379,18 @@ bool CXmlParser::Parse(const std::string& source) {
       tagBuffer += c;
       int kind = Classify(tagBuffer, tagText);
       tagBuffer.clear();
-      if (kind == 0 || kind == 2) OpenTag(tagText);
-      if ((kind == 1 || kind == 2) && m_current->Parent) m_current = m_current->Parent;
+      if (kind == 0 || kind == 2) {
+        if (!m_root.Name.empty() && ++depth > kMaxDepth) {
+          m_root.Clear();
+          m_current = &m_root;
+          return false;
+        }
+        OpenTag(tagText);
+      }
+      if ((kind == 1 || kind == 2) && m_current->Parent) {
+        m_current = m_current->Parent;
+        --depth;
+      }
       if (kind != -1) insideTag = false;
     } else if (insideTag) {
       tagBuffer += c;

@@ -14,7 +14,8 @@ class CXmlElement {
   CXmlElement() = default;
   CXmlElement(const CXmlElement&) = delete;
   CXmlElement& operator=(const CXmlElement&) = delete;
-  virtual ~CXmlElement() = default;
+  // Frees the subtree without recursion, so no depth can exhaust the stack.
+  virtual ~CXmlElement();
 
   // Empties the element: name, attributes, text, children, cursor, parent.
   void Clear();
@@ -32,6 +33,9 @@ class CXmlParser {
  public:
   static constexpr int kEncodingAnsi = 1;     // Windows-1252 bytes
   static constexpr int kEncodingUnicode = 2;  // UTF-16 little-endian
+  // Nesting deeper than this is not one of our files; the settings files
+  // nest a handful of levels.
+  static constexpr int kMaxDepth = 256;
 
   CXmlParser() = default;
   CXmlParser(const CXmlParser&) = delete;
@@ -39,9 +43,11 @@ class CXmlParser {
   virtual ~CXmlParser() = default;
 
   // Reads a file: hint 1 ANSI, 2 UTF-16, else by its byte-order mark. False
-  // (the tree unchanged) when it cannot be read or holds no text.
+  // (the tree unchanged) when it cannot be read or holds no text; false with
+  // an empty tree when Parse refuses it.
   bool Load(const std::string& path, int encodingHint = 0);
-  // Replaces the tree by the one read from the text; never fails.
+  // Replaces the tree by the one read from the text. False, with an empty
+  // tree, when elements nest deeper than kMaxDepth.
   bool Parse(const std::string& text);
   // Writes the document: encoding 1 ANSI, anything else UTF-16 with its mark.
   bool Save(const std::string& path, int encoding, std::string* error = nullptr);

@@ -408,6 +408,19 @@ CCmdRemoveDuplicateQuestion::~CCmdRemoveDuplicateQuestion() = default;
 void CCmdRemoveDuplicateQuestion::TakeOut() {
   CCampaign& c = *m_campaign;
   std::vector<CModality*> responses(m_duplicate->Modalities.begin(), m_duplicate->Modalities.end());
+  // A merging cannot outlive its responses.
+  std::set<std::int32_t> gone;
+  for (CModality* r : responses) gone.insert(r->ModalityID);
+  m_ownedMergings.clear();
+  for (std::size_t i = 0; i < c.ModalityMergings.size(); ++i) {
+    const auto& m = c.ModalityMergings[i];
+    if (m && (gone.count(m->MasterModalityID) || gone.count(m->ChildModalityID)))
+      m_ownedMergings.emplace_back(i, nullptr);
+  }
+  for (auto it = m_ownedMergings.rbegin(); it != m_ownedMergings.rend(); ++it) {
+    it->second = std::move(c.ModalityMergings[it->first]);
+    c.ModalityMergings.erase(c.ModalityMergings.begin() + static_cast<std::ptrdiff_t>(it->first));
+  }
   m_ownedResponses = c.RemoveModalities(responses);
   m_ownedQuestion = c.RemoveQuestion(m_duplicate->QuestionID);
 }
@@ -497,6 +510,11 @@ bool CCmdRemoveDuplicateQuestion::Undo(CallBackInfoPtr& info) {
   };
   reorder(c.Questions, m_sequence);
   reorder(c.Modalities, m_responseSequence);
+  for (auto& [at, merging] : m_ownedMergings)
+    c.ModalityMergings.insert(
+        c.ModalityMergings.begin() + static_cast<std::ptrdiff_t>(std::min(at, c.ModalityMergings.size())),
+        std::move(merging));
+  m_ownedMergings.clear();
   c.MaxModalityID = std::max(c.MaxModalityID, m_oldMaxModalityID);
   c.MaxQuestionID = std::max(c.MaxQuestionID, m_oldMaxQuestionID);
   c.MaxOrder = std::max(c.MaxOrder, m_oldMaxOrder);

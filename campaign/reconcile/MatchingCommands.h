@@ -237,6 +237,8 @@ class CCmdRemoveDuplicateQuestion : public CCmdVirtual {
   CDetachedMatchings<nuvra_wave::CModalityMatching> m_removedResponseMatchings, m_madeResponseMatchings;
   std::unique_ptr<nuvra_wave::CQuestion> m_ownedQuestion;              // while executed
   std::vector<std::unique_ptr<nuvra_wave::CModality>> m_ownedResponses;  // while executed
+  // The mergings of the removed responses, with their places in the list.
+  std::vector<std::pair<std::size_t, std::unique_ptr<nuvra_wave::CModalityMerging>>> m_ownedMergings;
   std::vector<nuvra_wave::CQuestion*> m_sequence;                      // question list before
   std::vector<nuvra_wave::CModality*> m_responseSequence;              // response list before
   std::int32_t m_oldMaxModalityID = 0, m_oldMaxQuestionID = 0, m_oldMaxOrder = 0;

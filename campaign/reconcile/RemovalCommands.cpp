@@ -1,6 +1,7 @@
 #include "campaign/reconcile/RemovalCommands.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdio>
 
 #include "campaign/model/Campaign.h"
@@ -240,6 +241,7 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
     m_removedModalities.items.push_back(r);
     TakeOutModality(r);
   }
+  TakeOutMergingsOf(toRemove);
 
   // Questions, from the last to the first.
   std::vector<CQuestion*> byOrder;
@@ -481,48 +483,86 @@ bool CCmdRemoveVolume::Execute(CallBackInfoPtr& info) {
     v.GetQuestionModalityMatchingsAt(v.VolumeID, waveQuestionID, own, false);
     if (!own.empty() && own.front()->VolumeID == v.VolumeID) {
       CModalityMatching* m = own.front();
-      CQuestion* waveQuestion = c.FindQuestion(waveQuestionID);
-      auto object = DetachModalityMatching(v, m);
-      if (object) {
-        if (waveQuestion) {
-          if (CModality* r = c.FindModality(m->ModalityID)) {
-            m_removedModalities.items.push_back(r);
-            TakeOutModality(r);
-          }
-        }
+      if (auto object = DetachModalityMatching(v, m)) {
         m_removedModalityMatchings.items.push_back(m);
         m_removedModalityMatchings.Own(std::move(object));
       }
     }
   }
+  // The Wave responses that appear in the volume: a response still matched
+  // later appears there, the others go. The matching just taken out may have
+  // named another wave's response after a duplicate drop.
+  if (CQuestion* waveQuestion = c.FindQuestion(waveQuestionID)) {
+    const std::vector<CModality*> responses = waveQuestion->Modalities;
+    std::vector<CModality*> removed;
+    for (CModality* r : responses) {
+      if (r->AppearanceVolumeID != v.VolumeID) continue;
+      std::int32_t start = -1;
+      if (FindLaterResponseMatchingStart(c, r->ModalityID, v.VolumeID, start) && start != -1) {
+        m_oldModalityAppearance[r] = r->AppearanceVolumeID;
+        r->AppearanceVolumeID = start;
+        m_newModalityAppearance[r] = start;
+      } else {
+        m_removedModalities.items.push_back(r);
+        TakeOutModality(r);
+        removed.push_back(r);
+      }
+    }
+    TakeOutMergingsOf(removed);
+  }
+  bool detachedWaveMatching = false;
   if (v.QuestionMatchings.size() == 1) {
     if (CQuestionMatching* m = v.FindQuestionMatching(waveQuestionID)) {
       auto object = DetachQuestionMatching(v, m);
-      if (CQuestion* waveQuestion = c.FindQuestion(waveQuestionID)) {
-        if (!waveQuestion->Modalities.empty()) {
-          if (waveQuestion->AppearanceVolumeID == v.VolumeID && !c.Waves.empty() &&
-              c.Waves.front().get() == wave && c.Waves.size() > 1) {
-            for (std::size_t i = 1; i < c.Waves.size(); ++i) {
-              if (c.Waves[i]->Volumes.empty()) continue;
-              m_oldQuestionAppearance[waveQuestion] = waveQuestion->AppearanceVolumeID;
-              waveQuestion->AppearanceVolumeID = c.Waves[i]->Volumes.front()->VolumeID;
-              m_newQuestionAppearance[waveQuestion] = waveQuestion->AppearanceVolumeID;
-              break;
-            }
-          }
-        } else {
-          m_removedQuestions.items.push_back(waveQuestion);
-          TakeOutQuestion(waveQuestion);
-        }
-      }
       m_removedQuestionMatchings.items.push_back(m);
       m_removedQuestionMatchings.Own(std::move(object));
+      detachedWaveMatching = true;
+    }
+  }
+  if (CQuestion* waveQuestion = c.FindQuestion(waveQuestionID)) {
+    const bool appearsHere = waveQuestion->AppearanceVolumeID == v.VolumeID;
+    if (waveQuestion->Modalities.empty() && (detachedWaveMatching || appearsHere)) {
+      m_removedQuestions.items.push_back(waveQuestion);
+      TakeOutQuestion(waveQuestion);
+    } else if (appearsHere) {
+      // It moves to the first volume left that matches it, else the first
+      // volume left, whichever wave the removed one was in: earlier waves
+      // may have emptied.
+      CVolume* matched = nullptr;
+      CVolume* any = nullptr;
+      for (const auto& w : c.Waves)
+        for (const auto& other : w->Volumes) {
+          if (other.get() == &v) continue;
+          if (!any) any = other.get();
+          if (!matched && other->FindQuestionMatching(waveQuestionID)) matched = other.get();
+        }
+      if (CVolume* to = matched ? matched : any) {
+        m_oldQuestionAppearance[waveQuestion] = waveQuestion->AppearanceVolumeID;
+        waveQuestion->AppearanceVolumeID = to->VolumeID;
+        m_newQuestionAppearance[waveQuestion] = waveQuestion->AppearanceVolumeID;
+      }
     }
   }
   m_newOrders.Take(c);
   Detach();
   CreateCallBackInfo(info);
   return true;
+}
+
+void CCmdUnreconcileVolume::TakeOutMergingsOf(const std::vector<CModality*>& removed) {
+  if (removed.empty()) return;
+  std::set<std::int32_t> gone;
+  for (CModality* r : removed) gone.insert(r->ModalityID);
+  CCampaign& c = *m_campaign;
+  std::vector<CModalityMerging*> orphans;
+  for (const auto& merging : c.ModalityMergings)
+    if (merging && (gone.count(merging->MasterModalityID) || gone.count(merging->ChildModalityID)))
+      orphans.push_back(merging.get());
+  for (CModalityMerging* merging : orphans) {
+    m_removedMergings.items.push_back(merging);
+    m_removedMergings.Own(
+        c.RemoveModalityMerging(merging->MergeVolumeID, merging->MasterModalityID, merging->ChildModalityID));
+  }
 }
 
 bool CCmdRemoveVolume::Undo(CallBackInfoPtr& info) {

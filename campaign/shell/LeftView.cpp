@@ -6,9 +6,23 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <map>
 
 #include "campaign/dialogs/NewVolumeSheet.h"
+#include "campaign/commands/PostExecuteDelegates.h"
+#include "campaign/dialogs/NewWaveDlg.h"
+#include "campaign/dialogs/RemoveWaveDlg.h"
+#include "campaign/commands/CommandStrings.h"
+#include "campaign/commands/MetaCommands.h"
+#include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/reconcile/CaptionCommands.h"
+#include "campaign/reconcile/OrderingCommands.h"
+#include "campaign/reconcile/PropertyCommands.h"
+#include "campaign/model/Matching.h"
+#include "campaign/model/Modality.h"
+#include "campaign/reconcile/RemovalCommands.h"
+#include "campaign/reconcile/RuleCommands.h"
 #include "campaign/dialogs/SummaryReport.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
@@ -17,10 +31,12 @@
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/StatusImages.h"
 #include "campaign/shell/WaveAppCore.h"
+#include "platform/files/Files.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 
 namespace tide {
 
@@ -34,6 +50,12 @@ class CRecordIndex : public wxTreeItemData {
 };
 
 const wxColour kOrange(255, 142, 22);
+
+// Property codes of the name in the change commands.
+constexpr int kCampaignNameCode = 2, kWaveNameCode = 0, kVolumeNameCode = 0;
+constexpr unsigned IDS_CHANGE_WAVE_NAME = 63625;
+constexpr unsigned IDS_UNRECONCILE_VOLUME_QUESTION = 63312;
+constexpr unsigned IDS_REMOVE_VOLUME_QUESTION = 65247;
 
 }  // namespace
 
@@ -49,9 +71,21 @@ CLeftView::CLeftView(wxWindow* parent, CWaveAppCore& core)
   SetSizer(sizer);
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CLeftView::OnSelectionChanged, this);
   m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CLeftView::OnRightClick, this);
-  // Renaming comes with the tree's commands: no label is edited yet.
-  m_tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& event) { event.Veto(); });
+  m_tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& event) {
+    if (!RecordOf(event.GetItem()) || !m_core.GetCampaign() || m_core.IsBusy()) event.Veto();
+  });
+  m_tree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CLeftView::OnEndLabelEdit, this);
   m_tree->Bind(wxEVT_CONTEXT_MENU, &CLeftView::OnContextMenu, this);
+  // Delete on a wave or on the last volume of its wave removes it.
+  m_tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& event) {
+    if (event.GetKeyCode() != WXK_DELETE) {
+      event.Skip();
+      return;
+    }
+    const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+    if (record && record->kind == 1) RunCommand(ID_REMOVE_WAVE);
+    if (record && record->kind == 2) RunCommand(ID_REMOVE_VOLUME);
+  });
 }
 
 CLeftView::~CLeftView() { m_tree->SetImageList(nullptr); }
@@ -220,10 +254,40 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
       !platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kTreeContextMenu,
                                     static_cast<std::size_t>(record->kind)))
     return false;
-  // Add New Volume and the two Show commands are built so far; the others
-  // wait for theirs.
+  // Add New Wave, Add New Volume and the two Show commands are built so
+  // far; the others wait for theirs.
   for (wxMenuItem* item : menu.GetMenuItems())
     if (!item->IsSeparator()) item->Enable(false);
+  const nuvra_wave::CCampaign* open = m_core.GetCampaign();
+  const auto enable = [&menu](unsigned id, bool on) {
+    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(id))) entry->Enable(on);
+  };
+  if (record->kind == 0 && open) {
+    // A new wave waits until every volume is reconciled.
+    bool reconciled = true;
+    for (const auto& wave : open->Waves)
+      for (const auto& volume : wave->Volumes)
+        reconciled = reconciled && volume->Status == nuvra_wave::CVolume::kStatusReconciled;
+    enable(ID_ADD_NEW_WAVE, reconciled && !m_core.IsBusy());
+    enable(ID_OPEN_CONTAINING_FOLDER, !m_core.GetCampaignPath().empty());
+  }
+  if (record->kind == 1 && open) {
+    const nuvra_wave::CWave* wave = open->FindWave(record->id);
+    enable(ID_ADD_NEW_WAVE, wave && !m_core.IsBusy());
+    enable(ID_FREEZE_ENTRY_CODES, wave && !wave->Volumes.empty() && !m_core.IsBusy());
+    enable(ID_REMOVE_WAVE, wave && !m_core.IsBusy());
+    bool ordered = wave && !wave->Volumes.empty();
+    if (wave)
+      for (const auto& volume : wave->Volumes)
+        ordered = ordered && volume->Status == nuvra_wave::CVolume::kStatusReconciled;
+    enable(ID_APPLY_WAVE_QUESTION_ORDER, ordered && !m_core.IsBusy());
+  }
+  if (record->kind == 2 && open) {
+    const nuvra_wave::CVolume* volume = open->FindVolume(record->id);
+    enable(ID_REMOVE_VOLUME, volume && IsLastVolumeOfWave(volume) && !m_core.IsBusy());
+    enable(ID_UNRECONCILE_VOLUME,
+           volume && volume->Status == nuvra_wave::CVolume::kStatusReconciled && !m_core.IsBusy());
+  }
   if (record->kind == 1) {
     const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
     const nuvra_wave::CWave* wave = campaign ? campaign->FindWave(record->id) : nullptr;
@@ -238,7 +302,206 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
   return true;
 }
 
+void CLeftView::AddNewWave(const STreeItemRecord& record) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  if (!campaign || m_core.IsBusy()) return;
+  // On a wave the new one takes its place, the wave and those after it
+  // moving down one; on the campaign it comes last.
+  std::int32_t order = -1;
+  if (record.kind == 1) {
+    const nuvra_wave::CWave* wave = campaign->FindWave(record.id);
+    if (!wave) return;
+    order = wave->WaveOrder;
+  }
+  // The dates follow on from the reference wave (the selected one, else the
+  // campaign's last), shifted one day back, as long as it lasted.
+  const nuvra_wave::CWave* reference = nullptr;
+  if (record.kind == 1)
+    reference = campaign->FindWave(record.id);
+  else
+    for (const auto& w : campaign->Waves)
+      if (!reference || w->WaveOrder > reference->WaveOrder) reference = w.get();
+  CNewWaveDlg dialog(wxGetTopLevelParent(this));
+  if (reference && reference->WaveStart.Status == kDateStatusValid &&
+      reference->WaveEnd.Status == kDateStatusValid) {
+    const double span = reference->WaveEnd.Date - reference->WaveStart.Date;
+    constexpr double kMaxSpan = 3615897.0;
+    if (span >= -kMaxSpan && span <= kMaxSpan) {
+      dialog.m_start = {reference->WaveEnd.Date - 1.0, kDateStatusValid};
+      dialog.m_end = {reference->WaveEnd.Date + span - 1.0, kDateStatusValid};
+      if (reference->WaveMidpoint.Status == kDateStatusValid)
+        dialog.m_mid = {reference->WaveMidpoint.Date + span - 1.0, kDateStatusValid};
+    }
+  }
+  m_core.EnterModalState();
+  const int result = dialog.DoModal();
+  m_core.LeaveModalState();
+  if (result != IDOK) return;
+  auto made = std::make_unique<CCmdNewWave>(campaign, order, dialog.m_name, dialog.m_description,
+                                            dialog.m_start, dialog.m_mid, dialog.m_end);
+  CCmdNewWave* command = made.get();
+  // Done or redone, the tree shows the wave selected; undone, without it.
+  const auto shown = [this, command](CallBackInfoPtr) {
+    RefreshAllViews();
+    if (const nuvra_wave::CWave* wave = command->GetNewWave()) SelectWave(wave->WaveID, false);
+  };
+  const auto gone = [this](CallBackInfoPtr) { RefreshAllViews(); };
+  std::unique_ptr<CCmdVirtual> owned = std::move(made);
+  std::unique_ptr<CPostExecuteDelegatesBase> delegates =
+      std::make_unique<CPostExecuteDelegates>(shown, gone, shown);
+  m_core.ExecuteCommand(owned, delegates);
+}
+
+void CLeftView::RunTreeCommand(std::unique_ptr<CCmdVirtual> command, std::int32_t selectWave,
+                               std::int32_t selectVolume) {
+  // Done, undone or redone, the tree is built again and shows the item the
+  // command acted on when it is still there.
+  const auto shown = [this, selectWave, selectVolume](CallBackInfoPtr) {
+    RefreshAllViews();
+    const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+    if (!campaign) return;
+    if (selectVolume >= 0 && campaign->FindVolume(selectVolume))
+      SelectVolume(selectVolume, true);
+    else if (selectWave >= 0 && campaign->FindWave(selectWave))
+      SelectWave(selectWave, true);
+    else if (selectVolume < 0 && selectWave < 0)
+      SelectCampaign(true);
+  };
+  wxBusyCursor wait;
+  std::unique_ptr<CPostExecuteDelegatesBase> delegates =
+      std::make_unique<CPostExecuteDelegates>(shown, shown, shown);
+  m_core.ExecuteCommand(command, delegates);
+}
+
+void CLeftView::OnEndLabelEdit(wxTreeEvent& event) {
+  if (event.IsEditCancelled()) return;
+  const STreeItemRecord* record = RecordOf(event.GetItem());
+  // The label always comes back from the model: the command's delegates
+  // rebuild the tree, a refused name leaves the old one.
+  event.Veto();
+  if (!record) return;
+  const std::string name = event.GetLabel().utf8_string();
+  std::string message;
+  const bool valid = record->kind == 0   ? ValidateCampaignNameLength(name, message)
+                     : record->kind == 1 ? ValidateWaveNameLength(name, message)
+                                         : ValidateVolumeNameLength(name, message);
+  const int kind = record->kind;
+  const std::int32_t id = record->id;
+  // The edit control goes first; the message or the command follow it.
+  CallAfter([this, valid, message, kind, id, name] {
+    if (!valid)
+      AfxMessageBox(message, MB_ICONWARNING);
+    else
+      Rename(kind, id, name);
+  });
+}
+
+void CLeftView::Rename(int kind, std::int32_t id, const std::string& name) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  if (!campaign || m_core.IsBusy()) return;
+  if (kind == 0) {
+    if (name == campaign->Name) return;
+    RunTreeCommand(std::make_unique<CCmdChangeCampaign>(campaign, kCampaignNameCode, CValue(name)), -1, -1);
+    return;
+  }
+  if (kind == 2) {
+    nuvra_wave::CVolume* volume = campaign->FindVolume(id);
+    if (!volume || name == volume->Name) return;
+    RunTreeCommand(std::make_unique<CCmdChangeVolume>(campaign, volume, kVolumeNameCode, VolumePropertyValue(name)),
+                   volume->WaveID, volume->VolumeID);
+    return;
+  }
+  nuvra_wave::CWave* wave = campaign->FindWave(id);
+  if (!wave || name == wave->Name) return;
+  // The wave's own response of the Wave question carries its name too.
+  auto rename = std::make_unique<CMetaCmd>(IDS_CHANGE_WAVE_NAME);
+  rename->AddCommand(std::make_unique<CCmdChangeWave>(campaign, wave, kWaveNameCode, CValue(name)));
+  if (!wave->Volumes.empty()) {
+    nuvra_wave::CVolume& first = *wave->Volumes.front();
+    std::vector<nuvra_wave::CModalityMatching*> matchings;
+    first.GetQuestionModalityMatchingsAt(first.VolumeID, nuvra_wave::kWaveQuestionID, matchings, false);
+    if (matchings.size() == 1)
+      if (nuvra_wave::CModality* response = campaign->FindModality(matchings.front()->ModalityID))
+        for (const auto& language : campaign->Languages) {
+          if (!language) continue;
+          const bool captioned =
+              std::any_of(response->Captions.begin(), response->Captions.end(),
+                          [&](const auto& c) { return c && c->LanguageID == language->LanguageID; });
+          if (captioned)
+            rename->AddCommand(std::make_unique<CCmdChangeModalityShortCaption>(
+                campaign, response, kModalityShortCaptionCode, CCaptionValue(name, language->LanguageID)));
+        }
+  }
+  RunTreeCommand(std::move(rename), wave->WaveID, -1);
+}
+
 void CLeftView::RunCommand(unsigned id) {
+  if (id == ID_OPEN_CONTAINING_FOLDER) {
+    // The desktop's file manager on the campaign's folder; its answer is not used.
+    const std::string path = m_core.GetCampaignPath();
+    if (!path.empty()) platform::files::OpenWithAssociatedProgram(platform::files::FolderOf(path));
+    return;
+  }
+  if (id == ID_FREEZE_ENTRY_CODES || id == ID_REMOVE_VOLUME || id == ID_UNRECONCILE_VOLUME ||
+      id == ID_REMOVE_WAVE || id == ID_APPLY_WAVE_QUESTION_ORDER) {
+    const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+    nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+    if (!record || !campaign || m_core.IsBusy()) return;
+    if (id == ID_REMOVE_WAVE) {
+      nuvra_wave::CWave* wave = record->kind == 1 ? campaign->FindWave(record->id) : nullptr;
+      if (!wave) return;
+      CRemoveWaveDlg dialog(wxGetTopLevelParent(this));
+      dialog.m_keepChaptersAllowed = campaign->Waves.size() > 1 ? 1 : 0;
+      m_core.EnterModalState();
+      const int result = dialog.DoModal();
+      m_core.LeaveModalState();
+      if (result != IDOK) return;
+      // Its volumes from the last to the first, then the empty wave.
+      auto removal = std::make_unique<CMetaRemoveWaveCmd>(IDS_REMOVE_WAVE, wave);
+      for (auto it = wave->Volumes.rbegin(); it != wave->Volumes.rend(); ++it)
+        removal->AddCommand(
+            std::make_unique<CCmdRemoveVolume>(campaign, (*it)->VolumeID, dialog.m_keepChapters != 0));
+      removal->AddCommand(std::make_unique<CCmdRemoveWave>(campaign, wave->WaveID));
+      RunTreeCommand(std::move(removal), wave->WaveID, -1);
+      return;
+    }
+    if (id == ID_APPLY_WAVE_QUESTION_ORDER) {
+      nuvra_wave::CWave* wave = record->kind == 1 ? campaign->FindWave(record->id) : nullptr;
+      if (!wave || wave->Volumes.empty()) return;
+      auto order = std::make_unique<CMetaOrderCampaignCmd>(IDS_REORDER_QUESTIONS_DESCRIPTION, wave);
+      order->AddCommand(std::make_unique<CCmdOrderCampaignQuestions>(campaign, wave));
+      order->AddCommand(std::make_unique<CCmdOrderCampaignModalities>(campaign, wave));
+      RunTreeCommand(std::move(order), wave->WaveID, -1);
+      return;
+    }
+    if (id == ID_FREEZE_ENTRY_CODES) {
+      const nuvra_wave::CWave* wave = record->kind == 1 ? campaign->FindWave(record->id) : nullptr;
+      if (!wave || wave->Volumes.empty()) return;
+      RunTreeCommand(std::make_unique<CCmdWaveFreezeEntryCodes>(campaign, wave), wave->WaveID, -1);
+      return;
+    }
+    const nuvra_wave::CVolume* volume = record->kind == 2 ? campaign->FindVolume(record->id) : nullptr;
+    if (!volume) return;
+    const std::int32_t volumeID = volume->VolumeID, waveID = volume->WaveID;
+    if (id == ID_UNRECONCILE_VOLUME) {
+      if (AfxMessageBox(platform::strings::LoadString(IDS_UNRECONCILE_VOLUME_QUESTION),
+                        MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+      RunTreeCommand(std::make_unique<CCmdUnreconcileVolume>(campaign, volumeID, false), waveID, volumeID);
+      return;
+    }
+    if (!IsLastVolumeOfWave(volume)) return;
+    if (AfxMessageBox(platform::strings::LoadString(IDS_REMOVE_VOLUME_QUESTION),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+    RunTreeCommand(std::make_unique<CCmdRemoveVolume>(campaign, volumeID, false), waveID, volumeID);
+    return;
+  }
+  if (id == ID_ADD_NEW_WAVE) {
+    if (const STreeItemRecord* record = RecordOf(m_tree->GetSelection()))
+      if (record->kind == 0 || record->kind == 1) AddNewWave(*record);
+    return;
+  }
   if (id != ID_SHOW_RECONCILIATION && id != ID_SHOW_RECONCILIATION_SUMMARY &&
       id != ID_ADD_NEW_VOLUME)
     return;

@@ -24,6 +24,13 @@ class CRightView;
 class CWaveAppCore;
 
 inline constexpr unsigned ID_ADD_NEW_VOLUME = 32786;
+inline constexpr unsigned ID_ADD_NEW_WAVE = 32788;  // "Add New Wave Above This..." on a wave
+inline constexpr unsigned ID_FREEZE_ENTRY_CODES = 32923;
+inline constexpr unsigned ID_REMOVE_VOLUME = 32787;
+inline constexpr unsigned ID_REMOVE_WAVE = 32795;
+inline constexpr unsigned ID_APPLY_WAVE_QUESTION_ORDER = 32846;
+inline constexpr unsigned ID_OPEN_CONTAINING_FOLDER = 32869;
+inline constexpr unsigned ID_UNRECONCILE_VOLUME = 32861;
 inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
 inline constexpr unsigned ID_SHOW_RECONCILIATION_SUMMARY = 32819;
 inline constexpr unsigned kTreeContextMenu = 182;
@@ -60,11 +67,19 @@ class CLeftView : public CPaneView {
     int kind;  // 0 campaign, 1 wave, 2 volume
   };
   const STreeItemRecord* RecordOf(const wxTreeItemId& item) const;
+  // Add New Wave (on the campaign) and Add New Wave Above This (on a wave).
+  void AddNewWave(const STreeItemRecord& record);
+  // The tree's own commands on a wave or a volume, each one undo step.
+  void RunTreeCommand(std::unique_ptr<class CCmdVirtual> command, std::int32_t selectWave,
+                      std::int32_t selectVolume);
 
  private:
   void SetItemLook(const STreeItemRecord& record);
   void OnSelectionChanged(wxTreeEvent& event);
   void OnRightClick(wxTreeEvent& event);
+  // Renaming the campaign, a wave or a volume in place.
+  void OnEndLabelEdit(wxTreeEvent& event);
+  void Rename(int kind, std::int32_t id, const std::string& name);
   void OnContextMenu(wxContextMenuEvent& event);
   void FollowSelection();
   wxTreeItemId AddItem(const wxTreeItemId& parent, std::int32_t id, int kind);

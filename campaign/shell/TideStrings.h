@@ -73,5 +73,8 @@ inline constexpr unsigned IDS_LOCAL_OPTIONS_FILE = 65240;
 inline constexpr unsigned IDS_CAPTION_LIBRARY_UNREADABLE = 65241;
 inline constexpr unsigned IDS_CAPTION_LIBRARY_WRITE_ERROR = 65242;
 inline constexpr unsigned IDS_LOCAL_OPTIONS_WRITE_ERROR = 65243;
+inline constexpr unsigned IDS_LOCAL_OPTIONS_UNREADABLE = 65244;
+inline constexpr unsigned IDS_CAMPAIGN_CHANGED_ELSEWHERE = 65245;
+inline constexpr unsigned IDS_CAMPAIGN_IN_USE = 65246;
 
 }  // namespace tide

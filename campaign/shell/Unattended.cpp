@@ -148,11 +148,26 @@ bool CJob::OpenTarget() {
   std::string error;
   const bool opened = m_core.OpenCampaignForCommandLine(path, error);
   m_core.Hooks().makeUpgradeCommand = upgrade;
+  // The user knows their file, not the run's working copy.
+  const auto named = [&](std::string text) {
+    for (std::size_t at = 0; path != m_campaignPath && (at = text.find(path, at)) != std::string::npos;
+         at += m_campaignPath.size())
+      text.replace(at, path.size(), m_campaignPath);
+    return text;
+  };
   if (!opened) {
-    Say(Text(kUnreadableTarget, {error}));
+    Say(m_core.CampaignInUse() ? error : Text(kUnreadableTarget, {named(error)}));
     return false;
   }
   nuvra_wave::CCampaign& campaign = *m_core.GetCampaign();
+  // A file from a later Tide may hold what this one cannot keep: the window
+  // warns, a run without one refuses.
+  if (CompareVersionStrings(nuvra_wave::kProgramVersion, campaign.VersionNumber)) {
+    Say(Text(kUnreadableTarget,
+             {m_campaignPath + ": " +
+              Fill(platform::strings::LoadString(IDS_NEWER_VERSION), {nuvra_wave::kProgramVersion, campaign.VersionNumber})}));
+    return false;
+  }
   if (upgrade && CompareVersionStrings(campaign.VersionNumber, kCurrentDatabaseVersion)) {
     if (!m_info.reportOnly) {
       std::string backup;
@@ -171,6 +186,7 @@ bool CJob::OpenTarget() {
       Say(Text(kUnreadableTarget, {"The campaign could not be upgraded."}));
       return false;
     }
+    m_core.CampaignFileWrittenByTide();
   }
   ValidationFindings findings;
   if (!ValidateCampaign(nullptr, campaign, findings)) {
@@ -251,6 +267,13 @@ int CJob::Run() {
   nuvra_wave::CWave* wave = waveCommand->GetNewWave();
   wave->Name = Text(kWaveName, {std::to_string(wave->WaveID)});
 
+  // The wave before the new one: its volumes pass their matchings on, each to
+  // the new volume at its own position, as the new-volume wizard offers.
+  const nuvra_wave::CWave* preceding = nullptr;
+  for (const auto& w : campaign.Waves)
+    if (w.get() != wave && w->WaveOrder < wave->WaveOrder && (!preceding || w->WaveOrder > preceding->WaveOrder))
+      preceding = w.get();
+
   std::int32_t mainLink = 0;
   for (std::size_t n = 0; n < m_info.sources.size(); ++n) {
     const std::string& source = m_info.sources[n];
@@ -286,6 +309,8 @@ int CJob::Run() {
       else values.thisVolumeLinkQuestionId = std::to_string(link->GetCodeQuestion());
     }
     values.mainVolumeLinkQuestionId = n == 0 ? 0 : mainLink;
+    if (preceding && n < preceding->Volumes.size() && preceding->Volumes[n]->Inheritors.empty())
+      values.ancestorId = preceding->Volumes[n]->VolumeID;
     if (!Execute(std::make_unique<CCmdNewVolume>(&campaign, wave, values)) || wave->Volumes.empty()) {
       Say(Text(kVolumeFailed, {values.name}));
       return 1;

@@ -55,6 +55,8 @@ void CWaveAppCore::CloseCampaign() {
   m_campaignPath.clear();
   m_campaignFilesFolder.clear();
   m_savedPosition = 0;
+  m_fileLock.Release();
+  m_hasFileStamp = false;
   std::unique_ptr<CCampaignDiffsCache> gone;
   {
     std::lock_guard<std::mutex> lock(m_diffsLock);
@@ -140,6 +142,7 @@ bool CWaveAppCore::OpenCampaign(const std::string& path) {
   m_savedVolumeWatermark = m_campaign->GetMaxVolumeID();
   RecordSave();
   m_campaignPath = path;
+  HoldCampaignFile();
   AfterOpenChecks();
   if (m_hooks.validateOpenedCampaign && !m_unattended) m_hooks.validateOpenedCampaign(*m_campaign);
   if (m_hooks.showCampaign) m_hooks.showCampaign();
@@ -165,11 +168,24 @@ void CWaveAppCore::AfterOpenChecks() {
   std::unique_ptr<CCmdVirtual> upgrade = m_hooks.makeUpgradeCommand(*m_campaign, m_database.get());
   std::unique_ptr<CPostExecuteDelegatesBase> delegates = std::make_unique<CPostExecuteDelegates>();
   if (!upgrade || !ExecuteCommand(upgrade, delegates)) return;
+  HoldCampaignFile();  // the upgrade wrote the file itself
   if (!SaveCampaign(error) && !error.empty()) AfxMessageBox(error, MB_ICONWARNING);
 }
 
 bool CWaveAppCore::OpenCampaignForCommandLine(const std::string& path, std::string& error) {
   CloseCampaign();
+  // A run without windows never writes under an open Tide: its next save
+  // would erase what the run added.
+  m_campaignInUse = false;
+  if (m_unattended) {
+    std::string why;
+    if (!m_fileLock.Acquire(path, &why)) {
+      error = why == "in use" ? FormatS(LoadString(IDS_CAMPAIGN_IN_USE), {path}) : why;
+      m_campaignInUse = why == "in use";
+      return false;
+    }
+    m_lockedPath = platform::files::CFileLock::LockPathFor(path);
+  }
   auto database = std::make_unique<CDBAccessDAO>();
   database->SetDatabasePath(path);
   InstallCampaign(false, std::move(database), nullptr);
@@ -180,6 +196,7 @@ bool CWaveAppCore::OpenCampaignForCommandLine(const std::string& path, std::stri
   m_savedVolumeWatermark = m_campaign->GetMaxVolumeID();
   m_campaignPath = path;
   RecordSave();
+  HoldCampaignFile();
   if (m_hooks.makeUpgradeCommand &&
       CompareVersionStrings(m_campaign->VersionNumber, kCurrentDatabaseVersion)) {
     std::unique_ptr<CCmdVirtual> upgrade =
@@ -187,6 +204,7 @@ bool CWaveAppCore::OpenCampaignForCommandLine(const std::string& path, std::stri
     std::unique_ptr<CPostExecuteDelegatesBase> delegates =
         std::make_unique<CPostExecuteDelegates>();
     if (upgrade) ExecuteCommand(upgrade, delegates, nullptr, nullptr, false);
+    HoldCampaignFile();  // the upgrade wrote the file itself
   }
   return true;
 }

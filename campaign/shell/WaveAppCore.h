@@ -18,6 +18,7 @@
 #include "campaign/commands/CommandHistory.h"
 #include "campaign/model/CaptionLibrary.h"
 #include "campaign/shell/TideSettings.h"
+#include "platform/files/Files.h"
 
 namespace nuvra_wave {
 class CCampaign;
@@ -168,6 +169,12 @@ class CWaveAppCore {
   // The open of the unattended run: no question, the upgrade without asking;
   // false with the database's error text.
   bool OpenCampaignForCommandLine(const std::string& path, std::string& error);
+  // True when the last OpenCampaignForCommandLine of an unattended run was
+  // refused because a Tide window has the campaign open.
+  bool CampaignInUse() const { return m_campaignInUse; }
+  // After Tide itself wrote the open file outside a save (an upgrade): the
+  // file as it is now is the one the next save expects.
+  void CampaignFileWrittenByTide() { HoldCampaignFile(); }
   // File > Open: the file dialog, then OpenCampaign.
   bool OnFileOpen();
   // The question before the campaign is replaced; false when cancelled.
@@ -290,6 +297,10 @@ class CWaveAppCore {
                         std::unique_ptr<CDBAccessDAO>& database, std::string& error);
   void AfterOpenChecks();
   bool SaveToDatabaseAs(const std::string& path, std::string& error);
+  // The open file as read or last saved; a save into a file another
+  // program wrote since is refused.
+  void HoldCampaignFile();
+  bool CampaignFileChangedElsewhere() const;
   void CopyChangedVolumeSources(const std::string& dataFolder);
   std::time_t Now() const;
 
@@ -311,6 +322,11 @@ class CWaveAppCore {
   std::string m_productVersion;
   bool m_unattended = false;
   bool m_saveConfirmed = false;  // a save-as asked already
+  platform::files::CFileLock m_fileLock;  // on the open campaign, while Tide can get it
+  std::string m_lockedPath;
+  bool m_campaignInUse = false;  // the last command-line open met another holder
+  platform::files::SFileStamp m_fileStamp;
+  bool m_hasFileStamp = false;
 
   bool m_languagesChanged = false;
   mutable std::mutex m_diffsLock;

@@ -44,8 +44,13 @@ bool CWaveAppCore::SaveCaptionLibrary() {
 }
 
 bool CWaveAppCore::ReadLocalDiffsOptions() {
-  return m_campaign && !m_campaignPath.empty() &&
-         tide::ReadLocalDiffsOptions(m_campaignPath, m_settings);
+  if (!m_campaign || m_campaignPath.empty()) return false;
+  if (tide::ReadLocalDiffsOptions(m_campaignPath, m_settings)) return true;
+  // A file that is there but refused is said, not taken for no file.
+  const std::string path = LocalDiffsOptionsPath(m_campaignPath);
+  if (!path.empty() && platform::files::FileExists(path))
+    AfxMessageBox(FormatS(LoadString(IDS_LOCAL_OPTIONS_UNREADABLE), {path}), MB_ICONWARNING);
+  return false;
 }
 
 bool CWaveAppCore::WriteLocalDiffsOptions() {

@@ -37,6 +37,16 @@ bool CWaveAppCore::SaveCampaign(std::string& error) {
   if (!m_campaign) return false;
   if (m_campaignPath.empty()) return SaveCampaignAs(error);
   if (!m_saveConfirmed && !m_unattended && m_hooks.confirmSave && !m_hooks.confirmSave(*m_campaign)) return false;
+  if (CampaignFileChangedElsewhere()) {
+    // Writing now would erase what the other program saved.
+    const std::string text = FormatS(LoadString(IDS_CAMPAIGN_CHANGED_ELSEWHERE), {m_campaignPath});
+    if (m_unattended) {
+      error = text;
+      return false;
+    }
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING) == IDYES) return SaveCampaignAs(error);
+    return false;
+  }
   bool ok;
   if (!m_database) {
     ok = m_campaign->SaveArchive(m_campaignPath);
@@ -49,8 +59,31 @@ bool CWaveAppCore::SaveCampaign(std::string& error) {
     if (!ok) error = FormatS(LoadString(IDS_SAVE_DB_ERROR), {m_database->GetLastErrorText()});
   }
   m_savedVolumeWatermark = m_campaign->GetMaxVolumeID();
-  if (ok) RecordSave();
+  if (ok) {
+    RecordSave();
+    HoldCampaignFile();
+  }
   return ok;
+}
+
+void CWaveAppCore::HoldCampaignFile() {
+  if (m_campaignPath.empty()) {
+    m_fileLock.Release();
+    m_hasFileStamp = false;
+    return;
+  }
+  // Another Tide holding the lock keeps it; the stamp still guards the saves.
+  if (!m_fileLock.IsHeld() || platform::files::CFileLock::LockPathFor(m_campaignPath) != m_lockedPath) {
+    m_fileLock.Acquire(m_campaignPath);
+    m_lockedPath = m_fileLock.IsHeld() ? platform::files::CFileLock::LockPathFor(m_campaignPath) : std::string();
+  }
+  m_hasFileStamp = platform::files::GetFileStamp(m_campaignPath, m_fileStamp);
+}
+
+bool CWaveAppCore::CampaignFileChangedElsewhere() const {
+  if (!m_hasFileStamp) return false;
+  platform::files::SFileStamp now;
+  return !platform::files::GetFileStamp(m_campaignPath, now) || !(now == m_fileStamp);
 }
 
 bool CWaveAppCore::SaveCampaignAs(std::string& error) {
@@ -152,6 +185,7 @@ bool CWaveAppCore::SaveCampaignTo(const std::string& path, std::string& error) {
   m_campaignFilesFolder = newFolder;
   m_savedVolumeWatermark = m_campaign->GetMaxVolumeID();
   RecordSave();
+  HoldCampaignFile();
   if (m_hooks.setDocumentPath) m_hooks.setDocumentPath(path);
   return true;
 }

@@ -323,4 +323,64 @@ bool CInstanceLock::IsHeldElsewhere(const std::string& path) {
   return held;
 }
 
+bool GetFileStamp(const std::string& path, SFileStamp& stamp) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+bool CFileLock::Acquire(const std::string& path, std::string* error) {
+  Release();
+  const std::string lockPath = LockPathFor(path);
+  // A holder that releases removes the file; one opened just before that
+  // is locked but no longer named, so the lock is taken again on the new one.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (error) *error = lockPath + ": " + std::strerror(errno);
+      return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int code = errno;
+      ::close(fd);
+      if (error) *error = code == EWOULDBLOCK ? "in use" : lockPath + ": " + std::strerror(code);
+      return false;
+    }
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(lockPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      const std::string pid = std::to_string(::getpid()) + "\n";
+      if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.data(), pid.size()) < 0) {
+        // The process number is only for people looking; the lock holds without it.
+      }
+      m_fd = fd;
+      m_lockPath = lockPath;
+      return true;
+    }
+    ::close(fd);
+  }
+  if (error) *error = lockPath + ": the lock file keeps changing";
+  return false;
+}
+
+void CFileLock::Release() {
+  if (m_fd < 0) return;
+  ::unlink(m_lockPath.c_str());
+  ::close(m_fd);
+  m_fd = -1;
+  m_lockPath.clear();
+}
+
+bool CFileLock::IsLockedElsewhere(const std::string& path) {
+  const int fd = ::open(LockPathFor(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
 }  // namespace platform::files

@@ -88,4 +88,38 @@ class CInstanceLock {
   std::string m_path;
 };
 
+// What tells one version of a file from another: its identity, size and
+// modification time. Equal stamps mean no one wrote or replaced the file.
+struct SFileStamp {
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = -1, modifiedNs = 0;
+  bool operator==(const SFileStamp&) const = default;
+};
+// False when the file cannot be examined.
+bool GetFileStamp(const std::string& path, SFileStamp& stamp);
+
+// An advisory lock beside a file (its path + ".lock"), held until Release,
+// destruction or the end of the process, so a crash leaves no stale lock.
+// A second holder, in this process or another, is refused at once.
+class CFileLock {
+ public:
+  CFileLock() = default;
+  CFileLock(const CFileLock&) = delete;
+  CFileLock& operator=(const CFileLock&) = delete;
+  ~CFileLock() { Release(); }
+
+  static std::string LockPathFor(const std::string& path) { return path + ".lock"; }
+  // Locks `path`; false (and the reason) when another holds it or the lock
+  // file cannot be made. A lock held before is released first.
+  bool Acquire(const std::string& path, std::string* error = nullptr);
+  void Release();
+  bool IsHeld() const { return m_fd >= 0; }
+  // True when another holder has `path` locked now.
+  static bool IsLockedElsewhere(const std::string& path);
+
+ private:
+  int m_fd = -1;
+  std::string m_lockPath;
+};
+
 }  // namespace platform::files

@@ -9,6 +9,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <fstream>
@@ -18,7 +19,11 @@
 #include "OdbcTestSupport.h"
 #include "campaign/dialogs/DBConnectionDlg.h"
 #include "campaign/dialogs/NewVolumeSheet.h"
+#include "campaign/dialogs/NewWaveDlg.h"
+#include "campaign/dialogs/RemoveWaveDlg.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/ReconcileCommands.h"
@@ -31,6 +36,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/odbc/Odbc.h"
+#include "platform/files/Files.h"
 #include "platform/ui/CheckListCtrl.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -533,6 +539,371 @@ TEST(NewVolumeWizard, ConnectFillsTheDatabaseSourceFromTheConnectionDialog) {
   EXPECT_EQ(volume.CaseData.SourceString, surveys);
   EXPECT_EQ(volume.CaseData.SurveyID, 21);
   EXPECT_EQ(volume.CaseData.IsUseLegacySQLFormat, 1);
+// The campaign's Add New Wave... and a wave's Add New Wave Above This...:
+// the new-wave dialog, one undo step each, the tree following.
+TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  tide::CLeftView& tree = *rig.frame->GetCampaignTree();
+  const auto menuEntry = [&](std::string& label) {
+    wxMenu menu;
+    if (!tree.BuildContextMenu(tree.Tree().GetSelection(), menu)) return false;
+    wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_ADD_NEW_WAVE));
+    label = item ? item->GetItemLabelText().ToStdString() : "";
+    return item && item->IsEnabled();
+  };
+  // Answers the dialog: a name, then OK or Escape.
+  const auto answer = [&](const std::string& name, bool ok, bool picture = false) {
+    nuvtest::Prompter().AnswerDialog(
+        [name, ok, picture](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Type(name);
+          ASSERT_TRUE(nuvtest::PumpUntil(
+              [&] { return user.Dialog().GetDlgItemText(tide::CNewWaveDlg::IDC_NAME) == name; }));
+          if (picture) nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "tide-new-wave-from-tree");
+          if (ok)
+            ASSERT_TRUE(user.Click(tide::CNewWaveDlg::IDC_OK));
+          else
+            user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        tide::CNewWaveDlg::IDD);
+  };
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& w : rig.C().Waves) out.push_back(w->Name);
+    return out;
+  };
+  const auto rows = [&] { return tree.Tree().GetChildrenCount(tree.Tree().GetRootItem(), false); };
+
+  tree.SelectCampaign(true);
+  std::string label;
+  ASSERT_TRUE(menuEntry(label));
+  EXPECT_EQ(label, "Add New Wave...");
+  answer("January", true, true);
+  tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(names(), std::vector<std::string>{"January"});
+  const std::int32_t january = rig.C().Waves[0]->WaveID;
+  EXPECT_EQ(tree.GetSelectedWaveID(), january);
+  EXPECT_EQ(rows(), 1u);
+
+  ASSERT_TRUE(menuEntry(label));
+  EXPECT_EQ(label, "Add New Wave Above This...");
+  // 1 to 10 March, mid-point the 5th: the dialog starts 9 to 18 March, the 13th.
+  nuvra_wave::CWave& reference = *rig.C().FindWave(january);
+  const double march1 = 46082.0;
+  reference.WaveStart = {march1, tide::kDateStatusValid};
+  reference.WaveMidpoint = {march1 + 4, tide::kDateStatusValid};
+  reference.WaveEnd = {march1 + 9, tide::kDateStatusValid};
+  std::vector<double> preset;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<tide::CNewWaveDlg&>(user.Dialog());
+        preset = {dialog.m_start.Date, dialog.m_mid.Date, dialog.m_end.Date};
+        user.Type("December");
+        ASSERT_TRUE(nuvtest::PumpUntil(
+            [&] { return dialog.GetDlgItemText(tide::CNewWaveDlg::IDC_NAME) == "December"; }));
+        ASSERT_TRUE(user.Click(tide::CNewWaveDlg::IDC_OK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CNewWaveDlg::IDD);
+  tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+  EXPECT_EQ(preset, (std::vector<double>{march1 + 8, march1 + 12, march1 + 17}));
+  const auto ordered = [&] {
+    std::vector<std::pair<std::int32_t, std::string>> byOrder;
+    for (const auto& w : rig.C().Waves) byOrder.emplace_back(w->WaveOrder, w->Name);
+    std::sort(byOrder.begin(), byOrder.end());
+    std::vector<std::string> out;
+    for (const auto& [order, name] : byOrder) out.push_back(name);
+    return out;
+  };
+  EXPECT_EQ(ordered(), (std::vector<std::string>{"December", "January"}));
+  EXPECT_EQ(rows(), 2u);
+  EXPECT_NE(tree.GetSelectedWaveID(), january);
+
+  // One undo step: the tree loses the wave and January's place comes back.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(ordered(), std::vector<std::string>{"January"});
+  EXPECT_EQ(rig.C().Waves[0]->WaveOrder, 1);
+  EXPECT_EQ(rows(), 1u);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(ordered(), (std::vector<std::string>{"December", "January"}));
+  EXPECT_EQ(rows(), 2u);
+
+  // Cancelled: nothing is added and nothing goes on the history.
+  const int undoable = rig.core.GetUndoCount();
+  tree.SelectCampaign(true);
+  answer("Never", false);
+  tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.C().Waves.size(), 2u);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoable);
+
+  // Renaming January in place: typed in the label, Return; one undo step.
+  const auto renameTo = [&](const std::string& text) {
+    tree.SelectWave(january, true);
+    tree.Tree().SetFocus();
+    tree.Tree().EditLabel(tree.Tree().GetSelection());
+    nuvtest::PumpRounds(3);
+    wxTextCtrl* edit = tree.Tree().GetEditControl();
+    if (!edit) return false;
+    edit->SelectAll();
+    wxUIActionSimulator user;
+    user.Text(text.c_str());
+    nuvtest::PumpRounds(3);
+    user.Char(WXK_RETURN);
+    return nuvtest::PumpUntil([&] { return tree.Tree().GetEditControl() == nullptr; });
+  };
+  ASSERT_TRUE(renameTo("Winter"));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindWave(january)->Name == "Winter"; }));
+  EXPECT_EQ(rig.core.GetUndoCount(), undoable + 1);
+  tree.SelectWave(january, true);
+  EXPECT_EQ(tree.Tree().GetItemText(tree.Tree().GetSelection()).utf8_string(), "Winter");
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(rig.C().FindWave(january)->Name, "January");
+  tree.SelectWave(january, true);
+  EXPECT_EQ(tree.Tree().GetItemText(tree.Tree().GetSelection()).utf8_string(), "January");
+
+  // 51 characters: the length message, and the name stays.
+  nuvtest::Prompter().AnswerMessage(IDOK, "The length of the wave name must be between 1 and 50 characters.");
+  ASSERT_TRUE(renameTo(std::string(51, 'w')));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }));
+  EXPECT_EQ(rig.C().FindWave(january)->Name, "January");
+  EXPECT_EQ(rig.core.GetUndoCount(), undoable);
+}
+
+// Volume and wave commands of the tree: their states, their questions and
+// one undo step each that gives the tree and the campaign back.
+TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  tide::CLeftView& tree = *rig.frame->GetCampaignTree();
+  const std::int32_t january = rig.AddWave("January");
+  std::unique_ptr<tide::CPostExecuteDelegatesBase> none;
+  const auto addVolume = [&](const char* name) {
+    tide::SNewVolumeValues values;
+    values.name = name;
+    values.questionMethods = {2, 1};
+    values.responseMethods = {2};
+    values.questionSource.SourceString = rig.source;
+    values.interviewSource.SourceString = rig.source;
+    std::unique_ptr<tide::CCmdVirtual> command =
+        std::make_unique<tide::CCmdNewVolume>(&rig.C(), rig.C().FindWave(january), values);
+    auto* raw = static_cast<tide::CCmdNewVolume*>(command.get());
+    EXPECT_TRUE(rig.core.ExecuteCommand(command, none));
+    std::unique_ptr<tide::CCmdVirtual> analysis =
+        std::make_unique<tide::CCmdAddVolAnalyseMatching>(&rig.C(), raw->GetNewVolume(), 1033);
+    EXPECT_TRUE(rig.core.ExecuteCommand(analysis, none));
+    return raw->GetNewVolume()->VolumeID;
+  };
+  const std::int32_t paris = addVolume("Paris");
+  const std::int32_t lyon = addVolume("Lyon");
+  tree.RebuildTree();
+  const auto enabled = [&](unsigned id) {
+    wxMenu menu;
+    if (!tree.BuildContextMenu(tree.Tree().GetSelection(), menu)) return false;
+    wxMenuItem* item = menu.FindItem(ui::WxId(id));
+    return item && item->IsEnabled();
+  };
+  // Not reconciled yet: no new wave from the campaign, no unreconcile.
+  tree.SelectCampaign(true);
+  EXPECT_FALSE(enabled(tide::ID_ADD_NEW_WAVE));
+  tree.SelectVolume(paris, true);
+  EXPECT_FALSE(enabled(tide::ID_UNRECONCILE_VOLUME));
+  EXPECT_FALSE(enabled(tide::ID_REMOVE_VOLUME)) << "only the last volume of a wave goes";
+  std::unique_ptr<tide::CCmdVirtual> reconcile = std::make_unique<tide::CCmdReconcileWave>(
+      rtest::Context(rig.C()), rig.C().FindWave(january), false, false, nullptr, nullptr, false, false);
+  ASSERT_TRUE(rig.core.ExecuteCommand(reconcile, none));
+  tree.RebuildTree();
+  tree.SelectCampaign(true);
+  EXPECT_TRUE(enabled(tide::ID_ADD_NEW_WAVE));
+  const std::string reconciled = rtest::Dump(rig.C());
+
+  // Renaming the wave renames its response of the Wave question too, all
+  // in one undo step.
+  {
+    tree.SelectWave(january, true);
+    tree.Tree().SetFocus();
+    tree.Tree().EditLabel(tree.Tree().GetSelection());
+    nuvtest::PumpRounds(3);
+    wxTextCtrl* edit = tree.Tree().GetEditControl();
+    ASSERT_NE(edit, nullptr);
+    edit->SelectAll();
+    wxUIActionSimulator user;
+    user.Text("Winter");
+    nuvtest::PumpRounds(3);
+    user.Char(WXK_RETURN);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindWave(january)->Name == "Winter"; }));
+    const nuvra_wave::CQuestion* waveQuestion = rig.C().FindQuestion(nuvra_wave::kWaveQuestionID);
+    ASSERT_NE(waveQuestion, nullptr);
+    ASSERT_EQ(waveQuestion->Modalities.size(), 1u);
+    // Each language the response has a caption in.
+    ASSERT_FALSE(waveQuestion->Modalities[0]->Captions.empty());
+    for (const auto& caption : waveQuestion->Modalities[0]->Captions)
+      EXPECT_EQ(caption->ShortCaption, "Winter") << caption->LanguageID;
+    ASSERT_TRUE(rig.core.Undo());
+    nuvtest::PumpRounds();
+    EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+  }
+
+  // Unreconcile Volume asks first; No changes nothing.
+  tree.SelectVolume(lyon, true);
+  ASSERT_TRUE(enabled(tide::ID_UNRECONCILE_VOLUME));
+  ASSERT_TRUE(enabled(tide::ID_REMOVE_VOLUME));
+  const int start = rig.core.GetUndoCount();
+  nuvtest::Prompter().AnswerMessage(IDNO, "any manual matching you have done for this volume will be lost");
+  tree.RunCommand(tide::ID_UNRECONCILE_VOLUME);
+  EXPECT_EQ(rig.core.GetUndoCount(), start);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Are you sure you wish to unreconcile this volume?");
+  tree.RunCommand(tide::ID_UNRECONCILE_VOLUME);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.C().FindVolume(lyon)->Status, nuvra_wave::CVolume::kStatusUnreconciled);
+  EXPECT_EQ(rig.core.GetUndoCount(), start + 1);
+  EXPECT_FALSE(enabled(tide::ID_UNRECONCILE_VOLUME)) << "the tree kept the volume selected";
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+
+  // Remove Volume: the question, then the volume gone from campaign and tree.
+  tree.SelectVolume(lyon, true);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Are you sure you want to remove this volume from the campaign?");
+  tree.RunCommand(tide::ID_REMOVE_VOLUME);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.C().FindVolume(lyon), nullptr);
+  const wxTreeItemId waveItem = [&] {
+    tree.SelectWave(january, true);
+    return tree.Tree().GetSelection();
+  }();
+  EXPECT_EQ(tree.Tree().GetChildrenCount(waveItem, false), 1u);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+  tree.SelectWave(january, true);
+  EXPECT_EQ(tree.Tree().GetChildrenCount(tree.Tree().GetSelection(), false), 2u);
+
+  // The Delete key on the last volume asks the same question; on another
+  // volume it does nothing.
+  tree.SelectVolume(lyon, true);
+  tree.Tree().SetFocus();
+  nuvtest::PumpRounds();
+  nuvtest::Prompter().AnswerMessage(IDNO, "Are you sure you want to remove this volume from the campaign?");
+  wxUIActionSimulator().Char(WXK_DELETE);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }))
+      << "Delete did not ask";
+  tree.SelectVolume(paris, true);
+  wxUIActionSimulator().Char(WXK_DELETE);
+  nuvtest::PumpRounds();
+  EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+
+  // Apply Wave Question Order: one undo step.
+  tree.SelectWave(january, true);
+  ASSERT_TRUE(enabled(tide::ID_APPLY_WAVE_QUESTION_ORDER));
+  const int unordered = rig.core.GetUndoCount();
+  tree.RunCommand(tide::ID_APPLY_WAVE_QUESTION_ORDER);
+  EXPECT_EQ(rig.core.GetUndoCount(), unordered + 1);
+  ASSERT_TRUE(rig.core.Undo());
+  EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+
+  // Freeze Entry Codes on the wave: one undo step.
+  tree.SelectWave(january, true);
+  ASSERT_TRUE(enabled(tide::ID_FREEZE_ENTRY_CODES));
+  const int before = rig.core.GetUndoCount();
+  tree.RunCommand(tide::ID_FREEZE_ENTRY_CODES);
+  EXPECT_EQ(rig.core.GetUndoCount(), before + 1);
+  ASSERT_TRUE(rig.core.Undo());
+  EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
+  ASSERT_TRUE(rig.core.Redo());
+  EXPECT_EQ(rig.core.GetUndoCount(), before + 1);
+
+  // A wave without volumes cannot freeze.
+  const std::int32_t empty = rig.AddWave("Empty");
+  tree.SelectWave(empty, true);
+  EXPECT_FALSE(enabled(tide::ID_FREEZE_ENTRY_CODES));
+  EXPECT_FALSE(enabled(tide::ID_APPLY_WAVE_QUESTION_ORDER));
+
+  // Remove Wave: its dialog, the box offered only beside another wave.
+  struct SSeen {
+    bool boxEnabled = false;
+    std::string boxTip;
+  };
+  const auto answerRemoval = [&](bool ok, bool keep, SSeen& seen, const char* picture) {
+    nuvtest::Prompter().AnswerDialog(
+        [&seen, ok, keep, picture](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<tide::CRemoveWaveDlg&>(user.Dialog());
+          EXPECT_EQ(window.Title(), "Remove Wave");
+          wxWindow* box = dialog.GetDlgItem(tide::CRemoveWaveDlg::IDC_KEEP_CHAPTERS);
+          seen.boxEnabled = box && box->IsEnabled();
+          seen.boxTip = box ? box->GetToolTipText().ToStdString() : "";
+          if (picture) nuvtest::KeepPicture(*dialog.GetSafeHwnd(), picture);
+          if (keep) ASSERT_TRUE(user.Click(tide::CRemoveWaveDlg::IDC_KEEP_CHAPTERS));
+          if (ok)
+            ASSERT_TRUE(user.Click(IDOK));
+          else
+            user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        tide::CRemoveWaveDlg::IDD);
+  };
+  const std::string twoWaves = rtest::Dump(rig.C());
+  const int beforeRemoval = rig.core.GetUndoCount();
+  SSeen seen;
+  answerRemoval(false, false, seen, "tide-remove-wave-dialog");
+  tree.RunCommand(tide::ID_REMOVE_WAVE);
+  EXPECT_TRUE(seen.boxEnabled);
+  EXPECT_NE(seen.boxTip.find("usually been added manually"), std::string::npos) << seen.boxTip;
+  EXPECT_EQ(rig.core.GetUndoCount(), beforeRemoval) << "a cancelled removal";
+  EXPECT_EQ(rtest::Dump(rig.C()), twoWaves);
+
+  // January with its two volumes, as one undo step.
+  tree.SelectWave(january, true);
+  ASSERT_TRUE(enabled(tide::ID_REMOVE_WAVE));
+  answerRemoval(true, true, seen, nullptr);
+  tree.RunCommand(tide::ID_REMOVE_WAVE);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.C().FindWave(january), nullptr);
+  EXPECT_EQ(rig.C().FindVolume(paris), nullptr);
+  EXPECT_EQ(rig.core.GetUndoCount(), beforeRemoval + 1);
+  EXPECT_EQ(tree.Tree().GetChildrenCount(tree.Tree().GetRootItem(), false), 1u);
+
+  // The only wave left: the box is disabled and says why.
+  tree.SelectWave(empty, true);
+  answerRemoval(false, false, seen, nullptr);
+  tree.RunCommand(tide::ID_REMOVE_WAVE);
+  EXPECT_FALSE(seen.boxEnabled);
+  EXPECT_NE(seen.boxTip.find("the only wave in the campaign"), std::string::npos) << seen.boxTip;
+
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds();
+  EXPECT_EQ(rtest::Dump(rig.C()), twoWaves);
+  EXPECT_EQ(tree.Tree().GetChildrenCount(tree.Tree().GetRootItem(), false), 2u);
+
+  // Open Containing Folder: only for a campaign with a file, on its folder.
+  tree.SelectCampaign(true);
+  EXPECT_FALSE(enabled(tide::ID_OPEN_CONTAINING_FOLDER));
+  const std::string file = rig.folder.File("Tracking.vad");
+  nuvtest::Prompter().AnswerMessage(IDYES, "Do you want to save the campaign anyway?");
+  nuvtest::Prompter().AnswerFile({file});
+  std::string error;
+  ASSERT_TRUE(rig.core.SaveCampaignAs(error)) << error;
+  tree.SelectCampaign(true);
+  ASSERT_TRUE(enabled(tide::ID_OPEN_CONTAINING_FOLDER));
+  std::vector<std::string> opened;
+  auto previous = platform::files::SetAssociatedProgramOpener([&](const std::string& path, std::string*) {
+    opened.push_back(path);
+    return true;
+  });
+  tree.RunCommand(tide::ID_OPEN_CONTAINING_FOLDER);
+  platform::files::SetAssociatedProgramOpener(previous);
+  EXPECT_EQ(opened, std::vector<std::string>{platform::files::FolderOf(file)});
 }
 
 }  // namespace

@@ -183,5 +183,53 @@ TEST(XmlParser, LoadRefusesEmptyFilesAndDecodesByHintOrMark) {
   EXPECT_EQ(xml.GetRoot()->Name, "x");
 }
 
+// A hostile file may nest without end: the parser refuses it past its bound
+// and nothing, not even a deep tree built by hand, is freed by recursion.
+TEST(XmlParser, NestingIsBoundedAndDeepTreesAreFreedFlat) {
+  auto nested = [](int depth, const char* open, const char* close) {
+    std::string text = "<xml>";
+    for (int i = 0; i < depth; ++i) text += open;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text + "</xml>";
+  };
+  struct SCase {
+    int depth;
+    const char *open, *close;
+    bool accepted;
+  } cases[] = {{CXmlParser::kMaxDepth, "<a>", "</a>", true},
+               {CXmlParser::kMaxDepth + 1, "<a>", "</a>", false},
+               {2'000'000, "<a>", "", false},
+               {2'000'000, "<a><b/>", "</a>", false},
+               // Empty elements side by side never nest.
+               {100'000, "<a/>", "", true}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.depth) + c.open);
+    CXmlParser xml;
+    EXPECT_EQ(xml.Parse(nested(c.depth, c.open, c.close)), c.accepted);
+    if (!c.accepted) {
+      EXPECT_TRUE(xml.GetRoot()->Name.empty());
+      EXPECT_TRUE(xml.GetRoot()->Children.empty());
+    }
+    // The parser stays usable after a refusal.
+    EXPECT_TRUE(xml.Parse("<xml><a/></xml>"));
+    EXPECT_EQ(xml.GetRoot()->Children.size(), 1u);
+  }
+
+  auto root = std::make_unique<CXmlElement>();
+  CXmlElement* tip = root.get();
+  for (int i = 0; i < 2'000'000; ++i) {
+    tip->Children.push_back(std::make_unique<CXmlElement>());
+    tip = tip->Children.back().get();
+  }
+  root->Children.front()->Clear();
+  EXPECT_TRUE(root->Children.front()->Children.empty());
+  tip = root->Children.front().get();
+  for (int i = 0; i < 2'000'000; ++i) {
+    tip->Children.push_back(std::make_unique<CXmlElement>());
+    tip = tip->Children.back().get();
+  }
+  root.reset();
+}
+
 }  // namespace
 }  // namespace nuvra_wave

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "campaign/database/DBAccessDAO.h"
+#include "campaign/database/tests/CampaignFixture.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -75,6 +78,26 @@ struct SCommandCampaign {
     }
   }
 };
+
+// Saves the campaign into the file it was read from and checks that the file
+// reads back as a fresh file written from the same campaign does (but for
+// the languages the campaign took out).
+inline void ExpectSavedInPlace(const nuvra_wave::CCampaign& c, const std::string& path,
+                               const std::string& fresh) {
+  tide::CDBAccessDAO dao;
+  dao.SetDatabasePath(path);
+  ASSERT_TRUE(dao.Open() && dao.SaveAll(c)) << dao.GetLastErrorText();
+  dao.Close();
+  std::filesystem::remove(fresh);
+  vadtest::CreateCampaignFile(fresh, c);
+  // A language taken out of the campaign stays in its file by design.
+  auto saved = vadtest::ReadCampaignFile(path);
+  std::vector<std::int32_t> kept;
+  for (const auto& language : saved->Languages)
+    if (language && !c.FindLanguage(language->LanguageID)) kept.push_back(language->LanguageID);
+  for (std::int32_t id : kept) saved->RemoveLanguage(id);
+  vadtest::ExpectSameCampaign(*vadtest::ReadCampaignFile(fresh), *saved);
+}
 
 inline std::set<const void*> CampaignObjects(const nuvra_wave::CCampaign& c) {
   std::set<const void*> objects;

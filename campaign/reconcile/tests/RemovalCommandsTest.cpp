@@ -183,3 +183,48 @@ TEST(RemovalCommands, RemovingAWaveGivesBackItsDeletionsAndUndoTakesThemAgain) {
   EXPECT_EQ(age->DeletionWaveID, wave2->WaveID);
   EXPECT_EQ(Dump(s.c), before);
 }
+
+// Each removal leaves a campaign its open file takes: no question or response
+// appears in a volume that is gone, the Wave question included.
+TEST(RemovalCommands, RemovedVolumesLeaveASavableCampaign) {
+  struct SCase {
+    const char* name;
+    bool firstThenSecond;
+    bool sameWave;  // a second volume in the first wave takes the second wave's place
+    bool thirdWave;
+  } cases[] = {{"volume 1 then volume 2", true, false, false},
+               {"volume 2 then volume 1", false, false, false},
+               {"three waves: volume 1 then volume 2", true, false, true},
+               {"three waves: volume 2 then volume 1", false, false, true},
+               {"one wave: volume 1 then volume 2", true, true, false},
+               {"one wave: volume 2 then volume 1", false, true, false}};
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    SRmCampaign s;
+    if (k.sameWave) {
+      ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdRemoveVolume>(&s.c, s.v2->VolumeID, false)));
+      ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdRemoveWave>(&s.c, s.c.Waves[1]->WaveID)));
+      s.v2 = s.NewVolume(s.c.Waves[0].get(), s.folder.Path() + "/w2.qes", -1);
+      ASSERT_TRUE(s.ReconcileWave(s.c.Waves[0].get()));
+    }
+    if (k.thirdWave) {
+      nuvra_wave::CWave* wave3 = s.NewWave("three");
+      s.NewVolume(wave3, s.folder.Path() + "/w2.qes", s.v2->VolumeID);
+      ASSERT_TRUE(s.ReconcileWave(wave3));
+    }
+    const std::string path = s.folder.Path() + "/campaign.vad";
+    const std::string fresh = s.folder.Path() + "/fresh.vad";
+    vadtest::CreateCampaignFile(path, s.c);
+    nuvra_wave::CVolume* first = k.firstThenSecond ? s.v1 : s.v2;
+    nuvra_wave::CVolume* second = k.firstThenSecond ? s.v2 : s.v1;
+    const std::int32_t firstID = first->VolumeID, secondID = second->VolumeID;
+    ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdRemoveVolume>(&s.c, firstID, false)));
+    for (const auto& q : s.c.Questions) EXPECT_NE(q->AppearanceVolumeID, firstID) << q->Shortcut;
+    rtest::ExpectSavedInPlace(s.c, path, fresh);
+
+    ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdRemoveVolume>(&s.c, secondID, false)));
+    for (const auto& q : s.c.Questions)
+      EXPECT_TRUE(q->AppearanceVolumeID != firstID && q->AppearanceVolumeID != secondID) << q->Shortcut;
+    rtest::ExpectSavedInPlace(s.c, path, fresh);
+  }
+}

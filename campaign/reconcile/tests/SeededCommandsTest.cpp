@@ -1,7 +1,8 @@
 // Every kind of command on a campaign built and reconciled by commands, in
 // seeded random sequences: each step is undone and redone at once (the
 // campaign before, then after, with the same objects), and the whole
-// sequence is undone to the start and redone to its end. A refused
+// sequence is saved into the campaign's file, undone to the start, saved
+// again and redone to its end. A refused
 // command must leave the campaign as it was.
 #include <gtest/gtest.h>
 
@@ -326,6 +327,20 @@ std::string SeededDoubleMatching(const nuvra_wave::CCampaign& c) {
   return {};
 }
 
+// Every question and response appears in a volume of the campaign, and every
+// merging joins responses of the campaign, as the file's relations require.
+std::string SeededDanglingAppearance(const nuvra_wave::CCampaign& c) {
+  for (const auto& q : c.Questions)
+    if (q && !c.FindVolume(q->AppearanceVolumeID)) return "question " + q->Shortcut;
+  for (const auto& r : c.Modalities)
+    if (r && !c.FindVolume(r->AppearanceVolumeID)) return "response " + std::to_string(r->ModalityID);
+  for (const auto& m : c.ModalityMergings)
+    if (m && (!c.FindModality(m->MasterModalityID) || !c.FindModality(m->ChildModalityID) ||
+              !c.FindVolume(m->MergeVolumeID)))
+      return "merging " + std::to_string(m->MasterModalityID) + "/" + std::to_string(m->ChildModalityID);
+  return {};
+}
+
 // One seeded sequence; stops at the first fault.
 void RunSeededSequence(unsigned seed, int steps, std::vector<int>& used) {
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -333,6 +348,8 @@ void RunSeededSequence(unsigned seed, int steps, std::vector<int>& used) {
   SSeededRun run{s, std::mt19937(seed)};
   const auto& factories = SeededFactories();
   const std::string start = SeededDump(s.c);
+  const std::string path = s.folder.Path() + "/seeded.vad", fresh = s.folder.Path() + "/fresh.vad";
+  vadtest::CreateCampaignFile(path, s.c);
   const int startUndo = s.history.GetUndoCount();
   // Each kind once per round, in a seeded order.
   std::vector<int> kinds;
@@ -362,6 +379,7 @@ void RunSeededSequence(unsigned seed, int steps, std::vector<int>& used) {
     // NUV_SEED_TRACE prints the campaign after each step, to follow a failing seed.
     if (std::getenv("NUV_SEED_TRACE")) std::printf("seed %u step %d %s\n%s\n", seed, step, factories[static_cast<std::size_t>(kind)].first, rtest::Dump(s.c).c_str());
     EXPECT_EQ(SeededDoubleMatching(s.c), "");
+    EXPECT_EQ(SeededDanglingAppearance(s.c), "");
     const std::string after = SeededDump(s.c);
     const auto objectsAfter = rtest::CampaignObjects(s.c);
     ASSERT_TRUE(s.history.UndoLastCommandGroup());
@@ -372,9 +390,12 @@ void RunSeededSequence(unsigned seed, int steps, std::vector<int>& used) {
     ASSERT_EQ(rtest::CampaignObjects(s.c), objectsAfter);
   }
   const std::string end = SeededDump(s.c);
+  // The file open since the start takes the result, then its undoing.
+  rtest::ExpectSavedInPlace(s.c, path, fresh);
   const int done = s.history.GetUndoCount() - startUndo;
   for (int i = 0; i < done; ++i) ASSERT_TRUE(s.history.UndoLastCommandGroup());
   ASSERT_EQ(SeededDump(s.c), start);
+  rtest::ExpectSavedInPlace(s.c, path, fresh);
   for (int i = 0; i < done; ++i) ASSERT_TRUE(s.history.RedoLastCommandGroup());
   ASSERT_EQ(SeededDump(s.c), end);
 }

@@ -341,3 +341,69 @@ TEST(CampaignFiles, ALoadRunsOnAnotherThreadAndReportsItsProgress) {
   EXPECT_EQ(bad.progress.load(), 100);
   EXPECT_FALSE(bad.error.empty());
 }
+
+namespace {
+
+std::vector<std::string> WaveNames(const std::string& path) {
+  std::vector<std::string> names;
+  const auto campaign = vadtest::ReadCampaignFile(path);
+  for (const auto& w : campaign->Waves) names.push_back(w->Name);
+  return names;
+}
+
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+// Another program writes the open campaign (an unattended run, another
+// Tide): Tide's save writes nothing over it, says so and offers Save As.
+TEST(CampaignFiles, ASaveNeverErasesWhatAnotherWriterSaved) {
+  CAppRig rig;
+  const std::string path = rig.MakeFile("Shared.vad");
+  ASSERT_TRUE(rig.app.OpenCampaign(path));
+  EXPECT_TRUE(platform::files::CFileLock::IsLockedElsewhere(path)) << "Tide holds no lock on its campaign";
+  rig.Edit("mine");
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a later modification time
+  {
+    auto other = vadtest::ReadCampaignFile(path);
+    auto wave = std::make_unique<nuvra_wave::CWave>();
+    wave->WaveID = 900;
+    wave->WaveOrder = 900;
+    wave->Name = "theirs";
+    other->Waves.push_back(std::move(wave));
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(path);
+    ASSERT_TRUE(dao.Open() && dao.SaveAll(*other)) << dao.GetLastErrorText();
+  }
+  const std::string theirs = vadtest::DumpFile(path);
+
+  std::string error;
+  nuvtest::Prompter().AnswerMessage(IDNO, "was changed by another program");
+  EXPECT_FALSE(rig.app.SaveCampaign(error));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the refusal was not said";
+  EXPECT_EQ(vadtest::DumpFile(path), theirs);
+  EXPECT_TRUE(rig.app.IsModified());
+
+  const std::string copy = rig.File("Mine.vad");
+  nuvtest::Prompter().AnswerMessage(IDYES, "was changed by another program");
+  nuvtest::Prompter().AnswerFile({copy});
+  ASSERT_TRUE(rig.app.SaveCampaign(error)) << error;
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(vadtest::DumpFile(path), theirs);
+  EXPECT_TRUE(Holds(WaveNames(path), "theirs"));
+  EXPECT_TRUE(Holds(WaveNames(copy), "mine"));
+  EXPECT_FALSE(Holds(WaveNames(copy), "theirs"));
+  // The lock went with the document to its new file.
+  EXPECT_FALSE(platform::files::CFileLock::IsLockedElsewhere(path));
+  EXPECT_TRUE(platform::files::CFileLock::IsLockedElsewhere(copy));
+
+  // Tide's own saves go on as before.
+  rig.Edit("more");
+  ASSERT_TRUE(rig.app.SaveCampaign(error)) << error;
+  EXPECT_TRUE(Holds(WaveNames(copy), "more"));
+  rig.app.CloseCampaign();
+  EXPECT_FALSE(platform::files::CFileLock::IsLockedElsewhere(copy));
+}

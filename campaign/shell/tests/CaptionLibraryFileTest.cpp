@@ -303,3 +303,36 @@ TEST(CaptionLibraryFile, KilledWriterLeavesAWholeFile) {
   }
   nuvra_wave::FreeCaptionLibraries(groups, libraries);
 }
+
+// Files nested far past any real library or options file: each is refused
+// with a message naming it, left as it is, and the program carries on.
+TEST(CaptionLibraryFile, DeeplyNestedFilesAreRefusedByName) {
+  std::string deep = "<?xml version=\"1.0\"?><xml>";
+  for (int i = 0; i < 2'000'000; ++i) deep += "<groups>";
+  tidecore::CTideProfile profile;
+  CDataHome home(profile.Folder());
+
+  const std::string library = profile.Folder().File("deep-library.xml");
+  WriteUtf16(library, deep);
+  const std::string written = FileBytes(library);
+  tide::CWaveAppCore app;
+  app.Settings().environment.captionsLibraryPath = library;
+  nuvtest::Prompter().AnswerMessage(IDOK, library);
+  EXPECT_FALSE(app.LoadCaptionLibrary());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the refusal was not reported";
+  EXPECT_TRUE(app.CaptionLibrary().Groups.empty());
+
+  const std::string campaign = profile.Folder().File("Deep.vad");
+  vadtest::CreateCampaignFile(campaign, *tidecore::MakeCampaignWithSources(campaign));
+  const std::string options = tide::LocalDiffsOptionsPath(campaign);
+  WriteUtf16(options, deep);
+  nuvtest::Prompter().AnswerMessage(IDOK, options);
+  ASSERT_TRUE(app.OpenCampaign(campaign));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the refusal was not reported";
+  EXPECT_FALSE(app.Settings().localOptionsExist);
+  EXPECT_TRUE(app.Settings().useGlobalOptions);
+  tidecore::CRecordingWriter writer;
+  app.Shutdown(writer);
+  EXPECT_EQ(FileBytes(library), written);
+  EXPECT_EQ(FileBytes(options).size(), written.size());
+}

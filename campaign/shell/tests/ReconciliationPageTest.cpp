@@ -245,7 +245,9 @@ TEST(ReconciliationPage, TheTreeFollowsTheCampaignsWavesAndTheirReconciliation) 
   ASSERT_TRUE(rig.Tree().BuildContextMenu(item, menu));
   EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION))->IsEnabled());
   EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION_SUMMARY))->IsEnabled());
-  EXPECT_FALSE(menu.FindItem(platform::ui::WxId(32795))->IsEnabled());  // comes with its command
+  // Remove Wave is always offered; Reconcile Questions waits for its command.
+  EXPECT_TRUE(menu.FindItem(platform::ui::WxId(tide::ID_REMOVE_WAVE))->IsEnabled());
+  EXPECT_FALSE(menu.FindItem(platform::ui::WxId(32793))->IsEnabled());
   // An unreconciled volume keeps it orange; reconciled, it turns black.
   nuvra_wave::CVolume& volume = rtest::AddVolume(rig.C(), 5, 7, 7, {1}, {1});
   volume.Name = "Paris";

@@ -329,3 +329,77 @@ TEST(UnattendedRun, ATargetThatDoesNotValidateIsNotUsed) {
   EXPECT_NE(run.out.find("volume source files that either do not exist"), std::string::npos) << run.out;
   EXPECT_EQ(UnBytes(f.File("t.vad")), before);
 }
+
+// A campaign open in a Tide window (which holds its lock) is refused with
+// the user's file named and a failing exit, and stays as it was.
+TEST(UnattendedRun, ACampaignOpenInTideIsRefused) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  const std::string before = UnBytes(f.File("t.vad"));
+  {
+    platform::files::CFileLock window;
+    ASSERT_TRUE(window.Acquire(f.File("t.vad")));
+    const SUnRun run = UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.out.find("The campaign \"" + f.File("t.vad") + "\" is open in Tide."), std::string::npos)
+        << run.out;
+    EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+    // A report-only run writes no campaign file, so it may go on.
+    EXPECT_EQ(UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/R", "/A:QR", "/output:r.html"}).exit,
+              0);
+  }
+  EXPECT_EQ(UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  EXPECT_FALSE(fs::exists(platform::files::CFileLock::LockPathFor(f.File("t.vad"))));
+}
+
+// Each run's wave inherits, volume by volume, from the wave before it, so
+// a matching fixed by hand in one wave carries on into the next; a volume
+// with no counterpart there stays a root.
+TEST(UnattendedRun, ANewWaveInheritsFromTheWaveBefore) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true)),
+                    c = f.Source("c.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  const SUnRun third = UnRunTide(f.dir, {"/source:" + c, "/source:" + b, "/target:" + f.File("t.vad"), "/LINKQ:ID", "/A:QR"});
+  ASSERT_EQ(third.exit, 0) << third.out;
+  tide::CDBAccessDAO dao;
+  dao.SetDatabasePath(f.File("t.vad"));
+  nuvra_wave::CCampaign campaign;
+  ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign)) << dao.GetLastErrorText();
+  ASSERT_EQ(campaign.Waves.size(), 3u);
+  const auto& w = campaign.Waves;
+  ASSERT_EQ(w[2]->Volumes.size(), 2u);
+  EXPECT_EQ(w[1]->Volumes[0]->InheritsFromVolumeID, w[0]->Volumes[0]->VolumeID);
+  EXPECT_EQ(w[2]->Volumes[0]->InheritsFromVolumeID, w[1]->Volumes[0]->VolumeID);
+  EXPECT_EQ(w[2]->Volumes[1]->InheritsFromVolumeID, w[2]->Volumes[1]->VolumeID) << "no volume to inherit from";
+}
+
+// A campaign written by a later Tide, which the window warns about, is
+// refused by the run with the user's file named, report-only run included.
+TEST(UnattendedRun, ACampaignFromALaterVersionIsRefusedByItsName) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  {
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(f.File("t.vad"));
+    nuvra_wave::CCampaign campaign;
+    ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign)) << dao.GetLastErrorText();
+    campaign.VersionNumber = "999.0";
+    ASSERT_TRUE(dao.SaveAll(campaign)) << dao.GetLastErrorText();
+  }
+  const std::string before = UnBytes(f.File("t.vad"));
+  for (const bool reportOnly : {false, true}) {
+    SCOPED_TRACE(reportOnly ? "report only" : "adding a wave");
+    std::vector<std::string> arguments = {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"};
+    if (reportOnly) arguments.push_back("/R");
+    const SUnRun run = UnRunTide(f.dir, arguments);
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.out.find(f.File("t.vad") + ": This version of Tide"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("(999.0)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("tide-unattended"), std::string::npos) << "the working copy was named: " << run.out;
+    EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+  }
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,4 +143,60 @@ TEST(Files, InstanceLockIsOneHoldersAndNotInheritedByChildren) {
   EXPECT_FALSE(CInstanceLock::IsHeldElsewhere(path)) << "the child keeps the lock held";
   EXPECT_TRUE(other.Acquire(path));
   ::kill(child, SIGKILL);
+}
+
+// One holder at a time, across processes; a holder that dies leaves no lock.
+TEST(Files, ALockHasOneHolderAndDiesWithItsProcess) {
+  nuvtest::CTempFolder folder;
+  const std::string file = folder.Path() + "/campaign.vad";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, "x"));
+  {
+    platform::files::CFileLock first, second;
+    ASSERT_TRUE(first.Acquire(file));
+    std::string error;
+    EXPECT_FALSE(second.Acquire(file, &error));
+    EXPECT_EQ(error, "in use");
+    EXPECT_TRUE(platform::files::CFileLock::IsLockedElsewhere(file));
+    first.Release();
+    EXPECT_FALSE(platform::files::PathExists(platform::files::CFileLock::LockPathFor(file)));
+    EXPECT_TRUE(second.Acquire(file));
+  }
+  EXPECT_FALSE(platform::files::CFileLock::IsLockedElsewhere(file));
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::files::CFileLock held;
+    const char ok = held.Acquire(file) ? '1' : '0';
+    (void)!::write(ready[1], &ok, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  EXPECT_EQ(ok, '1');
+  platform::files::CFileLock mine;
+  EXPECT_FALSE(mine.Acquire(file));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(mine.Acquire(file)) << "a killed holder left its lock";
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(Files, AStampChangesWithEachWriteAndReplacement) {
+  nuvtest::CTempFolder folder;
+  const std::string file = folder.Path() + "/f";
+  platform::files::SFileStamp none;
+  EXPECT_FALSE(platform::files::GetFileStamp(file, none));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, "one"));
+  platform::files::SFileStamp a, b, c;
+  ASSERT_TRUE(platform::files::GetFileStamp(file, a));
+  ASSERT_TRUE(platform::files::GetFileStamp(file, b));
+  EXPECT_EQ(a, b);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, "two"));  // same size, new file
+  ASSERT_TRUE(platform::files::GetFileStamp(file, c));
+  EXPECT_NE(a, c);
 }
