@@ -539,6 +539,8 @@ TEST(NewVolumeWizard, ConnectFillsTheDatabaseSourceFromTheConnectionDialog) {
   EXPECT_EQ(volume.CaseData.SourceString, surveys);
   EXPECT_EQ(volume.CaseData.SurveyID, 21);
   EXPECT_EQ(volume.CaseData.IsUseLegacySQLFormat, 1);
+}
+
 // The campaign's Add New Wave... and a wave's Add New Wave Above This...:
 // the new-wave dialog, one undo step each, the tree following.
 TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
