@@ -124,7 +124,7 @@ bool IsSet(double bound) { return bound != nuv::kNotSet; }
 }  // namespace
 
 std::string CRandomAnswers::Numeric(bool dontKnowAllowed, double minimum, double maximum,
-                                    bool integer) {
+                                    bool integer, int decimals) {
   if (DrawDontKnow(dontKnowAllowed)) return {};
   if (!IsSet(minimum) || !IsSet(maximum)) return IntegerText(m_sequence.Next() * 10 / 32768);
   if (integer) {
@@ -133,7 +133,12 @@ std::string CRandomAnswers::Numeric(bool dontKnowAllowed, double minimum, double
     if (hi < lo) hi = lo;
     return IntegerText(UniformInteger(lo, hi));
   }
-  const double value = m_sequence.Next() * (maximum - minimum) / 32768.0 + minimum;
+  double value = m_sequence.Next() * (maximum - minimum) / 32768.0 + minimum;
+  if (decimals > 0 && decimals <= 15) {
+    const double scale = std::pow(10.0, decimals);
+    value = std::clamp(std::round(value * scale) / scale, std::min(minimum, maximum),
+                       std::max(minimum, maximum));
+  }
   return RealText(value, std::min(minimum, maximum), std::max(minimum, maximum));
 }
 

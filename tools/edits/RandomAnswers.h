@@ -55,8 +55,10 @@ class CRandomAnswers {
   std::vector<std::int32_t> Closed(const std::vector<SCandidate>& candidates, int n,
                                    bool dontKnowAllowed);
   // A numeric text: 0..9 without both bounds, else within them; integers are
-  // written whole.
-  std::string Numeric(bool dontKnowAllowed, double minimum, double maximum, bool integer);
+  // written whole, reals rounded to `decimals` places when that is above 0
+  // (the engine refuses more decimals than the question has).
+  std::string Numeric(bool dontKnowAllowed, double minimum, double maximum, bool integer,
+                      int decimals = -1);
   // A date text "yyyy-mm-dd[ hh:mm:ss]": within 10 days after `now` without
   // both bounds (day numbers), else within them.
   std::string Date(bool dontKnowAllowed, int dateKind, double minimum, double maximum, double now);

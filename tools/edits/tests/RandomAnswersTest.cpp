@@ -95,6 +95,10 @@ TEST(RandomAnswers, NumericBoundsAndDontKnow) {
     const double v = std::stod(real);
     EXPECT_GE(v, 0.5) << real;
     EXPECT_LE(v, 0.75) << real;
+    const std::string tenths = draws.Numeric(false, 0, 20, false, 1);
+    const auto point = tenths.find('.');
+    EXPECT_TRUE(point == std::string::npos || point + 2 == tenths.size()) << tenths;
+    EXPECT_LE(std::stod(tenths), 20.0);
     if (draws.Numeric(true, 1, 5, true).empty()) ++empties;
   }
   EXPECT_EQ(unbounded, (std::set<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
