@@ -3,6 +3,9 @@
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/Quota.h"
+#include "nuvcmn/store/DBStructureVirtual.h"
+#include "tools/datastore/ToolsData.h"
 
 namespace nuvratools {
 
@@ -130,6 +133,57 @@ bool CRandomGeneration::AnswerInterview(CMasqueSaisie& engine, int tries, bool k
     if (!done && !keepGoing) return false;
   }
   return true;
+}
+
+SGenerationResult CRandomGeneration::GenerateInterviews(
+    const CToolsData& source, const SGenerationJob& job,
+    const std::function<bool(int, bool)>& progress) {
+  SGenerationResult result;
+  CQuestionnaire* questionnaire = source.GetQuestionnaire();
+  std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&result.error);
+  if (!questionnaire || !store) {
+    if (result.error.empty()) result.error = "no questionnaire";
+    return result;
+  }
+  if (!store->Open(false) ||
+      (source.GetSourceType() == 0 && !store->VerifyResponseStructure(*questionnaire))) {
+    result.error = store->GetLastError();
+    return result;
+  }
+  for (int i = 0; i < job.count; ++i) {
+    CMasqueSaisie engine(questionnaire);
+    const std::int32_t number = job.seed + i + 1;
+    if (!engine.Creer(number, 0, false)) break;
+    engine.SetQuota(job.quota);
+    SeedInterview(static_cast<std::uint32_t>(job.seed + i));
+    if (job.version != -1) engine.SetVersion(job.version);
+    engine.SetStartTime(m_now());
+    if (AnswerInterview(engine, job.tries, job.saveAfterFailures)) {
+      engine.SetEndTime(m_now());
+      const bool screenedOut = engine.IsScreenedOut();
+      const bool incomplete = engine.IsIncomplete();
+      const bool write = incomplete || !screenedOut || job.saveScreenOuts;
+      if (!incomplete && write && job.quota) {
+        CQuotaCategory category;
+        if (job.quota->GetCategoryForInterview(engine, category, false))
+          job.quota->AddCompleteInterview(category);
+      }
+      if (write) {
+        std::int32_t id = -1;
+        if (!store->WriteMasque(*questionnaire, engine, id, engine.GetSeed(), engine.GetAgentId(),
+                                !incomplete, true)) {
+          result.error = store->GetLastError();
+          break;
+        }
+        ++result.written;
+      }
+    }
+    if (progress && !progress(result.written, i % 20 == 0)) {
+      result.cancelled = true;
+      break;
+    }
+  }
+  return result;
 }
 
 }  // namespace nuvratools

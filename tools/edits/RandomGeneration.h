@@ -4,11 +4,32 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "tools/edits/RandomAnswers.h"
 
+class CQuota;
+
 namespace nuvratools {
+
+class CToolsData;
+
+struct SGenerationJob {
+  int count = 0;              // interviews to attempt
+  int tries = 10;             // attempts per question
+  std::int32_t version = -1;  // questionnaire version of every interview; -1 the engine's own
+  bool saveScreenOuts = false;
+  bool saveAfterFailures = false;
+  std::int32_t seed = 0;    // first seed of the run
+  CQuota* quota = nullptr;  // attached to every interview, counts every written complete
+};
+
+struct SGenerationResult {
+  int written = 0;
+  bool cancelled = false;
+  std::string error;  // the store's text when it could not be opened or written
+};
 
 class CRandomGeneration {
  public:
@@ -23,6 +44,13 @@ class CRandomGeneration {
   // Gives the slot the answer its question or loop gets; true when the
   // store succeeded or there was nothing to store.
   bool AnswerSlot(CMasqueSaisie& engine, int position);
+
+  // Generates and writes the job's interviews one by one into the source's
+  // store. `progress` gets the written count after each interview that
+  // reached the end and whether to let window messages through (every 20th);
+  // it returns false to stop. Interviews already written stay.
+  SGenerationResult GenerateInterviews(const CToolsData& source, const SGenerationJob& job,
+                                       const std::function<bool(int written, bool pump)>& progress);
 
   CRandomSequence& Sequence() { return m_sequence; }
 
