@@ -1,0 +1,141 @@
+#include "tools/edits/Verification.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/MasqueScriptHost.h"
+#include "nuvcmn/script/MasqueLanguage.h"
+#include "nuvcmn/script/PrecompiledScript.h"
+#include "nuvcmn/store/DBStructureVirtual.h"
+#include "platform/files/Files.h"
+#include "tools/datastore/ToolsData.h"
+
+namespace nuvratools {
+
+namespace {
+
+// The batch runtime: records each assert of the script against the loaded interview.
+class CMasqueSaisieVerificationStatic : public CMasqueSaisie {
+ public:
+  CMasqueSaisieVerificationStatic(CQuestionnaire* q, const CPrecompiledScript& script,
+                                  const std::string& text, SVerificationRun& run, std::int32_t id)
+      : CMasqueSaisie(q), m_script(script), m_text(text), m_run(run), m_id(id) {}
+
+  void RunAssert(int assertIndex, bool passed, const std::string& message, int) override {
+    // The engine gives the assert's number; the script lists their tokens.
+    if (assertIndex < 0 || assertIndex >= static_cast<int>(m_script.m_asserts.size())) return;
+    const int tokenIndex = m_script.m_asserts[static_cast<std::size_t>(assertIndex)];
+    if (tokenIndex < 0 || tokenIndex >= m_script.GetTokenCount()) return;
+    const CToken& token = m_script.GetToken(tokenIndex);
+    auto [it, added] = m_run.asserts.try_emplace(token.m_start);
+    SAssertRecord& record = it->second;
+    if (added) {
+      record.start = token.m_start;
+      record.length = token.m_length;
+      const auto upTo =
+          static_cast<std::size_t>(std::clamp(token.m_start, 0, static_cast<int>(m_text.size())));
+      record.line = 1 + static_cast<int>(std::count(m_text.begin(), m_text.begin() + upTo, '\n'));
+    }
+    ++record.runCount;
+    ++m_run.assertsRun;
+    if (!passed) {
+      ++record.failedCount;
+      if (record.message.empty()) record.message = message;
+      record.failingInterviews.push_back(m_id);
+      ++m_run.assertsFailed;
+      ++m_run.failingInterviews[m_id];
+    }
+  }
+
+ private:
+  const CPrecompiledScript& m_script;
+  const std::string& m_text;
+  SVerificationRun& m_run;
+  std::int32_t m_id;
+};
+
+}  // namespace
+
+std::string FormatVerificationReport(const SVerificationRun& run, std::size_t interviews) {
+  char buffer[256];
+  std::snprintf(
+      buffer, sizeof buffer,
+      "Asserts run: %d\r\nAsserts failed: %d\r\nInterviews run: %zu\r\nInterviews failed: %zu\r\n",
+      run.assertsRun, run.assertsFailed, interviews, run.failingInterviews.size());
+  std::string out = buffer;
+  for (const auto& [start, record] : run.asserts) {
+    if (record.failedCount == 0) continue;
+    std::snprintf(buffer, sizeof buffer, "\r\n*** Line %d: %d failed\r\n", record.line,
+                  record.failedCount);
+    out += buffer;
+    for (std::int32_t id : record.failingInterviews) {
+      std::snprintf(buffer, sizeof buffer, "   Interview %ld\r\n", static_cast<long>(id));
+      out += buffer;
+    }
+  }
+  if (!run.error.empty()) out += "\r\n" + run.error + "\r\n";
+  return out;
+}
+
+std::int32_t RunVerificationScript(const CToolsData& source, const std::string& scriptPath,
+                                   const std::vector<std::int32_t>& ids,
+                                   const std::string& reportPath, SVerificationRun& run) {
+  run = {};
+  std::string content;
+  if (!platform::files::ReadFile(scriptPath, content, &run.error))
+    return kVerificationScriptUnreadable;
+  // Every line ends with CR LF, as the positions of the compiled script count them.
+  std::string text;
+  std::size_t from = 0;
+  while (from < content.size()) {
+    std::size_t end = content.find('\n', from);
+    if (end == std::string::npos) end = content.size();
+    std::string line = content.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text += line + "\r\n";
+    from = end + 1;
+  }
+  std::FILE* report = std::fopen(reportPath.c_str(), "wb");
+  if (!report) return kVerificationReportFailed;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(report, std::fclose);
+  CQuestionnaire* questionnaire = source.GetQuestionnaire();
+  CMasqueLanguage compiler(questionnaire, -1);
+  CPrecompiledScript script;
+  int code = 0, start = 0, length = 0;
+  if (!questionnaire || !compiler.Compile(text, 1, script, false, code, start, length))
+    return kVerificationCompileFailed;
+  std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&run.error);
+  if (!store || !store->Open(false)) {
+    if (store) run.error = store->GetLastError();
+    return kVerificationStoreFailed;
+  }
+  std::int32_t result = 0;
+  for (std::int32_t id : ids) {
+    CMasqueSaisieVerificationStatic runtime(questionnaire, script, text, run, id);
+    if (!store->ReadMasque(runtime, id, false)) {
+      run.error = store->GetLastError();
+      result = kVerificationReadFailed;
+      break;
+    }
+    CMasqueScriptHost host(runtime, -1);
+    CMasqueLanguage language(questionnaire, -1);
+    language.SetHost(&host);
+    CTokenRunValue value;
+    if (!language.Run(script, value, code, start, length)) {
+      run.errorInterview = id;
+      run.error = "Script error " + std::to_string(code) + " on interview " + std::to_string(id);
+      result = kVerificationScriptError;
+      break;
+    }
+  }
+  const std::string out = FormatVerificationReport(run, ids.size());
+  if (std::fwrite(out.data(), 1, out.size(), report) != out.size())
+    return kVerificationReportFailed;
+  if (result < 0) return result;
+  return static_cast<std::int32_t>(run.failingInterviews.size());
+}
+
+}  // namespace nuvratools

@@ -1,0 +1,147 @@
+// Verification scripts over the sample's fieldwork: the report lists exactly
+// the interviews an outside look at the answers finds, under their assert
+// lines; a script error still writes the results so far; errors come back
+// as their codes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <type_traits>
+
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/edits/Verification.h"
+
+using namespace nuvratools;
+
+namespace {
+
+void Write(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A 16-bit result read 40,000 failing interviews as an error code.
+static_assert(
+    std::is_same_v<decltype(RunVerificationScript(std::declval<const CToolsData&>(), "", {}, "",
+                                                  std::declval<SVerificationRun&>())),
+                   std::int32_t>);
+
+}  // namespace
+
+TEST(Verification, ReportListsTheFailingInterviews) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("cafe.qes");
+  auto q = nuvsample::MakeCoffeeSurvey();
+  ASSERT_TRUE(q->SaveToQesFormat(path));
+  nuvsample::SFieldwork fieldwork;
+  ASSERT_TRUE(nuvsample::RunFieldwork(path, 120, fieldwork)) << fieldwork.error;
+  CQuestionnaire survey;
+  ASSERT_TRUE(survey.Read(path));
+  survey.PreparerSaisie();
+  std::vector<std::int32_t> ids;
+  std::vector<std::int32_t> heavy;
+  // The oracle: interviews whose cups answer is 8 or more, or missing (a
+  // comparison with no value does not hold).
+  {
+    CDBStructure store(path);
+    ASSERT_TRUE(store.Open(true));
+    ASSERT_TRUE(store.GetInterviewIds(ids));
+    const int cups = survey.FindQuestionByShortcut("TASSES");
+    for (std::int32_t id : ids) {
+      CMasqueSaisie e(&survey);
+      ASSERT_TRUE(store.ReadMasque(e, id, false));
+      bool holds = false;
+      for (int s = 0; s < e.GetNbreReponse(); ++s)
+        if (e.GetReponse(s).GetQuestionIndex() == cups && !e.GetReponse(s).m_text.empty())
+          holds = std::stod(e.GetReponse(s).m_text) < 8;
+      if (!holds) heavy.push_back(id);
+    }
+  }
+  ASSERT_FALSE(heavy.empty());
+  ASSERT_LT(heavy.size(), ids.size());
+  const std::string script = folder.File("check.nvs"), report = folder.File("report.txt");
+  Write(script, "Assert 1 = 1, \"always\"\nAssert $$TASSES$$ < 8, \"heavy\"\n");
+  CToolsData source(&survey, path, 0);
+  SVerificationRun run;
+  const std::int32_t result = RunVerificationScript(source, script, ids, report, run);
+  EXPECT_EQ(result, static_cast<std::int32_t>(heavy.size())) << run.error;
+  std::string expected = "Asserts run: " + std::to_string(2 * ids.size()) +
+                         "\r\nAsserts failed: " + std::to_string(heavy.size()) +
+                         "\r\nInterviews run: " + std::to_string(ids.size()) +
+                         "\r\nInterviews failed: " + std::to_string(heavy.size()) +
+                         "\r\n\r\n*** Line 2: " + std::to_string(heavy.size()) + " failed\r\n";
+  for (std::int32_t id : heavy) expected += "   Interview " + std::to_string(id) + "\r\n";
+  EXPECT_EQ(Read(report), expected);
+}
+
+// Each way a run cannot finish gives its code; a script error on an
+// interview keeps what was counted before it and names the interview.
+TEST(Verification, RunsThatCannotFinish) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("cafe.qes");
+  auto q = nuvsample::MakeCoffeeSurvey();
+  ASSERT_TRUE(q->SaveToQesFormat(path));
+  nuvsample::SFieldwork fieldwork;
+  ASSERT_TRUE(nuvsample::RunFieldwork(path, 10, fieldwork)) << fieldwork.error;
+  CQuestionnaire survey;
+  ASSERT_TRUE(survey.Read(path));
+  survey.PreparerSaisie();
+  std::vector<std::int32_t> ids;
+  {
+    CDBStructure store(path);
+    ASSERT_TRUE(store.Open(true));
+    ASSERT_TRUE(store.GetInterviewIds(ids));
+  }
+  ASSERT_GE(ids.size(), 2u);
+  const std::string good = folder.File("good.nvs"), bad = folder.File("bad.nvs"),
+                    looping = folder.File("loop.nvs");
+  Write(good, "Assert 1 = 1, \"always\"\n");
+  Write(bad, "Assert (1 = , \"broken\"\n");
+  Write(looping, "Assert 1 = 2, \"first\"\nDim n = 0\nWhile 1\nn = n + 1\nEndWhile\n");
+  const std::string report = folder.File("report.txt");
+  CToolsData source(&survey, path, 0);
+  CToolsData missing(&survey, folder.File("none/cafe.qes"), 0);
+  const struct {
+    const char* name;
+    const CToolsData* source;
+    std::string script, report;
+    std::vector<std::int32_t> ids;
+    std::int32_t result;
+  } cases[] = {
+      {"unreadable script", &source, folder.File("nope.nvs"), report, ids,
+       kVerificationScriptUnreadable},
+      {"report not writable", &source, good, folder.File("no/dir/report.txt"), ids,
+       kVerificationReportFailed},
+      {"compile error", &source, bad, report, ids, kVerificationCompileFailed},
+      {"store missing", &missing, good, report, ids, kVerificationStoreFailed},
+      {"unknown interview", &source, good, report, {ids[0], 999999}, kVerificationReadFailed},
+      {"script error", &source, looping, report, ids, kVerificationScriptError},
+      {"all good", &source, good, report, ids, 0},
+  };
+  for (const auto& c : cases) {
+    SVerificationRun run;
+    EXPECT_EQ(RunVerificationScript(*c.source, c.script, c.ids, c.report, run), c.result) << c.name;
+  }
+  SVerificationRun run;
+  ASSERT_EQ(RunVerificationScript(source, looping, ids, report, run), kVerificationScriptError);
+  EXPECT_EQ(run.errorInterview, ids[0]);
+  const std::string text = Read(report);
+  EXPECT_NE(text.find("Asserts run: 1\r\nAsserts failed: 1\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("*** Line 1: 1 failed\r\n   Interview " + std::to_string(ids[0]) + "\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("on interview " + std::to_string(ids[0])), std::string::npos) << text;
+}
