@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 #include "analysis/multivariate/tests/Oracle.h"
 #include "authoring/export/tests/LibreOffice.h"
@@ -47,6 +49,23 @@ std::string RunTool(const std::vector<std::string>& args, const std::string& out
   cmd += "> '" + output + "' 2>/dev/null";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   return Read(output);
+}
+
+// The first page of a PDF as a PNG, by pdftoppm; its width and height from
+// the PNG's header (0 x 0 when there is none).
+std::pair<std::uint32_t, std::uint32_t> FirstPageAsPng(const std::string& pdf,
+                                                       const std::string& stem) {
+  RunTool({"pdftoppm", "-png", "-r", "30", "-f", "1", "-l", "1", "-singlefile", pdf, stem},
+          stem + ".log");
+  const std::string png = Read(stem + ".png");
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  const auto be32 = [&](std::size_t at) {
+    return (std::uint32_t(std::uint8_t(png[at])) << 24) |
+           (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(png[at + 2])) << 8) |
+           std::uint32_t(std::uint8_t(png[at + 3]));
+  };
+  return {be32(16), be32(20)};
 }
 
 // The texts of a grid that a reader must meet, in reading order.
@@ -166,7 +185,8 @@ TEST(Rtf, ComposedDocumentByteForByte) {
       "\\deftab1134\\ftnbj\\aenddoc\\hyphhotz425\\hyphcaps0 \\fet0\\sectd "
       "\\psz9\\linex0\\headery709\\footery709\\colsx709\n"
       "\\pard\\plain \\s2 \\f0 \\b \\fs26 {\\kerning0 Results}\\par"
-      "\\pard {\\pict\\pngblip\\picw4000\\pich3000\\picwgoal11340\\pichgoal8505\\picscalex80\\picscaley8"
+      "\\pard "
+      "{\\pict\\pngblip\\picw4000\\pich3000\\picwgoal11340\\pichgoal8505\\picscalex80\\picscaley8"
       "0" +
       hex + "}\n\\par \\par\n\\pard }";
   std::string bytes = Read(path);
@@ -317,6 +337,9 @@ TEST(Rtf, LibreOfficeReadsTheDocuments) {
   EXPECT_NE(text.find("--"), std::string::npos);
   std::string info = RunTool({"pdfinfo", pdf}, dir + "composed.info");
   EXPECT_NE(info.find("595."), std::string::npos) << info;
+  const auto [cw, ch] = FirstPageAsPng(pdf, dir + "composed");
+  EXPECT_GT(cw, 0u);
+  EXPECT_LT(cw, ch) << "the composed document's page as a picture is portrait";
 
   // One table, landscape.
   Table one({{"r1", "r2"}}, {{"A", "B"}}, {1, 2, 3, 4}, {0, 0});
@@ -334,5 +357,7 @@ TEST(Rtf, LibreOfficeReadsTheDocuments) {
   ASSERT_NE(at, std::string::npos);
   ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w, &hgt), 2);
   EXPECT_GT(w, hgt) << info;
+  const auto [sw, sh] = FirstPageAsPng(pdf, dir + "single");
+  EXPECT_GT(sw, sh) << "the one-table page as a picture is landscape";
   files::RemoveFolder(dir);
 }

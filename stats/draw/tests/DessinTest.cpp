@@ -432,10 +432,27 @@ TEST(FactorMap, LibreOfficeShowsTheMapOfAPrincipalComponentAnalysis) {
   for (const char* piece : {"Niveau 1 \xC3\xA9t\xC3\xA9", "Niveau 5 \xC3\xA9t\xC3\xA9",
                             "Jeunes {18-24}", "Adultes \\ 25+", "--"})
     EXPECT_NE(words.find(piece), std::string::npos) << piece << "\n" << words;
+  // The first page as a picture: the map's dots and the table's lines are
+  // there, not a blank page.
+  ASSERT_EQ(
+      std::system(
+          ("pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + pdf + "' '" + dir + "page'").c_str()),
+      0);
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  wxImage page;
+  ASSERT_TRUE(page.LoadFile(dir + "page.png", wxBITMAP_TYPE_PNG));
+  EXPECT_LT(page.GetWidth(), page.GetHeight()) << "a portrait page";
+  long dark = 0;
+  for (int y = 0; y < page.GetHeight(); ++y)
+    for (int x = 0; x < page.GetWidth(); ++x)
+      if (page.GetRed(x, y) + page.GetGreen(x, y) + page.GetBlue(x, y) < 384) ++dark;
+  EXPECT_GT(dark, 200) << "the page picture is nearly blank";
   const char* shots = std::getenv("NUV_SCREENSHOT_DIR");
   if (shots != nullptr && *shots != '\0')
-    std::system(
-        ("pdftoppm -png -r 40 -f 1 -l 1 '" + pdf + "' '" + std::string(shots) + "/stx32-rtf-acp'")
-            .c_str());
+    platform::files::WriteFileAtomic(std::string(shots) + "/stx32-rtf-acp-1.png", [&] {
+      std::string bytes;
+      platform::files::ReadFile(dir + "page.png", bytes);
+      return bytes;
+    }());
   platform::files::RemoveFolder(dir);
 }
