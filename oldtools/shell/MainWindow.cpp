@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Importeurs.h"
@@ -230,8 +231,8 @@ void CMdiMain::OnImporter(int id) {
 }
 
 void CMdiMain::OnApropos() {
-  // The about box comes with its own work; the setting it reads is set.
   ParametreDialogue = false;
+  MontrerApropos();
 }
 
 void CMdiMain::OnClose(wxCloseEvent&) {

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/uiaction.h>
 
 #include "oldtools/import/SelectionSeparateur.h"
 #include "oldtools/import/SelectionTable.h"
 #include "oldtools/import/tests/ClasseurXls.h"
 #include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/Fenetres.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Questionnaire.h"
@@ -22,7 +26,9 @@
 #include "platform/jet/Database.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "stats/qrnuv32/QrNuv32.h"
 
 using namespace zuzevi;
 
@@ -266,4 +272,92 @@ TEST(MainWindow, TheExcelCommandImportsTheFirstSheetOrShowsItsError) {
   EXPECT_FALSE(platform::files::PathExists(dossier + "faux.qes"));
   EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
   EXPECT_EQ(p.Pending(), 0u);
+}
+
+namespace {
+
+wxTopLevelWindow* FenetreTitree(const std::string& titre) {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (w->IsShown() && w->GetLabel().utf8_string() == titre) return dynamic_cast<wxTopLevelWindow*>(w);
+  return nullptr;
+}
+
+// The screen's pixel at a point of the window's client area.
+wxColour PixelEcran(wxWindow& w, wxPoint p) {
+  wxBitmap un(1, 1, 24);
+  {
+    wxScreenDC ecran;
+    wxMemoryDC m(un);
+    const wxPoint e = w.ClientToScreen(p);
+    m.Blit(0, 0, 1, 1, &ecran, e.x, e.y);
+  }
+  const wxImage i = un.ConvertToImage();
+  return wxColour(i.GetRed(0, 0), i.GetGreen(0, 0), i.GetBlue(0, 0));
+}
+
+}  // namespace
+
+TEST(AboutBox, ShowsThePictureAndTheVersionLineAndAnyKeyOrClickClosesIt) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  EXPECT_EQ(LigneVersion(), "Nuvra Zuzevi (32 bits) 4.9.0" + LireTexteRessource(492));
+  // The picture as the library paints it, the oracle for the screen.
+  wxBitmap attendu(412, 394, 24);
+  {
+    wxMemoryDC m(attendu);
+    ASSERT_NE(stx::QRApropos(m), 0);
+  }
+  const wxImage image = attendu.ConvertToImage();
+  const std::string titre = LireTexteRessource(487);
+  auto& p = nuvtest::Prompter();
+  struct Cas {
+    const char* nom;
+    std::function<void(wxUIActionSimulator&)> fermer;
+  };
+  const Cas cas[] = {
+      {"letter", [](wxUIActionSimulator& u) { u.Char('a'); }},
+      {"arrow", [](wxUIActionSimulator& u) { u.Char(WXK_DOWN); }},
+      {"click", [](wxUIActionSimulator& u) { u.MouseClick(); }},
+  };
+  bool premier = true;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    bool vu = false, ferme = false;
+    ParametreDialogue = true;  // the command sets it false first
+    p.AnswerDialog(
+        [&](platform::ui::CModalWindow& w) {
+          wxTopLevelWindow* fenetre = FenetreTitree(titre);
+          ASSERT_NE(fenetre, nullptr);
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return fenetre->IsShownOnScreen(); }));
+          EXPECT_EQ(w.Title(), titre);
+          EXPECT_EQ(fenetre->GetClientSize(), wxSize(411, 393));
+          EXPECT_FALSE(fenetre->HasFlag(wxSTAY_ON_TOP));
+          EXPECT_FALSE(fenetre->HasFlag(wxCAPTION));
+          if (premier) nuvtest::KeepPicture(*fenetre, "zuzevi-about-box");
+          // Uncovered after a cover, it paints the picture again.
+          fenetre->Refresh();
+          nuvtest::PumpRounds(20);
+          wxMilliSleep(200);
+          nuvtest::PumpRounds(20);
+          for (wxPoint pt : {wxPoint(5, 5), wxPoint(200, 150), wxPoint(400, 100), wxPoint(100, 300)})
+            EXPECT_EQ(PixelEcran(*fenetre, pt),
+                      wxColour(image.GetRed(pt.x, pt.y), image.GetGreen(pt.x, pt.y), image.GetBlue(pt.x, pt.y)))
+                << pt.x << "," << pt.y;
+          vu = true;
+          wxUIActionSimulator u;
+          u.MouseMove(fenetre->ClientToScreen(wxPoint(200, 200)));
+          nuvtest::PumpRounds(5);
+          c.fermer(u);
+          ferme = nuvtest::PumpUntil([&] { return !w.IsOpen(); }, 3000);
+          if (!ferme) w.End(IDCANCEL);
+        },
+        kAproposDialogue);
+    f.frame->RunCommand(idAideApropos);
+    EXPECT_TRUE(vu);
+    EXPECT_TRUE(ferme);
+    EXPECT_EQ(ParametreDialogue, decltype(ParametreDialogue)(false));
+    EXPECT_EQ(FenetreTitree(titre), nullptr);
+    EXPECT_EQ(p.Pending(), 0u);
+    premier = false;
+  }
 }

@@ -20,6 +20,7 @@
 #include "oldtools/export/FenetreColonnage.h"
 #include "oldtools/import/SelectionSeparateur.h"
 #include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
@@ -131,7 +132,8 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
       {idOutilsCompacter, [] {}},
       {idOutilsReparer, [] {}},
       {idOutilsAideIndex, [] {}},
-      {idOutilsAideApropos, [] {}},
+      {idOutilsAideApropos,
+       [&p] { p.AnswerDialog([](platform::ui::CModalWindow& a) { a.End(IDCANCEL); }, kAproposDialogue); }},
   };
   for (const Cas& c : cas) {
     c.reponses();
