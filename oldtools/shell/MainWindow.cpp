@@ -11,6 +11,7 @@
 #include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/FenetreRemplacement.h"
 #include "oldtools/shell/Importeurs.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Ouverture.h"
@@ -42,10 +43,10 @@ CMdiMain::CMdiMain()
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnRecent(2); }, idMRU3);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, idFichierQuitter);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnApropos(); }, idAideApropos);
-  // The comparison and replacement windows and the help pages come with
-  // their own work; their entries do nothing yet.
+  Bind(wxEVT_MENU, [](wxCommandEvent&) { CFenetreRemplacement::Montrer(); }, idReplaceFixedAscii);
+  // The comparison window and the help pages come with their own work;
+  // their entries do nothing yet.
   Bind(wxEVT_MENU, [](wxCommandEvent&) {}, idCompareDB);
-  Bind(wxEVT_MENU, [](wxCommandEvent&) {}, idReplaceFixedAscii);
   Bind(wxEVT_MENU, [](wxCommandEvent&) {}, idAideIndex);
 }
 

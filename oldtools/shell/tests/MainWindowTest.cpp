@@ -7,6 +7,8 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "oldtools/import/SelectionSeparateur.h"
@@ -14,6 +16,7 @@
 #include "oldtools/import/tests/ClasseurXls.h"
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Apropos.h"
+#include "oldtools/shell/FenetreRemplacement.h"
 #include "oldtools/shell/Fenetres.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Questionnaire.h"
@@ -360,4 +363,88 @@ TEST(AboutBox, ShowsThePictureAndTheVersionLineAndAnyKeyOrClickClosesIt) {
     EXPECT_EQ(p.Pending(), 0u);
     premier = false;
   }
+}
+
+namespace {
+
+// Moves to a box with the Tab key and replaces its text by typing, as the
+// user does.
+void Taper(wxTextCtrl& t, const std::string& texte) {
+  wxUIActionSimulator u;
+  for (int i = 0; i < 12 && wxWindow::FindFocus() != &t; ++i) {
+    u.Char(WXK_TAB);
+    nuvtest::PumpRounds(5);
+  }
+  ASSERT_EQ(wxWindow::FindFocus(), &t);
+  u.Char('a', wxMOD_CONTROL);
+  nuvtest::PumpRounds(5);
+  u.Text(texte.c_str());
+  nuvtest::PumpUntil([&] { return t.GetValue().utf8_string() == texte; }, 2000);
+  EXPECT_EQ(t.GetValue().utf8_string(), texte);
+}
+
+void Cliquer(wxWindow& w) {
+  wxUIActionSimulator u;
+  u.MouseMove(w.ClientToScreen(wxPoint(w.GetSize().x / 2, w.GetSize().y / 2)));
+  nuvtest::PumpRounds(5);
+  u.MouseClick();
+  nuvtest::PumpRounds(10);
+}
+
+}  // namespace
+
+TEST(ReplaceWindow, TheMenuOpensItAndItsButtonRewritesTheFileOrSaysWhy) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::string fichier = f.module.Dossier().File("export.dat");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(fichier, "a12b\r\nx12y\n12"));
+  f.frame->RunCommand(idReplaceFixedAscii);
+  CFenetreRemplacement* w = CFenetreRemplacement::Ouverte();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->IsShownOnScreen(); }));
+  EXPECT_EQ(w->GetTitle(), "Fixed Column Replace");
+  EXPECT_EQ(w->TxtStart().GetValue(), "158");
+  EXPECT_EQ(w->TxtEnd().GetValue(), "163");
+  EXPECT_EQ(w->TxtReplace().GetValue(), "0");
+  EXPECT_EQ(w->TxtBy().GetValue(), "7");
+  // A second command shows the same window.
+  f.frame->RunCommand(idReplaceFixedAscii);
+  EXPECT_EQ(CFenetreRemplacement::Ouverte(), w);
+  Taper(w->TxtFile(), fichier);
+  Taper(w->TxtStart(), "2");
+  Taper(w->TxtEnd(), "2");
+  Taper(w->TxtReplace(), "12");
+  Taper(w->TxtBy(), "345");
+  auto& p = nuvtest::Prompter();
+  p.AnswerMessage(IDOK, "'By' and 'Replace' must have the same length");
+  Cliquer(w->CmdDo());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  EXPECT_EQ(p.History().back().type & MB_ICONWARNING, MB_ICONWARNING);
+  Taper(w->TxtBy(), "34");
+  nuvtest::KeepPicture(*w, "zuzevi-fixed-column-replace");
+  Cliquer(w->CmdDo());
+  std::string lu;
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    platform::files::ReadFile(fichier, lu);
+    return lu != "a12b\r\nx12y\n12";
+  }, 3000));
+  EXPECT_EQ(lu, "a34b\r\nx34y\n12");
+  EXPECT_EQ(p.Pending(), 0u);
+  // Fields stay as typed; a column 0 is refused and the file stays.
+  EXPECT_EQ(w->TxtBy().GetValue(), "34");
+  Taper(w->TxtStart(), "0");
+  p.AnswerMessage(IDOK, "'Start col' must be at least 1");
+  Cliquer(w->CmdDo());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  ASSERT_TRUE(platform::files::ReadFile(fichier, lu));
+  EXPECT_EQ(lu, "a34b\r\nx34y\n12");
+  // Closed, the next showing starts from the initial contents.
+  w->Close();
+  nuvtest::PumpUntil([] { return CFenetreRemplacement::Ouverte() == nullptr; }, 3000);
+  ASSERT_EQ(CFenetreRemplacement::Ouverte(), nullptr);
+  f.frame->RunCommand(idReplaceFixedAscii);
+  ASSERT_NE(CFenetreRemplacement::Ouverte(), nullptr);
+  EXPECT_EQ(CFenetreRemplacement::Ouverte()->TxtStart().GetValue(), "158");
+  CFenetreRemplacement::Ouverte()->Destroy();
+  nuvtest::PumpRounds(5);
 }
