@@ -11,6 +11,7 @@
 #include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/FenetreComparaison.h"
 #include "oldtools/shell/FenetreRemplacement.h"
 #include "oldtools/shell/Importeurs.h"
 #include "oldtools/shell/Module.h"
@@ -44,9 +45,8 @@ CMdiMain::CMdiMain()
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, idFichierQuitter);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnApropos(); }, idAideApropos);
   Bind(wxEVT_MENU, [](wxCommandEvent&) { CFenetreRemplacement::Montrer(); }, idReplaceFixedAscii);
-  // The comparison window and the help pages come with their own work;
-  // their entries do nothing yet.
-  Bind(wxEVT_MENU, [](wxCommandEvent&) {}, idCompareDB);
+  Bind(wxEVT_MENU, [](wxCommandEvent&) { CFenetreComparaison::Montrer(); }, idCompareDB);
+  // The help pages come with their own work; the entry does nothing yet.
   Bind(wxEVT_MENU, [](wxCommandEvent&) {}, idAideIndex);
 }
 

@@ -16,6 +16,7 @@
 #include "oldtools/import/tests/ClasseurXls.h"
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Apropos.h"
+#include "oldtools/shell/FenetreComparaison.h"
 #include "oldtools/shell/FenetreRemplacement.h"
 #include "oldtools/shell/Fenetres.h"
 #include "oldtools/shell/Module.h"
@@ -447,4 +448,51 @@ TEST(ReplaceWindow, TheMenuOpensItAndItsButtonRewritesTheFileOrSaysWhy) {
   EXPECT_EQ(CFenetreRemplacement::Ouverte()->TxtStart().GetValue(), "158");
   CFenetreRemplacement::Ouverte()->Destroy();
   nuvtest::PumpRounds(5);
+}
+
+TEST(CompareWindow, TheMenuOpensItAndItListsTheDifferencesOfTwoDatabases) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::string a = f.module.Dossier().File("a.qes"), b = f.module.Dossier().File("b.qes");
+  for (const std::string* chemin : {&a, &b}) {
+    platform::jet::Database db = platform::jet::Database::Create(*chemin);
+    platform::jet::TableDef t;
+    t.name = chemin == &a ? "Questionnaire" : "Modalite";
+    t.AddField("Code", platform::jet::FieldType::Long);
+    db.CreateTable(t);
+    db.Close();
+  }
+  f.frame->RunCommand(idCompareDB);
+  CFenetreComparaison* w = CFenetreComparaison::Ouverte();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->IsShownOnScreen(); }));
+  EXPECT_EQ(w->GetTitle(), "Check database");
+  auto& p = nuvtest::Prompter();
+  p.AnswerFile({a});
+  Cliquer(w->CmdDB1());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  EXPECT_EQ(w->TxtDB1().GetValue().utf8_string(), a);
+  p.AnswerFile({b});
+  Cliquer(w->CmdDB2());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  // A cancelled browse leaves the path as it was.
+  p.AnswerFile({});
+  Cliquer(w->CmdDB2());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  EXPECT_EQ(w->TxtDB2().GetValue().utf8_string(), b);
+  Cliquer(w->CmdCompare());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !w->TxtResult().GetValue().empty(); }, 3000));
+  EXPECT_EQ(w->TxtResult().GetValue().utf8_string(),
+            "Table Questionnaire not present in DB2\r\nTable Modalite not present in DB1\r\n");
+  nuvtest::KeepPicture(*w, "zuzevi-check-database");
+  // A second path that names nothing: the engine's message in a warning box.
+  w->TxtDB2().SetValue(wxString::FromUTF8(f.module.Dossier().File("absente.mdb")));
+  p.AnswerMessage(IDOK, "Could not find file");
+  Cliquer(w->CmdCompare());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  EXPECT_EQ(p.History().back().type & MB_ICONWARNING, MB_ICONWARNING);
+  EXPECT_EQ(w->TxtResult().GetValue(), "");
+  Cliquer(w->CmdClose());
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return CFenetreComparaison::Ouverte() == nullptr; }, 3000));
+  EXPECT_EQ(CheminBaseEnquete, "");
 }
