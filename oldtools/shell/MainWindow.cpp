@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "oldtools/shell/Aide.h"
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/Ansi.h"
@@ -18,6 +19,8 @@
 #include "oldtools/shell/Ouverture.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
 
 namespace zuzevi {
 
@@ -46,8 +49,7 @@ CMdiMain::CMdiMain()
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnApropos(); }, idAideApropos);
   Bind(wxEVT_MENU, [](wxCommandEvent&) { CFenetreRemplacement::Montrer(); }, idReplaceFixedAscii);
   Bind(wxEVT_MENU, [](wxCommandEvent&) { CFenetreComparaison::Montrer(); }, idCompareDB);
-  // The help pages come with their own work; the entry does nothing yet.
-  Bind(wxEVT_MENU, [](wxCommandEvent&) {}, idAideIndex);
+  Bind(wxEVT_MENU, [](wxCommandEvent&) { OnAide(); }, idAideIndex);
 }
 
 CMdiMain::~CMdiMain() { LigneEtatPrincipale().repeindre = nullptr; }
@@ -234,6 +236,12 @@ void CMdiMain::OnImporter(int id) {
 void CMdiMain::OnApropos() {
   ParametreDialogue = false;
   MontrerApropos();
+}
+
+void CMdiMain::OnAide() {
+  std::string erreur;
+  if (!OuvrirAide(&erreur))
+    platform::ui::Prompter().MessageBox(erreur, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMdiMain::OnClose(wxCloseEvent&) {

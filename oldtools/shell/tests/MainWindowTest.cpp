@@ -496,3 +496,29 @@ TEST(CompareWindow, TheMenuOpensItAndItListsTheDifferencesOfTwoDatabases) {
   ASSERT_TRUE(nuvtest::PumpUntil([] { return CFenetreComparaison::Ouverte() == nullptr; }, 3000));
   EXPECT_EQ(CheminBaseEnquete, "");
 }
+
+TEST(HelpIndex, TheMenuOpensTheFirstHelpPageInTheBrowserOrSaysWhyNot) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  std::vector<std::string> pages;
+  bool reussit = true;
+  platform::files::SetAssociatedProgramOpener([&](const std::string& page, std::string* erreur) {
+    pages.push_back(page);
+    if (!reussit && erreur) *erreur = "no browser";
+    return reussit;
+  });
+  f.frame->RunCommand(idAideIndex);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(pages[0].ends_with("/index.html")) << pages[0];
+  std::string html;
+  ASSERT_TRUE(platform::files::ReadFile(pages[0], html));
+  for (const char* texte : {"<title>Aide de Nuvra Zuzevi</title>", "Check database", "Fixed Column Replace"})
+    EXPECT_NE(html.find(texte), std::string::npos) << texte;
+  // Without a browser the user is told.
+  reussit = false;
+  nuvtest::Prompter().AnswerMessage(IDOK, "no browser");
+  f.frame->RunCommand(idAideIndex);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(pages.size(), 2u);
+  platform::files::SetAssociatedProgramOpener({});
+}

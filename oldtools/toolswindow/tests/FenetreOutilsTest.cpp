@@ -131,7 +131,13 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
       {idOutilsTransformerBoucle, picker},
       {idOutilsCompacter, [] {}},
       {idOutilsReparer, [] {}},
-      {idOutilsAideIndex, [] {}},
+      {idOutilsAideIndex, [] {
+         // The help opens its first page in the browser, here a recorder.
+         platform::files::SetAssociatedProgramOpener([](const std::string& page, std::string*) {
+           EXPECT_TRUE(page.ends_with("/index.html")) << page;
+           return true;
+         });
+       }},
       {idOutilsAideApropos,
        [&p] { p.AnswerDialog([](platform::ui::CModalWindow& a) { a.End(IDCANCEL); }, kAproposDialogue); }},
   };
@@ -141,6 +147,7 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
     EXPECT_EQ(p.Pending(), 0u) << c.id;
     p.Reset();
   }
+  platform::files::SetAssociatedProgramOpener({});
   // A closed question selected: its analysis finds nothing (text 481).
   w->Selectionner(1);
   p.AnswerMessage(IDOK, LireTexteRessource(481));
