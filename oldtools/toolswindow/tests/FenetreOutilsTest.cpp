@@ -59,7 +59,8 @@ TEST(FenetreOutils, OpensFromTheMainWindowWithItsCaptionsAndOutline) {
   EXPECT_EQ(w->GetTitle().utf8_string(), LireTexteRessource(1740));
   EXPECT_EQ(w->Outline(), (std::vector<std::string>{"Profil", "    Sexe", "    Avis", "Produit", "    Note"}));
   EXPECT_EQ(w->Selection(), 0);
-  EXPECT_EQ(f.frame->CMDialog1.Filter, LireTexteRessource(1743));
+  // The tools window's dialog settings stay its own.
+  EXPECT_NE(f.frame->CMDialog1.DialogTitle, LireTexteRessource(1742));
   const std::vector<std::string> m = w->Menus();
   const std::string fichier = LireTexteRessource(399), outils = LireTexteRessource(416);
   for (std::int32_t t : {399, 410, 1756, 416, 879}) EXPECT_TRUE(Contient(m, LireTexteRessource(t))) << t;
@@ -196,9 +197,14 @@ TEST(FenetreOutils, OpenCancelledLeavesNoToolsWindowAndQuitEndsTheProgram) {
   COutilsOuverts f;
   CFenetreOutils* w = f.Ouvrir();
   ASSERT_NE(w, nullptr);
+  // The merge asks for "the survey to merge"; the open that follows does not.
+  nuvtest::Prompter().AnswerFile({});
+  w->RunCommand(idOutilsFusionInterviews);
+  EXPECT_EQ(nuvtest::Prompter().History().back().text, LireTexteRessource(1742));
   nuvtest::Prompter().AnswerFile({});
   w->RunCommand(idOutilsOuvrir);
   wxTheApp->ProcessPendingEvents();
+  EXPECT_NE(nuvtest::Prompter().History().back().text, LireTexteRessource(1742));
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   // Open again from the tools window on the same survey.
