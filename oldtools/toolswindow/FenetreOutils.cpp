@@ -412,9 +412,13 @@ void CFenetreOutils::LongueurFixe(bool exporter) {
   if (exporter) {
     const ResultatExportFixe r = ExporterFixe(chemin, colonnage, nombre, largeur);
     if (r.issue == IssueExport::Echec) Avertir(r.erreur);
+    else if (r.issue == IssueExport::SansTables) Avertir(LireTexteRessource(1341));
+    else if (r.issue == IssueExport::Fini)
+      Avertir(FormaterTexteRessource(1343, {{"|1", static_cast<double>(r.nonConformes)}}));
   } else {
     const ResultatImportFixe r = ImporterFixe(chemin, colonnage, nombre, largeur);
     if (!r.ok) Avertir(r.erreur);
+    else Avertir(FormaterTexteRessource(1374, {{"|1", static_cast<double>(r.lignes)}}));
   }
 }
 

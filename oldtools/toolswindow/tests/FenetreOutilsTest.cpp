@@ -383,6 +383,8 @@ TEST(FenetreOutils, TheFixedWidthExportAndImportRunFromTheMenu) {
   w->RunCommand(idOutilsExporterFixe);
   EXPECT_FALSE(platform::files::PathExists(sortie));
   p.AnswerFile({sortie});
+  // The end says how many values did not fit (text 1343).
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
   w->RunCommand(idOutilsExporterFixe);
   std::string texte, erreur;
   ASSERT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
@@ -392,6 +394,7 @@ TEST(FenetreOutils, TheFixedWidthExportAndImportRunFromTheMenu) {
   w->RunCommand(idOutilsImporterFixe);
   EXPECT_EQ(interviews().size(), 2u);
   p.AnswerFile({sortie});
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1374, {{"|1", 2.0}}));
   w->RunCommand(idOutilsImporterFixe);
   EXPECT_EQ(interviews(), (std::vector<std::int32_t>{22, 21, 22, 21}));
   EXPECT_EQ(p.Pending(), 0u);
@@ -443,6 +446,7 @@ TEST(FenetreOutils, TheLayoutCommandStoresTheLayoutTheFixedWidthExportUses) {
   EXPECT_GT(fin, 1);
   const std::string sortie = f.module.Dossier().File("fixe.txt");
   p.AnswerFile({sortie});
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
   w->RunCommand(idOutilsExporterFixe);
   std::string texte, erreur;
   ASSERT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
