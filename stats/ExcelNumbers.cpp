@@ -15,9 +15,8 @@ double XLNumFromRk(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8
     const std::uint64_t bits = std::uint64_t(v & ~std::uint32_t(3)) << 32;
     result = std::bit_cast<double>(bits);
   }
-  // A multiplication, as the format's readers do: 0.01 and /100 can differ
-  // in the last bit.
-  if (v & 1) result *= 0.01;
+  // A division: 380 * 0.01 is 3.8000000000000003, 380 / 100 is 3.8.
+  if (v & 1) result /= 100;
   return result;
 }
 

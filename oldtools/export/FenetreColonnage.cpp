@@ -46,10 +46,10 @@ ui::CDialogTemplate ModeleColonnage() {
   }
   c.push_back({kVscScroll, K::Custom, "", 258, 19, 10, 15 * kNbLignesColonnage - 2});
   const int y = 19 + 15 * kNbLignesColonnage + 6;
-  c.push_back({kCmdAjuster, K::Button, LireTexteRessource(1852), 7, y, 50, 14});
-  c.push_back({kCmdGenerer, K::Button, LireTexteRessource(863), 60, y, 50, 14});
-  c.push_back({kCmdOption, K::Button, LireTexteRessource(1853), 113, y, 50, 14});
-  c.push_back({kCmdMap, K::Button, "Ex&port map", 166, y, 50, 14});
+  c.push_back({kCmdAjuster, K::Button, LireTexteRessource(1852), 7, y, 63, 14});
+  c.push_back({kCmdGenerer, K::Button, LireTexteRessource(863), 73, y, 63, 14});
+  c.push_back({kCmdOption, K::Button, LireTexteRessource(1853), 139, y, 63, 14});
+  c.push_back({kCmdMap, K::Button, "E&xporter le plan", 205, y, 63, 14});
   c.push_back({IDCANCEL, K::Button, LireTexteRessource(504), 166, y + 18, 50, 14});
   c.push_back({IDOK, K::Button, LireTexteRessource(505), 219, y + 18, 50, 14, ui::kCtrlDefault});
   return {kColonnageDialogue, LireTexteRessource(1355), 276, y + 38, false, false, std::move(c)};

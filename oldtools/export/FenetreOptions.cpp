@@ -30,21 +30,21 @@ ui::CDialogTemplate ModeleOptions() {
     c.push_back({kTxtTaille + i, K::Edit, "", 120, 18 + 16 * i, 30, 13});
   }
   const std::string remplis[] = {LireTexteRessource(1868), LireTexteRessource(1869), "9"};
-  c.push_back({ui::IDC_STATIC, K::GroupBox, LireTexteRessource(1872), 7, 70, 75, 56});
+  c.push_back({ui::IDC_STATIC, K::GroupBox, LireTexteRessource(1872), 7, 70, 95, 56});
   for (int k = 0; k < 3; ++k)
-    c.push_back({kOptNR + k, K::RadioButton, remplis[k], 13, 82 + 14 * k, 65, 10, k == 0 ? ui::kCtrlGroup : 0u});
-  c.push_back({ui::IDC_STATIC, K::GroupBox, LireTexteRessource(1867), 88, 70, 75, 56});
+    c.push_back({kOptNR + k, K::RadioButton, remplis[k], 13, 82 + 14 * k, 85, 10, k == 0 ? ui::kCtrlGroup : 0u});
+  c.push_back({ui::IDC_STATIC, K::GroupBox, LireTexteRessource(1867), 108, 70, 95, 56});
   for (int k = 0; k < 3; ++k)
-    c.push_back({kOptNC + k, K::RadioButton, remplis[k], 94, 82 + 14 * k, 65, 10, k == 0 ? ui::kCtrlGroup : 0u});
-  c.push_back({ui::IDC_STATIC, K::GroupBox, LireTexteRessource(1866), 7, 130, 75, 30});
+    c.push_back({kOptNC + k, K::RadioButton, remplis[k], 114, 82 + 14 * k, 85, 10, k == 0 ? ui::kCtrlGroup : 0u});
+  c.push_back({ui::IDC_STATIC, K::GroupBox, LireTexteRessource(1866), 7, 130, 95, 30});
   c.push_back({ui::IDC_STATIC, K::Static, LireTexteRessource(1865), 13, 143, 30, 8});
   c.push_back({kTxtNonReponse, K::Edit, "", 50, 141, 20, 13});
-  c.push_back({ui::IDC_STATIC, K::GroupBox, LireTexteRessource(1864), 88, 130, 75, 30});
-  c.push_back({ui::IDC_STATIC, K::Static, LireTexteRessource(1865), 94, 143, 30, 8});
-  c.push_back({kTxtNonConcerne, K::Edit, "", 131, 141, 20, 13});
-  c.push_back({IDOK, K::Button, LireTexteRessource(505), 56, 168, 50, 14, ui::kCtrlDefault});
-  c.push_back({IDCANCEL, K::Button, LireTexteRessource(504), 113, 168, 50, 14});
-  return {kOptColonnageDialogue, LireTexteRessource(1863), 170, 190, false, false, std::move(c)};
+  c.push_back({ui::IDC_STATIC, K::GroupBox, LireTexteRessource(1864), 108, 130, 95, 30});
+  c.push_back({ui::IDC_STATIC, K::Static, LireTexteRessource(1865), 114, 143, 30, 8});
+  c.push_back({kTxtNonConcerne, K::Edit, "", 151, 141, 20, 13});
+  c.push_back({IDOK, K::Button, LireTexteRessource(505), 96, 168, 50, 14, ui::kCtrlDefault});
+  c.push_back({IDCANCEL, K::Button, LireTexteRessource(504), 153, 168, 50, 14});
+  return {kOptColonnageDialogue, LireTexteRessource(1863), 210, 190, false, false, std::move(c)};
 }
 
 // A number in the user's form, rounded half to even; false when the text

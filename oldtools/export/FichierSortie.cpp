@@ -21,7 +21,11 @@ bool CFichierSortie::Ouvrir(const std::string& cible, std::string* erreur) {
   const std::filesystem::path p(cible);
   std::string dossier = p.parent_path().string();
   if (dossier.empty()) dossier = ".";
-  m_temp = files::CreateTempFile("." + p.filename().string() + ".", ".tmp", dossier);
+  // What a killed export left beside the target goes first; the process
+  // id in the name tells whose a temporary is.
+  files::RemoveDeadTemporaries(cible);
+  m_temp = files::CreateTempFile("." + p.filename().string() + "." + std::to_string(::getpid()) + ".", ".tmp",
+                                 dossier);
   if (m_temp.empty() || !(m_fichier = std::fopen(m_temp.c_str(), "wb"))) {
     if (erreur) *erreur = "Impossible d'écrire dans le dossier de " + cible + ".";
     if (!m_temp.empty()) files::RemoveFile(m_temp);

@@ -16,6 +16,8 @@
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
 
 namespace zuzevi {
 
@@ -174,6 +176,10 @@ class CImport {
   ResultatImportFixe Executer(const std::string& chemin, std::int32_t fin) {
     ResultatImportFixe r;
     std::int32_t numero = 0;
+    AfficherMessageEtat(LireTexteRessource(1371));
+    struct Etat {
+      ~Etat() { MasquerMessageEtat(); }
+    } etat;
     try {
       bool existe = false;
       if (!ExisteTablesReponse(existe, &r.erreur)) return r;
@@ -222,7 +228,11 @@ class CImport {
           break;
         }
         if (ligne.find_first_not_of(' ') == std::string::npos || ligne == std::string(1, '\0')) continue;
-        if (static_cast<std::int64_t>(ligne.size()) < std::int64_t{fin} - 1) ++r.lignesCourtes;
+        if (static_cast<std::int64_t>(ligne.size()) < std::int64_t{fin} - 1) {
+          ++r.lignesCourtes;
+          platform::ui::Prompter().MessageBox(LireTexteRessource(1373), platform::ui::AppTitle(),
+                                              MB_OK | MB_ICONEXCLAMATION);
+        }
         Ligne(ligne, enqueteur);
         ++r.lignes;
         AfficherProgression(r.lignes, 0);

@@ -12,6 +12,7 @@
 #include "oldtools/import/Excel.h"
 #include "oldtools/import/detail/TexteOutils.h"
 #include "oldtools/shell/Ansi.h"
+#include "oldtools/shell/Module.h"
 #include "oldtools/shell/Textes.h"
 #include "stats/ExcelNumbers.h"
 
@@ -44,8 +45,17 @@ void AjouterUtf8(std::string& s, std::uint32_t c) {
   }
 }
 
-// A cell's number in the user's regional form, as the run time converts it.
-std::string NombreCellule(double d) { return std::isfinite(d) ? TexteNombre(d) : std::string(); }
+// A cell's number as the sheet shows it, at most 15 significant digits, in
+// the user's regional form.
+std::string NombreCellule(double d) {
+  if (!std::isfinite(d)) return {};
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15);
+  std::string texte(buffer, r.ptr);
+  if (!SeparateurDecimal.empty())
+    if (auto point = texte.find('.'); point != std::string::npos) texte.replace(point, 1, SeparateurDecimal);
+  return texte;
+}
 
 double Double(const std::uint8_t* p) { return stx::XLNumFromIEEE(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]); }
 

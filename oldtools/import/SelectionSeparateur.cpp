@@ -22,23 +22,23 @@ ui::CDialogTemplate Modele(bool avecChamp) {
   const unsigned cache = avecChamp ? 0u : ui::kCtrlHidden;
   return {kSelSeparateurDialogue,
           LireTexteRessource(1828),
-          230,
+          240,
           150,
           false,
           false,
-          {{ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1835), 7, 9, 110, 8, cache},
-           {kCmbChamp, ui::CtrlKind::ComboBox, ";", 120, 7, 50, 60, cache},
-           {ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1830), 7, 27, 110, 8},
-           {kCmbMultiple, ui::CtrlKind::ComboBox, ":", 120, 25, 50, 60},
-           {ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1833), 7, 45, 110, 8},
-           {kCmbNRModalite, ui::CtrlKind::ComboBox, "{}", 120, 43, 100, 60},
-           {ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1834), 7, 63, 110, 8},
-           {kCmbNRNumerique, ui::CtrlKind::ComboBox, "{}", 120, 61, 100, 60},
-           {ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1832), 7, 81, 110, 8},
-           {kCmbNI, ui::CtrlKind::ComboBox, "{}", 120, 79, 100, 60},
+          {{ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1835), 7, 9, 120, 8, cache},
+           {kCmbChamp, ui::CtrlKind::ComboBox, ";", 130, 7, 50, 14, cache},
+           {ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1830), 7, 27, 120, 8},
+           {kCmbMultiple, ui::CtrlKind::ComboBox, ":", 130, 25, 50, 14},
+           {ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1833), 7, 45, 120, 8},
+           {kCmbNRModalite, ui::CtrlKind::ComboBox, "{}", 130, 43, 100, 14},
+           {ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1834), 7, 63, 120, 8},
+           {kCmbNRNumerique, ui::CtrlKind::ComboBox, "{}", 130, 61, 100, 14},
+           {ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1832), 7, 81, 120, 8},
+           {kCmbNI, ui::CtrlKind::ComboBox, "{}", 130, 79, 100, 14},
            {kChkNom, ui::CtrlKind::CheckBox, LireTexteRessource(1831), 7, 99, 200, 10},
-           {IDOK, ui::CtrlKind::Button, LireTexteRessource(505), 116, 129, 50, 14, ui::kCtrlDefault},
-           {IDCANCEL, ui::CtrlKind::Button, LireTexteRessource(504), 173, 129, 50, 14}}};
+           {IDOK, ui::CtrlKind::Button, LireTexteRessource(505), 126, 129, 50, 14, ui::kCtrlDefault},
+           {IDCANCEL, ui::CtrlKind::Button, LireTexteRessource(504), 183, 129, 50, 14}}};
 }
 
 std::string Separateur(const std::string& t) { return t == "{TAB}" ? "\t" : t == "{SPC}" ? " " : t; }

@@ -240,7 +240,8 @@ class CCopieInterviews {
             const int champ = rs->FieldIndex(f.champsSource[k]);
             rc.SetField(f.champsCible[k], Traduire(ValeurOuNull(*rs, champ), i));
           }
-        } else if (c.TypeQuestion == 4 || c.TypeQuestion == 5) {
+        } else if (c.TypeQuestion == 4 || c.TypeQuestion == 5 || c.TypeQuestion == 8) {
+          // Texts, numbers and dates come across unchanged.
           rc.SetField(Champ(c.CodeQuestion, 1), ValeurOuNull(*rs, rs->FieldIndex(Champ(s.CodeQuestion, 1))));
         }
         continue;

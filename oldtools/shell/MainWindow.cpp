@@ -7,14 +7,20 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "oldtools/shell/Aide.h"
 #include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/FenetreComparaison.h"
+#include "oldtools/shell/FenetreRemplacement.h"
 #include "oldtools/shell/Importeurs.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Ouverture.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
 
 namespace zuzevi {
 
@@ -41,11 +47,9 @@ CMdiMain::CMdiMain()
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnRecent(2); }, idMRU3);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, idFichierQuitter);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnApropos(); }, idAideApropos);
-  // The comparison and replacement windows and the help pages come with
-  // their own work; their entries do nothing yet.
-  Bind(wxEVT_MENU, [](wxCommandEvent&) {}, idCompareDB);
-  Bind(wxEVT_MENU, [](wxCommandEvent&) {}, idReplaceFixedAscii);
-  Bind(wxEVT_MENU, [](wxCommandEvent&) {}, idAideIndex);
+  Bind(wxEVT_MENU, [](wxCommandEvent&) { CFenetreRemplacement::Montrer(); }, idReplaceFixedAscii);
+  Bind(wxEVT_MENU, [](wxCommandEvent&) { CFenetreComparaison::Montrer(); }, idCompareDB);
+  Bind(wxEVT_MENU, [](wxCommandEvent&) { OnAide(); }, idAideIndex);
 }
 
 CMdiMain::~CMdiMain() { LigneEtatPrincipale().repeindre = nullptr; }
@@ -230,8 +234,14 @@ void CMdiMain::OnImporter(int id) {
 }
 
 void CMdiMain::OnApropos() {
-  // The about box comes with its own work; the setting it reads is set.
   ParametreDialogue = false;
+  MontrerApropos();
+}
+
+void CMdiMain::OnAide() {
+  std::string erreur;
+  if (!OuvrirAide(&erreur))
+    platform::ui::Prompter().MessageBox(erreur, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMdiMain::OnClose(wxCloseEvent&) {

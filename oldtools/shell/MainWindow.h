@@ -84,6 +84,7 @@ class CMdiMain : public wxFrame {
   void OnRecent(int index);
   void OnImporter(int id);
   void OnApropos();
+  static void OnAide();
   void OnClose(wxCloseEvent& event);
 
   std::vector<Entree> m_fichier;  // the file menu's entries in order

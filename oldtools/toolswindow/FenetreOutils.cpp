@@ -244,8 +244,8 @@ void CFenetreOutils::ConstruireMenus() {
 }
 
 void CFenetreOutils::LireChaineRessource() {
-  m_principale.CMDialog1.DialogTitle = LireTexteRessource(1742);
-  m_principale.CMDialog1.Filter = LireTexteRessource(1743);
+  m_dialogue.DialogTitle = LireTexteRessource(1742);
+  m_dialogue.Filter = LireTexteRessource(1743);
   const auto& menus = Modele();
   for (std::size_t i = 0; i < menus.size(); ++i) {
     m_barre->SetMenuLabel(i, wxString::FromUTF8(LireTexteRessource(menus[i].texte)));
@@ -332,7 +332,8 @@ void CFenetreOutils::MontrerSelection() { AfficherSelectionQuestions(); }
 
 bool CFenetreOutils::ChoisirSortie(const std::string& extension, const std::string& filtre, bool sauver,
                                    std::string& chemin) {
-  auto& d = m_principale.CMDialog1;
+  auto& d = m_dialogue;
+  d.DialogTitle.clear();
   d.DefaultExt = extension;
   d.Filter = filtre;
   d.Flags = sauver ? 2 : 0;
@@ -411,9 +412,13 @@ void CFenetreOutils::LongueurFixe(bool exporter) {
   if (exporter) {
     const ResultatExportFixe r = ExporterFixe(chemin, colonnage, nombre, largeur);
     if (r.issue == IssueExport::Echec) Avertir(r.erreur);
+    else if (r.issue == IssueExport::SansTables) Avertir(LireTexteRessource(1341));
+    else if (r.issue == IssueExport::Fini)
+      Avertir(FormaterTexteRessource(1343, {{"|1", static_cast<double>(r.nonConformes)}}));
   } else {
     const ResultatImportFixe r = ImporterFixe(chemin, colonnage, nombre, largeur);
     if (!r.ok) Avertir(r.erreur);
+    else Avertir(FormaterTexteRessource(1374, {{"|1", static_cast<double>(r.lignes)}}));
   }
 }
 
@@ -446,14 +451,10 @@ void CFenetreOutils::Analyser(bool toutes) {
 }
 
 void CFenetreOutils::Fusionner(int id) {
-  auto& d = m_principale.CMDialog1;
-  // The merge of interviews keeps the dialog's settings of the load.
-  if (id == idOutilsFusionInterviews) {
-    d.DialogTitle = LireTexteRessource(1742);
-    d.Filter = LireTexteRessource(1743);
-  } else {
-    d.Filter = LireTexteRessource(329);
-  }
+  auto& d = m_dialogue;
+  d.DefaultExt.clear();
+  d.DialogTitle = LireTexteRessource(1742);
+  d.Filter = LireTexteRessource(id == idOutilsFusionInterviews ? 1743 : 329);
   d.Flags = 0;
   d.FileName.clear();
   if (!d.ShowOpen() || d.FileName.empty()) return;

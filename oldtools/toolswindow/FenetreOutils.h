@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/forms/CommonDialog.h"
+
 class wxMenu;
 class wxMenuBar;
 
@@ -90,6 +92,8 @@ class CFenetreOutils : public wxFrame {
   void OutilBoucle(int id);
 
   CMdiMain& m_principale;
+  // The window's own file dialog: its titles never reach the main window's.
+  platform::ui::forms::CCommonDialog m_dialogue;
   class COutlineQuestions* m_outline = nullptr;
   wxMenuBar* m_barre = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/spssio/SpssIo.h"
 
 #include <readstat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -387,6 +390,29 @@ double spssSysmisVal() { return -DBL_MAX; }
 
 // ---- Writing --------------------------------------------------------------------
 
+namespace {
+
+// The "<target>.<pid>.part" files of writers killed before their rename.
+void RemoveDeadParts(const std::string& target) {
+  namespace fs = std::filesystem;
+  const fs::path t(target);
+  const std::string prefix = t.filename().string() + ".";
+  const fs::path folder = t.has_parent_path() ? t.parent_path() : fs::path(".");
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0 || !name.ends_with(".part"))
+      continue;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) fs::remove(it->path(), ec);
+  }
+}
+
+}  // namespace
+
 int spssOpenWrite(const std::string& path, int* handle) {
   if (!handle) return SPSS_INVALID_HANDLE;
   // The target must be writable: check its folder now, as the library's open would.
@@ -397,6 +423,7 @@ int spssOpenWrite(const std::string& path, int* handle) {
     g_lastOpenError = "cannot write " + path;
     return SPSS_FILE_OERROR;
   }
+  RemoveDeadParts(path);
   auto w = std::make_unique<Writer>();
   w->target = path;
   w->spool = std::tmpfile();

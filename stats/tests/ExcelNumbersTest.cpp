@@ -13,8 +13,9 @@ TEST(ExcelNumbers, RkValuesDecodeAsTheFileFormatSays) {
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(XLNumFromRk(c.b[0], c.b[1], c.b[2], c.b[3]), c.expected)
         << int(c.b[0]) << " " << int(c.b[3]);
-  // The hundredth is a multiplication by 0.01.
-  EXPECT_EQ(XLNumFromRk(0x00, 0x00, 0x01, 0x93), 100 * 0.01);
+  // The hundredth is a division by 100, so 380 and 280 give 3.8 and 2.8 exactly.
+  EXPECT_EQ(XLNumFromRk(0x00, 0x00, 0x05, 0xF3), 3.8);
+  EXPECT_EQ(XLNumFromRk(0x00, 0x00, 0x04, 0x63), 2.8);
 }
 
 TEST(ExcelNumbers, NumberCellsAreLittleEndianDoubles) {

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "oldtools/export/FichierSortie.h"
 #include "oldtools/import/tests/Interruption.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BaseEnquete.h"
@@ -200,4 +205,43 @@ TEST(ExportAscii, AKilledExportLeavesTheEarlierFileOrAWholeOne) {
         EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 5995) << "round " << tour;
         EXPECT_TRUE(t.ends_with("Un;texte libre;;\r\n")) << "round " << tour;
       });
+}
+
+// An export killed before its end leaves its hidden temporary; the next
+// export into that folder removes it, and a live process's stays.
+TEST(FichierSortie, AKilledExportLeavesNoTemporaryAfterTheNext) {
+  nuvtest::CTempFolder dossier;
+  const std::string cible = dossier.File("export.txt");
+  auto temporaires = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dossier.Path()))
+      n += e.path().filename().string().ends_with(".tmp");
+    return n;
+  };
+  for (int essai = 0; essai < 2; ++essai) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      zuzevi::CFichierSortie f;
+      f.Ouvrir(cible);
+      f.Ligne("à moitié");
+      ::kill(::getpid(), SIGKILL);
+      _exit(0);
+    }
+    int etat = 0;
+    waitpid(pid, &etat, 0);
+  }
+  // Each start cleared what the killed one before it left.
+  EXPECT_EQ(temporaires(), 1);
+  // A temporary of this live process, as a running export has.
+  zuzevi::CFichierSortie vivant;
+  ASSERT_TRUE(vivant.Ouvrir(cible));
+  zuzevi::CFichierSortie f;
+  ASSERT_TRUE(f.Ouvrir(cible));
+  f.Ligne("fini");
+  ASSERT_TRUE(f.Terminer());
+  EXPECT_EQ(temporaires(), 1);
+  std::string lu;
+  ASSERT_TRUE(platform::files::ReadFile(cible, lu));
+  EXPECT_EQ(lu, "fini\r\n");
 }

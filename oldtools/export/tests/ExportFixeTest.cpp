@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "oldtools/import/tests/Interruption.h"
+#include "oldtools/shell/Textes.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
@@ -17,6 +18,7 @@
 #include "platform/jet/Recordset.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
 
 using namespace zuzevi;
 namespace jet = platform::jet;
@@ -172,6 +174,28 @@ TEST(ImportFixe, ExportedLinesReadBackIntoEqualInterviews) {
   ASSERT_TRUE(r.ok) << r.erreur;
   EXPECT_EQ(r.lignes, 3);
   EXPECT_EQ(Interviews(CheminBaseEnquete, true, 3), Interviews(CheminBaseEnquete, false, 3));
+}
+
+// A line shorter than a record is reported once (text 1373) and imported.
+TEST(ImportFixe, AShortLineIsReportedAndStillImported) {
+  CEnqueteFixe f({{V::Long(1), V::Long(30), V::Null(), V::Null()}});
+  const std::string chemin = f.module.Dossier().File("courte.txt");
+  {
+    std::ofstream o(chemin, std::ios::binary);
+    o << "00002\r\n";
+  }
+  std::vector<ColonnageQuestion> c;
+  std::int16_t n = 0;
+  std::int32_t fin = 0;
+  ASSERT_TRUE(ChargerColonnage(c, n));
+  ASSERT_TRUE(CalculerPositions(c, n, fin));
+  nuvtest::Prompter().AnswerMessage(IDOK, LireTexteRessource(1373));
+  const ResultatImportFixe r = ImporterFixe(chemin, c, n, fin);
+  ASSERT_TRUE(r.ok) << r.erreur;
+  EXPECT_EQ(r.lignes, 1);
+  EXPECT_EQ(r.lignesCourtes, 1);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(LigneEtatPrincipale().visible);
 }
 
 TEST(ImportFixe, AFailingLineRollsEveryLineBackAndIsNamed) {

@@ -3,6 +3,7 @@
 #include "oldtools/export/FenetreColonnage.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -23,6 +24,7 @@
 #include "oldtools/shell/tests/EnqueteEcrite.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/files/Files.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
 #include "platform/ui/Dialog.h"
@@ -238,5 +240,22 @@ TEST_F(ColonnageFenetre, TheMapYesNoOrCancelAndTheOptionsWindow) {
     u.Click(kCmdOption);
     ASSERT_TRUE(u.Ready());
     u.Key(WXK_ESCAPE);
+  }));
+}
+
+// Every caption is whole and in French; the grid's headers fit their columns.
+TEST_F(ColonnageFenetre, CaptionsAreWholeAndInFrench) {
+  Enquete(2);
+  EXPECT_FALSE(Executer([&](CDialogUser& u) {
+    for (wxWindow* c : u.Dialog().GetSafeHwnd()->GetChildren()) {
+      if (!c->IsShown() || c->GetLabel().empty() || dynamic_cast<wxTextCtrl*>(c)) continue;
+      const wxString texte = wxStripMenuCodes(c->GetLabel());
+      const int marge = dynamic_cast<wxButton*>(c) ? 8 : 0;
+      EXPECT_LE(c->GetTextExtent(texte).x + marge, c->GetSize().x) << texte;
+      EXPECT_EQ(texte.Find("map"), wxNOT_FOUND) << texte;
+    }
+    EXPECT_EQ(u.Dialog().GetDlgItemText(kCmdMap), "E&xporter le plan");
+    nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "zuzevi-column-layout");
+    u.Click(IDCANCEL);
   }));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -134,4 +136,30 @@ TEST_F(OptionsFenetre, CancelLeavesTheSettingsFileAsItWas) {
     u.Key(WXK_ESCAPE);
   }));
   EXPECT_EQ(Ini(), avant);
+}
+
+// Every caption fits its control and no two controls overlap, group boxes
+// apart (they hold their buttons).
+TEST_F(OptionsFenetre, CaptionsAreWholeAndControlsStandClear) {
+  EXPECT_FALSE(Executer([](CDialogUser& u) {
+    std::vector<wxWindow*> controles;
+    for (wxWindow* c : u.Dialog().GetSafeHwnd()->GetChildren())
+      if (c->IsShown()) controles.push_back(c);
+    for (wxWindow* c : controles) {
+      if (c->GetLabel().empty() || dynamic_cast<wxTextCtrl*>(c)) continue;
+      // Check and radio boxes take room for their mark before the text.
+      const int marque = dynamic_cast<wxCheckBox*>(c) || dynamic_cast<wxRadioButton*>(c) ? 20 : 0;
+      EXPECT_LE(c->GetTextExtent(c->GetLabel()).x + marque, c->GetSize().x) << c->GetLabel();
+    }
+    for (std::size_t i = 0; i < controles.size(); ++i)
+      for (std::size_t j = i + 1; j < controles.size(); ++j) {
+        if (controles[i]->GetClassInfo()->IsKindOf(wxCLASSINFO(wxStaticBox)) ||
+            controles[j]->GetClassInfo()->IsKindOf(wxCLASSINFO(wxStaticBox)))
+          continue;
+        EXPECT_FALSE(controles[i]->GetRect().Intersects(controles[j]->GetRect()))
+            << controles[i]->GetLabel() << " / " << controles[j]->GetLabel();
+      }
+    nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "zuzevi-layout-options");
+    u.Click(IDCANCEL);
+  }));
 }

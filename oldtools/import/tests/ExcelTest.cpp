@@ -148,6 +148,30 @@ TEST(Excel, Biff5TextFollowsTheCodePage) {
   }
 }
 
+// Hundredths of RK cells and sums that a double cannot hold read as the
+// sheet shows them: 3.8, never 3.8000000000000003.
+TEST(Excel, NumbersReadAsTheSheetShowsThem) {
+  CXls t;
+  CClasseurXls x = Classeur({}, 0);
+  // RK values 380 and 280 with the hundredth flag, alone and in a MULRK.
+  x.Enregistrement(0x027E, x.Tete(0, 0) + CClasseurXls::U32((380u << 2) | 3));
+  x.Enregistrement(0x00BD, CClasseurXls::U16(0) + CClasseurXls::U16(1) + CClasseurXls::U16(15) +
+                               CClasseurXls::U32((280u << 2) | 3) + CClasseurXls::U16(15) +
+                               CClasseurXls::U32((static_cast<std::uint32_t>(-1234) << 2) | 3) + CClasseurXls::U16(2));
+  x.Nombre(0, 3, 0.1 + 0.2);
+  x.Nombre(0, 4, 1.0 / 3);
+  x.Nombre(0, 5, 123456789012345678.0);
+  x.Eof();
+  t.Ecrire(x.Fichier("Workbook"));
+  std::string erreur;
+  EXPECT_EQ(Lignes(t.fichier, erreur),
+            (std::vector<std::string>{"0:3.8|2.8|-12.34|0.3|0.333333333333333|1.23456789012346e+17"}));
+  EXPECT_EQ(erreur, "");
+  // In the user's regional form.
+  SeparateurDecimal = ",";
+  EXPECT_EQ(Lignes(t.fichier, erreur), (std::vector<std::string>{"0:3,8|2,8|-12,34|0,3|0,333333333333333|1,23456789012346e+17"}));
+}
+
 TEST(Excel, SixtyFiveThousandFiveHundredThirtySixRowsReadWhole) {
   CXls t;
   CClasseurXls x = Classeur({CClasseurXls::Chaine8(u"Valeur", false)}, 1);

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -121,4 +122,36 @@ TEST_F(SelectionSeparateur, ChoicesTokensAndRefusals) {
     }
     EXPECT_EQ(p.Pending(), 0u) << c.quoi;
   }
+}
+
+// Every control stands clear of the others, so the defaults ";" and ":"
+// show, and every caption fits its control.
+TEST_F(SelectionSeparateur, ControlsDoNotOverlapAndTheDefaultsShow) {
+  bool vu = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& w) {
+        CDialogUser u(w);
+        ASSERT_TRUE(u.Ready());
+        std::vector<wxWindow*> controles;
+        for (wxWindow* c : u.Dialog().GetSafeHwnd()->GetChildren())
+          if (c->IsShown()) controles.push_back(c);
+        for (std::size_t i = 0; i < controles.size(); ++i)
+          for (std::size_t j = i + 1; j < controles.size(); ++j)
+            EXPECT_FALSE(controles[i]->GetRect().Intersects(controles[j]->GetRect()))
+                << controles[i]->GetLabel() << " / " << controles[j]->GetLabel();
+        for (wxWindow* c : controles)
+          if (!c->GetLabel().empty() && !dynamic_cast<wxComboBox*>(c))
+            EXPECT_LE(c->GetTextExtent(c->GetLabel()).x, c->GetSize().x) << c->GetLabel();
+        EXPECT_EQ(u.Dialog().Item<wxComboBox>(kCmbChamp)->GetValue(), ";");
+        EXPECT_EQ(u.Dialog().Item<wxComboBox>(kCmbMultiple)->GetValue(), ":");
+        nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "zuzevi-separator-dialog");
+        vu = true;
+        u.Click(IDCANCEL);
+        u.WaitClosed();
+      },
+      kSelSeparateurDialogue);
+  SeparateursTexte s;
+  bool noms = false;
+  EXPECT_FALSE(ChoisirSeparateurs(true, s, noms));
+  EXPECT_TRUE(vu);
 }

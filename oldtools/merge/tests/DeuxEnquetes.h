@@ -68,6 +68,7 @@ struct Interview {
   V sexe, age, avis;
   std::vector<std::pair<int, V>> produits;  // loop response position (0, 1), Note's response position or a code
   std::vector<V> visites;                   // numbered iterations: Duree
+  V naissance;                              // a date
   double seed = 0;
 };
 
@@ -101,6 +102,7 @@ class CEnquete {
     e.Question(10, 110, "Prix", 1, 1, 3);
     e.Reponse(110, 0, "Cher", base + 51);
     e.Reponse(110, 1, "Bon prix", base + 52);
+    e.Question(11, 120, "Naissance", 1, 8, 1);
     if (!e.Base().TableExists("Enqueteur")) zuzevi::CreerTableEnqueteur(e.Base());
     e.Ligne("Enqueteur", {{"CodeEnqueteur", 1}, {"Nom", "Durand"}, {"Prenom", "Anne"}});
     if (!avecColonnesRecentes) {
@@ -152,7 +154,7 @@ class CEnquete {
     t1.SetField("Completed", V::Int16(1));
     t1.Update();
     t1.Close();
-    Ligne(base, Table(10), {cle}, V(), {{"10;1", iv.sexe}, {"20;1", iv.age}, {"30;1", iv.avis}, {"80;1", iv.sexe}});
+    Ligne(base, Table(10), {cle}, V(), {{"10;1", iv.sexe}, {"20;1", iv.age}, {"30;1", iv.avis}, {"80;1", iv.sexe}, {"120;1", iv.naissance}});
     std::vector<std::pair<std::string, V>> slots;
     int rang = 1;
     for (const auto& [p, note] : iv.produits) {

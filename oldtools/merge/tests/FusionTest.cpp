@@ -69,6 +69,7 @@ struct CFusion {
     a.produits = {{0, V::Long(2021)}, {1, V::Long(2022)}};
     a.visites = {V::Double(5), V::Double(7)};
     a.seed = 11;
+    a.naissance = V::Date(jet::OleDate{29000.5});
     CEnquete::Ajouter(la, 2000, a);
     Interview b;
     b.enqueteur = 2;
@@ -117,6 +118,9 @@ TEST(FusionInterviews, CopiesEveryInterviewTranslated) {
   EXPECT_EQ(Lire(f.ici, t1, {a}, "80;1").ToLong(), 1001);  // linked to Sexe
   EXPECT_EQ(Lire(f.ici, t1, {a}, "20;1").ToDouble(), 30);
   EXPECT_EQ(Lire(f.ici, t1, {a}, "30;1").ToText(), "bien");
+  // A date answer comes across as it was.
+  EXPECT_EQ(Lire(f.ici, t1, {a}, "120;1"), V::Date(jet::OleDate{29000.5}));
+  EXPECT_TRUE(Lire(f.ici, t1, {b}, "120;1").IsNull());
   EXPECT_EQ(Lire(f.ici, 1, {a}, "Seed").ToLong(), 11);
   EXPECT_EQ(Lire(f.ici, 1, {a}, "Completed").ToLong(), 1);
   EXPECT_EQ(Lire(f.ici, 1, {a}, "CodeEnqueteur").ToLong(), 1);  // Durand Anne reused

@@ -4,12 +4,20 @@
 
 #include <algorithm>
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "oldtools/import/SelectionSeparateur.h"
 #include "oldtools/import/SelectionTable.h"
 #include "oldtools/import/tests/ClasseurXls.h"
 #include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/Apropos.h"
+#include "oldtools/shell/FenetreComparaison.h"
+#include "oldtools/shell/FenetreRemplacement.h"
 #include "oldtools/shell/Fenetres.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Questionnaire.h"
@@ -22,7 +30,9 @@
 #include "platform/jet/Database.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "stats/qrnuv32/QrNuv32.h"
 
 using namespace zuzevi;
 
@@ -266,4 +276,249 @@ TEST(MainWindow, TheExcelCommandImportsTheFirstSheetOrShowsItsError) {
   EXPECT_FALSE(platform::files::PathExists(dossier + "faux.qes"));
   EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
   EXPECT_EQ(p.Pending(), 0u);
+}
+
+namespace {
+
+wxTopLevelWindow* FenetreTitree(const std::string& titre) {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (w->IsShown() && w->GetLabel().utf8_string() == titre) return dynamic_cast<wxTopLevelWindow*>(w);
+  return nullptr;
+}
+
+// The screen's pixel at a point of the window's client area.
+wxColour PixelEcran(wxWindow& w, wxPoint p) {
+  wxBitmap un(1, 1, 24);
+  {
+    wxScreenDC ecran;
+    wxMemoryDC m(un);
+    const wxPoint e = w.ClientToScreen(p);
+    m.Blit(0, 0, 1, 1, &ecran, e.x, e.y);
+  }
+  const wxImage i = un.ConvertToImage();
+  return wxColour(i.GetRed(0, 0), i.GetGreen(0, 0), i.GetBlue(0, 0));
+}
+
+}  // namespace
+
+TEST(AboutBox, ShowsThePictureAndTheVersionLineAndAnyKeyOrClickClosesIt) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  EXPECT_EQ(LigneVersion(), "Nuvra Zuzevi (32 bits) 4.9.0" + LireTexteRessource(492));
+  // The picture as the library paints it, the oracle for the screen.
+  wxBitmap attendu(412, 394, 24);
+  {
+    wxMemoryDC m(attendu);
+    ASSERT_NE(stx::QRApropos(m), 0);
+  }
+  const wxImage image = attendu.ConvertToImage();
+  const std::string titre = LireTexteRessource(487);
+  auto& p = nuvtest::Prompter();
+  struct Cas {
+    const char* nom;
+    std::function<void(wxUIActionSimulator&)> fermer;
+  };
+  const Cas cas[] = {
+      {"letter", [](wxUIActionSimulator& u) { u.Char('a'); }},
+      {"arrow", [](wxUIActionSimulator& u) { u.Char(WXK_DOWN); }},
+      {"click", [](wxUIActionSimulator& u) { u.MouseClick(); }},
+  };
+  bool premier = true;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    bool vu = false, ferme = false;
+    ParametreDialogue = true;  // the command sets it false first
+    p.AnswerDialog(
+        [&](platform::ui::CModalWindow& w) {
+          wxTopLevelWindow* fenetre = FenetreTitree(titre);
+          ASSERT_NE(fenetre, nullptr);
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return fenetre->IsShownOnScreen(); }));
+          EXPECT_EQ(w.Title(), titre);
+          EXPECT_EQ(fenetre->GetClientSize(), wxSize(411, 393));
+          EXPECT_FALSE(fenetre->HasFlag(wxSTAY_ON_TOP));
+          EXPECT_FALSE(fenetre->HasFlag(wxCAPTION));
+          if (premier) nuvtest::KeepPicture(*fenetre, "zuzevi-about-box");
+          // Uncovered after a cover, it paints the picture again.
+          fenetre->Refresh();
+          nuvtest::PumpRounds(20);
+          wxMilliSleep(200);
+          nuvtest::PumpRounds(20);
+          for (wxPoint pt : {wxPoint(5, 5), wxPoint(200, 150), wxPoint(400, 100), wxPoint(100, 300)})
+            EXPECT_EQ(PixelEcran(*fenetre, pt),
+                      wxColour(image.GetRed(pt.x, pt.y), image.GetGreen(pt.x, pt.y), image.GetBlue(pt.x, pt.y)))
+                << pt.x << "," << pt.y;
+          vu = true;
+          wxUIActionSimulator u;
+          u.MouseMove(fenetre->ClientToScreen(wxPoint(200, 200)));
+          nuvtest::PumpRounds(5);
+          c.fermer(u);
+          ferme = nuvtest::PumpUntil([&] { return !w.IsOpen(); }, 3000);
+          if (!ferme) w.End(IDCANCEL);
+        },
+        kAproposDialogue);
+    f.frame->RunCommand(idAideApropos);
+    EXPECT_TRUE(vu);
+    EXPECT_TRUE(ferme);
+    EXPECT_EQ(ParametreDialogue, decltype(ParametreDialogue)(false));
+    EXPECT_EQ(FenetreTitree(titre), nullptr);
+    EXPECT_EQ(p.Pending(), 0u);
+    premier = false;
+  }
+}
+
+namespace {
+
+// Moves to a box with the Tab key and replaces its text by typing, as the
+// user does.
+void Taper(wxTextCtrl& t, const std::string& texte) {
+  wxUIActionSimulator u;
+  for (int i = 0; i < 12 && wxWindow::FindFocus() != &t; ++i) {
+    u.Char(WXK_TAB);
+    nuvtest::PumpRounds(5);
+  }
+  ASSERT_EQ(wxWindow::FindFocus(), &t);
+  u.Char('a', wxMOD_CONTROL);
+  nuvtest::PumpRounds(5);
+  u.Text(texte.c_str());
+  nuvtest::PumpUntil([&] { return t.GetValue().utf8_string() == texte; }, 2000);
+  EXPECT_EQ(t.GetValue().utf8_string(), texte);
+}
+
+void Cliquer(wxWindow& w) {
+  wxUIActionSimulator u;
+  u.MouseMove(w.ClientToScreen(wxPoint(w.GetSize().x / 2, w.GetSize().y / 2)));
+  nuvtest::PumpRounds(5);
+  u.MouseClick();
+  nuvtest::PumpRounds(10);
+}
+
+}  // namespace
+
+TEST(ReplaceWindow, TheMenuOpensItAndItsButtonRewritesTheFileOrSaysWhy) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::string fichier = f.module.Dossier().File("export.dat");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(fichier, "a12b\r\nx12y\n12"));
+  f.frame->RunCommand(idReplaceFixedAscii);
+  CFenetreRemplacement* w = CFenetreRemplacement::Ouverte();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->IsShownOnScreen(); }));
+  EXPECT_EQ(w->GetTitle(), "Fixed Column Replace");
+  EXPECT_EQ(w->TxtStart().GetValue(), "158");
+  EXPECT_EQ(w->TxtEnd().GetValue(), "163");
+  EXPECT_EQ(w->TxtReplace().GetValue(), "0");
+  EXPECT_EQ(w->TxtBy().GetValue(), "7");
+  // A second command shows the same window.
+  f.frame->RunCommand(idReplaceFixedAscii);
+  EXPECT_EQ(CFenetreRemplacement::Ouverte(), w);
+  Taper(w->TxtFile(), fichier);
+  Taper(w->TxtStart(), "2");
+  Taper(w->TxtEnd(), "2");
+  Taper(w->TxtReplace(), "12");
+  Taper(w->TxtBy(), "345");
+  auto& p = nuvtest::Prompter();
+  p.AnswerMessage(IDOK, "'By' and 'Replace' must have the same length");
+  Cliquer(w->CmdDo());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  EXPECT_EQ(p.History().back().type & MB_ICONWARNING, MB_ICONWARNING);
+  Taper(w->TxtBy(), "34");
+  nuvtest::KeepPicture(*w, "zuzevi-fixed-column-replace");
+  Cliquer(w->CmdDo());
+  std::string lu;
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    platform::files::ReadFile(fichier, lu);
+    return lu != "a12b\r\nx12y\n12";
+  }, 3000));
+  EXPECT_EQ(lu, "a34b\r\nx34y\n12");
+  EXPECT_EQ(p.Pending(), 0u);
+  // Fields stay as typed; a column 0 is refused and the file stays.
+  EXPECT_EQ(w->TxtBy().GetValue(), "34");
+  Taper(w->TxtStart(), "0");
+  p.AnswerMessage(IDOK, "'Start col' must be at least 1");
+  Cliquer(w->CmdDo());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  ASSERT_TRUE(platform::files::ReadFile(fichier, lu));
+  EXPECT_EQ(lu, "a34b\r\nx34y\n12");
+  // Closed, the next showing starts from the initial contents.
+  w->Close();
+  nuvtest::PumpUntil([] { return CFenetreRemplacement::Ouverte() == nullptr; }, 3000);
+  ASSERT_EQ(CFenetreRemplacement::Ouverte(), nullptr);
+  f.frame->RunCommand(idReplaceFixedAscii);
+  ASSERT_NE(CFenetreRemplacement::Ouverte(), nullptr);
+  EXPECT_EQ(CFenetreRemplacement::Ouverte()->TxtStart().GetValue(), "158");
+  CFenetreRemplacement::Ouverte()->Destroy();
+  nuvtest::PumpRounds(5);
+}
+
+TEST(CompareWindow, TheMenuOpensItAndItListsTheDifferencesOfTwoDatabases) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::string a = f.module.Dossier().File("a.qes"), b = f.module.Dossier().File("b.qes");
+  for (const std::string* chemin : {&a, &b}) {
+    platform::jet::Database db = platform::jet::Database::Create(*chemin);
+    platform::jet::TableDef t;
+    t.name = chemin == &a ? "Questionnaire" : "Modalite";
+    t.AddField("Code", platform::jet::FieldType::Long);
+    db.CreateTable(t);
+    db.Close();
+  }
+  f.frame->RunCommand(idCompareDB);
+  CFenetreComparaison* w = CFenetreComparaison::Ouverte();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->IsShownOnScreen(); }));
+  EXPECT_EQ(w->GetTitle(), "Check database");
+  auto& p = nuvtest::Prompter();
+  p.AnswerFile({a});
+  Cliquer(w->CmdDB1());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  EXPECT_EQ(w->TxtDB1().GetValue().utf8_string(), a);
+  p.AnswerFile({b});
+  Cliquer(w->CmdDB2());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  // A cancelled browse leaves the path as it was.
+  p.AnswerFile({});
+  Cliquer(w->CmdDB2());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  EXPECT_EQ(w->TxtDB2().GetValue().utf8_string(), b);
+  Cliquer(w->CmdCompare());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !w->TxtResult().GetValue().empty(); }, 3000));
+  EXPECT_EQ(w->TxtResult().GetValue().utf8_string(),
+            "Table Questionnaire not present in DB2\r\nTable Modalite not present in DB1\r\n");
+  nuvtest::KeepPicture(*w, "zuzevi-check-database");
+  // A second path that names nothing: the engine's message in a warning box.
+  w->TxtDB2().SetValue(wxString::FromUTF8(f.module.Dossier().File("absente.mdb")));
+  p.AnswerMessage(IDOK, "Could not find file");
+  Cliquer(w->CmdCompare());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 3000));
+  EXPECT_EQ(p.History().back().type & MB_ICONWARNING, MB_ICONWARNING);
+  EXPECT_EQ(w->TxtResult().GetValue(), "");
+  Cliquer(w->CmdClose());
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return CFenetreComparaison::Ouverte() == nullptr; }, 3000));
+  EXPECT_EQ(CheminBaseEnquete, "");
+}
+
+TEST(HelpIndex, TheMenuOpensTheFirstHelpPageInTheBrowserOrSaysWhyNot) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  std::vector<std::string> pages;
+  bool reussit = true;
+  platform::files::SetAssociatedProgramOpener([&](const std::string& page, std::string* erreur) {
+    pages.push_back(page);
+    if (!reussit && erreur) *erreur = "no browser";
+    return reussit;
+  });
+  f.frame->RunCommand(idAideIndex);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(pages[0].ends_with("/index.html")) << pages[0];
+  std::string html;
+  ASSERT_TRUE(platform::files::ReadFile(pages[0], html));
+  for (const char* texte : {"<title>Aide de Nuvra Zuzevi</title>", "Check database", "Fixed Column Replace"})
+    EXPECT_NE(html.find(texte), std::string::npos) << texte;
+  // Without a browser the user is told.
+  reussit = false;
+  nuvtest::Prompter().AnswerMessage(IDOK, "no browser");
+  f.frame->RunCommand(idAideIndex);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(pages.size(), 2u);
+  platform::files::SetAssociatedProgramOpener({});
 }

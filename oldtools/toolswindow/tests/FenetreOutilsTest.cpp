@@ -20,6 +20,7 @@
 #include "oldtools/export/FenetreColonnage.h"
 #include "oldtools/import/SelectionSeparateur.h"
 #include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
@@ -58,7 +59,8 @@ TEST(FenetreOutils, OpensFromTheMainWindowWithItsCaptionsAndOutline) {
   EXPECT_EQ(w->GetTitle().utf8_string(), LireTexteRessource(1740));
   EXPECT_EQ(w->Outline(), (std::vector<std::string>{"Profil", "    Sexe", "    Avis", "Produit", "    Note"}));
   EXPECT_EQ(w->Selection(), 0);
-  EXPECT_EQ(f.frame->CMDialog1.Filter, LireTexteRessource(1743));
+  // The tools window's dialog settings stay its own.
+  EXPECT_NE(f.frame->CMDialog1.DialogTitle, LireTexteRessource(1742));
   const std::vector<std::string> m = w->Menus();
   const std::string fichier = LireTexteRessource(399), outils = LireTexteRessource(416);
   for (std::int32_t t : {399, 410, 1756, 416, 879}) EXPECT_TRUE(Contient(m, LireTexteRessource(t))) << t;
@@ -130,8 +132,15 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
       {idOutilsTransformerBoucle, picker},
       {idOutilsCompacter, [] {}},
       {idOutilsReparer, [] {}},
-      {idOutilsAideIndex, [] {}},
-      {idOutilsAideApropos, [] {}},
+      {idOutilsAideIndex, [] {
+         // The help opens its first page in the browser, here a recorder.
+         platform::files::SetAssociatedProgramOpener([](const std::string& page, std::string*) {
+           EXPECT_TRUE(page.ends_with("/index.html")) << page;
+           return true;
+         });
+       }},
+      {idOutilsAideApropos,
+       [&p] { p.AnswerDialog([](platform::ui::CModalWindow& a) { a.End(IDCANCEL); }, kAproposDialogue); }},
   };
   for (const Cas& c : cas) {
     c.reponses();
@@ -139,6 +148,7 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
     EXPECT_EQ(p.Pending(), 0u) << c.id;
     p.Reset();
   }
+  platform::files::SetAssociatedProgramOpener({});
   // A closed question selected: its analysis finds nothing (text 481).
   w->Selectionner(1);
   p.AnswerMessage(IDOK, LireTexteRessource(481));
@@ -187,9 +197,14 @@ TEST(FenetreOutils, OpenCancelledLeavesNoToolsWindowAndQuitEndsTheProgram) {
   COutilsOuverts f;
   CFenetreOutils* w = f.Ouvrir();
   ASSERT_NE(w, nullptr);
+  // The merge asks for "the survey to merge"; the open that follows does not.
+  nuvtest::Prompter().AnswerFile({});
+  w->RunCommand(idOutilsFusionInterviews);
+  EXPECT_EQ(nuvtest::Prompter().History().back().text, LireTexteRessource(1742));
   nuvtest::Prompter().AnswerFile({});
   w->RunCommand(idOutilsOuvrir);
   wxTheApp->ProcessPendingEvents();
+  EXPECT_NE(nuvtest::Prompter().History().back().text, LireTexteRessource(1742));
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   // Open again from the tools window on the same survey.
@@ -368,6 +383,8 @@ TEST(FenetreOutils, TheFixedWidthExportAndImportRunFromTheMenu) {
   w->RunCommand(idOutilsExporterFixe);
   EXPECT_FALSE(platform::files::PathExists(sortie));
   p.AnswerFile({sortie});
+  // The end says how many values did not fit (text 1343).
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
   w->RunCommand(idOutilsExporterFixe);
   std::string texte, erreur;
   ASSERT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
@@ -377,6 +394,7 @@ TEST(FenetreOutils, TheFixedWidthExportAndImportRunFromTheMenu) {
   w->RunCommand(idOutilsImporterFixe);
   EXPECT_EQ(interviews().size(), 2u);
   p.AnswerFile({sortie});
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1374, {{"|1", 2.0}}));
   w->RunCommand(idOutilsImporterFixe);
   EXPECT_EQ(interviews(), (std::vector<std::int32_t>{22, 21, 22, 21}));
   EXPECT_EQ(p.Pending(), 0u);
@@ -428,6 +446,7 @@ TEST(FenetreOutils, TheLayoutCommandStoresTheLayoutTheFixedWidthExportUses) {
   EXPECT_GT(fin, 1);
   const std::string sortie = f.module.Dossier().File("fixe.txt");
   p.AnswerFile({sortie});
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
   w->RunCommand(idOutilsExporterFixe);
   std::string texte, erreur;
   ASSERT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;

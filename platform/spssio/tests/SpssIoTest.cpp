@@ -252,6 +252,24 @@ TEST(SpssIo, AKilledWriterLeavesTheOldTargetWhole) {
   spssCloseRead(h);
 }
 
+// A writer killed while it wrote its part file leaves it; the next writer
+// of that target removes it, and leaves a live process's alone.
+TEST(SpssIo, TheNextWriterRemovesTheDeadWritersPartFiles) {
+  const std::string path = Folder() + "/parts.sav";
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string mort = path + "." + std::to_string(child) + ".part", vivant = path + ".1.part",
+                    autre = Folder() + "/other.sav." + std::to_string(child) + ".part";
+  for (const std::string* f : {&mort, &vivant, &autre}) ASSERT_TRUE(platform::files::WriteFileAtomic(*f, "half"));
+  WriteSample(path, 3);
+  EXPECT_FALSE(platform::files::PathExists(mort));
+  EXPECT_TRUE(platform::files::PathExists(vivant));
+  EXPECT_TRUE(platform::files::PathExists(autre));
+  platform::files::RemoveFile(vivant);
+  platform::files::RemoveFile(autre);
+}
+
 TEST(SpssIo, DamagedAndForeignFilesEndInAClearErrorQuickly) {
   const std::string good = Folder() + "/good.sav";
   WriteSample(good, 40);
