@@ -3,8 +3,10 @@
 // survey database against direct counting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <random>
 
@@ -13,6 +15,7 @@
 #include "analysis/mvresults/IndependenceTest.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/study/ModaliteAna.h"
+#include "platform/files/Files.h"
 
 using namespace zizuzoz;
 
@@ -49,6 +52,68 @@ SIndependenceTest Compute(const SCross& x, bool totals = true) {
   ComputeIndependenceTest(loader, x.cells, x.R + extra, x.R, x.mapA.data(), totals ? x.R : -1, x.K + extra, x.K,
                           x.mapB.data(), totals ? x.K : -1, t);
   return t;
+}
+
+// The figures against R's chisq.test(correct = FALSE) on the table without
+// its empty lines and columns (to 1e-9), and PSPP's CROSSTABS on the non-zero
+// cells (it prints two decimals, P three). `counts` holds the lines.
+void ExpectOracles(const std::vector<std::vector<double>>& counts, const SIndependenceTest& t,
+                   const std::string& folder) {
+  const std::string r = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(r, "Rscript");
+  std::string input;
+  for (const auto& line : counts)
+    for (double c : line) input += nuvtest::ExactText(c) + "\n";
+  std::vector<double> out;
+  std::string error;
+  ASSERT_TRUE(nuvtest::RunOracle(
+      r,
+      "x <- scan(commandArgs(TRUE)[1], quiet = TRUE)\n"
+      "m <- matrix(x, nrow = " +
+          std::to_string(counts.size()) +
+          ", byrow = TRUE)\n"
+          "m <- m[rowSums(m) > 0, colSums(m) > 0, drop = FALSE]\n"
+          "t <- suppressWarnings(chisq.test(m, correct = FALSE))\n"
+          "cat(format(c(t$statistic, t$parameter, t$p.value), digits = 17), sep = '\\n')\n",
+      input, out, error))
+      << error;
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_NEAR(t.chiSquare, out[0], 1e-9 * std::max(1.0, out[0]));
+  EXPECT_EQ(t.degrees, static_cast<int>(out[1]));
+  EXPECT_NEAR(1 - t.distribution, out[2], 1e-9);
+
+  if (std::system("command -v pspp >/dev/null 2>&1") != 0) {
+    if (nuvtest::OraclesRequired()) FAIL() << "pspp is missing (scripts/install-deps)";
+    return;
+  }
+  const std::string syntax = folder + "crosstabs.sps", result = folder + "crosstabs.csv";
+  std::string text = "DATA LIST LIST /r c w.\nBEGIN DATA.\n";
+  for (std::size_t a = 0; a < counts.size(); ++a)
+    for (std::size_t b = 0; b < counts[a].size(); ++b)
+      if (counts[a][b] > 0)
+        text += std::to_string(a) + " " + std::to_string(b) + " " +
+                nuvtest::ExactText(counts[a][b]) + "\n";
+  text += "END DATA.\nWEIGHT BY w.\nCROSSTABS /TABLES=r BY c /STATISTICS=CHISQ.\n";
+  FILE* f = std::fopen(syntax.c_str(), "w");
+  ASSERT_TRUE(f);
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+  std::remove(result.c_str());
+  ASSERT_EQ(
+      std::system(
+          ("pspp -O format=csv -o '" + result + "' '" + syntax + "' >/dev/null 2>&1").c_str()),
+      0);
+  std::string csv;
+  ASSERT_TRUE(platform::files::ReadFile(result, csv));
+  const std::size_t at = csv.find("Pearson Chi-Square,");
+  ASSERT_NE(at, std::string::npos) << csv;
+  double pearson = 0, degrees = 0, sig = 0;
+  ASSERT_EQ(
+      std::sscanf(csv.c_str() + at, "Pearson Chi-Square,%lf,%lf,%lf", &pearson, &degrees, &sig), 3)
+      << csv;
+  EXPECT_NEAR(t.chiSquare, pearson, 0.005);
+  EXPECT_EQ(t.degrees, static_cast<int>(degrees));
+  EXPECT_NEAR(1 - t.distribution, sig, 0.0005);
 }
 
 class IndependenceTestFigures : public test::StudyTest {};
@@ -161,11 +226,9 @@ TEST_F(IndependenceTestFigures, VerdictCases) {
 }
 
 // Seeded crosses with empty lines and columns: the degrees count only the
-// answered ones, and chi-square, degrees and P equal R's on the table
-// without them.
-TEST_F(IndependenceTestFigures, EmptyLinesAndColumnsAgainstR) {
-  const std::string r = nuvtest::FindRscript();
-  NUV_REQUIRE_ORACLE(r, "Rscript");
+// answered ones, and chi-square, degrees and P equal R's and PSPP's on the
+// table without them.
+TEST_F(IndependenceTestFigures, EmptyLinesAndColumnsAgainstRAndPspp) {
   std::mt19937 rng(124);
   for (int round = 0; round < 6; ++round) {
     const std::int32_t R = 3 + static_cast<std::int32_t>(rng() % 4), K = 3 + static_cast<std::int32_t>(rng() % 4);
@@ -176,33 +239,21 @@ TEST_F(IndependenceTestFigures, EmptyLinesAndColumnsAgainstR) {
     std::vector<bool> emptyColumn(static_cast<std::size_t>(K), false);
     emptyColumn[rng() % static_cast<unsigned>(K)] = true;
     if (round % 2) emptyColumn[rng() % static_cast<unsigned>(K)] = true;
+    std::vector<std::vector<double>> lines(static_cast<std::size_t>(R));
     for (std::int32_t a = 0; a < R; ++a)
-      for (std::int32_t b = 0; b < K; ++b)
-        if (a == emptyLine || emptyColumn[static_cast<std::size_t>(b)]) counts[static_cast<std::size_t>(b + K * a)] = 0;
-    std::string input;
+      for (std::int32_t b = 0; b < K; ++b) {
+        double& c = counts[static_cast<std::size_t>(b + K * a)];
+        if (a == emptyLine || emptyColumn[static_cast<std::size_t>(b)]) c = 0;
+        lines[static_cast<std::size_t>(a)].push_back(c);
+      }
     std::int32_t keptColumns = 0;
     for (bool e : emptyColumn) keptColumns += e ? 0 : 1;
-    for (std::int32_t a = 0; a < R; ++a)
-      for (std::int32_t b = 0; b < K; ++b)
-        if (a != emptyLine && !emptyColumn[static_cast<std::size_t>(b)])
-          input += nuvtest::ExactText(counts[static_cast<std::size_t>(b + K * a)]) + "\n";
     for (bool totals : {true, false}) {
       SCOPED_TRACE(::testing::Message() << "round " << round << (totals ? " with" : " without") << " totals");
       const SIndependenceTest t = Compute(MakeCross(R, K, counts), totals);
-      std::vector<double> out;
-      std::string error;
-      ASSERT_TRUE(nuvtest::RunOracle(r,
-                                     "x <- scan(commandArgs(TRUE)[1], quiet = TRUE)\n"
-                                     "m <- matrix(x, ncol = " + std::to_string(keptColumns) + ", byrow = TRUE)\n"
-                                     "t <- chisq.test(m, correct = FALSE)\n"
-                                     "cat(format(c(t$statistic, t$parameter, t$p.value), digits = 17), sep = '\\n')\n",
-                                     input, out, error))
-          << error;
-      ASSERT_EQ(out.size(), 3u);
-      EXPECT_NEAR(t.chiSquare, out[0], 1e-9);
-      EXPECT_EQ(t.degrees, static_cast<int>(out[1]));
       EXPECT_EQ(t.degrees, (R - 2) * (keptColumns - 1));
-      EXPECT_NEAR(1 - t.distribution, out[2], 1e-9);
+      ExpectOracles(lines, t, m_dir.Path());
+      if (HasFatalFailure()) return;
     }
   }
 }
@@ -258,4 +309,94 @@ TEST_F(IndependenceOnSurvey, SurveyCrossAgainstDirectCountingAndFewerLinesFewerD
   // Two line responses left: one degree of freedom less per column.
   ASSERT_TRUE(RunIndependenceTest(loader, *s, sideLines(*s, 0, 2), *b, sideLines(*b, 1, 4), 0, -1, -1, t, error));
   EXPECT_EQ(t.degrees, 3);
+}
+
+// The window's sides are the study's ticked responses and Total, as the
+// definition dialogs remember them for the next run. On a seeded survey where
+// S r2 and B r3 are never answered, the test equals R's and PSPP's before any
+// choice is remembered and after each set of remembered choices, whether the
+// line Total stays ticked or not (remembered columns never untick theirs).
+TEST_F(IndependenceOnSurvey, EmptyLinesAndColumnsBeforeAndAfterRememberedChoices) {
+  const std::string path = m_dir.File("survey.qes");
+  std::vector<test::SMvAnswer> answers;
+  test::WriteMvSurvey(path, 67, 150, 0.5, answers, 1, 2);
+  if (HasFatalFailure()) return;
+  test::CMvEtude study;
+  study.m_databasePath = path;
+  ASSERT_TRUE(study.Load()) << study.m_errorText;
+  study.CreateTotalModalites();
+  CQuestionAna* s = study.Find(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = study.Find(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  struct Case {
+    const char* name;
+    bool remember;
+    std::vector<int> lines;  // response positions remembered
+    bool lineTotal;
+    std::vector<int> columns;
+    bool columnTotal;
+  };
+  const Case cases[] = {
+      {"as loaded", false, {}, false, {}, false},
+      {"every response and both Totals", true, {0, 1, 2}, true, {0, 1, 2, 3}, true},
+      {"line Total unticked", true, {0, 1, 2}, false, {0, 1, 2, 3}, true},
+      {"B r1 unticked (the column Total stays ticked)", true, {0, 1, 2}, true, {1, 2, 3}, false},
+      {"line Total and B r1 unticked", true, {0, 1, 2}, false, {1, 2, 3}, false},
+      {"back to every response and both Totals", true, {0, 1, 2}, true, {0, 1, 2, 3}, true},
+  };
+  auto remembered = [&](CQuestionAna& q, int which, const std::vector<int>& positions, bool total) {
+    Lines lines;
+    for (int p : positions) lines.push_back(std::make_unique<CLigne>(q.ResponseAt(p)));
+    if (total) lines.push_back(std::make_unique<CLigne>(*study.GetTotalModalite(which)));
+    study.RememberResponseChoices(q, lines, which);
+  };
+  // What the window's next run builds: the ticked responses, then the ticked Total.
+  auto side = [&](CQuestionAna& q, int which) {
+    std::vector<std::unique_ptr<CModaliteAna>> responses;
+    q.BuildResponseList(responses, false);
+    responses.push_back(std::make_unique<CModaliteAna>(*study.GetTotalModalite(which)));
+    Lines lines;
+    for (const auto& r : responses)
+      if (r->m_ticked) lines.push_back(std::make_unique<CLigne>(*r));
+    return lines;
+  };
+  CLecteurDonnees loader(study);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.remember) {
+      remembered(*s, 0, c.lines, c.lineTotal);
+      remembered(*b, 1, c.columns, c.columnTotal);
+    }
+    const Lines lines = side(*s, 0), columns = side(*b, 1);
+    // Interviews counted directly over the shown responses (never the Total).
+    std::vector<std::vector<double>> counts;
+    for (const auto& l : lines) {
+      if (l->m_code == nuv::kCodeTotal) continue;
+      const int a = s->FindResponseByCode(l->m_code);
+      std::vector<double>& line = counts.emplace_back();
+      for (const auto& k : columns) {
+        if (k->m_code == nuv::kCodeTotal) continue;
+        const int p = b->FindResponseByCode(k->m_code);
+        line.push_back(
+            static_cast<double>(std::count_if(answers.begin(), answers.end(), [&](const auto& x) {
+              return x.single == a && x.b == p;
+            })));
+      }
+    }
+    SIndependenceTest t;
+    std::string error;
+    ASSERT_TRUE(RunIndependenceTest(loader, *s, lines, *b, columns, 0, -1, -1, t, error)) << error;
+    // S r2 (and S's don't-know as loaded) and B r3 are shown but count for no degree.
+    int answeredLines = 0, answeredColumns = 0;
+    for (const auto& line : counts)
+      answeredLines += std::accumulate(line.begin(), line.end(), 0.0) > 0;
+    for (std::size_t k = 0; !counts.empty() && k < counts[0].size(); ++k)
+      answeredColumns +=
+          std::any_of(counts.begin(), counts.end(), [k](const auto& l) { return l[k] > 0; });
+    EXPECT_LT(answeredLines, static_cast<int>(counts.size()));
+    EXPECT_LT(answeredColumns, static_cast<int>(counts[0].size()));
+    EXPECT_EQ(t.degrees, (answeredLines - 1) * (answeredColumns - 1));
+    ExpectOracles(counts, t, m_dir.Path());
+    if (HasFatalFailure()) return;
+  }
 }

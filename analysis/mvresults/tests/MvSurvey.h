@@ -52,8 +52,9 @@ struct SMvAnswer {
 };
 
 // `dependence` in [0, 1]: the share of interviews whose B follows their S.
+// `unusedSingle` and `unusedB`, when not -1, are response positions no interview gives.
 inline void WriteMvSurvey(const std::string& path, unsigned seed, int interviews, double dependence,
-                          std::vector<SMvAnswer>& answers) {
+                          std::vector<SMvAnswer>& answers, int unusedSingle = -1, int unusedB = -1) {
   using I = nuvtest::SurveyIds;
   auto q = nuvtest::MakeSurvey();
   nuvtest::AddElement(*q, kQuestionB, nuv::kElementQuestion, nuv::kTypeClosed, 1, "B", 4);
@@ -82,11 +83,13 @@ inline void WriteMvSurvey(const std::string& path, unsigned seed, int interviews
     SMvAnswer a;
     if (rng() % 10) {
       a.single = static_cast<int>(rng() % 3);
+      if (a.single == unusedSingle) a.single = (a.single + 1) % 3;
       ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kSingle, {}), false,
                                            {single->GetModalite(a.single).GetCode()}, e));
     }
     if (rng() % 10) {
       a.b = unit(rng) < dependence && a.single >= 0 ? a.single : static_cast<int>(rng() % 4);
+      if (a.b == unusedB) a.b = (a.b + 1) % 4;
       ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(kQuestionB, {}), false, {b->GetModalite(a.b).GetCode()}, e));
     }
     if (rng() % 4) {

@@ -2,7 +2,6 @@
 // program's menu on a generated survey under Xvfb, driven by their control
 // ids, with the shell's factories answering their dialogs.
 #include <gtest/gtest.h>
-
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -12,38 +11,39 @@
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <tuple>
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/compute/Distributions.h"
+#include "analysis/data/ObjetsEtude.h"
+#include "analysis/mvresults/DirectRun.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/mvwindows/AnalyseDirecteView.h"
+#include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/ClassificationView.h"
+#include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvDocuments.h"
+#include "analysis/mvwindows/RlmView.h"
 #include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/mvwindows/TypologieView.h"
-#include "analysis/mvwindows/AnalyseFactorielleView.h"
-#include "analysis/mvwindows/MappingView.h"
-#include "analysis/mvwindows/RlmView.h"
-#include "analysis/mvwindows/ClassificationView.h"
-#include "analysis/mvwindows/AnalyseDirecteView.h"
-#include "analysis/study/Ligne.h"
-#include "analysis/shell/InputDlg.h"
-#include "analysis/data/ObjetsEtude.h"
-#include "platform/jet/Database.h"
-#include <wx/treectrl.h>
 #include "analysis/output/tests/TableFixture.h"
+#include "analysis/shell/InputDlg.h"
+#include "analysis/study/Ligne.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
-#include "analysis/mvresults/DirectRun.h"
+#include "platform/jet/Database.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/DocTemplates.h"
@@ -168,6 +168,98 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   EXPECT_EQ(view->LineCount(), L - 1);
   EXPECT_EQ(view->Test().degrees, (answeredLines - 2) * (answeredColumns - 1));
   EXPECT_EQ(view->TableView().Table().m_rows, L - 1);
+}
+
+// A survey where S r2 and B r3 are never answered: the window built after
+// remembered response choices shows the ticked responses and Totals, and its
+// test leaves the empty lines and columns out of chi-square and degrees.
+class MvWindowsEmptyResponses : public test::AppWindowTest {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string survey = m_dir.File("survey.qes");
+    test::WriteMvSurvey(survey, 67, 150, 0.5, m_answers, 1, 2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartApp({survey}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+  }
+  std::vector<test::SMvAnswer> m_answers;
+};
+
+TEST_F(MvWindowsEmptyResponses, IndependenceTestMeetsRememberedChoices) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  struct Case {
+    const char* name;
+    bool remember;
+    std::vector<int> lines, columns;  // response positions remembered
+    bool lineTotal;
+  };
+  const Case cases[] = {
+      {"as loaded", false, {}, {}, false},
+      {"every response and the Totals", true, {0, 1, 2}, {0, 1, 2, 3}, true},
+      {"line Total and B r1 unticked", true, {0, 1, 2}, {1, 2, 3}, false},
+      {"back to every response and the Totals", true, {0, 1, 2}, {0, 1, 2, 3}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.remember) {
+      for (auto [q, which, positions, total] :
+           {std::tuple{s, 0, &c.lines, c.lineTotal}, std::tuple{b, 1, &c.columns, true}}) {
+        std::vector<std::unique_ptr<CLigne>> lines;
+        for (int p : *positions) lines.push_back(std::make_unique<CLigne>(q->ResponseAt(p)));
+        if (total) lines.push_back(std::make_unique<CLigne>(*m_app->GetTotalModalite(which)));
+        m_app->RememberResponseChoices(*q, lines, which);
+      }
+    }
+    // The positions the study now ticks, counted directly over the interviews.
+    auto ticked = [](CQuestionAna& q) {
+      std::vector<int> positions;
+      for (int i = 0; i < q.GetNbreModalite(); ++i)
+        if (q.ResponseAt(i).m_ticked) positions.push_back(i);
+      return positions;
+    };
+    const std::vector<int> lines = ticked(*s), columns = ticked(*b);
+    auto* view = dynamic_cast<CTstIndependanceView*>(m_app->ShowIndependenceTest(s, b));
+    ASSERT_TRUE(view);
+    const bool lineTotal = m_app->GetTotalModalite(0)->m_ticked;
+    EXPECT_EQ(lineTotal, !c.remember || c.lineTotal);
+    EXPECT_EQ(view->LineCount(), static_cast<int>(lines.size()) + (lineTotal ? 1 : 0));
+    EXPECT_EQ(view->ColumnCount(), static_cast<int>(columns.size()) + 1);
+    std::vector<double> rows(lines.size()), cols(columns.size());
+    std::vector<std::vector<double>> o(lines.size(), std::vector<double>(columns.size()));
+    double n = 0;
+    for (const auto& a : m_answers)
+      for (std::size_t l = 0; l < lines.size(); ++l)
+        for (std::size_t k = 0; k < columns.size(); ++k)
+          if (a.single == lines[l] && a.b == columns[k]) {
+            o[l][k] += 1;
+            rows[l] += 1;
+            cols[k] += 1;
+            n += 1;
+          }
+    double chi2 = 0;
+    int answeredLines = 0, answeredColumns = 0;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      answeredLines += rows[l] > 0;
+      for (std::size_t k = 0; k < columns.size(); ++k) {
+        const double e = rows[l] * cols[k] / n;
+        if (e > 0) chi2 += (o[l][k] - e) * (o[l][k] - e) / e;
+      }
+    }
+    for (double m : cols) answeredColumns += m > 0;
+    EXPECT_LT(answeredLines, static_cast<int>(lines.size()));
+    EXPECT_LT(answeredColumns, static_cast<int>(columns.size()));
+    EXPECT_EQ(view->Test().degrees, (answeredLines - 1) * (answeredColumns - 1));
+    EXPECT_NEAR(view->Test().chiSquare, chi2, 1e-9 * std::max(1.0, chi2));
+    wxDocument* doc =
+        m_app->GetDocTemplate(CAnalyseApp::kIndependenceTemplate)->GetOpenDocuments().front();
+    ASSERT_TRUE(doc->Close());
+    doc->DeleteAllViews();
+    nuvtest::PumpRounds();
+  }
 }
 
 TEST_F(MvWindows, IndependenceTestWithoutDegreesShowsNoVerdict) {
