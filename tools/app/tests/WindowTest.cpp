@@ -1000,7 +1000,7 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
   const std::string target = m_dir.File("target.qes");
   std::filesystem::copy_file(m_survey, target);
   const std::string before = FileBytes(target);
-  for (int cancelAfter : {3, 6}) {
+  for (int cancelAfter : {6, 12}) {
     std::vector<int> seen;
     bool frameEnabled = true;
     wxTimer timer;
@@ -1009,7 +1009,7 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
       if (!gauge) return;
       frameEnabled = frameEnabled && frame.IsEnabled();
       seen.push_back(BarOf(*gauge));
-      if (seen.size() == 2 && cancelAfter == 3) DialogPicture(*gauge, "nuvratools-progress.png");
+      if (seen.size() == 4 && cancelAfter == 6) DialogPicture(*gauge, "nuvratools-progress.png");
       if (static_cast<int>(seen.size()) == cancelAfter) {
         wxWindow* button = gauge->FindWindow(wxID_CANCEL);
         for (wxWindow* child : gauge->GetChildren())
@@ -1020,7 +1020,8 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
         button->GetEventHandler()->ProcessEvent(click);
       }
     });
-    timer.Start(150);
+    // Often enough that a fast import still meets both cancel moments.
+    timer.Start(25);
     nuvtest::Prompter().AnswerFile({sav});
     nuvtest::Prompter().AnswerFile({target});
     nuvtest::Prompter().AnswerMessage(IDYES);  // replace the existing survey, if asked
