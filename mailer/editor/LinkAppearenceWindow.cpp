@@ -13,8 +13,10 @@
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/Preview.h"
 #include "mailer/sending/Settings.h"
+#include "mailer/sending/TopMost.h"
 #include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
+#include "platform/ui/MessageBox.h"
 
 namespace postrel {
 
@@ -63,8 +65,7 @@ CLinkAppearenceWindow::CLinkAppearenceWindow(wxWindow* parent, CMailWindow* mail
   txtColour->SetName("txtColour");
   cmdChooseColor =
       new wxButton(box, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-  cmdChooseColor
-      ->Disable();  // the colour picker is not part of the program yet: the box takes a typed code
+  cmdChooseColor->SetName("cmdChooseColor");
   colourRow->Add(txtColour);
   colourRow->Add(cmdChooseColor, 0, wxLEFT, 4);
   grid->Add(new wxStaticText(box, wxID_ANY, W(LoadResString(359))), 0, wxALIGN_CENTER_VERTICAL);
@@ -91,6 +92,7 @@ CLinkAppearenceWindow::CLinkAppearenceWindow(wxWindow* parent, CMailWindow* mail
   SetMinClientSize(need);
   SetClientSize(wxSize(std::max(need.x, 420), need.y + 60));
 
+  cmdChooseColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseColor(); });
   cmbLinkStatus->Bind(wxEVT_CHOICE,
                       [this](wxCommandEvent&) { ShowLinkState(cmbLinkStatus->GetSelection()); });
   for (wxChoice* c : {cmbDeco, cmbTransform})
@@ -161,6 +163,18 @@ void CLinkAppearenceWindow::WriteLinkPreview() {
   platform::files::WriteFileAtomic(m_previewPath, m_previewSource);
   if (wbViewLink)
     wbViewLink->SetPage(W(PreviewPage(m_previewSource)), "file://" + W(m_previewPath));
+}
+
+void CLinkAppearenceWindow::ChooseColor() {
+  MakeNotTopMost(this);
+  try {
+    objHexaColor.ShowColor("Hexa Color", this);
+    // the picker stays loaded and hidden for this window's next choice
+    if (!objHexaColor.isCancel()) txtColour->SetValue(W(objHexaColor.GetColorCode()));
+  } catch (const std::exception& e) {
+    platform::ui::Prompter().MessageBox(e.what(), platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+  }
+  MakeTopMost(this);
 }
 
 void CLinkAppearenceWindow::Apply() {

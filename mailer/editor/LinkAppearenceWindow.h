@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "mailer/editor/ColorHexaWindow.h"
 #include "mailer/editor/LinkStyle.h"
 
 class wxButton;
@@ -29,6 +30,9 @@ class CLinkAppearenceWindow : public wxFrame {
   void ShowLinkState(int state);
   void StoreLinkState(int state);
   void Apply();
+  // The link colour box from the picker; this window gives up staying on
+  // top while the picker is shown.
+  void ChooseColor();
 
   wxWeakRef<CMailWindow> m_fMail;
   std::string m_bgColor;
@@ -40,6 +44,7 @@ class CLinkAppearenceWindow : public wxFrame {
   wxTextCtrl* txtColour = nullptr;
   wxButton *cmdChooseColor = nullptr, *cmdApply = nullptr, *cmdClose = nullptr;
   wxWebView* wbViewLink = nullptr;
+  CHexaColor objHexaColor;
 
  private:
   CLinkAppearenceWindow(wxWindow* parent, CMailWindow* mail, const std::string& bgColor);

@@ -887,6 +887,7 @@ void CMailWindow::SetToolbarValue(const std::string& key) {
     }
     return;
   }
+  if (key == "cmdBodyColor" || key == "cmdFontColor") PickColour(key == "cmdBodyColor");
   if (key == "cmdInsertSign" && m_main) m_main->InsertDefaultSign();
   if (key == "cmdImg") InsertPicture();
   if (key == "cmdLinkUrl") AddLink(true);
@@ -1006,6 +1007,31 @@ void CMailWindow::ApplyTagPair(const std::string& open, const std::string& close
   txtMailBody->SetSelection(edit.selStart, edit.selStart + edit.selLength);
   m_isEdit = true;
   RefreshBrowser();
+}
+
+void CMailWindow::PickColour(bool body) {
+  try {
+    objHexaColor.ShowColor("HexaColor", this);
+  } catch (const std::exception& e) {
+    platform::ui::Prompter().MessageBox(e.what(), platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (objHexaColor.isCancel()) return;
+  const std::string code = objHexaColor.GetColorCode();
+  if (!code.empty()) {
+    long from = 0, to = 0;
+    txtMailBody->GetSelection(&from, &to);
+    SourceEdit edit{U(txtMailBody->GetValue()), from, to - from};
+    const bool changed = body ? SetBodyColour(edit.text, code)
+                              : (WrapSelection(edit, "<font color=\"" + code + "\">", "</font>"), true);
+    if (changed) {
+      txtMailBody->ChangeValue(W(edit.text));
+      if (!body) txtMailBody->SetSelection(edit.selStart, edit.selStart + edit.selLength);
+      m_isEdit = true;
+      RefreshBrowser();
+    }
+  }
+  objHexaColor.HexaClose();
 }
 
 void CMailWindow::GetAppearence(bool isHtml) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mailer/editor/ColorHexaWindow.h"
 #include "mailer/editor/MailLayout.h"
 #include "mailer/sending/MailDocument.h"
 
@@ -182,6 +183,9 @@ class CMailWindow : public wxMDIChildFrame {
   std::string SelectedFieldMarker() const;
   long SelectedAttachment() const;
   void ApplyTagPair(const std::string& open, const std::string& close, bool& flag);
+  // The body's background or the selection's font colour from the picker.
+  void PickColour(bool body);
+  CHexaColor objHexaColor;
   // Tags opened at the caret and not closed yet.
   void OnTitleChosen();
   void OnFontChosen();

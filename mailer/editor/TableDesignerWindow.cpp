@@ -186,7 +186,7 @@ wxWindow* CTableDesignerWindow::BuildControls() {
   auto* props = new wxStaticBoxSizer(wxVERTICAL, panel, W(LoadResString(331)));
   auto* grid = new wxFlexGridSizer(2, 4, 4);
   auto addBox = [&](wxSizer* sizer, wxWindow* parent, int caption, wxTextCtrl*& box,
-                    const char* name, bool percent) {
+                    const char* name, bool percent, wxButton** picker = nullptr) {
     sizer->Add(new wxStaticText(parent, wxID_ANY, W(LoadResString(static_cast<unsigned>(caption)))),
                0, wxALIGN_CENTER_VERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -194,6 +194,11 @@ wxWindow* CTableDesignerWindow::BuildControls() {
                          wxTE_PROCESS_ENTER);
     box->SetName(name);
     row->Add(box);
+    if (picker) {
+      *picker = new wxButton(parent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize,
+                             wxBU_EXACTFIT);
+      row->Add(*picker, 0, wxLEFT, 4);
+    }
     if (percent)
       row->Add(new wxStaticText(parent, wxID_ANY, "%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
     sizer->Add(row);
@@ -204,7 +209,7 @@ wxWindow* CTableDesignerWindow::BuildControls() {
   addBox(grid, p, 336, txtCellPadding, "txtCellPadding", false);
   addBox(grid, p, 337, txtCellSpacing, "txtCellSpacing", false);
   addBox(grid, p, 335, txtSizeBorder, "txtSizeBorder", false);
-  addBox(grid, p, 334, txtBgColor, "txtBgColor", false);
+  addBox(grid, p, 334, txtBgColor, "txtBgColor", false, &cmdSelColor);
   addBox(grid, p, 341, txtPropertiesTable, "txtPropertiesTable", false);
   addBox(grid, p, 342, txtPropertiesTR, "txtPropertiesTR", false);
   addBox(grid, p, 343, txtPropertiesTD, "txtPropertiesTD", false);
@@ -231,7 +236,7 @@ wxWindow* CTableDesignerWindow::BuildControls() {
     lstSelDetails->AppendColumn(h, wxLIST_FORMAT_LEFT, 80);
   details->Add(lstSelDetails, 1, wxEXPAND | wxLEFT | wxRIGHT, 4);
   auto* cellGrid = new wxFlexGridSizer(2, 4, 4);
-  addBox(cellGrid, d, 334, txtDetailsColor, "txtDetailsColor", false);
+  addBox(cellGrid, d, 334, txtDetailsColor, "txtDetailsColor", false, &cmdSelDetailsColor);
   addBox(cellGrid, d, 338, txtDetailsProperties, "txtDetailsProperties", false);
   details->Add(cellGrid, 0, wxALL, 4);
   frames->Add(props, 0, wxEXPAND | wxRIGHT, 4);
@@ -273,6 +278,10 @@ wxWindow* CTableDesignerWindow::BuildControls() {
     if (lstSelDetails->GetItemCount() > 0) PopupMenu(mnuRightClickInLst);
   });
   cmdInsertTable->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { InsertTable(); });
+  cmdSelColor->SetName("cmdSelColor");
+  cmdSelDetailsColor->SetName("cmdSelDetailsColor");
+  cmdSelColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseColor(false); });
+  cmdSelDetailsColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseColor(true); });
   cmdCopy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CopyTable(); });
   cmdClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
   return panel;
@@ -457,6 +466,20 @@ void CTableDesignerWindow::DissociateSelected() {
   RefreshPreview();
   cmbSel->SetSelection(k);
   FillCellList();
+}
+
+void CTableDesignerWindow::ChooseColor(bool cells) {
+  try {
+    objHexaColor.ShowColor("HexaColor", this);
+  } catch (const std::exception& e) {
+    platform::ui::Prompter().MessageBox(e.what(), platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (objHexaColor.isCancel()) return;
+  // the table's box rebuilds the preview through its change
+  (cells ? txtDetailsColor : txtBgColor)->SetValue(W(objHexaColor.GetColorCode()));
+  if (cells) ApplyCellSetUp();
+  objHexaColor.HexaClose();
 }
 
 void CTableDesignerWindow::ApplyCellSetUp() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mailer/editor/ColorHexaWindow.h"
 #include "mailer/editor/HtmlTable.h"
 
 class wxChoice;
@@ -71,6 +72,10 @@ class CTableDesignerWindow : public wxFrame {
   wxChoice* cmbSel = nullptr;
   wxListCtrl* lstSelDetails = nullptr;
   wxButton *cmdInsertTable = nullptr, *cmdCopy = nullptr, *cmdClose = nullptr;
+  wxButton *cmdSelColor = nullptr, *cmdSelDetailsColor = nullptr;
+  // The table's or the selected cells' background from the picker.
+  void ChooseColor(bool cells);
+  CHexaColor objHexaColor;
   wxMenu* mnuRightClickInLst = nullptr;
   // The ids of the designer's commands, for the menus and tests.
   enum {

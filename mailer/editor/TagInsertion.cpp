@@ -1,6 +1,8 @@
 #include "mailer/editor/TagInsertion.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace postrel {
 
@@ -42,6 +44,69 @@ void InsertTagPair(SourceEdit& edit, const std::string& openTag, const std::stri
   }
   ReplaceSelection(edit, open ? closeTag : openTag);
   open = !open;
+}
+
+void WrapSelection(SourceEdit& edit, const std::string& openTag, const std::string& closeTag) {
+  const size_t from = ByteOf(edit.text, std::max(0L, edit.selStart));
+  const size_t to = ByteOf(edit.text, std::max(0L, edit.selStart) + std::max(0L, edit.selLength));
+  const std::string selected = edit.text.substr(from, to - from);
+  const long start = CharsOf(edit.text.substr(0, from));
+  edit.text.replace(from, to - from, openTag + selected + closeTag);
+  edit.selStart = start + CharsOf(openTag);
+  edit.selLength = CharsOf(selected);
+}
+
+namespace {
+size_t FindNoCase(std::string_view text, std::string_view word, size_t from = 0) {
+  for (size_t i = from; i + word.size() <= text.size(); ++i) {
+    bool same = true;
+    for (size_t k = 0; same && k < word.size(); ++k)
+      same = std::tolower(static_cast<unsigned char>(text[i + k])) ==
+             std::tolower(static_cast<unsigned char>(word[k]));
+    if (same) return i;
+  }
+  return std::string_view::npos;
+}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+}  // namespace
+
+bool SetBodyColour(std::string& html, const std::string& colour) {
+  size_t at = 0;
+  for (;; ++at) {
+    at = FindNoCase(html, "<body", at);
+    if (at == std::string::npos) return false;
+    const size_t next = at + 5;
+    if (next >= html.size() || IsSpace(html[next]) || html[next] == '>' || html[next] == '/') break;
+  }
+  const size_t end = html.find('>', at);
+  if (end == std::string::npos) return false;
+  const std::string_view tag(html.data() + at, end - at);
+  size_t key = std::string_view::npos;
+  for (size_t k = FindNoCase(tag, "bgcolor"); k != std::string_view::npos;
+       k = FindNoCase(tag, "bgcolor", k + 1)) {
+    size_t eq = k + 7;
+    while (eq < tag.size() && IsSpace(tag[eq])) ++eq;
+    if (IsSpace(tag[k - 1]) && eq < tag.size() && tag[eq] == '=') {
+      key = k;
+      break;
+    }
+  }
+  const std::string attribute = "bgcolor=\"" + colour + "\"";
+  if (key == std::string_view::npos) {
+    html.insert(at + 5, " " + attribute);
+    return true;
+  }
+  size_t v = tag.find('=', key) + 1;
+  while (v < tag.size() && IsSpace(tag[v])) ++v;
+  size_t vEnd = v;
+  if (v < tag.size() && (tag[v] == '"' || tag[v] == '\'')) {
+    const size_t close = tag.find(tag[v], v + 1);
+    vEnd = close == std::string_view::npos ? tag.size() : close + 1;
+  } else {
+    while (vEnd < tag.size() && !IsSpace(tag[vEnd]) && tag[vEnd] != '/') ++vEnd;
+  }
+  html.replace(at + key, vEnd - key, attribute);
+  return true;
 }
 
 }  // namespace postrel

@@ -19,5 +19,10 @@ void InsertTagPair(SourceEdit& edit, const std::string& openTag, const std::stri
                    bool& open);
 // `insert` in place of the selection; the caret ends behind it.
 void ReplaceSelection(SourceEdit& edit, const std::string& insert);
+// The selection (maybe empty) between the two tags, still selected.
+void WrapSelection(SourceEdit& edit, const std::string& openTag, const std::string& closeTag);
+// The first body tag's background colour set to `colour` (its bgcolor
+// replaced, or added); false when the source has no body tag.
+bool SetBodyColour(std::string& html, const std::string& colour);
 
 }  // namespace postrel

@@ -30,7 +30,8 @@ TEST(CommandRulesTest, EachCommandActsOnlyWhenWhatItNeedsIsOpen) {
       {"mnuFind", false, true, true, true, false},
       {"mnuOption", true, true, true, true, true},
       {"mnuArrangeWindow", false, false, false, false, false},
-      {"cmdFontColor", false, false, false, false, false},
+      {"cmdFontColor", false, false, true, true, false},
+      {"cmdBodyColor", false, false, true, true, false},
       {"mnuNoSuchCommand", false, false, false, false, false},
   };
   for (const Case& c : cases) {

@@ -742,8 +742,8 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
   const Case htmlTools[] = {
       {"cmdBold", false, false, true},      {"cmdItalic", false, false, true},   {"cmdUnderlign", false, false, true},
       {"cmdLeft", false, false, true},      {"cmdCenter", false, false, true},   {"cmdRight", false, false, true},
-      {"cmdList", false, false, true},      {"cmdSpace", false, false, true},    {"cmdFontColor", false, false, false},
-      {"cmdBodyColor", false, false, false}, {"cmdImg", false, false, true},     {"cmdLinkUrl", false, false, true},
+      {"cmdList", false, false, true},      {"cmdSpace", false, false, true},    {"cmdFontColor", false, false, true},
+      {"cmdBodyColor", false, false, true},  {"cmdImg", false, false, true},     {"cmdLinkUrl", false, false, true},
       {"cmdInsertSign", false, true, true},
   };
   for (int mode = 0; mode < 3; ++mode) {
@@ -1352,7 +1352,7 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
             std::string::npos);
   EXPECT_EQ(l->cmbDeco->GetSelection(), 1);
   EXPECT_EQ(Text(l->txtColour), "blue");
-  EXPECT_FALSE(l->cmdChooseColor->IsEnabled());
+  EXPECT_TRUE(l->cmdChooseColor->IsEnabled());
   // opened again, the same window comes forward
   Menu("mnuEditLinkStyle");
   EXPECT_EQ(CLinkAppearenceWindow::Current(), l);
