@@ -104,6 +104,12 @@ COptionsWindow::COptionsWindow(CMdiMenu* main)
     if (e.GetActive()) Activated();
     e.Skip();
   });
+  // shown again by a signature window that closes: its slot may have changed,
+  // whether or not the desktop activates the dialog
+  Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+    if (e.IsShown()) LoadSignList();
+    e.Skip();
+  });
   // a page the integration mode closes cannot be chosen
   sstabOptions->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [](wxBookCtrlEvent& e) {
     if (g_isIntegration && e.GetSelection() == kSetup) e.Veto();

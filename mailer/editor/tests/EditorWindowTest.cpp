@@ -52,10 +52,12 @@
 
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "mailer/editor/tests/UserSteps.h"
 
 #include <fstream>
 
 using namespace postrel;
+using namespace postrel::steps;
 namespace forms = platform::ui::forms;
 
 namespace {
@@ -1446,43 +1448,6 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
   w->m_isEdit = false;
 }
 
-namespace {
-// A real click in the middle of a control, then the events it makes.
-void ClickOn(wxWindow* control) {
-  wxUIActionSimulator user;
-  const wxRect r = control->GetScreenRect();
-  user.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
-  nuvtest::PumpRounds(5);
-  user.MouseClick();
-  nuvtest::PumpRounds(10);
-}
-// A real click on a notebook's tab, found by the notebook's own hit test.
-void ClickTab(wxNotebook* book, int page) {
-  const wxSize size = book->GetSize();
-  for (int y = 2; y < std::min(size.y, 60); y += 4)
-    for (int x = 2; x < size.x; x += 6)
-      if (book->HitTest(wxPoint(x, y)) == page) {
-        wxUIActionSimulator user;
-        user.MouseMove(book->ClientToScreen(wxPoint(x + 10, y + 4)));
-        nuvtest::PumpRounds(5);
-        user.MouseClick();
-        nuvtest::PumpUntil([&] { return book->GetSelection() == page; }, 3000);
-        nuvtest::PumpRounds(10);
-        return;
-      }
-  ADD_FAILURE() << "no tab " << page;
-}
-// Real keys into a text box: focused, emptied, typed.
-void TypeInto(wxTextCtrl* box, const std::string& text) {
-  box->SetFocus();
-  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 2000);
-  box->SelectAll();
-  wxUIActionSimulator user;
-  if (!box->IsEmpty()) user.Char(WXK_DELETE);
-  user.Text(text.c_str());
-  nuvtest::PumpUntil([&] { return std::string(box->GetValue().utf8_str()) == text; }, 3000);
-}
-}  // namespace
 
 TEST_F(EditorWindowTest, TheOptionsDialogSetsWhatTheNextSendReadsFromItsFourTabs) {
   ASSERT_TRUE(m_main->Load(""));

@@ -51,6 +51,7 @@
 #include <set>
 
 #include "platform/ui/testing/KeepPicture.h"
+#include "mailer/editor/tests/UserSteps.h"
 
 using namespace postrel;
 namespace forms = platform::ui::forms;
@@ -951,6 +952,208 @@ TEST_F(SendMailWindowTest, WhatTheOptionsDialogAppliesIsWhatTheNextTestSendUsesA
   bool reason = false;
   for (const std::string& l : Lines(*w)) reason = reason || l.find("TLS refused") != std::string::npos;
   EXPECT_TRUE(reason);
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// Every setting of the options dialog, made there as a user makes it, is what
+// the next test send and mailing use: sender, server, port, log-in, the
+// edited default signature, a new tag and a dynamic attachment.
+TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMailing) {
+  namespace steps = postrel::steps;
+  Start(true);
+  if (IsSkipped()) return;
+  g_nMailInGroup = 10;
+  g_nMinInterval = g_nHourInterval = 0;
+  g_isUpdateDbDuringSending = true;
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  nuvtest::PumpUntil([&] { return o->IsShownOnScreen() && o->txtFromName->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(10);
+
+  // 1. General
+  steps::TypeInto(o->txtFromName, "Etudes Quorlen");
+  steps::TypeInto(o->txtFromMail, "etudes@example.org");
+  steps::TypeInto(o->txtSendTestTo, "tester@example.net");
+  steps::ClickOn(o->cmdApply[0]);
+  EXPECT_FALSE(o->cmdApply[0]->IsEnabled());
+
+  // 2. Set-up, and the log-in in the parameters window
+  steps::ClickTab(o->sstabOptions, COptionsWindow::kSetup);
+  steps::TypeInto(o->txtSmtp, server_.host);
+  steps::TypeInto(o->txtPort, std::to_string(server_.port));
+  steps::TypeInto(o->txtPlainLoginHost, "127.0.0.1");
+  if (!o->chkDynamicAttachment->GetValue()) steps::ClickOn(o->chkDynamicAttachment);
+  steps::ClickOn(o->cmdApply[1]);
+  EXPECT_FALSE(o->cmdApply[1]->IsEnabled());
+  steps::ClickOn(o->cmdParam);
+  ASSERT_NE(o->m_paramPop, nullptr);
+  wxWindow* pop = o->m_paramPop->GetSafeHwnd();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return pop && pop->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  steps::TypeInto(o->m_paramPop->Item<wxTextCtrl>(CParamPop::kName), "nuv");
+  steps::TypeInto(o->m_paramPop->Item<wxTextCtrl>(CParamPop::kPassWord), "s3cret");
+  steps::ClickOn(o->m_paramPop->GetDlgItem(IDOK));
+  nuvtest::PumpUntil([&] { return !pop->IsShown(); }, 3000);
+
+  // 3. Sign: a second one added and saved, made the default, the first deleted,
+  // the remaining one edited and saved, renamed
+  steps::ClickTab(o->sstabOptions, COptionsWindow::kSign);
+  ASSERT_EQ(o->cmbSignName->GetCount(), 1u);
+  auto chooseSign = [&](int k) {
+    o->cmbSignName->SetSelection(k);
+    wxCommandEvent e(wxEVT_LISTBOX, o->cmbSignName->GetId());
+    e.SetEventObject(o->cmbSignName);
+    e.SetInt(k);
+    o->cmbSignName->ProcessWindowEvent(e);
+  };
+  auto writeSignature = [&](const std::string& body) {
+    CMailWindow* editor = m_main->MailWindows().back();
+    EXPECT_TRUE(editor->m_isSign);
+    editor->txtMailBody->SetValue(wxString::FromUTF8(body));
+    Menu("mnuSave");
+    EXPECT_FALSE(editor->m_isEdit);
+    editor->Close();
+    nuvtest::PumpUntil([&] { return o->IsShown(); }, 3000);
+  };
+  steps::ClickOn(o->cmdAddSign);
+  const std::string second = ProgramFile("Sign") + "/ventes.html";
+  nuvtest::Prompter().AnswerFile({second});
+  writeSignature("<i>Second</i>");
+  ASSERT_EQ(o->cmbSignName->GetCount(), 2u);
+  chooseSign(1);
+  steps::ClickOn(o->cmdDefaultSign);
+  chooseSign(0);
+  steps::ClickOn(o->cmdDelSign);
+  ASSERT_EQ(o->cmbSignName->GetCount(), 1u);
+  EXPECT_EQ(ReadSetting("Sign", "Default Sign"), "0");  // the default followed its signature
+  chooseSign(0);
+  steps::ClickOn(o->cmdEditSign);
+  writeSignature("<b>Service Etudes</b> <i>Quorlen</i>");
+  forms::SetInputBoxHandler([](const forms::InputBoxRequest&) { return std::optional<std::string>("Ventes"); });
+  chooseSign(0);
+  steps::ClickOn(o->cmdRenSign);
+  forms::SetInputBoxHandler({});
+  EXPECT_EQ(o->cmbSignName->GetString(0), "Ventes (" + LoadResString(241) + ")");
+
+  // 4. Tags: one deleted, the defaults restored, a new one saved and edited
+  steps::ClickTab(o->sstabOptions, COptionsWindow::kTags);
+  ASSERT_EQ(o->lstTag->GetItemCount(), 4);
+  o->lstTag->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  steps::ClickOn(o->cmdDelTag);
+  EXPECT_EQ(o->lstTag->GetItemCount(), 3);
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(297));
+  steps::ClickOn(o->cmdDefaultTag);
+  EXPECT_EQ(o->lstTag->GetItemCount(), 4);
+  steps::ClickOn(o->cmdNewTag);
+  steps::TypeInto(o->txtTag, "<span class='promo'>");
+  steps::TypeInto(o->txtComment, "Promo");
+  steps::ClickOn(o->cmdSaveTag);
+  ASSERT_EQ(o->lstTag->GetItemCount(), 5);
+  steps::ClickOn(o->cmdEditTag);
+  steps::TypeInto(o->txtComment, "Promotion");
+  steps::ClickOn(o->cmdSaveTag);
+  EXPECT_EQ(o->lstTag->GetItemText(4, 1), "Promotion");
+  o->Close();
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // 5. a mail: the tag and the default signature put in, a dynamic attachment
+  Menu("mnuNew");
+  CMailWindow* mail = m_main->MailWindows().back();
+  EXPECT_EQ(std::string(mail->txtFromName->GetValue().utf8_str()), "Etudes Quorlen");
+  mail->txtFromMail->SetValue("etudes@example.org");
+  mail->txtSubject->SetValue("Offre [Name]");
+  mail->txtMailBody->SetValue("<html>\r\n<body>\r\n<p>Cher [Name] </p>\r\n</body>\r\n</html>");
+  mail->m_strDatabasePath = m_db;
+  mail->m_strDatabaseTable = "Clients";
+  mail->m_strDatabaseFields = "Email";
+  int promo = -1;
+  for (int i = 0; i < mail->lstTag->GetItemCount(); ++i)
+    if (mail->lstTag->GetItemText(i, 0) == "<span class='promo'>") promo = i;
+  ASSERT_GE(promo, 0);
+  const std::string before(mail->txtMailBody->GetValue().utf8_str());
+  mail->txtMailBody->SetInsertionPoint(static_cast<long>(before.find("</p>")));
+  wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, mail->lstTag->GetId());
+  activated.SetEventObject(mail->lstTag);
+  activated.m_itemIndex = promo;
+  mail->lstTag->ProcessWindowEvent(activated);
+  {
+    // the formatting bar's "Insert default sign"
+    wxCommandEvent e(wxEVT_TOOL, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdInsertSign")));
+    e.SetEventObject(mail->tbHTML);
+    mail->tbHTML->ProcessWindowEvent(e);
+  }
+  const std::string written(mail->txtMailBody->GetValue().utf8_str());
+  EXPECT_NE(written.find("<span class='promo'></p>"), std::string::npos) << written;
+  EXPECT_NE(written.find("<b>Service Etudes</b> <i>Quorlen</i>"), std::string::npos) << written;
+  const std::string offer = m_root + "/offre.txt";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(offer, "Offre pour [Name]"));
+  nuvtest::Prompter().AnswerFile({offer});
+  steps::ClickOn(mail->cmdSelAttachment);
+  ASSERT_EQ(mail->lstAttachment->GetItemCount(), 1);
+  mail->lstAttachment->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  wxCommandEvent dynamic(wxEVT_MENU, m_main->IndexedMenuId("mnuIsDynamicAttachment", 0));
+  m_main->PreparedPopup("mnuRightClickLstAttachment")->ProcessEvent(dynamic);
+  ASSERT_EQ(mail->lstAttachment->GetItemText(0, 2), "1");
+
+  // 6. the test send goes to the Options' test address, logged in to the Options' server and port
+  std::vector<std::string> proposed;
+  forms::SetInputBoxHandler([&](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+    proposed.push_back(r.proposed);
+    return r.proposed;
+  });
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(196));
+  Menu("mnuSendTest");
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  forms::SetInputBoxHandler({});
+  ASSERT_EQ(Received(), 1);
+  EXPECT_EQ(proposed, (std::vector<std::string>{"tester@example.net"}));
+  EXPECT_TRUE(LogInTried());
+  auto expectMail = [&](std::map<std::string, std::string> m, const std::string& to) {
+    EXPECT_EQ(m["to"], to);
+    EXPECT_EQ(m["from_name"], "Etudes Quorlen");
+    EXPECT_EQ(m["from_addr"], "etudes@example.org");
+    EXPECT_NE(m["body"].find("<span class='promo'></p>"), std::string::npos);
+    EXPECT_NE(m["body"].find("<b>Service Etudes</b> <i>Quorlen</i>"), std::string::npos);
+    EXPECT_EQ(m["attachments"], "1");
+    EXPECT_EQ(m["att0_name"], "offre.txt");
+    EXPECT_FALSE(m["message_id"].empty());
+    EXPECT_EQ(m["defects"], "0");
+    return m;
+  };
+  expectMail(Read(1), "tester@example.net");
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+
+  // 7. the mailing: each row's own copy of the attachment
+  mail->Raise();
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(296));
+  Menu("mnuSendMailing");
+  w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  for (int i = 0; i < 5 && w->Session().Run().Processed() < 7u; ++i) Tick(*w, CSendMailWindow::kTimerWait);
+  nuvtest::Prompter().AnswerMessage(IDOK, "BadMail");  // the refused address is in the log
+  Tick(*w, CSendMailWindow::kTimerClock);
+  ASSERT_TRUE(w->Session().IsEnded());
+  ASSERT_EQ(Received(), 7);  // the test, then every row but the refused address
+  std::set<std::string> names, ids;
+  for (int n = 1; n <= 7; ++n) ids.insert(Read(n)["message_id"]);
+  EXPECT_EQ(ids.size(), 7u);
+  for (int n = 2; n <= 7; ++n) {
+    std::map<std::string, std::string> m = Read(n);
+    const std::string name = m["to"].substr(0, m["to"].find('@'));
+    names.insert(name);
+    expectMail(m, name + "@example.net");
+    EXPECT_EQ(m["subject"], "Offre " + name);
+    EXPECT_EQ(nuvsmtp::FromHexText(m["att0_data"]), "Offre pour " + name);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Anne", "Bob", "Dan", "Eve", "Fred", "Gus"}));
   w->CloseWindow();
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
