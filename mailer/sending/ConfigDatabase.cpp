@@ -143,6 +143,9 @@ ConfigStart OpenConfigAtStart() {
 }
 
 bool SaveSmtpLogin(const std::string& userName, const std::string& password, std::string* error) {
+  // the password first, put back when the name cannot follow: never one without the other
+  const std::string previous = ReadSmtpPassword();
+  if (!StoreSmtpPassword(password, error)) return false;
   try {
     jet::Database db = jet::Database::Open(ConfigPath());
     bool hasRow = false;
@@ -159,9 +162,9 @@ bool SaveSmtpLogin(const std::string& userName, const std::string& password, std
                  jet::dbFailOnError, {userName, std::string()});
   } catch (const std::exception& e) {
     if (error) *error = e.what();
+    StoreSmtpPassword(previous);
     return false;
   }
-  if (!StoreSmtpPassword(password, error)) return false;
   g_sSMTPUserName = userName;
   g_sSMTPPassword = password;
   return true;

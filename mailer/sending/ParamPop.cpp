@@ -1,15 +1,15 @@
 #include "mailer/sending/ParamPop.h"
 
-#include "mailer/sending/ConfigDatabase.h"
-#include "mailer/sending/Settings.h"
-#include "platform/ui/MessageBox.h"
-
 #include <wx/choice.h>
 #include <wx/cursor.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
 #include <cstdio>
+
+#include "mailer/sending/ConfigDatabase.h"
+#include "mailer/sending/Settings.h"
+#include "platform/ui/MessageBox.h"
 
 namespace postrel {
 
@@ -27,7 +27,8 @@ CDialogTemplate Template() {
       {CParamPop::kName, CtrlKind::Edit, "", 70, 7, 120, 12},
       {CParamPop::kLblPassWord, CtrlKind::Static, "Mot de passe :", 7, 27, 60, 8},
       {CParamPop::kPassWord, CtrlKind::Edit, "", 70, 25, 120, 12, kCtrlPassword},
-      {CParamPop::kLblCheckPop, CtrlKind::Static, "Vérifier l'arrivée  messages toutes les :", 7, 45, 140, 8},
+      {CParamPop::kLblCheckPop, CtrlKind::Static, "Vérifier l'arrivée  messages toutes les :", 7,
+       45, 140, 8},
       {CParamPop::kMin, CtrlKind::DropList, "", 150, 43, 30, 60},
       {CParamPop::kLblMin, CtrlKind::Static, "minute(s)", 150, 58, 40, 8},
       {IDOK, CtrlKind::Button, "OK", 140, 75, 50, 14, kCtrlDefault},
@@ -53,6 +54,8 @@ bool CParamPop::OnInitDialog() {
       list->SetSelection(0);
     }
   }
+  // a fixed window: it is never made smaller than its controls' layout
+  if (wxWindow* w = GetSafeHwnd()) w->SetMinClientSize(w->GetClientSize());
   return true;
 }
 

@@ -1531,6 +1531,17 @@ TEST_F(EditorWindowTest, TheOptionsDialogSetsWhatTheNextSendReadsFromItsFourTabs
   ASSERT_TRUE(name && password);
   nuvtest::PumpRounds(10);
   ExpectOwnBoxes(*pop, "frmParamPop");
+  // asked to shrink, it keeps its minimum, which holds every control
+  const wxSize own = pop->GetSize();
+  EXPECT_TRUE(pop->GetMinSize().IsFullySpecified());
+  for (const wxSize size : {pop->GetMinSize(), wxSize(80, 40)}) {
+    pop->SetSize(size);
+    nuvtest::PumpRounds(10);
+    EXPECT_GE(pop->GetSize().x, pop->GetMinSize().x);
+    EXPECT_GE(pop->GetSize().y, pop->GetMinSize().y);
+    ExpectOwnBoxes(*pop, "frmParamPop at " + std::to_string(size.x) + "x" + std::to_string(size.y));
+  }
+  pop->SetSize(own);
   TypeInto(name, "nuv");
   TypeInto(password, "s3cret");
   ClickOn(o->m_paramPop->GetDlgItem(IDOK));

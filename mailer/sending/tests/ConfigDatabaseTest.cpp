@@ -260,3 +260,22 @@ TEST_F(ConfigDatabaseTest, TagEditsKeepNumTagGaplessAndRefuseWhatTheColumnCannot
   ASSERT_EQ(tags.size(), 4u);
   EXPECT_EQ(tags[3].tag, "<hr>");
 }
+
+TEST_F(ConfigDatabaseTest, AFailedStoreOfTheLogInLeavesTheEarlierOneWhole) {
+  ASSERT_TRUE(OpenConfigAtStart().opened);
+  ASSERT_TRUE(SaveSmtpLogin("nuv", "s3cret"));
+  struct Case {
+    std::string name, password;
+  };
+  // a name the column cannot hold; a password the store refuses
+  for (const Case& c : {Case{std::string(51, 'u'), "other"}, Case{"other", std::string(1025, 'p')}}) {
+    std::string error;
+    EXPECT_FALSE(SaveSmtpLogin(c.name, c.password, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(g_sSMTPUserName, "nuv");
+    ResetState();
+    ASSERT_TRUE(OpenConfigAtStart().opened);
+    EXPECT_EQ(g_sSMTPUserName, "nuv") << c.name.size();
+    EXPECT_EQ(g_sSMTPPassword, "s3cret") << c.name.size();
+  }
+}

@@ -94,3 +94,64 @@ TEST_F(ParamPopTest, Pop3ModeShowsTheMinutesAndStoresNothing) {
   EXPECT_EQ(Column("SMTPUserName"), "<no row>");
   EXPECT_EQ(g_sSMTPUserName, "");
 }
+
+TEST_F(ParamPopTest, EachOkStoresWhatWasTypedInOneRowAndAFailedStoreKeepsTheWindowAndItsText) {
+  ASSERT_TRUE(OpenConfigAtStart().opened);
+  auto rows = [] {
+    platform::jet::Database db = platform::jet::Database::Open(ConfigPath());
+    platform::jet::Recordset rs = db.OpenRecordset("Select * from ConnectionSMTP", platform::jet::dbOpenSnapshot);
+    int n = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) ++n;
+    return n;
+  };
+  EXPECT_EQ(rows(), 0);
+  // successive OKs, each read back by a fresh start; the log-in is used only with both
+  struct Case {
+    const char *name, *password;
+  };
+  const Case cases[] = {
+      {"o'brien", "pw one"},  // the first OK inserts the row
+      {"o'brien", ""},        // a name alone: stored, no log-in
+      {"", "pw two"},         // a password alone, likewise
+      {"", ""},               // both emptied: mails go without authentication
+      {"nuv", "s3cret"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(false, c.name, c.password), IDOK) << c.name << "/" << c.password;
+    EXPECT_EQ(rows(), 1) << c.name << "/" << c.password;
+    EXPECT_EQ(Column("SMTPPassword"), "");
+    ResetState();
+    ASSERT_TRUE(OpenConfigAtStart().opened);
+    EXPECT_EQ(g_sSMTPUserName, c.name);
+    EXPECT_EQ(g_sSMTPPassword, c.password);
+  }
+
+  // a name the column cannot hold: said, the window stays with what was typed, nothing changes
+  const std::string tooLong(51, 'u');
+  CParamPop dlg;
+  bool stayed = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        dlg.SetDlgItemText(CParamPop::kName, tooLong);
+        dlg.SetDlgItemText(CParamPop::kPassWord, "other");
+        nuvtest::Prompter().AnswerMessage(IDOK);
+        user.Click(IDOK);
+        nuvtest::PumpRounds(10);
+        stayed = dlg.IsOpen() && dlg.GetDlgItemText(CParamPop::kName) == tooLong &&
+                 dlg.GetDlgItemText(CParamPop::kPassWord) == "other";
+        user.Key(WXK_ESCAPE);
+        user.WaitClosed();
+      },
+      CParamPop::IDD);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(g_sSMTPUserName, "nuv");
+  EXPECT_EQ(g_sSMTPPassword, "s3cret");
+  ResetState();
+  ASSERT_TRUE(OpenConfigAtStart().opened);
+  EXPECT_EQ(g_sSMTPUserName, "nuv");
+  EXPECT_EQ(g_sSMTPPassword, "s3cret");
+}
