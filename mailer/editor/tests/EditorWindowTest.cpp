@@ -4,6 +4,7 @@
 #include "mailer/editor/MsgWindow.h"
 #include "mailer/editor/OptionsWindow.h"
 #include "mailer/editor/AboutWindow.h"
+#include "mailer/editor/ColorHexaWindow.h"
 #include "mailer/editor/FindReplaceWindow.h"
 #include "mailer/sending/ParamPop.h"
 #include "mailer/sending/Signatures.h"
@@ -1784,6 +1785,26 @@ TEST_F(EditorWindowTest, UnderAFrenchLocaleNoShownControlHoldsAnEnglishText) {
     walk(f);
     f->Close();
   }
+  // the colour picker, from the mail's body-colour button
+  bool picked = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        walk(user.Dialog().GetSafeHwnd());
+        EXPECT_EQ(user.Dialog().GetDlgItemText(IDCANCEL), fr.at(186));
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+        picked = true;
+      },
+      CColorHexaWindow::IDD);
+  mail->Raise();
+  {
+    wxCommandEvent e(wxEVT_TOOL, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor")));
+    e.SetEventObject(mail->tbHTML);
+    mail->tbHTML->ProcessWindowEvent(e);
+  }
+  EXPECT_TRUE(picked);
   EXPECT_GT(checked, 100);
   nuvtest::PumpRounds(5);
 }
@@ -1822,6 +1843,56 @@ TEST_F(EditorWindowTest, TheAboutBoxShowsTheVersionAndItsLinksOpenThroughTheOpen
   EXPECT_EQ(opened, (std::vector<std::string>{CAboutWindow::kSiteAddress,
                                               std::string("mailto:") + CAboutWindow::kHotlineAddress}));
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+}
+
+TEST_F(EditorWindowTest, TheAboutBoxSpeaksTheUsersLanguageButItsSiteLabelStaysFrench) {
+  struct Case {
+    const char *lang, *caption, *description, *hotline;
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", "About ...", "Software for editing and sending emails in plain text or HTML format.",
+       "Details :"},
+      {"fr_FR.UTF-8", "A propos de ...", "Logiciel d'\u00e9dition et d'envoi d'emails au format texte brut ou HTML.",
+       "Renseignements :"},
+  };
+  for (const Case& c : cases) {
+    m_main->Destroy();
+    nuvtest::PumpRounds(5);
+    ::setenv("LANG", c.lang, 1);
+    InitPostrel();
+    m_main = new CMdiMenu;
+    m_main->Show();
+    ASSERT_TRUE(m_main->Load(""));
+    if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+    int opened = 0;
+    m_main->SetHelpOpener([&](const std::string&) {
+      ++opened;
+      return false;  // no browser at all
+    });
+    bool driven = false;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& d = user.Dialog();
+          EXPECT_EQ(d.GetWindowText(), c.caption) << c.lang;
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kDescription), c.description) << c.lang;
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kHotline), c.hotline) << c.lang;
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kWebSite), "Site :") << c.lang;
+          // the failed start says nothing and leaves the box open
+          EXPECT_TRUE(user.Click(CAboutWindow::kHotlineLink));
+          nuvtest::PumpRounds(10);
+          EXPECT_TRUE(d.IsOpen());
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+          driven = true;
+        },
+        CAboutWindow::IDD);
+    Menu("mnuAbout");
+    EXPECT_TRUE(driven) << c.lang;
+    EXPECT_EQ(opened, 1) << c.lang;
+  }
 }
 
 TEST_F(EditorWindowTest, InIntegrationModeTheOptionsSenderIsTheStartingProgramsAndSetUpCannotBeOpened) {
