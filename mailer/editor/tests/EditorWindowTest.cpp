@@ -1630,6 +1630,75 @@ TEST_F(EditorWindowTest, TheOptionsDialogSetsWhatTheNextSendReadsFromItsFourTabs
   nuvtest::PumpRounds(10);
 }
 
+TEST_F(EditorWindowTest, TheSignAndTagButtonsFollowTheirListsToBothEnds) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  nuvtest::PumpUntil([&] { return o->IsShownOnScreen(); }, 3000);
+  ClickTab(o->sstabOptions, COptionsWindow::kSign);
+  // with n signatures: Add while fewer than five, Delete while more than one,
+  // and the name Add proposes
+  struct SignCase {
+    int count;
+    bool add, del;
+  };
+  for (const SignCase& c : {SignCase{1, true, false}, SignCase{3, true, true}, SignCase{5, false, true}}) {
+    for (int i = 0; i < 5; ++i) {
+      const std::string path = ProgramFile("Sign") + "/s" + std::to_string(i) + ".html";
+      platform::files::WriteFileAtomic(path, "<b>S" + std::to_string(i) + "</b>");
+      WriteSetting("Sign", "Sign" + std::to_string(i), i < c.count ? path + "|S" + std::to_string(i) : "");
+    }
+    WriteSetting("Sign", "Default Sign", "0");
+    o->Hide();
+    o->Show();
+    nuvtest::PumpRounds(5);
+    ASSERT_EQ(static_cast<int>(o->cmbSignName->GetCount()), c.count);
+    EXPECT_EQ(o->cmdAddSign->IsEnabled(), c.add) << c.count;
+    EXPECT_EQ(o->cmdDelSign->IsEnabled(), c.del) << c.count;
+    if (c.count == 3) {
+      ClickOn(o->cmdAddSign);
+      CMailWindow* editor = m_main->MailWindows().back();
+      EXPECT_EQ(Text(editor->txtSignName), LoadResString(178) + "4");
+      editor->m_isEdit = false;
+      editor->Close();
+      nuvtest::PumpUntil([&] { return o->IsShown(); }, 3000);
+    }
+  }
+
+  // tags: which one is selected after a delete by the Delete key, then the list emptied
+  ClickTab(o->sstabOptions, COptionsWindow::kTags);
+  ASSERT_EQ(o->lstTag->GetItemCount(), 4);
+  auto selected = [&] { return o->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); };
+  struct TagCase {
+    long select, after;
+  };
+  for (const TagCase& c : {TagCase{2, 1}, TagCase{0, 0}}) {
+    const long count = o->lstTag->GetItemCount();
+    o->lstTag->SetFocus();
+    o->lstTag->SetItemState(c.select, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == o->lstTag; }, 2000);
+    wxUIActionSimulator().Char(WXK_DELETE);
+    nuvtest::PumpUntil([&] { return o->lstTag->GetItemCount() == count - 1; }, 3000);
+    EXPECT_EQ(o->lstTag->GetItemCount(), count - 1) << c.select;
+    EXPECT_EQ(selected(), c.after) << c.select;
+  }
+  while (o->lstTag->GetItemCount() > 1) {
+    o->lstTag->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ClickOn(o->cmdDelTag);
+  }
+  ASSERT_EQ(o->lstTag->GetItemCount(), 1);
+  // the only remaining tag deleted: the emptied table reloads as the four defaults
+  o->lstTag->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  ClickOn(o->cmdDelTag);
+  EXPECT_EQ(o->lstTag->GetItemCount(), 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  o->Close();
+  nuvtest::PumpRounds(5);
+}
+
 TEST_F(EditorWindowTest, FindAndReplaceSearchTheActiveMailsLongBodyAndReplaceItsOccurrences) {
   ASSERT_TRUE(m_main->Load(""));
   if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
