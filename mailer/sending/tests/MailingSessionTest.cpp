@@ -451,3 +451,41 @@ TEST_F(MailingSessionTest, WithNoServerListeningTheBadMailLogNamesARefusedConnec
   EXPECT_NE(log.find("Connection refused"), std::string::npos) << log;
   EXPECT_EQ(log.find("Empty or incorrect address"), std::string::npos) << log;
 }
+
+TEST_F(MailingSessionTest, AMailingLogsInAfterStartTlsWithTheTestsCertificateAndMarksEachRow) {
+  Start(true, true);
+  if (IsSkipped()) return;
+  SessionSettings s;
+  s.server = server_;  // with the test's CA
+  s.server.user = "nuv";
+  s.server.password = "s3cret";
+  s.groupSize = 10;
+  s.tracking = true;
+  s.programFolder = m_folder;
+  SessionMail m;
+  m.mail.fromAddress = "etudes@example.org";
+  m.mail.subject = "Bonjour [Name]";
+  m.mail.body = "x";
+  m.databasePath = m_db;
+  m.table = "Clients";
+  m.emailColumn = "Email";
+  MailingSession session(
+      s, m, false, "", {}, [this](std::function<void()> f) { m_box.Push(std::move(f)); },
+      [this](const std::string& text, const std::string& title, unsigned) {
+        m_shown.push_back({text, title});
+      });
+  session.Init();
+  Connect(session);
+  Idle(session);
+  session.OnClockTick();
+  ASSERT_TRUE(session.IsEnded());
+  EXPECT_EQ(session.Run().Sent(), 5);
+  EXPECT_EQ(Received(), 5);
+  EXPECT_TRUE(LogInTried());
+  EXPECT_NE(Wire().find("STARTTLS"), std::string::npos);
+  for (const char* secret : {"s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="})
+    EXPECT_EQ(Wire().find(secret), std::string::npos);
+  int marked = 0;
+  for (const auto& [name, mark] : Tracking()) marked += mark.substr(0, 2) == "-1";
+  EXPECT_EQ(marked, 5);
+}
