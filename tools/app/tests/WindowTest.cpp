@@ -462,11 +462,61 @@ TEST_F(WindowTest, ImportsFromTheMenu) {
       224);
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportDatabase));
   EXPECT_EQ(frame.Children().size(), 1u);
-  // Imports whose dialogs come later are disabled.
-  for (unsigned id : {CMainFrame::kImportRtf})
-    EXPECT_FALSE(Enabled(id)) << id;
   // The structure check passes on the survey it made.
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kCheckStructure));
+}
+
+// Importer > "&RTF": a styled document becomes a new survey, opened; a
+// broken document or a survey that cannot be made leaves no document.
+TEST_F(WindowTest, RtfImportFromTheMenuMakesASurvey) {
+  CMainFrame& frame = Start({});
+  const std::string sheet =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}"
+      "{\\stylesheet{\\ql Normal;}{\\s1\\b Question;}{\\s2 R\\'e9ponse;}}\r\n";
+  std::ofstream(m_dir.File("q.rtf")) << sheet
+                                     << "\\pard\\s1 Aimez-vous le caf\\'e9 ?\\par\\pard\\s2 Oui\\par Non\\par"
+                                        "\\pard Texte libre\\par\\pard\\s1 Pourquoi ?\\par}";
+  std::ofstream(m_dir.File("broken.rtf")) << sheet << "\\pard\\s1 Q1\\par{{";
+  struct Case {
+    const char* source;
+    std::string target;
+    bool opens;  // else a message and no document
+  };
+  const Case cases[] = {
+      {"q.rtf", m_dir.File("fromrtf.qes"), true},
+      {"broken.rtf", m_dir.File("broken.qes"), false},
+      {"q.rtf", m_dir.File("no/such/folder.qes"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + (" -> " + c.target));
+    const size_t before = frame.Children().size();
+    nuvtest::Prompter().AnswerFile({m_dir.File(c.source)});
+    nuvtest::Prompter().AnswerFile({c.target});
+    if (!c.opens) nuvtest::Prompter().AnswerMessage(IDOK);
+    FromMenu(CMainFrame::kImportRtf);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    if (!c.opens) {
+      EXPECT_EQ(frame.Children().size(), before);
+      EXPECT_FALSE(std::filesystem::exists(c.target));
+      continue;
+    }
+    ASSERT_EQ(frame.Children().size(), before + 1);
+    // Read back from the file the import wrote, not from memory.
+    CQuestionnaire back;
+    ASSERT_TRUE(back.Read(c.target)) << back.GetLastError();
+    ASSERT_EQ(back.GetNbreQuestion(), 2);
+    EXPECT_EQ(back.GetQuestion(0).GetLongCaption(), "Aimez-vous le café ? ");
+    EXPECT_EQ(back.GetQuestion(0).GetTypeQuestion(), 1);
+    ASSERT_EQ(back.GetQuestion(0).GetNbreModalite(), 2);
+    EXPECT_EQ(back.GetQuestion(0).GetModalite(1).GetShortCaption(), "Non");
+    EXPECT_EQ(back.GetQuestion(1).GetTypeQuestion(), 4);
+    EXPECT_EQ(back.GetLanguageCount(), 1);
+  }
+  // Cancel in the second file dialog makes nothing.
+  nuvtest::Prompter().AnswerFile({m_dir.File("q.rtf")});
+  nuvtest::Prompter().AnswerFile({});
+  FromMenu(CMainFrame::kImportRtf);
+  EXPECT_EQ(frame.Children().size(), 1u);
 }
 
 TEST_F(WindowTest, InterviewRecoveryFromTheMenu) {
@@ -496,7 +546,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
-                                 32818, 32788, 32776, 32823, 32822, 32894};
+                                 32818, 32788, 32776, 32823, 32822, 32894, 32778};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
