@@ -65,6 +65,7 @@
 #include "platform/profile/AppProfile.h"
 #include "tools/spss/SPSSTools.h"
 #include "tools/datamap/InterviewSelection.h"
+#include "tools/roundtrip/tests/AnswerCompare.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
@@ -952,6 +953,59 @@ std::string WalkedSurvey(const nuvtest::CTempFolder& dir, int interviews) {
   return path;
 }
 
+// A survey's questionnaire read from its file, ready for interviews.
+std::unique_ptr<CQuestionnaire> ReadSurvey(const std::string& path) {
+  CDBStructure::InstallQuestionnaireReader();
+  auto q = std::make_unique<CQuestionnaire>();
+  EXPECT_TRUE(q->Read(path)) << path << ": " << q->GetLastError();
+  q->PreparerSaisie();
+  return q;
+}
+
+// Each interview of `walked`, walked afresh from its seed, as a flat survey
+// built from a file gives its answers: those of the columns the map exports.
+std::vector<std::map<std::string, std::string>> FreshWalks(const std::string& walked, const CQuestionnaire& q,
+                                                           const std::map<std::string, roundtrip::SFlatName>& names,
+                                                           std::vector<std::int32_t>& ids) {
+  std::set<std::string> exported;
+  for (const auto& [name, flat] : names) exported.insert(flat.key);
+  CDBStructure db(walked);
+  std::vector<std::int32_t> seeds, agents;
+  std::vector<std::uint8_t> completed;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed)) << db.GetLastError();
+  std::vector<std::map<std::string, std::string>> out;
+  for (const std::int32_t seed : seeds) {
+    CMasqueSaisie fresh(const_cast<CQuestionnaire*>(&q));
+    roundtrip::FreshWalk(fresh, seed);
+    auto answers = roundtrip::AsFlatFilesKeepThem(roundtrip::Answers(fresh), q);
+    std::erase_if(answers, [&](const auto& answer) { return !exported.count(answer.first); });
+    out.push_back(std::move(answers));
+  }
+  return out;
+}
+
+// The interviews of a survey a file built anew, in id order, equal to the
+// walks answer by answer through the names its variables were given.
+void ExpectTheWalksFlat(const std::string& back, const std::vector<std::map<std::string, std::string>>& walks,
+                        const std::map<std::string, roundtrip::SFlatName>& names, const CQuestionnaire& sample) {
+  auto q = ReadSurvey(back);
+  CDBStructure db(back);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << back;
+  ASSERT_EQ(ids.size(), walks.size()) << back;
+  std::sort(ids.begin(), ids.end());
+  std::size_t answers = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(q.get());
+    ASSERT_TRUE(db.ReadMasque(m, ids[i], false)) << db.GetLastError();
+    const auto got = roundtrip::Unflatten(roundtrip::Answers(m), names, sample);
+    answers += got.size();
+    const std::string diff = roundtrip::Diff(got, walks[i]);
+    ASSERT_TRUE(diff.empty()) << back << " interview " << i + 1 << ":\n" << diff;
+  }
+  EXPECT_GT(answers, walks.size() * 10) << back;
+}
+
 TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
   if (access("/usr/bin/pspp-convert", X_OK) != 0) GTEST_SKIP() << "pspp-convert is not installed";
   const std::string survey = WalkedSurvey(m_dir, 12);
@@ -1121,11 +1175,38 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
   const std::string generate = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
   ASSERT_EQ(std::system(generate.c_str()), 0);
   ASSERT_TRUE(frame.OpenSurvey(survey));
+  const auto sample = ReadSurvey(survey);
+  CDataMap map(sample.get(), survey, 0);
+  ASSERT_TRUE(map.LoadDefinition());
+  std::vector<std::string> mapRows;
+  for (int i = 0; i < map.GetColumnCount(); ++i) {
+    const CDataMapCol& c = map.GetColumn(i);
+    mapRows.push_back(c.question->GetShortcut() + "|" + (c.exported ? "1|" + std::to_string(c.start) : "|"));
+  }
+  // The names each variable of a survey built from the files stands for.
+  const auto names = roundtrip::FlatNames(map);
+  std::vector<std::int32_t> walkedIds;
+  const auto walks = FreshWalks(survey, *sample, names, walkedIds);
+  ASSERT_EQ(walks.size(), 12u);
   for (int form = 0; form < 2; ++form) {
     const std::string target = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");
     DriveDialog(CExportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
       if (form == 1) DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-triples-export.png");
       EXPECT_TRUE(OverlappingControls(*u.Dialog().GetSafeHwnd()).empty());
+      if (form == 0) {
+        // "Voir datamap..." opens the map editor on the survey's map, over the dialog.
+        std::vector<std::string> shown;
+        DriveDialog(130, [&](nuvtest::CDialogUser& editor) {
+          auto& d = static_cast<CDataMapDlg&>(editor.Dialog());
+          for (int r = 0; r < d.Grid()->GetNumberRows(); ++r)
+            shown.push_back(d.CellText(r, 0) + "|" + d.CellText(r, 1) + "|" + d.CellText(r, 2));
+          EXPECT_TRUE(editor.Click(IDCANCEL));
+        });
+        EXPECT_TRUE(u.Click(1054));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(shown, mapRows);
+        EXPECT_TRUE(u.Dialog().GetSafeHwnd()->IsShown());
+      }
       nuvtest::Prompter().AnswerFile({target});
       EXPECT_TRUE(u.Click(1053));
       EXPECT_TRUE(u.Click(form == 0 ? 1050 : 1051));
@@ -1166,6 +1247,7 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
     std::vector<std::int32_t> ids;
     ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << back;
     EXPECT_EQ(ids.size(), 12u) << back;
+    ExpectTheWalksFlat(back, walks, names, *sample);
   }
 }
 
