@@ -962,26 +962,36 @@ std::unique_ptr<CQuestionnaire> ReadSurvey(const std::string& path) {
   return q;
 }
 
-// Each interview of `walked`, walked afresh from its seed, as a flat survey
-// built from a file gives its answers: those of the columns the map exports.
-std::vector<std::map<std::string, std::string>> FreshWalks(const std::string& walked, const CQuestionnaire& q,
-                                                           const std::map<std::string, roundtrip::SFlatName>& names,
-                                                           std::vector<std::int32_t>& ids) {
-  std::set<std::string> exported;
-  for (const auto& [name, flat] : names) exported.insert(flat.key);
+// Each interview of `walked`, in id order, walked afresh from its seed.
+std::vector<std::map<std::string, std::string>> FreshWalks(const std::string& walked, const CQuestionnaire& q) {
   CDBStructure db(walked);
-  std::vector<std::int32_t> seeds, agents;
+  std::vector<std::int32_t> ids, seeds, agents;
   std::vector<std::uint8_t> completed;
   EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed)) << db.GetLastError();
+  std::vector<std::pair<std::int32_t, std::int32_t>> bySeed;
+  for (std::size_t i = 0; i < ids.size() && i < seeds.size(); ++i) bySeed.emplace_back(ids[i], seeds[i]);
+  std::sort(bySeed.begin(), bySeed.end());
   std::vector<std::map<std::string, std::string>> out;
-  for (const std::int32_t seed : seeds) {
+  for (const auto& [id, seed] : bySeed) {
     CMasqueSaisie fresh(const_cast<CQuestionnaire*>(&q));
     roundtrip::FreshWalk(fresh, seed);
-    auto answers = roundtrip::AsFlatFilesKeepThem(roundtrip::Answers(fresh), q);
-    std::erase_if(answers, [&](const auto& answer) { return !exported.count(answer.first); });
-    out.push_back(std::move(answers));
+    out.push_back(roundtrip::Answers(fresh));
   }
   return out;
+}
+
+// The walks as a flat survey built from a file gives them: the answers of
+// the columns the map exports.
+std::vector<std::map<std::string, std::string>> AsFlatFiles(std::vector<std::map<std::string, std::string>> walks,
+                                                            const std::map<std::string, roundtrip::SFlatName>& names,
+                                                            const CQuestionnaire& q) {
+  std::set<std::string> exported;
+  for (const auto& [name, flat] : names) exported.insert(flat.key);
+  for (auto& answers : walks) {
+    answers = roundtrip::AsFlatFilesKeepThem(std::move(answers), q);
+    std::erase_if(answers, [&](const auto& answer) { return !exported.count(answer.first); });
+  }
+  return walks;
 }
 
 // The interviews of a survey a file built anew, in id order, equal to the
@@ -1059,6 +1069,53 @@ TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
   EXPECT_EQ(read[0].front(), read[1].front());
   EXPECT_LT(read[2].front().size(), read[1].front().size());
   EXPECT_EQ(read[2].front().find("TYPES_8"), std::string::npos);
+  // The file of the normal coding, read back through Importer > "SPSS
+  // (.sav)..." and by PSPP, equals a fresh walk of every interview.
+  const std::string sav = m_dir.File("coding0.sav"), back = m_dir.File("sav-back.qes");
+  nuvtest::Prompter().AnswerFile({sav});
+  nuvtest::Prompter().AnswerFile({back});
+  FromMenu(CMainFrame::kImportSav);
+  ASSERT_NE(m_app.GetMainFrame()->ActiveChild(), nullptr);
+  ASSERT_EQ(m_app.GetMainFrame()->ActiveChild()->Document().GetPath(), back);
+  const auto sample = ReadSurvey(survey);
+  const auto walks = FreshWalks(survey, *sample);
+  ASSERT_EQ(walks.size(), 12u);
+  CDataMap map(sample.get(), survey, 0);
+  map.LoadDefinition();
+  const auto plan = roundtrip::SavPlan(*sample, map);
+  const auto imported = ReadSurvey(back);
+  // The variables in the file's order, as the import names its questions.
+  std::vector<std::string> names;
+  for (int i = 0; i < imported->GetNbreQuestion(); ++i) names.push_back(imported->GetQuestion(i).GetShortcut());
+  ASSERT_EQ(names.size(), plan.size());
+  auto compare = [&](const std::map<int, std::map<std::string, std::string>>& cases, const char* what) {
+    ASSERT_EQ(cases.size(), walks.size()) << what;
+    for (std::size_t i = 0; i < walks.size(); ++i) {
+      const std::string diff =
+          roundtrip::Diff(roundtrip::FromSav(cases.at(static_cast<int>(i) + 1), names, plan, *sample), walks[i]);
+      ASSERT_TRUE(diff.empty()) << what << ", case " << i + 1 << ":\n" << diff;
+    }
+  };
+  {
+    CDBStructure db(back);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << db.GetLastError();
+    std::sort(ids.begin(), ids.end());
+    std::map<int, std::map<std::string, std::string>> cases;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(imported.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false)) << db.GetLastError();
+      cases[static_cast<int>(i) + 1] = roundtrip::Answers(m);
+    }
+    compare(cases, "the menu's import");
+  }
+  if (!roundtrip::HavePython()) return;
+  const std::string csv = m_dir.File("labels.csv"), out = m_dir.File("labels.txt");
+  ASSERT_EQ(std::system(("LC_ALL=C.UTF-8 pspp-convert --labels '" + sav + "' '" + csv + "' >/dev/null 2>&1").c_str()),
+            0);
+  const std::string script = std::string(std::getenv("NUV_SOURCE_DIR")) + "/tools/roundtrip/tests/read_pspp_csv.py";
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + csv + "' '" + out + "'").c_str()), 0);
+  compare(roundtrip::ReadScriptOutput(out), "PSPP");
 }
 
 // A .sav file of `cases` cases written by PSPP; empty when PSPP is missing.
@@ -1185,8 +1242,7 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
   }
   // The names each variable of a survey built from the files stands for.
   const auto names = roundtrip::FlatNames(map);
-  std::vector<std::int32_t> walkedIds;
-  const auto walks = FreshWalks(survey, *sample, names, walkedIds);
+  const auto walks = AsFlatFiles(FreshWalks(survey, *sample), names, *sample);
   ASSERT_EQ(walks.size(), 12u);
   for (int form = 0; form < 2; ++form) {
     const std::string target = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");

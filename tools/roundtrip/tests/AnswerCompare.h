@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "platform/files/Files.h"
 #include "samples/SampleFieldwork.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/triples/TripleS.h"
@@ -181,6 +183,151 @@ inline std::map<std::string, SFlatName> FlatNames(const CDataMap& map) {
     }
   }
   return names;
+}
+
+inline bool HavePython() { return std::system("command -v python3 >/dev/null 2>&1") == 0; }
+
+// What a reader script printed: per record (from 1), variable name -> value.
+inline std::map<int, std::map<std::string, std::string>> ReadScriptOutput(const std::string& path) {
+  std::string text;
+  platform::files::ReadFile(path, text);
+  std::map<int, std::map<std::string, std::string>> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    std::string value;
+    for (std::size_t i = b + 1; i < line.size(); ++i) {
+      if (line[i] != '\\' || i + 1 == line.size()) {
+        value += line[i];
+        continue;
+      }
+      const char c = line[++i];
+      value += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    out[std::atoi(line.substr(0, a).c_str())][line.substr(a + 1, b - a - 1)] = value;
+  }
+  return out;
+}
+
+// The .sav's variables in order, each tied to the sample's question, its
+// loop items and its part: the value, a response of a multiple (0/1), a
+// rank, the other (specify) text, or a loop's own item (left out).
+struct SSavVariable {
+  enum Kind { kValue, kResponse, kRank, kOtherText, kLoopItem } kind = kValue;
+  const CQuestion* question = nullptr;
+  std::string key;
+  std::int32_t code = 0;  // kResponse: the closed code
+};
+
+inline std::vector<SSavVariable> SavPlan(const CQuestionnaire& q, const CDataMap& map) {
+  std::vector<SSavVariable> plan;
+  for (int i = 0; i < map.GetColumnCount(); ++i) {
+    const CDataMapCol& c = map.GetColumn(i);
+    if (!c.question) continue;
+    const CQuestion& question = *c.question;
+    for (int k = 0; k < std::max(1, c.occurrences); ++k) {
+      std::vector<std::int32_t> codes;
+      map.OccurrenceCodes(c, k, codes);
+      std::string key = question.GetShortcut();
+      for (std::int32_t code : codes) key += "/" + std::to_string(code);
+      auto add = [&](SSavVariable::Kind kind, std::int32_t code = 0) {
+        plan.push_back({kind, &question, key, code});
+      };
+      if (question.EstBoucle()) {
+        if (question.GetTypeQuestion() == nuv::kLoopCounter) {
+          add(SSavVariable::kLoopItem);
+        } else {
+          for (std::int32_t code : ClosedCodeList(question)) add(SSavVariable::kLoopItem, code);
+        }
+      } else if (question.EstAModalite() && question.m_multiple && !question.m_ranked) {
+        for (std::int32_t code : ClosedCodeList(question)) add(SSavVariable::kResponse, code);
+      } else if (question.EstAModalite() && question.m_ranked) {
+        for (int r = 0; r < std::max<int>(1, question.GetNbMaxReponse()); ++r)
+          add(SSavVariable::kRank);
+      } else {
+        add(SSavVariable::kValue);
+      }
+      if (question.EstAModalite() && question.m_semiOpen) add(SSavVariable::kOtherText);
+    }
+  }
+  (void)q;
+  return plan;
+}
+
+// The sample's answers from one case's values by variable name (closed
+// values by their labels, as Answers() words them without the "|").
+inline std::map<std::string, std::string> FromSav(const std::map<std::string, std::string>& values,
+                                                  const std::vector<std::string>& names,
+                                                  const std::vector<SSavVariable>& plan,
+                                                  const CQuestionnaire& sample) {
+  struct SBuilt {
+    const CQuestion* question = nullptr;
+    std::vector<std::string> parts;
+    bool other = false;
+    std::string otherText, value;
+  };
+  std::map<std::string, SBuilt> built;
+  const std::string otherCaption = sample.GetOtherSpecifyCaption(1036),
+                    dk = sample.GetDKCaption(1036);
+  auto caption = [&](const CQuestion& q, std::int32_t code) {
+    if (code == nuv::kCodeOtherSpecify) return otherCaption;
+    if (code == nuv::kCodeNoAnswer) return dk;
+    ObArray<CModalite> responses;
+    q.DonnerModalites(responses, true);
+    for (const auto& r : responses)
+      if (r->GetCode() == code) return r->GetShortCaption(1036);
+    return std::string("?");
+  };
+  for (std::size_t i = 0; i < plan.size() && i < names.size(); ++i) {
+    const SSavVariable& v = plan[i];
+    auto it = values.find(names[i]);
+    if (v.kind == SSavVariable::kLoopItem || it == values.end()) continue;
+    std::string text = it->second;
+    if (!text.empty() && text.back() == '|') text.pop_back();
+    SBuilt& b = built[v.key];
+    b.question = v.question;
+    switch (v.kind) {
+      case SSavVariable::kResponse:
+        if (text == "Oui" || text == "1") b.parts.push_back(caption(*v.question, v.code));
+        break;
+      case SSavVariable::kOtherText:
+        b.otherText = text;
+        break;
+      case SSavVariable::kRank:
+      case SSavVariable::kValue:
+        if (v.question->EstAModalite())
+          b.parts.push_back(text);
+        else
+          b.value = text;
+        break;
+      default:
+        break;
+    }
+  }
+  std::map<std::string, std::string> out;
+  for (auto& [key, b] : built) {
+    if (!b.question->EstAModalite()) {
+      if (!b.value.empty()) out[key] = b.value;
+      continue;
+    }
+    std::vector<std::string> parts;
+    for (const std::string& part : b.parts)
+      parts.push_back(part == otherCaption
+                          ? (b.otherText.empty() ? "autre" : "autre: " + b.otherText)
+                      : part == dk ? "non-réponse"
+                                   : part);
+    if (parts.empty()) continue;
+    if (!b.question->m_ranked) std::sort(parts.begin(), parts.end());
+    std::string v;
+    for (const std::string& part : parts) v += part + "|";
+    out[key] = v;
+  }
+  return out;
 }
 
 }  // namespace roundtrip
