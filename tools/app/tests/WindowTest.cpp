@@ -1221,6 +1221,112 @@ int LastDeclaredColumn(const std::string& xml) {
   return last;
 }
 
+// Answers as a Dimensions file carries them: loop items by caption (their
+// codes become category values), other (specify) and don't-know as their
+// categories, without the other text.
+std::map<std::string, std::string> AsDimensionsGivesThem(const std::map<std::string, std::string>& answers,
+                                                         const CQuestionnaire& q) {
+  std::map<std::int32_t, std::string> items;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    if (!q.GetQuestion(i).EstBoucle()) continue;
+    // A loop over another question's responses takes them as its items.
+    ObArray<CModalite> responses;
+    q.GetQuestion(i).DonnerModalites(responses, true);
+    for (const auto& r : responses) items[r->GetCode()] = r->GetShortCaption(1036);
+  }
+  std::map<std::string, std::string> out;
+  for (const auto& [key, value] : answers) {
+    std::string named = key.substr(0, key.find('/'));
+    for (std::size_t at = key.find('/'); at != std::string::npos;) {
+      const std::size_t next = key.find('/', at + 1);
+      const std::string code = key.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+      const auto it = items.find(std::atoi(code.c_str()));
+      named += "/" + (it == items.end() ? "#" + code : it->second);
+      at = next;
+    }
+    std::vector<std::string> parts;
+    for (std::size_t at = 0, bar; (bar = value.find('|', at)) != std::string::npos; at = bar + 1) {
+      std::string part = value.substr(at, bar - at);
+      if (part == "Autre(s) (spécifier)" || part.rfind("autre", 0) == 0) part = "autre";
+      if (part == "Non-Réponse") part = "non-réponse";
+      parts.push_back(part);
+    }
+    std::string v = value;
+    if (!parts.empty()) {
+      std::sort(parts.begin(), parts.end());
+      v.clear();
+      for (const std::string& part : parts) v += part + "|";
+    }
+    out[named] = v;
+  }
+  return out;
+}
+
+// Exporter > "S&PSS dimensions..." of walked interviews, read back through
+// Importer > "SPSS (dimensions)..." by interview and into the inverted store:
+// every answer equals a fresh walk of its respondent.
+TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
+  const std::string survey = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(survey.empty());
+  Start({survey});
+  const auto sample = ReadSurvey(survey);
+  const auto walks = FreshWalks(survey, *sample);
+  ASSERT_EQ(walks.size(), 12u);
+  const std::string mdd = m_dir.File("walked.mdd");
+  const std::string connection = dimensions::ExportConnectionString(mdd);
+  nuvtest::Prompter().AnswerFile({mdd});
+  DriveDialog(CDataLinkDlg::IDD, [](nuvtest::CDialogUser& u) { EXPECT_TRUE(u.Click(IDOK)); });
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61485, {"0", "12"}));
+  FromMenu(CMainFrame::kExportDimensions);
+  ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+  for (const int inverted : {0, 1}) {
+    SCOPED_TRACE(inverted ? "into the inverted store" : "by interview");
+    const std::string back = m_dir.File(inverted ? "dim-inverted.qes" : "dim.qes");
+    DriveDialog(CImportDimensionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      nuvtest::Prompter().AnswerFile({back});
+      EXPECT_TRUE(u.Click(1003));
+      DriveDialog(CDataLinkDlg::IDD, [&](nuvtest::CDialogUser& link) {
+        TypeInto(link, CDataLinkDlg::IDC_CONNECTION, connection);
+        EXPECT_TRUE(link.Click(IDOK));
+      });
+      EXPECT_TRUE(u.Click(1031));
+      if (inverted) EXPECT_TRUE(u.Click(1060));
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(CMainFrame::kImportDimensions);
+    ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+    // The column-wise interviews are read as a user reads them: File >
+    // "Ouvrir une enquête avec base inversée...".
+    if (inverted) {
+      nuvtest::Prompter().AnswerFile({back});
+      FromMenu(CMainFrame::kOpenInverted);
+    }
+    ASSERT_NE(m_app.GetMainFrame()->ActiveChild(), nullptr);
+    CToolsData& data = *m_app.GetMainFrame()->ActiveChild()->Document().GetData();
+    ASSERT_EQ(data.GetSurveyPath(), back);
+    auto store = data.CreateStructure();
+    ASSERT_TRUE(store && store->Open(true));
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(store->GetInterviewIds(ids));
+    ASSERT_EQ(ids.size(), walks.size());
+    std::sort(ids.begin(), ids.end());
+    std::size_t answers = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(data.GetQuestionnaire());
+      ASSERT_TRUE(store->ReadMasque(m, ids[i], false));
+      auto got = AsDimensionsGivesThem(roundtrip::Answers(m), *data.GetQuestionnaire());
+      // The case's serial comes back as a question of its own.
+      EXPECT_EQ(got["RespondentSerial"], std::to_string(ids[i]));
+      got.erase("RespondentSerial");
+      answers += got.size();
+      const std::string diff =
+          roundtrip::Diff(got, AsDimensionsGivesThem(roundtrip::AsFlatFilesKeepThem(walks[i], *sample), *sample));
+      ASSERT_TRUE(diff.empty()) << back << " interview " << i + 1 << ":\n" << diff;
+    }
+    EXPECT_GT(answers, walks.size() * 20);
+  }
+}
+
 TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
   const std::string survey = WalkedSurvey(m_dir, 12);
   ASSERT_FALSE(survey.empty());
