@@ -20,6 +20,8 @@
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsMeasure.h"
 #include "tools/dimensions/DimensionsProvider.h"
+#include "tools/shell/AppServices.h"
+#include "tools/shell/Progress.h"
 
 using namespace nuvratools::dimensions;
 using nuvratools::CToolsData;
@@ -545,5 +547,74 @@ TEST(DimensionsColumnImport, AFailedPassLeavesTheExistingSurveyWhole) {
     EXPECT_EQ(FolderListing(s.dir + "/keep.dat"), folderBefore);
     for (const auto& e : std::filesystem::directory_iterator(s.dir))
       EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
+  }
+}
+
+namespace {
+
+// A bar that asks to stop at its `stopAt`th move (never when 0).
+struct SCancellingBar : nuvratools::IProgress {
+  void SetText(const std::string&) override {}
+  void SetRange(int, int upper) override { this->upper = upper; }
+  void SetPos(int position) override {
+    positions.push_back(position);
+    if (stopAt > 0 && static_cast<int>(positions.size()) >= stopAt) stop = true;
+  }
+  bool IsCancelRequested() const override { return stop; }
+  int stopAt = 0, upper = -1;
+  bool stop = false;
+  std::vector<int> positions;
+};
+
+}  // namespace
+
+// Both imports move their bar to the end, and stop when the user cancels
+// or the program quits (the pump says 0), the survey in place as it was.
+TEST(DimensionsImport, TheBarMovesAndCancelLeavesTheTargetAsItWas) {
+  SExportSurvey s;
+  s.Write(3441, 30);
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult exported;
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported)) << exported.message;
+  for (const bool columns : {false, true}) {
+    SCOPED_TRACE(columns ? "column-wise" : "by interview");
+    auto import = [&](SDimensionsImportArgs& args, SDimensionsImportResult& result) {
+      return columns ? ImportDimensionsColumns(args, result) : ImportDimensionsInterviews(args, result);
+    };
+    SDimensionsImportArgs args;
+    args.connection = exported.connectionString;
+    args.idVariable = "RespondentSerial";
+    args.target = s.dir + (columns ? "/cols.qes" : "/rows.qes");
+    SCancellingBar whole;
+    args.progress = &whole;
+    SDimensionsImportResult result;
+    ASSERT_TRUE(import(args, result)) << result.messages.back();
+    EXPECT_FALSE(result.cancelled);
+    ASSERT_GT(whole.positions.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(whole.positions.begin(), whole.positions.end()));
+    EXPECT_LT(whole.positions.front(), whole.positions.back());
+    EXPECT_LE(whole.positions.back(), whole.upper);
+    std::string before;
+    ASSERT_TRUE(platform::files::ReadFile(args.target, before));
+    const std::string folderBefore = columns ? FolderListing(s.dir + "/cols.dat") : "";
+    for (const int stopAt : {1, 2, -1}) {
+      SCOPED_TRACE(stopAt);
+      SCancellingBar bar;
+      bar.stopAt = stopAt;
+      args.progress = &bar;
+      // -1: the program quits while the import runs.
+      if (stopAt < 0) nuvratools::AppServices().SetPump([] { return 0; });
+      EXPECT_FALSE(import(args, result));
+      nuvratools::AppServices().SetPump({});
+      EXPECT_TRUE(result.cancelled);
+      ASSERT_FALSE(result.messages.empty());
+      EXPECT_EQ(result.messages.back(), "Opération annulée");
+      std::string after;
+      ASSERT_TRUE(platform::files::ReadFile(args.target, after));
+      EXPECT_EQ(after, before);
+      if (columns) EXPECT_EQ(FolderListing(s.dir + "/cols.dat"), folderBefore);
+      for (const auto& e : std::filesystem::directory_iterator(s.dir))
+        EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
+    }
   }
 }
