@@ -461,8 +461,17 @@ void CMainFrame::OnExportDimensions() {
   }
   CToolsDocument& doc = child->Document();
   dimensions::SDimensionsExportResult result;
-  if (!dimensions::ExportDimensions(path, *doc.GetData(), *doc.GetQuestionnaire(), true, result, nullptr, connection,
-                                    keep)) {
+  bool exported = false;
+  {
+    CGaugeDlg gauge(this);
+    // Only the progress window answers while the export runs.
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    exported = dimensions::ExportDimensions(path, *doc.GetData(), *doc.GetQuestionnaire(), true, result, nullptr,
+                                            connection, keep, &gauge);
+  }
+  // Cancelled: the files are as they were.
+  if (result.cancelled) return;
+  if (!exported) {
     AfxMessageBox(result.message, MB_OK);
     return;
   }

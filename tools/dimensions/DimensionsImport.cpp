@@ -108,7 +108,7 @@ std::string Bracketed(const std::string& name) {
 // questions kept in level tables, stored through the interview engine.
 class CCaseReader {
  public:
-  void SetSteps(CImportSteps* steps) { m_steps = steps; }
+  void SetSteps(CProgressSteps* steps) { m_steps = steps; }
   CCaseReader(CQuestionnaire& q, const CDimensionsCategoryTable& categories, CDimensionsProvider& provider,
               const std::string& idVariable, bool hierarchical, const std::vector<double>& dk, CDBStructure& db,
               SDimensionsImportResult& out)
@@ -366,7 +366,7 @@ class CCaseReader {
     return true;
   }
 
-  CImportSteps* m_steps = nullptr;
+  CProgressSteps* m_steps = nullptr;
 
   CQuestionnaire& m_q;
   const CDimensionsCategoryTable& m_categories;
@@ -454,7 +454,7 @@ bool ImportDimensionsInterviews(const SDimensionsImportArgs& a, SDimensionsImpor
     }
     const std::string id = a.idVariable.empty() ? std::string() : hierarchical ? a.idVariable : "ID";
     CCaseReader reader(q, categories, provider, id, hierarchical, dk, db, out);
-    CImportSteps steps(a.progress, static_cast<int>(ids.size()));
+    CProgressSteps steps(a.progress, static_cast<int>(ids.size()));
     reader.SetSteps(&steps);
     out.rowReader = reader.FlatColumns() <= kRowReaderColumns;
     if (!(out.rowReader ? reader.ReadRows(ids) : reader.ReadSlices(ids))) {
@@ -481,14 +481,14 @@ bool ImportDimensionsInterviews(const SDimensionsImportArgs& a, SDimensionsImpor
   return true;
 }
 
-CImportSteps::CImportSteps(IProgress* progress, int count) : m_progress(progress) {
+CProgressSteps::CProgressSteps(IProgress* progress, int count, const std::string& text) : m_progress(progress) {
   if (!m_progress) return;
-  m_progress->SetText("Importation des données");
+  m_progress->SetText(text);
   m_progress->SetRange(0, count);
   m_progress->SetPos(0);
 }
 
-bool CImportSteps::At(int step) {
+bool CProgressSteps::At(int step) {
   if (m_progress) m_progress->SetPos(step);
   const auto now = std::chrono::steady_clock::now();
   if (now - m_pumpedAt >= std::chrono::milliseconds(40)) {

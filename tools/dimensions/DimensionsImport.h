@@ -69,11 +69,11 @@ std::string SlotName(const CQuestionnaire& q, const CMasqueSaisie& run, int slot
 // A name in the target's folder that no other run uses.
 std::string TemporaryBeside(const std::string& target);
 
-// The bar of an import between its steps: moved at each, the window served
-// a few times a second (more would slow the work).
-class CImportSteps {
+// The bar of an import or export between its steps: moved at each, the
+// window served a few times a second (more would slow the work).
+class CProgressSteps {
  public:
-  CImportSteps(IProgress* progress, int count);
+  CProgressSteps(IProgress* progress, int count, const std::string& text = "Importation des données");
   // False once the user cancelled or the program is quitting.
   bool At(int step);
 

@@ -618,3 +618,47 @@ TEST(DimensionsImport, TheBarMovesAndCancelLeavesTheTargetAsItWas) {
     }
   }
 }
+
+// An export the user stops, by Annuler or by ending the program, puts the
+// metadata and case data back as they were, or removes them when it made
+// them; one left to run moves its bar to the end.
+TEST(DimensionsExport, CancelLeavesTheFilesAsTheyWere) {
+  SExportSurvey s;
+  s.Write(3451, 20);
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  const std::string mdd = s.dir + "/s.mdd", ddf = s.dir + "/s.ddf";
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier export" : "no earlier export");
+    SDimensionsExportResult result;
+    std::string mddBefore, ddfBefore;
+    if (earlier) {
+      SCancellingBar whole;
+      ASSERT_TRUE(ExportDimensions(mdd, data, *s.q, true, result, nullptr, {}, false, &whole)) << result.message;
+      EXPECT_FALSE(result.cancelled);
+      EXPECT_EQ(result.exported, 20);
+      ASSERT_FALSE(whole.positions.empty());
+      EXPECT_EQ(whole.positions.back(), whole.upper);
+      ASSERT_TRUE(platform::files::ReadFile(mdd, mddBefore));
+      ASSERT_TRUE(platform::files::ReadFile(ddf, ddfBefore));
+    }
+    for (const int stopAt : {1, 5, -1}) {
+      for (const bool keep : {false, true}) {
+        SCOPED_TRACE(std::to_string(stopAt) + (keep ? " adding to the case data" : " case data anew"));
+        SCancellingBar bar;
+        bar.stopAt = stopAt;
+        if (stopAt < 0) nuvratools::AppServices().SetPump([] { return 0; });
+        EXPECT_FALSE(ExportDimensions(mdd, data, *s.q, true, result, nullptr, {}, keep, &bar));
+        nuvratools::AppServices().SetPump({});
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(result.message, "Opération annulée");
+        std::string mddAfter, ddfAfter;
+        EXPECT_EQ(platform::files::ReadFile(mdd, mddAfter), earlier);
+        EXPECT_EQ(platform::files::ReadFile(ddf, ddfAfter), earlier);
+        EXPECT_EQ(mddAfter, mddBefore);
+        EXPECT_EQ(ddfAfter, ddfBefore);
+        for (const auto& e : std::filesystem::directory_iterator(s.dir))
+          EXPECT_EQ(e.path().string().find(".~keep"), std::string::npos) << e.path();
+      }
+    }
+  }
+}
