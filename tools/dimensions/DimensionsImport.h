@@ -73,7 +73,8 @@ std::string TemporaryBeside(const std::string& target);
 // window served a few times a second (more would slow the work).
 class CProgressSteps {
  public:
-  CProgressSteps(IProgress* progress, int count, const std::string& text = "Importation des données");
+  CProgressSteps(IProgress* progress, int count,
+                 const std::string& text = "Importation des données");
   // False once the user cancelled or the program is quitting.
   bool At(int step);
 
