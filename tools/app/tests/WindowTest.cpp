@@ -1279,6 +1279,40 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
   nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61485, {"0", "12"}));
   FromMenu(CMainFrame::kExportDimensions);
   ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // Annuler in the progress window as soon as it shows: no survey is made
+  // and the dialog stays for another try.
+  {
+    const std::string never = m_dir.File("never.qes");
+    bool clicked = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      wxDialog* gauge = ShownGauge();
+      if (!gauge || clicked) return;
+      for (wxWindow* child : gauge->GetChildren())
+        if (child->GetLabel() == "Annuler") {
+          wxCommandEvent click(wxEVT_BUTTON, child->GetId());
+          click.SetEventObject(child);
+          child->GetEventHandler()->ProcessEvent(click);
+          clicked = true;
+        }
+    });
+    DriveDialog(CImportDimensionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      nuvtest::Prompter().AnswerFile({never});
+      EXPECT_TRUE(u.Click(1003));
+      TypeInto(u, 1019, connection);
+      TypeInto(u, 1020, "RespondentSerial");
+      timer.Start(1);
+      EXPECT_TRUE(u.Click(IDOK));
+      timer.Stop();
+      EXPECT_TRUE(clicked);
+      EXPECT_TRUE(u.Dialog().IsOpen());
+      EXPECT_TRUE(u.Click(IDCANCEL));
+    });
+    FromMenu(CMainFrame::kImportDimensions);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(never));
+    EXPECT_EQ(m_app.GetMainFrame()->Children().size(), 1u);
+  }
   for (const int inverted : {0, 1}) {
     SCOPED_TRACE(inverted ? "into the inverted store" : "by interview");
     const std::string back = m_dir.File(inverted ? "dim-inverted.qes" : "dim.qes");
