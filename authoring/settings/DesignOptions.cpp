@@ -26,7 +26,21 @@ std::int32_t B(bool v) { return v ? 1 : 0; }
 
 }  // namespace
 
-CRTFExportOptions::CRTFExportOptions() = default;
+CRTFExportOptions::CRTFExportOptions() {
+  for (int i = 0; i < kStyleCount; ++i) {
+    const CStyleDefault& d = kStyleDefaults[i];
+    CRTFFont& style = m_styles[static_cast<std::size_t>(i)];
+    style.m_font = CPolice("Times New Roman", d.size, d.bold, d.italic, false);
+    style.m_frame = d.frame ? 1 : 0;
+    style.m_backColor = d.back;
+  }
+}
+
+bool CRTFExportOptions::GetStyleFont(int style, CRTFFont& font) const {
+  if (style < 0 || style >= kStyleCount) return false;
+  font = m_styles[static_cast<std::size_t>(style)];
+  return true;
+}
 
 bool CRTFExportOptions::operator==(const CRTFExportOptions& o) const {
   return m_questionCaption == o.m_questionCaption && m_radioButton == o.m_radioButton &&
@@ -98,11 +112,9 @@ CDesignOptions::CDesignOptions(int uiLanguage) {
   m_rotation = B(ini.GetRTFRotation());
 
   for (int i = 0; i < kStyleCount; ++i) {
-    const CStyleDefault& d = kStyleDefaults[i];
+    // The built-in style of the base record, replaced by what the settings hold.
     CRTFFont style;
-    style.m_font = CPolice("Times New Roman", d.size, d.bold, d.italic, false);
-    style.m_frame = d.frame ? 1 : 0;
-    style.m_backColor = d.back;
+    GetStyleFont(i, style);
     ini.GetRTFStyle(kRTFStyleSections[i], style);
     // The export's style has no character set: the font's default is written.
     style.m_font.SetCharSet(CPolice().GetCharSet());

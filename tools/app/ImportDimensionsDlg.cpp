@@ -11,6 +11,7 @@
 #include "tools/dimensions/DimensionsColumnImport.h"
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/shell/AppServices.h"
+#include "tools/shell/GaugeDlg.h"
 #include "tools/spss/SPSSTools.h"
 
 namespace nuvratools {
@@ -147,11 +148,15 @@ void CImportDimensionsDlg::OnOK() {
   dimensions::SDimensionsImportResult result;
   bool ok = false;
   {
-    wxBusyCursor wait;
-    wxWindowDisabler others;
+    CGaugeDlg gauge(GetSafeHwnd());
+    args.progress = &gauge;
+    // Only the progress window answers while the import runs.
+    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = m_inverted ? dimensions::ImportDimensionsColumns(args, result)
                     : dimensions::ImportDimensionsInterviews(args, result);
   }
+  // Cancelled: the target is as it was and the dialog stays.
+  if (result.cancelled) return;
   if (!ok) {
     AfxMessageBox(result.messages.empty() ? "La source Dimensions ne peut être importée"
                                           : result.messages.back(),

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "authoring/export/RTFImport.h"
 #include "authoring/settings/VersionInfo.h"
 #include "authoring/shell/tree/UtilArbre.h"
 #include "nuvcmn/Language.h"
@@ -254,7 +255,7 @@ void CMainFrame::BindCommands() {
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
              kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
-             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed};
+             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed, kImportRtf};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -286,6 +287,7 @@ void CMainFrame::BindCommands() {
   });
   BindCommand(*this, kImportXml, [this] { OnImportXml(); });
   BindCommand(*this, kImportSav, [this] { OnImportSav(); });
+  BindCommand(*this, kImportRtf, [this] { OnImportRtf(); });
   BindCommand(*this, kImportDatabase, [this] {
     CImportDatabaseDlg dlg(this);
     dlg.DoModal();
@@ -459,8 +461,17 @@ void CMainFrame::OnExportDimensions() {
   }
   CToolsDocument& doc = child->Document();
   dimensions::SDimensionsExportResult result;
-  if (!dimensions::ExportDimensions(path, *doc.GetData(), *doc.GetQuestionnaire(), true, result, nullptr, connection,
-                                    keep)) {
+  bool exported = false;
+  {
+    CGaugeDlg gauge(this);
+    // Only the progress window answers while the export runs.
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    exported = dimensions::ExportDimensions(path, *doc.GetData(), *doc.GetQuestionnaire(), true, result, nullptr,
+                                            connection, keep, &gauge);
+  }
+  // Cancelled: the files are as they were.
+  if (result.cancelled) return;
+  if (!exported) {
     AfxMessageBox(result.message, MB_OK);
     return;
   }
@@ -536,6 +547,30 @@ void CMainFrame::OnImportXml() {
     return;
   }
   if (!AskFile(false, 61232, "qes", target)) return;
+  if (!CreateSurveyFile(target, q, error)) {
+    AfxMessageBox(error, MB_OK);
+    return;
+  }
+  OpenSurvey(target);
+}
+
+// A styled document made into a new survey in the program's language.
+void CMainFrame::OnImportRtf() {
+  std::string source, target;
+  if (!AskFile(true, 61457, "rtf", source) || !AskFile(false, 61232, "qes", target)) return;
+  CQuestionnaire q;
+  q.SetNewestFileVersion();
+  q.AddLanguage(std::make_unique<CLanguage>(AppServices().GetCurrentLanguage(), true));
+  q.SetCurrentLanguage(AppServices().GetCurrentLanguage());
+  duvodi::CRTFImport import(q);
+  // An unreadable file was reported by the import itself.
+  if (!import.ImportFile(source)) return;
+  // A broken document makes no survey: half a questionnaire would pass for the whole.
+  if (!import.GetError().empty()) {
+    AfxMessageBox(import.GetError(), MB_OK);
+    return;
+  }
+  std::string error;
   if (!CreateSurveyFile(target, q, error)) {
     AfxMessageBox(error, MB_OK);
     return;

@@ -143,6 +143,7 @@ class CMainFrame : public wxFrame {
   void OnCurrentLanguage();
   void OnImportXml();
   void OnImportSav();
+  void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.
   bool SaveMacro(CToolsDocument& doc);

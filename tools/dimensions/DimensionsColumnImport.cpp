@@ -604,7 +604,12 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
       std::stable_partition(columns.begin(), columns.end(), [](const SColumn& c) { return c.path.empty(); }) -
       columns.begin());
   auto outermost = [&](std::size_t k) { return columns[k].path.front().first; };
+  CProgressSteps steps(a.progress, static_cast<int>(columns.size()));
   for (std::size_t first = 0, end = 0; first < columns.size(); first = end) {
+    if (!steps.At(static_cast<int>(first))) {
+      out.cancelled = true;
+      return fail("Opération annulée", 1);
+    }
     if (first < flatCount) {
       end = std::min(flatCount, first + kColumnsPerQuery);
     } else {

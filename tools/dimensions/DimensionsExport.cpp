@@ -4,13 +4,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Types.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/files/Files.h"
+#include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsProvider.h"
+#include "tools/shell/Progress.h"
 #include "tools/spss/SPSSTools.h"
 
 namespace nuvratools::dimensions {
@@ -52,6 +56,39 @@ bool NumberText(const std::string& text, std::string& out) {
   if (out.find_first_of(".e") == std::string::npos) out += ".0";
   return true;
 }
+
+// The files an export changes, copied aside first so that a stopped
+// export puts them back as they were (or removes them when there were none).
+class CExportSnapshot {
+ public:
+  explicit CExportSnapshot(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+      std::error_code ec;
+      const bool had = std::filesystem::exists(path, ec);
+      const std::string copy = path + ".~keep";
+      if (had) std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+      m_files.push_back({path, had ? copy : std::string()});
+    }
+  }
+  ~CExportSnapshot() {
+    for (const auto& f : m_files)
+      if (!f.copy.empty()) platform::files::RemoveFile(f.copy);
+  }
+  void Restore() {
+    for (const auto& f : m_files) {
+      if (f.copy.empty())
+        platform::files::RemoveFile(f.path);
+      else
+        platform::files::ReplaceFile(f.copy, f.path);
+    }
+  }
+
+ private:
+  struct SFile {
+    std::string path, copy;
+  };
+  std::vector<SFile> m_files;
+};
 
 }  // namespace
 
@@ -135,35 +172,51 @@ void BuildExportRow(const CQuestionnaire& q, const CMasqueSaisie& interview, con
 
 bool ExportDimensions(const std::string& metadataPath, const CToolsData& source, CQuestionnaire& q,
                       bool keepUnderscores, SDimensionsExportResult& result, const std::vector<std::int32_t>* only,
-                      const std::string& connection, bool keepCaseData) {
+                      const std::string& connection, bool keepCaseData, IProgress* progress) {
   result = {};
   result.connectionString = connection.empty() ? ExportConnectionString(metadataPath) : connection;
   const std::string location = GetConnectionPropertyValue(result.connectionString, "Location");
+  // Only a run the user can stop keeps the files aside.
+  std::unique_ptr<CExportSnapshot> snapshot;
+  if (progress) {
+    std::vector<std::string> files{metadataPath};
+    if (!location.empty())
+      for (const char* suffix : {"", "-wal", "-shm"}) files.push_back(location + suffix);
+    snapshot = std::make_unique<CExportSnapshot>(files);
+  }
   // A fresh export: the case data of an earlier one go first.
   if (!location.empty() && !keepCaseData) {
     for (const char* suffix : {"", "-wal", "-shm"}) platform::files::RemoveFile(location + suffix);
   }
   SExportMetadata meta;
   std::string why;
-  if (!BuildExportMetadata(metadataPath, q, keepUnderscores, meta, why)) {
-    result.message = why;
-    return false;
-  }
   CDimensionsProvider provider;
+  std::unique_ptr<CDBStructureVirtual> store;
+  // A stopped or failed run the user started leaves the files as they were.
+  auto stop = [&](std::string message) {
+    store.reset();
+    provider.Close();
+    if (snapshot) snapshot->Restore();
+    result.message = std::move(message);
+    return false;
+  };
+  if (!BuildExportMetadata(metadataPath, q, keepUnderscores, meta, why)) return stop(why);
   SProviderError error;
   SRecordset ignored;
-  if (!provider.Open(result.connectionString, error) || !provider.Execute("exec xp_syncdb", ignored, error)) {
-    result.message = "Error " + error.source + ":" + error.description;
-    return false;
-  }
-  std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&why);
+  if (!provider.Open(result.connectionString, error) || !provider.Execute("exec xp_syncdb", ignored, error))
+    return stop("Error " + error.source + ":" + error.description);
+  store = source.CreateStructure(&why);
   std::vector<std::int32_t> ids;
-  if (!store || !store->Open(true) || (only ? (ids = *only, false) : !store->GetInterviewIds(ids))) {
-    result.message = store ? store->GetLastError() : why;
-    return false;
-  }
+  if (!store || !store->Open(true) || (only ? (ids = *only, false) : !store->GetInterviewIds(ids)))
+    return stop(store ? store->GetLastError() : why);
   std::string report;
-  for (std::int32_t id : ids) {
+  CProgressSteps steps(progress, static_cast<int>(ids.size()), "Exportation des données");
+  for (std::size_t done = 0; done < ids.size(); ++done) {
+    if (progress && !steps.At(static_cast<int>(done))) {
+      result.cancelled = true;
+      return stop("Opération annulée");
+    }
+    const std::int32_t id = ids[done];
     CMasqueSaisie interview(&q);
     if (!store->ReadMasque(interview, id, false)) {
       // An interview that cannot be read is an error of the export too.
@@ -187,6 +240,7 @@ bool ExportDimensions(const std::string& metadataPath, const CToolsData& source,
       report += sql + " :Error\r\nError " + rowError.source + ":" + rowError.description + "\r\n";
     }
   }
+  if (progress) progress->SetPos(static_cast<int>(ids.size()));
   const std::size_t slash = metadataPath.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : metadataPath.substr(0, slash);
   platform::files::WriteFileAtomic(folder + "/ExportReport.txt", report);

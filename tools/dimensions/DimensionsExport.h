@@ -14,6 +14,10 @@
 
 class CMasqueSaisie;
 
+namespace nuvratools {
+class IProgress;
+}
+
 namespace nuvratools::dimensions {
 
 struct SDimensionsExportResult {
@@ -21,6 +25,7 @@ struct SDimensionsExportResult {
   int errors = 0;
   std::string connectionString;
   std::string message;  // the closing message, or why the export stopped
+  bool cancelled = false;  // stopped by the user or the program's end: the files are as they were
 };
 
 // The connection string of an export to `metadataPath` (the case data in the ".ddf" beside it).
@@ -35,9 +40,12 @@ void BuildExportRow(const CQuestionnaire& q, const CMasqueSaisie& interview, con
 // `only`: these interviews instead of every one of the store. `connection`:
 // the one the user edited (default: ExportConnectionString); the case data
 // already at its "Location" are removed first unless `keepCaseData`.
+// `progress`: the bar, moved by interview; its Cancel (or the program's
+// end) stops the export and puts the metadata and case data back as they
+// were before it (copied aside first).
 bool ExportDimensions(const std::string& metadataPath, const CToolsData& source, CQuestionnaire& q,
                       bool keepUnderscores, SDimensionsExportResult& result,
                       const std::vector<std::int32_t>* only = nullptr, const std::string& connection = {},
-                      bool keepCaseData = false);
+                      bool keepCaseData = false, IProgress* progress = nullptr);
 
 }  // namespace nuvratools::dimensions

@@ -14,6 +14,8 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
+#include "tools/shell/AppServices.h"
+#include "tools/shell/Progress.h"
 #include "tools/dimensions/DimensionsMeasure.h"
 #include "tools/dimensions/DimensionsNames.h"
 #include "tools/dimensions/DimensionsProvider.h"
@@ -106,6 +108,7 @@ std::string Bracketed(const std::string& name) {
 // questions kept in level tables, stored through the interview engine.
 class CCaseReader {
  public:
+  void SetSteps(CProgressSteps* steps) { m_steps = steps; }
   CCaseReader(CQuestionnaire& q, const CDimensionsCategoryTable& categories, CDimensionsProvider& provider,
               const std::string& idVariable, bool hierarchical, const std::vector<double>& dk, CDBStructure& db,
               SDimensionsImportResult& out)
@@ -355,9 +358,15 @@ class CCaseReader {
         ++m_out.imported;
       }
       interview.reset();
+      if (m_steps && !m_steps->At(m_out.imported + m_out.writeErrors)) {
+        m_out.cancelled = true;
+        return false;
+      }
     }
     return true;
   }
+
+  CProgressSteps* m_steps = nullptr;
 
   CQuestionnaire& m_q;
   const CDimensionsCategoryTable& m_categories;
@@ -445,9 +454,12 @@ bool ImportDimensionsInterviews(const SDimensionsImportArgs& a, SDimensionsImpor
     }
     const std::string id = a.idVariable.empty() ? std::string() : hierarchical ? a.idVariable : "ID";
     CCaseReader reader(q, categories, provider, id, hierarchical, dk, db, out);
+    CProgressSteps steps(a.progress, static_cast<int>(ids.size()));
+    reader.SetSteps(&steps);
     out.rowReader = reader.FlatColumns() <= kRowReaderColumns;
     if (!(out.rowReader ? reader.ReadRows(ids) : reader.ReadSlices(ids))) {
       platform::files::RemoveFile(temporary);
+      if (out.cancelled) return fail("Opération annulée", 1);
       return false;
     }
     if (MakeQuestionShortcutsUnique(q, a.prefixSubQuestions) && !db.DoSaveQuestionnaire(q)) {
@@ -467,6 +479,23 @@ bool ImportDimensionsInterviews(const SDimensionsImportArgs& a, SDimensionsImpor
   }
   out.Report(std::to_string(out.imported) + " interview(s) importée(s)", out.imported == 0 ? 1 : 0);
   return true;
+}
+
+CProgressSteps::CProgressSteps(IProgress* progress, int count, const std::string& text) : m_progress(progress) {
+  if (!m_progress) return;
+  m_progress->SetText(text);
+  m_progress->SetRange(0, count);
+  m_progress->SetPos(0);
+}
+
+bool CProgressSteps::At(int step) {
+  if (m_progress) m_progress->SetPos(step);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_pumpedAt >= std::chrono::milliseconds(40)) {
+    m_pumpedAt = now;
+    if (AppServices().Pump() == 0) return false;
+  }
+  return !(m_progress && m_progress->IsCancelRequested());
 }
 
 }  // namespace nuvratools::dimensions

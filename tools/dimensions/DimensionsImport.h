@@ -4,6 +4,7 @@
 // over it only when complete.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 
 class CQuestionnaire;
 class CMasqueSaisie;
+
+namespace nuvratools {
+class IProgress;
+}
 
 namespace nuvratools::dimensions {
 
@@ -25,17 +30,19 @@ struct SDimensionsImportArgs {
   std::string idVariable;
   int expandLevel = 0;
   bool prefixSubQuestions = false;
-  std::string numericDk;      // ";"-separated values read as don't know (column-wise import)
+  std::string numericDk;          // ";"-separated values read as don't know (column-wise import)
+  IProgress* progress = nullptr;  // the bar; its Cancel stops the import with the target as it was
 };
 
 struct SDimensionsImportResult {
   int imported = 0;
   int writeErrors = 0;
-  std::int32_t code = 0;               // the log code of the failure (-2 a component, -5 a save)
-  std::vector<std::string> messages;   // every report, in order (a batch caller logs them)
-  std::vector<std::int32_t> codes;     // the log code of each report
-  std::vector<std::string> queries;    // every statement sent to the provider, in order
-  bool rowReader = false;              // the interview import read a row per case (else column slices)
+  std::int32_t code = 0;              // the log code of the failure (-2 a component, -5 a save)
+  std::vector<std::string> messages;  // every report, in order (a batch caller logs them)
+  std::vector<std::int32_t> codes;    // the log code of each report
+  std::vector<std::string> queries;   // every statement sent to the provider, in order
+  bool rowReader = false;  // the interview import read a row per case (else column slices)
+  bool cancelled = false;  // stopped by the user or the program's end
   void Report(std::string text, std::int32_t logCode) {
     messages.push_back(std::move(text));
     codes.push_back(logCode);
@@ -53,12 +60,27 @@ std::uint32_t EstimateInterviewMemory(const CMasqueSaisie& interview);
 // Shared by both imports. Opens the provider and builds the questionnaire
 // from the metadata, with the sizes measured in the source; false with the
 // report in `result` (no report when the connection names no catalog).
-bool BuildImportQuestionnaire(const SDimensionsImportArgs& args, CDimensionsProvider& provider, CQuestionnaire& q,
-                              CDimensionsCategoryTable& categories, SDimensionsImportResult& result);
+bool BuildImportQuestionnaire(const SDimensionsImportArgs& args, CDimensionsProvider& provider,
+                              CQuestionnaire& q, CDimensionsCategoryTable& categories,
+                              SDimensionsImportResult& result);
 // The vdata column name of an interview slot.
 std::string SlotName(const CQuestionnaire& q, const CMasqueSaisie& run, int slot,
                      const CDimensionsCategoryTable& categories);
 // A name in the target's folder that no other run uses.
 std::string TemporaryBeside(const std::string& target);
+
+// The bar of an import or export between its steps: moved at each, the
+// window served a few times a second (more would slow the work).
+class CProgressSteps {
+ public:
+  CProgressSteps(IProgress* progress, int count,
+                 const std::string& text = "Importation des données");
+  // False once the user cancelled or the program is quitting.
+  bool At(int step);
+
+ private:
+  IProgress* m_progress;
+  std::chrono::steady_clock::time_point m_pumpedAt{};
+};
 
 }  // namespace nuvratools::dimensions

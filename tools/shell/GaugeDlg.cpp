@@ -69,14 +69,15 @@ void CGaugeDlg::SetPos(int position) {
   int at = GaugePosition(m_lower, m_upper, position);
   if (at < 0 || !m_bar) return;
   at = std::min(at, 32767);
-  if (m_bar->GetValue() == at) return;
-  m_bar->SetValue(at);
-  // Painting every step would cost more than the work itself.
+  // Moving and painting the bar at every step would cost more than the
+  // work itself: it follows a few times a second, and at its end.
   const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
-  if (now - m_paintedAt < 100) return;
+  if (now - m_paintedAt < 100 && at != 32767) return;
+  if (m_bar->GetValue() == at) return;
   m_paintedAt = now;
+  m_bar->SetValue(at);
   if (wxWindow* w = GetSafeHwnd()) w->Update();
   // The window, Annuler included, is served while the engine works.
   AppServices().Pump();
@@ -88,9 +89,11 @@ int PumpMessages() {
   if (!wxTheApp) return 1;
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   wxTheApp->ProcessPendingEvents();
-  if (loop) {
+  if (loop && loop->IsRunning()) {
     while (loop->Pending()) {
-      if (!loop->Dispatch()) return 0;
+      // Only the program's own loop stopping is its end: a dialog's loop
+      // asked to stop says nothing of the work under way.
+      if (!loop->Dispatch()) return loop == wxTheApp->GetMainLoop() ? 0 : 1;
     }
   } else {
     wxTheApp->Yield(true);

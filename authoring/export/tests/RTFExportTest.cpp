@@ -103,7 +103,10 @@ TEST(RTFExport, HeadTablesAndHeadingStylesFromTheDeepestLevel) {
     EXPECT_EQ(doc.find("Titre " + std::to_string(std::max(c.deepest, 1) + 1)), std::string::npos);
     EXPECT_EQ(doc.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036\r\n{\\fonttbl\r\n", 0), 0u);
     EXPECT_NE(doc.find("\\froman\\fcharset2\\fprq2 Wingdings;}"), std::string::npos);
-    EXPECT_NE(doc.find("{\\colortbl;\r\n\\red0\\green0\\blue0;\r\n}"), std::string::npos);
+    // Black, then the question style's built-in grey shading.
+    EXPECT_NE(doc.find("{\\colortbl;\r\n\\red0\\green0\\blue0;\\red100\\green100\\blue100;\r\n}"),
+              std::string::npos)
+        << doc.substr(0, 600);
     EXPECT_NE(
         doc.find("{\\f0\\fs20 \\snext0 Normal;}\r\n{\\*\\cs10 \\additive Default Paragraph Font;}"),
         std::string::npos);

@@ -156,3 +156,52 @@ TEST_F(DesignOptions, FreshSettingsGiveTheBuiltInDefaults) {
   options.Save();
   EXPECT_EQ(CIniFile().GetAltBrowser(0), CDesignOptions::DefaultBrowserEntry());
 }
+
+// The base record alone: its own values and the six built-in styles, each
+// copied out whole by GetStyleFont; an index out of range copies nothing.
+TEST(RTFExportOptions, TheRecordsOwnValuesAndItsBuiltInStyles) {
+  const CRTFExportOptions o;
+  EXPECT_EQ(o.m_questionCaption, "");
+  EXPECT_EQ(o.m_radioButton, 1);
+  EXPECT_EQ(o.m_maxColumns, 20);
+  EXPECT_EQ(o.m_routingExport, 0);
+  struct Case {
+    double size;
+    bool bold, italic;
+    int frame;
+    Colorref back;
+  };
+  const Case cases[CRTFExportOptions::kStyleCount] = {
+      {14, true, false, 1, 0x646464}, {12, false, false, 0, 0xFFFFFF}, {12, false, false, 0, 0xFFFFFF},
+      {7, false, true, 0, 0xFFFFFF},  {7, false, true, 0, 0xFFFFFF},   {12, false, false, 1, 0xFFFFFF}};
+  for (int i = 0; i < CRTFExportOptions::kStyleCount; ++i) {
+    SCOPED_TRACE(i);
+    CRTFFont font;
+    font.m_isExported = 0;
+    font.m_textColor = 0x123456;
+    ASSERT_TRUE(o.GetStyleFont(i, font));
+    EXPECT_EQ(font, o.m_styles[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(font.m_isExported, 1);
+    EXPECT_EQ(font.m_font.GetFaceName(), "Times New Roman");
+    EXPECT_EQ(font.m_font.GetSize(), cases[i].size);
+    EXPECT_EQ(font.m_font.IsBold(), cases[i].bold);
+    EXPECT_EQ(font.m_font.IsItalic(), cases[i].italic);
+    EXPECT_FALSE(font.m_font.IsUnderline());
+    EXPECT_EQ(font.m_frame, cases[i].frame);
+    EXPECT_EQ(font.m_textColor, 0u);
+    EXPECT_EQ(font.m_backColor, cases[i].back);
+  }
+  CRTFExportOptions changed;
+  changed.m_styles[3].m_font.SetFaceName("Arial");
+  changed.m_styles[3].m_textColor = 0xFF;
+  CRTFFont font;
+  ASSERT_TRUE(changed.GetStyleFont(3, font));
+  EXPECT_EQ(font.m_font.GetFaceName(), "Arial");
+  EXPECT_EQ(font.m_textColor, 0xFFu);
+  for (const int outside : {-1, CRTFExportOptions::kStyleCount}) {
+    CRTFFont untouched;
+    untouched.m_frame = 7;
+    EXPECT_FALSE(o.GetStyleFont(outside, untouched));
+    EXPECT_EQ(untouched.m_frame, 7);
+  }
+}

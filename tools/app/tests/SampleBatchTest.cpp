@@ -255,6 +255,7 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
       {"overwritewithsql", "completes"},
       {"exporttiming", "completes", "datafile:" + dir.File("t.txt")},
       {"exportmultimedia", "datafile:" + dir.Path()},
+      {"stackedexport", "definitionfile:" + dir.File("stack.xml"), "datafile:" + dir.File("stack.sav")},
       {"runedits"},
       {"createloop", "questions:Q1"},
       {"createmultiple", "questions:Q1"},

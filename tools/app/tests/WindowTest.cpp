@@ -65,6 +65,7 @@
 #include "platform/profile/AppProfile.h"
 #include "tools/spss/SPSSTools.h"
 #include "tools/datamap/InterviewSelection.h"
+#include "tools/roundtrip/tests/AnswerCompare.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
@@ -462,11 +463,61 @@ TEST_F(WindowTest, ImportsFromTheMenu) {
       224);
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportDatabase));
   EXPECT_EQ(frame.Children().size(), 1u);
-  // Imports whose dialogs come later are disabled.
-  for (unsigned id : {CMainFrame::kImportRtf})
-    EXPECT_FALSE(Enabled(id)) << id;
   // The structure check passes on the survey it made.
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kCheckStructure));
+}
+
+// Importer > "&RTF": a styled document becomes a new survey, opened; a
+// broken document or a survey that cannot be made leaves no document.
+TEST_F(WindowTest, RtfImportFromTheMenuMakesASurvey) {
+  CMainFrame& frame = Start({});
+  const std::string sheet =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}"
+      "{\\stylesheet{\\ql Normal;}{\\s1\\b Question;}{\\s2 R\\'e9ponse;}}\r\n";
+  std::ofstream(m_dir.File("q.rtf")) << sheet
+                                     << "\\pard\\s1 Aimez-vous le caf\\'e9 ?\\par\\pard\\s2 Oui\\par Non\\par"
+                                        "\\pard Texte libre\\par\\pard\\s1 Pourquoi ?\\par}";
+  std::ofstream(m_dir.File("broken.rtf")) << sheet << "\\pard\\s1 Q1\\par{{";
+  struct Case {
+    const char* source;
+    std::string target;
+    bool opens;  // else a message and no document
+  };
+  const Case cases[] = {
+      {"q.rtf", m_dir.File("fromrtf.qes"), true},
+      {"broken.rtf", m_dir.File("broken.qes"), false},
+      {"q.rtf", m_dir.File("no/such/folder.qes"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + (" -> " + c.target));
+    const size_t before = frame.Children().size();
+    nuvtest::Prompter().AnswerFile({m_dir.File(c.source)});
+    nuvtest::Prompter().AnswerFile({c.target});
+    if (!c.opens) nuvtest::Prompter().AnswerMessage(IDOK);
+    FromMenu(CMainFrame::kImportRtf);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    if (!c.opens) {
+      EXPECT_EQ(frame.Children().size(), before);
+      EXPECT_FALSE(std::filesystem::exists(c.target));
+      continue;
+    }
+    ASSERT_EQ(frame.Children().size(), before + 1);
+    // Read back from the file the import wrote, not from memory.
+    CQuestionnaire back;
+    ASSERT_TRUE(back.Read(c.target)) << back.GetLastError();
+    ASSERT_EQ(back.GetNbreQuestion(), 2);
+    EXPECT_EQ(back.GetQuestion(0).GetLongCaption(), "Aimez-vous le café ? ");
+    EXPECT_EQ(back.GetQuestion(0).GetTypeQuestion(), 1);
+    ASSERT_EQ(back.GetQuestion(0).GetNbreModalite(), 2);
+    EXPECT_EQ(back.GetQuestion(0).GetModalite(1).GetShortCaption(), "Non");
+    EXPECT_EQ(back.GetQuestion(1).GetTypeQuestion(), 4);
+    EXPECT_EQ(back.GetLanguageCount(), 1);
+  }
+  // Cancel in the second file dialog makes nothing.
+  nuvtest::Prompter().AnswerFile({m_dir.File("q.rtf")});
+  nuvtest::Prompter().AnswerFile({});
+  FromMenu(CMainFrame::kImportRtf);
+  EXPECT_EQ(frame.Children().size(), 1u);
 }
 
 TEST_F(WindowTest, InterviewRecoveryFromTheMenu) {
@@ -496,7 +547,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
-                                 32818, 32788, 32776, 32823, 32822, 32894};
+                                 32818, 32788, 32776, 32823, 32822, 32894, 32778};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -902,6 +953,69 @@ std::string WalkedSurvey(const nuvtest::CTempFolder& dir, int interviews) {
   return path;
 }
 
+// A survey's questionnaire read from its file, ready for interviews.
+std::unique_ptr<CQuestionnaire> ReadSurvey(const std::string& path) {
+  CDBStructure::InstallQuestionnaireReader();
+  auto q = std::make_unique<CQuestionnaire>();
+  EXPECT_TRUE(q->Read(path)) << path << ": " << q->GetLastError();
+  q->PreparerSaisie();
+  return q;
+}
+
+// Each interview of `walked`, in id order, walked afresh from its seed.
+std::vector<std::map<std::string, std::string>> FreshWalks(const std::string& walked, const CQuestionnaire& q) {
+  CDBStructure db(walked);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed)) << db.GetLastError();
+  std::vector<std::pair<std::int32_t, std::int32_t>> bySeed;
+  for (std::size_t i = 0; i < ids.size() && i < seeds.size(); ++i) bySeed.emplace_back(ids[i], seeds[i]);
+  std::sort(bySeed.begin(), bySeed.end());
+  std::vector<std::map<std::string, std::string>> out;
+  for (const auto& [id, seed] : bySeed) {
+    CMasqueSaisie fresh(const_cast<CQuestionnaire*>(&q));
+    roundtrip::FreshWalk(fresh, seed);
+    out.push_back(roundtrip::Answers(fresh));
+  }
+  return out;
+}
+
+// The walks as a flat survey built from a file gives them: the answers of
+// the columns the map exports.
+std::vector<std::map<std::string, std::string>> AsFlatFiles(std::vector<std::map<std::string, std::string>> walks,
+                                                            const std::map<std::string, roundtrip::SFlatName>& names,
+                                                            const CQuestionnaire& q) {
+  std::set<std::string> exported;
+  for (const auto& [name, flat] : names) exported.insert(flat.key);
+  for (auto& answers : walks) {
+    answers = roundtrip::AsFlatFilesKeepThem(std::move(answers), q);
+    std::erase_if(answers, [&](const auto& answer) { return !exported.count(answer.first); });
+  }
+  return walks;
+}
+
+// The interviews of a survey a file built anew, in id order, equal to the
+// walks answer by answer through the names its variables were given.
+void ExpectTheWalksFlat(const std::string& back, const std::vector<std::map<std::string, std::string>>& walks,
+                        const std::map<std::string, roundtrip::SFlatName>& names, const CQuestionnaire& sample) {
+  auto q = ReadSurvey(back);
+  CDBStructure db(back);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << back;
+  ASSERT_EQ(ids.size(), walks.size()) << back;
+  std::sort(ids.begin(), ids.end());
+  std::size_t answers = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(q.get());
+    ASSERT_TRUE(db.ReadMasque(m, ids[i], false)) << db.GetLastError();
+    const auto got = roundtrip::Unflatten(roundtrip::Answers(m), names, sample);
+    answers += got.size();
+    const std::string diff = roundtrip::Diff(got, walks[i]);
+    ASSERT_TRUE(diff.empty()) << back << " interview " << i + 1 << ":\n" << diff;
+  }
+  EXPECT_GT(answers, walks.size() * 10) << back;
+}
+
 TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
   if (access("/usr/bin/pspp-convert", X_OK) != 0) GTEST_SKIP() << "pspp-convert is not installed";
   const std::string survey = WalkedSurvey(m_dir, 12);
@@ -955,6 +1069,53 @@ TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
   EXPECT_EQ(read[0].front(), read[1].front());
   EXPECT_LT(read[2].front().size(), read[1].front().size());
   EXPECT_EQ(read[2].front().find("TYPES_8"), std::string::npos);
+  // The file of the normal coding, read back through Importer > "SPSS
+  // (.sav)..." and by PSPP, equals a fresh walk of every interview.
+  const std::string sav = m_dir.File("coding0.sav"), back = m_dir.File("sav-back.qes");
+  nuvtest::Prompter().AnswerFile({sav});
+  nuvtest::Prompter().AnswerFile({back});
+  FromMenu(CMainFrame::kImportSav);
+  ASSERT_NE(m_app.GetMainFrame()->ActiveChild(), nullptr);
+  ASSERT_EQ(m_app.GetMainFrame()->ActiveChild()->Document().GetPath(), back);
+  const auto sample = ReadSurvey(survey);
+  const auto walks = FreshWalks(survey, *sample);
+  ASSERT_EQ(walks.size(), 12u);
+  CDataMap map(sample.get(), survey, 0);
+  map.LoadDefinition();
+  const auto plan = roundtrip::SavPlan(*sample, map);
+  const auto imported = ReadSurvey(back);
+  // The variables in the file's order, as the import names its questions.
+  std::vector<std::string> names;
+  for (int i = 0; i < imported->GetNbreQuestion(); ++i) names.push_back(imported->GetQuestion(i).GetShortcut());
+  ASSERT_EQ(names.size(), plan.size());
+  auto compare = [&](const std::map<int, std::map<std::string, std::string>>& cases, const char* what) {
+    ASSERT_EQ(cases.size(), walks.size()) << what;
+    for (std::size_t i = 0; i < walks.size(); ++i) {
+      const std::string diff =
+          roundtrip::Diff(roundtrip::FromSav(cases.at(static_cast<int>(i) + 1), names, plan, *sample), walks[i]);
+      ASSERT_TRUE(diff.empty()) << what << ", case " << i + 1 << ":\n" << diff;
+    }
+  };
+  {
+    CDBStructure db(back);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << db.GetLastError();
+    std::sort(ids.begin(), ids.end());
+    std::map<int, std::map<std::string, std::string>> cases;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(imported.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false)) << db.GetLastError();
+      cases[static_cast<int>(i) + 1] = roundtrip::Answers(m);
+    }
+    compare(cases, "the menu's import");
+  }
+  if (!roundtrip::HavePython()) return;
+  const std::string csv = m_dir.File("labels.csv"), out = m_dir.File("labels.txt");
+  ASSERT_EQ(std::system(("LC_ALL=C.UTF-8 pspp-convert --labels '" + sav + "' '" + csv + "' >/dev/null 2>&1").c_str()),
+            0);
+  const std::string script = std::string(std::getenv("NUV_SOURCE_DIR")) + "/tools/roundtrip/tests/read_pspp_csv.py";
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + csv + "' '" + out + "'").c_str()), 0);
+  compare(roundtrip::ReadScriptOutput(out), "PSPP");
 }
 
 // A .sav file of `cases` cases written by PSPP; empty when PSPP is missing.
@@ -1060,6 +1221,146 @@ int LastDeclaredColumn(const std::string& xml) {
   return last;
 }
 
+// Answers as a Dimensions file carries them: loop items by caption (their
+// codes become category values), other (specify) and don't-know as their
+// categories, without the other text.
+std::map<std::string, std::string> AsDimensionsGivesThem(const std::map<std::string, std::string>& answers,
+                                                         const CQuestionnaire& q) {
+  std::map<std::int32_t, std::string> items;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    if (!q.GetQuestion(i).EstBoucle()) continue;
+    // A loop over another question's responses takes them as its items.
+    ObArray<CModalite> responses;
+    q.GetQuestion(i).DonnerModalites(responses, true);
+    for (const auto& r : responses) items[r->GetCode()] = r->GetShortCaption(1036);
+  }
+  std::map<std::string, std::string> out;
+  for (const auto& [key, value] : answers) {
+    std::string named = key.substr(0, key.find('/'));
+    for (std::size_t at = key.find('/'); at != std::string::npos;) {
+      const std::size_t next = key.find('/', at + 1);
+      const std::string code = key.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+      const auto it = items.find(std::atoi(code.c_str()));
+      named += "/" + (it == items.end() ? "#" + code : it->second);
+      at = next;
+    }
+    std::vector<std::string> parts;
+    for (std::size_t at = 0, bar; (bar = value.find('|', at)) != std::string::npos; at = bar + 1) {
+      std::string part = value.substr(at, bar - at);
+      if (part == "Autre(s) (spécifier)" || part.rfind("autre", 0) == 0) part = "autre";
+      if (part == "Non-Réponse") part = "non-réponse";
+      parts.push_back(part);
+    }
+    std::string v = value;
+    if (!parts.empty()) {
+      std::sort(parts.begin(), parts.end());
+      v.clear();
+      for (const std::string& part : parts) v += part + "|";
+    }
+    out[named] = v;
+  }
+  return out;
+}
+
+// Exporter > "S&PSS dimensions..." of walked interviews, read back through
+// Importer > "SPSS (dimensions)..." by interview and into the inverted store:
+// every answer equals a fresh walk of its respondent.
+TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
+  const std::string survey = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(survey.empty());
+  Start({survey});
+  const auto sample = ReadSurvey(survey);
+  const auto walks = FreshWalks(survey, *sample);
+  ASSERT_EQ(walks.size(), 12u);
+  const std::string mdd = m_dir.File("walked.mdd");
+  const std::string connection = dimensions::ExportConnectionString(mdd);
+  nuvtest::Prompter().AnswerFile({mdd});
+  DriveDialog(CDataLinkDlg::IDD, [](nuvtest::CDialogUser& u) { EXPECT_TRUE(u.Click(IDOK)); });
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61485, {"0", "12"}));
+  FromMenu(CMainFrame::kExportDimensions);
+  ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // Annuler in the progress window as soon as it shows: no survey is made
+  // and the dialog stays for another try.
+  {
+    const std::string never = m_dir.File("never.qes");
+    bool clicked = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      wxDialog* gauge = ShownGauge();
+      if (!gauge || clicked) return;
+      for (wxWindow* child : gauge->GetChildren())
+        if (child->GetLabel() == "Annuler") {
+          wxCommandEvent click(wxEVT_BUTTON, child->GetId());
+          click.SetEventObject(child);
+          child->GetEventHandler()->ProcessEvent(click);
+          clicked = true;
+        }
+    });
+    DriveDialog(CImportDimensionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      nuvtest::Prompter().AnswerFile({never});
+      EXPECT_TRUE(u.Click(1003));
+      TypeInto(u, 1019, connection);
+      TypeInto(u, 1020, "RespondentSerial");
+      timer.Start(1);
+      EXPECT_TRUE(u.Click(IDOK));
+      timer.Stop();
+      EXPECT_TRUE(clicked);
+      EXPECT_TRUE(u.Dialog().IsOpen());
+      EXPECT_TRUE(u.Click(IDCANCEL));
+    });
+    FromMenu(CMainFrame::kImportDimensions);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(never));
+    EXPECT_EQ(m_app.GetMainFrame()->Children().size(), 1u);
+  }
+  for (const int inverted : {0, 1}) {
+    SCOPED_TRACE(inverted ? "into the inverted store" : "by interview");
+    const std::string back = m_dir.File(inverted ? "dim-inverted.qes" : "dim.qes");
+    DriveDialog(CImportDimensionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      nuvtest::Prompter().AnswerFile({back});
+      EXPECT_TRUE(u.Click(1003));
+      DriveDialog(CDataLinkDlg::IDD, [&](nuvtest::CDialogUser& link) {
+        TypeInto(link, CDataLinkDlg::IDC_CONNECTION, connection);
+        EXPECT_TRUE(link.Click(IDOK));
+      });
+      EXPECT_TRUE(u.Click(1031));
+      if (inverted) EXPECT_TRUE(u.Click(1060));
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(CMainFrame::kImportDimensions);
+    ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+    // The column-wise interviews are read as a user reads them: File >
+    // "Ouvrir une enquête avec base inversée...".
+    if (inverted) {
+      nuvtest::Prompter().AnswerFile({back});
+      FromMenu(CMainFrame::kOpenInverted);
+    }
+    ASSERT_NE(m_app.GetMainFrame()->ActiveChild(), nullptr);
+    CToolsData& data = *m_app.GetMainFrame()->ActiveChild()->Document().GetData();
+    ASSERT_EQ(data.GetSurveyPath(), back);
+    auto store = data.CreateStructure();
+    ASSERT_TRUE(store && store->Open(true));
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(store->GetInterviewIds(ids));
+    ASSERT_EQ(ids.size(), walks.size());
+    std::sort(ids.begin(), ids.end());
+    std::size_t answers = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(data.GetQuestionnaire());
+      ASSERT_TRUE(store->ReadMasque(m, ids[i], false));
+      auto got = AsDimensionsGivesThem(roundtrip::Answers(m), *data.GetQuestionnaire());
+      // The case's serial comes back as a question of its own.
+      EXPECT_EQ(got["RespondentSerial"], std::to_string(ids[i]));
+      got.erase("RespondentSerial");
+      answers += got.size();
+      const std::string diff =
+          roundtrip::Diff(got, AsDimensionsGivesThem(roundtrip::AsFlatFilesKeepThem(walks[i], *sample), *sample));
+      ASSERT_TRUE(diff.empty()) << back << " interview " << i + 1 << ":\n" << diff;
+    }
+    EXPECT_GT(answers, walks.size() * 20);
+  }
+}
+
 TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
   const std::string survey = WalkedSurvey(m_dir, 12);
   ASSERT_FALSE(survey.empty());
@@ -1071,11 +1372,37 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
   const std::string generate = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
   ASSERT_EQ(std::system(generate.c_str()), 0);
   ASSERT_TRUE(frame.OpenSurvey(survey));
+  const auto sample = ReadSurvey(survey);
+  CDataMap map(sample.get(), survey, 0);
+  ASSERT_TRUE(map.LoadDefinition());
+  std::vector<std::string> mapRows;
+  for (int i = 0; i < map.GetColumnCount(); ++i) {
+    const CDataMapCol& c = map.GetColumn(i);
+    mapRows.push_back(c.question->GetShortcut() + "|" + (c.exported ? "1|" + std::to_string(c.start) : "|"));
+  }
+  // The names each variable of a survey built from the files stands for.
+  const auto names = roundtrip::FlatNames(map);
+  const auto walks = AsFlatFiles(FreshWalks(survey, *sample), names, *sample);
+  ASSERT_EQ(walks.size(), 12u);
   for (int form = 0; form < 2; ++form) {
     const std::string target = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");
     DriveDialog(CExportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
       if (form == 1) DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-triples-export.png");
       EXPECT_TRUE(OverlappingControls(*u.Dialog().GetSafeHwnd()).empty());
+      if (form == 0) {
+        // "Voir datamap..." opens the map editor on the survey's map, over the dialog.
+        std::vector<std::string> shown;
+        DriveDialog(130, [&](nuvtest::CDialogUser& editor) {
+          auto& d = static_cast<CDataMapDlg&>(editor.Dialog());
+          for (int r = 0; r < d.Grid()->GetNumberRows(); ++r)
+            shown.push_back(d.CellText(r, 0) + "|" + d.CellText(r, 1) + "|" + d.CellText(r, 2));
+          EXPECT_TRUE(editor.Click(IDCANCEL));
+        });
+        EXPECT_TRUE(u.Click(1054));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(shown, mapRows);
+        EXPECT_TRUE(u.Dialog().GetSafeHwnd()->IsShown());
+      }
       nuvtest::Prompter().AnswerFile({target});
       EXPECT_TRUE(u.Click(1053));
       EXPECT_TRUE(u.Click(form == 0 ? 1050 : 1051));
@@ -1116,6 +1443,7 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
     std::vector<std::int32_t> ids;
     ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << back;
     EXPECT_EQ(ids.size(), 12u) << back;
+    ExpectTheWalksFlat(back, walks, names, *sample);
   }
 }
 

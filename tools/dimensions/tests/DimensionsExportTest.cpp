@@ -20,6 +20,8 @@
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsMeasure.h"
 #include "tools/dimensions/DimensionsProvider.h"
+#include "tools/shell/AppServices.h"
+#include "tools/shell/Progress.h"
 
 using namespace nuvratools::dimensions;
 using nuvratools::CToolsData;
@@ -545,5 +547,118 @@ TEST(DimensionsColumnImport, AFailedPassLeavesTheExistingSurveyWhole) {
     EXPECT_EQ(FolderListing(s.dir + "/keep.dat"), folderBefore);
     for (const auto& e : std::filesystem::directory_iterator(s.dir))
       EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
+  }
+}
+
+namespace {
+
+// A bar that asks to stop at its `stopAt`th move (never when 0).
+struct SCancellingBar : nuvratools::IProgress {
+  void SetText(const std::string&) override {}
+  void SetRange(int, int upper) override { this->upper = upper; }
+  void SetPos(int position) override {
+    positions.push_back(position);
+    if (stopAt > 0 && static_cast<int>(positions.size()) >= stopAt) stop = true;
+  }
+  bool IsCancelRequested() const override { return stop; }
+  int stopAt = 0, upper = -1;
+  bool stop = false;
+  std::vector<int> positions;
+};
+
+}  // namespace
+
+// Both imports move their bar to the end, and stop when the user cancels
+// or the program quits (the pump says 0), the survey in place as it was.
+TEST(DimensionsImport, TheBarMovesAndCancelLeavesTheTargetAsItWas) {
+  SExportSurvey s;
+  s.Write(3441, 30);
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult exported;
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported)) << exported.message;
+  for (const bool columns : {false, true}) {
+    SCOPED_TRACE(columns ? "column-wise" : "by interview");
+    auto import = [&](SDimensionsImportArgs& args, SDimensionsImportResult& result) {
+      return columns ? ImportDimensionsColumns(args, result) : ImportDimensionsInterviews(args, result);
+    };
+    SDimensionsImportArgs args;
+    args.connection = exported.connectionString;
+    args.idVariable = "RespondentSerial";
+    args.target = s.dir + (columns ? "/cols.qes" : "/rows.qes");
+    SCancellingBar whole;
+    args.progress = &whole;
+    SDimensionsImportResult result;
+    ASSERT_TRUE(import(args, result)) << result.messages.back();
+    EXPECT_FALSE(result.cancelled);
+    ASSERT_GT(whole.positions.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(whole.positions.begin(), whole.positions.end()));
+    EXPECT_LT(whole.positions.front(), whole.positions.back());
+    EXPECT_LE(whole.positions.back(), whole.upper);
+    std::string before;
+    ASSERT_TRUE(platform::files::ReadFile(args.target, before));
+    const std::string folderBefore = columns ? FolderListing(s.dir + "/cols.dat") : "";
+    for (const int stopAt : {1, 2, -1}) {
+      SCOPED_TRACE(stopAt);
+      SCancellingBar bar;
+      bar.stopAt = stopAt;
+      args.progress = &bar;
+      // -1: the program quits while the import runs.
+      if (stopAt < 0) nuvratools::AppServices().SetPump([] { return 0; });
+      EXPECT_FALSE(import(args, result));
+      nuvratools::AppServices().SetPump({});
+      EXPECT_TRUE(result.cancelled);
+      ASSERT_FALSE(result.messages.empty());
+      EXPECT_EQ(result.messages.back(), "Opération annulée");
+      std::string after;
+      ASSERT_TRUE(platform::files::ReadFile(args.target, after));
+      EXPECT_EQ(after, before);
+      if (columns) EXPECT_EQ(FolderListing(s.dir + "/cols.dat"), folderBefore);
+      for (const auto& e : std::filesystem::directory_iterator(s.dir))
+        EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
+    }
+  }
+}
+
+// An export the user stops, by Annuler or by ending the program, puts the
+// metadata and case data back as they were, or removes them when it made
+// them; one left to run moves its bar to the end.
+TEST(DimensionsExport, CancelLeavesTheFilesAsTheyWere) {
+  SExportSurvey s;
+  s.Write(3451, 20);
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  const std::string mdd = s.dir + "/s.mdd", ddf = s.dir + "/s.ddf";
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier export" : "no earlier export");
+    SDimensionsExportResult result;
+    std::string mddBefore, ddfBefore;
+    if (earlier) {
+      SCancellingBar whole;
+      ASSERT_TRUE(ExportDimensions(mdd, data, *s.q, true, result, nullptr, {}, false, &whole)) << result.message;
+      EXPECT_FALSE(result.cancelled);
+      EXPECT_EQ(result.exported, 20);
+      ASSERT_FALSE(whole.positions.empty());
+      EXPECT_EQ(whole.positions.back(), whole.upper);
+      ASSERT_TRUE(platform::files::ReadFile(mdd, mddBefore));
+      ASSERT_TRUE(platform::files::ReadFile(ddf, ddfBefore));
+    }
+    for (const int stopAt : {1, 5, -1}) {
+      for (const bool keep : {false, true}) {
+        SCOPED_TRACE(std::to_string(stopAt) + (keep ? " adding to the case data" : " case data anew"));
+        SCancellingBar bar;
+        bar.stopAt = stopAt;
+        if (stopAt < 0) nuvratools::AppServices().SetPump([] { return 0; });
+        EXPECT_FALSE(ExportDimensions(mdd, data, *s.q, true, result, nullptr, {}, keep, &bar));
+        nuvratools::AppServices().SetPump({});
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(result.message, "Opération annulée");
+        std::string mddAfter, ddfAfter;
+        EXPECT_EQ(platform::files::ReadFile(mdd, mddAfter), earlier);
+        EXPECT_EQ(platform::files::ReadFile(ddf, ddfAfter), earlier);
+        EXPECT_EQ(mddAfter, mddBefore);
+        EXPECT_EQ(ddfAfter, ddfBefore);
+        for (const auto& e : std::filesystem::directory_iterator(s.dir))
+          EXPECT_EQ(e.path().string().find(".~keep"), std::string::npos) << e.path();
+      }
+    }
   }
 }
