@@ -1,5 +1,8 @@
 #include "tools/edits/RandomGeneration.h"
 
+#include <ctime>
+
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -185,5 +188,25 @@ SGenerationResult CRandomGeneration::GenerateInterviews(
   }
   return result;
 }
+
+namespace {
+
+std::function<double()>& GenerationClock() {
+  static std::function<double()> clock;
+  return clock;
+}
+
+}  // namespace
+
+double GenerationNow() {
+  if (GenerationClock()) return GenerationClock()();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<double>(nuvdate::DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)) +
+         (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+}
+
+void SetGenerationClock(std::function<double()> clock) { GenerationClock() = std::move(clock); }
 
 }  // namespace nuvratools

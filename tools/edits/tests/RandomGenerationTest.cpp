@@ -10,8 +10,10 @@
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
 #include "tools/edits/RandomGeneration.h"
+#include "tools/edits/tests/FreshWalk.h"
 
 using namespace nuvratools;
+using edits_test::Replay;
 
 namespace {
 
@@ -22,31 +24,6 @@ bool Generate(CRandomGeneration& generation, CMasqueSaisie& e, std::int32_t seed
   if (!e.Creer(seed + 1, 0, false)) return false;
   generation.SeedInterview(static_cast<std::uint32_t>(seed));
   return generation.AnswerInterview(e, tries, keepGoing);
-}
-
-// Walks a fresh interview giving each slot the generated one's answer.
-std::string Replay(const CMasqueSaisie& generated, CMasqueSaisie& fresh) {
-  if (!fresh.Creer(generated.GetSeed(), 0, false)) return "cannot create";
-  const CQuestionnaire& q = *fresh.GetQuestionnaire();
-  for (int steps = 0; steps < 10000 && fresh.Avancer(); ++steps) {
-    const int s = fresh.m_currentPosition;
-    const CReponse& answer = generated.GetReponse(s);
-    const CQuestion& question = q.GetQuestion(answer.GetQuestionIndex());
-    CMasqueSaisie::ErrorPtr error;
-    bool ok = true;
-    if (question.EstAModalite())
-      ok = fresh.StockerReponseModalite(s, true, answer.m_codes, error);
-    else if (question.EstDate())
-      ok = fresh.StockerReponseDate(s, answer.m_text, true, error);
-    else if (question.EstOuverte())
-      ok = fresh.StockerReponseOuverte(s, answer.m_text, true, error);
-    else if (question.EstNumerique() || question.EstBoucle())
-      ok = fresh.StockerReponseNumerique(s, answer.m_text, true, error);
-    if (!ok) return question.GetShortcut() + " refused: " + (error ? error->m_message : "");
-    if (!fresh.IsValidityFilterOK(s, 2, error) && error && error->IsBlocking())
-      return question.GetShortcut() + " invalid: " + error->m_message;
-  }
-  return "";
 }
 
 }  // namespace
