@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Quota.h"
@@ -165,6 +167,17 @@ TEST(GenerationJob, AKilledRunLeavesWholeInterviews) {
       generation.GenerateInterviews(source, job, {});
       _exit(0);
     }
+    // After the first, each kill comes once the run has committed more,
+    // however slow the build: a moment inside a later batch.
+    if (ms > 30) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      for (std::size_t seen = 0; seen <= before && std::chrono::steady_clock::now() < deadline;) {
+        usleep(20000);
+        CDBStructure look(path);
+        std::vector<std::int32_t> ids;
+        if (look.Open(true) && look.GetInterviewIds(ids)) seen = ids.size();
+      }
+    }
     usleep(static_cast<useconds_t>(ms) * 1000);
     kill(child, SIGKILL);
     int status = 0;
@@ -175,7 +188,7 @@ TEST(GenerationJob, AKilledRunLeavesWholeInterviews) {
     ASSERT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
     std::vector<std::int32_t> ids;
     ASSERT_TRUE(store.GetInterviewIds(ids));
-    EXPECT_GE(ids.size(), before) << ms << " ms";
+    if (ms > 30) EXPECT_GT(ids.size(), before) << ms << " ms";
     before = ids.size();
     for (const std::int32_t id : ids) {
       CMasqueSaisie stored(q.get());
