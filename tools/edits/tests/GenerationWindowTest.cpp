@@ -352,6 +352,15 @@ TEST_F(GenerationWindowTest, TheDialogStartsQuietAndReadsTheListWhenTheConnectio
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     Connect(u, m_connection);
     EXPECT_EQ(SurveyEntries(u), 2);
+    // A field survey without quota rows: OK with its quotas asked does nothing, quietly.
+    Pick(u, Dlg::IDC_SURVEYS, "Autre");
+    EXPECT_TRUE(u.Click(Dlg::IDC_USE_QUOTAS));
+    ASSERT_TRUE(
+        nuvtest::PumpUntil([&] { return d.Item<wxCheckBox>(Dlg::IDC_USE_QUOTAS)->GetValue(); }));
+    EXPECT_TRUE(u.Click(IDOK));
+    nuvtest::PumpRounds(10);
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_EQ(static_cast<Dlg&>(d).Written(), 0);
     // Out of range: the framework's message, and the dialog stays.
     SetText(u, Dlg::IDC_TRIES, "0");
     nuvtest::Prompter().AnswerMessage(IDOK, "100");
