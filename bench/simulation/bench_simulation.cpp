@@ -1,6 +1,7 @@
 // Random interviews of the bundled sample: --size=N interviews (100,000 by
 // default) answered through the engine in memory, then the same job written
-// into a survey file of the sample under its quota. Prints each step's time
+// into a survey file of the sample under its quota, then a verification
+// script of 50 asserts over the written interviews. Prints each step's time
 // and the counts. --steps=walk stops after the walks.
 #include <unistd.h>
 
@@ -9,14 +10,17 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BenchSize.h"
 #include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Quota.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "samples/CoffeeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/RandomGeneration.h"
+#include "tools/edits/Verification.h"
 
 namespace {
 
@@ -61,6 +65,33 @@ int main(int argc, char** argv) {
   const auto result = generation.GenerateInterviews(source, job, {});
   std::printf("job: %d written, %.3f s%s%s\n", result.written, Seconds(start),
               result.error.empty() ? "" : ", ", result.error.c_str());
+  if (!result.error.empty()) return 1;
+
+  // A verification script of 50 asserts over every written interview.
+  std::string script;
+  const char* checks[] = {"$$AGE$$ >= 15", "$$AGE$$ <= 99", "$$TASSES$$ >= 0", "$$DEBUT$$ >= 5",
+                          "??PREFEREE?? IsIncludedIn ??BUES??"};
+  for (int k = 0; k < 50; ++k)
+    script +=
+        "Assert " + std::string(checks[k % 5]) + ", \"check " + std::to_string(k + 1) + "\"\n";
+  const std::string scriptPath = (folder / "checks.nvs").string();
+  std::FILE* out = std::fopen(scriptPath.c_str(), "wb");
+  if (!out || std::fwrite(script.data(), 1, script.size(), out) != script.size() ||
+      std::fclose(out) != 0)
+    return 1;
+  std::vector<std::int32_t> ids;
+  {
+    CDBStructure store(path);
+    if (!store.Open(true) || !store.GetInterviewIds(ids)) return 1;
+  }
+  start = std::chrono::steady_clock::now();
+  nuvratools::SVerificationRun run;
+  const std::int32_t failing = nuvratools::RunVerificationScript(
+      source, scriptPath, ids, (folder / "report.txt").string(), run);
+  std::printf(
+      "verification: 50 asserts over %zu interviews, %d asserts run, %d failing, %.3f s%s%s\n",
+      ids.size(), run.assertsRun, failing, Seconds(start), run.error.empty() ? "" : ", ",
+      run.error.c_str());
   std::filesystem::remove_all(folder);
-  return result.error.empty() ? 0 : 1;
+  return failing >= 0 ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include "tools/dimensions/DimensionsColumnImport.h"
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsProvider.h"
+#include "tools/edits/Verification.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/interchange/ImportAdo.h"
 #include "tools/spss/SPSSTools.h"
@@ -200,6 +201,21 @@ BatchOperation SelectThenUnavailable() {
   };
 }
 
+// The verification script `definitionfile` over the selection, its report
+// in `logfile`; the result is the number of interviews with a failed
+// assert, or the run's negative code.
+bool RunVerification(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  std::vector<std::int32_t> ids;
+  if (!SelectOrMinusFive(c, ids, error)) return false;
+  SVerificationRun run;
+  const std::int32_t result = RunVerificationScript(*c.opened->Data(), p.definitionfile, ids, p.logfile, run);
+  c.exitCode = result;
+  if (result >= 0) return true;
+  error = run.error.empty() ? "the verification run failed (" + std::to_string(result) + ")" : run.error;
+  return false;
+}
+
 bool ExportSav(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.datafile.empty()) {
@@ -367,9 +383,9 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbMarkAsComplete] = MarkAs(true);
   ops.verbs[kVerbMarkAsIncomplete] = MarkAs(false);
   ops.verbs[kVerbRunMacro] = RunMacro;
-  for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery,
-                         kVerbRunVerification})
+  for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery})
     ops.verbs[verb] = SelectThenUnavailable();
+  ops.verbs[kVerbRunVerification] = RunVerification;
   AddDataMapVerbs(ops);
   return ops;
 }

@@ -39,6 +39,7 @@
 #include "tools/app/OptionsDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/dimensions/DimensionsExport.h"
+#include "tools/edits/RandomGenerationDlg.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/datamap/DelimitedDlgs.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
@@ -255,7 +256,8 @@ void CMainFrame::BindCommands() {
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
              kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
-             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed, kImportRtf};
+             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
+             kImportRtf, kRandomGeneration};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -365,6 +367,12 @@ void CMainFrame::BindCommands() {
     // A restored response is back in the questionnaire.
     child->View().FillTree();
   });
+  BindCommand(*this, kRandomGeneration, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CRandomGenerationDlg dlg(*child->Document().GetData());
+      dlg.DoModal();
+    }
+  });
   BindCommand(*this, kOptions, [this] {
     COptionsDlg dlg(this);
     dlg.DoModal();
@@ -416,7 +424,8 @@ void CMainFrame::BindCommands() {
   for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
                       kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions, kExportSav, kExportTripleS,
-                      kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed})
+                      kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed,
+                      kRandomGeneration})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

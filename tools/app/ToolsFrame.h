@@ -106,6 +106,7 @@ class CMainFrame : public wxFrame {
     kImportRtf = 32778,
     kImportDimensions = 32822,
     kOptions = 32894,
+    kRandomGeneration = 32805,
     kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;

@@ -1,10 +1,17 @@
 #include "tools/edits/RandomGeneration.h"
 
+#include <chrono>
+#include <ctime>
+#include <exception>
+
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Quota.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
+#include "platform/jet/Database.h"
 #include "tools/datastore/ToolsData.h"
 
 namespace nuvratools {
@@ -135,6 +142,65 @@ bool CRandomGeneration::AnswerInterview(CMasqueSaisie& engine, int tries, bool k
   return true;
 }
 
+namespace {
+
+// The open transaction of a survey file that generated interviews go
+// into: committed after kBatchInterviews interviews or kBatchSeconds,
+// whichever comes first, so that a stopped or killed run loses little.
+class CInterviewBatch {
+ public:
+  explicit CInterviewBatch(CDBStructure* store) : m_file(store ? &store->GetDatabase() : nullptr) {}
+  ~CInterviewBatch() {
+    std::string ignored;
+    Commit(ignored);
+  }
+  // Before a write: a batch is open (a full one committed first).
+  bool Ready(std::string& error) {
+    if (!m_file) return true;
+    if (m_open &&
+        (m_count >= kBatchInterviews || std::chrono::steady_clock::now() - m_since > kBatchTime) &&
+        !Commit(error))
+      return false;
+    if (m_open) return true;
+    try {
+      m_file->BeginTrans();
+    } catch (const std::exception& e) {
+      error = e.what();
+      return false;
+    }
+    m_open = true;
+    m_count = 0;
+    m_since = std::chrono::steady_clock::now();
+    return true;
+  }
+  void Written() { ++m_count; }
+  bool Commit(std::string& error) {
+    if (!m_open) return true;
+    m_open = false;
+    try {
+      m_file->CommitTrans();
+      return true;
+    } catch (const std::exception& e) {
+      error = e.what();
+      try {
+        m_file->Rollback();
+      } catch (...) {
+      }
+      return false;
+    }
+  }
+
+ private:
+  static constexpr int kBatchInterviews = 1000;
+  static constexpr std::chrono::milliseconds kBatchTime{500};
+  platform::jet::Database* m_file;
+  bool m_open = false;
+  int m_count = 0;
+  std::chrono::steady_clock::time_point m_since;
+};
+
+}  // namespace
+
 SGenerationResult CRandomGeneration::GenerateInterviews(
     const CToolsData& source, const SGenerationJob& job,
     const std::function<bool(int, bool)>& progress) {
@@ -150,6 +216,10 @@ SGenerationResult CRandomGeneration::GenerateInterviews(
     result.error = store->GetLastError();
     return result;
   }
+  // A survey file takes the interviews a batch at a time: one commit (one
+  // sync) per batch rather than per interview. A commit holds whole
+  // interviews only, and the last batch is committed before the job ends.
+  CInterviewBatch batch(dynamic_cast<CDBStructure*>(store.get()));
   for (int i = 0; i < job.count; ++i) {
     CMasqueSaisie engine(questionnaire);
     const std::int32_t number = job.seed + i + 1;
@@ -170,12 +240,14 @@ SGenerationResult CRandomGeneration::GenerateInterviews(
       }
       if (write) {
         std::int32_t id = -1;
-        if (!store->WriteMasque(*questionnaire, engine, id, engine.GetSeed(), engine.GetAgentId(),
+        if (!batch.Ready(result.error) ||
+            !store->WriteMasque(*questionnaire, engine, id, engine.GetSeed(), engine.GetAgentId(),
                                 !incomplete, true)) {
-          result.error = store->GetLastError();
+          if (result.error.empty()) result.error = store->GetLastError();
           break;
         }
         ++result.written;
+        batch.Written();
       }
     }
     if (progress && !progress(result.written, i % 20 == 0)) {
@@ -183,7 +255,30 @@ SGenerationResult CRandomGeneration::GenerateInterviews(
       break;
     }
   }
+  std::string committed;
+  if (!batch.Commit(committed) && result.error.empty()) result.error = committed;
   return result;
 }
+
+namespace {
+
+std::function<double()>& GenerationClock() {
+  static std::function<double()> clock;
+  return clock;
+}
+
+}  // namespace
+
+double GenerationNow() {
+  if (GenerationClock()) return GenerationClock()();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<double>(
+             nuvdate::DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)) +
+         (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+}
+
+void SetGenerationClock(std::function<double()> clock) { GenerationClock() = std::move(clock); }
 
 }  // namespace nuvratools

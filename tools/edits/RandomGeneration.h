@@ -60,4 +60,10 @@ class CRandomGeneration {
   CRandomAnswers m_draws{m_sequence};
 };
 
+// The clock of generations started from the window, as a day number in
+// local time. A fixed clock (tests) makes a seed repeat byte for byte; an
+// empty one is the wall clock again.
+double GenerationNow();
+void SetGenerationClock(std::function<double()> clock);
+
 }  // namespace nuvratools

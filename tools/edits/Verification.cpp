@@ -12,6 +12,7 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/files/Files.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/edits/VerificationEditor.h"
 
 namespace nuvratools {
 
@@ -35,9 +36,8 @@ class CMasqueSaisieVerificationStatic : public CMasqueSaisie {
     if (added) {
       record.start = token.m_start;
       record.length = token.m_length;
-      const auto upTo =
-          static_cast<std::size_t>(std::clamp(token.m_start, 0, static_cast<int>(m_text.size())));
-      record.line = 1 + static_cast<int>(std::count(m_text.begin(), m_text.begin() + upTo, '\n'));
+      // The start counts letters, not bytes.
+      record.line = 1 + PositionToLineCh(m_text, token.m_start).line;
     }
     ++record.runCount;
     ++m_run.assertsRun;

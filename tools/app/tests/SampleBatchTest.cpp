@@ -261,7 +261,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
       {"createmultiple", "questions:Q1"},
       {"createclosed", "questions:Q1"},
       {"fixinverted"},
-      {"runverification", "completes"},
       {"markascomplete", "setquestion:Q1"},
       {"markasincomplete", "setquestion:Q1"},
   };

@@ -2,8 +2,14 @@
 // quota no cell goes over, screen-outs are written only when asked,
 // incompletes are written but not counted, every stored interview reads
 // back as generated, and a second run with the same seed and clock writes
-// the same interviews.
+// the same interviews, and a run killed at any moment leaves whole
+// interviews.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Questionnaire.h"
@@ -13,6 +19,7 @@
 #include "samples/CoffeeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/RandomGeneration.h"
+#include "tools/edits/tests/FreshWalk.h"
 
 using namespace nuvratools;
 
@@ -138,4 +145,63 @@ TEST(GenerationJob, StoppingKeepsWhatWasWritten) {
   std::vector<std::int32_t> ids;
   ASSERT_TRUE(store.GetInterviewIds(ids));
   EXPECT_EQ(ids.size(), 10u);
+}
+
+// Killed at chosen moments, a run leaves a survey that opens, and every
+// interview in it reads back whole: a fresh walk takes all its answers.
+TEST(GenerationJob, AKilledRunLeavesWholeInterviews) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("cafe.qes");
+  auto q = nuvsample::MakeCoffeeSurvey();
+  ASSERT_TRUE(q->SaveToQesFormat(path));
+  std::size_t before = 0;
+  for (const int ms : {30, 170, 420, 650, 1100}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CToolsData source(q.get(), path, 0);
+      CRandomGeneration generation(JobClock);
+      SGenerationJob job;
+      job.count = 1000000;
+      job.seed = ms * 1000;
+      generation.GenerateInterviews(source, job, {});
+      _exit(0);
+    }
+    // After the first, each kill comes once the run has committed more,
+    // however slow the build: a moment inside a later batch.
+    if (ms > 30) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      for (std::size_t seen = 0; seen <= before && std::chrono::steady_clock::now() < deadline;) {
+        usleep(20000);
+        CDBStructure look(path);
+        std::vector<std::int32_t> ids;
+        if (look.Open(true) && look.GetInterviewIds(ids)) seen = ids.size();
+      }
+    }
+    usleep(static_cast<useconds_t>(ms) * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << ms << " ms: the run ended by itself";
+    CDBStructure store(path);
+    ASSERT_TRUE(store.Open(false)) << ms << " ms: " << store.GetLastError();
+    ASSERT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(store.GetInterviewIds(ids));
+    if (ms > 30) EXPECT_GT(ids.size(), before) << ms << " ms";
+    before = ids.size();
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie stored(q.get());
+      ASSERT_TRUE(store.ReadMasque(stored, id, false)) << id << ": " << store.GetLastError();
+      CMasqueSaisie fresh(q.get());
+      ASSERT_EQ(edits_test::Replay(stored, fresh), "") << id;
+      for (int s = 0; s < fresh.GetNbreReponse(); ++s) {
+        const CReponse& b = fresh.GetReponse(s);
+        if (b.GetQuestionIndex() >= 0 && q->GetQuestion(b.GetQuestionIndex()).EstBoucle()) continue;
+        ASSERT_EQ(stored.GetReponse(s).m_codes, b.m_codes) << id << " slot " << s;
+        ASSERT_EQ(stored.GetReponse(s).m_text, b.m_text) << id << " slot " << s;
+      }
+    }
+  }
+  EXPECT_GT(before, 0u) << "no interview was committed before the kills";
 }

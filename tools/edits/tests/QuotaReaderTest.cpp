@@ -150,3 +150,54 @@ TEST(QuotaReader, HostileDatabases) {
     EXPECT_NE(error, "");
   }
 }
+
+// Contents no field system writes: each load ends, in bounded time, with
+// the quota or a clear refusal.
+TEST(QuotaReader, HostileRows) {
+  ODBC_READY_OR_SKIP();
+  const std::string root = Cell(7, 0, -1, 0, 0, 0, "''");
+  const struct {
+    const char* name;
+    std::vector<std::string> sql;
+    bool loads;
+    int cells;  // under the root, when it loads
+  } cases[] = {
+      {"a million rows",
+       {root,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+        "INSERT INTO SurveysQuota (SurveyId,QuotaToken,QuotaParentToken,QuestionId,ResponseId) "
+        "SELECT 7, i, i - 1, 10, i FROM n;"},
+       false,
+       0},
+      // Parents later than their rows, and a row that is its own parent.
+      {"parent cycle",
+       {root, Cell(7, 1, 2, 10, 1, 1, "'a'"), Cell(7, 2, 1, 10, 1, 2, "'b'"),
+        Cell(7, 3, 3, 10, 1, 3, "'c'"), Cell(7, 4, 0, 10, 1, 4, "'d'")},
+       true,
+       1},
+      {"NULL everywhere",
+       {root,
+        "INSERT INTO SurveysQuota (SurveyId, QuotaToken) VALUES (7, 5);"
+        "INSERT INTO SurveysQuotaAllocated (SurveyId) VALUES (7);"},
+       true,
+       1},
+      {"no root row", {Cell(7, 1, 0, 10, 1, 1, "'a'")}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SFieldDb f;
+    for (const std::string& sql : c.sql) Exec(f.db, sql);
+    CQuota quota;
+    std::string error;
+    EXPECT_EQ(LoadQuotas(odbctest::DriverText(f.file), 7, quota, error), c.loads)
+        << c.name << ": " << error;
+    if (c.loads) {
+      EXPECT_EQ(quota.GetQuestions().GetQuestionCount() > 0
+                    ? quota.GetQuestions().GetQuestion(0)->GetResponseCount()
+                    : 0,
+                c.cells)
+          << c.name;
+    } else if (std::string(c.name) == "a million rows") {
+      EXPECT_NE(error.find("more than 100000"), std::string::npos) << error;
+    }
+  }
+}

@@ -1,0 +1,349 @@
+#include "tools/edits/VerificationEditor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/script/MasqueLanguage.h"
+#include "nuvcmn/script/PrecompiledScript.h"
+#include "nuvcmn/script/ScriptErrors.h"
+#include "nuvcmn/script/Token.h"
+#include "platform/encoding/TextEncoding.h"
+#include "platform/files/Files.h"
+
+namespace nuvratools {
+
+namespace enc = platform::encoding;
+
+std::string HtmlText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string JsString(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\'':
+        out += "\\'";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '<':
+        out += "\\u003C";
+        break;
+      case '>':
+        out += "\\u003E";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
+      default:
+        if (c < 0x20) {
+          static const char kHex[] = "0123456789ABCDEF";
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else if (c == 0xE2 && i + 2 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+          // The two line separators end a string literal in older engines.
+          out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+          i += 2;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+SLineCh PositionToLineCh(std::string_view text, int position) {
+  SLineCh at;
+  std::size_t pos = 0;
+  char32_t cp = 0;
+  for (int letter = 0; letter < position && pos < text.size(); ++letter) {
+    if (!enc::NextCodePoint(text, pos, cp)) ++pos;
+    if (cp == U'\n') {
+      ++at.line;
+      at.ch = 0;
+    } else {
+      ++at.ch;
+    }
+  }
+  return at;
+}
+
+std::string QuestionsAsJson(const CQuestionnaire& q) {
+  const CMasqueLanguage language(&q, -1);
+  std::string out;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    if (i > 0) out += ",\r\n";
+    out += "{shortcut : '" + JsString(q.GetQuestion(i).GetShortcut()) + "', type : '" +
+           JsString(language.GetQuestionType(i)) + "'}";
+  }
+  return out;
+}
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view what, const std::string& by) {
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + by.size()))
+    text.replace(at, what.size(), by);
+}
+
+}  // namespace
+
+std::string EditorPage(std::string_view pageTemplate, const std::string& scriptsFolder,
+                       const std::string& questionsJson, const std::string& script) {
+  // Each field is filled once, left to right, so a filled text is never read
+  // again as a field.
+  static const std::string_view kFields[] = {"??ScriptPath??", "??QuestionsAsJSON??",
+                                             "??Condition??",  "??CurrentQuestion??",
+                                             "??NameSpace??",  "??ModulesAsJSON??"};
+  const std::string values[] = {
+      HtmlText(scriptsFolder), questionsJson, HtmlText(script), "", "MasqueLanguage", ""};
+  std::string page;
+  std::size_t from = 0;
+  while (from < pageTemplate.size()) {
+    std::size_t best = std::string_view::npos;
+    int which = -1;
+    for (int k = 0; k < 6; ++k) {
+      const std::size_t at = pageTemplate.find(kFields[k], from);
+      if (at < best) {
+        best = at;
+        which = k;
+      }
+    }
+    if (which < 0) {
+      page.append(pageTemplate.substr(from));
+      break;
+    }
+    page.append(pageTemplate.substr(from, best - from));
+    page += values[which];
+    from = best + kFields[which].size();
+  }
+  return page;
+}
+
+std::string EditorTemplatePath(const std::string& scriptPath, const std::string& resources) {
+  if (!scriptPath.empty())
+    return platform::files::WithSeparator(scriptPath) + "Editor/TemplateAll.html";
+  return platform::files::WithSeparator(resources) + "nuvratools/editor/TemplateAll.html";
+}
+
+bool WriteEditorPage(const std::string& folder, const std::string& page, std::string& path,
+                     std::string& error) {
+  if (path.empty()) {
+    // A name of its own, created here and nowhere else: another dialog or
+    // another user cannot write the same file.
+    path = platform::files::CreateTempFile("nuv", ".htm", folder);
+    if (path.empty()) {
+      error = std::strerror(errno);
+      return false;
+    }
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string bytes = "\xFF\xFE" + enc::Utf8ToUtf16le(page);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool PageCommand(std::string_view url, std::string& command) {
+  std::size_t at = url.find("/admsg_");
+  if (at == std::string_view::npos) at = url.find("\\admsg_");
+  if (at == std::string_view::npos) return false;
+  const std::string_view rest = url.substr(at + 7);
+  command.clear();
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const auto hex = [](char c) {
+      return c >= '0' && c <= '9'   ? c - '0'
+             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                    : -1;
+    };
+    if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
+      command += static_cast<char>(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
+      i += 2;
+    } else {
+      command += rest[i];
+    }
+  }
+  return true;
+}
+
+std::string ClearCompilationErrorCall() { return "editor.clearCompilationError();"; }
+
+std::string ShowCompilationErrorCall(const std::string& message, SLineCh from, SLineCh to,
+                                     bool live) {
+  return "editor.showCompilationError( '" + JsString(message) +
+         "', {line:" + std::to_string(from.line) + ", ch:" + std::to_string(from.ch) +
+         "}, {line:" + std::to_string(to.line) + ", ch:" + std::to_string(to.ch) + "}, " +
+         (live ? "1" : "0") + ");";
+}
+
+std::string SetSelectionCall(SLineCh from, SLineCh to) {
+  return "editor.setSelection( {line:" + std::to_string(from.line) +
+         ", ch:" + std::to_string(from.ch) + "}, {line:" + std::to_string(to.line) +
+         ", ch:" + std::to_string(to.ch) + "});";
+}
+
+SEditorCompile CompileForEditor(CQuestionnaire& q, const std::string& text,
+                                CPrecompiledScript& script) {
+  std::string lf = text;
+  ReplaceAll(lf, "\r\n", "\n");
+  CMasqueLanguage language(&q, -1);
+  SEditorCompile out;
+  int start = 0, length = 0;
+  out.ok = language.Compile(lf, 1, script, false, out.code, start, length);
+  if (out.ok || out.code == 0) return out;
+  out.message = ScriptErrorText(out.code);
+  out.from = PositionToLineCh(lf, start - 1);
+  out.to = PositionToLineCh(lf, start - 1 + length);
+  return out;
+}
+
+std::string ScriptFileBytes(const std::string& utf8) {
+  std::size_t pos = 0;
+  char32_t cp = 0;
+  bool wide = false;
+  while (pos < utf8.size() && !wide) {
+    if (!enc::NextCodePoint(utf8, pos, cp)) break;
+    wide = cp > 255;
+  }
+  if (wide) return "\xFF\xFE" + enc::Utf8ToUtf16le(utf8);
+  std::string ansi;
+  if (!enc::Utf8ToAnsi(utf8, ansi)) return "\xFF\xFE" + enc::Utf8ToUtf16le(utf8);
+  return ansi;
+}
+
+namespace {
+
+// The template of a question by its type and whether it lies in a loop; empty for none.
+std::string TemplateOf(const CQuestionnaire& q, int index,
+                       const std::map<std::string, std::string>& templates) {
+  const CQuestion& question = q.GetQuestion(index);
+  std::string kind;
+  if (question.EstFermee())
+    kind = question.m_multiple ? "Multiple" : "Single";
+  else if (question.EstNumeriqueLibre())
+    kind = "Numeric";
+  else if (question.EstOuverte())
+    kind = "Open";
+  else if (question.EstDate())
+    kind = "Date";
+  else
+    return {};
+  CListe loops;
+  if (q.IsQuestionInLoop(index, loops) && !loops.empty()) kind = "Loop" + kind;
+  const auto found = templates.find(kind);
+  return found == templates.end() ? std::string() : found->second;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+}  // namespace
+
+int AppendDefaultChecks(const CQuestionnaire& q, const CPrecompiledScript& compiled,
+                        const std::map<std::string, std::string>& templates, std::string& text) {
+  std::set<std::string> declared;
+  std::set<int> used;
+  for (int t = 0; t < compiled.GetTokenCount(); ++t) {
+    const CToken& token = compiled.GetToken(t);
+    if (token.m_kind == kTokDim) declared.insert(token.m_text);
+    if (token.IsQuestion() && token.m_question >= 0) used.insert(token.m_question);
+  }
+  int added = 0;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    if (used.count(i) || !q.GetQuestion(i).EstQuestion()) continue;
+    std::string check = TemplateOf(q, i, templates);
+    if (check.empty()) continue;
+    const std::string& shortcut = q.GetQuestion(i).GetShortcut();
+    ReplaceAll(check, "%q",
+               CNuvraLanguage::IsValidKeyword(shortcut) ? shortcut : "^" + shortcut + "^");
+    ReplaceAll(check, "%s", shortcut);
+    // A variable is declared once, whichever check declares it first.
+    std::string upper = Upper(check);
+    for (std::size_t at = upper.find("DIM "); at != std::string::npos;) {
+      std::size_t position = at + 4;
+      const std::string name = CNuvraLanguage::ExtractVariable(check, position);
+      if (name.empty()) {
+        at = upper.find("DIM ", at + 1);
+      } else if (declared.insert(name).second) {
+        at = upper.find("DIM ", position);
+      } else {
+        check.erase(at, position - at);
+        upper.erase(at, position - at);
+        at = upper.find("DIM ", at);
+      }
+    }
+    text += check;
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
+    ++added;
+  }
+  return added;
+}
+
+}  // namespace nuvratools

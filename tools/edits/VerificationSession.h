@@ -1,0 +1,111 @@
+// A verification script run interactively over a survey's interviews, the
+// state the verification dialog shows: the interview list and the current
+// interview, the program counter, run and continue (stopping at a failed
+// assert when asked), a single step, restart, reset, navigation, the failure
+// rows and the assert summary, and their export as two tab files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nuvcmn/script/PrecompiledScript.h"
+#include "tools/edits/Verification.h"
+
+class CMasqueSaisie;
+class CDBStructureVirtual;
+
+namespace nuvratools {
+
+class CToolsData;
+
+struct SFailureRow {
+  int position = 0;  // 0-based, in the interview list
+  std::int32_t interview = 0;
+  int line = 0;
+  std::string message;
+  std::vector<std::string> contexts;
+};
+
+class CVerificationSession {
+ public:
+  explicit CVerificationSession(const CToolsData& source);
+  ~CVerificationSession();
+
+  // Compiles the script (CR LF read as LF); the run starts over on the
+  // current interview. False with the compiler's message.
+  bool SetScript(const std::string& text, std::string& error);
+  // The interviews to run: completes only or all, those the condition
+  // keeps. The list is selected again at its next use.
+  void SetSelection(bool completesOnly, const std::string& condition);
+
+  // Selects the list when it is empty; false with the selection's own error.
+  bool EnsureInterviewList(std::string& error);
+  // Reads the interview at a 0-based position of the list; the script
+  // starts over on it.
+  bool Goto(int position, std::string& error);
+
+  enum class EStop { kFinished, kFailedAssert, kError };
+  // Runs from the program counter, interview after interview, to the end of
+  // the list, or to the first failed assert when `stopOnFailure`.
+  EStop RunContinue(bool stopOnFailure, std::string& error);
+  // One token of the current interview; never moves to another interview.
+  bool Step(std::string& error);
+  // The current interview's script from its first token again.
+  bool RestartInterview(std::string& error);
+  // Forgets every result and goes back to the first interview.
+  bool Reset(std::string& error);
+
+  int Position() const { return m_position; }
+  int Count() const { return static_cast<int>(m_ids.size()); }
+  int ProgramCounter() const { return m_pc; }
+  int TokenCount() const { return m_script.GetTokenCount(); }
+  bool Finished() const { return m_finished; }
+  const std::vector<SFailureRow>& Failures() const { return m_failures; }
+  // The summary by assert, in script order.
+  const AssertMap& Asserts() const { return m_asserts; }
+  int AssertsRun() const { return m_assertsRun; }
+  int AssertsFailed() const { return m_assertsFailed; }
+  int FailingInterviews() const { return static_cast<int>(m_failing.size()); }
+
+  // The failure rows into `path` and the summary into the same name with
+  // "-Summary" before its extension, cells joined by tabs, no header.
+  bool Export(const std::string& path, std::string& error) const;
+  static std::string SummaryPath(const std::string& path);
+
+  // Called by the runtime.
+  void OnRunAssert(int assertIndex, bool passed, const std::string& message);
+  void OnAddAssertContext(const std::string& context);
+  void OnClearAssertContexts() { m_contexts.clear(); }
+
+ private:
+  bool ReadCurrent(std::string& error);
+  bool AllocateValues(std::string& error);
+  bool RunOneToken(std::string& error);
+
+  const CToolsData& m_source;
+  std::string m_text;  // as compiled
+  CPrecompiledScript m_script;
+  CPrecompiledScript::CGlobalValues m_values;
+  bool m_compiled = false;
+  bool m_completesOnly = false;
+  std::string m_condition;
+  std::vector<std::int32_t> m_ids;
+  bool m_listSelected = false;
+  int m_position = 0;
+  int m_pc = 0;
+  bool m_finished = false;
+  bool m_stopRequested = false;
+  bool m_stopOnFailure = false;
+  std::unique_ptr<CDBStructureVirtual> m_store;
+  std::unique_ptr<CMasqueSaisie> m_runtime;
+  AssertMap m_asserts;
+  std::vector<SFailureRow> m_failures;
+  std::vector<std::string> m_contexts;
+  std::vector<std::int32_t> m_failing;  // distinct, in first-failure order
+  int m_assertsRun = 0;
+  int m_assertsFailed = 0;
+};
+
+}  // namespace nuvratools
