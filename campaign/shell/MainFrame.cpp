@@ -12,10 +12,12 @@
 
 #include "campaign/dialogs/AboutDlg.h"
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
+#include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MergeWavesSheet.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/RuleCommands.h"
+#include "campaign/shell/BottomView.h"
 #include "campaign/shell/FileUtils.h"
 #include "campaign/shell/LeftView.h"
 #include "campaign/shell/MaximiseDlg.h"
@@ -117,6 +119,7 @@ CMainFrame::~CMainFrame() {
   hooks.showReport = nullptr;
   hooks.showCampaign = nullptr;
   hooks.refreshReconciliationPage = nullptr;
+  hooks.chooseLanguages = nullptr;
   hooks.captureViewSelection = nullptr;
   hooks.restoreViewSelection = nullptr;
   m_aui->UnInit();
@@ -168,7 +171,10 @@ void CMainFrame::CreatePanes() {
   m_right = m_rightView;
   m_rightView->InitialUpdate();
   m_leftView->SetRightView(m_rightView);
-  m_bottom = new CPaneView(m_inner, "BottomView");
+  m_bottomView = new CBottomView(m_inner, m_core);
+  m_bottomView->SetLeftView(m_leftView);
+  m_leftView->SetSelectionListener([this] { m_bottomView->FollowTree(); });
+  m_bottom = m_bottomView;
   m_outer->SetMinimumPaneSize(0);
   m_inner->SetMinimumPaneSize(0);
   // The item pane takes every change of height: the summary keeps its own.
@@ -194,7 +200,17 @@ void CMainFrame::WireCore() {
   hooks.setDocumentPath = [this](const std::string& path) { SetDocumentPath(path); };
   hooks.postCommandExecuted = [this] { ui::PostMessage(this, WM_COMMAND_EXECUTED, 1, 0); };
   hooks.showCampaign = [this] { m_leftView->RefreshAllViews(); };
-  hooks.refreshReconciliationPage = [this] { m_rightView->RefreshDifferences(); };
+  hooks.refreshReconciliationPage = [this] {
+    m_rightView->RefreshDifferences();
+    m_bottomView->FollowTree();
+  };
+  hooks.chooseLanguages = [this](const nuvra_wave::CCampaign& campaign, SLanguageChoice& choice) {
+    CLanguageDlg dialog(this, campaign);
+    if (dialog.DoModal() != IDOK) return false;
+    choice.defaultIndex = dialog.GetDefaultIndex();
+    choice.currentIndex = dialog.GetCurrentIndex();
+    return true;
+  };
   // What a command records of the panes, and gives back before its undo and redo.
   hooks.captureViewSelection = [this] {
     SViewSelection selection;

@@ -25,6 +25,7 @@ class CRecentFiles;
 
 namespace tide {
 
+class CBottomView;
 class CLeftView;
 class CPaneView;
 class CRightView;
@@ -72,6 +73,7 @@ class CMainFrame : public wxFrame {
   CPaneView* GetBottomView() const { return m_bottom; }
   CLeftView* GetCampaignTree() const { return m_leftView; }
   CRightView* GetItemPane() const { return m_rightView; }
+  CBottomView* GetSummaryPane() const { return m_bottomView; }
   wxSplitterWindow* GetOuterSplitter() const { return m_outer; }
   wxSplitterWindow* GetInnerSplitter() const { return m_inner; }
   const CTitleMarker& Title() const { return m_title; }
@@ -127,6 +129,7 @@ class CMainFrame : public wxFrame {
   CPaneView* m_bottom = nullptr;
   CLeftView* m_leftView = nullptr;
   CRightView* m_rightView = nullptr;
+  CBottomView* m_bottomView = nullptr;
   CTitleMarker m_title;
   bool m_firstLayoutDone = false;
   std::string m_languageShown;

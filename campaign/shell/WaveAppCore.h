@@ -256,6 +256,8 @@ class CWaveAppCore {
   // Edit > Languages: the dialog, then one command for the new default (and
   // current) language, or one for the current language alone.
   void OnLanguages();
+  // The commands of a choice of the languages dialog (none when nothing changes).
+  void ApplyLanguageChoice(const SLanguageChoice& choice);
   bool LanguagesChanged() const { return m_languagesChanged; }
   void OnMaximiseNumericDecimals();
   // File > Improve Metadata Speed: every readable source and the campaign

@@ -1,0 +1,256 @@
+// The summary pane as a user meets it in Tide's main frame: the tree's
+// selection shows the campaign, a wave or a volume; values are edited in
+// the grid with the mouse and the keyboard, each edit one undo step; a
+// wave renamed there is in the saved file read back; refused names and
+// out-of-order dates leave the model alone; database passwords stay
+// masked and kept.
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "campaign/dialogs/SummaryTexts.h"
+#include "campaign/model/CampaignRecords.h"
+#include "campaign/shell/BottomView.h"
+#include "campaign/shell/tests/RecPageRig.h"
+#include "platform/jet/Value.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestPrompter.h"
+
+namespace {
+
+using recrig::SRecRig;
+
+struct SPaneRig : SRecRig {
+  SPaneRig() { BuildReconciledCampaign(); }
+  tide::CBottomView& Pane() { return *frame->GetSummaryPane(); }
+  wxPropertyGrid& Grid() { return Pane().Grid(); }
+
+  // A click on the tree's item, as the user selects it.
+  void Select(const wxTreeItemId& item) {
+    Tree().Tree().SelectItem(item);
+    nuvtest::PumpRounds(3);
+  }
+  void SelectWave(std::int32_t waveID) {
+    Select(WaveItem(waveID));
+    nuvtest::PumpUntil([&] { return Pane().GetKind() == 1 && Pane().GetShownID() == waveID; });
+  }
+  void SelectVolume(std::int32_t volumeID) {
+    Tree().SelectVolume(volumeID, false);
+    nuvtest::PumpUntil([&] { return Pane().GetKind() == 2 && Pane().GetShownID() == volumeID; });
+  }
+  std::string Value(const char* label) {
+    wxPGProperty* p = Grid().GetPropertyByName(label);
+    return p ? p->GetValueAsString().utf8_string() : "<missing>";
+  }
+  bool ReadOnly(const char* label) {
+    wxPGProperty* p = Grid().GetPropertyByName(label);
+    return p && p->HasFlag(wxPG_PROP_READONLY);
+  }
+  // Clicks the value cell, types over it and presses Enter.
+  void TypeInto(const char* label, const std::string& text) {
+    wxPGProperty* p = Grid().GetPropertyByName(label);
+    ASSERT_TRUE(p) << label;
+    Grid().EnsureVisible(p);
+    nuvtest::PumpRounds(3);
+    const wxRect r = Grid().GetPropertyRect(p, p);
+    const wxPoint cell(Grid().GetSplitterPosition() + 30, r.y + r.height / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(Grid().ClientToScreen(Grid().CalcScrolledPosition(cell)));
+    nuvtest::PumpRounds(3);
+    mouse.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Grid().GetEditorControl() != nullptr; })) << label;
+    auto* editor = dynamic_cast<wxTextCtrl*>(Grid().GetEditorControl());
+    ASSERT_TRUE(editor);
+    editor->SetFocus();
+    editor->SelectAll();
+    nuvtest::PumpRounds(3);
+    if (!text.empty())
+      mouse.Text(text.c_str());
+    else
+      mouse.Char(WXK_DELETE);
+    nuvtest::PumpRounds(3);
+    mouse.Char(WXK_RETURN);
+    nuvtest::PumpRounds(10);
+  }
+};
+
+class SummaryPaneTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  }
+};
+
+TEST_F(SummaryPaneTest, TheTreeSelectionShowsItsSection) {
+  SPaneRig rig;
+  rig.Select(rig.Tree().Tree().GetRootItem());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.Pane().GetKind() == 0; }));
+  EXPECT_TRUE(rig.Grid().GetPropertyByName("Campaign Properties"));
+  EXPECT_EQ(rig.Value("Name"), "Coffee campaign");
+  EXPECT_EQ(rig.Value("Description"), "No description");
+  EXPECT_EQ(rig.Value("Wave count"), "2");
+  EXPECT_EQ(rig.Value("First wave date"), "No date set") << "no wave has a start date";
+  EXPECT_EQ(rig.Value("Last wave date"), "No date set");
+  EXPECT_TRUE(rig.ReadOnly("Wave count"));
+
+  rig.SelectWave(2);
+  EXPECT_TRUE(rig.Grid().GetPropertyByName("Wave Properties"));
+  EXPECT_EQ(rig.Value("Name"), "Spring");
+  EXPECT_EQ(rig.Value("ID"), "2");
+  EXPECT_EQ(rig.Value("Volume count"), "3");
+  EXPECT_TRUE(rig.ReadOnly("Order"));
+  EXPECT_FALSE(rig.ReadOnly("Start date"));
+
+  struct SCase {
+    std::int32_t volume;
+    const char* inherits;
+    bool parentValuesReadOnly;
+  };
+  for (const SCase& test : {SCase{1, "None", true}, SCase{3, "", false}}) {
+    SCOPED_TRACE(test.volume);
+    rig.SelectVolume(test.volume);
+    const nuvra_wave::CVolume* volume = rig.C().FindVolume(test.volume);
+    ASSERT_TRUE(volume);
+    EXPECT_TRUE(rig.Grid().GetPropertyByName("Volume Properties"));
+    EXPECT_EQ(rig.Value("Status"), "Reconciled");
+    const std::string ancestor =
+        volume->IsRoot() ? "None" : rig.C().FindVolume(volume->InheritsFromVolumeID)->Name;
+    EXPECT_EQ(rig.Value("Inherits from"), ancestor);
+    if (*test.inherits) EXPECT_EQ(ancestor, test.inherits);
+    EXPECT_EQ(rig.ReadOnly("Match using parent values"), test.parentValuesReadOnly);
+    EXPECT_EQ(
+        rig.Value("Question matching methods"),
+        tide::MatchingMethodsText(tide::MatchingKind::Questions, volume->QuestionMatchingMethods));
+    EXPECT_EQ(rig.Value("Selected questions"), "(None)");
+    EXPECT_TRUE(rig.Grid().GetPropertyByName("Interview source file"));
+    EXPECT_FALSE(rig.Grid().GetPropertyByName("Surveys DB connection string:"));
+  }
+  nuvtest::KeepPicture(*rig.frame, "tide-summary-pane");
+}
+
+TEST_F(SummaryPaneTest, AWaveRenamedInThePaneIsSavedAndReadBack) {
+  SPaneRig rig;
+  rig.SelectWave(2);
+  const int before = rig.core.History().GetUndoCount();
+  rig.TypeInto("Name", "Summer");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindWave(2)->Name == "Summer"; }));
+  EXPECT_EQ(rig.core.History().GetUndoCount(), before + 1) << "one undo step";
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.Value("Name") == "Summer"; }));
+  EXPECT_EQ(rig.Tree().Tree().GetItemText(rig.WaveItem(2)), "Summer");
+  ASSERT_TRUE(rig.core.Undo());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.Value("Name") == "Spring"; }));
+  EXPECT_EQ(rig.C().FindWave(2)->Name, "Spring");
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(5);
+
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("renamed.vad");
+  std::string error;
+  ASSERT_TRUE(rig.core.SaveCampaignTo(path, error)) << error;
+  // Read back by the campaign model, apart from the window.
+  tidecore::CTideProfile profile;
+  tide::CWaveAppCore reader;
+  ASSERT_TRUE(reader.OpenCampaign(path));
+  ASSERT_EQ(reader.GetCampaign()->Waves.size(), 2u);
+  EXPECT_EQ(reader.GetCampaign()->Waves[0]->Name, "Autumn");
+  EXPECT_EQ(reader.GetCampaign()->Waves[1]->Name, "Summer");
+  // And reopened in the window, the pane shows it.
+  ASSERT_TRUE(rig.core.OpenCampaign(path));
+  nuvtest::PumpRounds(5);
+  rig.SelectWave(2);
+  EXPECT_EQ(rig.Value("Name"), "Summer");
+}
+
+TEST_F(SummaryPaneTest, RefusedAndUnchangedEditsLeaveTheModelAlone) {
+  SPaneRig rig;
+  rig.C().FindWave(1)->Name.clear();
+  rig.Tree().RepaintTree();
+  struct SCase {
+    std::int32_t wave;
+    std::string typed;
+    const char* message;  // the refusal's message, or none
+    std::string kept;
+  };
+  const SCase cases[] = {
+      {2, "", "The current length is 0 characters.", "Spring"},
+      {2, std::string(51, 'w'), "The current length is 51 characters.", "Spring"},
+      {1, "unnamed WAVE", nullptr, ""},
+      {2, "Spring", nullptr, "Spring"},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.typed);
+    rig.SelectWave(test.wave);
+    const int before = rig.core.History().GetUndoCount();
+    if (test.message) nuvtest::Prompter().AnswerMessage(IDOK, test.message);
+    rig.TypeInto("Name", test.typed);
+    nuvtest::PumpRounds(10);
+    EXPECT_EQ(rig.C().FindWave(test.wave)->Name, test.kept);
+    EXPECT_EQ(rig.core.History().GetUndoCount(), before);
+  }
+}
+
+TEST_F(SummaryPaneTest, WaveDatesKeepTheirOrder) {
+  SPaneRig rig;
+  nuvra_wave::CWave& wave = *rig.C().FindWave(2);
+  const double march = platform::jet::MakeDate(2026, 3, 1).days;
+  wave.WaveStart = {march, 0};
+  wave.WaveMidpoint = {platform::jet::MakeDate(2026, 4, 1).days, 0};
+  wave.WaveEnd = {platform::jet::MakeDate(2026, 6, 30).days, 0};
+  rig.C().FindWave(1)->WaveStart = {platform::jet::MakeDate(2026, 6, 1).days, 0};
+  rig.Select(rig.Tree().Tree().GetRootItem());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.Pane().GetKind() == 0; }));
+  const wxDateTime june(1, wxDateTime::Jun, 2026);
+  EXPECT_TRUE(rig.Grid().GetPropertyValue("Last wave date").GetDateTime().IsSameDate(june))
+      << "start dates, not end dates";
+  rig.SelectWave(2);
+  EXPECT_EQ(rig.Value("Start date"), "Sunday, 01 March 2026");
+  struct SCase {
+    const char* item;
+    wxDateTime date;
+    bool taken;
+  };
+  const SCase cases[] = {
+      {"Start date", wxDateTime(2, wxDateTime::Apr, 2026), false},
+      {"Start date", wxDateTime(15, wxDateTime::Mar, 2026), true},
+      {"Mid-point", wxDateTime(10, wxDateTime::Mar, 2026), false},
+      {"End date", wxDateTime(31, wxDateTime::Mar, 2026), false},
+      {"End date", wxDateTime(1, wxDateTime::Jul, 2026), true},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(std::string(test.item) + " " + test.date.FormatISODate().utf8_string());
+    const int before = rig.core.History().GetUndoCount();
+    wxPGProperty* item = rig.Grid().GetPropertyByName(test.item);
+    ASSERT_TRUE(item);
+    // What the date item's picker hands the grid.
+    rig.Grid().ChangePropertyValue(item, wxVariant(test.date));
+    nuvtest::PumpRounds(10);
+    EXPECT_EQ(rig.core.History().GetUndoCount(), before + (test.taken ? 1 : 0));
+  }
+  EXPECT_EQ(wave.WaveStart.Date, platform::jet::MakeDate(2026, 3, 15).days);
+  EXPECT_EQ(wave.WaveEnd.Date, platform::jet::MakeDate(2026, 7, 1).days);
+}
+
+TEST_F(SummaryPaneTest, AConnectionPasswordIsMaskedAndKept) {
+  SPaneRig rig;
+  nuvra_wave::CVolume& volume = *rig.C().FindVolume(3);
+  volume.CaseData.SourceStorageType = 1;
+  volume.CaseData.SourceString = "DSN=Fieldwork;UID=ana;PWD=s3cret;";
+  rig.SelectVolume(3);
+  EXPECT_EQ(rig.Value("Surveys DB connection string:"), "DSN=Fieldwork;UID=ana;PWD=********;");
+  EXPECT_FALSE(rig.Grid().GetPropertyByName("Interview source file"));
+  EXPECT_TRUE(rig.Grid().GetPropertyByName("Use legacy SQL format"));
+  rig.TypeInto("Surveys DB connection string:", "DSN=Fieldwork2;UID=ana;PWD=********;");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    return volume.CaseData.SourceString == "DSN=Fieldwork2;UID=ana;PWD=s3cret;";
+  })) << volume.CaseData.SourceString;
+  EXPECT_EQ(rig.Value("Surveys DB connection string:"), "DSN=Fieldwork2;UID=ana;PWD=********;");
+  rig.TypeInto("Surveys DB connection string:", "DSN=Fieldwork2;UID=ana;PWD=new;");
+  EXPECT_TRUE(nuvtest::PumpUntil(
+      [&] { return volume.CaseData.SourceString == "DSN=Fieldwork2;UID=ana;PWD=new;"; }));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(volume.CaseData.SourceString, "DSN=Fieldwork2;UID=ana;PWD=s3cret;");
+}
+
+}  // namespace
