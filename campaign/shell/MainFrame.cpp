@@ -15,6 +15,7 @@
 #include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MergeWavesSheet.h"
 #include "campaign/dialogs/ReportDlg.h"
+#include "campaign/dialogs/ValidateCampaignDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/RuleCommands.h"
 #include "campaign/shell/BottomView.h"
@@ -117,6 +118,8 @@ CMainFrame::~CMainFrame() {
   hooks.makeProgress = nullptr;
   hooks.chooseMaximiseResponseCount = nullptr;
   hooks.showReport = nullptr;
+  hooks.runSkippableValidation = nullptr;
+  hooks.showValidation = nullptr;
   hooks.showCampaign = nullptr;
   hooks.refreshReconciliationPage = nullptr;
   hooks.chooseLanguages = nullptr;
@@ -242,6 +245,22 @@ void CMainFrame::WireCore() {
   };
   hooks.showReport = [this](const std::string& title, const std::string& html) {
     ShowReportDialog(this, title, html);
+  };
+  hooks.runSkippableValidation = [this](int range, std::atomic<int>& counter,
+                                        std::atomic<bool>& cancel,
+                                        const std::function<void()>& work) {
+    // The panes leave the campaign just closed before anything is drawn.
+    m_leftView->RefreshAllViews();
+    RunSkippableValidation(this, range, counter, cancel, work);
+  };
+  hooks.showValidation = [this](nuvra_wave::CCampaign&, const ValidationFindings& findings,
+                                const std::string& html) {
+    CValidateCampaignDlg dialog(this, m_core);
+    dialog.SetResults(findings);
+    dialog.m_html = html;
+    m_core.EnterModalState();
+    dialog.DoModal();
+    m_core.LeaveModalState();
   };
   hooks.openFolder = [](const std::string& folder) {
     std::string error;
