@@ -253,4 +253,78 @@ TEST_F(SummaryPaneTest, AConnectionPasswordIsMaskedAndKept) {
   EXPECT_EQ(volume.CaseData.SourceString, "DSN=Fieldwork2;UID=ana;PWD=s3cret;");
 }
 
+TEST_F(SummaryPaneTest, ASourceFileIsCheckedBeforeItReplacesTheVolumesOwn) {
+  SPaneRig rig;
+  nuvtest::CTempFolder folder;
+  // The volumes' own source, and another with one question less.
+  const std::string same = rtest::WriteSource(
+      folder.Path(), "same.qes",
+      *rtest::MakeSource({1033},
+                         {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110)}));
+  const std::string other = rtest::WriteSource(
+      folder.Path(), "other.qes", *rtest::MakeSource({1033}, {rtest::Closed(10, "AGE", 3, 100)}));
+  nuvra_wave::CVolume& reconciled = *rig.C().FindVolume(3);
+  nuvra_wave::CVolume& fresh = *rig.C().FindVolume(2);
+  fresh.Status = nuvra_wave::CVolume::kStatusUnreconciled;
+  struct SCase {
+    const char* what;
+    nuvra_wave::CVolume* volume;
+    const char* item;
+    std::string typed;
+    std::vector<std::pair<int, std::string>> answers;  // the questions asked, in order
+    bool changed;
+  };
+  const SCase cases[] = {
+      {"no such file",
+       &fresh,
+       "Question source file",
+       folder.File("none.qes"),
+       {{IDOK, "does not exist."}},
+       false},
+      {"earlier changes kept",
+       &fresh,
+       "Question source file",
+       same,
+       {{IDNO, "You have made earlier changes"}},
+       false},
+      {"unlike, refused",
+       &reconciled,
+       "Question source file",
+       other,
+       {{IDYES, "You have made earlier changes"}, {IDNO, "may not be exactly the same"}},
+       false},
+      {"interview file: no history question",
+       &reconciled,
+       "Interview source file",
+       same,
+       {{IDYES, "may not be exactly the same"}},
+       true},
+      {"unreconciled: no likeness question",
+       &fresh,
+       "Question source file",
+       other,
+       {{IDYES, "You have made earlier changes"}},
+       true},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    rig.SelectVolume(test.volume->VolumeID);
+    const std::string before = test.item == std::string("Question source file")
+                                   ? test.volume->MetaData.SourceString
+                                   : test.volume->CaseData.SourceString;
+    for (const auto& [answer, text] : test.answers) nuvtest::Prompter().AnswerMessage(answer, text);
+    rig.TypeInto(test.item, test.typed);
+    nuvtest::PumpRounds(10);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    const std::string after = test.item == std::string("Question source file")
+                                  ? test.volume->MetaData.SourceString
+                                  : test.volume->CaseData.SourceString;
+    EXPECT_EQ(after, test.changed ? test.typed : before);
+  }
+  // The question source's change is a barrier: nothing before it can be undone.
+  ASSERT_TRUE(rig.core.Undo());
+  EXPECT_EQ(fresh.MetaData.SourceString, "");
+  EXPECT_FALSE(rig.core.CanUndo());
+}
+
 }  // namespace
