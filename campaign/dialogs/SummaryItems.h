@@ -6,6 +6,7 @@
 // change of the row.
 #pragma once
 
+#include <wx/propgrid/editors.h>
 #include <wx/propgrid/props.h>
 
 #include <cstdint>
@@ -27,6 +28,7 @@ class CDialogItem : public wxEditorDialogProperty {
   CDialogItem(const wxString& label, const wxString& text);
   wxString ValueToString(wxVariant& value, int flags = 0) const override;
   bool StringToValue(wxVariant& variant, const wxString& text, int flags = 0) const override;
+  const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
   // Called around each dialog (the application's modal state).
   std::function<void(bool entering)> onModal;
 
@@ -84,6 +86,7 @@ class CSourceFileItem : public wxEditorDialogProperty {
   CSourceFileItem(const wxString& label, const wxString& path, std::int32_t sourceType);
   wxString ValueToString(wxVariant& value, int flags = 0) const override;
   bool StringToValue(wxVariant& variant, const wxString& text, int flags = 0) const override;
+  const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
 
  protected:
   bool DisplayEditorDialog(wxPropertyGrid* grid, wxVariant& value) override;

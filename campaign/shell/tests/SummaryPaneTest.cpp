@@ -4,16 +4,20 @@
 // wave renamed there is in the saved file read back; refused names and
 // out-of-order dates leave the model alone; database passwords stay
 // masked and kept.
+#include <wx/listctrl.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "campaign/dialogs/LanguageDlg.h"
+#include "campaign/dialogs/MatchingMethodDlg.h"
 #include "campaign/dialogs/SummaryTexts.h"
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/shell/BottomView.h"
 #include "campaign/shell/tests/RecPageRig.h"
 #include "platform/jet/Value.h"
+#include "platform/ui/CheckListCtrl.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 
@@ -46,6 +50,21 @@ struct SPaneRig : SRecRig {
   bool ReadOnly(const char* label) {
     wxPGProperty* p = Grid().GetPropertyByName(label);
     return p && p->HasFlag(wxPG_PROP_READONLY);
+  }
+  // Clicks the row's "..." button, which opens the row's dialog.
+  void OpenDialogOf(const char* label) {
+    wxPGProperty* p = Grid().GetPropertyByName(label);
+    ASSERT_TRUE(p) << label;
+    Grid().EnsureVisible(p);
+    Grid().SelectProperty(p, true);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Grid().GetEditorControlSecondary() != nullptr; }));
+    wxWindow* button = Grid().GetEditorControlSecondary();
+    nuvtest::PumpRounds(3);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+    nuvtest::PumpRounds(3);
+    mouse.MouseClick();
+    nuvtest::PumpRounds(10);
   }
   // Clicks the value cell, types over it and presses Enter.
   void TypeInto(const char* label, const std::string& text) {
@@ -325,6 +344,68 @@ TEST_F(SummaryPaneTest, ASourceFileIsCheckedBeforeItReplacesTheVolumesOwn) {
   ASSERT_TRUE(rig.core.Undo());
   EXPECT_EQ(fresh.MetaData.SourceString, "");
   EXPECT_FALSE(rig.core.CanUndo());
+}
+
+TEST_F(SummaryPaneTest, DialogRowsChangeTheirValuesAsOneCommandEach) {
+  SPaneRig rig;
+  rig.C().FindVolume(3)->QuestionMatchingMethods = {2, 0};
+  rig.SelectVolume(3);
+  EXPECT_EQ(rig.Value("Question matching methods"), "Short caption; Internal code");
+  // The methods' dialog: "Internal code" cleared, OK.
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(window.Title(), "Matching Methods");
+        auto& dialog = static_cast<tide::CMatchingMethodDlg&>(user.Dialog());
+        platform::ui::CCheckListCtrl& list = *dialog.List();
+        const wxRect box = list.GetCheckRect(1);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(
+            list.ClientToScreen(box.GetPosition() + wxPoint(box.width / 2, box.height / 2)));
+        nuvtest::PumpRounds(3);
+        mouse.MouseClick();
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return !list.IsChecked(1); }));
+        ASSERT_TRUE(user.Click(IDOK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CMatchingMethodDlg::IDD);
+  const int before = rig.core.History().GetUndoCount();
+  rig.OpenDialogOf("Question matching methods");
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] { return rig.C().FindVolume(3)->QuestionMatchingMethods == nuvra_wave::IdArray{2}; }));
+  EXPECT_EQ(rig.core.History().GetUndoCount(), before + 1);
+  EXPECT_TRUE(nuvtest::PumpUntil(
+      [&] { return rig.Value("Question matching methods") == "Short caption"; }));
+
+  // The languages' dialog from the campaign's row: French becomes current.
+  rtest::AddCampaignLanguage(rig.C(), 1036, false);
+  rig.Select(rig.Tree().Tree().GetRootItem());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.Pane().GetKind() == 0; }));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<tide::CLanguageDlg&>(user.Dialog());
+        wxListCtrl& list = *dialog.List();
+        wxRect r;
+        list.GetItemRect(1, r);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(list.ClientToScreen(r.GetPosition() + wxPoint(r.width / 4, r.height / 2)));
+        nuvtest::PumpRounds(3);
+        mouse.MouseClick();
+        EXPECT_TRUE(
+            nuvtest::PumpUntil([&] { return list.GetItemState(1, wxLIST_STATE_SELECTED) != 0; }));
+        ASSERT_TRUE(user.Click(tide::CLanguageDlg::IDC_SET_CURRENT));
+        ASSERT_TRUE(user.Click(IDOK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CLanguageDlg::IDD);
+  rig.OpenDialogOf("Language");
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return rig.C().CurrentLanguageID == 1036; }));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    return rig.Value("Language").find("[current]") != std::string::npos;
+  })) << rig.Value("Language");
 }
 
 }  // namespace
