@@ -68,7 +68,8 @@ class CValidateCampaignDlg : public platform::ui::CDialog {
 
 class CSkipValidationDlg : public platform::ui::CDialog {
  public:
-  enum { IDD = 150, IDC_TEXT = 1182, IDC_PROGRESS = 1181 };
+  // Not a resource of its own: a number no template uses.
+  enum { IDD = 901, IDC_TEXT = 1182, IDC_PROGRESS = 1181 };
   explicit CSkipValidationDlg(wxWindow* parent);
   wxStaticText* Text() const;
   wxGauge* Gauge() const { return m_gauge; }

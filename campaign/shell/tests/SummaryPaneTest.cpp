@@ -340,9 +340,17 @@ TEST_F(SummaryPaneTest, ASourceFileIsCheckedBeforeItReplacesTheVolumesOwn) {
                                   : test.volume->CaseData.SourceString;
     EXPECT_EQ(after, test.changed ? test.typed : before);
   }
-  // The question source's change is a barrier: nothing before it can be undone.
+  // The question source's change is a barrier: nothing before it can be
+  // undone; its undo clears the differences again and shows the old path.
+  auto* cache = dynamic_cast<tide::CWaveDiffsCache*>(rig.core.GetDiffsCache());
+  ASSERT_TRUE(cache);
+  // A wave's differences as a full pass left them.
+  cache->GetWaveEntry(2, true)->needsFullPass = false;
   ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(5);
   EXPECT_EQ(fresh.MetaData.SourceString, "");
+  EXPECT_TRUE(cache->GetWaveEntry(2, true)->needsFullPass) << "the differences are found again";
+  EXPECT_EQ(rig.Value("Question source file"), "");
   EXPECT_FALSE(rig.core.CanUndo());
 }
 
