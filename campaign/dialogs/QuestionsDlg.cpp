@@ -39,9 +39,13 @@ void CQuestionsDlg::SetSource(const std::string& path, std::int32_t sourceType,
 }
 
 wxWindow* CQuestionsDlg::CreateCustomControl(const ui::CDialogControl& control, wxWindow* parent) {
-  if (control.id == IDC_QUESTIONS)
-    return new ui::CCheckListCtrl(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize,
-                                  wxLC_REPORT | wxLC_SINGLE_SEL);
+  if (control.id == IDC_QUESTIONS) {
+    auto* list = new ui::CCheckListCtrl(parent, WxIdOf(control.id), wxDefaultPosition,
+                                        wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
+    // Only a click on its box ticks a question.
+    list->AllowSpaceToggle(false);
+    return list;
+  }
   return CDialog::CreateCustomControl(control, parent);
 }
 

@@ -155,6 +155,16 @@ TEST_F(SummaryDialogsTest, QuestionsDialogTicksTheSourcesQuestions) {
             EXPECT_TRUE(nuvtest::PumpUntil(
                 [&] { return list.IsChecked(test.clicked) != (test.clicked == 1); }));
           }
+          // Space on the focused row ticks nothing.
+          if (list.GetRowCount() > 0) {
+            list.SetFocus();
+            list.Focus(2);
+            nuvtest::PumpRounds(3);
+            const bool was = list.IsChecked(2);
+            user.Key(WXK_SPACE);
+            nuvtest::PumpRounds(5);
+            EXPECT_EQ(list.IsChecked(2), was) << "Space";
+          }
           ASSERT_TRUE(user.Click(test.button));
           EXPECT_TRUE(user.WaitClosed());
         },
