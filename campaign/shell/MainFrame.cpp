@@ -14,6 +14,7 @@
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
 #include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MergeWavesSheet.h"
+#include "campaign/dialogs/OptionsSheet.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/dialogs/ValidateCampaignDlg.h"
 #include "campaign/model/Campaign.h"
@@ -345,6 +346,18 @@ void CMainFrame::OnCheckForDuplicates() {
   m_core.LeaveModalState();
 }
 
+void CMainFrame::OnOptions() {
+  const SOptionsRefresh refresh = RunOptionsSheet(
+      m_core, this, [this] { m_recent.Clear(); },
+      [this](int size, int length) {
+        m_recent.SetMaxCount(size);
+        m_recent.SetMaxDisplayLength(length);
+      });
+  // The page shows the grids again from the new flags and differences.
+  if (refresh.fullRefresh || refresh.viewChanged || refresh.responseRedraw)
+    m_rightView->RefreshDifferences();
+}
+
 void CMainFrame::OnAppAbout() {
   m_core.EnterModalState();
   CAboutDlg dialog(this);
@@ -436,6 +449,7 @@ void CMainFrame::BindCommands() {
     });
   }
   ui::BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
+  ui::BindCommand(*this, ID_TOOLS_OPTIONS, [this] { OnOptions(); });
   ui::BindCommand(*this, ID_MERGE_WAVES, [this] { OnMergeWaves(); });
   ui::BindUpdate(*this, ID_MERGE_WAVES, [this](ui::CCmdUI& cmd) {
     bool hasWave = false;

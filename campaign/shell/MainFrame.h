@@ -62,6 +62,7 @@ inline constexpr unsigned ID_USER_APP1 = 32902;
 inline constexpr unsigned ID_USER_APP2 = 32903;
 inline constexpr unsigned ID_APP_ABOUT = 57664;
 inline constexpr unsigned ID_MERGE_WAVES = 32907;
+inline constexpr unsigned ID_TOOLS_OPTIONS = 32830;
 
 class CMainFrame : public wxFrame {
  public:
@@ -105,6 +106,8 @@ class CMainFrame : public wxFrame {
   // Edit > Merge Waves...: warns when the analysis program is not found,
   // then runs the wizard in any case.
   void OnMergeWaves();
+  // Tools > Options...: the sheet, then the panes as its changes need.
+  void OnOptions();
   void WireCore();
   void OnShow(wxShowEvent& event);
   void FirstLayout();
