@@ -18,6 +18,7 @@
 #include "campaign/shell/PropertyNames.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
+#include "platform/files/Files.h"
 #include "platform/ui/CheckListCtrl.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -242,6 +243,38 @@ TEST_F(OptionsSheetTest, PagesNeverOpenedChangeNothingAndCancelKeepsThePage) {
     user.Key(WXK_ESCAPE);
   });
   EXPECT_EQ(rig.S().lastUsedOptionsSheetIndex, 2) << "remembered on Cancel";
+}
+
+TEST_F(OptionsSheetTest, ClearListAndExportActAtOnce) {
+  SOptionsRig rig;
+  rig.S().lastUsedOptionsSheetIndex = 0;
+  nuvtest::CTempFolder folder;
+  rig.recent.Add(folder.File("a.vad"));
+  const std::string exported = folder.File("TideLocalOptions.xml");
+  bool clearEnabled = true;
+  std::size_t recentAfterClear = 1;
+  rig.RunSheet([&](nuvtest::CDialogUser& user, ui::CPropertySheet& sheet) {
+    using P = tide::CEnvironmentGenOptionsPage;
+    ui::CPropertyPage& general = *sheet.GetActivePage();
+    ASSERT_TRUE(user.Click(*general.GetDlgItem(P::IDC_CLEAR_LIST)));
+    nuvtest::PumpRounds(3);
+    clearEnabled = general.GetDlgItem(P::IDC_CLEAR_LIST)->IsEnabled();
+    recentAfterClear = static_cast<std::size_t>(rig.recent.GetFileCount());
+    // An export to a folder that does not exist fails with its message.
+    nuvtest::Prompter().AnswerFile({folder.File("missing/options.xml")});
+    nuvtest::Prompter().AnswerMessage(IDOK, "Unable to export the options.");
+    ASSERT_TRUE(user.Click(*general.GetDlgItem(P::IDC_EXPORT)));
+    nuvtest::PumpRounds(3);
+    nuvtest::Prompter().AnswerFile({exported});
+    ASSERT_TRUE(user.Click(*general.GetDlgItem(P::IDC_EXPORT)));
+    nuvtest::PumpRounds(3);
+    user.Key(WXK_ESCAPE);
+  });
+  EXPECT_FALSE(clearEnabled);
+  EXPECT_EQ(recentAfterClear, 0u) << "cleared before the sheet ends";
+  EXPECT_EQ(rig.recent.GetFileCount(), 0) << "Cancel does not bring it back";
+  EXPECT_TRUE(platform::files::FileExists(exported)) << "written though the sheet was cancelled";
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 }  // namespace
