@@ -42,17 +42,6 @@ bool CreateGuid(nuvra_wave::SGuid& guid);
 namespace ui = platform::ui;
 using ui::CtrlKind;
 
-namespace {
-
-constexpr unsigned IDS_NEW_VOLUME = 63344;
-
-bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The file dialog of a source type: default extension, then filter.
 std::pair<const char*, const char*> SourceFileKind(int sourceType) {
   switch (sourceType) {
@@ -66,6 +55,17 @@ std::pair<const char*, const char*> SourceFileKind(int sourceType) {
     default:
       return {"qes", "QES Files (*.qes)|*.qes|All Files (*.*)|*.*||"};
   }
+}
+
+namespace {
+
+constexpr unsigned IDS_NEW_VOLUME = 63344;
+
+bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 // A linkable question: a single or multiple choice.

@@ -5,6 +5,7 @@
 // into the new-volume command group.
 #pragma once
 
+#include <utility>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,9 @@ namespace tide {
 
 class CNewVolumeSheet;
 class CWaveAppCore;
+
+// The file dialog of a source type: its default extension and filter.
+std::pair<const char*, const char*> SourceFileKind(int sourceType);
 
 class CNewVolumeSourcePage : public platform::ui::CPropertyPage {
  public:

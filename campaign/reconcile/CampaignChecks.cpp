@@ -21,23 +21,35 @@ using nuvra_wave::CCampaign;
 using nuvra_wave::CQuestion;
 
 void ValidateOpenedCampaign(SWaveAppHooks& hooks, CCampaign& campaign) {
-  std::unique_ptr<CProgressSink> progress;
-  if (hooks.makeProgress)
-    progress = hooks.makeProgress(platform::strings::LoadString(IDS_CHECKING_VALIDITY),
-                                  platform::strings::LoadString(IDS_COMPARING_CAMPAIGN_AND_SOURCE),
-                                  CountQuestionMatchingsToValidate(campaign));
   ValidationFindings findings;
-  const bool valid = ValidateCampaign(nullptr, campaign, findings, 0);
-  if (progress) progress->Close();
-  if (valid || !hooks.showReport) return;
+  SValidationProgress progress;
+  bool valid = true;
+  const auto work = [&] { valid = ValidateCampaign(&progress, campaign, findings, 0); };
+  if (hooks.runSkippableValidation) {
+    hooks.runSkippableValidation(CountQuestionMatchingsToValidate(campaign), progress.counter,
+                                 progress.cancel, work);
+  } else {
+    std::unique_ptr<CProgressSink> sink;
+    if (hooks.makeProgress)
+      sink = hooks.makeProgress(platform::strings::LoadString(IDS_CHECKING_VALIDITY),
+                                platform::strings::LoadString(IDS_COMPARING_CAMPAIGN_AND_SOURCE),
+                                CountQuestionMatchingsToValidate(campaign));
+    work();
+    if (sink) sink->Close();
+  }
+  // Skipped: the campaign opens as it is.
+  if (progress.cancel.load() || valid) return;
   std::string report;
   if (!findings.unusableVolumes.empty()) {
     BuildUnusableVolumesReport(findings.unusableVolumes, report);
-    hooks.showReport(platform::strings::LoadString(IDS_SOURCE_FILE_PROBLEMS), report);
-  } else {
-    BuildValidationReport(campaign, findings, report);
-    hooks.showReport(platform::strings::LoadString(IDS_CAMPAIGN_VALIDATION), report);
+    if (hooks.showReport) hooks.showReport(platform::strings::LoadString(IDS_SOURCE_FILE_PROBLEMS), report);
+    return;
   }
+  BuildValidationReport(campaign, findings, report);
+  if (hooks.showValidation)
+    hooks.showValidation(campaign, findings, report);
+  else if (hooks.showReport)
+    hooks.showReport(platform::strings::LoadString(IDS_CAMPAIGN_VALIDATION), report);
 }
 
 bool ConfirmSaveWithDuplicates(SWaveAppHooks& hooks, const CCampaign& campaign) {

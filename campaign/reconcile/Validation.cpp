@@ -250,6 +250,11 @@ std::unique_ptr<CCmdVirtual> BuildCorrectionCommand(CorrectionJob& job) {
   }
   const auto sourceResponses = EarliestVolumes(c, f.missingSourceResponses);
   for (const auto& [m, earliest] : sourceResponses) {
+    // A matching already removed has nothing left to break.
+    if (removed.count(m)) {
+      job.counter += earliest.second;
+      continue;
+    }
     CModality* r = c.FindModality(m->ModalityID);
     CVolume* v = c.FindVolume(earliest.first);
     if (!r || !v) return nullptr;
@@ -258,7 +263,8 @@ std::unique_ptr<CCmdVirtual> BuildCorrectionCommand(CorrectionJob& job) {
   }
   for (const auto& [m, earliest] : EarliestVolumes(c, f.deletedResponses)) {
     auto already = sourceResponses.find(m);
-    if (already == sourceResponses.end() || c.IsVolumeBefore(earliest.first, already->second.first)) {
+    if (!removed.count(m) &&
+        (already == sourceResponses.end() || c.IsVolumeBefore(earliest.first, already->second.first))) {
       CModality* r = c.FindModality(m->ModalityID);
       CVolume* v = c.FindVolume(earliest.first);
       if (!r || !v) return nullptr;
@@ -268,6 +274,10 @@ std::unique_ptr<CCmdVirtual> BuildCorrectionCommand(CorrectionJob& job) {
   }
   const auto sourceQuestions = EarliestVolumes(c, f.missingSourceQuestions);
   for (const auto& [m, earliest] : sourceQuestions) {
+    if (removed.count(m)) {
+      job.counter += earliest.second;
+      continue;
+    }
     CQuestion* q = c.FindQuestion(m->QuestionID);
     CVolume* v = c.FindVolume(earliest.first);
     if (!q || !v) return nullptr;
@@ -276,7 +286,8 @@ std::unique_ptr<CCmdVirtual> BuildCorrectionCommand(CorrectionJob& job) {
   }
   for (const auto& [m, earliest] : EarliestVolumes(c, f.deletedQuestions)) {
     auto already = sourceQuestions.find(m);
-    if (already == sourceQuestions.end() || c.IsVolumeBefore(earliest.first, already->second.first)) {
+    if (!removed.count(m) &&
+        (already == sourceQuestions.end() || c.IsVolumeBefore(earliest.first, already->second.first))) {
       CQuestion* q = c.FindQuestion(m->QuestionID);
       CVolume* v = c.FindVolume(earliest.first);
       if (!q || !v) return nullptr;

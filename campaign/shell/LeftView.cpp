@@ -160,6 +160,7 @@ void CLeftView::RebuildTree() {
   --m_programmaticSelection;
   m_tree->Thaw();
   m_tree->Refresh();
+  if (m_selectionListener) m_selectionListener();
 }
 
 void CLeftView::RepaintTree() {
@@ -188,6 +189,7 @@ void CLeftView::FollowSelection() {
 
 void CLeftView::OnSelectionChanged(wxTreeEvent& event) {
   event.Skip();
+  if (m_selectionListener) m_selectionListener();
   FollowSelection();
 }
 

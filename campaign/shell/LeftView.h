@@ -6,6 +6,8 @@
 #include <wx/treectrl.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -72,6 +74,11 @@ class CLeftView : public CPaneView {
   // The tree's own commands on a wave or a volume, each one undo step.
   void RunTreeCommand(std::unique_ptr<class CCmdVirtual> command, std::int32_t selectWave,
                       std::int32_t selectVolume);
+  // Renames the campaign (kind 0), a wave (with its response of the Wave
+  // question) or a volume as one undo step; the same name does nothing.
+  void Rename(int kind, std::int32_t id, const std::string& name);
+  // Told of every change of the selection, and after each rebuild.
+  void SetSelectionListener(std::function<void()> listener) { m_selectionListener = std::move(listener); }
 
  private:
   void SetItemLook(const STreeItemRecord& record);
@@ -79,7 +86,6 @@ class CLeftView : public CPaneView {
   void OnRightClick(wxTreeEvent& event);
   // Renaming the campaign, a wave or a volume in place.
   void OnEndLabelEdit(wxTreeEvent& event);
-  void Rename(int kind, std::int32_t id, const std::string& name);
   void OnContextMenu(wxContextMenuEvent& event);
   void FollowSelection();
   wxTreeItemId AddItem(const wxTreeItemId& parent, std::int32_t id, int kind);
@@ -90,6 +96,7 @@ class CLeftView : public CPaneView {
   std::unique_ptr<wxImageList> m_images;
   std::vector<STreeItemRecord> m_records;
   int m_programmaticSelection = 0;
+  std::function<void()> m_selectionListener;
 };
 
 }  // namespace tide

@@ -12,10 +12,14 @@
 
 #include "campaign/dialogs/AboutDlg.h"
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
+#include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MergeWavesSheet.h"
+#include "campaign/dialogs/OptionsSheet.h"
 #include "campaign/dialogs/ReportDlg.h"
+#include "campaign/dialogs/ValidateCampaignDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/RuleCommands.h"
+#include "campaign/shell/BottomView.h"
 #include "campaign/shell/FileUtils.h"
 #include "campaign/shell/LeftView.h"
 #include "campaign/shell/MaximiseDlg.h"
@@ -115,8 +119,11 @@ CMainFrame::~CMainFrame() {
   hooks.makeProgress = nullptr;
   hooks.chooseMaximiseResponseCount = nullptr;
   hooks.showReport = nullptr;
+  hooks.runSkippableValidation = nullptr;
+  hooks.showValidation = nullptr;
   hooks.showCampaign = nullptr;
   hooks.refreshReconciliationPage = nullptr;
+  hooks.chooseLanguages = nullptr;
   hooks.captureViewSelection = nullptr;
   hooks.restoreViewSelection = nullptr;
   m_aui->UnInit();
@@ -168,7 +175,10 @@ void CMainFrame::CreatePanes() {
   m_right = m_rightView;
   m_rightView->InitialUpdate();
   m_leftView->SetRightView(m_rightView);
-  m_bottom = new CPaneView(m_inner, "BottomView");
+  m_bottomView = new CBottomView(m_inner, m_core);
+  m_bottomView->SetLeftView(m_leftView);
+  m_leftView->SetSelectionListener([this] { m_bottomView->FollowTree(); });
+  m_bottom = m_bottomView;
   m_outer->SetMinimumPaneSize(0);
   m_inner->SetMinimumPaneSize(0);
   // The item pane takes every change of height: the summary keeps its own.
@@ -194,7 +204,17 @@ void CMainFrame::WireCore() {
   hooks.setDocumentPath = [this](const std::string& path) { SetDocumentPath(path); };
   hooks.postCommandExecuted = [this] { ui::PostMessage(this, WM_COMMAND_EXECUTED, 1, 0); };
   hooks.showCampaign = [this] { m_leftView->RefreshAllViews(); };
-  hooks.refreshReconciliationPage = [this] { m_rightView->RefreshDifferences(); };
+  hooks.refreshReconciliationPage = [this] {
+    m_rightView->RefreshDifferences();
+    m_bottomView->FollowTree();
+  };
+  hooks.chooseLanguages = [this](const nuvra_wave::CCampaign& campaign, SLanguageChoice& choice) {
+    CLanguageDlg dialog(this, campaign);
+    if (dialog.DoModal() != IDOK) return false;
+    choice.defaultIndex = dialog.GetDefaultIndex();
+    choice.currentIndex = dialog.GetCurrentIndex();
+    return true;
+  };
   // What a command records of the panes, and gives back before its undo and redo.
   hooks.captureViewSelection = [this] {
     SViewSelection selection;
@@ -226,6 +246,22 @@ void CMainFrame::WireCore() {
   };
   hooks.showReport = [this](const std::string& title, const std::string& html) {
     ShowReportDialog(this, title, html);
+  };
+  hooks.runSkippableValidation = [this](int range, std::atomic<int>& counter,
+                                        std::atomic<bool>& cancel,
+                                        const std::function<void()>& work) {
+    // The panes leave the campaign just closed before anything is drawn.
+    m_leftView->RefreshAllViews();
+    RunSkippableValidation(this, range, counter, cancel, work);
+  };
+  hooks.showValidation = [this](nuvra_wave::CCampaign&, const ValidationFindings& findings,
+                                const std::string& html) {
+    CValidateCampaignDlg dialog(this, m_core);
+    dialog.SetResults(findings);
+    dialog.m_html = html;
+    m_core.EnterModalState();
+    dialog.DoModal();
+    m_core.LeaveModalState();
   };
   hooks.openFolder = [](const std::string& folder) {
     std::string error;
@@ -308,6 +344,18 @@ void CMainFrame::OnCheckForDuplicates() {
                                 });
   dialog.DoModal();
   m_core.LeaveModalState();
+}
+
+void CMainFrame::OnOptions() {
+  const SOptionsRefresh refresh = RunOptionsSheet(
+      m_core, this, [this] { m_recent.Clear(); },
+      [this](int size, int length) {
+        m_recent.SetMaxCount(size);
+        m_recent.SetMaxDisplayLength(length);
+      });
+  // The page shows the grids again from the new flags and differences.
+  if (refresh.fullRefresh || refresh.viewChanged || refresh.responseRedraw)
+    m_rightView->RefreshDifferences();
 }
 
 void CMainFrame::OnAppAbout() {
@@ -401,6 +449,7 @@ void CMainFrame::BindCommands() {
     });
   }
   ui::BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
+  ui::BindCommand(*this, ID_TOOLS_OPTIONS, [this] { OnOptions(); });
   ui::BindCommand(*this, ID_MERGE_WAVES, [this] { OnMergeWaves(); });
   ui::BindUpdate(*this, ID_MERGE_WAVES, [this](ui::CCmdUI& cmd) {
     bool hasWave = false;

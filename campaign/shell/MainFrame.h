@@ -25,6 +25,7 @@ class CRecentFiles;
 
 namespace tide {
 
+class CBottomView;
 class CLeftView;
 class CPaneView;
 class CRightView;
@@ -61,6 +62,7 @@ inline constexpr unsigned ID_USER_APP1 = 32902;
 inline constexpr unsigned ID_USER_APP2 = 32903;
 inline constexpr unsigned ID_APP_ABOUT = 57664;
 inline constexpr unsigned ID_MERGE_WAVES = 32907;
+inline constexpr unsigned ID_TOOLS_OPTIONS = 32830;
 
 class CMainFrame : public wxFrame {
  public:
@@ -72,6 +74,7 @@ class CMainFrame : public wxFrame {
   CPaneView* GetBottomView() const { return m_bottom; }
   CLeftView* GetCampaignTree() const { return m_leftView; }
   CRightView* GetItemPane() const { return m_rightView; }
+  CBottomView* GetSummaryPane() const { return m_bottomView; }
   wxSplitterWindow* GetOuterSplitter() const { return m_outer; }
   wxSplitterWindow* GetInnerSplitter() const { return m_inner; }
   const CTitleMarker& Title() const { return m_title; }
@@ -103,6 +106,8 @@ class CMainFrame : public wxFrame {
   // Edit > Merge Waves...: warns when the analysis program is not found,
   // then runs the wizard in any case.
   void OnMergeWaves();
+  // Tools > Options...: the sheet, then the panes as its changes need.
+  void OnOptions();
   void WireCore();
   void OnShow(wxShowEvent& event);
   void FirstLayout();
@@ -127,6 +132,7 @@ class CMainFrame : public wxFrame {
   CPaneView* m_bottom = nullptr;
   CLeftView* m_leftView = nullptr;
   CRightView* m_rightView = nullptr;
+  CBottomView* m_bottomView = nullptr;
   CTitleMarker m_title;
   bool m_firstLayoutDone = false;
   std::string m_languageShown;

@@ -228,7 +228,13 @@ void CWaveAppCore::OnLanguages() {
   EnterModalState();
   const bool chosen = m_hooks.chooseLanguages(*m_campaign, choice);
   LeaveModalState();
-  if (!chosen) return;
+  if (chosen) ApplyLanguageChoice(choice);
+}
+
+void CWaveAppCore::ApplyLanguageChoice(const SLanguageChoice& choice) {
+  if (!m_campaign || m_busy || !m_hooks.makeChangeLanguageCommand ||
+      !m_hooks.makeChangeCampaignCommand || !m_hooks.makePrepDefLangCommand)
+    return;
   auto& languages = m_campaign->Languages;
   const auto count = static_cast<int>(languages.size());
   if (choice.defaultIndex < 0 || choice.defaultIndex >= count || choice.currentIndex < 0 ||

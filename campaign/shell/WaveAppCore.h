@@ -65,6 +65,8 @@ struct SLanguageChoice {
   int currentIndex = -1;
 };
 
+struct ValidationFindings;
+
 struct SWaveAppHooks {
   // The document's modified marker (" *" after its title).
   std::function<void(bool)> setDocumentModified;
@@ -117,6 +119,16 @@ struct SWaveAppHooks {
   std::function<bool(nuvra_wave::CCampaign&)> confirmSave;
   // A modeless report window with a title and a page; none: not shown.
   std::function<void(const std::string& title, const std::string& html)> showReport;
+  // Runs `work` on a thread behind a progress window that follows `counter`
+  // up to `range` and whose one button, "Skip Validation", sets `cancel`;
+  // returns once the work has ended. None: the work runs here, unseen.
+  std::function<void(int range, std::atomic<int>& counter, std::atomic<bool>& cancel,
+                     const std::function<void()>& work)>
+      runSkippableValidation;
+  // The campaign validation dialog with an opened campaign's findings and
+  // their report (modal); none: the report window shows the report.
+  std::function<void(nuvra_wave::CCampaign&, const ValidationFindings&, const std::string& html)>
+      showValidation;
   // Makes the differences cache of a new campaign; none meanwhile.
   std::function<std::unique_ptr<CCampaignDiffsCache>(nuvra_wave::CCampaign&)> makeDiffsCache;
   // Opens a folder in the file manager.
@@ -256,6 +268,8 @@ class CWaveAppCore {
   // Edit > Languages: the dialog, then one command for the new default (and
   // current) language, or one for the current language alone.
   void OnLanguages();
+  // The commands of a choice of the languages dialog (none when nothing changes).
+  void ApplyLanguageChoice(const SLanguageChoice& choice);
   bool LanguagesChanged() const { return m_languagesChanged; }
   void OnMaximiseNumericDecimals();
   // File > Improve Metadata Speed: every readable source and the campaign

@@ -242,7 +242,7 @@ void CCheckListCtrl::OnMotion(wxMouseEvent& event) {
 }
 
 void CCheckListCtrl::OnKeyDown(wxKeyEvent& event) {
-  if (event.GetKeyCode() == WXK_SPACE && !event.HasAnyModifiers()) {
+  if (m_spaceToggles && event.GetKeyCode() == WXK_SPACE && !event.HasAnyModifiers()) {
     const long row = GetFocusedItem();
     if (row != -1) {
       Toggle(row);

@@ -45,6 +45,8 @@ class CCheckListCtrl : public wxListView {
   bool IsHeaderChecked() const;
 
   void AllowDragReorder(bool allow) { m_dragReorder = allow; }
+  // Whether Space ticks the focused row (on by default); off, only a click does.
+  void AllowSpaceToggle(bool allow) { m_spaceToggles = allow; }
   // Moves a row with its state, texts and tooltips.
   void MoveRow(long from, long to);
 
@@ -79,6 +81,7 @@ class CCheckListCtrl : public wxListView {
   wxImageList m_images;
   bool m_headerCheck = false;
   bool m_dragReorder = false;
+  bool m_spaceToggles = true;
   long m_dragFrom = -1;
   std::pair<long, int> m_tipCell{-1, -1};
 };

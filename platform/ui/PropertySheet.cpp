@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 #include <wx/simplebook.h>
 #include <wx/textctrl.h>
+#include <wx/treebook.h>
 
 #include <algorithm>
 
@@ -60,7 +61,8 @@ void CPropertyPage::OnReset() { OnCancel(); }
 // ---- sheet ----
 
 CPropertySheet::CPropertySheet(std::string caption, wxWindow* parent, int selectPage)
-    : CDialog(CDialogTemplate{0, std::move(caption), 0, 0, false, false, {}}, parent), m_start(selectPage) {
+    : CDialog(CDialogTemplate{0, std::move(caption), 0, 0, false, false, {}}, parent),
+      m_start(selectPage) {
   MapCommand(ID_APPLY_NOW, [this] { OnApplyNow(); });
   MapCommand(ID_WIZBACK, [this] { WizardStep(false); });
   MapCommand(ID_WIZNEXT, [this] { WizardStep(true); });
@@ -134,6 +136,11 @@ void CPropertySheet::BuildWindow() {
 
   if (m_wizard) {
     m_book = new wxSimplebook(window, wxID_ANY);
+  } else if (m_tree) {
+    auto* tree = new wxTreebook(window, wxID_ANY);
+    tree->Bind(wxEVT_TREEBOOK_PAGE_CHANGING, &CPropertySheet::OnPageChanging, this);
+    tree->Bind(wxEVT_TREEBOOK_PAGE_CHANGED, &CPropertySheet::OnPageChanged, this);
+    m_book = tree;
   } else {
     auto* notebook = new wxNotebook(window, wxID_ANY);
     notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CPropertySheet::OnPageChanging, this);
@@ -141,15 +148,31 @@ void CPropertySheet::BuildWindow() {
     m_book = notebook;
   }
   m_holders.clear();
+  m_bookIndex.clear();
+  std::string group;
   for (CPropertyPage* page : m_pages) {
     auto* holder = new wxPanel(m_book, wxID_ANY, wxDefaultPosition, pageSize);
     holder->Bind(wxEVT_SIZE, [holder](wxSizeEvent& e) {
       e.Skip();
       for (wxWindow* child : holder->GetChildren()) child->SetSize(holder->GetClientSize());
     });
-    m_book->AddPage(holder, wxString::FromUTF8(page->GetCaption()));
+    const std::string& caption = page->GetCaption();
+    const std::size_t split = caption.find("::");
+    if (auto* tree = dynamic_cast<wxTreebook*>(m_book); tree && split != std::string::npos) {
+      if (caption.substr(0, split) != group) {
+        group = caption.substr(0, split);
+        tree->AddPage(nullptr, wxString::FromUTF8(group));
+      }
+      tree->AddSubPage(holder, wxString::FromUTF8(caption.substr(split + 2)));
+    } else {
+      group.clear();
+      m_book->AddPage(holder, wxString::FromUTF8(caption));
+    }
+    m_bookIndex.push_back(static_cast<int>(m_book->GetPageCount()) - 1);
     m_holders.push_back(holder);
   }
+  if (auto* tree = dynamic_cast<wxTreebook*>(m_book))
+    for (size_t i = 0; i < tree->GetPageCount(); ++i) tree->ExpandNode(i);
   const wxSize bookSize = m_book->CalcSizeFromPage(pageSize);
   m_book->SetSize(margin.x, margin.y, bookSize.x, bookSize.y);
 
@@ -173,7 +196,8 @@ void CPropertySheet::BuildWindow() {
   const int top = margin.y + bookSize.y + gap.y;
   int x = margin.x + bookSize.x - slots * button.x - (slots - 1) * gap.x;
   for (const Button& b : buttons) {
-    auto* control = new wxButton(window, WxIdOf(b.id), wxString::FromUTF8(b.label), wxPoint(x, top), button);
+    auto* control =
+        new wxButton(window, WxIdOf(b.id), wxString::FromUTF8(b.label), wxPoint(x, top), button);
     RegisterControl(b.id, control);
     if (b.id != ID_WIZNEXT) x += button.x + gap.x;
   }
@@ -201,7 +225,7 @@ void CPropertySheet::Activate(int index) {
   if (!EnsurePage(index)) return;
   m_active = index;
   m_switching = true;
-  m_book->ChangeSelection(static_cast<size_t>(index));
+  m_book->ChangeSelection(static_cast<size_t>(m_bookIndex[static_cast<size_t>(index)]));
   m_switching = false;
   m_pages[static_cast<size_t>(index)]->OnSetActive();
   FocusPage(index);
@@ -216,7 +240,8 @@ void CPropertySheet::FocusPage(int index) {
     CPropertyPage* page = GetPage(index);
     if (index != m_active || !page || !page->GetSafeHwnd()) return;
     for (wxWindow* child : page->GetSafeHwnd()->GetChildren())
-      if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocus() && child->AcceptsFocusFromKeyboard()) {
+      if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocus() &&
+          child->AcceptsFocusFromKeyboard()) {
         child->SetFocus();
         if (auto* edit = dynamic_cast<wxTextCtrl*>(child)) edit->SelectAll();
         return;
@@ -237,7 +262,15 @@ void CPropertySheet::OnPageChanging(wxBookCtrlEvent& event) {
 void CPropertySheet::OnPageChanged(wxBookCtrlEvent& event) {
   event.Skip();
   if (m_switching || event.GetEventObject() != m_book) return;
-  const int index = event.GetSelection();
+  // A tree node without a page of its own shows the first page under it.
+  const auto place = std::lower_bound(m_bookIndex.begin(), m_bookIndex.end(), event.GetSelection());
+  if (place == m_bookIndex.end()) return;
+  const int index = static_cast<int>(place - m_bookIndex.begin());
+  if (*place != event.GetSelection()) {
+    m_switching = true;
+    m_book->ChangeSelection(static_cast<size_t>(*place));
+    m_switching = false;
+  }
   if (index < 0 || index == m_active || !EnsurePage(index)) return;
   m_active = index;
   m_pages[static_cast<size_t>(index)]->OnSetActive();
@@ -279,7 +312,8 @@ void CPropertySheet::OnCancel() {
 void CPropertySheet::UpdateApplyButton() {
   wxWindow* apply = GetDlgItem(ID_APPLY_NOW);
   if (!apply) return;
-  const bool enable = std::any_of(m_pages.begin(), m_pages.end(), [](const CPropertyPage* p) { return p->m_modified; });
+  const bool enable = std::any_of(m_pages.begin(), m_pages.end(),
+                                  [](const CPropertyPage* p) { return p->m_modified; });
   // A button greyed under the focus would leave the keys nowhere: OK takes them.
   if (!enable && wxWindow::FindFocus() == apply)
     if (wxWindow* ok = GetDlgItem(IDOK)) ok->SetFocus();

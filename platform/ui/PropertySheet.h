@@ -4,10 +4,10 @@
 // enabled while a page is modified.
 #pragma once
 
-#include "platform/ui/Dialog.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/ui/Dialog.h"
 
 class wxBookCtrlBase;
 class wxBookCtrlEvent;
@@ -91,6 +91,10 @@ class CPropertySheet : public CDialog {
   // Back, Next or Finish and Cancel instead of tabs, OK, Cancel and Apply;
   // DoModal gives ID_WIZFINISH after Finish.
   void SetWizardMode() { m_wizard = true; }
+  // A tree of the pages instead of tabs (before DoModal): a caption
+  // "Group::Page" puts the page under a node "Group" (pages of a group come
+  // one after the other); a click on the node shows its first page.
+  void SetTreeMode() { m_tree = true; }
   bool IsWizard() const { return m_wizard; }
   void SetWizardButtons(unsigned flags);
   // Whether the page's window was made (the page was shown once).
@@ -118,7 +122,9 @@ class CPropertySheet : public CDialog {
 
   std::vector<CPropertyPage*> m_pages;
   std::vector<wxWindow*> m_holders;
+  std::vector<int> m_bookIndex;  // each page's place in the book (tree nodes too)
   wxBookCtrlBase* m_book = nullptr;
+  bool m_tree = false;
   int m_start;
   int m_active = -1;
   bool m_applyButton = true;

@@ -5,8 +5,10 @@
 //
 // Lines: "title <t>", "outer <width>", "left <column 0>", "inner <height>",
 // "top <row 0>", "bottom <summary height>", "edit <items of the Edit menu>",
-// "sources <volumes whose source was read> <volumes>".
+// "sources <volumes whose source was read> <volumes>", "validation dialog"
+// (closed at once) when an opened campaign fails its checks.
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
 
@@ -21,8 +23,8 @@
 #include "campaign/reconcile/SourceImport.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/ViewLayout.h"
-#include "nuvcmn/Questionnaire.h"
 #include "campaign/shell/WaveApp.h"
+#include "nuvcmn/Questionnaire.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/Prompter.h"
 
@@ -36,6 +38,23 @@ void Say(const std::string& line) {
 class CStartApp : public tide::CWaveApp {
  public:
   bool OnInit() override {
+    // An opened campaign that fails its checks brings up the validation
+    // dialog: it is closed as the user would, and said.
+    Bind(wxEVT_IDLE, [](wxIdleEvent& event) {
+      event.Skip();
+      for (wxWindow* top : wxTopLevelWindows) {
+        if (top->GetLabel() != "Campaign Validation" || !top->IsShown()) continue;
+        for (wxWindow* child : top->GetChildren())
+          if (auto* button = dynamic_cast<wxButton*>(child);
+              button && button->GetLabel() == "Close") {
+            Say("validation dialog");
+            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+            click.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(click);
+            return;
+          }
+      }
+    });
     if (!CWaveApp::OnInit()) {
       Say("start failed");
       return false;

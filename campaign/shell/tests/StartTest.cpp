@@ -214,6 +214,8 @@ TEST(TideStart, AnInteractiveOpenReadsTheVolumesQesSources) {
   const SStart run = StartTide(home.Path(), {file});
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(run.lines.at("sources"), std::to_string(volumes) + " " + std::to_string(volumes)) << run.output;
+  // Its matchings do not fit these sources: the validation dialog came up.
+  EXPECT_EQ(run.lines.count("validation"), 1u) << run.output;
 }
 
 TEST(TideStart, AMissingCampaignOnTheCommandLineEndsTheStart) {
