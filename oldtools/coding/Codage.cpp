@@ -36,7 +36,9 @@ std::string SansEspaces(const std::string& s) {
 
 std::int16_t Largeur(int nombre) { return nombre < 9 ? 1 : nombre < 99 ? 2 : 3; }
 
-QuestionQuestionnaire& Question(std::int16_t i) { return TabQuestions[static_cast<std::size_t>(i)]; }
+QuestionQuestionnaire& Question(std::int16_t i) {
+  return TabQuestions[static_cast<std::size_t>(i)];
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ void AjouterModaliteFermee(std::int16_t question, const std::vector<std::string>
   stx::STRLibererTableau(&q.LibellesModalites);
   if (q.CodesModalites) q.CodesModalites = mem::GlobalFree(q.CodesModalites);
   stx::STRInitialiserTableau(&q.LibellesModalites);
-  q.CodesModalites = mem::GlobalAlloc(mem::GHND, static_cast<std::size_t>(nombre > 0 ? nombre : 1) * 4);
+  q.CodesModalites =
+      mem::GlobalAlloc(mem::GHND, static_cast<std::size_t>(nombre > 0 ? nombre : 1) * 4);
   void* bloc = mem::GlobalLock(q.CodesModalites);
   for (int i = 0; i < nombre; ++i) {
     stx::STRAjouterChaine(&q.LibellesModalites, VersAnsi(libelles[static_cast<std::size_t>(i)]));
@@ -59,15 +62,20 @@ void AjouterModaliteFermee(std::int16_t question, const std::vector<std::string>
 CCodage::CCodage() = default;
 CCodage::~CCodage() = default;
 
-std::string CCodage::NomTable() const { return NomTableReponse(Question(m_ouverte).NroTableReponse); }
-std::string CCodage::ChampOuvert() const { return std::to_string(Question(m_ouverte).CodeQuestion) + ";1"; }
+std::string CCodage::NomTable() const {
+  return NomTableReponse(Question(m_ouverte).NroTableReponse);
+}
+std::string CCodage::ChampOuvert() const {
+  return std::to_string(Question(m_ouverte).CodeQuestion) + ";1";
+}
 std::string CCodage::ChampCodage(int k) const {
   return std::to_string(Question(m_codage).CodeQuestion) + ";" + std::to_string(k);
 }
 
 std::string CCodage::FormaterEntree(int numero, const std::string& libelle) const {
   std::string n = std::to_string(numero);
-  if (n.size() < static_cast<std::size_t>(m_largeur)) n.insert(0, static_cast<std::size_t>(m_largeur) - n.size(), '0');
+  if (n.size() < static_cast<std::size_t>(m_largeur))
+    n.insert(0, static_cast<std::size_t>(m_largeur) - n.size(), '0');
   return n + " - " + libelle;
 }
 
@@ -92,7 +100,8 @@ void CCodage::AfficherModalites() {
   m_largeur = Largeur(c);
   m_entrees.clear();
   for (int i = 0; i < c; ++i)
-    m_entrees.push_back({FormaterEntree(i + 1, libelles[static_cast<std::size_t>(i)]), codes[static_cast<std::size_t>(i)]});
+    m_entrees.push_back({FormaterEntree(i + 1, libelles[static_cast<std::size_t>(i)]),
+                         codes[static_cast<std::size_t>(i)]});
   m_entrees.push_back({FormaterEntree(c + 1, LireTexteRessource(3)), -1});
   Selection.assign(m_entrees.size(), false);
 }
@@ -182,7 +191,8 @@ bool CCodage::SauverInterview(std::string* erreur) {
     const std::string table = NomTable();
     const jet::TableDef def = base.GetTableDef(table);
     for (int k = 1; k <= m; ++k)
-      if (!def.FindField(ChampCodage(k))) base.AddField(table, jet::FieldDef(ChampCodage(k), jet::FieldType::Long, 4));
+      if (!def.FindField(ChampCodage(k)))
+        base.AddField(table, jet::FieldDef(ChampCodage(k), jet::FieldType::Long, 4));
     if (m > codage.NbMaxReponse) {
       jet::Recordset q = base.OpenRecordset("Questionnaire", jet::dbOpenTable);
       q.SetIndex("PrimaryKey");
@@ -346,7 +356,8 @@ IssueEdition CCodage::Renommer(int i, const std::string& saisie, std::string* er
   }
   libelles[static_cast<std::size_t>(i)] = saisie;
   AjouterModaliteFermee(m_codage, libelles, codes, static_cast<std::int16_t>(n));
-  if (static_cast<std::size_t>(i) < m_entrees.size()) m_entrees[static_cast<std::size_t>(i)].texte = FormaterEntree(i + 1, saisie);
+  if (static_cast<std::size_t>(i) < m_entrees.size())
+    m_entrees[static_cast<std::size_t>(i)].texte = FormaterEntree(i + 1, saisie);
   return IssueEdition::Fait;
 }
 

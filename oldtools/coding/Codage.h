@@ -13,8 +13,8 @@
 namespace zuzevi {
 
 struct EntreeModalite {
-  std::string texte;   // "03 - label"
-  std::int32_t code;   // the response code, -1 for the no-answer entry
+  std::string texte;  // "03 - label"
+  std::int32_t code;  // the response code, -1 for the no-answer entry
 };
 
 enum class Frappe { Attente, Bascule, Bip };

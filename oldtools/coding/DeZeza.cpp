@@ -1,7 +1,6 @@
 #include "oldtools/coding/DeZeza.h"
 
 #include <hunspell/hunspell.hxx>
-
 #include <map>
 #include <memory>
 #include <set>
@@ -90,17 +89,26 @@ std::string DepuisDictionnaire(const std::string& mot) {
 
 std::string NomLangue(std::int16_t langue) {
   switch (langue) {
-    case 1036: return "fr_FR";
-    case 1033: return "en_US";
-    case 2057: return "en_GB";
-    case 1031: return "de_DE";
-    case 1034: return "es_ES";
-    case 1040: return "it_IT";
-    default: return {};
+    case 1036:
+      return "fr_FR";
+    case 1033:
+      return "en_US";
+    case 2057:
+      return "en_GB";
+    case 1031:
+      return "de_DE";
+    case 1034:
+      return "es_ES";
+    case 1040:
+      return "it_IT";
+    default:
+      return {};
   }
 }
 
-std::string ListeParDefaut() { return platform::profile::CProfileStore::DefaultFolder() + "/Zuzevi.dic"; }
+std::string ListeParDefaut() {
+  return platform::profile::CProfileStore::DefaultFolder() + "/Zuzevi.dic";
+}
 
 void LireListePersonnelle(const std::string& chemin) {
   std::string contenu;
@@ -182,8 +190,8 @@ std::int16_t SPLInitialiser(std::int16_t langue) {
   return -1;
 }
 
-std::int16_t SPLVerifier(const std::string& texte, std::string& mot, std::int32_t& position, std::int32_t& longueur,
-                         std::string& suggestions) {
+std::int16_t SPLVerifier(const std::string& texte, std::string& mot, std::int32_t& position,
+                         std::int32_t& longueur, std::string& suggestions) {
   Etat& e = E();
   mot.clear();
   suggestions.clear();
@@ -203,7 +211,8 @@ std::int16_t SPLVerifier(const std::string& texte, std::string& mot, std::int32_
       if (EstLettre(t[i]) || EstChiffre(t[i])) {
         chiffre = chiffre || EstChiffre(t[i]);
         ++i;
-      } else if ((EstApostrophe(t[i]) || t[i] == U'-') && i + 1 < n && (EstLettre(t[i + 1]) || EstChiffre(t[i + 1]))) {
+      } else if ((EstApostrophe(t[i]) || t[i] == U'-') && i + 1 < n &&
+                 (EstLettre(t[i + 1]) || EstChiffre(t[i + 1]))) {
         ++i;
       } else {
         break;

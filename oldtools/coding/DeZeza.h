@@ -26,8 +26,8 @@ std::string SPLErreur();
 // unknown word, `mot`, at `position` (from 0) for `longueur` characters, with
 // its suggestions in `suggestions`, each followed by a zero character. 2: a
 // word registered by SPLChangerTous, its replacement in `suggestions`.
-std::int16_t SPLVerifier(const std::string& texte, std::string& mot, std::int32_t& position, std::int32_t& longueur,
-                         std::string& suggestions);
+std::int16_t SPLVerifier(const std::string& texte, std::string& mot, std::int32_t& position,
+                         std::int32_t& longueur, std::string& suggestions);
 // For the rest of the check, `mot` is replaced by `remplacement` (result 2).
 std::int16_t SPLChangerTous(const std::string& mot, const std::string& remplacement);
 // For the rest of the check, `mot` is accepted.

@@ -40,7 +40,8 @@ class CCodageOuverte : public ui::CDialog {
                  {{ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1881), 7, 9, 60, 10},
                   {kTxtRaccourci, ui::CtrlKind::Edit, "", 70, 7, 163, 12},
                   {ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1880), 7, 26, 226, 10},
-                  {kTxtLibelleLong, ui::CtrlKind::Edit, libelleLong, 7, 38, 226, 52, ui::kCtrlMultiLine},
+                  {kTxtLibelleLong, ui::CtrlKind::Edit, libelleLong, 7, 38, 226, 52,
+                   ui::kCtrlMultiLine},
                   {IDOK, ui::CtrlKind::Button, LireTexteRessource(505), 126, 97, 50, 14},
                   {IDCANCEL, ui::CtrlKind::Button, LireTexteRessource(504), 183, 97, 50, 14}}}) {}
   std::string m_court, m_long;
@@ -76,7 +77,8 @@ class CNroIntvw : public ui::CDialog {
                  false,
                  {{ui::IDC_STATIC, ui::CtrlKind::Static, LireTexteRessource(1111), 7, 9, 70, 10},
                   {kTxtNro, ui::CtrlKind::Edit, std::to_string(courant), 80, 7, 83, 12},
-                  {IDOK, ui::CtrlKind::Button, LireTexteRessource(505), 56, 29, 50, 14, ui::kCtrlDefault},
+                  {IDOK, ui::CtrlKind::Button, LireTexteRessource(505), 56, 29, 50, 14,
+                   ui::kCtrlDefault},
                   {IDCANCEL, ui::CtrlKind::Button, LireTexteRessource(504), 113, 29, 50, 14}}}),
         m_maximum(maximum) {}
   std::int32_t m_numero = 0;
@@ -94,7 +96,8 @@ class CNroIntvw : public ui::CDialog {
   void OnOK() override {
     const std::string t = SansEspaces(GetDlgItemText(kTxtNro));
     long long n = -1;
-    if (!t.empty() && t.size() <= 10 && t.find_first_not_of("0123456789") == std::string::npos) n = std::stoll(t);
+    if (!t.empty() && t.size() <= 10 && t.find_first_not_of("0123456789") == std::string::npos)
+      n = std::stoll(t);
     if (n < 1 || n > m_maximum) {
       Avertir(FormaterTexteRessource(1113, {{"|1", static_cast<double>(m_maximum)}}));
       GotoDlgCtrl(kTxtNro);
@@ -182,7 +185,8 @@ class CSpellErreur : public ui::CDialog {
     std::string mot, suggestions;
     std::int32_t position = 0, longueur = 0;
     if (dezeza::SPLVerifier(correction, mot, position, longueur, suggestions) != 0 &&
-        ui::Prompter().MessageBox(LireTexteRessource(574), ui::AppTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        ui::Prompter().MessageBox(LireTexteRessource(574), ui::AppTitle(),
+                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
     if (tous) dezeza::SPLChangerTous(m_mot, correction);
     Repondre(correction);
@@ -198,7 +202,8 @@ class CSpellErreur : public ui::CDialog {
 
 }  // namespace
 
-std::optional<std::pair<std::string, std::string>> DemanderCodageOuverte(const std::string& libelleLong) {
+std::optional<std::pair<std::string, std::string>> DemanderCodageOuverte(
+    const std::string& libelleLong) {
   CCodageOuverte dlg(libelleLong);
   if (dlg.DoModal() != IDOK) return std::nullopt;
   return std::make_pair(dlg.m_court, dlg.m_long);
@@ -210,7 +215,8 @@ std::optional<std::int32_t> DemanderNroInterview(std::int32_t courant, std::int3
   return dlg.m_numero;
 }
 
-bool AfficherErreurOrthographe(const std::string& mot, const std::string& suggestions, std::string& remplacement) {
+bool AfficherErreurOrthographe(const std::string& mot, const std::string& suggestions,
+                               std::string& remplacement) {
   CSpellErreur dlg(mot, suggestions);
   if (dlg.DoModal() != IDOK) return false;
   remplacement = dlg.m_reponse;
@@ -219,7 +225,8 @@ bool AfficherErreurOrthographe(const std::string& mot, const std::string& sugges
 
 void AjouterMotDictionnaire(const std::string& mot) {
   if (dezeza::SPLAjouterDictionnaire(mot) != -1)
-    Avertir("Le mot « " + mot + " » n'a pas pu être écrit dans " + dezeza::SPLListePersonnelle() + ".");
+    Avertir("Le mot « " + mot + " » n'a pas pu être écrit dans " + dezeza::SPLListePersonnelle() +
+            ".");
 }
 
 }  // namespace zuzevi

@@ -29,7 +29,8 @@ enum {
 
 // The short name (trimmed, never blank) and the long label (trimmed, the
 // short name when left empty); nothing when cancelled.
-std::optional<std::pair<std::string, std::string>> DemanderCodageOuverte(const std::string& libelleLong);
+std::optional<std::pair<std::string, std::string>> DemanderCodageOuverte(
+    const std::string& libelleLong);
 
 // A number from 1 to `maximum`, the box showing `courant` at first; nothing
 // when cancelled.
@@ -38,7 +39,8 @@ std::optional<std::int32_t> DemanderNroInterview(std::int32_t courant, std::int3
 // One unknown word with the library's suggestions (each ended by a zero
 // character): true with the word that replaces it (the word itself for
 // Ignore, Ignore all and Add), false when the check is cancelled.
-bool AfficherErreurOrthographe(const std::string& mot, const std::string& suggestions, std::string& remplacement);
+bool AfficherErreurOrthographe(const std::string& mot, const std::string& suggestions,
+                               std::string& remplacement);
 
 // What "Ajouter" does with the word: kept in the personal word list.
 void AjouterMotDictionnaire(const std::string& mot);

@@ -63,7 +63,9 @@ class CControleOuverte : public IControleTexte {
  public:
   explicit CControleOuverte(wxTextCtrl& zone) : m_zone(zone) {}
   std::string Texte() const override { return m_zone.GetValue().utf8_string(); }
-  void DefinirTexte(const std::string& texte) override { m_zone.SetValue(wxString::FromUTF8(texte)); }
+  void DefinirTexte(const std::string& texte) override {
+    m_zone.SetValue(wxString::FromUTF8(texte));
+  }
   void Selectionner(std::int32_t debut, std::int32_t longueur) override {
     m_zone.SetSelection(debut, debut + longueur);
     m_zone.ShowPosition(debut);
@@ -92,7 +94,8 @@ class CFenetreCodage : public ui::CDialog {
                   {kDtaLast, ui::CtrlKind::Button, ">|", 166, 139, 22, 13},
                   {kCmdLibelle, ui::CtrlKind::Button, "Libellé...", 7, 162, 60, 14},
                   {kCmdInserer, ui::CtrlKind::Button, "Insérer...", 72, 162, 60, 14},
-                  {kCmdVerifier, ui::CtrlKind::Button, LireTexteRessource(567) + " (F7)", 137, 162, 60, 14},
+                  {kCmdVerifier, ui::CtrlKind::Button, LireTexteRessource(567) + " (F7)", 137, 162,
+                   60, 14},
                   {kCmdQuitter, ui::CtrlKind::Button, LireTexteRessource(407), 7, 189, 60, 14},
                   {IDCANCEL, ui::CtrlKind::Button, LireTexteRessource(582), 72, 189, 60, 14},
                   {kCmdOk, ui::CtrlKind::Button, LireTexteRessource(402), 137, 189, 60, 14}}}),
@@ -130,7 +133,8 @@ class CFenetreCodage : public ui::CDialog {
       return etiquette;
     }
     if (c.id != kLstModalite) return CDialog::CreateCustomControl(c, parent);
-    auto* liste = new wxListBox(parent, WxIdOf(c.id), wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_MULTIPLE);
+    auto* liste = new wxListBox(parent, WxIdOf(c.id), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                wxLB_MULTIPLE);
     liste->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { Clic(e.GetSelection()); });
     liste->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { ToucheListe(e); });
     liste->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) { CaractereListe(e); });
@@ -147,17 +151,20 @@ class CFenetreCodage : public ui::CDialog {
       }
       e.Skip();
     });
-    for (int id : {kDtaFirst, kDtaAvant, kDtaApres, kDtaLast, kCmdLibelle, kCmdInserer, kCmdVerifier}) {
+    for (int id :
+         {kDtaFirst, kDtaAvant, kDtaApres, kDtaLast, kCmdLibelle, kCmdInserer, kCmdVerifier}) {
       static const std::map<int, const char*> bulles = {
-          {kDtaFirst, "Premier interview"}, {kDtaAvant, "Interview précédent"}, {kDtaApres, "Interview suivant"},
-          {kDtaLast, "Dernier interview"},  {kCmdLibelle, "Renommer la réponse"}, {kCmdInserer, "Ajouter une réponse"},
+          {kDtaFirst, "Premier interview"},        {kDtaAvant, "Interview précédent"},
+          {kDtaApres, "Interview suivant"},        {kDtaLast, "Dernier interview"},
+          {kCmdLibelle, "Renommer la réponse"},    {kCmdInserer, "Ajouter une réponse"},
           {kCmdVerifier, "Vérifier l'orthographe"}};
       GetDlgItem(id)->SetToolTip(wxString::FromUTF8(bulles.at(id)));
     }
     // The window takes 98% of the screen's width, centred.
     wxWindow* fenetre = GetSafeHwnd();
-    const int ecran = wxDisplay(wxDisplay::GetFromWindow(fenetre) == wxNOT_FOUND ? 0u
-                                : static_cast<unsigned>(wxDisplay::GetFromWindow(fenetre)))
+    const int ecran = wxDisplay(wxDisplay::GetFromWindow(fenetre) == wxNOT_FOUND
+                                    ? 0u
+                                    : static_cast<unsigned>(wxDisplay::GetFromWindow(fenetre)))
                           .GetClientArea()
                           .width;
     fenetre->SetSize(static_cast<int>(ecran * 0.98), fenetre->GetSize().y);
@@ -179,7 +186,8 @@ class CFenetreCodage : public ui::CDialog {
     if (!liste) return;
     const wxRect r = liste->GetRect();
     const int marge = r.y;  // as far from the right and the bottom as from the top
-    liste->SetSize(r.x, r.y, std::max(40, largeur - r.x - marge), std::max(40, hauteur - 2 * marge));
+    liste->SetSize(r.x, r.y, std::max(40, largeur - r.x - marge),
+                   std::max(40, hauteur - 2 * marge));
   }
 
  private:
@@ -199,8 +207,10 @@ class CFenetreCodage : public ui::CDialog {
     for (std::size_t i = 0; i < m_modele.Selection.size() && i < liste->GetCount(); ++i) {
       const bool choisie = m_modele.Selection[i];
       if (liste->IsSelected(static_cast<int>(i)) != choisie) {
-        if (choisie) liste->SetSelection(static_cast<int>(i));
-        else liste->Deselect(static_cast<int>(i));
+        if (choisie)
+          liste->SetSelection(static_cast<int>(i));
+        else
+          liste->Deselect(static_cast<int>(i));
       }
     }
   }
@@ -229,19 +239,24 @@ class CFenetreCodage : public ui::CDialog {
 
   void Precedent() {
     if (!EstDeplacementPossible()) return;
-    if (m_modele.NumeroInterview > 1) Aller(m_modele.NumeroInterview - 1);
-    else Bip();
+    if (m_modele.NumeroInterview > 1)
+      Aller(m_modele.NumeroInterview - 1);
+    else
+      Bip();
   }
 
   void Suivant() {
     if (!EstDeplacementPossible()) return;
-    if (m_modele.NumeroInterview < m_modele.NombreInterviews) Aller(m_modele.NumeroInterview + 1);
-    else Bip();
+    if (m_modele.NumeroInterview < m_modele.NombreInterviews)
+      Aller(m_modele.NumeroInterview + 1);
+    else
+      Bip();
   }
 
   void ChoisirInterview() {
     if (m_modele.NombreInterviews < 1 || !EstDeplacementPossible()) return;
-    if (auto n = DemanderNroInterview(m_modele.NumeroInterview, m_modele.NombreInterviews)) Aller(*n);
+    if (auto n = DemanderNroInterview(m_modele.NumeroInterview, m_modele.NombreInterviews))
+      Aller(*n);
   }
 
   bool Sauver() {
@@ -253,10 +268,15 @@ class CFenetreCodage : public ui::CDialog {
 
   bool EstDeplacementPossible() {
     if (!m_modele.EstModifie) return true;
-    switch (ui::Prompter().MessageBox(LireTexteRessource(1888), ui::AppTitle(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
-      case IDYES: return Sauver();
-      case IDNO: m_modele.EstModifie = false; return true;
-      default: return false;
+    switch (ui::Prompter().MessageBox(LireTexteRessource(1888), ui::AppTitle(),
+                                      MB_YESNOCANCEL | MB_ICONQUESTION)) {
+      case IDYES:
+        return Sauver();
+      case IDNO:
+        m_modele.EstModifie = false;
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -276,14 +296,19 @@ class CFenetreCodage : public ui::CDialog {
       return;
     }
     switch (e.GetKeyCode()) {
-      case WXK_F7: Verifier(); return;
+      case WXK_F7:
+        Verifier();
+        return;
       case WXK_INSERT:
-      case WXK_NUMPAD_INSERT: Inserer(); return;
+      case WXK_NUMPAD_INSERT:
+        Inserer();
+        return;
       case WXK_RETURN:
       case WXK_NUMPAD_ENTER:
         if (Sauver() && m_modele.NumeroInterview < m_modele.NombreInterviews) Suivant();
         return;
-      default: e.Skip();
+      default:
+        e.Skip();
     }
   }
 
@@ -296,8 +321,11 @@ class CFenetreCodage : public ui::CDialog {
     }
     int entree = -1;
     switch (m_modele.TaperCaractere(wxString(c).utf8_string(), entree)) {
-      case Frappe::Attente: return;
-      case Frappe::Bip: Bip(); return;
+      case Frappe::Attente:
+        return;
+      case Frappe::Bip:
+        Bip();
+        return;
       case Frappe::Bascule:
         m_focus = entree;
         MontrerSelection();
@@ -309,7 +337,8 @@ class CFenetreCodage : public ui::CDialog {
   void Verifier() {
     CControleOuverte controle(*Item<wxTextCtrl>(kTxtOuverte));
     if (VerifierOrthographe(controle, AfficherErreurOrthographe))
-      ui::Prompter().MessageBox(LireTexteRessource(1892), ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+      ui::Prompter().MessageBox(LireTexteRessource(1892), ui::AppTitle(),
+                                MB_OK | MB_ICONEXCLAMATION);
   }
 
   void Inserer() {
@@ -318,10 +347,16 @@ class CFenetreCodage : public ui::CDialog {
     bool reconstruit = false;
     std::string erreur;
     switch (m_modele.Inserer(texte, reconstruit, &erreur)) {
-      case IssueEdition::Doublon: Avertir(LireTexteRessource(1891)); return;
-      case IssueEdition::Echec: Avertir(erreur); return;
-      case IssueEdition::Rien: return;
-      case IssueEdition::Fait: break;
+      case IssueEdition::Doublon:
+        Avertir(LireTexteRessource(1891));
+        return;
+      case IssueEdition::Echec:
+        Avertir(erreur);
+        return;
+      case IssueEdition::Rien:
+        return;
+      case IssueEdition::Fait:
+        break;
     }
     const bool modifie = m_modele.EstModifie;
     RemplirListe();
@@ -336,12 +371,19 @@ class CFenetreCodage : public ui::CDialog {
     if (!m_saisir || !m_saisir("Libelle", texte)) return;
     std::string erreur;
     switch (m_modele.Renommer(i, texte, &erreur)) {
-      case IssueEdition::Doublon: Avertir(LireTexteRessource(1891)); return;
-      case IssueEdition::Echec: Avertir(erreur); return;
-      case IssueEdition::Rien: return;
-      case IssueEdition::Fait: break;
+      case IssueEdition::Doublon:
+        Avertir(LireTexteRessource(1891));
+        return;
+      case IssueEdition::Echec:
+        Avertir(erreur);
+        return;
+      case IssueEdition::Rien:
+        return;
+      case IssueEdition::Fait:
+        break;
     }
-    Liste()->SetString(static_cast<unsigned>(i), wxString::FromUTF8(m_modele.Entrees()[static_cast<std::size_t>(i)].texte));
+    Liste()->SetString(static_cast<unsigned>(i),
+                       wxString::FromUTF8(m_modele.Entrees()[static_cast<std::size_t>(i)].texte));
     MontrerSelection();
     Liste()->SetFocus();
   }

@@ -33,8 +33,8 @@ std::int32_t NombreCaracteres(const std::string& texte) {
 
 std::string CouperAuNul(const std::string& texte) { return texte.substr(0, texte.find('\0')); }
 
-std::string RemplacerMot(const std::string& texte, const std::string& remplacement, std::int32_t offset,
-                         std::int32_t longueur) {
+std::string RemplacerMot(const std::string& texte, const std::string& remplacement,
+                         std::int32_t offset, std::int32_t longueur) {
   const std::size_t debut = Octet(texte, offset);
   const std::size_t fin = debut + Octet(texte.substr(debut), longueur);
   return texte.substr(0, debut) + remplacement + texte.substr(fin);
@@ -45,8 +45,8 @@ bool VerifierOrthographe(IControleTexte& controle, const AfficherErreur& affiche
   std::string texte = controle.Texte();
   if (NombreCaracteres(texte) > kTexteOrthographeMax) {
     platform::ui::Prompter().MessageBox(
-        "La réponse a plus de 32767 caractères : son orthographe ne peut pas être vérifiée.", platform::ui::AppTitle(),
-        MB_OK | MB_ICONEXCLAMATION);
+        "La réponse a plus de 32767 caractères : son orthographe ne peut pas être vérifiée.",
+        platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   std::int32_t position = 0;

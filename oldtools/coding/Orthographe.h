@@ -22,8 +22,8 @@ class IControleTexte {
 
 // The spelling error dialog for one word: true with the word that replaces
 // it (the word itself to pass it by), false when the user cancels.
-using AfficherErreur =
-    std::function<bool(const std::string& mot, const std::string& suggestions, std::string& remplacement)>;
+using AfficherErreur = std::function<bool(const std::string& mot, const std::string& suggestions,
+                                          std::string& remplacement)>;
 
 // Texts longer than this are refused with a message: the check is meant
 // for an answer, and a window's offsets hold no more.
@@ -36,8 +36,8 @@ bool VerifierOrthographe(IControleTexte& controle, const AfficherErreur& affiche
 // The text before its first zero character.
 std::string CouperAuNul(const std::string& texte);
 // The `longueur` characters after the first `offset` replaced.
-std::string RemplacerMot(const std::string& texte, const std::string& remplacement, std::int32_t offset,
-                         std::int32_t longueur);
+std::string RemplacerMot(const std::string& texte, const std::string& remplacement,
+                         std::int32_t offset, std::int32_t longueur);
 // Number of characters of a UTF-8 text.
 std::int32_t NombreCaracteres(const std::string& texte);
 

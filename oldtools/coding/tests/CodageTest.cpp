@@ -36,7 +36,8 @@ struct CEnqueteCodage {
     {
       zuzevitest::CEnqueteEcrite e(chemin);
       e.Question(0, 10, "Avis", 1, 4, 1);
-      e.Question(1, 11, "AvisCode", 1, 1, 2, {{"NbMaxReponse", nbMax}, {"EstMultiple", V::Bool(false)}});
+      e.Question(1, 11, "AvisCode", 1, 1, 2,
+                 {{"NbMaxReponse", nbMax}, {"EstMultiple", V::Bool(false)}});
       for (int i = 0; i < reponses; ++i)
         e.Reponse(11, i, ("Réponse " + std::to_string(i + 1)).c_str(), 101 + i);
     }
@@ -117,13 +118,10 @@ TEST(Codage, TypedNumbersToggleEntriesOrBeep) {
     std::vector<const char*> touches;
     Frappe derniere;
     int entree;
-  } cas[] = {{{"0", "3"}, Frappe::Bascule, 2},
-             {{"0"}, Frappe::Attente, -1},
-             {{"0", "0"}, Frappe::Bip, -1},
-             {{"a", "1"}, Frappe::Bip, -1},
-             {{"9", "9"}, Frappe::Bip, -1},   // 13 entries
-             {{"1", "3"}, Frappe::Bascule, 12},
-             {{"é", "1"}, Frappe::Bip, -1}};
+  } cas[] = {{{"0", "3"}, Frappe::Bascule, 2},  {{"0"}, Frappe::Attente, -1},
+             {{"0", "0"}, Frappe::Bip, -1},     {{"a", "1"}, Frappe::Bip, -1},
+             {{"9", "9"}, Frappe::Bip, -1},  // 13 entries
+             {{"1", "3"}, Frappe::Bascule, 12}, {{"é", "1"}, Frappe::Bip, -1}};
   for (const Cas& k : cas) {
     int entree = -1;
     Frappe f = Frappe::Attente;
@@ -259,7 +257,8 @@ TEST(Codage, ResponsesAreAddedAtTheEndAndRenumberedWhenNeeded) {
   std::string erreur;
   ASSERT_EQ(c.Inserer(" Autre ", reconstruit, &erreur), IssueEdition::Fait) << erreur;
   EXPECT_FALSE(reconstruit);
-  EXPECT_EQ(Textes(c), (std::vector<std::string>{"1 - Réponse 1", "2 - Réponse 2", "3 - Autre", "4 - Non réponse"}));
+  EXPECT_EQ(Textes(c), (std::vector<std::string>{"1 - Réponse 1", "2 - Réponse 2", "3 - Autre",
+                                                 "4 - Non réponse"}));
   EXPECT_EQ(c.Selection, (std::vector<bool>{false, true, false, false}));
   // Stored in "Modalite" and in memory.
   const std::int32_t code = c.Entrees()[2].code;
@@ -276,7 +275,8 @@ TEST(Codage, ResponsesAreAddedAtTheEndAndRenumberedWhenNeeded) {
   // The same label again is refused; another case is another label.
   EXPECT_EQ(c.Inserer("Autre", reconstruit, &erreur), IssueEdition::Doublon);
   EXPECT_EQ(c.Inserer("autre", reconstruit, &erreur), IssueEdition::Fait);
-  for (int i = 5; i <= 8; ++i) ASSERT_EQ(c.Inserer("R" + std::to_string(i), reconstruit, &erreur), IssueEdition::Fait);
+  for (int i = 5; i <= 8; ++i)
+    ASSERT_EQ(c.Inserer("R" + std::to_string(i), reconstruit, &erreur), IssueEdition::Fait);
   EXPECT_FALSE(reconstruit);
   EXPECT_EQ(c.Entrees().back().texte, "9 - Non réponse");
   // The ninth response: two digits for every entry, and no selection.
@@ -308,8 +308,8 @@ TEST(Codage, ARelabelKeepsTheTextAsTyped) {
   EXPECT_EQ(libelles[1], " Très bon ");
   EXPECT_EQ(codes[1], 102);
   EXPECT_EQ(c.Renommer(0, " Très bon ", &erreur), IssueEdition::Doublon);
-  EXPECT_EQ(c.Renommer(3, "x", &erreur), IssueEdition::Rien);   // the no-answer entry
-  EXPECT_EQ(c.Renommer(-1, "x", &erreur), IssueEdition::Rien);  // no entry focused
+  EXPECT_EQ(c.Renommer(3, "x", &erreur), IssueEdition::Rien);           // the no-answer entry
+  EXPECT_EQ(c.Renommer(-1, "x", &erreur), IssueEdition::Rien);          // no entry focused
   EXPECT_EQ(c.Renommer(1, " Très bon ", &erreur), IssueEdition::Fait);  // its own label
   ASSERT_TRUE(LireQuestionnaire());
   ASSERT_TRUE(LireModalitesQuestion(1, libelles, codes, false));

@@ -59,7 +59,8 @@ struct CVerification : ::testing::Test {
     dezeza::SPLDefinirListePersonnelle("");
   }
   bool Verifier(CControle& c, CUtilisateur& u) {
-    return VerifierOrthographe(c, [&u](const std::string& m, const std::string& s, std::string& r) { return u(m, s, r); });
+    return VerifierOrthographe(
+        c, [&u](const std::string& m, const std::string& s, std::string& r) { return u(m, s, r); });
   }
 };
 
