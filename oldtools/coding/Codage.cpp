@@ -214,7 +214,11 @@ bool CCodage::SauverInterview(std::string* erreur) {
       if (k > m && rs.FieldIndex(champ) < 0) continue;
       rs.SetField(champ, k <= m ? Value::Long(codes[static_cast<std::size_t>(k - 1)]) : Value());
     }
-    if (TexteEnregistrable) rs.SetField(ChampOuvert(), Value::Text(SansEspaces(Texte)));
+    // An answer emptied is no answer: Null, as a field that takes no empty text needs.
+    if (TexteEnregistrable) {
+      const std::string texte = SansEspaces(Texte);
+      rs.SetField(ChampOuvert(), texte.empty() ? Value() : Value::Text(texte));
+    }
     rs.Update();
     rs.Close();
     base.CommitTrans();

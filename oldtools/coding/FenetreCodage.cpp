@@ -5,6 +5,7 @@
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include <map>
@@ -137,6 +138,15 @@ class CFenetreCodage : public ui::CDialog {
                                 wxLB_MULTIPLE);
     liste->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { Clic(e.GetSelection()); });
     liste->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { ToucheListe(e); });
+    // GTK's list turns Enter on a row into an activation, which wx gives as a
+    // double click; a double click of the mouse is two clicks, nothing more.
+    liste->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
+      m_doubleClic = wxGetLocalTimeMillis();
+      e.Skip();
+    });
+    liste->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
+      if (wxGetLocalTimeMillis() - m_doubleClic > 300) Entree();
+    });
     liste->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) { CaractereListe(e); });
     return liste;
   }
@@ -147,6 +157,17 @@ class CFenetreCodage : public ui::CDialog {
     Item<wxTextCtrl>(kTxtOuverte)->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
       if (e.GetKeyCode() == WXK_F7 && !e.HasAnyModifiers()) {
         Verifier();
+        return;
+      }
+      e.Skip();
+    });
+    // GTK's list takes Enter for itself (row activation) before the list
+    // sees the key: the window catches it first.
+    GetSafeHwnd()->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+      const int touche = e.GetKeyCode();
+      if ((touche == WXK_RETURN || touche == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() &&
+          wxWindow::FindFocus() == Liste()) {
+        Entree();
         return;
       }
       e.Skip();
@@ -305,11 +326,16 @@ class CFenetreCodage : public ui::CDialog {
         return;
       case WXK_RETURN:
       case WXK_NUMPAD_ENTER:
-        if (Sauver() && m_modele.NumeroInterview < m_modele.NombreInterviews) Suivant();
+        Entree();
         return;
       default:
         e.Skip();
     }
+  }
+
+  // Enter in the list: saved even unchanged, then the next interview.
+  void Entree() {
+    if (Sauver() && m_modele.NumeroInterview < m_modele.NombreInterviews) Suivant();
   }
 
   void CaractereListe(wxKeyEvent& e) {
@@ -392,7 +418,8 @@ class CFenetreCodage : public ui::CDialog {
   SaisirTexte m_saisir;
   CCodage m_modele;
   bool m_lecture = false;
-  int m_focus = -1;  // the entry last clicked or toggled
+  int m_focus = -1;             // the entry last clicked or toggled
+  wxLongLong m_doubleClic = 0;  // the mouse's last double click
 };
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <wx/listbox.h>
 #include <wx/uiaction.h>
 
+#include <functional>
+
 #include "oldtools/coding/DeZeza.h"
 #include "oldtools/coding/Orthographe.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace zuzevitest {
@@ -36,6 +39,20 @@ inline void CliquerEntree(wxListBox& liste, int n, bool double_ = false) {
   else
     souris.MouseClick();
   nuvtest::PumpRounds(5);
+}
+
+using Pilote = std::function<void(nuvtest::CDialogUser&)>;
+
+// Answers the next dialog of template `modele` with what `pilote` does.
+inline void Repondre(int modele, Pilote pilote) {
+  nuvtest::Prompter().AnswerDialog(
+      [pilote](platform::ui::CModalWindow& w) {
+        nuvtest::CDialogUser u(w);
+        ASSERT_TRUE(u.Ready());
+        pilote(u);
+        u.WaitClosed();
+      },
+      modele);
 }
 
 struct CPetitDictionnaire {

@@ -18,19 +18,8 @@ using namespace zuzevi;
 
 namespace {
 
-using Pilote = std::function<void(nuvtest::CDialogUser&)>;
-
-// Answers the next dialog of `modele` with what `pilote` does.
-void Repondre(int modele, Pilote pilote) {
-  nuvtest::Prompter().AnswerDialog(
-      [pilote](platform::ui::CModalWindow& w) {
-        nuvtest::CDialogUser u(w);
-        ASSERT_TRUE(u.Ready());
-        pilote(u);
-        u.WaitClosed();
-      },
-      modele);
-}
+using zuzevitest::Pilote;
+using zuzevitest::Repondre;
 
 std::string Texte(nuvtest::CDialogUser& u, int id) { return u.Dialog().GetDlgItemText(id); }
 
