@@ -2,7 +2,13 @@
 // typed entry numbers, the interviews found by their keys, saves, and the
 // responses added or relabelled on the spot.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -324,6 +330,57 @@ TEST(Codage, ATableWithoutInterviewsShowsNone) {
   EXPECT_EQ(c.Position(), "0 / 0");
   EXPECT_TRUE(c.SauverInterview(&erreur));
   EXPECT_FALSE(c.AllerInterview(1, &erreur));
+}
+
+// Saves killed at seeded moments: each interview holds one save whole (its
+// text and its codes from the same save), or what it had before.
+TEST(Codage, AKilledSaveLeavesEachInterviewWhole) {
+  CEnqueteCodage e(20, {"a", "b", "c", "d", "e"});
+  std::minstd_rand hasard(20261218);
+  int vus = 0;
+  for (int essai = 0; essai < 10; ++essai) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      CCodage c;
+      if (!c.Ouvrir(0, 1, nullptr)) _exit(1);
+      for (int k = 1;; ++k) {
+        if (!c.AllerInterview(k % 5 + 1, nullptr)) _exit(1);
+        const int m = k % 4 + 1;
+        c.Selection.assign(c.Selection.size(), false);
+        for (int j = 0; j < m; ++j) c.Selection[static_cast<std::size_t>((k + j) % 20)] = true;
+        c.Texte = "v" + std::to_string(k) + " m" + std::to_string(m);
+        if (!c.SauverInterview(nullptr)) _exit(1);
+      }
+    }
+    usleep(static_cast<useconds_t>(30000 + hasard() % 200000));
+    kill(pid, SIGKILL);
+    int etat = 0;
+    waitpid(pid, &etat, 0);
+    ASSERT_TRUE(WIFSIGNALED(etat)) << "the saving process ended on its own";
+    for (std::size_t i = 0; i < e.cles.size(); ++i) {
+      const std::string texte = e.Texte(e.cles[i]);
+      const std::string codes = e.Codes(e.cles[i], 4);
+      int k = 0, m = 0;
+      if (std::sscanf(texte.c_str(), "v%d m%d", &k, &m) != 2) {
+        EXPECT_EQ(texte, std::string(1, static_cast<char>('a' + i)));
+        continue;
+      }
+      ++vus;
+      std::vector<int> indices;
+      for (int j = 0; j < m; ++j) indices.push_back((k + j) % 20);
+      std::sort(indices.begin(), indices.end());
+      std::string attendu;
+      for (int j = 0; j < 4; ++j)
+        attendu += (j ? "," : "") +
+                   (j < m ? std::to_string(101 + indices[static_cast<std::size_t>(j)]) : "-");
+      // Slots a row never needed may not exist yet.
+      std::string lu = codes;
+      for (std::size_t p = 0; (p = lu.find('?')) != std::string::npos;) lu[p] = '-';
+      EXPECT_EQ(lu, attendu) << texte;
+    }
+  }
+  EXPECT_GT(vus, 0);
 }
 
 }  // namespace
