@@ -5,8 +5,9 @@
 //
 //   zuzevi_coding_bench [--size=N] FOLDER
 //
-// Prints the seconds of the writing and of the opening, and the median and
-// the slowest of 50 moves and 50 saves among the last interviews, in ms.
+// Prints the seconds of the writing and of the opening, the first save
+// (which adds an answer slot), and the median and the slowest of 50 moves
+// and 49 further saves among the last interviews, in ms.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -107,6 +108,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", erreur.c_str());
     return 1;
   }
+  // The first save needs a second answer slot: the column is added to the
+  // table, which SQLite checks against every row.
+  std::printf("save with a new slot %.2f ms\n", saves.front());
+  saves.erase(saves.begin());
   Rapport("move", moves);
   Rapport("save", saves);
   return 0;
