@@ -153,8 +153,9 @@ bool CCodage::AllerInterview(std::int32_t n, std::string* erreur) {
     TexteEnregistrable = rs.FieldIndex(ouvert) >= 0;
     Texte = TexteEnregistrable && !rs.IsNull(ouvert) ? rs.GetText(ouvert) : std::string();
     Selection.assign(m_entrees.size(), false);
-    for (int k = 1; k <= Question(m_codage).NbMaxReponse; ++k) {
+    for (int k = 1;; ++k) {
       const int champ = rs.FieldIndex(ChampCodage(k));
+      if (champ < 0 && k > Question(m_codage).NbMaxReponse) break;
       if (champ < 0 || rs.GetField(champ).IsNull()) continue;
       const std::int32_t code = rs.GetField(champ).ToLong(0);
       for (std::size_t i = 0; i < m_entrees.size(); ++i)
@@ -196,7 +197,8 @@ bool CCodage::SauverInterview(std::string* erreur) {
     if (m > codage.NbMaxReponse) {
       jet::Recordset q = base.OpenRecordset("Questionnaire", jet::dbOpenTable);
       q.SetIndex("PrimaryKey");
-      if (q.SeekKeys("=", codage.CodeQuestion)) {
+      // Raised, never lowered: another window may have raised it further.
+      if (q.SeekKeys("=", codage.CodeQuestion) && q.GetLong("NbMaxReponse", 0) < m) {
         q.Edit();
         q.SetField("NbMaxReponse", Value::Int16(static_cast<std::int16_t>(m)));
         q.SetField("EstMultiple", Value::Int16(kVrai));
@@ -209,9 +211,14 @@ bool CCodage::SauverInterview(std::string* erreur) {
     if (!rs.Seek("=", m_cles[static_cast<std::size_t>(NumeroInterview - 1)]))
       throw std::runtime_error("Cet interview n'est plus dans la base.");
     rs.Edit();
-    for (int k = 1; k <= nbMax; ++k) {
+    // Slots past the question's count (raised by another window since this
+    // questionnaire was read) are emptied too: no older code stays behind.
+    for (int k = 1;; ++k) {
       const std::string champ = ChampCodage(k);
-      if (k > m && rs.FieldIndex(champ) < 0) continue;
+      if (k > m && rs.FieldIndex(champ) < 0) {
+        if (k > nbMax) break;
+        continue;
+      }
       rs.SetField(champ, k <= m ? Value::Long(codes[static_cast<std::size_t>(k - 1)]) : Value());
     }
     // An answer emptied is no answer: Null, as a field that takes no empty text needs.

@@ -203,6 +203,23 @@ TEST(Codage, SavesWriteTheCodesTheTextAndTheSlotsNeeded) {
   ASSERT_TRUE(c.AllerInterview(2, nullptr));
   EXPECT_EQ(c.Selection, (std::vector<bool>{false, true, false, false, false}));
   EXPECT_EQ(c.Texte, "deux corrigé");
+  // A questionnaire read before another window raised the count: the slots
+  // past it are emptied all the same, and the count is not lowered.
+  c.Selection = {true, true, true, false, false};
+  ASSERT_TRUE(c.SauverInterview(&erreur));
+  TabQuestions[1].NbMaxReponse = 1;
+  c.Selection = {false, false, false, true, false};
+  ASSERT_TRUE(c.SauverInterview(&erreur));
+  EXPECT_EQ(e.Codes(e.cles[1], 3), "104,-,-");
+  TabQuestions[1].NbMaxReponse = 1;
+  c.Selection = {false, true, true, false, false};
+  ASSERT_TRUE(c.SauverInterview(&erreur));
+  EXPECT_EQ(e.Codes(e.cles[1], 3), "102,103,-");
+  jet::Database base = jet::Database::Open(e.chemin, true);
+  jet::Recordset q = base.OpenRecordset("Questionnaire", jet::dbOpenTable);
+  q.SetIndex("PrimaryKey");
+  ASSERT_TRUE(q.SeekKeys("=", 11));
+  EXPECT_EQ(q.GetLong("NbMaxReponse", 0), 3);
 }
 
 // Rows removed or added by someone else after the window opened: each save
