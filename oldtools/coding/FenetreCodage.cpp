@@ -224,6 +224,8 @@ class CFenetreCodage : public ui::CDialog {
   }
 
   void MontrerSelection() {
+    const bool lecture = m_lecture;
+    m_lecture = true;
     wxListBox* liste = Liste();
     for (std::size_t i = 0; i < m_modele.Selection.size() && i < liste->GetCount(); ++i) {
       const bool choisie = m_modele.Selection[i];
@@ -234,6 +236,7 @@ class CFenetreCodage : public ui::CDialog {
           liste->Deselect(static_cast<int>(i));
       }
     }
+    m_lecture = lecture;
   }
 
   // The current interview into the controls; reading it is no change.
@@ -302,6 +305,7 @@ class CFenetreCodage : public ui::CDialog {
   }
 
   void Clic(int i) {
+    if (m_lecture) return;
     wxListBox* liste = Liste();
     if (i < 0 || static_cast<std::size_t>(i) >= m_modele.Selection.size()) return;
     m_focus = i;

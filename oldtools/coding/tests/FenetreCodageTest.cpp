@@ -223,6 +223,12 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
     u.Key(WXK_F7);
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0; }));
     EXPECT_EQ(texte->GetValue().utf8_string(), "Le café est bon le matin.");
+    // F7 again, in the answer box: the library is still there, nothing left.
+    texte->SetFocus();
+    nuvtest::PumpRounds(3);
+    p.AnswerMessage(IDOK, LireTexteRessource(1892));
+    u.Key(WXK_F7);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0; }));
 
     for (std::size_t i = 0; i < pas.size(); ++i) {
       const std::string attendu = std::to_string(i + 1) + " / 40";
