@@ -191,8 +191,7 @@ class CFenetreCodage : public ui::CDialog {
     fenetre->SetSize(static_cast<int>(ecran * 0.98), fenetre->GetSize().y);
     fenetre->Centre();
     // The library is made ready here; a failure leaves the check inert.
-    dezeza::SPLDefinirDossier(LireIni("Orthographe", "Dictionnaires", ""));
-    OrthographeInitialisee = dezeza::SPLInitialiser(1036) == -1;
+    InitialiserOrthographe();
     std::string erreur;
     if (!m_modele.Ouvrir(m_ouverte, m_codage, &erreur)) Avertir(erreur);
     RemplirListe();

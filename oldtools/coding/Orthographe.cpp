@@ -1,6 +1,7 @@
 #include "oldtools/coding/Orthographe.h"
 
 #include "oldtools/coding/DeZeza.h"
+#include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/ui/MessageBox.h"
@@ -21,6 +22,12 @@ std::size_t Octet(const std::string& texte, std::int32_t n) {
 }
 
 }  // namespace
+
+bool InitialiserOrthographe() {
+  dezeza::SPLDefinirDossier(LireIni("Orthographe", "Dictionnaires", ""));
+  OrthographeInitialisee = dezeza::SPLInitialiser(1036) == -1;
+  return OrthographeInitialisee;
+}
 
 std::int32_t NombreCaracteres(const std::string& texte) {
   std::int32_t n = 0;

@@ -11,6 +11,11 @@ namespace zuzevi {
 // True once the coding window's SPLInitialiser(1036) answered -1.
 inline bool OrthographeInitialisee = false;
 
+// Makes the library ready for French (SPLInitialiser(1036)) from the folder
+// NUVRA.INI names in [Orthographe] Dictionnaires=, else the system's; sets
+// and returns OrthographeInitialisee.
+bool InitialiserOrthographe();
+
 // What the check needs of the control: its text and its selection.
 class IControleTexte {
  public:

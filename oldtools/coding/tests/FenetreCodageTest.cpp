@@ -95,7 +95,8 @@ struct CEchantillon {
     return dynamic_cast<CFenetreOutils*>(frame->ActiveChild()->Outils());
   }
   // Python's sqlite3 over the file: "texts" gives POURQUOI of the first 21
-  // interviews in key order; "codes" each one's text and coded labels.
+  // interviews in key order; "codes" each one's text and coded labels, then
+  // the last interview's labels.
   std::vector<std::string> Python(const std::string& quoi) const {
     const std::string script = module.Dossier().File("lire.py");
     std::ofstream(script) << R"(import sqlite3, sys
@@ -112,6 +113,8 @@ labels[-1] = 'NR'
 slots = ', '.join('"%d;%d"' % (c, k) for k in range(1, n + 1))
 for row in db.execute('SELECT "%d;1", %s FROM %s ORDER BY Cle1 LIMIT 21' % (q, slots, table)):
     print((row[0] or '') + ' => ' + ','.join(labels.get(v, '?%d' % v) for v in row[1:] if v is not None))
+for row in db.execute('SELECT "%d;1", %s FROM %s ORDER BY Cle1 DESC LIMIT 1' % (q, slots, table)):
+    print('last => ' + ','.join(labels.get(v, '?%d' % v) for v in row[1:] if v is not None))
 )";
     FILE* f = popen(("python3 " + script + " " + chemin + " " + quoi).c_str(), "r");
     std::vector<std::string> lignes;
@@ -280,6 +283,12 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
     const int bips = NombreBipsCodage();
     u.Click(kDtaApres);
     EXPECT_EQ(NombreBipsCodage(), bips + 1);
+    // Enter on the last interview saves it and stays; Quit then asks nothing.
+    liste->SetFocus();
+    u.Type("5");
+    u.Key(WXK_RETURN);
+    EXPECT_EQ(position(), "40 / 40");
+    EXPECT_EQ(NombreBipsCodage(), bips + 1);
     u.Click(kCmdQuitter);
   });
   w->RunCommand(idOutilsCoderOuverte);
@@ -291,7 +300,8 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
       true);
 
   const std::vector<std::string> lu = e.Python("codes");
-  ASSERT_EQ(lu.size(), 21u);
+  ASSERT_EQ(lu.size(), 22u);
+  EXPECT_EQ(lu[21], "last => Energie");
   for (std::size_t i = 0; i < pas.size(); ++i) {
     const std::string texte = i == 0                    ? "Le café est bon le matin."
                               : e.textes[i] == "<null>" ? ""

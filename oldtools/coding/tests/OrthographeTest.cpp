@@ -8,6 +8,8 @@
 
 #include "oldtools/coding/DeZeza.h"
 #include "oldtools/coding/Orthographe.h"
+#include "oldtools/shell/Reglages.h"
+#include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -140,6 +142,31 @@ TEST_F(CVerification, WithoutTheLibraryOrForAHugeTextNothingIsChecked) {
   EXPECT_FALSE(Verifier(controle, u));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_TRUE(u.mots.empty());
+}
+
+// The dictionary folder of NUVRA.INI, else the system's French one.
+TEST(Orthographe, TheSettingNamesTheDictionaryFolder) {
+  zuzevitest::CModule module;
+  nuvtest::CTempFolder dossier;
+  dezeza::SPLDefinirListePersonnelle(dossier.File("perso.dic"));
+  std::string mot, s;
+  std::int32_t p = 0, l = 0;
+  struct Cas {
+    std::string dossier;
+    bool pret;
+    std::int16_t matin;  // "matin" is not in the small dictionary
+  } cas[] = {{nuvtest::TestDir() + "fixtures", true, 1}, {"", true, 0}, {dossier.Path(), false, 0}};
+  for (const Cas& c : cas) {
+    ASSERT_TRUE(EcrireIni("Orthographe", "Dictionnaires", c.dossier));
+    EXPECT_EQ(InitialiserOrthographe(), c.pret) << c.dossier;
+    EXPECT_EQ(OrthographeInitialisee, c.pret);
+    if (c.pret) {
+      EXPECT_EQ(dezeza::SPLVerifier("le matin", mot, p, l, s), c.matin) << c.dossier;
+    }
+  }
+  OrthographeInitialisee = false;
+  dezeza::SPLDefinirDossier("");
+  dezeza::SPLDefinirListePersonnelle("");
 }
 
 TEST(Orthographe, WordReplacementCountsCharacters) {
