@@ -173,6 +173,9 @@ std::int16_t SPLInitialiser(std::int16_t langue) {
     }
   }
   if (aff.empty()) {
+    // Nothing of an earlier language or folder answers in its place.
+    e.hunspell.reset();
+    e.charge.clear();
     e.erreur = "aucun dictionnaire " + nom + " dans " + dossier;
     return 0;
   }

@@ -120,6 +120,8 @@ TEST(DeZeza, ADictionaryThatIsMissingIsAFailure) {
   SPLDefinirDossier(vide.Path());
   EXPECT_EQ(SPLInitialiser(1036), 0);
   EXPECT_NE(SPLErreur().find("fr_FR"), std::string::npos);
+  Trouve t = Verifier("qzx");
+  EXPECT_EQ(t.resultat, 0);  // no dictionary left loaded
   EXPECT_EQ(SPLInitialiser(12345), 0);
   SPLDefinirDossier("");
 }
