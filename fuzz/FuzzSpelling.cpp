@@ -27,7 +27,8 @@ std::u32string Caracteres(std::string_view s) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A small French dictionary of its own, so the run needs no installed one.
   const std::string dossier = platform::files::CreateTempFolder("fuzz-spelling");
-  std::ofstream(dossier + "fr_FR.aff") << "SET UTF-8\nTRY esaitnrulodcpmévqfgbhàxèjyêzç\nREP 1\nREP f ph\n";
+  std::ofstream(dossier + "fr_FR.aff")
+      << "SET UTF-8\nTRY esaitnrulodcpmévqfgbhàxèjyêzç\nREP 1\nREP f ph\n";
   std::ofstream(dossier + "fr_FR.dic") << "6\nle\nchat\nnoir\ncafé\nest\nbon\n";
   dezeza::SPLDefinirDossier(dossier);
   dezeza::SPLDefinirListePersonnelle(dossier + "perso.dic");
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int tour = 0;; ++tour) {
     NUV_FUZZ_CHECK(tour <= static_cast<int>(tout.size()) + 1);
     std::string reste;
-    for (std::size_t i = position; i < tout.size(); ++i) platform::encoding::AppendUtf8(reste, tout[i]);
+    for (std::size_t i = position; i < tout.size(); ++i)
+      platform::encoding::AppendUtf8(reste, tout[i]);
     std::string mot, suggestions;
     std::int32_t debut = -1, longueur = -1;
     const std::int16_t r = dezeza::SPLVerifier(reste, mot, debut, longueur, suggestions);
@@ -51,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NUV_FUZZ_CHECK(debut >= 0 && longueur > 0);
     const std::u32string r32 = Caracteres(reste);
     NUV_FUZZ_CHECK(static_cast<std::size_t>(debut + longueur) <= r32.size());
-    NUV_FUZZ_CHECK(Caracteres(mot) == r32.substr(static_cast<std::size_t>(debut), static_cast<std::size_t>(longueur)));
+    NUV_FUZZ_CHECK(Caracteres(mot) ==
+                   r32.substr(static_cast<std::size_t>(debut), static_cast<std::size_t>(longueur)));
     NUV_FUZZ_CHECK(platform::encoding::IsValidUtf8(suggestions));
     // Every other word ignored for good, the others passed once.
     if (tour % 2) dezeza::SPLIgnorerTous(mot);

@@ -44,7 +44,8 @@ bool Ecrire(long n, const std::string& chemin) {
     zuzevitest::CEnqueteEcrite e(chemin);
     e.Question(0, 10, "AVIS", 1, 4, 1);
     e.Question(1, 11, "AVIS_C", 1, 1, 2, {{"NbMaxReponse", 1}});
-    for (int r = 0; r < 20; ++r) e.Reponse(11, r, ("thème " + std::to_string(r + 1)).c_str(), 101 + r);
+    for (int r = 0; r < 20; ++r)
+      e.Reponse(11, r, ("thème " + std::to_string(r + 1)).c_str(), 101 + r);
   }
   std::string erreur;
   if (!LireQuestionnaire(&erreur) || !CreerTablesReponse(&erreur) || !LireQuestionnaire(&erreur)) {
@@ -56,7 +57,8 @@ bool Ecrire(long n, const std::string& chemin) {
   jet::Recordset rs = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
   for (long i = 0; i < n; ++i) {
     rs.AddNew();
-    rs.SetField("10;1", jet::Value::Text("Réponse ouverte numéro " + std::to_string(i + 1) + ", assez longue."));
+    rs.SetField("10;1", jet::Value::Text("Réponse ouverte numéro " + std::to_string(i + 1) +
+                                         ", assez longue."));
     rs.Update();
   }
   rs.Close();

@@ -512,9 +512,11 @@ void CFenetreOutils::CoderOuverte() {
   };
   const std::int16_t avant = NbQuestions;
   CoderQuestionOuverte(position, demander, coder);
-  // A coding question made on the way joins the outline.
+  // A coding question made on the way joins the outline (the questionnaire
+  // was read again, as after a load).
   if (NbQuestions != avant) {
     AfficherQuestions();
+    ConvertirFiltresEnCodes();
     Selectionner(position);
   }
 }
