@@ -277,6 +277,23 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
     p.AnswerMessage(IDNO, LireTexteRessource(1888));
     u.Click(kDtaApres);
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return position() == "4 / 40"; }));
+    // A change on 4: Cancel stays, Yes saves and moves on.
+    liste->SetFocus();
+    u.Type("2");
+    p.AnswerMessage(IDCANCEL, LireTexteRessource(1888));
+    u.Click(kDtaApres);
+    EXPECT_EQ(position(), "4 / 40");
+    p.AnswerMessage(IDYES, LireTexteRessource(1888));
+    u.Click(kDtaApres);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return position() == "5 / 40"; }));
+    // Save on 5 stays there; going back to 1 asks nothing then.
+    liste->SetFocus();
+    u.Type("1");
+    u.Click(kCmdOk);
+    EXPECT_EQ(position(), "5 / 40");
+    u.Click(kDtaFirst);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return position() == "1 / 40"; }));
+    EXPECT_EQ(p.Pending(), 0u);
     // Past the last interview: a beep, no move.
     u.Click(kDtaLast);
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return position() == "40 / 40"; }));
@@ -302,11 +319,15 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
   const std::vector<std::string> lu = e.Python("codes");
   ASSERT_EQ(lu.size(), 22u);
   EXPECT_EQ(lu[21], "last => Energie");
+  std::vector<std::string> attendus;
+  for (const Pas& x : pas) attendus.push_back(x.labels);
+  attendus[3] = "Gout,Habitude,Pause cafe";  // changed on the way back
+  attendus[4] = "Gout";
   for (std::size_t i = 0; i < pas.size(); ++i) {
     const std::string texte = i == 0                    ? "Le café est bon le matin."
                               : e.textes[i] == "<null>" ? ""
                                                         : e.textes[i];
-    EXPECT_EQ(lu[i], texte + " => " + pas[i].labels) << "interview " << i + 1;
+    EXPECT_EQ(lu[i], texte + " => " + attendus[i]) << "interview " << i + 1;
   }
   EXPECT_EQ(lu[20], (e.textes[20] == "<null>" ? std::string() : e.textes[20]) + " => ")
       << "not coded";
