@@ -112,6 +112,9 @@ bool CCodage::CompterInterviews(std::string* erreur) {
   try {
     jet::Database base = jet::Database::Open(CheminBaseEnquete);
     const std::string table = NomTable();
+    if (!base.TableExists(table))
+      throw std::runtime_error("La table des réponses " + table +
+                               " n'existe pas : l'enquête n'a pas d'interviews.");
     m_champsCle.clear();
     for (const jet::IndexDef& index : base.GetTableDef(table).indexes)
       if (index.name == "PrimaryKey")

@@ -339,6 +339,21 @@ TEST(Codage, ARelabelKeepsTheTextAsTyped) {
   EXPECT_EQ(libelles[1], " Très bon ");
 }
 
+TEST(Codage, AMissingResponseTableIsToldAndNothingShown) {
+  CEnqueteCodage e(2, {"un"});
+  {
+    jet::Database base = jet::Database::Open(e.chemin);
+    base.DeleteTable(NomTableReponse(1));
+  }
+  CCodage c;
+  std::string erreur;
+  EXPECT_FALSE(c.Ouvrir(0, 1, &erreur));
+  EXPECT_NE(erreur.find(NomTableReponse(1)), std::string::npos) << erreur;
+  EXPECT_EQ(c.Position(), "0 / 0");
+  EXPECT_TRUE(c.SauverInterview(&erreur));
+  EXPECT_FALSE(c.AllerInterview(1, &erreur));
+}
+
 TEST(Codage, ATableWithoutInterviewsShowsNone) {
   CEnqueteCodage e(2, {});
   CCodage c;
