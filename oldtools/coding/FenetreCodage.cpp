@@ -8,6 +8,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <map>
 
 #include "oldtools/coding/Codage.h"
@@ -331,9 +332,32 @@ class CFenetreCodage : public ui::CDialog {
       case WXK_NUMPAD_ENTER:
         Entree();
         return;
+      case WXK_UP:
+      case WXK_DOWN:
+      case WXK_HOME:
+      case WXK_END:
+        Deplacer(e.GetKeyCode());
+        e.Skip();
+        return;
       default:
         e.Skip();
     }
+  }
+
+  // The arrows move the focused response; GTK's list would also move its
+  // selection there, so the coding is put back once it has.
+  void Deplacer(int touche) {
+    const int n = static_cast<int>(Liste()->GetCount());
+    if (n == 0) return;
+    m_focus = touche == WXK_HOME  ? 0
+              : touche == WXK_END ? n - 1
+              : m_focus < 0       ? 0
+                                  : std::clamp(m_focus + (touche == WXK_UP ? -1 : 1), 0, n - 1);
+    m_lecture = true;
+    Liste()->CallAfter([this] {
+      m_lecture = false;
+      MontrerSelection();
+    });
   }
 
   // Enter in the list: saved even unchanged, then the next interview.

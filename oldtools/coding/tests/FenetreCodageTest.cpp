@@ -300,6 +300,19 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
     const int bips = NombreBipsCodage();
     u.Click(kDtaApres);
     EXPECT_EQ(NombreBipsCodage(), bips + 1);
+    // The arrows move the focused response and keep the coding: Down from
+    // Gout is Habitude, whose label the relabel then offers.
+    zuzevitest::CliquerEntree(*liste, 0);
+    u.Key(WXK_DOWN);
+    nuvtest::PumpRounds(5);
+    EXPECT_TRUE(liste->IsSelected(0));
+    EXPECT_FALSE(liste->IsSelected(1));
+    Repondre(kSaisirChaineDialogue, [](nuvtest::CDialogUser& s) {
+      EXPECT_EQ(s.Dialog().GetDlgItemText(kTxtChaine), "Habitude");
+      s.Click(IDOK);
+    });
+    u.Click(kCmdLibelle);
+    EXPECT_EQ(p.Pending(), 0u);
     // Enter on the last interview saves it and stays; Quit then asks nothing.
     liste->SetFocus();
     u.Type("5");
@@ -318,7 +331,7 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
 
   const std::vector<std::string> lu = e.Python("codes");
   ASSERT_EQ(lu.size(), 22u);
-  EXPECT_EQ(lu[21], "last => Energie");
+  EXPECT_EQ(lu[21], "last => Gout,Energie");
   std::vector<std::string> attendus;
   for (const Pas& x : pas) attendus.push_back(x.labels);
   attendus[3] = "Gout,Habitude,Pause cafe";  // changed on the way back
