@@ -5,7 +5,6 @@
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
-#include <wx/time.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -137,17 +136,18 @@ class CFenetreCodage : public ui::CDialog {
     if (c.id != kLstModalite) return CDialog::CreateCustomControl(c, parent);
     auto* liste = new wxListBox(parent, WxIdOf(c.id), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                 wxLB_MULTIPLE);
-    liste->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { Clic(e.GetSelection()); });
+    // A click toggles the entry under the pointer. GTK's own click would
+    // select that entry alone, so the list never sees the button.
+    const auto clic = [this, liste](wxMouseEvent& e) {
+      liste->SetFocus();
+      const int i = liste->HitTest(e.GetPosition());
+      if (i != wxNOT_FOUND) Clic(i);
+    };
+    liste->Bind(wxEVT_LEFT_DOWN, clic);
+    liste->Bind(wxEVT_LEFT_DCLICK, clic);
     liste->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { ToucheListe(e); });
-    // GTK's list turns Enter on a row into an activation, which wx gives as a
-    // double click; a double click of the mouse is two clicks, nothing more.
-    liste->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
-      m_doubleClic = wxGetLocalTimeMillis();
-      e.Skip();
-    });
-    liste->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
-      if (wxGetLocalTimeMillis() - m_doubleClic > 300) Entree();
-    });
+    // GTK's list turns Enter on a row into an activation, given as a double click.
+    liste->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { Entree(); });
     liste->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) { CaractereListe(e); });
     return liste;
   }
@@ -305,11 +305,10 @@ class CFenetreCodage : public ui::CDialog {
   }
 
   void Clic(int i) {
-    if (m_lecture) return;
-    wxListBox* liste = Liste();
-    if (i < 0 || static_cast<std::size_t>(i) >= m_modele.Selection.size()) return;
+    if (m_lecture || i < 0 || static_cast<std::size_t>(i) >= m_modele.Selection.size()) return;
     m_focus = i;
-    m_modele.Selection[static_cast<std::size_t>(i)] = liste->IsSelected(i);
+    m_modele.Selection[static_cast<std::size_t>(i)] =
+        !m_modele.Selection[static_cast<std::size_t>(i)];
     m_modele.EstModifie = true;
     m_modele.VerifierNonReponse(i);
     MontrerSelection();
@@ -445,8 +444,7 @@ class CFenetreCodage : public ui::CDialog {
   SaisirTexte m_saisir;
   CCodage m_modele;
   bool m_lecture = false;
-  int m_focus = -1;             // the entry last clicked or toggled
-  wxLongLong m_doubleClic = 0;  // the mouse's last double click
+  int m_focus = -1;  // the entry last clicked or toggled
 };
 
 }  // namespace

@@ -182,9 +182,9 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
       {"", {1}, "Habitude"},                       // 15
       {"234", {}, "Habitude,Pause cafe,Plaisir"},  // 16
       {"1", {}, "Gout"},                           // 17
-      {"", {0}, "Gout"},                           // 18
-      {"6", {}, "Autre"},                          // 19
-      {"2", {}, "Habitude"},                       // 20
+      {"12", {0}, "Habitude"},  // a click takes Gout off again                           // 18
+      {"6", {}, "Autre"},       // 19
+      {"2", {}, "Habitude"},    // 20
   };
 
   Repondre(kCodageOuverteDialogue, [](nuvtest::CDialogUser& u) {
