@@ -139,6 +139,11 @@ class CFenetreCodage : public ui::CDialog {
     // A click toggles the entry under the pointer. GTK's own click would
     // select that entry alone, so the list never sees the button.
     const auto clic = [this, liste](wxMouseEvent& e) {
+      const wxSize client = liste->GetClientSize();
+      if (e.GetX() >= client.x || e.GetY() >= client.y) {
+        e.Skip();  // the scroll bars
+        return;
+      }
       liste->SetFocus();
       const int i = liste->HitTest(e.GetPosition());
       if (i != wxNOT_FOUND) Clic(i);
