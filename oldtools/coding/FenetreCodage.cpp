@@ -140,12 +140,14 @@ class CFenetreCodage : public ui::CDialog {
     // select that entry alone, so the list never sees the button.
     const auto clic = [this, liste](wxMouseEvent& e) {
       const wxSize client = liste->GetClientSize();
-      if (e.GetX() >= client.x || e.GetY() >= client.y) {
+      const wxPoint ici = liste->ScreenToClient(wxGetMousePosition());
+      if (ici.x >= client.x || ici.y >= client.y) {
         e.Skip();  // the scroll bars
         return;
       }
+      // The pointer where the list measures its rows.
+      const int i = liste->HitTest(ici);
       liste->SetFocus();
-      const int i = liste->HitTest(e.GetPosition());
       if (i != wxNOT_FOUND) Clic(i);
     };
     liste->Bind(wxEVT_LEFT_DOWN, clic);

@@ -27,9 +27,22 @@ inline wxPoint PointEntree(wxListBox& liste, int n) {
 
 // A real click (or double click) on entry n.
 inline void CliquerEntree(wxListBox& liste, int n, bool double_ = false) {
-  liste.EnsureVisible(n);
-  nuvtest::PumpRounds(3);
-  const wxPoint p = PointEntree(liste, n);
+  // An entry out of view is scrolled to; GTK scrolls smoothly, so the
+  // entry's place is taken once it no longer moves.
+  wxPoint p = PointEntree(liste, n);
+  if (p.x == -1) {
+    liste.EnsureVisible(n);
+    int calme = 0;
+    nuvtest::PumpUntil(
+        [&] {
+          nuvtest::PumpRounds(2);
+          const wxPoint q = PointEntree(liste, n);
+          calme = q == p && q.x != -1 ? calme + 1 : 0;
+          p = q;
+          return calme >= 10;
+        },
+        3000);
+  }
   ASSERT_NE(p.x, -1) << "entry " << n << " not on screen";
   wxUIActionSimulator souris;
   souris.MouseMove(p);

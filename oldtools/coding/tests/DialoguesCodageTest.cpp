@@ -5,10 +5,19 @@
 #include <wx/textctrl.h>
 
 #include "oldtools/coding/DialoguesCodage.h"
+#include "oldtools/coding/FenetreCodage.h"
 #include "oldtools/coding/tests/CodageUtil.h"
+#include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/Chargement.h"
+#include "oldtools/shell/Module.h"
+#include "oldtools/shell/Reglages.h"
+#include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
+#include "oldtools/shell/tests/EnqueteEcrite.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/KeepPicture.h"
@@ -185,6 +194,120 @@ TEST(DialoguesCodage, NoSuggestionEmptyCorrectionAndTheLists) {
   ASSERT_TRUE(platform::files::ReadFile(dictionnaire.dossier.File("perso.dic"), liste));
   EXPECT_EQ(liste, "Zuzevi\n");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+}  // namespace
+
+// The coding window alone on a survey of 30 responses: End in the list and
+// a click past its first screen, the Insert button, F7 against the small dictionary
+// (cancelled), and a 100 KB answer refused by the check at once.
+namespace {
+
+struct CTrenteReponses {
+  zuzevitest::CModule module;
+  zuzevitest::CPetitDictionnaire dictionnaire;
+  std::string chemin;
+  std::vector<std::int32_t> cles;
+  CTrenteReponses() {
+    chemin = module.Dossier().File("trente.qes");
+    CheminBaseEnquete = chemin;
+    EXPECT_TRUE(CreerBaseEnquete());
+    {
+      zuzevitest::CEnqueteEcrite e(chemin);
+      e.Question(0, 10, "Avis", 1, 4, 1);
+      e.Question(1, 11, "AvisCode", 1, 1, 2, {{"NbMaxReponse", 1}});
+      for (int i = 0; i < 30; ++i) e.Reponse(11, i, ("R" + std::to_string(i + 1)).c_str(), 101 + i);
+    }
+    EXPECT_TRUE(LireQuestionnaire());
+    EXPECT_TRUE(CreerTablesReponse());
+    EXPECT_TRUE(LireQuestionnaire());
+    platform::jet::Database base = platform::jet::Database::Open(chemin);
+    platform::jet::Recordset rs =
+        base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);
+    for (const std::string& t :
+         {std::string("le chein noir"), std::string("chat"), std::string(100000, 'a')}) {
+      rs.AddNew();
+      cles.push_back(rs.GetField("Cle1").AsLong());
+      rs.SetField("10;1", platform::jet::Value::Text(t));
+      rs.Update();
+    }
+    // The window loads the small dictionary through the setting.
+    EXPECT_TRUE(EcrireIni("Orthographe", "Dictionnaires", nuvtest::TestDir() + "fixtures"));
+  }
+  std::string Codes(std::int32_t cle) const {
+    platform::jet::Database base = platform::jet::Database::Open(chemin, true);
+    platform::jet::Recordset rs =
+        base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);
+    rs.SetIndex("PrimaryKey");
+    if (!rs.SeekKeys("=", cle)) return "absent";
+    std::string out;
+    for (int k = 1; rs.FieldIndex("11;" + std::to_string(k)) >= 0; ++k)
+      out += (k > 1 ? "," : "") + rs.GetField("11;" + std::to_string(k)).ToText();
+    return out;
+  }
+};
+
+TEST(FenetreCodageSeule, ClicksPastTheFirstScreenInsertAndHostileAnswers) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CTrenteReponses s;
+  auto& p = nuvtest::Prompter();
+  std::vector<std::string> saisies = {"Nouvelle"};
+  const SaisirTexte saisir = [&saisies](const std::string& invite, std::string& texte) {
+    EXPECT_EQ(invite, LireTexteRessource(1890));
+    if (saisies.empty()) return false;
+    texte = saisies.front();
+    saisies.erase(saisies.begin());
+    return true;
+  };
+  Repondre(kCodageDialogue, [&](nuvtest::CDialogUser& u) {
+    auto& d = u.Dialog();
+    auto* liste = d.Item<wxListBox>(kLstModalite);
+    ASSERT_EQ(liste->GetCount(), 31u);
+    EXPECT_EQ(liste->GetString(0).utf8_string(), "01 - R1");
+    // End moves down the list as a user does; the coding stays empty.
+    liste->SetFocus();
+    u.Key(WXK_END);
+    nuvtest::PumpRounds(10);
+    for (int i = 0; i < 31; ++i) EXPECT_FALSE(liste->IsSelected(i)) << i;
+    // GTK scrolls smoothly: the list is left to come to rest, then an
+    // entry past the first screen is clicked.
+    nuvtest::PumpUntil([] { return false; }, 1500);
+    zuzevitest::CliquerEntree(*liste, 28);
+    EXPECT_TRUE(liste->IsSelected(28));
+    u.Type("05");
+    EXPECT_TRUE(liste->IsSelected(4));
+    EXPECT_TRUE(liste->IsSelected(28));
+    u.Click(kCmdInserer);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return liste->GetCount() == 32u; }));
+    EXPECT_EQ(liste->GetString(30).utf8_string(), "31 - Nouvelle");
+    EXPECT_EQ(liste->GetString(31).utf8_string(), "32 - " + LireTexteRessource(3));
+    EXPECT_TRUE(liste->IsSelected(28));
+    // F7 on "le chein noir": cancelled at the first word, nothing changes.
+    Repondre(kSpellErreurDialogue, [](nuvtest::CDialogUser& e) {
+      EXPECT_EQ(e.Dialog().GetDlgItemText(kTxtMot), "chein");
+      e.Click(IDCANCEL);
+    });
+    liste->SetFocus();
+    u.Key(WXK_F7);
+    EXPECT_EQ(d.GetDlgItemText(kTxtOuverte), "le chein noir");
+    liste->SetFocus();
+    u.Key(WXK_RETURN);
+    ASSERT_TRUE(
+        nuvtest::PumpUntil([&] { return d.GetDlgItem(kLblPosition)->GetLabel() == "2 / 3"; }));
+    // The 100 KB answer: a message at once, no dialog.
+    u.Click(kDtaLast);
+    ASSERT_TRUE(
+        nuvtest::PumpUntil([&] { return d.GetDlgItem(kLblPosition)->GetLabel() == "3 / 3"; }));
+    p.AnswerMessage(IDOK, "32767");
+    u.Click(kCmdVerifier);
+    EXPECT_EQ(p.Pending(), 0u);
+    u.Click(IDCANCEL);
+  });
+  AfficherCodage(0, 1, saisir);
+  EXPECT_EQ(p.Pending(), 0u);
+  EXPECT_EQ(s.Codes(s.cles[0]), "105,129");
+  EXPECT_EQ(s.Codes(s.cles[1]), ",");
+  EXPECT_TRUE(saisies.empty());
 }
 
 }  // namespace
