@@ -9,6 +9,8 @@
 
 #include <exception>
 
+#include "oldtools/coding/DialoguesCodage.h"
+#include "oldtools/coding/FenetreCodage.h"
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/ExportAscii.h"
 #include "oldtools/export/ExportFixe.h"
@@ -323,9 +325,7 @@ void CFenetreOutils::OuvrirMenuOutils() {
     const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(s)];
     ouverte = q.PictureType == 1 && q.TypeQuestion == 4;
   }
-  m_barre->Enable(idOutilsCoderOuverte, false);
-  // The open-answer coding tool is not in this program yet.
-  (void)ouverte;
+  m_barre->Enable(idOutilsCoderOuverte, ouverte);
 }
 
 void CFenetreOutils::MontrerSelection() { AfficherSelectionQuestions(); }
@@ -498,6 +498,29 @@ void CFenetreOutils::OutilBoucle(int id) {
   if (issue == IssueOutil::Fini || issue == IssueOutil::Echec) Charger(false);
 }
 
+void CFenetreOutils::CoderOuverte() {
+  const int position = Selection();
+  const auto demander = [](const std::string& libelleLong) { return DemanderCodageOuverte(libelleLong); };
+  const auto coder = [](std::int16_t ouverte, std::int16_t codage) {
+    AfficherCodage(ouverte, codage, [](const std::string& invite, std::string& texte) {
+      Echange.SaisieMessage = invite;
+      Echange.SaisieValeur = texte;
+      if (!AfficherSaisirChaine()) return false;
+      texte = Echange.SaisieValeur;
+      return true;
+    });
+  };
+  const std::int16_t avant = NbQuestions;
+  CoderQuestionOuverte(position, demander, coder);
+  // A coding question made on the way joins the outline (the questionnaire
+  // was read again, as after a load).
+  if (NbQuestions != avant) {
+    AfficherQuestions();
+    ConvertirFiltresEnCodes();
+    Selectionner(position);
+  }
+}
+
 void CFenetreOutils::OnCommande(int id) {
   if (EstAbsent(id) || !m_barre->IsEnabled(id)) return;
   switch (id) {
@@ -545,6 +568,7 @@ void CFenetreOutils::OnCommande(int id) {
     case idOutilsFusionMasqueId: Fusionner(id); return;
     case idOutilsInverserBoucle:
     case idOutilsTransformerBoucle: OutilBoucle(id); return;
+    case idOutilsCoderOuverte: CoderOuverte(); return;
     default: return;
   }
 }

@@ -154,12 +154,16 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
   p.AnswerMessage(IDOK, LireTexteRessource(481));
   w->RunCommand(idOutilsAnalyserQuestion);
   EXPECT_EQ(p.Pending(), 0u);
-  // Disabled entries run nothing; coding an open answer has no tool yet.
-  for (int id : {idOutilsInterviewsAleatoires, idOutilsCoderOuverte}) {
+  // Disabled entries run nothing.
+  for (int id : {idOutilsInterviewsAleatoires}) {
     w->Selectionner(2);
     w->RunCommand(id);
     EXPECT_FALSE(w->MenuActif(id)) << id;
   }
+  // Coding is for an open question: a closed one leaves it disabled.
+  w->Selectionner(1);
+  w->RunCommand(idOutilsCoderOuverte);
+  EXPECT_FALSE(w->MenuActif(idOutilsCoderOuverte));
   EXPECT_EQ(p.Pending(), 0u);
   (void)avant;
   // The repair read the questionnaire again and the window still shows it.
