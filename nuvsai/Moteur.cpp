@@ -83,6 +83,33 @@ void SauterBloc(TablesMoteur& t, std::int32_t origine, std::int32_t p) {
   for (std::int32_t k = p; k <= fin; ++k) Sauter(t, origine, k);
 }
 
+std::string Majuscules(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// A value with "??NAME??" tokens: each the answer (codes for a closed
+// question) of that question's nearest entry at or before `entree`.
+std::string Valeur(const TablesMoteur& t, std::int32_t entree, const std::string& texte) {
+  std::string r;
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t a = texte.find("??", i);
+    const std::size_t b = a == std::string::npos ? a : texte.find("??", a + 2);
+    if (b == std::string::npos) return r + texte.substr(i);
+    const std::string nom = Majuscules(texte.substr(a + 2, b - a - 2));
+    std::int32_t trouve = -1;
+    for (std::int32_t p = std::min(entree, t.nbEntrees - 1); p >= 0 && trouve < 0; --p) {
+      const QuestionQuestionnaire* q = QuestionDe(t, p);
+      if (q && Majuscules(q->LibelleCourt) == nom) trouve = p;
+    }
+    r += texte.substr(i, a - i);
+    if (trouve >= 0) r += t.parcours[static_cast<std::size_t>(trouve)].Reponse;
+    i = b + 2;
+  }
+}
+
 }  // namespace
 
 void NUVDefinirEvaluateurScript(EvaluateurScript evaluateur) {
@@ -218,6 +245,23 @@ void NUVIntegrerFiltre(std::int32_t entree, std::int32_t& position, TablesMoteur
         if (!NUVEstConditionVraie(entree, i, t))
           SauterBloc(t, entree, Cible(t, entree, f.CodeQuestionArrivee));
         break;
+      case 5:
+      case 18: {  // a value set (and hidden)
+        if (!NUVEstConditionVraie(entree, i, t)) break;
+        const std::int32_t c = Cible(t, entree, f.CodeQuestionArrivee);
+        if (c < 0 || c >= t.nbEntrees) break;
+        EntreeParcours& e = t.parcours[static_cast<std::size_t>(c)];
+        if (!EstActif(e.Etat) || e.Etat == 1 || e.Etat == 6) break;
+        const std::string v = Valeur(t, entree, f.SpecifierValeur);
+        if (t.enregistrer) {
+          t.enregistrer(c, v);
+        } else {
+          e.Reponse = v;
+          e.Etat = 5;
+        }
+        if (f.TypeFiltre == 18) e.EstAffichee = 0;
+        break;
+      }
       case 13: {  // made invisible
         if (!NUVEstConditionVraie(entree, i, t)) break;
         const std::int32_t c = Cible(t, entree, f.CodeQuestionArrivee);

@@ -49,6 +49,9 @@ struct TablesMoteur {
   std::int16_t& indicateur;
   std::int16_t& aEnregistrer;
   std::int32_t graine;
+  // Stores a value a routing sets (kinds 5 and 18), so the caller's loops
+  // follow it; without it the entry takes the value in state 5.
+  std::function<void(std::int32_t entree, const std::string& reponse)> enregistrer = {};
 };
 
 // A script condition (kind 11) at an entry: true or false, or nothing when

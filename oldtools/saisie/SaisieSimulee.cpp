@@ -1,10 +1,21 @@
 #include "oldtools/saisie/SaisieSimulee.h"
 
+#include <chrono>
+
 #include "oldtools/saisie/Ecriture.h"
 #include "oldtools/saisie/Parcours.h"
 #include "oldtools/shell/Module.h"
 
 namespace zuzevi {
+
+std::uint32_t GraineDuRun() {
+  const std::int64_t t = HorlogeInterviews
+                             ? HorlogeInterviews()
+                             : std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+  return static_cast<std::uint32_t>(t ^ (t >> 32));
+}
 
 void CSaisieParcours::PreparerCompteurs() { EstFiltrageActif = kVrai; }
 

@@ -3,9 +3,16 @@
 // EcrireInterviewAleatoire.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "oldtools/merge/Outils.h"
 
 namespace zuzevi {
+
+// The clock a run's sequence is seeded from, in microseconds (tests fix it).
+inline std::function<std::int64_t()> HorlogeInterviews;
+std::uint32_t GraineDuRun();
 
 class CSaisieParcours : public ISaisieSimulee {
  public:

@@ -90,6 +90,7 @@ class CFenetreOutils : public wxFrame {
   void Analyser(bool toutes);
   void Fusionner(int id);
   void OutilBoucle(int id);
+  void InterviewsAleatoires();
 
   CMdiMain& m_principale;
   // The window's own file dialog: its titles never reach the main window's.

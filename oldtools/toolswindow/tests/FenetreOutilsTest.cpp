@@ -71,7 +71,7 @@ TEST(FenetreOutils, OpensFromTheMainWindowWithItsCaptionsAndOutline) {
   // What this program has no tool for yet stays disabled.
   for (std::int32_t t : {1757, 1758, 2165}) EXPECT_TRUE(Contient(m, LireTexteRessource(1756) + ">" + LireTexteRessource(t))) << t;
   for (std::int32_t t : {2193, 2202}) EXPECT_TRUE(Contient(m, outils + ">" + LireTexteRessource(t))) << t;
-  EXPECT_TRUE(Contient(m, "!" + outils + ">" + LireTexteRessource(2141)));
+  EXPECT_TRUE(Contient(m, outils + ">" + LireTexteRessource(2141)));
   Capturer(*w, "zuzevi-tools-window.png");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
@@ -155,7 +155,7 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
   w->RunCommand(idOutilsAnalyserQuestion);
   EXPECT_EQ(p.Pending(), 0u);
   // Disabled entries run nothing; coding an open answer has no tool yet.
-  for (int id : {idOutilsInterviewsAleatoires, idOutilsCoderOuverte}) {
+  for (int id : {idOutilsCoderOuverte}) {
     w->Selectionner(2);
     w->RunCommand(id);
     EXPECT_FALSE(w->MenuActif(id)) << id;
