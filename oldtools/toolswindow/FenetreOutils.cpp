@@ -1,11 +1,11 @@
 #include "oldtools/toolswindow/FenetreOutils.h"
 
 #include <wx/dcclient.h>
-#include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/vlbox.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
-#include <wx/vlbox.h>
 
 #include <exception>
 
@@ -43,7 +43,7 @@ namespace ui = platform::ui;
 namespace {
 
 struct EntreeMenu {
-  int id;              // 0 a separator
+  int id;  // 0 a separator
   std::int32_t texte;  // 0 keeps the design caption
   const char* design;
 };
@@ -59,8 +59,7 @@ constexpr int kSousMenuImporter = -10, kSousMenuExporter = -11;
 
 const std::vector<MenuOutils>& Modele() {
   static const std::vector<MenuOutils> menus = {
-      {399,
-       "&Fichier",
+      {399, "&Fichier",
        {{idOutilsOuvrir, 401, "&Ouvrir..."},
         {idOutilsCompacter, 1745, "Com&pacter"},
         {idOutilsReparer, 1746, "&Réparer"},
@@ -70,17 +69,14 @@ const std::vector<MenuOutils>& Modele() {
         {idOutilsColonnage, 1753, "&Colonnage"},
         {0, 0, ""},
         {idOutilsQuitter, 407, "&Quitter"}}},
-      {410,
-       "&Supprimer",
+      {410, "&Supprimer",
        {{idOutilsSupprimerTous, 1754, "Supprimer &tous les interviews"},
         {idOutilsSupprimerSelection, 1755, "&Supprimer une &sélection"}}},
-      {1756,
-       "F&usion",
+      {1756, "F&usion",
        {{idOutilsFusionInterviews, 1757, "&Interviews..."},
         {idOutilsFusionMasque, 1758, "&Masque"},
         {idOutilsFusionMasqueId, 2165, "Masque par &Id"}}},
-      {416,
-       "&Outils",
+      {416, "&Outils",
        {{idOutilsAnalyserQuestion, 1759, "Analyser &une question"},
         {idOutilsAnalyserToutes, 1760, "Analyser &toutes les questions"},
         {0, 0, ""},
@@ -91,29 +87,24 @@ const std::vector<MenuOutils>& Modele() {
         {0, 0, ""},
         {idOutilsInverserBoucle, 2193, "&Inverser boucle question"},
         {idOutilsTransformerBoucle, 2202, "Transformer en &boucle"}}},
-      {879,
-       "&?",
-       {{idOutilsAideIndex, 1762, "Rubriques d'aide..."},
-        {idOutilsAideApropos, 430, "A &propos..."}}},
+      {879, "&?", {{idOutilsAideIndex, 1762, "Rubriques d'aide..."}, {idOutilsAideApropos, 430, "A &propos..."}}},
   };
   return menus;
 }
 
 const std::vector<EntreeMenu>& EntreesImporter() {
-  static const std::vector<EntreeMenu> e = {
-      {idOutilsImporterFixe, 1747, "Ascii &longueur fixe..."}};
+  static const std::vector<EntreeMenu> e = {{idOutilsImporterFixe, 1747, "Ascii &longueur fixe..."}};
   return e;
 }
 
 const std::vector<EntreeMenu>& EntreesExporter() {
-  static const std::vector<EntreeMenu> e = {
-      {idOutilsExporterSpad, 1749, "&Spad 3..."},
-      {idOutilsExporterAscii, 1750, "Ascii &délimité (libellés)..."},
-      {idOutilsExporterAsciiValeurs, 1763, "Ascii délimité (&valeurs)..."},
-      {idOutilsExporterFixe, 1747, "Ascii &longueur fixe..."},
-      {idOutilsExporterAccess, 1751, "&Access..."},
-      {idOutilsExporterAlceste, 1752, "A&lceste"},
-      {idOutilsExporterSPSS, 0, "S&PSS"}};
+  static const std::vector<EntreeMenu> e = {{idOutilsExporterSpad, 1749, "&Spad 3..."},
+                                            {idOutilsExporterAscii, 1750, "Ascii &délimité (libellés)..."},
+                                            {idOutilsExporterAsciiValeurs, 1763, "Ascii délimité (&valeurs)..."},
+                                            {idOutilsExporterFixe, 1747, "Ascii &longueur fixe..."},
+                                            {idOutilsExporterAccess, 1751, "&Access..."},
+                                            {idOutilsExporterAlceste, 1752, "A&lceste"},
+                                            {idOutilsExporterSPSS, 0, "S&PSS"}};
   return e;
 }
 
@@ -137,17 +128,14 @@ class CQuestionsPretees {
   QuestionnaireAutre& m_autre;
 };
 
-std::string Libelle(const EntreeMenu& e) {
-  return e.texte ? LireTexteRessource(e.texte) : std::string(e.design);
-}
+std::string Libelle(const EntreeMenu& e) { return e.texte ? LireTexteRessource(e.texte) : std::string(e.design); }
 
 void Avertir(const std::string& texte) {
   if (!texte.empty()) ui::Prompter().MessageBox(texte, ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 std::int16_t NombreChoisi() {
-  if (const auto* n = std::get_if<std::int32_t>(&Echange.ValeurDialogue))
-    return static_cast<std::int16_t>(*n);
+  if (const auto* n = std::get_if<std::int32_t>(&Echange.ValeurDialogue)) return static_cast<std::int16_t>(*n);
   return 0;
 }
 
@@ -183,11 +171,7 @@ class COutlineQuestions : public wxVListBox {
       // A leaf: a page with its corner folded.
       dc.SetPen(wxPen(wxColour(80, 80, 80)));
       dc.SetBrush(*wxWHITE_BRUSH);
-      wxPoint page[] = {{r.x + 3, r.y + 1},
-                        {r.x + 10, r.y + 1},
-                        {r.x + 13, r.y + 4},
-                        {r.x + 13, r.y + 14},
-                        {r.x + 3, r.y + 14}};
+      wxPoint page[] = {{r.x + 3, r.y + 1}, {r.x + 10, r.y + 1}, {r.x + 13, r.y + 4}, {r.x + 13, r.y + 14}, {r.x + 3, r.y + 14}};
       dc.DrawPolygon(5, page);
       dc.DrawLine(r.x + 10, r.y + 1, r.x + 10, r.y + 4);
       dc.DrawLine(r.x + 10, r.y + 4, r.x + 13, r.y + 4);
@@ -200,21 +184,21 @@ class COutlineQuestions : public wxVListBox {
     if (picture == 1) {
       // An open folder: its front flap tilted down.
       dc.SetBrush(wxBrush(wxColour(250, 225, 130)));
-      wxPoint rabat[] = {
-          {r.x + 4, r.y + 7}, {r.x + 16, r.y + 7}, {r.x + 13, r.y + 14}, {r.x + 1, r.y + 14}};
+      wxPoint rabat[] = {{r.x + 4, r.y + 7}, {r.x + 16, r.y + 7}, {r.x + 13, r.y + 14}, {r.x + 1, r.y + 14}};
       dc.DrawPolygon(4, rabat);
     }
   }
 
-  wxCoord OnMeasureItem(size_t) const override { return std::max(kImage + 4, GetCharHeight() + 4); }
+  wxCoord OnMeasureItem(size_t) const override {
+    return std::max(kImage + 4, GetCharHeight() + 4);
+  }
 
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
     const Item& item = m_items[n];
     const int x = rect.x + 2 + kRetrait * (item.indent - 1);
     DessinerImage(dc, wxRect(x, rect.y + (rect.height - kImage) / 2, kImage, kImage), item.picture);
     dc.SetFont(GetFont());
-    dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT
-                                                                   : wxSYS_COLOUR_LISTBOXTEXT));
+    dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_LISTBOXTEXT));
     dc.DrawText(item.texte, x + kImage + 4, rect.y + (rect.height - dc.GetCharHeight()) / 2);
   }
 
@@ -222,8 +206,7 @@ class COutlineQuestions : public wxVListBox {
 };
 
 CFenetreOutils::CFenetreOutils(CMdiMain& principale)
-    : wxFrame(&principale, wxID_ANY, wxString::FromUTF8("Zizuzoz de la base"), wxDefaultPosition,
-              wxSize(520, 420)),
+    : wxFrame(&principale, wxID_ANY, wxString::FromUTF8("Zizuzoz de la base"), wxDefaultPosition, wxSize(520, 420)),
       m_principale(principale) {
   m_outline = new COutlineQuestions(this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -247,8 +230,7 @@ void CFenetreOutils::ConstruireMenus() {
       }
       if (e.id == kSousMenuImporter || e.id == kSousMenuExporter) {
         auto* sous = new wxMenu;
-        for (const EntreeMenu& s :
-             e.id == kSousMenuImporter ? EntreesImporter() : EntreesExporter())
+        for (const EntreeMenu& s : e.id == kSousMenuImporter ? EntreesImporter() : EntreesExporter())
           sous->Append(s.id, wxString::FromUTF8(s.design));
         menu->AppendSubMenu(sous, wxString::FromUTF8(e.design));
         continue;
@@ -298,8 +280,7 @@ bool CFenetreOutils::TesterOuvertureBase() {
   for (std::size_t titre : {1u, 2u, 3u}) m_barre->EnableTop(titre, false);
   wxMenu* fichier = m_barre->GetMenu(0);
   for (wxMenuItem* item : fichier->GetMenuItems())
-    if (item->IsSubMenu() && item->GetSubMenu()->FindItem(idOutilsExporterSpad))
-      item->Enable(false);
+    if (item->IsSubMenu() && item->GetSubMenu()->FindItem(idOutilsExporterSpad)) item->Enable(false);
   return false;
 }
 
@@ -348,8 +329,8 @@ void CFenetreOutils::OuvrirMenuOutils() {
 
 void CFenetreOutils::MontrerSelection() { AfficherSelectionQuestions(); }
 
-bool CFenetreOutils::ChoisirSortie(const std::string& extension, const std::string& filtre,
-                                   bool sauver, std::string& chemin) {
+bool CFenetreOutils::ChoisirSortie(const std::string& extension, const std::string& filtre, bool sauver,
+                                   std::string& chemin) {
   auto& d = m_dialogue;
   d.DialogTitle.clear();
   d.DefaultExt = extension;
@@ -401,9 +382,8 @@ void CFenetreOutils::ExporterSPSS() {
   MontrerSelection();
   const std::int16_t n = NombreChoisi();
   if (Echange.RetourDialogue == kFaux || n == 0) return;
-  const bool raccourcis =
-      ui::Prompter().MessageBox("Do you want to use Nuvra shortcuts ?", ui::AppTitle(),
-                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  const bool raccourcis = ui::Prompter().MessageBox("Do you want to use Nuvra shortcuts ?", ui::AppTitle(),
+                                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
   std::string chemin;
   if (!ChoisirSortie("sav", "SPSS (*.sav)|*.sav", true, chemin)) return;
   wxBusyCursor sablier;
@@ -416,8 +396,7 @@ void CFenetreOutils::LongueurFixe(bool exporter) {
   std::int32_t largeur = 0;
   std::string erreur;
   // A layout that cannot be read (the survey does not open) is none.
-  if (!ChargerColonnage(colonnage, nombre, &erreur))
-    largeur = 0;
+  if (!ChargerColonnage(colonnage, nombre, &erreur)) largeur = 0;
   else if (!CalculerPositions(colonnage, nombre, largeur, &erreur)) {
     Avertir(erreur);
     return;
@@ -431,39 +410,25 @@ void CFenetreOutils::LongueurFixe(bool exporter) {
   wxBusyCursor sablier;
   if (exporter) {
     const ResultatExportFixe r = ExporterFixe(chemin, colonnage, nombre, largeur);
-    if (r.issue == IssueExport::Echec)
-      Avertir(r.erreur);
-    else if (r.issue == IssueExport::SansTables)
-      Avertir(LireTexteRessource(1341));
+    if (r.issue == IssueExport::Echec) Avertir(r.erreur);
+    else if (r.issue == IssueExport::SansTables) Avertir(LireTexteRessource(1341));
     else if (r.issue == IssueExport::Fini)
       Avertir(FormaterTexteRessource(1343, {{"|1", static_cast<double>(r.nonConformes)}}));
   } else {
     const ResultatImportFixe r = ImporterFixe(chemin, colonnage, nombre, largeur);
-    if (!r.ok)
-      Avertir(r.erreur);
-    else
-      Avertir(FormaterTexteRessource(1374, {{"|1", static_cast<double>(r.lignes)}}));
+    if (!r.ok) Avertir(r.erreur);
+    else Avertir(FormaterTexteRessource(1374, {{"|1", static_cast<double>(r.lignes)}}));
   }
 }
 
 void CFenetreOutils::Maintenance(int id) {
   IssueMaintenance issue = IssueMaintenance::Abandon;
   switch (id) {
-    case idOutilsCompacter:
-      issue = CompacterBase();
-      break;
-    case idOutilsReparer:
-      issue = ReparerBase();
-      break;
-    case idOutilsModifierLC:
-      issue = ModifierLibellesCourts();
-      break;
-    case idOutilsSupprimerTous:
-      issue = SupprimerTousInterviews();
-      break;
-    default:
-      SupprimerSelectionInterviews();
-      return;
+    case idOutilsCompacter: issue = CompacterBase(); break;
+    case idOutilsReparer: issue = ReparerBase(); break;
+    case idOutilsModifierLC: issue = ModifierLibellesCourts(); break;
+    case idOutilsSupprimerTous: issue = SupprimerTousInterviews(); break;
+    default: SupprimerSelectionInterviews(); return;
   }
   if (issue != IssueMaintenance::Fini) return;
   // Compact and repair may follow a failed open: the menus come back.
@@ -502,27 +467,23 @@ void CFenetreOutils::Fusionner(int id) {
     } else if (id == idOutilsFusionMasque) {
       r = FusionnerMasque(chemin);
     } else {
-      r = FusionnerMasque(
-          chemin,
-          [](QuestionnaireAutre& autre) -> std::optional<std::pair<std::int16_t, std::int16_t>> {
-            Echange.RetourDialogue = kFaux;
-            AfficherSelectionUneQuestion(2166);
-            if (Echange.RetourDialogue != kVrai) return std::nullopt;
-            const std::int16_t ici = NombreChoisi();
-            Echange.RetourDialogue = kFaux;
-            {
-              CQuestionsPretees pretees(autre);
-              AfficherSelectionUneQuestion(2167);
-            }
-            if (Echange.RetourDialogue != kVrai) return std::nullopt;
-            return std::make_pair(ici, NombreChoisi());
-          });
+      r = FusionnerMasque(chemin, [](QuestionnaireAutre& autre) -> std::optional<std::pair<std::int16_t, std::int16_t>> {
+        Echange.RetourDialogue = kFaux;
+        AfficherSelectionUneQuestion(2166);
+        if (Echange.RetourDialogue != kVrai) return std::nullopt;
+        const std::int16_t ici = NombreChoisi();
+        Echange.RetourDialogue = kFaux;
+        {
+          CQuestionsPretees pretees(autre);
+          AfficherSelectionUneQuestion(2167);
+        }
+        if (Echange.RetourDialogue != kVrai) return std::nullopt;
+        return std::make_pair(ici, NombreChoisi());
+      });
     }
   }
   // A merge that ran (or was rolled back) brings the window up to date.
-  if (r.issue == IssueFusion::Fini || r.issue == IssueFusion::Echec ||
-      r.issue == IssueFusion::Abandon)
-    Charger(false);
+  if (r.issue == IssueFusion::Fini || r.issue == IssueFusion::Echec || r.issue == IssueFusion::Abandon) Charger(false);
 }
 
 void CFenetreOutils::OutilBoucle(int id) {
@@ -553,88 +514,52 @@ void CFenetreOutils::OnCommande(int id) {
       Hide();
       return;
     }
-    case idOutilsQuitter:
-      m_principale.Close();
-      return;
-    case idOutilsAideIndex:
-      m_principale.RunCommand(idAideIndex);
-      return;
-    case idOutilsAideApropos:
-      m_principale.RunCommand(idAideApropos);
-      return;
+    case idOutilsQuitter: m_principale.Close(); return;
+    case idOutilsAideIndex: m_principale.RunCommand(idAideIndex); return;
+    case idOutilsAideApropos: m_principale.RunCommand(idAideApropos); return;
     case idOutilsCompacter:
     case idOutilsReparer:
     case idOutilsModifierLC:
     case idOutilsSupprimerTous:
-    case idOutilsSupprimerSelection:
-      Maintenance(id);
-      return;
-    case idOutilsImporterFixe:
-      LongueurFixe(false);
-      return;
-    case idOutilsExporterFixe:
-      LongueurFixe(true);
-      return;
-    case idOutilsExporterAscii:
-      ExporterAscii(false);
-      return;
-    case idOutilsExporterAsciiValeurs:
-      ExporterAscii(true);
-      return;
-    case idOutilsExporterSpad:
-      ExporterSpad();
-      return;
-    case idOutilsExporterSPSS:
-      ExporterSPSS();
-      return;
-    case idOutilsColonnage:
-      AfficherColonnage();
-      return;
+    case idOutilsSupprimerSelection: Maintenance(id); return;
+    case idOutilsImporterFixe: LongueurFixe(false); return;
+    case idOutilsExporterFixe: LongueurFixe(true); return;
+    case idOutilsExporterAscii: ExporterAscii(false); return;
+    case idOutilsExporterAsciiValeurs: ExporterAscii(true); return;
+    case idOutilsExporterSpad: ExporterSpad(); return;
+    case idOutilsExporterSPSS: ExporterSPSS(); return;
+    case idOutilsColonnage: AfficherColonnage(); return;
     case idOutilsExporterAccess:
-      CommandeExporterAccess([this] { MontrerSelection(); },
-                             [this]() -> std::optional<std::string> {
-                               std::string chemin;
-                               if (!ChoisirSortie("mdb", LireTexteRessource(1791), true, chemin))
-                                 return std::nullopt;
-                               return chemin;
-                             });
+      CommandeExporterAccess([this] { MontrerSelection(); }, [this]() -> std::optional<std::string> {
+        std::string chemin;
+        if (!ChoisirSortie("mdb", LireTexteRessource(1791), true, chemin)) return std::nullopt;
+        return chemin;
+      });
       return;
     case idOutilsExporterAlceste:
-      CommandeExporterAlceste(
-          [](std::int16_t, std::int32_t legende) { AfficherSelectionQuestions(legende); },
-          [this]() -> std::optional<std::string> {
-            std::string chemin;
-            if (!ChoisirSortie("txt", LireTexteRessource(1796), true, chemin)) return std::nullopt;
-            return chemin;
-          });
+      CommandeExporterAlceste([](std::int16_t, std::int32_t legende) { AfficherSelectionQuestions(legende); },
+                              [this]() -> std::optional<std::string> {
+                                std::string chemin;
+                                if (!ChoisirSortie("txt", LireTexteRessource(1796), true, chemin)) return std::nullopt;
+                                return chemin;
+                              });
       return;
-    case idOutilsAnalyserQuestion:
-      Analyser(false);
-      return;
-    case idOutilsAnalyserToutes:
-      Analyser(true);
-      return;
+    case idOutilsAnalyserQuestion: Analyser(false); return;
+    case idOutilsAnalyserToutes: Analyser(true); return;
     case idOutilsFusionInterviews:
     case idOutilsFusionMasque:
-    case idOutilsFusionMasqueId:
-      Fusionner(id);
-      return;
+    case idOutilsFusionMasqueId: Fusionner(id); return;
     case idOutilsInverserBoucle:
-    case idOutilsTransformerBoucle:
-      OutilBoucle(id);
-      return;
-    case idOutilsInterviewsAleatoires:
-      InterviewsAleatoires();
-      return;
-    default:
-      return;
+    case idOutilsTransformerBoucle: OutilBoucle(id); return;
+    case idOutilsInterviewsAleatoires: InterviewsAleatoires(); return;
+    default: return;
   }
 }
 
 void CFenetreOutils::RunCommand(int id) {
   if (m_barre->FindItem(id) == nullptr) return;
-  if (id == idOutilsCoderOuverte || id == idOutilsAnalyserQuestion ||
-      id == idOutilsAnalyserToutes || id == idOutilsModifierLC)
+  if (id == idOutilsCoderOuverte || id == idOutilsAnalyserQuestion || id == idOutilsAnalyserToutes ||
+      id == idOutilsModifierLC)
     OuvrirMenuOutils();
   wxCommandEvent event(wxEVT_MENU, id);
   event.SetEventObject(this);
@@ -655,8 +580,8 @@ std::vector<std::string> CFenetreOutils::Menus() const {
       out.push_back((item->IsEnabled() ? "" : "!") + titre + ">" + libelle);
       if (item->IsSubMenu())
         for (const wxMenuItem* sous : item->GetSubMenu()->GetMenuItems())
-          out.push_back((sous->IsEnabled() && item->IsEnabled() ? "" : "!") + titre + ">" +
-                        libelle + ">" + sous->GetItemLabel().utf8_string());
+          out.push_back((sous->IsEnabled() && item->IsEnabled() ? "" : "!") + titre + ">" + libelle + ">" +
+                        sous->GetItemLabel().utf8_string());
     }
   }
   return out;
@@ -665,8 +590,7 @@ std::vector<std::string> CFenetreOutils::Menus() const {
 std::vector<std::string> CFenetreOutils::Outline() const {
   std::vector<std::string> out;
   for (const auto& item : m_outline->Items())
-    out.push_back(std::string(static_cast<std::size_t>(4 * (item.indent - 1)), ' ') +
-                  item.texte.utf8_string());
+    out.push_back(std::string(static_cast<std::size_t>(4 * (item.indent - 1)), ' ') + item.texte.utf8_string());
   return out;
 }
 
@@ -684,9 +608,7 @@ bool CFenetreOutils::MenuActif(int id) const {
   return item && item->IsEnabled();
 }
 
-bool CFenetreOutils::MenuTitreActif(std::size_t position) const {
-  return m_barre->IsEnabledTop(position);
-}
+bool CFenetreOutils::MenuTitreActif(std::size_t position) const { return m_barre->IsEnabledTop(position); }
 
 }  // namespace zuzevi
 
