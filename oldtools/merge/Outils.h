@@ -21,18 +21,16 @@ namespace zuzevi {
 // level deeper); false for the last record.
 bool ExisteCodageOuverte(std::int16_t p);
 // The recode question right after q, and the questionnaire read again.
-bool InsererQuestionRecodage(std::int16_t q, const std::string& court,
-                             const std::string& libelleLong, std::string* erreur = nullptr);
+bool InsererQuestionRecodage(std::int16_t q, const std::string& court, const std::string& libelleLong,
+                             std::string* erreur = nullptr);
 
 enum class IssueOutil { Rien, Refus, Abandon, Fini, Echec };
 
 // The labels asked of the user for a new recode question (short, long), or
 // nothing when cancelled; the coding window opened on (question, recode).
-using DemanderLibelles = std::function<std::optional<std::pair<std::string, std::string>>(
-    const std::string& libelleLong)>;
+using DemanderLibelles = std::function<std::optional<std::pair<std::string, std::string>>(const std::string& libelleLong)>;
 using OuvrirCodage = std::function<void(std::int16_t, std::int16_t)>;
-IssueOutil CoderQuestionOuverte(int selection, const DemanderLibelles& demander,
-                                const OuvrirCodage& coder);
+IssueOutil CoderQuestionOuverte(int selection, const DemanderLibelles& demander, const OuvrirCodage& coder);
 
 // ---- Random interviews -------------------------------------------------------
 struct EtapeSaisie {
@@ -53,19 +51,16 @@ class ISaisieSimulee {
   virtual std::int32_t& Position() = 0;
   virtual std::int32_t NbEtapes() const = 0;
   virtual const EtapeSaisie& Etape(std::int32_t position) const = 0;
-  virtual void StockerReponseSaisie(std::int32_t position, const std::string& reponse,
-                                    bool repondu) = 0;
+  virtual void StockerReponseSaisie(std::int32_t position, const std::string& reponse, bool repondu) = 0;
   // Per code, true when the routing excludes it at that step.
-  virtual std::vector<bool> ExclureModalitesFiltrees(std::int32_t position,
-                                                     const std::vector<std::int32_t>& codes) = 0;
+  virtual std::vector<bool> ExclureModalitesFiltrees(std::int32_t position, const std::vector<std::int32_t>& codes) = 0;
   virtual bool EcritureDemandee() const = 0;
   // False when the interview could not be written (rolled back).
   virtual bool EcrireInterviewSaisie() = 0;
 };
 
-std::string GenererReponseModaliteAleatoire(ISaisieSimulee& saisie, CRandomSequence& hasard,
-                                            std::int32_t position, std::int16_t q, std::int16_t n,
-                                            bool nonReponse);
+std::string GenererReponseModaliteAleatoire(ISaisieSimulee& saisie, CRandomSequence& hasard, std::int32_t position,
+                                            std::int16_t q, std::int16_t n, bool nonReponse);
 std::string GenererReponseNumeriqueAleatoire(CRandomSequence& hasard, std::int16_t q);
 std::string GenererReponseCompteurAleatoire(CRandomSequence& hasard, std::int16_t q);
 
