@@ -4,6 +4,7 @@
 
 #include "oldtools/saisie/Ecriture.h"
 #include "oldtools/saisie/Parcours.h"
+#include "oldtools/saisie/Scripts.h"
 #include "oldtools/shell/Module.h"
 
 namespace zuzevi {
@@ -17,7 +18,10 @@ std::uint32_t GraineDuRun() {
   return static_cast<std::uint32_t>(t ^ (t >> 32));
 }
 
-void CSaisieParcours::PreparerCompteurs() { EstFiltrageActif = kVrai; }
+void CSaisieParcours::PreparerCompteurs() {
+  EstFiltrageActif = kVrai;
+  InstallerEvaluateurScripts();
+}
 
 void CSaisieParcours::CommencerSaisie(bool appliquerOrdres, std::int32_t graine) {
   GraineInterview = graine;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "oldtools/saisie/Parcours.h"
+#include "oldtools/saisie/Scripts.h"
 #include "oldtools/saisie/tests/Fixture.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Textes.h"
@@ -473,4 +474,39 @@ TEST(Routage, ConditionKindsReadTheAnswerAsTheInterviewEngineDoes) {
     EXPECT_EQ(EvaluerCondition(c.entree, 0), c.vrai)
         << c.genre << " " << c.liste << " " << c.reponse;
   }
+}
+
+TEST(Routage, ScriptConditionsRunInTheScriptLanguageOverTheWalk) {
+  CQuestionnaireTest f([](CEnqueteEcrite& e) {
+    Routage(e);
+    e.Ligne("Filtre", {{"TypeFiltre", 1},
+                       {"CodeQuestionDepart", 2},
+                       {"CodeQuestionArrivee", 3},
+                       {"TypeCondition", 11},
+                       {"Condition", "$$Combien$$ >= 3 And ??Boit?? Has {1}"}});
+  });
+  ASSERT_EQ(NbFiltres, 3);
+  EstFiltrageActif = -1;
+  InstallerEvaluateurScripts();
+  struct Cas {
+    const char* boit;
+    const char* combien;
+    const char* etats;
+  };
+  for (const Cas& c : std::vector<Cas>{
+           {"1;", "5", "4 4 1 0 0"}, {"1;", "2", "4 4 0 0 0"}, {"1;", "", "4 4 0 0 0"}}) {
+    InitialiserParcours(false);
+    EnregistrerReponse(0, c.boit, true);
+    EnregistrerReponse(1, c.combien, true);
+    IntegrerFiltres(1, true);
+    EXPECT_EQ(Etats(), c.etats) << c.combien;
+  }
+  // A script that does not compile does not hold, and says so.
+  TabFiltres[2].Condition = "$$Combien$$ >=";
+  InitialiserParcours(false);
+  EnregistrerReponse(1, "5", true);
+  IntegrerFiltres(1, true);
+  EXPECT_EQ(Etats(), "0 4 0 0 0");
+  EXPECT_NE(MessageMoteur.find("script"), std::string::npos);
+  nuvsai::NUVDefinirEvaluateurScript(nullptr);
 }
