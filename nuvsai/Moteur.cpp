@@ -213,6 +213,11 @@ void NUVIntegrerFiltre(std::int32_t entree, std::int32_t& position, TablesMoteur
   const QuestionQuestionnaire* q = entree >= 0 ? QuestionDe(t, entree) : nullptr;
   if (entree >= 0 && !q) return;
   const std::int32_t depart = q ? q->CodeQuestion : -1;
+  // Most entries start no routing: nothing to undo or apply.
+  bool aDesFiltres = false;
+  for (std::int16_t i = 0; i < t.nbFiltres && !aDesFiltres; ++i)
+    aDesFiltres = t.filtres[static_cast<std::size_t>(i)].CodeQuestionDepart == depart;
+  if (!aDesFiltres) return;
   // What this entry's routing skipped before comes back first.
   for (std::int32_t p = std::max(entree + 1, 0); p < t.nbEntrees; ++p) {
     EntreeParcours& e = t.parcours[static_cast<std::size_t>(p)];

@@ -510,3 +510,30 @@ TEST(Routage, ScriptConditionsRunInTheScriptLanguageOverTheWalk) {
   EXPECT_NE(MessageMoteur.find("script"), std::string::npos);
   nuvsai::NUVDefinirEvaluateurScript(nullptr);
 }
+
+TEST(Parcours, AWalkPast32767EntriesDoesNotWrap) {
+  CQuestionnaireTest f(
+      [](CEnqueteEcrite& e) {
+        e.Question(0, 1, "Fois", 2, 4, 1, {{"NbMaxReponse", 300}});
+        for (int k = 0; k < 120; ++k)
+          e.Question(k + 1, 10 + k, ("S" + std::to_string(k)).c_str(), 1, 5, 2);
+        e.Question(121, 2, "Fin", 1, 5, 1);
+      },
+      false);
+  InitialiserParcours(false);
+  ASSERT_EQ(NbEntreesParcours, 300 * 121 + 1);
+  std::int32_t cible = 0;
+  ASSERT_TRUE(DonnerIteration(0, 299, cible));
+  EXPECT_EQ(cible, 299 * 121);
+  EXPECT_EQ(Parcours[static_cast<std::size_t>(cible)].NbSuivantes, 120);
+  EXPECT_EQ(ChercherEntreeParCode(2, 1, -1), 300 * 121);
+  EnregistrerReponse(0, "300", true);
+  EXPECT_EQ(Parcours[static_cast<std::size_t>(cible)].Reponse, "300");
+  EXPECT_EQ(Parcours[static_cast<std::size_t>(cible + 120)].Etat, 0);
+  // The walk reaches the question after the loop, then its end.
+  PositionCourante = cible + 120;
+  AvancerQuestion();
+  EXPECT_EQ(PositionCourante, 300 * 121);
+  AvancerQuestion();
+  EXPECT_EQ(PositionCourante, NbEntreesParcours);
+}
