@@ -5,12 +5,15 @@
 
 #include <set>
 
+#include "nuvcmn/Questionnaire.h"
 #include "oldtools/saisie/SaisieSimulee.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/toolswindow/Dialogues.h"
 #include "oldtools/toolswindow/tests/OutilsOuverts.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "samples/SampleFieldwork.h"
+#include "samples/SampleFixture.h"
 
 using namespace zuzevi;
 namespace jet = platform::jet;
@@ -69,4 +72,36 @@ TEST(AleatoiresFenetre, TheMenuWritesTheInterviewsTyped) {
   }
   jet::Database base = jet::Database::Open(f.chemin, true);
   EXPECT_EQ(base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable).RecordCount(), 7);
+}
+
+TEST(AleatoiresFenetre, AThousandInterviewsOnACopyOfTheSample) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  std::string erreur;
+  std::unique_ptr<CQuestionnaire> echantillon = nuvtest::LoadBundledSample(erreur);
+  if (!echantillon) GTEST_SKIP() << erreur;
+  zuzevitest::COutilsOuverts f;
+  f.chemin = f.module.Dossier().File("cafe.qes");
+  ASSERT_TRUE(echantillon->SaveToQesFormat(f.chemin));
+  nuvsample::SFieldwork terrain;
+  ASSERT_TRUE(nuvsample::RunFieldwork(f.chemin, 20, terrain)) << terrain.error;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  long avant = 0;
+  {
+    jet::Database base = jet::Database::Open(f.chemin, true);
+    avant = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable).RecordCount();
+  }
+  auto& p = nuvtest::Prompter();
+  Taper(p, "1000");
+  w->RunCommand(idOutilsInterviewsAleatoires);
+  EXPECT_EQ(p.Pending(), 0u);
+  EXPECT_TRUE(p.History().empty() ||
+              p.History().back().kind != platform::ui::CTestPrompter::Kind::Message);
+  jet::Database base = jet::Database::Open(f.chemin, true);
+  jet::Recordset t1 = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
+  EXPECT_EQ(t1.RecordCount(), avant + 1000);
+  std::set<std::int32_t> graines;
+  for (t1.MoveFirst(); !t1.IsEOF(); t1.MoveNext())
+    if (!t1.GetField("Seed").IsNull()) graines.insert(t1.GetField("Seed").ToLong(0));
+  EXPECT_GT(graines.size(), 990u);
 }
