@@ -175,3 +175,19 @@ TEST(Ecriture, TheCountOfTablesSkipsHeadings) {
   EXPECT_EQ(EcrireInterviewAleatoire(), -1);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
+
+TEST(Ecriture, ATableOneWithoutSeedOrCallIdStillTakesTheInterview) {
+  CQuestionnaireTest f(Niveaux);
+  {
+    jet::Database base = jet::Database::Open(f.chemin);
+    for (const char* colonne : {"Seed", "CallId"})
+      base.Execute("ALTER TABLE [" + NomTableReponse(1) + "] DROP COLUMN " + colonne);
+    EXPECT_LT(base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable).FieldIndex("Seed"), 0);
+  }
+  InitialiserParcours(false);
+  Repondre(0, "9;");
+  GraineInterview = 5;
+  ASSERT_EQ(EcrireInterviewAleatoire(), 1);
+  EXPECT_EQ(Ligne(f.chemin, 1, {1}, {"CodeEnqueteur", "10;1"}), "0 9 ");
+  EXPECT_EQ(nuvtest::Prompter().History().size(), 0u);
+}
