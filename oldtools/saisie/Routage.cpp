@@ -386,7 +386,7 @@ bool ImporterReponse(std::int32_t position) {
       e.Etat = 5;
     } else if (t == 5) {
       double lu;
-      if (detail::EstNumerique(texte, lu) || (!texte.empty() && v.Type() != jet::VarType::Text)) {
+      if (detail::EstNumerique(texte, lu)) {
         e.Reponse = texte;
         e.Etat = 5;
         break;

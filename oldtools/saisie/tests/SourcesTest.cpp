@@ -138,6 +138,7 @@ TEST(Sources, ImportsTurnTheFirstColumnIntoTheAnswer) {
            {1, false, false, "SELECT v FROM t WHERE k = 30", "12;", 5},
            {4, false, false, "SELECT v FROM t WHERE k IN (10, 11) ORDER BY k", "a b", 5},
            {5, false, false, "SELECT v FROM t WHERE k >= 20 AND k < 30 ORDER BY k", "12", 5},
+           {5, false, false, "SELECT k * 1.5 FROM t WHERE k = 21", "31.5", 5},
            // An answer in the query is a value, never a piece of SQL.
            {4, false, false, "SELECT v FROM t WHERE v = '\?\?NOM\?\?'", "", 0},
        }) {
