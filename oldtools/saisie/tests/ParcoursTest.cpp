@@ -537,3 +537,41 @@ TEST(Parcours, AWalkPast32767EntriesDoesNotWrap) {
   AvancerQuestion();
   EXPECT_EQ(PositionCourante, NbEntreesParcours);
 }
+
+TEST(Masques, AHiddenResponseSkipsItsLoopIteration) {
+  CQuestionnaireTest f([](CEnqueteEcrite& e) {
+    e.Question(0, 1, "Q", 1, 1, 1);
+    e.Reponse(1, 0, "Oui", 1);
+    e.Reponse(1, 1, "Non", 2);
+    e.Question(1, 30, "L", 2, 1, 1, {{"NbMaxReponse", 3}});
+    for (int c : {31, 32, 33}) e.Reponse(30, c, ("M" + std::to_string(c)).c_str(), c);
+    e.Question(2, 40, "Note", 1, 5, 2);
+    e.Ligne("Filtre", {{"TypeFiltre", 4},
+                       {"CodeQuestionDepart", 1},
+                       {"CodeQuestionArrivee", 30},
+                       {"TypeCondition", 12},
+                       {"ModalitesFiltres", "2"},
+                       {"ModalitesNePasPoser", "32;33"}});
+  });
+  struct Cas {
+    const char* q;
+    std::vector<std::int32_t> arrets;
+  };
+  for (const Cas& c : std::vector<Cas>{{"1;", {0, 2, 4, 6}}, {"2;", {0, 2}}}) {
+    EstFiltrageActif = -1;
+    InitialiserParcours(false);
+    PositionCourante = -1;
+    std::vector<std::int32_t> arrets;
+    for (AvancerQuestion(); PositionCourante < NbEntreesParcours; AvancerQuestion()) {
+      arrets.push_back(PositionCourante);
+      EnregistrerReponse(PositionCourante, PositionCourante == 0 ? c.q : "5", true);
+    }
+    EXPECT_EQ(arrets, c.arrets) << c.q;
+  }
+  // Answered again, the iterations come back; what was answered is passed.
+  EnregistrerReponse(0, "1;", true);
+  PositionCourante = 0;
+  AvancerQuestion();
+  EXPECT_EQ(Parcours[3].Etat, 2);
+  EXPECT_EQ(PositionCourante, 4);
+}
