@@ -1,5 +1,7 @@
 #include "oldtools/saisie/Scripts.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
