@@ -326,6 +326,13 @@ void LancerCommande(const std::vector<std::string>& arguments) {
 
 // ---- Imports -----------------------------------------------------------------
 
+namespace {
+
+constexpr long kLignesImportMax = 100000;
+constexpr std::size_t kTailleImportMax = 1 << 20;
+
+}  // namespace
+
 bool ImporterReponse(std::int32_t position) {
   EntreeParcours& e = Parcours[static_cast<std::size_t>(position)];
   const QuestionQuestionnaire& q = QuestionEntree(position);
@@ -351,7 +358,13 @@ bool ImporterReponse(std::int32_t position) {
   if (t == 1 || t == 6 || t == 7) DonnerModalites(e.IndiceQuestion, libelles, codes, n);
   e.Reponse.clear();
   std::vector<jet::Value> ligne;
-  for (;;) {
+  for (long lues = 0;; ++lues) {
+    // A source that never ends, or answers past any answer's size, stops here.
+    if (lues >= kLignesImportMax || e.Reponse.size() > kTailleImportMax) {
+      Signaler("Importation arrêtée : plus de " + std::to_string(kLignesImportMax) +
+               " lignes ou de " + std::to_string(kTailleImportMax) + " caractères.");
+      return false;
+    }
     err = odbc::Error{};
     if (!curseur.Next(ligne, err)) {
       if (err.number != 0 || !err.description.empty()) {

@@ -162,6 +162,17 @@ TEST(Sources, ImportsTurnTheFirstColumnIntoTheAnswer) {
     EXPECT_EQ(ImporterReponse(1), std::string(c.requete).find("NOM") != std::string::npos)
         << c.requete;
   }
+  // Rows past any answer, for an open and a numeric question: stopped and reported.
+  for (std::int16_t type : {4, 5}) {
+    TabQuestions[1].TypeQuestion = type;
+    TabQuestions[1].ChaineImportation =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 150000) SELECT 'sans "
+        "fin' FROM c";
+    InitialiserParcours(false);
+    nuvtest::Prompter().AnswerMessage(IDOK, "Importation arrêtée");
+    EXPECT_FALSE(ImporterReponse(1)) << type;
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << type;
+  }
   // A source that cannot be reached, a query it refuses: reported, nothing done.
   TabQuestions[1].ChaineImportation = "SELECT * FROM absente";
   InitialiserParcours(false);
