@@ -108,9 +108,6 @@ const std::vector<EntreeMenu>& EntreesExporter() {
   return e;
 }
 
-// Commands whose tools this program does not have yet: shown, never
-// enabled (random interviews need the simulated data entry).
-
 // The other survey's questions stand in for the open one's while its
 // picker is shown.
 class CQuestionsPretees {
