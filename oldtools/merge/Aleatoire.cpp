@@ -27,8 +27,9 @@ std::int16_t Tirages(CRandomSequence& hasard, std::int16_t nbMax) {
 
 }  // namespace
 
-std::string GenererReponseModaliteAleatoire(ISaisieSimulee& saisie, CRandomSequence& hasard, std::int16_t position,
-                                            std::int16_t q, std::int16_t n, bool nonReponse) {
+std::string GenererReponseModaliteAleatoire(ISaisieSimulee& saisie, CRandomSequence& hasard,
+                                            std::int32_t position, std::int16_t q, std::int16_t n,
+                                            bool nonReponse) {
   std::vector<std::int32_t> codes = CodesModalites(q);
   if (TabQuestions[static_cast<std::size_t>(q)].EstSemiOuverte != 0) codes.push_back(-3);
   const std::vector<bool> exclus = saisie.ExclureModalitesFiltrees(position, codes);
@@ -95,11 +96,15 @@ ResultatAleatoire GenererInterviewsAleatoires(ISaisieSimulee& saisie, CRandomSeq
   saisie.PreparerCompteurs();
   r.issue = IssueOutil::Fini;
   for (std::int32_t i = 0; i < r.demandes; ++i) {
-    saisie.CommencerSaisie(true);
+    // Every interview its own orders, from a seed the run's sequence gives.
+    const auto graine =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(hasard.Next()) << 16) ^
+                                  static_cast<std::uint32_t>(hasard.Next()));
+    saisie.CommencerSaisie(true, graine);
     saisie.Position() = -1;
     while (saisie.Position() < saisie.NbEtapes()) {
       saisie.AvancerSaisie();
-      const std::int16_t p = saisie.Position();
+      const std::int32_t p = saisie.Position();
       if (p >= saisie.NbEtapes()) break;
       const EtapeSaisie& etape = saisie.Etape(p);
       if (etape.etat != 0 && etape.etat != 4 && etape.etat != 5) continue;
@@ -110,16 +115,21 @@ ResultatAleatoire GenererInterviewsAleatoires(ISaisieSimulee& saisie, CRandomSeq
       if (question.PictureType == 1) {
         const std::int16_t t = question.TypeQuestion;
         if (t == 1 || t == 6 || t == 7) {
-          const std::int16_t n = question.EstMultiple != 0 ? Tirages(hasard, question.NbMaxReponse) : 1;
-          reponse = GenererReponseModaliteAleatoire(saisie, hasard, p, q, n, question.EstNonReponse != 0);
+          const std::int16_t n =
+              question.EstMultiple != 0 ? Tirages(hasard, question.NbMaxReponse) : 1;
+          reponse =
+              GenererReponseModaliteAleatoire(saisie, hasard, p, q, n, question.EstNonReponse != 0);
         } else if (t == 5) {
           reponse = GenererReponseNumeriqueAleatoire(hasard, q);
         }
       } else if (question.PictureType == 2) {
-        if (question.TypeQuestion == 2) reponse = GenererReponseModaliteAleatoire(saisie, hasard, p, q, 1, true);
+        if (question.TypeQuestion == 2)
+          reponse = GenererReponseModaliteAleatoire(saisie, hasard, p, q, 1, true);
         else if (question.TypeQuestion == 3)
-          reponse = GenererReponseModaliteAleatoire(saisie, hasard, p, q, Tirages(hasard, question.NbMaxReponse), true);
-        else if (question.TypeQuestion == 4) reponse = GenererReponseCompteurAleatoire(hasard, q);
+          reponse = GenererReponseModaliteAleatoire(saisie, hasard, p, q,
+                                                    Tirages(hasard, question.NbMaxReponse), true);
+        else if (question.TypeQuestion == 4)
+          reponse = GenererReponseCompteurAleatoire(hasard, q);
       }
       if (reponse) saisie.StockerReponseSaisie(p, *reponse, true);
     }

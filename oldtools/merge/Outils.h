@@ -44,20 +44,22 @@ class ISaisieSimulee {
  public:
   virtual ~ISaisieSimulee() = default;
   virtual void PreparerCompteurs() = 0;  // counters cut to the first entry, routing on
-  virtual void CommencerSaisie(bool appliquerOrdres) = 0;
+  // A new interview whose orders come from `graine` (recorded as its Seed).
+  virtual void CommencerSaisie(bool appliquerOrdres, std::int32_t graine) = 0;
   virtual void AvancerSaisie() = 0;
-  virtual std::int16_t& Position() = 0;
-  virtual std::int16_t NbEtapes() const = 0;
-  virtual const EtapeSaisie& Etape(std::int16_t position) const = 0;
-  virtual void StockerReponseSaisie(std::int16_t position, const std::string& reponse, bool repondu) = 0;
+  // Positions are 32-bit: a long walk never wraps.
+  virtual std::int32_t& Position() = 0;
+  virtual std::int32_t NbEtapes() const = 0;
+  virtual const EtapeSaisie& Etape(std::int32_t position) const = 0;
+  virtual void StockerReponseSaisie(std::int32_t position, const std::string& reponse, bool repondu) = 0;
   // Per code, true when the routing excludes it at that step.
-  virtual std::vector<bool> ExclureModalitesFiltrees(std::int16_t position, const std::vector<std::int32_t>& codes) = 0;
+  virtual std::vector<bool> ExclureModalitesFiltrees(std::int32_t position, const std::vector<std::int32_t>& codes) = 0;
   virtual bool EcritureDemandee() const = 0;
   // False when the interview could not be written (rolled back).
   virtual bool EcrireInterviewSaisie() = 0;
 };
 
-std::string GenererReponseModaliteAleatoire(ISaisieSimulee& saisie, CRandomSequence& hasard, std::int16_t position,
+std::string GenererReponseModaliteAleatoire(ISaisieSimulee& saisie, CRandomSequence& hasard, std::int32_t position,
                                             std::int16_t q, std::int16_t n, bool nonReponse);
 std::string GenererReponseNumeriqueAleatoire(CRandomSequence& hasard, std::int16_t q);
 std::string GenererReponseCompteurAleatoire(CRandomSequence& hasard, std::int16_t q);
@@ -68,7 +70,8 @@ struct ResultatAleatoire {
   std::int32_t ecrits = 0;
 };
 // Asks the count (fSaisirChaine through Echange, offered 100), then makes
-// the interviews with draws from `hasard` (seeded once by the caller).
+// the interviews with draws from `hasard` (seeded once by the caller); each
+// interview's seed is drawn from it too.
 ResultatAleatoire GenererInterviewsAleatoires(ISaisieSimulee& saisie, CRandomSequence& hasard,
                                               const std::function<bool()>& demanderNombre);
 

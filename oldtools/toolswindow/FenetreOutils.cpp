@@ -21,6 +21,7 @@
 #include "oldtools/import/SelectionSeparateur.h"
 #include "oldtools/merge/Fusion.h"
 #include "oldtools/merge/Outils.h"
+#include "oldtools/saisie/SaisieSimulee.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
 #include "oldtools/shell/Module.h"
@@ -108,10 +109,6 @@ const std::vector<EntreeMenu>& EntreesExporter() {
                                             {idOutilsExporterSPSS, 0, "S&PSS"}};
   return e;
 }
-
-// Commands whose tools this program does not have yet: shown, never
-// enabled (random interviews need the simulated data entry).
-bool EstAbsent(int id) { return id == idOutilsInterviewsAleatoires; }
 
 // The other survey's questions stand in for the open one's while its
 // picker is shown.
@@ -238,7 +235,6 @@ void CFenetreOutils::ConstruireMenus() {
         continue;
       }
       menu->Append(e.id, wxString::FromUTF8(e.design));
-      if (EstAbsent(e.id)) menu->Enable(e.id, false);
     }
     m_barre->Append(menu, wxString::FromUTF8(m.design));
   }
@@ -521,8 +517,15 @@ void CFenetreOutils::CoderOuverte() {
   }
 }
 
+void CFenetreOutils::InterviewsAleatoires() {
+  wxBusyCursor sablier;
+  CSaisieParcours saisie;
+  CRandomSequence hasard(GraineDuRun());
+  GenererInterviewsAleatoires(saisie, hasard, [] { return AfficherSaisirChaine(); });
+}
+
 void CFenetreOutils::OnCommande(int id) {
-  if (EstAbsent(id) || !m_barre->IsEnabled(id)) return;
+  if (!m_barre->IsEnabled(id)) return;
   switch (id) {
     case idOutilsOuvrir: {
       // The main window's Open unloads this window first.
@@ -569,6 +572,7 @@ void CFenetreOutils::OnCommande(int id) {
     case idOutilsInverserBoucle:
     case idOutilsTransformerBoucle: OutilBoucle(id); return;
     case idOutilsCoderOuverte: CoderOuverte(); return;
+    case idOutilsInterviewsAleatoires: InterviewsAleatoires(); return;
     default: return;
   }
 }

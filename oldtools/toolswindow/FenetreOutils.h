@@ -91,6 +91,7 @@ class CFenetreOutils : public wxFrame {
   void Fusionner(int id);
   void OutilBoucle(int id);
   void CoderOuverte();
+  void InterviewsAleatoires();
 
   CMdiMain& m_principale;
   // The window's own file dialog: its titles never reach the main window's.

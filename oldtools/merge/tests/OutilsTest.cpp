@@ -130,19 +130,21 @@ class CSaisieTest : public ISaisieSimulee {
   std::vector<std::vector<std::string>> ecrits;
   bool echouer = false;
   void PreparerCompteurs() override {}
-  void CommencerSaisie(bool) override {
+  std::vector<std::int32_t> graines;
+  void CommencerSaisie(bool, std::int32_t graine) override {
+    graines.push_back(graine);
     m_etapes.clear();
     for (std::int16_t i = 0; i < NbQuestions; ++i) m_etapes.push_back({i, 0, {}});
   }
   void AvancerSaisie() override { ++m_position; }
-  std::int16_t& Position() override { return m_position; }
-  std::int16_t NbEtapes() const override { return static_cast<std::int16_t>(m_etapes.size()); }
-  const EtapeSaisie& Etape(std::int16_t p) const override { return m_etapes[static_cast<std::size_t>(p)]; }
-  void StockerReponseSaisie(std::int16_t p, const std::string& r, bool) override {
+  std::int32_t& Position() override { return m_position; }
+  std::int32_t NbEtapes() const override { return static_cast<std::int32_t>(m_etapes.size()); }
+  const EtapeSaisie& Etape(std::int32_t p) const override { return m_etapes[static_cast<std::size_t>(p)]; }
+  void StockerReponseSaisie(std::int32_t p, const std::string& r, bool) override {
     m_etapes[static_cast<std::size_t>(p)].reponse = r;
     m_etapes[static_cast<std::size_t>(p)].etat = 4;
   }
-  std::vector<bool> ExclureModalitesFiltrees(std::int16_t, const std::vector<std::int32_t>& codes) override {
+  std::vector<bool> ExclureModalitesFiltrees(std::int32_t, const std::vector<std::int32_t>& codes) override {
     std::vector<bool> f;
     for (auto c : codes) f.push_back(exclus.count(c) > 0);
     return f;
@@ -158,7 +160,7 @@ class CSaisieTest : public ISaisieSimulee {
 
  private:
   std::vector<EtapeSaisie> m_etapes;
-  std::int16_t m_position = -1;
+  std::int32_t m_position = -1;
 };
 
 void Aleatoires(CEnqueteEcrite& e) {
@@ -256,12 +258,15 @@ TEST(InterviewsAleatoires, DrawsFollowTheTableAndTheSameSeedRepeats) {
   h2.Seed(12345);
   GenererInterviewsAleatoires(encore, h2, [&] { return Repondre("2000"); });
   EXPECT_EQ(encore.ecrits, s.ecrits);
+  EXPECT_EQ(encore.graines, s.graines);
+  // Each interview takes a seed of its own from the run's sequence.
+  EXPECT_EQ(std::set<std::int32_t>(s.graines.begin(), s.graines.end()).size(), s.graines.size());
 }
 
 TEST(InterviewsAleatoires, CandidatesAreEquallyLikely) {
   CEnqueteSimple f(Aleatoires);
   CSaisieTest s;
-  s.CommencerSaisie(true);
+  s.CommencerSaisie(true, 0);
   CRandomSequence h;
   h.Seed(7);
   const int n = 100000;

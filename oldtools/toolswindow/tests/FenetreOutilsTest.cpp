@@ -71,7 +71,7 @@ TEST(FenetreOutils, OpensFromTheMainWindowWithItsCaptionsAndOutline) {
   // What this program has no tool for yet stays disabled.
   for (std::int32_t t : {1757, 1758, 2165}) EXPECT_TRUE(Contient(m, LireTexteRessource(1756) + ">" + LireTexteRessource(t))) << t;
   for (std::int32_t t : {2193, 2202}) EXPECT_TRUE(Contient(m, outils + ">" + LireTexteRessource(t))) << t;
-  EXPECT_TRUE(Contient(m, "!" + outils + ">" + LireTexteRessource(2141)));
+  EXPECT_TRUE(Contient(m, outils + ">" + LireTexteRessource(2141)));
   Capturer(*w, "zuzevi-tools-window.png");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
@@ -154,12 +154,6 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
   p.AnswerMessage(IDOK, LireTexteRessource(481));
   w->RunCommand(idOutilsAnalyserQuestion);
   EXPECT_EQ(p.Pending(), 0u);
-  // Disabled entries run nothing.
-  for (int id : {idOutilsInterviewsAleatoires}) {
-    w->Selectionner(2);
-    w->RunCommand(id);
-    EXPECT_FALSE(w->MenuActif(id)) << id;
-  }
   // Coding is for an open question: a closed one leaves it disabled.
   w->Selectionner(1);
   w->RunCommand(idOutilsCoderOuverte);

@@ -1,0 +1,241 @@
+// Random interviews on a copy of the bundled sample (with fieldwork
+// interviews in it): each one written is replayed through a fresh walk of
+// its seed, which must stop where it stopped and leave answers in the
+// database exactly where it asked; a fixed clock repeats the run byte for
+// byte, and a run killed at a random moment leaves whole interviews only.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "nuvcmn/Questionnaire.h"
+#include "oldtools/saisie/Ecriture.h"
+#include "oldtools/saisie/Parcours.h"
+#include "oldtools/saisie/SaisieSimulee.h"
+#include "oldtools/saisie/tests/Fixture.h"
+#include "platform/jet/Database.h"
+#include "samples/SampleFieldwork.h"
+#include "samples/SampleFixture.h"
+
+using namespace zuzevi;
+using namespace zuzevitest;
+namespace jet = platform::jet;
+
+namespace {
+
+struct Interview {
+  std::int32_t cle = 0;
+  std::int32_t graine = 0;
+  std::vector<std::pair<std::int32_t, std::string>> reponses;  // stop, answer stored
+  std::vector<EntreeParcours> parcours;
+};
+
+// The walk of the tools window, with what each interview did kept aside.
+class CSaisieGardee : public CSaisieParcours {
+ public:
+  std::vector<Interview> interviews;
+  void CommencerSaisie(bool ordres, std::int32_t graine) override {
+    CSaisieParcours::CommencerSaisie(ordres, graine);
+    m_courante = Interview{};
+    m_courante.graine = graine;
+  }
+  void StockerReponseSaisie(std::int32_t p, const std::string& r, bool repondu) override {
+    m_courante.reponses.emplace_back(p, r);
+    CSaisieParcours::StockerReponseSaisie(p, r, repondu);
+  }
+  bool EcrireInterviewSaisie() override {
+    m_courante.cle = EcrireInterviewAleatoire();
+    m_courante.parcours.assign(Parcours.begin(), Parcours.begin() + NbEntreesParcours);
+    interviews.push_back(m_courante);
+    return m_courante.cle != -1;
+  }
+
+ private:
+  Interview m_courante;
+};
+
+std::string Echantillon(const CModule& module, const std::string& nom) {
+  std::string erreur;
+  std::unique_ptr<CQuestionnaire> q = nuvtest::LoadBundledSample(erreur);
+  if (!q) return {};
+  const std::string chemin = module.Dossier().File(nom);
+  EXPECT_TRUE(q->SaveToQesFormat(chemin));
+  nuvsample::SFieldwork terrain;
+  EXPECT_TRUE(nuvsample::RunFieldwork(chemin, 40, terrain)) << terrain.error;
+  return chemin;
+}
+
+void Ouvrir(const std::string& chemin) {
+  RemettreParcours();
+  ViderQuestionnaire();
+  CheminBaseEnquete = chemin;
+  std::string erreur;
+  ASSERT_TRUE(LireQuestionnaire(&erreur)) << erreur;
+  PreparerFiltres();
+}
+
+bool Demander(const char* nombre) {
+  Echange.SaisieValeur = nombre;
+  return true;
+}
+
+// Every row of the response tables whose interview key is above `apres`.
+std::string Lignes(const std::string& chemin, std::int32_t apres) {
+  jet::Database base = jet::Database::Open(chemin, true);
+  std::string out;
+  for (std::int16_t t = 1; t <= DonnerNbreTablesReponse(); ++t) {
+    jet::Recordset rs = base.OpenRecordset(NomTableReponse(t), jet::dbOpenTable);
+    rs.SetIndex("PrimaryKey");
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      if (rs.GetField("Cle1").ToLong(0) <= apres) continue;
+      out += std::to_string(t) + ":";
+      for (int i = 0; i < rs.FieldCount(); ++i)
+        out += (rs.GetField(i).IsNull() ? "-" : rs.GetField(i).ToText()) + "|";
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+std::int32_t DerniereCle(const std::string& chemin) {
+  jet::Database base = jet::Database::Open(chemin, true);
+  jet::Recordset rs = base.OpenRecordset("SELECT MAX(Cle1) AS m FROM [" + NomTableReponse(1) + "]");
+  return rs.IsEOF() ? 0 : rs.GetField("m").ToLong(0);
+}
+
+bool DansUneBoucle(const std::vector<EntreeParcours>& p, std::int32_t e) {
+  for (std::int32_t k = p[static_cast<std::size_t>(e)].EntreeParent; k >= 0;
+       k = p[static_cast<std::size_t>(k)].EntreeParent)
+    if (TabQuestions[static_cast<std::size_t>(p[static_cast<std::size_t>(k)].IndiceQuestion)]
+            .PictureType == 2)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(Echantillon, RandomInterviewsFollowTheRoutingOfTheSample) {
+  CModule module;
+  const std::string chemin = Echantillon(module, "cafe.qes");
+  if (chemin.empty()) GTEST_SKIP() << "the bundled sample is not known";
+  Ouvrir(chemin);
+  const std::int32_t avant = DerniereCle(chemin);
+  ASSERT_GT(avant, 0);
+  HorlogeInterviews = [] { return std::int64_t{1766016000000000}; };
+  CSaisieGardee saisie;
+  CRandomSequence hasard(GraineDuRun());
+  const ResultatAleatoire r =
+      GenererInterviewsAleatoires(saisie, hasard, [] { return Demander("1000"); });
+  ASSERT_EQ(r.issue, IssueOutil::Fini);
+  ASSERT_EQ(r.ecrits, 1000);
+  EXPECT_EQ(DerniereCle(chemin), avant + 1000);
+  EXPECT_EQ(nuvtest::Prompter().History().size(), 0u);
+
+  std::set<std::int32_t> graines;
+  std::set<std::vector<std::int16_t>> ordres;
+  std::map<std::int16_t, int> posees;  // question: interviews that asked it
+  jet::Database base = jet::Database::Open(chemin, true);
+  std::vector<jet::Recordset> tables;
+  for (std::int16_t t = 1; t <= DonnerNbreTablesReponse(); ++t) {
+    tables.push_back(base.OpenRecordset(NomTableReponse(t), jet::dbOpenTable));
+    tables.back().SetIndex("PrimaryKey");
+  }
+  for (const Interview& iv : saisie.interviews) {
+    graines.insert(iv.graine);
+    // A fresh walk of the same seed, given the same answers where it stops.
+    CSaisieParcours frais;
+    frais.PreparerCompteurs();
+    frais.CommencerSaisie(true, iv.graine);
+    std::size_t k = 0;
+    std::vector<std::int16_t> ordre;
+    for (frais.AvancerSaisie(); frais.Position() < frais.NbEtapes(); frais.AvancerSaisie()) {
+      const std::int32_t p = frais.Position();
+      if (k < iv.reponses.size() && iv.reponses[k].first == p)
+        frais.StockerReponseSaisie(p, iv.reponses[k++].second, true);
+    }
+    EXPECT_EQ(k, iv.reponses.size()) << iv.cle;
+    ASSERT_EQ(NbEntreesParcours, static_cast<std::int32_t>(iv.parcours.size()));
+    for (std::int32_t p = 0; p < NbEntreesParcours; ++p) {
+      const EntreeParcours& e = Parcours[static_cast<std::size_t>(p)];
+      ordre.push_back(e.IndiceQuestion);
+      EXPECT_EQ(e.Etat, iv.parcours[static_cast<std::size_t>(p)].Etat) << iv.cle << " " << p;
+      EXPECT_EQ(e.Reponse, iv.parcours[static_cast<std::size_t>(p)].Reponse) << iv.cle << " " << p;
+      // Outside loops: an answer in the database exactly where the walk asked.
+      const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(e.IndiceQuestion)];
+      if (q.PictureType != 1 || q.EstSauvegarde == 0 || DansUneBoucle(iv.parcours, p)) continue;
+      const bool fermee = q.TypeQuestion == 1 || q.TypeQuestion == 6 || q.TypeQuestion == 7;
+      if (!fermee && q.TypeQuestion != 4 && q.TypeQuestion != 5) continue;
+      jet::Recordset& rs = tables[static_cast<std::size_t>(q.NroTableReponse - 1)];
+      ASSERT_TRUE(rs.SeekKeys("=", jet::Value::Long(iv.cle))) << iv.cle;
+      const jet::Value& v = rs.GetField(std::to_string(q.CodeQuestion) + ";1");
+      const bool ecrite = fermee ? v.ToDouble(-2) != -2 : !v.IsNull();
+      const bool repondue = e.Etat == 4 || e.Etat == 5 || (fermee && e.Etat != 0 && e.Etat != 1);
+      EXPECT_EQ(ecrite, repondue) << iv.cle << " " << q.LibelleCourt << " state " << e.Etat;
+      if (e.Etat == 4) ++posees[e.IndiceQuestion];
+    }
+    ordres.insert(ordre);
+  }
+  // Each interview its own seed and, with the sample's shuffles, its orders.
+  EXPECT_GT(graines.size(), 995u);
+  EXPECT_GT(ordres.size(), 10u);
+  // The routings bite: some questions are asked in some interviews only.
+  int parfois = 0;
+  for (const auto& [q, n] : posees) parfois += n > 0 && n < 1000;
+  EXPECT_GT(parfois, 3);
+
+  // The same clock, another copy: the same rows, byte for byte.
+  tables.clear();
+  base.Close();
+  const std::string copie = Echantillon(module, "copie.qes");
+  Ouvrir(copie);
+  CSaisieParcours encore;
+  CRandomSequence hasard2(GraineDuRun());
+  ASSERT_EQ(GenererInterviewsAleatoires(encore, hasard2, [] { return Demander("1000"); }).ecrits,
+            1000);
+  HorlogeInterviews = nullptr;
+  const std::string lignes = Lignes(chemin, avant);
+  EXPECT_EQ(Lignes(copie, avant), lignes);
+  // The loops' iterations have rows of their own.
+  EXPECT_NE(lignes.find("\n2:"), std::string::npos);
+}
+
+TEST(Echantillon, AKilledRunLeavesWholeInterviewsOnly) {
+  CModule module;
+  const std::string chemin = Echantillon(module, "cafe.qes");
+  if (chemin.empty()) GTEST_SKIP() << "the bundled sample is not known";
+  CRandomSequence moments(20261218);
+  for (int essai = 0; essai < 4; ++essai) {
+    Ouvrir(chemin);
+    const std::int32_t avant = DerniereCle(chemin);
+    const int tue = 1 + moments.NextBelow(60);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int n = 0;
+      CrochetEcritureInterview = [&] {
+        if (++n == tue) _exit(0);
+      };
+      CSaisieParcours s;
+      CRandomSequence h(static_cast<std::uint32_t>(essai));
+      GenererInterviewsAleatoires(s, h, [] { return Demander("50"); });
+      _exit(1);
+    }
+    int statut = 0;
+    ASSERT_EQ(waitpid(pid, &statut, 0), pid);
+    ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << tue;
+    // Every interview row has all its loop rows; no loop row lacks its interview.
+    jet::Database base = jet::Database::Open(chemin, true);
+    std::set<std::int32_t> cles;
+    jet::Recordset t1 = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
+    for (t1.MoveFirst(); !t1.IsEOF(); t1.MoveNext()) cles.insert(t1.GetField("Cle1").ToLong(0));
+    for (std::int16_t t = 2; t <= DonnerNbreTablesReponse(); ++t) {
+      jet::Recordset rs = base.OpenRecordset(NomTableReponse(t), jet::dbOpenTable);
+      for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        EXPECT_TRUE(cles.count(rs.GetField("Cle1").ToLong(0))) << t;
+    }
+    // The interviews before the kill are whole: a fresh open reads them.
+    EXPECT_GE(DerniereCle(chemin), avant);
+  }
+}
