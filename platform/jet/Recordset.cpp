@@ -11,8 +11,22 @@ struct Row {
   std::int64_t rowid = 0;
   std::vector<Value> vals;
   std::vector<Value> keys;  // the index columns as stored, for going on from them
+  bool keysInVals = false;  // the fields hold the key as stored; `keys` is unused
   bool deleted = false;
 };
+// How a table field's usual stored form is read in place.
+enum class Read : std::uint8_t { Long, Integer, Double, Text, Other };
+Read ReadFor(FieldType t) {
+  switch (t) {
+    case FieldType::Long: return Read::Long;
+    case FieldType::Integer: return Read::Integer;
+    case FieldType::Double: return Read::Double;
+    case FieldType::Text: case FieldType::Memo: return Read::Text;
+    default: return Read::Other;
+  }
+}
+// A column's bit in a mask of 64; the columns from 63 on share the last.
+inline std::uint64_t Bit(std::size_t i) { return std::uint64_t(1) << (i < 63 ? i : 63); }
 enum class State { Bof, Eof, Row, NoCurrent };
 
 // The rows read ahead of a table-type cursor; slots are reused, so a walk
@@ -44,6 +58,7 @@ struct RsImpl {
   std::vector<FieldType> types;
   std::vector<int> sizes;
   std::vector<const FieldDef*> defs;    // the table field behind each column (or null)
+  std::vector<Read> reads;              // table-type: per field
   std::unordered_map<std::string, int> byName;
 
   State state = State::Bof;
@@ -53,6 +68,7 @@ struct RsImpl {
   std::vector<Value> cur;
   std::int64_t curRowid = 0;
   std::vector<Value> curKeys;  // the current row's index columns as stored
+  bool curKeysInVals = false;  // ... or, when set, its fields
   EditMode mode = EditMode::None;
   std::vector<Value> buf;
   std::vector<bool> dirty;
@@ -63,6 +79,7 @@ struct RsImpl {
   std::string indexName;
   bool uniqueKeys = false;  // a unique index: a key without Nulls names one row
   std::vector<int> keyCols;
+  std::uint64_t keyMask = 0;  // Bit() of each key column
   std::vector<bool> keyDesc;
   std::string orderAsc, orderDesc, baseWhere;
   RowQueue ahead;
@@ -72,6 +89,17 @@ struct RsImpl {
   // Prepared statements by the shape of the query (operation, key count,
   // Null pattern); they live in the connection's cache.
   std::unordered_map<std::uint32_t, sqlite3_stmt*> stmts;
+
+  detail::FieldView view;  // its `closed` is set once, with the recordset
+  void SyncView() {
+    const std::vector<Value>* f = nullptr;
+    if (mode != EditMode::None) f = &buf;
+    else if (state == State::Row && !deleted)
+      f = IsTable() ? &cur : pos >= 0 && pos < static_cast<long>(rows.size()) ? &rows[pos].vals : nullptr;
+    view.onRow = state == State::Row;
+    view.fields = f ? f->data() : nullptr;
+    view.count = f ? std::min(f->size(), names.size()) : 0;
+  }
 
   // SQL recordsets.
   std::string jetSql, filter, sort;
@@ -89,13 +117,14 @@ struct RsImpl {
   }
 
   void SetColumnsFromTable() {
-    names.clear(); types.clear(); sizes.clear(); defs.clear(); byName.clear();
+    names.clear(); types.clear(); sizes.clear(); defs.clear(); byName.clear(); reads.clear();
     for (const auto& f : table->def.fields) {
       byName.emplace(FoldName(f.name), static_cast<int>(names.size()));
       names.push_back(f.name);
       types.push_back(f.type);
       sizes.push_back(f.EffectiveSize());
       defs.push_back(&f);
+      reads.push_back(ReadFor(f.type));
     }
     cur.assign(names.size(), Value());
   }
@@ -109,6 +138,7 @@ struct RsImpl {
     orderAsc = orderDesc = "";
     indexName.clear();
     uniqueKeys = false;
+    keyMask = 0;
     if (!idx.empty()) {
       const IndexDef* x = table->def.FindIndex(std::string(idx));
       if (!x) Throw(err::ItemNotFound);
@@ -118,6 +148,7 @@ struct RsImpl {
         int c = table->Find(f.name);
         if (c < 0) Throw(err::ItemNotFound);
         keyCols.push_back(c);
+        keyMask |= Bit(static_cast<std::size_t>(c));
         keyDesc.push_back(f.descending);
         std::string q = QuoteId(table->def.fields[c].name);
         orderAsc += q + (f.descending ? " DESC," : ",");
@@ -177,54 +208,96 @@ struct RsImpl {
     return s;
   }
 
-  void Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid, std::vector<Value>* keys = nullptr) {
+  // A row of a table-type query (rowid, then every field). The stored forms
+  // a cursor meets at nearly every field are set in place; the rest go
+  // through ColumnValue. Returns whether the key columns hold their stored
+  // forms, so the walk can go on from the fields; if not, `keys` gets them.
+  bool Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid, std::vector<Value>& keys) {
     rowid = sqlite3_column_int64(s, 0);
-    const std::size_t n = types.size();
+    const std::size_t n = reads.size();
     if (vals.size() != n) vals.resize(n);
-    std::uint64_t asStored = 0;  // fields whose value is the stored one
-    std::size_t i = 0;
+    Value* out = vals.data();
+    const Read* how = reads.data();
+    std::uint64_t converted = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      sqlite3_value* v = sqlite3_column_value(s, static_cast<int>(i) + 1);
+      const int st = sqlite3_value_type(v);
+      switch (how[i]) {
+        case Read::Long:
+          if (st == SQLITE_INTEGER) {
+            const std::int64_t x = sqlite3_value_int64(v);
+            if (x >= INT32_MIN && x <= INT32_MAX) {
+              out[i].SetRawInt(VarType::I4, x);
+              continue;
+            }
+          }
+          break;
+        case Read::Integer:
+          if (st == SQLITE_INTEGER) {
+            const std::int64_t x = sqlite3_value_int64(v);
+            if (x >= INT16_MIN && x <= INT16_MAX) {
+              out[i].SetRawInt(VarType::I2, x);
+              continue;
+            }
+          }
+          break;
+        case Read::Double:
+          if (st == SQLITE_FLOAT) {
+            out[i].SetRawReal(VarType::R8, sqlite3_value_double(v));
+            continue;
+          }
+          break;
+        case Read::Text:
+          if (st == SQLITE_TEXT) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            out[i].SetRawText(t, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+            continue;
+          }
+          break;
+        case Read::Other: break;
+      }
+      Convert(s, i, out[i]);
+      converted |= Bit(i);
+    }
+    if (!(converted & keyMask)) return true;
+    // The walk goes on from the key as stored (Text reads it as SQLite keeps
+    // it), never from a converted copy that could sort elsewhere.
+    keys.resize(keyCols.size());
+    for (std::size_t k = 0; k < keyCols.size(); ++k) {
+      int c = keyCols[k] + 1;
+      sqlite3_value* v = sqlite3_column_value(s, c);
+      switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: keys[k] = Value(); break;
+        case SQLITE_FLOAT: keys[k].SetRawReal(VarType::R8, sqlite3_value_double(v)); break;
+        case SQLITE_INTEGER: {
+          // Bound back as the same integer; wider ones go as SQLite's text of them.
+          std::int64_t i = sqlite3_value_int64(v);
+          if (i >= INT32_MIN && i <= INT32_MAX) {
+            keys[k].SetRawInt(VarType::I4, i);
+            break;
+          }
+          [[fallthrough]];
+        }
+        default: keys[k] = ColumnValue(s, c, FieldType::Text); break;
+      }
+    }
+    return false;
+  }
+  void LoadCurrent(sqlite3_stmt* s) { curKeysInVals = Load(s, cur, curRowid, curKeys); }
+
+  // A field whose stored form is not the usual one (Null, a conversion, a
+  // value out of the field's range).
+  [[gnu::noinline]] void Convert(sqlite3_stmt* s, std::size_t i, Value& out) {
     try {
-      for (; i < n; ++i)
-        if (ColumnInto(s, static_cast<int>(i) + 1, types[i], vals[i]) && i < 64) asStored |= std::uint64_t(1) << i;
+      out = ColumnValue(s, static_cast<int>(i) + 1, types[i]);
     } catch (const JetError& e) {
       if (e.Number() != err::NumericOverflow || !table) throw;
       throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name + "', field '" +
                                                names[i] + "' holds a value outside its type's range.");
     }
-    // The walk goes on from the key as stored (Text reads it as SQLite keeps
-    // it), never from a converted copy that could sort elsewhere.
-    if (!keys) keys = &curKeys;
-    keys->resize(keyCols.size());
-    for (std::size_t k = 0; k < keyCols.size(); ++k) {
-      if (keyCols[k] < 64 && (asStored >> keyCols[k] & 1)) {
-        // The stored forms are integers, reals and texts: set in place.
-        const Value& from = vals[keyCols[k]];
-        Value& to = (*keys)[k];
-        switch (from.Type()) {
-          case VarType::I2: case VarType::I4: to.SetRawInt(from.Type(), from.RawInt()); break;
-          case VarType::R8: to.SetRawReal(VarType::R8, from.RawReal()); break;
-          default: to = from; break;
-        }
-        continue;
-      }
-      int c = keyCols[k] + 1;
-      sqlite3_value* v = sqlite3_column_value(s, c);
-      switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL: (*keys)[k] = Value(); break;
-        case SQLITE_FLOAT: (*keys)[k].SetRawReal(VarType::R8, sqlite3_value_double(v)); break;
-        case SQLITE_INTEGER: {
-          // Bound back as the same integer; wider ones go as SQLite's text of them.
-          std::int64_t i = sqlite3_value_int64(v);
-          if (i >= INT32_MIN && i <= INT32_MAX) {
-            (*keys)[k].SetRawInt(VarType::I4, i);
-            break;
-          }
-          [[fallthrough]];
-        }
-        default: (*keys)[k] = ColumnValue(s, c, FieldType::Text); break;
-      }
-    }
   }
+  // The current row's k-th index column as stored.
+  const Value& CurKey(std::size_t k) const { return curKeysInVals ? cur[keyCols[k]] : curKeys[k]; }
 
   void SetRow() {
     state = State::Row;
@@ -246,7 +319,7 @@ struct RsImpl {
     StmtGuard g{s};
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
-      Load(s, cur, curRowid);
+      LoadCurrent(s);
       SetRow();
       return true;
     }
@@ -257,19 +330,54 @@ struct RsImpl {
   }
 
   void BindKeys(sqlite3_stmt* s, int p0) {
-    for (std::size_t i = 0; i < keyCols.size(); ++i) BindValue(s, p0 + static_cast<int>(i), curKeys[i]);
+    for (std::size_t i = 0; i < keyCols.size(); ++i) BindValue(s, p0 + static_cast<int>(i), CurKey(i));
     sqlite3_bind_int64(s, p0 + static_cast<int>(keyCols.size()), curRowid);
   }
 
+  // The next row in the walk's direction, from the rows read ahead while
+  // nothing was written through this connection and the walk kept its way.
   void Step(bool forward) {
-    int dir = forward ? 1 : -1;
-    if (!ahead.empty() && (aheadDir != dir || aheadStamp != db->changes)) ahead.clear();
-    if (ahead.empty()) {
+    const int dir = forward ? 1 : -1;
+    if (ahead.empty() || aheadDir != dir || aheadStamp != db->changes) {
+      ReadAhead(forward);
+      if (ahead.empty()) {
+        state = forward ? State::Eof : State::Bof;
+        return;
+      }
+    }
+    TakeAhead();
+  }
+  void TakeAhead() {
+    Row& next = ahead.front();
+    cur.swap(next.vals);
+    if (!next.keysInVals) curKeys.swap(next.keys);
+    curKeysInVals = next.keysInVals;
+    curRowid = next.rowid;
+    ahead.pop_front();
+    SetRow();
+  }
+  // A table walk's usual step, from a row to the next one read ahead, with
+  // the view set at once; false when the full step has to run.
+  bool StepAhead(bool forward) {
+    if (type != dbOpenTable || state != State::Row || ahead.empty() || aheadDir != (forward ? 1 : -1) ||
+        aheadStamp != db->changes)
+      return false;
+    mode = EditMode::None;
+    TakeAhead();
+    view.fields = cur.data();
+    view.count = cur.size();
+    view.onRow = true;
+    return true;
+  }
+
+  [[gnu::noinline]] void ReadAhead(bool forward) {
+    ahead.clear();
+    {
       std::vector<bool> isNull;
       std::uint32_t key = forward ? 0x100000u : 0x200000u;
       bool anyNull = false;
       for (std::size_t k = 0; k < keyCols.size(); ++k) {
-        isNull.push_back(curKeys[k].IsNull());
+        isNull.push_back(CurKey(k).IsNull());
         if (isNull.back()) key |= 1u << k, anyNull = true;
       }
       isNull.push_back(false);
@@ -291,21 +399,12 @@ struct RsImpl {
       int rc;
       while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         Row& row = ahead.push();
-        Load(s, row.vals, row.rowid, &row.keys);
+        row.keysInVals = Load(s, row.vals, row.rowid, row.keys);
       }
       if (rc != SQLITE_DONE) db->Fail(rc);
-      aheadDir = dir;
+      aheadDir = forward ? 1 : -1;
       aheadStamp = db->changes;
     }
-    if (ahead.empty()) {
-      state = forward ? State::Eof : State::Bof;
-      return;
-    }
-    cur.swap(ahead.front().vals);
-    curKeys.swap(ahead.front().keys);
-    curRowid = ahead.front().rowid;
-    ahead.pop_front();
-    SetRow();
   }
 
   bool LoadRowid(std::int64_t rowid) {
@@ -313,7 +412,7 @@ struct RsImpl {
     StmtGuard g{s};
     sqlite3_bind_int64(s, 1, rowid);
     if (sqlite3_step(s) != SQLITE_ROW) return false;
-    Load(s, cur, curRowid);
+    LoadCurrent(s);
     SetRow();
     return true;
   }
@@ -362,7 +461,7 @@ struct RsImpl {
     for (int i = 0; i < n; ++i) BindValue(s, i + 1, kv[i]);
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
-      Load(s, cur, curRowid);
+      LoadCurrent(s);
       SetRow();
       noMatch = false;
     } else {
@@ -617,9 +716,21 @@ struct RsImpl {
 
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
-Recordset::Recordset(Recordset&&) noexcept = default;
-Recordset& Recordset::operator=(Recordset&&) noexcept = default;
-Recordset::Recordset(std::unique_ptr<RsImpl> impl) : m(std::move(impl)) {}
+Recordset::Recordset(Recordset&& o) noexcept : m(std::move(o.m)), v_(o.v_) { o.v_ = nullptr; }
+Recordset& Recordset::operator=(Recordset&& o) noexcept {
+  if (this != &o) {
+    m = std::move(o.m);
+    v_ = o.v_;
+    o.v_ = nullptr;
+  }
+  return *this;
+}
+Recordset::Recordset(std::unique_ptr<RsImpl> impl) : m(std::move(impl)) {
+  if (!m || !m->db) return;
+  m->view.closed = &m->db->closed;
+  m->SyncView();
+  v_ = &m->view;
+}
 
 static RsImpl& R(const std::unique_ptr<RsImpl>& m) {
   if (!m) Throw(err::ObjectClosed);
@@ -627,14 +738,30 @@ static RsImpl& R(const std::unique_ptr<RsImpl>& m) {
   return *m;
 }
 
+namespace {
+// For the calls that move, edit or requery: the inline view is set again
+// from the state on the way out, whether the call returns or throws.
+struct Changing {
+  RsImpl& r;
+  explicit Changing(const std::unique_ptr<RsImpl>& m) : r(R(m)) {}
+  ~Changing() { r.SyncView(); }
+  Changing(const Changing&) = delete;
+  Changing& operator=(const Changing&) = delete;
+};
+}  // namespace
+
 bool Recordset::IsOpen() const { return m && m->db && !m->db->closed; }
-void Recordset::Close() { m.reset(); }
+void Recordset::Close() {
+  m.reset();
+  v_ = nullptr;
+}
 int Recordset::Type() const { return R(m).type; }
 bool Recordset::Updatable() const { return R(m).updatable; }
 const std::string& Recordset::Name() const { return R(m).name; }
 
 void Recordset::SetIndex(std::string_view name) {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (!r.IsTable()) Throw(err::NotSupported);
   r.ChooseIndex(name);
   r.FetchEnd(false);
@@ -643,11 +770,15 @@ void Recordset::SetIndex(std::string_view name) {
 
 const std::string& Recordset::Index() const { return R(m).indexName; }
 
-bool Recordset::Seek(std::string_view op, const Value* keys, int count) { return R(m).Seek(op, keys, count); }
+bool Recordset::Seek(std::string_view op, const Value* keys, int count) {
+  Changing c(m);
+  return c.r.Seek(op, keys, count);
+}
 bool Recordset::NoMatch() const { return R(m).noMatch; }
 
 void Recordset::MoveFirst() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) {
     if (!r.FetchEnd(false)) r.state = State::Eof;
   } else if (r.streaming) {
@@ -659,7 +790,8 @@ void Recordset::MoveFirst() {
 }
 
 void Recordset::MoveLast() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) {
     if (!r.FetchEnd(true)) r.state = State::Eof;
   } else if (r.streaming) {
@@ -681,7 +813,9 @@ void Recordset::MoveLast() {
 }
 
 void Recordset::MoveNext() {
-  RsImpl& r = R(m);
+  if (m && m->db && !m->db->closed && m->StepAhead(true)) return;
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.state == State::Eof || r.state == State::NoCurrent) Throw(err::NoCurrentRecord);
   r.mode = EditMode::None;
   if (r.IsTable()) {
@@ -695,7 +829,9 @@ void Recordset::MoveNext() {
 }
 
 void Recordset::MovePrevious() {
-  RsImpl& r = R(m);
+  if (m && m->db && !m->db->closed && m->StepAhead(false)) return;
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.type == dbOpenForwardOnly) Throw(err::NotSupported);
   if (r.state == State::Bof || r.state == State::NoCurrent) Throw(err::NoCurrentRecord);
   r.mode = EditMode::None;
@@ -717,7 +853,7 @@ bool Recordset::IsBOF() const {
   return !any;
 }
 
-bool Recordset::IsEOF() const {
+bool Recordset::EofChecked() const {
   const RsImpl& r = R(m);
   if (r.state == State::Eof) return true;
   if (r.IsTable()) return r.bothEnds;
@@ -730,7 +866,8 @@ bool Recordset::IsEOF() const {
 }
 
 long Recordset::RecordCount() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) {
     sqlite3_stmt* s = r.db->Prepare("SELECT count(*) FROM " + r.table->qname);
     StmtGuard g{s};
@@ -750,7 +887,8 @@ Bookmark Recordset::GetBookmark() const {
 }
 
 void Recordset::SetBookmark(Bookmark b) {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   r.ResetCursor();
   if (r.IsTable()) {
     if (!r.LoadRowid(b)) Throw(err::RecordDeleted);
@@ -768,7 +906,8 @@ Bookmark Recordset::LastModified() const {
 }
 
 void Recordset::AddNew() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   r.db->CheckWritable();
   if (!r.IsTable() && !r.updatable) Throw(err::ReadOnly);
   r.pendingAuto = 0;
@@ -796,7 +935,8 @@ void Recordset::AddNew() {
 }
 
 void Recordset::Edit() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   r.db->CheckWritable();
   if (!r.IsTable() && !r.updatable) Throw(err::ReadOnly);
   if (r.state != State::Row) Throw(err::NoCurrentRecord);
@@ -807,7 +947,8 @@ void Recordset::Edit() {
 }
 
 void Recordset::CancelUpdate() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
   r.mode = EditMode::None;
 }
@@ -900,7 +1041,8 @@ sqlite3_stmt* InsertFor(DbImpl& d, TableInfo& t, const RsImpl& r) {
 }  // namespace
 
 void Recordset::Update() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
   DbImpl& d = *r.db;
   d.CheckWritable();
@@ -999,7 +1141,8 @@ void Recordset::Update() {
 }
 
 void Recordset::Delete() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   r.db->CheckWritable();
   if (!r.IsTable() && !r.updatable) Throw(err::ReadOnly);
   if (r.state != State::Row) Throw(err::NoCurrentRecord);
@@ -1045,7 +1188,7 @@ int Recordset::FieldIndex(std::string_view name) const {
   return it == r.byName.end() ? -1 : it->second;
 }
 
-const Value& Recordset::GetField(int i) const {
+const Value& Recordset::FieldChecked(int i) const {
   const RsImpl& r = R(m);
   CheckIndex(r, i);
   if (r.mode != EditMode::None) return r.buf[i];
@@ -1061,6 +1204,7 @@ const Value& Recordset::GetField(std::string_view name) const {
 }
 
 void Recordset::SetField(int i, Value v) {
+  // In place: the view's fields stay where they are.
   RsImpl& r = R(m);
   CheckIndex(r, i);
   if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
@@ -1077,21 +1221,24 @@ void Recordset::SetField(std::string_view name, Value v) {
 }
 
 void Recordset::SetFilter(std::string_view filter) {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) Throw(err::NotSupported);
   r.filter = filter;
   r.RunSql();
 }
 
 void Recordset::SetSort(std::string_view sort) {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) Throw(err::NotSupported);
   r.sort = sort;
   r.RunSql();
 }
 
 void Recordset::Requery() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) {
     if (!r.FetchEnd(false)) r.state = State::Eof;
   } else {

@@ -95,7 +95,8 @@ class Value {
   }
   void SetRawText(const char* p, std::size_t n) {
     m_type = VarType::Text;
-    if (auto* s = std::get_if<std::string>(&m_v)) s->assign(p, n);
+    // p never points into this value's own text, so clear and append (no overlap check).
+    if (auto* s = std::get_if<std::string>(&m_v)) s->clear(), s->append(p, n);
     else m_v.emplace<std::string>(p, n);
   }
 

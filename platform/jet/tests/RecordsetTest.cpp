@@ -634,6 +634,76 @@ TEST_F(SurveyDb, WalksGoOnFromTheStoredKeyAndRefuseOutOfRangeNumbers) {
   EXPECT_LT(steps, 40);
 }
 
+// A table-type walk reads rows ahead. The rows it holds stay the rows it
+// read: after another connection replaces them (same key, new rows), the
+// bookmark, Edit and Delete still mean the rows read and leave the new ones
+// alone. The field reads that need no call follow every state of the cursor.
+TEST_F(SurveyDb, RowsReadAheadStayTheRowsReadAndFieldReadsFollowTheCursor) {
+  for (int i = 1; i <= 20; ++i) AddModalite(db, i, 1, "m" + std::to_string(i));
+  Database other = Database::Open(db.Path());
+  Database third = Database::Open(db.Path());
+  auto onThird = [](Database& d) {
+    Recordset r = d.OpenRecordset("Modalite");
+    r.SetIndex("PrimaryKey");
+    r.MoveNext();
+    r.MoveNext();
+    return r;
+  };
+  Recordset rs = onThird(db), rt = onThird(third);
+  ASSERT_EQ(rs.GetField("CodeModalite").AsLong(), 3);
+  const Bookmark read = rs.GetBookmark();
+  other.Execute("DELETE FROM Modalite WHERE CodeModalite IN (3, 4)");
+  for (int code : {3, 4})
+    other.Execute("INSERT INTO Modalite (CodeModalite, CodeQuestion, OrdreModalite, LibelleModalite) "
+                  "VALUES (?, 0, 1, ?)",
+                  0, {Value(code), Value("new " + std::to_string(code))});
+  EXPECT_EQ(rs.GetBookmark(), read);
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetField("LibelleModalite").AsText(), "m4");  // as read
+  rs.Delete();
+  rt.MoveNext();
+  EXPECT_EQ(rt.GetField("LibelleModalite").AsText(), "m4");
+  rt.Edit();
+  rt.SetField("LibelleModalite", "edited");
+  rt.Update();
+  Recordset check = other.OpenRecordset("SELECT LibelleModalite FROM Modalite WHERE CodeModalite IN (3, 4) "
+                                        "ORDER BY CodeModalite");
+  EXPECT_EQ(check.GetField(0).AsText(), "new 3");
+  check.MoveNext();
+  EXPECT_EQ(check.GetField(0).AsText(), "new 4");
+  EXPECT_JET_ERROR(rs.SetBookmark(read), err::RecordDeleted);
+
+  // The reads through every state of the cursor.
+  rs.MoveFirst();
+  EXPECT_EQ(rs.GetField(0).AsLong(), 1);
+  rs.AddNew();
+  EXPECT_GT(rs.GetField("CodeModalite").AsLong(), 20);  // the new row's buffer
+  EXPECT_TRUE(rs.GetField("LibelleModalite").IsNull());
+  rs.CancelUpdate();
+  EXPECT_EQ(rs.GetField(0).AsLong(), 1);
+  rs.Delete();
+  EXPECT_JET_ERROR(rs.GetField(0), err::RecordDeleted);
+  EXPECT_FALSE(rs.IsEOF());
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetField(0).AsLong(), 2);
+  EXPECT_JET_ERROR(rs.GetField(99), err::ItemNotFound);
+  EXPECT_JET_ERROR(rs.GetField(-1), err::ItemNotFound);
+  rs.MoveLast();
+  rs.MoveNext();
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_JET_ERROR(rs.GetField(0), err::NoCurrentRecord);
+  rs.MovePrevious();
+  Recordset moved = std::move(rs);
+  EXPECT_EQ(moved.GetField("LibelleModalite").AsText(), "m20");
+  EXPECT_JET_ERROR(rs.GetField(0), err::ObjectClosed);  // NOLINT(bugprone-use-after-move)
+  EXPECT_JET_ERROR(rs.IsEOF(), err::ObjectClosed);      // NOLINT(bugprone-use-after-move)
+  db.Close();
+  EXPECT_JET_ERROR(moved.GetField(0), err::ObjectClosed);
+  EXPECT_JET_ERROR(moved.IsEOF(), err::ObjectClosed);
+  moved.Close();
+  EXPECT_JET_ERROR(moved.GetField(0), err::ObjectClosed);
+}
+
 // Forward-only recordsets over SQL read their rows as the caller moves:
 // what is read is the same as a snapshot's, at constant memory.
 TEST_F(SurveyDb, ForwardOnlyRecordsetsStepAsTheCallerMoves) {
