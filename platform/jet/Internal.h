@@ -118,6 +118,10 @@ void RegisterFunctions(sqlite3* db);
 void RegisterJetMoreFunctions(sqlite3* db);
 void BindValue(sqlite3_stmt* s, int idx, const Value& v);
 Value ColumnValue(sqlite3_stmt* s, int col, FieldType type);
+// The same from a value (a function's argument or a column's value).
+Value StoredValue(sqlite3_value* v, FieldType type);
+// The function a table-type walk reads its rows through (Recordset.cpp).
+void RegisterRowSink(sqlite3* db);
 FieldType TypeOfColumn(sqlite3_stmt* s, int col);
 // Converts a value for storage in the field (Jet's conversions and checks:
 // 3163 text too long, 3349 numeric overflow, 3421 conversion error).

@@ -1,8 +1,9 @@
 #include "platform/jet/Recordset.h"
 
-#include "platform/jet/Internal.h"
-
 #include <deque>
+#include <exception>
+
+#include "platform/jet/Internal.h"
 
 namespace platform::jet {
 
@@ -18,11 +19,17 @@ struct Row {
 enum class Read : std::uint8_t { Long, Integer, Double, Text, Other };
 Read ReadFor(FieldType t) {
   switch (t) {
-    case FieldType::Long: return Read::Long;
-    case FieldType::Integer: return Read::Integer;
-    case FieldType::Double: return Read::Double;
-    case FieldType::Text: case FieldType::Memo: return Read::Text;
-    default: return Read::Other;
+    case FieldType::Long:
+      return Read::Long;
+    case FieldType::Integer:
+      return Read::Integer;
+    case FieldType::Double:
+      return Read::Double;
+    case FieldType::Text:
+    case FieldType::Memo:
+      return Read::Text;
+    default:
+      return Read::Other;
   }
 }
 // A column's bit in a mask of 64; the columns from 63 on share the last.
@@ -93,9 +100,12 @@ struct RsImpl {
   detail::FieldView view;  // its `closed` is set once, with the recordset
   void SyncView() {
     const std::vector<Value>* f = nullptr;
-    if (mode != EditMode::None) f = &buf;
+    if (mode != EditMode::None)
+      f = &buf;
     else if (state == State::Row && !deleted)
-      f = IsTable() ? &cur : pos >= 0 && pos < static_cast<long>(rows.size()) ? &rows[pos].vals : nullptr;
+      f = IsTable()                                          ? &cur
+          : pos >= 0 && pos < static_cast<long>(rows.size()) ? &rows[pos].vals
+                                                             : nullptr;
     view.onRow = state == State::Row;
     view.fields = f ? f->data() : nullptr;
     view.count = f ? std::min(f->size(), names.size()) : 0;
@@ -117,7 +127,12 @@ struct RsImpl {
   }
 
   void SetColumnsFromTable() {
-    names.clear(); types.clear(); sizes.clear(); defs.clear(); byName.clear(); reads.clear();
+    names.clear();
+    types.clear();
+    sizes.clear();
+    defs.clear();
+    byName.clear();
+    reads.clear();
     for (const auto& f : table->def.fields) {
       byName.emplace(FoldName(f.name), static_cast<int>(names.size()));
       names.push_back(f.name);
@@ -208,19 +223,21 @@ struct RsImpl {
     return s;
   }
 
-  // A row of a table-type query (rowid, then every field). The stored forms
-  // a cursor meets at nearly every field are set in place; the rest go
-  // through ColumnValue. Returns whether the key columns hold their stored
-  // forms, so the walk can go on from the fields; if not, `keys` gets them.
-  bool Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid, std::vector<Value>& keys) {
-    rowid = sqlite3_column_int64(s, 0);
+  // A row of a table-type query: in[0] the rowid, then every field. The
+  // stored forms a cursor meets at nearly every field are set in place; the
+  // rest go through StoredValue. Returns whether the key columns hold their
+  // stored forms, so the walk can go on from the fields; if not, `keys` gets
+  // them.
+  bool Load(sqlite3_value* const* in, std::vector<Value>& vals, std::int64_t& rowid,
+            std::vector<Value>& keys) {
+    rowid = sqlite3_value_int64(in[0]);
     const std::size_t n = reads.size();
     if (vals.size() != n) vals.resize(n);
     Value* out = vals.data();
     const Read* how = reads.data();
     std::uint64_t converted = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      sqlite3_value* v = sqlite3_column_value(s, static_cast<int>(i) + 1);
+      sqlite3_value* v = in[i + 1];
       const int st = sqlite3_value_type(v);
       switch (how[i]) {
         case Read::Long:
@@ -254,9 +271,10 @@ struct RsImpl {
             continue;
           }
           break;
-        case Read::Other: break;
+        case Read::Other:
+          break;
       }
-      Convert(s, i, out[i]);
+      Convert(v, i, out[i]);
       converted |= Bit(i);
     }
     if (!(converted & keyMask)) return true;
@@ -264,11 +282,14 @@ struct RsImpl {
     // it), never from a converted copy that could sort elsewhere.
     keys.resize(keyCols.size());
     for (std::size_t k = 0; k < keyCols.size(); ++k) {
-      int c = keyCols[k] + 1;
-      sqlite3_value* v = sqlite3_column_value(s, c);
+      sqlite3_value* v = in[keyCols[k] + 1];
       switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL: keys[k] = Value(); break;
-        case SQLITE_FLOAT: keys[k].SetRawReal(VarType::R8, sqlite3_value_double(v)); break;
+        case SQLITE_NULL:
+          keys[k] = Value();
+          break;
+        case SQLITE_FLOAT:
+          keys[k].SetRawReal(VarType::R8, sqlite3_value_double(v));
+          break;
         case SQLITE_INTEGER: {
           // Bound back as the same integer; wider ones go as SQLite's text of them.
           std::int64_t i = sqlite3_value_int64(v);
@@ -278,22 +299,34 @@ struct RsImpl {
           }
           [[fallthrough]];
         }
-        default: keys[k] = ColumnValue(s, c, FieldType::Text); break;
+        default:
+          keys[k] = StoredValue(v, FieldType::Text);
+          break;
       }
     }
     return false;
   }
+  // The same from a statement's columns.
+  bool Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid,
+            std::vector<Value>& keys) {
+    columns.resize(reads.size() + 1);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      columns[i] = sqlite3_column_value(s, static_cast<int>(i));
+    return Load(columns.data(), vals, rowid, keys);
+  }
+  std::vector<sqlite3_value*> columns;
   void LoadCurrent(sqlite3_stmt* s) { curKeysInVals = Load(s, cur, curRowid, curKeys); }
 
   // A field whose stored form is not the usual one (Null, a conversion, a
   // value out of the field's range).
-  [[gnu::noinline]] void Convert(sqlite3_stmt* s, std::size_t i, Value& out) {
+  [[gnu::noinline]] void Convert(sqlite3_value* v, std::size_t i, Value& out) {
     try {
-      out = ColumnValue(s, static_cast<int>(i) + 1, types[i]);
+      out = StoredValue(v, types[i]);
     } catch (const JetError& e) {
       if (e.Number() != err::NumericOverflow || !table) throw;
-      throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name + "', field '" +
-                                               names[i] + "' holds a value outside its type's range.");
+      throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name +
+                                               "', field '" + names[i] +
+                                               "' holds a value outside its type's range.");
     }
   }
   // The current row's k-th index column as stored.
@@ -330,7 +363,8 @@ struct RsImpl {
   }
 
   void BindKeys(sqlite3_stmt* s, int p0) {
-    for (std::size_t i = 0; i < keyCols.size(); ++i) BindValue(s, p0 + static_cast<int>(i), CurKey(i));
+    for (std::size_t i = 0; i < keyCols.size(); ++i)
+      BindValue(s, p0 + static_cast<int>(i), CurKey(i));
     sqlite3_bind_int64(s, p0 + static_cast<int>(keyCols.size()), curRowid);
   }
 
@@ -359,8 +393,8 @@ struct RsImpl {
   // A table walk's usual step, from a row to the next one read ahead, with
   // the view set at once; false when the full step has to run.
   bool StepAhead(bool forward) {
-    if (type != dbOpenTable || state != State::Row || ahead.empty() || aheadDir != (forward ? 1 : -1) ||
-        aheadStamp != db->changes)
+    if (type != dbOpenTable || state != State::Row || ahead.empty() ||
+        aheadDir != (forward ? 1 : -1) || aheadStamp != db->changes)
       return false;
     mode = EditMode::None;
     TakeAhead();
@@ -370,40 +404,104 @@ struct RsImpl {
     return true;
   }
 
+  // Rows read ahead go through the row sink: one call of a function of the
+  // statement a row, whose arguments are the row's values, instead of a
+  // call into SQLite a field. Where a statement would not hand the rows
+  // over one by one in its order (a sort before the limit), the walk reads
+  // its fields as columns from then on.
+  bool sinkOff = false;
   [[gnu::noinline]] void ReadAhead(bool forward) {
     ahead.clear();
-    {
-      std::vector<bool> isNull;
-      std::uint32_t key = forward ? 0x100000u : 0x200000u;
-      bool anyNull = false;
-      for (std::size_t k = 0; k < keyCols.size(); ++k) {
-        isNull.push_back(CurKey(k).IsNull());
-        if (isNull.back()) key |= 1u << k, anyNull = true;
+    std::vector<bool> isNull;
+    std::uint32_t key = forward ? 0x100000u : 0x200000u;
+    bool anyNull = false;
+    for (std::size_t k = 0; k < keyCols.size(); ++k) {
+      isNull.push_back(CurKey(k).IsNull());
+      if (isNull.back()) key |= 1u << k, anyNull = true;
+    }
+    isNull.push_back(false);
+    // No other row shares a unique key without Nulls: the rowid need not break ties.
+    const bool withRowid = !(uniqueKeys && !anyNull && !keyCols.empty());
+    const bool sink = !sinkOff;
+    if (sink) key |= 0x400000u;
+    auto it = stmts.find(key);
+    if (it == stmts.end()) {
+      std::string sql =
+          "SELECT " + (sink ? "nuv_jet_row(" + table->selectList + ")" : table->selectList) +
+          " FROM " + table->qname + " WHERE " + baseWhere + " AND " +
+          Cond(static_cast<int>(keyCols.size()), withRowid, isNull, forward ? Gt : Lt, 1) +
+          " ORDER BY " + (forward ? orderAsc : orderDesc) + " LIMIT ?" +
+          std::to_string(keyCols.size() + 2);
+      sqlite3_stmt* prepared = nullptr;
+      try {
+        prepared = db->Prepare(sql);
+      } catch (const JetError&) {
+        if (!sink) throw;
+        sinkOff = true;  // a connection without the function
+        return ReadAhead(forward);
       }
-      isNull.push_back(false);
-      // No other row shares a unique key without Nulls: the rowid need not break ties.
-      const bool withRowid = !(uniqueKeys && !anyNull && !keyCols.empty());
-      auto it = stmts.find(key);
-      if (it == stmts.end()) {
-        std::string sql = "SELECT " + table->selectList + " FROM " + table->qname + " WHERE " + baseWhere +
-                          " AND " + Cond(static_cast<int>(keyCols.size()), withRowid, isNull, forward ? Gt : Lt, 1) +
-                          " ORDER BY " + (forward ? orderAsc : orderDesc) + " LIMIT ?" +
-                          std::to_string(keyCols.size() + 2);
-        it = stmts.emplace(key, db->Prepare(sql)).first;
-      }
-      sqlite3_stmt* s = it->second;
-      StmtGuard g{s};
-      BindKeys(s, 1);
-      sqlite3_bind_int(s, static_cast<int>(keyCols.size()) + 2, batch);
-      batch = std::min(batch * 4, 512);
-      int rc;
-      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        Row& row = ahead.push();
-        row.keysInVals = Load(s, row.vals, row.rowid, row.keys);
-      }
-      if (rc != SQLITE_DONE) db->Fail(rc);
-      aheadDir = forward ? 1 : -1;
-      aheadStamp = db->changes;
+      it = stmts.emplace(key, prepared).first;
+    }
+    sqlite3_stmt* s = it->second;
+    RowSink into{this, db->db};
+    StmtGuard g{s};
+    // The sink takes the rows of this statement's steps only: nothing else
+    // runs on the thread meanwhile.
+    struct Active {
+      RowSink* was;
+      explicit Active(RowSink* now) : was(activeSink) { activeSink = now; }
+      ~Active() { activeSink = was; }
+    } active{sink ? &into : nullptr};
+    BindKeys(s, 1);
+    sqlite3_bind_int(s, static_cast<int>(keyCols.size()) + 2, batch);
+    const int asked = batch;
+    batch = std::min(batch * 4, 512);
+    sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 1);
+    int rc;
+    std::size_t stepped = 0;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      ++stepped;
+      if (sink) continue;
+      Row& row = ahead.push();
+      row.keysInVals = Load(s, row.vals, row.rowid, row.keys);
+    }
+    if (into.error) {
+      ahead.clear();
+      std::rethrow_exception(into.error);
+    }
+    if (rc != SQLITE_DONE) db->Fail(rc);
+    if (sink && (sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 1) != 0 || into.rows != stepped)) {
+      sinkOff = true;
+      batch = asked;
+      sqlite3_reset(s);
+      return ReadAhead(forward);
+    }
+    aheadDir = forward ? 1 : -1;
+    aheadStamp = db->changes;
+  }
+
+  // What the row sink's calls fill: the rows read ahead by one statement.
+  struct RowSink {
+    RsImpl* r;
+    sqlite3* db;
+    std::size_t rows = 0;
+    std::exception_ptr error;  // raised after the statement, never through SQLite
+  };
+  static thread_local RowSink* activeSink;
+  static void SinkRow(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    RowSink* into = activeSink;
+    // Not from a walk's steps: a Null and nothing else.
+    if (!into || into->error || sqlite3_context_db_handle(ctx) != into->db) return;
+    try {
+      RsImpl& r = *into->r;
+      if (static_cast<std::size_t>(argc) != r.reads.size() + 1)
+        throw JetError(3219, "Invalid operation.");
+      Row& row = r.ahead.push();
+      row.keysInVals = r.Load(argv, row.vals, row.rowid, row.keys);
+      ++into->rows;
+    } catch (...) {
+      into->error = std::current_exception();
+      sqlite3_result_error(ctx, "the row could not be read", -1);
     }
   }
 
@@ -713,6 +811,13 @@ struct RsImpl {
 };
 
 // ---------------------------------------------------------------------------
+
+thread_local RsImpl::RowSink* RsImpl::activeSink = nullptr;
+
+void RegisterRowSink(sqlite3* db) {
+  sqlite3_create_function(db, "nuv_jet_row", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                          &RsImpl::SinkRow, nullptr, nullptr);
+}
 
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;

@@ -100,8 +100,9 @@ class Recordset {
   FieldType FieldTypeAt(int i) const;
   int FieldSize(int i) const;
   int FieldIndex(std::string_view name) const;   // -1 when there is none
-  const Value& GetField(int i) const {            // 3021 without a current record
-    if (v_ && v_->fields && static_cast<std::size_t>(i) < v_->count && !*v_->closed) return v_->fields[i];
+  const Value& GetField(int i) const {           // 3021 without a current record
+    if (v_ && v_->fields && static_cast<std::size_t>(i) < v_->count && !*v_->closed)
+      return v_->fields[i];
     return FieldChecked(i);
   }
   const Value& GetField(std::string_view name) const;  // 3265 for a missing field

@@ -96,8 +96,12 @@ class Value {
   void SetRawText(const char* p, std::size_t n) {
     m_type = VarType::Text;
     // p never points into this value's own text, so clear and append (no overlap check).
-    if (auto* s = std::get_if<std::string>(&m_v)) s->clear(), s->append(p, n);
-    else m_v.emplace<std::string>(p, n);
+    if (auto* s = std::get_if<std::string>(&m_v)) {
+      s->clear();
+      s->append(p, n);
+    } else {
+      m_v.emplace<std::string>(p, n);
+    }
   }
 
   bool operator==(const Value& o) const;

@@ -654,9 +654,10 @@ TEST_F(SurveyDb, RowsReadAheadStayTheRowsReadAndFieldReadsFollowTheCursor) {
   const Bookmark read = rs.GetBookmark();
   other.Execute("DELETE FROM Modalite WHERE CodeModalite IN (3, 4)");
   for (int code : {3, 4})
-    other.Execute("INSERT INTO Modalite (CodeModalite, CodeQuestion, OrdreModalite, LibelleModalite) "
-                  "VALUES (?, 0, 1, ?)",
-                  0, {Value(code), Value("new " + std::to_string(code))});
+    other.Execute(
+        "INSERT INTO Modalite (CodeModalite, CodeQuestion, OrdreModalite, LibelleModalite) "
+        "VALUES (?, 0, 1, ?)",
+        0, {Value(code), Value("new " + std::to_string(code))});
   EXPECT_EQ(rs.GetBookmark(), read);
   rs.MoveNext();
   EXPECT_EQ(rs.GetField("LibelleModalite").AsText(), "m4");  // as read
@@ -666,12 +667,15 @@ TEST_F(SurveyDb, RowsReadAheadStayTheRowsReadAndFieldReadsFollowTheCursor) {
   rt.Edit();
   rt.SetField("LibelleModalite", "edited");
   rt.Update();
-  Recordset check = other.OpenRecordset("SELECT LibelleModalite FROM Modalite WHERE CodeModalite IN (3, 4) "
-                                        "ORDER BY CodeModalite");
+  Recordset check = other.OpenRecordset(
+      "SELECT LibelleModalite FROM Modalite WHERE CodeModalite IN (3, 4) "
+      "ORDER BY CodeModalite");
   EXPECT_EQ(check.GetField(0).AsText(), "new 3");
   check.MoveNext();
   EXPECT_EQ(check.GetField(0).AsText(), "new 4");
   EXPECT_JET_ERROR(rs.SetBookmark(read), err::RecordDeleted);
+  // The function the walks read their rows through is not Jet SQL's.
+  EXPECT_JET_ERROR(db.OpenRecordset("SELECT nuv_jet_row(CodeModalite) FROM Modalite"), 3085);
 
   // The reads through every state of the cursor.
   rs.MoveFirst();
