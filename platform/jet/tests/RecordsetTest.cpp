@@ -708,6 +708,29 @@ TEST_F(SurveyDb, RowsReadAheadStayTheRowsReadAndFieldReadsFollowTheCursor) {
   EXPECT_JET_ERROR(moved.GetField(0), err::ObjectClosed);
 }
 
+// A copy whose SQLite index behind a Jet index is gone: the walk's
+// statements sort before their limit, and the rows still come whole and in
+// the index's order, both ways.
+TEST_F(SurveyDb, AWalkOverAnIndexSqliteNoLongerHasReadsEveryRowInOrder) {
+  for (int i = 0; i < 40; ++i) AddModalite(db, 40 - i, 1, "m" + std::to_string(i));
+  std::string path = db.Path();
+  db.Close();
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DROP INDEX \"Modalite.Index1\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  db = Database::Open(path);
+  Recordset rs = db.OpenRecordset("Modalite");
+  rs.SetIndex("Index1");
+  std::vector<long> up, down;
+  for (long q = 1; q <= 40; ++q) up.push_back(q);
+  EXPECT_EQ(Column(rs, "CodeQuestion"), up);
+  for (rs.MoveLast(); !rs.IsBOF(); rs.MovePrevious()) down.push_back(rs.GetField("CodeQuestion").AsLong());
+  EXPECT_EQ(down, std::vector<long>(up.rbegin(), up.rend()));
+}
+
 // Forward-only recordsets over SQL read their rows as the caller moves:
 // what is read is the same as a snapshot's, at constant memory.
 TEST_F(SurveyDb, ForwardOnlyRecordsetsStepAsTheCallerMoves) {
