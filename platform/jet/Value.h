@@ -93,6 +93,8 @@ class Value {
     if (auto* p = std::get_if<double>(&m_v)) *p = d;
     else m_v = d;
   }
+  // Null, keeping the storage for the next in-place write.
+  void SetRawNull() { m_type = VarType::Null; }
   void SetRawText(const char* p, std::size_t n) {
     m_type = VarType::Text;
     // p never points into this value's own text, so clear and append (no overlap check).
