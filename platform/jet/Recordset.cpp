@@ -1017,7 +1017,16 @@ void Recordset::AddNew() {
   if (!r.IsTable() && !r.updatable) Throw(err::ReadOnly);
   r.pendingAuto = 0;
   if (r.IsTable()) {
-    r.buf = r.table->defaults;
+    // In place: a Null keeps its storage for the next value.
+    const std::vector<Value>& defaults = r.table->defaults;
+    if (r.buf.size() != defaults.size())
+      r.buf = defaults;
+    else
+      for (std::size_t i = 0; i < defaults.size(); ++i)
+        if (defaults[i].IsNull())
+          r.buf[i].SetRawNull();
+        else
+          r.buf[i] = defaults[i];
     if (r.table->defaultNow)
       for (std::size_t i = 0; i < r.buf.size(); ++i)
         if (r.table->def.fields[i].defaultValue == "Now()") r.buf[i] = Value::Date(Now());
@@ -1315,7 +1324,18 @@ void Recordset::SetField(int i, Value v) {
   if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
   const FieldDef* f = r.defs[i];
   if (!r.IsTable() && r.originCol[i] < 0) Throw(err::ReadOnly);
-  r.buf[i] = f ? ToStorage(*f, v) : std::move(v);
+  // The usual matches are stored as they come (ToStorage gives them back unchanged).
+  const VarType t = v.Type();
+  const bool asIs = !f || (f->type == FieldType::Long && t == VarType::I4) ||
+                    (f->type == FieldType::Integer && t == VarType::I2) ||
+                    (f->type == FieldType::Double && t == VarType::R8) ||
+                    (f->type == FieldType::Memo && t == VarType::Text) ||
+                    (f->type == FieldType::Text && t == VarType::Text &&
+                     CharCount(v.RawText()) <= static_cast<std::size_t>(f->EffectiveSize()));
+  if (asIs)
+    r.buf[i] = std::move(v);
+  else
+    r.buf[i] = ToStorage(*f, v);
   r.dirty[i] = true;
 }
 

@@ -731,6 +731,33 @@ TEST_F(SurveyDb, AWalkOverAnIndexSqliteNoLongerHasReadsEveryRowInOrder) {
   EXPECT_EQ(down, std::vector<long>(up.rbegin(), up.rend()));
 }
 
+// Inside a transaction the counter is checked against the file once (its
+// write lock keeps every other writer out); the next transaction checks
+// again, so the numbers follow another connection's rows.
+TEST_F(SurveyDb, CountersInsideTransactionsFollowAnotherConnectionsRows) {
+  Database other = Database::Open(db.Path());
+  Recordset mine = db.OpenRecordset("Modalite");
+  for (int round = 0; round < 2; ++round) {
+    AddModalite(other, 1, round, "other");
+    db.BeginTrans();
+    for (int k = 0; k < 2; ++k) {
+      mine.AddNew();
+      mine.SetField("CodeQuestion", 2);
+      mine.SetField("LibelleModalite", "mine");
+      mine.Update();
+    }
+    db.CommitTrans();
+  }
+  Recordset all = other.OpenRecordset(
+      "SELECT CodeModalite, LibelleModalite FROM Modalite ORDER BY CodeModalite");
+  std::vector<std::string> seen;
+  for (long code = 1; !all.IsEOF(); all.MoveNext(), ++code) {
+    EXPECT_EQ(all.GetField(0).AsLong(), code);
+    seen.push_back(all.GetField(1).AsText());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"other", "mine", "mine", "other", "mine", "mine"}));
+}
+
 // Forward-only recordsets over SQL read their rows as the caller moves:
 // what is read is the same as a snapshot's, at constant memory.
 TEST_F(SurveyDb, ForwardOnlyRecordsetsStepAsTheCallerMoves) {
