@@ -1,11 +1,13 @@
 // The survey-data store's hot path: writing and reading interviews of a
 // 300-question questionnaire with a loop.
-//   qesstore_bench [interviews] [batch|commit|byid]
+//   qesstore_bench [interviews] [batch|commit|byid|write|plain]
 // batch (default 100,000): batches of 1,000 interviews per transaction, then
 // every interview read back in one pass (byid: one ReadMasque each); commit (default 2,000): one
 // transaction per interview. The interviews are filled before the clock starts. After the batch
 // write, plain SQLite inserts the same rows into a file of the same schema (its CHECK constraints,
 // indexes and collation, every row checked) in one transaction, for the ratio of the two.
+// For timing the two as whole processes side by side, NUV_BENCH_KEEP names the store file, which
+// is then kept: write only writes it (batch), plain only inserts its rows as plain SQLite does.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -111,6 +114,14 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The process's processor time in seconds: beside the clock's, a figure the
+// disk's waits on a shared machine do not move.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // Anonymous resident memory in MB (RssAnon of /proc/self/status).
 double AnonymousMb() {
   std::ifstream in("/proc/self/status");
@@ -132,51 +143,63 @@ int main(int argc, char** argv) {
   const bool commit = argc > 2 && std::strcmp(argv[2], "commit") == 0;
   // "byid": read back one interview at a time by id instead of in one pass.
   const bool byId = argc > 2 && std::strcmp(argv[2], "byid") == 0;
-  const int n = argc > 1 ? std::atoi(argv[1]) : sized > 0 ? static_cast<int>(sized) : (commit ? 2000 : 100000);
-  if (n <= 0) Die("usage: qesstore_bench [interviews] [batch|commit|byid]");
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("qesstore_bench_" + std::to_string(getpid()) + ".qes"))
-          .string();
-  std::filesystem::remove(path);
+  const bool writeOnly = argc > 2 && std::strcmp(argv[2], "write") == 0;
+  const bool plainOnly = argc > 2 && std::strcmp(argv[2], "plain") == 0;
+  const char* keep = std::getenv("NUV_BENCH_KEEP");
+  const bool kept = keep && *keep;
+  if ((writeOnly || plainOnly) && !kept) Die("write and plain need NUV_BENCH_KEEP, the store file");
+  const int n = argc > 1    ? std::atoi(argv[1])
+                : sized > 0 ? static_cast<int>(sized)
+                            : (commit ? 2000 : 100000);
+  if (n <= 0) Die("usage: qesstore_bench [interviews] [batch|commit|byid|write|plain]");
+  const std::string path = kept ? std::string(keep)
+                                : (std::filesystem::temp_directory_path() /
+                                   ("qesstore_bench_" + std::to_string(getpid()) + ".qes"))
+                                      .string();
+  double writeSeconds = 0, writeCpu = 0;
   auto q = MakeQuestionnaire();
-  {
-    CDBStructure s(path);
-    if (!s.CreateDatabase(q->GetFileVersion()) || !s.DoSaveQuestionnaire(*q) ||
-        !s.VerifyResponseStructure(*q))
-      Die(s.GetLastError());
-  }
-  // A few distinct interviews, filled before the clock starts.
-  std::vector<std::unique_ptr<CMasqueSaisie>> filled;
-  for (int k = 0; k < 16; ++k) {
-    filled.push_back(std::make_unique<CMasqueSaisie>(q.get()));
-    Fill(*filled.back(), *q, k);
-  }
-  double writeSeconds = 0;
-  {
-    CDBStructure store(path);
-    if (!store.Open(false)) Die(store.GetLastError());
-    double anonAt10k = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) {
-      if (!commit && i % 1000 == 0) store.GetDatabase().BeginTrans();
-      std::int32_t id = 0;
-      CMasqueSaisie& m = *filled[static_cast<std::size_t>(i % filled.size())];
-      if (!store.WriteMasque(*q, m, id, i, 1, true, true)) Die(store.GetLastError());
-      if (!commit && (i % 1000 == 999 || i == n - 1)) store.GetDatabase().CommitTrans();
-      if (i + 1 == 10000) anonAt10k = AnonymousMb();
+  if (!plainOnly) {
+    std::filesystem::remove(path);
+    {
+      CDBStructure s(path);
+      if (!s.CreateDatabase(q->GetFileVersion()) || !s.DoSaveQuestionnaire(*q) ||
+          !s.VerifyResponseStructure(*q))
+        Die(s.GetLastError());
     }
-    double write = Seconds(start);
-    if (commit) {
-      std::printf("commits: %d interviews, %.3f s, %.0f interviews/s\n", n, write, n / write);
-    } else {
-      std::printf("write: %d interviews, %.3f s, %.4f ms each\n", n, write, write * 1000 / n);
-      writeSeconds = write;
-      if (anonAt10k > 0)
-        std::printf("anonymous memory: %.1f MB at 10,000, %.1f MB at %d\n", anonAt10k,
-                    AnonymousMb(), n);
+    // A few distinct interviews, filled before the clock starts.
+    std::vector<std::unique_ptr<CMasqueSaisie>> filled;
+    for (int k = 0; k < 16; ++k) {
+      filled.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+      Fill(*filled.back(), *q, k);
+    }
+    {
+      CDBStructure store(path);
+      if (!store.Open(false)) Die(store.GetLastError());
+      double anonAt10k = 0;
+      auto start = std::chrono::steady_clock::now();
+      const double cpuStart = CpuSeconds();
+      for (int i = 0; i < n; ++i) {
+        if (!commit && i % 1000 == 0) store.GetDatabase().BeginTrans();
+        std::int32_t id = 0;
+        CMasqueSaisie& m = *filled[static_cast<std::size_t>(i % filled.size())];
+        if (!store.WriteMasque(*q, m, id, i, 1, true, true)) Die(store.GetLastError());
+        if (!commit && (i % 1000 == 999 || i == n - 1)) store.GetDatabase().CommitTrans();
+        if (i + 1 == 10000) anonAt10k = AnonymousMb();
+      }
+      double write = Seconds(start);
+      writeCpu = CpuSeconds() - cpuStart;
+      if (commit) {
+        std::printf("commits: %d interviews, %.3f s, %.0f interviews/s\n", n, write, n / write);
+      } else {
+        std::printf("write: %d interviews, %.3f s, %.4f ms each\n", n, write, write * 1000 / n);
+        writeSeconds = write;
+        if (anonAt10k > 0)
+          std::printf("anonymous memory: %.1f MB at 10,000, %.1f MB at %d\n", anonAt10k,
+                      AnonymousMb(), n);
+      }
     }
   }
-  if (!commit) {
+  if (!commit && !writeOnly && !plainOnly) {
     CDBStructure store(path);
     if (!store.Open(true)) Die(store.GetLastError());
     std::vector<std::int32_t> ids;
@@ -200,7 +223,7 @@ int main(int argc, char** argv) {
     std::printf("read: %zu interviews, %.3f s, %.4f ms each (%lld answers)\n", ids.size(), read,
                 read * 1000 / static_cast<double>(ids.size()), static_cast<long long>(answered));
   }
-  if (!commit) {
+  if (!commit && !writeOnly) {
     // Plain SQLite: the same schema, the same rows, one transaction.
     const std::string plain = path + ".plain";
     std::filesystem::remove(plain);
@@ -236,6 +259,7 @@ int main(int argc, char** argv) {
     sqlite3_finalize(s);
     for (auto& sql : later) exec(sql);
     auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     exec("BEGIN");
     // "WHERE 1" keeps SQLite from copying the records as they are (its
     // transfer of a whole table into an empty one of the same schema, which
@@ -245,12 +269,20 @@ int main(int argc, char** argv) {
            platform::jet::QuoteId(t) + " WHERE 1");
     exec("COMMIT");
     double plainSeconds = Seconds(start);
+    const double plainCpu = CpuSeconds() - cpuStart;
     sqlite3_close(db);
     std::filesystem::remove(plain);
-    std::printf("plain SQLite insert of the same rows: %.3f s; store / plain: %.2f\n", plainSeconds,
-                writeSeconds / plainSeconds);
+    if (plainOnly) {
+      std::printf("plain SQLite insert of the rows: %.3f s (processor %.3f s)\n", plainSeconds,
+                  plainCpu);
+    } else {
+      std::printf("plain SQLite insert of the same rows: %.3f s; store / plain: %.2f\n",
+                  plainSeconds, writeSeconds / plainSeconds);
+      std::printf("processor time: store %.3f s, plain %.3f s; store / plain: %.2f\n", writeCpu,
+                  plainCpu, writeCpu / plainCpu);
+    }
   }
   std::printf("file size: %.1f MB\n", static_cast<double>(std::filesystem::file_size(path)) / 1e6);
-  std::filesystem::remove(path);
+  if (!kept) std::filesystem::remove(path);
   return 0;
 }

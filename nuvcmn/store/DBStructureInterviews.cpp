@@ -314,41 +314,47 @@ CInterviewTime ReadTime(const Value& v) {
 
 bool Answered(const CReponse& r) { return r.EstTypeReponseLisible(); }
 
-// The values of one slot into its row.
+// The values of one slot into its row, written in place (the row's values
+// keep their storage from one interview to the next).
 void PutSlot(const CSlotPlacement& p, const CReponse& r, std::vector<Value>& row) {
+  using platform::jet::VarType;
   bool answered = Answered(r);
   if (p.col0 >= 0)
-    row[static_cast<std::size_t>(p.col0)] = Value::Long(answered ? r.m_duration : kCodeEmptySlot);
+    row[static_cast<std::size_t>(p.col0)].SetRawInt(VarType::I4,
+                                                    answered ? r.m_duration : kCodeEmptySlot);
   if (!answered) return;
-  auto put = [&](std::size_t k, Value v) {
-    if (k < p.cols.size() && p.cols[k] >= 0)
-      row[static_cast<std::size_t>(p.cols[k])] = std::move(v);
+  auto at = [&](std::size_t k) -> Value* {
+    if (k < p.cols.size() && p.cols[k] >= 0) return &row[static_cast<std::size_t>(p.cols[k])];
+    return nullptr;
+  };
+  auto putReal = [&](double v) {
+    if (Value* to = at(0)) to->SetRawReal(VarType::R8, v);
   };
   switch (p.kind) {
     case CSlotPlacement::closed:
     case CSlotPlacement::loopItems:
       for (std::size_t k = 0; k < r.m_codes.size() && k < p.cols.size(); ++k)
-        put(k, Value::Long(r.m_codes[k]));
+        if (Value* to = at(k)) to->SetRawInt(VarType::I4, r.m_codes[k]);
       break;
     case CSlotPlacement::number: {
       double v = kRealNoValue;
       if (!r.m_text.empty() && !ParseNumber(r.m_text, v) &&
           !CStaticTools::EstDouble(r.m_text, v, true))
         v = kRealNoValue;
-      put(0, Value::Double(v));
+      putReal(v);
       break;
     }
     case CSlotPlacement::date: {
       double v = kRealNoValue;
       if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v)) v = kRealNoValue;
-      put(0, Value::Double(v));
+      putReal(v);
       break;
     }
     case CSlotPlacement::text:
-      put(0, Value::Text(r.m_text));
+      if (Value* to = at(0)) to->SetRawText(r.m_text.data(), r.m_text.size());
       break;
     case CSlotPlacement::loopCounter:
-      put(0, Value::Double(static_cast<double>(r.m_codes.size())));
+      putReal(static_cast<double>(r.m_codes.size()));
       break;
   }
 }
@@ -375,7 +381,7 @@ void ClearRow(const CTableLayout& tl, std::vector<Value>& row) {
   }
   for (std::size_t i = 0; i < row.size(); ++i) {
     if (tl.answerLong[i]) row[i].SetRawInt(platform::jet::VarType::I4, kCodeEmptySlot);
-    else if (row[i].Type() != platform::jet::VarType::Null) row[i] = Value();
+    else row[i].SetRawNull();
   }
 }
 

@@ -118,43 +118,10 @@ void RegisterFunctions(sqlite3* db);
 void RegisterJetMoreFunctions(sqlite3* db);
 void BindValue(sqlite3_stmt* s, int idx, const Value& v);
 Value ColumnValue(sqlite3_stmt* s, int col, FieldType type);
-// The same into an existing value, reusing its storage; true when the value
-// is the stored one unchanged (no conversion). Inline: a cursor calls it for
-// every field of every row.
-inline bool ColumnInto(sqlite3_stmt* s, int col, FieldType type, Value& out) {
-  // The common stored forms without a temporary, and through the column's
-  // value (one call into SQLite, not one a question); the rest as ColumnValue.
-  sqlite3_value* v = sqlite3_column_value(s, col);
-  int st = sqlite3_value_type(v);
-  switch (type) {
-    case FieldType::Long:
-      if (st == SQLITE_INTEGER) {
-        std::int64_t i = sqlite3_value_int64(v);
-        if (i >= INT32_MIN && i <= INT32_MAX) return out.SetRawInt(VarType::I4, i), true;
-      }
-      break;
-    case FieldType::Integer:
-      if (st == SQLITE_INTEGER) {
-        std::int64_t i = sqlite3_value_int64(v);
-        if (i >= INT16_MIN && i <= INT16_MAX) return out.SetRawInt(VarType::I2, i), true;
-      }
-      break;
-    case FieldType::Double:
-      if (st == SQLITE_FLOAT) return out.SetRawReal(VarType::R8, sqlite3_value_double(v)), true;
-      break;
-    case FieldType::Text:
-    case FieldType::Memo:
-      if (st == SQLITE_TEXT) {
-        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return out.SetRawText(t, static_cast<std::size_t>(sqlite3_value_bytes(v))), true;
-      }
-      break;
-    default: break;
-  }
-  out = ColumnValue(s, col, type);
-  return false;
-}
-
+// The same from a value (a function's argument or a column's value).
+Value StoredValue(sqlite3_value* v, FieldType type);
+// The function a table-type walk reads its rows through (Recordset.cpp).
+void RegisterRowSink(sqlite3* db);
 FieldType TypeOfColumn(sqlite3_stmt* s, int col);
 // Converts a value for storage in the field (Jet's conversions and checks:
 // 3163 text too long, 3349 numeric overflow, 3421 conversion error).

@@ -1,8 +1,9 @@
 #include "platform/jet/Recordset.h"
 
-#include "platform/jet/Internal.h"
-
 #include <deque>
+#include <exception>
+
+#include "platform/jet/Internal.h"
 
 namespace platform::jet {
 
@@ -11,8 +12,28 @@ struct Row {
   std::int64_t rowid = 0;
   std::vector<Value> vals;
   std::vector<Value> keys;  // the index columns as stored, for going on from them
+  bool keysInVals = false;  // the fields hold the key as stored; `keys` is unused
   bool deleted = false;
 };
+// How a table field's usual stored form is read in place.
+enum class Read : std::uint8_t { Long, Integer, Double, Text, Other };
+Read ReadFor(FieldType t) {
+  switch (t) {
+    case FieldType::Long:
+      return Read::Long;
+    case FieldType::Integer:
+      return Read::Integer;
+    case FieldType::Double:
+      return Read::Double;
+    case FieldType::Text:
+    case FieldType::Memo:
+      return Read::Text;
+    default:
+      return Read::Other;
+  }
+}
+// A column's bit in a mask of 64; the columns from 63 on share the last.
+inline std::uint64_t Bit(std::size_t i) { return std::uint64_t(1) << (i < 63 ? i : 63); }
 enum class State { Bof, Eof, Row, NoCurrent };
 
 // The rows read ahead of a table-type cursor; slots are reused, so a walk
@@ -44,6 +65,7 @@ struct RsImpl {
   std::vector<FieldType> types;
   std::vector<int> sizes;
   std::vector<const FieldDef*> defs;    // the table field behind each column (or null)
+  std::vector<Read> reads;              // table-type: per field
   std::unordered_map<std::string, int> byName;
 
   State state = State::Bof;
@@ -53,6 +75,7 @@ struct RsImpl {
   std::vector<Value> cur;
   std::int64_t curRowid = 0;
   std::vector<Value> curKeys;  // the current row's index columns as stored
+  bool curKeysInVals = false;  // ... or, when set, its fields
   EditMode mode = EditMode::None;
   std::vector<Value> buf;
   std::vector<bool> dirty;
@@ -63,6 +86,7 @@ struct RsImpl {
   std::string indexName;
   bool uniqueKeys = false;  // a unique index: a key without Nulls names one row
   std::vector<int> keyCols;
+  std::uint64_t keyMask = 0;  // Bit() of each key column
   std::vector<bool> keyDesc;
   std::string orderAsc, orderDesc, baseWhere;
   RowQueue ahead;
@@ -72,6 +96,20 @@ struct RsImpl {
   // Prepared statements by the shape of the query (operation, key count,
   // Null pattern); they live in the connection's cache.
   std::unordered_map<std::uint32_t, sqlite3_stmt*> stmts;
+
+  detail::FieldView view;  // its `closed` is set once, with the recordset
+  void SyncView() {
+    const std::vector<Value>* f = nullptr;
+    if (mode != EditMode::None)
+      f = &buf;
+    else if (state == State::Row && !deleted)
+      f = IsTable()                                          ? &cur
+          : pos >= 0 && pos < static_cast<long>(rows.size()) ? &rows[pos].vals
+                                                             : nullptr;
+    view.onRow = state == State::Row;
+    view.fields = f ? f->data() : nullptr;
+    view.count = f ? std::min(f->size(), names.size()) : 0;
+  }
 
   // SQL recordsets.
   std::string jetSql, filter, sort;
@@ -89,13 +127,19 @@ struct RsImpl {
   }
 
   void SetColumnsFromTable() {
-    names.clear(); types.clear(); sizes.clear(); defs.clear(); byName.clear();
+    names.clear();
+    types.clear();
+    sizes.clear();
+    defs.clear();
+    byName.clear();
+    reads.clear();
     for (const auto& f : table->def.fields) {
       byName.emplace(FoldName(f.name), static_cast<int>(names.size()));
       names.push_back(f.name);
       types.push_back(f.type);
       sizes.push_back(f.EffectiveSize());
       defs.push_back(&f);
+      reads.push_back(ReadFor(f.type));
     }
     cur.assign(names.size(), Value());
   }
@@ -109,6 +153,7 @@ struct RsImpl {
     orderAsc = orderDesc = "";
     indexName.clear();
     uniqueKeys = false;
+    keyMask = 0;
     if (!idx.empty()) {
       const IndexDef* x = table->def.FindIndex(std::string(idx));
       if (!x) Throw(err::ItemNotFound);
@@ -118,6 +163,7 @@ struct RsImpl {
         int c = table->Find(f.name);
         if (c < 0) Throw(err::ItemNotFound);
         keyCols.push_back(c);
+        keyMask |= Bit(static_cast<std::size_t>(c));
         keyDesc.push_back(f.descending);
         std::string q = QuoteId(table->def.fields[c].name);
         orderAsc += q + (f.descending ? " DESC," : ",");
@@ -177,54 +223,114 @@ struct RsImpl {
     return s;
   }
 
-  void Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid, std::vector<Value>* keys = nullptr) {
-    rowid = sqlite3_column_int64(s, 0);
-    const std::size_t n = types.size();
+  // A row of a table-type query: in[0] the rowid, then every field. The
+  // stored forms a cursor meets at nearly every field are set in place; the
+  // rest go through StoredValue. Returns whether the key columns hold their
+  // stored forms, so the walk can go on from the fields; if not, `keys` gets
+  // them.
+  bool Load(sqlite3_value* const* in, std::vector<Value>& vals, std::int64_t& rowid,
+            std::vector<Value>& keys) {
+    rowid = sqlite3_value_int64(in[0]);
+    const std::size_t n = reads.size();
     if (vals.size() != n) vals.resize(n);
-    std::uint64_t asStored = 0;  // fields whose value is the stored one
-    std::size_t i = 0;
-    try {
-      for (; i < n; ++i)
-        if (ColumnInto(s, static_cast<int>(i) + 1, types[i], vals[i]) && i < 64) asStored |= std::uint64_t(1) << i;
-    } catch (const JetError& e) {
-      if (e.Number() != err::NumericOverflow || !table) throw;
-      throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name + "', field '" +
-                                               names[i] + "' holds a value outside its type's range.");
+    Value* out = vals.data();
+    const Read* how = reads.data();
+    std::uint64_t converted = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      sqlite3_value* v = in[i + 1];
+      const int st = sqlite3_value_type(v);
+      switch (how[i]) {
+        case Read::Long:
+          if (st == SQLITE_INTEGER) {
+            const std::int64_t x = sqlite3_value_int64(v);
+            if (x >= INT32_MIN && x <= INT32_MAX) {
+              out[i].SetRawInt(VarType::I4, x);
+              continue;
+            }
+          }
+          break;
+        case Read::Integer:
+          if (st == SQLITE_INTEGER) {
+            const std::int64_t x = sqlite3_value_int64(v);
+            if (x >= INT16_MIN && x <= INT16_MAX) {
+              out[i].SetRawInt(VarType::I2, x);
+              continue;
+            }
+          }
+          break;
+        case Read::Double:
+          if (st == SQLITE_FLOAT) {
+            out[i].SetRawReal(VarType::R8, sqlite3_value_double(v));
+            continue;
+          }
+          break;
+        case Read::Text:
+          if (st == SQLITE_TEXT) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            out[i].SetRawText(t, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+            continue;
+          }
+          break;
+        case Read::Other:
+          break;
+      }
+      Convert(v, i, out[i]);
+      converted |= Bit(i);
     }
+    if (!(converted & keyMask)) return true;
     // The walk goes on from the key as stored (Text reads it as SQLite keeps
     // it), never from a converted copy that could sort elsewhere.
-    if (!keys) keys = &curKeys;
-    keys->resize(keyCols.size());
+    keys.resize(keyCols.size());
     for (std::size_t k = 0; k < keyCols.size(); ++k) {
-      if (keyCols[k] < 64 && (asStored >> keyCols[k] & 1)) {
-        // The stored forms are integers, reals and texts: set in place.
-        const Value& from = vals[keyCols[k]];
-        Value& to = (*keys)[k];
-        switch (from.Type()) {
-          case VarType::I2: case VarType::I4: to.SetRawInt(from.Type(), from.RawInt()); break;
-          case VarType::R8: to.SetRawReal(VarType::R8, from.RawReal()); break;
-          default: to = from; break;
-        }
-        continue;
-      }
-      int c = keyCols[k] + 1;
-      sqlite3_value* v = sqlite3_column_value(s, c);
+      sqlite3_value* v = in[keyCols[k] + 1];
       switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL: (*keys)[k] = Value(); break;
-        case SQLITE_FLOAT: (*keys)[k].SetRawReal(VarType::R8, sqlite3_value_double(v)); break;
+        case SQLITE_NULL:
+          keys[k] = Value();
+          break;
+        case SQLITE_FLOAT:
+          keys[k].SetRawReal(VarType::R8, sqlite3_value_double(v));
+          break;
         case SQLITE_INTEGER: {
           // Bound back as the same integer; wider ones go as SQLite's text of them.
           std::int64_t i = sqlite3_value_int64(v);
           if (i >= INT32_MIN && i <= INT32_MAX) {
-            (*keys)[k].SetRawInt(VarType::I4, i);
+            keys[k].SetRawInt(VarType::I4, i);
             break;
           }
           [[fallthrough]];
         }
-        default: (*keys)[k] = ColumnValue(s, c, FieldType::Text); break;
+        default:
+          keys[k] = StoredValue(v, FieldType::Text);
+          break;
       }
     }
+    return false;
   }
+  // The same from a statement's columns.
+  bool Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid,
+            std::vector<Value>& keys) {
+    columns.resize(reads.size() + 1);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      columns[i] = sqlite3_column_value(s, static_cast<int>(i));
+    return Load(columns.data(), vals, rowid, keys);
+  }
+  std::vector<sqlite3_value*> columns;
+  void LoadCurrent(sqlite3_stmt* s) { curKeysInVals = Load(s, cur, curRowid, curKeys); }
+
+  // A field whose stored form is not the usual one (Null, a conversion, a
+  // value out of the field's range).
+  [[gnu::noinline]] void Convert(sqlite3_value* v, std::size_t i, Value& out) {
+    try {
+      out = StoredValue(v, types[i]);
+    } catch (const JetError& e) {
+      if (e.Number() != err::NumericOverflow || !table) throw;
+      throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name +
+                                               "', field '" + names[i] +
+                                               "' holds a value outside its type's range.");
+    }
+  }
+  // The current row's k-th index column as stored.
+  const Value& CurKey(std::size_t k) const { return curKeysInVals ? cur[keyCols[k]] : curKeys[k]; }
 
   void SetRow() {
     state = State::Row;
@@ -246,7 +352,7 @@ struct RsImpl {
     StmtGuard g{s};
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
-      Load(s, cur, curRowid);
+      LoadCurrent(s);
       SetRow();
       return true;
     }
@@ -257,55 +363,146 @@ struct RsImpl {
   }
 
   void BindKeys(sqlite3_stmt* s, int p0) {
-    for (std::size_t i = 0; i < keyCols.size(); ++i) BindValue(s, p0 + static_cast<int>(i), curKeys[i]);
+    for (std::size_t i = 0; i < keyCols.size(); ++i)
+      BindValue(s, p0 + static_cast<int>(i), CurKey(i));
     sqlite3_bind_int64(s, p0 + static_cast<int>(keyCols.size()), curRowid);
   }
 
+  // The next row in the walk's direction, from the rows read ahead while
+  // nothing was written through this connection and the walk kept its way.
   void Step(bool forward) {
-    int dir = forward ? 1 : -1;
-    if (!ahead.empty() && (aheadDir != dir || aheadStamp != db->changes)) ahead.clear();
-    if (ahead.empty()) {
-      std::vector<bool> isNull;
-      std::uint32_t key = forward ? 0x100000u : 0x200000u;
-      bool anyNull = false;
-      for (std::size_t k = 0; k < keyCols.size(); ++k) {
-        isNull.push_back(curKeys[k].IsNull());
-        if (isNull.back()) key |= 1u << k, anyNull = true;
+    const int dir = forward ? 1 : -1;
+    if (ahead.empty() || aheadDir != dir || aheadStamp != db->changes) {
+      ReadAhead(forward);
+      if (ahead.empty()) {
+        state = forward ? State::Eof : State::Bof;
+        return;
       }
-      isNull.push_back(false);
-      // No other row shares a unique key without Nulls: the rowid need not break ties.
-      const bool withRowid = !(uniqueKeys && !anyNull && !keyCols.empty());
-      auto it = stmts.find(key);
-      if (it == stmts.end()) {
-        std::string sql = "SELECT " + table->selectList + " FROM " + table->qname + " WHERE " + baseWhere +
-                          " AND " + Cond(static_cast<int>(keyCols.size()), withRowid, isNull, forward ? Gt : Lt, 1) +
-                          " ORDER BY " + (forward ? orderAsc : orderDesc) + " LIMIT ?" +
-                          std::to_string(keyCols.size() + 2);
-        it = stmts.emplace(key, db->Prepare(sql)).first;
-      }
-      sqlite3_stmt* s = it->second;
-      StmtGuard g{s};
-      BindKeys(s, 1);
-      sqlite3_bind_int(s, static_cast<int>(keyCols.size()) + 2, batch);
-      batch = std::min(batch * 4, 512);
-      int rc;
-      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        Row& row = ahead.push();
-        Load(s, row.vals, row.rowid, &row.keys);
-      }
-      if (rc != SQLITE_DONE) db->Fail(rc);
-      aheadDir = dir;
-      aheadStamp = db->changes;
     }
-    if (ahead.empty()) {
-      state = forward ? State::Eof : State::Bof;
-      return;
-    }
-    cur.swap(ahead.front().vals);
-    curKeys.swap(ahead.front().keys);
-    curRowid = ahead.front().rowid;
+    TakeAhead();
+  }
+  void TakeAhead() {
+    Row& next = ahead.front();
+    cur.swap(next.vals);
+    if (!next.keysInVals) curKeys.swap(next.keys);
+    curKeysInVals = next.keysInVals;
+    curRowid = next.rowid;
     ahead.pop_front();
     SetRow();
+  }
+  // A table walk's usual step, from a row to the next one read ahead, with
+  // the view set at once; false when the full step has to run.
+  bool StepAhead(bool forward) {
+    if (type != dbOpenTable || state != State::Row || ahead.empty() ||
+        aheadDir != (forward ? 1 : -1) || aheadStamp != db->changes)
+      return false;
+    mode = EditMode::None;
+    TakeAhead();
+    view.fields = cur.data();
+    view.count = cur.size();
+    view.onRow = true;
+    return true;
+  }
+
+  // Rows read ahead go through the row sink: one call of a function of the
+  // statement a row, whose arguments are the row's values, instead of a
+  // call into SQLite a field. Where a statement would not hand the rows
+  // over one by one in its order (a sort before the limit), the walk reads
+  // its fields as columns from then on.
+  bool sinkOff = false;
+  [[gnu::noinline]] void ReadAhead(bool forward) {
+    ahead.clear();
+    std::vector<bool> isNull;
+    std::uint32_t key = forward ? 0x100000u : 0x200000u;
+    bool anyNull = false;
+    for (std::size_t k = 0; k < keyCols.size(); ++k) {
+      isNull.push_back(CurKey(k).IsNull());
+      if (isNull.back()) key |= 1u << k, anyNull = true;
+    }
+    isNull.push_back(false);
+    // No other row shares a unique key without Nulls: the rowid need not break ties.
+    const bool withRowid = !(uniqueKeys && !anyNull && !keyCols.empty());
+    const bool sink = !sinkOff;
+    if (sink) key |= 0x400000u;
+    auto it = stmts.find(key);
+    if (it == stmts.end()) {
+      std::string sql =
+          "SELECT " + (sink ? "nuv_jet_row(" + table->selectList + ")" : table->selectList) +
+          " FROM " + table->qname + " WHERE " + baseWhere + " AND " +
+          Cond(static_cast<int>(keyCols.size()), withRowid, isNull, forward ? Gt : Lt, 1) +
+          " ORDER BY " + (forward ? orderAsc : orderDesc) + " LIMIT ?" +
+          std::to_string(keyCols.size() + 2);
+      sqlite3_stmt* prepared = nullptr;
+      try {
+        prepared = db->Prepare(sql);
+      } catch (const JetError&) {
+        if (!sink) throw;
+        sinkOff = true;  // a connection without the function
+        return ReadAhead(forward);
+      }
+      it = stmts.emplace(key, prepared).first;
+    }
+    sqlite3_stmt* s = it->second;
+    RowSink into{this, db->db};
+    StmtGuard g{s};
+    // The sink takes the rows of this statement's steps only: nothing else
+    // runs on the thread meanwhile.
+    struct Active {
+      RowSink* was;
+      explicit Active(RowSink* now) : was(activeSink) { activeSink = now; }
+      ~Active() { activeSink = was; }
+    } active{sink ? &into : nullptr};
+    BindKeys(s, 1);
+    sqlite3_bind_int(s, static_cast<int>(keyCols.size()) + 2, batch);
+    const int asked = batch;
+    batch = std::min(batch * 4, 512);
+    sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 1);
+    int rc;
+    std::size_t stepped = 0;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      ++stepped;
+      if (sink) continue;
+      Row& row = ahead.push();
+      row.keysInVals = Load(s, row.vals, row.rowid, row.keys);
+    }
+    if (into.error) {
+      ahead.clear();
+      std::rethrow_exception(into.error);
+    }
+    if (rc != SQLITE_DONE) db->Fail(rc);
+    if (sink && (sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 1) != 0 || into.rows != stepped)) {
+      sinkOff = true;
+      batch = asked;
+      sqlite3_reset(s);
+      return ReadAhead(forward);
+    }
+    aheadDir = forward ? 1 : -1;
+    aheadStamp = db->changes;
+  }
+
+  // What the row sink's calls fill: the rows read ahead by one statement.
+  struct RowSink {
+    RsImpl* r;
+    sqlite3* db;
+    std::size_t rows = 0;
+    std::exception_ptr error;  // raised after the statement, never through SQLite
+  };
+  static thread_local RowSink* activeSink;
+  static void SinkRow(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    RowSink* into = activeSink;
+    // Not from a walk's steps: a Null and nothing else.
+    if (!into || into->error || sqlite3_context_db_handle(ctx) != into->db) return;
+    try {
+      RsImpl& r = *into->r;
+      if (static_cast<std::size_t>(argc) != r.reads.size() + 1)
+        throw JetError(3219, "Invalid operation.");
+      Row& row = r.ahead.push();
+      row.keysInVals = r.Load(argv, row.vals, row.rowid, row.keys);
+      ++into->rows;
+    } catch (...) {
+      into->error = std::current_exception();
+      sqlite3_result_error(ctx, "the row could not be read", -1);
+    }
   }
 
   bool LoadRowid(std::int64_t rowid) {
@@ -313,7 +510,7 @@ struct RsImpl {
     StmtGuard g{s};
     sqlite3_bind_int64(s, 1, rowid);
     if (sqlite3_step(s) != SQLITE_ROW) return false;
-    Load(s, cur, curRowid);
+    LoadCurrent(s);
     SetRow();
     return true;
   }
@@ -362,7 +559,7 @@ struct RsImpl {
     for (int i = 0; i < n; ++i) BindValue(s, i + 1, kv[i]);
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
-      Load(s, cur, curRowid);
+      LoadCurrent(s);
       SetRow();
       noMatch = false;
     } else {
@@ -615,11 +812,30 @@ struct RsImpl {
 
 // ---------------------------------------------------------------------------
 
+thread_local RsImpl::RowSink* RsImpl::activeSink = nullptr;
+
+void RegisterRowSink(sqlite3* db) {
+  sqlite3_create_function(db, "nuv_jet_row", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                          &RsImpl::SinkRow, nullptr, nullptr);
+}
+
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
-Recordset::Recordset(Recordset&&) noexcept = default;
-Recordset& Recordset::operator=(Recordset&&) noexcept = default;
-Recordset::Recordset(std::unique_ptr<RsImpl> impl) : m(std::move(impl)) {}
+Recordset::Recordset(Recordset&& o) noexcept : m(std::move(o.m)), v_(o.v_) { o.v_ = nullptr; }
+Recordset& Recordset::operator=(Recordset&& o) noexcept {
+  if (this != &o) {
+    m = std::move(o.m);
+    v_ = o.v_;
+    o.v_ = nullptr;
+  }
+  return *this;
+}
+Recordset::Recordset(std::unique_ptr<RsImpl> impl) : m(std::move(impl)) {
+  if (!m || !m->db) return;
+  m->view.closed = &m->db->closed;
+  m->SyncView();
+  v_ = &m->view;
+}
 
 static RsImpl& R(const std::unique_ptr<RsImpl>& m) {
   if (!m) Throw(err::ObjectClosed);
@@ -627,14 +843,30 @@ static RsImpl& R(const std::unique_ptr<RsImpl>& m) {
   return *m;
 }
 
+namespace {
+// For the calls that move, edit or requery: the inline view is set again
+// from the state on the way out, whether the call returns or throws.
+struct Changing {
+  RsImpl& r;
+  explicit Changing(const std::unique_ptr<RsImpl>& m) : r(R(m)) {}
+  ~Changing() { r.SyncView(); }
+  Changing(const Changing&) = delete;
+  Changing& operator=(const Changing&) = delete;
+};
+}  // namespace
+
 bool Recordset::IsOpen() const { return m && m->db && !m->db->closed; }
-void Recordset::Close() { m.reset(); }
+void Recordset::Close() {
+  m.reset();
+  v_ = nullptr;
+}
 int Recordset::Type() const { return R(m).type; }
 bool Recordset::Updatable() const { return R(m).updatable; }
 const std::string& Recordset::Name() const { return R(m).name; }
 
 void Recordset::SetIndex(std::string_view name) {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (!r.IsTable()) Throw(err::NotSupported);
   r.ChooseIndex(name);
   r.FetchEnd(false);
@@ -643,11 +875,15 @@ void Recordset::SetIndex(std::string_view name) {
 
 const std::string& Recordset::Index() const { return R(m).indexName; }
 
-bool Recordset::Seek(std::string_view op, const Value* keys, int count) { return R(m).Seek(op, keys, count); }
+bool Recordset::Seek(std::string_view op, const Value* keys, int count) {
+  Changing c(m);
+  return c.r.Seek(op, keys, count);
+}
 bool Recordset::NoMatch() const { return R(m).noMatch; }
 
 void Recordset::MoveFirst() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) {
     if (!r.FetchEnd(false)) r.state = State::Eof;
   } else if (r.streaming) {
@@ -659,7 +895,8 @@ void Recordset::MoveFirst() {
 }
 
 void Recordset::MoveLast() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) {
     if (!r.FetchEnd(true)) r.state = State::Eof;
   } else if (r.streaming) {
@@ -681,7 +918,9 @@ void Recordset::MoveLast() {
 }
 
 void Recordset::MoveNext() {
-  RsImpl& r = R(m);
+  if (m && m->db && !m->db->closed && m->StepAhead(true)) return;
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.state == State::Eof || r.state == State::NoCurrent) Throw(err::NoCurrentRecord);
   r.mode = EditMode::None;
   if (r.IsTable()) {
@@ -695,7 +934,9 @@ void Recordset::MoveNext() {
 }
 
 void Recordset::MovePrevious() {
-  RsImpl& r = R(m);
+  if (m && m->db && !m->db->closed && m->StepAhead(false)) return;
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.type == dbOpenForwardOnly) Throw(err::NotSupported);
   if (r.state == State::Bof || r.state == State::NoCurrent) Throw(err::NoCurrentRecord);
   r.mode = EditMode::None;
@@ -717,7 +958,7 @@ bool Recordset::IsBOF() const {
   return !any;
 }
 
-bool Recordset::IsEOF() const {
+bool Recordset::EofChecked() const {
   const RsImpl& r = R(m);
   if (r.state == State::Eof) return true;
   if (r.IsTable()) return r.bothEnds;
@@ -730,7 +971,8 @@ bool Recordset::IsEOF() const {
 }
 
 long Recordset::RecordCount() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) {
     sqlite3_stmt* s = r.db->Prepare("SELECT count(*) FROM " + r.table->qname);
     StmtGuard g{s};
@@ -750,7 +992,8 @@ Bookmark Recordset::GetBookmark() const {
 }
 
 void Recordset::SetBookmark(Bookmark b) {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   r.ResetCursor();
   if (r.IsTable()) {
     if (!r.LoadRowid(b)) Throw(err::RecordDeleted);
@@ -768,12 +1011,22 @@ Bookmark Recordset::LastModified() const {
 }
 
 void Recordset::AddNew() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   r.db->CheckWritable();
   if (!r.IsTable() && !r.updatable) Throw(err::ReadOnly);
   r.pendingAuto = 0;
   if (r.IsTable()) {
-    r.buf = r.table->defaults;
+    // In place: a Null keeps its storage for the next value.
+    const std::vector<Value>& defaults = r.table->defaults;
+    if (r.buf.size() != defaults.size())
+      r.buf = defaults;
+    else
+      for (std::size_t i = 0; i < defaults.size(); ++i)
+        if (defaults[i].IsNull())
+          r.buf[i].SetRawNull();
+        else
+          r.buf[i] = defaults[i];
     if (r.table->defaultNow)
       for (std::size_t i = 0; i < r.buf.size(); ++i)
         if (r.table->def.fields[i].defaultValue == "Now()") r.buf[i] = Value::Date(Now());
@@ -796,7 +1049,8 @@ void Recordset::AddNew() {
 }
 
 void Recordset::Edit() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   r.db->CheckWritable();
   if (!r.IsTable() && !r.updatable) Throw(err::ReadOnly);
   if (r.state != State::Row) Throw(err::NoCurrentRecord);
@@ -807,7 +1061,8 @@ void Recordset::Edit() {
 }
 
 void Recordset::CancelUpdate() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
   r.mode = EditMode::None;
 }
@@ -900,7 +1155,8 @@ sqlite3_stmt* InsertFor(DbImpl& d, TableInfo& t, const RsImpl& r) {
 }  // namespace
 
 void Recordset::Update() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
   DbImpl& d = *r.db;
   d.CheckWritable();
@@ -999,7 +1255,8 @@ void Recordset::Update() {
 }
 
 void Recordset::Delete() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   r.db->CheckWritable();
   if (!r.IsTable() && !r.updatable) Throw(err::ReadOnly);
   if (r.state != State::Row) Throw(err::NoCurrentRecord);
@@ -1045,7 +1302,7 @@ int Recordset::FieldIndex(std::string_view name) const {
   return it == r.byName.end() ? -1 : it->second;
 }
 
-const Value& Recordset::GetField(int i) const {
+const Value& Recordset::FieldChecked(int i) const {
   const RsImpl& r = R(m);
   CheckIndex(r, i);
   if (r.mode != EditMode::None) return r.buf[i];
@@ -1061,12 +1318,24 @@ const Value& Recordset::GetField(std::string_view name) const {
 }
 
 void Recordset::SetField(int i, Value v) {
+  // In place: the view's fields stay where they are.
   RsImpl& r = R(m);
   CheckIndex(r, i);
   if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
   const FieldDef* f = r.defs[i];
   if (!r.IsTable() && r.originCol[i] < 0) Throw(err::ReadOnly);
-  r.buf[i] = f ? ToStorage(*f, v) : std::move(v);
+  // The usual matches are stored as they come (ToStorage gives them back unchanged).
+  const VarType t = v.Type();
+  const bool asIs = !f || (f->type == FieldType::Long && t == VarType::I4) ||
+                    (f->type == FieldType::Integer && t == VarType::I2) ||
+                    (f->type == FieldType::Double && t == VarType::R8) ||
+                    (f->type == FieldType::Memo && t == VarType::Text) ||
+                    (f->type == FieldType::Text && t == VarType::Text &&
+                     CharCount(v.RawText()) <= static_cast<std::size_t>(f->EffectiveSize()));
+  if (asIs)
+    r.buf[i] = std::move(v);
+  else
+    r.buf[i] = ToStorage(*f, v);
   r.dirty[i] = true;
 }
 
@@ -1077,21 +1346,24 @@ void Recordset::SetField(std::string_view name, Value v) {
 }
 
 void Recordset::SetFilter(std::string_view filter) {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) Throw(err::NotSupported);
   r.filter = filter;
   r.RunSql();
 }
 
 void Recordset::SetSort(std::string_view sort) {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) Throw(err::NotSupported);
   r.sort = sort;
   r.RunSql();
 }
 
 void Recordset::Requery() {
-  RsImpl& r = R(m);
+  Changing c(m);
+  RsImpl& r = c.r;
   if (r.IsTable()) {
     if (!r.FetchEnd(false)) r.state = State::Eof;
   } else {

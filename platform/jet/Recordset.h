@@ -24,6 +24,19 @@ inline constexpr int dbOpenForwardOnly = 8;
 
 using Bookmark = std::int64_t;
 
+namespace detail {
+// What the inline reads of a recordset see without a call: the fields
+// GetField returns (null whenever one of its checks has something to say)
+// and whether the cursor is on a row. Set again by every call that moves,
+// edits or requeries.
+struct FieldView {
+  const Value* fields = nullptr;
+  std::size_t count = 0;
+  bool onRow = false;
+  const bool* closed = nullptr;  // the database's
+};
+}  // namespace detail
+
 enum class EditMode { None = 0, Edit = 1, AddNew = 2 };
 
 class Recordset {
@@ -61,7 +74,10 @@ class Recordset {
   void MoveNext();
   void MovePrevious();
   bool IsBOF() const;
-  bool IsEOF() const;
+  bool IsEOF() const {
+    if (v_ && v_->onRow && !*v_->closed) return false;
+    return EofChecked();
+  }
   // Table-type: the rows of the table; others: the rows of the result.
   long RecordCount();
 
@@ -84,7 +100,11 @@ class Recordset {
   FieldType FieldTypeAt(int i) const;
   int FieldSize(int i) const;
   int FieldIndex(std::string_view name) const;   // -1 when there is none
-  const Value& GetField(int i) const;             // 3021 without a current record
+  const Value& GetField(int i) const {           // 3021 without a current record
+    if (v_ && v_->fields && static_cast<std::size_t>(i) < v_->count && !*v_->closed)
+      return v_->fields[i];
+    return FieldChecked(i);
+  }
   const Value& GetField(std::string_view name) const;  // 3265 for a missing field
   void SetField(int i, Value v);                  // 3020 outside AddNew/Edit
   void SetField(std::string_view name, Value v);
@@ -107,7 +127,10 @@ class Recordset {
   friend class Database;
   friend struct OdbcFacade;
   explicit Recordset(std::unique_ptr<RsImpl> impl);
+  bool EofChecked() const;
+  const Value& FieldChecked(int i) const;
   std::unique_ptr<RsImpl> m;
+  const detail::FieldView* v_ = nullptr;  // inside *m
 };
 
 }  // namespace platform::jet

@@ -619,6 +619,7 @@ void RegisterJetFunctions(sqlite3* db) {
 
 void RegisterFunctions(sqlite3* db) {
   RegisterJetFunctions(db);
+  RegisterRowSink(db);
   sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, JetCollate);
   // Text columns are declared NOCASE, which every SQLite client knows; here
   // it compares by Jet's rules.
@@ -654,19 +655,20 @@ void BindValue(sqlite3_stmt* s, int idx, const Value& v) {
   }
 }
 
-Value ColumnValue(sqlite3_stmt* s, int col, FieldType type) {
-  int st = sqlite3_column_type(s, col);
+Value StoredValue(sqlite3_value* v, FieldType type) {
+  int st = sqlite3_value_type(v);
   if (st == SQLITE_NULL) return Value();
   switch (type) {
-    case FieldType::Boolean: return Value::Bool(sqlite3_column_int64(s, col) != 0);
+    case FieldType::Boolean:
+      return Value::Bool(sqlite3_value_int64(v) != 0);
     case FieldType::Byte:
     case FieldType::Integer:
     case FieldType::Long: {
       if (st == SQLITE_TEXT || st == SQLITE_BLOB) break;
       // A value beyond the field's range (a damaged or foreign file) is an
       // error, never a silently wrapped number.
-      double x = st == SQLITE_FLOAT ? std::nearbyint(sqlite3_column_double(s, col))
-                                    : static_cast<double>(sqlite3_column_int64(s, col));
+      double x = st == SQLITE_FLOAT ? std::nearbyint(sqlite3_value_double(v))
+                                    : static_cast<double>(sqlite3_value_int64(v));
       double lo = type == FieldType::Byte ? 0 : type == FieldType::Integer ? -32768.0 : -2147483648.0;
       double hi = type == FieldType::Byte ? 255 : type == FieldType::Integer ? 32767.0 : 2147483647.0;
       if (!(x >= lo && x <= hi)) Throw(err::NumericOverflow);
@@ -675,42 +677,51 @@ Value ColumnValue(sqlite3_stmt* s, int col, FieldType type) {
       if (type == FieldType::Integer) return Value::Int16(static_cast<std::int16_t>(i));
       return Value::Long(i);
     }
-    case FieldType::Currency: return Value::Money(Currency::FromDouble(sqlite3_column_double(s, col)));
-    case FieldType::Single: return Value::Single(static_cast<float>(sqlite3_column_double(s, col)));
-    case FieldType::Double: return Value::Double(sqlite3_column_double(s, col));
-    case FieldType::Decimal: return Value::Decimal(sqlite3_column_double(s, col));
+    case FieldType::Currency:
+      return Value::Money(Currency::FromDouble(sqlite3_value_double(v)));
+    case FieldType::Single:
+      return Value::Single(static_cast<float>(sqlite3_value_double(v)));
+    case FieldType::Double:
+      return Value::Double(sqlite3_value_double(v));
+    case FieldType::Decimal:
+      return Value::Decimal(sqlite3_value_double(v));
     case FieldType::Date:
       if (st == SQLITE_TEXT) {
         OleDate d;
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
         if (ParseDate(t, d)) return Value::Date(d);
         return Value::Text(t);
       }
-      return Value::Date(OleDate{sqlite3_column_double(s, col)});
+      return Value::Date(OleDate{sqlite3_value_double(v)});
     case FieldType::Binary: case FieldType::LongBinary: {
-      const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, col));
-      int n = sqlite3_column_bytes(s, col);
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
+      int n = sqlite3_value_bytes(v);
       return Value::Bytes(std::vector<std::uint8_t>(p, p + n));
     }
     default: break;
   }
   switch (st) {
     case SQLITE_INTEGER: {
-      std::int64_t i = sqlite3_column_int64(s, col);
+      std::int64_t i = sqlite3_value_int64(v);
       if (i >= INT32_MIN && i <= INT32_MAX) return Value::Long(static_cast<std::int32_t>(i));
       return Value::Double(static_cast<double>(i));
     }
-    case SQLITE_FLOAT: return Value::Double(sqlite3_column_double(s, col));
+    case SQLITE_FLOAT:
+      return Value::Double(sqlite3_value_double(v));
     case SQLITE_BLOB: {
-      const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, col));
-      int n = sqlite3_column_bytes(s, col);
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
+      int n = sqlite3_value_bytes(v);
       return Value::Bytes(std::vector<std::uint8_t>(p, p + n));
     }
     default: {
-      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-      return Value::Text(std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s, col))));
+      const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      return Value::Text(std::string(t, static_cast<std::size_t>(sqlite3_value_bytes(v))));
     }
   }
+}
+
+Value ColumnValue(sqlite3_stmt* s, int col, FieldType type) {
+  return StoredValue(sqlite3_column_value(s, col), type);
 }
 
 FieldType TypeOfColumn(sqlite3_stmt* s, int col) {

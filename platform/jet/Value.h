@@ -93,10 +93,17 @@ class Value {
     if (auto* p = std::get_if<double>(&m_v)) *p = d;
     else m_v = d;
   }
+  // Null, keeping the storage for the next in-place write.
+  void SetRawNull() { m_type = VarType::Null; }
   void SetRawText(const char* p, std::size_t n) {
     m_type = VarType::Text;
-    if (auto* s = std::get_if<std::string>(&m_v)) s->assign(p, n);
-    else m_v.emplace<std::string>(p, n);
+    // p never points into this value's own text, so clear and append (no overlap check).
+    if (auto* s = std::get_if<std::string>(&m_v)) {
+      s->clear();
+      s->append(p, n);
+    } else {
+      m_v.emplace<std::string>(p, n);
+    }
   }
 
   bool operator==(const Value& o) const;

@@ -634,6 +634,130 @@ TEST_F(SurveyDb, WalksGoOnFromTheStoredKeyAndRefuseOutOfRangeNumbers) {
   EXPECT_LT(steps, 40);
 }
 
+// A table-type walk reads rows ahead. The rows it holds stay the rows it
+// read: after another connection replaces them (same key, new rows), the
+// bookmark, Edit and Delete still mean the rows read and leave the new ones
+// alone. The field reads that need no call follow every state of the cursor.
+TEST_F(SurveyDb, RowsReadAheadStayTheRowsReadAndFieldReadsFollowTheCursor) {
+  for (int i = 1; i <= 20; ++i) AddModalite(db, i, 1, "m" + std::to_string(i));
+  Database other = Database::Open(db.Path());
+  Database third = Database::Open(db.Path());
+  auto onThird = [](Database& d) {
+    Recordset r = d.OpenRecordset("Modalite");
+    r.SetIndex("PrimaryKey");
+    r.MoveNext();
+    r.MoveNext();
+    return r;
+  };
+  Recordset rs = onThird(db), rt = onThird(third);
+  ASSERT_EQ(rs.GetField("CodeModalite").AsLong(), 3);
+  const Bookmark read = rs.GetBookmark();
+  other.Execute("DELETE FROM Modalite WHERE CodeModalite IN (3, 4)");
+  for (int code : {3, 4})
+    other.Execute(
+        "INSERT INTO Modalite (CodeModalite, CodeQuestion, OrdreModalite, LibelleModalite) "
+        "VALUES (?, 0, 1, ?)",
+        0, {Value(code), Value("new " + std::to_string(code))});
+  EXPECT_EQ(rs.GetBookmark(), read);
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetField("LibelleModalite").AsText(), "m4");  // as read
+  rs.Delete();
+  rt.MoveNext();
+  EXPECT_EQ(rt.GetField("LibelleModalite").AsText(), "m4");
+  rt.Edit();
+  rt.SetField("LibelleModalite", "edited");
+  rt.Update();
+  Recordset check = other.OpenRecordset(
+      "SELECT LibelleModalite FROM Modalite WHERE CodeModalite IN (3, 4) "
+      "ORDER BY CodeModalite");
+  EXPECT_EQ(check.GetField(0).AsText(), "new 3");
+  check.MoveNext();
+  EXPECT_EQ(check.GetField(0).AsText(), "new 4");
+  EXPECT_JET_ERROR(rs.SetBookmark(read), err::RecordDeleted);
+  // The function the walks read their rows through is not Jet SQL's.
+  EXPECT_JET_ERROR(db.OpenRecordset("SELECT nuv_jet_row(CodeModalite) FROM Modalite"), 3085);
+
+  // The reads through every state of the cursor.
+  rs.MoveFirst();
+  EXPECT_EQ(rs.GetField(0).AsLong(), 1);
+  rs.AddNew();
+  EXPECT_GT(rs.GetField("CodeModalite").AsLong(), 20);  // the new row's buffer
+  EXPECT_TRUE(rs.GetField("LibelleModalite").IsNull());
+  rs.CancelUpdate();
+  EXPECT_EQ(rs.GetField(0).AsLong(), 1);
+  rs.Delete();
+  EXPECT_JET_ERROR(rs.GetField(0), err::RecordDeleted);
+  EXPECT_FALSE(rs.IsEOF());
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetField(0).AsLong(), 2);
+  EXPECT_JET_ERROR(rs.GetField(99), err::ItemNotFound);
+  EXPECT_JET_ERROR(rs.GetField(-1), err::ItemNotFound);
+  rs.MoveLast();
+  rs.MoveNext();
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_JET_ERROR(rs.GetField(0), err::NoCurrentRecord);
+  rs.MovePrevious();
+  Recordset moved = std::move(rs);
+  EXPECT_EQ(moved.GetField("LibelleModalite").AsText(), "m20");
+  EXPECT_JET_ERROR(rs.GetField(0), err::ObjectClosed);  // NOLINT(bugprone-use-after-move)
+  EXPECT_JET_ERROR(rs.IsEOF(), err::ObjectClosed);      // NOLINT(bugprone-use-after-move)
+  db.Close();
+  EXPECT_JET_ERROR(moved.GetField(0), err::ObjectClosed);
+  EXPECT_JET_ERROR(moved.IsEOF(), err::ObjectClosed);
+  moved.Close();
+  EXPECT_JET_ERROR(moved.GetField(0), err::ObjectClosed);
+}
+
+// A copy whose SQLite index behind a Jet index is gone: the walk's
+// statements sort before their limit, and the rows still come whole and in
+// the index's order, both ways.
+TEST_F(SurveyDb, AWalkOverAnIndexSqliteNoLongerHasReadsEveryRowInOrder) {
+  for (int i = 0; i < 40; ++i) AddModalite(db, 40 - i, 1, "m" + std::to_string(i));
+  std::string path = db.Path();
+  db.Close();
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DROP INDEX \"Modalite.Index1\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  db = Database::Open(path);
+  Recordset rs = db.OpenRecordset("Modalite");
+  rs.SetIndex("Index1");
+  std::vector<long> up, down;
+  for (long q = 1; q <= 40; ++q) up.push_back(q);
+  EXPECT_EQ(Column(rs, "CodeQuestion"), up);
+  for (rs.MoveLast(); !rs.IsBOF(); rs.MovePrevious()) down.push_back(rs.GetField("CodeQuestion").AsLong());
+  EXPECT_EQ(down, std::vector<long>(up.rbegin(), up.rend()));
+}
+
+// Inside a transaction the counter is checked against the file once (its
+// write lock keeps every other writer out); the next transaction checks
+// again, so the numbers follow another connection's rows.
+TEST_F(SurveyDb, CountersInsideTransactionsFollowAnotherConnectionsRows) {
+  Database other = Database::Open(db.Path());
+  Recordset mine = db.OpenRecordset("Modalite");
+  for (int round = 0; round < 2; ++round) {
+    AddModalite(other, 1, round, "other");
+    db.BeginTrans();
+    for (int k = 0; k < 2; ++k) {
+      mine.AddNew();
+      mine.SetField("CodeQuestion", 2);
+      mine.SetField("LibelleModalite", "mine");
+      mine.Update();
+    }
+    db.CommitTrans();
+  }
+  Recordset all = other.OpenRecordset(
+      "SELECT CodeModalite, LibelleModalite FROM Modalite ORDER BY CodeModalite");
+  std::vector<std::string> seen;
+  for (long code = 1; !all.IsEOF(); all.MoveNext(), ++code) {
+    EXPECT_EQ(all.GetField(0).AsLong(), code);
+    seen.push_back(all.GetField(1).AsText());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"other", "mine", "mine", "other", "mine", "mine"}));
+}
+
 // Forward-only recordsets over SQL read their rows as the caller moves:
 // what is read is the same as a snapshot's, at constant memory.
 TEST_F(SurveyDb, ForwardOnlyRecordsetsStepAsTheCallerMoves) {
