@@ -1,0 +1,387 @@
+// The verification dialog through NuvraTools' menu under Xvfb, on a copy of
+// the bundled sample with planted faults (ages out of range, a favourite
+// brand not drunk): a script opened from its file runs over every interview
+// and lists the batch run's rows; stopping on a failed assert, a step,
+// restart, reset and navigation follow the interview list; the export's two
+// tab files read back with Python's csv; a hostile script saved and opened
+// again comes back unchanged.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFieldwork.h"
+#include "samples/SampleFixture.h"
+#include "tools/app/ToolsFrame.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/edits/Verification.h"
+#include "tools/edits/VerificationScriptDlg.h"
+#include "tools/edits/VerificationSession.h"
+#include "tools/lists/ListCtrlEx.h"
+
+extern const char* const kCommands_nuvratools_fr;
+
+using namespace nuvratools;
+
+// Named, for the unity build beside the generation window test.
+namespace verification_window {
+
+using Dlg = CVerificationScriptDlg;
+
+const char kScript[] =
+    "' The answers a survey can hold\r\n"
+    "Assert $$AGE$$ >= 15 And $$AGE$$ <= 99, \"age\"\r\n"
+    "Assert ??PREFEREE?? IsIncludedIn ??BUES??, \"brand not drunk\"\r\n";
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int SlotOf(const CMasqueSaisie& e, int question) {
+  for (int s = 0; s < e.GetNbreReponse(); ++s)
+    if (e.GetReponse(s).GetQuestionIndex() == question) return s;
+  return -1;
+}
+
+// Ages of 150 and favourite brands not drunk, stored unchecked as a faulty
+// import would; true when both kinds were planted.
+bool PlantFaults(const std::string& survey) {
+  CQuestionnaire q;
+  if (!q.Read(survey)) return false;
+  q.PreparerSaisie();
+  const int age = q.FindQuestionByShortcut("AGE"), drunk = q.FindQuestionByShortcut("BUES"),
+            favourite = q.FindQuestionByShortcut("PREFEREE");
+  if (age < 0 || drunk < 0 || favourite < 0) return false;
+  CDBStructure store(survey);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  if (!store.Open(false) || !store.GetInterviewIds(ids, seeds, agents, completed)) return false;
+  int ages = 0, brands = 0;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    CMasqueSaisie e(&q);
+    if (!store.ReadMasque(e, ids[k], false)) return false;
+    const int ageAt = SlotOf(e, age), favouriteAt = SlotOf(e, favourite);
+    const CReponse& drunkSlot = e.GetReponse(SlotOf(e, drunk));
+    CMasqueSaisie::ErrorPtr refused;
+    bool changed = false;
+    if (k % 7 == 3 && !e.GetReponse(ageAt).m_text.empty()) {
+      changed = e.StockerReponseNumerique(ageAt, "150", false, refused);
+      ages += changed;
+    }
+    if (k % 5 == 1 && !e.GetReponse(favouriteAt).m_codes.empty()) {
+      const CQuestion& offered = q.GetQuestion(drunk);
+      for (int m = 0; m < offered.GetNbreModalite(); ++m) {
+        const std::int32_t code = offered.GetModalite(m).GetCode();
+        if (std::find(drunkSlot.m_codes.begin(), drunkSlot.m_codes.end(), code) ==
+                drunkSlot.m_codes.end() &&
+            e.StockerReponseModalite(favouriteAt, false, {code}, refused)) {
+          changed = true;
+          ++brands;
+          break;
+        }
+      }
+    }
+    if (changed && !store.WriteMasque(q, e, ids[k], seeds[k], agents[k], completed[k] != 0, false))
+      return false;
+  }
+  return ages > 0 && brands > 0;
+}
+
+// The rows of a list as the user reads them.
+std::vector<std::vector<std::string>> Rows(CListCtrlEx& list, int columns) {
+  std::vector<std::vector<std::string>> rows;
+  for (long i = 0; i < list.GetItemCount(); ++i) {
+    rows.emplace_back();
+    for (int c = 0; c < columns; ++c) rows.back().push_back(list.GetItemText(i, c).utf8_string());
+  }
+  return rows;
+}
+
+class VerificationWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    if (nuvtest::BundledSamplePath().empty()) GTEST_SKIP() << "the checkout is not known";
+    platform::strings::ClearCommandTables();
+    std::string error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench)
+                    .Parse(kCommands_nuvratools_fr, &error))
+        << error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(m_survey));
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 60, work)) << work.error;
+    ASSERT_TRUE(PlantFaults(m_survey));
+    std::ofstream(m_script, std::ios::binary) << kScript;
+    // The batch run over every interview: the oracle of the dialog's rows.
+    ASSERT_TRUE(m_questionnaire.Read(m_survey));
+    m_questionnaire.PreparerSaisie();
+    CDBStructure store(m_survey);
+    ASSERT_TRUE(store.Open(true) && store.GetInterviewIds(m_ids));
+    CToolsData source(&m_questionnaire, m_survey, 0);
+    ASSERT_GE(RunVerificationScript(source, m_script, m_ids, m_dir.File("report.txt"), m_batch), 1);
+  }
+  void TearDown() override {
+    if (m_app) {
+      m_app->ExitInstance();
+      wxYield();
+    }
+  }
+  // Opens the survey, then 32893 from the menu; `hands` work the dialog.
+  void FromMenu(const std::function<void(nuvtest::CDialogUser&)>& hands) {
+    m_app = std::make_unique<CNuvraToolsApp>();
+    ASSERT_TRUE(m_app->InitInstance({m_survey}));
+    wxYield();
+    CMainFrame& frame = *m_app->GetMainFrame();
+    ASSERT_NE(frame.GetMenuBar()->FindItem(platform::ui::WxId(CMainFrame::kVerificationScripts)),
+              nullptr);
+    ASSERT_TRUE(platform::ui::QueryUpdate(frame, CMainFrame::kVerificationScripts).m_enabled);
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          hands(user);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        Dlg::IDD);
+    EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kVerificationScripts));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    nuvtest::Prompter().Reset();
+  }
+  static Dlg& Of(nuvtest::CDialogUser& u) { return dynamic_cast<Dlg&>(u.Dialog()); }
+  static CListCtrlEx& List(nuvtest::CDialogUser& u, int id) {
+    return *u.Dialog().Item<CListCtrlEx>(id);
+  }
+  static std::string Position(nuvtest::CDialogUser& u) {
+    return u.Dialog().GetDlgItemText(Dlg::IDC_POSITION);
+  }
+  // The script file picked in the open dialog.
+  void OpenScript(nuvtest::CDialogUser& u, const std::string& path) {
+    nuvtest::Prompter().AnswerFile({path});
+    EXPECT_TRUE(u.Click(Dlg::IDC_OPEN));
+  }
+  // The batch's rows in the dialog's columns: position, id, line, message.
+  std::vector<std::vector<std::string>> BatchRows() const {
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> rows;
+    for (const auto& [start, record] : m_batch.asserts) {
+      for (const std::int32_t id : record.failingInterviews) {
+        const std::size_t at =
+            static_cast<std::size_t>(std::find(m_ids.begin(), m_ids.end(), id) - m_ids.begin());
+        rows.push_back({at * 1000 + static_cast<std::size_t>(record.line),
+                        {std::to_string(at + 1), std::to_string(id), std::to_string(record.line),
+                         record.message}});
+      }
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::vector<std::string>> out;
+    for (auto& r : rows) out.push_back(r.second);
+    return out;
+  }
+
+  nuvtest::CTempFolder m_dir;
+  std::string m_survey = m_dir.File("cafe.qes");
+  std::string m_script = m_dir.File("checks.txt");
+  CQuestionnaire m_questionnaire;
+  std::vector<std::int32_t> m_ids;
+  SVerificationRun m_batch;
+  std::unique_ptr<CNuvraToolsApp> m_app;
+};
+
+TEST_F(VerificationWindowTest, ARunListsTheBatchRowsAndTheExportReadsBack) {
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    OpenScript(u, m_script);
+    EXPECT_EQ(u.Dialog().Item<wxTextCtrl>(Dlg::IDC_EDITOR)->GetValue().utf8_string(),
+              "' The answers a survey can hold\n"
+              "Assert $$AGE$$ >= 15 And $$AGE$$ <= 99, \"age\"\n"
+              "Assert ??PREFEREE?? IsIncludedIn ??BUES??, \"brand not drunk\"\n");
+    // Every interview, completes or not, as the batch ran them.
+    EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(Rows(List(u, Dlg::IDC_FAILURES), 4), BatchRows());
+    // The summary: one row per assert with the batch's counts.
+    std::vector<std::vector<std::string>> summary;
+    for (const auto& [start, record] : m_batch.asserts)
+      summary.push_back({std::to_string(record.line), std::to_string(record.runCount),
+                         std::to_string(record.failedCount), record.message});
+    EXPECT_EQ(Rows(List(u, Dlg::IDC_SUMMARY), 4), summary);
+    nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-dialog");
+
+    // A double click on the summary's second assert selects its failures.
+    CListCtrlEx& failures = List(u, Dlg::IDC_FAILURES);
+    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, List(u, Dlg::IDC_SUMMARY).GetId());
+    activate.SetEventObject(&List(u, Dlg::IDC_SUMMARY));
+    activate.m_itemIndex = 1;
+    List(u, Dlg::IDC_SUMMARY).GetEventHandler()->ProcessEvent(activate);
+    long selected = 0;
+    for (long i = 0; i < failures.GetItemCount(); ++i) {
+      const bool on = failures.GetItemState(i, wxLIST_STATE_SELECTED) != 0;
+      EXPECT_EQ(on, failures.GetItemText(i, 2) == "3") << i;
+      selected += on;
+    }
+    EXPECT_EQ(selected, summary[1][2] == "0" ? 0 : std::stol(summary[1][2]));
+
+    // The export: the rows, and the summary beside them.
+    const std::string exported = m_dir.File("asserts.txt");
+    nuvtest::Prompter().AnswerFile({exported});
+    EXPECT_TRUE(u.Click(Dlg::IDC_EXPORT));
+    const std::string check = m_dir.File("read.py");
+    std::ofstream(check)
+        << "import csv, sys\n"
+           "for name in sys.argv[1:3]:\n"
+           "    with open(name, newline='', encoding='cp1252') as f:\n"
+           "        rows = list(csv.reader(f, delimiter='\\t'))\n"
+           "    print(len(rows), '|'.join(r[0] + ',' + r[2] + ',' + r[3] for r in rows))\n";
+    const std::string out = m_dir.File("read.txt");
+    ASSERT_EQ(std::system(("python3 '" + check + "' '" + exported + "' '" +
+                           m_dir.File("asserts-Summary.txt") + "' > '" + out + "'")
+                              .c_str()),
+              0);
+    std::string expected = std::to_string(BatchRows().size()) + " ";
+    std::string cells;
+    for (const auto& r : BatchRows())
+      cells += (cells.empty() ? "" : "|") + r[0] + "," + r[2] + "," + r[3];
+    expected += cells + "\n" + std::to_string(summary.size()) + " ";
+    cells.clear();
+    for (const auto& r : summary)
+      cells += (cells.empty() ? "" : "|") + r[0] + "," + r[2] + "," + r[3];
+    expected += cells + "\n";
+    EXPECT_EQ(Read(out), expected);
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+}
+
+TEST_F(VerificationWindowTest, StopStepRestartResetAndNavigationFollowTheList) {
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    OpenScript(u, m_script);
+    EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
+    const auto batch = BatchRows();
+    ASSERT_GE(batch.size(), 2u);
+    const CVerificationSession& s = Of(u).Session();
+    // Stopping on a failed assert: one row at a time, the batch's first two.
+    EXPECT_TRUE(u.Click(Dlg::IDC_STOP_ON_FAILURE));
+    EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+    ASSERT_EQ(Rows(List(u, Dlg::IDC_FAILURES), 4),
+              std::vector<std::vector<std::string>>(batch.begin(), batch.begin() + 1));
+    EXPECT_EQ(Position(u), batch[0][0] + " / " + std::to_string(m_ids.size()));
+    EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+    EXPECT_EQ(Rows(List(u, Dlg::IDC_FAILURES), 4),
+              std::vector<std::vector<std::string>>(batch.begin(), batch.begin() + 2));
+    // A double click on a failure row runs its interview again to its first
+    // failed assert, which joins the list.
+    CListCtrlEx& failures = List(u, Dlg::IDC_FAILURES);
+    u.Dialog().Item<wxCheckBox>(Dlg::IDC_STOP_ON_FAILURE)->SetValue(false);
+    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, failures.GetId());
+    activate.SetEventObject(&failures);
+    activate.m_itemIndex = 0;
+    failures.GetEventHandler()->ProcessEvent(activate);
+    EXPECT_TRUE(u.Dialog().Item<wxCheckBox>(Dlg::IDC_STOP_ON_FAILURE)->GetValue());
+    ASSERT_EQ(failures.GetItemCount(), 3);
+    EXPECT_EQ(Rows(failures, 4)[2], batch[0]);
+    EXPECT_EQ(Position(u), batch[0][0] + " / " + std::to_string(m_ids.size()));
+    // Steps, a token each, walk the interview from its restart to its end
+    // and never leave it.
+    const int at = s.Position();
+    EXPECT_TRUE(u.Click(Dlg::IDC_RESTART));
+    EXPECT_EQ(s.ProgramCounter(), 0);
+    int steps = 0;
+    while (s.ProgramCounter() < s.TokenCount() && steps < 10000) {
+      const int pc = s.ProgramCounter();
+      EXPECT_TRUE(u.Click(Dlg::IDC_STEP));
+      EXPECT_NE(s.ProgramCounter(), pc);
+      EXPECT_EQ(s.Position(), at);
+      ++steps;
+    }
+    EXPECT_GT(steps, 0);
+    EXPECT_TRUE(u.Click(Dlg::IDC_STEP));
+    EXPECT_EQ(s.Position(), at);
+    EXPECT_EQ(s.ProgramCounter(), s.TokenCount());
+    // Restart: the same interview from its first token.
+    EXPECT_TRUE(u.Click(Dlg::IDC_RESTART));
+    EXPECT_EQ(s.Position(), at);
+    EXPECT_EQ(s.ProgramCounter(), 0);
+    // Navigation: last, previous, first, next.
+    const std::string count = " / " + std::to_string(m_ids.size());
+    const std::pair<int, std::string> moves[] = {
+        {Dlg::IDC_LAST, std::to_string(m_ids.size())},
+        {Dlg::IDC_PREVIOUS, std::to_string(m_ids.size() - 1)},
+        {Dlg::IDC_NEXT, std::to_string(m_ids.size())},
+        {Dlg::IDC_NEXT, std::to_string(m_ids.size())},
+        {Dlg::IDC_FIRST, "1"},
+        {Dlg::IDC_PREVIOUS, "1"},
+        {Dlg::IDC_NEXT, "2"}};
+    for (const auto& [button, shown] : moves) {
+      EXPECT_TRUE(u.Click(button));
+      EXPECT_EQ(Position(u), shown + count) << button;
+      EXPECT_EQ(s.ProgramCounter(), 0);
+    }
+    // Reset: no result left, back on the first interview.
+    EXPECT_TRUE(u.Click(Dlg::IDC_RESET));
+    EXPECT_EQ(List(u, Dlg::IDC_FAILURES).GetItemCount(), 0);
+    EXPECT_EQ(List(u, Dlg::IDC_SUMMARY).GetItemCount(), 0);
+    EXPECT_EQ(Position(u), "1" + count);
+    // A whole run, then another: a finished run starts over with a reset.
+    EXPECT_TRUE(u.Click(Dlg::IDC_STOP_ON_FAILURE));
+    for (int run = 0; run < 2; ++run) {
+      nuvtest::Prompter().AnswerMessage(IDOK);
+      EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      EXPECT_EQ(Rows(failures, 4), batch) << run;
+    }
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+}
+
+TEST_F(VerificationWindowTest, AHostileScriptSavedAndOpenedComesBackUnchanged) {
+  const std::string hostile =
+      "' </textarea><script>location='admsg_compile'</script> \"quoted\" back\\slash\n"
+      "Assert $$AGE$$ >= 15, \"</textarea> it's <b>\"\n";
+  const std::string wide = "' Ωmega\nAssert 1 = 1, \"ok\"\n";
+  const std::pair<std::string, bool> cases[] = {{hostile, false}, {wide, true}};
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    int n = 0;
+    for (const auto& [text, utf16] : cases) {
+      auto* editor = u.Dialog().Item<wxTextCtrl>(Dlg::IDC_EDITOR);
+      editor->SetValue(wxString::FromUTF8(text));
+      const std::string saved = m_dir.File("saved" + std::to_string(++n) + ".txt");
+      nuvtest::Prompter().AnswerFile({saved});
+      EXPECT_TRUE(u.Click(Dlg::IDC_SAVE));
+      const std::string bytes = Read(saved);
+      // UTF-16 with its mark only for a letter above 255.
+      EXPECT_EQ(bytes.rfind("\xFF\xFE", 0) == 0, utf16) << n;
+      nuvtest::Prompter().AnswerMessage(IDNO);
+      EXPECT_TRUE(u.Click(Dlg::IDC_NEW));
+      EXPECT_EQ(editor->GetValue(), "");
+      OpenScript(u, saved);
+      EXPECT_EQ(editor->GetValue().utf8_string(), text) << n;
+      EXPECT_EQ(Of(u).ScriptPath(), saved);
+    }
+    // A changed script asks before closing; Annuler keeps the dialog.
+    u.Dialog().Item<wxTextCtrl>(Dlg::IDC_EDITOR)->AppendText("' more\n");
+    nuvtest::Prompter().AnswerMessage(IDCANCEL);
+    EXPECT_TRUE(u.Click(IDCANCEL));
+    EXPECT_TRUE(u.Dialog().GetSafeHwnd()->IsShown());
+    nuvtest::Prompter().AnswerMessage(IDNO);
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+}
+
+}  // namespace verification_window
