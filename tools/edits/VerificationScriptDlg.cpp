@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "authoring/fastentry/MasqueGotoDlg.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
@@ -45,7 +46,7 @@ CDialogTemplate VerificationTemplate() {
     return CDialogControl{id, CtrlKind::Button, text, x, 5, cx, 14, style};
   };
   // The bitmaps of the toolbar buttons are words here; what needs a part
-  // not built yet (check generation, the interview's data, the selection
+  // not built yet (check generation, the selection
   // script, reduced data, the speed test) stays disabled.
   t.controls = {
       button(Dlg::IDC_NEW, "Nouveau", 7, 44),
@@ -57,7 +58,7 @@ CDialogTemplate VerificationTemplate() {
       button(Dlg::IDC_RESET, "Réinitialiser", 323, 54),
       button(Dlg::IDC_RESTART, "Redémarrer", 379, 50),
       button(Dlg::IDC_STEP, "Pas à pas", 431, 46),
-      button(Dlg::IDC_VIEW, "Données", 485, 44, ui::kCtrlDisabled),
+      button(Dlg::IDC_VIEW, "Données", 485, 44),
       button(Dlg::IDC_EXPORT, "Exporter Asserts", 531, 68),
       {Dlg::IDC_STOP_ON_FAILURE, CtrlKind::CheckBox, "Arrêt sur un assert négatif", 7, 24, 110, 12,
        0},
@@ -164,6 +165,17 @@ bool CVerificationScriptDlg::OnInitDialog() {
   MapCommand(IDC_RESTART, [this] { OnRestart(); });
   MapCommand(IDC_RESET, [this] { OnReset(); });
   MapCommand(IDC_EXPORT, [this] { OnExport(); });
+  MapCommand(IDC_VIEW, [this] {
+    // The current interview's answers, read where the script reads them.
+    std::string error;
+    if (!m_session->EnsureInterviewList(error)) return Report(false, error);
+    if (!m_session->Runtime() && m_session->Count() > 0 &&
+        !m_session->Goto(m_session->Position(), error))
+      return Report(false, error);
+    if (!m_session->Runtime()) return;
+    duvodi::CMasqueGotoDlg dlg(m_session->Runtime(), true, GetSafeHwnd());
+    dlg.DoModal();
+  });
   MapCommand(IDC_FIRST, [this] { GotoPosition(0); });
   MapCommand(IDC_PREVIOUS, [this] { GotoPosition(m_session->Position() - 1); });
   MapCommand(IDC_NEXT, [this] { GotoPosition(m_session->Position() + 1); });

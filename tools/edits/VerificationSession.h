@@ -62,6 +62,8 @@ class CVerificationSession {
   int ProgramCounter() const { return m_pc; }
   int TokenCount() const { return m_script.GetTokenCount(); }
   bool Finished() const { return m_finished; }
+  // The current interview as the script reads it; null before one is read.
+  CMasqueSaisie* Runtime() const { return m_runtime.get(); }
   const std::vector<SFailureRow>& Failures() const { return m_failures; }
   // The summary by assert, in script order.
   const AssertMap& Asserts() const { return m_asserts; }

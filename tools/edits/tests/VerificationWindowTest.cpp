@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "authoring/fastentry/MasqueGotoDlg.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -346,6 +347,29 @@ TEST_F(VerificationWindowTest, StopStepRestartResetAndNavigationFollowTheList) {
       EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
       EXPECT_EQ(Rows(failures, 4), batch) << run;
     }
+    // The data of an interview with a planted age, reached by the arrows.
+    const auto aged = std::find_if(batch.begin(), batch.end(),
+                                   [](const std::vector<std::string>& r) { return r[2] == "2"; });
+    ASSERT_NE(aged, batch.end());
+    EXPECT_TRUE(u.Click(Dlg::IDC_FIRST));
+    for (int k = 1; k < std::stoi((*aged)[0]); ++k) EXPECT_TRUE(u.Click(Dlg::IDC_NEXT));
+    EXPECT_EQ(Position(u), (*aged)[0] + count);
+    bool seen = false;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser data(window);
+          ASSERT_TRUE(data.Ready());
+          auto* list = data.Dialog().Item<wxListCtrl>(duvodi::CMasqueGotoDlg::IDC_LIST);
+          ASSERT_NE(list, nullptr);
+          for (long i = 0; i < list->GetItemCount(); ++i)
+            for (int c = 0; c < list->GetColumnCount(); ++c)
+              seen = seen || list->GetItemText(i, c) == "150";
+          EXPECT_TRUE(data.Click(IDCANCEL));
+          EXPECT_TRUE(data.WaitClosed());
+        },
+        duvodi::CMasqueGotoDlg::IDD);
+    EXPECT_TRUE(u.Click(Dlg::IDC_VIEW));
+    EXPECT_TRUE(seen);
     EXPECT_TRUE(u.Click(IDOK));
   });
 }
