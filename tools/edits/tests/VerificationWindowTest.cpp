@@ -225,6 +225,24 @@ TEST_F(VerificationWindowTest, ARunListsTheBatchRowsAndTheExportReadsBack) {
                          std::to_string(record.failedCount), record.message});
     EXPECT_EQ(Rows(List(u, Dlg::IDC_SUMMARY), 4), summary);
     nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-dialog");
+    // Header clicks: the line twice (descending), then the message column,
+    // whose rows all compare equal.
+    CListCtrlEx& summaryList = List(u, Dlg::IDC_SUMMARY);
+    const auto clickHeader = [&](int column) {
+      wxListEvent click(wxEVT_LIST_COL_CLICK, summaryList.GetId());
+      click.SetEventObject(&summaryList);
+      click.m_col = column;
+      summaryList.GetEventHandler()->ProcessEvent(click);
+      nuvtest::PumpRounds(5);
+    };
+    const auto reversed = std::vector<std::vector<std::string>>(summary.rbegin(), summary.rend());
+    const std::pair<int, std::vector<std::vector<std::string>>> sorts[] = {
+        {0, summary}, {0, reversed}, {3, reversed}};
+    for (const auto& [column, rows] : sorts) {
+      clickHeader(column);
+      EXPECT_EQ(Rows(summaryList, 4), rows) << column;
+    }
+    clickHeader(0);
 
     // A double click on the summary's second assert selects its failures.
     CListCtrlEx& failures = List(u, Dlg::IDC_FAILURES);
