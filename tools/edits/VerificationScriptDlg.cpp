@@ -3,11 +3,15 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/webview.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #include "authoring/fastentry/MasqueGotoDlg.h"
+#include "nuvcmn/Questionnaire.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
@@ -17,6 +21,12 @@
 #include "tools/edits/VerificationEditor.h"
 #include "tools/edits/VerificationSession.h"
 #include "tools/lists/ListCtrlEx.h"
+#include "tools/shell/IniFile.h"
+
+extern const int kNuvraToolsEditorPage_ids[];
+extern const unsigned char* const kNuvraToolsEditorPage_bytes[];
+extern const std::size_t kNuvraToolsEditorPage_sizes[];
+extern const std::size_t kNuvraToolsEditorPage_count;
 
 namespace nuvratools {
 
@@ -72,7 +82,7 @@ CDialogTemplate VerificationTemplate() {
       {Dlg::IDC_COMPLETES, CtrlKind::CheckBox, "Complets uniquement", 391, 24, 84, 12, 0},
       {Dlg::IDC_SELECTION, CtrlKind::Button, "Sélection...", 477, 23, 50, 14, ui::kCtrlDisabled},
       {Dlg::IDC_SPEED, CtrlKind::CheckBox, "Speed test", 531, 24, 60, 12, ui::kCtrlDisabled},
-      {Dlg::IDC_EDITOR, CtrlKind::Edit, "", 7, 42, 626, 130, ui::kCtrlMultiLine},
+      {Dlg::IDC_EDITOR, CtrlKind::Custom, "", 7, 42, 626, 130, 0},
       {Dlg::IDC_FAILURES, CtrlKind::Custom, "", 7, 178, 390, 140, 0},
       {Dlg::IDC_SUMMARY, CtrlKind::Custom, "", 403, 178, 230, 140, 0},
       {IDOK, CtrlKind::Button, "OK", 525, 325, 50, 14, ui::kCtrlDefault},
@@ -104,6 +114,32 @@ std::string ScriptFromFile(const std::string& bytes) {
   return out;
 }
 
+// The editor page's template: the scripts folder's copy when there is one,
+// else the one built in.
+std::string PageTemplate() {
+  std::string text;
+  const std::string own = EditorTemplatePath(CIniFile().GetScriptPath(), {});
+  if (platform::files::FileExists(own) && platform::files::ReadFile(own, text)) return text;
+  if (kNuvraToolsEditorPage_count > 0)
+    text.assign(reinterpret_cast<const char*>(kNuvraToolsEditorPage_bytes[0]),
+                kNuvraToolsEditorPage_sizes[0]);
+  return text;
+}
+
+std::string FileUrl(const std::string& path) {
+  std::string url = "file://";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      url += escaped;
+    }
+  }
+  return url;
+}
+
 }  // namespace
 
 CVerificationScriptDlg::CVerificationScriptDlg(CToolsData& source, wxWindow* parent)
@@ -111,10 +147,36 @@ CVerificationScriptDlg::CVerificationScriptDlg(CToolsData& source, wxWindow* par
       m_source(source),
       m_session(std::make_unique<CVerificationSession>(source)) {}
 
-CVerificationScriptDlg::~CVerificationScriptDlg() = default;
+CVerificationScriptDlg::~CVerificationScriptDlg() {
+  if (!m_pagePath.empty()) std::remove(m_pagePath.c_str());
+}
 
 wxWindow* CVerificationScriptDlg::CreateCustomControl(const CDialogControl& control,
                                                       wxWindow* parent) {
+  if (control.id == IDC_EDITOR) {
+    if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
+      m_page = wxWebView::New(parent, wxID_ANY, "about:blank");
+      m_page->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& e) {
+        const std::string url = e.GetURL().utf8_string();
+        // The page's own file loads; its commands are handled here; it goes
+        // nowhere else.
+        if (url == "about:blank" || (!m_pagePath.empty() && url == FileUrl(m_pagePath))) return;
+        e.Veto();
+        if (!OnPageNavigation(url)) return;
+      });
+      m_page->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& e) {
+        if (!m_pagePath.empty() && e.GetURL().utf8_string() == FileUrl(m_pagePath))
+          m_pageLoaded = true;
+      });
+      return m_page;
+    }
+    auto* text =
+        new wxTextCtrl(parent, wxID_ANY, {}, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    text->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+      if (!m_loading) m_changed = std::max(m_changed, 0) + 1;
+    });
+    return text;
+  }
   if (control.id != IDC_FAILURES && control.id != IDC_SUMMARY)
     return CDialog::CreateCustomControl(control, parent);
   auto* list = new CListCtrlEx(parent, wxID_ANY);
@@ -181,9 +243,6 @@ bool CVerificationScriptDlg::OnInitDialog() {
   MapCommand(IDC_NEXT, [this] { GotoPosition(m_session->Position() + 1); });
   MapCommand(IDC_LAST, [this] { GotoPosition(m_session->Count() - 1); });
   MapCommand(IDC_COMPLETES, [this] { OnCompletesChanged(); });
-  MapChange(IDC_EDITOR, [this] {
-    if (!m_loading) m_changed = std::max(m_changed, 0) + 1;
-  });
   m_session->SetSelection(m_completesOnly != 0, {});
   LoadScript({});
   return true;
@@ -213,12 +272,30 @@ void CVerificationScriptDlg::OnSize(int width, int height) {
 }
 
 std::string CVerificationScriptDlg::EditorText() const {
+  if (m_page) {
+    if (!m_pageLoaded) return m_loadedText;
+    wxString value;
+    if (!m_page->RunScript("document.getElementById('Code').value", &value)) return m_loadedText;
+    return value.utf8_string();
+  }
   auto* editor = Item<wxTextCtrl>(IDC_EDITOR);
   return editor ? editor->GetValue().utf8_string() : std::string();
 }
 
-void CVerificationScriptDlg::LoadScript(const std::string& text) {
-  if (auto* editor = Item<wxTextCtrl>(IDC_EDITOR)) {
+bool CVerificationScriptDlg::LoadScript(const std::string& text) {
+  if (m_page) {
+    CQuestionnaire* q = m_source.GetQuestionnaire();
+    const std::string page = EditorPage(PageTemplate(), CIniFile().GetScriptPath(),
+                                        q ? QuestionsAsJson(*q) : std::string(), text);
+    std::string error;
+    if (!WriteEditorPage(ToolsTempDirectory(), page, m_pagePath, error)) {
+      AfxMessageBox(Text(64117, "Ne peut pas créer un fichier temporaire !"), MB_OK);
+      return false;
+    }
+    m_loadedText = text;
+    m_pageLoaded = false;
+    m_page->LoadURL(wxString::FromUTF8(FileUrl(m_pagePath)));
+  } else if (auto* editor = Item<wxTextCtrl>(IDC_EDITOR)) {
     m_loading = true;
     editor->ChangeValue(wxString::FromUTF8(text));
     m_loading = false;
@@ -234,6 +311,29 @@ void CVerificationScriptDlg::LoadScript(const std::string& text) {
   // A new script forgets the results of the last one.
   if (m_session->Count() > 0) m_session->Reset(error);
   ShowResults();
+  return true;
+}
+
+bool CVerificationScriptDlg::OnPageNavigation(const std::string& url) {
+  std::string command;
+  if (!PageCommand(url, command)) return false;
+  if (command == "compile") {
+    LiveCompile();
+    m_changed = std::max(m_changed, 0) + 1;
+  }
+  // Any other command (a question's description among them) does nothing.
+  return true;
+}
+
+void CVerificationScriptDlg::LiveCompile() {
+  CQuestionnaire* q = m_source.GetQuestionnaire();
+  if (!q || !m_page) return;
+  CPrecompiledScript scratch;
+  const SEditorCompile result = CompileForEditor(*q, EditorText(), scratch);
+  m_page->RunScript(wxString::FromUTF8(ClearCompilationErrorCall()));
+  if (!result.ok && result.code != 0)
+    m_page->RunScript(
+        wxString::FromUTF8(ShowCompilationErrorCall(result.message, result.from, result.to, true)));
 }
 
 bool CVerificationScriptDlg::CompileNow(bool showSuccess) {
@@ -244,8 +344,17 @@ bool CVerificationScriptDlg::CompileNow(bool showSuccess) {
   }
   std::string error;
   m_changed = 0;
+  if (m_page) m_page->RunScript(wxString::FromUTF8(ClearCompilationErrorCall()));
   if (!m_session->SetScript(text, error)) {
-    // The compiler's message, at the error's line and column.
+    // The compiler's message, marked in the page at its line and column.
+    CQuestionnaire* q = m_source.GetQuestionnaire();
+    CPrecompiledScript scratch;
+    if (m_page && q) {
+      const SEditorCompile result = CompileForEditor(*q, text, scratch);
+      if (!result.ok && result.code != 0)
+        m_page->RunScript(wxString::FromUTF8(
+            ShowCompilationErrorCall(result.message, result.from, result.to, false)));
+    }
     AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     m_changed = 1;
     return false;
@@ -415,8 +524,15 @@ void CVerificationScriptDlg::OnSummaryActivated(long row) {
 }
 
 void CVerificationScriptDlg::SelectInEditor(int from, int to) {
+  if (from < 0 || to < from) return;
+  if (m_page) {
+    const std::string text = EditorText();
+    m_page->RunScript(wxString::FromUTF8(
+        SetSelectionCall(PositionToLineCh(text, from), PositionToLineCh(text, to))));
+    return;
+  }
   auto* editor = Item<wxTextCtrl>(IDC_EDITOR);
-  if (!editor || from < 0 || to < from) return;
+  if (!editor) return;
   editor->SetSelection(from, to);
   editor->ShowPosition(from);
 }

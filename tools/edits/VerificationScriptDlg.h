@@ -10,6 +10,8 @@
 
 #include "platform/ui/Dialog.h"
 
+class wxWebView;
+
 namespace nuvratools {
 
 class CToolsData;
@@ -52,6 +54,14 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   int m_completesOnly = 1;
 
   const CVerificationSession& Session() const { return *m_session; }
+  // The script as the editor holds it (the page's text area "Code").
+  std::string EditorText() const;
+  // The page's file; empty until the first page is written.
+  const std::string& PagePath() const { return m_pagePath; }
+  // The editor page has loaded (always true for the plain editor).
+  bool PageReady() const { return !m_page || m_pageLoaded; }
+  // The script changed since it was loaded or last compiled.
+  bool Modified() const { return m_changed > 0; }
   const std::string& ScriptPath() const { return m_scriptPath; }
 
  protected:
@@ -64,8 +74,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   void OnSize(int width, int height) override;
 
  private:
-  std::string EditorText() const;
-  void LoadScript(const std::string& text);
+  bool LoadScript(const std::string& text);
   bool CompileNow(bool showSuccess);
   bool EnsureCompiled();
   bool ConfirmSaveIfModified();
@@ -84,11 +93,17 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   void SelectInEditor(int from, int to);
   void ShowResults();
   void Report(bool ok, const std::string& error);
+  bool OnPageNavigation(const std::string& url);
+  void LiveCompile();
 
   CToolsData& m_source;
   std::unique_ptr<CVerificationSession> m_session;
   CListCtrlEx* m_failures = nullptr;
   CListCtrlEx* m_summary = nullptr;
+  wxWebView* m_page = nullptr;  // null without a browser: a plain text editor instead
+  bool m_pageLoaded = false;
+  std::string m_loadedText;  // what the page shows until it has loaded
+  std::string m_pagePath;
   std::string m_scriptPath;
   std::string m_compiledText;
   int m_changed = -1;  // above 0: the editor's text changed since its last compile

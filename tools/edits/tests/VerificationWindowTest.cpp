@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
+#include <wx/webview.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include "tools/app/ToolsFrame.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/Verification.h"
+#include "tools/edits/VerificationEditor.h"
 #include "tools/edits/VerificationScriptDlg.h"
 #include "tools/edits/VerificationSession.h"
 #include "tools/lists/ListCtrlEx.h"
@@ -177,6 +179,21 @@ class VerificationWindowTest : public ::testing::Test {
   void OpenScript(nuvtest::CDialogUser& u, const std::string& path) {
     nuvtest::Prompter().AnswerFile({path});
     EXPECT_TRUE(u.Click(Dlg::IDC_OPEN));
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
+  }
+  // JavaScript run in the editor's page, its result as text.
+  static std::string InPage(nuvtest::CDialogUser& u, const std::string& script) {
+    auto* page = u.Dialog().Item<wxWebView>(Dlg::IDC_EDITOR);
+    wxString result;
+    if (!page || !page->RunScript(wxString::FromUTF8(script), &result)) return "<failed>";
+    return result.utf8_string();
+  }
+  // The user's text typed into the page's text area.
+  static void TypeInPage(nuvtest::CDialogUser& u, const std::string& text) {
+    InPage(u, "var c = document.getElementById('Code'); c.value = '" + JsString(text) +
+                  "'; c.dispatchEvent(new Event('input')); 1");
+    // The page tells the dialog once typing has paused.
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return Of(u).Modified(); }, 5000));
   }
   // The batch's rows in the dialog's columns: position, id, line, message.
   std::vector<std::vector<std::string>> BatchRows() const {
@@ -208,7 +225,7 @@ class VerificationWindowTest : public ::testing::Test {
 TEST_F(VerificationWindowTest, ARunListsTheBatchRowsAndTheExportReadsBack) {
   FromMenu([&](nuvtest::CDialogUser& u) {
     OpenScript(u, m_script);
-    EXPECT_EQ(u.Dialog().Item<wxTextCtrl>(Dlg::IDC_EDITOR)->GetValue().utf8_string(),
+    EXPECT_EQ(InPage(u, "document.getElementById('Code').value"),
               "' The answers a survey can hold\n"
               "Assert $$AGE$$ >= 15 And $$AGE$$ <= 99, \"age\"\n"
               "Assert ??PREFEREE?? IsIncludedIn ??BUES??, \"brand not drunk\"\n");
@@ -399,10 +416,13 @@ TEST_F(VerificationWindowTest, AHostileScriptSavedAndOpenedComesBackUnchanged) {
   const std::string wide = "' Ωmega\nAssert 1 = 1, \"ok\"\n";
   const std::pair<std::string, bool> cases[] = {{hostile, false}, {wide, true}};
   FromMenu([&](nuvtest::CDialogUser& u) {
+    ASSERT_NE(u.Dialog().Item<wxWebView>(Dlg::IDC_EDITOR), nullptr) << "no browser";
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
+    const std::string scripts = InPage(u, "document.scripts.length");
     int n = 0;
     for (const auto& [text, utf16] : cases) {
-      auto* editor = u.Dialog().Item<wxTextCtrl>(Dlg::IDC_EDITOR);
-      editor->SetValue(wxString::FromUTF8(text));
+      TypeInPage(u, text);
+      EXPECT_EQ(Of(u).EditorText(), text);
       const std::string saved = m_dir.File("saved" + std::to_string(++n) + ".txt");
       nuvtest::Prompter().AnswerFile({saved});
       EXPECT_TRUE(u.Click(Dlg::IDC_SAVE));
@@ -411,13 +431,23 @@ TEST_F(VerificationWindowTest, AHostileScriptSavedAndOpenedComesBackUnchanged) {
       EXPECT_EQ(bytes.rfind("\xFF\xFE", 0) == 0, utf16) << n;
       nuvtest::Prompter().AnswerMessage(IDNO);
       EXPECT_TRUE(u.Click(Dlg::IDC_NEW));
-      EXPECT_EQ(editor->GetValue(), "");
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
+      EXPECT_EQ(InPage(u, "document.getElementById('Code').value"), "");
       OpenScript(u, saved);
-      EXPECT_EQ(editor->GetValue().utf8_string(), text) << n;
+      // The page shows the text as typed, and the text runs nothing in it.
+      EXPECT_EQ(InPage(u, "document.getElementById('Code').value"), text) << n;
+      EXPECT_EQ(InPage(u, "document.scripts.length"), scripts) << n;
+      nuvtest::PumpRounds(5);
+      wxMilliSleep(600);
+      nuvtest::PumpRounds(5);
+      EXPECT_FALSE(Of(u).Modified()) << n;
       EXPECT_EQ(Of(u).ScriptPath(), saved);
     }
+    // The page file is the dialog's own.
+    EXPECT_FALSE(Of(u).PagePath().empty());
+    EXPECT_EQ(Of(u).PagePath().find("nuv"), Of(u).PagePath().rfind('/') + 1);
     // A changed script asks before closing; Annuler keeps the dialog.
-    u.Dialog().Item<wxTextCtrl>(Dlg::IDC_EDITOR)->AppendText("' more\n");
+    TypeInPage(u, "' more\n");
     nuvtest::Prompter().AnswerMessage(IDCANCEL);
     EXPECT_TRUE(u.Click(IDCANCEL));
     EXPECT_TRUE(u.Dialog().GetSafeHwnd()->IsShown());
