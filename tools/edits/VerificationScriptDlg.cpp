@@ -320,8 +320,13 @@ bool CVerificationScriptDlg::OnPageNavigation(const std::string& url) {
   if (command == "compile") {
     LiveCompile();
     m_changed = std::max(m_changed, 0) + 1;
+  } else if (command.rfind("selectquestion_", 0) == 0) {
+    std::string description;
+    CQuestionnaire* q = m_source.GetQuestionnaire();
+    if (q && m_page && QuestionDescription(*q, command.substr(15), description))
+      m_page->RunScript(wxString::FromUTF8(DisplayQuestionCall(description)));
   }
-  // Any other command (a question's description among them) does nothing.
+  // Any other command does nothing.
   return true;
 }
 

@@ -3,7 +3,8 @@
 // brand not drunk): a script opened from its file runs over every interview
 // and lists the batch run's rows; stopping on a failed assert, a step,
 // restart, reset and navigation follow the interview list; the export's two
-// tab files read back with Python's csv; a hostile script saved and opened
+// tab files read back with Python's csv; in the editor page a picked question
+// is described and a compile error marked, and a hostile script saved and opened
 // again comes back unchanged.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -409,7 +410,7 @@ TEST_F(VerificationWindowTest, StopStepRestartResetAndNavigationFollowTheList) {
   });
 }
 
-TEST_F(VerificationWindowTest, AHostileScriptSavedAndOpenedComesBackUnchanged) {
+TEST_F(VerificationWindowTest, TheEditorPageDescribesQuestionsMarksErrorsAndKeepsHostileScripts) {
   const std::string hostile =
       "' </textarea><script>location='admsg_compile'</script> \"quoted\" back\\slash\n"
       "Assert $$AGE$$ >= 15, \"</textarea> it's <b>\"\n";
@@ -419,6 +420,24 @@ TEST_F(VerificationWindowTest, AHostileScriptSavedAndOpenedComesBackUnchanged) {
     ASSERT_NE(u.Dialog().Item<wxWebView>(Dlg::IDC_EDITOR), nullptr) << "no browser";
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
     const std::string scripts = InPage(u, "document.scripts.length");
+    // A question picked in the page's list is described in the page.
+    InPage(u,
+           "var l = document.getElementById('questions'); l.value = 'BUES';"
+           " l.dispatchEvent(new Event('change')); 1");
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] {
+          return InPage(u, "document.getElementById('message').textContent").rfind(" BUES (", 0) ==
+                 0;
+        },
+        5000))
+        << InPage(u, "document.getElementById('message').textContent");
+    // A script error is marked in the page at its line.
+    TypeInPage(u, "' one\nAssert (1 = , \"broken\"\n");
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    EXPECT_TRUE(u.Click(Dlg::IDC_COMPILE));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(InPage(u, "document.getElementById('message').textContent").rfind(" 2:", 0), 0u)
+        << InPage(u, "document.getElementById('message').textContent");
     int n = 0;
     for (const auto& [text, utf16] : cases) {
       TypeInPage(u, text);
