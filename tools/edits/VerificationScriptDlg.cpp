@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <string_view>
 
 #include "authoring/fastentry/MasqueGotoDlg.h"
@@ -56,14 +57,14 @@ CDialogTemplate VerificationTemplate() {
     return CDialogControl{id, CtrlKind::Button, text, x, 5, cx, 14, style};
   };
   // The bitmaps of the toolbar buttons are words here; what needs a part
-  // not built yet (check generation, the selection
+  // not built yet (the selection
   // script, reduced data, the speed test) stays disabled.
   t.controls = {
       button(Dlg::IDC_NEW, "Nouveau", 7, 44),
       button(Dlg::IDC_OPEN, "Ouvrir...", 53, 44),
       button(Dlg::IDC_SAVE, "Sauver...", 99, 44),
       button(Dlg::IDC_COMPILE, "Compiler", 145, 44),
-      button(Dlg::IDC_GENERATE, "Générer", 191, 44, ui::kCtrlDisabled),
+      button(Dlg::IDC_GENERATE, "Générer", 191, 44),
       button(Dlg::IDC_RUN, "Exécuter / continuer", 243, 78),
       button(Dlg::IDC_RESET, "Réinitialiser", 323, 54),
       button(Dlg::IDC_RESTART, "Redémarrer", 379, 50),
@@ -222,6 +223,7 @@ bool CVerificationScriptDlg::OnInitDialog() {
   MapCommand(IDC_OPEN, [this] { OnOpen(); });
   MapCommand(IDC_SAVE, [this] { SaveScriptAs(); });
   MapCommand(IDC_COMPILE, [this] { CompileNow(true); });
+  MapCommand(IDC_GENERATE, [this] { OnGenerateChecks(); });
   MapCommand(IDC_RUN, [this] { OnRunContinue(); });
   MapCommand(IDC_STEP, [this] { OnStep(); });
   MapCommand(IDC_RESTART, [this] { OnRestart(); });
@@ -421,6 +423,28 @@ void CVerificationScriptDlg::OnOpen() {
   }
   m_scriptPath = paths.front();
   LoadScript(ScriptFromFile(bytes));
+}
+
+void CVerificationScriptDlg::OnGenerateChecks() {
+  CQuestionnaire* q = m_source.GetQuestionnaire();
+  if (!q) return;
+  std::string text = EditorText();
+  // The questions the script uses keep their own checks.
+  CPrecompiledScript compiled;
+  const SEditorCompile result = CompileForEditor(*q, text, compiled);
+  if (!result.ok && result.code != 0) {
+    AfxMessageBox(result.message, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  std::map<std::string, std::string> templates;
+  const CIniFile ini;
+  for (const char* kind : {"Single", "Multiple", "Open", "Numeric", "Date", "LoopSingle",
+                           "LoopMultiple", "LoopOpen", "LoopNumeric", "LoopDate"})
+    templates[kind] = ini.GetScriptGeneration(kind);
+  if (!text.empty() &&
+      AfxMessageBox(Text(64203, "Souhaitez-vous regenerer les scripts?"), MB_YESNO) != IDYES)
+    return;
+  if (AppendDefaultChecks(*q, compiled, templates, text) > 0) LoadScript(text);
 }
 
 void CVerificationScriptDlg::Report(bool ok, const std::string& error) {

@@ -80,6 +80,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   bool ConfirmSaveIfModified();
   bool SaveScriptAs();
   void OnOpen();
+  void OnGenerateChecks();
   void OnRunContinue();
   void OnStep();
   void OnRestart();

@@ -16,9 +16,12 @@
 #include <sstream>
 
 #include "authoring/fastentry/MasqueGotoDlg.h"
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/profile/AppProfile.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -35,6 +38,7 @@
 #include "tools/edits/VerificationScriptDlg.h"
 #include "tools/edits/VerificationSession.h"
 #include "tools/lists/ListCtrlEx.h"
+#include "tools/shell/IniFile.h"
 
 extern const char* const kCommands_nuvratools_fr;
 
@@ -472,6 +476,52 @@ TEST_F(VerificationWindowTest, TheEditorPageDescribesQuestionsMarksErrorsAndKeep
     EXPECT_TRUE(u.Dialog().GetSafeHwnd()->IsShown());
     nuvtest::Prompter().AnswerMessage(IDNO);
     EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+}
+
+}  // namespace verification_window
+
+namespace verification_window {
+
+// Générer: the template's check for every plain free numeric question the
+// script does not use, asked first since the editor is not empty.
+TEST_F(VerificationWindowTest, GeneratedChecksCoverTheQuestionsTheScriptDoesNotUse) {
+  std::vector<std::string> numeric;
+  for (int i = 0; i < m_questionnaire.GetNbreQuestion(); ++i) {
+    const CQuestion& question = m_questionnaire.GetQuestion(i);
+    CListe loops;
+    if (question.EstQuestion() && question.EstNumeriqueLibre() &&
+        !m_questionnaire.IsQuestionInLoop(i, loops))
+      numeric.push_back(question.GetShortcut());
+  }
+  ASSERT_GE(numeric.size(), 2u);
+  const std::string used = numeric.front();
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    // The program's settings, as its main names them (the test's own profile folder).
+    platform::profile::SetRegistryKey("Quorlen");
+    platform::profile::SetProfileName("NuvraTools");
+    CIniFile().SetScriptGeneration("Numeric", "Assert $$%s$$ >= 0, \"%s\"");
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
+    const std::string typed = "Assert $$" + used + "$$ > 0, \"mine\"\n";
+    TypeInPage(u, typed);
+    nuvtest::Prompter().AnswerMessage(IDYES, "regenerer");
+    EXPECT_TRUE(u.Click(Dlg::IDC_GENERATE));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
+    const std::string text = InPage(u, "document.getElementById('Code').value");
+    EXPECT_EQ(text.rfind(typed, 0), 0u) << text;
+    EXPECT_EQ(text.find("$$" + used + "$$ >= 0"), std::string::npos) << text;
+    for (std::size_t k = 1; k < numeric.size(); ++k)
+      EXPECT_NE(text.find("Assert $$" + numeric[k] + "$$ >= 0, \"" + numeric[k] + "\"\n"),
+                std::string::npos)
+          << numeric[k] << "\n"
+          << text;
+    // No answer: nothing is added.
+    nuvtest::Prompter().AnswerMessage(IDNO);
+    EXPECT_TRUE(u.Click(Dlg::IDC_GENERATE));
+    EXPECT_EQ(InPage(u, "document.getElementById('Code').value"), text);
+    EXPECT_TRUE(u.Click(IDOK));
+    CIniFile().SetScriptGeneration("Numeric", "");
   });
 }
 
