@@ -1,5 +1,6 @@
 #include "tools/edits/VerificationScriptDlg.h"
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -22,6 +23,7 @@
 #include "tools/edits/VerificationEditor.h"
 #include "tools/edits/VerificationSession.h"
 #include "tools/lists/ListCtrlEx.h"
+#include "tools/shell/GaugeDlg.h"
 #include "tools/shell/IniFile.h"
 
 extern const int kNuvraToolsEditorPage_ids[];
@@ -452,12 +454,29 @@ void CVerificationScriptDlg::Report(bool ok, const std::string& error) {
   ShowResults();
 }
 
+void CVerificationScriptDlg::SetRunning(bool running) {
+  m_running = running;
+  // While it runs, only Run / continue (which stops it) takes a command.
+  for (const auto& control : GetTemplate().controls)
+    if (control.id != IDC_RUN && control.id > 0)
+      if (wxWindow* window = GetDlgItem(control.id))
+        window->Enable(!running && !(control.style & ui::kCtrlDisabled));
+}
+
 void CVerificationScriptDlg::OnRunContinue() {
+  if (m_running) {
+    m_session->RequestStop();
+    return;
+  }
   UpdateData(true);
   if (!EnsureCompiled()) return;
   std::string error;
   if (!m_session->EnsureInterviewList(error)) return Report(false, error);
+  SetRunning(true);
+  m_session->SetPump([] { PumpMessages(); });
   const auto stop = m_session->RunContinue(m_stopOnFailure != 0, error);
+  m_session->SetPump({});
+  SetRunning(false);
   ShowResults();
   if (stop == CVerificationSession::EStop::kError) return Report(false, error);
   if (stop == CVerificationSession::EStop::kFinished) {
@@ -645,11 +664,13 @@ void CVerificationScriptDlg::ShowResults() {
 }
 
 void CVerificationScriptDlg::OnOK() {
+  if (m_running) return;
   if (!ConfirmSaveIfModified()) return;
   EndDialog(IDOK);
 }
 
 void CVerificationScriptDlg::OnCancel() {
+  if (m_running) return m_session->RequestStop();
   if (!ConfirmSaveIfModified()) return;
   EndDialog(IDCANCEL);
 }

@@ -62,6 +62,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   bool PageReady() const { return !m_page || m_pageLoaded; }
   // The script changed since it was loaded or last compiled.
   bool Modified() const { return m_changed > 0; }
+  bool Running() const { return m_running; }
   const std::string& ScriptPath() const { return m_scriptPath; }
 
  protected:
@@ -93,6 +94,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   void SortSummary();
   void SelectInEditor(int from, int to);
   void ShowResults();
+  void SetRunning(bool running);
   void Report(bool ok, const std::string& error);
   bool OnPageNavigation(const std::string& url);
   void LiveCompile();
@@ -109,6 +111,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   std::string m_compiledText;
   int m_changed = -1;  // above 0: the editor's text changed since its last compile
   bool m_loading = false;
+  bool m_running = false;
   int m_contextColumns = 0;
 };
 
