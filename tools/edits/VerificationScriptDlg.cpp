@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string_view>
@@ -472,6 +474,7 @@ void CVerificationScriptDlg::OnRunContinue() {
   if (!EnsureCompiled()) return;
   std::string error;
   if (!m_session->EnsureInterviewList(error)) return Report(false, error);
+  const auto started = std::chrono::steady_clock::now();
   SetRunning(true);
   m_session->SetPump([] { PumpMessages(); });
   const auto stop = m_session->RunContinue(m_stopOnFailure != 0, error);
@@ -481,14 +484,17 @@ void CVerificationScriptDlg::OnRunContinue() {
   if (stop == CVerificationSession::EStop::kError) return Report(false, error);
   if (stop == CVerificationSession::EStop::kFinished) {
     char text[512];
-    std::snprintf(text, sizeof text,
-                  Text(64171,
-                       "%ld vérifications ont été faites sur %ld interviews. %ld vérifications "
-                       "ont échoué sur %ld interviews différentes. Execution en %d secondes")
-                      .c_str(),
-                  static_cast<long>(m_session->AssertsRun()), static_cast<long>(m_session->Count()),
-                  static_cast<long>(m_session->AssertsFailed()),
-                  static_cast<long>(m_session->FailingInterviews()), 0);
+    std::snprintf(
+        text, sizeof text,
+        Text(64171,
+             "%ld vérifications ont été faites sur %ld interviews. %ld vérifications "
+             "ont échoué sur %ld interviews différentes. Execution en %d secondes")
+            .c_str(),
+        static_cast<long>(m_session->AssertsRun()), static_cast<long>(m_session->Count()),
+        static_cast<long>(m_session->AssertsFailed()),
+        static_cast<long>(m_session->FailingInterviews()),
+        static_cast<int>(std::lround(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count())));
     AfxMessageBox(text, MB_OK);
   }
 }
