@@ -442,6 +442,7 @@ TEST_F(VerificationWindowTest, TheEditorPageDescribesQuestionsMarksErrorsAndKeep
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(InPage(u, "document.getElementById('message').textContent").rfind(" 2:", 0), 0u)
         << InPage(u, "document.getElementById('message').textContent");
+    nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-editor");
     int n = 0;
     for (const auto& [text, utf16] : cases) {
       TypeInPage(u, text);
