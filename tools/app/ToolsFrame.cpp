@@ -40,6 +40,7 @@
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/edits/RandomGenerationDlg.h"
+#include "tools/edits/VerificationScriptDlg.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/datamap/DelimitedDlgs.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
@@ -257,7 +258,7 @@ void CMainFrame::BindCommands() {
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
              kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
              kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
-             kImportRtf, kRandomGeneration};
+             kImportRtf, kRandomGeneration, kVerificationScripts};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -373,6 +374,12 @@ void CMainFrame::BindCommands() {
       dlg.DoModal();
     }
   });
+  BindCommand(*this, kVerificationScripts, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CVerificationScriptDlg dlg(*child->Document().GetData(), &child->View());
+      dlg.DoModal();
+    }
+  });
   BindCommand(*this, kOptions, [this] {
     COptionsDlg dlg(this);
     dlg.DoModal();
@@ -425,7 +432,7 @@ void CMainFrame::BindCommands() {
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
                       kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions, kExportSav, kExportTripleS,
                       kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed,
-                      kRandomGeneration})
+                      kRandomGeneration, kVerificationScripts})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

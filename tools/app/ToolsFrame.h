@@ -107,6 +107,7 @@ class CMainFrame : public wxFrame {
     kImportDimensions = 32822,
     kOptions = 32894,
     kRandomGeneration = 32805,
+    kVerificationScripts = 32893,
     kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;

@@ -3,17 +3,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/script/MasqueLanguage.h"
 #include "nuvcmn/script/PrecompiledScript.h"
 #include "nuvcmn/script/ScriptErrors.h"
 #include "nuvcmn/script/Token.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Value.h"
 
 namespace nuvratools {
 
@@ -122,6 +125,87 @@ std::string QuestionsAsJson(const CQuestionnaire& q) {
            JsString(language.GetQuestionType(i)) + "'}";
   }
   return out;
+}
+
+std::string JsonStringMember(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\'':
+        out += "\\'";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+bool QuestionDescription(const CQuestionnaire& q, std::string shortcut, std::string& out) {
+  std::replace(shortcut.begin(), shortcut.end(), '\\', '/');
+  const int index = q.FindQuestionByShortcut(shortcut);
+  if (index < 0) return false;
+  const CQuestion& question = q.GetQuestion(index);
+  const CMasqueLanguage language(&q, -1);
+  const auto text = [](const char* name, std::string_view value) {
+    return std::string(name) + ":\"" + JsonStringMember(value) + "\"";
+  };
+  std::vector<std::string> members = {
+      text("shortcut", question.GetShortcut()), text("caption", question.GetLongCaption()),
+      text("type", language.GetQuestionType(index)),
+      std::string("allowDk:") + (question.m_allowDK ? "true" : "false")};
+  CListe loops;
+  if (q.IsQuestionInLoop(index, loops) && loops.GetSize() > 0)
+    members.push_back(text("parentLoop", q.GetQuestion(loops.GetAt(0)).GetShortcut()));
+  if (question.EstNumeriqueLibre()) {
+    if (question.m_minimum != nuv::kNotSet)
+      members.push_back("min:" + CStaticTools::ToString(question.m_minimum, true));
+    if (question.m_maximum != nuv::kNotSet)
+      members.push_back("max:" + CStaticTools::ToString(question.m_maximum, true));
+  } else if (question.EstDate() && !question.EstFermee()) {
+    if (question.m_minimum != nuv::kNotSet)
+      members.push_back(text("min", platform::jet::FormatDate({question.m_minimum})));
+    if (question.m_maximum != nuv::kNotSet)
+      members.push_back(text("max", platform::jet::FormatDate({question.m_maximum})));
+  }
+  if (question.EstFermee()) {
+    std::vector<std::string> codes;
+    question.GetStandardEntryCodes(codes);
+    std::string responses = "responses: [";
+    for (int r = 0; r < question.GetNbreModalite(); ++r) {
+      if (r > 0) responses += ",\r\n";
+      responses += "{index:" + std::to_string(r + 1) + "," +
+                   text("entryCode", r < static_cast<int>(codes.size()) ? codes[r] : "") + "," +
+                   text("caption", question.GetModalite(r).GetShortCaption()) + "}";
+    }
+    members.push_back(responses + "]\r\n");
+  }
+  out = "{";
+  for (std::size_t i = 0; i < members.size(); ++i) out += (i ? ",\r\n" : "") + members[i];
+  out += "}";
+  return true;
+}
+
+std::string DisplayQuestionCall(const std::string& description) {
+  return "editor.displayQuestion(\r\n" + description + "\r\n);";
 }
 
 namespace {

@@ -55,6 +55,16 @@ bool WriteEditorPage(const std::string& folder, const std::string& page, std::st
 // goes on).
 bool PageCommand(std::string_view url, std::string& command);
 
+// A question described for the page, "{...}" with its shortcut, caption,
+// script type, allowDk, parentLoop, bounds (min, max) and responses (index,
+// entryCode, caption), the texts escaped by `JsonStringMember`; false when
+// no question has the shortcut (each "\\" of it read as "/").
+bool QuestionDescription(const CQuestionnaire& q, std::string shortcut, std::string& out);
+// A member's text: backslashes doubled, quotes and apostrophes escaped,
+// < and > as &lt; and &gt;, line ends as \n and \r.
+std::string JsonStringMember(std::string_view text);
+std::string DisplayQuestionCall(const std::string& description);
+
 // The host's calls into the page.
 std::string ClearCompilationErrorCall();
 std::string ShowCompilationErrorCall(const std::string& message, SLineCh from, SLineCh to,

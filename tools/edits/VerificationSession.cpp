@@ -175,6 +175,7 @@ CVerificationSession::EStop CVerificationSession::RunContinue(bool stopOnFailure
   if (!m_runtime && !Goto(m_position, error)) return EStop::kError;
   m_stopOnFailure = stopOnFailure;
   m_stopRequested = false;
+  m_userStop = false;
   for (;;) {
     if (m_pc >= TokenCount()) {
       if (m_position + 1 >= Count()) {
@@ -182,12 +183,24 @@ CVerificationSession::EStop CVerificationSession::RunContinue(bool stopOnFailure
         return EStop::kFinished;
       }
       if (!Goto(m_position + 1, error)) return EStop::kError;
+      if (m_pump) m_pump();
+      if (m_userStop) {
+        m_userStop = false;
+        return EStop::kStopped;
+      }
       continue;
     }
     if (!RunOneToken(error)) return EStop::kError;
+    if (m_pump && m_steps % 100 == 0) m_pump();
+    ++m_steps;
     if (m_stopRequested) {
       m_stopRequested = false;
+      m_userStop = false;
       return EStop::kFailedAssert;
+    }
+    if (m_userStop) {
+      m_userStop = false;
+      return EStop::kStopped;
     }
   }
 }

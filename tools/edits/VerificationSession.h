@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,12 +47,16 @@ class CVerificationSession {
   // starts over on it.
   bool Goto(int position, std::string& error);
 
-  enum class EStop { kFinished, kFailedAssert, kError };
+  enum class EStop { kFinished, kFailedAssert, kStopped, kError };
   // Runs from the program counter, interview after interview, to the end of
-  // the list, or to the first failed assert when `stopOnFailure`.
+  // the list, or to the first failed assert when `stopOnFailure`. The pump
+  // runs every 100 tokens and after each move to the next interview; a
+  // stop asked meanwhile ends the run after its token (kStopped).
   EStop RunContinue(bool stopOnFailure, std::string& error);
   // One token of the current interview; never moves to another interview.
   bool Step(std::string& error);
+  void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
+  void RequestStop() { m_userStop = true; }
   // The current interview's script from its first token again.
   bool RestartInterview(std::string& error);
   // Forgets every result and goes back to the first interview.
@@ -62,6 +67,8 @@ class CVerificationSession {
   int ProgramCounter() const { return m_pc; }
   int TokenCount() const { return m_script.GetTokenCount(); }
   bool Finished() const { return m_finished; }
+  // The current interview as the script reads it; null before one is read.
+  CMasqueSaisie* Runtime() const { return m_runtime.get(); }
   const std::vector<SFailureRow>& Failures() const { return m_failures; }
   // The summary by assert, in script order.
   const AssertMap& Asserts() const { return m_asserts; }
@@ -98,6 +105,9 @@ class CVerificationSession {
   bool m_finished = false;
   bool m_stopRequested = false;
   bool m_stopOnFailure = false;
+  bool m_userStop = false;
+  std::function<void()> m_pump;
+  long long m_steps = 0;
   std::unique_ptr<CDBStructureVirtual> m_store;
   std::unique_ptr<CMasqueSaisie> m_runtime;
   AssertMap m_asserts;

@@ -263,3 +263,47 @@ TEST(VerificationEditor, PageCommands) {
     if (c.handled) EXPECT_EQ(command, c.command) << c.url;
   }
 }
+
+// A question's description as node reads the object the page is given.
+TEST(VerificationEditor, QuestionDescriptionsReadBackInJavaScript) {
+  nuvtest::CTempFolder dir;
+  auto q = nuvsample::MakeCoffeeSurvey();
+  const int age = q->FindQuestionByShortcut("AGE"), drunk = q->FindQuestionByShortcut("BUES");
+  ASSERT_TRUE(age >= 0 && drunk >= 0);
+  q->GetAdrQuestion(drunk)->SetLongCaption("Les \"marques\" d'hier <b>\\ ici\r\nou là");
+  q->GetAdrQuestion(age)->SetShortcut("S1/AGE");
+  const std::string read = dir.File("read.js");
+  struct SCase {
+    std::string shortcut;
+    bool found;
+    std::string expected;  // what node prints of the object's chosen members
+  };
+  const CQuestion& brands = q->GetQuestion(drunk);
+  std::vector<std::string> codes;
+  brands.GetStandardEntryCodes(codes);
+  std::string responses;
+  for (int r = 0; r < brands.GetNbreModalite(); ++r)
+    responses += (r ? "|" : "") + std::to_string(r + 1) + "=" + codes[r] + "=" +
+                 brands.GetModalite(r).GetShortCaption();
+  const SCase cases[] = {
+      {"BUES", true,
+       "BUES~Les \"marques\" d'hier &lt;b&gt;\\ ici\r\nou là~" +
+           std::string(brands.m_allowDK ? "true" : "false") + "~" + responses},
+      {"S1\\AGE", true, "S1/AGE~" + q->GetQuestion(age).GetLongCaption() + "~" +
+                            (q->GetQuestion(age).m_allowDK ? "true" : "false") + "~"},
+      {"NOSUCH", false, ""}};
+  for (const SCase& c : cases) {
+    std::string description;
+    ASSERT_EQ(QuestionDescription(*q, c.shortcut, description), c.found) << c.shortcut;
+    if (!c.found) continue;
+    std::ofstream(read, std::ios::binary)
+        << "var q = (" << description << ");\n"
+        << "process.stdout.write([q.shortcut, q.caption, String(q.allowDk), (q.responses || [])"
+           ".map(function (r) { return r.index + '=' + r.entryCode + '=' + r.caption; })"
+           ".join('|')].join('~'));\n";
+    const std::string out = dir.File("read.out");
+    ASSERT_EQ(std::system(("node '" + read + "' > '" + out + "'").c_str()), 0) << description;
+    EXPECT_EQ(FileText(out), c.expected) << description;
+  }
+  EXPECT_EQ(DisplayQuestionCall("{a:1}"), "editor.displayQuestion(\r\n{a:1}\r\n);");
+}

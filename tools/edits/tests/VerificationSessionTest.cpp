@@ -205,3 +205,25 @@ TEST(VerificationSession, TheExportsTwoTabFilesReadBackWithPythonsCsv) {
   EXPECT_EQ(s.str(), expected);
   EXPECT_FALSE(session.Export(f.folder.File("no/such/asserts.txt"), error));
 }
+
+// A stop asked while the run pumps the window messages ends it after its
+// token; the next run goes on from there to the batch's rows.
+TEST(VerificationSession, AStopAskedWhileRunningEndsItAndTheRunGoesOn) {
+  SFixture f;
+  CVerificationSession session(*f.source);
+  std::string error;
+  ASSERT_TRUE(session.SetScript(kScript, error)) << error;
+  int pumps = 0;
+  session.SetPump([&] {
+    if (++pumps == 3) session.RequestStop();
+  });
+  ASSERT_EQ(session.RunContinue(false, error), CVerificationSession::EStop::kStopped) << error;
+  EXPECT_EQ(pumps, 3);
+  EXPECT_FALSE(session.Finished());
+  EXPECT_LT(session.Position() + 1, session.Count());
+  ASSERT_EQ(session.RunContinue(false, error), CVerificationSession::EStop::kFinished) << error;
+  std::vector<std::int32_t> failing;
+  for (const SFailureRow& row : session.Failures()) failing.push_back(row.interview);
+  EXPECT_EQ(failing, BatchFailures(f.batch, 2));
+  EXPECT_EQ(session.AssertsRun(), f.batch.assertsRun);
+}

@@ -1,0 +1,684 @@
+#include "tools/edits/VerificationScriptDlg.h"
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/webview.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string_view>
+
+#include "authoring/fastentry/MasqueGotoDlg.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/encoding/TextEncoding.h"
+#include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/edits/VerificationEditor.h"
+#include "tools/edits/VerificationSession.h"
+#include "tools/lists/ListCtrlEx.h"
+#include "tools/shell/GaugeDlg.h"
+#include "tools/shell/IniFile.h"
+
+extern const int kNuvraToolsEditorPage_ids[];
+extern const unsigned char* const kNuvraToolsEditorPage_bytes[];
+extern const std::size_t kNuvraToolsEditorPage_sizes[];
+extern const std::size_t kNuvraToolsEditorPage_count;
+
+namespace nuvratools {
+
+namespace ui = platform::ui;
+namespace enc = platform::encoding;
+using ui::CDialogControl;
+using ui::CDialogTemplate;
+using ui::CtrlKind;
+using ui::IDC_STATIC;
+
+namespace {
+
+using Dlg = CVerificationScriptDlg;
+
+std::string Text(unsigned id, const char* otherwise) {
+  std::string text;
+  return platform::strings::LoadString(id, text) ? text : otherwise;
+}
+
+CDialogTemplate VerificationTemplate() {
+  CDialogTemplate t;
+  t.id = Dlg::IDD;
+  t.caption = "Exécution des scripts de vérification";
+  t.cx = 640;
+  t.cy = 346;
+  auto button = [](int id, const char* text, int x, int cx, unsigned style = 0) {
+    return CDialogControl{id, CtrlKind::Button, text, x, 5, cx, 14, style};
+  };
+  // The bitmaps of the toolbar buttons are words here; what needs a part
+  // not built yet (the selection
+  // script, reduced data, the speed test) stays disabled.
+  t.controls = {
+      button(Dlg::IDC_NEW, "Nouveau", 7, 44),
+      button(Dlg::IDC_OPEN, "Ouvrir...", 53, 44),
+      button(Dlg::IDC_SAVE, "Sauver...", 99, 44),
+      button(Dlg::IDC_COMPILE, "Compiler", 145, 44),
+      button(Dlg::IDC_GENERATE, "Générer", 191, 44),
+      button(Dlg::IDC_RUN, "Exécuter / continuer", 243, 78),
+      button(Dlg::IDC_RESET, "Réinitialiser", 323, 54),
+      button(Dlg::IDC_RESTART, "Redémarrer", 379, 50),
+      button(Dlg::IDC_STEP, "Pas à pas", 431, 46),
+      button(Dlg::IDC_VIEW, "Données", 485, 44),
+      button(Dlg::IDC_EXPORT, "Exporter Asserts", 531, 68),
+      {Dlg::IDC_STOP_ON_FAILURE, CtrlKind::CheckBox, "Arrêt sur un assert négatif", 7, 24, 110, 12,
+       0},
+      {Dlg::IDC_REDUCED, CtrlKind::CheckBox, "Exécution sur donnée réduite", 121, 24, 112, 12,
+       ui::kCtrlDisabled},
+      {Dlg::IDC_FIRST, CtrlKind::Button, "|<", 243, 23, 18, 14, 0},
+      {Dlg::IDC_PREVIOUS, CtrlKind::Button, "<", 263, 23, 18, 14, 0},
+      {Dlg::IDC_POSITION, CtrlKind::Static, "", 283, 26, 60, 10, ui::kCtrlCenter},
+      {Dlg::IDC_NEXT, CtrlKind::Button, ">", 345, 23, 18, 14, 0},
+      {Dlg::IDC_LAST, CtrlKind::Button, ">|", 365, 23, 18, 14, 0},
+      {Dlg::IDC_COMPLETES, CtrlKind::CheckBox, "Complets uniquement", 391, 24, 84, 12, 0},
+      {Dlg::IDC_SELECTION, CtrlKind::Button, "Sélection...", 477, 23, 50, 14, ui::kCtrlDisabled},
+      {Dlg::IDC_SPEED, CtrlKind::CheckBox, "Speed test", 531, 24, 60, 12, ui::kCtrlDisabled},
+      {Dlg::IDC_EDITOR, CtrlKind::Custom, "", 7, 42, 626, 130, 0},
+      {Dlg::IDC_FAILURES, CtrlKind::Custom, "", 7, 178, 390, 140, 0},
+      {Dlg::IDC_SUMMARY, CtrlKind::Custom, "", 403, 178, 230, 140, 0},
+      {IDOK, CtrlKind::Button, "OK", 525, 325, 50, 14, ui::kCtrlDefault},
+      {IDCANCEL, CtrlKind::Button, "Annuler", 583, 325, 50, 14, 0}};
+  return t;
+}
+
+// A script file: UTF-16 after its mark, UTF-8 when it reads as such, else
+// Windows-1252; lines end with LF as the editor holds them.
+std::string ScriptFromFile(const std::string& bytes) {
+  std::string text;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE)
+    text = enc::Utf16leToUtf8(std::string_view(bytes).substr(2));
+  else if (enc::IsValidUtf8(bytes))
+    text = bytes;
+  else
+    text = enc::AnsiToUtf8(bytes);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
+}
+
+// The editor page's template: the scripts folder's copy when there is one,
+// else the one built in.
+std::string PageTemplate() {
+  std::string text;
+  const std::string own = EditorTemplatePath(CIniFile().GetScriptPath(), {});
+  if (platform::files::FileExists(own) && platform::files::ReadFile(own, text)) return text;
+  if (kNuvraToolsEditorPage_count > 0)
+    text.assign(reinterpret_cast<const char*>(kNuvraToolsEditorPage_bytes[0]),
+                kNuvraToolsEditorPage_sizes[0]);
+  return text;
+}
+
+std::string FileUrl(const std::string& path) {
+  std::string url = "file://";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      url += escaped;
+    }
+  }
+  return url;
+}
+
+}  // namespace
+
+CVerificationScriptDlg::CVerificationScriptDlg(CToolsData& source, wxWindow* parent)
+    : CDialog(VerificationTemplate(), parent),
+      m_source(source),
+      m_session(std::make_unique<CVerificationSession>(source)) {}
+
+CVerificationScriptDlg::~CVerificationScriptDlg() {
+  if (!m_pagePath.empty()) std::remove(m_pagePath.c_str());
+}
+
+wxWindow* CVerificationScriptDlg::CreateCustomControl(const CDialogControl& control,
+                                                      wxWindow* parent) {
+  if (control.id == IDC_EDITOR) {
+    if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
+      m_page = wxWebView::New(parent, wxID_ANY, "about:blank");
+      m_page->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& e) {
+        const std::string url = e.GetURL().utf8_string();
+        // The page's own file loads; its commands are handled here; it goes
+        // nowhere else.
+        if (url == "about:blank" || (!m_pagePath.empty() && url == FileUrl(m_pagePath))) return;
+        e.Veto();
+        if (!OnPageNavigation(url)) return;
+      });
+      m_page->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& e) {
+        if (!m_pagePath.empty() && e.GetURL().utf8_string() == FileUrl(m_pagePath))
+          m_pageLoaded = true;
+      });
+      return m_page;
+    }
+    auto* text =
+        new wxTextCtrl(parent, wxID_ANY, {}, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    text->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+      if (!m_loading) m_changed = std::max(m_changed, 0) + 1;
+    });
+    return text;
+  }
+  if (control.id != IDC_FAILURES && control.id != IDC_SUMMARY)
+    return CDialog::CreateCustomControl(control, parent);
+  auto* list = new CListCtrlEx(parent, wxID_ANY);
+  list->SetExtendedStyle(kExFullRowSelect | kExLabelTip);
+  if (control.id == IDC_FAILURES) {
+    list->InsertColumn(0, wxString::FromUTF8(Text(64154, "Interview")), wxLIST_FORMAT_LEFT, 80);
+    list->InsertColumn(1, wxString::FromUTF8(Text(64169, "ID")), wxLIST_FORMAT_LEFT, 70);
+    list->InsertColumn(2, wxString::FromUTF8(Text(64172, "Ligne")), wxLIST_FORMAT_LEFT, 70);
+    list->InsertColumn(3, wxString::FromUTF8(Text(64155, "Assert")), wxLIST_FORMAT_LEFT, 150);
+    list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+               [this](wxListEvent& e) { OnFailureActivated(e.GetIndex()); });
+    m_failures = list;
+  } else {
+    list->InsertColumn(0, wxString::FromUTF8(Text(64172, "Ligne")), wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(1, wxString::FromUTF8(Text(64173, "Vérifié")), wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(2, wxString::FromUTF8(Text(64174, "Echoué")), wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(3, wxString::FromUTF8(Text(64155, "Assert")), wxLIST_FORMAT_LEFT, 400);
+    list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+               [this](wxListEvent& e) { OnSummaryActivated(e.GetIndex()); });
+    // The list keeps the clicked column as its sort state; the rows follow.
+    list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) {
+      e.Skip();
+      GetSafeHwnd()->CallAfter([this] { SortSummary(); });
+    });
+    m_summary = list;
+  }
+  return list;
+}
+
+void CVerificationScriptDlg::DoDataExchange(ui::CDataExchange& dx) {
+  CDialog::DoDataExchange(dx);
+  ui::DDX_Check(dx, IDC_STOP_ON_FAILURE, m_stopOnFailure);
+  ui::DDX_Check(dx, IDC_COMPLETES, m_completesOnly);
+}
+
+bool CVerificationScriptDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  MapCommand(IDC_NEW, [this] {
+    if (!ConfirmSaveIfModified()) return;
+    m_scriptPath.clear();
+    LoadScript({});
+  });
+  MapCommand(IDC_OPEN, [this] { OnOpen(); });
+  MapCommand(IDC_SAVE, [this] { SaveScriptAs(); });
+  MapCommand(IDC_COMPILE, [this] { CompileNow(true); });
+  MapCommand(IDC_GENERATE, [this] { OnGenerateChecks(); });
+  MapCommand(IDC_RUN, [this] { OnRunContinue(); });
+  MapCommand(IDC_STEP, [this] { OnStep(); });
+  MapCommand(IDC_RESTART, [this] { OnRestart(); });
+  MapCommand(IDC_RESET, [this] { OnReset(); });
+  MapCommand(IDC_EXPORT, [this] { OnExport(); });
+  MapCommand(IDC_VIEW, [this] {
+    // The current interview's answers, read where the script reads them.
+    std::string error;
+    if (!m_session->EnsureInterviewList(error)) return Report(false, error);
+    if (!m_session->Runtime() && m_session->Count() > 0 &&
+        !m_session->Goto(m_session->Position(), error))
+      return Report(false, error);
+    if (!m_session->Runtime()) return;
+    duvodi::CMasqueGotoDlg dlg(m_session->Runtime(), true, GetSafeHwnd());
+    dlg.DoModal();
+  });
+  MapCommand(IDC_FIRST, [this] { GotoPosition(0); });
+  MapCommand(IDC_PREVIOUS, [this] { GotoPosition(m_session->Position() - 1); });
+  MapCommand(IDC_NEXT, [this] { GotoPosition(m_session->Position() + 1); });
+  MapCommand(IDC_LAST, [this] { GotoPosition(m_session->Count() - 1); });
+  MapCommand(IDC_COMPLETES, [this] { OnCompletesChanged(); });
+  m_session->SetSelection(m_completesOnly != 0, {});
+  LoadScript({});
+  return true;
+}
+
+void CVerificationScriptDlg::OnSize(int width, int height) {
+  CDialog::OnSize(width, height);
+  auto* editor = GetDlgItem(IDC_EDITOR);
+  auto* ok = GetDlgItem(IDOK);
+  auto* cancel = GetDlgItem(IDCANCEL);
+  if (!editor || !ok || !cancel || !m_failures || !m_summary) return;
+  // The buttons keep their size in the bottom right corner; the editor and
+  // the two lists share the height above them, 55 to 45.
+  const wxSize button = ok->GetSize();
+  const int buttonsTop = height - 10 - button.y;
+  cancel->SetPosition({width - 10 - button.x, buttonsTop});
+  ok->SetPosition({width - 20 - 2 * button.x, buttonsTop});
+  const wxPoint top = editor->GetPosition();
+  const int room = std::max(40, buttonsTop - 13 - top.y - 8);
+  const int editorHeight = room * 55 / 100;
+  editor->SetSize(top.x, top.y, std::max(40, width - 10 - top.x), editorHeight);
+  const int listsTop = top.y + editorHeight + 8;
+  const int listsWidth = std::max(40, width - 10 - top.x - 8);
+  m_failures->SetSize(top.x, listsTop, listsWidth * 60 / 100, room - editorHeight);
+  m_summary->SetSize(top.x + listsWidth * 60 / 100 + 8, listsTop,
+                     listsWidth - listsWidth * 60 / 100, room - editorHeight);
+}
+
+std::string CVerificationScriptDlg::EditorText() const {
+  if (m_page) {
+    if (!m_pageLoaded) return m_loadedText;
+    wxString value;
+    if (!m_page->RunScript("document.getElementById('Code').value", &value)) return m_loadedText;
+    return value.utf8_string();
+  }
+  auto* editor = Item<wxTextCtrl>(IDC_EDITOR);
+  return editor ? editor->GetValue().utf8_string() : std::string();
+}
+
+bool CVerificationScriptDlg::LoadScript(const std::string& text) {
+  if (m_page) {
+    CQuestionnaire* q = m_source.GetQuestionnaire();
+    const std::string page = EditorPage(PageTemplate(), CIniFile().GetScriptPath(),
+                                        q ? QuestionsAsJson(*q) : std::string(), text);
+    std::string error;
+    if (!WriteEditorPage(ToolsTempDirectory(), page, m_pagePath, error)) {
+      AfxMessageBox(Text(64117, "Ne peut pas créer un fichier temporaire !"), MB_OK);
+      return false;
+    }
+    m_loadedText = text;
+    m_pageLoaded = false;
+    m_page->LoadURL(wxString::FromUTF8(FileUrl(m_pagePath)));
+  } else if (auto* editor = Item<wxTextCtrl>(IDC_EDITOR)) {
+    m_loading = true;
+    editor->ChangeValue(wxString::FromUTF8(text));
+    m_loading = false;
+  }
+  m_changed = -1;
+  std::string error;
+  if (!text.empty() && !m_session->SetScript(text, error)) {
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    m_changed = 1;
+  } else {
+    m_compiledText = text;
+  }
+  // A new script forgets the results of the last one.
+  if (m_session->Count() > 0) m_session->Reset(error);
+  ShowResults();
+  return true;
+}
+
+bool CVerificationScriptDlg::OnPageNavigation(const std::string& url) {
+  std::string command;
+  if (!PageCommand(url, command)) return false;
+  if (command == "compile") {
+    LiveCompile();
+    m_changed = std::max(m_changed, 0) + 1;
+  } else if (command.rfind("selectquestion_", 0) == 0) {
+    std::string description;
+    CQuestionnaire* q = m_source.GetQuestionnaire();
+    if (q && m_page && QuestionDescription(*q, command.substr(15), description))
+      m_page->RunScript(wxString::FromUTF8(DisplayQuestionCall(description)));
+  }
+  // Any other command does nothing.
+  return true;
+}
+
+void CVerificationScriptDlg::LiveCompile() {
+  CQuestionnaire* q = m_source.GetQuestionnaire();
+  if (!q || !m_page) return;
+  CPrecompiledScript scratch;
+  const SEditorCompile result = CompileForEditor(*q, EditorText(), scratch);
+  m_page->RunScript(wxString::FromUTF8(ClearCompilationErrorCall()));
+  if (!result.ok && result.code != 0)
+    m_page->RunScript(
+        wxString::FromUTF8(ShowCompilationErrorCall(result.message, result.from, result.to, true)));
+}
+
+bool CVerificationScriptDlg::CompileNow(bool showSuccess) {
+  std::string text = EditorText();
+  if (text.empty()) {
+    AfxMessageBox(Text(63622, "Condition vide"), MB_OK);
+    return false;
+  }
+  std::string error;
+  m_changed = 0;
+  if (m_page) m_page->RunScript(wxString::FromUTF8(ClearCompilationErrorCall()));
+  if (!m_session->SetScript(text, error)) {
+    // The compiler's message, marked in the page at its line and column.
+    CQuestionnaire* q = m_source.GetQuestionnaire();
+    CPrecompiledScript scratch;
+    if (m_page && q) {
+      const SEditorCompile result = CompileForEditor(*q, text, scratch);
+      if (!result.ok && result.code != 0)
+        m_page->RunScript(wxString::FromUTF8(
+            ShowCompilationErrorCall(result.message, result.from, result.to, false)));
+    }
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    m_changed = 1;
+    return false;
+  }
+  m_compiledText = text;
+  if (showSuccess) AfxMessageBox(Text(63623, "Pas d'erreur!"), MB_OK);
+  ShowResults();
+  return m_session->TokenCount() > 0;
+}
+
+bool CVerificationScriptDlg::EnsureCompiled() {
+  if (m_changed > 0 || (m_compiledText.empty() && !EditorText().empty())) return CompileNow(false);
+  return m_session->TokenCount() > 0;
+}
+
+bool CVerificationScriptDlg::ConfirmSaveIfModified() {
+  if (m_changed <= 0) return true;
+  const int answer = AfxMessageBox(
+      Text(64153, "Le script a été modifié. Souhaitez-vous le sauvegarder?"), MB_YESNOCANCEL);
+  if (answer == IDCANCEL) return false;
+  if (answer == IDYES) return SaveScriptAs();
+  return true;
+}
+
+bool CVerificationScriptDlg::SaveScriptAs() {
+  ui::FileDialogRequest request;
+  request.open = false;
+  request.defaultExtension = "txt";
+  request.fileName = m_scriptPath;
+  request.filter = Text(61246, "Fichier Text (*.txt)|*.txt|Tous les fichiers (*.*)|*.*|");
+  std::vector<std::string> paths;
+  if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+  m_scriptPath = paths.front();
+  // CR LF, as the batch run and other editors read a script file.
+  std::string text;
+  for (char c : EditorText()) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  std::string error;
+  if (!platform::files::WriteFileAtomic(m_scriptPath, ScriptFileBytes(text), &error)) {
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+void CVerificationScriptDlg::OnOpen() {
+  ui::FileDialogRequest request;
+  request.open = true;
+  request.defaultExtension = "txt";
+  request.filter = Text(61246, "Fichier Text (*.txt)|*.txt|Tous les fichiers (*.*)|*.*|");
+  std::vector<std::string> paths;
+  if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  std::string bytes, error;
+  if (!platform::files::ReadFile(paths.front(), bytes, &error)) {
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  m_scriptPath = paths.front();
+  LoadScript(ScriptFromFile(bytes));
+}
+
+void CVerificationScriptDlg::OnGenerateChecks() {
+  CQuestionnaire* q = m_source.GetQuestionnaire();
+  if (!q) return;
+  std::string text = EditorText();
+  // The questions the script uses keep their own checks.
+  CPrecompiledScript compiled;
+  const SEditorCompile result = CompileForEditor(*q, text, compiled);
+  if (!result.ok && result.code != 0) {
+    AfxMessageBox(result.message, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  std::map<std::string, std::string> templates;
+  const CIniFile ini;
+  for (const char* kind : {"Single", "Multiple", "Open", "Numeric", "Date", "LoopSingle",
+                           "LoopMultiple", "LoopOpen", "LoopNumeric", "LoopDate"})
+    templates[kind] = ini.GetScriptGeneration(kind);
+  if (!text.empty() &&
+      AfxMessageBox(Text(64203, "Souhaitez-vous regenerer les scripts?"), MB_YESNO) != IDYES)
+    return;
+  if (AppendDefaultChecks(*q, compiled, templates, text) > 0) LoadScript(text);
+}
+
+void CVerificationScriptDlg::Report(bool ok, const std::string& error) {
+  if (!ok && !error.empty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  ShowResults();
+}
+
+void CVerificationScriptDlg::SetRunning(bool running) {
+  m_running = running;
+  // While it runs, only Run / continue (which stops it) takes a command.
+  for (const auto& control : GetTemplate().controls)
+    if (control.id != IDC_RUN && control.id > 0)
+      if (wxWindow* window = GetDlgItem(control.id))
+        window->Enable(!running && !(control.style & ui::kCtrlDisabled));
+}
+
+void CVerificationScriptDlg::OnRunContinue() {
+  if (m_running) {
+    m_session->RequestStop();
+    return;
+  }
+  UpdateData(true);
+  if (!EnsureCompiled()) return;
+  std::string error;
+  if (!m_session->EnsureInterviewList(error)) return Report(false, error);
+  const auto started = std::chrono::steady_clock::now();
+  SetRunning(true);
+  m_session->SetPump([] { PumpMessages(); });
+  const auto stop = m_session->RunContinue(m_stopOnFailure != 0, error);
+  m_session->SetPump({});
+  SetRunning(false);
+  ShowResults();
+  if (stop == CVerificationSession::EStop::kError) return Report(false, error);
+  if (stop == CVerificationSession::EStop::kFinished) {
+    char text[512];
+    std::snprintf(
+        text, sizeof text,
+        Text(64171,
+             "%ld vérifications ont été faites sur %ld interviews. %ld vérifications "
+             "ont échoué sur %ld interviews différentes. Execution en %d secondes")
+            .c_str(),
+        static_cast<long>(m_session->AssertsRun()), static_cast<long>(m_session->Count()),
+        static_cast<long>(m_session->AssertsFailed()),
+        static_cast<long>(m_session->FailingInterviews()),
+        static_cast<int>(std::lround(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count())));
+    AfxMessageBox(text, MB_OK);
+  }
+}
+
+void CVerificationScriptDlg::OnStep() {
+  if (!EnsureCompiled()) return;
+  std::string error;
+  if (!m_session->EnsureInterviewList(error)) return Report(false, error);
+  Report(m_session->Step(error), error);
+}
+
+void CVerificationScriptDlg::OnRestart() {
+  if (!EnsureCompiled()) return;
+  std::string error;
+  if (!m_session->EnsureInterviewList(error)) return Report(false, error);
+  Report(m_session->RestartInterview(error), error);
+}
+
+void CVerificationScriptDlg::OnReset() {
+  if (!EnsureCompiled()) return;
+  std::string error;
+  Report(m_session->Reset(error), error);
+}
+
+void CVerificationScriptDlg::GotoPosition(int position) {
+  if (!EnsureCompiled()) return;
+  std::string error;
+  if (!m_session->EnsureInterviewList(error)) return Report(false, error);
+  if (position < 0 || position >= m_session->Count()) return;
+  Report(m_session->Goto(position, error), error);
+}
+
+void CVerificationScriptDlg::OnCompletesChanged() {
+  UpdateData(true);
+  m_session->SetSelection(m_completesOnly != 0, {});
+  std::string error;
+  if (!m_session->EnsureInterviewList(error)) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  ShowResults();
+}
+
+void CVerificationScriptDlg::OnExport() {
+  ui::FileDialogRequest request;
+  request.open = false;
+  request.defaultExtension = "txt";
+  request.filter = Text(61246, "Fichier Text (*.txt)|*.txt|Tous les fichiers (*.*)|*.*|");
+  std::vector<std::string> paths;
+  if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  std::string error;
+  if (!m_session->Export(paths.front(), error)) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CVerificationScriptDlg::OnFailureActivated(long row) {
+  if (row < 0 || !m_failures) return;
+  const int position = static_cast<int>(m_failures->GetItemData(row));
+  if (!EnsureCompiled()) return;
+  std::string error;
+  if (!m_session->Goto(position, error)) return Report(false, error);
+  // The interview again, up to its first failed assert.
+  m_stopOnFailure = 1;
+  if (auto* box = Item<wxCheckBox>(IDC_STOP_ON_FAILURE)) box->SetValue(true);
+  OnRunContinue();
+}
+
+void CVerificationScriptDlg::OnSummaryActivated(long row) {
+  if (row < 0 || !m_summary || !m_failures) return;
+  const auto found = m_session->Asserts().find(static_cast<int>(m_summary->GetItemData(row)));
+  if (found == m_session->Asserts().end()) return;
+  const SAssertRecord& record = found->second;
+  SelectInEditor(record.start - 1, record.start - 1 + record.length);
+  const wxString line = wxString::Format("%d", record.line);
+  bool first = true;
+  for (long i = 0; i < m_failures->GetItemCount(); ++i) {
+    const bool same = m_failures->GetItemText(i, 2) == line;
+    m_failures->SetItemState(i, same ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    if (same && first) {
+      m_failures->SetItemState(i, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+      m_failures->EnsureVisible(i);
+      first = false;
+    }
+  }
+}
+
+void CVerificationScriptDlg::SelectInEditor(int from, int to) {
+  if (from < 0 || to < from) return;
+  if (m_page) {
+    const std::string text = EditorText();
+    m_page->RunScript(wxString::FromUTF8(
+        SetSelectionCall(PositionToLineCh(text, from), PositionToLineCh(text, to))));
+    return;
+  }
+  auto* editor = Item<wxTextCtrl>(IDC_EDITOR);
+  if (!editor) return;
+  editor->SetSelection(from, to);
+  editor->ShowPosition(from);
+}
+
+void CVerificationScriptDlg::SortSummary() {
+  if (!m_summary) return;
+  const int sort = m_summary->Base().GetSortColumn();
+  if (sort == 0) return;
+  const AssertMap& asserts = m_session->Asserts();
+  m_summary->SortItems(
+      [&asserts](std::intptr_t a, std::intptr_t b, std::intptr_t state) {
+        const auto ra = asserts.find(static_cast<int>(a));
+        const auto rb = asserts.find(static_cast<int>(b));
+        if (ra == asserts.end() || rb == asserts.end()) return 0;
+        long long x = 0, y = 0;
+        switch (std::abs(static_cast<int>(state))) {
+          case 1:
+            x = ra->second.start, y = rb->second.start;
+            break;
+          case 2:
+            x = ra->second.runCount, y = rb->second.runCount;
+            break;
+          case 3:
+            x = ra->second.failedCount, y = rb->second.failedCount;
+            break;
+          default:
+            return 0;  // the message column: all rows compare equal
+        }
+        const int r = x < y ? -1 : x > y ? 1 : 0;
+        return state < 0 ? -r : r;
+      },
+      sort);
+}
+
+void CVerificationScriptDlg::ShowResults() {
+  // The position "n / count" of the current interview.
+  char position[64] = "";
+  if (m_session->Count() > 0)
+    std::snprintf(position, sizeof position, "%ld / %ld",
+                  static_cast<long>(m_session->Position() + 1),
+                  static_cast<long>(m_session->Count()));
+  SetDlgItemText(IDC_POSITION, position);
+  if (!m_failures || !m_summary) return;
+  const auto& rows = m_session->Failures();
+  std::size_t contexts = 0;
+  for (const SFailureRow& row : rows) contexts = std::max(contexts, row.contexts.size());
+  // One column per context; columns once added stay.
+  while (m_contextColumns < static_cast<int>(contexts)) {
+    ++m_contextColumns;
+    char heading[64];
+    std::snprintf(heading, sizeof heading, Text(64188, "Contexte %d").c_str(), m_contextColumns);
+    m_failures->InsertColumn(3 + m_contextColumns, wxString::FromUTF8(heading), wxLIST_FORMAT_LEFT,
+                             150);
+  }
+  m_failures->Freeze();
+  m_failures->DeleteAllItems();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const SFailureRow& row = rows[i];
+    const long at =
+        m_failures->InsertItem(static_cast<long>(i), wxString::Format("%d", row.position + 1));
+    m_failures->SetItemText(at, 1, wxString::Format("%ld", static_cast<long>(row.interview)));
+    m_failures->SetItemText(at, 2, wxString::Format("%d", row.line));
+    m_failures->SetItemText(at, 3, wxString::FromUTF8(row.message));
+    for (std::size_t c = 0; c < row.contexts.size(); ++c)
+      m_failures->SetItemText(at, 4 + static_cast<int>(c), wxString::FromUTF8(row.contexts[c]));
+    m_failures->SetItemData(at, row.position);
+  }
+  m_failures->Thaw();
+  m_summary->Freeze();
+  m_summary->DeleteAllItems();
+  long i = 0;
+  for (const auto& [start, record] : m_session->Asserts()) {
+    const long at = m_summary->InsertItem(i++, wxString::Format("%d", record.line));
+    m_summary->SetItemText(at, 1, wxString::Format("%d", record.runCount));
+    m_summary->SetItemText(at, 2, wxString::Format("%d", record.failedCount));
+    m_summary->SetItemText(at, 3, wxString::FromUTF8(record.message));
+    m_summary->SetItemData(at, start);
+  }
+  SortSummary();
+  m_summary->Thaw();
+}
+
+void CVerificationScriptDlg::OnOK() {
+  if (m_running) return;
+  if (!ConfirmSaveIfModified()) return;
+  EndDialog(IDOK);
+}
+
+void CVerificationScriptDlg::OnCancel() {
+  if (m_running) return m_session->RequestStop();
+  if (!ConfirmSaveIfModified()) return;
+  EndDialog(IDCANCEL);
+}
+
+}  // namespace nuvratools
