@@ -14,6 +14,7 @@
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
 #include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MergeWavesSheet.h"
+#include "campaign/dialogs/CaptionLibraryDlg.h"
 #include "campaign/dialogs/OptionsSheet.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/dialogs/ValidateCampaignDlg.h"
@@ -358,6 +359,14 @@ void CMainFrame::OnOptions() {
     m_rightView->RefreshDifferences();
 }
 
+void CMainFrame::OnCaptionLibraries() {
+  m_core.EnterModalState();
+  CCaptionLibraryDlg dialog(this, m_core.CaptionLibrary());
+  dialog.SetMode(CCaptionLibraryDlg::kModeEdit);
+  dialog.DoModal();
+  m_core.LeaveModalState();
+}
+
 void CMainFrame::OnAppAbout() {
   m_core.EnterModalState();
   CAboutDlg dialog(this);
@@ -450,6 +459,7 @@ void CMainFrame::BindCommands() {
   }
   ui::BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
   ui::BindCommand(*this, ID_TOOLS_OPTIONS, [this] { OnOptions(); });
+  ui::BindCommand(*this, ID_CAPTION_LIBRARIES, [this] { OnCaptionLibraries(); });
   ui::BindCommand(*this, ID_MERGE_WAVES, [this] { OnMergeWaves(); });
   ui::BindUpdate(*this, ID_MERGE_WAVES, [this](ui::CCmdUI& cmd) {
     bool hasWave = false;
