@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "campaign/shell/CaptionLibraryFile.h"
+#include "campaign/shell/WaveAppCore.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 
@@ -735,5 +736,15 @@ void CCaptionLibraryDlg::OnOK() {
 
 // The working copy goes with the dialog, once its window no longer shows it.
 void CCaptionLibraryDlg::OnCancel() { EndDialog(IDCANCEL); }
+
+int CCaptionLibraryPrompt::Run(int mode, const std::string* kept, const std::string* removed) {
+  m_core.EnterModalState();
+  CCaptionLibraryDlg dialog(m_parent, m_core.CaptionLibrary());
+  dialog.SetMode(mode);
+  if (kept && removed) dialog.SetResponseCaptions(*kept, *removed);
+  const int result = dialog.DoModal();
+  m_core.LeaveModalState();
+  return result == IDOK ? kDialogOk : kDialogCancel;
+}
 
 }  // namespace tide

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "campaign/model/CaptionLibrary.h"
+#include "campaign/shell/ReconciliationDialogs.h"
 #include "platform/ui/Dialog.h"
 
 class wxChoice;
@@ -20,6 +21,8 @@ class wxTreeEvent;
 class wxTreeItemId;
 
 namespace tide {
+
+class CWaveAppCore;
 
 class CCaptionLibraryDlg : public platform::ui::CDialog {
  public:
@@ -116,6 +119,25 @@ class CCaptionLibraryDlg : public platform::ui::CDialog {
   wxListCtrl* m_labelList = nullptr;
   wxChoice* m_typeChoice = nullptr;
   long m_typeRow = -1;
+};
+
+// How the application's commands open the dialog: over its caption library,
+// in the given mode, with the modal flag set around it. The reconciliation
+// page takes it as its ICaptionLibraryDialog.
+class CCaptionLibraryPrompt : public ICaptionLibraryDialog {
+ public:
+  CCaptionLibraryPrompt(wxWindow* parent, CWaveAppCore& core) : m_parent(parent), m_core(core) {}
+  int DoModal(int mode) override { return Run(mode, nullptr, nullptr); }
+  // With the kept and the removed response's captions.
+  int DoModal(int mode, const std::string& kept, const std::string& removed) {
+    return Run(mode, &kept, &removed);
+  }
+
+ private:
+  int Run(int mode, const std::string* kept, const std::string* removed);
+
+  wxWindow* m_parent;
+  CWaveAppCore& m_core;
 };
 
 }  // namespace tide

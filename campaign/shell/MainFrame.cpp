@@ -11,10 +11,10 @@
 #include <filesystem>
 
 #include "campaign/dialogs/AboutDlg.h"
+#include "campaign/dialogs/CaptionLibraryDlg.h"
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
 #include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MergeWavesSheet.h"
-#include "campaign/dialogs/CaptionLibraryDlg.h"
 #include "campaign/dialogs/OptionsSheet.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/dialogs/ValidateCampaignDlg.h"
@@ -360,11 +360,7 @@ void CMainFrame::OnOptions() {
 }
 
 void CMainFrame::OnCaptionLibraries() {
-  m_core.EnterModalState();
-  CCaptionLibraryDlg dialog(this, m_core.CaptionLibrary());
-  dialog.SetMode(CCaptionLibraryDlg::kModeEdit);
-  dialog.DoModal();
-  m_core.LeaveModalState();
+  CCaptionLibraryPrompt(this, m_core).DoModal(CCaptionLibraryDlg::kModeEdit);
 }
 
 void CMainFrame::OnAppAbout() {

@@ -447,16 +447,15 @@ TEST_F(CaptionLibraryDlgTest, ModesAndResponseCaptions) {
       {Dlg::kModeReconcile, "Reconcile",
        "Save any changes and reconcile using the selected libraries"}};
   for (const SCase& test : cases) {
-    nuvra_wave::CCaptionLibraryStore store;
-    FillStore(store);
-    Dlg dialog(nullptr, store);
-    dialog.SetMode(test.mode);
-    dialog.SetResponseCaptions("Oui", "Si");
+    SLibraryRig rig;
     std::string ok, tip;
+    bool modal = false;
     nuvtest::Prompter().AnswerDialog(
         [&](ui::CModalWindow& window) {
           nuvtest::CDialogUser user(window);
           ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<Dlg&>(user.Dialog());
+          modal = rig.core.IsModal();
           ok = dialog.GetDlgItemText(IDOK);
           tip = dialog.GetDlgItem(IDOK)->GetToolTipText().utf8_string();
           ASSERT_TRUE(dialog.GetDlgItem(Dlg::IDC_ADD_RESPONSES)->IsShown());
@@ -469,11 +468,24 @@ TEST_F(CaptionLibraryDlgTest, ModesAndResponseCaptions) {
           EXPECT_TRUE(user.WaitClosed());
         },
         Dlg::IDD);
-    EXPECT_EQ(dialog.DoModal(), IDOK);
+    tide::CCaptionLibraryPrompt prompt(rig.frame, rig.core);
+    EXPECT_EQ(prompt.DoModal(test.mode, "Oui", "Si"), tide::kDialogOk);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(rig.core.IsModal());
     EXPECT_EQ(ok, test.ok);
     EXPECT_EQ(tip, test.okTip);
-    EXPECT_EQ(Describe(store.Groups, store.Libraries),
-              "First[Yes(Yes+)No()] Second[Yes()] Yes:0{Yes*,Y,} No:0{No,Oui,Si,} ");
+    EXPECT_EQ(rig.Store(), "First[Yes(Yes+)No()] Second[Yes()] Yes:0{Yes*,Y,} No:0{No,Oui,Si,} ");
+    // Cancel answers so, through the page's interface too.
+    nuvtest::Prompter().AnswerDialog(
+        [](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          ASSERT_TRUE(user.Click(IDCANCEL));
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        Dlg::IDD);
+    tide::ICaptionLibraryDialog& page = prompt;
+    EXPECT_EQ(page.DoModal(test.mode), tide::kDialogCancel);
   }
 }
 
