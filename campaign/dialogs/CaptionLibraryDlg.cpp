@@ -428,6 +428,8 @@ void CCaptionLibraryDlg::FillTree() {
 }
 
 void CCaptionLibraryDlg::FillGroups() {
+  // The rows move, so an open type drop-down would point at another.
+  if (m_typeChoice) m_typeChoice->Hide();
   m_groupList->Freeze();
   m_groupList->DeleteAllItems();
   m_typeNames = {"Response", "Question"};
@@ -566,6 +568,7 @@ void CCaptionLibraryDlg::OnRemoveGroup() {
   const long row = SelectedRowOf(m_groupList);
   CCaptionGroup* group = SelectedGroup();
   if (!group) return;
+  if (m_typeChoice) m_typeChoice->Hide();
   m_groupList->DeleteItem(row);
   for (const auto& library : m_libraries) library->RemoveGroup(group);
   for (const wxTreeItemId& item : ItemsShowing(group)) {
