@@ -374,6 +374,17 @@ TEST_F(CaptionLibraryDlgTest, EditsReachTheStoreOnlyThroughOk) {
          EXPECT_EQ(Rows(*dialog.GroupList())[2], "(group name)|Question");
        },
        IDOK, "First[Yes(Yes+)No()] Second[Yes()] Yes:0{Yes*,Y,} No:0{No,} (group name):1{} "},
+      {"with no group left, plus under the labels does nothing",
+       [](nuvtest::CDialogUser& user, Dlg& dialog) {
+         for (const char* name : {"Yes", "No"}) {
+           ClickRow(*dialog.GroupList(), name);
+           ASSERT_TRUE(user.Click(Dlg::IDC_REMOVE_GROUP));
+         }
+         EXPECT_FALSE(dialog.GetDlgItem(Dlg::IDC_NEW_LABEL)->IsEnabled());
+         user.Click(Dlg::IDC_NEW_LABEL);
+         EXPECT_EQ(dialog.LabelList()->GetItemCount(), 0);
+       },
+       IDOK, "First[] Second[] "},
       {"Cancel after edits changes nothing",
        [](nuvtest::CDialogUser& user, Dlg& dialog) {
          ClickItem(*dialog.Tree(), "First");
