@@ -21,8 +21,6 @@ constexpr char kWarning[] =
 ui::CDialogTemplate ReReconciliationTemplate() {
   using ui::CtrlKind;
   using D = CReReconciliationOptionsDlg;
-  // The caption library dialog does not exist yet, so its box is off and
-  // disabled rather than ticking to no effect.
   return {
       D::IDD,
       "Redo Reconciliation",
@@ -42,8 +40,17 @@ ui::CDialogTemplate ReReconciliationTemplate() {
 
 }  // namespace
 
-CReReconciliationOptionsDlg::CReReconciliationOptionsDlg(wxWindow* parent)
-    : CDialog(ReReconciliationTemplate(), parent) {}
+CReReconciliationOptionsDlg::CReReconciliationOptionsDlg(wxWindow* parent,
+                                                         std::function<void()> openCaptionLibrary)
+    : CDialog(ReReconciliationTemplate(), parent),
+      m_openCaptionLibrary(std::move(openCaptionLibrary)) {
+  // The libraries' dialog is only for choosing them; its answer changes
+  // nothing here.
+  MapCommand(IDC_APPLY_LIBRARY, [this] {
+    UpdateData(true);
+    if (m_applyCaptionLibrary && m_openCaptionLibrary) m_openCaptionLibrary();
+  });
+}
 
 std::string CReReconciliationOptionsDlg::ToolTipOf(int id) {
   switch (id) {
@@ -84,6 +91,7 @@ wxWindow* CReReconciliationOptionsDlg::CreateCustomControl(const ui::CDialogCont
 bool CReReconciliationOptionsDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (auto* text = Item<wxStaticText>(IDC_WARNING)) text->Wrap(text->GetSize().x);
+  EnableItem(IDC_APPLY_LIBRARY, m_openCaptionLibrary != nullptr);
   for (int id : {int(IDOK), int(IDCANCEL), int(IDC_APPLY_LIBRARY), int(IDC_KEEP_CHAPTERS)})
     if (wxWindow* control = GetDlgItem(id)) control->SetToolTip(wxString::FromUTF8(ToolTipOf(id)));
   return true;

@@ -2,6 +2,8 @@
 // reconciled again, and whether the chapters added in Duvodi stay.
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/Dialog.h"
 
 namespace tide {
@@ -17,7 +19,11 @@ class CReReconciliationOptionsDlg : public platform::ui::CDialog {
     IDC_KEEP_CHAPTERS = 1102,
   };
 
-  explicit CReReconciliationOptionsDlg(wxWindow* parent);
+  // `openCaptionLibrary` runs the caption-library dialog in its reconcile
+  // mode when "Apply caption library" gets ticked; without it the box stays
+  // disabled.
+  explicit CReReconciliationOptionsDlg(wxWindow* parent,
+                                       std::function<void()> openCaptionLibrary = {});
 
   // Read after OK ("Reconcile"): 0 or 1.
   int m_applyCaptionLibrary = 0;
@@ -34,6 +40,7 @@ class CReReconciliationOptionsDlg : public platform::ui::CDialog {
 
  private:
   wxWindow* m_banner = nullptr;
+  std::function<void()> m_openCaptionLibrary;
 };
 
 }  // namespace tide

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "campaign/dialogs/AboutDlg.h"
+#include "campaign/dialogs/CaptionLibraryDlg.h"
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
 #include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MergeWavesSheet.h"
@@ -358,6 +359,10 @@ void CMainFrame::OnOptions() {
     m_rightView->RefreshDifferences();
 }
 
+void CMainFrame::OnCaptionLibraries() {
+  CCaptionLibraryPrompt(this, m_core).DoModal(CCaptionLibraryDlg::kModeEdit);
+}
+
 void CMainFrame::OnAppAbout() {
   m_core.EnterModalState();
   CAboutDlg dialog(this);
@@ -450,6 +455,7 @@ void CMainFrame::BindCommands() {
   }
   ui::BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
   ui::BindCommand(*this, ID_TOOLS_OPTIONS, [this] { OnOptions(); });
+  ui::BindCommand(*this, ID_CAPTION_LIBRARIES, [this] { OnCaptionLibraries(); });
   ui::BindCommand(*this, ID_MERGE_WAVES, [this] { OnMergeWaves(); });
   ui::BindUpdate(*this, ID_MERGE_WAVES, [this](ui::CCmdUI& cmd) {
     bool hasWave = false;

@@ -63,6 +63,7 @@ inline constexpr unsigned ID_USER_APP2 = 32903;
 inline constexpr unsigned ID_APP_ABOUT = 57664;
 inline constexpr unsigned ID_MERGE_WAVES = 32907;
 inline constexpr unsigned ID_TOOLS_OPTIONS = 32830;
+inline constexpr unsigned ID_CAPTION_LIBRARIES = 32873;
 
 class CMainFrame : public wxFrame {
  public:
@@ -108,6 +109,7 @@ class CMainFrame : public wxFrame {
   void OnMergeWaves();
   // Tools > Options...: the sheet, then the panes as its changes need.
   void OnOptions();
+  void OnCaptionLibraries();
   void WireCore();
   void OnShow(wxShowEvent& event);
   void FirstLayout();
