@@ -336,7 +336,8 @@ void ScanBestPairs(SPairScan& in, const SNGramSettings& settings) {
       if (!list) return;
       for (int i : *list) {
         if (best >= 0 && i >= best) return;
-        if (open[static_cast<std::size_t>(i)] && (!in.filter || in.filter(l, rights[static_cast<std::size_t>(i)]))) {
+        if (open[static_cast<std::size_t>(i)] &&
+            (!in.filter || in.filter(l, rights[static_cast<std::size_t>(i)]))) {
           best = i;
           return;
         }
@@ -720,8 +721,10 @@ std::vector<int> CampaignLoopDepths(const CCampaign& campaign) {
     const CampaignQuestion& q = *campaign.Questions[i];
     int d = 0;
     if (q.Indent >= 2) {
-      auto it = std::lower_bound(lastAtIndent.begin(), lastAtIndent.end(), std::make_pair(q.Indent - 1, INT_MIN));
-      if (it != lastAtIndent.end() && it->first == q.Indent - 1) d = depth[static_cast<std::size_t>(it->second)];
+      auto it = std::lower_bound(lastAtIndent.begin(), lastAtIndent.end(),
+                                 std::make_pair(q.Indent - 1, INT_MIN));
+      if (it != lastAtIndent.end() && it->first == q.Indent - 1)
+        d = depth[static_cast<std::size_t>(it->second)];
     }
     depth[i] = d + (q.ElementType == 2 ? 1 : 0);
     while (!lastAtIndent.empty() && lastAtIndent.back().first >= q.Indent) lastAtIndent.pop_back();
@@ -737,7 +740,8 @@ std::vector<int> SourceLoopDepths(const CQuestionnaire& questionnaire) {
   std::vector<int> open;
   for (int i = 0; i < n; ++i) {
     const int level = questionnaire.GetQuestion(i).GetLevel();
-    while (!open.empty() && questionnaire.GetQuestion(open.back()).GetLevel() >= level) open.pop_back();
+    while (!open.empty() && questionnaire.GetQuestion(open.back()).GetLevel() >= level)
+      open.pop_back();
     int parent = i > 0 && !open.empty() ? open.back() : -1;
     open.push_back(i);
     int d = parent >= 0 && parent < i ? depth[parent] : 0;

@@ -219,7 +219,8 @@ TEST(CaptionSimilarity, PairIndexLeavesOutOnlyPairsThatCannotScore) {
             c.SetSecondPrepared(rights[static_cast<std::size_t>(r)]);
             const float score = c.Score(false);
             const bool listed = same && std::find(same->begin(), same->end(), r) != same->end();
-            EXPECT_EQ(listed, score == 1.0f) << "n " << n << " threshold " << threshold << " pair " << l << ',' << r;
+            EXPECT_EQ(listed, score == 1.0f)
+                << "n " << n << " threshold " << threshold << " pair " << l << ',' << r;
             if (score > static_cast<float>(threshold) / 100.0f)
               EXPECT_TRUE(std::binary_search(reach.begin(), reach.end(), r))
                   << "n " << n << " threshold " << threshold << " score " << score;
