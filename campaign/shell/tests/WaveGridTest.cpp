@@ -2,9 +2,16 @@
 // the owner decides the start and every target, read-only cells are never
 // targets, Ctrl copies; a right click selects its cell before the owner's
 // menu; header clicks reach the owner only when asked; focus set by code is
-// heard like a click; images, data and looks per cell.
+// heard like a click; images, data and looks per cell; a real pointer drag
+// from a draggable cell drops on the cell it ends over, while one from any
+// other cell selects the block it sweeps.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <functional>
 
 #include "campaign/shell/WaveGridCtrl.h"
 #include "campaign/views/RowStates.h"
@@ -155,6 +162,83 @@ TEST(WaveGrid, ClicksFocusAndCellsAsTheOwnerSeesThem) {
   g.DeleteDataRows();
   EXPECT_EQ(g.GetRowCount(), CWaveGridCtrl::kFixedRows);
   EXPECT_EQ(g.GetScrollableRowsHeight(), 0);
+}
+
+// Pointer steps played from a timer, so that they go on inside the drag's
+// own loop once it has started.
+class CPointerScript : public wxTimer {
+ public:
+  explicit CPointerScript(std::vector<std::function<void(wxUIActionSimulator&)>> steps)
+      : m_steps(std::move(steps)) {
+    Start(40);
+  }
+  bool Done() const { return m_next >= m_steps.size(); }
+  void Notify() override {
+    if (Done()) return Stop();
+    m_steps[m_next++](m_pointer);
+  }
+
+ private:
+  std::vector<std::function<void(wxUIActionSimulator&)>> m_steps;
+  std::size_t m_next = 0;
+  wxUIActionSimulator m_pointer;
+};
+
+TEST(WaveGrid, APointerDragFromADraggableCellDropsAndElsewhereSelects) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct SCase {
+    const char* name;
+    std::pair<int, int> from, to;
+    bool dropped;
+  };
+  const std::vector<SCase> cases = {
+      {"from the draggable cell", {3, 2}, {5, 3}, true},
+      {"from a cell the owner refuses", {2, 2}, {5, 3}, false},
+      {"from the draggable cell but not past the drag distance", {3, 2}, {3, 2}, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SGridRig rig(0);
+    CWaveGridCtrl& g = *rig.grid;
+    g.onQueryDrag = [](int row, int column) { return row == 3 && column == 2 ? 0 : -1; };
+    g.onDragOver = [](int, int) { return 0; };
+    std::pair<int, int> droppedFrom{-1, -1}, droppedOn{-1, -1};
+    g.onDrop = [&](int row, int column) {
+      droppedFrom = {row, column};
+      droppedOn = g.GetLastHoveredCell();
+    };
+    wxWindow& window = *g.GetGridWindow();
+    const wxPoint from = window.ClientToScreen(rig.PointOf(c.from.first, c.from.second));
+    const wxPoint to = window.ClientToScreen(rig.PointOf(c.to.first, c.to.second));
+    const int distance = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_X, &g));
+    // Within the drag distance when there is nowhere to go.
+    const wxPoint nudge = c.from == c.to ? from + wxPoint(distance / 2, 0) : from + wxPoint(distance + 4, 0);
+    using Step = std::function<void(wxUIActionSimulator&)>;
+    std::vector<Step> steps = {[&](wxUIActionSimulator& p) { p.MouseMove(from); },
+                               [](wxUIActionSimulator& p) { p.MouseDown(); },
+                               [&](wxUIActionSimulator& p) { p.MouseMove(from + wxPoint(1, 0)); },
+                               [&](wxUIActionSimulator& p) { p.MouseMove(nudge); }};
+    for (int k = 1; k <= 4; ++k)
+      steps.push_back([&, k](wxUIActionSimulator& p) { p.MouseMove(nudge + (to - nudge) * k / 4); });
+    steps.push_back([&](wxUIActionSimulator& p) { p.MouseMove(to); });
+    steps.push_back([](wxUIActionSimulator& p) { p.MouseUp(); });
+    steps.push_back([](wxUIActionSimulator&) {});
+    CPointerScript script(std::move(steps));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return script.Done(); }));
+    nuvtest::PumpRounds(5);
+    if (c.dropped) {
+      EXPECT_EQ(droppedFrom, c.from);
+      EXPECT_EQ(droppedOn, c.to);
+    } else {
+      EXPECT_EQ(droppedFrom, std::make_pair(-1, -1)) << "no drag began";
+    }
+    if (c.from != c.to && !c.dropped) {
+      // The sweep selected the block between the two cells.
+      EXPECT_TRUE(g.IsInSelection(4, 2));
+      EXPECT_TRUE(g.IsInSelection(c.to.first, c.to.second));
+    }
+    EXPECT_FALSE(window.HasCapture());
+  }
 }
 
 }  // namespace
