@@ -44,6 +44,7 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveGridCtrl.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
+#include "campaign/shell/tests/PointerDrag.h"
 #include "campaign/shell/tests/RecPageRig.h"
 #include "campaign/views/MatchingRules.h"
 #include "nuvcmn/Question.h"
@@ -1006,20 +1007,30 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
   EXPECT_EQ(rtest::Dump(rig.C()), before);
 }
 
-// A user's drag from the focus cell to a target cell of the same grid.
+// A user's drag with the real pointer from one cell to a target cell of the
+// same grid; the target must take the drop.
 void DragCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toColumn) {
-  g.GoToCell(fromRow, fromColumn);
-  nuvtest::PumpRounds(2);
-  ASSERT_TRUE(g.StartDrag(false));
-  const wxRect rect = g.CellToRect(toRow, toColumn);
-  int x = 0, y = 0;
-  g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
-  constexpr unsigned both = platform::ui::DROPEFFECT_COPY | platform::ui::DROPEFFECT_MOVE;
-  ASSERT_NE(g.DropCore().Over({g.GetClipboardFormat()}, x, y, 0, both),
-            platform::ui::DROPEFFECT_NONE);
-  platform::ui::CDragData data(
-      std::vector<platform::ui::CClipboardItem>{{g.GetClipboardFormat(), {0}}});
-  g.DropCore().Drop(data, x, y, 0, both);
+  g.MakeCellVisible(toRow, toColumn);
+  g.MakeCellVisible(fromRow, fromColumn);
+  nuvtest::PumpRounds(3);
+  auto screenPoint = [&](int row, int column) {
+    const wxRect rect = g.CellToRect(row, column);
+    int x = 0, y = 0;
+    g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
+    return g.GetGridWindow()->ClientToScreen(wxPoint(x, y));
+  };
+  int drops = 0;
+  auto owner = g.onDrop;
+  g.onDrop = [&](int row, int column) {
+    ++drops;
+    if (owner) owner(row, column);
+  };
+  const bool ended = rtest::PointerDrag(*g.GetGridWindow(), screenPoint(fromRow, fromColumn),
+                                        screenPoint(toRow, toColumn), rtest::DragNudge(g));
+  g.onDrop = owner;
+  ASSERT_TRUE(ended);
+  ASSERT_EQ(drops, 1) << "the target took no drop";
+  EXPECT_EQ(g.GetDragSourceCell(), std::make_pair(fromRow, fromColumn));
   nuvtest::PumpRounds(3);
 }
 

@@ -7,13 +7,9 @@
 // other cell selects the block it sweeps.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-#include <wx/settings.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
-
-#include <functional>
 
 #include "campaign/shell/WaveGridCtrl.h"
+#include "campaign/shell/tests/PointerDrag.h"
 #include "campaign/views/RowStates.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DragDrop.h"
@@ -164,26 +160,6 @@ TEST(WaveGrid, ClicksFocusAndCellsAsTheOwnerSeesThem) {
   EXPECT_EQ(g.GetScrollableRowsHeight(), 0);
 }
 
-// Pointer steps played from a timer, so that they go on inside the drag's
-// own loop once it has started.
-class CPointerScript : public wxTimer {
- public:
-  explicit CPointerScript(std::vector<std::function<void(wxUIActionSimulator&)>> steps)
-      : m_steps(std::move(steps)) {
-    Start(40);
-  }
-  bool Done() const { return m_next >= m_steps.size(); }
-  void Notify() override {
-    if (Done()) return Stop();
-    m_steps[m_next++](m_pointer);
-  }
-
- private:
-  std::vector<std::function<void(wxUIActionSimulator&)>> m_steps;
-  std::size_t m_next = 0;
-  wxUIActionSimulator m_pointer;
-};
-
 TEST(WaveGrid, APointerDragFromADraggableCellDropsAndElsewhereSelects) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   struct SCase {
@@ -210,22 +186,9 @@ TEST(WaveGrid, APointerDragFromADraggableCellDropsAndElsewhereSelects) {
     wxWindow& window = *g.GetGridWindow();
     const wxPoint from = window.ClientToScreen(rig.PointOf(c.from.first, c.from.second));
     const wxPoint to = window.ClientToScreen(rig.PointOf(c.to.first, c.to.second));
-    const int distance = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_X, &g));
     // Within the drag distance when there is nowhere to go.
-    const wxPoint nudge = c.from == c.to ? from + wxPoint(distance / 2, 0) : from + wxPoint(distance + 4, 0);
-    using Step = std::function<void(wxUIActionSimulator&)>;
-    std::vector<Step> steps = {[&](wxUIActionSimulator& p) { p.MouseMove(from); },
-                               [](wxUIActionSimulator& p) { p.MouseDown(); },
-                               [&](wxUIActionSimulator& p) { p.MouseMove(from + wxPoint(1, 0)); },
-                               [&](wxUIActionSimulator& p) { p.MouseMove(nudge); }};
-    for (int k = 1; k <= 4; ++k)
-      steps.push_back([&, k](wxUIActionSimulator& p) { p.MouseMove(nudge + (to - nudge) * k / 4); });
-    steps.push_back([&](wxUIActionSimulator& p) { p.MouseMove(to); });
-    steps.push_back([](wxUIActionSimulator& p) { p.MouseUp(); });
-    steps.push_back([](wxUIActionSimulator&) {});
-    CPointerScript script(std::move(steps));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return script.Done(); }));
-    nuvtest::PumpRounds(5);
+    const int nudge = c.from == c.to ? 1 : rtest::DragNudge(g);
+    ASSERT_TRUE(rtest::PointerDrag(window, from, to, nudge));
     if (c.dropped) {
       EXPECT_EQ(droppedFrom, c.from);
       EXPECT_EQ(droppedOn, c.to);
