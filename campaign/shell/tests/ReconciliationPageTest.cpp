@@ -1311,7 +1311,9 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
   rig.BuildReconciledCampaign();
   rig.ShowReconciliation(2);
   using namespace tide;
-  // The difference dialogs come later: their entries stay off everywhere.
+  // The difference dialogs are offered where the pair differs (AGE in V4,
+  // by its long caption and response count), never on one side alone or on
+  // a pair that agrees (AGE-r2).
   struct SCase {
     const char* campaign;
     const char* volume;
@@ -1322,7 +1324,7 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
       {"AGE",
        "V4",
        4,
-       {{32798, false},
+       {{32798, true},
         {ID_BREAK_QUESTION_MATCHING, true},
         {ID_REMATCH_SOURCE_QUESTION, false},
         {ID_CREATE_CAMPAIGN_QUESTION, false},
@@ -1337,7 +1339,8 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
       {"SOLO",
        "Not matched",
        4,
-       {{ID_BREAK_QUESTION_MATCHING, false},
+       {{32798, false},
+        {ID_BREAK_QUESTION_MATCHING, false},
         {ID_REMATCH_SOURCE_QUESTION, false},
         {ID_CREATE_CAMPAIGN_QUESTION, false},
         {ID_REMOVE_CAMPAIGN_QUESTION, true},
