@@ -720,9 +720,23 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   tree.SelectVolume(paris, true);
   EXPECT_FALSE(enabled(tide::ID_UNRECONCILE_VOLUME));
   EXPECT_FALSE(enabled(tide::ID_REMOVE_VOLUME)) << "only the last volume of a wave goes";
-  std::unique_ptr<tide::CCmdVirtual> reconcile = std::make_unique<tide::CCmdReconcileWave>(
-      rtest::Context(rig.C()), rig.C().FindWave(january), false, false, nullptr, nullptr, false, false);
-  ASSERT_TRUE(rig.core.ExecuteCommand(reconcile, none));
+  // Reconcile Questions on the wave: one undo step, then off.
+  tree.SelectWave(january, true);
+  ASSERT_TRUE(enabled(tide::ID_RECONCILE_QUESTIONS));
+  const std::string unreconciled = rtest::Dump(rig.C());
+  const int beforeReconcile = rig.core.GetUndoCount();
+  tree.RunCommand(tide::ID_RECONCILE_QUESTIONS);
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.core.GetUndoCount(), beforeReconcile + 1);
+  for (const auto& volume : rig.C().FindWave(january)->Volumes)
+    EXPECT_EQ(volume->Status, nuvra_wave::CVolume::kStatusReconciled);
+  tree.SelectWave(january, true);
+  EXPECT_FALSE(enabled(tide::ID_RECONCILE_QUESTIONS)) << "every volume is reconciled";
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), unreconciled);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
   tree.RebuildTree();
   tree.SelectCampaign(true);
   EXPECT_TRUE(enabled(tide::ID_ADD_NEW_WAVE));

@@ -246,7 +246,7 @@ TEST(ReconciliationPage, TheTreeFollowsTheCampaignsWavesAndTheirReconciliation) 
   ASSERT_TRUE(rig.Tree().BuildContextMenu(item, menu));
   EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION))->IsEnabled());
   EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION_SUMMARY))->IsEnabled());
-  // Remove Wave is always offered; Reconcile Questions waits for its command.
+  // Remove Wave is always offered; Reconcile Questions waits for a volume.
   EXPECT_TRUE(menu.FindItem(platform::ui::WxId(tide::ID_REMOVE_WAVE))->IsEnabled());
   EXPECT_FALSE(menu.FindItem(platform::ui::WxId(32793))->IsEnabled());
   // An unreconciled volume keeps it orange; reconciled, it turns black.
