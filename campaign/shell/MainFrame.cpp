@@ -19,6 +19,7 @@
 #include "campaign/shell/FileUtils.h"
 #include "campaign/shell/LeftView.h"
 #include "campaign/shell/MaximiseDlg.h"
+#include "campaign/shell/RightReconciliationPage.h"
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
@@ -459,6 +460,12 @@ void CMainFrame::BindCommands() {
   for (unsigned id : CRightView::ForwardedCommands())
     ui::BindUpdate(*this, id, [this, id](ui::CCmdUI& cmd) {
       cmd.Enable(!m_core.IsBusy() && m_rightView->IsForwardedCommandEnabled(id));
+    });
+  for (unsigned id : {ID_NEXT_DIFFERENCE, ID_PREVIOUS_DIFFERENCE, ID_LAST_DIFFERENCE, ID_FIRST_DIFFERENCE,
+                      ID_MOVE_RESPONSE_DOWN, ID_MOVE_RESPONSE_UP, ID_MOVE_RESPONSE_BOTTOM, ID_MOVE_RESPONSE_TOP,
+                      ID_SORT_BY_SOURCE_ORDER})
+    ui::BindCommand(*this, id, [this, id] {
+      if (!m_core.IsBusy()) m_rightView->RunForwardedCommand(id);
     });
   ui::BindCommand(*this, ID_FIND_OPEN_NUMERIC_EQUIVALENTS,
                   [this] { m_rightView->OnFindOpenNumericEquivalents(); });

@@ -1063,9 +1063,11 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the drop asked both questions";
   }
   // The question the second wave had made of SUCRAGE is matched no more.
-  for (const auto& q : c.Questions)
-    if (q->Shortcut == "SUCRAGE")
+  for (const auto& q : c.Questions) {
+    if (q->Shortcut == "SUCRAGE") {
       EXPECT_FALSE(v2.GetQuestionSourceIDAt(v2.VolumeID, q->QuestionID, sourceID)) << q->QuestionID;
+    }
+  }
   EXPECT_GT(rig.core.GetUndoCount(), beforeDrag);
   ASSERT_TRUE(v2.GetQuestionSourceIDAt(v2.VolumeID, sucreID, sourceID)) << "the drag matched SUCRE";
   EXPECT_EQ(sourceID, sucreSource) << "to SUCRAGE, which kept SUCRE's identifier";

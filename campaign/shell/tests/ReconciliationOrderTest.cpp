@@ -318,3 +318,75 @@ TEST(ReconciliationOrder, EditCommandStatesFollowTheFocusAndReorderingLikeTheSou
 }
 
 }  // namespace
+
+// The main menu's difference and order commands reach the page through the
+// frame, each only while the page allows it.
+TEST(ReconciliationOrder, ForwardedCommandsRunOnThePage) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  tide::CRightReconciliationPage& page = rig.Page();
+  CWaveGridCtrl& g = rig.Q();
+  const int first = page.FindFirstDiffRow(), last = page.FindLastDiffRow();
+  ASSERT_GE(first, CWaveGridCtrl::kFixedRows);
+  struct SStep {
+    unsigned id;
+    int fromRow;
+    bool enabled;
+    int focusAfter;
+  };
+  const int lastRow = g.GetRowCount() - 1;
+  const std::vector<SStep> steps{
+      {tide::ID_LAST_DIFFERENCE, CWaveGridCtrl::kFixedRows, true, last},
+      {tide::ID_FIRST_DIFFERENCE, lastRow, true, first},
+      {tide::ID_NEXT_DIFFERENCE, last, false, last},
+      {tide::ID_PREVIOUS_DIFFERENCE, first, false, first},
+  };
+  for (const SStep& s : steps) {
+    g.GoToCell(s.fromRow, 4);
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, s.id).m_enabled, s.enabled) << s.id;
+    platform::ui::SendCommand(*rig.frame, s.id);
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(g.GetFocusRow(), s.focusAfter) << s.id;
+  }
+
+  nuvra_wave::CQuestion* sex = rig.C().FindQuestionByShortcut("SEX");
+  g.GoToCell(RowOf(g, "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  auto rowOf = [&](const std::string& caption) {
+    for (int row = CWaveGridCtrl::kFixedRows; row < rig.R().GetRowCount(); ++row)
+      if (rig.R().GetItemText(row, 4) == caption) return row;
+    return -1;
+  };
+  const std::string before = rtest::Dump(rig.C());
+  struct SMove {
+    unsigned id;
+    const char* from;
+    bool enabled;
+    std::vector<std::string> after;
+  };
+  const std::vector<SMove> moves{
+      {tide::ID_MOVE_RESPONSE_UP, "SEX-r1", false, {"SEX-r1", "SEX-r2"}},
+      {tide::ID_MOVE_RESPONSE_TOP, "SEX-r1", false, {"SEX-r1", "SEX-r2"}},
+      {tide::ID_MOVE_RESPONSE_DOWN, "SEX-r1", true, {"SEX-r2", "SEX-r1"}},
+      {tide::ID_MOVE_RESPONSE_BOTTOM, "SEX-r1", true, {"SEX-r2", "SEX-r1"}},
+      {tide::ID_MOVE_RESPONSE_UP, "SEX-r2", true, {"SEX-r2", "SEX-r1"}},
+      {tide::ID_MOVE_RESPONSE_TOP, "SEX-r2", true, {"SEX-r2", "SEX-r1"}},
+      {tide::ID_MOVE_RESPONSE_DOWN, "SEX-r2", false, {"SEX-r1", "SEX-r2"}},
+  };
+  for (const SMove& m : moves) {
+    rig.R().GoToCell(rowOf(m.from), 4);
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, m.id).m_enabled, m.enabled) << m.id << m.from;
+    platform::ui::SendCommand(*rig.frame, m.id);
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(ResponseOrder(*sex), m.after) << m.id << m.from;
+    if (m.enabled) {
+      ASSERT_TRUE(rig.core.Undo());  // one undo step
+      nuvtest::PumpRounds(3);
+    }
+    EXPECT_EQ(rtest::Dump(rig.C()), before) << m.id << m.from;
+  }
+}

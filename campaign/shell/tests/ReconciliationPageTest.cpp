@@ -998,9 +998,32 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
   for (unsigned id : tide::CRightView::ForwardedCommands())
     EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled) << id << " on the tree page";
   rig.ShowReconciliation(2);
-  for (unsigned id : tide::CRightView::ForwardedCommands())
-    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, id).m_enabled, onWithThePage.count(id) > 0)
+  // The page decides the difference and response-order commands; see
+  // ForwardedCommandsRunOnThePage for their work through the frame.
+  tide::CRightReconciliationPage& page = rig.Page();
+  auto pageSays = [&](unsigned id) -> int {
+    switch (id) {
+      case tide::ID_NEXT_DIFFERENCE:
+      case tide::ID_PREVIOUS_DIFFERENCE:
+      case tide::ID_LAST_DIFFERENCE:
+      case tide::ID_FIRST_DIFFERENCE: return page.IsDiffCommandEnabled(id);
+      case tide::ID_MOVE_RESPONSE_DOWN:
+      case tide::ID_MOVE_RESPONSE_UP:
+      case tide::ID_MOVE_RESPONSE_BOTTOM:
+      case tide::ID_MOVE_RESPONSE_TOP: return page.IsOrderCommandEnabled(id);
+      case tide::ID_SORT_BY_SOURCE_ORDER: {
+        bool known = false;
+        return page.IsEditCommandEnabled(id, wxWindow::FindFocus(), known) && known;
+      }
+      default: return -1;
+    }
+  };
+  for (unsigned id : tide::CRightView::ForwardedCommands()) {
+    const int decided = pageSays(id);
+    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, id).m_enabled,
+              decided >= 0 ? decided == 1 : onWithThePage.count(id) > 0)
         << id;
+  }
   // Validate Matches is taken and changes nothing.
   const std::string before = rtest::Dump(rig.C());
   EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_VALIDATE_MATCHES));
