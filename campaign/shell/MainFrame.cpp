@@ -463,7 +463,7 @@ void CMainFrame::BindCommands() {
     });
   for (unsigned id : {ID_NEXT_DIFFERENCE, ID_PREVIOUS_DIFFERENCE, ID_LAST_DIFFERENCE, ID_FIRST_DIFFERENCE,
                       ID_MOVE_RESPONSE_DOWN, ID_MOVE_RESPONSE_UP, ID_MOVE_RESPONSE_BOTTOM, ID_MOVE_RESPONSE_TOP,
-                      ID_SORT_BY_SOURCE_ORDER})
+                      ID_SORT_BY_SOURCE_ORDER, ID_FIND_QUESTION})
     ui::BindCommand(*this, id, [this, id] {
       if (!m_core.IsBusy()) m_rightView->RunForwardedCommand(id);
     });

@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 
+#include "campaign/dialogs/FindQuestionDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/CampaignChecks.h"
 #include "campaign/reconcile/Differences.h"
@@ -94,6 +95,7 @@ bool CRightView::IsForwardedCommandEnabled(unsigned id) const {
     case ID_MOVE_RESPONSE_UP:
     case ID_MOVE_RESPONSE_BOTTOM:
     case ID_MOVE_RESPONSE_TOP: return m_reconciliationPage->IsOrderCommandEnabled(id);
+    case ID_FIND_QUESTION: return true;
     case ID_SORT_BY_SOURCE_ORDER: {
       bool known = false;
       return m_reconciliationPage->IsEditCommandEnabled(id, wxWindow::FindFocus(), known) && known;
@@ -117,6 +119,13 @@ bool CRightView::RunForwardedCommand(unsigned id) {
     case ID_MOVE_RESPONSE_BOTTOM: return page.MoveResponseToEdge(false);
     case ID_MOVE_RESPONSE_TOP: return page.MoveResponseToEdge(true);
     case ID_SORT_BY_SOURCE_ORDER: return page.ReorderResponsesLikeSource();
+    case ID_FIND_QUESTION: {
+      const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+      if (!campaign) return false;
+      CFindQuestionDlg dialog(wxGetTopLevelParent(this), *campaign, m_core.Settings());
+      page.OnFindQuestion(dialog);
+      return true;
+    }
     default: return false;
   }
 }

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
+#include "campaign/dialogs/FindQuestionDlg.h"
 #include "campaign/reconcile/OrderingCommands.h"
 #include "campaign/shell/ReconciliationDialogs.h"
 #include "campaign/shell/tests/RecPageRig.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
 
 namespace {
 
@@ -351,6 +356,37 @@ TEST(ReconciliationOrder, ForwardedCommandsRunOnThePage) {
     nuvtest::PumpRounds(2);
     EXPECT_EQ(g.GetFocusRow(), s.focusAfter) << s.id;
   }
+
+  // Find: the user types a shortcut, picks the campaign question and goes
+  // to it.
+  g.GoToCell(CWaveGridCtrl::kFixedRows, 3);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_FIND_QUESTION).m_enabled);
+  std::vector<std::string> listed;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& find = dynamic_cast<tide::CFindQuestionDlg&>(user.Dialog());
+        auto* edit = find.Item<wxTextCtrl>(tide::CFindQuestionDlg::IDC_FIND_WHAT);
+        ASSERT_TRUE(edit && user.Click(*edit));
+        edit->SelectAll();
+        user.Type("AGE");
+        nuvtest::PumpRounds(3);
+        wxListCtrl& list = *find.CampaignList();
+        for (long row = 0; row < list.GetItemCount(); ++row) listed.push_back(list.GetItemText(row).ToStdString());
+        ASSERT_FALSE(listed.empty());
+        list.SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        nuvtest::PumpRounds(3);
+        ASSERT_TRUE(user.Click(tide::CFindQuestionDlg::IDC_GO_TO));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      133);
+  platform::ui::SendCommand(*rig.frame, tide::ID_FIND_QUESTION);
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(listed, (std::vector<std::string>{"AGE"}));
+  EXPECT_EQ(g.GetFocusRow(), RowOf(g, "AGE", "V2"));
+  EXPECT_EQ(g.GetFocusColumn(), 4);
+  EXPECT_EQ(rig.core.Settings().environment.findQuestionSearchText, "AGE");
 
   nuvra_wave::CQuestion* sex = rig.C().FindQuestionByShortcut("SEX");
   g.GoToCell(RowOf(g, "SEX", "V2"), 4);

@@ -993,7 +993,7 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
   SRecRig rig;
   rig.BuildReconciledCampaign();
   const std::set<unsigned> onWithThePage{tide::ID_FIND_OPEN_NUMERIC_EQUIVALENTS,
-                                         tide::ID_VALIDATE_MATCHES};
+                                         tide::ID_VALIDATE_MATCHES, tide::ID_FIND_QUESTION};
   ASSERT_EQ(tide::CRightView::ForwardedCommands().size(), 17u);
   for (unsigned id : tide::CRightView::ForwardedCommands())
     EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled) << id << " on the tree page";
