@@ -12,9 +12,11 @@
 
 #include "campaign/dialogs/AboutDlg.h"
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
+#include "campaign/dialogs/DuplicateQuestionsReportDlg.h"
 #include "campaign/dialogs/MergeWavesSheet.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/reconcile/Validation.h"
 #include "campaign/reconcile/RuleCommands.h"
 #include "campaign/shell/FileUtils.h"
 #include "campaign/shell/LeftView.h"
@@ -36,6 +38,9 @@
 namespace tide {
 
 namespace ui = platform::ui;
+// From campaign/reconcile/CampaignChecks.h, whose string ids this file has
+// from TideStrings.h.
+void InstallCampaignChecks(SWaveAppHooks& hooks);
 using platform::strings::LoadString;
 
 namespace {
@@ -120,6 +125,7 @@ CMainFrame::~CMainFrame() {
   hooks.refreshReconciliationPage = nullptr;
   hooks.captureViewSelection = nullptr;
   hooks.restoreViewSelection = nullptr;
+  InstallCampaignChecks(hooks);  // the save's question without this frame
   m_aui->UnInit();
 }
 
@@ -216,6 +222,16 @@ void CMainFrame::WireCore() {
       m_rightView->SelectQuestion(selection.questionID);
   };
   tide::InstallRuleCommands(hooks);
+  hooks.confirmSave = [this](nuvra_wave::CCampaign& campaign) {
+    std::multimap<nuvra_wave::CQuestion*, nuvra_wave::CQuestion*> duplicates;
+    if (!FindDuplicateQuestions(campaign, duplicates)) return true;
+    CDuplicateQuestionsReportDlg dialog(this, campaign.Name);
+    dialog.SetReportHtml(BuildDuplicateQuestionsReport(duplicates));
+    m_core.EnterModalState();
+    const int answer = dialog.DoModal();
+    m_core.LeaveModalState();
+    return answer == IDOK;
+  };
   hooks.makeProgress = [this](const std::string& title, const std::string& text, int range) {
     return MakeProgressSink(title, text, range, this);
   };

@@ -19,6 +19,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -162,6 +163,7 @@ TEST_F(FindQuestionDlgTest, TypingListsTheWavesQuestionsAndTheSourcesAndGoToTake
     EXPECT_TRUE(GoToEnabled(dialog));
     EXPECT_TRUE(dialog.ChoseCampaignQuestion());
     EXPECT_EQ(dialog.GetQuestionID(), 6);
+    nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-find-question-dialog");
     dialog.SourceList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     nuvtest::PumpRounds(3);
     EXPECT_FALSE(dialog.ChoseCampaignQuestion());

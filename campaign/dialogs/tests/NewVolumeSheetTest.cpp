@@ -12,12 +12,14 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 
 #include "OdbcTestSupport.h"
 #include "campaign/dialogs/DBConnectionDlg.h"
+#include "campaign/dialogs/DuplicateQuestionsReportDlg.h"
 #include "campaign/dialogs/NewVolumeSheet.h"
 #include "campaign/dialogs/NewWaveDlg.h"
 #include "campaign/dialogs/RemoveWaveDlg.h"
@@ -1118,11 +1120,25 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
   // Saved, then read back with the campaign model.
   const std::string saved = rig.folder.File("journey.vad");
   // The question the drop removed is still in the campaign under that
-  // shortcut, so the save asks about the shared shortcut first.
-  nuvtest::Prompter().AnswerMessage(IDYES, "Some campaign questions share a shortcut");
-  nuvtest::Prompter().AnswerFile({saved});
-  ASSERT_TRUE(ui::SendCommand(*rig.frame, ui::ID_FILE_SAVE_AS));
-  nuvtest::PumpRounds(3);
+  // shortcut, so the save shows the duplicate-questions report first:
+  // Cancel stops the save, Save Anyway goes on.
+  for (int button : {IDCANCEL, IDOK}) {
+    std::string report;
+    if (button == IDOK) nuvtest::Prompter().AnswerFile({saved});  // asked after the report
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          report = dynamic_cast<tide::CDuplicateQuestionsReportDlg&>(user.Dialog()).GetReportHtml();
+          ASSERT_TRUE(user.Click(button));
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        tide::CDuplicateQuestionsReportDlg::IDD);
+    ASSERT_TRUE(ui::SendCommand(*rig.frame, ui::ID_FILE_SAVE_AS));
+    nuvtest::PumpRounds(3);
+    EXPECT_NE(report.find("SUCRAGE"), std::string::npos) << report;
+    EXPECT_EQ(std::filesystem::exists(saved), button == IDOK);
+  }
   tide::CDBAccessDAO dao;
   dao.SetDatabasePath(saved);
   nuvra_wave::CCampaign read;
