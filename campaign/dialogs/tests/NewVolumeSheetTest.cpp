@@ -915,7 +915,15 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   tree.SelectCampaign(true);
   EXPECT_FALSE(enabled(tide::ID_OPEN_CONTAINING_FOLDER));
   const std::string file = rig.folder.File("Tracking.vad");
-  nuvtest::Prompter().AnswerMessage(IDYES, "Do you want to save the campaign anyway?");
+  // Its questions share shortcuts: Save Anyway in the report first.
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ASSERT_TRUE(user.Click(IDOK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CDuplicateQuestionsReportDlg::IDD);
   nuvtest::Prompter().AnswerFile({file});
   std::string error;
   ASSERT_TRUE(rig.core.SaveCampaignAs(error)) << error;
