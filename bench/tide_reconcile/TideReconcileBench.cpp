@@ -1,5 +1,6 @@
-// ReconcileWave of one volume of --size=N source questions (default 1000),
-// 10 responses each, against a campaign of N questions with 10 responses,
+// ReconcileWave of one volume of --size=N source questions (without it, 2000
+// and then 8000, with the growth between them), 10 responses each, against a
+// campaign of N questions with 10 responses,
 // question methods shortcut, short and long caption, response methods entry
 // code and short caption, report on. Most source items resemble their
 // campaign items as waves of one study do. Prints the median of the runs.
@@ -121,39 +122,49 @@ void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuest
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long n = nuvbench::TakeSize(argc, argv, 1000);
+  const long given = nuvbench::TakeSize(argc, argv, 0);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   tide::RegisterTideStrings();
-  for (bool strict : {false, true}) {
-    std::vector<double> ms;
-    std::size_t matched = 0, added = 0, report = 0;
-    for (int run = 0; run < runs; ++run) {
-      nuvra_wave::CCampaign campaign;
-      std::unique_ptr<CQuestionnaire> source;
-      Build(n, strict, campaign, source);
-      tide::SReconcileContext context;
-      context.campaign = &campaign;
-      tide::ReconcileRecords records;
-      std::string text;
-      auto t0 = std::chrono::steady_clock::now();
-      const bool ok = tide::ReconcileWave(context, 1, records, text, false, false, nullptr, nullptr, false, false);
-      auto t1 = std::chrono::steady_clock::now();
-      if (!ok) {
-        std::fprintf(stderr, "the run failed\n");
-        return 1;
+  const std::vector<long> sizes = given ? std::vector<long>{given} : std::vector<long>{2000, 8000};
+  std::vector<std::vector<double>> medians(2);
+  for (long n : sizes) {
+    for (bool strict : {false, true}) {
+      std::vector<double> ms;
+      std::size_t matched = 0, added = 0, report = 0;
+      for (int run = 0; run < runs; ++run) {
+        nuvra_wave::CCampaign campaign;
+        std::unique_ptr<CQuestionnaire> source;
+        Build(n, strict, campaign, source);
+        tide::SReconcileContext context;
+        context.campaign = &campaign;
+        tide::ReconcileRecords records;
+        std::string text;
+        auto t0 = std::chrono::steady_clock::now();
+        const bool ok = tide::ReconcileWave(context, 1, records, text, false, false, nullptr, nullptr, false, false);
+        auto t1 = std::chrono::steady_clock::now();
+        if (!ok) {
+          std::fprintf(stderr, "the run failed\n");
+          return 1;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const auto& data = campaign.Waves[0]->Volumes[0]->ReconcileData;
+        matched = data.newQuestionMatchings.size();
+        added = data.unmatchedSourceQuestions.size();
+        report = text.size();
+        for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
       }
-      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      const auto& data = campaign.Waves[0]->Volumes[0]->ReconcileData;
-      matched = data.newQuestionMatchings.size();
-      added = data.unmatchedSourceQuestions.size();
-      report = text.size();
-      for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
+      std::sort(ms.begin(), ms.end());
+      medians[strict ? 1 : 0].push_back(ms[ms.size() / 2]);
+      std::printf("ReconcileWave %ld x %ld questions, 10 responses each, %s: %zu matched, %zu added, report %zu "
+                  "bytes; median %.1f ms (best %.1f, worst %.1f, %d runs)\n",
+                  n, n, strict ? "strict" : "in turn", matched, added, report, ms[ms.size() / 2], ms.front(),
+                  ms.back(), runs);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("ReconcileWave %ld x %ld questions, 10 responses each, %s: %zu matched, %zu added, report %zu "
-                "bytes; median %.1f ms (best %.1f, worst %.1f, %d runs)\n",
-                n, n, strict ? "strict" : "in turn", matched, added, report, ms[ms.size() / 2], ms.front(),
-                ms.back(), runs);
   }
+  // Four times the questions: 16 would be quadratic, 4 linear.
+  if (sizes.size() == 2)
+    for (int strict = 0; strict < 2; ++strict)
+      std::printf("growth from %ld to %ld questions, %s: %.1f times\n", sizes[0], sizes[1],
+                  strict ? "strict" : "in turn", medians[strict][1] / medians[strict][0]);
   return 0;
 }

@@ -158,8 +158,16 @@ int CCampaign::AddQuestion(std::unique_ptr<CQuestion> question) {
   int p = static_cast<int>(it - Questions.begin());
   for (auto shifted = it; shifted != Questions.end(); ++shifted) ++(*shifted)->Order;
   question->Order = p;
+  // With unique identifiers only the positions from p on move.
+  const bool unique =
+      QuestionIndex.size() == Questions.size() && !QuestionIndex.count(question->QuestionID);
   Questions.insert(Questions.begin() + p, std::move(question));
-  RebuildQuestionIndex();
+  if (!unique) {
+    RebuildQuestionIndex();
+    return p;
+  }
+  for (int i = p; i < static_cast<int>(Questions.size()); ++i)
+    QuestionIndex[Questions[i]->QuestionID] = i;
   return p;
 }
 

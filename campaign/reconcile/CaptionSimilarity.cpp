@@ -16,7 +16,10 @@ std::u32string Decode(std::string_view s) {
     if (ok) {
       cp = c & (0x3F >> extra);
       for (int k = 1; k <= extra && ok; ++k) {
-        if (i + k >= s.size()) { ok = false; break; }
+        if (i + k >= s.size()) {
+          ok = false;
+          break;
+        }
         unsigned char cc = static_cast<unsigned char>(s[i + k]);
         if ((cc & 0xC0) != 0x80) ok = false;
         cp = (cp << 6) | (cc & 0x3F);
@@ -124,6 +127,115 @@ void NGramComparer::SetSecondPrepared(const SPrepared& prepared) {
   secondGramCount = prepared.side.count;
 }
 
+void NGramComparer::SetFirstPrepared(const SPrepared& prepared) {
+  m_first = prepared.side;
+  firstGramCount = m_first.count;
+}
+
+std::string NGramComparer::SPrepared::GramKey() const {
+  std::string key;
+  if (side.count == 0) return key;
+  auto put = [&](std::uint64_t value) {
+    for (int k = 0; k < 8; ++k) key.push_back(static_cast<char>((value >> (8 * k)) & 0xFF));
+  };
+  if (!side.packed.empty()) {
+    for (const auto& [gram, count] : side.packed) put(gram), put(count);
+  } else {
+    for (const auto& [gram, count] : side.grams) {
+      for (char32_t c : gram) put(c);
+      put(count);
+    }
+  }
+  return key;
+}
+
+CPairIndex::CPairIndex(float threshold) : m_threshold(threshold) {}
+
+// The score's own arithmetic, so that a pair left out could not have passed.
+bool CPairIndex::Above(unsigned shared, unsigned total) const {
+  float numerator = static_cast<float>(static_cast<double>(2u * shared));
+  float denominator = static_cast<float>(static_cast<double>(total));
+  return numerator / denominator > m_threshold;
+}
+
+void CPairIndex::Add(const NGramComparer::SPrepared& side) {
+  const int item = static_cast<int>(m_counts.size());
+  m_counts.push_back(side.Count());
+  m_stamp.push_back(0);
+  if (side.Count() >= kMaxCount) m_usable = false;
+  if (side.Count() == 0) return;
+  m_same[side.GramKey()].push_back(item);
+  for (const auto& [gram, count] : side.Packed()) m_postings[gram].push_back(item);
+}
+
+const std::vector<int>* CPairIndex::SameGrams(const NGramComparer::SPrepared& first) const {
+  if (first.Count() == 0) return nullptr;
+  auto it = m_same.find(first.GramKey());
+  return it == m_same.end() ? nullptr : &it->second;
+}
+
+void CPairIndex::Reachable(const NGramComparer::SPrepared& first, std::vector<int>& out) {
+  out.clear();
+  const unsigned c1 = first.Count();
+  const int n = static_cast<int>(m_counts.size());
+  if (!(m_threshold > 0) || !m_usable || c1 >= kMaxCount) {
+    for (int i = 0; i < n; ++i) out.push_back(i);
+    return;
+  }
+  // A pair's score is at most 2 min(c1, c2) / (c1 + c2).
+  auto inReach = [&](unsigned c2) { return Above(std::min(c1, c2), c1 + c2); };
+  if (c1 == 0 || !inReach(c1)) return;
+  unsigned low = 1, high = c1;  // the smallest count in reach
+  while (low < high) {
+    unsigned mid = low + (high - low) / 2;
+    if (inReach(mid))
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  // The fewest shared grams any pair in reach needs.
+  unsigned needed = 0;
+  while (needed < c1 && !Above(needed, c1 + low)) ++needed;
+  const auto& grams = first.Packed();
+  if (grams.empty() || needed == 0) {
+    for (int i = 0; i < n; ++i)
+      if (inReach(m_counts[static_cast<std::size_t>(i)])) out.push_back(i);
+    return;
+  }
+  // Any c1 - needed + 1 of the first text's grams hold one the partner has.
+  struct SGram {
+    std::size_t size;
+    std::uint64_t gram;
+    unsigned count;
+  };
+  std::vector<SGram> order;
+  order.reserve(grams.size());
+  for (const auto& [gram, count] : grams) {
+    auto it = m_postings.find(gram);
+    order.push_back({it == m_postings.end() ? 0 : it->second.size(), gram, count});
+  }
+  std::sort(order.begin(), order.end(), [](const SGram& a, const SGram& b) {
+    return a.size != b.size ? a.size < b.size : a.gram < b.gram;
+  });
+  if (++m_round == 0) {
+    std::fill(m_stamp.begin(), m_stamp.end(), 0u);
+    m_round = 1;
+  }
+  unsigned probe = c1 - needed + 1, taken = 0;
+  for (const SGram& g : order) {
+    if (taken >= probe) break;
+    taken += g.count;
+    if (g.size == 0) continue;
+    for (int item : m_postings.find(g.gram)->second) {
+      unsigned& stamp = m_stamp[static_cast<std::size_t>(item)];
+      if (stamp == m_round) continue;
+      stamp = m_round;
+      if (inReach(m_counts[static_cast<std::size_t>(item)])) out.push_back(item);
+    }
+  }
+  std::sort(out.begin(), out.end());
+}
+
 void NGramComparer::SetGramLength(int n) {
   if (n == gramLength) return;
   gramLength = n;
@@ -140,8 +252,7 @@ unsigned NGramComparer::GramOccurrences(bool first, const std::u32string& gram) 
   if (gramLength <= 3) {
     std::uint64_t key = 0;
     for (char32_t c : gram) key = (key << 21) | (c & 0x1FFFFF);
-    auto it = std::lower_bound(side.packed.begin(), side.packed.end(),
-                               std::make_pair(key, 0u));
+    auto it = std::lower_bound(side.packed.begin(), side.packed.end(), std::make_pair(key, 0u));
     return it != side.packed.end() && it->first == key ? it->second : 0;
   }
   auto it = side.grams.find(gram);
@@ -212,7 +323,8 @@ void SelectBestPairs(SBestPairInput& in, const SNGramSettings& settings) {
   {
     NGramComparer preparer;
     configure(preparer);
-    for (std::size_t right : in.right) prepared.emplace(right, preparer.Prepare(in.rightText(right)));
+    for (std::size_t right : in.right)
+      prepared.emplace(right, preparer.Prepare(in.rightText(right)));
   }
   for (std::size_t left : in.left) {
     NGramComparer comparer;

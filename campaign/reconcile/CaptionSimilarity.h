@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tide {
@@ -56,6 +57,7 @@ class NGramComparer {
   SPrepared Prepare(std::string_view text) const;
   // The prepared text must outlive its use as the second text.
   void SetSecondPrepared(const SPrepared& prepared);
+  void SetFirstPrepared(const SPrepared& prepared);
 
   bool caseInsensitive = true;
   bool trimWhitespace = true;
@@ -66,7 +68,7 @@ class NGramComparer {
   // Grams of up to three characters are packed into one number (21 bits a
   // character), sorted, and compared by a merge; longer ones go by text.
   struct SSide {
-    std::u32string text;     // as given
+    std::u32string text;      // as given
     std::u32string compared;  // trimmed and folded as the exact test needs
     std::vector<std::pair<std::uint64_t, unsigned>> packed;
     GramTable grams;
@@ -79,7 +81,41 @@ class NGramComparer {
  public:
   struct SPrepared {
     SSide side;
+    unsigned Count() const { return side.count; }
+    // Grams of up to three characters with their occurrences, sorted.
+    const std::vector<std::pair<std::uint64_t, unsigned>>& Packed() const { return side.packed; }
+    // Equal for two texts exactly when their gram multisets are equal.
+    std::string GramKey() const;
   };
+};
+
+// Finds the second texts a first one can pair with, so that not every pair
+// has to be scored. Two texts score 1 exactly when their gram multisets are
+// equal (below kMaxCount grams); a score above the threshold needs a gram
+// count in reach and, by pigeonhole, one shared gram among the first text's
+// rarest. Items are numbered in the order added.
+class CPairIndex {
+ public:
+  static constexpr unsigned kMaxCount = 1u << 22;
+  explicit CPairIndex(float threshold);
+  void Add(const NGramComparer::SPrepared& side);
+  // Items with the same grams as `first`, in order added; null when none.
+  const std::vector<int>* SameGrams(const NGramComparer::SPrepared& first) const;
+  // Items that may score above the threshold with `first`, in order added.
+  void Reachable(const NGramComparer::SPrepared& first, std::vector<int>& out);
+  // False when an item is too long for the exact test above: the caller
+  // scores every pair then.
+  bool Usable() const { return m_usable; }
+
+ private:
+  bool Above(unsigned shared, unsigned total) const;
+  float m_threshold;
+  bool m_usable = true;
+  std::vector<unsigned> m_counts;
+  std::unordered_map<std::string, std::vector<int>> m_same;
+  std::unordered_map<std::uint64_t, std::vector<int>> m_postings;
+  std::vector<unsigned> m_stamp;
+  unsigned m_round = 0;
 };
 
 float GetNGramThreshold(const SNGramSettings& settings);

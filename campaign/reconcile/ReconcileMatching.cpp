@@ -2,8 +2,10 @@
 // matchings it inherits and the single-item rematches.
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CaptionLibrary.h"
@@ -224,7 +226,8 @@ struct SPairScan {
       extra;
 };
 
-void ScanBestPairs(SPairScan& in, const SNGramSettings& settings) {
+// Every pair scored: for texts too long for the pair index.
+void ScanEveryPair(SPairScan& in, const SNGramSettings& settings) {
   const float threshold = GetNGramThreshold(settings);
   NGramComparer base = MakeComparer(settings, in.caseInsensitive, true);
   std::map<int, NGramComparer::SPrepared> prepared;
@@ -269,6 +272,110 @@ void ScanBestPairs(SPairScan& in, const SNGramSettings& settings) {
     }
   }
   std::set<int> openLeft(remaining.begin(), remaining.end());
+  std::set<int> openRight(in.right.begin(), in.right.end());
+  for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+    auto [l, r] = it->second;
+    if (!openLeft.count(l) || !openRight.count(r)) continue;
+    in.commit(l, r);
+    openLeft.erase(l);
+    openRight.erase(r);
+  }
+}
+
+// The same pairs as scoring every one: a left item's exact partner is the
+// first open right item with its grams (or, when asked, its text); the other
+// left items are scored only against the open right items they can reach,
+// in the same order, so equal scores keep their precedence.
+void ScanBestPairs(SPairScan& in, const SNGramSettings& settings) {
+  const float threshold = GetNGramThreshold(settings);
+  NGramComparer base = MakeComparer(settings, in.caseInsensitive, true);
+  auto textKey = [&](std::string t) {
+    if (settings.ignoreWhitespace) t = Trim(t);
+    if (in.caseInsensitive)
+      for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const std::vector<int> rights = in.right;
+  std::vector<NGramComparer::SPrepared> prepared;
+  prepared.reserve(rights.size());
+  CPairIndex index(threshold);
+  std::unordered_map<std::string, std::vector<int>> byText;
+  for (std::size_t i = 0; i < rights.size(); ++i) {
+    const std::string text = in.rightText(rights[i]);
+    prepared.push_back(base.Prepare(text));
+    index.Add(prepared.back());
+    if (in.exactTextFirst) byText[textKey(text)].push_back(static_cast<int>(i));
+  }
+  struct SLeft {
+    int item;
+    std::string text;
+    NGramComparer::SPrepared side;
+  };
+  std::vector<SLeft> lefts;
+  lefts.reserve(in.left.size());
+  bool usable = index.Usable();
+  for (int l : in.left) {
+    std::string text = in.leftText(l);
+    NGramComparer::SPrepared side = base.Prepare(text);
+    usable = usable && side.Count() < CPairIndex::kMaxCount;
+    lefts.push_back({l, std::move(text), std::move(side)});
+  }
+  if (!usable) {
+    ScanEveryPair(in, settings);
+    return;
+  }
+  std::vector<char> open(rights.size(), 1);
+  std::vector<SLeft> remaining;
+  for (SLeft& left : lefts) {
+    const int l = left.item;
+    const std::string& lt = left.text;
+    NGramComparer::SPrepared& side = left.side;
+    // The first open, allowed right item of either list.
+    int best = -1;
+    auto firstOf = [&](const std::vector<int>* list) {
+      if (!list) return;
+      for (int i : *list) {
+        if (best >= 0 && i >= best) return;
+        if (open[static_cast<std::size_t>(i)] &&
+            (!in.filter || in.filter(l, rights[static_cast<std::size_t>(i)]))) {
+          best = i;
+          return;
+        }
+      }
+    };
+    firstOf(index.SameGrams(side));
+    if (in.exactTextFirst) {
+      auto it = byText.find(textKey(lt));
+      firstOf(it == byText.end() ? nullptr : &it->second);
+    }
+    if (best >= 0) {
+      open[static_cast<std::size_t>(best)] = 0;
+      in.commit(l, rights[static_cast<std::size_t>(best)]);
+    } else {
+      remaining.push_back(std::move(left));
+    }
+  }
+  in.right.clear();
+  for (std::size_t i = 0; i < rights.size(); ++i)
+    if (open[i]) in.right.push_back(rights[i]);
+  std::multimap<float, std::pair<int, int>> candidates;
+  std::vector<int> reach;
+  for (const SLeft& left : remaining) {
+    NGramComparer comparer = base;
+    comparer.SetFirstPrepared(left.side);
+    index.Reachable(left.side, reach);
+    for (int i : reach) {
+      if (!open[static_cast<std::size_t>(i)]) continue;
+      const int r = rights[static_cast<std::size_t>(i)];
+      if (in.filter && !in.filter(left.item, r)) continue;
+      comparer.SetSecondPrepared(prepared[static_cast<std::size_t>(i)]);
+      const float s = comparer.Score(false);
+      if (s > threshold) candidates.emplace(s, std::make_pair(left.item, r));
+    }
+    if (in.extra) in.extra(left.item, in.right, candidates);
+  }
+  std::set<int> openLeft;
+  for (const SLeft& left : remaining) openLeft.insert(left.item);
   std::set<int> openRight(in.right.begin(), in.right.end());
   for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
     auto [l, r] = it->second;
@@ -556,17 +663,29 @@ struct SQuestionRun {
     if (abcd.empty()) return;
     const int a = abcd[0];
     // The source side of method A is prepared once for every campaign question.
+    // Only the source questions that can score above the threshold are
+    // scored, in source order as before; the list never gives the others.
     NGramComparer base = MakeComparer(context.settings.ngram, CaseInsensitive(), false);
-    std::map<int, NGramComparer::SPrepared> prepared;
-    for (int sp : sourceSet) prepared.emplace(sp, base.Prepare(SourceCandidateKey(a, sp)));
     const float threshold = GetNGramThreshold(context.settings.ngram);
+    std::vector<int> sources(sourceSet.begin(), sourceSet.end());
+    std::vector<NGramComparer::SPrepared> prepared;
+    prepared.reserve(sources.size());
+    CPairIndex index(threshold);
+    for (int sp : sources) {
+      prepared.push_back(base.Prepare(SourceCandidateKey(a, sp)));
+      index.Add(prepared.back());
+    }
+    std::vector<int> reach;
     for (int cp : std::vector<int>(campaignSet.begin(), campaignSet.end())) {
       NGramComparer c = base;
-      c.SetFirstText(CandidateKey(a, cp));
+      const NGramComparer::SPrepared first = base.Prepare(CandidateKey(a, cp));
+      c.SetFirstPrepared(first);
       CandidateList list(threshold);
-      for (int sp : sourceSet) {
-        if (!DepthOk(cp, sp)) continue;
-        c.SetSecondPrepared(prepared.at(sp));
+      index.Reachable(first, reach);
+      for (int i : reach) {
+        const int sp = sources[static_cast<std::size_t>(i)];
+        if (!sourceSet.count(sp) || !DepthOk(cp, sp)) continue;
+        c.SetSecondPrepared(prepared[static_cast<std::size_t>(i)]);
         list.Add(c.Score(false), sp);
       }
       int sp = -1;
@@ -596,17 +715,20 @@ bool QuestionTypesCompatible(const SReconcileSettings& settings, const CampaignQ
 
 std::vector<int> CampaignLoopDepths(const CCampaign& campaign) {
   std::vector<int> depth(campaign.Questions.size(), 0);
-  std::map<std::int32_t, int> lastAtIndent;  // indent -> position
+  // The last question at each indent still open, indents rising.
+  std::vector<std::pair<std::int32_t, int>> lastAtIndent;
   for (std::size_t i = 0; i < campaign.Questions.size(); ++i) {
     const CampaignQuestion& q = *campaign.Questions[i];
     int d = 0;
     if (q.Indent >= 2) {
-      auto it = lastAtIndent.find(q.Indent - 1);
-      if (it != lastAtIndent.end()) d = depth[it->second];
+      auto it = std::lower_bound(lastAtIndent.begin(), lastAtIndent.end(),
+                                 std::make_pair(q.Indent - 1, INT_MIN));
+      if (it != lastAtIndent.end() && it->first == q.Indent - 1)
+        d = depth[static_cast<std::size_t>(it->second)];
     }
     depth[i] = d + (q.ElementType == 2 ? 1 : 0);
-    lastAtIndent.erase(lastAtIndent.upper_bound(q.Indent), lastAtIndent.end());
-    lastAtIndent[q.Indent] = static_cast<int>(i);
+    while (!lastAtIndent.empty() && lastAtIndent.back().first >= q.Indent) lastAtIndent.pop_back();
+    lastAtIndent.emplace_back(q.Indent, static_cast<int>(i));
   }
   return depth;
 }
@@ -614,8 +736,14 @@ std::vector<int> CampaignLoopDepths(const CCampaign& campaign) {
 std::vector<int> SourceLoopDepths(const CQuestionnaire& questionnaire) {
   const int n = questionnaire.GetNbreQuestion();
   std::vector<int> depth(n, 0);
+  // A question's parent is the nearest one before it on a lower level.
+  std::vector<int> open;
   for (int i = 0; i < n; ++i) {
-    int parent = questionnaire.GetParentQuestion(i);
+    const int level = questionnaire.GetQuestion(i).GetLevel();
+    while (!open.empty() && questionnaire.GetQuestion(open.back()).GetLevel() >= level)
+      open.pop_back();
+    int parent = i > 0 && !open.empty() ? open.back() : -1;
+    open.push_back(i);
     int d = parent >= 0 && parent < i ? depth[parent] : 0;
     depth[i] = d + (questionnaire.GetQuestion(i).GetTypeElement() == 2 ? 1 : 0);
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "campaign/commands/MetaCmd.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignRecords.h"
+#include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
@@ -527,6 +529,38 @@ std::string BuildDuplicateQuestionsReport(const std::multimap<CQuestion*, CQuest
                                        Header({"Question Shortcut", "Question ID", "Duplicate Question Shortcut",
                                                "Duplicate Question ID"}),
                                        rows, false));
+}
+
+std::string FindStructuralFault(const nuvra_wave::CCampaign& campaign) {
+  std::set<std::int32_t> seen;
+  for (const auto& q : campaign.Questions)
+    if (!seen.insert(q->QuestionID).second)
+      return "The campaign holds two questions with the identifier " + std::to_string(q->QuestionID) + ".";
+  seen.clear();
+  for (const auto& m : campaign.Modalities)
+    if (!seen.insert(m->ModalityID).second)
+      return "The campaign holds two responses with the identifier " + std::to_string(m->ModalityID) + ".";
+  const auto deepest = static_cast<std::int64_t>(campaign.Questions.size());
+  for (const auto& q : campaign.Questions)
+    if (q->Indent < 0 || q->Indent > deepest)
+      return "The question \"" + q->Shortcut + "\" has the indent " + std::to_string(q->Indent) +
+             ", outside 0 to " + std::to_string(deepest) + ".";
+  // Each merge volume's child -> master links must end at a master.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> masterOf;
+  for (const auto& m : campaign.ModalityMergings)
+    masterOf.emplace(std::make_pair(m->MergeVolumeID, m->ChildModalityID), m->MasterModalityID);
+  for (const auto& [key, first] : masterOf) {
+    std::set<std::int32_t> path = {key.second};
+    for (std::int32_t at = first;;) {
+      if (!path.insert(at).second)
+        return "The merged responses of volume " + std::to_string(key.first) +
+               " lead back to response " + std::to_string(at) + ".";
+      auto next = masterOf.find({key.first, at});
+      if (next == masterOf.end()) break;
+      at = next->second;
+    }
+  }
+  return {};
 }
 
 }  // namespace tide

@@ -87,6 +87,12 @@ std::unique_ptr<CCmdVirtual> BuildCorrectionCommand(CorrectionJob& job);
 class CWaveAppCore;
 bool StartCorrectionWorker(CWaveAppCore& core, CorrectionJob& job, std::function<void()> done);
 
+// What makes a campaign unfit to change, as read from its file: two
+// questions or responses with one identifier, response mergings that lead
+// back to where they start, an indent below 0 or deeper than the campaign
+// has questions. Empty when there is none.
+std::string FindStructuralFault(const nuvra_wave::CCampaign& campaign);
+
 bool FindDuplicateQuestions(const nuvra_wave::CCampaign& campaign,
                             std::multimap<nuvra_wave::CQuestion*, nuvra_wave::CQuestion*>& duplicates);
 

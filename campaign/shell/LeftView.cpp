@@ -15,6 +15,8 @@
 #include "campaign/dialogs/RemoveWaveDlg.h"
 #include "campaign/commands/CommandStrings.h"
 #include "campaign/commands/MetaCommands.h"
+#include "campaign/reconcile/CampaignChecks.h"
+#include "campaign/reconcile/Reconcile.h"
 #include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/CaptionCommands.h"
 #include "campaign/reconcile/OrderingCommands.h"
@@ -283,6 +285,10 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
       for (const auto& volume : wave->Volumes)
         ordered = ordered && volume->Status == nuvra_wave::CVolume::kStatusReconciled;
     enable(ID_APPLY_WAVE_QUESTION_ORDER, ordered && !m_core.IsBusy());
+    // Reconciling waits for a volume that is not reconciled yet.
+    const bool pending = wave && !wave->Volumes.empty() && !ordered;
+    enable(ID_RECONCILE_QUESTIONS, pending && !m_core.IsBusy());
+    enable(ID_RECONCILE_UNMATCHED_ONLY, pending && !m_core.IsBusy());
   }
   if (record->kind == 2 && open) {
     const nuvra_wave::CVolume* volume = open->FindVolume(record->id);
@@ -437,7 +443,53 @@ void CLeftView::Rename(int kind, std::int32_t id, const std::string& name) {
   RunTreeCommand(std::move(rename), wave->WaveID, -1);
 }
 
+void CLeftView::ReconcileWave(std::int32_t waveID, bool unmatchedOnly) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign ? campaign->FindWave(waveID) : nullptr;
+  if (!wave || wave->Volumes.empty() || m_core.IsBusy()) return;
+  wxBusyCursor wait;
+  const SReconcileContext context = MakeReconcileContext(m_core);
+  auto composite = std::make_unique<CMetaReconcileWaveCmd>(IDS_RECONCILE_WAVE_DESCRIPTION, wave);
+  auto reconcile =
+      std::make_unique<CCmdReconcileWave>(context, wave, false, true, nullptr, nullptr, false, unmatchedOnly);
+  CCmdReconcileWave* step = reconcile.get();
+  composite->AddCommand(std::move(reconcile));
+  composite->AddCommand(std::make_unique<CCmdPrepDefLang>(campaign));
+  // Done or redone, the page shows the wave's reconciliation; undone, its
+  // question tree.
+  const auto shown = [this, waveID](CallBackInfoPtr) {
+    RefreshAllViews();
+    SelectWave(waveID, true);
+    if (m_right && m_core.GetCampaign() && m_core.GetCampaign()->FindWave(waveID))
+      m_right->ShowReconciliationPage(waveID);
+  };
+  const auto undone = [this, waveID](CallBackInfoPtr) {
+    RefreshAllViews();
+    SelectWave(waveID, true);
+    if (m_right) m_right->ShowTreePageForWave(waveID);
+  };
+  std::unique_ptr<CCmdVirtual> owned = std::move(composite);
+  std::unique_ptr<CPostExecuteDelegatesBase> delegates =
+      std::make_unique<CPostExecuteDelegates>(shown, undone, shown);
+  if (!m_core.ExecuteCommand(owned, delegates)) return;
+  // The reports of the first run: the reconciliation's own, then the open
+  // and numeric pairs it left.
+  campaign = m_core.GetCampaign();
+  wave = campaign ? campaign->FindWave(waveID) : nullptr;
+  if (!wave) return;
+  if (context.settings.createReport && !step->ReportText().empty() && m_core.Hooks().showReport)
+    m_core.Hooks().showReport(wave->Name, step->ReportText());
+  OpenNumericPairs pairs;
+  FindOpenNumericPairs(*campaign, *wave, pairs);
+  if (!pairs.empty()) ShowOpenNumericPairsReport(m_core.Hooks(), *campaign, *wave, pairs);
+}
+
 void CLeftView::RunCommand(unsigned id) {
+  if (id == ID_RECONCILE_QUESTIONS || id == ID_RECONCILE_UNMATCHED_ONLY) {
+    const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+    if (record && record->kind == 1) ReconcileWave(record->id, id == ID_RECONCILE_UNMATCHED_ONLY);
+    return;
+  }
   if (id == ID_OPEN_CONTAINING_FOLDER) {
     // The desktop's file manager on the campaign's folder; its answer is not used.
     const std::string path = m_core.GetCampaignPath();

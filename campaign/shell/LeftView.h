@@ -33,6 +33,8 @@ inline constexpr unsigned ID_REMOVE_WAVE = 32795;
 inline constexpr unsigned ID_APPLY_WAVE_QUESTION_ORDER = 32846;
 inline constexpr unsigned ID_OPEN_CONTAINING_FOLDER = 32869;
 inline constexpr unsigned ID_UNRECONCILE_VOLUME = 32861;
+inline constexpr unsigned ID_RECONCILE_QUESTIONS = 32793;
+inline constexpr unsigned ID_RECONCILE_UNMATCHED_ONLY = 32886;
 inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
 inline constexpr unsigned ID_SHOW_RECONCILIATION_SUMMARY = 32819;
 inline constexpr unsigned kTreeContextMenu = 182;
@@ -71,6 +73,8 @@ class CLeftView : public CPaneView {
   const STreeItemRecord* RecordOf(const wxTreeItemId& item) const;
   // Add New Wave (on the campaign) and Add New Wave Above This (on a wave).
   void AddNewWave(const STreeItemRecord& record);
+  // Reconcile Questions and Reconcile Unmatched Questions Only: one undo step.
+  void ReconcileWave(std::int32_t waveID, bool unmatchedOnly);
   // The tree's own commands on a wave or a volume, each one undo step.
   void RunTreeCommand(std::unique_ptr<class CCmdVirtual> command, std::int32_t selectWave,
                       std::int32_t selectVolume);

@@ -13,17 +13,20 @@
 #include "campaign/dialogs/AboutDlg.h"
 #include "campaign/dialogs/CaptionLibraryDlg.h"
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
+#include "campaign/dialogs/DuplicateQuestionsReportDlg.h"
 #include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MergeWavesSheet.h"
 #include "campaign/dialogs/OptionsSheet.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/dialogs/ValidateCampaignDlg.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/reconcile/Validation.h"
 #include "campaign/reconcile/RuleCommands.h"
 #include "campaign/shell/BottomView.h"
 #include "campaign/shell/FileUtils.h"
 #include "campaign/shell/LeftView.h"
 #include "campaign/shell/MaximiseDlg.h"
+#include "campaign/shell/RightReconciliationPage.h"
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
@@ -40,6 +43,9 @@
 namespace tide {
 
 namespace ui = platform::ui;
+// From campaign/reconcile/CampaignChecks.h, whose string ids this file has
+// from TideStrings.h.
+void InstallCampaignChecks(SWaveAppHooks& hooks);
 using platform::strings::LoadString;
 
 namespace {
@@ -127,6 +133,7 @@ CMainFrame::~CMainFrame() {
   hooks.chooseLanguages = nullptr;
   hooks.captureViewSelection = nullptr;
   hooks.restoreViewSelection = nullptr;
+  InstallCampaignChecks(hooks);  // the save's question without this frame
   m_aui->UnInit();
 }
 
@@ -236,6 +243,16 @@ void CMainFrame::WireCore() {
       m_rightView->SelectQuestion(selection.questionID);
   };
   tide::InstallRuleCommands(hooks);
+  hooks.confirmSave = [this](nuvra_wave::CCampaign& campaign) {
+    std::multimap<nuvra_wave::CQuestion*, nuvra_wave::CQuestion*> duplicates;
+    if (!FindDuplicateQuestions(campaign, duplicates)) return true;
+    CDuplicateQuestionsReportDlg dialog(this, campaign.Name);
+    dialog.SetReportHtml(BuildDuplicateQuestionsReport(duplicates));
+    m_core.EnterModalState();
+    const int answer = dialog.DoModal();
+    m_core.LeaveModalState();
+    return answer == IDOK;
+  };
   hooks.makeProgress = [this](const std::string& title, const std::string& text, int range) {
     return MakeProgressSink(title, text, range, this);
   };
@@ -514,6 +531,12 @@ void CMainFrame::BindCommands() {
   for (unsigned id : CRightView::ForwardedCommands())
     ui::BindUpdate(*this, id, [this, id](ui::CCmdUI& cmd) {
       cmd.Enable(!m_core.IsBusy() && m_rightView->IsForwardedCommandEnabled(id));
+    });
+  for (unsigned id : {ID_NEXT_DIFFERENCE, ID_PREVIOUS_DIFFERENCE, ID_LAST_DIFFERENCE, ID_FIRST_DIFFERENCE,
+                      ID_MOVE_RESPONSE_DOWN, ID_MOVE_RESPONSE_UP, ID_MOVE_RESPONSE_BOTTOM, ID_MOVE_RESPONSE_TOP,
+                      ID_SORT_BY_SOURCE_ORDER, ID_FIND_QUESTION})
+    ui::BindCommand(*this, id, [this, id] {
+      if (!m_core.IsBusy()) m_rightView->RunForwardedCommand(id);
     });
   ui::BindCommand(*this, ID_FIND_OPEN_NUMERIC_EQUIVALENTS,
                   [this] { m_rightView->OnFindOpenNumericEquivalents(); });

@@ -25,6 +25,8 @@
 #include "campaign/reconcile/Reconcile.h"
 #include "campaign/shell/ReconciliationStrings.h"
 #include "campaign/shell/RightReconciliationPage.h"
+
+#include "campaign/dialogs/DiffsDlg.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveGridCtrl.h"
 #include "campaign/views/MatchingRules.h"
@@ -273,8 +275,10 @@ bool CRightReconciliationPage::BuildCellMenu(bool questions, int row, wxMenu& me
   auto enable = [&menu](unsigned id, bool on) {
     if (wxMenuItem* item = menu.FindItem(platform::ui::WxId(id))) item->Enable(on);
   };
+  auto* self = const_cast<CRightReconciliationPage*>(this);
   if (questions) {
     const bool campaignSide = QuestionOfRow(row) != nullptr;
+    enable(ID_VIEW_QUESTION_DIFFERENCES, campaignSide && SourceQuestionOfRow(row) && self->RowHasDiffs(row));
     enable(ID_BREAK_QUESTION_MATCHING, campaignSide && SourceQuestionOfRow(row) != nullptr);
     enable(ID_CREATE_CAMPAIGN_QUESTION, !campaignSide && SourceQuestionOfRow(row) != nullptr);
     enable(ID_REMATCH_SOURCE_QUESTION, CanStartQuestionDrag(row, column));
@@ -286,6 +290,10 @@ bool CRightReconciliationPage::BuildCellMenu(bool questions, int row, wxMenu& me
                                      IsCampaignQuestionTextColumn(column));
   } else if (m_currentQuestion) {
     const bool campaignSide = ResponseOfRow(row) != nullptr;
+    std::multimap<std::int32_t, std::shared_ptr<CDiffInfo>> diffs;
+    enable(ID_VIEW_RESPONSE_DIFFERENCES,
+           campaignSide && SourceResponseOfRow(row) &&
+               self->CollectResponseDiffs(static_cast<std::int32_t>(m_responseRows.GetKeyOfRow(row)), diffs) > 0);
     enable(ID_BREAK_RESPONSE_MATCHING, campaignSide && SourceResponseOfRow(row) != nullptr);
     enable(ID_CREATE_CAMPAIGN_RESPONSE, !campaignSide && SourceResponseOfRow(row) != nullptr);
     const nuvra_wave::CModality* response = ResponseOfRow(row);
@@ -301,6 +309,16 @@ bool CRightReconciliationPage::BuildCellMenu(bool questions, int row, wxMenu& me
 
 bool CRightReconciliationPage::RunCellCommand(unsigned id) {
   switch (id) {
+    case ID_VIEW_QUESTION_DIFFERENCES: {
+      CQuestionDiffsDlg dialog(this, MakeDiffsContext());
+      OnViewQuestionDifferences(dialog);
+      return true;
+    }
+    case ID_VIEW_RESPONSE_DIFFERENCES: {
+      CModalityDiffsDlg dialog(this, MakeDiffsContext());
+      OnViewResponseDifferences(dialog);
+      return true;
+    }
     case ID_BREAK_QUESTION_MATCHING:
       OnBreakQuestionMatching();
       return true;

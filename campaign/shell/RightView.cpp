@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 
+#include "campaign/dialogs/FindQuestionDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/CampaignChecks.h"
 #include "campaign/reconcile/Differences.h"
@@ -86,9 +87,46 @@ bool CRightView::IsForwardedCommandEnabled(unsigned id) const {
     case 32884:  // handled by the pane
     case 32872:  // accepted by the page, which does nothing with it
       return true;
+    case ID_NEXT_DIFFERENCE:
+    case ID_PREVIOUS_DIFFERENCE:
+    case ID_LAST_DIFFERENCE:
+    case ID_FIRST_DIFFERENCE: return m_reconciliationPage->IsDiffCommandEnabled(id);
+    case ID_MOVE_RESPONSE_DOWN:
+    case ID_MOVE_RESPONSE_UP:
+    case ID_MOVE_RESPONSE_BOTTOM:
+    case ID_MOVE_RESPONSE_TOP: return m_reconciliationPage->IsOrderCommandEnabled(id);
+    case ID_FIND_QUESTION: return true;
+    case ID_SORT_BY_SOURCE_ORDER: {
+      bool known = false;
+      return m_reconciliationPage->IsEditCommandEnabled(id, wxWindow::FindFocus(), known) && known;
+    }
     default:
-      // 32853 is never on; the others wait for their handlers on the page.
+      // 32853 is never on; the others wait for their dialogs or handlers.
       return false;
+  }
+}
+
+bool CRightView::RunForwardedCommand(unsigned id) {
+  if (!IsForwardedCommandEnabled(id)) return false;
+  CRightReconciliationPage& page = *m_reconciliationPage;
+  switch (id) {
+    case ID_NEXT_DIFFERENCE:
+    case ID_PREVIOUS_DIFFERENCE:
+    case ID_LAST_DIFFERENCE:
+    case ID_FIRST_DIFFERENCE: return page.RunDiffNavigation(id);
+    case ID_MOVE_RESPONSE_DOWN: return page.MoveResponseStep(false);
+    case ID_MOVE_RESPONSE_UP: return page.MoveResponseStep(true);
+    case ID_MOVE_RESPONSE_BOTTOM: return page.MoveResponseToEdge(false);
+    case ID_MOVE_RESPONSE_TOP: return page.MoveResponseToEdge(true);
+    case ID_SORT_BY_SOURCE_ORDER: return page.ReorderResponsesLikeSource();
+    case ID_FIND_QUESTION: {
+      const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+      if (!campaign) return false;
+      CFindQuestionDlg dialog(wxGetTopLevelParent(this), *campaign, m_core.Settings());
+      page.OnFindQuestion(dialog);
+      return true;
+    }
+    default: return false;
   }
 }
 

@@ -40,6 +40,9 @@ class CRightView : public CPaneView {
   // reconciliation page is shown.
   static const std::vector<unsigned>& ForwardedCommands();
   bool IsForwardedCommandEnabled(unsigned id) const;
+  // Runs an enabled forwarded command that has its handler on the page;
+  // false when it is off or changed nothing.
+  bool RunForwardedCommand(unsigned id);
   // Find Open Numeric Equivalents: the open and numeric question pairs of
   // the shown wave in the report window, or a message that there are none.
   void OnFindOpenNumericEquivalents();

@@ -168,6 +168,11 @@ bool CJob::OpenTarget() {
               Fill(platform::strings::LoadString(IDS_NEWER_VERSION), {nuvra_wave::kProgramVersion, campaign.VersionNumber})}));
     return false;
   }
+  // Damage the window's views would trip over is never built upon.
+  if (const std::string fault = FindStructuralFault(campaign); !fault.empty()) {
+    Say(Text(kUnreadableTarget, {m_campaignPath + ": " + fault}));
+    return false;
+  }
   if (upgrade && CompareVersionStrings(campaign.VersionNumber, kCurrentDatabaseVersion)) {
     if (!m_info.reportOnly) {
       std::string backup;

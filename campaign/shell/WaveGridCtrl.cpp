@@ -1,5 +1,8 @@
 #include "campaign/shell/WaveGridCtrl.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <wx/dc.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
@@ -90,7 +93,6 @@ CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
   m_dropCore = std::make_unique<platform::ui::CDropTargetCore>(
       *this, std::vector<unsigned>{m_clipboardFormat});
   platform::ui::RegisterDropTarget(*GetGridWindow(), *this, {m_clipboardFormat});
-  Bind(wxEVT_GRID_CELL_BEGIN_DRAG, [this](wxGridEvent&) { StartDrag(); });
   SetTable(new CWaveGridTable(kind == 0 || kind == 1), true, wxGridSelectCells);
   SetRowLabelSize(0);
   SetColLabelSize(0);
@@ -105,7 +107,13 @@ CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
   Bind(wxEVT_GRID_SELECT_CELL, &CWaveGridCtrl::OnSelectCell, this);
   Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CWaveGridCtrl::OnLeftClick, this);
   Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &CWaveGridCtrl::OnRightClick, this);
+  GetGridWindow()->Bind(wxEVT_LEFT_DOWN, &CWaveGridCtrl::OnGridLeftDown, this);
+  GetGridWindow()->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+    event.Skip();
+    m_pressCell = {-1, -1};
+  });
   GetGridWindow()->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+    if (OnGridDragMotion(event)) return;
     event.Skip();
     const std::pair<int, int> cell = DataCellAt(event.GetX(), event.GetY());
     if (onMouseOver) onMouseOver(cell.first, cell.second);
@@ -299,9 +307,43 @@ bool CWaveGridCtrl::StartDrag(bool runLoop) {
     return false;
   }
   m_dragSourceCell = focus;
-  if (runLoop)
-    platform::ui::DoDragDrop(*this, {{m_clipboardFormat, {0}}},
-                             platform::ui::DROPEFFECT_COPY | platform::ui::DROPEFFECT_MOVE);
+  if (runLoop) RunDragLoop();
+  return true;
+}
+
+void CWaveGridCtrl::RunDragLoop() {
+  platform::ui::DoDragDrop(*this, {{m_clipboardFormat, {0}}},
+                           platform::ui::DROPEFFECT_COPY | platform::ui::DROPEFFECT_MOVE);
+}
+
+void CWaveGridCtrl::OnGridLeftDown(wxMouseEvent& event) {
+  event.Skip();  // the grid focuses and selects the cell as ever
+  m_pressPoint = event.GetPosition();
+  m_pressCell = DataCellAt(event.GetX(), event.GetY());
+}
+
+// True when the motion started a drag. A press outside a draggable cell
+// leaves the motion to the grid, whose block selection goes on.
+bool CWaveGridCtrl::OnGridDragMotion(wxMouseEvent& event) {
+  if (m_pressCell.first < 0) return false;
+  if (!event.LeftIsDown()) {
+    m_pressCell = {-1, -1};
+    return false;
+  }
+  const int dx = std::abs(event.GetX() - m_pressPoint.x), dy = std::abs(event.GetY() - m_pressPoint.y);
+  const int limitX = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this));
+  const int limitY = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this));
+  if (dx <= limitX && dy <= limitY) return false;
+  const std::pair<int, int> pressed = m_pressCell;
+  m_pressCell = {-1, -1};
+  // The drag carries the pressed cell, which the press made the focus.
+  if (pressed != std::make_pair(m_focusRow, m_focusColumn)) return false;
+  if (!StartDrag(false)) return false;
+  // The grid's own selection drag ends here; the drag loop takes the mouse.
+  CancelMouseCapture();
+  if (GetGridWindow()->HasCapture()) GetGridWindow()->ReleaseMouse();
+  SelectCell(pressed.first, pressed.second);
+  RunDragLoop();
   return true;
 }
 

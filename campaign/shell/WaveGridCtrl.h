@@ -80,7 +80,8 @@ class CWaveGridCtrl : public wxGrid, public platform::ui::CDropHandler {
   // Drag and drop carrying the grid's own format; the data says nothing,
   // the owner knows the cells from the notifications. A drag starts from
   // the focus cell when the owner agrees (none asked: no drag); `runLoop`
-  // false only records the start (tests).
+  // false only records the start (tests). The mouse starts one when a
+  // pressed data cell is moved past the system's drag distance.
   bool StartDrag(bool runLoop = true);
   std::pair<int, int> GetDragSourceCell() const { return m_dragSourceCell; }
   std::pair<int, int> GetLastHoveredCell() const { return m_lastHovered; }
@@ -122,6 +123,13 @@ class CWaveGridCtrl : public wxGrid, public platform::ui::CDropHandler {
   int m_kind;
   unsigned m_clipboardFormat;
   std::unique_ptr<platform::ui::CDropTargetCore> m_dropCore;
+  // A left press on a data cell, watched until the pointer passes the
+  // system's drag distance (a drag) or the button comes up.
+  void OnGridLeftDown(wxMouseEvent& event);
+  bool OnGridDragMotion(wxMouseEvent& event);
+  void RunDragLoop();
+  std::pair<int, int> m_pressCell{-1, -1};
+  wxPoint m_pressPoint;
   std::pair<int, int> m_dragSourceCell{-1, -1};
   std::pair<int, int> m_lastHovered{-1, -1};
   wxImageList* m_images = nullptr;

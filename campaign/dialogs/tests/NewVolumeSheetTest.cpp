@@ -12,12 +12,14 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 
 #include "OdbcTestSupport.h"
 #include "campaign/dialogs/DBConnectionDlg.h"
+#include "campaign/dialogs/DuplicateQuestionsReportDlg.h"
 #include "campaign/dialogs/NewVolumeSheet.h"
 #include "campaign/dialogs/NewWaveDlg.h"
 #include "campaign/dialogs/RemoveWaveDlg.h"
@@ -33,6 +35,13 @@
 #include "campaign/shell/TideSettings.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
+#include "campaign/shell/tests/PointerDrag.h"
+#include "campaign/shell/RightReconciliationPage.h"
+#include "campaign/shell/RightView.h"
+#include "campaign/shell/WaveGridCtrl.h"
+#include "campaign/dialogs/DiffsDlg.h"
+#include "campaign/dialogs/MultiCtrl.h"
+#include "campaign/database/DBAccessDAO.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/odbc/Odbc.h"
@@ -720,9 +729,23 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   tree.SelectVolume(paris, true);
   EXPECT_FALSE(enabled(tide::ID_UNRECONCILE_VOLUME));
   EXPECT_FALSE(enabled(tide::ID_REMOVE_VOLUME)) << "only the last volume of a wave goes";
-  std::unique_ptr<tide::CCmdVirtual> reconcile = std::make_unique<tide::CCmdReconcileWave>(
-      rtest::Context(rig.C()), rig.C().FindWave(january), false, false, nullptr, nullptr, false, false);
-  ASSERT_TRUE(rig.core.ExecuteCommand(reconcile, none));
+  // Reconcile Questions on the wave: one undo step, then off.
+  tree.SelectWave(january, true);
+  ASSERT_TRUE(enabled(tide::ID_RECONCILE_QUESTIONS));
+  const std::string unreconciled = rtest::Dump(rig.C());
+  const int beforeReconcile = rig.core.GetUndoCount();
+  tree.RunCommand(tide::ID_RECONCILE_QUESTIONS);
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.core.GetUndoCount(), beforeReconcile + 1);
+  for (const auto& volume : rig.C().FindWave(january)->Volumes)
+    EXPECT_EQ(volume->Status, nuvra_wave::CVolume::kStatusReconciled);
+  tree.SelectWave(january, true);
+  EXPECT_FALSE(enabled(tide::ID_RECONCILE_QUESTIONS)) << "every volume is reconciled";
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), unreconciled);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
   tree.RebuildTree();
   tree.SelectCampaign(true);
   EXPECT_TRUE(enabled(tide::ID_ADD_NEW_WAVE));
@@ -892,7 +915,15 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   tree.SelectCampaign(true);
   EXPECT_FALSE(enabled(tide::ID_OPEN_CONTAINING_FOLDER));
   const std::string file = rig.folder.File("Tracking.vad");
-  nuvtest::Prompter().AnswerMessage(IDYES, "Do you want to save the campaign anyway?");
+  // Its questions share shortcuts: Save Anyway in the report first.
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ASSERT_TRUE(user.Click(IDOK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CDuplicateQuestionsReportDlg::IDD);
   nuvtest::Prompter().AnswerFile({file});
   std::string error;
   ASSERT_TRUE(rig.core.SaveCampaignAs(error)) << error;
@@ -906,6 +937,228 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   tree.RunCommand(tide::ID_OPEN_CONTAINING_FOLDER);
   platform::files::SetAssociatedProgramOpener(previous);
   EXPECT_EQ(opened, std::vector<std::string>{platform::files::FolderOf(file)});
+}
+
+// The sample survey's three waves made into a campaign in Tide's windows:
+// waves added from the tree's menu and its dialog, volumes through the
+// wizard (the later ones inheriting), each wave reconciled from the menu.
+// In the second wave SUCRE, renamed SUCRAGE, is matched again by a real
+// pointer drag and its shortcut taken through the difference dialog; the
+// third wave, inheriting, carries both. Saved and read back with the
+// campaign model.
+TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  tide::CLeftView& tree = *rig.frame->GetCampaignTree();
+  std::vector<std::string> sources;
+  for (int w = 1; w <= nuvsample::kCampaignWaves; ++w) {
+    sources.push_back(rig.folder.File("wave" + std::to_string(w) + ".qes"));
+    auto survey = nuvsample::MakeCoffeeWave(w);
+    ASSERT_TRUE(survey->SaveToQesFormat(sources.back())) << survey->GetLastError();
+  }
+  const auto addWave = [&](const std::string& name) {
+    tree.SelectCampaign(true);
+    nuvtest::Prompter().AnswerDialog(
+        [name](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Type(name);
+          ASSERT_TRUE(nuvtest::PumpUntil(
+              [&] { return user.Dialog().GetDlgItemText(tide::CNewWaveDlg::IDC_NAME) == name; }));
+          ASSERT_TRUE(user.Click(tide::CNewWaveDlg::IDC_OK));
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        tide::CNewWaveDlg::IDD);
+    tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+    return rig.C().Waves.empty() ? -1 : rig.C().Waves.back()->WaveID;
+  };
+  const auto addVolume = [&](std::int32_t waveID, const std::string& source, const std::string& name,
+                             bool inherits) {
+    bool closed = false;
+    nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+      nuvtest::CDialogUser user(window);
+      auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
+      ASSERT_TRUE(user.Ready());
+      ChooseSource(user, sheet, source, name);
+      ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+      if (inherits) {
+        tide::CNewVolumeInheritsFromPage& inheritance = *sheet.Inheritance();
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &inheritance; }));
+        ClickRow(*inheritance.List(), 0);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return Enabled(sheet, ui::ID_WIZNEXT); }));
+        ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+      }
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &sheet.Matching(); }));
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return Enabled(sheet, ui::ID_WIZFINISH); }));
+      ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+      closed = user.WaitClosed();
+    });
+    ASSERT_TRUE(rig.AddVolumeFromMenu(waveID));
+    ASSERT_TRUE(closed);
+  };
+  const auto reconcile = [&](std::int32_t waveID) {
+    tree.SelectWave(waveID, true);
+    wxMenu menu;
+    ASSERT_TRUE(tree.BuildContextMenu(tree.Tree().GetSelection(), menu));
+    wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_RECONCILE_QUESTIONS));
+    ASSERT_TRUE(item && item->IsEnabled());
+    tree.RunCommand(tide::ID_RECONCILE_QUESTIONS);
+    nuvtest::PumpRounds(3);
+    for (const auto& volume : rig.C().FindWave(waveID)->Volumes)
+      ASSERT_EQ(volume->Status, nuvra_wave::CVolume::kStatusReconciled) << volume->Name;
+  };
+
+  // 1. Two waves, their volumes, both reconciled.
+  const std::int32_t first = addWave("Wave 1");
+  ASSERT_GE(first, 0);
+  addVolume(first, sources[0], "V1", false);
+  reconcile(first);
+  const std::int32_t second = addWave("Wave 2");
+  ASSERT_NE(second, first);
+  addVolume(second, sources[1], "V2", true);
+  reconcile(second);
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CVolume& v1 = *c.FindWave(first)->Volumes.front();
+  nuvra_wave::CVolume& v2 = *c.FindWave(second)->Volumes.front();
+  EXPECT_EQ(v2.InheritsFromVolumeID, v1.VolumeID);
+  nuvra_wave::CQuestion* sucre = c.FindQuestionByShortcut("SUCRE");
+  ASSERT_TRUE(sucre);
+  const std::int32_t sucreID = sucre->QuestionID;
+  std::string sourceID;
+  ASSERT_TRUE(v1.GetQuestionSourceIDAt(v1.VolumeID, sucreID, sourceID));
+  const std::string sucreSource = sourceID;
+  // The renamed question did not pass the shortcut check: a question of its own.
+  EXPECT_FALSE(v2.GetQuestionSourceIDAt(v2.VolumeID, sucreID, sourceID));
+
+  // 2. In the second wave, SUCRAGE's source dragged onto SUCRE with the pointer.
+  tree.SelectWave(second, true);
+  tree.RunCommand(tide::ID_SHOW_RECONCILIATION);
+  nuvtest::PumpRounds(3);
+  auto* right = dynamic_cast<tide::CRightView*>(rig.frame->GetRightView());
+  ASSERT_TRUE(right && right->GetReconciliationPage());
+  tide::CRightReconciliationPage& page = *right->GetReconciliationPage();
+  tide::CWaveGridCtrl& grid = page.QuestionGrid();
+  const auto rowOf = [&](const std::string& campaignShortcut, const std::string& sourceShortcut) {
+    for (int row = tide::CWaveGridCtrl::kFixedRows; row < grid.GetRowCount(); ++row)
+      if (grid.GetItemText(row, 4) == campaignShortcut && grid.GetItemText(row, 10) == sourceShortcut)
+        return row;
+    return -1;
+  };
+  const int sourceRow = rowOf("SUCRAGE", "SUCRAGE");
+  const int targetRow = rowOf("SUCRE", "Not matched");
+  std::string shown;
+  for (int row = tide::CWaveGridCtrl::kFixedRows; row < grid.GetRowCount(); ++row)
+    shown += grid.GetItemText(row, 4) + "|" + grid.GetItemText(row, 10) + "|" + grid.GetItemText(row, 13) + "\n";
+  ASSERT_GE(sourceRow, tide::CWaveGridCtrl::kFixedRows) << shown;
+  ASSERT_GE(targetRow, tide::CWaveGridCtrl::kFixedRows) << shown;
+  const int beforeDrag = rig.core.GetUndoCount();
+  {
+    grid.MakeCellVisible(targetRow, 4);
+    grid.MakeCellVisible(sourceRow, 10);
+    nuvtest::PumpRounds(3);
+    auto screenPoint = [&](int row, int column) {
+      const wxRect rect = grid.CellToRect(row, column);
+      int x = 0, y = 0;
+      grid.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
+      return grid.GetGridWindow()->ClientToScreen(wxPoint(x, y));
+    };
+    nuvtest::Prompter().AnswerMessage(
+        IDYES, "Add question matching between campaign question \"SUCRE\" and source question \"SUCRAGE\"");
+    nuvtest::Prompter().AnswerMessage(IDYES, "Do you want to remove the campaign question 'SUCRAGE'");
+    const wxPoint from = screenPoint(sourceRow, 10), to = screenPoint(targetRow, 4);
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(from);
+    nuvtest::PumpRounds(3);
+    ASSERT_TRUE(rtest::PointerDrag(*grid.GetGridWindow(), from, to, rtest::DragNudge(grid)));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the drop asked both questions";
+  }
+  // The question the second wave had made of SUCRAGE is matched no more.
+  for (const auto& q : c.Questions) {
+    if (q->Shortcut == "SUCRAGE") {
+      EXPECT_FALSE(v2.GetQuestionSourceIDAt(v2.VolumeID, q->QuestionID, sourceID)) << q->QuestionID;
+    }
+  }
+  EXPECT_GT(rig.core.GetUndoCount(), beforeDrag);
+  ASSERT_TRUE(v2.GetQuestionSourceIDAt(v2.VolumeID, sucreID, sourceID)) << "the drag matched SUCRE";
+  EXPECT_EQ(sourceID, sucreSource) << "to SUCRAGE, which kept SUCRE's identifier";
+
+  // The shortcut taken from the source through the difference dialog.
+  page.LoadWave(second);
+  const int fixedRow = rowOf("SUCRE", "SUCRAGE");
+  ASSERT_GE(fixedRow, tide::CWaveGridCtrl::kFixedRows);
+  grid.GoToCell(fixedRow, 4);
+  nuvtest::PumpRounds(3);
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<tide::CQuestionDiffsDlg&>(user.Dialog());
+        for (int r = 0; r < dialog.GetRowCount(); ++r)
+          if (dialog.GetRowProperty(r) == 2) dialog.SelectRow(r);
+        wxTextCtrl* edit = dialog.CampaignEditor()->GetEdit();
+        ASSERT_TRUE(edit && user.Click(*edit));
+        edit->SelectAll();
+        user.Type("SUCRAGE");
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return edit->GetValue() == "SUCRAGE"; }));
+        ASSERT_TRUE(user.Click(tide::CDiffsDlgBase::IDC_OK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CQuestionDiffsDlg::IDD);
+  {
+    wxMenu menu;
+    ASSERT_TRUE(page.BuildCellMenu(true, fixedRow, menu));
+    wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_VIEW_QUESTION_DIFFERENCES));
+    ASSERT_TRUE(item && item->IsEnabled());
+    ASSERT_TRUE(page.RunCellCommand(tide::ID_VIEW_QUESTION_DIFFERENCES));
+    nuvtest::PumpRounds(3);
+  }
+  EXPECT_EQ(c.FindQuestion(sucreID)->Shortcut, "SUCRAGE");
+  // Fix All on the second wave goes here once its dialog exists.
+
+  // 3. A third wave inheriting from the second carries both fixes.
+  const std::int32_t third = addWave("Wave 3");
+  addVolume(third, sources[2], "V3", true);
+  reconcile(third);
+  nuvra_wave::CVolume& v3 = *c.FindWave(third)->Volumes.front();
+  EXPECT_EQ(v3.InheritsFromVolumeID, v2.VolumeID);
+  ASSERT_TRUE(v3.GetQuestionSourceIDAt(v3.VolumeID, sucreID, sourceID));
+  EXPECT_EQ(sourceID, sucreSource);
+
+  // 4. (The wave renamed in the summary pane goes here once the pane exists.)
+  // Saved, then read back with the campaign model.
+  const std::string saved = rig.folder.File("journey.vad");
+  // The question the drop removed is still in the campaign under that
+  // shortcut, so the save shows the duplicate-questions report first:
+  // Cancel stops the save, Save Anyway goes on.
+  for (int button : {IDCANCEL, IDOK}) {
+    std::string report;
+    if (button == IDOK) nuvtest::Prompter().AnswerFile({saved});  // asked after the report
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          report = dynamic_cast<tide::CDuplicateQuestionsReportDlg&>(user.Dialog()).GetReportHtml();
+          ASSERT_TRUE(user.Click(button));
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        tide::CDuplicateQuestionsReportDlg::IDD);
+    ASSERT_TRUE(ui::SendCommand(*rig.frame, ui::ID_FILE_SAVE_AS));
+    nuvtest::PumpRounds(3);
+    EXPECT_NE(report.find("SUCRAGE"), std::string::npos) << report;
+    EXPECT_EQ(std::filesystem::exists(saved), button == IDOK);
+  }
+  tide::CDBAccessDAO dao;
+  dao.SetDatabasePath(saved);
+  nuvra_wave::CCampaign read;
+  ASSERT_TRUE(dao.Open() && dao.ReadAll(read)) << dao.GetLastErrorText();
+  ASSERT_EQ(read.Waves.size(), 3u);
+  EXPECT_EQ(read.FindQuestion(sucreID)->Shortcut, "SUCRAGE");
+  for (const auto& wave : read.Waves) {
+    ASSERT_EQ(wave->Volumes.size(), 1u);
+    const nuvra_wave::CVolume& volume = *wave->Volumes.front();
+    ASSERT_TRUE(volume.GetQuestionSourceIDAt(volume.VolumeID, sucreID, sourceID)) << wave->Name;
+    EXPECT_EQ(sourceID, sucreSource) << wave->Name;
+  }
 }
 
 }  // namespace

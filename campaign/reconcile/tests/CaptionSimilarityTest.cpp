@@ -2,6 +2,7 @@
 // plain multiset oracle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -183,4 +184,47 @@ TEST(CaptionSimilarity, SeededAgainstMultisetOracle) {
     prepared.SetSecondPrepared(side);
     EXPECT_EQ(prepared.Score(true), direct.Score(true)) << "seed " << seed;
   }
+}
+
+// The pair index may leave out only pairs that score neither 1 nor above the
+// threshold, and its same-gram lists are exactly the pairs scoring 1.
+TEST(CaptionSimilarity, PairIndexLeavesOutOnlyPairsThatCannotScore) {
+  std::mt19937 random(7);
+  const char* pieces[] = {"ab", "ba", "a", "b", " ", "Ab", "é", "abab", ""};
+  auto text = [&] {
+    std::string t;
+    for (int k = static_cast<int>(random() % 6); k > 0; --k) t += pieces[random() % 9];
+    return t;
+  };
+  for (int n : {2, 3, 4})
+    for (int threshold : {0, 40, 80, 95, 100})
+      for (bool caseInsensitive : {true, false}) {
+        NGramComparer base;
+        base.caseInsensitive = caseInsensitive;
+        base.SetGramLength(n);
+        std::vector<NGramComparer::SPrepared> rights;
+        tide::CPairIndex index(static_cast<float>(threshold) / 100.0f);
+        for (int i = 0; i < 120; ++i) {
+          rights.push_back(base.Prepare(text()));
+          index.Add(rights.back());
+        }
+        std::vector<int> reach;
+        for (int l = 0; l < 60; ++l) {
+          const NGramComparer::SPrepared left = base.Prepare(text());
+          NGramComparer c = base;
+          c.SetFirstPrepared(left);
+          index.Reachable(left, reach);
+          const std::vector<int>* same = index.SameGrams(left);
+          for (int r = 0; r < static_cast<int>(rights.size()); ++r) {
+            c.SetSecondPrepared(rights[static_cast<std::size_t>(r)]);
+            const float score = c.Score(false);
+            const bool listed = same && std::find(same->begin(), same->end(), r) != same->end();
+            EXPECT_EQ(listed, score == 1.0f)
+                << "n " << n << " threshold " << threshold << " pair " << l << ',' << r;
+            if (score > static_cast<float>(threshold) / 100.0f)
+              EXPECT_TRUE(std::binary_search(reach.begin(), reach.end(), r))
+                  << "n " << n << " threshold " << threshold << " score " << score;
+          }
+        }
+      }
 }

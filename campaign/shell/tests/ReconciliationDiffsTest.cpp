@@ -13,6 +13,14 @@
 #include "campaign/reconcile/Differences.h"
 #include "campaign/shell/ReconciliationDialogs.h"
 #include "campaign/shell/tests/RecPageRig.h"
+#include "campaign/dialogs/DiffsDlg.h"
+#include "campaign/dialogs/MultiCtrl.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include <wx/menu.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -454,6 +462,76 @@ TEST(ReconciliationDiffs, NewQuestionAndNewResponseSplitTheSourceItemIntoANewCam
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(c), afterResponse);
+}
+
+}  // namespace
+
+namespace {
+
+// The question differences dialog as a user meets it: the row's cell menu
+// offers View Question Differences where the pair differs; the dialog lists
+// the difference, a value typed in marks it changed, OK changes the campaign
+// question in one undo step. Its picture goes to the README.
+TEST(ReconciliationDiffs, TheQuestionDifferencesDialogChangesTheCampaignQuestion) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
+  ASSERT_TRUE(age);
+  const std::int32_t decimals = age->Decimals;
+  age->Decimals = decimals + 7;  // the campaign side no longer agrees with its sources
+  rig.ShowReconciliation(2);
+  rig.Page().LoadWave(2);
+  const int row = recrig::RowOf(rig.Q(), "AGE", "V4");
+  ASSERT_GE(row, CWaveGridCtrl::kFixedRows);
+  rig.Q().GoToCell(row, 4);
+  nuvtest::PumpRounds(2);
+  const std::string before = rtest::Dump(c);
+  const int undoCount = rig.core.GetUndoCount();
+  std::vector<std::string> names;
+  std::string statusAfterTyping, source;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<tide::CQuestionDiffsDlg&>(user.Dialog());
+        for (int r = 0; r < dialog.GetRowCount(); ++r) names.push_back(dialog.GetRowName(r));
+        int decimalsRow = -1;
+        for (int r = 0; r < dialog.GetRowCount(); ++r)
+          if (dialog.GetRowProperty(r) == 12) decimalsRow = r;
+        ASSERT_GE(decimalsRow, 0);
+        dialog.SelectRow(decimalsRow);
+        source = dialog.GetDlgItemText(tide::CDiffsDlgBase::IDC_SOURCE);
+        wxTextCtrl* edit = dialog.CampaignEditor()->GetEdit();
+        ASSERT_TRUE(edit);
+        ASSERT_TRUE(user.Click(*edit));
+        edit->SelectAll();
+        user.Type(std::to_string(decimals) + "x-");  // digits only
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return dialog.GetRowStatus(decimalsRow) == "Changed"; }));
+        statusAfterTyping = dialog.GetRowStatus(decimalsRow);
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-question-differences-dialog");
+        ASSERT_TRUE(user.Click(tide::CDiffsDlgBase::IDC_OK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CQuestionDiffsDlg::IDD);
+  {
+    wxMenu menu;
+    ASSERT_TRUE(rig.Page().BuildCellMenu(true, row, menu));
+    wxMenuItem* item = menu.FindItem(platform::ui::WxId(tide::ID_VIEW_QUESTION_DIFFERENCES));
+    ASSERT_TRUE(item && item->IsEnabled());
+    ASSERT_TRUE(rig.Page().RunCellCommand(tide::ID_VIEW_QUESTION_DIFFERENCES));
+    nuvtest::PumpRounds(3);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "Decimals"), names.end());
+  EXPECT_EQ(statusAfterTyping, "Changed");
+  EXPECT_EQ(source, std::to_string(decimals));
+  EXPECT_EQ(age->Decimals, decimals);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  EXPECT_FALSE(rig.core.IsModal());
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), before);
 }
 
 }  // namespace

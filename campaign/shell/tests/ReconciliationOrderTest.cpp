@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
+#include "campaign/dialogs/FindQuestionDlg.h"
 #include "campaign/reconcile/OrderingCommands.h"
 #include "campaign/shell/ReconciliationDialogs.h"
 #include "campaign/shell/tests/RecPageRig.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
 
 namespace {
 
@@ -318,3 +323,106 @@ TEST(ReconciliationOrder, EditCommandStatesFollowTheFocusAndReorderingLikeTheSou
 }
 
 }  // namespace
+
+// The main menu's difference and order commands reach the page through the
+// frame, each only while the page allows it.
+TEST(ReconciliationOrder, ForwardedCommandsRunOnThePage) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  tide::CRightReconciliationPage& page = rig.Page();
+  CWaveGridCtrl& g = rig.Q();
+  const int first = page.FindFirstDiffRow(), last = page.FindLastDiffRow();
+  ASSERT_GE(first, CWaveGridCtrl::kFixedRows);
+  struct SStep {
+    unsigned id;
+    int fromRow;
+    bool enabled;
+    int focusAfter;
+  };
+  const int lastRow = g.GetRowCount() - 1;
+  const std::vector<SStep> steps{
+      {tide::ID_LAST_DIFFERENCE, CWaveGridCtrl::kFixedRows, true, last},
+      {tide::ID_FIRST_DIFFERENCE, lastRow, true, first},
+      {tide::ID_NEXT_DIFFERENCE, last, false, last},
+      {tide::ID_PREVIOUS_DIFFERENCE, first, false, first},
+  };
+  for (const SStep& s : steps) {
+    g.GoToCell(s.fromRow, 4);
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, s.id).m_enabled, s.enabled) << s.id;
+    platform::ui::SendCommand(*rig.frame, s.id);
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(g.GetFocusRow(), s.focusAfter) << s.id;
+  }
+
+  // Find: the user types a shortcut, picks the campaign question and goes
+  // to it.
+  g.GoToCell(CWaveGridCtrl::kFixedRows, 3);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_FIND_QUESTION).m_enabled);
+  std::vector<std::string> listed;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& find = dynamic_cast<tide::CFindQuestionDlg&>(user.Dialog());
+        auto* edit = find.Item<wxTextCtrl>(tide::CFindQuestionDlg::IDC_FIND_WHAT);
+        ASSERT_TRUE(edit && user.Click(*edit));
+        edit->SelectAll();
+        user.Type("AGE");
+        nuvtest::PumpRounds(3);
+        wxListCtrl& list = *find.CampaignList();
+        for (long row = 0; row < list.GetItemCount(); ++row) listed.push_back(list.GetItemText(row).ToStdString());
+        ASSERT_FALSE(listed.empty());
+        list.SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        nuvtest::PumpRounds(3);
+        ASSERT_TRUE(user.Click(tide::CFindQuestionDlg::IDC_GO_TO));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      133);
+  platform::ui::SendCommand(*rig.frame, tide::ID_FIND_QUESTION);
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(listed, (std::vector<std::string>{"AGE"}));
+  EXPECT_EQ(g.GetFocusRow(), RowOf(g, "AGE", "V2"));
+  EXPECT_EQ(g.GetFocusColumn(), 4);
+  EXPECT_EQ(rig.core.Settings().environment.findQuestionSearchText, "AGE");
+
+  nuvra_wave::CQuestion* sex = rig.C().FindQuestionByShortcut("SEX");
+  g.GoToCell(RowOf(g, "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  auto rowOf = [&](const std::string& caption) {
+    for (int row = CWaveGridCtrl::kFixedRows; row < rig.R().GetRowCount(); ++row)
+      if (rig.R().GetItemText(row, 4) == caption) return row;
+    return -1;
+  };
+  const std::string before = rtest::Dump(rig.C());
+  struct SMove {
+    unsigned id;
+    const char* from;
+    bool enabled;
+    std::vector<std::string> after;
+  };
+  const std::vector<SMove> moves{
+      {tide::ID_MOVE_RESPONSE_UP, "SEX-r1", false, {"SEX-r1", "SEX-r2"}},
+      {tide::ID_MOVE_RESPONSE_TOP, "SEX-r1", false, {"SEX-r1", "SEX-r2"}},
+      {tide::ID_MOVE_RESPONSE_DOWN, "SEX-r1", true, {"SEX-r2", "SEX-r1"}},
+      {tide::ID_MOVE_RESPONSE_BOTTOM, "SEX-r1", true, {"SEX-r2", "SEX-r1"}},
+      {tide::ID_MOVE_RESPONSE_UP, "SEX-r2", true, {"SEX-r2", "SEX-r1"}},
+      {tide::ID_MOVE_RESPONSE_TOP, "SEX-r2", true, {"SEX-r2", "SEX-r1"}},
+      {tide::ID_MOVE_RESPONSE_DOWN, "SEX-r2", false, {"SEX-r1", "SEX-r2"}},
+  };
+  for (const SMove& m : moves) {
+    rig.R().GoToCell(rowOf(m.from), 4);
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, m.id).m_enabled, m.enabled) << m.id << m.from;
+    platform::ui::SendCommand(*rig.frame, m.id);
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(ResponseOrder(*sex), m.after) << m.id << m.from;
+    if (m.enabled) {
+      ASSERT_TRUE(rig.core.Undo());  // one undo step
+      nuvtest::PumpRounds(3);
+    }
+    EXPECT_EQ(rtest::Dump(rig.C()), before) << m.id << m.from;
+  }
+}

@@ -44,6 +44,7 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveGridCtrl.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
+#include "campaign/shell/tests/PointerDrag.h"
 #include "campaign/shell/tests/RecPageRig.h"
 #include "campaign/views/MatchingRules.h"
 #include "nuvcmn/Question.h"
@@ -245,7 +246,7 @@ TEST(ReconciliationPage, TheTreeFollowsTheCampaignsWavesAndTheirReconciliation) 
   ASSERT_TRUE(rig.Tree().BuildContextMenu(item, menu));
   EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION))->IsEnabled());
   EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION_SUMMARY))->IsEnabled());
-  // Remove Wave is always offered; Reconcile Questions waits for its command.
+  // Remove Wave is always offered; Reconcile Questions waits for a volume.
   EXPECT_TRUE(menu.FindItem(platform::ui::WxId(tide::ID_REMOVE_WAVE))->IsEnabled());
   EXPECT_FALSE(menu.FindItem(platform::ui::WxId(32793))->IsEnabled());
   // An unreconciled volume keeps it orange; reconciled, it turns black.
@@ -992,34 +993,67 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
   SRecRig rig;
   rig.BuildReconciledCampaign();
   const std::set<unsigned> onWithThePage{tide::ID_FIND_OPEN_NUMERIC_EQUIVALENTS,
-                                         tide::ID_VALIDATE_MATCHES};
+                                         tide::ID_VALIDATE_MATCHES, tide::ID_FIND_QUESTION};
   ASSERT_EQ(tide::CRightView::ForwardedCommands().size(), 17u);
   for (unsigned id : tide::CRightView::ForwardedCommands())
     EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled) << id << " on the tree page";
   rig.ShowReconciliation(2);
-  for (unsigned id : tide::CRightView::ForwardedCommands())
-    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, id).m_enabled, onWithThePage.count(id) > 0)
+  // The page decides the difference and response-order commands; see
+  // ForwardedCommandsRunOnThePage for their work through the frame.
+  tide::CRightReconciliationPage& page = rig.Page();
+  auto pageSays = [&](unsigned id) -> int {
+    switch (id) {
+      case tide::ID_NEXT_DIFFERENCE:
+      case tide::ID_PREVIOUS_DIFFERENCE:
+      case tide::ID_LAST_DIFFERENCE:
+      case tide::ID_FIRST_DIFFERENCE: return page.IsDiffCommandEnabled(id);
+      case tide::ID_MOVE_RESPONSE_DOWN:
+      case tide::ID_MOVE_RESPONSE_UP:
+      case tide::ID_MOVE_RESPONSE_BOTTOM:
+      case tide::ID_MOVE_RESPONSE_TOP: return page.IsOrderCommandEnabled(id);
+      case tide::ID_SORT_BY_SOURCE_ORDER: {
+        bool known = false;
+        return page.IsEditCommandEnabled(id, wxWindow::FindFocus(), known) && known;
+      }
+      default: return -1;
+    }
+  };
+  for (unsigned id : tide::CRightView::ForwardedCommands()) {
+    const int decided = pageSays(id);
+    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, id).m_enabled,
+              decided >= 0 ? decided == 1 : onWithThePage.count(id) > 0)
         << id;
+  }
   // Validate Matches is taken and changes nothing.
   const std::string before = rtest::Dump(rig.C());
   EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_VALIDATE_MATCHES));
   EXPECT_EQ(rtest::Dump(rig.C()), before);
 }
 
-// A user's drag from the focus cell to a target cell of the same grid.
+// A user's drag with the real pointer from one cell to a target cell of the
+// same grid; the target must take the drop.
 void DragCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toColumn) {
-  g.GoToCell(fromRow, fromColumn);
-  nuvtest::PumpRounds(2);
-  ASSERT_TRUE(g.StartDrag(false));
-  const wxRect rect = g.CellToRect(toRow, toColumn);
-  int x = 0, y = 0;
-  g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
-  constexpr unsigned both = platform::ui::DROPEFFECT_COPY | platform::ui::DROPEFFECT_MOVE;
-  ASSERT_NE(g.DropCore().Over({g.GetClipboardFormat()}, x, y, 0, both),
-            platform::ui::DROPEFFECT_NONE);
-  platform::ui::CDragData data(
-      std::vector<platform::ui::CClipboardItem>{{g.GetClipboardFormat(), {0}}});
-  g.DropCore().Drop(data, x, y, 0, both);
+  g.MakeCellVisible(toRow, toColumn);
+  g.MakeCellVisible(fromRow, fromColumn);
+  nuvtest::PumpRounds(3);
+  auto screenPoint = [&](int row, int column) {
+    const wxRect rect = g.CellToRect(row, column);
+    int x = 0, y = 0;
+    g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
+    return g.GetGridWindow()->ClientToScreen(wxPoint(x, y));
+  };
+  int drops = 0;
+  auto owner = g.onDrop;
+  g.onDrop = [&](int row, int column) {
+    ++drops;
+    if (owner) owner(row, column);
+  };
+  const bool ended = rtest::PointerDrag(*g.GetGridWindow(), screenPoint(fromRow, fromColumn),
+                                        screenPoint(toRow, toColumn), rtest::DragNudge(g));
+  g.onDrop = owner;
+  ASSERT_TRUE(ended);
+  ASSERT_EQ(drops, 1) << "the target took no drop";
+  EXPECT_EQ(g.GetDragSourceCell(), std::make_pair(fromRow, fromColumn));
   nuvtest::PumpRounds(3);
 }
 
@@ -1300,7 +1334,9 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
   rig.BuildReconciledCampaign();
   rig.ShowReconciliation(2);
   using namespace tide;
-  // The difference dialogs come later: their entries stay off everywhere.
+  // The difference dialogs are offered where the pair differs (AGE in V4,
+  // by its long caption and response count), never on one side alone or on
+  // a pair that agrees (AGE-r2).
   struct SCase {
     const char* campaign;
     const char* volume;
@@ -1311,7 +1347,7 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
       {"AGE",
        "V4",
        4,
-       {{32798, false},
+       {{32798, true},
         {ID_BREAK_QUESTION_MATCHING, true},
         {ID_REMATCH_SOURCE_QUESTION, false},
         {ID_CREATE_CAMPAIGN_QUESTION, false},
@@ -1326,7 +1362,8 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
       {"SOLO",
        "Not matched",
        4,
-       {{ID_BREAK_QUESTION_MATCHING, false},
+       {{32798, false},
+        {ID_BREAK_QUESTION_MATCHING, false},
         {ID_REMATCH_SOURCE_QUESTION, false},
         {ID_CREATE_CAMPAIGN_QUESTION, false},
         {ID_REMOVE_CAMPAIGN_QUESTION, true},

@@ -14,6 +14,7 @@
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/Unattended.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -401,5 +402,56 @@ TEST(UnattendedRun, ACampaignFromALaterVersionIsRefusedByItsName) {
     EXPECT_NE(run.out.find("(999.0)"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("tide-unattended"), std::string::npos) << "the working copy was named: " << run.out;
     EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+  }
+}
+
+// A campaign file damaged outside Tide (as a hand edit or another program
+// leaves it) is refused before anything is built on it: the user's file is
+// named, the exit fails, and the file stays as it was, report-only runs too.
+TEST(UnattendedRun, ADamagedCampaignIsRefusedByItsName) {
+  struct SDamage {
+    const char* name;
+    std::vector<std::string> sql;
+    const char* said;
+  };
+  // AGE is question 3 of the first wave (see the kept dump of that run).
+  const std::vector<SDamage> damages = {
+      {"a duplicate question identifier",
+       {"INSERT INTO Questions SELECT * FROM Questions WHERE Shortcut = 'AGE'"},
+       "two questions with the identifier 3"},
+      {"an indent past the questions", {"UPDATE Questions SET Indent = 100000 WHERE Shortcut = 'AGE'"},
+       "has the indent 100000"},
+      {"a negative indent", {"UPDATE Questions SET Indent = -5 WHERE Shortcut = 'AGE'"}, "has the indent -5"},
+      {"merged responses in a cycle",
+       {"INSERT INTO ModalityMergings (MasterModalityID, ChildModalityID, MergeVolumeID) "
+        "SELECT MIN(ModalityID), MAX(ModalityID), MIN(AppearanceVolumeID) FROM Modalities WHERE QuestionID = "
+        "(SELECT QuestionID FROM Questions WHERE Shortcut = 'AGE')",
+        "INSERT INTO ModalityMergings (MasterModalityID, ChildModalityID, MergeVolumeID) "
+        "SELECT MAX(ModalityID), MIN(ModalityID), MIN(AppearanceVolumeID) FROM Modalities WHERE QuestionID = "
+        "(SELECT QuestionID FROM Questions WHERE Shortcut = 'AGE')"},
+       "lead back to response"},
+  };
+  for (const SDamage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    SUnFolder f;
+    const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+    ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+    {
+      platform::jet::Database db = platform::jet::Database::Open(f.File("t.vad"));
+      db.DeleteIndex("Questions", "PrimaryKey");
+      for (const std::string& sql : damage.sql) ASSERT_GT(db.Execute(sql), 0) << sql;
+      db.Close();
+    }
+    const std::string before = UnBytes(f.File("t.vad"));
+    for (const bool reportOnly : {false, true}) {
+      std::vector<std::string> arguments = {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"};
+      if (reportOnly) arguments.push_back("/R");
+      const SUnRun run = UnRunTide(f.dir, arguments);
+      EXPECT_EQ(run.exit, 1) << run.out;
+      EXPECT_NE(run.out.find(f.File("t.vad") + ": "), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find(damage.said), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("tide-unattended"), std::string::npos) << "the working copy was named: " << run.out;
+      EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+    }
   }
 }

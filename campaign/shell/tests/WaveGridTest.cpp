@@ -2,11 +2,14 @@
 // the owner decides the start and every target, read-only cells are never
 // targets, Ctrl copies; a right click selects its cell before the owner's
 // menu; header clicks reach the owner only when asked; focus set by code is
-// heard like a click; images, data and looks per cell.
+// heard like a click; images, data and looks per cell; a real pointer drag
+// from a draggable cell drops on the cell it ends over, while one from any
+// other cell selects the block it sweeps.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
 #include "campaign/shell/WaveGridCtrl.h"
+#include "campaign/shell/tests/PointerDrag.h"
 #include "campaign/views/RowStates.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DragDrop.h"
@@ -155,6 +158,50 @@ TEST(WaveGrid, ClicksFocusAndCellsAsTheOwnerSeesThem) {
   g.DeleteDataRows();
   EXPECT_EQ(g.GetRowCount(), CWaveGridCtrl::kFixedRows);
   EXPECT_EQ(g.GetScrollableRowsHeight(), 0);
+}
+
+TEST(WaveGrid, APointerDragFromADraggableCellDropsAndElsewhereSelects) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct SCase {
+    const char* name;
+    std::pair<int, int> from, to;
+    bool dropped;
+  };
+  const std::vector<SCase> cases = {
+      {"from the draggable cell", {3, 2}, {5, 3}, true},
+      {"from a cell the owner refuses", {2, 2}, {5, 3}, false},
+      {"from the draggable cell but not past the drag distance", {3, 2}, {3, 2}, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SGridRig rig(0);
+    CWaveGridCtrl& g = *rig.grid;
+    g.onQueryDrag = [](int row, int column) { return row == 3 && column == 2 ? 0 : -1; };
+    g.onDragOver = [](int, int) { return 0; };
+    std::pair<int, int> droppedFrom{-1, -1}, droppedOn{-1, -1};
+    g.onDrop = [&](int row, int column) {
+      droppedFrom = {row, column};
+      droppedOn = g.GetLastHoveredCell();
+    };
+    wxWindow& window = *g.GetGridWindow();
+    const wxPoint from = window.ClientToScreen(rig.PointOf(c.from.first, c.from.second));
+    const wxPoint to = window.ClientToScreen(rig.PointOf(c.to.first, c.to.second));
+    // Within the drag distance when there is nowhere to go.
+    const int nudge = c.from == c.to ? 1 : rtest::DragNudge(g);
+    ASSERT_TRUE(rtest::PointerDrag(window, from, to, nudge));
+    if (c.dropped) {
+      EXPECT_EQ(droppedFrom, c.from);
+      EXPECT_EQ(droppedOn, c.to);
+    } else {
+      EXPECT_EQ(droppedFrom, std::make_pair(-1, -1)) << "no drag began";
+    }
+    if (c.from != c.to && !c.dropped) {
+      // The sweep selected the block between the two cells.
+      EXPECT_TRUE(g.IsInSelection(4, 2));
+      EXPECT_TRUE(g.IsInSelection(c.to.first, c.to.second));
+    }
+    EXPECT_FALSE(window.HasCapture());
+  }
 }
 
 }  // namespace
