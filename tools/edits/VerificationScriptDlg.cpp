@@ -46,10 +46,7 @@ namespace {
 
 using Dlg = CVerificationScriptDlg;
 
-std::string Text(unsigned id, const char* otherwise) {
-  std::string text;
-  return platform::strings::LoadString(id, text) ? text : otherwise;
-}
+std::string Text(unsigned id) { return platform::strings::LoadString(id); }
 
 CDialogTemplate VerificationTemplate() {
   CDialogTemplate t;
@@ -187,18 +184,18 @@ wxWindow* CVerificationScriptDlg::CreateCustomControl(const CDialogControl& cont
   auto* list = new CListCtrlEx(parent, wxID_ANY);
   list->SetExtendedStyle(kExFullRowSelect | kExLabelTip);
   if (control.id == IDC_FAILURES) {
-    list->InsertColumn(0, wxString::FromUTF8(Text(64154, "Interview")), wxLIST_FORMAT_LEFT, 80);
-    list->InsertColumn(1, wxString::FromUTF8(Text(64169, "ID")), wxLIST_FORMAT_LEFT, 70);
-    list->InsertColumn(2, wxString::FromUTF8(Text(64172, "Ligne")), wxLIST_FORMAT_LEFT, 70);
-    list->InsertColumn(3, wxString::FromUTF8(Text(64155, "Assert")), wxLIST_FORMAT_LEFT, 150);
+    list->InsertColumn(0, wxString::FromUTF8(Text(64154)), wxLIST_FORMAT_LEFT, 80);
+    list->InsertColumn(1, wxString::FromUTF8(Text(64169)), wxLIST_FORMAT_LEFT, 70);
+    list->InsertColumn(2, wxString::FromUTF8(Text(64172)), wxLIST_FORMAT_LEFT, 70);
+    list->InsertColumn(3, wxString::FromUTF8(Text(64155)), wxLIST_FORMAT_LEFT, 150);
     list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
                [this](wxListEvent& e) { OnFailureActivated(e.GetIndex()); });
     m_failures = list;
   } else {
-    list->InsertColumn(0, wxString::FromUTF8(Text(64172, "Ligne")), wxLIST_FORMAT_LEFT, 100);
-    list->InsertColumn(1, wxString::FromUTF8(Text(64173, "Vérifié")), wxLIST_FORMAT_LEFT, 100);
-    list->InsertColumn(2, wxString::FromUTF8(Text(64174, "Echoué")), wxLIST_FORMAT_LEFT, 100);
-    list->InsertColumn(3, wxString::FromUTF8(Text(64155, "Assert")), wxLIST_FORMAT_LEFT, 400);
+    list->InsertColumn(0, wxString::FromUTF8(Text(64172)), wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(1, wxString::FromUTF8(Text(64173)), wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(2, wxString::FromUTF8(Text(64174)), wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(3, wxString::FromUTF8(Text(64155)), wxLIST_FORMAT_LEFT, 400);
     list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
                [this](wxListEvent& e) { OnSummaryActivated(e.GetIndex()); });
     // The list keeps the clicked column as its sort state; the rows follow.
@@ -295,7 +292,7 @@ bool CVerificationScriptDlg::LoadScript(const std::string& text) {
                                         q ? QuestionsAsJson(*q) : std::string(), text);
     std::string error;
     if (!WriteEditorPage(ToolsTempDirectory(), page, m_pagePath, error)) {
-      AfxMessageBox(Text(64117, "Ne peut pas créer un fichier temporaire !"), MB_OK);
+      AfxMessageBox(Text(64117), MB_OK);
       return false;
     }
     m_loadedText = text;
@@ -350,7 +347,7 @@ void CVerificationScriptDlg::LiveCompile() {
 bool CVerificationScriptDlg::CompileNow(bool showSuccess) {
   std::string text = EditorText();
   if (text.empty()) {
-    AfxMessageBox(Text(63622, "Condition vide"), MB_OK);
+    AfxMessageBox(Text(63622), MB_OK);
     return false;
   }
   std::string error;
@@ -371,7 +368,7 @@ bool CVerificationScriptDlg::CompileNow(bool showSuccess) {
     return false;
   }
   m_compiledText = text;
-  if (showSuccess) AfxMessageBox(Text(63623, "Pas d'erreur!"), MB_OK);
+  if (showSuccess) AfxMessageBox(Text(63623), MB_OK);
   ShowResults();
   return m_session->TokenCount() > 0;
 }
@@ -383,8 +380,7 @@ bool CVerificationScriptDlg::EnsureCompiled() {
 
 bool CVerificationScriptDlg::ConfirmSaveIfModified() {
   if (m_changed <= 0) return true;
-  const int answer = AfxMessageBox(
-      Text(64153, "Le script a été modifié. Souhaitez-vous le sauvegarder?"), MB_YESNOCANCEL);
+  const int answer = AfxMessageBox(Text(64153), MB_YESNOCANCEL);
   if (answer == IDCANCEL) return false;
   if (answer == IDYES) return SaveScriptAs();
   return true;
@@ -395,7 +391,7 @@ bool CVerificationScriptDlg::SaveScriptAs() {
   request.open = false;
   request.defaultExtension = "txt";
   request.fileName = m_scriptPath;
-  request.filter = Text(61246, "Fichier Text (*.txt)|*.txt|Tous les fichiers (*.*)|*.*|");
+  request.filter = Text(61246);
   std::vector<std::string> paths;
   if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
   m_scriptPath = paths.front();
@@ -417,7 +413,7 @@ void CVerificationScriptDlg::OnOpen() {
   ui::FileDialogRequest request;
   request.open = true;
   request.defaultExtension = "txt";
-  request.filter = Text(61246, "Fichier Text (*.txt)|*.txt|Tous les fichiers (*.*)|*.*|");
+  request.filter = Text(61246);
   std::vector<std::string> paths;
   if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
   std::string bytes, error;
@@ -445,9 +441,7 @@ void CVerificationScriptDlg::OnGenerateChecks() {
   for (const char* kind : {"Single", "Multiple", "Open", "Numeric", "Date", "LoopSingle",
                            "LoopMultiple", "LoopOpen", "LoopNumeric", "LoopDate"})
     templates[kind] = ini.GetScriptGeneration(kind);
-  if (!text.empty() &&
-      AfxMessageBox(Text(64203, "Souhaitez-vous regenerer les scripts?"), MB_YESNO) != IDYES)
-    return;
+  if (!text.empty() && AfxMessageBox(Text(64203), MB_YESNO) != IDYES) return;
   if (AppendDefaultChecks(*q, compiled, templates, text) > 0) LoadScript(text);
 }
 
@@ -485,13 +479,8 @@ void CVerificationScriptDlg::OnRunContinue() {
   if (stop == CVerificationSession::EStop::kFinished) {
     char text[512];
     std::snprintf(
-        text, sizeof text,
-        Text(64171,
-             "%ld vérifications ont été faites sur %ld interviews. %ld vérifications "
-             "ont échoué sur %ld interviews différentes. Execution en %d secondes")
-            .c_str(),
-        static_cast<long>(m_session->AssertsRun()), static_cast<long>(m_session->Count()),
-        static_cast<long>(m_session->AssertsFailed()),
+        text, sizeof text, Text(64171).c_str(), static_cast<long>(m_session->AssertsRun()),
+        static_cast<long>(m_session->Count()), static_cast<long>(m_session->AssertsFailed()),
         static_cast<long>(m_session->FailingInterviews()),
         static_cast<int>(std::lround(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count())));
@@ -539,7 +528,7 @@ void CVerificationScriptDlg::OnExport() {
   ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = "txt";
-  request.filter = Text(61246, "Fichier Text (*.txt)|*.txt|Tous les fichiers (*.*)|*.*|");
+  request.filter = Text(61246);
   std::vector<std::string> paths;
   if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
   std::string error;
@@ -637,7 +626,7 @@ void CVerificationScriptDlg::ShowResults() {
   while (m_contextColumns < static_cast<int>(contexts)) {
     ++m_contextColumns;
     char heading[64];
-    std::snprintf(heading, sizeof heading, Text(64188, "Contexte %d").c_str(), m_contextColumns);
+    std::snprintf(heading, sizeof heading, Text(64188).c_str(), m_contextColumns);
     m_failures->InsertColumn(3 + m_contextColumns, wxString::FromUTF8(heading), wxLIST_FORMAT_LEFT,
                              150);
   }

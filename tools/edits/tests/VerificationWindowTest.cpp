@@ -480,7 +480,6 @@ TEST_F(VerificationWindowTest, TheEditorPageDescribesQuestionsMarksErrorsAndKeep
   });
 }
 
-}  // namespace verification_window
 
 namespace verification_window {
 
@@ -524,6 +523,51 @@ TEST_F(VerificationWindowTest, GeneratedChecksCoverTheQuestionsTheScriptDoesNotU
     EXPECT_TRUE(u.Click(IDOK));
     CIniFile().SetScriptGeneration("Numeric", "");
   });
+}
+
+}  // namespace verification_window
+
+TEST_F(VerificationWindowTest, TheListsAndTheEndMessageSpeakTheUsersLanguage) {
+  struct Case {
+    int language;
+    std::vector<std::string> failures, summary;
+    std::string end;
+  };
+  const Case cases[] = {{platform::strings::kLangFrench,
+                         {"Interview", "ID", "Ligne", "Assert"},
+                         {"Ligne", "Vérifié", "Echoué", "Assert"},
+                         "vérifications ont été faites sur"},
+                        {platform::strings::kLangEnglish,
+                         {"Interview", "ID", "Line", "Assert"},
+                         {"Line", "Checked", "Failed", "Assert"},
+                         "checks were run on"}};
+  const int saved = platform::strings::GetLanguage();
+  const auto headers = [](CListCtrlEx& list) {
+    std::vector<std::string> texts;
+    for (int c = 0; c < 4; ++c) {
+      wxListItem item;
+      item.SetMask(wxLIST_MASK_TEXT);
+      list.GetColumn(c, item);
+      texts.push_back(item.GetText().utf8_string());
+    }
+    return texts;
+  };
+  for (const Case& c : cases) {
+    platform::strings::SetLanguage(c.language);
+    FromMenu([&](nuvtest::CDialogUser& u) {
+      EXPECT_EQ(headers(List(u, Dlg::IDC_FAILURES)), c.failures) << c.language;
+      EXPECT_EQ(headers(List(u, Dlg::IDC_SUMMARY)), c.summary) << c.language;
+      OpenScript(u, m_script);
+      nuvtest::Prompter().AnswerMessage(IDOK, c.end);
+      EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.language;
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    m_app->ExitInstance();
+    wxYield();
+    m_app.reset();
+  }
+  platform::strings::SetLanguage(saved);
 }
 
 }  // namespace verification_window
