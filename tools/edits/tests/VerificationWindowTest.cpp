@@ -480,7 +480,6 @@ TEST_F(VerificationWindowTest, TheEditorPageDescribesQuestionsMarksErrorsAndKeep
   });
 }
 
-
 namespace verification_window {
 
 // Générer: the template's check for every plain free numeric question the
@@ -568,6 +567,48 @@ TEST_F(VerificationWindowTest, TheListsAndTheEndMessageSpeakTheUsersLanguage) {
     m_app.reset();
   }
   platform::strings::SetLanguage(saved);
+}
+
+TEST_F(VerificationWindowTest, TheTokenListNamesEachTokenAndTheSpeedTestTimesIt) {
+  for (const bool speed : {false, true}) {
+    FromMenu([&](nuvtest::CDialogUser& u) {
+      OpenScript(u, m_script);
+      if (speed) EXPECT_TRUE(u.Click(Dlg::IDC_SPEED));
+      EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
+      nuvtest::Prompter().AnswerMessage(IDOK);
+      EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+      CListCtrlEx& tokens = List(u, Dlg::IDC_TOKENS);
+      const auto rows = Rows(tokens, 5);
+      ASSERT_FALSE(rows.empty());
+      // One row per token and an empty last one.
+      EXPECT_EQ(rows.back(), std::vector<std::string>(5));
+      std::vector<std::string> asserts, ages;
+      double share = 0;
+      long long nanos = 0;
+      for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        const auto& r = rows[i];
+        if (r[0] == "Assert") asserts.push_back(r[1]);
+        if (r[0] == "Question" && r[1] == "$$AGE$$") ages.push_back(r[1]);
+        EXPECT_EQ(r[3].empty(), !speed) << i;
+        if (!speed) continue;
+        nanos += std::stoll(r[3]);
+        share += std::stod(r[4]);
+        // Both asserts ran on every interview: each took some time.
+        if (r[0] == "Assert") EXPECT_GT(std::stoll(r[3]), 0) << i;
+      }
+      EXPECT_EQ(asserts.size(), 2u);
+      EXPECT_EQ(ages.size(), 2u);
+      if (speed) {
+        EXPECT_GT(nanos, 0);
+        EXPECT_NEAR(share, 100, 0.05 * static_cast<double>(rows.size()));
+        nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-speed-test");
+      }
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    m_app->ExitInstance();
+    wxYield();
+    m_app.reset();
+  }
 }
 
 }  // namespace verification_window
