@@ -46,10 +46,7 @@ namespace {
 
 using Dlg = CVerificationScriptDlg;
 
-std::string Text(unsigned id, const char* otherwise) {
-  std::string text;
-  return platform::strings::LoadString(id, text) ? text : otherwise;
-}
+std::string Text(unsigned id) { return platform::strings::LoadString(id); }
 
 CDialogTemplate VerificationTemplate() {
   CDialogTemplate t;
@@ -61,8 +58,7 @@ CDialogTemplate VerificationTemplate() {
     return CDialogControl{id, CtrlKind::Button, text, x, 5, cx, 14, style};
   };
   // The bitmaps of the toolbar buttons are words here; what needs a part
-  // not built yet (the selection
-  // script, reduced data, the speed test) stays disabled.
+  // not built yet (the selection script, reduced data) stays disabled.
   t.controls = {
       button(Dlg::IDC_NEW, "Nouveau", 7, 44),
       button(Dlg::IDC_OPEN, "Ouvrir...", 53, 44),
@@ -86,8 +82,9 @@ CDialogTemplate VerificationTemplate() {
       {Dlg::IDC_LAST, CtrlKind::Button, ">|", 365, 23, 18, 14, 0},
       {Dlg::IDC_COMPLETES, CtrlKind::CheckBox, "Complets uniquement", 391, 24, 84, 12, 0},
       {Dlg::IDC_SELECTION, CtrlKind::Button, "Sélection...", 477, 23, 50, 14, ui::kCtrlDisabled},
-      {Dlg::IDC_SPEED, CtrlKind::CheckBox, "Speed test", 531, 24, 60, 12, ui::kCtrlDisabled},
-      {Dlg::IDC_EDITOR, CtrlKind::Custom, "", 7, 42, 626, 130, 0},
+      {Dlg::IDC_SPEED, CtrlKind::CheckBox, "Speed test", 531, 24, 60, 12, 0},
+      {Dlg::IDC_EDITOR, CtrlKind::Custom, "", 7, 42, 626, 90, 0},
+      {Dlg::IDC_TOKENS, CtrlKind::Custom, "", 7, 136, 626, 38, 0},
       {Dlg::IDC_FAILURES, CtrlKind::Custom, "", 7, 178, 390, 140, 0},
       {Dlg::IDC_SUMMARY, CtrlKind::Custom, "", 403, 178, 230, 140, 0},
       {IDOK, CtrlKind::Button, "OK", 525, 325, 50, 14, ui::kCtrlDefault},
@@ -182,23 +179,28 @@ wxWindow* CVerificationScriptDlg::CreateCustomControl(const CDialogControl& cont
     });
     return text;
   }
-  if (control.id != IDC_FAILURES && control.id != IDC_SUMMARY)
+  if (control.id != IDC_TOKENS && control.id != IDC_FAILURES && control.id != IDC_SUMMARY)
     return CDialog::CreateCustomControl(control, parent);
   auto* list = new CListCtrlEx(parent, wxID_ANY);
   list->SetExtendedStyle(kExFullRowSelect | kExLabelTip);
-  if (control.id == IDC_FAILURES) {
-    list->InsertColumn(0, wxString::FromUTF8(Text(64154, "Interview")), wxLIST_FORMAT_LEFT, 80);
-    list->InsertColumn(1, wxString::FromUTF8(Text(64169, "ID")), wxLIST_FORMAT_LEFT, 70);
-    list->InsertColumn(2, wxString::FromUTF8(Text(64172, "Ligne")), wxLIST_FORMAT_LEFT, 70);
-    list->InsertColumn(3, wxString::FromUTF8(Text(64155, "Assert")), wxLIST_FORMAT_LEFT, 150);
+  if (control.id == IDC_TOKENS) {
+    const unsigned columns[] = {61579, 61493, 64143, 64201, 64202};
+    for (int c = 0; c < 5; ++c)
+      list->InsertColumn(c, wxString::FromUTF8(Text(columns[c])), wxLIST_FORMAT_LEFT, 100);
+    m_tokens = list;
+  } else if (control.id == IDC_FAILURES) {
+    list->InsertColumn(0, wxString::FromUTF8(Text(64154)), wxLIST_FORMAT_LEFT, 80);
+    list->InsertColumn(1, wxString::FromUTF8(Text(64169)), wxLIST_FORMAT_LEFT, 70);
+    list->InsertColumn(2, wxString::FromUTF8(Text(64172)), wxLIST_FORMAT_LEFT, 70);
+    list->InsertColumn(3, wxString::FromUTF8(Text(64155)), wxLIST_FORMAT_LEFT, 150);
     list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
                [this](wxListEvent& e) { OnFailureActivated(e.GetIndex()); });
     m_failures = list;
   } else {
-    list->InsertColumn(0, wxString::FromUTF8(Text(64172, "Ligne")), wxLIST_FORMAT_LEFT, 100);
-    list->InsertColumn(1, wxString::FromUTF8(Text(64173, "Vérifié")), wxLIST_FORMAT_LEFT, 100);
-    list->InsertColumn(2, wxString::FromUTF8(Text(64174, "Echoué")), wxLIST_FORMAT_LEFT, 100);
-    list->InsertColumn(3, wxString::FromUTF8(Text(64155, "Assert")), wxLIST_FORMAT_LEFT, 400);
+    list->InsertColumn(0, wxString::FromUTF8(Text(64172)), wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(1, wxString::FromUTF8(Text(64173)), wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(2, wxString::FromUTF8(Text(64174)), wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(3, wxString::FromUTF8(Text(64155)), wxLIST_FORMAT_LEFT, 400);
     list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
                [this](wxListEvent& e) { OnSummaryActivated(e.GetIndex()); });
     // The list keeps the clicked column as its sort state; the rows follow.
@@ -215,6 +217,7 @@ void CVerificationScriptDlg::DoDataExchange(ui::CDataExchange& dx) {
   CDialog::DoDataExchange(dx);
   ui::DDX_Check(dx, IDC_STOP_ON_FAILURE, m_stopOnFailure);
   ui::DDX_Check(dx, IDC_COMPLETES, m_completesOnly);
+  ui::DDX_Check(dx, IDC_SPEED, m_speedTest);
 }
 
 bool CVerificationScriptDlg::OnInitDialog() {
@@ -249,6 +252,10 @@ bool CVerificationScriptDlg::OnInitDialog() {
   MapCommand(IDC_NEXT, [this] { GotoPosition(m_session->Position() + 1); });
   MapCommand(IDC_LAST, [this] { GotoPosition(m_session->Count() - 1); });
   MapCommand(IDC_COMPLETES, [this] { OnCompletesChanged(); });
+  MapCommand(IDC_SPEED, [this] {
+    UpdateData(true);
+    m_session->SetSpeedTest(m_speedTest != 0);
+  });
   m_session->SetSelection(m_completesOnly != 0, {});
   LoadScript({});
   return true;
@@ -259,22 +266,27 @@ void CVerificationScriptDlg::OnSize(int width, int height) {
   auto* editor = GetDlgItem(IDC_EDITOR);
   auto* ok = GetDlgItem(IDOK);
   auto* cancel = GetDlgItem(IDCANCEL);
-  if (!editor || !ok || !cancel || !m_failures || !m_summary) return;
-  // The buttons keep their size in the bottom right corner; the editor and
-  // the two lists share the height above them, 55 to 45.
+  if (!editor || !ok || !cancel || !m_tokens || !m_failures || !m_summary) return;
+  // The buttons keep their size in the bottom right corner; the editor, the
+  // token list and the two result lists share the height above them, 35,
+  // 20 and 45.
   const wxSize button = ok->GetSize();
   const int buttonsTop = height - 10 - button.y;
   cancel->SetPosition({width - 10 - button.x, buttonsTop});
   ok->SetPosition({width - 20 - 2 * button.x, buttonsTop});
   const wxPoint top = editor->GetPosition();
   const int room = std::max(40, buttonsTop - 13 - top.y - 8);
-  const int editorHeight = room * 55 / 100;
+  const int editorHeight = room * 35 / 100;
+  const int tokensHeight = room * 20 / 100;
   editor->SetSize(top.x, top.y, std::max(40, width - 10 - top.x), editorHeight);
-  const int listsTop = top.y + editorHeight + 8;
+  m_tokens->SetSize(top.x, top.y + editorHeight + 4, std::max(40, width - 10 - top.x),
+                    tokensHeight - 4);
+  const int listsTop = top.y + editorHeight + tokensHeight + 8;
   const int listsWidth = std::max(40, width - 10 - top.x - 8);
-  m_failures->SetSize(top.x, listsTop, listsWidth * 60 / 100, room - editorHeight);
+  const int listsHeight = room - editorHeight - tokensHeight;
+  m_failures->SetSize(top.x, listsTop, listsWidth * 60 / 100, listsHeight);
   m_summary->SetSize(top.x + listsWidth * 60 / 100 + 8, listsTop,
-                     listsWidth - listsWidth * 60 / 100, room - editorHeight);
+                     listsWidth - listsWidth * 60 / 100, listsHeight);
 }
 
 std::string CVerificationScriptDlg::EditorText() const {
@@ -295,7 +307,7 @@ bool CVerificationScriptDlg::LoadScript(const std::string& text) {
                                         q ? QuestionsAsJson(*q) : std::string(), text);
     std::string error;
     if (!WriteEditorPage(ToolsTempDirectory(), page, m_pagePath, error)) {
-      AfxMessageBox(Text(64117, "Ne peut pas créer un fichier temporaire !"), MB_OK);
+      AfxMessageBox(Text(64117), MB_OK);
       return false;
     }
     m_loadedText = text;
@@ -350,7 +362,7 @@ void CVerificationScriptDlg::LiveCompile() {
 bool CVerificationScriptDlg::CompileNow(bool showSuccess) {
   std::string text = EditorText();
   if (text.empty()) {
-    AfxMessageBox(Text(63622, "Condition vide"), MB_OK);
+    AfxMessageBox(Text(63622), MB_OK);
     return false;
   }
   std::string error;
@@ -371,7 +383,7 @@ bool CVerificationScriptDlg::CompileNow(bool showSuccess) {
     return false;
   }
   m_compiledText = text;
-  if (showSuccess) AfxMessageBox(Text(63623, "Pas d'erreur!"), MB_OK);
+  if (showSuccess) AfxMessageBox(Text(63623), MB_OK);
   ShowResults();
   return m_session->TokenCount() > 0;
 }
@@ -383,8 +395,7 @@ bool CVerificationScriptDlg::EnsureCompiled() {
 
 bool CVerificationScriptDlg::ConfirmSaveIfModified() {
   if (m_changed <= 0) return true;
-  const int answer = AfxMessageBox(
-      Text(64153, "Le script a été modifié. Souhaitez-vous le sauvegarder?"), MB_YESNOCANCEL);
+  const int answer = AfxMessageBox(Text(64153), MB_YESNOCANCEL);
   if (answer == IDCANCEL) return false;
   if (answer == IDYES) return SaveScriptAs();
   return true;
@@ -395,7 +406,7 @@ bool CVerificationScriptDlg::SaveScriptAs() {
   request.open = false;
   request.defaultExtension = "txt";
   request.fileName = m_scriptPath;
-  request.filter = Text(61246, "Fichier Text (*.txt)|*.txt|Tous les fichiers (*.*)|*.*|");
+  request.filter = Text(61246);
   std::vector<std::string> paths;
   if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
   m_scriptPath = paths.front();
@@ -417,7 +428,7 @@ void CVerificationScriptDlg::OnOpen() {
   ui::FileDialogRequest request;
   request.open = true;
   request.defaultExtension = "txt";
-  request.filter = Text(61246, "Fichier Text (*.txt)|*.txt|Tous les fichiers (*.*)|*.*|");
+  request.filter = Text(61246);
   std::vector<std::string> paths;
   if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
   std::string bytes, error;
@@ -445,9 +456,7 @@ void CVerificationScriptDlg::OnGenerateChecks() {
   for (const char* kind : {"Single", "Multiple", "Open", "Numeric", "Date", "LoopSingle",
                            "LoopMultiple", "LoopOpen", "LoopNumeric", "LoopDate"})
     templates[kind] = ini.GetScriptGeneration(kind);
-  if (!text.empty() &&
-      AfxMessageBox(Text(64203, "Souhaitez-vous regenerer les scripts?"), MB_YESNO) != IDYES)
-    return;
+  if (!text.empty() && AfxMessageBox(Text(64203), MB_YESNO) != IDYES) return;
   if (AppendDefaultChecks(*q, compiled, templates, text) > 0) LoadScript(text);
 }
 
@@ -485,13 +494,8 @@ void CVerificationScriptDlg::OnRunContinue() {
   if (stop == CVerificationSession::EStop::kFinished) {
     char text[512];
     std::snprintf(
-        text, sizeof text,
-        Text(64171,
-             "%ld vérifications ont été faites sur %ld interviews. %ld vérifications "
-             "ont échoué sur %ld interviews différentes. Execution en %d secondes")
-            .c_str(),
-        static_cast<long>(m_session->AssertsRun()), static_cast<long>(m_session->Count()),
-        static_cast<long>(m_session->AssertsFailed()),
+        text, sizeof text, Text(64171).c_str(), static_cast<long>(m_session->AssertsRun()),
+        static_cast<long>(m_session->Count()), static_cast<long>(m_session->AssertsFailed()),
         static_cast<long>(m_session->FailingInterviews()),
         static_cast<int>(std::lround(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count())));
@@ -539,7 +543,7 @@ void CVerificationScriptDlg::OnExport() {
   ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = "txt";
-  request.filter = Text(61246, "Fichier Text (*.txt)|*.txt|Tous les fichiers (*.*)|*.*|");
+  request.filter = Text(61246);
   std::vector<std::string> paths;
   if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
   std::string error;
@@ -621,6 +625,112 @@ void CVerificationScriptDlg::SortSummary() {
       sort);
 }
 
+namespace {
+
+// `length` characters of `text` from character `from`.
+std::string CharSlice(std::string_view text, int from, int length) {
+  std::string out;
+  std::size_t pos = 0;
+  char32_t cp = 0;
+  for (int i = 0; i < from + length && enc::NextCodePoint(text, pos, cp); ++i)
+    if (i >= from) enc::AppendUtf8(out, cp);
+  return out;
+}
+
+// The kind of a token as the token list names it.
+unsigned TokenKindText(const CToken& token) {
+  switch (token.m_kind) {
+    case 1:
+    case 2:
+    case 14:
+      return 63848;
+    case 3:
+    case 8:
+    case 9:
+    case 12:
+      return 61493;
+    case 5:
+    case 7:
+    case 26:
+    case 27:
+    case 30:
+      return 61866;
+    case 10:
+    case 13:
+      return 63849;
+    case 15:
+    case 16:
+    case 17:
+      return 63850;
+    case 19:
+    case 20:
+      return 64152;
+    case 21:
+      return 64150;
+    case 22:
+      return 63895;
+    case 23: {
+      const unsigned jumps[] = {63896, 64144, 64145, 64146, 64147};
+      const int jump = static_cast<int>(token.m_value);
+      return jump >= 0 && jump < 5 ? jumps[jump] : 0;
+    }
+    case 31:
+      return 64151;
+    case 32:
+      return 64149;
+    case 33:
+      return 64148;
+    case 48:
+      return 64155;
+    case 58:
+      return 64253;
+    case 59:
+      return 64254;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+// One row per token and an empty last one; the current token's row is
+// focused.
+void CVerificationScriptDlg::ShowTokens() {
+  if (!m_tokens) return;
+  const CPrecompiledScript& script = m_session->Script();
+  const int count = script.GetTokenCount();
+  const std::int64_t total = m_session->TotalNanos();
+  m_tokens->Freeze();
+  m_tokens->DeleteAllItems();
+  for (int i = 0; i <= count; ++i) {
+    const long at = m_tokens->InsertItem(i, wxString());
+    m_tokens->SetItemData(at, i);
+    if (i == count) break;
+    const CToken& token = script.GetToken(i);
+    const unsigned kind = TokenKindText(token);
+    if (kind) m_tokens->SetItemText(at, 0, wxString::FromUTF8(Text(kind)));
+    std::string source;
+    if (token.m_kind == kTokDim) {
+      source = token.m_text;
+    } else {
+      source = CharSlice(m_compiledText, token.m_start - 1, token.m_length);
+    }
+    m_tokens->SetItemText(at, 1, wxString::FromUTF8(source));
+    m_tokens->SetItemText(at, 2, wxString::FromUTF8(m_session->TokenValue(i)));
+    if (total > 0) {
+      const std::int64_t nanos = m_session->TokenNanos(i);
+      m_tokens->SetItemText(at, 3, wxString::Format("%lld", static_cast<long long>(nanos)));
+      m_tokens->SetItemText(
+          at, 4,
+          wxString::Format("%.2lf", static_cast<double>(nanos) / static_cast<double>(total) * 100));
+    }
+  }
+  const int pc = m_session->ProgramCounter();
+  if (pc >= 0 && pc <= count)
+    m_tokens->SetItemState(pc, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+  m_tokens->Thaw();
+}
+
 void CVerificationScriptDlg::ShowResults() {
   // The position "n / count" of the current interview.
   char position[64] = "";
@@ -629,6 +739,7 @@ void CVerificationScriptDlg::ShowResults() {
                   static_cast<long>(m_session->Position() + 1),
                   static_cast<long>(m_session->Count()));
   SetDlgItemText(IDC_POSITION, position);
+  ShowTokens();
   if (!m_failures || !m_summary) return;
   const auto& rows = m_session->Failures();
   std::size_t contexts = 0;
@@ -637,7 +748,7 @@ void CVerificationScriptDlg::ShowResults() {
   while (m_contextColumns < static_cast<int>(contexts)) {
     ++m_contextColumns;
     char heading[64];
-    std::snprintf(heading, sizeof heading, Text(64188, "Contexte %d").c_str(), m_contextColumns);
+    std::snprintf(heading, sizeof heading, Text(64188).c_str(), m_contextColumns);
     m_failures->InsertColumn(3 + m_contextColumns, wxString::FromUTF8(heading), wxLIST_FORMAT_LEFT,
                              150);
   }

@@ -36,6 +36,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
     IDC_SPEED = 1058,
     IDC_STOP_ON_FAILURE = 1076,
     IDC_REDUCED = 1077,
+    IDC_TOKENS = 1088,
     IDC_FAILURES = 1089,
     IDC_SUMMARY = 1090,
     IDC_COMPILE = 1144,
@@ -52,6 +53,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
 
   int m_stopOnFailure = 0;
   int m_completesOnly = 1;
+  int m_speedTest = 0;
 
   const CVerificationSession& Session() const { return *m_session; }
   // The script as the editor holds it (the page's text area "Code").
@@ -94,6 +96,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   void SortSummary();
   void SelectInEditor(int from, int to);
   void ShowResults();
+  void ShowTokens();
   void SetRunning(bool running);
   void Report(bool ok, const std::string& error);
   bool OnPageNavigation(const std::string& url);
@@ -101,6 +104,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
 
   CToolsData& m_source;
   std::unique_ptr<CVerificationSession> m_session;
+  CListCtrlEx* m_tokens = nullptr;
   CListCtrlEx* m_failures = nullptr;
   CListCtrlEx* m_summary = nullptr;
   wxWebView* m_page = nullptr;  // null without a browser: a plain text editor instead

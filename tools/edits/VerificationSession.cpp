@@ -1,6 +1,7 @@
 #include "tools/edits/VerificationSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "nuvcmn/Questionnaire.h"
@@ -78,6 +79,8 @@ bool CVerificationSession::SetScript(const std::string& text, std::string& error
     return false;
   }
   const SEditorCompile c = CompileForEditor(*q, text, m_script);
+  m_nanos.assign(static_cast<std::size_t>(m_script.GetTokenCount()), 0);
+  m_totalNanos = 0;
   m_text = text;
   for (std::size_t at; (at = m_text.find("\r\n")) != std::string::npos;) m_text.erase(at, 1);
   if (!c.ok && c.code != 0) {
@@ -157,7 +160,19 @@ bool CVerificationSession::RunOneToken(std::string& error) {
   CMasqueLanguage language(m_source.GetQuestionnaire(), -1);
   language.SetHost(&host);
   int code = 0;
-  if (language.RunToken(m_script, m_values, m_pc, code)) return true;
+  if (m_speedTest && m_pc >= 0 && m_pc < static_cast<int>(m_nanos.size())) {
+    const int token = m_pc;
+    const auto started = std::chrono::steady_clock::now();
+    const bool ran = language.RunToken(m_script, m_values, m_pc, code);
+    const std::int64_t spent = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now() - started)
+                                   .count();
+    m_nanos[static_cast<std::size_t>(token)] += spent;
+    m_totalNanos += spent;
+    if (ran) return true;
+  } else if (language.RunToken(m_script, m_values, m_pc, code)) {
+    return true;
+  }
   error = ScriptErrorText(code) + " (interview " +
           std::to_string(m_ids[static_cast<std::size_t>(m_position)]) + ")";
   return false;
@@ -283,6 +298,21 @@ bool CVerificationSession::Export(const std::string& path, std::string& error) c
                std::to_string(record.failedCount) + "\t" + Cell(record.message) + "\r\n";
   return WriteText(path, Ansi(failures), error) &&
          WriteText(SummaryPath(path), Ansi(summary), error);
+}
+
+std::int64_t CVerificationSession::TokenNanos(int token) const {
+  return token >= 0 && token < static_cast<int>(m_nanos.size())
+             ? m_nanos[static_cast<std::size_t>(token)]
+             : 0;
+}
+
+std::string CVerificationSession::TokenValue(int token) const {
+  if (token < 0 || token >= m_script.GetTokenCount() || !m_runtime) return {};
+  const CToken& t = m_script.GetToken(token);
+  // Globals only: a local's slot means nothing outside its call.
+  if ((t.m_kind != kTokVariable && t.m_kind != kTokDim) || t.m_attr16 != 0) return {};
+  if (t.m_attr32 < 0 || t.m_attr32 >= static_cast<int>(m_values.m_variables.size())) return {};
+  return m_values.m_variables[static_cast<std::size_t>(t.m_attr32)].GetValueAsString(0);
 }
 
 }  // namespace nuvratools

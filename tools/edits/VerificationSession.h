@@ -76,6 +76,16 @@ class CVerificationSession {
   int AssertsFailed() const { return m_assertsFailed; }
   int FailingInterviews() const { return static_cast<int>(m_failing.size()); }
 
+  // With the speed test on, every token run adds its time (monotonic clock,
+  // nanoseconds) to its own counter and to the total; a compile zeroes them.
+  void SetSpeedTest(bool on) { m_speedTest = on; }
+  const CPrecompiledScript& Script() const { return m_script; }
+  std::int64_t TokenNanos(int token) const;
+  std::int64_t TotalNanos() const { return m_totalNanos; }
+  // The value a variable or declaration token names, as text; empty for
+  // other tokens and before values exist.
+  std::string TokenValue(int token) const;
+
   // The failure rows into `path` and the summary into the same name with
   // "-Summary" before its extension, cells joined by tabs, no header.
   bool Export(const std::string& path, std::string& error) const;
@@ -116,6 +126,9 @@ class CVerificationSession {
   std::vector<std::int32_t> m_failing;  // distinct, in first-failure order
   int m_assertsRun = 0;
   int m_assertsFailed = 0;
+  bool m_speedTest = false;
+  std::vector<std::int64_t> m_nanos;  // one per token
+  std::int64_t m_totalNanos = 0;
 };
 
 }  // namespace nuvratools

@@ -480,8 +480,6 @@ TEST_F(VerificationWindowTest, TheEditorPageDescribesQuestionsMarksErrorsAndKeep
   });
 }
 
-}  // namespace verification_window
-
 namespace verification_window {
 
 // Générer: the template's check for every plain free numeric question the
@@ -524,6 +522,93 @@ TEST_F(VerificationWindowTest, GeneratedChecksCoverTheQuestionsTheScriptDoesNotU
     EXPECT_TRUE(u.Click(IDOK));
     CIniFile().SetScriptGeneration("Numeric", "");
   });
+}
+
+}  // namespace verification_window
+
+TEST_F(VerificationWindowTest, TheListsAndTheEndMessageSpeakTheUsersLanguage) {
+  struct Case {
+    int language;
+    std::vector<std::string> failures, summary;
+    std::string end;
+  };
+  const Case cases[] = {{platform::strings::kLangFrench,
+                         {"Interview", "ID", "Ligne", "Assert"},
+                         {"Ligne", "Vérifié", "Echoué", "Assert"},
+                         "vérifications ont été faites sur"},
+                        {platform::strings::kLangEnglish,
+                         {"Interview", "ID", "Line", "Assert"},
+                         {"Line", "Checked", "Failed", "Assert"},
+                         "checks were run on"}};
+  const int saved = platform::strings::GetLanguage();
+  const auto headers = [](CListCtrlEx& list) {
+    std::vector<std::string> texts;
+    for (int c = 0; c < 4; ++c) {
+      wxListItem item;
+      item.SetMask(wxLIST_MASK_TEXT);
+      list.GetColumn(c, item);
+      texts.push_back(item.GetText().utf8_string());
+    }
+    return texts;
+  };
+  for (const Case& c : cases) {
+    platform::strings::SetLanguage(c.language);
+    FromMenu([&](nuvtest::CDialogUser& u) {
+      EXPECT_EQ(headers(List(u, Dlg::IDC_FAILURES)), c.failures) << c.language;
+      EXPECT_EQ(headers(List(u, Dlg::IDC_SUMMARY)), c.summary) << c.language;
+      OpenScript(u, m_script);
+      nuvtest::Prompter().AnswerMessage(IDOK, c.end);
+      EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.language;
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    m_app->ExitInstance();
+    wxYield();
+    m_app.reset();
+  }
+  platform::strings::SetLanguage(saved);
+}
+
+TEST_F(VerificationWindowTest, TheTokenListNamesEachTokenAndTheSpeedTestTimesIt) {
+  for (const bool speed : {false, true}) {
+    FromMenu([&](nuvtest::CDialogUser& u) {
+      OpenScript(u, m_script);
+      if (speed) EXPECT_TRUE(u.Click(Dlg::IDC_SPEED));
+      EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
+      nuvtest::Prompter().AnswerMessage(IDOK);
+      EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+      CListCtrlEx& tokens = List(u, Dlg::IDC_TOKENS);
+      const auto rows = Rows(tokens, 5);
+      ASSERT_FALSE(rows.empty());
+      // One row per token and an empty last one.
+      EXPECT_EQ(rows.back(), std::vector<std::string>(5));
+      std::vector<std::string> asserts, ages;
+      double share = 0;
+      long long nanos = 0;
+      for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        const auto& r = rows[i];
+        if (r[0] == "Assert") asserts.push_back(r[1]);
+        if (r[0] == "Question" && r[1] == "$$AGE$$") ages.push_back(r[1]);
+        EXPECT_EQ(r[3].empty(), !speed) << i;
+        if (!speed) continue;
+        nanos += std::stoll(r[3]);
+        share += std::stod(r[4]);
+        // Both asserts ran on every interview: each took some time.
+        if (r[0] == "Assert") EXPECT_GT(std::stoll(r[3]), 0) << i;
+      }
+      EXPECT_EQ(asserts.size(), 2u);
+      EXPECT_EQ(ages.size(), 2u);
+      if (speed) {
+        EXPECT_GT(nanos, 0);
+        EXPECT_NEAR(share, 100, 0.05 * static_cast<double>(rows.size()));
+        nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-speed-test");
+      }
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    m_app->ExitInstance();
+    wxYield();
+    m_app.reset();
+  }
 }
 
 }  // namespace verification_window
