@@ -10,6 +10,7 @@
 
 #include "platform/ui/Dialog.h"
 
+class wxTextCtrl;
 class wxWebView;
 
 namespace nuvratools {
@@ -32,6 +33,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
     IDC_OPEN = 1024,
     IDC_SAVE = 1026,
     IDC_SELECTION = 1048,
+    IDC_CONSOLE = 1063,
     IDC_COMPLETES = 1057,
     IDC_SPEED = 1058,
     IDC_STOP_ON_FAILURE = 1076,
@@ -101,12 +103,14 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   void Report(bool ok, const std::string& error);
   bool OnPageNavigation(const std::string& url);
   void LiveCompile();
+  void EvaluateConsoleLine();
 
   CToolsData& m_source;
   std::unique_ptr<CVerificationSession> m_session;
   CListCtrlEx* m_tokens = nullptr;
   CListCtrlEx* m_failures = nullptr;
   CListCtrlEx* m_summary = nullptr;
+  wxTextCtrl* m_console = nullptr;
   wxWebView* m_page = nullptr;  // null without a browser: a plain text editor instead
   bool m_pageLoaded = false;
   std::string m_loadedText;  // what the page shows until it has loaded

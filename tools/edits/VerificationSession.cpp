@@ -7,6 +7,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/MasqueScriptHost.h"
+#include "nuvcmn/script/ConsoleMasqueLanguage.h"
 #include "nuvcmn/script/MasqueLanguage.h"
 #include "nuvcmn/script/ScriptErrors.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
@@ -298,6 +299,50 @@ bool CVerificationSession::Export(const std::string& path, std::string& error) c
                std::to_string(record.failedCount) + "\t" + Cell(record.message) + "\r\n";
   return WriteText(path, Ansi(failures), error) &&
          WriteText(SummaryPath(path), Ansi(summary), error);
+}
+
+CVerificationSession::EConsole CVerificationSession::EvaluateLine(const std::string& line,
+                                                                  std::string& out) {
+  std::string error;
+  if (!m_compiled || !EnsureInterviewList(error) || !m_runtime) return EConsole::kNoInterview;
+  // Each global by its declaring token, so that the line reads its slot.
+  std::vector<SConsoleVariable> variables;
+  for (int i = 0; i < m_script.GetTokenCount(); ++i) {
+    const CToken& t = m_script.GetToken(i);
+    if (t.m_kind != kTokDim || t.m_attr16 != 0 || t.m_attr32 < 0 ||
+        t.m_attr32 >= static_cast<int>(m_script.m_globalNames.size()))
+      continue;
+    variables.push_back(
+        {m_script.m_globalNames[static_cast<std::size_t>(t.m_attr32)], t.m_attr16, t.m_attr32, i});
+  }
+  CMasqueScriptHost host(*m_runtime, -1);
+  CConsoleMasqueLanguage language(m_source.GetQuestionnaire(), -1);
+  language.SetHost(&host);
+  CPrecompiledScript compiled;
+  int code = 0, start = 0, length = 0;
+  std::string text = line;
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  if (!language.CompileWithVariables(variables, text, compiled, code, start, length)) {
+    out = ScriptErrorText(code);
+    return EConsole::kCompileError;
+  }
+  // The stopped script's stack and frames stay as they are.
+  const std::size_t stack = m_values.m_stack.size();
+  const CTokenRunValue result = m_values.m_result;
+  const bool hadResult = m_values.m_hasResult;
+  // A statement leaves no value: nothing stale is shown for it.
+  m_values.m_result = CTokenRunValue();
+  m_values.m_hasResult = false;
+  int index = 0;
+  bool ran = true;
+  while (ran && index < compiled.GetTokenCount())
+    ran = language.RunToken(compiled, m_values, index, code);
+  out = ran ? m_values.m_result.GetValueAsString(0) : ScriptErrorText(code);
+  m_values.m_stack.resize(std::min(stack, m_values.m_stack.size()));
+  m_values.m_result = result;
+  m_values.m_hasResult = hadResult;
+  return ran ? EConsole::kDone : EConsole::kRunError;
 }
 
 std::int64_t CVerificationSession::TokenNanos(int token) const {

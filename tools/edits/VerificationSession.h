@@ -86,6 +86,11 @@ class CVerificationSession {
   // other tokens and before values exist.
   std::string TokenValue(int token) const;
 
+  // A console line: compiled over the script's global variables and run on
+  // the current interview's values, where it may set them.
+  enum class EConsole { kNoInterview, kCompileError, kRunError, kDone };
+  EConsole EvaluateLine(const std::string& line, std::string& out);
+
   // The failure rows into `path` and the summary into the same name with
   // "-Summary" before its extension, cells joined by tabs, no header.
   bool Export(const std::string& path, std::string& error) const;
