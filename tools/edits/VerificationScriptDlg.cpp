@@ -58,7 +58,7 @@ CDialogTemplate VerificationTemplate() {
     return CDialogControl{id, CtrlKind::Button, text, x, 5, cx, 14, style};
   };
   // The bitmaps of the toolbar buttons are words here; what needs a part
-  // not built yet (the selection script, reduced data) stays disabled.
+  // not built yet (the selection script) stays disabled.
   t.controls = {
       button(Dlg::IDC_NEW, "Nouveau", 7, 44),
       button(Dlg::IDC_OPEN, "Ouvrir...", 53, 44),
@@ -73,8 +73,7 @@ CDialogTemplate VerificationTemplate() {
       button(Dlg::IDC_EXPORT, "Exporter Asserts", 531, 68),
       {Dlg::IDC_STOP_ON_FAILURE, CtrlKind::CheckBox, "Arrêt sur un assert négatif", 7, 24, 110, 12,
        0},
-      {Dlg::IDC_REDUCED, CtrlKind::CheckBox, "Exécution sur donnée réduite", 121, 24, 112, 12,
-       ui::kCtrlDisabled},
+      {Dlg::IDC_REDUCED, CtrlKind::CheckBox, "Exécution sur donnée réduite", 121, 24, 112, 12, 0},
       {Dlg::IDC_FIRST, CtrlKind::Button, "|<", 243, 23, 18, 14, 0},
       {Dlg::IDC_PREVIOUS, CtrlKind::Button, "<", 263, 23, 18, 14, 0},
       {Dlg::IDC_POSITION, CtrlKind::Static, "", 283, 26, 60, 10, ui::kCtrlCenter},
@@ -234,6 +233,7 @@ void CVerificationScriptDlg::DoDataExchange(ui::CDataExchange& dx) {
   ui::DDX_Check(dx, IDC_STOP_ON_FAILURE, m_stopOnFailure);
   ui::DDX_Check(dx, IDC_COMPLETES, m_completesOnly);
   ui::DDX_Check(dx, IDC_SPEED, m_speedTest);
+  ui::DDX_Check(dx, IDC_REDUCED, m_reducedData);
 }
 
 bool CVerificationScriptDlg::OnInitDialog() {
@@ -271,6 +271,12 @@ bool CVerificationScriptDlg::OnInitDialog() {
   MapCommand(IDC_SPEED, [this] {
     UpdateData(true);
     m_session->SetSpeedTest(m_speedTest != 0);
+  });
+  MapCommand(IDC_REDUCED, [this] {
+    // The run starts over on the next action, which compiles again.
+    UpdateData(true);
+    m_session->SetReducedData(m_reducedData != 0);
+    m_changed = std::max(m_changed, 0) + 1;
   });
   m_session->SetSelection(m_completesOnly != 0, {});
   LoadScript({});
@@ -574,6 +580,12 @@ void CVerificationScriptDlg::GotoPosition(int position) {
 
 void CVerificationScriptDlg::OnCompletesChanged() {
   UpdateData(true);
+  MapCommand(IDC_REDUCED, [this] {
+    // The run starts over on the next action, which compiles again.
+    UpdateData(true);
+    m_session->SetReducedData(m_reducedData != 0);
+    m_changed = std::max(m_changed, 0) + 1;
+  });
   m_session->SetSelection(m_completesOnly != 0, {});
   std::string error;
   if (!m_session->EnsureInterviewList(error)) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);

@@ -56,6 +56,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   int m_stopOnFailure = 0;
   int m_completesOnly = 1;
   int m_speedTest = 0;
+  int m_reducedData = 0;
 
   const CVerificationSession& Session() const { return *m_session; }
   // The script as the editor holds it (the page's text area "Code").

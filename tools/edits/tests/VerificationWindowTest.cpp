@@ -662,4 +662,32 @@ TEST_F(VerificationWindowTest, TheConsoleEvaluatesTheCaretsLineOverTheStoppedScr
   });
 }
 
+TEST_F(VerificationWindowTest, ReducedDataFindsTheSameFailuresOverTheScriptsQuestionsOnly) {
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    OpenScript(u, m_script);
+    EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
+    const CVerificationSession& s = Of(u).Session();
+    const auto batch = BatchRows();
+    ASSERT_GE(batch.size(), 2u);
+    // Off, on, then off again: the same rows each time; on, the interviews
+    // are read with the three questions the script names.
+    struct Case {
+      bool reduced;
+      int questions;
+    } cases[] = {{false, 0}, {true, 3}, {false, 0}};
+    for (const Case& c : cases) {
+      if (u.Dialog().Item<wxCheckBox>(Dlg::IDC_REDUCED)->GetValue() != c.reduced)
+        EXPECT_TRUE(u.Click(Dlg::IDC_REDUCED));
+      nuvtest::Prompter().AnswerMessage(IDOK);
+      EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.reduced;
+      EXPECT_EQ(Rows(List(u, Dlg::IDC_FAILURES), 4), batch) << c.reduced;
+      EXPECT_EQ(s.Working()->GetNbreQuestion(),
+                c.questions ? c.questions : m_questionnaire.GetNbreQuestion())
+          << c.reduced;
+    }
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+}
+
 }  // namespace verification_window
