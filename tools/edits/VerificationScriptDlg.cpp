@@ -58,7 +58,7 @@ CDialogTemplate VerificationTemplate() {
     return CDialogControl{id, CtrlKind::Button, text, x, 5, cx, 14, style};
   };
   // The bitmaps of the toolbar buttons are words here; what needs a part
-  // not built yet (the selection script, reduced data) stays disabled.
+  // not built yet (the selection script) stays disabled.
   t.controls = {
       button(Dlg::IDC_NEW, "Nouveau", 7, 44),
       button(Dlg::IDC_OPEN, "Ouvrir...", 53, 44),
@@ -73,8 +73,7 @@ CDialogTemplate VerificationTemplate() {
       button(Dlg::IDC_EXPORT, "Exporter Asserts", 531, 68),
       {Dlg::IDC_STOP_ON_FAILURE, CtrlKind::CheckBox, "Arrêt sur un assert négatif", 7, 24, 110, 12,
        0},
-      {Dlg::IDC_REDUCED, CtrlKind::CheckBox, "Exécution sur donnée réduite", 121, 24, 112, 12,
-       ui::kCtrlDisabled},
+      {Dlg::IDC_REDUCED, CtrlKind::CheckBox, "Exécution sur donnée réduite", 121, 24, 112, 12, 0},
       {Dlg::IDC_FIRST, CtrlKind::Button, "|<", 243, 23, 18, 14, 0},
       {Dlg::IDC_PREVIOUS, CtrlKind::Button, "<", 263, 23, 18, 14, 0},
       {Dlg::IDC_POSITION, CtrlKind::Static, "", 283, 26, 60, 10, ui::kCtrlCenter},
@@ -86,7 +85,8 @@ CDialogTemplate VerificationTemplate() {
       {Dlg::IDC_EDITOR, CtrlKind::Custom, "", 7, 42, 626, 90, 0},
       {Dlg::IDC_TOKENS, CtrlKind::Custom, "", 7, 136, 626, 38, 0},
       {Dlg::IDC_FAILURES, CtrlKind::Custom, "", 7, 178, 390, 140, 0},
-      {Dlg::IDC_SUMMARY, CtrlKind::Custom, "", 403, 178, 230, 140, 0},
+      {Dlg::IDC_SUMMARY, CtrlKind::Custom, "", 403, 178, 110, 140, 0},
+      {Dlg::IDC_CONSOLE, CtrlKind::Custom, "", 517, 178, 116, 140, 0},
       {IDOK, CtrlKind::Button, "OK", 525, 325, 50, 14, ui::kCtrlDefault},
       {IDCANCEL, CtrlKind::Button, "Annuler", 583, 325, 50, 14, 0}};
   return t;
@@ -179,6 +179,21 @@ wxWindow* CVerificationScriptDlg::CreateCustomControl(const CDialogControl& cont
     });
     return text;
   }
+  if (control.id == IDC_CONSOLE) {
+    m_console =
+        new wxTextCtrl(parent, wxID_ANY, {}, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    // Enter evaluates the line; neither the dialog nor the edit sees it.
+    // Ctrl+Enter starts a new line, as in a dialog's multi-line edit.
+    m_console->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+      if (e.GetKeyCode() != WXK_RETURN && e.GetKeyCode() != WXK_NUMPAD_ENTER)
+        e.Skip();
+      else if (e.ControlDown())
+        m_console->WriteText("\n");
+      else
+        EvaluateConsoleLine();
+    });
+    return m_console;
+  }
   if (control.id != IDC_TOKENS && control.id != IDC_FAILURES && control.id != IDC_SUMMARY)
     return CDialog::CreateCustomControl(control, parent);
   auto* list = new CListCtrlEx(parent, wxID_ANY);
@@ -218,6 +233,7 @@ void CVerificationScriptDlg::DoDataExchange(ui::CDataExchange& dx) {
   ui::DDX_Check(dx, IDC_STOP_ON_FAILURE, m_stopOnFailure);
   ui::DDX_Check(dx, IDC_COMPLETES, m_completesOnly);
   ui::DDX_Check(dx, IDC_SPEED, m_speedTest);
+  ui::DDX_Check(dx, IDC_REDUCED, m_reducedData);
 }
 
 bool CVerificationScriptDlg::OnInitDialog() {
@@ -256,6 +272,12 @@ bool CVerificationScriptDlg::OnInitDialog() {
     UpdateData(true);
     m_session->SetSpeedTest(m_speedTest != 0);
   });
+  MapCommand(IDC_REDUCED, [this] {
+    // The run starts over on the next action, which compiles again.
+    UpdateData(true);
+    m_session->SetReducedData(m_reducedData != 0);
+    m_changed = std::max(m_changed, 0) + 1;
+  });
   m_session->SetSelection(m_completesOnly != 0, {});
   LoadScript({});
   return true;
@@ -266,10 +288,11 @@ void CVerificationScriptDlg::OnSize(int width, int height) {
   auto* editor = GetDlgItem(IDC_EDITOR);
   auto* ok = GetDlgItem(IDOK);
   auto* cancel = GetDlgItem(IDCANCEL);
-  if (!editor || !ok || !cancel || !m_tokens || !m_failures || !m_summary) return;
+  if (!editor || !ok || !cancel || !m_tokens || !m_failures || !m_summary || !m_console) return;
   // The buttons keep their size in the bottom right corner; the editor, the
-  // token list and the two result lists share the height above them, 35,
-  // 20 and 45.
+  // token list and the lower panes share the height above them, 35, 20 and
+  // 45; the failures, the summary and the console share the width 45, 30
+  // and 25.
   const wxSize button = ok->GetSize();
   const int buttonsTop = height - 10 - button.y;
   cancel->SetPosition({width - 10 - button.x, buttonsTop});
@@ -282,11 +305,14 @@ void CVerificationScriptDlg::OnSize(int width, int height) {
   m_tokens->SetSize(top.x, top.y + editorHeight + 4, std::max(40, width - 10 - top.x),
                     tokensHeight - 4);
   const int listsTop = top.y + editorHeight + tokensHeight + 8;
-  const int listsWidth = std::max(40, width - 10 - top.x - 8);
+  const int listsWidth = std::max(60, width - 10 - top.x - 16);
   const int listsHeight = room - editorHeight - tokensHeight;
-  m_failures->SetSize(top.x, listsTop, listsWidth * 60 / 100, listsHeight);
-  m_summary->SetSize(top.x + listsWidth * 60 / 100 + 8, listsTop,
-                     listsWidth - listsWidth * 60 / 100, listsHeight);
+  const int failuresWidth = listsWidth * 45 / 100;
+  const int summaryWidth = listsWidth * 30 / 100;
+  m_failures->SetSize(top.x, listsTop, failuresWidth, listsHeight);
+  m_summary->SetSize(top.x + failuresWidth + 8, listsTop, summaryWidth, listsHeight);
+  m_console->SetSize(top.x + failuresWidth + summaryWidth + 16, listsTop,
+                     listsWidth - failuresWidth - summaryWidth, listsHeight);
 }
 
 std::string CVerificationScriptDlg::EditorText() const {
@@ -460,6 +486,27 @@ void CVerificationScriptDlg::OnGenerateChecks() {
   if (AppendDefaultChecks(*q, compiled, templates, text) > 0) LoadScript(text);
 }
 
+void CVerificationScriptDlg::EvaluateConsoleLine() {
+  // The line ends at the caret and starts after the line feed before it.
+  const long caret = m_console->GetInsertionPoint();
+  const std::string before = m_console->GetRange(0, caret).utf8_string();
+  const std::size_t feed = before.rfind('\n');
+  const std::string line = feed == std::string::npos ? before : before.substr(feed + 1);
+  std::string out;
+  switch (m_session->EvaluateLine(line, out)) {
+    case CVerificationSession::EConsole::kNoInterview:
+      return;
+    case CVerificationSession::EConsole::kCompileError:
+    case CVerificationSession::EConsole::kRunError:
+      AfxMessageBox(out, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    case CVerificationSession::EConsole::kDone:
+      m_console->WriteText(wxString::FromUTF8("\n" + out));
+      ShowTokens();
+      return;
+  }
+}
+
 void CVerificationScriptDlg::Report(bool ok, const std::string& error) {
   if (!ok && !error.empty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
   ShowResults();
@@ -533,6 +580,12 @@ void CVerificationScriptDlg::GotoPosition(int position) {
 
 void CVerificationScriptDlg::OnCompletesChanged() {
   UpdateData(true);
+  MapCommand(IDC_REDUCED, [this] {
+    // The run starts over on the next action, which compiles again.
+    UpdateData(true);
+    m_session->SetReducedData(m_reducedData != 0);
+    m_changed = std::max(m_changed, 0) + 1;
+  });
   m_session->SetSelection(m_completesOnly != 0, {});
   std::string error;
   if (!m_session->EnsureInterviewList(error)) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);

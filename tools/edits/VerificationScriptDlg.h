@@ -10,6 +10,7 @@
 
 #include "platform/ui/Dialog.h"
 
+class wxTextCtrl;
 class wxWebView;
 
 namespace nuvratools {
@@ -32,6 +33,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
     IDC_OPEN = 1024,
     IDC_SAVE = 1026,
     IDC_SELECTION = 1048,
+    IDC_CONSOLE = 1063,
     IDC_COMPLETES = 1057,
     IDC_SPEED = 1058,
     IDC_STOP_ON_FAILURE = 1076,
@@ -54,6 +56,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   int m_stopOnFailure = 0;
   int m_completesOnly = 1;
   int m_speedTest = 0;
+  int m_reducedData = 0;
 
   const CVerificationSession& Session() const { return *m_session; }
   // The script as the editor holds it (the page's text area "Code").
@@ -101,12 +104,14 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   void Report(bool ok, const std::string& error);
   bool OnPageNavigation(const std::string& url);
   void LiveCompile();
+  void EvaluateConsoleLine();
 
   CToolsData& m_source;
   std::unique_ptr<CVerificationSession> m_session;
   CListCtrlEx* m_tokens = nullptr;
   CListCtrlEx* m_failures = nullptr;
   CListCtrlEx* m_summary = nullptr;
+  wxTextCtrl* m_console = nullptr;
   wxWebView* m_page = nullptr;  // null without a browser: a plain text editor instead
   bool m_pageLoaded = false;
   std::string m_loadedText;  // what the page shows until it has loaded

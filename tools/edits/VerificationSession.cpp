@@ -7,6 +7,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/MasqueScriptHost.h"
+#include "nuvcmn/script/ConsoleMasqueLanguage.h"
 #include "nuvcmn/script/MasqueLanguage.h"
 #include "nuvcmn/script/ScriptErrors.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
@@ -70,6 +71,12 @@ CVerificationSession::~CVerificationSession() = default;
 
 bool CVerificationSession::SetScript(const std::string& text, std::string& error) {
   m_runtime.reset();
+  // The store reads with the working questionnaire: both are made again.
+  if (m_sub || m_reduced) {
+    m_store.reset();
+    m_subSource.reset();
+    m_sub.reset();
+  }
   m_pc = 0;
   m_compiled = false;
   m_script = CPrecompiledScript();
@@ -88,8 +95,39 @@ bool CVerificationSession::SetScript(const std::string& text, std::string& error
             std::to_string(c.from.ch + 1) + ")";
     return false;
   }
+  if (m_reduced) {
+    // Ascending and distinct: the copy keeps the questionnaire's order.
+    std::vector<int> used;
+    for (const CToken& t : m_script.GetTokens())
+      if (t.IsQuestion() && t.m_question >= 0) used.push_back(t.m_question);
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    auto sub = std::make_unique<CQuestionnaire>();
+    std::vector<int> subToSource;
+    if (!q->CreateWorkingSubQuestionnaire(used, *sub, subToSource)) {
+      error = "the questions of the script cannot be copied: " + q->GetLastError();
+      return false;
+    }
+    sub->PreparerSaisie();
+    m_sub = std::move(sub);
+    m_subSource = std::make_unique<CToolsData>(m_sub.get(), m_source);
+    m_script = CPrecompiledScript();
+    CompileForEditor(*m_sub, text, m_script);
+  }
   m_compiled = true;
   return true;
+}
+
+void CVerificationSession::SetReducedData(bool on) {
+  m_reduced = on;
+  m_runtime.reset();
+  m_pc = 0;
+  m_compiled = false;
+  m_store.reset();
+}
+
+CQuestionnaire* CVerificationSession::Working() const {
+  return m_sub ? m_sub.get() : m_source.GetQuestionnaire();
 }
 
 void CVerificationSession::SetSelection(bool completesOnly, const std::string& condition) {
@@ -132,14 +170,14 @@ bool CVerificationSession::Goto(int position, std::string& error) {
 bool CVerificationSession::ReadCurrent(std::string& error) {
   if (!m_store) {
     std::string why;
-    m_store = m_source.CreateStructure(&why);
+    m_store = (m_subSource ? *m_subSource : m_source).CreateStructure(&why);
     if (!m_store || !m_store->Open(true)) {
       error = m_store ? m_store->GetLastError() : why;
       m_store.reset();
       return false;
     }
   }
-  m_runtime = std::make_unique<CMasqueSaisieVerification>(m_source.GetQuestionnaire(), *this);
+  m_runtime = std::make_unique<CMasqueSaisieVerification>(Working(), *this);
   if (!m_store->ReadMasque(*m_runtime, m_ids[static_cast<std::size_t>(m_position)], true)) {
     error = m_store->GetLastError();
     m_runtime.reset();
@@ -151,13 +189,13 @@ bool CVerificationSession::ReadCurrent(std::string& error) {
 bool CVerificationSession::AllocateValues(std::string& error) {
   m_pc = 0;
   m_values = CPrecompiledScript::CGlobalValues();
-  CMasqueLanguage language(m_source.GetQuestionnaire(), -1);
+  CMasqueLanguage language(Working(), -1);
   return language.AllocateValuesAndModules(m_script, m_values, error);
 }
 
 bool CVerificationSession::RunOneToken(std::string& error) {
   CMasqueScriptHost host(*m_runtime, -1);
-  CMasqueLanguage language(m_source.GetQuestionnaire(), -1);
+  CMasqueLanguage language(Working(), -1);
   language.SetHost(&host);
   int code = 0;
   if (m_speedTest && m_pc >= 0 && m_pc < static_cast<int>(m_nanos.size())) {
@@ -298,6 +336,50 @@ bool CVerificationSession::Export(const std::string& path, std::string& error) c
                std::to_string(record.failedCount) + "\t" + Cell(record.message) + "\r\n";
   return WriteText(path, Ansi(failures), error) &&
          WriteText(SummaryPath(path), Ansi(summary), error);
+}
+
+CVerificationSession::EConsole CVerificationSession::EvaluateLine(const std::string& line,
+                                                                  std::string& out) {
+  std::string error;
+  if (!m_compiled || !EnsureInterviewList(error) || !m_runtime) return EConsole::kNoInterview;
+  // Each global by its declaring token, so that the line reads its slot.
+  std::vector<SConsoleVariable> variables;
+  for (int i = 0; i < m_script.GetTokenCount(); ++i) {
+    const CToken& t = m_script.GetToken(i);
+    if (t.m_kind != kTokDim || t.m_attr16 != 0 || t.m_attr32 < 0 ||
+        t.m_attr32 >= static_cast<int>(m_script.m_globalNames.size()))
+      continue;
+    variables.push_back(
+        {m_script.m_globalNames[static_cast<std::size_t>(t.m_attr32)], t.m_attr16, t.m_attr32, i});
+  }
+  CMasqueScriptHost host(*m_runtime, -1);
+  CConsoleMasqueLanguage language(Working(), -1);
+  language.SetHost(&host);
+  CPrecompiledScript compiled;
+  int code = 0, start = 0, length = 0;
+  std::string text = line;
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  if (!language.CompileWithVariables(variables, text, compiled, code, start, length)) {
+    out = ScriptErrorText(code);
+    return EConsole::kCompileError;
+  }
+  // The stopped script's stack and frames stay as they are.
+  const std::size_t stack = m_values.m_stack.size();
+  const CTokenRunValue result = m_values.m_result;
+  const bool hadResult = m_values.m_hasResult;
+  // A statement leaves no value: nothing stale is shown for it.
+  m_values.m_result = CTokenRunValue();
+  m_values.m_hasResult = false;
+  int index = 0;
+  bool ran = true;
+  while (ran && index < compiled.GetTokenCount())
+    ran = language.RunToken(compiled, m_values, index, code);
+  out = ran ? m_values.m_result.GetValueAsString(0) : ScriptErrorText(code);
+  m_values.m_stack.resize(std::min(stack, m_values.m_stack.size()));
+  m_values.m_result = result;
+  m_values.m_hasResult = hadResult;
+  return ran ? EConsole::kDone : EConsole::kRunError;
 }
 
 std::int64_t CVerificationSession::TokenNanos(int token) const {

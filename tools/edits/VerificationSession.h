@@ -16,6 +16,7 @@
 
 class CMasqueSaisie;
 class CDBStructureVirtual;
+class CQuestionnaire;
 
 namespace nuvratools {
 
@@ -37,6 +38,14 @@ class CVerificationSession {
   // Compiles the script (CR LF read as LF); the run starts over on the
   // current interview. False with the compiler's message.
   bool SetScript(const std::string& text, std::string& error);
+  // With reduced data the interviews are read against a copy of the
+  // questionnaire holding only the questions the script uses; it takes
+  // effect at the next SetScript, the current interview dropped.
+  void SetReducedData(bool on);
+  bool ReducedData() const { return m_reduced; }
+  // The questionnaire the run reads the interviews with.
+  CQuestionnaire* Working() const;
+
   // The interviews to run: completes only or all, those the condition
   // keeps. The list is selected again at its next use.
   void SetSelection(bool completesOnly, const std::string& condition);
@@ -86,6 +95,11 @@ class CVerificationSession {
   // other tokens and before values exist.
   std::string TokenValue(int token) const;
 
+  // A console line: compiled over the script's global variables and run on
+  // the current interview's values, where it may set them.
+  enum class EConsole { kNoInterview, kCompileError, kRunError, kDone };
+  EConsole EvaluateLine(const std::string& line, std::string& out);
+
   // The failure rows into `path` and the summary into the same name with
   // "-Summary" before its extension, cells joined by tabs, no header.
   bool Export(const std::string& path, std::string& error) const;
@@ -118,6 +132,9 @@ class CVerificationSession {
   bool m_userStop = false;
   std::function<void()> m_pump;
   long long m_steps = 0;
+  bool m_reduced = false;
+  std::unique_ptr<CQuestionnaire> m_sub;  // the reduced copy, with its source
+  std::unique_ptr<CToolsData> m_subSource;
   std::unique_ptr<CDBStructureVirtual> m_store;
   std::unique_ptr<CMasqueSaisie> m_runtime;
   AssertMap m_asserts;

@@ -227,3 +227,51 @@ TEST(VerificationSession, AStopAskedWhileRunningEndsItAndTheRunGoesOn) {
   EXPECT_EQ(failing, BatchFailures(f.batch, 2));
   EXPECT_EQ(session.AssertsRun(), f.batch.assertsRun);
 }
+
+TEST(VerificationSession, ConsoleLinesReadAndSetTheStoppedInterviewsValues) {
+  SFixture f;
+  CVerificationSession session(*f.source);
+  std::string error, out;
+  ASSERT_TRUE(session.SetScript("Dim age = $$AGE$$\r\nAssert age < 40, \"young\"\r\n", error))
+      << error;
+  // Nothing is read yet: no interview to evaluate on.
+  EXPECT_EQ(session.EvaluateLine("1 + 1", out), CVerificationSession::EConsole::kNoInterview);
+  ASSERT_EQ(session.RunContinue(true, error), CVerificationSession::EStop::kFailedAssert) << error;
+  ASSERT_EQ(session.EvaluateLine("age", out), CVerificationSession::EConsole::kDone);
+  const int age = std::stoi(out);
+  EXPECT_GE(age, 40);
+  using E = CVerificationSession::EConsole;
+  struct Case {
+    const char* line;
+    E kind;
+    std::string out;
+  } cases[] = {{"$$AGE$$ - AGE", E::kDone, "0"},
+               {"age = age - 40", E::kDone, ""},
+               {"age", E::kDone, std::to_string(age - 40)},
+               {"age *", E::kCompileError, ""},
+               {"unknown + 1", E::kCompileError, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(session.EvaluateLine(c.line, out), c.kind) << c.line;
+    if (c.kind == E::kDone)
+      EXPECT_EQ(out, c.out) << c.line;
+    else
+      EXPECT_FALSE(out.empty()) << c.line;
+  }
+}
+
+TEST(VerificationSession, ReducedDataMeetsTheBatchFailuresWithTheScriptsQuestionsOnly) {
+  SFixture f;
+  CVerificationSession session(*f.source);
+  std::string error;
+  session.SetReducedData(true);
+  ASSERT_TRUE(session.SetScript(kScript, error)) << error;
+  EXPECT_EQ(session.Working()->GetNbreQuestion(), 1);
+  ASSERT_EQ(session.RunContinue(false, error), CVerificationSession::EStop::kFinished) << error;
+  std::vector<std::int32_t> failing;
+  for (const SFailureRow& row : session.Failures()) failing.push_back(row.interview);
+  EXPECT_EQ(failing, BatchFailures(f.batch, 2));
+  // Off again: the full questionnaire.
+  session.SetReducedData(false);
+  ASSERT_TRUE(session.SetScript(kScript, error)) << error;
+  EXPECT_EQ(session.Working(), &f.survey);
+}

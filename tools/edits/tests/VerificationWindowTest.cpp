@@ -611,4 +611,83 @@ TEST_F(VerificationWindowTest, TheTokenListNamesEachTokenAndTheSpeedTestTimesIt)
   }
 }
 
+TEST_F(VerificationWindowTest, TheConsoleEvaluatesTheCaretsLineOverTheStoppedScript) {
+  const std::string script = m_dir.File("console.txt");
+  std::ofstream(script, std::ios::binary) << "Dim age = $$AGE$$\r\nAssert age <= 99, \"age\"\r\n";
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    OpenScript(u, script);
+    EXPECT_TRUE(u.Click(Dlg::IDC_STOP_ON_FAILURE));
+    EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+    ASSERT_EQ(List(u, Dlg::IDC_FAILURES).GetItemCount(), 1);
+    auto* console = u.Dialog().Item<wxTextCtrl>(Dlg::IDC_CONSOLE);
+    ASSERT_NE(console, nullptr);
+    EXPECT_TRUE(u.Click(Dlg::IDC_CONSOLE));
+    ASSERT_EQ(u.Focus(), console);
+    // The stopped interview holds a planted age of 150; a line may set it,
+    // a statement that shows no value.
+    struct Case {
+      const char* typed;
+      const char* shown;
+    } cases[] = {{"age * 2", "age * 2\n300"},
+                 {"age = age - 100", "\nage = age - 100\n"},
+                 {"age + 1", "\nage + 1\n51"}};
+    std::string expected;
+    for (const Case& c : cases) {
+      // Ctrl+Enter after a result starts the next line.
+      if (!expected.empty()) u.Key(WXK_RETURN, wxMOD_CONTROL);
+      u.Type(c.typed);
+      u.Key(WXK_RETURN);
+      nuvtest::PumpRounds();
+      expected += c.shown;
+      EXPECT_EQ(console->GetValue().utf8_string(), expected) << c.typed;
+    }
+    // Only the caret's line counts: the earlier lines are not compiled.
+    console->SetInsertionPoint(static_cast<long>(std::string("age * 2").size()));
+    u.Key(WXK_RETURN);
+    nuvtest::PumpRounds();
+    EXPECT_EQ(console->GetValue().utf8_string().substr(0, 11), "age * 2\n100");
+    // A bad line: its message in a box, the console as it was.
+    console->SetInsertionPoint(console->GetLastPosition());
+    const std::string before = console->GetValue().utf8_string();
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    u.Key(WXK_RETURN, wxMOD_CONTROL);
+    u.Type("age *");
+    u.Key(WXK_RETURN);
+    nuvtest::PumpRounds();
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(console->GetValue().utf8_string(), before + "\nage *");
+    nuvtest::Prompter().Reset();
+    nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "verification-console");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+}
+
+TEST_F(VerificationWindowTest, ReducedDataFindsTheSameFailuresOverTheScriptsQuestionsOnly) {
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    OpenScript(u, m_script);
+    EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
+    const CVerificationSession& s = Of(u).Session();
+    const auto batch = BatchRows();
+    ASSERT_GE(batch.size(), 2u);
+    // Off, on, then off again: the same rows each time; on, the interviews
+    // are read with the three questions the script names.
+    struct Case {
+      bool reduced;
+      int questions;
+    } cases[] = {{false, 0}, {true, 3}, {false, 0}};
+    for (const Case& c : cases) {
+      if (u.Dialog().Item<wxCheckBox>(Dlg::IDC_REDUCED)->GetValue() != c.reduced)
+        EXPECT_TRUE(u.Click(Dlg::IDC_REDUCED));
+      nuvtest::Prompter().AnswerMessage(IDOK);
+      EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.reduced;
+      EXPECT_EQ(Rows(List(u, Dlg::IDC_FAILURES), 4), batch) << c.reduced;
+      EXPECT_EQ(s.Working()->GetNbreQuestion(),
+                c.questions ? c.questions : m_questionnaire.GetNbreQuestion())
+          << c.reduced;
+    }
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+}
+
 }  // namespace verification_window
