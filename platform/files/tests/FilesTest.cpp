@@ -140,7 +140,14 @@ TEST(Files, InstanceLockIsOneHoldersAndNotInheritedByChildren) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(FileExists(path)) << "a killed holder leaves its file";
-  EXPECT_FALSE(CInstanceLock::IsHeldElsewhere(path)) << "the child keeps the lock held";
+  // The kernel drops the closed descriptor's lock a moment after the new
+  // program is named, so wait for it (a kept lock would stay for 30 s).
+  bool held = true;
+  for (int i = 0; i < 500 && held; ++i) {
+    held = CInstanceLock::IsHeldElsewhere(path);
+    if (held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(held) << "the child keeps the lock held";
   EXPECT_TRUE(other.Acquire(path));
   ::kill(child, SIGKILL);
 }
