@@ -79,6 +79,27 @@ wxBitmapBundle IconFor(unsigned id) {
     case ID_PACKAGE_CAMPAIGN:
       art = wxART_FOLDER;
       break;
+    case ID_FIRST_DIFFERENCE:
+      art = wxART_GOTO_FIRST;
+      break;
+    case ID_PREVIOUS_DIFFERENCE:
+      art = wxART_GO_BACK;
+      break;
+    case ID_NEXT_DIFFERENCE:
+      art = wxART_GO_FORWARD;
+      break;
+    case ID_LAST_DIFFERENCE:
+      art = wxART_GOTO_LAST;
+      break;
+    case ID_FIND_QUESTION:
+      art = wxART_FIND;
+      break;
+    case ID_FIX_ALL_DIFFERENCES:
+      art = wxART_TICK_MARK;
+      break;
+    case ID_APPLY_CAPTION_LIBRARIES:
+      art = wxART_LIST_VIEW;
+      break;
     default:
       art = wxART_EXECUTABLE_FILE;
   }
@@ -534,7 +555,8 @@ void CMainFrame::BindCommands() {
     });
   for (unsigned id : {ID_NEXT_DIFFERENCE, ID_PREVIOUS_DIFFERENCE, ID_LAST_DIFFERENCE, ID_FIRST_DIFFERENCE,
                       ID_MOVE_RESPONSE_DOWN, ID_MOVE_RESPONSE_UP, ID_MOVE_RESPONSE_BOTTOM, ID_MOVE_RESPONSE_TOP,
-                      ID_SORT_BY_SOURCE_ORDER, ID_FIND_QUESTION})
+                      ID_SORT_BY_SOURCE_ORDER, ID_FIND_QUESTION, ID_FIX_ALL_DIFFERENCES,
+                      ID_APPLY_CAPTION_LIBRARIES, ID_EDIT_COPY, ID_EDIT_SELECT_ALL})
     ui::BindCommand(*this, id, [this, id] {
       if (!m_core.IsBusy()) m_rightView->RunForwardedCommand(id);
     });

@@ -29,9 +29,13 @@ inline constexpr int kDialogCancel = 2;
 
 // Fix all differences: the dialog applies the fixes it is told to as
 // commands of `group`, through the application.
+class CampaignDiffsWaveEntry;
+
 class IFixAllDialog {
  public:
   virtual ~IFixAllDialog() = default;
+  // The wave and a copy of its differences, given before DoModal.
+  virtual void SetWaveDiffs(std::int32_t /*waveID*/, const CampaignDiffsWaveEntry& /*diffs*/) {}
   virtual int DoModal(const nuvra_wave::SGuid& group) = 0;
 };
 

@@ -121,6 +121,7 @@ bool CRightReconciliationPage::OnFixAll(IFixAllDialog& dialog) {
   if (const CampaignDiffsWaveEntry* entry = GetWaveDiffs()) {
     for (const auto& [key, diff] : entry->questionDiffs) ++questionCounts[key];
     for (const auto& [id, diff] : entry->modalityDiffs) ++responseCounts[id];
+    dialog.SetWaveDiffs(m_waveId, *entry);
   }
 
   m_core.EnterModalState();

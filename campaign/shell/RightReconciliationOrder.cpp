@@ -78,6 +78,18 @@ bool CRightReconciliationPage::CopySelection(CWaveGridCtrl& grid) {
   return done;
 }
 
+bool CRightReconciliationPage::RunEditCommand(unsigned id, wxWindow* focus) {
+  CWaveGridCtrl* grid = nullptr;
+  for (CWaveGridCtrl* candidate : {m_questionGrid, m_responseGrid})
+    for (const wxWindow* w = focus; w; w = w->GetParent())
+      if (w == candidate) grid = candidate;
+  if (!grid) return false;
+  if (id == ID_EDIT_COPY) return CopySelection(*grid);
+  if (id != ID_EDIT_SELECT_ALL) return false;
+  grid->SelectAll();
+  return true;
+}
+
 bool CRightReconciliationPage::CanMoveCurrentResponse(bool down) const {
   const auto& flags = m_core.Settings().viewOptions.flags;
   // Only while every response matching is shown.

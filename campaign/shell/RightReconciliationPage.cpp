@@ -140,6 +140,10 @@ CRightReconciliationPage::CRightReconciliationPage(wxWindow* parent, CWaveAppCor
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_ESCAPE) CancelArmed();
     if (event.GetKeyCode() == WXK_ESCAPE || event.GetKeyCode() == WXK_RETURN) return;
+    // Ctrl+C and Ctrl+A copy and select in the grid holding the focus.
+    if (event.GetModifiers() == wxMOD_CONTROL && (event.GetKeyCode() == 'C' || event.GetKeyCode() == 'A') &&
+        RunEditCommand(event.GetKeyCode() == 'C' ? ID_EDIT_COPY : ID_EDIT_SELECT_ALL, wxWindow::FindFocus()))
+      return;
     event.Skip();
   });
 

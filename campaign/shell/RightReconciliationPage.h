@@ -152,6 +152,10 @@ class CRightReconciliationPage : public wxPanel {
   // The grid's selected cells as text, a tab between cells, a line a row.
   static std::string SelectionText(const CWaveGridCtrl& grid);
   bool CopySelection(CWaveGridCtrl& grid);
+  // Copy and Select All for the grid holding the focus; nothing elsewhere.
+  bool RunEditCommand(unsigned id, wxWindow* focus);
+  // The comparison settings in force, as the difference dialogs take them.
+  SDiffsContext MakeDiffsContext() const;
   bool CanMoveCurrentResponse(bool down) const;
   bool IsOrderCommandEnabled(unsigned id) const;
   bool MoveResponseToEdge(bool top);
@@ -282,7 +286,6 @@ class CRightReconciliationPage : public wxPanel {
   void SetUpResponseHeader();
   void WriteRowNumber(CWaveGridCtrl& grid, int row);
   std::string Text(unsigned id) const;
-  SDiffsContext MakeDiffsContext() const;
   bool IsNewInWave(std::int32_t appearanceVolumeID) const;
   bool IsDeletedInWave(std::int32_t deletionWaveID) const;
   void MakeSourceEntryCodes(const ::CQuestion& source, std::int32_t volumeID);

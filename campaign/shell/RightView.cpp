@@ -2,7 +2,9 @@
 
 #include <wx/frame.h>
 
+#include "campaign/dialogs/CaptionLibraryDlg.h"
 #include "campaign/dialogs/FindQuestionDlg.h"
+#include "campaign/dialogs/FixAllDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/CampaignChecks.h"
 #include "campaign/reconcile/Differences.h"
@@ -86,7 +88,9 @@ bool CRightView::IsForwardedCommandEnabled(unsigned id) const {
   switch (id) {
     case 32884:  // handled by the pane
     case 32872:  // accepted by the page, which does nothing with it
+    case ID_APPLY_CAPTION_LIBRARIES:
       return true;
+    case ID_FIX_ALL_DIFFERENCES:
     case ID_NEXT_DIFFERENCE:
     case ID_PREVIOUS_DIFFERENCE:
     case ID_LAST_DIFFERENCE:
@@ -96,12 +100,14 @@ bool CRightView::IsForwardedCommandEnabled(unsigned id) const {
     case ID_MOVE_RESPONSE_BOTTOM:
     case ID_MOVE_RESPONSE_TOP: return m_reconciliationPage->IsOrderCommandEnabled(id);
     case ID_FIND_QUESTION: return true;
+    case ID_EDIT_COPY:
+    case ID_EDIT_SELECT_ALL:
     case ID_SORT_BY_SOURCE_ORDER: {
       bool known = false;
       return m_reconciliationPage->IsEditCommandEnabled(id, wxWindow::FindFocus(), known) && known;
     }
     default:
-      // 32853 is never on; the others wait for their dialogs or handlers.
+      // 32853 is never on.
       return false;
   }
 }
@@ -119,6 +125,16 @@ bool CRightView::RunForwardedCommand(unsigned id) {
     case ID_MOVE_RESPONSE_BOTTOM: return page.MoveResponseToEdge(false);
     case ID_MOVE_RESPONSE_TOP: return page.MoveResponseToEdge(true);
     case ID_SORT_BY_SOURCE_ORDER: return page.ReorderResponsesLikeSource();
+    case ID_EDIT_COPY:
+    case ID_EDIT_SELECT_ALL: return page.RunEditCommand(id, wxWindow::FindFocus());
+    case ID_FIX_ALL_DIFFERENCES: {
+      CFixAllDlg dialog(wxGetTopLevelParent(this), m_core, page.MakeDiffsContext());
+      return page.OnFixAll(dialog);
+    }
+    case ID_APPLY_CAPTION_LIBRARIES: {
+      CCaptionLibraryPrompt prompt(wxGetTopLevelParent(this), m_core);
+      return page.OnApplyCaptionLibraries(prompt);
+    }
     case ID_FIND_QUESTION: {
       const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
       if (!campaign) return false;

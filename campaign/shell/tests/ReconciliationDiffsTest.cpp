@@ -19,8 +19,14 @@
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include <wx/clipbrd.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "campaign/dialogs/FixAllDlg.h"
+#include "platform/files/Files.h"
+#include "platform/ui/CheckListCtrl.h"
 
 namespace {
 
@@ -532,6 +538,132 @@ TEST(ReconciliationDiffs, TheQuestionDifferencesDialogChangesTheCampaignQuestion
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(c), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks a point of a window's client area with the real pointer.
+void ClickAt(wxWindow& window, const wxPoint& client) {
+  wxUIActionSimulator pointer;
+  pointer.MouseMove(window.ClientToScreen(client));
+  nuvtest::PumpRounds(3);
+  pointer.MouseClick();
+  nuvtest::PumpRounds(5);
+}
+
+// Fix All from the page's command: the dialog's lists, its Update state
+// as ticks change, two runs reported one below the other, the saved
+// report, and one undo taking back every run.
+TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CQuestion* age = rig.C().FindQuestionByShortcut("AGE");
+  ASSERT_TRUE(age);
+  const tide::CampaignDiffsWaveEntry* entry = rig.Page().GetWaveDiffs();
+  ASSERT_TRUE(entry && entry->questionDiffs.count({age->QuestionID, 4}));
+  ASSERT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_FIX_ALL_DIFFERENCES).m_enabled);
+  const std::string before = rtest::Dump(rig.C());
+  const int undoCount = rig.core.GetUndoCount();
+  nuvtest::CTempFolder folder;
+  const std::string saved = folder.File("fix all.html");
+  std::string page, savedPage;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<tide::CFixAllDlg&>(user.Dialog());
+        platform::ui::CCheckListCtrl& questions = *dialog.QuestionList();
+        platform::ui::CCheckListCtrl& responses = *dialog.ResponseList();
+        ASSERT_EQ(questions.GetRowCount(), 20);
+        ASSERT_EQ(responses.GetRowCount(), 6);
+        // Largest count first, every row ticked.
+        for (long row = 0; row + 1 < questions.GetRowCount(); ++row)
+          EXPECT_GE(std::stoi(questions.GetItemText(row, 2).ToStdString()),
+                    std::stoi(questions.GetItemText(row + 1, 2).ToStdString()));
+        EXPECT_EQ(questions.GetItemText(0, 1), "Long captions");
+        EXPECT_TRUE(questions.IsChecked(0) && responses.IsChecked(0));
+        EXPECT_TRUE(dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
+        // Every box cleared through the headers: nothing left to update.
+        for (platform::ui::CCheckListCtrl* list : {&questions, &responses}) {
+          const wxRect box = list->GetCheckRect(0);
+          ClickAt(*list, wxPoint(box.x + box.width / 2, box.y / 2));
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return !list->IsChecked(0); })) << "the header box";
+        }
+        EXPECT_FALSE(dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
+        // The long captions alone ticked again.
+        const wxRect box = questions.GetCheckRect(0);
+        ClickAt(questions, box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return questions.IsChecked(0); }));
+        ASSERT_TRUE(nuvtest::PumpUntil(
+            [&] { return dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled(); }));
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_UPDATE));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return !dialog.GetReportPage().empty(); }));
+        EXPECT_EQ(questions.GetItemText(0, 2), "0") << "the count follows the update";
+        EXPECT_FALSE(dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
+        // A second run from the other parts: its section comes below.
+        for (long row = 1; row < questions.GetRowCount(); ++row) questions.SetChecked(row, true);
+        dialog.SendCommand(tide::CFixAllDlg::IDC_UPDATE);
+        page = dialog.GetReportPage();
+        nuvtest::PumpRounds(20);
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-fix-all-dialog");
+        nuvtest::Prompter().AnswerFile({saved});
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_SAVE));
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_CLOSE));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CFixAllDlg::IDD);
+  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_FIX_ALL_DIFFERENCES));
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(age->GetLongCaption(1033), "How old are you, last volume?");
+  EXPECT_NE(page.find("Updating differences for wave &quot;Spring&quot;"), std::string::npos);
+  const std::size_t first = page.find("Updating question Long captions");
+  ASSERT_NE(first, std::string::npos) << page;
+  EXPECT_NE(page.find("Long captions for language"), std::string::npos);
+  EXPECT_NE(page.find("<td>How old are you, last volume?</td>"), std::string::npos);
+  EXPECT_GT(page.find("<h2>", page.find("<h2>") + 1), first) << "two runs, the second below";
+  ASSERT_TRUE(platform::files::ReadFile(saved, savedPage));
+  EXPECT_EQ(savedPage, page);
+  EXPECT_GT(rig.core.GetUndoCount(), undoCount);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+}
+
+// Copy and Select All reach the grid holding the focus only.
+TEST(ReconciliationEdit, CopyAndSelectAllActOnTheFocusedGridOnly) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  CWaveGridCtrl& grid = rig.Q();
+  // The focus on the campaign tree: neither grid has it.
+  rig.Tree().Tree().SetFocus();
+  nuvtest::PumpRounds(3);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_EDIT_SELECT_ALL).m_enabled);
+  EXPECT_FALSE(rig.Right().RunForwardedCommand(tide::ID_EDIT_SELECT_ALL));
+  grid.GoToCell(CWaveGridCtrl::kFixedRows, 4);
+  grid.SetFocus();
+  nuvtest::PumpRounds(3);
+  ASSERT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_EDIT_SELECT_ALL).m_enabled);
+  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_EDIT_SELECT_ALL));
+  EXPECT_TRUE(grid.IsInSelection(grid.GetRowCount() - 1, grid.GetNumberCols() - 1));
+  ASSERT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_EDIT_COPY).m_enabled);
+  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_EDIT_COPY));
+  std::string copied;
+  if (wxTheClipboard->Open()) {
+    wxTextDataObject text;
+    if (wxTheClipboard->GetData(text)) copied = text.GetText().utf8_string();
+    wxTheClipboard->Close();
+  }
+  EXPECT_NE(copied.find("AGE"), std::string::npos) << copied;
+  EXPECT_NE(copied.find('\t'), std::string::npos);
 }
 
 }  // namespace

@@ -993,7 +993,8 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
   SRecRig rig;
   rig.BuildReconciledCampaign();
   const std::set<unsigned> onWithThePage{tide::ID_FIND_OPEN_NUMERIC_EQUIVALENTS,
-                                         tide::ID_VALIDATE_MATCHES, tide::ID_FIND_QUESTION};
+                                         tide::ID_VALIDATE_MATCHES, tide::ID_FIND_QUESTION,
+                                         tide::ID_APPLY_CAPTION_LIBRARIES};
   ASSERT_EQ(tide::CRightView::ForwardedCommands().size(), 17u);
   for (unsigned id : tide::CRightView::ForwardedCommands())
     EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled) << id << " on the tree page";
@@ -1006,11 +1007,14 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
       case tide::ID_NEXT_DIFFERENCE:
       case tide::ID_PREVIOUS_DIFFERENCE:
       case tide::ID_LAST_DIFFERENCE:
-      case tide::ID_FIRST_DIFFERENCE: return page.IsDiffCommandEnabled(id);
+      case tide::ID_FIRST_DIFFERENCE:
+      case tide::ID_FIX_ALL_DIFFERENCES: return page.IsDiffCommandEnabled(id);
       case tide::ID_MOVE_RESPONSE_DOWN:
       case tide::ID_MOVE_RESPONSE_UP:
       case tide::ID_MOVE_RESPONSE_BOTTOM:
       case tide::ID_MOVE_RESPONSE_TOP: return page.IsOrderCommandEnabled(id);
+      case tide::ID_EDIT_COPY:
+      case tide::ID_EDIT_SELECT_ALL:
       case tide::ID_SORT_BY_SOURCE_ORDER: {
         bool known = false;
         return page.IsEditCommandEnabled(id, wxWindow::FindFocus(), known) && known;
