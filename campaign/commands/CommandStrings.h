@@ -9,5 +9,6 @@ inline constexpr unsigned IDS_CHANGE_CAMPAIGN = 63334;
 inline constexpr unsigned IDS_MERGE_WAVES = 63593;
 inline constexpr unsigned IDS_REMOVE_WAVE = 63351;
 inline constexpr unsigned IDS_RECONCILE_WAVE = 63349;
+inline constexpr unsigned IDS_RERECONCILE_WAVE = 63355;
 
 }  // namespace tide

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <map>
 
+#include "campaign/dialogs/CaptionLibraryDlg.h"
 #include "campaign/dialogs/NewVolumeSheet.h"
+#include "campaign/dialogs/ReReconciliationOptionsDlg.h"
 #include "campaign/commands/PostExecuteDelegates.h"
 #include "campaign/dialogs/NewWaveDlg.h"
 #include "campaign/dialogs/RemoveWaveDlg.h"
@@ -289,6 +291,10 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
     const bool pending = wave && !wave->Volumes.empty() && !ordered;
     enable(ID_RECONCILE_QUESTIONS, pending && !m_core.IsBusy());
     enable(ID_RECONCILE_UNMATCHED_ONLY, pending && !m_core.IsBusy());
+    bool started = false;
+    if (wave)
+      for (const auto& volume : wave->Volumes) started = started || volume->Status != 0;
+    enable(ID_REDO_RECONCILIATION, started && !m_core.IsBusy());
   }
   if (record->kind == 2 && open) {
     const nuvra_wave::CVolume* volume = open->FindVolume(record->id);
@@ -447,11 +453,26 @@ void CLeftView::ReconcileWave(std::int32_t waveID, bool unmatchedOnly) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   nuvra_wave::CWave* wave = campaign ? campaign->FindWave(waveID) : nullptr;
   if (!wave || wave->Volumes.empty() || m_core.IsBusy()) return;
+  // A campaign that already holds questions may have its duplicate
+  // responses merged by the caption libraries the user ticks.
+  bool useLibraries = false;
+  if (campaign->Questions.size() > 1) {
+    const int answer = AfxMessageBox("Do you want to apply a caption library during reconciliation?",
+                                     MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer == IDCANCEL) return;
+    if (answer == IDYES) {
+      CCaptionLibraryPrompt prompt(wxGetTopLevelParent(this), m_core);
+      if (prompt.DoModal(2) != kDialogOk) return;
+      useLibraries = true;
+    }
+  }
+  wave = campaign->FindWave(waveID);
+  if (!wave) return;
   wxBusyCursor wait;
   const SReconcileContext context = MakeReconcileContext(m_core);
   auto composite = std::make_unique<CMetaReconcileWaveCmd>(IDS_RECONCILE_WAVE_DESCRIPTION, wave);
-  auto reconcile =
-      std::make_unique<CCmdReconcileWave>(context, wave, false, true, nullptr, nullptr, false, unmatchedOnly);
+  auto reconcile = std::make_unique<CCmdReconcileWave>(context, wave, useLibraries, true, nullptr, nullptr, false,
+                                                       unmatchedOnly);
   CCmdReconcileWave* step = reconcile.get();
   composite->AddCommand(std::move(reconcile));
   composite->AddCommand(std::make_unique<CCmdPrepDefLang>(campaign));
@@ -484,7 +505,53 @@ void CLeftView::ReconcileWave(std::int32_t waveID, bool unmatchedOnly) {
   if (!pairs.empty()) ShowOpenNumericPairsReport(m_core.Hooks(), *campaign, *wave, pairs);
 }
 
+void CLeftView::RedoReconciliation(std::int32_t waveID) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign ? campaign->FindWave(waveID) : nullptr;
+  if (!wave || wave->Volumes.empty() || m_core.IsBusy()) return;
+  wxWindow* top = wxGetTopLevelParent(this);
+  CReReconciliationOptionsDlg dialog(top, [this, top] {
+    CCaptionLibraryPrompt prompt(top, m_core);
+    prompt.DoModal(2);
+  });
+  m_core.EnterModalState();
+  const int answer = dialog.DoModal();
+  m_core.LeaveModalState();
+  if (answer != IDOK) return;
+  wxBusyCursor wait;
+  const SReconcileContext context = MakeReconcileContext(m_core);
+  // Every volume unreconciled from the last to the first, then the wave
+  // reconciled afresh: one undo step.
+  auto composite = std::make_unique<CMetaReReconcileWaveCmd>(IDS_RERECONCILE_WAVE, wave);
+  for (auto it = wave->Volumes.rbegin(); it != wave->Volumes.rend(); ++it)
+    composite->AddCommand(
+        std::make_unique<CCmdUnreconcileVolume>(campaign, (*it)->VolumeID, dialog.m_keepChapters != 0));
+  auto reconcile = std::make_unique<CCmdReconcileWave>(context, wave, dialog.m_applyCaptionLibrary != 0, true,
+                                                       nullptr, nullptr, false, false);
+  CCmdReconcileWave* step = reconcile.get();
+  composite->AddCommand(std::move(reconcile));
+  const auto shown = [this, waveID](CallBackInfoPtr) {
+    if (auto* cache = m_core.GetDiffsCache()) cache->InvalidateFromWave(nullptr);
+    RefreshAllViews();
+    SelectWave(waveID, true);
+    if (m_right && m_core.GetCampaign() && m_core.GetCampaign()->FindWave(waveID))
+      m_right->ShowReconciliationPage(waveID);
+  };
+  std::unique_ptr<CCmdVirtual> owned = std::move(composite);
+  std::unique_ptr<CPostExecuteDelegatesBase> delegates = std::make_unique<CPostExecuteDelegates>(shown, shown, shown);
+  if (!m_core.ExecuteCommand(owned, delegates, nullptr, m_core.CaptureViewSelection())) return;
+  campaign = m_core.GetCampaign();
+  wave = campaign ? campaign->FindWave(waveID) : nullptr;
+  if (wave && context.settings.createReport && !step->ReportText().empty() && m_core.Hooks().showReport)
+    m_core.Hooks().showReport(wave->Name, step->ReportText());
+}
+
 void CLeftView::RunCommand(unsigned id) {
+  if (id == ID_REDO_RECONCILIATION) {
+    const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+    if (record && record->kind == 1) RedoReconciliation(record->id);
+    return;
+  }
   if (id == ID_RECONCILE_QUESTIONS || id == ID_RECONCILE_UNMATCHED_ONLY) {
     const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
     if (record && record->kind == 1) ReconcileWave(record->id, id == ID_RECONCILE_UNMATCHED_ONLY);

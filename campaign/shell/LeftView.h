@@ -35,6 +35,7 @@ inline constexpr unsigned ID_OPEN_CONTAINING_FOLDER = 32869;
 inline constexpr unsigned ID_UNRECONCILE_VOLUME = 32861;
 inline constexpr unsigned ID_RECONCILE_QUESTIONS = 32793;
 inline constexpr unsigned ID_RECONCILE_UNMATCHED_ONLY = 32886;
+inline constexpr unsigned ID_REDO_RECONCILIATION = 32859;
 inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
 inline constexpr unsigned ID_SHOW_RECONCILIATION_SUMMARY = 32819;
 inline constexpr unsigned kTreeContextMenu = 182;
@@ -75,6 +76,9 @@ class CLeftView : public CPaneView {
   void AddNewWave(const STreeItemRecord& record);
   // Reconcile Questions and Reconcile Unmatched Questions Only: one undo step.
   void ReconcileWave(std::int32_t waveID, bool unmatchedOnly);
+  // Redo Reconciliation: the options dialog, then every volume unreconciled
+  // and the wave reconciled again as one command.
+  void RedoReconciliation(std::int32_t waveID);
   // The tree's own commands on a wave or a volume, each one undo step.
   void RunTreeCommand(std::unique_ptr<class CCmdVirtual> command, std::int32_t selectWave,
                       std::int32_t selectVolume);

@@ -18,6 +18,7 @@
 #include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/Reconcile.h"
 #include "campaign/shell/ReconciliationStrings.h"
+#include "campaign/dialogs/CaptionLibraryDlg.h"
 #include "campaign/shell/RightReconciliationPage.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveGridCtrl.h"
@@ -493,9 +494,17 @@ bool CRightReconciliationPage::RemoveDuplicateResponse(int draggedRow, int targe
   nuvra_wave::CWave* wave = campaign->FindWave(m_waveId);
   nuvra_wave::CVolume* volume = VolumeOfRow(m_questionGrid->GetFocusRow());
   if (!question || !wave || m_questionGrid->GetFocusRow() < CWaveGridCtrl::kFixedRows) return false;
-  // The caption-library question that follows comes with the caption-library dialog.
-  return Execute(std::make_unique<CCmdRemoveDuplicateModality>(campaign, wave, volume, question,
-                                                               kept, removed));
+  const std::string keptCaption = GetModalityDisplayCaption(*campaign, *kept);
+  const std::string removedCaption = GetModalityDisplayCaption(*campaign, *removed);
+  if (!Execute(std::make_unique<CCmdRemoveDuplicateModality>(campaign, wave, volume, question, kept, removed)))
+    return false;
+  // The two captions may go into a caption library for the next waves.
+  if (AfxMessageBox("Would you like to add the response captions to the captions library?",
+                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    CCaptionLibraryPrompt prompt(wxGetTopLevelParent(this), m_core);
+    prompt.DoModal(0, keptCaption, removedCaption);
+  }
+  return true;
 }
 
 }  // namespace tide

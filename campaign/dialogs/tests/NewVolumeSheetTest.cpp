@@ -8,6 +8,7 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -20,6 +21,7 @@
 #include "OdbcTestSupport.h"
 #include "campaign/dialogs/DBConnectionDlg.h"
 #include "campaign/dialogs/DuplicateQuestionsReportDlg.h"
+#include "campaign/dialogs/FixAllDlg.h"
 #include "campaign/dialogs/NewVolumeSheet.h"
 #include "campaign/dialogs/NewWaveDlg.h"
 #include "campaign/dialogs/RemoveWaveDlg.h"
@@ -30,6 +32,8 @@
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
+#include "campaign/reconcile/Differences.h"
+#include "campaign/shell/BottomView.h"
 #include "campaign/shell/LeftView.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/TideSettings.h"
@@ -661,7 +665,8 @@ TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
     tree.SelectWave(january, true);
     tree.Tree().SetFocus();
     tree.Tree().EditLabel(tree.Tree().GetSelection());
-    nuvtest::PumpRounds(3);
+    // The label's editor comes once the tree has idled.
+    nuvtest::PumpUntil([&] { return tree.Tree().GetEditControl() != nullptr; });
     wxTextCtrl* edit = tree.Tree().GetEditControl();
     if (!edit) return false;
     edit->SelectAll();
@@ -943,10 +948,12 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
 // waves added from the tree's menu and its dialog, volumes through the
 // wizard (the later ones inheriting), each wave reconciled from the menu.
 // In the second wave SUCRE, renamed SUCRAGE, is matched again by a real
-// pointer drag and its shortcut taken through the difference dialog; the
-// third wave, inheriting, carries both. Saved and read back with the
-// campaign model.
+// pointer drag and its shortcut taken through the difference dialog, and
+// the new wording of AGE brought in by Fix All; the third wave, inheriting,
+// carries the matching. The second wave renamed in the summary pane. Saved
+// and read back with the campaign model.
 TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
+  static constexpr char kNewAgeWording[] = "How old were you on your last birthday?";
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SRig rig;
   tide::CLeftView& tree = *rig.frame->GetCampaignTree();
@@ -954,6 +961,12 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
   for (int w = 1; w <= nuvsample::kCampaignWaves; ++w) {
     sources.push_back(rig.folder.File("wave" + std::to_string(w) + ".qes"));
     auto survey = nuvsample::MakeCoffeeWave(w);
+    // From the second wave on the age question is worded anew: Fix All's work.
+    CQuestion* age = nullptr;
+    ASSERT_TRUE(survey->FindQuestionById(nuvsample::Ids::kAge, age) && age);
+    if (w >= 2)
+      for (std::uint32_t language : {nuvsample::kFrench, nuvsample::kEnglish})
+        age->SetLongCaption(language, kNewAgeWording);
     ASSERT_TRUE(survey->SaveToQesFormat(sources.back())) << survey->GetLastError();
   }
   const auto addWave = [&](const std::string& name) {
@@ -1002,8 +1015,12 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
     ASSERT_TRUE(tree.BuildContextMenu(tree.Tree().GetSelection(), menu));
     wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_RECONCILE_QUESTIONS));
     ASSERT_TRUE(item && item->IsEnabled());
+    // Once the campaign holds questions, no caption library for this run.
+    if (rig.C().Questions.size() > 1)
+      nuvtest::Prompter().AnswerMessage(IDNO, "Do you want to apply a caption library during reconciliation?");
     tree.RunCommand(tide::ID_RECONCILE_QUESTIONS);
     nuvtest::PumpRounds(3);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     for (const auto& volume : rig.C().FindWave(waveID)->Volumes)
       ASSERT_EQ(volume->Status, nuvra_wave::CVolume::kStatusReconciled) << volume->Name;
   };
@@ -1113,7 +1130,51 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
     nuvtest::PumpRounds(3);
   }
   EXPECT_EQ(c.FindQuestion(sucreID)->Shortcut, "SUCRAGE");
-  // Fix All on the second wave goes here once its dialog exists.
+
+  // Fix All on the second wave, from the reconciliation toolbar's command:
+  // every part ticked, one Update, Close; one undo step.
+  page.LoadWave(second);
+  nuvtest::PumpRounds(3);
+  const tide::CampaignDiffsWaveEntry* diffs = page.GetWaveDiffs();
+  ASSERT_TRUE(diffs);
+  std::set<std::int32_t> fixable;  // the questions differing in a part the dialog offers
+  for (const auto& [key, diff] : diffs->questionDiffs)
+    if (std::count(tide::CFixAllDlg::QuestionParts().begin(), tide::CFixAllDlg::QuestionParts().end(),
+                   diff.first))
+      fixable.insert(key.first);
+  ASSERT_FALSE(fixable.empty()) << "the second wave differs from the first";
+  ASSERT_TRUE(ui::QueryUpdate(*rig.frame, tide::ID_FIX_ALL_DIFFERENCES).m_enabled);
+  const int beforeFixAll = rig.core.GetUndoCount();
+  std::string fixReport;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<tide::CFixAllDlg&>(user.Dialog());
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_UPDATE));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return !dialog.GetReportPage().empty(); }));
+        fixReport = dialog.GetReportPage();
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_CLOSE));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CFixAllDlg::IDD);
+  ASSERT_TRUE(ui::SendCommand(*rig.frame, tide::ID_FIX_ALL_DIFFERENCES));
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_NE(fixReport.find("Updating differences for wave &quot;Wave 2&quot;"), std::string::npos);
+  EXPECT_GT(rig.core.GetUndoCount(), beforeFixAll);
+  // Reloaded, the page finds none of those parts differing any more.
+  diffs = page.GetWaveDiffs();
+  ASSERT_TRUE(diffs);
+  std::string left;
+  for (const auto& [key, diff] : diffs->questionDiffs)
+    if (std::count(tide::CFixAllDlg::QuestionParts().begin(), tide::CFixAllDlg::QuestionParts().end(),
+                   diff.first))
+      left += std::to_string(key.first) + ":" + std::to_string(diff.first) + " ";
+  EXPECT_EQ(left, "");
+  const nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
+  ASSERT_TRUE(age);
+  EXPECT_EQ(age->GetLongCaption(c.CurrentLanguageID), kNewAgeWording);
 
   // 3. A third wave inheriting from the second carries both fixes.
   const std::int32_t third = addWave("Wave 3");
@@ -1124,7 +1185,37 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
   ASSERT_TRUE(v3.GetQuestionSourceIDAt(v3.VolumeID, sucreID, sourceID));
   EXPECT_EQ(sourceID, sucreSource);
 
-  // 4. (The wave renamed in the summary pane goes here once the pane exists.)
+
+  // 4. The second wave renamed in the summary pane: its Name cell clicked,
+  // typed over, Enter.
+  rig.frame->SetSize(1200, 900);
+  nuvtest::PumpRounds(5);
+  tree.SelectWave(second, true);
+  tide::CBottomView& pane = *rig.frame->GetSummaryPane();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return pane.GetKind() == 1 && pane.GetShownID() == second; }));
+  {
+    wxPropertyGrid& grid = pane.Grid();
+    wxPGProperty* name = grid.GetPropertyByName("Name");
+    ASSERT_TRUE(name);
+    grid.EnsureVisible(name);
+    nuvtest::PumpRounds(3);
+    const wxRect r = grid.GetPropertyRect(name, name);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(grid.ClientToScreen(grid.CalcScrolledPosition(wxPoint(grid.GetSplitterPosition() + 30,
+                                                                          r.y + r.height / 2))));
+    nuvtest::PumpRounds(3);
+    mouse.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return grid.GetEditorControl() != nullptr; }));
+    auto* editor = dynamic_cast<wxTextCtrl*>(grid.GetEditorControl());
+    ASSERT_TRUE(editor);
+    editor->SetFocus();
+    editor->SelectAll();
+    nuvtest::PumpRounds(3);
+    mouse.Text("Summer");
+    nuvtest::PumpRounds(3);
+    mouse.Char(WXK_RETURN);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return c.FindWave(second)->Name == "Summer"; }));
+  }
   // Saved, then read back with the campaign model.
   const std::string saved = rig.folder.File("journey.vad");
   // The question the drop removed is still in the campaign under that
@@ -1153,6 +1244,17 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
   ASSERT_TRUE(dao.Open() && dao.ReadAll(read)) << dao.GetLastErrorText();
   ASSERT_EQ(read.Waves.size(), 3u);
   EXPECT_EQ(read.FindQuestion(sucreID)->Shortcut, "SUCRAGE");
+  EXPECT_EQ(read.FindWave(second)->Name, "Summer");
+  // What Fix All brought in from the source is in the file too.
+  for (std::int32_t id : fixable) {
+    const nuvra_wave::CQuestion* mine = c.FindQuestion(id);
+    const nuvra_wave::CQuestion* theirs = read.FindQuestion(id);
+    ASSERT_TRUE(mine && theirs) << id;
+    EXPECT_EQ(theirs->Shortcut, mine->Shortcut) << id;
+    EXPECT_EQ(theirs->GetShortCaption(c.CurrentLanguageID), mine->GetShortCaption(c.CurrentLanguageID)) << id;
+    EXPECT_EQ(theirs->GetLongCaption(c.CurrentLanguageID), mine->GetLongCaption(c.CurrentLanguageID)) << id;
+    EXPECT_EQ(theirs->QuestionType, mine->QuestionType) << id;
+  }
   for (const auto& wave : read.Waves) {
     ASSERT_EQ(wave->Volumes.size(), 1u);
     const nuvra_wave::CVolume& volume = *wave->Volumes.front();

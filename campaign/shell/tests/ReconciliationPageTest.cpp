@@ -19,6 +19,8 @@
 #include <set>
 #include <tuple>
 
+#include "campaign/dialogs/CaptionLibraryDlg.h"
+#include "campaign/dialogs/ReReconciliationOptionsDlg.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/commands/MetaCmd.h"
 #include "campaign/model/Campaign.h"
@@ -32,6 +34,7 @@
 #include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/SourceImport.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/LeftView.h"
@@ -1579,8 +1582,23 @@ TEST(ReconciliationPage, ACampaignResponseDroppedOnAnotherIsRemovedAsItsDuplicat
   nuvtest::Prompter().AnswerMessage(IDYES,
                                     "Break response matching between campaign response \"SEX-r2\" "
                                     "and source response \"SEX-r2\"");
+  // Then the two captions offered to the caption libraries: the dialog
+  // opens with its button adding them, and is cancelled.
+  nuvtest::Prompter().AnswerMessage(IDYES, "Would you like to add the response captions to the captions library?");
+  bool offered = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        wxWindow* add = user.Dialog().GetDlgItem(tide::CCaptionLibraryDlg::IDC_ADD_RESPONSES);
+        offered = add && add->IsShown();
+        ASSERT_TRUE(user.Click(IDCANCEL));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CCaptionLibraryDlg::IDD);
   DragCell(rig.R(), r2, 3, r1, 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(offered);
   EXPECT_TRUE(sex->Modalities[1]->IsDeleted);
   EXPECT_EQ(sex->Modalities[1]->DeletionWaveID, 2);
   ExpectOneUndoableStep(rig, start, undoStart);
@@ -1598,6 +1616,7 @@ TEST(ReconciliationPage, ACampaignResponseDroppedOnAnotherIsRemovedAsItsDuplicat
   nuvtest::Prompter().AnswerMessage(
       IDYES,
       "Add response matching between campaign response \"SEX-r1\" and source response \"SEX-r2\"");
+  nuvtest::Prompter().AnswerMessage(IDNO, "Would you like to add the response captions to the captions library?");
   DragCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4,
            ResponseRowOf(rig.R(), "SEX-r1", "Not matched"), 2);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
@@ -2013,7 +2032,8 @@ TEST(ReconciliationPage, ANewExecutionFadesWhatItJoinedOrChangedAndFocusesTheRow
   // Dropped on SEX-r1 as its duplicate: the removed response's row takes
   // its colours at once.
   showSex();
-  yes();
+  nuvtest::Prompter().AnswerMessage(IDYES, "Break response matching");
+  nuvtest::Prompter().AnswerMessage(IDNO, "Would you like to add the response captions to the captions library?");
   DragCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 3,
            ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 4);
   nuvtest::Prompter().Reset();
@@ -2078,3 +2098,132 @@ TEST(ReconciliationPage, ANewExecutionFadesWhatItJoinedOrChangedAndFocusesTheRow
   nuvtest::PumpRounds(3);
   EXPECT_EQ(soloBackground(), tide::kDefaultColour);
 }
+
+namespace {
+
+// Answers the next modal dialog of `id` by clicking `button`.
+void AnswerDialogWith(int id, int button) {
+  nuvtest::Prompter().AnswerDialog(
+      [button](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ASSERT_TRUE(user.Click(button));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      id);
+}
+
+// What every volume's questions and responses are matched to, however the
+// matchings are recorded.
+std::string EffectiveMatchings(const nuvra_wave::CCampaign& c) {
+  std::string out;
+  for (const auto& wave : c.Waves)
+    for (const auto& volume : wave->Volumes) {
+      for (const auto& question : c.Questions) {
+        std::string id;
+        if (volume->GetQuestionSourceIDAt(volume->VolumeID, question->QuestionID, id))
+          out += volume->Name + " q" + std::to_string(question->QuestionID) + "=" + id + "\n";
+      }
+      for (const auto& response : c.Modalities)
+        if (const auto* m = volume->FindModalityMatchingAt(response->ModalityID, volume->VolumeID))
+          out += volume->Name + " r" + std::to_string(response->ModalityID) + "=" + m->ModalitySourceID + "\n";
+    }
+  return out + std::to_string(c.Questions.size()) + " questions, " + std::to_string(c.Modalities.size()) +
+         " responses\n";
+}
+
+bool MenuEnables(SRecRig& rig, std::int32_t waveID, unsigned id) {
+  wxMenu menu;
+  if (!rig.Tree().BuildContextMenu(rig.WaveItem(waveID), menu)) return false;
+  wxMenuItem* item = menu.FindItem(platform::ui::WxId(id));
+  return item && item->IsEnabled();
+}
+
+// Reconcile Questions on a campaign that already holds questions asks
+// whether caption libraries apply: Cancel, or Cancel in the libraries'
+// dialog, stops; No and Yes-then-Reconcile reconcile, one undo step.
+TEST(TreeReconcile, TheCaptionLibraryQuestionDecidesWhetherAndHowTheWaveIsReconciled) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct SCase {
+    int answer;
+    int libraryButton;  // 0: the libraries' dialog does not open
+    bool reconciles;
+  };
+  const std::vector<SCase> cases{{IDCANCEL, 0, false},
+                                 {IDYES, IDCANCEL, false},
+                                 {IDNO, 0, true},
+                                 {IDYES, IDOK, true}};
+  for (const SCase& k : cases) {
+    SRecRig rig;
+    rig.BuildReconciledCampaign();
+    ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdUnreconcileVolume>(&rig.C(), 4, false)));
+    rig.Tree().RebuildTree();
+    rig.Tree().Tree().SelectItem(rig.WaveItem(2));
+    ASSERT_TRUE(MenuEnables(rig, 2, tide::ID_RECONCILE_QUESTIONS));
+    const std::string before = rtest::Dump(rig.C());
+    const int undoCount = rig.core.GetUndoCount();
+    nuvtest::Prompter().AnswerMessage(k.answer, "Do you want to apply a caption library during reconciliation?");
+    if (k.libraryButton) AnswerDialogWith(tide::CCaptionLibraryDlg::IDD, k.libraryButton);
+    rig.Tree().RunCommand(tide::ID_RECONCILE_QUESTIONS);
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << k.answer;
+    EXPECT_EQ(rig.C().FindVolume(4)->Status == nuvra_wave::CVolume::kStatusReconciled, k.reconciles) << k.answer;
+    EXPECT_EQ(rig.core.GetUndoCount(), undoCount + (k.reconciles ? 1 : 0)) << k.answer;
+    if (!k.reconciles) EXPECT_EQ(rtest::Dump(rig.C()), before) << k.answer;
+  }
+}
+
+// Redo Reconciliation on a second wave whose one volume follows the first
+// wave's: Cancel in its dialog changes nothing; Reconcile takes back the
+// hand-made break of SEX and gives the campaign of a fresh reconciliation,
+// as one undo step.
+TEST(TreeReconcile, RedoReconciliationGivesTheFreshReconciliationBackAsOneUndoStep) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  nuvra_wave::CCampaign& c = rig.C();
+  const auto source = [] {
+    return rtest::MakeSource({1033}, {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110)});
+  };
+  rtest::AddVolume(c, 1, 1, 1, {1}, {1, 2}).SourceQuestionnaire = source();
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdReconcileWave>(rtest::Context(c), c.Waves[0].get(), false, false,
+                                                                nullptr, nullptr, false, false)));
+  rtest::AddVolume(c, 2, 2, 1, {1}, {1, 2}).SourceQuestionnaire = source();
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdReconcileWave>(rtest::Context(c), c.Waves[1].get(), false, false,
+                                                                nullptr, nullptr, false, false)));
+  const std::string fresh = EffectiveMatchings(c);
+  nuvra_wave::CQuestion* sex = c.FindQuestionByShortcut("SEX");
+  ASSERT_TRUE(sex);
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdBreakQuesMatching>(&c, c.FindVolume(2), sex, std::string("11"))));
+  rig.Tree().RebuildTree();
+  rig.Tree().Tree().SelectItem(rig.WaveItem(2));
+  ASSERT_TRUE(MenuEnables(rig, 2, tide::ID_REDO_RECONCILIATION));
+  std::string sourceID;
+  ASSERT_FALSE(c.FindVolume(2)->GetQuestionSourceIDAt(2, sex->QuestionID, sourceID)) << "broken by hand";
+  const std::string before = rtest::Dump(c);
+  const int undoCount = rig.core.GetUndoCount();
+  AnswerDialogWith(tide::CReReconciliationOptionsDlg::IDD, IDCANCEL);
+  rig.Tree().RunCommand(tide::ID_REDO_RECONCILIATION);
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), before);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+
+  AnswerDialogWith(tide::CReReconciliationOptionsDlg::IDD, IDOK);
+  rig.Tree().RunCommand(tide::ID_REDO_RECONCILIATION);
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  EXPECT_EQ(c.FindVolume(2)->Status, nuvra_wave::CVolume::kStatusReconciled);
+  EXPECT_TRUE(c.FindVolume(2)->GetQuestionSourceIDAt(2, sex->QuestionID, sourceID));
+  EXPECT_EQ(sourceID, "11");
+  EXPECT_EQ(EffectiveMatchings(c), fresh);
+  EXPECT_TRUE(rig.Right().IsReconciliationPageShown());
+  const std::string redone = rtest::Dump(c);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), before);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), redone);
+}
+
+}  // namespace
