@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,8 @@
 #include <wx/uiaction.h>
 
 #include "campaign/dialogs/FixAllDlg.h"
+#include "campaign/shell/FileUtils.h"
+#include "campaign/reconcile/CaptionCommands.h"
 #include "platform/files/Files.h"
 #include "platform/ui/CheckListCtrl.h"
 
@@ -570,7 +573,8 @@ TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
   const int undoCount = rig.core.GetUndoCount();
   nuvtest::CTempFolder folder;
   const std::string saved = folder.File("fix all.html");
-  std::string page, savedPage;
+  std::string page, savedPage, opened;
+  ::setenv("XDG_CACHE_HOME", folder.File("cache").c_str(), 1);
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -612,6 +616,11 @@ TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
         nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-fix-all-dialog");
         nuvtest::Prompter().AnswerFile({saved});
         ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_SAVE));
+        dialog.openFile = [&](std::string&, const std::string& path) {
+          opened = path;
+          return true;
+        };
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_OPEN_IN_BROWSER));
         ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_CLOSE));
         EXPECT_TRUE(user.WaitClosed());
       },
@@ -628,6 +637,10 @@ TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
   EXPECT_GT(page.find("<h2>", page.find("<h2>") + 1), first) << "two runs, the second below";
   ASSERT_TRUE(platform::files::ReadFile(saved, savedPage));
   EXPECT_EQ(savedPage, page);
+  EXPECT_EQ(opened, tide::ReportPagesFolder() + "Campaign 'Coffee campaign' Fix All Report - 1.htm");
+  ASSERT_TRUE(platform::files::ReadFile(opened, savedPage));
+  EXPECT_EQ(savedPage, page);
+  ::unsetenv("XDG_CACHE_HOME");
   EXPECT_GT(rig.core.GetUndoCount(), undoCount);
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
@@ -664,6 +677,93 @@ TEST(ReconciliationEdit, CopyAndSelectAllActOnTheFocusedGridOnly) {
   }
   EXPECT_NE(copied.find("AGE"), std::string::npos) << copied;
   EXPECT_NE(copied.find('\t'), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Only the response parts ticked: a response brought back to its source's
+// caption while the question's own differing part stays; and a dialog
+// given no differences still runs Update into a section of empty tables.
+TEST(FixAllDlg, ResponsePartsAloneAndAnUpdateWithNothingToDo) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CQuestion* sex = c.FindQuestionByShortcut("SEX");
+  nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
+  ASSERT_TRUE(sex && age);
+  nuvra_wave::CModality* male = sex->Modalities[0];
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdChangeModalityShortCaption>(
+      &c, male, tide::kModalityShortCaptionCode, tide::CCaptionValue("Male?", c.CurrentLanguageID))));
+  // Response captions compared, as the Options sheet's response page sets them.
+  for (tide::CModalityDiffsOptions* options :
+       {&rig.core.Settings().globalModalityDiffs, &rig.core.Settings().localModalityDiffs})
+    options->SetPropertyEnabled(tide::kModalityShortCaptionCode, 1);
+  rig.ShowReconciliation(2);
+  const std::string ageLong = age->GetLongCaption(c.CurrentLanguageID);
+  std::string page;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<tide::CFixAllDlg&>(user.Dialog());
+        platform::ui::CCheckListCtrl& questions = *dialog.QuestionList();
+        const wxRect box = questions.GetCheckRect(0);
+        ClickAt(questions, wxPoint(box.x + box.width / 2, box.y / 2));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return !questions.IsChecked(0); }));
+        ASSERT_TRUE(nuvtest::PumpUntil(
+            [&] { return dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled(); }));
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_UPDATE));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return !dialog.GetReportPage().empty(); }));
+        page = dialog.GetReportPage();
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_CLOSE));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CFixAllDlg::IDD);
+  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_FIX_ALL_DIFFERENCES));
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(male->GetShortCaption(c.CurrentLanguageID), "SEX-r1");
+  EXPECT_EQ(age->GetLongCaption(c.CurrentLanguageID), ageLong) << "no question part was ticked";
+  EXPECT_EQ(page.find("Updating question"), std::string::npos);
+  EXPECT_NE(page.find("Updating response Short captions"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td>Male?</td><td>SEX-r1</td>"), std::string::npos) << page;
+
+  // Nothing recorded: Update is on at the start and reports empty tables.
+  tide::CFixAllDlg empty(nullptr, rig.core, rig.Page().MakeDiffsContext());
+  empty.SetWaveDiffs(2, tide::CampaignDiffsWaveEntry{});
+  const int undoCount = rig.core.GetUndoCount();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_TRUE(empty.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_UPDATE));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return !empty.GetReportPage().empty(); }));
+        EXPECT_FALSE(empty.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_CLOSE));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CFixAllDlg::IDD);
+  EXPECT_EQ(empty.DoModal(nuvra_wave::SGuid{}), tide::kDialogOk);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+  const std::string& report = empty.GetReportPage();
+  EXPECT_NE(report.find("<h3 class=\"volume\">Volume &quot;V4&quot;</h3>"), std::string::npos) << report;
+  EXPECT_EQ(report.find("<td>"), std::string::npos) << "no row in any table";
+  EXPECT_NE(report.find("<ul></ul>"), std::string::npos);
+  // Escape ends it with Cancel.
+  tide::CFixAllDlg escaped(nullptr, rig.core, rig.Page().MakeDiffsContext());
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CFixAllDlg::IDD);
+  EXPECT_EQ(escaped.DoModal(nuvra_wave::SGuid{}), tide::kDialogCancel);
 }
 
 }  // namespace
