@@ -20,6 +20,7 @@
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include <wx/aui/auibar.h>
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -625,9 +626,17 @@ TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
         EXPECT_TRUE(user.WaitClosed());
       },
       tide::CFixAllDlg::IDD);
-  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_FIX_ALL_DIFFERENCES));
+  // The reconciliation toolbar's button, clicked.
+  wxAuiToolBar* bar = rig.frame->GetToolBar(283);
+  ASSERT_TRUE(bar);
+  wxAuiToolBarItem* tool = bar->FindTool(platform::ui::WxId(tide::ID_FIX_ALL_DIFFERENCES));
+  ASSERT_TRUE(tool);
+  EXPECT_EQ(tool->GetShortHelp(), "Update all campaign questions");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return bar->GetToolEnabled(tool->GetId()); }));
+  const wxRect rect = bar->GetToolRect(tool->GetId());
+  ClickAt(*bar, rect.GetPosition() + rect.GetSize() / 2);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }));
   nuvtest::PumpRounds(3);
-  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(age->GetLongCaption(1033), "How old are you, last volume?");
   EXPECT_NE(page.find("Updating differences for wave &quot;Spring&quot;"), std::string::npos);
   const std::size_t first = page.find("Updating question Long captions");
