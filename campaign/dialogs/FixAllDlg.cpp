@@ -77,25 +77,8 @@ std::string CaptionPartName(const nuvra_wave::CCampaign& campaign, bool isShort,
 
 // The recorded differences of one item, one entry a part in ascending
 // order; a caption part once for each language it differs in.
-std::vector<std::pair<int, DiffInfoPtr>> RecordedDiffs(
-    std::pair<std::multimap<QuestionDiffKey, PropertyDiff>::const_iterator,
-              std::multimap<QuestionDiffKey, PropertyDiff>::const_iterator>
-        range) {
-  std::map<std::pair<int, std::int32_t>, DiffInfoPtr> parts;
-  for (auto it = range.first; it != range.second; ++it) {
-    const auto caption = CastToCaptionDiffInfo(it->second.second);
-    parts.emplace(std::make_pair(it->second.first, caption ? caption->LanguageID : -1),
-                  it->second.second);
-  }
-  std::vector<std::pair<int, DiffInfoPtr>> out;
-  for (const auto& [key, record] : parts) out.emplace_back(key.first, record);
-  return out;
-}
-
-std::vector<std::pair<int, DiffInfoPtr>> RecordedDiffs(
-    std::pair<std::multimap<std::int32_t, PropertyDiff>::const_iterator,
-              std::multimap<std::int32_t, PropertyDiff>::const_iterator>
-        range) {
+template <class Range>
+std::vector<std::pair<int, DiffInfoPtr>> RecordedDiffs(Range range) {
   std::map<std::pair<int, std::int32_t>, DiffInfoPtr> parts;
   for (auto it = range.first; it != range.second; ++it) {
     const auto caption = CastToCaptionDiffInfo(it->second.second);
