@@ -26,11 +26,13 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "campaign/dialogs/CaptionLibraryDlg.h"
 #include "campaign/dialogs/FixAllDlg.h"
 #include "campaign/shell/FileUtils.h"
 #include "campaign/reconcile/CaptionCommands.h"
 #include "platform/files/Files.h"
 #include "platform/ui/CheckListCtrl.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -773,6 +775,45 @@ TEST(FixAllDlg, ResponsePartsAloneAndAnUpdateWithNothingToDo) {
       },
       tide::CFixAllDlg::IDD);
   EXPECT_EQ(escaped.DoModal(nuvra_wave::SGuid{}), tide::kDialogCancel);
+}
+
+}  // namespace
+
+namespace {
+
+// Apply Caption Libraries from the frame opens the real libraries dialog
+// in its apply mode: Cancel runs nothing, Apply one undoable group.
+TEST(ApplyCaptionLibraries, TheFramesCommandRunsThroughTheLibrariesDialog) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  ASSERT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_APPLY_CAPTION_LIBRARIES).m_enabled)
+      << "the page is not shown";
+  rig.ShowReconciliation(2);
+  ASSERT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_APPLY_CAPTION_LIBRARIES).m_enabled);
+  const std::string before = rtest::Dump(rig.C());
+  const int undoCount = rig.core.GetUndoCount();
+  for (int button : {IDCANCEL, IDOK}) {
+    std::string okText;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          okText = user.Dialog().GetDlgItemText(IDOK);
+          ASSERT_TRUE(user.Click(button));
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        tide::CCaptionLibraryDlg::IDD);
+    ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_APPLY_CAPTION_LIBRARIES));
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(okText, "Apply");
+    EXPECT_EQ(rig.core.GetUndoCount(), undoCount + (button == IDOK ? 2 : 0)) << button;
+    EXPECT_EQ(rtest::Dump(rig.C()), before);
+  }
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
 }
 
 }  // namespace
