@@ -96,7 +96,7 @@ bool CDBLibrary::Guarded(const char* label, bool writes, F&& body) {
         texts::ErreurDansOperation(JetError(0, "La bibliothèque n'est pas ouverte"), label);
     return false;
   }
-  if (writes && m_readOnly) {
+  if (writes && (m_readOnly || m_db.IsReadOnly())) {
     m_lastError = texts::ErreurDansOperation(
         JetError(0, "La bibliothèque est ouverte en lecture seule"), label);
     return false;

@@ -1,6 +1,7 @@
 // The start-up check of a question library.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "authoring/library/DBLibrary.h"
@@ -175,6 +176,15 @@ TEST(DBLibrary, WebTemplateFailuresAnswerFalseWithTheirText) {
   readOnly.Close();
   EXPECT_FALSE(
       CDBStructure::IsExistingTable(CTblInternetSetting::kTable, Database::Open(path, true)));
+
+  // A library in the older program's own format can only be read.
+  const std::string outside = folder.File("old.bib");
+  std::filesystem::copy_file(nuvtest::SharedFixtures() + "jet/nwind.mdb", outside);
+  CDBLibrary old(outside);
+  ASSERT_TRUE(old.Open(false)) << old.GetLastError();
+  EXPECT_FALSE(old.SaveInternetTemplate(options));
+  EXPECT_NE(old.GetLastError().find("lecture seule"), std::string::npos) << old.GetLastError();
+  EXPECT_EQ(options.TemplateId, 0);
 
   CDBLibrary closed(path);
   EXPECT_FALSE(closed.SaveInternetTemplate(options));
