@@ -436,7 +436,9 @@ bool CPageState::Visible(int id) const {
 bool CPageState::Enabled(int id) const {
   const SControl* c = m_rules.Find(id);
   if (!c) return false;
-  if (c->followsBox && Value(c->followsBox) == "1") return false;
+  // Without a default level the flags have nothing to fall back on: they
+  // disable nothing (their boxes are not shown either).
+  if (m_inherit && c->followsBox && Value(c->followsBox) == "1") return false;
   return !m_rules.enabled || m_rules.enabled(*this, id);
 }
 

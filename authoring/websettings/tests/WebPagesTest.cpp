@@ -189,8 +189,14 @@ TEST(WebPages, ControlsAreEnabledByTheirDefaultBoxAndTheOptionsTheyDependOn) {
   EXPECT_FALSE(content.Enabled(1025));
 }
 
-TEST(WebPages, DefaultBoxesShowOnlyWhereADefaultLevelExists) {
-  CInternetOptions o;
+TEST(WebPages, DefaultBoxesShowAndGovernOnlyWhereADefaultLevelExists) {
+  CInternetOptions o;  // every "use default" flag set
+  CPageState questionnaire(Page("Header"), {&o}, false);
+  questionnaire.Load();
+  EXPECT_TRUE(questionnaire.Enabled(1023)) << "the dialog's header can be edited";
+  CPageState buttons(Page("Button"), {&o}, false);
+  buttons.Load();
+  EXPECT_TRUE(buttons.Enabled(1019));
   for (const auto& rules : Pages()) {
     CPageState dialog(rules, {&o}, false), sheet(rules, {&o}, true);
     for (const auto& c : rules.controls) {
