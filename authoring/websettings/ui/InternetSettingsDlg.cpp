@@ -400,10 +400,10 @@ void CInternetSettingsDlg::FillLibraryBox() {
                               wxArtProvider::GetBitmap(wxART_GO_HOME, wxART_OTHER, size),
                               wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, size)};
   for (const auto& item : m_templates.Items())
-    box->Append(Wx(std::string(item.indent ? "    " : "") + item.text),
-                heading[std::clamp(item.image, 0, 2)]);
+    box->Append(Wx(item.text), heading[std::clamp(item.image, 0, 2)]);
   box->SetSelection(m_templates.CurrentItem());
-  box->ChangeValue(Wx(m_templates.EditText()));
+  // The edit shows the name being typed; the choice stays when it is the item's.
+  if (Utf8(box->GetValue()) != m_templates.EditText()) box->ChangeValue(Wx(m_templates.EditText()));
   m_suppress = false;
   UpdateTemplateButtons();
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "authoring/library/DBLibrary.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/testrun/browser/HtmlBrowserView.h"
@@ -233,4 +234,52 @@ TEST_F(InternetSettingsCommand, CancelLeavesTheQuestionnaireAlone) {
   ChooseCommand(*frame, 32983);
   EXPECT_EQ(Settings(), before);
   EXPECT_FALSE(app->GetDocument().UndoList().CanUndo());
+}
+
+TEST_F(InternetSettingsCommand, ATemplateIsSavedToTheGlobalLibraryFromTheBox) {
+  const std::string global = folder.File("global.bib");
+  ASSERT_TRUE(CDBLibrary(global).Create());
+  duvodi::CIniFile().SetGlobalLibraryPath(global);
+  nuvtest::Prompter().AnswerMessage(IDYES, "globale ou");  // Yes: the global library
+  nuvtest::Prompter().AnswerMessage(IDNO, "Le mod\xC3\xA8le a \xC3\xA9t\xC3\xA9 modifi");
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        wxBitmapComboBox* box = dialog.GetLibraryBox();
+        EXPECT_EQ(box->GetCount(), 2u) << "Locale and Globale";
+        EXPECT_FALSE(dialog.GetDlgItem(CInternetSettingsDlg::IDC_SAVE)->IsEnabled());
+        ASSERT_TRUE(user.Click(CInternetSettingsDlg::IDC_NEW));
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(box->GetValue(), "Nouveau");
+        EXPECT_TRUE(dialog.GetDlgItem(CInternetSettingsDlg::IDC_SAVE)->IsEnabled());
+        box->SetFocus();
+        nuvtest::PumpRounds(2);
+        user.Key('A', wxMOD_CONTROL);
+        user.Type("Maison");
+        nuvtest::PumpRounds(3);
+        ASSERT_EQ(box->GetValue(), "Maison");
+        ASSERT_TRUE(user.Click(CInternetSettingsDlg::IDC_SAVE));
+        nuvtest::PumpRounds(3);
+        ASSERT_EQ(box->GetCount(), 3u);
+        EXPECT_EQ(box->GetSelection(), 2) << "under the Globale heading";
+        // A page edit, then a new template: the save question.
+        ui::CDialog& header = ShowTab(dialog, "Header", 2);
+        TypeInto(user, header, 1024, "pied");
+        ASSERT_TRUE(user.Click(CInternetSettingsDlg::IDC_NEW));
+        nuvtest::PumpRounds(3);
+        ASSERT_TRUE(user.Click(IDCANCEL));
+      },
+      CInternetSettingsDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  duvodi::CIniFile().SetGlobalLibraryPath("");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "both questions were asked";
+  CDBLibrary library(global);
+  ASSERT_TRUE(library.Open(true));
+  std::vector<CInternetOptions> stored;
+  ASSERT_TRUE(library.GetInternetTemplateList(stored));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].Name, "Maison");
+  EXPECT_TRUE(stored[0].Footer.empty()) << "the edit after the save was not stored";
 }
