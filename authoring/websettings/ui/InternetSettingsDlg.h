@@ -18,44 +18,6 @@ class wxNotebook;
 
 namespace duvodi {
 
-// One settings page: its controls made from the page's rules.
-class CWebPageWnd : public platform::ui::CDialog {
- public:
-  CWebPageWnd(const websettings::SPageRules& rules, CInternetOptions& target, bool inherit);
-  void LoadFromOptions();
-  websettings::CPageState& State() { return m_state; }
-
- protected:
-  bool OnInitDialog() override;
-  // A multi-line edit's enlarge button: the id it is given.
-  static int EnlargeId(int controlId) { return 20000 + controlId; }
-
- private:
-  void Changed(const websettings::SControl& control);
-  void UpdateControlStates();
-  std::string ControlValue(const websettings::SControl& control) const;
-
-  websettings::CPageState m_state;
-  bool m_loading = false;
-};
-
-// The theme page: ten texts and twelve colours, chosen in the colour dialog.
-class CWebThemeWnd : public platform::ui::CDialog {
- public:
-  explicit CWebThemeWnd(CInternetOptions& target);
-  void LoadFromOptions();
-  // The button of a colour property (id 10 to 21) and its text box (0 to 9).
-  static int ControlOf(int property) { return 3000 + property; }
-
- protected:
-  bool OnInitDialog() override;
-
- private:
-  void ChooseColour(int property);
-  CInternetOptions& m_target;
-  bool m_loading = false;
-};
-
 class CInternetSettingsDlg : public platform::ui::CDialog {
  public:
   enum : int {

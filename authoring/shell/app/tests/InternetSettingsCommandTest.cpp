@@ -18,6 +18,7 @@
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "authoring/websettings/ui/InternetSettingsDlg.h"
+#include "authoring/websettings/ui/WebThemeWnd.h"
 #include "nuvcmn/DataObject.h"
 #include "nuvcmn/InternetOptions.h"
 #include "platform/ui/testing/KeepPicture.h"
