@@ -170,7 +170,8 @@ std::string CompletedPage(const std::string& surveyName, const std::string& text
   return p;
 }
 
-std::string PausedPage(const std::string& surveyName, long number, const std::string& pausePage) {
+std::string PausedPage(const std::string& surveyName, long number, const std::string& pausePage,
+                       bool withLink) {
   std::string p;
   p += "<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\" "
        "/><title>Nuvra</title></head>\r\n<body>\r\n";
@@ -178,8 +179,9 @@ std::string PausedPage(const std::string& surveyName, long number, const std::st
     p += "<p id=\"nuvPaused\">L'interview est en pause.</p>\r\n";
   else
     p += "<div id=\"nuvPaused\">" + pausePage + "</div>\r\n";
-  p += "<p><a id=\"nuvResume\" href=\"" + HtmlText(InterviewAddress(surveyName, number)) +
-       "\">Reprendre</a></p>\r\n";
+  if (withLink)
+    p += "<p><a id=\"nuvResume\" href=\"" + HtmlText(InterviewAddress(surveyName, number)) +
+         "\">Reprendre</a></p>\r\n";
   p += "</body>\r\n</html>\r\n";
   return p;
 }

@@ -30,7 +30,9 @@ std::string IdentityPage(const std::string& surveyName, long number);
 std::string CompletedPage(const std::string& surveyName, const std::string& text,
                           const std::string& finalPage = {});
 // The page of a paused interview: the settings' pause page as given, or else
-// a short text, and a link back to the interview.
-std::string PausedPage(const std::string& surveyName, long number, const std::string& pausePage);
+// a short text, and a link back to the interview (none in a page file, whose
+// window steps back itself).
+std::string PausedPage(const std::string& surveyName, long number, const std::string& pausePage,
+                       bool withLink = true);
 
 }  // namespace duvodi::testrun

@@ -288,7 +288,8 @@ PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& in
       interview.ReculerUpToExactly(start);
       interview.m_currentPosition = start;
       result.Set(PausedPage(context.m_surveyName, number,
-                            interview.GetQuestionnaire()->GetInternetOptions().PausePage),
+                            interview.GetQuestionnaire()->GetInternetOptions().PausePage,
+                            !context.m_pageFile),
                  kHtmlType, 200);
       return result;
     default:

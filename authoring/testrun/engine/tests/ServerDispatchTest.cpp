@@ -776,6 +776,7 @@ TEST(WebSettingsPages, PictureButtonsPauseErrorsAndTheFinalPage) {
   const int first = PagePosition(page.m_message);
   PageResult paused = s.Post(FormBody(number, first, answers("texte"), "Pause=Pause"));
   EXPECT_TRUE(Has(Probe(paused.m_message), "ID pause A bient\xC3\xB4t")) << paused.m_message;
+  EXPECT_TRUE(Has(Probe(paused.m_message), "ID nuvResume Reprendre"));
   page = s.Get("Action=DoInterview&Survey=fixture&Intvw=" + std::to_string(number));
   EXPECT_EQ(PagePosition(page.m_message), first);
 
