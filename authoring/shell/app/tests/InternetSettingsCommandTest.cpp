@@ -265,6 +265,14 @@ TEST_F(InternetSettingsCommand, ATemplateIsSavedToTheGlobalLibraryFromTheBox) {
         nuvtest::PumpRounds(3);
         ASSERT_EQ(box->GetCount(), 3u);
         EXPECT_EQ(box->GetSelection(), 2) << "under the Globale heading";
+        // A heading cannot be chosen: the box goes back to the template.
+        box->SetSelection(1);
+        wxCommandEvent heading(wxEVT_COMBOBOX, box->GetId());
+        heading.SetEventObject(box);
+        heading.SetInt(1);
+        box->ProcessWindowEvent(heading);
+        EXPECT_EQ(box->GetSelection(), 2);
+        EXPECT_EQ(box->GetValue(), "Maison");
         // A page edit, then a new template: the save question.
         ui::CDialog& header = ShowTab(dialog, "Header", 2);
         TypeInto(user, header, 1024, "pied");
