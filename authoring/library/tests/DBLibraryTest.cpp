@@ -1,6 +1,7 @@
 // The start-up check of a question library.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "authoring/library/DBLibrary.h"
@@ -105,4 +106,119 @@ TEST(DBLibrary, OpenKeepsTheEngineTextAndCloseIsIdempotent) {
   library.Close();
   library.Close();
   EXPECT_FALSE(library.IsOpen());
+}
+
+TEST(DBLibrary, WebTemplatesAreSavedReadRenamedAndDeleted) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("local.bib");
+  CInternetOptions first;
+  first.SetName("Clair");
+  first.SetHeader("<h1>Bienvenue</h1>");
+  first.UseDefaultHeader = false;
+  first.Theme.SetPropertyColor(CInternetTheme::Primary, 0x336699);
+  CInternetOptions second;
+  second.SetName("Sombre");
+  {
+    CDBLibrary library(path);
+    ASSERT_TRUE(library.Create()) << library.GetLastError();
+    EXPECT_TRUE(library.HasCategoryTable());
+    ASSERT_TRUE(library.SaveInternetTemplate(first)) << library.GetLastError();
+    ASSERT_TRUE(library.SaveInternetTemplate(second)) << library.GetLastError();
+    EXPECT_NE(first.TemplateId, 0);
+    EXPECT_NE(second.TemplateId, first.TemplateId);
+  }
+  CDBLibrary library(path);
+  ASSERT_TRUE(library.Open(false));
+  std::vector<CInternetOptions> list;
+  ASSERT_TRUE(library.GetInternetTemplateList(list)) << library.GetLastError();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], first);
+  EXPECT_EQ(list[1], second);
+  // A rename updates the row in place.
+  first.SetName("Clair 2");
+  ASSERT_TRUE(library.SaveInternetTemplate(first));
+  CInternetOptions read;
+  ASSERT_TRUE(library.GetInternetTemplate(first.TemplateId, read));
+  EXPECT_EQ(read, first);
+  ASSERT_TRUE(library.DeleteInternetTemplate(first));
+  EXPECT_FALSE(library.GetInternetTemplate(first.TemplateId, read));
+  EXPECT_TRUE(library.GetLastError().empty()) << "a missing row is no error";
+  list.clear();
+  ASSERT_TRUE(library.GetInternetTemplateList(list));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Name, "Sombre");
+}
+
+// Every failure answers false with a text naming the call, and stores nothing.
+TEST(DBLibrary, WebTemplateFailuresAnswerFalseWithTheirText) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("lib.bib");
+  Database::Create(path).Close();
+  CInternetOptions options;
+  options.SetName("Neuf");
+
+  CDBLibrary bare(path);
+  ASSERT_TRUE(bare.Open(false));
+  std::vector<CInternetOptions> list;
+  EXPECT_FALSE(bare.GetInternetTemplateList(list)) << "no template table";
+  EXPECT_NE(bare.GetLastError().find("CDBLibrary::GetInternetTemplateList"), std::string::npos)
+      << bare.GetLastError();
+  EXPECT_TRUE(list.empty());
+  bare.Close();
+
+  CDBLibrary readOnly(path);
+  ASSERT_TRUE(readOnly.Open(true));
+  EXPECT_FALSE(readOnly.SaveInternetTemplate(options));
+  EXPECT_NE(readOnly.GetLastError().find("CDBLibrary::SaveInternetTemplate"), std::string::npos);
+  EXPECT_EQ(options.TemplateId, 0);
+  EXPECT_FALSE(readOnly.DeleteInternetTemplate(options));
+  EXPECT_NE(readOnly.GetLastError().find("CDBLibrary::DeleteInternetTemplate"), std::string::npos);
+  readOnly.Close();
+  EXPECT_FALSE(
+      CDBStructure::IsExistingTable(CTblInternetSetting::kTable, Database::Open(path, true)));
+
+  // A library in the older program's own format can only be read.
+  const std::string outside = folder.File("old.bib");
+  std::filesystem::copy_file(nuvtest::SharedFixtures() + "jet/nwind.mdb", outside);
+  CDBLibrary old(outside);
+  ASSERT_TRUE(old.Open(false)) << old.GetLastError();
+  EXPECT_FALSE(old.SaveInternetTemplate(options));
+  EXPECT_NE(old.GetLastError().find("lecture seule"), std::string::npos) << old.GetLastError();
+  EXPECT_EQ(options.TemplateId, 0);
+
+  CDBLibrary closed(path);
+  EXPECT_FALSE(closed.SaveInternetTemplate(options));
+  EXPECT_FALSE(closed.GetLastError().empty());
+
+  const std::string damaged = folder.File("damaged.bib");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(damaged, "Standard Jet DB\0 and then nothing"));
+  CDBLibrary broken(damaged);
+  EXPECT_FALSE(broken.Open(false));
+  EXPECT_FALSE(broken.GetLastError().empty());
+  EXPECT_FALSE(broken.SaveInternetTemplate(options));
+  EXPECT_EQ(options.TemplateId, 0);
+}
+
+TEST(DBLibrary, ATemplateRowThatDoesNotReadIsNamedAndLeftOut) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("lib.bib");
+  CDBLibrary library(path);
+  ASSERT_TRUE(library.Create());
+  CInternetOptions good, bad;
+  good.SetName("Bon");
+  bad.SetName("Abime");
+  ASSERT_TRUE(library.SaveInternetTemplate(good));
+  ASSERT_TRUE(library.SaveInternetTemplate(bad));
+  library.GetDatabase().Execute(
+      "UPDATE [InternetSettings] SET [NuvDonnees]='Format=99;garbage' "
+      "WHERE [TemplateId]=" +
+      std::to_string(bad.TemplateId));
+  std::vector<CInternetOptions> list;
+  EXPECT_FALSE(library.GetInternetTemplateList(list));
+  EXPECT_NE(library.GetLastError().find("Abime"), std::string::npos) << library.GetLastError();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Name, "Bon");
+  CInternetOptions read;
+  EXPECT_FALSE(library.GetInternetTemplate(bad.TemplateId, read));
+  EXPECT_NE(library.GetLastError().find("Abime"), std::string::npos);
 }

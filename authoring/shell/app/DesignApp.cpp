@@ -28,6 +28,7 @@
 #include "authoring/export/QuestionnaireExport.h"
 #include "authoring/export/RTFImport.h"
 #include "authoring/library/DBLibrary.h"
+#include "authoring/websettings/ui/InternetSettingsDlg.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/screens/generation/dialog/VerifyDlg.h"
 #include "authoring/screens/images/ImageDraw.h"
@@ -94,6 +95,7 @@ constexpr unsigned kIdVersions = 32944;
 constexpr unsigned kIdNumbering = 33058;
 constexpr unsigned kIdFastTest = 32847;
 constexpr unsigned kIdLanguages = 32842;
+constexpr unsigned kIdInternetSettings = 32983;
 constexpr unsigned kIdImportRtf = 33040;
 constexpr unsigned kIdExportWord = 32848;
 constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
@@ -380,6 +382,9 @@ void CDesignApp::BindCommands() {
   BindCommand(*this, kIdVersions, [this] { OnVersions(); });
   BindUpdate(*this, kIdVersions, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, kIdLanguages, [this] { OnLanguages(); });
+  BindCommand(*this, kIdInternetSettings, [this] { OnInternetSettings(); });
+  BindUpdate(*this, kIdInternetSettings,
+             [this](CCmdUI& ui) { ui.Enable(GetCurrentQuestionnaire() != nullptr); });
   BindUpdate(*this, kIdLanguages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, kIdNumbering, [this] { OnNumbering(); });
   BindUpdate(*this, kIdNumbering, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr && GetMode() == 0); });
@@ -1272,6 +1277,32 @@ void CDesignApp::OnLanguages() {
   main->SetCurrentLanguage(dialog.GetCurrentLanguage());
   if (CQuestionnaire* working = m_document->GetWorkingCopy()) working->CopyLanguageInformation(*main);
   if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+}
+
+bool CDesignApp::EnsureLibraryFile() {
+  const std::string path = CIniFile().GetLibraryPath();
+  std::error_code error;
+  if (path.empty() || std::filesystem::exists(path, error)) return true;
+  CDBLibrary library(path);
+  if (library.Create()) return true;
+  AfxMessageBox(library.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
+void CDesignApp::OnInternetSettings() {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || !m_document) return;
+  EnsureLibraryFile();
+  CIniFile ini;
+  CInternetSettingsDlg dialog(q->GetInternetOptions(), ini.GetLibraryPath(),
+                              ini.GetGlobalLibraryPath(), m_mainFrame);
+  if (dialog.DoModal() != IDOK || dialog.GetWorkingCopy() == q->GetInternetOptions()) return;
+  m_document->AddUndoAction(std::make_unique<CScreenAction>(
+      CScreenAction::kWebSettings, std::make_unique<CInternetOptions>(q->GetInternetOptions())));
+  q->GetInternetOptions() = dialog.GetWorkingCopy();
+  m_document->Flags().m_webSettings = true;
+  m_document->Flags().m_changedSinceAutoSave = true;
+  UpdateScreenDocuments();
 }
 
 void CDesignApp::OnNumbering() {

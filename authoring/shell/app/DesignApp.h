@@ -254,6 +254,12 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnImportRtf();
   void OnNumbering();
   void OnLanguages();
+  // Options › Internet (32983): the questionnaire's web settings in their
+  // dialog; a change is one undo step.
+  void OnInternetSettings();
+  // The local question library's file, created when missing; false (with
+  // the library's text shown) when it cannot be made.
+  static bool EnsureLibraryFile();
   // A help request from the framework: command 1 a context (data), 11 the finder.
   void WinHelp(unsigned long data, unsigned command);
   // Where the HTML help lives, with a trailing separator.

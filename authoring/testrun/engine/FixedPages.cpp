@@ -155,13 +155,33 @@ std::string IdentityPage(const std::string& surveyName, long number) {
   return p;
 }
 
-std::string CompletedPage(const std::string& surveyName, const std::string& text) {
+std::string CompletedPage(const std::string& surveyName, const std::string& text,
+                          const std::string& finalPage) {
   std::string p;
   p += "<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\" "
        "/><title>Nuvra</title></head>\r\n<body>\r\n";
-  p += "<p id=\"nuvCompleted\">" + HtmlText(text) + "</p>\r\n";
+  if (finalPage.empty())
+    p += "<p id=\"nuvCompleted\">" + HtmlText(text) + "</p>\r\n";
+  else
+    p += "<div id=\"nuvCompleted\">" + finalPage + "</div>\r\n";
   p += "<p><a id=\"nuvNewInterview\" href=\"NuvraExt.dll?Action=StartSurvey&amp;Survey=" +
        HtmlText(surveyName) + "\">" + "Nouvelle interview" + "</a></p>\r\n";
+  p += "</body>\r\n</html>\r\n";
+  return p;
+}
+
+std::string PausedPage(const std::string& surveyName, long number, const std::string& pausePage,
+                       bool withLink) {
+  std::string p;
+  p += "<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\" "
+       "/><title>Nuvra</title></head>\r\n<body>\r\n";
+  if (pausePage.empty())
+    p += "<p id=\"nuvPaused\">L'interview est en pause.</p>\r\n";
+  else
+    p += "<div id=\"nuvPaused\">" + pausePage + "</div>\r\n";
+  if (withLink)
+    p += "<p><a id=\"nuvResume\" href=\"" + HtmlText(InterviewAddress(surveyName, number)) +
+         "\">Reprendre</a></p>\r\n";
   p += "</body>\r\n</html>\r\n";
   return p;
 }

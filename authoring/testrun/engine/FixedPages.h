@@ -25,7 +25,14 @@ std::string PercentEncodeAll(std::string_view text);
 std::string InterviewAddress(const std::string& surveyName, long number);
 // The page after StartSurvey: measures the browser and posts SetIdentity.
 std::string IdentityPage(const std::string& surveyName, long number);
-// The page of a completed interview: its text and a link to a new one.
-std::string CompletedPage(const std::string& surveyName, const std::string& text);
+// The page of a completed interview: the settings' final page as given, or
+// else its text, and a link to a new one.
+std::string CompletedPage(const std::string& surveyName, const std::string& text,
+                          const std::string& finalPage = {});
+// The page of a paused interview: the settings' pause page as given, or else
+// a short text, and a link back to the interview (none in a page file, whose
+// window steps back itself).
+std::string PausedPage(const std::string& surveyName, long number, const std::string& pausePage,
+                       bool withLink = true);
 
 }  // namespace duvodi::testrun

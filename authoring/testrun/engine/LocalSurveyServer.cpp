@@ -391,7 +391,10 @@ void CLocalSurveyServer::HandleUiRequest(int requestId, int interviewNumber) {
         SPageContext context{m_surveyName, &i.m_carried, CompletedText()};
         if (!i.m_interview->AvancerEcran(screen, nullptr, nullptr, true) || !screen) {
           i.m_interview->SetCompleted(true);
-          result.Set(CompletedPage(m_surveyName, context.m_completedText), kHtmlType, 200);
+          result.Set(
+              CompletedPage(m_surveyName, context.m_completedText,
+                            i.m_interview->GetQuestionnaire()->GetInternetOptions().FinalPage),
+              kHtmlType, 200);
           FreeEndedInterviews();
         } else {
           i.m_interview->PreparerEcran(*screen, true, true);

@@ -63,9 +63,11 @@ bool CopyScreenAt(CMasqueSaisie& m, int p, std::unique_ptr<CEcran>& screen) {
   return true;
 }
 
-PageResult Completed(const SPageContext& context) {
+PageResult Completed(const SPageContext& context, const CMasqueSaisie& interview) {
   PageResult r;
-  r.Set(CompletedPage(context.m_surveyName, context.m_completedText), kHtmlType, 200);
+  r.Set(CompletedPage(context.m_surveyName, context.m_completedText,
+                      interview.GetQuestionnaire()->GetInternetOptions().FinalPage),
+        kHtmlType, 200);
   return r;
 }
 
@@ -132,8 +134,9 @@ PageResult BuildPage(const PendingRequest& request, CMasqueSaisie& interview, co
                      int position, const EntryErrors& messages, const SPageContext& context) {
   PageResult result;
   const long number = interview.GetSeed();
-  std::string header = context.m_pageFile ? LocalFormHeader(position)
-                                          : ServerFormHeader(context.m_surveyName, number, position);
+  std::string header = context.m_pageFile
+                           ? LocalFormHeader(position)
+                           : ServerFormHeader(context.m_surveyName, number, position);
   SRenderedScreen rendered = Render(interview, screen, messages, header);
   std::string json = request.m_parameters.Get("JsonFormat");
   bool bySection = EqualsNoCase(json, "bySection"),
@@ -261,7 +264,7 @@ PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& in
       screen.reset();
       if (!interview.AvancerEcran(screen, nullptr, nullptr, true) || !screen) {
         interview.SetCompleted(true);
-        return Completed(context);
+        return Completed(context, interview);
       }
       if (context.m_carried) *context.m_carried = std::move(errors);
       result.SetRedirect(redirect);
@@ -278,6 +281,17 @@ PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& in
         return StatusPage(500);
       interview.PreparerEcran(*screen, true, true);
       return BuildPage(request, interview, *screen, interview.m_currentPosition, errors, context);
+    case 4:
+      // Pause keeps what was typed and shows the pause page; its link comes
+      // back to this screen.
+      StoreUnchecked(interview, entry);
+      interview.ReculerUpToExactly(start);
+      interview.m_currentPosition = start;
+      result.Set(PausedPage(context.m_surveyName, number,
+                            interview.GetQuestionnaire()->GetInternetOptions().PausePage,
+                            !context.m_pageFile),
+                 kHtmlType, 200);
+      return result;
     default:
       return result;
   }

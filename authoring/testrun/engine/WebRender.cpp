@@ -1,7 +1,9 @@
 #include "authoring/testrun/engine/WebRender.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <set>
 
 #include "authoring/testrun/engine/FixedPages.h"
@@ -13,6 +15,7 @@
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/RectDouble.h"
 #include "nuvcmn/interview/Reponse.h"
 
 namespace duvodi::testrun {
@@ -140,58 +143,326 @@ void RenderElement(std::string& out, const CElement& e, const CQuestionnaire& q,
     out += "\t<div class=\"nuvError\">" + HtmlText(e.m_entryError) + "</div>" + kCrLf;
 }
 
+// The closing tag of an opening tag's text ("<td class=x>" gives "</td>");
+// "" when the text holds no tag.
+std::string CloseTag(const std::string& open) {
+  std::size_t lt = open.find('<');
+  if (lt == std::string::npos) return {};
+  std::size_t b = lt + 1, e = b;
+  while (e < open.size() && (std::isalnum(static_cast<unsigned char>(open[e])) || open[e] == ':'))
+    ++e;
+  return e > b ? "</" + open.substr(b, e - b) + ">" : std::string();
+}
+
+std::string OrDefault(const std::string& text, const char* fallback) {
+  return text.empty() ? fallback : text;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// A theme value inside a CSS declaration: what could end it goes.
+std::string CssValue(std::string text) {
+  std::erase_if(text, [](char c) {
+    return std::string_view("<>{};\\\r\n\"").find(c) != std::string_view::npos;
+  });
+  return text;
+}
+
+// "PrimaryColor" gives "--nuv-primary-color".
+std::string CssName(std::string_view key) {
+  std::string name = "--nuv";
+  for (char c : key) {
+    if (std::isupper(static_cast<unsigned char>(c))) {
+      name += '-';
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else {
+      name += c;
+    }
+  }
+  return name;
+}
+
+std::string ThemeStyle(const CInternetTheme& theme) {
+  std::string css = "<style>:root {";
+  for (int id = 0; id < CInternetTheme::PropCount; ++id) {
+    std::string value;
+    if (CInternetTheme::IsPropertyColor(id)) {
+      const std::uint32_t c = theme.GetPropertyColor(id);  // 0x00BBGGRR
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+      value = hex;
+    } else {
+      value = CssValue(theme.GetPropertyString(id));
+    }
+    if (!value.empty())
+      css += " " + CssName(CInternetTheme::GetPropertyName(id)) + ": " + value + ";";
+  }
+  return css + " }</style>" + kCrLf;
+}
+
+// One button: a picture when one is given, else a submit button.
+std::string Button(const char* name, const char* caption, const std::string& bitmap,
+                   const std::string& properties) {
+  const std::string extra = properties.empty() ? std::string() : " " + properties;
+  if (!bitmap.empty())
+    return "<input type=\"image\" name=\"" + std::string(name) + "\" src=\"" + HtmlText(bitmap) +
+           "\" alt=\"" + caption + "\"" + extra + " />";
+  return "<input type=\"submit\" name=\"" + std::string(name) + "\" value=\"" + caption + "\"" +
+         extra + " />";
+}
+
+std::string Buttons(const CInternetOptions& o) {
+  // Next comes first in the form, so Enter in a field goes forward.
+  std::vector<std::string> shown{Button("Next", "Suivant", o.NextBitmap, o.NextProperties)};
+  if (o.PreviousVisible)
+    shown.push_back(Button("Previous",
+                           "Pr\xC3\xA9"
+                           "c\xC3\xA9"
+                           "dent",
+                           o.PreviousBitmap, o.PreviousProperties));
+  if (o.PauseVisible) shown.push_back(Button("Pause", "Pause", o.PauseBitmap, o.PauseProperties));
+  std::string inner = o.BeforeButtons;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    inner += (i ? (o.BetweenButtons.empty() ? std::string(" ") : o.BetweenButtons) : "") + shown[i];
+  inner += o.AfterButtons;
+  std::string style;
+  if (o.ButtonPosition != 2 && (o.LayerX || o.LayerY))
+    style = " style=\"position:absolute;left:" + std::to_string(o.LayerX) +
+            "px;top:" + std::to_string(o.LayerY) + "px\"";
+  return "\t<div class=\"nuvButtons\"" + style + ">" + inner + "</div>" + kCrLf;
+}
+
+// The page's questions laid out as the page type says: each block is the
+// elements of one question (or one element on its own).
+struct SBlock {
+  std::string m_html;
+  const CElement* m_first = nullptr;
+};
+
+std::string LayOut(const CInternetOptions& o, const std::vector<SBlock>& blocks) {
+  std::string out;
+  auto wrapped = [&](const SBlock& b) { return o.BeforeContent + b.m_html + o.AfterContent; };
+  switch (o.PageType) {
+    case 0: {  // an HTML table, one row per block
+      const std::string table = OrDefault(o.TableTag, "<table>");
+      const std::string td = OrDefault(o.DefaultTD, "<td>");
+      const std::string headTd = OrDefault(o.HeaderColumnTD, "<td>");
+      out += table + kCrLf;
+      for (const auto& b : blocks) {
+        out += "<tr>";
+        if (o.HeaderColumn) out += headTd + o.HeaderColumnText + CloseTag(headTd);
+        out += td + kCrLf + wrapped(b) + CloseTag(td) + "</tr>" + kCrLf;
+      }
+      out += CloseTag(table) + kCrLf;
+      break;
+    }
+    case 1: {  // fixed: each block where the designer put its first element
+      out += "<div class=\"nuvFixed\" style=\"position:relative\">" + std::string(kCrLf);
+      for (const auto& b : blocks) {
+        const auto& r = b.m_first->m_rect;
+        out += "<div style=\"position:absolute;left:" +
+               std::to_string(static_cast<int>(r.m_x / CRectDouble::kTwipsPerPixel)) +
+               "px;top:" + std::to_string(static_cast<int>(r.m_y / CRectDouble::kTwipsPerPixel)) +
+               "px\">" + kCrLf + wrapped(b) + "</div>" + kCrLf;
+      }
+      out += "</div>" + std::string(kCrLf);
+      break;
+    }
+    default: {  // flow (and an XML field), each block in the flow tag
+      static const char* const kOpen[] = {"", "", "<p>", "<span>", "<div>", "<table><tr><td>"};
+      static const char* const kClose[] = {"",        "<br />", "</p>",
+                                           "</span>", "</div>", "</td></tr></table>"};
+      const int tag = o.PageType == 2 && o.FlowTag >= 0 && o.FlowTag <= 5 ? o.FlowTag : 0;
+      for (const auto& b : blocks) out += kOpen[tag] + wrapped(b) + kClose[tag] + kCrLf;
+      break;
+    }
+  }
+  return out;
+}
+
+std::string ErrorSummary(const CInternetOptions& o, const EntryErrors& messages) {
+  std::vector<std::string> texts;
+  for (const auto& m : messages)
+    if (m && !m->m_message.empty()) texts.push_back(m->m_message);
+  if (texts.empty() || o.ErrorDisplayType <= 0 || o.ErrorDisplayType > 4) return {};
+  if (o.ErrorDisplayType == 2 || o.ErrorDisplayType == 4) texts.resize(1);
+  if (o.ErrorDisplayType >= 3) {
+    std::string all;
+    for (std::size_t i = 0; i < texts.size(); ++i) all += (i ? "\n" : "") + texts[i];
+    return "\t<script>alert('" + CInternetOptions::FormatStringForXHTML(all) + "');</script>" +
+           kCrLf;
+  }
+  std::string out = "\t<div class=\"nuvErrors\">" + o.BeforeError;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    out += (i ? o.BetweenError : std::string()) + "<span class=\"nuvError\">" + HtmlText(texts[i]) +
+           "</span>";
+  return out + o.AfterError + "</div>" + kCrLf;
+}
+
 }  // namespace
 
-SRenderedScreen RenderScreen(const CInternetOptions& /*options*/, const CEcran& screen,
+CInternetOptions EffectiveWebOptions(const CInternetOptions& questionnaire, const CEcran& screen) {
+  CInternetOptions o = questionnaire;
+  const CInternetOptions& own = screen.GetWebOptions();
+  // A screen's own settings replace the questionnaire's group by group,
+  // where their "use default" flag is clear.
+  if (!own.UseDefaultHtmlTag) o.HtmlTag = own.HtmlTag;
+  if (!own.UseDefaultHeadTag) o.HeadTag = own.HeadTag;
+  if (!own.UseDefaultBodyTag) o.BodyTag = own.BodyTag;
+  if (!own.UseDefaultHeader) o.Header = own.Header;
+  if (!own.UseDefaultFooter) o.Footer = own.Footer;
+  if (!own.UseDefaultMainCss) o.MainCss = own.MainCss;
+  if (!own.UseDefaultMainJavaScript) o.MainJavaScript = own.MainJavaScript;
+  if (!own.UseDefaultPrevious) {
+    o.PreviousVisible = own.PreviousVisible;
+    o.PreviousBitmap = own.PreviousBitmap;
+    o.PreviousProperties = own.PreviousProperties;
+  }
+  if (!own.UseDefaultPause) {
+    o.PauseVisible = own.PauseVisible;
+    o.PauseBitmap = own.PauseBitmap;
+    o.PauseProperties = own.PauseProperties;
+  }
+  if (!own.UseDefaultNext) {
+    o.NextBitmap = own.NextBitmap;
+    o.NextProperties = own.NextProperties;
+  }
+  if (!own.UseDefaultButtonPosition) {
+    o.BeforeButtons = own.BeforeButtons;
+    o.BetweenButtons = own.BetweenButtons;
+    o.AfterButtons = own.AfterButtons;
+    o.ButtonPosition = own.ButtonPosition;
+    o.LayerX = own.LayerX;
+    o.LayerY = own.LayerY;
+  }
+  if (!own.UseDefaultBeforeContent) o.BeforeContent = own.BeforeContent;
+  if (!own.UseDefaultAfterContent) o.AfterContent = own.AfterContent;
+  if (!own.UseDefaultHtmlGeneration) {
+    o.PageType = own.PageType;
+    o.FlowTag = own.FlowTag;
+  }
+  if (!own.UseDefaultTable) {
+    o.TableTag = own.TableTag;
+    o.DefaultTD = own.DefaultTD;
+    o.HeaderColumn = own.HeaderColumn;
+    o.HeaderColumnText = own.HeaderColumnText;
+    o.HeaderColumnTD = own.HeaderColumnTD;
+  }
+  if (!own.UseDefaultErrorDisplay) {
+    o.ErrorDisplayType = own.ErrorDisplayType;
+    o.BeforeError = own.BeforeError;
+    o.BetweenError = own.BetweenError;
+    o.AfterError = own.AfterError;
+  }
+  if (!own.UseDefaultErrorControl) {
+    o.ErrorControlBefore = own.ErrorControlBefore;
+    o.ErrorControlAfter = own.ErrorControlAfter;
+  }
+  return o;
+}
+
+std::string WithResourcePath(std::string text, const CInternetOptions& options) {
+  const std::string& path = options.LocalTest ? options.ResourceTestPath : options.ResourceLivePath;
+  ReplaceAll(text, "??ResPath??", path);
+  ReplaceAll(text, "??ResPath ??", path);
+  return text;
+}
+
+SRenderedScreen RenderScreen(const CInternetOptions& questionnaireOptions, const CEcran& screen,
                              const CScreenGroup* /*group*/, const EntryErrors& messages,
                              const std::string& formHeader, const CQuestionnaire& questionnaire,
                              const CMasqueSaisie& interview) {
+  CInternetOptions o = EffectiveWebOptions(questionnaireOptions, screen);
   SRenderedScreen r;
   r.m_title = HtmlText(screen.GetCaption(questionnaire));
   r.m_head = std::string("<meta charset=\"utf-8\" />") + kCrLf + "<title>" + r.m_title +
-             "</title>" + kCrLf + "<script>" + kCrLf + kPageScript + "</script>" + kCrLf;
-  std::string body;
+             "</title>" + kCrLf + ThemeStyle(o.Theme);
+  if (!o.MainCss.empty())
+    r.m_head += "<style>" + WithResourcePath(o.MainCss, o) + "</style>" + kCrLf;
+  r.m_head += "<script>" + std::string(kCrLf) + kPageScript + "</script>" + kCrLf;
+  if (!o.MainJavaScript.empty())
+    r.m_head += "<script>" + WithResourcePath(o.MainJavaScript, o) + "</script>" + kCrLf;
+
+  std::vector<SBlock> blocks;
   std::set<int> positions;
-  for (const auto& e : screen.GetElements())
-    RenderElement(body, *e, questionnaire, interview, positions);
-  std::string errors;
-  // Messages about a slot of this page stand beside its element; the others
-  // (the last page's, a whole page's) above the questions.
-  for (const auto& message : messages) {
-    if (!message) continue;
-    bool onElement = false;
-    for (const auto& e : screen.GetElements())
-      onElement = onElement || (!e->m_hidden && e->m_interviewPosition == message->m_position &&
-                                message->m_position >= 0 && e->m_entryError == message->m_message);
-    if (!onElement)
-      errors += "\t<div class=\"nuvError\">" + HtmlText(message->m_message) + "</div>" + kCrLf;
+  int lastPosition = -1;
+  for (const auto& e : screen.GetElements()) {
+    std::string html;
+    RenderElement(html, *e, questionnaire, interview, positions);
+    if (html.empty()) continue;
+    if (!e->m_entryError.empty() &&
+        (!o.ErrorControlBefore.empty() || !o.ErrorControlAfter.empty())) {
+      // The element's own error, wrapped as the settings say.
+      const std::string plain =
+          "\t<div class=\"nuvError\">" + HtmlText(e->m_entryError) + "</div>" + kCrLf;
+      if (html.size() >= plain.size() &&
+          html.compare(html.size() - plain.size(), plain.size(), plain) == 0)
+        html = html.substr(0, html.size() - plain.size()) + o.ErrorControlBefore + plain +
+               o.ErrorControlAfter;
+    }
+    const int p = e->m_interviewPosition;
+    if (!blocks.empty() && p >= 0 && p == lastPosition)
+      blocks.back().m_html += html;
+    else
+      blocks.push_back({html, e.get()});
+    lastPosition = p;
   }
-  r.m_form = formHeader + errors + body;
+  std::string body = LayOut(o, blocks);
+
+  // Messages about a slot of this page stand beside its element; the
+  // summary above the questions follows the error display type, and a
+  // message no element shows is never left out.
+  std::string errors = ErrorSummary(o, messages);
+  if (o.ErrorDisplayType <= 0 || o.ErrorDisplayType > 4) {
+    for (const auto& message : messages) {
+      if (!message) continue;
+      bool onElement = false;
+      for (const auto& e : screen.GetElements())
+        onElement =
+            onElement || (!e->m_hidden && e->m_interviewPosition == message->m_position &&
+                          message->m_position >= 0 && e->m_entryError == message->m_message);
+      if (!onElement)
+        errors += "\t<div class=\"nuvError\">" + HtmlText(message->m_message) + "</div>" + kCrLf;
+    }
+  }
+
+  std::string hidden;
   for (int p : positions)
-    r.m_form +=
+    hidden +=
         "\t<input type=\"hidden\" name=\"nuvpos\" value=\"" + std::to_string(p) + "\" />" + kCrLf;
-  // Next comes first in the form, so Enter in a field goes forward.
-  r.m_form += std::string(
-                  "\t<div class=\"nuvButtons\"><input type=\"submit\" name=\"Next\" "
-                  "value=\"Suivant\" /> ") +
-              "<input type=\"submit\" name=\"Previous\" value=\"Pr\xC3\xA9"
-              "c\xC3\xA9"
-              "dent\" /></div>" +
-              kCrLf + "</form>" + kCrLf;
-  r.m_foot = std::string("<div class=\"nuvFoot\"></div>") + kCrLf;
-  r.m_page = std::string("<!DOCTYPE html>") + kCrLf + "<html>" + kCrLf + "<head>" + kCrLf +
-             r.m_head + "</head>" + kCrLf + "<body>" + kCrLf + r.m_form + r.m_foot + "</body>" +
-             kCrLf + "</html>" + kCrLf;
+  const std::string buttons = WithResourcePath(Buttons(o), o);
+  // The hidden fields stay first in the form, whatever the settings add.
+  r.m_form = formHeader + hidden + (o.ButtonPosition == 0 ? buttons : std::string()) + errors +
+             WithResourcePath(body, o) + (o.ButtonPosition != 0 ? buttons : std::string()) +
+             "</form>" + kCrLf;
+  r.m_foot = "<div class=\"nuvFoot\">" + WithResourcePath(o.Footer, o) + "</div>" + kCrLf;
+  const std::string htmlTag = OrDefault(o.HtmlTag, "<html>");
+  const std::string headTag = OrDefault(o.HeadTag, "<head>");
+  const std::string bodyTag = OrDefault(o.BodyTag, "<body>");
+  r.m_page = std::string("<!DOCTYPE html>") + kCrLf + htmlTag + kCrLf + headTag + kCrLf + r.m_head +
+             "</head>" + kCrLf + bodyTag + kCrLf +
+             (o.Header.empty() ? std::string() : WithResourcePath(o.Header, o) + kCrLf) + r.m_form +
+             r.m_foot + "</body>" + kCrLf + "</html>" + kCrLf;
   return r;
 }
 
 void ReadEntryFromWeb(const CIsapiParameter& parameters, const CEcran& screen,
                       const CMasqueSaisie& interview, SWebEntry& entry) {
   entry = SWebEntry();
-  if (parameters.Has("Next"))
+  // A picture button posts its name with ".x" and ".y".
+  auto pressed = [&](const char* name) {
+    return parameters.Has(name) || parameters.Has(std::string(name) + ".x");
+  };
+  if (pressed("Next"))
     entry.m_navigation = 2;
-  else if (parameters.Has("Previous"))
+  else if (pressed("Previous"))
     entry.m_navigation = 0;
+  else if (pressed("Pause"))
+    entry.m_navigation = 4;
   else
     entry.m_navigation = 1;
 

@@ -27,15 +27,27 @@ struct SRenderedScreen {
 
 using EntryErrors = std::vector<CMasqueSaisie::ErrorPtr>;
 
+// The settings a screen's page is drawn with: the questionnaire's, with each
+// group of the screen's own settings whose "use default" flag is clear.
+CInternetOptions EffectiveWebOptions(const CInternetOptions& questionnaire, const CEcran& screen);
+// `text` with "??ResPath??" replaced by the resource path (the test path in
+// a local test).
+std::string WithResourcePath(std::string text, const CInternetOptions& options);
+
 // The page of `screen` (prepared by the engine) with the form header the
-// caller gives (its hidden fields) inside the form.
+// caller gives (its hidden fields) first inside the form. It is drawn as the
+// settings say: the html, head and body tags, header and footer, main style
+// sheet and script, the theme as CSS custom properties ("--nuv-primary-color"),
+// the buttons, the content around each question, the page type and the
+// error display.
 SRenderedScreen RenderScreen(const CInternetOptions& options, const CEcran& screen,
                              const CScreenGroup* group, const EntryErrors& messages,
                              const std::string& formHeader, const CQuestionnaire& questionnaire,
                              const CMasqueSaisie& interview);
 
-// A posted page: 2 forward (Next), 0 back (Previous), 1 stay (nuvraStay or
-// no button). Only the screen's own entry positions are read.
+// A posted page: 2 forward (Next), 0 back (Previous), 4 pause (Pause), 1 stay
+// (nuvraStay or no button); a picture button counts by its ".x". Only the screen's own entry
+// positions are read.
 struct SWebEntry {
   int m_navigation = 1;
   std::vector<CMasqueSaisie::SScreenAnswer> m_answers;  // in slot order

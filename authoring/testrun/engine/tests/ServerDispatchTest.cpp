@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -15,8 +16,11 @@
 #include "authoring/testrun/engine/LocalRun.h"
 #include "authoring/testrun/engine/MasqueSaisieZelphi.h"
 #include "authoring/testrun/engine/PageProduction.h"
+#include "authoring/testrun/engine/WebRender.h"
 #include "nuvcmn/DataObject.h"
+#include "nuvcmn/Ecran.h"
 #include "nuvcmn/Filtre.h"
+#include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -586,3 +590,264 @@ TEST(LocalRun, PreviousLiveRoutingAndAnUnwritablePageFile) {
   EXPECT_EQ(a.m_kind, Kind::FileError);
 }
 }  // namespace
+
+// ---- Pages drawn as the web settings say, read by Python's HTML parser ----
+
+namespace {
+
+std::vector<std::string> Probe(const std::string& page) {
+  nuvtest::CTempFolder temp;
+  const std::string file = temp.File("page.html");
+  std::ofstream(file, std::ios::binary) << page;
+  const std::string script = nuvtest::TestDir() + "fixtures/page_probe.py";
+  std::vector<std::string> lines;
+  FILE* pipe = popen(("python3 '" + script + "' '" + file + "'").c_str(), "r");
+  if (!pipe) return lines;
+  std::string all;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) all.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << "python3 could not read the page";
+  std::istringstream in(all);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A line of the probe that starts with `line`.
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  for (const auto& l : lines)
+    if (l.rfind(line, 0) == 0) return true;
+  return false;
+}
+
+bool HasPart(const std::vector<std::string>& lines, const std::string& part) {
+  for (const auto& l : lines)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(WebSettingsPages, TheFirstPageShowsWhatTheSettingsSay) {
+  struct Case {
+    const char* what;
+    std::function<void(CInternetOptions&)> set;
+    std::vector<std::string> found, absent;
+  };
+  const std::vector<Case> cases = {
+      {"defaults",
+       [](CInternetOptions&) {},
+       {"INPUT submit Next", "INPUT submit Previous"},
+       {"INPUT submit Pause"}},
+      {"header and footer",
+       [](CInternetOptions& o) {
+         o.SetHeader("<h1 id=\"hdr\">Bienvenue</h1>");
+         o.SetFooter("<p id=\"ftr\">Merci de votre aide</p>");
+       },
+       {"ID hdr Bienvenue", "ID ftr Merci de votre aide"},
+       {}},
+      {"html, head and body tags",
+       [](CInternetOptions& o) {
+         o.SetHtmlTag("<html lang=\"fr\" id=\"doc\">");
+         o.SetBodyTag("<body id=\"corps\" class=\"enquete\">");
+       },
+       {"CLASS enquete", "ID corps"},
+       {}},
+      {"a theme colour",
+       [](CInternetOptions& o) { o.Theme.SetPropertyColor(CInternetTheme::Primary, 0x00336699); },
+       {},
+       {}},
+      {"buttons hidden, shown and separated",
+       [](CInternetOptions& o) {
+         o.PreviousVisible = false;
+         o.PauseVisible = true;
+         o.SetBeforeButtons("<span id=\"avant\">[</span>");
+         o.SetBetweenButtons("<span id=\"entre\">ou</span>");
+         o.SetAfterButtons("<span id=\"apres\">]</span>");
+       },
+       {"INPUT submit Next", "INPUT submit Pause", "ID entre ou", "ID avant [", "ID apres ]"},
+       {"INPUT submit Previous"}},
+      {"a picture button with its attributes",
+       [](CInternetOptions& o) {
+         o.SetNextBitmap("??ResPath??suivant.png");
+         o.SetNextProperties("class=\"gros\"");
+       },
+       {"INPUT image Next"},
+       {"INPUT submit Next"}},
+      {"content around each question and a table tag",
+       [](CInternetOptions& o) {
+         o.SetBeforeContent("<div class=\"question\">");
+         o.SetAfterContent("</div>");
+         o.SetTableTag("<table id=\"grille\" border=\"1\">");
+       },
+       {"ID grille Libellé S S r1 S r2 S r3 Libellé M M r1 M r2 M r3 M r4 Libellé N"},
+       {}},
+      {"flow layout in paragraphs",
+       [](CInternetOptions& o) {
+         o.PageType = 2;
+         o.FlowTag = 2;
+       },
+       {},
+       {"ID grille"}},
+      {"style sheet and script",
+       [](CInternetOptions& o) {
+         o.SetMainCss("body { color: #123456; }");
+         o.SetMainJavaScript("var nuvTest = 1;");
+       },
+       {"STYLE body { color: #123456; }", "SCRIPT var nuvTest = 1;"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto q = MakeScreenSurvey();
+    c.set(q->GetInternetOptions());
+    DetachedServer s(std::move(q));
+    int number = 0;
+    PageResult page = s.Begin(number);
+    ASSERT_EQ(page.m_status, 200);
+    const auto lines = Probe(page.m_message);
+    for (const auto& line : c.found)
+      EXPECT_TRUE(Has(lines, line)) << line << "\n" << page.m_message;
+    for (const auto& line : c.absent) EXPECT_FALSE(HasPart(lines, line)) << line;
+    // The form's hidden fields come first, whatever the settings add.
+    std::vector<std::string> inputs;
+    for (const auto& l : lines)
+      if (l.rfind("INPUT ", 0) == 0) inputs.push_back(l);
+    ASSERT_GE(inputs.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(inputs.begin(), inputs.begin() + 4),
+              (std::vector<std::string>{"INPUT hidden Action", "INPUT hidden Survey",
+                                        "INPUT hidden Intvw", "INPUT hidden Position"}));
+    EXPECT_EQ(PagePositions(page.m_message), (std::set<int>{1, 2, 3}));
+  }
+}
+
+TEST(WebSettingsPages, ThemeResourcePathAndLayoutDetails) {
+  auto q = MakeScreenSurvey();
+  CInternetOptions& o = q->GetInternetOptions();
+  o.Theme.SetPropertyColor(CInternetTheme::Primary, 0x00336699);  // blue 0x33, green 0x66, red 0x99
+  o.Theme.SetPropertyString(CInternetTheme::FontFamily, "Verdana; } body { display:none");
+  o.SetNextBitmap("??ResPath??suivant.png");
+  o.SetBeforeContent("<div class=\"question\">");
+  o.SetAfterContent("</div>");
+  o.PageType = 2;
+  o.FlowTag = 2;
+  DetachedServer s(std::move(q));
+  int number = 0;
+  const std::string page = s.Begin(number).m_message;
+  const auto lines = Probe(page);
+  EXPECT_TRUE(HasPart(lines, "--nuv-primary-color: #996633;"));
+  EXPECT_TRUE(HasPart(lines, "--nuv-font-family: Verdana body display:none;"))
+      << "a theme text cannot end the declaration";
+  EXPECT_NE(page.find("src=\"../Resources/suivant.png\""), std::string::npos);
+  int questions = 0;
+  for (const auto& l : lines) questions += l.rfind("CLASS question ", 0) == 0;
+  EXPECT_EQ(questions, 3) << "one wrapper per question";
+  EXPECT_EQ(page.find("<table"), std::string::npos) << "flow, not a table";
+  EXPECT_NE(page.find("<p><div class=\"question\">"), std::string::npos);
+}
+
+TEST(WebSettingsPages, PictureButtonsPauseErrorsAndTheFinalPage) {
+  auto q = MakeScreenSurvey();
+  CFiltre& f = nuvtest::AddRouting(*q, SurveyIds::kOpen, CFiltre::kMessage, SurveyIds::kOpen, 11);
+  f.SetCondition("??O?? = \"non\"");
+  f.SetMessage("R\xC3\xA9ponse impossible");
+  f.m_blockingMessage = true;
+  CInternetOptions& o = q->GetInternetOptions();
+  o.SetNextBitmap("suivant.png");
+  o.PauseVisible = true;
+  o.SetPausePage("<p id=\"pause\">A bient\xC3\xB4t</p>");
+  o.SetFinalPage("<h2 id=\"fin\">Merci beaucoup</h2>");
+  o.ErrorDisplayType = 2;  // the first error only
+  o.SetBeforeError("<div id=\"erreurs\">");
+  o.SetAfterError("</div>");
+  DetachedServer s(std::move(q));
+  CQuestionnaire& source = s.host.Source();
+  int number = 0;
+  PageResult page = s.Begin(number);
+  s.server.SetShownInterview(number);
+
+  auto answers = [&](const std::string& open) {
+    std::vector<CMasqueSaisie::SScreenAnswer> a;
+    s.server.WithInterview(number, [&](CMasqueSaisie& m) {
+      a = AnswersFor(source, m, PagePositions(page.m_message), open);
+    });
+    return a;
+  };
+  // Pause shows the pause page; its link comes back to the same screen.
+  const int first = PagePosition(page.m_message);
+  PageResult paused = s.Post(FormBody(number, first, answers("texte"), "Pause=Pause"));
+  EXPECT_TRUE(Has(Probe(paused.m_message), "ID pause A bient\xC3\xB4t")) << paused.m_message;
+  EXPECT_TRUE(Has(Probe(paused.m_message), "ID nuvResume Reprendre"));
+  page = s.Get("Action=DoInterview&Survey=fixture&Intvw=" + std::to_string(number));
+  EXPECT_EQ(PagePosition(page.m_message), first);
+
+  bool sawError = false;
+  for (int pages = 0; pages < 50 && PagePosition(page.m_message) >= 0; ++pages) {
+    const bool hasOpen = page.m_message.find("<textarea") != std::string::npos;
+    const std::string open = hasOpen && !sawError ? "non" : "texte";
+    // The picture button posts Next.x and Next.y, as a browser does.
+    page = s.Follow(
+        s.Post(FormBody(number, PagePosition(page.m_message), answers(open), "Next.x=4&Next.y=7")));
+    if (hasOpen && !sawError) {
+      sawError = true;
+      const auto lines = Probe(page.m_message);
+      EXPECT_TRUE(Has(lines, "ID erreurs R\xC3\xA9ponse impossible")) << page.m_message;
+    }
+  }
+  EXPECT_TRUE(sawError);
+  EXPECT_TRUE(Has(Probe(page.m_message), "ID fin Merci beaucoup")) << page.m_message;
+}
+
+TEST(WebSettingsPages, ErrorDisplayTypes) {
+  CInternetOptions o;
+  o.SetBeforeError("<ul>");
+  o.SetBetweenError("<li>");
+  o.SetAfterError("</ul>");
+  duvodi::testrun::EntryErrors errors;
+  errors.push_back(std::make_unique<CMasqueSaisie::CMasqueEntryError>("Premier", true));
+  errors.push_back(std::make_unique<CMasqueSaisie::CMasqueEntryError>("Second <b>", true));
+  struct Case {
+    int type;
+    std::vector<std::string> found, absent;
+  };
+  const std::vector<Case> cases = {
+      {0, {}, {"nuvErrors", "alert("}},
+      {1,
+       {"<ul><span class=\"nuvError\">Premier</span><li><span class=\"nuvError\">Second &lt;b&gt;"},
+       {"alert("}},
+      {2, {"<ul><span class=\"nuvError\">Premier</span></ul>"}, {"Second"}},
+      {3, {"alert('Premier\\nSecond \\u003Cb\\u003E')"}, {"nuvErrors"}},
+      {4, {"alert('Premier')"}, {"Second"}},
+  };
+  auto q = MakeScreenSurvey();
+  CMasqueSaisieZelphi m(q.get());
+  ASSERT_TRUE(m.Creer(1, 1, true));
+  std::unique_ptr<CEcran> screen;
+  ASSERT_TRUE(m.AvancerEcran(screen, nullptr, nullptr, true));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    o.ErrorDisplayType = static_cast<std::int16_t>(c.type);
+    const std::string form =
+        duvodi::testrun::RenderScreen(o, *screen, nullptr, errors, "<form>", *q, m).m_form;
+    for (const auto& t : c.found) EXPECT_NE(form.find(t), std::string::npos) << t << "\n" << form;
+    for (const auto& t : c.absent) EXPECT_EQ(form.find(t), std::string::npos) << t;
+  }
+}
+
+TEST(WebSettingsPages, AScreensOwnSettingsReplaceTheQuestionnairesWhereTheyDoNotFollowThem) {
+  CInternetOptions questionnaire;
+  questionnaire.SetHeader("Q header");
+  questionnaire.SetFooter("Q footer");
+  questionnaire.PreviousVisible = true;
+  CEcran screen;
+  CInternetOptions& own = screen.EditWebOptions();
+  own.SetHeader("E header");
+  own.UseDefaultHeader = false;
+  own.SetFooter("E footer");  // follows the questionnaire's
+  own.PreviousVisible = false;
+  own.UseDefaultPrevious = false;
+  const CInternetOptions o = duvodi::testrun::EffectiveWebOptions(questionnaire, screen);
+  EXPECT_EQ(o.Header, "E header");
+  EXPECT_EQ(o.Footer, "Q footer");
+  EXPECT_FALSE(o.PreviousVisible);
+  EXPECT_EQ(duvodi::testrun::EffectiveWebOptions(questionnaire, CEcran()), questionnaire);
+}

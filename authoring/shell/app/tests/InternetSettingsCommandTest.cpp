@@ -1,0 +1,294 @@
+// Options › Internet on the sample, as a user meets it: the pages edited with
+// real keys and clicks, OK, Undo and Redo from the Edit menu, the settings
+// saved in both file forms, and a test run whose pages, fetched from the
+// local survey server and read by Python's HTML parser, show them.
+#include <wx/bmpcbox.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <thread>
+
+#include "authoring/library/DBLibrary.h"
+#include "authoring/shell/app/TestRunServices.h"
+#include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "authoring/testrun/browser/HtmlBrowserView.h"
+#include "authoring/testrun/browser/HtmlRunDlg.h"
+#include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "authoring/websettings/ui/InternetSettingsDlg.h"
+#include "authoring/websettings/ui/WebThemeWnd.h"
+#include "nuvcmn/DataObject.h"
+#include "nuvcmn/InternetOptions.h"
+#include "platform/ui/testing/KeepPicture.h"
+
+using namespace pagetest;
+using duvodi::CInternetSettingsDlg;
+using duvodi::CWebThemeWnd;
+
+namespace {
+
+void ChooseCommand(duvodi::CMainFrame& frame, unsigned id) {
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(id), &menu);
+  ASSERT_NE(item, nullptr) << id;
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame.ProcessWindowEvent(chosen);
+  nuvtest::PumpRounds(5);
+}
+
+// Shows the tab of `key` and gives the focus to its control `id`.
+ui::CDialog& ShowTab(CInternetSettingsDlg& dialog, const char* key, int tab) {
+  dialog.GetTabs()->SetSelection(tab);
+  nuvtest::PumpRounds(3);
+  return *dialog.GetPage(key);
+}
+
+void TypeInto(nuvtest::CDialogUser& user, ui::CDialog& page, int id, const std::string& text) {
+  page.GotoDlgCtrl(id);
+  nuvtest::PumpRounds(2);
+  user.Type(text);
+  nuvtest::PumpRounds(3);
+}
+
+void Choose(ui::CDialog& page, int id, int index) {
+  auto* list = page.Item<wxChoice>(id);
+  ASSERT_NE(list, nullptr);
+  list->SetSelection(index);
+  wxCommandEvent chosen(wxEVT_CHOICE, list->GetId());
+  chosen.SetEventObject(list);
+  chosen.SetInt(index);
+  list->ProcessWindowEvent(chosen);
+}
+
+class InternetSettingsCommand : public QuestionPageTest {
+ protected:
+  void SetUp() override {
+    QuestionPageTest::SetUp();
+    if (IsSkipped()) return;
+    duvodi::CIniFile ini;
+    ini.SetLibraryPath(folder.File("local.bib"));  // made by the command
+    ini.SetGlobalLibraryPath("");
+  }
+  void TearDown() override {
+    duvodi::CIniFile().SetLibraryPath("");
+    QuestionPageTest::TearDown();
+  }
+  CInternetOptions& Settings() { return app->GetEditedQuestionnaire()->GetInternetOptions(); }
+};
+
+}  // namespace
+
+TEST_F(InternetSettingsCommand, PagesEditedUndoneRedoneSavedAndShownByTheTestRun) {
+  const CInternetOptions before = Settings();
+  nuvtest::Prompter().AnswerColour(0x00336699u);
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        ASSERT_EQ(dialog.GetTabs()->GetPageCount(), 10u);
+        EXPECT_EQ(dialog.GetLibraryBox()->GetCount(), 1u) << "the local heading alone";
+        // Thème: the primary colour through the colour dialog.
+        ui::CDialog& theme = ShowTab(dialog, "Theme", 0);
+        ASSERT_TRUE(
+            user.Click(*theme.GetDlgItem(CWebThemeWnd::ControlOf(CInternetTheme::Primary))));
+        nuvtest::PumpRounds(3);
+        ui::CDialog& header = ShowTab(dialog, "Header", 2);
+        TypeInto(user, header, 1023, "<h2 id=\"nuvHeader\">Bienvenue au cafe</h2>");
+        ui::CDialog& buttons = ShowTab(dialog, "Button", 5);
+        ASSERT_TRUE(user.Click(*buttons.GetDlgItem(1019)));  // Previous: not visible
+        ASSERT_TRUE(user.Click(*buttons.GetDlgItem(1020)));  // Pause: visible
+        nuvtest::PumpRounds(3);
+        TypeInto(user, buttons, 1025, "<span id=\"nuvBetween\">ou</span>");
+        ui::CDialog& errors = ShowTab(dialog, "Error", 6);
+        Choose(errors, 1002, 2);  // the first error only
+        TypeInto(user, errors, 1075, "<b>Attention</b> ");
+        ui::CDialog& finals = ShowTab(dialog, "FinalPages", 8);
+        TypeInto(user, finals, 1307, "<p id=\"nuvEnd\">Merci pour vos reponses</p>");
+        dialog.GetTabs()->SetSelection(2);
+        nuvtest::PumpRounds(5);
+        KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings");
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CInternetSettingsDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the dialog was not shown";
+  const CInternetOptions edited = Settings();
+  EXPECT_EQ(edited.Header, "<h2 id=\"nuvHeader\">Bienvenue au cafe</h2>");
+  EXPECT_EQ(edited.Theme.GetPropertyColor(CInternetTheme::Primary), 0x00336699u);
+  EXPECT_FALSE(edited.PreviousVisible);
+  EXPECT_TRUE(edited.PauseVisible);
+  EXPECT_EQ(edited.BetweenButtons, "<span id=\"nuvBetween\">ou</span>");
+  EXPECT_EQ(edited.ErrorDisplayType, 2);
+  EXPECT_EQ(edited.FinalPage, "<p id=\"nuvEnd\">Merci pour vos reponses</p>");
+  EXPECT_TRUE(std::filesystem::exists(folder.File("local.bib"))) << "the local library is made";
+
+  ChooseCommand(*frame, ui::ID_EDIT_UNDO);
+  EXPECT_EQ(Settings(), before) << "OK is one undo step";
+  ChooseCommand(*frame, ui::ID_EDIT_REDO);
+  EXPECT_EQ(Settings(), edited);
+
+  // Both file forms keep every setting.
+  for (const char* name : {"web.qes", "web.qex"}) {
+    SCOPED_TRACE(name);
+    duvodi::CQuestionnaireDocument& document = app->GetDocument();
+    ASSERT_TRUE(document.ChangeFilePath(folder.File(name), true));
+    ASSERT_TRUE(document.SaveQuestionnaire());
+    duvodi::CQuestionnaireDocument reopened;
+    ASSERT_TRUE(reopened.OpenQuestionnaire(folder.File(name), true));
+    EXPECT_EQ(reopened.GetMainQuestionnaire()->GetInternetOptions(), edited);
+  }
+
+  // The test run: its pages fetched from the local survey server.
+  if (nuvtest::SourceDir().empty() || std::system("node --version > /dev/null 2>&1") != 0 ||
+      !duvodi::testrun::CHtmlBrowserView::IsAvailable())
+    GTEST_SKIP() << "no node or web view for the test run";
+  duvodi::CIniFile ini;
+  ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
+  ini.SetSocketPort(46110);
+  ini.SetWebPort(46510);
+  ini.SetScriptPath(folder.Path());
+  if (app->GetEditedQuestionnaire()->GetNbreEcran() == 0) nuvtest::Prompter().AnswerMessage(IDYES);
+  std::string walk;
+  std::atomic<bool> walked{false};
+  std::thread walker;
+  bool closed = false;
+  wxTimer watch;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* dlg = dynamic_cast<duvodi::testrun::CHtmlRunDlg*>(w);
+      if (!dlg || closed) continue;
+      duvodi::testrun::CLocalSurveyServer* server = app->GetTestRunServices().GetServer();
+      if (!walker.joinable() && dlg->GetCurrentInterview() > 0 && server) {
+        // A browser of its own walks a second interview while the window is up.
+        const std::string command = "python3 '" + nuvtest::TestDir() + "fixtures/web_walk.py' " +
+                                    "'http://127.0.0.1:" + std::to_string(server->GetWebPort()) +
+                                    "/design/cgi-bin/' '" + server->GetSurveyName() + "' 2>&1";
+        walker = std::thread([&, command] {
+          if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) walk.append(buffer, n);
+            pclose(pipe);
+          }
+          walked = true;
+        });
+      }
+      if (walked || std::chrono::steady_clock::now() > deadline) {
+        closed = true;
+        dlg->CloseWindow();
+      }
+    }
+  });
+  watch.Start(100);
+  ChooseCommand(*frame, 32811);
+  watch.Stop();
+  if (walker.joinable()) walker.join();
+  ini.SetZelphiPath("");
+  ini.SetSocketPort(3000);
+  ini.SetWebPort(3500);
+  ini.SetScriptPath("");
+  ASSERT_TRUE(walked) << "the test run did not start";
+
+  std::vector<CDataObject> pages;
+  std::istringstream lines(walk);
+  for (std::string line; std::getline(lines, line);) {
+    CDataObject o;
+    ASSERT_TRUE(CDataObject::FromJson(line, o)) << line << "\n" << walk;
+    pages.push_back(o);
+  }
+  ASSERT_GE(pages.size(), 3u) << walk;
+  const CDataObject& first = pages.front();
+  EXPECT_EQ(first.GetMember("ids")->GetString("nuvHeader"), "Bienvenue au cafe") << walk;
+  EXPECT_EQ(first.GetMember("ids")->GetString("nuvBetween"), "ou");
+  EXPECT_NE(first.GetMember("styles")->ToJson().find("--nuv-primary-color: #996633"),
+            std::string::npos);
+  EXPECT_EQ(first.GetMember("inputs")->ToJson().find("\"Previous\""), std::string::npos);
+  EXPECT_NE(first.GetMember("inputs")->ToJson().find("\"Next\""), std::string::npos);
+  EXPECT_NE(first.GetMember("inputs")->ToJson().find("\"Pause\""), std::string::npos);
+  bool sawError = false;
+  for (const auto& page : pages) {
+    const std::string errors = page.GetMember("errors")->ToJson();
+    if (errors == "[]") continue;
+    sawError = true;
+    EXPECT_NE(errors.find("Attention"), std::string::npos) << errors;
+  }
+  EXPECT_TRUE(sawError) << "a page answered wrongly shows its error\n" << walk;
+  EXPECT_EQ(pages.back().GetMember("ids")->GetString("nuvEnd"), "Merci pour vos reponses") << walk;
+}
+
+TEST_F(InternetSettingsCommand, CancelLeavesTheQuestionnaireAlone) {
+  const CInternetOptions before = Settings();
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        ui::CDialog& header = ShowTab(dialog, "Header", 2);
+        TypeInto(user, header, 1024, "pied");
+        ASSERT_TRUE(user.Click(IDCANCEL));
+      },
+      CInternetSettingsDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  EXPECT_EQ(Settings(), before);
+  EXPECT_FALSE(app->GetDocument().UndoList().CanUndo());
+}
+
+TEST_F(InternetSettingsCommand, ATemplateIsSavedToTheGlobalLibraryFromTheBox) {
+  const std::string global = folder.File("global.bib");
+  ASSERT_TRUE(CDBLibrary(global).Create());
+  duvodi::CIniFile().SetGlobalLibraryPath(global);
+  nuvtest::Prompter().AnswerMessage(IDYES, "globale ou");  // Yes: the global library
+  nuvtest::Prompter().AnswerMessage(IDNO, "Le mod\xC3\xA8le a \xC3\xA9t\xC3\xA9 modifi");
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        wxBitmapComboBox* box = dialog.GetLibraryBox();
+        EXPECT_EQ(box->GetCount(), 2u) << "Locale and Globale";
+        EXPECT_FALSE(dialog.GetDlgItem(CInternetSettingsDlg::IDC_SAVE)->IsEnabled());
+        ASSERT_TRUE(user.Click(CInternetSettingsDlg::IDC_NEW));
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(box->GetValue(), "Nouveau");
+        EXPECT_TRUE(dialog.GetDlgItem(CInternetSettingsDlg::IDC_SAVE)->IsEnabled());
+        box->SetFocus();
+        nuvtest::PumpRounds(2);
+        user.Key('A', wxMOD_CONTROL);
+        user.Type("Maison");
+        nuvtest::PumpRounds(3);
+        ASSERT_EQ(box->GetValue(), "Maison");
+        ASSERT_TRUE(user.Click(CInternetSettingsDlg::IDC_SAVE));
+        nuvtest::PumpRounds(3);
+        ASSERT_EQ(box->GetCount(), 3u);
+        EXPECT_EQ(box->GetSelection(), 2) << "under the Globale heading";
+        // A heading cannot be chosen: the box goes back to the template.
+        box->SetSelection(1);
+        wxCommandEvent heading(wxEVT_COMBOBOX, box->GetId());
+        heading.SetEventObject(box);
+        heading.SetInt(1);
+        box->ProcessWindowEvent(heading);
+        EXPECT_EQ(box->GetSelection(), 2);
+        EXPECT_EQ(box->GetValue(), "Maison");
+        // A page edit, then a new template: the save question.
+        ui::CDialog& header = ShowTab(dialog, "Header", 2);
+        TypeInto(user, header, 1024, "pied");
+        ASSERT_TRUE(user.Click(CInternetSettingsDlg::IDC_NEW));
+        nuvtest::PumpRounds(3);
+        ASSERT_TRUE(user.Click(IDCANCEL));
+      },
+      CInternetSettingsDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  duvodi::CIniFile().SetGlobalLibraryPath("");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "both questions were asked";
+  CDBLibrary library(global);
+  ASSERT_TRUE(library.Open(true));
+  std::vector<CInternetOptions> stored;
+  ASSERT_TRUE(library.GetInternetTemplateList(stored));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].Name, "Maison");
+  EXPECT_TRUE(stored[0].Footer.empty()) << "the edit after the save was not stored";
+}

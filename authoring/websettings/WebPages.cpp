@@ -1,0 +1,484 @@
+#include "authoring/websettings/WebPages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <stdexcept>
+
+#include "nuvcmn/StaticTools.h"
+
+namespace duvodi::websettings {
+
+namespace {
+
+using O = CInternetOptions;
+
+constexpr const char* kDefault =
+    "Utiliser d\xC3\xA9"
+    "faut";
+constexpr const char* kNewest =
+    "Le plus r\xC3\xA9"
+    "cent";
+
+SControl Box(int id, bool O::*member) {
+  SControl c;
+  c.id = id;
+  c.kind = EControl::Check;
+  c.label = kDefault;
+  c.defaultBox = true;
+  c.enterConsumed = false;
+  c.get = [member](const O& o) { return std::string(o.*member ? "1" : "0"); };
+  c.set = [member](O& o, const std::string& v) {
+    o.*member = v == "1";
+    return true;
+  };
+  return c;
+}
+
+SControl Check(int id, std::string label, bool O::*member, int box = 0) {
+  SControl c = Box(id, member);
+  c.label = std::move(label);
+  c.defaultBox = false;
+  c.followsBox = box;
+  return c;
+}
+
+SControl Text(int id, EControl kind, std::string label, std::string O::*member, int box,
+              bool enterConsumed) {
+  SControl c;
+  c.id = id;
+  c.kind = kind;
+  c.label = std::move(label);
+  c.followsBox = box;
+  c.enterConsumed = enterConsumed;
+  c.get = [member](const O& o) { return o.*member; };
+  c.set = [member](O& o, const std::string& v) {
+    o.*member = v;
+    return true;
+  };
+  return c;
+}
+
+SControl Line(int id, std::string label, std::string O::*member, int box = 0,
+              bool enterConsumed = true) {
+  return Text(id, EControl::Line, std::move(label), member, box, enterConsumed);
+}
+
+SControl Multi(int id, std::string label, std::string O::*member, int box = 0,
+               bool enterConsumed = false) {
+  return Text(id, EControl::Multi, std::move(label), member, box, enterConsumed);
+}
+
+// A list's index; a negative or out-of-range index is refused.
+template <class T>
+SControl List(int id, std::string label, std::vector<std::string> entries, T O::*member,
+              int box = 0, bool enterConsumed = true) {
+  SControl c;
+  c.id = id;
+  c.kind = EControl::List;
+  c.label = std::move(label);
+  c.followsBox = box;
+  c.enterConsumed = enterConsumed;
+  const long count = static_cast<long>(entries.size());
+  c.entries = std::move(entries);
+  c.get = [member](const O& o) { return std::to_string(o.*member); };
+  c.set = [member, count](O& o, const std::string& v) {
+    long index = 0;
+    if (!CStaticTools::EstLong(v, index) || index < 0 || index >= count) return false;
+    o.*member = static_cast<T>(index);
+    return true;
+  };
+  return c;
+}
+
+// A whole number (CStaticTools::EstLong), at least `minimum`; a 16-bit
+// member keeps the low 16 bits.
+template <class T>
+SControl Number(int id, std::string label, T O::*member, int box = 0, long minimum = LONG_MIN) {
+  SControl c;
+  c.id = id;
+  c.kind = EControl::Number;
+  c.label = std::move(label);
+  c.followsBox = box;
+  c.get = [member](const O& o) { return std::to_string(o.*member); };
+  c.set = [member, minimum](O& o, const std::string& v) {
+    long number = 0;
+    if (v.empty() || !CStaticTools::EstLong(v, number) || number < minimum) return false;
+    o.*member = static_cast<T>(number);
+    return true;
+  };
+  return c;
+}
+
+// A path whose backslashes are stored as "/".
+SControl Path(int id, std::string label, std::string O::*member, int box) {
+  SControl c = Line(id, std::move(label), member, box, false);
+  c.set = [member](O& o, const std::string& v) {
+    std::string path = v;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    o.*member = path;
+    return true;
+  };
+  return c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The script version: "Le plus récent" is the empty (newest) version; any
+// other text is stored only as three whole numbers.
+SControl ScriptVersion() {
+  SControl c;
+  c.id = 1224;
+  c.kind = EControl::Combo;
+  c.label = "Version script javascript:";
+  c.entries = {kNewest, "1.2.0", "1.1.0", "1.0.0"};
+  c.get = [entries = c.entries](const O& o) {
+    for (std::size_t i = 1; i < entries.size(); ++i)
+      if (EqualNoCase(entries[i], o.JSVersion)) return entries[i];
+    return entries[0];
+  };
+  c.set = [](O& o, const std::string& v) {
+    if (v == kNewest) {
+      o.JSVersion.clear();
+      return true;
+    }
+    std::size_t dots = std::count(v.begin(), v.end(), '.');
+    if (dots != 2 || CStaticTools::FindTokensLong(v, '.').size() != 3) return false;
+    o.JSVersion = v;
+    return true;
+  };
+  return c;
+}
+
+bool Is(const CPageState& s, int id, const char* value) { return s.Value(id) == value; }
+
+std::vector<SPageRules> MakePages() {
+  std::vector<SPageRules> pages;
+
+  SPageRules header{"Header", 63763, "En-tete/ Pied-de-page", {}, nullptr};
+  header.controls = {
+      Box(1050, &O::UseDefaultGeneration),
+      List(1002, "G\xC3\xA9n\xC3\xA9ration:", {"HTML 4", "XHTML 1.0 transitional"},
+           &O::GenerationType, 1050, false),
+      Box(1048, &O::UseDefaultHtmlTag),
+      Line(1104, "HTML tag:", &O::HtmlTag, 1048, false),
+      Box(1049, &O::UseDefaultHeadTag),
+      Multi(1105, "Head:", &O::HeadTag, 1049),
+      Box(1044, &O::UseDefaultBodyTag),
+      Line(1103, "Body tag :", &O::BodyTag, 1044, false),
+      Box(1045, &O::UseDefaultHeader),
+      Multi(1023, "En-t\xC3\xAAte:", &O::Header, 1045),
+      Box(1046, &O::UseDefaultFooter),
+      Multi(1024, "Pied de page:", &O::Footer, 1046),
+  };
+  pages.push_back(std::move(header));
+
+  SPageRules content{"Content", 64033, "Contenu", {}, nullptr};
+  content.controls = {
+      Box(1051, &O::UseDefaultBeforeContent),
+      Multi(1025, "Avant contenu:", &O::BeforeContent, 1051),
+      Box(1052, &O::UseDefaultAfterContent),
+      Multi(1027, "Apr\xC3\xA8s contenu :", &O::AfterContent, 1052),
+      Box(1047, &O::UseDefaultResourcePath),
+      Path(1305, "Chemin en live:", &O::ResourceLivePath, 1047),
+      Path(1026, "Chemin en test:", &O::ResourceTestPath, 1047),
+  };
+  // An extension package draws the content itself.
+  content.enabled = [](const CPageState& s, int id) {
+    if ((id == 1025 || id == 1027) && !s.Targets().empty() && s.Targets().front())
+      return s.Targets().front()->MainKvp.empty();
+    return true;
+  };
+  pages.push_back(std::move(content));
+
+  SPageRules layout{"PageLayout", 63862, "Page", {}, nullptr};
+  layout.controls = {
+      Box(1048, &O::UseDefaultHtmlGeneration),
+      List(1002, "Type de page:", {"Tableau HTML", "Fixe", "Flow", "Champ XML"}, &O::PageType,
+           1048),
+      List(1004, "Etiquette pour mode flow:",
+           {"Aucun", "<BR>", "<P>", "<SPAN>", "<DIV>", "<TABLE>"}, &O::FlowTag, 1048),
+      List(1003, "Unit\xC3\xA9:", {"Pixels", "Pourcentages"}, &O::SizeUnit, 1048),
+      Check(1043, "G\xC3\xA9n\xC3\xA9rer la largeur des colonnes :", &O::GenerateColumnWidths,
+            1048),
+      Number(1103,
+             "Largeur suppos\xC3\xA9"
+             "e :",
+             &O::AssumedWidth, 1048, 1),
+      Number(1104, "Marge gauche:", &O::LeftMargin, 1048),
+      Number(1105, "Marge haute:", &O::TopMargin, 1048),
+      Check(1044, "G\xC3\xA9n\xC3\xA9rer la couleur de fond", &O::GenerateBackColor, 1048),
+      Box(1045, &O::UseDefaultTable),
+      Line(1172, "Etiquette table:", &O::TableTag, 1045),
+      Multi(1297,
+            "<TD> par d\xC3\xA9"
+            "faut:",
+            &O::DefaultTD, 1045),
+      Check(1026, "Colonne d'en-t\xC3\xAAte", &O::HeaderColumn, 1045),
+      Line(1298, "Texte de l'en-t\xC3\xAAte:", &O::HeaderColumnText, 1045),
+      Multi(1299, "<TD>de l'en-t\xC3\xAAte:", &O::HeaderColumnTD, 1045),
+  };
+  layout.enabled = [](const CPageState& s, int id) {
+    switch (id) {
+      case 1004:
+        return Is(s, 1002, "2");
+      case 1104:
+      case 1105:
+        return Is(s, 1002, "1");
+      case 1172:
+      case 1297:
+      case 1026:
+        return Is(s, 1002, "0");
+      case 1298:
+      case 1299:
+        return Is(s, 1002, "0") && Is(s, 1026, "1");
+      default:
+        return true;
+    }
+  };
+  pages.push_back(std::move(layout));
+
+  SPageRules buttons{"Button", 63765, "Boutons", {}, nullptr};
+  buttons.controls = {
+      Box(1043, &O::UseDefaultPrevious),
+      Check(1019, "Visible", &O::PreviousVisible, 1043),
+      Line(1003, "Chemin bitmap:", &O::PreviousBitmap, 1043),
+      Line(1004, "Propriet\xC3\xA9s:", &O::PreviousProperties, 1043),
+      Box(1044, &O::UseDefaultPause),
+      Check(1020, "Visible", &O::PauseVisible, 1044),
+      Line(1008, "Chemin bitmap:", &O::PauseBitmap, 1044),
+      Line(1009, "Propriet\xC3\xA9s:", &O::PauseProperties, 1044),
+      Box(1045, &O::UseDefaultNext),
+      Line(1005, "Chemin bitmap:", &O::NextBitmap, 1045),
+      Line(1006, "Propriet\xC3\xA9s:", &O::NextProperties, 1045),
+      Box(1046, &O::UseDefaultButtonPosition),
+      List(1002, "Position:", {"Haut du formulaire", "Bas du formulaire", "Jamais dans une layer"},
+           &O::ButtonPosition, 1046),
+      Number(1103, "Position X du layer:", &O::LayerX, 1046),
+      Number(1104, "Position Y du layer:", &O::LayerY, 1046),
+      Multi(1075, "Code avant les boutons:", &O::BeforeButtons, 1046),
+      Multi(1025, "Code entre les boutons:", &O::BetweenButtons, 1046),
+      Multi(1076, "Code apr\xC3\xA8s les boutons:", &O::AfterButtons, 1046),
+  };
+  buttons.enabled = [](const CPageState& s, int id) {
+    return (id != 1103 && id != 1104) || !Is(s, 1002, "2");
+  };
+  pages.push_back(std::move(buttons));
+
+  SPageRules errors{"Error", 63766, "Erreurs", {}, nullptr};
+  errors.controls = {
+      Box(1043, &O::UseDefaultErrorDisplay),
+      List(1002, "Display type:",
+           {"Ne pas afficher les erreurs dans l\xE2\x80\x99"
+            "en-t\xC3\xAAte ",
+            "Afficher toutes les erreurs", "Afficher la premi\xC3\xA8re erreur",
+            "Afficher une alerte avec toutes les erreurs",
+            "Afficher une alerte avec la premi\xC3\xA8re erreur"},
+           &O::ErrorDisplayType, 1043),
+      Multi(1075, "Code avant les erreurs:", &O::BeforeError, 1043),
+      Multi(1025, "Code entre les erreurs:", &O::BetweenError, 1043),
+      Multi(1076, "Code apr\xC3\xA8s les erreurs:", &O::AfterError, 1043),
+      Number(1103, "Fixe:", &O::ErrorShiftFixed, 1043),
+      Number(1104, "Proportionnel:", &O::ErrorShiftProportional, 1043),
+      Box(1044, &O::UseDefaultErrorControl),
+      Multi(1301, "Code dans ligne (<TR>):", &O::ErrorControlTR, 1044),
+      Multi(1294, "Code dans cellule (<TD>):", &O::ErrorControlTD, 1044),
+      Multi(1079, "Code avant:", &O::ErrorControlBefore, 1044),
+      Multi(1078, "Code apr\xC3\xA8s:", &O::ErrorControlAfter, 1044),
+      Multi(1173, "Code dans contr\xC3\xB4le:", &O::ErrorControlInControl, 1044),
+  };
+  pages.push_back(std::move(errors));
+
+  SPageRules script{"Javascript", 63888, "Javascript", {}, nullptr};
+  SControl version = ScriptVersion();
+  version.followsBox = 1304;
+  version.enterConsumed = false;
+  SControl skin = Line(1002, "Nom du skin:", &O::ResponseSkin, 1307, false);
+  skin.kind = EControl::Combo;
+  script.controls = {
+      Box(1304, &O::UseDefaultJavascript),
+      Check(1045, "G\xC3\xA9n\xC3\xA9rer le code JavaScript d'Nuvra", &O::GenerateJavascript, 1304),
+      version,
+      Check(1049,
+            "Ex\xC3\xA9"
+            "cuter les filtres  en live avec ajax",
+            &O::LiveRoutingAjax, 1304),
+      List(1306, "Type de validation:",
+           {"Pas de validation cot\xC3\xA9 client ", "Validation par alertes",
+            "Validation dans un conteneur HTML (id=validationSummary)"},
+           &O::ValidationType, 1304),
+      Check(1046, "Validation au vol", &O::LiveValidation, 1304),
+      Check(1048,
+            "Utiliser les erreurs d\xC3\xA9"
+            "finies dans le questionnaire",
+            &O::UseQuestionnaireErrors, 1304),
+      Check(1047, "G\xC3\xA9n\xC3\xA9rer une layer summary de validation", &O::ValidationSummary,
+            1304),
+      Line(1305, "Chemin Javascript en live:", &O::JSLivePath, 1304),
+      Line(1026, "Chemin Javascript en test:", &O::JSTestPath, 1304),
+      Box(1307, &O::UseDefaultSkin),
+      skin,
+  };
+  script.enabled = [](const CPageState& s, int id) {
+    switch (id) {
+      case 1224:
+      case 1306:
+      case 1305:
+      case 1026:
+      case 1049:
+        return Is(s, 1045, "1");
+      case 1046:
+      case 1048:
+      case 1047:
+        return Is(s, 1045, "1") && !Is(s, 1306, "0");
+      default:
+        return true;
+    }
+  };
+  pages.push_back(std::move(script));
+
+  SPageRules final{"FinalPages", 63892, "Pages de fin", {}, nullptr};
+  final.controls = {
+      Multi(1307, "Page de fin:", &O::FinalPage),
+      Multi(1309, "Page de pause:", &O::PausePage),
+      Multi(1025, "Page hors quota:", &O::OutOfQuotaPage),
+      Multi(1310, "Screen-out:", &O::ScreenOutPage),
+      Multi(1308, "Enqu\xC3\xAAte off-line", &O::OfflinePage),
+      Multi(1026, "D\xC3\xA9j\xC3\xA0 rempli:", &O::AlreadyCompletedPage),
+      Multi(1027, "Erreur interne:", &O::InternalErrorPage),
+  };
+  pages.push_back(std::move(final));
+
+  SPageRules other{"Other", 63893, "Autres param\xC3\xA8tres", {}, nullptr};
+  other.controls = {
+      Check(1043, "Utiliser des cookies", &O::UseCookies),
+      Number(1103,
+             "Dur\xC3\xA9"
+             "e (jours):",
+             &O::CookieDays),
+      Check(1044, "Stocker les quotas dans les fichiers interview", &O::StoreQuotasInInterviews),
+  };
+  other.controls[1].enterConsumed = false;
+  other.enabled = [](const CPageState& s, int id) { return id != 1103 || Is(s, 1043, "1"); };
+  pages.push_back(std::move(other));
+
+  SPageRules css{"Css", 64225, "CSS", {}, nullptr};
+  css.controls = {
+      Box(1348, &O::UseDefaultMainCss),
+      Multi(1349, "CSS principale:", &O::MainCss, 1348),
+      Box(1351, &O::UseDefaultMainJavaScript),
+      Multi(1352, "JavaScript:", &O::MainJavaScript, 1351),
+  };
+  pages.push_back(std::move(css));
+
+  // Enter runs the change handler of these controls only; the others leave
+  // the key to the dialog untouched.
+  for (auto& page : pages)
+    for (auto& c : page.controls)
+      if (c.kind == EControl::Check) c.enterConsumed = false;
+  return pages;
+}
+
+int g_lastSheetPage = 0;
+
+}  // namespace
+
+const SControl* SPageRules::Find(int id) const {
+  for (const auto& c : controls)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+const std::vector<SPageRules>& Pages() {
+  static const std::vector<SPageRules> pages = MakePages();
+  return pages;
+}
+
+const SPageRules& Page(std::string_view key) {
+  for (const auto& p : Pages())
+    if (p.key == key) return p;
+  throw std::invalid_argument("no web settings page " + std::string(key));
+}
+
+CPageState::CPageState(const SPageRules& rules, std::vector<CInternetOptions*> targets,
+                       bool inherit)
+    : m_rules(rules),
+      m_targets(std::move(targets)),
+      m_inherit(inherit),
+      m_values(rules.controls.size()) {}
+
+void CPageState::Load() {
+  if (m_targets.empty() || !m_targets.front())
+    throw std::invalid_argument("a web settings page needs a target");
+  for (std::size_t i = 0; i < m_rules.controls.size(); ++i)
+    m_values[i] = m_rules.controls[i].get(*m_targets.front());
+}
+
+const std::string& CPageState::Value(int id) const {
+  static const std::string none;
+  for (std::size_t i = 0; i < m_rules.controls.size(); ++i)
+    if (m_rules.controls[i].id == id) return m_values[i];
+  return none;
+}
+
+bool CPageState::Visible(int id) const {
+  const SControl* c = m_rules.Find(id);
+  if (!c) return false;
+  if (m_rules.key == "Javascript" && id == 1047) return false;  // kept, never shown
+  return !c->defaultBox || m_inherit;
+}
+
+bool CPageState::Enabled(int id) const {
+  const SControl* c = m_rules.Find(id);
+  if (!c) return false;
+  // Without a default level the flags have nothing to fall back on: they
+  // disable nothing (their boxes are not shown either).
+  if (m_inherit && c->followsBox && Value(c->followsBox) == "1") return false;
+  return !m_rules.enabled || m_rules.enabled(*this, id);
+}
+
+bool CPageState::Change(int id, const std::string& value) {
+  for (std::size_t i = 0; i < m_rules.controls.size(); ++i) {
+    const SControl& c = m_rules.controls[i];
+    if (c.id != id) continue;
+    m_values[i] = value;
+    // Every target or none: the value is tried on a copy first.
+    CInternetOptions probe;
+    if (!c.set(probe, value)) return false;
+    for (CInternetOptions* t : m_targets) c.set(*t, value);
+    m_modified = true;
+    if (m_notify) m_notify();
+    return true;
+  }
+  return false;
+}
+
+bool CPageState::Enter(int id, const std::string& value) {
+  const SControl* c = m_rules.Find(id);
+  if (!c || c->kind == EControl::Check) return false;
+  Change(id, value);
+  return c->enterConsumed;
+}
+
+bool CPageState::Apply() {
+  const bool was = m_modified;
+  m_modified = false;
+  return was;
+}
+
+int LastSheetPage() { return g_lastSheetPage; }
+void SetLastSheetPage(int index) { g_lastSheetPage = index; }
+
+std::vector<SThemeProperty> ThemeProperties() {
+  std::vector<SThemeProperty> out;
+  for (int id = 0; id < CInternetTheme::PropCount; ++id)
+    out.push_back({id, CInternetTheme::GetPropertyName(id), CInternetTheme::IsPropertyColor(id)});
+  return out;
+}
+
+}  // namespace duvodi::websettings

@@ -1,0 +1,187 @@
+#include "authoring/websettings/ui/WebPageWnd.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "authoring/properties/MaximizedEditDlg.h"
+
+namespace duvodi {
+
+namespace ui = platform::ui;
+using websettings::EControl;
+using websettings::SControl;
+using websettings::SPageRules;
+
+namespace {
+
+wxString Wx(const std::string& text) { return wxString::FromUTF8(text.c_str()); }
+std::string Utf8(const wxString& text) { return text.utf8_string(); }
+
+constexpr int kPageWidth = 380;
+
+int PageTemplateId(const std::string& key) {
+  static const std::pair<const char*, int> ids[] = {
+      {"Header", 272},     {"Content", 355}, {"PageLayout", 326},
+      {"Button", 274},     {"Error", 275},   {"Javascript", 334},
+      {"FinalPages", 337}, {"Other", 338},   {"Css", 369}};
+  for (const auto& [k, id] : ids)
+    if (key == k) return id;
+  return 0;
+}
+
+// A page's controls one under the other: its "Utiliser défaut" box at the
+// left of the first control it governs, the label, the control and, for a
+// multi-line edit, its enlarge button.
+ui::CDialogTemplate PageTemplate(const SPageRules& rules, bool inherit) {
+  ui::CDialogTemplate t;
+  t.id = PageTemplateId(rules.key);
+  t.child = true;
+  t.cx = kPageWidth;
+  int y = 6;
+  if (inherit)
+    t.controls.push_back({1300, ui::CtrlKind::Static,
+                          "Utiliser d\xC3\xA9"
+                          "faut",
+                          0, y, 40, 8, ui::kCtrlCenter}),
+        y += 10;
+  const SControl* box = nullptr;
+  for (const SControl& c : rules.controls) {
+    if (c.defaultBox) {
+      box = &c;
+      continue;
+    }
+    const int h = c.kind == EControl::Multi ? 24 : c.kind == EControl::Check ? 10 : 12;
+    if (box) {
+      t.controls.push_back(
+          {box->id, ui::CtrlKind::CheckBox, "", 14, y, 10, 10, inherit ? 0u : ui::kCtrlHidden});
+      box = nullptr;
+    }
+    if (c.kind == EControl::Check) {
+      t.controls.push_back({c.id, ui::CtrlKind::CheckBox, c.label, 28, y, 330, h, 0});
+    } else {
+      t.controls.push_back({ui::IDC_STATIC, ui::CtrlKind::Static, c.label, 28, y + 1, 86, 10, 0});
+      ui::CtrlKind kind = c.kind == EControl::List    ? ui::CtrlKind::DropList
+                          : c.kind == EControl::Combo ? ui::CtrlKind::ComboBox
+                                                      : ui::CtrlKind::Edit;
+      const int width = c.kind == EControl::Number ? 60 : 234;
+      t.controls.push_back(
+          {c.id, kind, "", 118, y, width, h, c.kind == EControl::Multi ? ui::kCtrlMultiLine : 0u});
+      if (c.kind == EControl::Multi)
+        t.controls.push_back({20000 + c.id, ui::CtrlKind::Button, "...", 356, y, 20, 12, 0});
+    }
+    y += h + 3;
+  }
+  t.cy = std::max(y + 4, 243);
+  return t;
+}
+
+}  // namespace
+
+// ---- CWebPageWnd ------------------------------------------------------------------------
+
+CWebPageWnd::CWebPageWnd(const SPageRules& rules, CInternetOptions& target, bool inherit)
+    : CDialog(PageTemplate(rules, inherit)), m_state(rules, {&target}, inherit) {}
+
+bool CWebPageWnd::OnInitDialog() {
+  CDialog::OnInitDialog();
+  for (const SControl& c : m_state.Rules().controls) {
+    if (auto* list = Item<wxChoice>(c.id))
+      for (const auto& e : c.entries) list->Append(Wx(e));
+    if (auto* combo = Item<wxComboBox>(c.id))
+      for (const auto& e : c.entries) combo->Append(Wx(e));
+    const SControl* control = &c;
+    if (c.kind == EControl::Line || c.kind == EControl::Multi || c.kind == EControl::Number ||
+        c.kind == EControl::Combo)
+      MapChange(c.id, [this, control] { Changed(*control); });
+    if (c.kind == EControl::Check || c.kind == EControl::List || c.kind == EControl::Combo)
+      MapCommand(c.id, [this, control] { Changed(*control); });
+    if (c.kind == EControl::Multi)
+      MapCommand(EnlargeId(c.id), [this, id = c.id] {
+        if (auto* edit = Item<wxTextCtrl>(id)) {
+          CMaximizedEditDlg editor(edit, true, GetSafeHwnd(), false, WxIdOf(id));
+          editor.DoModal();
+        }
+      });
+  }
+  // Enter runs the focused control's change; some keep the key, the others
+  // leave it to the dialog.
+  GetSafeHwnd()->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    const int key = e.GetKeyCode();
+    wxWindow* focus = wxWindow::FindFocus();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && focus) {
+      for (const SControl& c : m_state.Rules().controls) {
+        if (GetDlgItem(c.id) != focus &&
+            (!focus->GetParent() || GetDlgItem(c.id) != focus->GetParent()))
+          continue;
+        if (c.kind == EControl::Check) break;
+        if (m_state.Enter(c.id, ControlValue(c))) {
+          UpdateControlStates();
+          return;
+        }
+        break;
+      }
+    }
+    e.Skip();
+  });
+  return true;
+}
+
+std::string CWebPageWnd::ControlValue(const SControl& c) const {
+  switch (c.kind) {
+    case EControl::Check: {
+      auto* box = Item<wxCheckBox>(c.id);
+      return box && box->GetValue() ? "1" : "0";
+    }
+    case EControl::List: {
+      auto* list = Item<wxChoice>(c.id);
+      return std::to_string(list ? list->GetSelection() : -1);
+    }
+    case EControl::Combo: {
+      auto* combo = Item<wxComboBox>(c.id);
+      return combo ? Utf8(combo->GetValue()) : std::string();
+    }
+    default:
+      return GetDlgItemText(c.id);
+  }
+}
+
+void CWebPageWnd::Changed(const SControl& c) {
+  if (m_loading) return;
+  m_state.Change(c.id, ControlValue(c));
+  UpdateControlStates();
+}
+
+void CWebPageWnd::LoadFromOptions() {
+  m_loading = true;
+  m_state.Load();
+  for (const SControl& c : m_state.Rules().controls) {
+    const std::string& v = m_state.Value(c.id);
+    if (auto* box = Item<wxCheckBox>(c.id)) {
+      box->SetValue(v == "1");
+    } else if (auto* list = Item<wxChoice>(c.id)) {
+      list->SetSelection(std::atoi(v.c_str()));
+    } else if (auto* combo = Item<wxComboBox>(c.id)) {
+      combo->ChangeValue(Wx(v));
+    } else if (auto* edit = Item<wxTextCtrl>(c.id)) {
+      edit->ChangeValue(Wx(v));
+    }
+  }
+  m_loading = false;
+  UpdateControlStates();
+}
+
+void CWebPageWnd::UpdateControlStates() {
+  for (const SControl& c : m_state.Rules().controls) {
+    const bool enabled = m_state.Enabled(c.id);
+    EnableItem(c.id, enabled);
+    if (c.kind == EControl::Multi) EnableItem(EnlargeId(c.id), enabled);
+    if (wxWindow* w = GetDlgItem(c.id)) w->Show(m_state.Visible(c.id));
+  }
+}
+
+}  // namespace duvodi
