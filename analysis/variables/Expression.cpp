@@ -127,14 +127,15 @@ bool TokenizeExpression(std::string_view text, const IScriptStudy& study,
   auto fail = [&](std::int32_t message, std::size_t begin, std::size_t end,
                   std::string_view name = {}) {
     std::int32_t start = charAt(begin);
+    std::int32_t length = charAt(end) - start;
     if (!failed) {
       failed = true;
       error.message = message;
       error.position = start + 1;
-      error.length = charAt(end) - start;
+      error.length = length;
       error.name = std::string(name);
     }
-    colour(begin, end, kColourError);
+    if (colours) colours->push_back({start, length, kColourError});
     return colours == nullptr;
   };
   auto add = [&](std::int32_t kind, double value, std::size_t begin, std::size_t end) {
