@@ -845,8 +845,9 @@ bool Included(const std::vector<double>& a, const std::vector<double>& b) {
   return true;
 }
 
+// The whole part as a 32-bit integer would hold it (so never -0).
 double Whole(double v) {
-  double t = std::trunc(v);
+  double t = std::trunc(v) + 0.0;
   if (!(t > -2147483648.0)) return -2147483648.0;
   if (t > 2147483647.0) return 2147483647.0;
   return t;
@@ -1052,8 +1053,9 @@ class CRunner {
         if (numbers && b != 0) return SetNumber(item, a / b);
         break;
       case 5:
+        // A remainder of whole numbers: never -0.
         if (numbers && std::trunc(b) != 0)
-          return SetNumber(item, std::fmod(std::trunc(a), std::trunc(b)));
+          return SetNumber(item, std::fmod(std::trunc(a), std::trunc(b)) + 0.0);
         break;
       default:
         break;

@@ -636,7 +636,7 @@ class CEvaluator {
       case kCvDkNa:
         return Number(x);
       default: {
-        double t = std::trunc(x);
+        double t = std::trunc(x) + 0.0;  // as a 32-bit integer: never -0
         if (!(t > -2147483648.0)) t = -2147483648.0;
         if (t > 2147483647.0) t = 2147483647.0;
         return Number(t);

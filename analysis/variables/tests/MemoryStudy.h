@@ -2,6 +2,8 @@
 // kinds and answers, and readers that can be told to fail.
 #pragma once
 
+#include <algorithm>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +79,7 @@ class CMemoryStudy : public IScriptStudy {
     return true;
   }
 
-  std::vector<SQuestion> questions;
+  std::deque<SQuestion> questions;  // references stay valid as questions are added
   std::int32_t interviews = 0;
   int reads = 0;
 
