@@ -145,6 +145,30 @@ TEST_F(ExpressionPage, MenuOfTheRightButton) {
                                              "32866 Insert a question...", "32867 Compile"}));
 }
 
+// The right button opens menu 237 where it was pressed; its last item, chosen by keys, compiles.
+TEST_F(ExpressionPage, RightButtonMenuCompiles) {
+  m_page->SetScript("??AGE?? * 2");
+  Focus();
+  bool opened = false;
+  m_page->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    event.Skip();
+    if (opened) return;
+    opened = true;
+    m_page->CallAfter([] {
+      wxUIActionSimulator keys;
+      keys.Char(WXK_UP);
+      keys.Char(WXK_RETURN);
+    });
+  });
+  nuvtest::Prompter().AnswerMessage(IDOK, "No mistake");
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(m_page->ClientToScreen(wxPoint(120, 30)));
+  nuvtest::PumpRounds(3);
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return opened && nuvtest::Prompter().Pending() == 0; }));
+  EXPECT_EQ(m_page->GetScript(), "??AGE?? * 2");
+}
+
 TEST_F(ExpressionPage, InsertAQuestionReplacesTheSelectionAndUndoTakesItBack) {
   m_page->SetScript("abc + 1");
   Focus();
