@@ -8,11 +8,17 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/CalExpressionPage.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
+#include "analysis/variables/ConditionScript.h"
+#include "analysis/variables/EtudeScriptStudy.h"
 #include "analysis/variables/Expression.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
@@ -233,6 +239,71 @@ TEST_F(ExpressionPage, ValuesPerInterview) {
   m_page->SetScript("??AGE?? +");
   EXPECT_FALSE(m_page->ComputeValues(values));
   EXPECT_TRUE(values.empty());
+}
+
+// A condition and an expression over the sample against Python's sqlite3
+// reading the survey's response table: the condition keeps the interviews
+// whose age is not known to be 35 or more (no answer counts as -999999.99)
+// and whose sex is the second response; the expression divides the age by
+// the cups where both are answered and the cups above 0.
+TEST_F(ExpressionPage, SampleAgainstPythonReadingTheSurvey) {
+  CQuestionAna* age = Named("AGE");
+  CQuestionAna* sexe = Named("SEXE");
+  CQuestionAna* cups = Named("TASSES");
+  ASSERT_TRUE(age && sexe && cups);
+  auto value = [](const CQuestionAna& q) {
+    return "[" + std::to_string(q.GetCodeQuestion()) + ";1]";
+  };
+  auto status = [](const CQuestionAna& q) {
+    return "[" + std::to_string(q.GetCodeQuestion()) + ";0]";
+  };
+  auto python = [&](const std::string& query) {
+    const std::string script =
+        "import sqlite3, sys\n"
+        "path = open(sys.argv[1]).read().strip()\n"
+        "for row in sqlite3.connect(path).execute('''" +
+        query +
+        "'''):\n"
+        "    print(*row)\n";
+    std::vector<double> out;
+    std::string error;
+    EXPECT_TRUE(nuvtest::RunOracle("python3", script, m_survey, out, error)) << error;
+    return out;
+  };
+  const std::vector<double> total = python("SELECT COUNT(*) FROM [NUV Reponse1]");
+  ASSERT_EQ(total.size(), 1u);
+  ASSERT_EQ(total[0], m_app->GetInterviewCount());
+
+  CEtudeScriptStudy study(*m_app);
+  SScriptError error;
+  std::vector<std::string> results;
+  ASSERT_TRUE(CompileAndRunScript("??AGE?? < 35 AND ??SEXE?? = 2", error, study, results))
+      << error.code;
+  ASSERT_EQ(results.size(), static_cast<std::size_t>(m_app->GetInterviewCount()));
+  const double kept = static_cast<double>(std::count(results.begin(), results.end(), "1"));
+  const std::vector<double> expected =
+      python("SELECT COUNT(*) FROM [NUV Reponse1] WHERE NOT (" + status(*age) + " = 0 AND " +
+             value(*age) + " IS NOT NULL AND " + value(*age) + " >= 35) AND " + value(*sexe) +
+             " = " + std::to_string(sexe->ResponseAt(1).GetCode()));
+  ASSERT_EQ(expected.size(), 1u);
+  EXPECT_EQ(kept, expected[0]);
+  EXPECT_GT(kept, 0);
+
+  m_page->SetScript("IF ??TASSES?? > 0 THEN ??AGE?? / ??TASSES?? ELSE NR ENDIF");
+  std::vector<double> values;
+  ASSERT_TRUE(m_page->ComputeValues(values));
+  double sum = 0;
+  int counted = 0;
+  for (double v : values)
+    if (v != kExpressionMissing) sum += v, ++counted;
+  const std::vector<double> ratio =
+      python("SELECT COUNT(*), SUM(CAST(" + value(*age) + " AS REAL) / " + value(*cups) +
+             ") FROM [NUV Reponse1] WHERE " + status(*age) + " = 0 AND " + value(*age) +
+             " IS NOT NULL AND " + status(*cups) + " = 0 AND " + value(*cups) + " > 0");
+  ASSERT_EQ(ratio.size(), 2u);
+  EXPECT_EQ(counted, ratio[0]);
+  EXPECT_NEAR(sum, ratio[1], 1e-9 * std::abs(ratio[1]));
+  EXPECT_GT(counted, 0);
 }
 
 }  // namespace
