@@ -1437,7 +1437,68 @@ def study_lines(s):
             yield "c " + (",".join(str(c) for c in row) if row else "-")
 
 
+def read_qes_study(path, structure):
+    """The answers of S, M and N from the survey's response table; the
+    program gives only the questions' codes and their responses' codes."""
+    import sqlite3
+    interviews, questions = 0, []
+    for line in open(structure):
+        parts = line.split()
+        if parts[0] == "interviews":
+            interviews = int(parts[1])
+        else:
+            questions.append((parts[1], int(parts[2]), parts[3], [int(c) for c in parts[4:]]))
+    db = sqlite3.connect(path)
+    columns = [r[1] for r in db.execute("PRAGMA table_info([NUV Reponse1])")]
+    rows = list(db.execute("SELECT * FROM [NUV Reponse1] ORDER BY Cle1"))
+    s = Study(interviews)
+    for name, code, kind, codes in questions:
+        q = {"name": name, "kind": kind, "responses": len(codes), "values": [], "answers": []}
+        fields = sorted((int(c.split(";")[1]), k) for k, c in enumerate(columns)
+                        if c.split(";")[0] == str(code) and c.split(";")[1] != "0")
+        status = columns.index("%d;0" % code)
+        for row in rows:
+            if kind in ("date", "text"):
+                continue  # only closed and numeric answers enter the scripts
+            if kind == "numeric":
+                v = row[fields[0][1]]
+                q["values"].append(float(v) if row[status] == 0 and v is not None else NOT_ASKED)
+            else:
+                # -2 fills the unused places; a record without any answer
+                # holds the no-answer response (code -2 in the list).
+                got = [codes.index(row[k]) for _, k in fields if row[k] not in (None, -2) and row[k] in codes]
+                if not got:
+                    got = [codes.index(-2) if -2 in codes else len(codes) - 1]
+                q["answers"].append(got[:1] if kind == "single" else got)
+        s.questions.append(q)
+    return s
+
+
+def qes_main(path, structure, seed):
+    s = read_qes_study(path, structure)
+    rng = random.Random(seed)
+    names = {"??AGE??": "??N??", "??N2??": "??N??", "??A:B??": "??N??", "??Q???": "??N??"}
+    out = []
+    for _ in range(150):
+        for lang, gen, run in (("C", CondGen(rng), cond_compile_and_run), ("E", ExGen(rng), ex_compute)):
+            text = gen.script()
+            for a, b in names.items():
+                text = text.replace(a, b)
+            want = run(text, s)
+            if want[0] == "err":
+                tail = "err %d %d %d" % want[1:]
+            elif lang == "C":
+                tail = "ok" + "".join(" x" + r.encode().hex() for r in want[1])
+            else:
+                tail = "ok" + "".join(" %.17g" % v for v in want[1])
+            out.append("%s %s %s" % (lang, hexs(text) or "-", tail))
+    print("\n".join(out))
+    return 0
+
+
 def main():
+    if sys.argv[1] == "--qes":
+        return qes_main(sys.argv[2], sys.argv[3], int(sys.argv[4]))
     driver = sys.argv[1]
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else 84
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 60
