@@ -4,6 +4,9 @@ variables' expressions, written from their rules alone, compared with the
 program's over seeded random studies and scripts.
 
 Usage: script_oracle.py DRIVER [SEED] [ROUNDS]
+       script_oracle.py --qes SURVEY.qes STRUCTURE SEED
+The second form reads the answers of a survey written through the store with
+sqlite3 and prints random scripts with their results, one a line.
 """
 import datetime
 import math
