@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <utility>
 
+#include "OdbcTestSupport.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -22,9 +24,9 @@
 #include "samples/SampleFixture.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
-#include "tools/dimensions/DimensionsExport.h"
 #include "tools/datastore/Vectors.h"
 #include "tools/datastore/tests/InvertedFixture.h"
+#include "tools/dimensions/DimensionsExport.h"
 
 extern char** environ;
 
@@ -343,6 +345,21 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
         << dimensions.message;
   }
   const std::string fromDimensions = dir.File("from-dimensions.qes");
+  // A table of a database over ODBC, for importado.
+  std::string noOdbc;
+  const bool odbc = odbctest::Ready(noOdbc);
+  const std::string table = dir.File("people.db"), fromTable = dir.File("from-table.qes");
+  constexpr int kPeople = 12;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(table.c_str(), &db), SQLITE_OK);
+    std::string sql = "CREATE TABLE people(id INTEGER, age INTEGER, sex INTEGER, name TEXT);";
+    for (int i = 1; i <= kPeople; ++i)
+      sql += "INSERT INTO people VALUES(" + std::to_string(i) + "," + std::to_string(18 + i * 3) +
+             "," + std::to_string(1 + i % 2) + ",'nom " + std::to_string(i) + "');";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
   const auto storedCases = [](const std::string& path) {
     std::int32_t cases = -1, mode = 0;
     return nuvratools::CInvertedDB::ReadStoreHeader(path, cases, mode) ? cases : -1;
@@ -393,6 +410,9 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
       {fromDimensions,
        {"importdimensions", "datafile:" + dimensions.connectionString},
        [&] { EXPECT_EQ(storedCases(fromDimensions), all); }},
+      {fromTable,
+       {"importado", "datafile:" + odbctest::DriverText(table), "query:SELECT * FROM people"},
+       [&] { EXPECT_EQ(CountAt(fromTable).first, kPeople); }},
       {s.path,
        {"runverification", "completes", "incompletes", "definitionfile:" + script,
         "logfile:" + report},
@@ -408,6 +428,10 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.args.front());
+    if (step.args.front() == "importado" && !odbc) {
+      std::printf("importado not run: %s\n", noOdbc.c_str());
+      continue;
+    }
     std::vector<std::string> args{step.survey};
     args.insert(args.end(), step.args.begin(), step.args.end());
     const auto run = RunProgram(dir.Path(), args);
