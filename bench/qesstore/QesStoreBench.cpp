@@ -1,11 +1,12 @@
 // The survey-data store's hot path: writing and reading interviews of a
 // 300-question questionnaire with a loop.
 //   qesstore_bench [interviews] [batch|commit|byid|write|plain]
-// batch (default 100,000): batches of 1,000 interviews per transaction, then
+// batch (default 100,000): every interview written in one transaction of the caller's, then
 // every interview read back in one pass (byid: one ReadMasque each); commit (default 2,000): one
-// transaction per interview. The interviews are filled before the clock starts. After the batch
-// write, plain SQLite inserts the same rows into a file of the same schema (its CHECK constraints,
-// indexes and collation, every row checked) in one transaction, for the ratio of the two.
+// durable transaction per interview, as a save outside a caller's transaction is. The interviews
+// are filled before the clock starts. After the batch write, plain SQLite inserts the same rows
+// into a file of the same schema (its CHECK constraints, indexes and collation, every row
+// checked) in one transaction too, for the ratio of the two.
 // For timing the two as whole processes side by side, NUV_BENCH_KEEP names the store file, which
 // is then kept: write only writes it (batch), plain only inserts its rows as plain SQLite does.
 #include <sqlite3.h>
@@ -178,14 +179,14 @@ int main(int argc, char** argv) {
       double anonAt10k = 0;
       auto start = std::chrono::steady_clock::now();
       const double cpuStart = CpuSeconds();
+      if (!commit) store.GetDatabase().BeginTrans();
       for (int i = 0; i < n; ++i) {
-        if (!commit && i % 1000 == 0) store.GetDatabase().BeginTrans();
         std::int32_t id = 0;
         CMasqueSaisie& m = *filled[static_cast<std::size_t>(i % filled.size())];
         if (!store.WriteMasque(*q, m, id, i, 1, true, true)) Die(store.GetLastError());
-        if (!commit && (i % 1000 == 999 || i == n - 1)) store.GetDatabase().CommitTrans();
         if (i + 1 == 10000) anonAt10k = AnonymousMb();
       }
+      if (!commit) store.GetDatabase().CommitTrans();
       double write = Seconds(start);
       writeCpu = CpuSeconds() - cpuStart;
       if (commit) {

@@ -532,7 +532,7 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
       }
       case Kind::date: {
         double v = nuv::qes::kRealNoValue;
-        if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v))
+        if (!r.m_text.empty() && !nuv::qes::detail::ParseStoredDate(r.m_text, v))
           v = nuv::qes::kRealNoValue;
         put(1, Value::Double(v));
         break;

@@ -346,7 +346,7 @@ void PutSlot(const CSlotPlacement& p, const CReponse& r, std::vector<Value>& row
     }
     case CSlotPlacement::date: {
       double v = kRealNoValue;
-      if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v)) v = kRealNoValue;
+      if (!r.m_text.empty() && !ParseStoredDate(r.m_text, v)) v = kRealNoValue;
       putReal(v);
       break;
     }
@@ -788,6 +788,28 @@ void nuv::qes::detail::FormatStoredDate(double oleDate, std::string& out) {
   b[16] = ':';
   two(17, t.second);
   out.assign(b, sizeof b);
+}
+
+bool nuv::qes::detail::ParseStoredDate(std::string_view text, double& oleDate) {
+  // "yyyy-mm-dd hh:mm:ss": every write of a date answer reads one.
+  const auto digits = [&](std::size_t at, std::size_t count, int& v) {
+    v = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      v = v * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  int y, mo, d, h, mi, s;
+  if (text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
+      text[16] == ':' && digits(0, 4, y) && digits(5, 2, mo) && digits(8, 2, d) &&
+      digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, s)) {
+    if (!nuvdate::IsValidDate(y, mo, d) || h > 23 || mi > 59 || s > 59) return false;
+    oleDate =
+        static_cast<double>(nuvdate::DaysFromCivil(y, mo, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
+    return true;
+  }
+  return CMasqueSaisie::ParseDate(text, 0, oleDate);
 }
 
 namespace {

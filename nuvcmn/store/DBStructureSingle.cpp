@@ -273,7 +273,7 @@ bool CDBStructureSingle::WriteRows(CQuestionnaire& q, CMasqueSaisie& m, std::int
       }
       case Kind::date: {
         double v = nuv::qes::kRealNoValue;
-        if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v))
+        if (!r.m_text.empty() && !nuv::qes::detail::ParseStoredDate(r.m_text, v))
           v = nuv::qes::kRealNoValue;
         number = Value::Double(v);
         break;

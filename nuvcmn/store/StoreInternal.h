@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -53,6 +54,9 @@ inline void ClearTable(Database& db, const char* name) {
 
 // A date as CMasqueSaisie::FormatDate writes it ("yyyy-mm-dd hh:mm:ss"), into `out`.
 void FormatStoredDate(double oleDate, std::string& out);
+// A date answer's text as a day number, as CMasqueSaisie::ParseDate reads it;
+// the form above, the one a stored answer holds, read without its general rule.
+bool ParseStoredDate(std::string_view text, double& oleDate);
 
 // One stored answer value in a field of another type, without loss: false
 // when it has no faithful form there. `date`: the new field holds dates.

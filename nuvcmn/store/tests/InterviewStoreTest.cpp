@@ -409,6 +409,45 @@ TEST(StoredDates, FormattedAsTheInterviewFormatsThem) {
   }
 }
 
+// Date answers are read on every write by the store's own reader: the same
+// day number as the interview's reader, for the stored form and any other.
+TEST(StoredDates, ReadAsTheInterviewReadsThem) {
+  const char* texts[] = {"2024-05-17 10:30:00",
+                         "0100-01-01 00:00:00",
+                         "9999-12-31 23:59:59",
+                         "1899-12-30 00:00:00",
+                         "2024-02-29 12:00:00",
+                         "2023-02-29 12:00:00",
+                         "0099-12-31 00:00:00",
+                         "2024-13-01 00:00:00",
+                         "2024-04-31 00:00:00",
+                         "2024-05-17 24:00:00",
+                         "2024-05-17 10:60:00",
+                         "2024-05-17 10:30:60",
+                         "2024-05-17T10:30:00",
+                         "2024-05-17 1a:30:00",
+                         "+024-05-17 10:30:00",
+                         "2024-05-17",
+                         "17/05/2024 10:30",
+                         " 2024-05-17 10:30:00 ",
+                         "x"};
+  for (const char* t : texts) {
+    double want = -1, got = -1;
+    const bool ok = CMasqueSaisie::ParseDate(t, 0, want);
+    EXPECT_EQ(nuv::qes::detail::ParseStoredDate(t, got), ok) << t;
+    if (ok) EXPECT_EQ(got, want) << t;
+  }
+  std::mt19937 g(21);
+  std::uniform_real_distribution<double> days(-657434.0, 2958465.99999);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string t = CMasqueSaisie::FormatDate(days(g));
+    double want = -1, got = -1;
+    ASSERT_TRUE(CMasqueSaisie::ParseDate(t, 0, want)) << t;
+    ASSERT_TRUE(nuv::qes::detail::ParseStoredDate(t, got)) << t;
+    ASSERT_EQ(got, want) << t;
+  }
+}
+
 namespace {
 
 // A table loop the walk goes through has no item answer of its own (the

@@ -5,21 +5,28 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
+#include <utility>
 
+#include "OdbcTestSupport.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
 #include "tools/datastore/InvertedDB.h"
+#include "tools/datastore/ToolsData.h"
 #include "tools/datastore/Vectors.h"
 #include "tools/datastore/tests/InvertedFixture.h"
+#include "tools/dimensions/DimensionsExport.h"
 
 extern char** environ;
 
@@ -273,4 +280,162 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
         << verb[0] << ": " << run.messages;
   }
   EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
+}
+
+namespace {
+
+std::pair<int, int> CountAt(const std::string& path) {
+  SSampleSurvey s;
+  s.path = path;
+  return Count(s);
+}
+
+// The sample's questionnaire alone, as the target of an import.
+std::string EmptySampleSurvey(const std::string& path) {
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  EXPECT_TRUE(sample) << error;
+  if (!sample) return path;
+  EXPECT_TRUE(sample->SaveToQesFormat(path)) << sample->GetLastError();
+  CQuestionnaire q;
+  EXPECT_TRUE(q.Read(path)) << q.GetLastError();
+  q.PreparerSaisie();
+  CDBStructure db(path);
+  EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(q)) << db.GetLastError();
+  return path;
+}
+
+std::size_t CrLfLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Every built verb run by the program on the sample survey with interviews
+// its fieldwork walked, as a script gives it: it ends with 0 and does its
+// work. The imports read what the exports before them wrote.
+TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
+  nuvtest::CTempFolder dir;
+  SSampleSurvey s;
+  s.path = dir.File("walked.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(s.path)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(s.path, 30, work)) << work.error;
+  }
+  const int all = CountAt(s.path).first;
+  ASSERT_GT(all, 0);
+  // A Dimensions source of the same interviews, for importdimensions.
+  nuvratools::dimensions::SDimensionsExportResult dimensions;
+  {
+    CDBStructure::InstallQuestionnaireReader();
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(s.path)) << q.GetLastError();
+    q.PreparerSaisie();
+    nuvratools::CToolsData data(&q, s.path, 0);
+    ASSERT_TRUE(
+        nuvratools::dimensions::ExportDimensions(dir.File("walked.mdd"), data, q, true, dimensions))
+        << dimensions.message;
+  }
+  const std::string fromDimensions = dir.File("from-dimensions.qes");
+  // A table of a database over ODBC, for importado.
+  std::string noOdbc;
+  const bool odbc = odbctest::Ready(noOdbc);
+  const std::string table = dir.File("people.db"), fromTable = dir.File("from-table.qes");
+  constexpr int kPeople = 12;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(table.c_str(), &db), SQLITE_OK);
+    std::string sql = "CREATE TABLE people(id INTEGER, age INTEGER, sex INTEGER, name TEXT);";
+    for (int i = 1; i <= kPeople; ++i)
+      sql += "INSERT INTO people VALUES(" + std::to_string(i) + "," + std::to_string(18 + i * 3) +
+             "," + std::to_string(1 + i % 2) + ",'nom " + std::to_string(i) + "');";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const auto storedCases = [](const std::string& path) {
+    std::int32_t cases = -1, mode = 0;
+    return nuvratools::CInvertedDB::ReadStoreHeader(path, cases, mode) ? cases : -1;
+  };
+  const std::string sav = dir.File("out.sav"), fixed = dir.File("fixed.txt"),
+                    listing = dir.File("map.txt"), delimited = dir.File("delimited.txt"),
+                    triples = dir.File("triples.xml"), script = dir.File("checks.nvs"),
+                    report = dir.File("report.txt");
+  std::ofstream(script, std::ios::binary) << "Assert 1 = 1, \"always\"\n";
+  const std::string fromSav = dir.File("from-sav.qes"), fromTriples = dir.File("from-triples.qes");
+  const std::string fixedBack = EmptySampleSurvey(dir.File("fixed-back.qes"));
+  const std::string delimitedBack = EmptySampleSurvey(dir.File("delimited-back.qes"));
+  const auto size = [](const std::string& path) {
+    return std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0u;
+  };
+  struct {
+    std::string survey;
+    std::vector<std::string> args;
+    std::function<void()> check;
+  } steps[] = {
+      {s.path,
+       {"exportsav", "completes", "incompletes", "datafile:" + sav},
+       [&] { EXPECT_GT(size(sav), 0u); }},
+      {fromSav, {"importsav", "datafile:" + sav}, [&] { EXPECT_EQ(CountAt(fromSav).first, all); }},
+      {s.path, {"generatedatamap"}, [] {}},
+      {s.path,
+       {"exportdatamap", "detailed", "datafile:" + listing},
+       [&] { EXPECT_GT(size(listing), 0u); }},
+      {s.path,
+       {"exportfixedlength", "completes", "incompletes", "datafile:" + fixed},
+       [&] { EXPECT_EQ(CrLfLines(fixed), static_cast<std::size_t>(all)); }},
+      {fixedBack, {"generatedatamap"}, [] {}},
+      {fixedBack,
+       {"importfixedlength", "datafile:" + fixed},
+       [&] { EXPECT_EQ(CountAt(fixedBack).first, all); }},
+      {s.path,
+       {"exportdelimited", "completes", "incompletes", "datafile:" + delimited},
+       [&] { EXPECT_EQ(CrLfLines(delimited), static_cast<std::size_t>(all) + 1); }},
+      {delimitedBack,
+       {"importdatadelimited", "datafile:" + delimited},
+       [&] { EXPECT_EQ(CountAt(delimitedBack).first, all); }},
+      {s.path,
+       {"exporttriples", "completes", "incompletes", "datafile:" + triples},
+       [&] { EXPECT_GT(size(triples), 0u); }},
+      {fromTriples,
+       {"importtriples", "datafile:" + triples},
+       [&] { EXPECT_EQ(CountAt(fromTriples).first, all); }},
+      {fromDimensions,
+       {"importdimensions", "datafile:" + dimensions.connectionString},
+       [&] { EXPECT_EQ(storedCases(fromDimensions), all); }},
+      {fromTable,
+       {"importado", "datafile:" + odbctest::DriverText(table), "query:SELECT * FROM people"},
+       [&] { EXPECT_EQ(CountAt(fromTable).first, kPeople); }},
+      {s.path,
+       {"runverification", "completes", "incompletes", "definitionfile:" + script,
+        "logfile:" + report},
+       [&] { EXPECT_GT(size(report), 0u); }},
+      {s.path,
+       {"markascomplete", "incompletes"},
+       [&] { EXPECT_EQ(CountAt(s.path), std::make_pair(all, all)); }},
+      {s.path, {"markasincomplete"}, [&] { EXPECT_EQ(CountAt(s.path), std::make_pair(all, 0)); }},
+      {s.path, {"compact"}, [&] { EXPECT_EQ(CountAt(s.path), std::make_pair(all, 0)); }},
+      {s.path,
+       {"deleteinterviews", "completes", "incompletes"},
+       [&] { EXPECT_EQ(CountAt(s.path), std::make_pair(0, 0)); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.args.front());
+    if (step.args.front() == "importado" && !odbc) {
+      std::printf("importado not run: %s\n", noOdbc.c_str());
+      continue;
+    }
+    std::vector<std::string> args{step.survey};
+    args.insert(args.end(), step.args.begin(), step.args.end());
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, 0) << run.messages;
+    step.check();
+  }
 }
