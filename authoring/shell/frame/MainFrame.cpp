@@ -24,6 +24,7 @@
 #include "authoring/shell/frame/CommandIcons.h"
 #include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/shell/frame/FrameApplication.h"
+#include "authoring/scripts/DebugDialogs.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "authoring/shell/frame/RightView.h"
@@ -555,10 +556,13 @@ void CMainFrame::OnRefreshPropertiesTimer() {
 long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   auto show = [this](int kind, const std::string& text, bool& flag) {
     if (!flag) return;
-    if (m_showRunTimeError)
+    if (m_showRunTimeError) {
       m_showRunTimeError(kind, text, flag);
-    else
-      AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+      return;
+    }
+    // The texts come formatted: the dialog shows them as they are.
+    duvodi::scripts::CMasqueRuntimeErrorDlg dialog(&flag, 3, text, this);
+    dialog.DoModal();
   };
   switch (message) {
     case kUnknownLanguageOrText: {
@@ -578,7 +582,16 @@ long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::
     case kScriptRunTimeError: {
       // The record is the frame's whatever the flag says.
       std::unique_ptr<SScriptError> record(ui::FromParam<SScriptError>(lParam));
-      if (record) show(0, record->script, m_reportScriptMessages);
+      if (!record || !m_reportScriptMessages) break;
+      if (m_showRunTimeError) {
+        show(0, record->script, m_reportScriptMessages);
+        break;
+      }
+      CQuestionnaireDocument* document = GetQuestionnaireDocument();
+      duvodi::scripts::CMasqueRuntimeErrorDlg dialog(&m_reportScriptMessages, record->script, record->code,
+                                                    record->position, record->length,
+                                                    document ? document->GetCurrentQuestionnaire() : nullptr, this);
+      dialog.DoModal();
       break;
     }
     case kOdbcImportError:

@@ -146,8 +146,7 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   long PostDebugMessage(int message, long wparam, const std::string& text) override;
   long PostScriptError(const SScriptError& error) override;
   // Shows a run-time error of a kind (0 record, 1 two texts, 2 one text, 3 a
-  // message) with its report flag; a message box until the run-time error
-  // dialog exists.
+  // message) with its report flag in place of "Erreur d'execution", for tests.
   std::function<void(int kind, const std::string& text, bool& reportFlag)> m_showRunTimeError;
   // Report flags of the run-time error dialog's "Indiquer les erreurs suivantes".
   bool m_reportOdbcErrors = true;

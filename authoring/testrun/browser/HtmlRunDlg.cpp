@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "authoring/fastentry/MasqueGotoDlg.h"
+#include "authoring/scripts/DebugDialogs.h"
 #include "authoring/testrun/browser/BrowserRules.h"
 #include "authoring/testrun/browser/HtmlEmulatorCtrl.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
@@ -87,8 +88,6 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
     button->SetToolTip(Text(b.tip));
     bar->Add(button, 0, wxALL, 3);
   }
-  // The debugger is not in this window yet.
-  FindWindow(kDebug)->Disable();
   m_resolution = new wxComboBox(this, kResolution, "", wxDefaultPosition, wxSize(220, -1), 0,
                                 nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
   bar->Add(m_resolution, 0, wxALL, 3);
@@ -133,6 +132,8 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
       wxEVT_BUTTON, [this](wxCommandEvent&) { m_emulator->PressButton(0); }, kNext);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { GoTo(); }, kGoTo);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Debug(); }, kDebug);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { CloseWindow(); }, wxID_CANCEL);
   Bind(
@@ -246,6 +247,18 @@ void CHtmlRunDlg::Act(const SLocalAnswer& answer) {
 void CHtmlRunDlg::PreviousScreen() {
   // A page without a Previous button: the window steps back itself.
   if (!m_emulator->PressButton(1) && m_local) Act(m_local->StepBack());
+}
+
+void CHtmlRunDlg::Debug() {
+  CMasqueSaisie* local = m_local ? m_local->GetInterview() : nullptr;
+  // As for the go-to dialog, a server interview is debugged on a copy.
+  std::unique_ptr<CMasqueSaisie> copy;
+  if (!local && m_server)
+    m_server->WithInterview(m_currentInterview, [&](CMasqueSaisie& m) { copy = std::make_unique<CMasqueSaisie>(m); });
+  CMasqueSaisie* shown = local ? local : copy.get();
+  if (!shown) return;
+  duvodi::scripts::CMasqueDebugDlg dialog(*shown, nullptr, 0, shown->m_currentPosition, this);
+  dialog.DoModal();
 }
 
 void CHtmlRunDlg::GoTo() {

@@ -10,6 +10,8 @@
 #include <wx/statusbr.h>
 
 #include "FrameTestUtil.h"
+#include "authoring/scripts/DebugDialogs.h"
+#include "authoring/scripts/ScriptView.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/document/UndoList.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/Timers.h"
 
 using duvodi::CMainFrame;
@@ -190,13 +193,41 @@ TEST(MainFrame, EngineMessagesAreShownOnlyWhileTheirReportFlagIsOn) {
   EXPECT_EQ(shown[2].second, "Récursion infinie dans 'fr'");
 }
 
-TEST(MainFrame, WithoutAHookTheErrorIsAMessageBox) {
+TEST(MainFrame, WithoutAHookTheErrorIsTheRunTimeErrorDialog) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFrameFixture f;
-  nuvtest::Prompter().AnswerMessage(IDOK, "Scénario inconnu 'B'");
+  // A ready text; the user unticks "Indiquer les erreurs suivantes" and presses OK.
+  std::string shown;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    shown = user.Dialog().GetDlgItemText(1296);
+    EXPECT_TRUE(user.Click(1043));
+    EXPECT_TRUE(user.Click(IDOK));
+    user.WaitClosed();
+  }, 333);
   const std::string b = "B";
   ui::SendMessage(f.frame, 1111, 1, ui::ToLParam(&b));
+  EXPECT_EQ(shown, "Scénario inconnu 'B'");
+  EXPECT_FALSE(f.frame->m_reportScriptMessages);
+  ui::SendMessage(f.frame, 1111, 1, ui::ToLParam(&b));  // silenced: nothing shows
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // A script error: the script in the view, exactly the faulty part selected
+  // (the record counts CR LF as two characters, the view as one).
+  ui::SendMessage(f.frame, 1118);
+  std::string selected, message;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    auto& dialog = static_cast<duvodi::scripts::CMasqueRuntimeErrorDlg&>(window);
+    selected = dialog.View()->GetSelectedText().utf8_string();
+    message = dialog.GetDlgItemText(1296);
+    dialog.End(IDCANCEL);  // Escape keeps the flag
+  }, 333);
+  ui::SendMessage(f.frame, 1121, 0,
+                  ui::ToLParam(new IMasqueDebugWindow::SScriptError{"Dim a = 1\r\nx = (a + 1))", 102, 23, 1}));
+  EXPECT_EQ(selected, ")");
+  EXPECT_EQ(message, "Parenthèse inattendue");
+  EXPECT_TRUE(f.frame->m_reportScriptMessages);
 }
 
 TEST(MainFrame, ScriptFolderIsTheQuestionnairesFolderWithForwardSlashes) {
