@@ -53,7 +53,7 @@ ui::CDialogTemplate DebugTemplate() {
           {{D::IDC_SCRIPT_GROUP, CtrlKind::GroupBox, "Script", 7, 7, 404, 124, 0},
            {D::IDC_VIEW, CtrlKind::Custom, "", 14, 18, 390, 85, 0},
            {D::IDC_QUESTION_LABEL, CtrlKind::Static, "Question:", 21, 109, 32, 11, 0},
-           {D::IDC_QUESTION, CtrlKind::ComboBox, "", 59, 109, 206, 65, 0},
+           {D::IDC_QUESTION, CtrlKind::ComboBox, "", 59, 108, 206, 13, 0},
            {D::IDC_FUNCTIONS, CtrlKind::Button, "Fonctions", 296, 108, 50, 14, 0},
            {D::IDC_COMPILE, CtrlKind::Button, "Compiler", 354, 108, 50, 14, 0},
            {D::IDC_RUN_GROUP, CtrlKind::GroupBox, "Run", 7, 135, 404, 113, 0},
@@ -276,8 +276,7 @@ void CMasqueDebugDlg::OnStep() {
   const int ran = m_current;
   int code = 0;
   if (m_language->RunToken(m_compiled, *m_values, m_current, code)) {
-    if (!m_values->m_stack.empty())
-      m_tokenValues[ran] = m_values->m_stack.back().GetValueAsString(0);
+    RememberValue(ran);
   } else {
     ShowRunError(code);
   }
@@ -289,6 +288,14 @@ void CMasqueDebugDlg::OnStep() {
   }
   RefreshRows();
   UpdateData(false);
+}
+
+// The value a token left: the top of the stack, or the result it stored.
+void CMasqueDebugDlg::RememberValue(int token) {
+  if (!m_values->m_stack.empty())
+    m_tokenValues[token] = m_values->m_stack.back().GetValueAsString(0);
+  else if (m_values->m_hasResult)
+    m_tokenValues[token] = m_values->m_result.GetValueAsString(0);
 }
 
 void CMasqueDebugDlg::OnRun() {
@@ -303,8 +310,7 @@ void CMasqueDebugDlg::OnRun() {
       return;
     }
   }
-  if (!m_values->m_stack.empty())
-    m_tokenValues[m_compiled.GetTokenCount() - 1] = m_values->m_stack.back().GetValueAsString(0);
+  RememberValue(m_compiled.GetTokenCount() - 1);
   RefreshRows();
   UpdateData(false);
 }

@@ -68,6 +68,7 @@ class CMasqueDebugDlg : public platform::ui::CDialog {
   bool CompileScript();
   bool NewRun();
   void RefreshRows();
+  void RememberValue(int token);
   void ShowRunError(int code);
   void Layout();
 

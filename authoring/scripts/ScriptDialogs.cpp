@@ -31,7 +31,7 @@ ui::CDialogTemplate ComboTemplate(int id, const char* caption, bool debugBox) {
   t.controls = {
       {CScriptDialogBase::IDC_VIEW, CtrlKind::Custom, "", 7, 7, 363, 140, 0},
       {CScriptDialogBase::IDC_QUESTION_LABEL, CtrlKind::Static, "Question:", 7, 158, 40, 10, 0},
-      {CScriptDialogBase::IDC_QUESTION, CtrlKind::ComboBox, "", 50, 156, 250, 60, 0},
+      {CScriptDialogBase::IDC_QUESTION, CtrlKind::ComboBox, "", 50, 155, 250, 13, 0},
       {CScriptDialogBase::IDC_RESPONSES, CtrlKind::ListBox, "", 7, 172, 293, 68, 0},
       {CScriptDialogBase::IDC_FUNCTIONS, CtrlKind::Button, "Fonctions", 320, 156, 50, 14, 0},
       {CScriptDialogBase::IDC_COMPILE, CtrlKind::Button, "Compiler", 320, 180, 50, 14, 0},

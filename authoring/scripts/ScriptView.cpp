@@ -65,6 +65,18 @@ CScriptView::CScriptView(wxWindow* parent, int id)
   Bind(wxEVT_STC_MODIFIED, &CScriptView::OnModified, this);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Recolour(); });
   Bind(wxEVT_KEY_DOWN, &CScriptView::OnKey, this);
+  // Enter starts a new line here, never the dialog's default button.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
+      if (AutoCompActive())
+        AutoCompComplete();
+      else
+        NewLine();
+      return;
+    }
+    event.Skip();
+  });
   // Only plain text is ever inserted: the control keeps no formatting.
 }
 
