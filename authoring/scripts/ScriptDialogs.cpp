@@ -375,7 +375,11 @@ CRoutingScriptDialog::~CRoutingScriptDialog() {
 }
 
 bool CRoutingScriptDialog::Open(wxWindow* parent) {
-  if (Create(parent)) return true;
+  if (Create(parent)) {
+    // The new editor comes to the front with the keyboard.
+    GetSafeHwnd()->Raise();
+    return true;
+  }
   delete this;
   return false;
 }
