@@ -6,6 +6,9 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "authoring/scripts/ScriptRules.h"
 #include "authoring/scripts/ScriptView.h"
 #include "authoring/settings/IniFile.h"
@@ -82,6 +85,8 @@ std::unique_ptr<CMasqueLanguage> MakeLanguage(const CQuestionnaire* q, std::int3
 }
 
 ui::CDialog* g_openEditor = nullptr;
+// Every routing dialog with a window, oldest first.
+std::vector<CRoutingScriptDialog*> g_routingDialogs;
 
 const std::string& ScriptOfKind(const CFiltre& f, int kind) {
   static const std::string none;
@@ -354,6 +359,15 @@ void CScriptDlg::OnSize(int w, int h) {
 
 ui::CDialog* OpenScriptEditor() { return g_openEditor; }
 
+void CloseRoutingScriptEditors() {
+  // Each closes as "Annuler" would; closing takes it off the list.
+  const std::vector<CRoutingScriptDialog*> open = g_routingDialogs;
+  for (CRoutingScriptDialog* dialog : open)
+    if (std::find(g_routingDialogs.begin(), g_routingDialogs.end(), dialog) !=
+        g_routingDialogs.end())
+      dialog->DestroyWindow();
+}
+
 CRoutingScriptDialog::CRoutingScriptDialog(ui::CDialogTemplate dialogTemplate,
                                            SRoutingScriptTarget target, wxWindow* parent)
     : CScriptDialogBase(std::move(dialogTemplate), target.questionnaire, std::string(), -1,
@@ -372,10 +386,13 @@ CRoutingScriptDialog::CRoutingScriptDialog(ui::CDialogTemplate dialogTemplate,
 
 CRoutingScriptDialog::~CRoutingScriptDialog() {
   if (g_openEditor == this) g_openEditor = nullptr;
+  g_routingDialogs.erase(std::remove(g_routingDialogs.begin(), g_routingDialogs.end(), this),
+                         g_routingDialogs.end());
 }
 
 bool CRoutingScriptDialog::Open(wxWindow* parent) {
   if (Create(parent)) {
+    g_routingDialogs.push_back(this);
     // The new editor comes to the front with the keyboard.
     GetSafeHwnd()->Raise();
     return true;

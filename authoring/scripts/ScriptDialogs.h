@@ -92,6 +92,9 @@ struct SRoutingScriptTarget {
 
 // The one open routing script dialog of the program, or null.
 platform::ui::CDialog* OpenScriptEditor();
+// Closes every routing script dialog without storing, before the working
+// copy they edit goes (leaving routing mode).
+void CloseRoutingScriptEditors();
 
 class CRoutingScriptDialog : public CScriptDialogBase {
  public:

@@ -192,8 +192,14 @@ TEST_F(RoutingScriptEditorTest, TwoEditorsOpenAtOnceKeepTheOpenMarkUntilTheLastC
     nuvtest::PumpRounds(5);
     EXPECT_EQ(OpenScriptEditor(), nullptr) << setting;
     EXPECT_EQ(q->GetFiltre(r).GetCondition(), "") << "Annuler stores nothing";
+    // Leaving routing mode closes an editor still open: its working copy goes.
+    Click(button);
+    ASSERT_NE(OpenScriptEditor(), nullptr);
     // Back to question mode past the check of the empty condition.
     nuvtest::Prompter().AnswerMessage(IDYES, "Condition vide");
     PressFrameKey(*frame, "Ctrl+Q");
+    nuvtest::PumpRounds(5);
+    EXPECT_EQ(app->GetMode(), 0);
+    EXPECT_EQ(OpenScriptEditor(), nullptr) << setting;
   }
 }
