@@ -1,5 +1,6 @@
 #include "authoring/shell/frame/MainFrame.h"
 
+#include <wx/thread.h>
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/aui/aui.h>
@@ -29,9 +30,11 @@
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "platform/strings/StringTable.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
@@ -621,6 +624,24 @@ long CMainFrame::PostDebugMessage(int message, long wparam, const std::string& t
   CallAfter([this, message, wparam, text] {
     OnPrivateMessage(static_cast<unsigned>(message), static_cast<std::uintptr_t>(wparam), ui::ToLParam(&text));
   });
+  return 0;
+}
+
+long CMainFrame::PostRoutingScriptDebug(CMasqueSaisie& interview, int routing, const std::string& script) {
+  CQuestionnaire* q = interview.GetQuestionnaire();
+  if (!wxIsMainThread() || !q || routing < 0 || routing >= q->GetNbreFiltre())
+    return IMasqueDebugWindow::PostRoutingScriptDebug(interview, routing, script);
+  CFiltre* f = q->GetAdrFiltre(routing);
+  // The script kind whose debug flag is set and whose text is running.
+  const int kind = f->m_debugCondition && script == f->GetCondition()       ? 0
+                   : f->m_debugValueIfTrue && script == f->GetValueIfTrue()  ? 1
+                   : f->m_debugValueIfFalse && script == f->GetValueIfFalse() ? 2
+                                                                             : -1;
+  if (kind < 0) return 0;
+  // The copy lets the debugger run the script without touching the interview.
+  CMasqueSaisie copy(interview);
+  duvodi::scripts::CMasqueDebugDlg dialog(copy, f, kind, interview.m_currentPosition, this);
+  dialog.DoModal();
   return 0;
 }
 

@@ -145,6 +145,9 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   // current event, as posted messages were.
   long PostDebugMessage(int message, long wparam, const std::string& text) override;
   long PostScriptError(const SScriptError& error) override;
+  // On the user-interface thread the debugger opens at once on a copy of the
+  // interview, on the routing's script; elsewhere the message is posted.
+  long PostRoutingScriptDebug(CMasqueSaisie& interview, int routing, const std::string& script) override;
   // Shows a run-time error of a kind (0 record, 1 two texts, 2 one text, 3 a
   // message) with its report flag in place of "Erreur d'execution", for tests.
   std::function<void(int kind, const std::string& text, bool& reportFlag)> m_showRunTimeError;

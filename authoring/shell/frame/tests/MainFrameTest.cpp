@@ -12,6 +12,12 @@
 #include "FrameTestUtil.h"
 #include "authoring/scripts/DebugDialogs.h"
 #include "authoring/scripts/ScriptView.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/script/MasqueLanguage.h"
+#include "samples/CoffeeSurvey.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/document/UndoList.h"
@@ -228,6 +234,49 @@ TEST(MainFrame, WithoutAHookTheErrorIsTheRunTimeErrorDialog) {
   EXPECT_EQ(selected, ")");
   EXPECT_EQ(message, "Parenthèse inattendue");
   EXPECT_TRUE(f.frame->m_reportScriptMessages);
+}
+
+TEST(MainFrame, ARoutingScriptToDebugOpensTheDebuggerOnItsScriptCompiled) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  auto survey = nuvsample::MakeCoffeeSurvey();
+  const int age = survey->FindQuestionByShortcut("AGE");
+  ASSERT_GE(age, 0);
+  auto made = std::make_unique<CFiltre>();
+  made->SetCodeQuestionDepart(survey->GetQuestion(age).GetCodeQuestion());
+  std::string stored = "??AGE?? > 18";
+  ASSERT_TRUE(
+      CMasqueLanguage(survey.get(), made->GetCodeQuestionDepart()).TranslateScript(stored, 1));
+  made->SetCondition(stored);
+  made->m_debugCondition = true;
+  survey->AddFiltre(std::move(made));
+  const int r = survey->GetNbreFiltre() - 1;
+  CMasqueSaisie interview(survey.get());
+  std::string shown;
+  int tokens = 0;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& debugger = static_cast<duvodi::scripts::CMasqueDebugDlg&>(user.Dialog());
+        // Compiled by itself once shown.
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return debugger.GetDlgItem(1094)->IsEnabled(); }));
+        tokens = debugger.TokenCount();
+        shown = debugger.View()->GetScriptText();
+        EXPECT_TRUE(debugger.GetDlgItem(1043)->IsShown());
+        // "Continuer à debugger ce filtre" unticked: the engine stops asking.
+        EXPECT_TRUE(user.Click(1043));
+        EXPECT_TRUE(user.Click(IDCANCEL));
+        user.WaitClosed();
+      },
+      325);
+  f.frame->PostRoutingScriptDebug(interview, r, stored);
+  EXPECT_EQ(shown, "??AGE?? > 18");
+  EXPECT_GT(tokens, 0);
+  EXPECT_FALSE(survey->GetFiltre(r).m_debugCondition);
+  // A script of the routing whose flag is off asks nothing.
+  f.frame->PostRoutingScriptDebug(interview, r, stored);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 TEST(MainFrame, ScriptFolderIsTheQuestionnairesFolderWithForwardSlashes) {
