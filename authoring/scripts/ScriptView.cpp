@@ -1,12 +1,14 @@
 #include "authoring/scripts/ScriptView.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "authoring/scripts/ScriptRules.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/script/Builtins.h"
 #include "nuvcmn/script/MasqueLanguage.h"
+#include "nuvcmn/script/Token.h"
 
 namespace duvodi::scripts {
 
@@ -181,6 +183,19 @@ void CScriptView::ShowCompletion() {
       names.push_back(m_questionnaire->GetQuestion(i).GetShortcut());
   for (const SBuiltin& b : ScriptBuiltins())
     if (b.name) names.push_back(b.name);
+  // The modules the script declares or uses, with their functions and variables.
+  {
+    CMasqueRWLanguage language(m_questionnaire, -1);
+    CPrecompiledScript compiled;
+    int code = 0, position = 0, length = 0;
+    std::unique_ptr<CToken> result;
+    language.VerifyScript(GetScriptText(), compiled, code, position, length, result);
+    for (const CPrecompiledScript::SModule& module : compiled.m_modules) {
+      names.push_back(module.name);
+      for (const auto& f : module.functions) names.push_back(module.name + "." + f.name);
+      for (const auto& v : module.variables) names.push_back(module.name + "." + v.name);
+    }
+  }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return CNuvraLanguage::CStringCompareNoCaseLessThan()(a, b);
   });

@@ -195,3 +195,28 @@ TEST(ScriptModelessDlg, TheComboItsResponsesADropAndTheDebugFlag) {
   EXPECT_TRUE(survey->GetFiltre(r).m_debugCondition);
   EXPECT_EQ(changes, 0);
 }
+
+TEST(ScriptView, CtrlSpaceCompletesAQuestionAndEnterTakesIt) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto survey = nuvsample::MakeCoffeeSurvey();
+  std::string typed;
+  bool listed = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        CScriptView& view = ViewOf(user.Dialog());
+        TypeScript(user, view, "??SUC");
+        user.Key(WXK_SPACE, wxMOD_CONTROL);
+        listed = view.AutoCompActive();
+        user.Key(WXK_RETURN);
+        user.Type("?? = 1");
+        typed = view.GetScriptText();
+        window.End(IDCANCEL);
+      },
+      195);
+  CScriptDlg dialog("", survey.get(), false, true, nullptr);
+  dialog.DoModal();
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(typed, "??SUCRE?? = 1");
+}
