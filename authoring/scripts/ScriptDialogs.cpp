@@ -384,10 +384,14 @@ CRoutingScriptDialog::CRoutingScriptDialog(ui::CDialogTemplate dialogTemplate,
   g_openEditor = this;
 }
 
-CRoutingScriptDialog::~CRoutingScriptDialog() {
-  if (g_openEditor == this) g_openEditor = nullptr;
+CRoutingScriptDialog::~CRoutingScriptDialog() { Forget(); }
+
+void CRoutingScriptDialog::Forget() {
   g_routingDialogs.erase(std::remove(g_routingDialogs.begin(), g_routingDialogs.end(), this),
                          g_routingDialogs.end());
+  // Only this dialog's own mark goes; another editor still open takes it.
+  if (g_openEditor == this)
+    g_openEditor = g_routingDialogs.empty() ? nullptr : g_routingDialogs.back();
 }
 
 bool CRoutingScriptDialog::Open(wxWindow* parent) {
@@ -430,8 +434,7 @@ void CRoutingScriptDialog::OnOK() {
 void CRoutingScriptDialog::OnCancel() { DestroyWindow(); }
 
 void CRoutingScriptDialog::PostNcDestroy() {
-  // Only this dialog's own mark is cleared: another one may be open.
-  if (g_openEditor == this) g_openEditor = nullptr;
+  Forget();
   delete this;
 }
 

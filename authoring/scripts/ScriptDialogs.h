@@ -90,7 +90,8 @@ struct SRoutingScriptTarget {
   std::function<void(int routing, std::unique_ptr<CFiltre> before)> changed;
 };
 
-// The one open routing script dialog of the program, or null.
+// The open routing script dialog of the program (the last one opened of
+// those still open), or null.
 platform::ui::CDialog* OpenScriptEditor();
 // Closes every routing script dialog without storing, before the working
 // copy they edit goes (leaving routing mode).
@@ -114,6 +115,9 @@ class CRoutingScriptDialog : public CScriptDialogBase {
 
   SRoutingScriptTarget m_target;
   int m_debug = 0;
+
+ private:
+  void Forget();
 };
 
 class CScriptModelessDlg : public CRoutingScriptDialog {

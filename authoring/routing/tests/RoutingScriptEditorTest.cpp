@@ -185,6 +185,19 @@ TEST_F(RoutingScriptEditorTest, TwoEditorsOpenAtOnceKeepTheOpenMarkUntilTheLastC
     ASSERT_NE(second, nullptr);
     ASSERT_NE(first, second);
     EXPECT_EQ(first->GetTemplate().id, setting == 0 ? 346 : 356);
+    if (setting == 1) {
+      // A mirror dialog opens where the last one was closed with OK.
+      const wxRect at(40, 50, 640, 420);
+      duvodi::scripts::CScriptMirrorDlg::RememberedPosition() = at;
+      Click(button);
+      ui::CDialog* third = OpenScriptEditor();
+      ASSERT_NE(third, second);
+      EXPECT_EQ(third->GetSafeHwnd()->GetSize(), at.GetSize());
+      third->SendCommand(IDOK);  // an empty script: stored as it is
+      nuvtest::PumpRounds(5);
+      EXPECT_EQ(OpenScriptEditor(), second) << "the third was the one closed";
+      EXPECT_EQ(duvodi::scripts::CScriptMirrorDlg::RememberedPosition().GetSize(), at.GetSize());
+    }
     first->SendCommand(IDCANCEL);
     nuvtest::PumpRounds(5);
     EXPECT_EQ(OpenScriptEditor(), second) << setting;
