@@ -285,6 +285,9 @@ TEST(TestRunWindow, DebugOpensTheDebuggerWhichStepsRunsAndStopsAnEndlessScript) 
           nuvtest::PumpUntil([&] { return debugger.CurrentToken() == i + 1; });
         }
         EXPECT_EQ(debugger.CurrentToken(), 3);
+        // The next token's source is selected in the script.
+        const std::string next = list.GetItemText(3, 1).utf8_string();
+        if (!next.empty()) EXPECT_EQ(debugger.View()->GetSelectedText().utf8_string(), next);
         for (int row = 0; row < tokens; ++row) {
           std::string kind = list.GetItemText(row, 0).utf8_string();
           if (kind.rfind("\xE2\x96\xB6 ", 0) == 0) kind = kind.substr(4);
@@ -294,6 +297,9 @@ TEST(TestRunWindow, DebugOpensTheDebuggerWhichStepsRunsAndStopsAnEndlessScript) 
         nuvtest::PumpUntil([&] { return debugger.CurrentToken() == tokens; });
         afterRun = debugger.CurrentToken();
         EXPECT_EQ(list.GetItemText(tokens - 1, 2).utf8_string(), "30");
+        // "Redémarrer" starts the run again.
+        EXPECT_TRUE(user.Click(1093));
+        EXPECT_EQ(debugger.CurrentToken(), 0);
         // An endless loop ends at the runner's cap with its message.
         ASSERT_TRUE(user.Click(*debugger.View()));
         debugger.View()->SelectAll();
