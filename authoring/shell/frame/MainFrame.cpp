@@ -645,6 +645,14 @@ long CMainFrame::PostRoutingScriptDebug(CMasqueSaisie& interview, int routing, c
   return 0;
 }
 
+long CMainFrame::PostInLineScriptDebug(const SInLineScriptDebug& record) {
+  if (!wxIsMainThread() || !record.interview) return IMasqueDebugWindow::PostInLineScriptDebug(record);
+  CMasqueSaisie copy(*record.interview);
+  duvodi::scripts::CMasqueDebugDlg dialog(copy, record.script, record.position, this);
+  dialog.DoModal();
+  return 0;
+}
+
 long CMainFrame::PostScriptError(const SScriptError& error) {
   // The post holds a copy, freed with it should the frame go first; the
   // handler takes the record it is handed.

@@ -148,6 +148,8 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   // On the user-interface thread the debugger opens at once on a copy of the
   // interview, on the routing's script; elsewhere the message is posted.
   long PostRoutingScriptDebug(CMasqueSaisie& interview, int routing, const std::string& script) override;
+  // The same for a page's in-line script, in the debugger's in-line mode.
+  long PostInLineScriptDebug(const SInLineScriptDebug& record) override;
   // Shows a run-time error of a kind (0 record, 1 two texts, 2 one text, 3 a
   // message) with its report flag in place of "Erreur d'execution", for tests.
   std::function<void(int kind, const std::string& text, bool& reportFlag)> m_showRunTimeError;

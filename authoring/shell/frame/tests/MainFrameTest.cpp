@@ -5,6 +5,7 @@
 
 #include <set>
 #include <wx/aui/auibar.h>
+#include <wx/checkbox.h>
 #include <wx/aui/auibook.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -277,6 +278,24 @@ TEST(MainFrame, ARoutingScriptToDebugOpensTheDebuggerOnItsScriptCompiled) {
   // A script of the routing whose flag is off asks nothing.
   f.frame->PostRoutingScriptDebug(interview, r, stored);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // A page's in-line script opens in the in-line mode, its output shown.
+  bool inLine = false, outputShown = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& debugger = static_cast<duvodi::scripts::CMasqueDebugDlg&>(user.Dialog());
+    shown = debugger.View()->GetScriptText();
+    inLine = debugger.Item<wxCheckBox>(1044)->GetValue();
+    outputShown = debugger.GetDlgItem(1103)->IsShown();
+    EXPECT_FALSE(debugger.GetDlgItem(1043)->IsShown());
+    EXPECT_TRUE(user.Click(IDCANCEL));
+    user.WaitClosed();
+  }, 325);
+  f.frame->PostInLineScriptDebug({"<b><%= ??AGE?? %></b>", &interview, 0, 0});
+  EXPECT_EQ(shown, "<b><%= ??AGE?? %></b>");
+  EXPECT_TRUE(inLine);
+  EXPECT_TRUE(outputShown);
 }
 
 TEST(MainFrame, ScriptFolderIsTheQuestionnairesFolderWithForwardSlashes) {
