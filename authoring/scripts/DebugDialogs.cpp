@@ -33,8 +33,16 @@ class CDebugHost : public CMasqueScriptHost {
  public:
   CDebugHost(CMasqueSaisie& interview, int position, std::string& out)
       : CMasqueScriptHost(interview, position), m_out(out) {}
+  // An endless loop of writes stops at the runner's cap; the text shown stops
+  // at a size the output box can hold.
+  static constexpr std::size_t kMaxOutput = 1u << 20;
   void Write(const std::string& text, bool encoded) override {
+    if (m_out.size() >= kMaxOutput) return;
     m_out += encoded ? CStaticTools::MakeHtmlProof(text) : text;
+    if (m_out.size() <= kMaxOutput) return;
+    std::size_t end = kMaxOutput;  // cut before a character, never inside one
+    while (end > 0 && (static_cast<unsigned char>(m_out[end]) & 0xC0) == 0x80) --end;
+    m_out.resize(end);
   }
 
  private:

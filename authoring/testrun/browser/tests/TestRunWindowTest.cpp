@@ -259,6 +259,7 @@ TEST(TestRunWindow, DebugOpensTheDebuggerWhichStepsRunsAndStopsAnEndlessScript) 
   const std::string pageWritten = m.GetWrittenText();
   std::vector<std::string> kinds;
   int tokens = -1, afterRun = -1, afterEndless = -1, endlessTokens = -1;
+  std::size_t endlessOutput = 0;
   std::string output;
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
@@ -305,8 +306,11 @@ TEST(TestRunWindow, DebugOpensTheDebuggerWhichStepsRunsAndStopsAnEndlessScript) 
         debugger.View()->SelectAll();
         user.Type("While 1");
         user.Key(WXK_RETURN);
+        user.Type("Write(\"abcdefghij\")");
+        user.Key(WXK_RETURN);
         user.Type("EndWhile");
-        EXPECT_TRUE(nuvtest::PumpUntil([&] { return debugger.View()->GetScriptText() == "While 1\nEndWhile"; }));
+        EXPECT_TRUE(nuvtest::PumpUntil(
+            [&] { return debugger.View()->GetScriptText() == "While 1\nWrite(\"abcdefghij\")\nEndWhile"; }));
         EXPECT_TRUE(user.Click(1144));
         ASSERT_TRUE(nuvtest::PumpUntil([&] { return debugger.GetDlgItem(1095)->IsEnabled(); }));
         endlessTokens = debugger.TokenCount();
@@ -314,6 +318,7 @@ TEST(TestRunWindow, DebugOpensTheDebuggerWhichStepsRunsAndStopsAnEndlessScript) 
         EXPECT_TRUE(user.Click(1095));
         nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }, 60000);
         afterEndless = debugger.CurrentToken();
+        endlessOutput = debugger.Output().size();
         // Write output stays in the dialog; the in-line mode shows it.
         ASSERT_TRUE(user.Click(*debugger.View()));
         debugger.View()->SelectAll();
@@ -341,6 +346,8 @@ TEST(TestRunWindow, DebugOpensTheDebuggerWhichStepsRunsAndStopsAnEndlessScript) 
   EXPECT_EQ(afterRun, tokens) << "Lancer ends";
   EXPECT_GE(afterEndless, 0);
   EXPECT_LT(afterEndless, endlessTokens) << "stopped at the cap, not at the end";
+  EXPECT_GT(endlessOutput, 0u);
+  EXPECT_LE(endlessOutput, std::size_t{1} << 20) << "the written text is bounded too";
   EXPECT_EQ(output, "bonjour");
   EXPECT_EQ(m.GetWrittenText(), pageWritten) << "the page's own text is untouched";
   dlg->Destroy();
