@@ -615,7 +615,8 @@ long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::
     case 1127:
       if (CFrameApplication* app = App()) app->ShowRoutingOfList(static_cast<int>(wParam));
       break;
-    default: break;  // 1110, 1117: the debugger is not built yet
+    // 1110, 1117 posted from another thread carry no interview to debug.
+    default: break;
   }
   return 0;
 }
