@@ -172,7 +172,7 @@ TEST_F(RoutingScriptEditorTest, AConditionTypedCheckedCompletedAndStoredReadsThe
 }
 
 TEST_F(RoutingScriptEditorTest, TwoEditorsOpenAtOnceKeepTheOpenMarkUntilTheLastCloses) {
-  for (int setting : {0, 1}) {
+  for (int setting : {0, 1, 2}) {  // 1 and 2 both open the mirror dialog
     CIniFile().SetScriptingDialog(setting);
     int r = -1;
     wxButton& button = NumericConditionButton(r);
