@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "authoring/properties/VersionComboBox.h"
+#include "authoring/scripts/ScriptDialogs.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
@@ -543,8 +544,9 @@ class CRightRoutingClosedPage : public CRoutingPage {
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelection(); });
     m_button = new wxButton(this, IDC_CONDITION, "Condition...", ConvertDialogToPixels(wxPoint(119, 74)),
                             ConvertDialogToPixels(wxSize(72, 13)));
-    // The script editor comes later.
     m_button->Disable();
+    // An editor already open comes to the front instead of a second one.
+    m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.OpenScriptEditor(m_routing, 0, true, this); });
     SetSize(ConvertDialogToPixels(wxSize(320, 91)));
   }
 
@@ -619,6 +621,7 @@ class CRightRoutingClosedPage : public CRoutingPage {
   void EnableByKind() {
     const int kind = m_radio >= 0 && m_radio < 8 ? kKinds[m_radio] : 11;
     m_list->Enable(kind != 10 && kind != 11 && kind != 26);
+    m_button->Enable(kind == 11);
   }
 
   void OnRadio(int radio) {
@@ -686,7 +689,9 @@ class CRightRoutingNumericPage : public CRoutingPage {
     }
     m_button = new wxButton(this, 1146, "Condition...", ConvertDialogToPixels(wxPoint(241, 70)),
                             ConvertDialogToPixels(wxSize(72, 13)));
-    m_button->Disable();  // the script editor comes later
+    m_button->Disable();
+    // Each click opens an editor of its own.
+    m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.OpenScriptEditor(m_routing, 0, false, this); });
     SetSize(ConvertDialogToPixels(wxSize(320, 91)));
   }
 
@@ -732,6 +737,7 @@ class CRightRoutingNumericPage : public CRoutingPage {
     const int kind = kKinds[m_radio];
     m_bounds[0]->Enable(kind >= 17 && kind <= 24);
     m_bounds[1]->Enable(kind == 23 || kind == 24);
+    m_button->Enable(kind == 11);
   }
 
   void OnConditionKind(int radio) {
@@ -1815,6 +1821,29 @@ void CRightBottomRoutingView::ApplyTargetQuestion(const std::string& text) {
     return true;
   }, 0, true);
   for (CRoutingPage* page : m_pages) page->SetTargetQuestion(code);
+}
+
+void CRightBottomRoutingView::OpenScriptEditor(int routing, int kind, bool bringOpenToFront, wxWindow* parent) {
+  if (bringOpenToFront)
+    if (platform::ui::CDialog* open = duvodi::scripts::OpenScriptEditor(); open && open->GetSafeHwnd()) {
+      open->GetSafeHwnd()->Raise();
+      open->GetSafeHwnd()->SetFocus();
+      return;
+    }
+  CQuestionnaire* q = Questionnaire();
+  if (!q || routing < 0 || routing >= q->GetNbreFiltre()) return;
+  duvodi::scripts::SRoutingScriptTarget target;
+  target.questionnaire = q;
+  target.routing = routing;
+  target.kind = kind;
+  // The dialog is a child of this view's page: it goes with the view.
+  target.changed = [this](int index, std::unique_ptr<CFiltre> before) {
+    std::vector<std::pair<int, std::unique_ptr<CFiltre>>> saved;
+    saved.emplace_back(index, std::move(before));
+    m_host.AddRoutingUndo(RoutingRecord(std::move(saved), 0));
+    m_list.SelectRouting(index, true);
+  };
+  duvodi::scripts::OpenRoutingScriptDialog(CIniFile().GetScriptingDialog(), std::move(target), parent);
 }
 
 void CRightBottomRoutingView::Change(const std::function<bool(CFiltre&)>& change, std::int32_t detail, bool redrawRow) {

@@ -150,6 +150,10 @@ class CRightBottomRoutingView : public wxPanel {
   // record with `detail`; `redrawRow` has the list redraw its row.
   // `change` compares and, when the value differs, sets it and answers true.
   void Change(const std::function<bool(CFiltre&)>& change, std::int32_t detail, bool redrawRow);
+  // Opens the script editor the setting chooses on a script of a routing
+  // (kind 0 condition, 1 value if true, 2 value if false); with
+  // `bringOpenToFront` an editor already open gets the focus instead.
+  void OpenScriptEditor(int routing, int kind, bool bringOpenToFront, wxWindow* parent);
   // The page of the shown condition or action, null when none.
   CRoutingPage* GetConditionPage() const;
   CRoutingPage* GetActionPage() const;

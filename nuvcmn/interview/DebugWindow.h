@@ -32,6 +32,12 @@ class IMasqueDebugWindow {
   // wparam / text as each message defines them; the result is 0.
   virtual long PostDebugMessage(int message, long wparam, const std::string& text) = 0;
   virtual long PostScriptError(const SScriptError& error) = 0;
+  // 1117: a routing with a debug flag runs `script` on `interview`. By
+  // default posted as (routing, script).
+  virtual long PostRoutingScriptDebug(CMasqueSaisie& interview, int routing, const std::string& script) {
+    (void)interview;
+    return PostDebugMessage(kRoutingScriptDebug, routing, script);
+  }
   // 1110. By default posted as (position, script).
   virtual long PostInLineScriptDebug(const SInLineScriptDebug& record) {
     return PostDebugMessage(kInLineScriptDebug, record.position, record.script);

@@ -562,7 +562,7 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
                                      CTokenRunValue& result) {
   const CFiltre& f = RoutingAt(*m_questionnaire, routing);
   if (m_debugWindow && (f.m_debugCondition || f.m_debugValueIfTrue || f.m_debugValueIfFalse))
-    m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kRoutingScriptDebug, routing, text);
+    m_debugWindow->PostRoutingScriptDebug(*this, routing, text);
   // Within a pass given a language context, scripts run through it (compiled
   // once for the run, written text gathered there).
   if (m_passContext) return m_passContext->Run(text, f.GetCodeQuestionDepart(), readWrite, position, result);

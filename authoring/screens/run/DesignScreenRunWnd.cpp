@@ -1,6 +1,7 @@
 #include "authoring/screens/run/DesignScreenRunWnd.h"
 
 #include "authoring/fastentry/MasqueGotoDlg.h"
+#include "authoring/scripts/DebugDialogs.h"
 #include "authoring/shell/frame/FrameApplication.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -58,6 +59,8 @@ bool CDesignScreenRunWnd::ConfirmDebug() {
   m_reporting = false;
   StoreScreen(false, true);
   m_reporting = true;
+  duvodi::scripts::CMasqueDebugDlg dialog(m_engine, nullptr, 0, m_engine.m_currentPosition, GetDialog());
+  dialog.DoModal();
   return false;
 }
 

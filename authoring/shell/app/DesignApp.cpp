@@ -1,5 +1,6 @@
 #include "authoring/shell/app/DesignApp.h"
 
+#include "authoring/scripts/ScriptDialogs.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 #include "authoring/testrun/engine/DeviceAddresses.h"
@@ -1149,6 +1150,8 @@ bool CDesignApp::SetQuestionMode(bool validate) {
         AfxMessageBox(message + ". Souhaitez-vous quand même changer de mode?",
                                     MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
+    // The script editors edit the working copy: they close before it goes.
+    duvodi::scripts::CloseRoutingScriptEditors();
     if (CLeftView* tree = GetLeftView(false)) question = tree->GetSelectedQuestion();
   } else {
     // Resource windows may keep the user from leaving.
@@ -1206,6 +1209,7 @@ bool CDesignApp::SetScreenMode(bool validate) {
     AfxMessageBox(message);
     return false;
   }
+  if (mode == 1) duvodi::scripts::CloseRoutingScriptEditors();
   if (mode == 0) {
     // The fresh working copy is routing mode's until its routings pass.
     m_document->ChangeMode(1);

@@ -1,5 +1,6 @@
 #include "authoring/shell/frame/MainFrame.h"
 
+#include <wx/thread.h>
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/aui/aui.h>
@@ -24,13 +25,16 @@
 #include "authoring/shell/frame/CommandIcons.h"
 #include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/shell/frame/FrameApplication.h"
+#include "authoring/scripts/DebugDialogs.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "platform/strings/StringTable.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
@@ -555,10 +559,13 @@ void CMainFrame::OnRefreshPropertiesTimer() {
 long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   auto show = [this](int kind, const std::string& text, bool& flag) {
     if (!flag) return;
-    if (m_showRunTimeError)
+    if (m_showRunTimeError) {
       m_showRunTimeError(kind, text, flag);
-    else
-      AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+      return;
+    }
+    // The texts come formatted: the dialog shows them as they are.
+    duvodi::scripts::CMasqueRuntimeErrorDlg dialog(&flag, 3, text, this);
+    dialog.DoModal();
   };
   switch (message) {
     case kUnknownLanguageOrText: {
@@ -578,7 +585,16 @@ long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::
     case kScriptRunTimeError: {
       // The record is the frame's whatever the flag says.
       std::unique_ptr<SScriptError> record(ui::FromParam<SScriptError>(lParam));
-      if (record) show(0, record->script, m_reportScriptMessages);
+      if (!record || !m_reportScriptMessages) break;
+      if (m_showRunTimeError) {
+        show(0, record->script, m_reportScriptMessages);
+        break;
+      }
+      CQuestionnaireDocument* document = GetQuestionnaireDocument();
+      duvodi::scripts::CMasqueRuntimeErrorDlg dialog(&m_reportScriptMessages, record->script, record->code,
+                                                    record->position, record->length,
+                                                    document ? document->GetCurrentQuestionnaire() : nullptr, this);
+      dialog.DoModal();
       break;
     }
     case kOdbcImportError:
@@ -599,7 +615,8 @@ long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::
     case 1127:
       if (CFrameApplication* app = App()) app->ShowRoutingOfList(static_cast<int>(wParam));
       break;
-    default: break;  // 1110, 1117: the debugger is not built yet
+    // 1110, 1117 posted from another thread carry no interview to debug.
+    default: break;
   }
   return 0;
 }
@@ -608,6 +625,32 @@ long CMainFrame::PostDebugMessage(int message, long wparam, const std::string& t
   CallAfter([this, message, wparam, text] {
     OnPrivateMessage(static_cast<unsigned>(message), static_cast<std::uintptr_t>(wparam), ui::ToLParam(&text));
   });
+  return 0;
+}
+
+long CMainFrame::PostRoutingScriptDebug(CMasqueSaisie& interview, int routing, const std::string& script) {
+  CQuestionnaire* q = interview.GetQuestionnaire();
+  if (!wxIsMainThread() || !q || routing < 0 || routing >= q->GetNbreFiltre())
+    return IMasqueDebugWindow::PostRoutingScriptDebug(interview, routing, script);
+  CFiltre* f = q->GetAdrFiltre(routing);
+  // The script kind whose debug flag is set and whose text is running.
+  const int kind = f->m_debugCondition && script == f->GetCondition()       ? 0
+                   : f->m_debugValueIfTrue && script == f->GetValueIfTrue()  ? 1
+                   : f->m_debugValueIfFalse && script == f->GetValueIfFalse() ? 2
+                                                                             : -1;
+  if (kind < 0) return 0;
+  // The copy lets the debugger run the script without touching the interview.
+  CMasqueSaisie copy(interview);
+  duvodi::scripts::CMasqueDebugDlg dialog(copy, f, kind, interview.m_currentPosition, this);
+  dialog.DoModal();
+  return 0;
+}
+
+long CMainFrame::PostInLineScriptDebug(const SInLineScriptDebug& record) {
+  if (!wxIsMainThread() || !record.interview) return IMasqueDebugWindow::PostInLineScriptDebug(record);
+  CMasqueSaisie copy(*record.interview);
+  duvodi::scripts::CMasqueDebugDlg dialog(copy, record.script, record.position, this);
+  dialog.DoModal();
   return 0;
 }
 

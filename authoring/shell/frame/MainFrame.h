@@ -145,9 +145,13 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   // current event, as posted messages were.
   long PostDebugMessage(int message, long wparam, const std::string& text) override;
   long PostScriptError(const SScriptError& error) override;
+  // On the user-interface thread the debugger opens at once on a copy of the
+  // interview, on the routing's script; elsewhere the message is posted.
+  long PostRoutingScriptDebug(CMasqueSaisie& interview, int routing, const std::string& script) override;
+  // The same for a page's in-line script, in the debugger's in-line mode.
+  long PostInLineScriptDebug(const SInLineScriptDebug& record) override;
   // Shows a run-time error of a kind (0 record, 1 two texts, 2 one text, 3 a
-  // message) with its report flag; a message box until the run-time error
-  // dialog exists.
+  // message) with its report flag in place of "Erreur d'execution", for tests.
   std::function<void(int kind, const std::string& text, bool& reportFlag)> m_showRunTimeError;
   // Report flags of the run-time error dialog's "Indiquer les erreurs suivantes".
   bool m_reportOdbcErrors = true;

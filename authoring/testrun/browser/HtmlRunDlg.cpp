@@ -1,5 +1,7 @@
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 
+#include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 
 #include "authoring/fastentry/MasqueGotoDlg.h"
+#include "authoring/scripts/DebugDialogs.h"
 #include "authoring/testrun/browser/BrowserRules.h"
 #include "authoring/testrun/browser/HtmlEmulatorCtrl.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
@@ -79,16 +82,24 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
     int id;
     const char* label;
     unsigned tip;
+    const char* tipText;
+    wxArtID art;
   } buttons[] = {
-      {kNewInterview, "Nouvelle", 63852}, {kPrevious, "<<", 63853}, {kNext, ">>", 63854},
-      {kGoTo, "Aller \xC3\xA0", 63855},   {kDebug, "Debug", 63856}, {wxID_CANCEL, "Fermer", 63858}};
+      {kNewInterview, "Nouvelle", 63852, "Nouvelle interview", wxART_NEW},
+      {kPrevious, "<<", 63853, "Ecran pr\xC3\xA9" "c\xC3\xA8" "dent", wxART_GO_BACK},
+      {kNext, ">>", 63854, "Ecran suivant", wxART_GO_FORWARD},
+      {kGoTo, "Aller \xC3\xA0", 63855, "Se placer o\xC3\xB9 vous le souhaitez dans le questionnaire", wxART_GOTO_LAST},
+      {kDebug, "Debug", 63856, "Debugger une condition complexe, un script ou un libell\xC3\xA9 dynamique", wxART_FIND},
+      {wxID_CANCEL, "Fermer", 63858, "Fermer cette fen\xC3\xAAtre", wxART_CLOSE}};
   for (const auto& b : buttons) {
-    auto* button = new wxButton(this, b.id, wxString::FromUTF8(b.label));
-    button->SetToolTip(Text(b.tip));
+    // Icon buttons where the theme has the picture; the text otherwise.
+    const wxBitmap picture = wxArtProvider::GetBitmap(b.art, wxART_BUTTON);
+    wxButton* button = picture.IsOk() ? new wxBitmapButton(this, b.id, picture)
+                                      : new wxButton(this, b.id, wxString::FromUTF8(b.label));
+    const wxString tip = Text(b.tip);
+    button->SetToolTip(tip.empty() ? wxString::FromUTF8(b.tipText) : tip);
     bar->Add(button, 0, wxALL, 3);
   }
-  // The debugger is not in this window yet.
-  FindWindow(kDebug)->Disable();
   m_resolution = new wxComboBox(this, kResolution, "", wxDefaultPosition, wxSize(220, -1), 0,
                                 nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
   bar->Add(m_resolution, 0, wxALL, 3);
@@ -133,6 +144,8 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
       wxEVT_BUTTON, [this](wxCommandEvent&) { m_emulator->PressButton(0); }, kNext);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { GoTo(); }, kGoTo);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Debug(); }, kDebug);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { CloseWindow(); }, wxID_CANCEL);
   Bind(
@@ -246,6 +259,18 @@ void CHtmlRunDlg::Act(const SLocalAnswer& answer) {
 void CHtmlRunDlg::PreviousScreen() {
   // A page without a Previous button: the window steps back itself.
   if (!m_emulator->PressButton(1) && m_local) Act(m_local->StepBack());
+}
+
+void CHtmlRunDlg::Debug() {
+  CMasqueSaisie* local = m_local ? m_local->GetInterview() : nullptr;
+  // As for the go-to dialog, a server interview is debugged on a copy.
+  std::unique_ptr<CMasqueSaisie> copy;
+  if (!local && m_server)
+    m_server->WithInterview(m_currentInterview, [&](CMasqueSaisie& m) { copy = std::make_unique<CMasqueSaisie>(m); });
+  CMasqueSaisie* shown = local ? local : copy.get();
+  if (!shown) return;
+  duvodi::scripts::CMasqueDebugDlg dialog(*shown, nullptr, 0, shown->m_currentPosition, this);
+  dialog.DoModal();
 }
 
 void CHtmlRunDlg::GoTo() {

@@ -74,6 +74,8 @@ class CHtmlRunDlg : public wxDialog {
   const std::vector<std::string>& GetResolutions() const { return m_resolutions; }
   // The window's commands, as its buttons and lists run them.
   void NewInterview();
+  // "Debug": the script debugger on the interview at its position.
+  void Debug();
   void ChooseResolution(const std::string& text);
   void ReloadResolutions();
   void RefreshInterviewList();

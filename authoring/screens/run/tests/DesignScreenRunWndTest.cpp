@@ -100,15 +100,20 @@ TEST_F(RunFixture, TheSaveButtonKeepsTheEnginesStateAndTheScreenStays) {
   EXPECT_TRUE(duvodi::CScreenRun::RestoreInterview(restored, *kept));
 }
 
-TEST_F(RunFixture, GoToNeedsAChosenPositionAndDebugIsOff) {
+TEST_F(RunFixture, GoToNeedsAChosenPositionAndDebugKeepsTheScreen) {
   auto w = Window();
   bool stayedWithoutChoice = false, debugEnabled = true;
+  std::string debugger;
   w->m_chooseGotoPosition = [](int&) { return false; };
   EXPECT_EQ(Run(*w, [&] {
               w->DoAction(4);
               stayedWithoutChoice = w->IsOpen();
               debugEnabled = !w->GetToolbar() || w->IsOpen();
-              w->DoAction(5);  // refused: the screen stays
+              nuvtest::Prompter().AnswerDialog([&](platform::ui::CModalWindow& d) {
+                debugger = d.Title();
+                d.End(IDCANCEL);
+              }, 325);
+              w->DoAction(5);  // the debugger, then the screen stays
               debugEnabled = w->IsOpen();
               w->m_chooseGotoPosition = [](int& position) {
                 position = 0;
@@ -119,6 +124,7 @@ TEST_F(RunFixture, GoToNeedsAChosenPositionAndDebugIsOff) {
             CScreenWnd::kGoTo);
   EXPECT_TRUE(stayedWithoutChoice);
   EXPECT_TRUE(debugEnabled) << "debug keeps the screen";
+  EXPECT_EQ(debugger, "Debugger un script");
   EXPECT_EQ(engine->m_currentPosition, 0) << "equal or earlier positions go back";
 }
 

@@ -5,11 +5,20 @@
 
 #include <set>
 #include <wx/aui/auibar.h>
+#include <wx/checkbox.h>
 #include <wx/aui/auibook.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include "FrameTestUtil.h"
+#include "authoring/scripts/DebugDialogs.h"
+#include "authoring/scripts/ScriptView.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/script/MasqueLanguage.h"
+#include "samples/CoffeeSurvey.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/document/UndoList.h"
@@ -18,6 +27,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/Timers.h"
 
 using duvodi::CMainFrame;
@@ -190,13 +200,102 @@ TEST(MainFrame, EngineMessagesAreShownOnlyWhileTheirReportFlagIsOn) {
   EXPECT_EQ(shown[2].second, "Récursion infinie dans 'fr'");
 }
 
-TEST(MainFrame, WithoutAHookTheErrorIsAMessageBox) {
+TEST(MainFrame, WithoutAHookTheErrorIsTheRunTimeErrorDialog) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFrameFixture f;
-  nuvtest::Prompter().AnswerMessage(IDOK, "Scénario inconnu 'B'");
+  // A ready text; the user unticks "Indiquer les erreurs suivantes" and presses OK.
+  std::string shown;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    shown = user.Dialog().GetDlgItemText(1296);
+    EXPECT_TRUE(user.Click(1043));
+    EXPECT_TRUE(user.Click(IDOK));
+    user.WaitClosed();
+  }, 333);
   const std::string b = "B";
   ui::SendMessage(f.frame, 1111, 1, ui::ToLParam(&b));
+  EXPECT_EQ(shown, "Scénario inconnu 'B'");
+  EXPECT_FALSE(f.frame->m_reportScriptMessages);
+  ui::SendMessage(f.frame, 1111, 1, ui::ToLParam(&b));  // silenced: nothing shows
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // A script error: the script in the view, exactly the faulty part selected
+  // (the record counts CR LF as two characters, the view as one).
+  ui::SendMessage(f.frame, 1118);
+  std::string selected, message;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    auto& dialog = static_cast<duvodi::scripts::CMasqueRuntimeErrorDlg&>(window);
+    selected = dialog.View()->GetSelectedText().utf8_string();
+    message = dialog.GetDlgItemText(1296);
+    dialog.End(IDCANCEL);  // Escape keeps the flag
+  }, 333);
+  ui::SendMessage(f.frame, 1121, 0,
+                  ui::ToLParam(new IMasqueDebugWindow::SScriptError{"Dim a = 1\r\nx = (a + 1))", 102, 23, 1}));
+  EXPECT_EQ(selected, ")");
+  EXPECT_EQ(message, "Parenthèse inattendue");
+  EXPECT_TRUE(f.frame->m_reportScriptMessages);
+}
+
+TEST(MainFrame, ARoutingScriptToDebugOpensTheDebuggerOnItsScriptCompiled) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  auto survey = nuvsample::MakeCoffeeSurvey();
+  const int age = survey->FindQuestionByShortcut("AGE");
+  ASSERT_GE(age, 0);
+  auto made = std::make_unique<CFiltre>();
+  made->SetCodeQuestionDepart(survey->GetQuestion(age).GetCodeQuestion());
+  std::string stored = "??AGE?? > 18";
+  ASSERT_TRUE(
+      CMasqueLanguage(survey.get(), made->GetCodeQuestionDepart()).TranslateScript(stored, 1));
+  made->SetCondition(stored);
+  made->m_debugCondition = true;
+  survey->AddFiltre(std::move(made));
+  const int r = survey->GetNbreFiltre() - 1;
+  CMasqueSaisie interview(survey.get());
+  std::string shown;
+  int tokens = 0;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& debugger = static_cast<duvodi::scripts::CMasqueDebugDlg&>(user.Dialog());
+        // Compiled by itself once shown.
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return debugger.GetDlgItem(1094)->IsEnabled(); }));
+        tokens = debugger.TokenCount();
+        shown = debugger.View()->GetScriptText();
+        EXPECT_TRUE(debugger.GetDlgItem(1043)->IsShown());
+        // "Continuer à debugger ce filtre" unticked: the engine stops asking.
+        EXPECT_TRUE(user.Click(1043));
+        EXPECT_TRUE(user.Click(IDCANCEL));
+        user.WaitClosed();
+      },
+      325);
+  f.frame->PostRoutingScriptDebug(interview, r, stored);
+  EXPECT_EQ(shown, "??AGE?? > 18");
+  EXPECT_GT(tokens, 0);
+  EXPECT_FALSE(survey->GetFiltre(r).m_debugCondition);
+  // A script of the routing whose flag is off asks nothing.
+  f.frame->PostRoutingScriptDebug(interview, r, stored);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // A page's in-line script opens in the in-line mode, its output shown.
+  bool inLine = false, outputShown = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& debugger = static_cast<duvodi::scripts::CMasqueDebugDlg&>(user.Dialog());
+    shown = debugger.View()->GetScriptText();
+    inLine = debugger.Item<wxCheckBox>(1044)->GetValue();
+    outputShown = debugger.GetDlgItem(1103)->IsShown();
+    EXPECT_FALSE(debugger.GetDlgItem(1043)->IsShown());
+    EXPECT_TRUE(user.Click(IDCANCEL));
+    user.WaitClosed();
+  }, 325);
+  f.frame->PostInLineScriptDebug({"<b><%= ??AGE?? %></b>", &interview, 0, 0});
+  EXPECT_EQ(shown, "<b><%= ??AGE?? %></b>");
+  EXPECT_TRUE(inLine);
+  EXPECT_TRUE(outputShown);
 }
 
 TEST(MainFrame, ScriptFolderIsTheQuestionnairesFolderWithForwardSlashes) {

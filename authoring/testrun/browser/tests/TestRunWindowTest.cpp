@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
+#include <wx/listctrl.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -17,12 +19,15 @@
 #include "authoring/fastentry/MasqueGotoDlg.h"
 #include "authoring/testrun/browser/HtmlCodeView.h"
 #include "authoring/testrun/browser/HtmlEmulatorCtrl.h"
+#include "authoring/scripts/DebugDialogs.h"
+#include "authoring/scripts/ScriptView.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 #include "authoring/testrun/browser/PreviewView.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -235,6 +240,116 @@ TEST(TestRunWindow, GoToMovesTheLocalInterviewBackAndForwardAndShowsItsPage) {
   for (const auto& shown : nuvtest::Prompter().History())
     EXPECT_EQ(shown.kind, platform::ui::CTestPrompter::Kind::Dialog) << shown.text;
   KeepScreenshot(*dlg, "duvodi-test-run-goto");
+  dlg->Destroy();
+  nuvtest::PumpRounds(5);
+}
+
+// The debugger as the user meets it: typed scripts, "Compiler", "Pas-à-pas"
+// and "Lancer" clicked.
+TEST(TestRunWindow, DebugOpensTheDebuggerWhichStepsRunsAndStopsAnEndlessScript) {
+  if (!Usable()) GTEST_SKIP() << "no display, node or web view";
+  WindowHost host;
+  host.m_allowServer = false;
+  auto* dlg = new CHtmlRunDlg(nullptr, host);
+  dlg->SetSize(1000, 700);
+  dlg->Show();
+  ASSERT_TRUE(dlg->FindWindow(CHtmlRunDlg::kDebug)->IsEnabled());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return dlg->GetCurrentInterview() > 0; }, 20000));
+  CMasqueSaisie& m = *dlg->GetLocalRun()->GetInterview();
+  const std::string pageWritten = m.GetWrittenText();
+  std::vector<std::string> kinds;
+  int tokens = -1, afterRun = -1, afterEndless = -1, endlessTokens = -1;
+  std::size_t endlessOutput = 0;
+  std::string output;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& debugger = static_cast<duvodi::scripts::CMasqueDebugDlg&>(user.Dialog());
+        EXPECT_TRUE(debugger.View()->GetScriptText().empty()) << "a test run opens on an empty script";
+        EXPECT_FALSE(debugger.GetDlgItem(1043)->IsShown()) << "no routing";
+        EXPECT_FALSE(debugger.GetDlgItem(1094)->IsEnabled()) << "nothing compiled yet";
+        ASSERT_TRUE(user.Click(*debugger.View()));
+        user.Type("Dim a = 2");
+        user.Key(WXK_RETURN);
+        user.Type("a = a + 1");
+        user.Key(WXK_RETURN);
+        user.Type("a * 10");
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return debugger.View()->GetScriptText() == "Dim a = 2\na = a + 1\na * 10"; })) ;
+        EXPECT_TRUE(user.Click(1144));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return debugger.GetDlgItem(1094)->IsEnabled(); }));
+        tokens = debugger.TokenCount();
+        auto& list = *debugger.Item<wxListCtrl>(1290);
+        EXPECT_EQ(list.GetItemCount(), tokens + 1) << "a row after the last token";
+        for (int i = 0; i < 3; ++i) {
+          EXPECT_TRUE(user.Click(1094));
+          nuvtest::PumpUntil([&] { return debugger.CurrentToken() == i + 1; });
+        }
+        EXPECT_EQ(debugger.CurrentToken(), 3);
+        // The next token's source is selected in the script.
+        const std::string next = list.GetItemText(3, 1).utf8_string();
+        if (!next.empty()) EXPECT_EQ(debugger.View()->GetSelectedText().utf8_string(), next);
+        for (int row = 0; row < tokens; ++row) {
+          std::string kind = list.GetItemText(row, 0).utf8_string();
+          if (kind.rfind("\xE2\x96\xB6 ", 0) == 0) kind = kind.substr(4);
+          kinds.push_back(kind);
+        }
+        EXPECT_TRUE(user.Click(1095));
+        nuvtest::PumpUntil([&] { return debugger.CurrentToken() == tokens; });
+        afterRun = debugger.CurrentToken();
+        EXPECT_EQ(list.GetItemText(tokens - 1, 2).utf8_string(), "30");
+        // "Redémarrer" starts the run again.
+        EXPECT_TRUE(user.Click(1093));
+        EXPECT_EQ(debugger.CurrentToken(), 0);
+        // An endless loop ends at the runner's cap with its message.
+        ASSERT_TRUE(user.Click(*debugger.View()));
+        debugger.View()->SelectAll();
+        user.Type("While 1");
+        user.Key(WXK_RETURN);
+        user.Type("Write(\"abcdefghij\")");
+        user.Key(WXK_RETURN);
+        user.Type("EndWhile");
+        EXPECT_TRUE(nuvtest::PumpUntil(
+            [&] { return debugger.View()->GetScriptText() == "While 1\nWrite(\"abcdefghij\")\nEndWhile"; }));
+        EXPECT_TRUE(user.Click(1144));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return debugger.GetDlgItem(1095)->IsEnabled(); }));
+        endlessTokens = debugger.TokenCount();
+        nuvtest::Prompter().AnswerMessage(IDOK, "Récursion infinie");
+        EXPECT_TRUE(user.Click(1095));
+        nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }, 60000);
+        afterEndless = debugger.CurrentToken();
+        endlessOutput = debugger.Output().size();
+        // Write output stays in the dialog; the in-line mode shows it.
+        ASSERT_TRUE(user.Click(*debugger.View()));
+        debugger.View()->SelectAll();
+        user.Type("Write(\"bonjour\")");
+        EXPECT_TRUE(user.Click(1144));
+        EXPECT_TRUE(user.Click(1095));
+        nuvtest::PumpRounds(10);
+        output = debugger.Output();
+        EXPECT_FALSE(debugger.GetDlgItem(1103)->IsShown());
+        EXPECT_TRUE(user.Click(1044));
+        EXPECT_TRUE(debugger.GetDlgItem(1103)->IsShown());
+        EXPECT_EQ(debugger.GetDlgItemText(1103), "bonjour");
+        nuvtest::KeepPicture(*debugger.GetSafeHwnd(), "duvodi-script-debugger");
+        EXPECT_TRUE(user.Click(IDCANCEL));
+        if (!user.WaitClosed()) debugger.End(IDCANCEL);
+      },
+      325);
+  wxCommandEvent debug(wxEVT_BUTTON, CHtmlRunDlg::kDebug);
+  dlg->GetEventHandler()->ProcessEvent(debug);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_GE(kinds.size(), 3u);
+  EXPECT_EQ(kinds[0], "Dim variable");
+  EXPECT_NE(std::find(kinds.begin(), kinds.end(), "Dim variable"), kinds.end());
+  EXPECT_NE(std::find(kinds.begin(), kinds.end(), "Opérateur"), kinds.end());
+  EXPECT_EQ(afterRun, tokens) << "Lancer ends";
+  EXPECT_GE(afterEndless, 0);
+  EXPECT_LT(afterEndless, endlessTokens) << "stopped at the cap, not at the end";
+  EXPECT_GT(endlessOutput, 0u);
+  EXPECT_LE(endlessOutput, std::size_t{1} << 20) << "the written text is bounded too";
+  EXPECT_EQ(output, "bonjour");
+  EXPECT_EQ(m.GetWrittenText(), pageWritten) << "the page's own text is untouched";
   dlg->Destroy();
   nuvtest::PumpRounds(5);
 }
