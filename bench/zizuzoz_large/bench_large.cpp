@@ -1,0 +1,241 @@
+// bench_zizuzoz_large --size=N: N interviews x 50 questions (30 closed single,
+// 10 multiple of up to 3, 6 numeric, 4 open) opened as a study the way the
+// program opens it; each step's time and the peak memory are printed.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "BenchSize.h"
+#include "analysis/compute/LecteurDonnees.h"
+#include "analysis/data/DBSources.h"
+#include "analysis/data/DataFolder.h"
+#include "analysis/data/Inversion.h"
+#include "analysis/study/Etude.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/Recodage.h"
+#include "analysis/study/StudyStrings.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/strings/StringTable.h"
+
+using namespace zizuzoz;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::time_point a) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+}
+
+long PeakMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+class CLargeEtude : public CEtude {
+ public:
+  void ShowQuestion(CQuestionAna*) override {}
+  void CloseStudy() override {}
+  bool SaveAll() override { return true; }
+  void InsertRecodedQuestions(CRecodage&, bool) override {}
+  void UpdateRecodedQuestions(CRecodage&, CQuestionAna*) override {}
+  void RemoveRecodedQuestions(CRecodage&) override {}
+  std::unique_ptr<CSourceQuestionnaire> CreateStructureSource() override {
+    return std::make_unique<CDBQuestionnaire>(this, m_databasePath, &storedRecodes);
+  }
+  std::unique_ptr<CSourceReponses> CreateResponseSource(bool useDataFiles) override {
+    return std::make_unique<CDBReponses>(*this, m_databasePath, useDataFiles);
+  }
+  std::vector<std::unique_ptr<CRecodage>> storedRecodes;
+};
+
+std::unique_ptr<CQuestionnaire> Survey() {
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  for (int i = 0; i < 50; ++i) {
+    const std::int16_t type = i < 40   ? nuv::kTypeClosed
+                              : i < 46 ? nuv::kTypeNumeric
+                                       : nuv::kTypeOpen;
+    auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, type, "Q" + std::to_string(i + 1));
+    e->SetCodeQuestion(i + 1);
+    e->SetLevel(1);
+    if (type == nuv::kTypeClosed) {
+      for (int k = 0; k < 5 + i % 4; ++k)
+        e->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), "r"));
+      if (i >= 30) {
+        e->m_multiple = true;
+        e->m_maxResponses = 3;
+      }
+    }
+    q->AddQuestion(std::move(e));
+  }
+  return q;
+}
+
+bool MakeFile(const std::string& path, CQuestionnaire& q, int interviews) {
+  {
+    CDBStructure store(path);
+    if (!store.CreateDatabase(q.GetFileVersion()) || !store.DoSaveQuestionnaire(q) ||
+        !store.VerifyResponseStructure(q)) {
+      std::fprintf(stderr, "%s\n", store.GetLastError().c_str());
+      return false;
+    }
+  }
+  platform::jet::Database db = platform::jet::Database::Open(path);
+  std::mt19937 rng(1);
+  int tables = 1;
+  for (int k = 0; k < q.GetNbreQuestion(); ++k)
+    tables = std::max<int>(tables, q.GetQuestion(k).m_responseTable);
+  db.BeginTrans();
+  for (int t = 1; t <= tables; ++t) {
+    platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(t));
+    for (int i = 1; i <= interviews; ++i) {
+      rs.AddNew();
+      rs.SetField("Cle1", i);
+      if (t == 1) rs.SetField("Completed", rng() % 10 != 0);
+      for (int k = 0; k < q.GetNbreQuestion(); ++k) {
+        const CQuestion& question = q.GetQuestion(k);
+        if (question.m_responseTable != t || rng() % 20 == 0) continue;  // some left unanswered
+        const std::string field = CTablesReponses::FieldName(question.GetCodeQuestion(), 1);
+        if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
+          rs.SetField(field, static_cast<double>(rng() % 1000) / 4);
+        } else if (question.GetTypeQuestion() == nuv::kTypeOpen) {
+          rs.SetField(field, "answer " + std::to_string(rng() % 50));
+        } else {
+          const int count = question.GetNbreModalite();
+          for (int p = 1; p <= question.GetNbMaxReponse(); ++p)
+            if (p == 1 || rng() % 2)
+              rs.SetField(
+                  CTablesReponses::FieldName(question.GetCodeQuestion(), p),
+                  question.GetModalite(static_cast<int>(rng() % static_cast<unsigned>(count)))
+                      .GetCode());
+        }
+      }
+      rs.Update();
+    }
+  }
+  db.CommitTrans();
+  return true;
+}
+
+struct Counts {
+  double flat = 0, cross = 0;
+};
+
+// A flat count of Q1 and a cross-tab Q2 x Q31 with its chi-square.
+bool Tables(CEtude& study, double& chi, Counts& t) {
+  CLecteurDonnees loader(study);
+  std::string error;
+  const CQuestionAna *a = nullptr, *b = nullptr, *c = nullptr;
+  for (int i = 0; i < study.GetQuestionCount(); ++i) {
+    const CQuestionAna* q = study.GetQuestionAt(i);
+    if (q->GetShortcut() == "Q1") a = q;
+    if (q->GetShortcut() == "Q2") b = q;
+    if (q->GetShortcut() == "Q31") c = q;
+  }
+  if (!a || !b || !c) return std::fprintf(stderr, "questions missing\n"), false;
+  // Every response shown, in its own line.
+  auto shown = [](const CQuestionAna& q) {
+    std::vector<std::int16_t> map(q.GetModalites().size());
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::int16_t>(i);
+    return map;
+  };
+  const std::vector<std::int16_t> mapA = shown(*a), mapB = shown(*b), mapC = shown(*c);
+  auto t0 = Clock::now();
+  std::vector<double> counts;
+  double base = 0, total = 0;
+  if (!loader.CountResponses(*a, counts, base, total, mapA.data(), 0, -1, -1, error))
+    return std::fprintf(stderr, "%s\n", error.c_str()), false;
+  t.flat = Ms(t0);
+  t0 = Clock::now();
+  std::vector<double> cells;
+  double grand = 0;
+  if (!loader.CrossCounts(*b, *c, cells, grand, mapB.data(), mapC.data(), 0, -1, -1, error))
+    return std::fprintf(stderr, "%s\n", error.c_str()), false;
+  const std::int32_t L = static_cast<std::int32_t>(b->GetModalites().size()),
+                     C = static_cast<std::int32_t>(c->GetModalites().size());
+  std::vector<double> figures;
+  loader.ComputeCrossCells(figures, cells, L, L, mapB.data(), -1, C, C, mapC.data(), -1);
+  std::int32_t degrees = 0;
+  double p = 0;
+  ComputeChiSquare(figures, L, C, -1, -1, chi, degrees, p);
+  t.cross = Ms(t0);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long size = nuvbench::TakeSize(argc, argv, 100000);
+  std::string dir = platform::files::CreateTempFolder("nuv-bench-large-");
+  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  platform::profile::CProfileStore::Instance().SetFolder(dir);
+  platform::profile::SetRegistryKey("Quorlen");
+  platform::profile::SetProfileName("Zizuzoz");
+  RegisterStudyStrings();
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+
+  const std::string path = dir + "/large.qes";
+  auto q = Survey();
+  auto t0 = Clock::now();
+  if (!MakeFile(path, *q, static_cast<int>(size))) return 1;
+  std::printf("write %ld interviews x 50 questions: %.0f ms\n", size, Ms(t0));
+
+  double chi = 0, again = 0;
+  {
+    CLargeEtude study;
+    study.m_databasePath = path;
+    study.m_completedOnly = true;
+    t0 = Clock::now();
+    if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
+    std::printf("open: %.0f ms (%d interviews)\n", Ms(t0), study.GetInterviewCount());
+    Counts first, loaded;
+    if (!Tables(study, chi, first) || !Tables(study, again, loaded)) return 1;
+    std::printf("tables, first: flat %.1f ms, cross with chi-square %.1f ms (chi-square %.6g)\n",
+                first.flat, first.cross, chi);
+    std::printf("tables, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
+                loaded.cross);
+
+    CDBReponses source(study, path, false);
+    InvertPlan plan;
+    if (!source.BuildInvertPlan(plan))
+      return std::fprintf(stderr, "%s\n", source.GetErrorText().c_str()), 1;
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    CTablesReponses tables(db);
+    std::string error;
+    t0 = Clock::now();
+    if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error))
+      return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    std::printf("inversion: %.0f ms\n", Ms(t0));
+  }
+  {
+    CLargeEtude study;
+    study.m_databasePath = path;
+    study.m_completedOnly = true;
+    t0 = Clock::now();
+    if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
+    std::printf("open with the data folder: %.0f ms\n", Ms(t0));
+    Counts first, loaded;
+    double folderChi = 0;
+    if (!Tables(study, folderChi, first) || !Tables(study, again, loaded)) return 1;
+    std::printf("data folder, first: flat %.1f ms, cross with chi-square %.1f ms%s\n", first.flat,
+                first.cross, folderChi == chi ? "" : " (A DIFFERENT CHI-SQUARE)");
+    std::printf("data folder, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
+                loaded.cross);
+  }
+  std::printf("peak memory: %ld MB\n", PeakMb());
+  platform::files::RemoveFolder(dir);
+  return 0;
+}
