@@ -8,6 +8,7 @@
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
+#include "platform/jet/Columns.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
@@ -18,24 +19,69 @@ using platform::jet::Recordset;
 
 namespace {
 
+using platform::jet::ColumnRequest;
+using platform::jet::ColumnSet;
+using platform::jet::ColumnType;
+
 Recordset OpenByKey(platform::jet::Database& db, int table) {
   Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(table));
   rs.SetIndex("PrimaryKey");
   return rs;
 }
 
-// The row of the current record, or -1 when the record is not the question's
-// (another iteration than its key values) or not in the level.
-std::int32_t RowOf(const Recordset& rs, const CQuestionAna& question, int depth,
-                   const KeyMap& keys) {
-  CCleReponse key;
+// The key fields 1 .. depth + 1 (a missing or Null key value reads 0), then `more`.
+std::vector<ColumnRequest> KeysAnd(int depth, std::vector<ColumnRequest> more) {
+  std::vector<ColumnRequest> fields;
   for (int i = 1; i <= depth + 1; ++i)
-    key.Add(rs.GetField(CTablesReponses::KeyFieldName(i)).ToLong(0));
-  for (int i = 0; i < question.GetValueCount() && i + 1 < key.GetSize(); ++i)
-    if (key.GetAt(i + 1) != question.GetValueAt(i)) return -1;
-  auto it = keys.find(key);
-  return it == keys.end() ? -1 : it->second;
+    fields.push_back({CTablesReponses::KeyFieldName(i), ColumnType::Long, 0, 0});
+  fields.insert(fields.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
+  return fields;
 }
+
+// Read as KeysAnd asked; a table without one of the key fields fails as a
+// Recordset asked for the field would.
+ColumnSet ReadByKey(platform::jet::Database& db, int table, int depth,
+                    const std::vector<ColumnRequest>& fields) {
+  ColumnSet read = platform::jet::ReadColumns(db, CTablesReponses::ResponseTableName(table),
+                                              "PrimaryKey", fields);
+  for (int i = 0; i <= depth; ++i)
+    if (!read.columns[static_cast<std::size_t>(i)].present)
+      platform::jet::Throw(platform::jet::err::ItemNotFound);
+  return read;
+}
+
+// The row each record of a read lands in (-1 when the record is not the
+// question's: another iteration than its key values, or not in the level).
+// Records come in key order, so the entry after the last one found is tried
+// before a search.
+class CRowFinder {
+ public:
+  CRowFinder(const ColumnSet& read, int depth, const KeyMap& keys, const CQuestionAna* question)
+      : m_read(read), m_depth(depth), m_keys(keys), m_question(question), m_next(keys.begin()) {}
+
+  std::int32_t RowOf(std::size_t record) {
+    CCleReponse key;
+    for (int i = 0; i <= m_depth; ++i)
+      key.Add(m_read.columns[static_cast<std::size_t>(i)].longs[record]);
+    if (m_question)
+      for (int i = 0; i < m_question->GetValueCount() && i + 1 < key.GetSize(); ++i)
+        if (key.GetAt(i + 1) != m_question->GetValueAt(i)) return -1;
+    auto it = m_next != m_keys.end() && CCleReponse::Compare(m_next->first, key, SIZE_MAX) == 0
+                  ? m_next
+                  : m_keys.find(key);
+    if (it == m_keys.end()) return -1;
+    m_next = std::next(it);
+    return it->second;
+  }
+
+ private:
+  const ColumnSet& m_read;
+  int m_depth;
+  const KeyMap& m_keys;
+  const CQuestionAna* m_question;
+  KeyMap::const_iterator m_next;
+};
 
 }  // namespace
 
@@ -68,14 +114,21 @@ bool CTablesReponses::BuildKeyMap(int table, int depth, bool completedOnly, KeyM
   keys.clear();
   if (!m_db.TableExists(ResponseTableName(1))) return true;
   try {
-    Recordset rs = OpenByKey(m_db, table);
-    const bool skipIncomplete = completedOnly && table == 1 && rs.FieldIndex("Completed") >= 0;
+    const bool interviews = completedOnly && table == 1;
+    const ColumnSet read = ReadByKey(
+        m_db, table, depth,
+        KeysAnd(depth, interviews
+                           ? std::vector<ColumnRequest>{{"Completed", ColumnType::Long, 1, 0}}
+                           : std::vector<ColumnRequest>{}));
+    const auto keyCount = static_cast<std::size_t>(depth) + 1;
+    const bool skipIncomplete = interviews && read.columns[keyCount].present;
     std::int32_t row = 0;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      if (skipIncomplete && rs.GetField("Completed").ToLong(1) == 0) continue;
+    for (std::size_t r = 0; r < read.rows; ++r) {
+      if (skipIncomplete && read.columns[keyCount].longs[r] == 0) continue;
       CCleReponse key;
-      for (int i = 1; i <= depth + 1; ++i) key.Add(rs.GetField(KeyFieldName(i)).ToLong(0));
-      keys.emplace(std::move(key), row++);
+      for (std::size_t i = 0; i < keyCount; ++i) key.Add(read.columns[i].longs[r]);
+      // Records come in key order: each goes at the end.
+      keys.emplace_hint(keys.end(), std::move(key), row++);
     }
     return true;
   } catch (const std::exception& e) {
@@ -115,17 +168,19 @@ bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const 
   std::vector<std::int32_t> unknown;
   try {
     for (const auto& [table, list] : byTable) {
-      Recordset rs = OpenByKey(m_db, table);
-      std::vector<int> fields;
-      for (int p : list) fields.push_back(rs.FieldIndex(FieldName(question.GetCodeQuestion(), p)));
-      for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-        const std::int32_t row = RowOf(rs, question, depth, keys);
+      std::vector<ColumnRequest> fields;
+      for (int p : list)
+        fields.push_back({FieldName(question.GetCodeQuestion(), p), ColumnType::Long, -2, 0});
+      const ColumnSet read = ReadByKey(m_db, table, depth, KeysAnd(depth, std::move(fields)));
+      CRowFinder rows(read, depth, keys, &question);
+      const auto first = static_cast<std::size_t>(depth) + 1;
+      for (std::size_t r = 0; r < read.rows; ++r) {
+        const std::int32_t row = rows.RowOf(r);
         if (row < 0) continue;
-        for (int f : fields) {
-          if (f < 0) continue;
-          const auto& v = rs.GetField(f);
-          if (v.IsNull()) continue;
-          const std::int32_t code = v.ToLong(-2);
+        for (std::size_t f = first; f < read.columns.size(); ++f) {
+          const platform::jet::Column& column = read.columns[f];
+          if (!column.present || column.null[r]) continue;
+          const std::int32_t code = column.longs[r];
           if (code == -2) continue;
           auto it = positions.find(code);
           if (it == positions.end()) {
@@ -154,13 +209,16 @@ bool CTablesReponses::ReadNumeric(const CQuestionAna& question, int depth, const
   answers.Fill(kMissingValue);
   if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
-    Recordset rs = OpenByKey(m_db, question.m_responseTable);
-    const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 1));
-    if (f < 0) return true;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      const std::int32_t row = RowOf(rs, question, depth, keys);
-      if (row < 0 || rs.GetField(f).IsNull()) continue;
-      answers.SetAt(row, rs.GetField(f).ToDouble(kMissingValue));
+    const ColumnSet read = ReadByKey(m_db, question.m_responseTable, depth,
+                                     KeysAnd(depth, {{FieldName(question.GetCodeQuestion(), 1),
+                                                      ColumnType::Double, 0, kMissingValue}}));
+    const platform::jet::Column& values = read.columns.back();
+    if (!values.present) return true;
+    CRowFinder rows(read, depth, keys, &question);
+    for (std::size_t r = 0; r < read.rows; ++r) {
+      const std::int32_t row = rows.RowOf(r);
+      if (row < 0 || values.null[r]) continue;
+      answers.SetAt(row, values.doubles[r]);
     }
     return true;
   } catch (const std::exception& e) {
@@ -173,13 +231,16 @@ bool CTablesReponses::ReadOpen(const CQuestionAna& question, int depth, const Ke
   answers.assign(keys.size(), std::string());
   if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
-    Recordset rs = OpenByKey(m_db, question.m_responseTable);
-    const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 1));
-    if (f < 0) return true;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      const std::int32_t row = RowOf(rs, question, depth, keys);
-      if (row < 0 || rs.GetField(f).IsNull()) continue;
-      answers[static_cast<std::size_t>(row)] = rs.GetField(f).ToText();
+    ColumnSet read = ReadByKey(
+        m_db, question.m_responseTable, depth,
+        KeysAnd(depth, {{FieldName(question.GetCodeQuestion(), 1), ColumnType::Text, 0, 0}}));
+    platform::jet::Column& texts = read.columns.back();
+    if (!texts.present) return true;
+    CRowFinder rows(read, depth, keys, &question);
+    for (std::size_t r = 0; r < read.rows; ++r) {
+      const std::int32_t row = rows.RowOf(r);
+      if (row < 0 || texts.null[r]) continue;
+      answers[static_cast<std::size_t>(row)] = std::move(texts.texts[r]);
     }
     return true;
   } catch (const std::exception& e) {
@@ -224,13 +285,16 @@ bool CTablesReponses::AddFieldZeroValues(const CQuestionAna& question, const Key
   values.Fill(0);
   if (interviews.empty()) return true;  // no interview yet: nothing to read
   try {
-    Recordset rs = OpenByKey(m_db, question.m_responseTable);
-    const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 0));
-    if (f < 0) return true;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      const std::int32_t row = RowOf(rs, question, 0, interviews);
-      if (row < 0 || rs.GetField(f).IsNull()) continue;
-      values.SetAt(row, values.GetAt(row) + rs.GetField(f).ToLong(0));
+    const ColumnSet read =
+        ReadByKey(m_db, question.m_responseTable, 0,
+                  KeysAnd(0, {{FieldName(question.GetCodeQuestion(), 0), ColumnType::Long, 0, 0}}));
+    const platform::jet::Column& field = read.columns.back();
+    if (!field.present) return true;
+    CRowFinder rows(read, 0, interviews, &question);
+    for (std::size_t r = 0; r < read.rows; ++r) {
+      const std::int32_t row = rows.RowOf(r);
+      if (row < 0 || field.null[r]) continue;
+      values.SetAt(row, values.GetAt(row) + field.longs[r]);
     }
     return true;
   } catch (const std::exception& e) {
