@@ -1,9 +1,12 @@
 #include "analysis/data/Inversion.h"
 
-#include "analysis/data/DataFolder.h"
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
+
+#include "analysis/data/DataFolder.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
@@ -13,17 +16,24 @@ namespace zizuzoz {
 
 namespace {
 
-bool IsFreeNumeric(const CQuestionAna& q) { return !q.IsClosed() && q.m_typeQuestion == nuv::kTypeNumeric; }
+bool IsFreeNumeric(const CQuestionAna& q) {
+  return !q.IsClosed() && q.m_typeQuestion == nuv::kTypeNumeric;
+}
 
 }  // namespace
 
-bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan, std::string& error,
-                    const std::function<bool(std::size_t)>& progress) {
+bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan,
+                    std::string& error, const std::function<bool(std::size_t)>& progress) {
   if (folder.empty() || plan.levels.empty()) {
     error = "No data folder";
     return false;
   }
   platform::files::CreateFolders(folder);
+  // The preloaded fields go whatever way the run ends.
+  struct Dropper {
+    CTablesReponses& tables;
+    ~Dropper() { tables.DropPreloaded(); }
+  } dropper{tables};
   std::vector<KeyMap> keys(plan.levels.size());
   std::size_t item = 0;
   auto step = [&]() {
@@ -42,12 +52,35 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
       error = tables.GetErrorText();
       return false;
     }
-    if (!datafolder::WriteLevelFile(datafolder::GetLevelFileName(folder, level.code, level.depth), keys[l],
-                                    level.depth + 1, error) ||
+    if (!datafolder::WriteLevelFile(datafolder::GetLevelFileName(folder, level.code, level.depth),
+                                    keys[l], level.depth + 1, error) ||
         !step())
       return false;
   }
-  for (const auto& entry : plan.questions) {
+  // The questions' fields are read a group at a time, one pass per response
+  // table for the group; a group bounds what the pass holds in memory.
+  constexpr std::size_t kGroup = 24;
+  for (std::size_t index = 0; index < plan.questions.size(); ++index) {
+    if (index % kGroup == 0) {
+      tables.DropPreloaded();
+      std::map<std::pair<int, int>, std::vector<const CQuestionAna*>> byTable;  // (table, depth)
+      for (std::size_t k = index; k < std::min(index + kGroup, plan.questions.size()); ++k) {
+        const auto& e = plan.questions[k];
+        const int depth = plan.levels[static_cast<std::size_t>(e.level)].depth;
+        std::vector<std::int32_t> perResponse;
+        bool perPosition = false;
+        e.question->GetTablePerResponse(perResponse, perPosition);
+        std::set<int> used{e.question->m_responseTable};
+        if (perPosition) used.insert(perResponse.begin(), perResponse.end());
+        for (int t : used) byTable[{t, depth}].push_back(e.question);
+      }
+      for (const auto& [at, questions] : byTable)
+        if (!tables.Preload(at.first, at.second, questions)) {
+          error = tables.GetErrorText();
+          return false;
+        }
+    }
+    const auto& entry = plan.questions[index];
     const CQuestionAna* question = entry.question;
     const std::string name = datafolder::GetDataFileName(folder, *question);
     const LevelInfo& info = plan.levels[static_cast<std::size_t>(entry.level)];
@@ -58,7 +91,8 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
         error = tables.GetErrorText();
         return false;
       }
-      if (!WriteLoopCombinationFiles(folder, *question, &m, nullptr, entry.loops, entry.childCounts, error) ||
+      if (!WriteLoopCombinationFiles(folder, *question, &m, nullptr, entry.loops, entry.childCounts,
+                                     error) ||
           !datafolder::WriteClosedDataFile(name, m, error))
         return false;
     } else if (IsFreeNumeric(*question)) {
@@ -67,7 +101,8 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
         error = tables.GetErrorText();
         return false;
       }
-      if (!WriteLoopCombinationFiles(folder, *question, nullptr, &v, entry.loops, entry.childCounts, error) ||
+      if (!WriteLoopCombinationFiles(folder, *question, nullptr, &v, entry.loops, entry.childCounts,
+                                     error) ||
           !datafolder::WriteNumericDataFile(name, v, error))
         return false;
     }
@@ -117,7 +152,8 @@ struct Combination {
   bool Matches(std::int32_t record) const {
     for (std::size_t d = 0; d < axes.size(); ++d) {
       const auto& p = axes[d].positions;
-      if (static_cast<std::size_t>(record) >= p.size() || p[static_cast<std::size_t>(record)] != positions[d])
+      if (static_cast<std::size_t>(record) >= p.size() ||
+          p[static_cast<std::size_t>(record)] != positions[d])
         return false;
     }
     return true;
@@ -139,7 +175,8 @@ struct Combination {
       if (notAsked >= 0)
         for (std::int32_t r = 0; r < interviews; ++r) {
           bool empty = true;
-          for (std::int32_t c = 0; c < result.GetColumnCount() && empty; ++c) empty = result.GetAt(r, c) == kEmptyCell;
+          for (std::int32_t c = 0; c < result.GetColumnCount() && empty; ++c)
+            empty = result.GetAt(r, c) == kEmptyCell;
           if (empty) result.SetAt(r, 0, static_cast<std::int16_t>(notAsked));
         }
       return datafolder::WriteClosedDataFile(name, result, error);
@@ -150,7 +187,8 @@ struct Combination {
       std::int32_t record = 0;
       for (std::int32_t i = 0; i < interviews; ++i)
         for (std::int32_t k = 0; k < childCounts[static_cast<std::size_t>(i)]; ++k, ++record)
-          if (record < numeric->GetSize() && Matches(record)) result.SetAt(i, numeric->GetAt(record));
+          if (record < numeric->GetSize() && Matches(record))
+            result.SetAt(i, numeric->GetAt(record));
       return datafolder::WriteNumericDataFile(name, result, error);
     }
     return true;
@@ -176,48 +214,54 @@ struct Combination {
 
 bool WriteLoopCombinationFiles(const std::string& folder, const CQuestionAna& question,
                                const CMatriceReponses* closed, const CVecteur* numeric,
-                               const std::vector<LoopAxis>& axes, const std::vector<std::int32_t>& childCounts,
-                               std::string& error) {
+                               const std::vector<LoopAxis>& axes,
+                               const std::vector<std::int32_t>& childCounts, std::string& error) {
   if (axes.empty()) return true;
   Combination walk{folder, question, closed, numeric, axes, childCounts, error, {}, {}};
   return walk.Walk(0);
 }
 
-CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder, const InvertPlan& plan,
-                                   bool checkInversion)
+CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder,
+                                   const InvertPlan& plan, bool checkInversion)
     : m_tables(tables), m_folder(std::move(folder)), m_plan(plan) {
-  KeyMap interviews;
-  if (!plan.levels.empty() && tables.BuildKeyMap(plan.levels[0].table, 0, plan.completedOnly, interviews))
-    m_interviews = static_cast<std::int32_t>(interviews.size());
+  std::int32_t counted = 0;
+  if (!plan.levels.empty() && tables.CountKeys(plan.levels[0].table, plan.completedOnly, counted))
+    m_interviews = counted;
   std::int32_t count = m_interviews;
   // The folder serves only the answers it was made from (their DateModifSaisie).
   double mark = 0;
-  m_useFolder = datafolder::CheckStamp(m_folder, checkInversion, count) && tables.ReadAnswersMark(mark) &&
-                datafolder::SameAnswersMark(m_folder, mark);
+  m_useFolder = datafolder::CheckStamp(m_folder, checkInversion, count) &&
+                tables.ReadAnswersMark(mark) && datafolder::SameAnswersMark(m_folder, mark);
 }
 
 bool CLecteurReponses::BuildKeyMap(int level, KeyMap& keys) {
   const LevelInfo& info = m_plan.levels[static_cast<std::size_t>(level)];
-  if (m_useFolder && datafolder::ReadLevelFile(datafolder::GetLevelFileName(m_folder, info.code, info.depth), keys))
+  if (m_useFolder && datafolder::ReadLevelFile(
+                         datafolder::GetLevelFileName(m_folder, info.code, info.depth), keys))
     return true;
   keys.clear();
   return m_tables.BuildKeyMap(info.table, info.depth, level == 0 && m_plan.completedOnly, keys);
 }
 
-bool CLecteurReponses::ReadClosed(const CQuestionAna& question, int level, CMatriceReponses& answers) {
-  if (m_useFolder && datafolder::ReadClosedDataFile(datafolder::GetDataFileName(m_folder, question), answers))
+bool CLecteurReponses::ReadClosed(const CQuestionAna& question, int level,
+                                  CMatriceReponses& answers) {
+  if (m_useFolder &&
+      datafolder::ReadClosedDataFile(datafolder::GetDataFileName(m_folder, question), answers))
     return true;
   KeyMap keys;
   return BuildKeyMap(level, keys) &&
-         m_tables.ReadClosed(question, m_plan.levels[static_cast<std::size_t>(level)].depth, keys, answers);
+         m_tables.ReadClosed(question, m_plan.levels[static_cast<std::size_t>(level)].depth, keys,
+                             answers);
 }
 
 bool CLecteurReponses::ReadNumeric(const CQuestionAna& question, int level, CVecteur& answers) {
-  if (m_useFolder && datafolder::ReadNumericDataFile(datafolder::GetDataFileName(m_folder, question), answers))
+  if (m_useFolder &&
+      datafolder::ReadNumericDataFile(datafolder::GetDataFileName(m_folder, question), answers))
     return true;
   KeyMap keys;
   return BuildKeyMap(level, keys) &&
-         m_tables.ReadNumeric(question, m_plan.levels[static_cast<std::size_t>(level)].depth, keys, answers);
+         m_tables.ReadNumeric(question, m_plan.levels[static_cast<std::size_t>(level)].depth, keys,
+                              answers);
 }
 
 }  // namespace zizuzoz

@@ -83,6 +83,34 @@ class CRowFinder {
   KeyMap::const_iterator m_next;
 };
 
+ColumnRequest ClosedField(const CQuestionAna& q, int position) {
+  return {CTablesReponses::FieldName(q.GetCodeQuestion(), position), ColumnType::Long, -2, 0};
+}
+ColumnRequest NumericField(const CQuestionAna& q, int position) {
+  return {CTablesReponses::FieldName(q.GetCodeQuestion(), position), ColumnType::Double, 0,
+          kMissingValue};
+}
+ColumnRequest OpenField(const CQuestionAna& q) {
+  return {CTablesReponses::FieldName(q.GetCodeQuestion(), 1), ColumnType::Text, 0, 0};
+}
+
+// A closed question's positions grouped by the table that holds them (one
+// table unless the question says otherwise).
+std::map<int, std::vector<int>> ClosedTables(const CQuestionAna& question) {
+  std::vector<std::int32_t> tables;
+  bool perPosition = false;
+  question.GetTablePerResponse(tables, perPosition);
+  std::map<int, std::vector<int>> byTable;
+  const int width = std::max<int>(1, question.GetNbMaxReponse());
+  for (int p = 1; p <= width; ++p) {
+    const int t = perPosition && static_cast<int>(tables.size()) >= p
+                      ? tables[static_cast<std::size_t>(p - 1)]
+                      : question.m_responseTable;
+    byTable[t].push_back(p);
+  }
+  return byTable;
+}
+
 }  // namespace
 
 bool CTablesReponses::Fail(const std::exception& e, const char* where) {
@@ -115,11 +143,11 @@ bool CTablesReponses::BuildKeyMap(int table, int depth, bool completedOnly, KeyM
   if (!m_db.TableExists(ResponseTableName(1))) return true;
   try {
     const bool interviews = completedOnly && table == 1;
-    const ColumnSet read = ReadByKey(
-        m_db, table, depth,
-        KeysAnd(depth, interviews
-                           ? std::vector<ColumnRequest>{{"Completed", ColumnType::Long, 1, 0}}
-                           : std::vector<ColumnRequest>{}));
+    const ColumnSet read =
+        Read(table, depth,
+             KeysAnd(depth, interviews
+                                ? std::vector<ColumnRequest>{{"Completed", ColumnType::Long, 1, 0}}
+                                : std::vector<ColumnRequest>{}));
     const auto keyCount = static_cast<std::size_t>(depth) + 1;
     const bool skipIncomplete = interviews && read.columns[keyCount].present;
     std::int32_t row = 0;
@@ -134,6 +162,77 @@ bool CTablesReponses::BuildKeyMap(int table, int depth, bool completedOnly, KeyM
   } catch (const std::exception& e) {
     return Fail(e, "CDBReponses::BuildKeyMap");
   }
+}
+
+bool CTablesReponses::CountKeys(int table, bool completedOnly, std::int32_t& count) {
+  count = 0;
+  if (!m_db.TableExists(ResponseTableName(1))) return true;
+  try {
+    const bool interviews = completedOnly && table == 1;
+    const ColumnSet read = ReadByKey(
+        m_db, table, 0,
+        KeysAnd(0, interviews ? std::vector<ColumnRequest>{{"Completed", ColumnType::Long, 1, 0}}
+                              : std::vector<ColumnRequest>{}));
+    if (!interviews || !read.columns[1].present) {
+      count = static_cast<std::int32_t>(read.rows);
+      return true;
+    }
+    for (std::int32_t completed : read.columns[1].longs) count += completed != 0;
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::CountKeys");
+  }
+}
+
+bool CTablesReponses::Preload(int table, int depth,
+                              const std::vector<const CQuestionAna*>& questions) {
+  try {
+    Preloaded p;
+    p.table = table;
+    p.depth = depth;
+    for (const CQuestionAna* q : questions) {
+      if (q->IsClosed()) {
+        for (const auto& [t, positions] : ClosedTables(*q))
+          if (t == table)
+            for (int position : positions) p.fields.push_back(ClosedField(*q, position));
+      } else if (q->m_responseTable == table) {
+        p.fields.push_back(q->m_typeQuestion == nuv::kTypeOpen ? OpenField(*q)
+                                                               : NumericField(*q, 1));
+      }
+    }
+    p.read = ReadByKey(m_db, table, depth, KeysAnd(depth, p.fields));
+    m_preloaded.push_back(std::move(p));
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::Preload");
+  }
+}
+
+ColumnSet CTablesReponses::Read(int table, int depth, std::vector<ColumnRequest> fields) {
+  const auto keys = static_cast<std::size_t>(depth) + 1;
+  for (const Preloaded& p : m_preloaded) {
+    if (p.table != table || p.depth != depth) continue;
+    ColumnSet out;
+    out.rows = p.read.rows;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i < keys) {
+        out.columns.push_back(p.read.columns[i]);
+        continue;
+      }
+      const ColumnRequest& want = fields[i];
+      for (std::size_t k = 0; k < p.fields.size(); ++k) {
+        const ColumnRequest& have = p.fields[k];
+        if (have.field == want.field && have.type == want.type &&
+            have.longDefault == want.longDefault && have.doubleDefault == want.doubleDefault) {
+          out.columns.push_back(p.read.columns[keys + k]);
+          break;
+        }
+      }
+      if (out.columns.size() != i + 1) break;
+    }
+    if (out.columns.size() == fields.size()) return out;
+  }
+  return ReadByKey(m_db, table, depth, fields);
 }
 
 bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const KeyMap& keys,
@@ -151,27 +250,15 @@ bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const 
   answers.SetRowCount(static_cast<std::int32_t>(keys.size()));
   if (notAsked >= 0) answers.FillFirstColumn(static_cast<std::int16_t>(notAsked));
 
-  // Positions grouped by the table that holds them (one table unless the
-  // question says otherwise), read table after table.
-  std::vector<std::int32_t> tables;
-  bool perPosition = false;
-  question.GetTablePerResponse(tables, perPosition);
-  std::map<int, std::vector<int>> byTable;
-  for (int p = 1; p <= width; ++p) {
-    const int t = perPosition && static_cast<int>(tables.size()) >= p
-                      ? tables[static_cast<std::size_t>(p - 1)]
-                      : question.m_responseTable;
-    byTable[t].push_back(p);
-  }
+  const std::map<int, std::vector<int>> byTable = ClosedTables(question);
   std::vector<std::int32_t> stored(keys.size(), 0);
   if (keys.empty()) return true;  // no interview yet: nothing to read
   std::vector<std::int32_t> unknown;
   try {
     for (const auto& [table, list] : byTable) {
       std::vector<ColumnRequest> fields;
-      for (int p : list)
-        fields.push_back({FieldName(question.GetCodeQuestion(), p), ColumnType::Long, -2, 0});
-      const ColumnSet read = ReadByKey(m_db, table, depth, KeysAnd(depth, std::move(fields)));
+      for (int p : list) fields.push_back(ClosedField(question, p));
+      const ColumnSet read = Read(table, depth, KeysAnd(depth, std::move(fields)));
       CRowFinder rows(read, depth, keys, &question);
       const auto first = static_cast<std::size_t>(depth) + 1;
       for (std::size_t r = 0; r < read.rows; ++r) {
@@ -209,9 +296,8 @@ bool CTablesReponses::ReadNumeric(const CQuestionAna& question, int depth, const
   answers.Fill(kMissingValue);
   if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
-    const ColumnSet read = ReadByKey(m_db, question.m_responseTable, depth,
-                                     KeysAnd(depth, {{FieldName(question.GetCodeQuestion(), 1),
-                                                      ColumnType::Double, 0, kMissingValue}}));
+    const ColumnSet read =
+        Read(question.m_responseTable, depth, KeysAnd(depth, {NumericField(question, 1)}));
     const platform::jet::Column& values = read.columns.back();
     if (!values.present) return true;
     CRowFinder rows(read, depth, keys, &question);
@@ -231,9 +317,7 @@ bool CTablesReponses::ReadOpen(const CQuestionAna& question, int depth, const Ke
   answers.assign(keys.size(), std::string());
   if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
-    ColumnSet read = ReadByKey(
-        m_db, question.m_responseTable, depth,
-        KeysAnd(depth, {{FieldName(question.GetCodeQuestion(), 1), ColumnType::Text, 0, 0}}));
+    ColumnSet read = Read(question.m_responseTable, depth, KeysAnd(depth, {OpenField(question)}));
     platform::jet::Column& texts = read.columns.back();
     if (!texts.present) return true;
     CRowFinder rows(read, depth, keys, &question);
@@ -286,8 +370,8 @@ bool CTablesReponses::AddFieldZeroValues(const CQuestionAna& question, const Key
   if (interviews.empty()) return true;  // no interview yet: nothing to read
   try {
     const ColumnSet read =
-        ReadByKey(m_db, question.m_responseTable, 0,
-                  KeysAnd(0, {{FieldName(question.GetCodeQuestion(), 0), ColumnType::Long, 0, 0}}));
+        Read(question.m_responseTable, 0,
+             KeysAnd(0, {{FieldName(question.GetCodeQuestion(), 0), ColumnType::Long, 0, 0}}));
     const platform::jet::Column& field = read.columns.back();
     if (!field.present) return true;
     CRowFinder rows(read, 0, interviews, &question);
