@@ -224,14 +224,24 @@ bool WriteLoopCombinationFiles(const std::string& folder, const CQuestionAna& qu
 CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder,
                                    const InvertPlan& plan, bool checkInversion)
     : m_tables(tables), m_folder(std::move(folder)), m_plan(plan) {
-  std::int32_t counted = 0;
-  if (!plan.levels.empty() && tables.CountKeys(plan.levels[0].table, plan.completedOnly, counted))
-    m_interviews = counted;
-  std::int32_t count = m_interviews;
+  // The interviews are counted only when the stamp is to be checked against them.
+  std::int32_t count = 0;
+  if (m_folder.empty() || !platform::files::FileExists(datafolder::StampPath(m_folder))) return;
+  if (checkInversion) count = GetInterviewCount();
   // The folder serves only the answers it was made from (their DateModifSaisie).
   double mark = 0;
   m_useFolder = datafolder::CheckStamp(m_folder, checkInversion, count) &&
                 tables.ReadAnswersMark(mark) && datafolder::SameAnswersMark(m_folder, mark);
+}
+
+std::int32_t CLecteurReponses::GetInterviewCount() {
+  if (m_interviews >= 0) return m_interviews;
+  std::int32_t counted = 0;
+  m_interviews = !m_plan.levels.empty() &&
+                         m_tables.CountKeys(m_plan.levels[0].table, m_plan.completedOnly, counted)
+                     ? counted
+                     : 0;
+  return m_interviews;
 }
 
 bool CLecteurReponses::BuildKeyMap(int level, KeyMap& keys) {
