@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "analysis/data/DataFolder.h"
@@ -221,24 +222,56 @@ bool WriteLoopCombinationFiles(const std::string& folder, const CQuestionAna& qu
   return walk.Walk(0);
 }
 
-CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder,
-                                   const InvertPlan& plan, bool checkInversion)
-    : m_tables(tables), m_folder(std::move(folder)), m_plan(plan) {
-  // The interviews are counted only when the stamp is to be checked against them.
+namespace {
+
+// The tables' interview count changes only with the answers, which move the
+// survey's DateModifSaisie: counts are kept by data folder, mark and rule,
+// so that each reader of a command does not walk the interviews again.
+struct CountMemo {
+  std::string folder;
+  double mark = 0;
+  bool completedOnly = false;
   std::int32_t count = 0;
-  if (m_folder.empty() || !platform::files::FileExists(datafolder::StampPath(m_folder))) return;
-  if (checkInversion) count = GetInterviewCount();
+};
+std::mutex g_countsMutex;
+std::vector<CountMemo> g_counts;  // the last few, newest last
+constexpr std::size_t kKeptCounts = 8;
+
+}  // namespace
+
+CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder, const InvertPlan& plan,
+                                   bool checkInversion)
+    : m_tables(tables), m_folder(std::move(folder)), m_plan(plan) {
   // The folder serves only the answers it was made from (their DateModifSaisie).
   double mark = 0;
-  m_useFolder = datafolder::CheckStamp(m_folder, checkInversion, count) &&
-                tables.ReadAnswersMark(mark) && datafolder::SameAnswersMark(m_folder, mark);
+  if (m_folder.empty() || !platform::files::FileExists(datafolder::StampPath(m_folder)) ||
+      !tables.ReadAnswersMark(mark) || !datafolder::SameAnswersMark(m_folder, mark))
+    return;
+  std::int32_t count = 0;
+  if (checkInversion) {
+    bool known = false;
+    {
+      std::lock_guard<std::mutex> lock(g_countsMutex);
+      for (const CountMemo& m : g_counts)
+        if (m.folder == m_folder && m.mark == mark && m.completedOnly == plan.completedOnly) {
+          count = m.count;
+          known = true;
+        }
+    }
+    if (!known) {
+      count = GetInterviewCount();
+      std::lock_guard<std::mutex> lock(g_countsMutex);
+      if (g_counts.size() >= kKeptCounts) g_counts.erase(g_counts.begin());
+      g_counts.push_back({m_folder, mark, plan.completedOnly, count});
+    }
+  }
+  m_useFolder = datafolder::CheckStamp(m_folder, checkInversion, count);
 }
 
 std::int32_t CLecteurReponses::GetInterviewCount() {
   if (m_interviews >= 0) return m_interviews;
   std::int32_t counted = 0;
-  m_interviews = !m_plan.levels.empty() &&
-                         m_tables.CountKeys(m_plan.levels[0].table, m_plan.completedOnly, counted)
+  m_interviews = !m_plan.levels.empty() && m_tables.CountKeys(m_plan.levels[0].table, m_plan.completedOnly, counted)
                      ? counted
                      : 0;
   return m_interviews;

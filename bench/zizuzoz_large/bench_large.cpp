@@ -15,6 +15,7 @@
 #include "analysis/data/DataFolder.h"
 #include "analysis/data/Inversion.h"
 #include "analysis/study/Etude.h"
+#include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/study/StudyStrings.h"
@@ -192,6 +193,25 @@ int main(int argc, char** argv) {
   auto t0 = Clock::now();
   if (!MakeFile(path, *q, static_cast<int>(size))) return 1;
   std::printf("write %ld interviews x 50 questions: %.0f ms\n", size, Ms(t0));
+
+  // The parts of a first read: the interviews' key map and one question's answers.
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    CTablesReponses tables(db);
+    CQuestionAna question(nullptr, q->GetQuestion(0));
+    KeyMap keys;
+    CMatriceReponses m;
+    t0 = Clock::now();
+    std::int32_t count = 0;
+    if (!tables.CountKeys(1, true, count)) return 1;
+    const double counted = Ms(t0);
+    t0 = Clock::now();
+    if (!tables.BuildKeyMap(1, 0, true, keys)) return 1;
+    const double mapped = Ms(t0);
+    t0 = Clock::now();
+    if (!tables.ReadClosed(question, 0, keys, m)) return 1;
+    std::printf("parts: count %.1f ms, key map %.1f ms, one closed question %.1f ms\n", counted, mapped, Ms(t0));
+  }
 
   double chi = 0, again = 0;
   {
