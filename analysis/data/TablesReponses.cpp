@@ -61,21 +61,28 @@ class CRowFinder {
       : m_read(read), m_depth(depth), m_keys(keys), m_question(question), m_next(keys.begin()) {}
 
   std::int32_t RowOf(std::size_t record) {
-    CCleReponse key;
-    for (int i = 0; i <= m_depth; ++i)
-      key.Add(m_read.columns[static_cast<std::size_t>(i)].longs[record]);
+    const auto keyCount = static_cast<std::size_t>(m_depth) + 1;
     if (m_question)
-      for (int i = 0; i < m_question->GetValueCount() && i + 1 < key.GetSize(); ++i)
-        if (key.GetAt(i + 1) != m_question->GetValueAt(i)) return -1;
-    auto it = m_next != m_keys.end() && CCleReponse::Compare(m_next->first, key, SIZE_MAX) == 0
-                  ? m_next
-                  : m_keys.find(key);
+      for (int i = 0; i < m_question->GetValueCount() && static_cast<std::size_t>(i) + 1 < keyCount; ++i)
+        if (KeyValue(static_cast<std::size_t>(i) + 1, record) != m_question->GetValueAt(i)) return -1;
+    // Equal as the map compares keys: over the shorter one.
+    if (m_next != m_keys.end()) {
+      const std::vector<std::int32_t>& next = m_next->first.Values();
+      const std::size_t n = std::min(next.size(), keyCount);
+      bool same = true;
+      for (std::size_t i = 0; i < n && same; ++i) same = next[i] == KeyValue(i, record);
+      if (same) return (m_next++)->second;
+    }
+    CCleReponse key;
+    for (std::size_t i = 0; i < keyCount; ++i) key.Add(KeyValue(i, record));
+    auto it = m_keys.find(key);
     if (it == m_keys.end()) return -1;
     m_next = std::next(it);
     return it->second;
   }
 
  private:
+  std::int32_t KeyValue(std::size_t i, std::size_t record) const { return m_read.columns[i].longs[record]; }
   const ColumnSet& m_read;
   int m_depth;
   const KeyMap& m_keys;

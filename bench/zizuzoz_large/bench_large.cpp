@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -24,10 +26,13 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Columns.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
+#include "platform/jet/Schema.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/ProfileStore.h"
+#include "platform/spssio/SpssIo.h"
 #include "platform/strings/StringTable.h"
 
 using namespace zizuzoz;
@@ -176,6 +181,63 @@ bool Tables(CEtude& study, double& chi, Counts& t) {
   return true;
 }
 
+// The interview table's answers as a .sav, one variable per answer field
+// ("Q<question>_<position>"; open answers as texts), through platform/spssio.
+bool WriteSav(const std::string& qes, const std::string& sav) {
+  platform::jet::Database db = platform::jet::Database::Open(qes, true);
+  const platform::jet::TableDef def = db.GetTableDef(CTablesReponses::ResponseTableName(1));
+  std::vector<platform::jet::ColumnRequest> fields;
+  std::vector<std::string> names;
+  for (const auto& f : def.fields) {
+    const auto semicolon = f.name.find(';');
+    if (semicolon == std::string::npos) continue;
+    names.push_back("Q" + f.name.substr(0, semicolon) + "_" + f.name.substr(semicolon + 1));
+    fields.push_back({f.name,
+                      f.type == platform::jet::FieldType::Text ? platform::jet::ColumnType::Text
+                      : f.type == platform::jet::FieldType::Long
+                          ? platform::jet::ColumnType::Long
+                          : platform::jet::ColumnType::Double,
+                      0, 0});
+  }
+  const platform::jet::ColumnSet read =
+      platform::jet::ReadColumns(db, CTablesReponses::ResponseTableName(1), "PrimaryKey", fields);
+  int h = 0;
+  if (spssio::spssOpenWrite(sav, &h) != spssio::SPSS_OK) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    spssio::spssSetVarName(h, names[i], fields[i].type == platform::jet::ColumnType::Text ? 50 : 0);
+  if (spssio::spssCommitHeader(h) != spssio::SPSS_OK) return spssio::spssAbandonWrite(h), false;
+  std::vector<double> handles(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    spssio::spssGetVarHandle(h, names[i], &handles[i]);
+  for (std::size_t r = 0; r < read.rows; ++r) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const platform::jet::Column& c = read.columns[i];
+      if (c.null[r]) continue;
+      if (c.type == platform::jet::ColumnType::Text)
+        spssio::spssSetValueChar(h, handles[i], c.texts[r]);
+      else
+        spssio::spssSetValueNumeric(
+            h, handles[i], c.type == platform::jet::ColumnType::Long ? c.longs[r] : c.doubles[r]);
+    }
+    if (spssio::spssCommitCaseRecord(h) != spssio::SPSS_OK)
+      return spssio::spssAbandonWrite(h), false;
+  }
+  return spssio::spssCloseWrite(h) == spssio::SPSS_OK;
+}
+
+// PSPP running `commands` after GET FILE of `sav`, timed whole (its start included).
+double Pspp(const std::string& dir, const std::string& sav, const std::string& commands) {
+  const std::string syntax = dir + "/run.sps";
+  {
+    std::ofstream out(syntax);
+    out << "GET FILE='" << sav << "'.\n" << commands << "\n";
+  }
+  const auto t0 = Clock::now();
+  const int rc = std::system(
+      ("pspp -b -O format=txt -o " + dir + "/out.txt " + syntax + " >/dev/null 2>&1").c_str());
+  return rc == 0 ? Ms(t0) : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,7 +272,27 @@ int main(int argc, char** argv) {
     const double mapped = Ms(t0);
     t0 = Clock::now();
     if (!tables.ReadClosed(question, 0, keys, m)) return 1;
-    std::printf("parts: count %.1f ms, key map %.1f ms, one closed question %.1f ms\n", counted, mapped, Ms(t0));
+    std::printf("parts: count %.1f ms, key map %.1f ms, one closed question %.1f ms\n", counted,
+                mapped, Ms(t0));
+  }
+
+  // The same answers as a .sav, and PSPP beside when it is installed.
+  {
+    const std::string sav = dir + "/large.sav";
+    t0 = Clock::now();
+    if (!WriteSav(path, sav)) return std::fprintf(stderr, "the .sav was not written\n"), 1;
+    std::printf(".sav written: %.0f ms\n", Ms(t0));
+    if (std::system("command -v pspp >/dev/null 2>&1") == 0) {
+      const double read = Pspp(dir, sav, "EXECUTE.");
+      const double cross = Pspp(dir, sav, "CROSSTABS /TABLES=Q2_1 BY Q31_1 /STATISTICS=CHISQ.");
+      const double nothing = Pspp(dir, sav, "");
+      std::printf(
+          "pspp, its start included: GET FILE alone %.0f ms, GET FILE + EXECUTE %.0f ms, "
+          "GET FILE + CROSSTABS with CHISQ %.0f ms\n",
+          nothing, read, cross);
+    } else {
+      std::printf("pspp: not installed\n");
+    }
   }
 
   double chi = 0, again = 0;
