@@ -2,6 +2,8 @@
 // 10 multiple of up to 3, 6 numeric, 4 open) opened as a study the way the
 // program opens it; each step's time and the peak memory are printed.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -253,7 +255,16 @@ int main(int argc, char** argv) {
   const std::string path = dir + "/large.qes";
   auto q = Survey();
   auto t0 = Clock::now();
-  if (!MakeFile(path, *q, static_cast<int>(size))) return 1;
+  // Written by a child process, so that the peak memory below is the study's alone.
+  const pid_t writer = fork();
+  if (writer == 0) _exit(MakeFile(path, *q, static_cast<int>(size)) ? 0 : 1);
+  int status = 0;
+  if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return std::fprintf(stderr, "the survey was not written\n"), 1;
+  // The questionnaire as stored, with the response tables the writer gave it.
+  q = std::make_unique<CQuestionnaire>();
+  if (!q->ReadFromQesFormat(path)) return std::fprintf(stderr, "the questionnaire does not read\n"), 1;
   std::printf("write %ld interviews x 50 questions: %.0f ms\n", size, Ms(t0));
 
   // The parts of a first read: the interviews' key map and one question's answers.
@@ -265,7 +276,7 @@ int main(int argc, char** argv) {
     CMatriceReponses m;
     t0 = Clock::now();
     std::int32_t count = 0;
-    if (!tables.CountKeys(1, true, count)) return 1;
+    if (!tables.CountKeys(1, true, count)) return std::fprintf(stderr, "%s\n", tables.GetErrorText().c_str()), 1;
     const double counted = Ms(t0);
     t0 = Clock::now();
     if (!tables.BuildKeyMap(1, 0, true, keys)) return 1;
@@ -274,25 +285,6 @@ int main(int argc, char** argv) {
     if (!tables.ReadClosed(question, 0, keys, m)) return 1;
     std::printf("parts: count %.1f ms, key map %.1f ms, one closed question %.1f ms\n", counted,
                 mapped, Ms(t0));
-  }
-
-  // The same answers as a .sav, and PSPP beside when it is installed.
-  {
-    const std::string sav = dir + "/large.sav";
-    t0 = Clock::now();
-    if (!WriteSav(path, sav)) return std::fprintf(stderr, "the .sav was not written\n"), 1;
-    std::printf(".sav written: %.0f ms\n", Ms(t0));
-    if (std::system("command -v pspp >/dev/null 2>&1") == 0) {
-      const double read = Pspp(dir, sav, "EXECUTE.");
-      const double cross = Pspp(dir, sav, "CROSSTABS /TABLES=Q2_1 BY Q31_1 /STATISTICS=CHISQ.");
-      const double nothing = Pspp(dir, sav, "");
-      std::printf(
-          "pspp, its start included: GET FILE alone %.0f ms, GET FILE + EXECUTE %.0f ms, "
-          "GET FILE + CROSSTABS with CHISQ %.0f ms\n",
-          nothing, read, cross);
-    } else {
-      std::printf("pspp: not installed\n");
-    }
   }
 
   double chi = 0, again = 0;
@@ -337,7 +329,26 @@ int main(int argc, char** argv) {
     std::printf("data folder, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
                 loaded.cross);
   }
-  std::printf("peak memory: %ld MB\n", PeakMb());
+  std::printf("peak memory of the above: %ld MB\n", PeakMb());
+  // The same answers as a .sav, and PSPP beside when it is installed.
+  {
+    const std::string sav = dir + "/large.sav";
+    t0 = Clock::now();
+    if (!WriteSav(path, sav)) return std::fprintf(stderr, "the .sav was not written\n"), 1;
+    std::printf(".sav written: %.0f ms\n", Ms(t0));
+    if (std::system("command -v pspp >/dev/null 2>&1") == 0) {
+      const double read = Pspp(dir, sav, "EXECUTE.");
+      const double cross = Pspp(dir, sav, "CROSSTABS /TABLES=Q2_1 BY Q31_1 /STATISTICS=CHISQ.");
+      const double nothing = Pspp(dir, sav, "");
+      std::printf(
+          "pspp, its start included: GET FILE alone %.0f ms, GET FILE + EXECUTE %.0f ms, "
+          "GET FILE + CROSSTABS with CHISQ %.0f ms\n",
+          nothing, read, cross);
+    } else {
+      std::printf("pspp: not installed\n");
+    }
+  }
+
   platform::files::RemoveFolder(dir);
   return 0;
 }
