@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -20,6 +22,39 @@ namespace {
 bool IsFreeNumeric(const CQuestionAna& q) {
   return !q.IsClosed() && q.m_typeQuestion == nuv::kTypeNumeric;
 }
+
+// Each file written waits for its sync: a few are written at once, beside
+// the reads. Every write has ended when the writers go.
+class CFileWriters {
+ public:
+  ~CFileWriters() { Wait(); }
+  void Add(std::function<bool(std::string&)> job) {
+    if (m_pending.size() >= kInFlight) Collect();
+    m_pending.push_back(std::async(std::launch::async, [job = std::move(job)] {
+      std::pair<bool, std::string> result;
+      result.first = job(result.second);
+      return result;
+    }));
+  }
+  bool Failed() const { return !m_error.empty(); }
+  // Waits for every write; false with the first failure's reason.
+  bool Wait(std::string* error = nullptr) {
+    while (!m_pending.empty()) Collect();
+    if (error && Failed()) *error = m_error;
+    return !Failed();
+  }
+
+ private:
+  void Collect() {
+    auto [ok, error] = m_pending.front().get();
+    m_pending.pop_front();
+    if (!ok && m_error.empty())
+      m_error = error.empty() ? std::string("A data file was not written") : error;
+  }
+  static constexpr std::size_t kInFlight = 4;
+  std::deque<std::future<std::pair<bool, std::string>>> m_pending;
+  std::string m_error;
+};
 
 }  // namespace
 
@@ -60,8 +95,10 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   }
   // The questions' fields are read a group at a time, one pass per response
   // table for the group; a group bounds what the pass holds in memory.
-  constexpr std::size_t kGroup = 24;
+  constexpr std::size_t kGroup = 64;
+  CFileWriters writers;
   for (std::size_t index = 0; index < plan.questions.size(); ++index) {
+    if (writers.Failed()) return writers.Wait(&error);
     if (index % kGroup == 0) {
       tables.DropPreloaded();
       std::map<std::pair<int, int>, std::vector<const CQuestionAna*>> byTable;  // (table, depth)
@@ -92,23 +129,26 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
         error = tables.GetErrorText();
         return false;
       }
-      if (!WriteLoopCombinationFiles(folder, *question, &m, nullptr, entry.loops, entry.childCounts,
-                                     error) ||
-          !datafolder::WriteClosedDataFile(name, m, error))
-        return false;
+      writers.Add([&folder, &entry, name, m = std::move(m)](std::string& failure) {
+        return WriteLoopCombinationFiles(folder, *entry.question, &m, nullptr, entry.loops,
+                                         entry.childCounts, failure) &&
+               datafolder::WriteClosedDataFile(name, m, failure);
+      });
     } else if (IsFreeNumeric(*question)) {
       CVecteur v;
       if (!tables.ReadNumeric(*question, info.depth, map, v)) {
         error = tables.GetErrorText();
         return false;
       }
-      if (!WriteLoopCombinationFiles(folder, *question, nullptr, &v, entry.loops, entry.childCounts,
-                                     error) ||
-          !datafolder::WriteNumericDataFile(name, v, error))
-        return false;
+      writers.Add([&folder, &entry, name, v = std::move(v)](std::string& failure) {
+        return WriteLoopCombinationFiles(folder, *entry.question, nullptr, &v, entry.loops,
+                                         entry.childCounts, failure) &&
+               datafolder::WriteNumericDataFile(name, v, failure);
+      });
     }
     if (!step()) return false;
   }
+  if (!writers.Wait(&error)) return false;
   // The mark read before the answers: a write during the run leaves the folder behind it.
   if (!haveMark) {
     std::remove(datafolder::AnswersMarkPath(folder).c_str());
@@ -239,8 +279,8 @@ constexpr std::size_t kKeptCounts = 8;
 
 }  // namespace
 
-CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder, const InvertPlan& plan,
-                                   bool checkInversion)
+CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder,
+                                   const InvertPlan& plan, bool checkInversion)
     : m_tables(tables), m_folder(std::move(folder)), m_plan(plan) {
   // The folder serves only the answers it was made from (their DateModifSaisie).
   double mark = 0;
@@ -271,7 +311,8 @@ CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder, 
 std::int32_t CLecteurReponses::GetInterviewCount() {
   if (m_interviews >= 0) return m_interviews;
   std::int32_t counted = 0;
-  m_interviews = !m_plan.levels.empty() && m_tables.CountKeys(m_plan.levels[0].table, m_plan.completedOnly, counted)
+  m_interviews = !m_plan.levels.empty() &&
+                         m_tables.CountKeys(m_plan.levels[0].table, m_plan.completedOnly, counted)
                      ? counted
                      : 0;
   return m_interviews;
