@@ -95,7 +95,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   }
   // The questions' fields are read a group at a time, one pass per response
   // table for the group; a group bounds what the pass holds in memory.
-  constexpr std::size_t kGroup = 64;
+  constexpr std::size_t kGroup = 24;
   CFileWriters writers;
   for (std::size_t index = 0; index < plan.questions.size(); ++index) {
     if (writers.Failed()) return writers.Wait(&error);
