@@ -1,5 +1,6 @@
 // Database files from outside: Jet files read through mdbtools and damaged
-// copies of our own SQLite files. Each opens and reads every table whole, or
+// copies of our own SQLite files. Each opens and reads every table whole
+// (through a Recordset and through the typed column read), or
 // fails with a JetError; never a crash, a hang or unbounded memory.
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/jet/Columns.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
@@ -48,6 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           for (int f = 0; f < rs.FieldCount(); ++f) rs.GetField(f).ToText();
           rs.MoveNext();
         }
+      } catch (const JetError&) {
+      }
+      // The typed column read, every field in each of its forms, in the first index's order.
+      try {
+        const TableDef def = db.GetTableDef(t);
+        std::vector<ColumnRequest> fields;
+        for (const auto& f : def.fields)
+          for (ColumnType type : {ColumnType::Long, ColumnType::Double, ColumnType::Text})
+            fields.push_back({f.name, type, -2, -1.5});
+        ReadColumns(db, t, def.indexes.empty() ? std::string() : def.indexes.front().name, fields);
       } catch (const JetError&) {
       }
     }

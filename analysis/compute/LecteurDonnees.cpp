@@ -507,7 +507,10 @@ void CLecteurDonnees::MeanAnswers(const CMatriceReponses& answers, const double*
 }
 
 CLecteurDonnees::CLecteurDonnees(CEtude& study)
-    : m_parameters(SParametresCalcul::FromStudy(study)), m_study(&study) {}
+    : m_parameters(SParametresCalcul::FromStudy(study)), m_study(&study) {
+  // A command reads the data as it stands now, never answers loaded before a change.
+  study.CheckLoadedData();
+}
 
 bool CLecteurDonnees::ComputeWeights(std::int32_t, std::int32_t, CVecteurPoids&,
                                      std::string& error) {

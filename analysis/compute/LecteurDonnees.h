@@ -57,7 +57,8 @@ class CLecteurDonnees {
  public:
   // Figures only: the settings without a study to read from.
   explicit CLecteurDonnees(const SParametresCalcul& parameters) : m_parameters(parameters) {}
-  // Reads the study's answers; its settings shape the figures.
+  // Reads the study's answers; its settings shape the figures. Answers the
+  // study loaded before a change of the data are dropped first (CheckLoadedData).
   explicit CLecteurDonnees(CEtude& study);
   virtual ~CLecteurDonnees() = default;
 

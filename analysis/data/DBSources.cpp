@@ -19,6 +19,8 @@
 #include "nuvcmn/store/DBStructure.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 
 namespace zizuzoz {
@@ -171,6 +173,33 @@ bool CDBReponses::Open() {
   const std::string folder = m_useDataFiles ? datafolder::GetDataFolder(m_path) : std::string();
   m_reader = std::make_unique<CLecteurReponses>(*m_tables, folder, m_plan, m_study.m_checkInversion);
   return true;
+}
+
+namespace {
+
+std::string FileMark(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return "-";
+  const auto time = std::filesystem::last_write_time(path, error);
+  if (error) return "-";
+  return std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+}
+
+}  // namespace
+
+std::string CDBReponses::DataMark() {
+  if (!Ready()) return "unreadable";
+  double mark = 0;
+  char text[40] = "none";
+  if (m_tables->ReadAnswersMark(mark)) std::snprintf(text, sizeof text, "%.17g", mark);
+  std::string out = text;
+  if (m_useDataFiles) {
+    const std::string folder = datafolder::GetDataFolder(m_path);
+    out += m_reader->UsesDataFolder() ? " folder " : " tables ";
+    out += FileMark(datafolder::StampPath(folder)) + " " + FileMark(datafolder::AnswersMarkPath(folder));
+  }
+  return out;
 }
 
 bool CDBReponses::Ready() {

@@ -49,6 +49,9 @@ class CDBReponses : public CSourceReponses {
   bool UsesDataFolder() const { return m_reader && m_reader->UsesDataFolder(); }
 
   bool BuildKeyMap(int levelIndex, std::map<CCleReponse, std::int32_t>& keys) override;
+  // The survey's DateModifSaisie, whether the data folder serves, and its
+  // stamp's and mark's sizes and times.
+  std::string DataMark() override;
   // Closed and numeric answers at the question's own level go through the
   // study's caches.
   bool ReadClosed(const CQuestionAna& question, CMatriceReponses& answers) override;

@@ -202,7 +202,8 @@ bool ParseLevelData(const std::string& data, std::map<CCleReponse, std::int32_t>
     }
     std::int32_t position = 0;
     r.Get(position);
-    keys[key] = position;
+    // Written in key order: each entry goes at the end (a repeated key keeps its last position).
+    keys.insert_or_assign(keys.end(), std::move(key), position);
   }
   return true;
 }

@@ -1,9 +1,15 @@
 #include "analysis/data/Inversion.h"
 
-#include "analysis/data/DataFolder.h"
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "analysis/data/DataFolder.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
@@ -13,17 +19,57 @@ namespace zizuzoz {
 
 namespace {
 
-bool IsFreeNumeric(const CQuestionAna& q) { return !q.IsClosed() && q.m_typeQuestion == nuv::kTypeNumeric; }
+bool IsFreeNumeric(const CQuestionAna& q) {
+  return !q.IsClosed() && q.m_typeQuestion == nuv::kTypeNumeric;
+}
+
+// Each file written waits for its sync: a few are written at once, beside
+// the reads. Every write has ended when the writers go.
+class CFileWriters {
+ public:
+  ~CFileWriters() { Wait(); }
+  void Add(std::function<bool(std::string&)> job) {
+    if (m_pending.size() >= kInFlight) Collect();
+    m_pending.push_back(std::async(std::launch::async, [job = std::move(job)] {
+      std::pair<bool, std::string> result;
+      result.first = job(result.second);
+      return result;
+    }));
+  }
+  bool Failed() const { return !m_error.empty(); }
+  // Waits for every write; false with the first failure's reason.
+  bool Wait(std::string* error = nullptr) {
+    while (!m_pending.empty()) Collect();
+    if (error && Failed()) *error = m_error;
+    return !Failed();
+  }
+
+ private:
+  void Collect() {
+    auto [ok, error] = m_pending.front().get();
+    m_pending.pop_front();
+    if (!ok && m_error.empty())
+      m_error = error.empty() ? std::string("A data file was not written") : error;
+  }
+  static constexpr std::size_t kInFlight = 4;
+  std::deque<std::future<std::pair<bool, std::string>>> m_pending;
+  std::string m_error;
+};
 
 }  // namespace
 
-bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan, std::string& error,
-                    const std::function<bool(std::size_t)>& progress) {
+bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan,
+                    std::string& error, const std::function<bool(std::size_t)>& progress) {
   if (folder.empty() || plan.levels.empty()) {
     error = "No data folder";
     return false;
   }
   platform::files::CreateFolders(folder);
+  // The preloaded fields go whatever way the run ends.
+  struct Dropper {
+    CTablesReponses& tables;
+    ~Dropper() { tables.DropPreloaded(); }
+  } dropper{tables};
   std::vector<KeyMap> keys(plan.levels.size());
   std::size_t item = 0;
   auto step = [&]() {
@@ -42,12 +88,37 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
       error = tables.GetErrorText();
       return false;
     }
-    if (!datafolder::WriteLevelFile(datafolder::GetLevelFileName(folder, level.code, level.depth), keys[l],
-                                    level.depth + 1, error) ||
+    if (!datafolder::WriteLevelFile(datafolder::GetLevelFileName(folder, level.code, level.depth),
+                                    keys[l], level.depth + 1, error) ||
         !step())
       return false;
   }
-  for (const auto& entry : plan.questions) {
+  // The questions' fields are read a group at a time, one pass per response
+  // table for the group; a group bounds what the pass holds in memory.
+  constexpr std::size_t kGroup = 24;
+  CFileWriters writers;
+  for (std::size_t index = 0; index < plan.questions.size(); ++index) {
+    if (writers.Failed()) return writers.Wait(&error);
+    if (index % kGroup == 0) {
+      tables.DropPreloaded();
+      std::map<std::pair<int, int>, std::vector<const CQuestionAna*>> byTable;  // (table, depth)
+      for (std::size_t k = index; k < std::min(index + kGroup, plan.questions.size()); ++k) {
+        const auto& e = plan.questions[k];
+        const int depth = plan.levels[static_cast<std::size_t>(e.level)].depth;
+        std::vector<std::int32_t> perResponse;
+        bool perPosition = false;
+        e.question->GetTablePerResponse(perResponse, perPosition);
+        std::set<int> used{e.question->m_responseTable};
+        if (perPosition) used.insert(perResponse.begin(), perResponse.end());
+        for (int t : used) byTable[{t, depth}].push_back(e.question);
+      }
+      for (const auto& [at, questions] : byTable)
+        if (!tables.Preload(at.first, at.second, questions)) {
+          error = tables.GetErrorText();
+          return false;
+        }
+    }
+    const auto& entry = plan.questions[index];
     const CQuestionAna* question = entry.question;
     const std::string name = datafolder::GetDataFileName(folder, *question);
     const LevelInfo& info = plan.levels[static_cast<std::size_t>(entry.level)];
@@ -58,21 +129,26 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
         error = tables.GetErrorText();
         return false;
       }
-      if (!WriteLoopCombinationFiles(folder, *question, &m, nullptr, entry.loops, entry.childCounts, error) ||
-          !datafolder::WriteClosedDataFile(name, m, error))
-        return false;
+      writers.Add([&folder, &entry, name, m = std::move(m)](std::string& failure) {
+        return WriteLoopCombinationFiles(folder, *entry.question, &m, nullptr, entry.loops,
+                                         entry.childCounts, failure) &&
+               datafolder::WriteClosedDataFile(name, m, failure);
+      });
     } else if (IsFreeNumeric(*question)) {
       CVecteur v;
       if (!tables.ReadNumeric(*question, info.depth, map, v)) {
         error = tables.GetErrorText();
         return false;
       }
-      if (!WriteLoopCombinationFiles(folder, *question, nullptr, &v, entry.loops, entry.childCounts, error) ||
-          !datafolder::WriteNumericDataFile(name, v, error))
-        return false;
+      writers.Add([&folder, &entry, name, v = std::move(v)](std::string& failure) {
+        return WriteLoopCombinationFiles(folder, *entry.question, nullptr, &v, entry.loops,
+                                         entry.childCounts, failure) &&
+               datafolder::WriteNumericDataFile(name, v, failure);
+      });
     }
     if (!step()) return false;
   }
+  if (!writers.Wait(&error)) return false;
   // The mark read before the answers: a write during the run leaves the folder behind it.
   if (!haveMark) {
     std::remove(datafolder::AnswersMarkPath(folder).c_str());
@@ -117,7 +193,8 @@ struct Combination {
   bool Matches(std::int32_t record) const {
     for (std::size_t d = 0; d < axes.size(); ++d) {
       const auto& p = axes[d].positions;
-      if (static_cast<std::size_t>(record) >= p.size() || p[static_cast<std::size_t>(record)] != positions[d])
+      if (static_cast<std::size_t>(record) >= p.size() ||
+          p[static_cast<std::size_t>(record)] != positions[d])
         return false;
     }
     return true;
@@ -139,7 +216,8 @@ struct Combination {
       if (notAsked >= 0)
         for (std::int32_t r = 0; r < interviews; ++r) {
           bool empty = true;
-          for (std::int32_t c = 0; c < result.GetColumnCount() && empty; ++c) empty = result.GetAt(r, c) == kEmptyCell;
+          for (std::int32_t c = 0; c < result.GetColumnCount() && empty; ++c)
+            empty = result.GetAt(r, c) == kEmptyCell;
           if (empty) result.SetAt(r, 0, static_cast<std::int16_t>(notAsked));
         }
       return datafolder::WriteClosedDataFile(name, result, error);
@@ -150,7 +228,8 @@ struct Combination {
       std::int32_t record = 0;
       for (std::int32_t i = 0; i < interviews; ++i)
         for (std::int32_t k = 0; k < childCounts[static_cast<std::size_t>(i)]; ++k, ++record)
-          if (record < numeric->GetSize() && Matches(record)) result.SetAt(i, numeric->GetAt(record));
+          if (record < numeric->GetSize() && Matches(record))
+            result.SetAt(i, numeric->GetAt(record));
       return datafolder::WriteNumericDataFile(name, result, error);
     }
     return true;
@@ -176,48 +255,97 @@ struct Combination {
 
 bool WriteLoopCombinationFiles(const std::string& folder, const CQuestionAna& question,
                                const CMatriceReponses* closed, const CVecteur* numeric,
-                               const std::vector<LoopAxis>& axes, const std::vector<std::int32_t>& childCounts,
-                               std::string& error) {
+                               const std::vector<LoopAxis>& axes,
+                               const std::vector<std::int32_t>& childCounts, std::string& error) {
   if (axes.empty()) return true;
   Combination walk{folder, question, closed, numeric, axes, childCounts, error, {}, {}};
   return walk.Walk(0);
 }
 
-CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder, const InvertPlan& plan,
-                                   bool checkInversion)
+namespace {
+
+// The tables' interview count changes only with the answers, which move the
+// survey's DateModifSaisie: counts are kept by data folder, mark and rule,
+// so that each reader of a command does not walk the interviews again.
+struct CountMemo {
+  std::string folder;
+  double mark = 0;
+  bool completedOnly = false;
+  std::int32_t count = 0;
+};
+std::mutex g_countsMutex;
+std::vector<CountMemo> g_counts;  // the last few, newest last
+constexpr std::size_t kKeptCounts = 8;
+
+}  // namespace
+
+CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder,
+                                   const InvertPlan& plan, bool checkInversion)
     : m_tables(tables), m_folder(std::move(folder)), m_plan(plan) {
-  KeyMap interviews;
-  if (!plan.levels.empty() && tables.BuildKeyMap(plan.levels[0].table, 0, plan.completedOnly, interviews))
-    m_interviews = static_cast<std::int32_t>(interviews.size());
-  std::int32_t count = m_interviews;
   // The folder serves only the answers it was made from (their DateModifSaisie).
   double mark = 0;
-  m_useFolder = datafolder::CheckStamp(m_folder, checkInversion, count) && tables.ReadAnswersMark(mark) &&
-                datafolder::SameAnswersMark(m_folder, mark);
+  if (m_folder.empty() || !platform::files::FileExists(datafolder::StampPath(m_folder)) ||
+      !tables.ReadAnswersMark(mark) || !datafolder::SameAnswersMark(m_folder, mark))
+    return;
+  std::int32_t count = 0;
+  if (checkInversion) {
+    bool known = false;
+    {
+      std::lock_guard<std::mutex> lock(g_countsMutex);
+      for (const CountMemo& m : g_counts)
+        if (m.folder == m_folder && m.mark == mark && m.completedOnly == plan.completedOnly) {
+          count = m.count;
+          known = true;
+        }
+    }
+    if (!known) {
+      count = GetInterviewCount();
+      std::lock_guard<std::mutex> lock(g_countsMutex);
+      if (g_counts.size() >= kKeptCounts) g_counts.erase(g_counts.begin());
+      g_counts.push_back({m_folder, mark, plan.completedOnly, count});
+    }
+  }
+  m_useFolder = datafolder::CheckStamp(m_folder, checkInversion, count);
+}
+
+std::int32_t CLecteurReponses::GetInterviewCount() {
+  if (m_interviews >= 0) return m_interviews;
+  std::int32_t counted = 0;
+  m_interviews = !m_plan.levels.empty() &&
+                         m_tables.CountKeys(m_plan.levels[0].table, m_plan.completedOnly, counted)
+                     ? counted
+                     : 0;
+  return m_interviews;
 }
 
 bool CLecteurReponses::BuildKeyMap(int level, KeyMap& keys) {
   const LevelInfo& info = m_plan.levels[static_cast<std::size_t>(level)];
-  if (m_useFolder && datafolder::ReadLevelFile(datafolder::GetLevelFileName(m_folder, info.code, info.depth), keys))
+  if (m_useFolder && datafolder::ReadLevelFile(
+                         datafolder::GetLevelFileName(m_folder, info.code, info.depth), keys))
     return true;
   keys.clear();
   return m_tables.BuildKeyMap(info.table, info.depth, level == 0 && m_plan.completedOnly, keys);
 }
 
-bool CLecteurReponses::ReadClosed(const CQuestionAna& question, int level, CMatriceReponses& answers) {
-  if (m_useFolder && datafolder::ReadClosedDataFile(datafolder::GetDataFileName(m_folder, question), answers))
+bool CLecteurReponses::ReadClosed(const CQuestionAna& question, int level,
+                                  CMatriceReponses& answers) {
+  if (m_useFolder &&
+      datafolder::ReadClosedDataFile(datafolder::GetDataFileName(m_folder, question), answers))
     return true;
   KeyMap keys;
   return BuildKeyMap(level, keys) &&
-         m_tables.ReadClosed(question, m_plan.levels[static_cast<std::size_t>(level)].depth, keys, answers);
+         m_tables.ReadClosed(question, m_plan.levels[static_cast<std::size_t>(level)].depth, keys,
+                             answers);
 }
 
 bool CLecteurReponses::ReadNumeric(const CQuestionAna& question, int level, CVecteur& answers) {
-  if (m_useFolder && datafolder::ReadNumericDataFile(datafolder::GetDataFileName(m_folder, question), answers))
+  if (m_useFolder &&
+      datafolder::ReadNumericDataFile(datafolder::GetDataFileName(m_folder, question), answers))
     return true;
   KeyMap keys;
   return BuildKeyMap(level, keys) &&
-         m_tables.ReadNumeric(question, m_plan.levels[static_cast<std::size_t>(level)].depth, keys, answers);
+         m_tables.ReadNumeric(question, m_plan.levels[static_cast<std::size_t>(level)].depth, keys,
+                              answers);
 }
 
 }  // namespace zizuzoz

@@ -44,8 +44,8 @@ struct InvertPlan {
 
 // `progress` (may be empty) gets each item's number and may stop the run by
 // returning false; the stamp is written only when every item was.
-bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan, std::string& error,
-                    const std::function<bool(std::size_t)>& progress = {});
+bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan,
+                    std::string& error, const std::function<bool(std::size_t)>& progress = {});
 
 // A numeric loop of maximum m: responses 1..m, then don't know (-1) at m and
 // not asked (-2) at m + 1; a value x goes to position trunc(x - 1) when
@@ -58,15 +58,17 @@ LoopAxis NumericLoopAxis(const CVecteur& values, int maximum);
 // `closed`, free numeric ones `numeric` (the other null).
 bool WriteLoopCombinationFiles(const std::string& folder, const CQuestionAna& question,
                                const CMatriceReponses* closed, const CVecteur* numeric,
-                               const std::vector<LoopAxis>& axes, const std::vector<std::int32_t>& childCounts,
-                               std::string& error);
+                               const std::vector<LoopAxis>& axes,
+                               const std::vector<std::int32_t>& childCounts, std::string& error);
 
 // Answers from the data folder while it is valid, else from the tables.
 class CLecteurReponses {
  public:
-  CLecteurReponses(CTablesReponses& tables, std::string folder, const InvertPlan& plan, bool checkInversion);
+  CLecteurReponses(CTablesReponses& tables, std::string folder, const InvertPlan& plan,
+                   bool checkInversion);
   bool UsesDataFolder() const { return m_useFolder; }
-  std::int32_t GetInterviewCount() const { return m_interviews; }
+  // The interviews of the tables (counted on first need).
+  std::int32_t GetInterviewCount();
   bool BuildKeyMap(int level, KeyMap& keys);
   bool ReadClosed(const CQuestionAna& question, int level, CMatriceReponses& answers);
   bool ReadNumeric(const CQuestionAna& question, int level, CVecteur& answers);
@@ -77,7 +79,7 @@ class CLecteurReponses {
   std::string m_folder;
   const InvertPlan& m_plan;
   bool m_useFolder = false;
-  std::int32_t m_interviews = 0;
+  std::int32_t m_interviews = -1;  // -1: not counted yet
 };
 
 }  // namespace zizuzoz

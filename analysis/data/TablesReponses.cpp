@@ -8,6 +8,7 @@
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
+#include "platform/jet/Columns.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
@@ -18,23 +19,103 @@ using platform::jet::Recordset;
 
 namespace {
 
+using platform::jet::ColumnRequest;
+using platform::jet::ColumnSet;
+using platform::jet::ColumnType;
+
 Recordset OpenByKey(platform::jet::Database& db, int table) {
   Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(table));
   rs.SetIndex("PrimaryKey");
   return rs;
 }
 
-// The row of the current record, or -1 when the record is not the question's
-// (another iteration than its key values) or not in the level.
-std::int32_t RowOf(const Recordset& rs, const CQuestionAna& question, int depth,
-                   const KeyMap& keys) {
-  CCleReponse key;
+// The key fields 1 .. depth + 1 (a missing or Null key value reads 0), then `more`.
+std::vector<ColumnRequest> KeysAnd(int depth, std::vector<ColumnRequest> more) {
+  std::vector<ColumnRequest> fields;
   for (int i = 1; i <= depth + 1; ++i)
-    key.Add(rs.GetField(CTablesReponses::KeyFieldName(i)).ToLong(0));
-  for (int i = 0; i < question.GetValueCount() && i + 1 < key.GetSize(); ++i)
-    if (key.GetAt(i + 1) != question.GetValueAt(i)) return -1;
-  auto it = keys.find(key);
-  return it == keys.end() ? -1 : it->second;
+    fields.push_back({CTablesReponses::KeyFieldName(i), ColumnType::Long, 0, 0});
+  fields.insert(fields.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
+  return fields;
+}
+
+// Read as KeysAnd asked; a table without one of the key fields fails as a
+// Recordset asked for the field would.
+ColumnSet ReadByKey(platform::jet::Database& db, int table, int depth,
+                    const std::vector<ColumnRequest>& fields) {
+  ColumnSet read = platform::jet::ReadColumns(db, CTablesReponses::ResponseTableName(table),
+                                              "PrimaryKey", fields);
+  for (int i = 0; i <= depth; ++i)
+    if (!read.columns[static_cast<std::size_t>(i)].present)
+      platform::jet::Throw(platform::jet::err::ItemNotFound);
+  return read;
+}
+
+// The row each record of a read lands in (-1 when the record is not the
+// question's: another iteration than its key values, or not in the level).
+// Records come in key order, so the entry after the last one found is tried
+// before a search.
+class CRowFinder {
+ public:
+  CRowFinder(const ColumnSet& read, int depth, const KeyMap& keys, const CQuestionAna* question)
+      : m_read(read), m_depth(depth), m_keys(keys), m_question(question), m_next(keys.begin()) {}
+
+  std::int32_t RowOf(std::size_t record) {
+    const auto keyCount = static_cast<std::size_t>(m_depth) + 1;
+    if (m_question)
+      for (int i = 0; i < m_question->GetValueCount() && static_cast<std::size_t>(i) + 1 < keyCount; ++i)
+        if (KeyValue(static_cast<std::size_t>(i) + 1, record) != m_question->GetValueAt(i)) return -1;
+    // Equal as the map compares keys: over the shorter one.
+    if (m_next != m_keys.end()) {
+      const std::vector<std::int32_t>& next = m_next->first.Values();
+      const std::size_t n = std::min(next.size(), keyCount);
+      bool same = true;
+      for (std::size_t i = 0; i < n && same; ++i) same = next[i] == KeyValue(i, record);
+      if (same) return (m_next++)->second;
+    }
+    CCleReponse key;
+    for (std::size_t i = 0; i < keyCount; ++i) key.Add(KeyValue(i, record));
+    auto it = m_keys.find(key);
+    if (it == m_keys.end()) return -1;
+    m_next = std::next(it);
+    return it->second;
+  }
+
+ private:
+  std::int32_t KeyValue(std::size_t i, std::size_t record) const { return m_read.columns[i].longs[record]; }
+  const ColumnSet& m_read;
+  int m_depth;
+  const KeyMap& m_keys;
+  const CQuestionAna* m_question;
+  KeyMap::const_iterator m_next;
+};
+
+ColumnRequest ClosedField(const CQuestionAna& q, int position) {
+  return {CTablesReponses::FieldName(q.GetCodeQuestion(), position), ColumnType::Long, -2, 0};
+}
+ColumnRequest NumericField(const CQuestionAna& q, int position) {
+  return {CTablesReponses::FieldName(q.GetCodeQuestion(), position), ColumnType::Double, 0,
+          kMissingValue};
+}
+ColumnRequest OpenField(const CQuestionAna& q) {
+  return {CTablesReponses::FieldName(q.GetCodeQuestion(), 1), ColumnType::Text, 0, 0};
+}
+
+// A closed question's positions grouped by the table that holds them (one
+// table unless the question says otherwise).
+std::map<int, std::vector<int>> ClosedTables(const CQuestionAna& question) {
+  std::vector<std::int32_t> tables;
+  bool perPosition = false;
+  question.GetTablePerResponse(tables, perPosition);
+  std::map<int, std::vector<int>> byTable;
+  const int width = std::max<int>(1, question.GetNbMaxReponse());
+  for (int p = 1; p <= width; ++p) {
+    const int t = perPosition && static_cast<int>(tables.size()) >= p
+                      ? tables[static_cast<std::size_t>(p - 1)]
+                      : question.m_responseTable;
+    byTable[t].push_back(p);
+  }
+  return byTable;
 }
 
 }  // namespace
@@ -68,19 +149,97 @@ bool CTablesReponses::BuildKeyMap(int table, int depth, bool completedOnly, KeyM
   keys.clear();
   if (!m_db.TableExists(ResponseTableName(1))) return true;
   try {
-    Recordset rs = OpenByKey(m_db, table);
-    const bool skipIncomplete = completedOnly && table == 1 && rs.FieldIndex("Completed") >= 0;
+    const bool interviews = completedOnly && table == 1;
+    const ColumnSet read =
+        Read(table, depth,
+             KeysAnd(depth, interviews
+                                ? std::vector<ColumnRequest>{{"Completed", ColumnType::Long, 1, 0}}
+                                : std::vector<ColumnRequest>{}));
+    const auto keyCount = static_cast<std::size_t>(depth) + 1;
+    const bool skipIncomplete = interviews && read.columns[keyCount].present;
     std::int32_t row = 0;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      if (skipIncomplete && rs.GetField("Completed").ToLong(1) == 0) continue;
+    for (std::size_t r = 0; r < read.rows; ++r) {
+      if (skipIncomplete && read.columns[keyCount].longs[r] == 0) continue;
       CCleReponse key;
-      for (int i = 1; i <= depth + 1; ++i) key.Add(rs.GetField(KeyFieldName(i)).ToLong(0));
-      keys.emplace(std::move(key), row++);
+      for (std::size_t i = 0; i < keyCount; ++i) key.Add(read.columns[i].longs[r]);
+      // Records come in key order: each goes at the end.
+      keys.emplace_hint(keys.end(), std::move(key), row++);
     }
     return true;
   } catch (const std::exception& e) {
     return Fail(e, "CDBReponses::BuildKeyMap");
   }
+}
+
+bool CTablesReponses::CountKeys(int table, bool completedOnly, std::int32_t& count) {
+  count = 0;
+  if (!m_db.TableExists(ResponseTableName(1))) return true;
+  try {
+    const bool interviews = completedOnly && table == 1;
+    const ColumnSet read = ReadByKey(
+        m_db, table, 0,
+        KeysAnd(0, interviews ? std::vector<ColumnRequest>{{"Completed", ColumnType::Long, 1, 0}}
+                              : std::vector<ColumnRequest>{}));
+    if (!interviews || !read.columns[1].present) {
+      count = static_cast<std::int32_t>(read.rows);
+      return true;
+    }
+    for (std::int32_t completed : read.columns[1].longs) count += completed != 0;
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::CountKeys");
+  }
+}
+
+bool CTablesReponses::Preload(int table, int depth,
+                              const std::vector<const CQuestionAna*>& questions) {
+  try {
+    Preloaded p;
+    p.table = table;
+    p.depth = depth;
+    for (const CQuestionAna* q : questions) {
+      if (q->IsClosed()) {
+        for (const auto& [t, positions] : ClosedTables(*q))
+          if (t == table)
+            for (int position : positions) p.fields.push_back(ClosedField(*q, position));
+      } else if (q->m_responseTable == table) {
+        p.fields.push_back(q->m_typeQuestion == nuv::kTypeOpen ? OpenField(*q)
+                                                               : NumericField(*q, 1));
+      }
+    }
+    p.read = ReadByKey(m_db, table, depth, KeysAnd(depth, p.fields));
+    m_preloaded.push_back(std::move(p));
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::Preload");
+  }
+}
+
+ColumnSet CTablesReponses::Read(int table, int depth, std::vector<ColumnRequest> fields) {
+  const auto keys = static_cast<std::size_t>(depth) + 1;
+  for (const Preloaded& p : m_preloaded) {
+    if (p.table != table || p.depth != depth) continue;
+    ColumnSet out;
+    out.rows = p.read.rows;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i < keys) {
+        out.columns.push_back(p.read.columns[i]);
+        continue;
+      }
+      const ColumnRequest& want = fields[i];
+      for (std::size_t k = 0; k < p.fields.size(); ++k) {
+        const ColumnRequest& have = p.fields[k];
+        if (have.field == want.field && have.type == want.type &&
+            have.longDefault == want.longDefault && have.doubleDefault == want.doubleDefault) {
+          out.columns.push_back(p.read.columns[keys + k]);
+          break;
+        }
+      }
+      if (out.columns.size() != i + 1) break;
+    }
+    if (out.columns.size() == fields.size()) return out;
+  }
+  return ReadByKey(m_db, table, depth, fields);
 }
 
 bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const KeyMap& keys,
@@ -98,34 +257,24 @@ bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const 
   answers.SetRowCount(static_cast<std::int32_t>(keys.size()));
   if (notAsked >= 0) answers.FillFirstColumn(static_cast<std::int16_t>(notAsked));
 
-  // Positions grouped by the table that holds them (one table unless the
-  // question says otherwise), read table after table.
-  std::vector<std::int32_t> tables;
-  bool perPosition = false;
-  question.GetTablePerResponse(tables, perPosition);
-  std::map<int, std::vector<int>> byTable;
-  for (int p = 1; p <= width; ++p) {
-    const int t = perPosition && static_cast<int>(tables.size()) >= p
-                      ? tables[static_cast<std::size_t>(p - 1)]
-                      : question.m_responseTable;
-    byTable[t].push_back(p);
-  }
+  const std::map<int, std::vector<int>> byTable = ClosedTables(question);
   std::vector<std::int32_t> stored(keys.size(), 0);
   if (keys.empty()) return true;  // no interview yet: nothing to read
   std::vector<std::int32_t> unknown;
   try {
     for (const auto& [table, list] : byTable) {
-      Recordset rs = OpenByKey(m_db, table);
-      std::vector<int> fields;
-      for (int p : list) fields.push_back(rs.FieldIndex(FieldName(question.GetCodeQuestion(), p)));
-      for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-        const std::int32_t row = RowOf(rs, question, depth, keys);
+      std::vector<ColumnRequest> fields;
+      for (int p : list) fields.push_back(ClosedField(question, p));
+      const ColumnSet read = Read(table, depth, KeysAnd(depth, std::move(fields)));
+      CRowFinder rows(read, depth, keys, &question);
+      const auto first = static_cast<std::size_t>(depth) + 1;
+      for (std::size_t r = 0; r < read.rows; ++r) {
+        const std::int32_t row = rows.RowOf(r);
         if (row < 0) continue;
-        for (int f : fields) {
-          if (f < 0) continue;
-          const auto& v = rs.GetField(f);
-          if (v.IsNull()) continue;
-          const std::int32_t code = v.ToLong(-2);
+        for (std::size_t f = first; f < read.columns.size(); ++f) {
+          const platform::jet::Column& column = read.columns[f];
+          if (!column.present || column.null[r]) continue;
+          const std::int32_t code = column.longs[r];
           if (code == -2) continue;
           auto it = positions.find(code);
           if (it == positions.end()) {
@@ -154,13 +303,15 @@ bool CTablesReponses::ReadNumeric(const CQuestionAna& question, int depth, const
   answers.Fill(kMissingValue);
   if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
-    Recordset rs = OpenByKey(m_db, question.m_responseTable);
-    const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 1));
-    if (f < 0) return true;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      const std::int32_t row = RowOf(rs, question, depth, keys);
-      if (row < 0 || rs.GetField(f).IsNull()) continue;
-      answers.SetAt(row, rs.GetField(f).ToDouble(kMissingValue));
+    const ColumnSet read =
+        Read(question.m_responseTable, depth, KeysAnd(depth, {NumericField(question, 1)}));
+    const platform::jet::Column& values = read.columns.back();
+    if (!values.present) return true;
+    CRowFinder rows(read, depth, keys, &question);
+    for (std::size_t r = 0; r < read.rows; ++r) {
+      const std::int32_t row = rows.RowOf(r);
+      if (row < 0 || values.null[r]) continue;
+      answers.SetAt(row, values.doubles[r]);
     }
     return true;
   } catch (const std::exception& e) {
@@ -173,13 +324,14 @@ bool CTablesReponses::ReadOpen(const CQuestionAna& question, int depth, const Ke
   answers.assign(keys.size(), std::string());
   if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
-    Recordset rs = OpenByKey(m_db, question.m_responseTable);
-    const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 1));
-    if (f < 0) return true;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      const std::int32_t row = RowOf(rs, question, depth, keys);
-      if (row < 0 || rs.GetField(f).IsNull()) continue;
-      answers[static_cast<std::size_t>(row)] = rs.GetField(f).ToText();
+    ColumnSet read = Read(question.m_responseTable, depth, KeysAnd(depth, {OpenField(question)}));
+    platform::jet::Column& texts = read.columns.back();
+    if (!texts.present) return true;
+    CRowFinder rows(read, depth, keys, &question);
+    for (std::size_t r = 0; r < read.rows; ++r) {
+      const std::int32_t row = rows.RowOf(r);
+      if (row < 0 || texts.null[r]) continue;
+      answers[static_cast<std::size_t>(row)] = std::move(texts.texts[r]);
     }
     return true;
   } catch (const std::exception& e) {
@@ -224,13 +376,16 @@ bool CTablesReponses::AddFieldZeroValues(const CQuestionAna& question, const Key
   values.Fill(0);
   if (interviews.empty()) return true;  // no interview yet: nothing to read
   try {
-    Recordset rs = OpenByKey(m_db, question.m_responseTable);
-    const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 0));
-    if (f < 0) return true;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      const std::int32_t row = RowOf(rs, question, 0, interviews);
-      if (row < 0 || rs.GetField(f).IsNull()) continue;
-      values.SetAt(row, values.GetAt(row) + rs.GetField(f).ToLong(0));
+    const ColumnSet read =
+        Read(question.m_responseTable, 0,
+             KeysAnd(0, {{FieldName(question.GetCodeQuestion(), 0), ColumnType::Long, 0, 0}}));
+    const platform::jet::Column& field = read.columns.back();
+    if (!field.present) return true;
+    CRowFinder rows(read, 0, interviews, &question);
+    for (std::size_t r = 0; r < read.rows; ++r) {
+      const std::int32_t row = rows.RowOf(r);
+      if (row < 0 || field.null[r]) continue;
+      values.SetAt(row, values.GetAt(row) + field.longs[r]);
     }
     return true;
   } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 
 #include "analysis/study/CleReponse.h"
 #include "analysis/study/Vecteur.h"
+#include "platform/jet/Columns.h"
 #include "platform/jet/Value.h"
 
 namespace platform::jet {
@@ -44,16 +45,26 @@ class CTablesReponses {
   // The records of `table` with `depth` + 1 keys; with `completedOnly` the
   // interview table's records whose "Completed" is 0 are left out.
   bool BuildKeyMap(int table, int depth, bool completedOnly, KeyMap& keys);
+  // The records BuildKeyMap(table, 0, completedOnly) would map, without the map.
+  bool CountKeys(int table, bool completedOnly, std::int32_t& count);
+  // Reads in one pass the fields of `table` that the questions' reads below
+  // want (questions at `depth`); those reads take them from it until
+  // DropPreloaded.
+  bool Preload(int table, int depth, const std::vector<const CQuestionAna*>& questions);
+  void DropPreloaded() { m_preloaded.clear(); }
   // A question's answers at its level (`depth`, `keys`): closed answers as
   // response positions, the no-answer response for a record without any.
-  bool ReadClosed(const CQuestionAna& question, int depth, const KeyMap& keys, CMatriceReponses& answers);
+  bool ReadClosed(const CQuestionAna& question, int depth, const KeyMap& keys,
+                  CMatriceReponses& answers);
   bool ReadNumeric(const CQuestionAna& question, int depth, const KeyMap& keys, CVecteur& answers);
-  bool ReadOpen(const CQuestionAna& question, int depth, const KeyMap& keys, std::vector<std::string>& answers);
+  bool ReadOpen(const CQuestionAna& question, int depth, const KeyMap& keys,
+                std::vector<std::string>& answers);
   // One system field of table 1 per interview of `interviews` (selectors: 0
   // interviewer, 1 start, 2 end, 4 Cle1, 6 language, 7 Completed; any other
   // gives the record's place among all records of table 1, from 1), as the
   // database gives it.
-  bool ReadSystemField(int selector, const KeyMap& interviews, std::vector<platform::jet::Value>& values);
+  bool ReadSystemField(int selector, const KeyMap& interviews,
+                       std::vector<platform::jet::Value>& values);
   // Adds each interview's whole number of field (q, 0) to its entry (which
   // starts at 0).
   bool AddFieldZeroValues(const CQuestionAna& question, const KeyMap& interviews, CVecteur& values);
@@ -64,16 +75,20 @@ class CTablesReponses {
   // the table as it was and gives false with the reason.
   // Closed cells: -2 or -5 store -2, `dontKnow` stores -1, `noAnswer` -2
   // (-1 for none), any other position its response's code.
-  bool WriteClosedMatrix(const CQuestionAna& question, const CMatriceReponses& answers, const KeyMap& keys,
-                         int dontKnow, int noAnswer);
+  bool WriteClosedMatrix(const CQuestionAna& question, const CMatriceReponses& answers,
+                         const KeyMap& keys, int dontKnow, int noAnswer);
   // A missing value or an empty text stores null.
-  bool WriteNumericVector(const CQuestionAna& question, const CVecteur& answers, const KeyMap& keys);
-  bool WriteOpenTexts(const CQuestionAna& question, const std::vector<std::string>& answers, const KeyMap& keys);
+  bool WriteNumericVector(const CQuestionAna& question, const CVecteur& answers,
+                          const KeyMap& keys);
+  bool WriteOpenTexts(const CQuestionAna& question, const std::vector<std::string>& answers,
+                      const KeyMap& keys);
   // Blocks the computing code filled, in the order of `keys`: per record the
   // question's maximum number of positions (-2 or -5 for none, the response
   // count for don't know), or one double. A block shorter than that is refused.
-  bool WriteClosedBlock(const CQuestionAna& question, std::span<const std::int16_t> block, const KeyMap& keys);
-  bool WriteNumericBlock(const CQuestionAna& question, std::span<const double> block, const KeyMap& keys);
+  bool WriteClosedBlock(const CQuestionAna& question, std::span<const std::int16_t> block,
+                        const KeyMap& keys);
+  bool WriteNumericBlock(const CQuestionAna& question, std::span<const double> block,
+                         const KeyMap& keys);
 
   // Makes fields "<question>;1".."<question>;<count>" exist with the kind's
   // type (5: double, other kinds: 32-bit integer; a field of another type is
@@ -97,8 +112,16 @@ class CTablesReponses {
   template <class Set>
   bool WriteRows(const CQuestionAna& question, const KeyMap& keys, const char* where, Set&& set);
   bool Fail(const std::exception& e, const char* where);
+  platform::jet::ColumnSet Read(int table, int depth,
+                                std::vector<platform::jet::ColumnRequest> fields);
   platform::jet::Database& m_db;
   std::string m_errorText;
+  struct Preloaded {
+    int table = 0, depth = 0;
+    platform::jet::ColumnSet read;  // the keys 1 .. depth + 1, then `fields`
+    std::vector<platform::jet::ColumnRequest> fields;
+  };
+  std::vector<Preloaded> m_preloaded;
 };
 
 }  // namespace zizuzoz

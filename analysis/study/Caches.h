@@ -78,6 +78,19 @@ class CMruSlots {
       }
   }
 
+  // Empties every slot; an object someone still holds is left to them (their
+  // Release deletes it, the cache no longer holding it).
+  void Clear() {
+    for (Slot& s : m_slots) {
+      if (s.object && s.uses > 0)
+        static_cast<void>(s.object.release());
+      else
+        s.object.reset();
+      s.key = Key{};
+      s.uses = 0;
+    }
+  }
+
   int GetSlotCount() const { return static_cast<int>(m_slots.size()); }
   const T* ObjectAt(int i) const { return m_slots[static_cast<std::size_t>(i)].object.get(); }
   std::uint32_t UsesAt(int i) const { return m_slots[static_cast<std::size_t>(i)].uses; }
@@ -116,6 +129,7 @@ class CCacheQuestion {
   void Remove(const CQuestionAna* question) {
     m_slots.RemoveIf([question](const CQuestionAna* q) { return q == question; });
   }
+  void Clear() { m_slots.Clear(); }
   void RemoveByRecode(std::int32_t code) {
     m_slots.RemoveIf([code](const CQuestionAna* q) { return RecodeIdentifierOf(q) == code; });
   }
@@ -158,6 +172,7 @@ class CCacheNiveau {
   void RemoveBySubPopulation(std::int32_t code) {
     m_slots.RemoveIf([code](const Key& k) { return k.subPopulation == code; });
   }
+  void Clear() { m_slots.Clear(); }
   void RemoveByWeighting(std::int32_t code) {
     m_slots.RemoveIf([code](const Key& k) { return k.weighting == code; });
   }

@@ -155,6 +155,7 @@ bool CEtude::Load() {
     return false;
   }
   m_interviewCount = m_levels[0]->GetRecordCount();
+  m_loadedDataMark = CurrentDataMark();
   m_subPopulationsLoaded = false;
   m_weightingsLoaded = false;
   m_currentLevel = 0;
@@ -464,6 +465,37 @@ void CEtude::DeleteCaches() {
   m_closedCache.reset();
   m_numericCache.reset();
   m_weightCache.reset();
+}
+
+std::string CEtude::CurrentDataMark() {
+  std::unique_ptr<CSourceReponses> source = CreateResponseSource(true);
+  return (m_completedOnly ? "completed " : "all ") + (source ? source->DataMark() : std::string());
+}
+
+bool CEtude::CheckLoadedData() {
+  if (m_levels.empty()) return false;
+  const std::string mark = CurrentDataMark();
+  if (mark == m_loadedDataMark) return false;
+  DropLoadedData();
+  m_loadedDataMark = mark;
+  return true;
+}
+
+void CEtude::DropLoadedData() {
+  // Objects a caller still holds become theirs: their release deletes them.
+  if (m_closedCache) m_closedCache->Clear();
+  if (m_numericCache) m_numericCache->Clear();
+  if (m_weightCache) m_weightCache->Clear();
+  for (auto& level : m_levels) level->Unload();
+  m_interviewNamesBuilt = false;
+  m_interviewNames.clear();
+  m_interviewCount = 0;
+  std::string error;
+  if (m_levels.empty() || !m_levels[0]->Load(*this, 0, error)) {
+    m_errorText = error;
+    return;
+  }
+  m_interviewCount = m_levels[0]->GetRecordCount();
 }
 
 void CEtude::InvalidateQuestionData(const CQuestionAna* question) {

@@ -118,6 +118,13 @@ class CEtude : public CEtudeBase {
   void CreateCaches();
   void DeleteCaches();
   void InvalidateQuestionData(const CQuestionAna* question);
+  // The loaded answers, weights and level keys are dropped when the data
+  // they came from may have changed (the response source's mark, or the
+  // completed-only setting): true when they were. Looked at before each
+  // command; a failure to reload the interviews leaves the reason in
+  // m_errorText and the count at 0.
+  bool CheckLoadedData();
+  void DropLoadedData();
 
   // Questions. Names compare byte by byte.
   bool FindQuestionIndex(const CQuestionAna* question, int& index) const;
@@ -178,6 +185,7 @@ class CEtude : public CEtudeBase {
   void BuildStatisticsCalculations();
   void BuildCrossStatisticsCalculations();
   static void Remember(CalculList& list, const CalculList& chosen);
+  std::string CurrentDataMark();
   static void CopyEntries(const CalculList& list, std::initializer_list<int> entries, CalculList& out);
 
   ObArray<CQuestionAna> m_retired;
@@ -190,6 +198,7 @@ class CEtude : public CEtudeBase {
   std::unique_ptr<CalculList> m_crossStatisticsCalculations;
   std::unique_ptr<CModaliteAna> m_total1;
   std::unique_ptr<CModaliteAna> m_total2;
+  std::string m_loadedDataMark;
  private:
   std::set<const CQuestionAna*> m_unknownCodesReported;
 };

@@ -51,6 +51,14 @@ bool CNiveau::Load(CEtude& study, int n, std::string& error) {
   return true;
 }
 
+void CNiveau::Unload() {
+  m_loaded = false;
+  m_keys.clear();
+  m_childCounts.clear();
+  m_ancestorRows.clear();
+  m_recordCount = 0;
+}
+
 void CNiveau::SetChildCounts(int ancestor, std::vector<std::int32_t> counts) {
   m_childCounts[ancestor] = std::move(counts);
   m_ancestorRows.erase(ancestor);

@@ -27,6 +27,8 @@ class CNiveau : public CQuestionAna {
   // Loads the keys (once) and the counts under every ancestor; false with the reason.
   bool Load(CEtude& study, int index, std::string& error);
   bool IsLoaded() const { return m_loaded; }
+  // Forgets the keys and counts: the next Load reads them again.
+  void Unload();
   std::int32_t GetRecordCount() const { return m_recordCount; }
   const std::map<CCleReponse, std::int32_t>& GetKeys() const { return m_keys; }
 

@@ -30,6 +30,10 @@ class CSourceReponses {
   virtual bool ReadClosedAtLevel(const CQuestionAna& question, int levelIndex, CMatriceReponses& answers);
   virtual bool ReadNumericAtLevel(const CQuestionAna& question, int levelIndex, CVecteur& answers);
 
+  // A text that changes whenever the answers read may have changed (empty
+  // for a source whose answers never change under the study).
+  virtual std::string DataMark() { return {}; }
+
   const std::string& GetErrorText() const { return m_errorText; }
 
  protected:

@@ -2,12 +2,16 @@
 // as a study through the data access: the tables against direct counting.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/DBSources.h"
+#include "analysis/data/DataFolder.h"
+#include "analysis/data/Inversion.h"
+#include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
@@ -17,7 +21,9 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
+#include "platform/jet/Database.h"
 
 using namespace zizuzoz;
 
@@ -28,16 +34,18 @@ class CSurveyEtude : public test::CTestEtude {
   std::unique_ptr<CSourceQuestionnaire> CreateStructureSource() override {
     return std::make_unique<CDBQuestionnaire>(this, m_databasePath, &storedRecodes);
   }
-  std::unique_ptr<CSourceReponses> CreateResponseSource(bool) override {
-    return std::make_unique<CDBReponses>(*this, m_databasePath, false);
+  std::unique_ptr<CSourceReponses> CreateResponseSource(bool useDataFiles) override {
+    return std::make_unique<CDBReponses>(*this, m_databasePath, useDataFiles && useFolder);
   }
   std::vector<std::unique_ptr<CRecodage>> storedRecodes;
+  bool useFolder = false;
 };
 
 class EngineOnSurvey : public test::StudyTest {
  protected:
   // Interviews answering the single question S and the number N, or not.
-  void Write(unsigned seed, const std::string& path) {
+  // With `someIncomplete` every third interview is not completed.
+  void Write(unsigned seed, const std::string& path, bool someIncomplete = false) {
     using I = nuvtest::SurveyIds;
     m_q = nuvtest::MakeSurvey();
     auto store = nuvtest::MakeSurveyFile(path, *m_q);
@@ -62,7 +70,9 @@ class EngineOnSurvey : public test::StudyTest {
         m.GetAdrReponse(slot)->SetState(CReponse::kStored);
       }
       std::int32_t id = 0;
-      ASSERT_TRUE(store->WriteMasque(*m_q, m, id, 1, 0, true, true, {}, nullptr)) << store->GetLastError();
+      ASSERT_TRUE(
+          store->WriteMasque(*m_q, m, id, 1, 0, !someIncomplete || i % 3 != 0, true, {}, nullptr))
+          << store->GetLastError();
       m_answers.push_back({s, n});
     }
   }
@@ -76,8 +86,9 @@ class EngineOnSurvey : public test::StudyTest {
     ADD_FAILURE() << "no question " << code;
     return nullptr;
   }
-  std::unique_ptr<CTraitement> Definition(CQuestionAna* line, CQuestionAna* column, std::int16_t lineKind,
-                                          std::int16_t columnKind, std::int16_t tableKind,
+  std::unique_ptr<CTraitement> Definition(CQuestionAna* line, CQuestionAna* column,
+                                          std::int16_t lineKind, std::int16_t columnKind,
+                                          std::int16_t tableKind,
                                           std::initializer_list<std::int32_t> calculations) {
     auto d = std::make_unique<CTraitement>(&m_etude);
     d->m_lineKind = lineKind;
@@ -91,7 +102,8 @@ class EngineOnSurvey : public test::StudyTest {
         l->m_code = r->GetCode();
         d->m_dims[0].lines.push_back(std::move(l));
       }
-    for (std::int32_t code : calculations) d->m_calculations.push_back(std::make_unique<CCalcul>("c", code, true));
+    for (std::int32_t code : calculations)
+      d->m_calculations.push_back(std::make_unique<CCalcul>("c", code, true));
     d->m_mergeOptions.m_mergeType = 0;
     return d;
   }
@@ -139,7 +151,8 @@ TEST_F(EngineOnSurvey, SingleCountsStatisticsAndMeansMatchDirectCounting) {
     const std::int32_t code = responses[r]->GetCode();
     const double expected = counts.count(code) ? counts[code] : 0;
     EXPECT_EQ(t.GetValue(static_cast<int>(r), 0), expected) << "code " << code;
-    EXPECT_DOUBLE_EQ(t.GetValue(static_cast<int>(r), 1), expected / answered * 100) << "code " << code;
+    EXPECT_DOUBLE_EQ(t.GetValue(static_cast<int>(r), 1), expected / answered * 100)
+        << "code " << code;
   }
   EXPECT_EQ(t.m_baseTotal, answered);
 
@@ -153,7 +166,8 @@ TEST_F(EngineOnSurvey, SingleCountsStatisticsAndMeansMatchDirectCounting) {
   const CTableau& means = *engine.GetResult(2);
   for (std::size_t r = 0; r < responses.size(); ++r) {
     const std::int32_t code = responses[r]->GetCode();
-    EXPECT_DOUBLE_EQ(means.GetValue(static_cast<int>(r), 0), sums.count(code) ? sums[code] : 0) << "code " << code;
+    EXPECT_DOUBLE_EQ(means.GetValue(static_cast<int>(r), 0), sums.count(code) ? sums[code] : 0)
+        << "code " << code;
   }
 }
 
@@ -195,8 +209,8 @@ TEST_F(EngineOnSurvey, RegroupedProfileAndEvolvedTablesMatchDirectCounting) {
   ASSERT_EQ(engine.Run(std::move(regrouped)), 1);
   ASSERT_EQ(engine.GetResultCount(), 1);
   const CTableau& groups = *engine.GetResult(0);
-  const double expected[5] = {countOf(codeAt(0)) + countOf(codeAt(1)), countOf(codeAt(0)), countOf(codeAt(1)),
-                              countOf(codeAt(2)), countOf(codeAt(2))};
+  const double expected[5] = {countOf(codeAt(0)) + countOf(codeAt(1)), countOf(codeAt(0)),
+                              countOf(codeAt(1)), countOf(codeAt(2)), countOf(codeAt(2))};
   for (int r = 0; r < 5; ++r) EXPECT_EQ(groups.GetValue(r, 0), expected[r]) << r;
 
   CProfil profile;
@@ -226,7 +240,8 @@ TEST_F(EngineOnSurvey, RegroupedProfileAndEvolvedTablesMatchDirectCounting) {
   ASSERT_EQ(grid.m_columns, n + 1);
   for (int r = 0; r < n; ++r) {
     for (int c = 0; c < n; ++c)
-      EXPECT_EQ(grid.GetValue(r, c), r == c ? countOf(codeAt(static_cast<std::size_t>(r))) : 0) << r << " " << c;
+      EXPECT_EQ(grid.GetValue(r, c), r == c ? countOf(codeAt(static_cast<std::size_t>(r))) : 0)
+          << r << " " << c;
     EXPECT_EQ(grid.GetValue(r, n), countOf(codeAt(static_cast<std::size_t>(r))));
   }
 
@@ -247,3 +262,112 @@ TEST_F(EngineOnSurvey, RegroupedProfileAndEvolvedTablesMatchDirectCounting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The counts of a flat table of `question` at `level`, read as a command reads them.
+std::vector<double> FlatCounts(CEtude& study, const CQuestionAna& question, std::int32_t level) {
+  CLecteurDonnees loader(study);
+  std::vector<std::int16_t> shown(question.GetModalites().size());
+  for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = static_cast<std::int16_t>(i);
+  std::vector<double> counts;
+  double base = 0, total = 0;
+  std::string error;
+  EXPECT_TRUE(
+      loader.CountResponses(question, counts, base, total, shown.data(), level, -1, -1, error))
+      << error;
+  counts.push_back(total);
+  return counts;
+}
+
+}  // namespace
+
+TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("changing.qes");
+  Write(4, path, /*someIncomplete*/ true);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  m_etude.useFolder = true;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  CQuestionAna* single = Find(I::kSingle);
+  ASSERT_TRUE(single);
+  const std::string folder = datafolder::GetDataFolder(path);
+  std::string error;
+  auto invert = [&] {
+    CDBReponses source(m_etude, path, false);
+    InvertPlan plan;
+    ASSERT_TRUE(source.BuildInvertPlan(plan)) << source.GetErrorText();
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    CTablesReponses tables(db);
+    ASSERT_TRUE(InvertDatabase(tables, folder, plan, error)) << error;
+  };
+  // The single question's answers set to one response for every interview.
+  auto everyone = [&](int response) {
+    CMatriceReponses m(1);
+    m.SetRowCount(m_etude.GetInterviewCount());
+    for (std::int32_t r = 0; r < m.GetRowCount(); ++r)
+      m.SetAt(r, 0, static_cast<std::int16_t>(response));
+    return m;
+  };
+
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"an answer rewritten through the store, the count unchanged",
+       [&] {
+         CDBStructure store(path);
+         ASSERT_TRUE(store.Open(false));
+         CMasqueSaisie m(m_q.get());
+         ASSERT_TRUE(store.ReadMasque(m, 1, false)) << store.GetLastError();
+         CMasqueSaisie::ErrorPtr e;
+         const std::int32_t other =
+             single->GetResponseCode(m_answers[0].single == single->GetResponseCode(0) ? 1 : 0);
+         ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kSingle, {}), false, {other}, e));
+         std::int32_t id = 1;
+         ASSERT_TRUE(store.WriteMasque(*m_q, m, id, 1, 0, m.IsCompleted(), true, {}, nullptr))
+             << store.GetLastError();
+       }},
+      {"a computed variable's answers written again",
+       [&] {
+         CDBReponses writer(m_etude, path, false);
+         const CMatriceReponses m = everyone(1);
+         ASSERT_TRUE(writer.WriteQuestionData(*single, &m, nullptr)) << writer.GetErrorText();
+         m_etude.InvalidateQuestionData(single);
+       }},
+      {"an inversion", [&] { invert(); }},
+      {"a new inversion with other answers",
+       [&] {
+         ASSERT_TRUE(datafolder::WriteClosedDataFile(datafolder::GetDataFileName(folder, *single),
+                                                     everyone(2), error));
+         ASSERT_TRUE(datafolder::WriteStamp(folder, m_etude.GetInterviewCount(), error)) << error;
+       }},
+      {"completed interviews only", [&] { m_etude.m_completedOnly = true; }},
+      {"all interviews again", [&] { m_etude.m_completedOnly = false; }},
+  };
+  std::vector<double> before = FlatCounts(m_etude, *single, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    if (HasFatalFailure()) return;
+    const std::vector<double> got = FlatCounts(m_etude, *single, 0);
+    CSurveyEtude fresh;
+    fresh.m_databasePath = path;
+    fresh.useFolder = true;
+    fresh.m_completedOnly = m_etude.m_completedOnly;
+    ASSERT_TRUE(fresh.Load()) << fresh.m_errorText;
+    CQuestionAna* same = nullptr;
+    for (int i = 0; i < fresh.GetQuestionCount() && !same; ++i)
+      if (fresh.GetQuestionAt(i)->GetShortcut() == single->GetShortcut() &&
+          fresh.GetQuestionLevelIndex(*fresh.GetQuestionAt(i)) == 0)
+        same = fresh.GetQuestionAt(i);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(got, FlatCounts(fresh, *same, 0));
+    EXPECT_EQ(m_etude.GetInterviewCount(), fresh.GetInterviewCount());
+    if (std::string(c.change) != "an inversion")
+      EXPECT_NE(got, before) << "the change shows in no figure";
+    before = got;
+  }
+}

@@ -10,19 +10,20 @@
 #include "analysis/data/DataFolder.h"
 #include "analysis/data/Export.h"
 #include "analysis/data/Inversion.h"
-#include "analysis/variables/Recodages.h"
-#include "nuvcmn/Questionnaire.h"
-#include "platform/jet/Database.h"
 #include "analysis/study/Caches.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/Niveau.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/study/tests/StudyFixture.h"
+#include "analysis/variables/Recodages.h"
+#include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
 
 using namespace zizuzoz;
 
@@ -43,7 +44,7 @@ class CQesEtude : public test::CTestEtude {
 
 // What the interviews were given, by record key.
 struct Expected {
-  std::map<std::vector<std::int32_t>, bool> completed;  // id
+  std::map<std::vector<std::int32_t>, bool> completed;               // id
   std::map<std::vector<std::int32_t>, std::int32_t> single, inLoop;  // (id), (id, item)
   std::map<std::vector<std::int32_t>, double> number, inCounter;     // (id), (id, item, k)
 };
@@ -81,12 +82,13 @@ class DBSourcesTest : public test::StudyTest {
       std::vector<std::int32_t> chosen;
       for (std::int32_t item : m_items)
         if (rng() % 3) chosen.push_back(item);
-      std::vector<std::pair<std::int32_t, std::int32_t>> closed;              // item, code
-      std::vector<std::pair<std::vector<std::int32_t>, double>> numbers;      // (item, k), value
+      std::vector<std::pair<std::int32_t, std::int32_t>> closed;          // item, code
+      std::vector<std::pair<std::vector<std::int32_t>, double>> numbers;  // (item, k), value
       if (!chosen.empty()) {
         ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kLoop, {}), chosen, e));
         for (std::int32_t item : chosen) {
-          if (rng() % 4) closed.push_back({item, inLoop->GetModalite(static_cast<int>(rng() % 2)).GetCode()});
+          if (rng() % 4)
+            closed.push_back({item, inLoop->GetModalite(static_cast<int>(rng() % 2)).GetCode()});
           const int count = 1 + static_cast<int>(rng() % 3);
           std::vector<std::int32_t> ks;
           for (int k = 1; k <= count; ++k) ks.push_back(k);
@@ -95,7 +97,8 @@ class DBSourcesTest : public test::StudyTest {
             if (rng() % 3) numbers.push_back({{item, k}, static_cast<double>(rng() % 400) / 4});
         }
         for (const auto& [item, code] : closed)
-          ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kInLoop, {item}), false, {code}, e));
+          ASSERT_TRUE(
+              m.StockerReponseModalite(m.FindResponse(I::kInLoop, {item}), false, {code}, e));
         for (const auto& [keys, value] : numbers) {
           const int slot = m.FindResponse(I::kInCounter, keys);
           std::string text = std::to_string(value);
@@ -104,7 +107,8 @@ class DBSourcesTest : public test::StudyTest {
         }
       }
       std::int32_t id = 0;
-      ASSERT_TRUE(store->WriteMasque(*m_q, m, id, 1, 0, completed, true, {}, nullptr)) << store->GetLastError();
+      ASSERT_TRUE(store->WriteMasque(*m_q, m, id, 1, 0, completed, true, {}, nullptr))
+          << store->GetLastError();
       x.completed[{id}] = completed;
       if (s) x.single[{id}] = s;
       if (!n.empty()) x.number[{id}] = std::stod(n);
@@ -133,7 +137,8 @@ class DBSourcesTest : public test::StudyTest {
     return rows;
   }
 
-  void ExpectClosed(int index, int level, const std::map<std::vector<std::int32_t>, std::int32_t>& codes,
+  void ExpectClosed(int index, int level,
+                    const std::map<std::vector<std::int32_t>, std::int32_t>& codes,
                     std::size_t keyLength) {
     const CQuestionAna* q = m_etude.GetQuestionAt(index);
     SCOPED_TRACE(q->GetShortcut() + " at level " + std::to_string(level));
@@ -142,27 +147,33 @@ class DBSourcesTest : public test::StudyTest {
     const auto rows = Rows(level);
     ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      std::vector<std::int32_t> key(rows[r].begin(), rows[r].begin() + static_cast<std::ptrdiff_t>(keyLength));
+      std::vector<std::int32_t> key(rows[r].begin(),
+                                    rows[r].begin() + static_cast<std::ptrdiff_t>(keyLength));
       auto it = codes.find(key);
       const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), 0);
       if (it == codes.end())
-        EXPECT_TRUE(cell == kEmptyCell || q->GetResponseCode(cell) < 0) << "row " << r << " cell " << cell;
+        EXPECT_TRUE(cell == kEmptyCell || q->GetResponseCode(cell) < 0)
+            << "row " << r << " cell " << cell;
       else
         EXPECT_EQ(q->GetResponseCode(cell), it->second) << "row " << r;
     }
   }
 
-  void ExpectNumeric(int index, int level, const std::map<std::vector<std::int32_t>, double>& values,
+  void ExpectNumeric(int index, int level,
+                     const std::map<std::vector<std::int32_t>, double>& values,
                      std::size_t keyLength) {
-    SCOPED_TRACE(m_etude.GetQuestionAt(index)->GetShortcut() + " at level " + std::to_string(level));
+    SCOPED_TRACE(m_etude.GetQuestionAt(index)->GetShortcut() + " at level " +
+                 std::to_string(level));
     CVecteur got;
     ASSERT_TRUE(m_etude.ReadVariableNumeric(index, level, got));
     const auto rows = Rows(level);
     ASSERT_EQ(got.GetSize(), static_cast<std::int32_t>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      std::vector<std::int32_t> key(rows[r].begin(), rows[r].begin() + static_cast<std::ptrdiff_t>(keyLength));
+      std::vector<std::int32_t> key(rows[r].begin(),
+                                    rows[r].begin() + static_cast<std::ptrdiff_t>(keyLength));
       auto it = values.find(key);
-      EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)), it == values.end() ? kMissingValue : it->second)
+      EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)),
+                       it == values.end() ? kMissingValue : it->second)
           << "row " << r;
     }
   }
@@ -178,14 +189,17 @@ TEST_F(DBSourcesTest, AStoreWrittenSurveyOpensAsAStudyAndReadsBackAtEveryLevel) 
   using I = nuvtest::SurveyIds;
   for (unsigned seed : {5u, 21u}) {
     for (bool completedOnly : {false, true}) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + (completedOnly ? ", completed only" : ", all interviews"));
-      const std::string path = m_dir.File("s" + std::to_string(seed) + (completedOnly ? "c" : "a") + ".qes");
+      SCOPED_TRACE("seed " + std::to_string(seed) +
+                   (completedOnly ? ", completed only" : ", all interviews"));
+      const std::string path =
+          m_dir.File("s" + std::to_string(seed) + (completedOnly ? "c" : "a") + ".qes");
       Expected x;
       WriteInterviews(seed, path, x);
       if (HasFatalFailure()) return;
       m_etude.m_databasePath = path;
       m_etude.m_completedOnly = completedOnly;
-      ASSERT_TRUE(!x.single.empty() && !x.number.empty() && !x.inLoop.empty() && !x.inCounter.empty());
+      ASSERT_TRUE(!x.single.empty() && !x.number.empty() && !x.inLoop.empty() &&
+                  !x.inCounter.empty());
       ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
       // Interviews, the loop L and the counter loop K inside it.
       ASSERT_EQ(m_etude.GetNiveauCount(), 4);  // and the linked loop LL
@@ -215,7 +229,8 @@ TEST_F(DBSourcesTest, AStoreWrittenSurveyOpensAsAStudyAndReadsBackAtEveryLevel) 
         EXPECT_TRUE(!completedOnly || x.completed[{key[0]}]);
         ++loopRecords;
       }
-      EXPECT_EQ(static_cast<std::int32_t>(loopRecords), m_etude.GetNiveau(loopLevel).GetRecordCount());
+      EXPECT_EQ(static_cast<std::int32_t>(loopRecords),
+                m_etude.GetNiveau(loopLevel).GetRecordCount());
     }
   }
 }
@@ -246,8 +261,8 @@ TEST_F(DBSourcesTest, TheDataFolderServesTheStudyWhileItsStampHolds) {
   std::string error;
   ASSERT_TRUE(InvertDatabase(tables, folder, plan, error)) << error;
   CVecteur fromFolder;
-  ASSERT_TRUE(datafolder::ReadNumericDataFile(datafolder::GetDataFileName(folder, *m_etude.GetQuestionAt(number)),
-                                              fromFolder));
+  ASSERT_TRUE(datafolder::ReadNumericDataFile(
+      datafolder::GetDataFileName(folder, *m_etude.GetQuestionAt(number)), fromFolder));
   for (std::int32_t r = 0; r < fromFolder.GetSize(); ++r) fromFolder.SetAt(r, 1000 + r);
   ASSERT_TRUE(datafolder::WriteNumericDataFile(
       datafolder::GetDataFileName(folder, *m_etude.GetQuestionAt(number)), fromFolder, error));
@@ -324,7 +339,8 @@ TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy
     repeated = repeated || all.size() > want.size();
     for (int c = 0; c < got.GetColumnCount(); ++c) {
       const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), c);
-      if (cell >= 0 && recoded.GetResponseCode(cell) > 0) have.insert(recoded.GetResponseCode(cell));
+      if (cell >= 0 && recoded.GetResponseCode(cell) > 0)
+        have.insert(recoded.GetResponseCode(cell));
     }
     EXPECT_EQ(have, want) << "interview " << rows[r][0];
     widest = std::max(widest, static_cast<int>(want.size()));
@@ -365,7 +381,8 @@ TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy
     std::multiset<std::string> want, have;
     for (int c = 0; c < got.GetColumnCount(); ++c) {
       const std::int16_t cell = got.GetAt(row, c);
-      if (cell >= 0 && recoded.GetResponseCode(cell) > 0) want.insert(recoded.GetModalite(cell).GetEntryCode());
+      if (cell >= 0 && recoded.GetResponseCode(cell) > 0)
+        want.insert(recoded.GetModalite(cell).GetEntryCode());
     }
     for (int c = 0; c < back.GetColumnCount(); ++c) {
       const std::int16_t cell = back.GetAt(row, c);
@@ -394,7 +411,8 @@ TEST_F(DBSourcesTest, TheInvertPlanComesFromTheStudysQuestionsAndLoops) {
   ASSERT_EQ(plan.levels.size(), static_cast<std::size_t>(m_etude.GetNiveauCount()));
   std::map<const CQuestionAna*, const InvertPlan::Question*> byQuestion;
   for (const auto& q : plan.questions) byQuestion[q.question] = &q;
-  for (int code : {I::kSingle, I::kNumber}) EXPECT_EQ(byQuestion.count(m_etude.GetQuestionAt(Find(code, 0))), 1u);
+  for (int code : {I::kSingle, I::kNumber})
+    EXPECT_EQ(byQuestion.count(m_etude.GetQuestionAt(Find(code, 0))), 1u);
   ASSERT_EQ(byQuestion.count(m_etude.GetQuestionAt(inLoop)), 1u);
   ASSERT_EQ(byQuestion.count(m_etude.GetQuestionAt(inCounter)), 1u);
   const InvertPlan::Question& lq = *byQuestion[m_etude.GetQuestionAt(inLoop)];
@@ -415,7 +433,8 @@ TEST_F(DBSourcesTest, TheInvertPlanComesFromTheStudysQuestionsAndLoops) {
   for (std::int32_t item : m_items) {
     SCOPED_TRACE(item);
     CMatriceReponses got;
-    ASSERT_TRUE(datafolder::ReadClosedDataFile(datafolder::GetDataFileNameForKeys(folder, lqa, {item}), got));
+    ASSERT_TRUE(datafolder::ReadClosedDataFile(
+        datafolder::GetDataFileNameForKeys(folder, lqa, {item}), got));
     ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(interviews.size()));
     for (std::size_t r = 0; r < interviews.size(); ++r) {
       auto it = x.inLoop.find({interviews[r][0], item});
@@ -430,7 +449,9 @@ TEST_F(DBSourcesTest, TheInvertPlanComesFromTheStudysQuestionsAndLoops) {
   for (const auto& [key, value] : x.inCounter) {
     CVecteur got;
     ASSERT_TRUE(datafolder::ReadNumericDataFile(
-        datafolder::GetDataFileNameForKeys(folder, *m_etude.GetQuestionAt(inCounter), {key[1], key[2]}), got));
+        datafolder::GetDataFileNameForKeys(folder, *m_etude.GetQuestionAt(inCounter),
+                                           {key[1], key[2]}),
+        got));
     for (std::size_t r = 0; r < interviews.size(); ++r)
       if (interviews[r][0] == key[0]) {
         EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)), value);
@@ -473,7 +494,8 @@ TEST_F(DBSourcesTest, IntervalsListedValuesRegroupingsAndNumericLevelRecodesRead
   CRecodageModalite groups(&m_etude);
   groups.m_id = 83;
   groups.m_questionCode = I::kSingle;
-  for (auto [code, depth] : std::vector<std::pair<std::int32_t, std::int16_t>>{{0, 0}, {s0, 1}, {s1, 1}, {0, 0}, {s2, 1}})
+  for (auto [code, depth] : std::vector<std::pair<std::int32_t, std::int16_t>>{
+           {0, 0}, {s0, 1}, {s1, 1}, {0, 0}, {s2, 1}})
     groups.m_items.push_back(std::make_unique<CModaliteGroupe>(nullptr, code, "g", depth));
   CRecodageLevelNumerique sums(&m_etude);
   sums.m_id = 84;
@@ -482,11 +504,13 @@ TEST_F(DBSourcesTest, IntervalsListedValuesRegroupingsAndNumericLevelRecodesRead
   sums.SetTargetLevel(0);
   sums.SetSubType(0);
   CDBQuestionnaire structure(&m_etude, path, nullptr);
-  for (const CRecodage* recode : std::initializer_list<const CRecodage*>{&intervals, &listed, &groups, &sums})
+  for (const CRecodage* recode :
+       std::initializer_list<const CRecodage*>{&intervals, &listed, &groups, &sums})
     structure.AddRecodedQuestions(*recode, m_etude.m_questions);
   std::map<std::int32_t, int> index;  // recode id -> question index
   for (int i = 0; i < m_etude.GetQuestionCount(); ++i)
-    if (m_etude.GetQuestionAt(i)->m_regroupingCode > 80) index[m_etude.GetQuestionAt(i)->m_regroupingCode] = i;
+    if (m_etude.GetQuestionAt(i)->m_regroupingCode > 80)
+      index[m_etude.GetQuestionAt(i)->m_regroupingCode] = i;
   ASSERT_EQ(index.size(), 4u);
   const auto rows = Rows(0);
 
@@ -496,9 +520,16 @@ TEST_F(DBSourcesTest, IntervalsListedValuesRegroupingsAndNumericLevelRecodesRead
   };
   auto number = [&](std::int32_t id) { return x.number.find({id}); };
   const ClosedCase closed[] = {
-      {81, [&](std::int32_t id) { return number(id) == x.number.end() ? -5 : intervals.Classify(number(id)->second); }},
-      {82, [&](std::int32_t id) { return number(id) == x.number.end() ? -5 : listed.Classify(number(id)->second); }},
-      {83, [&](std::int32_t id) {
+      {81,
+       [&](std::int32_t id) {
+         return number(id) == x.number.end() ? -5 : intervals.Classify(number(id)->second);
+       }},
+      {82,
+       [&](std::int32_t id) {
+         return number(id) == x.number.end() ? -5 : listed.Classify(number(id)->second);
+       }},
+      {83,
+       [&](std::int32_t id) {
          auto it = x.single.find({id});
          return it == x.single.end() ? -5 : (it->second == s2 ? 1 : 0);
        }},
@@ -517,7 +548,8 @@ TEST_F(DBSourcesTest, IntervalsListedValuesRegroupingsAndNumericLevelRecodesRead
         EXPECT_EQ(cell, want) << "interview " << rows[r][0];
         ++hits;
       } else {
-        EXPECT_TRUE(cell == kEmptyCell || q.GetResponseCode(cell) < 0 || c.id != 83) << "interview " << rows[r][0];
+        EXPECT_TRUE(cell == kEmptyCell || q.GetResponseCode(cell) < 0 || c.id != 83)
+            << "interview " << rows[r][0];
       }
     }
     EXPECT_GT(hits, 0);
@@ -576,10 +608,12 @@ TEST_F(DBSourcesTest, LoopItemsSystemFieldsAndFieldZeroReadThroughTheStudy) {
   ASSERT_EQ(items.GetRowCount(), static_cast<std::int32_t>(loopRows.size()));
   ASSERT_FALSE(loopRows.empty());
   for (std::size_t r = 0; r < loopRows.size(); ++r)
-    EXPECT_EQ(m_etude.GetQuestionAt(loopQuestion)->GetResponseCode(items.GetAt(static_cast<std::int32_t>(r), 0)),
+    EXPECT_EQ(m_etude.GetQuestionAt(loopQuestion)
+                  ->GetResponseCode(items.GetAt(static_cast<std::int32_t>(r), 0)),
               loopRows[r][1]);
   CVecteur counter;
-  ASSERT_TRUE(m_etude.ReadVariableNumeric(counterQuestion, counterLevel, counter)) << m_etude.m_errorText;
+  ASSERT_TRUE(m_etude.ReadVariableNumeric(counterQuestion, counterLevel, counter))
+      << m_etude.m_errorText;
   const auto counterRows = Rows(counterLevel);
   ASSERT_EQ(counter.GetSize(), static_cast<std::int32_t>(counterRows.size()));
   for (std::size_t r = 0; r < counterRows.size(); ++r)
@@ -603,9 +637,11 @@ TEST_F(DBSourcesTest, LoopItemsSystemFieldsAndFieldZeroReadThroughTheStudy) {
     EXPECT_EQ(values[r].ToLong(0), place);
   }
   CVecteur zero;
-  ASSERT_TRUE(source.AddFieldZeroValues(*m_etude.GetQuestionAt(Find(I::kSingle, 0)), zero)) << source.GetErrorText();
+  ASSERT_TRUE(source.AddFieldZeroValues(*m_etude.GetQuestionAt(Find(I::kSingle, 0)), zero))
+      << source.GetErrorText();
   ASSERT_EQ(zero.GetSize(), static_cast<std::int32_t>(rows.size()));
-  for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(zero.GetAt(static_cast<std::int32_t>(r)), rows[r][0] * 3);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    EXPECT_EQ(zero.GetAt(static_cast<std::int32_t>(r)), rows[r][0] * 3);
   EXPECT_LT(rows.size(), x.completed.size());  // the rule left someone out
 }
 
@@ -618,7 +654,8 @@ TEST_F(DBSourcesTest, ComputedAnswersWrittenFromBlocksAndDataAtTheInterviewsRead
   m_etude.m_databasePath = path;
   m_etude.m_completedOnly = true;
   ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
-  // Two computed variables shaped like S (closed, don't know) and N, with response fields of their own.
+  // Two computed variables shaped like S (closed, don't know) and N, with response fields of their
+  // own.
   CQuestionAna closed(*m_etude.GetQuestionAt(Find(I::kSingle, 0)));
   CQuestionAna numeric(*m_etude.GetQuestionAt(Find(I::kNumber, 0)));
   closed.SetCodeQuestion(901);
@@ -627,7 +664,8 @@ TEST_F(DBSourcesTest, ComputedAnswersWrittenFromBlocksAndDataAtTheInterviewsRead
     platform::jet::Database db = platform::jet::Database::Open(path, false);
     CTablesReponses tables(db);
     int table = 0;
-    ASSERT_TRUE(tables.CreateResponseFields(901, closed.GetNbMaxReponse(), 1, table)) << tables.GetErrorText();
+    ASSERT_TRUE(tables.CreateResponseFields(901, closed.GetNbMaxReponse(), 1, table))
+        << tables.GetErrorText();
     closed.m_responseTable = table;
     table = 0;
     ASSERT_TRUE(tables.CreateResponseFields(902, 1, 5, table)) << tables.GetErrorText();
@@ -641,7 +679,9 @@ TEST_F(DBSourcesTest, ComputedAnswersWrittenFromBlocksAndDataAtTheInterviewsRead
   std::vector<std::int16_t> block(n * width, kEmptyCell);
   std::vector<double> values(n);
   for (std::size_t r = 0; r < n; ++r) {
-    block[r * width] = static_cast<std::int16_t>(r % static_cast<std::size_t>(count + 2) == 0 ? -5 : r % static_cast<std::size_t>(count + 1));
+    block[r * width] = static_cast<std::int16_t>(r % static_cast<std::size_t>(count + 2) == 0
+                                                     ? -5
+                                                     : r % static_cast<std::size_t>(count + 1));
     values[r] = r == 1 ? kMissingValue : 0.25 * static_cast<double>(r);
   }
   auto readBack = [&](CMatriceReponses& m, CVecteur& v) {
@@ -658,7 +698,8 @@ TEST_F(DBSourcesTest, ComputedAnswersWrittenFromBlocksAndDataAtTheInterviewsRead
     ASSERT_TRUE(writer.WriteClosedResponses(closed, block)) << writer.GetErrorText();
     ASSERT_TRUE(writer.WriteNumericResponses(numeric, values)) << writer.GetErrorText();
     // A block shorter than the interviews is refused.
-    EXPECT_FALSE(writer.WriteNumericResponses(numeric, std::span<const double>(values.data(), n - 1)));
+    EXPECT_FALSE(
+        writer.WriteNumericResponses(numeric, std::span<const double>(values.data(), n - 1)));
     EXPECT_FALSE(writer.GetErrorText().empty());
   }
   CMatriceReponses m;
@@ -753,4 +794,131 @@ TEST_F(DBSourcesTest, CodesNoResponseCarriesAreLeftOutAndReportedOncePerQuestion
   ASSERT_TRUE(InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error, nullptr))
       << error;
   EXPECT_EQ(reported, (std::vector<std::int32_t>{77, 88}));
+}
+
+namespace {
+
+// The walk the response tables were read with before the typed read: a
+// table-type Recordset in key order, one Value per cell.
+struct CWalkedTables {
+  platform::jet::Database& db;
+
+  platform::jet::Recordset Open(int table) {
+    platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(table));
+    rs.SetIndex("PrimaryKey");
+    return rs;
+  }
+  static CCleReponse Key(const platform::jet::Recordset& rs, int depth) {
+    CCleReponse key;
+    for (int i = 1; i <= depth + 1; ++i)
+      key.Add(rs.GetField(CTablesReponses::KeyFieldName(i)).ToLong(0));
+    return key;
+  }
+  KeyMap Keys(int table, int depth, bool completedOnly) {
+    KeyMap keys;
+    platform::jet::Recordset rs = Open(table);
+    std::int32_t row = 0;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      if (completedOnly && table == 1 && rs.GetField("Completed").ToLong(1) == 0) continue;
+      keys.emplace(Key(rs, depth), row++);
+    }
+    return keys;
+  }
+  // Per row of `keys`, the question's stored cells (Null left out) in field order.
+  std::vector<std::vector<platform::jet::Value>> Cells(const CQuestionAna& q, int depth,
+                                                       const KeyMap& keys) {
+    std::vector<std::vector<platform::jet::Value>> rows(keys.size());
+    platform::jet::Recordset rs = Open(q.m_responseTable);
+    const int width = std::max<int>(1, q.GetNbMaxReponse());
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      const CCleReponse key = Key(rs, depth);
+      bool other = false;
+      for (int i = 0; i < q.GetValueCount() && i + 1 < key.GetSize(); ++i)
+        other |= key.GetAt(i + 1) != q.GetValueAt(i);
+      auto it = keys.find(key);
+      if (other || it == keys.end()) continue;
+      for (int p = 1; p <= width; ++p) {
+        const int f = rs.FieldIndex(CTablesReponses::FieldName(q.GetCodeQuestion(), p));
+        if (f >= 0 && !rs.GetField(f).IsNull())
+          rows[static_cast<std::size_t>(it->second)].push_back(rs.GetField(f));
+      }
+    }
+    return rows;
+  }
+};
+
+}  // namespace
+
+TEST_F(DBSourcesTest, TheTypedReadGivesTheKeysAndAnswersOfARecordsetWalk) {
+  for (unsigned seed : {3u, 17u}) {
+    for (bool completedOnly : {false, true}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) +
+                   (completedOnly ? ", completed only" : ", all interviews"));
+      const std::string path =
+          m_dir.File("t" + std::to_string(seed) + (completedOnly ? "c" : "a") + ".qes");
+      Expected x;
+      WriteInterviews(seed, path, x);
+      if (HasFatalFailure()) return;
+      m_etude.m_databasePath = path;
+      m_etude.m_completedOnly = completedOnly;
+      ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+      platform::jet::Database db = platform::jet::Database::Open(path, true);
+      CTablesReponses tables(db);
+      CWalkedTables walked{db};
+      const InvertPlan plan = CDBReponses::LevelPlan(m_etude);
+      std::vector<KeyMap> levelKeys;
+      for (std::size_t l = 0; l < plan.levels.size(); ++l) {
+        const LevelInfo& level = plan.levels[l];
+        KeyMap keys;
+        ASSERT_TRUE(tables.BuildKeyMap(level.table, level.depth, l == 0 && completedOnly, keys));
+        const KeyMap want = walked.Keys(level.table, level.depth, l == 0 && completedOnly);
+        std::vector<std::pair<std::vector<std::int32_t>, std::int32_t>> got, expected;
+        for (const auto& [key, row] : keys) got.emplace_back(key.Values(), row);
+        for (const auto& [key, row] : want) expected.emplace_back(key.Values(), row);
+        EXPECT_EQ(got, expected) << "level " << l;
+        levelKeys.push_back(std::move(keys));
+      }
+      int compared = 0;
+      for (int i = 0; i < m_etude.GetQuestionCount(); ++i) {
+        const CQuestionAna& q = *m_etude.GetQuestionAt(i);
+        const int level = m_etude.GetQuestionLevelIndex(q);
+        if (q.GetRecodage() || q.m_loopFlag || q.m_responseTable <= 0 || level < 0) continue;
+        SCOPED_TRACE(q.GetShortcut());
+        const int depth = plan.levels[static_cast<std::size_t>(level)].depth;
+        const KeyMap& keys = levelKeys[static_cast<std::size_t>(level)];
+        const auto cells = walked.Cells(q, depth, keys);
+        if (q.IsClosed()) {
+          CMatriceReponses got;
+          ASSERT_TRUE(tables.ReadClosed(q, depth, keys, got)) << tables.GetErrorText();
+          ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(keys.size()));
+          for (std::size_t r = 0; r < cells.size(); ++r) {
+            std::vector<std::int32_t> want, have;
+            for (const auto& v : cells[r])
+              if (v.ToLong(-2) != -2) want.push_back(v.ToLong(-2));
+            for (int c = 0; c < got.GetColumnCount(); ++c) {
+              const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), c);
+              if (cell != kEmptyCell && q.GetResponseCode(cell) >= 0)
+                have.push_back(q.GetResponseCode(cell));
+            }
+            EXPECT_EQ(have, want) << "row " << r;
+          }
+        } else if (q.m_typeQuestion == nuv::kTypeOpen) {
+          std::vector<std::string> got;
+          ASSERT_TRUE(tables.ReadOpen(q, depth, keys, got));
+          for (std::size_t r = 0; r < cells.size(); ++r)
+            EXPECT_EQ(got[r], cells[r].empty() ? std::string() : cells[r][0].ToText())
+                << "row " << r;
+        } else {
+          CVecteur got;
+          ASSERT_TRUE(tables.ReadNumeric(q, depth, keys, got));
+          for (std::size_t r = 0; r < cells.size(); ++r)
+            EXPECT_EQ(got.GetAt(static_cast<std::int32_t>(r)),
+                      cells[r].empty() ? kMissingValue : cells[r][0].ToDouble(kMissingValue))
+                << "row " << r;
+        }
+        ++compared;
+      }
+      EXPECT_GE(compared, 4);
+    }
+  }
 }

@@ -250,6 +250,14 @@ TEST_F(ExportSetTest, StaleShortOrMissingStampSendsTheReadersToTheTables) {
   // A stopped run writes no stamp.
   ASSERT_FALSE(InvertDatabase(*m_reader, folder, plan, error, [](std::size_t i) { return i < 2; }));
   EXPECT_FALSE(platform::files::FileExists(datafolder::StampPath(folder)));
+  // Nor does a run whose question file cannot be written, and it says why.
+  const std::string blocked = datafolder::GetDataFileName(folder, *m_ana[2]);
+  ASSERT_TRUE(platform::files::RemoveFile(blocked));
+  ASSERT_TRUE(platform::files::CreateFolders(blocked + "/inside"));
+  error.clear();
+  EXPECT_FALSE(InvertDatabase(*m_reader, folder, plan, error));
+  EXPECT_NE(error.find(blocked), std::string::npos) << error;
+  EXPECT_FALSE(platform::files::FileExists(datafolder::StampPath(folder)));
 }
 
 // 25.105: the folder serves only the answers it was made from. An answer

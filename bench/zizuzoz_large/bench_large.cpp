@@ -1,0 +1,354 @@
+// bench_zizuzoz_large --size=N: N interviews x 50 questions (30 closed single,
+// 10 multiple of up to 3, 6 numeric, 4 open) opened as a study the way the
+// program opens it; each step's time and the peak memory are printed.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "BenchSize.h"
+#include "analysis/compute/LecteurDonnees.h"
+#include "analysis/data/DBSources.h"
+#include "analysis/data/DataFolder.h"
+#include "analysis/data/Inversion.h"
+#include "analysis/study/Etude.h"
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/Recodage.h"
+#include "analysis/study/StudyStrings.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Columns.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
+#include "platform/jet/Schema.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/spssio/SpssIo.h"
+#include "platform/strings/StringTable.h"
+
+using namespace zizuzoz;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::time_point a) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+}
+
+long PeakMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+class CLargeEtude : public CEtude {
+ public:
+  void ShowQuestion(CQuestionAna*) override {}
+  void CloseStudy() override {}
+  bool SaveAll() override { return true; }
+  void InsertRecodedQuestions(CRecodage&, bool) override {}
+  void UpdateRecodedQuestions(CRecodage&, CQuestionAna*) override {}
+  void RemoveRecodedQuestions(CRecodage&) override {}
+  std::unique_ptr<CSourceQuestionnaire> CreateStructureSource() override {
+    return std::make_unique<CDBQuestionnaire>(this, m_databasePath, &storedRecodes);
+  }
+  std::unique_ptr<CSourceReponses> CreateResponseSource(bool useDataFiles) override {
+    return std::make_unique<CDBReponses>(*this, m_databasePath, useDataFiles);
+  }
+  std::vector<std::unique_ptr<CRecodage>> storedRecodes;
+};
+
+std::unique_ptr<CQuestionnaire> Survey() {
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  for (int i = 0; i < 50; ++i) {
+    const std::int16_t type = i < 40   ? nuv::kTypeClosed
+                              : i < 46 ? nuv::kTypeNumeric
+                                       : nuv::kTypeOpen;
+    auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, type, "Q" + std::to_string(i + 1));
+    e->SetCodeQuestion(i + 1);
+    e->SetLevel(1);
+    if (type == nuv::kTypeClosed) {
+      for (int k = 0; k < 5 + i % 4; ++k)
+        e->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), "r"));
+      if (i >= 30) {
+        e->m_multiple = true;
+        e->m_maxResponses = 3;
+      }
+    }
+    q->AddQuestion(std::move(e));
+  }
+  return q;
+}
+
+bool MakeFile(const std::string& path, CQuestionnaire& q, int interviews) {
+  {
+    CDBStructure store(path);
+    if (!store.CreateDatabase(q.GetFileVersion()) || !store.DoSaveQuestionnaire(q) ||
+        !store.VerifyResponseStructure(q)) {
+      std::fprintf(stderr, "%s\n", store.GetLastError().c_str());
+      return false;
+    }
+  }
+  platform::jet::Database db = platform::jet::Database::Open(path);
+  std::mt19937 rng(1);
+  int tables = 1;
+  for (int k = 0; k < q.GetNbreQuestion(); ++k)
+    tables = std::max<int>(tables, q.GetQuestion(k).m_responseTable);
+  db.BeginTrans();
+  for (int t = 1; t <= tables; ++t) {
+    platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(t));
+    for (int i = 1; i <= interviews; ++i) {
+      rs.AddNew();
+      rs.SetField("Cle1", i);
+      if (t == 1) rs.SetField("Completed", rng() % 10 != 0);
+      for (int k = 0; k < q.GetNbreQuestion(); ++k) {
+        const CQuestion& question = q.GetQuestion(k);
+        if (question.m_responseTable != t || rng() % 20 == 0) continue;  // some left unanswered
+        const std::string field = CTablesReponses::FieldName(question.GetCodeQuestion(), 1);
+        if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
+          rs.SetField(field, static_cast<double>(rng() % 1000) / 4);
+        } else if (question.GetTypeQuestion() == nuv::kTypeOpen) {
+          rs.SetField(field, "answer " + std::to_string(rng() % 50));
+        } else {
+          const int count = question.GetNbreModalite();
+          for (int p = 1; p <= question.GetNbMaxReponse(); ++p)
+            if (p == 1 || rng() % 2)
+              rs.SetField(
+                  CTablesReponses::FieldName(question.GetCodeQuestion(), p),
+                  question.GetModalite(static_cast<int>(rng() % static_cast<unsigned>(count)))
+                      .GetCode());
+        }
+      }
+      rs.Update();
+    }
+  }
+  db.CommitTrans();
+  return true;
+}
+
+struct Counts {
+  double flat = 0, cross = 0;
+};
+
+// A flat count of Q1 and a cross-tab Q2 x Q31 with its chi-square.
+bool Tables(CEtude& study, double& chi, Counts& t) {
+  CLecteurDonnees loader(study);
+  std::string error;
+  const CQuestionAna *a = nullptr, *b = nullptr, *c = nullptr;
+  for (int i = 0; i < study.GetQuestionCount(); ++i) {
+    const CQuestionAna* q = study.GetQuestionAt(i);
+    if (q->GetShortcut() == "Q1") a = q;
+    if (q->GetShortcut() == "Q2") b = q;
+    if (q->GetShortcut() == "Q31") c = q;
+  }
+  if (!a || !b || !c) return std::fprintf(stderr, "questions missing\n"), false;
+  // Every response shown, in its own line.
+  auto shown = [](const CQuestionAna& q) {
+    std::vector<std::int16_t> map(q.GetModalites().size());
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::int16_t>(i);
+    return map;
+  };
+  const std::vector<std::int16_t> mapA = shown(*a), mapB = shown(*b), mapC = shown(*c);
+  auto t0 = Clock::now();
+  std::vector<double> counts;
+  double base = 0, total = 0;
+  if (!loader.CountResponses(*a, counts, base, total, mapA.data(), 0, -1, -1, error))
+    return std::fprintf(stderr, "%s\n", error.c_str()), false;
+  t.flat = Ms(t0);
+  t0 = Clock::now();
+  std::vector<double> cells;
+  double grand = 0;
+  if (!loader.CrossCounts(*b, *c, cells, grand, mapB.data(), mapC.data(), 0, -1, -1, error))
+    return std::fprintf(stderr, "%s\n", error.c_str()), false;
+  const std::int32_t L = static_cast<std::int32_t>(b->GetModalites().size()),
+                     C = static_cast<std::int32_t>(c->GetModalites().size());
+  std::vector<double> figures;
+  loader.ComputeCrossCells(figures, cells, L, L, mapB.data(), -1, C, C, mapC.data(), -1);
+  std::int32_t degrees = 0;
+  double p = 0;
+  ComputeChiSquare(figures, L, C, -1, -1, chi, degrees, p);
+  t.cross = Ms(t0);
+  return true;
+}
+
+// The interview table's answers as a .sav, one variable per answer field
+// ("Q<question>_<position>"; open answers as texts), through platform/spssio.
+bool WriteSav(const std::string& qes, const std::string& sav) {
+  platform::jet::Database db = platform::jet::Database::Open(qes, true);
+  const platform::jet::TableDef def = db.GetTableDef(CTablesReponses::ResponseTableName(1));
+  std::vector<platform::jet::ColumnRequest> fields;
+  std::vector<std::string> names;
+  for (const auto& f : def.fields) {
+    const auto semicolon = f.name.find(';');
+    if (semicolon == std::string::npos) continue;
+    names.push_back("Q" + f.name.substr(0, semicolon) + "_" + f.name.substr(semicolon + 1));
+    fields.push_back({f.name,
+                      f.type == platform::jet::FieldType::Text ? platform::jet::ColumnType::Text
+                      : f.type == platform::jet::FieldType::Long
+                          ? platform::jet::ColumnType::Long
+                          : platform::jet::ColumnType::Double,
+                      0, 0});
+  }
+  const platform::jet::ColumnSet read =
+      platform::jet::ReadColumns(db, CTablesReponses::ResponseTableName(1), "PrimaryKey", fields);
+  int h = 0;
+  if (spssio::spssOpenWrite(sav, &h) != spssio::SPSS_OK) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    spssio::spssSetVarName(h, names[i], fields[i].type == platform::jet::ColumnType::Text ? 50 : 0);
+  if (spssio::spssCommitHeader(h) != spssio::SPSS_OK) return spssio::spssAbandonWrite(h), false;
+  std::vector<double> handles(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    spssio::spssGetVarHandle(h, names[i], &handles[i]);
+  for (std::size_t r = 0; r < read.rows; ++r) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const platform::jet::Column& c = read.columns[i];
+      if (c.null[r]) continue;
+      if (c.type == platform::jet::ColumnType::Text)
+        spssio::spssSetValueChar(h, handles[i], c.texts[r]);
+      else
+        spssio::spssSetValueNumeric(
+            h, handles[i], c.type == platform::jet::ColumnType::Long ? c.longs[r] : c.doubles[r]);
+    }
+    if (spssio::spssCommitCaseRecord(h) != spssio::SPSS_OK)
+      return spssio::spssAbandonWrite(h), false;
+  }
+  return spssio::spssCloseWrite(h) == spssio::SPSS_OK;
+}
+
+// PSPP running `commands` after GET FILE of `sav`, timed whole (its start included).
+double Pspp(const std::string& dir, const std::string& sav, const std::string& commands) {
+  const std::string syntax = dir + "/run.sps";
+  {
+    std::ofstream out(syntax);
+    out << "GET FILE='" << sav << "'.\n" << commands << "\n";
+  }
+  const auto t0 = Clock::now();
+  const int rc = std::system(
+      ("pspp -b -O format=txt -o " + dir + "/out.txt " + syntax + " >/dev/null 2>&1").c_str());
+  return rc == 0 ? Ms(t0) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long size = nuvbench::TakeSize(argc, argv, 100000);
+  std::string dir = platform::files::CreateTempFolder("nuv-bench-large-");
+  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  platform::profile::CProfileStore::Instance().SetFolder(dir);
+  platform::profile::SetRegistryKey("Quorlen");
+  platform::profile::SetProfileName("Zizuzoz");
+  RegisterStudyStrings();
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+
+  const std::string path = dir + "/large.qes";
+  auto q = Survey();
+  auto t0 = Clock::now();
+  // Written by a child process, so that the peak memory below is the study's alone.
+  const pid_t writer = fork();
+  if (writer == 0) _exit(MakeFile(path, *q, static_cast<int>(size)) ? 0 : 1);
+  int status = 0;
+  if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return std::fprintf(stderr, "the survey was not written\n"), 1;
+  // The questionnaire as stored, with the response tables the writer gave it.
+  q = std::make_unique<CQuestionnaire>();
+  if (!q->ReadFromQesFormat(path)) return std::fprintf(stderr, "the questionnaire does not read\n"), 1;
+  std::printf("write %ld interviews x 50 questions: %.0f ms\n", size, Ms(t0));
+
+  // The parts of a first read: the interviews' key map and one question's answers.
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    CTablesReponses tables(db);
+    CQuestionAna question(nullptr, q->GetQuestion(0));
+    KeyMap keys;
+    CMatriceReponses m;
+    t0 = Clock::now();
+    std::int32_t count = 0;
+    if (!tables.CountKeys(1, true, count)) return std::fprintf(stderr, "%s\n", tables.GetErrorText().c_str()), 1;
+    const double counted = Ms(t0);
+    t0 = Clock::now();
+    if (!tables.BuildKeyMap(1, 0, true, keys)) return 1;
+    const double mapped = Ms(t0);
+    t0 = Clock::now();
+    if (!tables.ReadClosed(question, 0, keys, m)) return 1;
+    std::printf("parts: count %.1f ms, key map %.1f ms, one closed question %.1f ms\n", counted,
+                mapped, Ms(t0));
+  }
+
+  double chi = 0, again = 0;
+  {
+    CLargeEtude study;
+    study.m_databasePath = path;
+    study.m_completedOnly = true;
+    t0 = Clock::now();
+    if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
+    std::printf("open: %.0f ms (%d interviews)\n", Ms(t0), study.GetInterviewCount());
+    Counts first, loaded;
+    if (!Tables(study, chi, first) || !Tables(study, again, loaded)) return 1;
+    std::printf("tables, first: flat %.1f ms, cross with chi-square %.1f ms (chi-square %.6g)\n",
+                first.flat, first.cross, chi);
+    std::printf("tables, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
+                loaded.cross);
+
+    CDBReponses source(study, path, false);
+    InvertPlan plan;
+    if (!source.BuildInvertPlan(plan))
+      return std::fprintf(stderr, "%s\n", source.GetErrorText().c_str()), 1;
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    CTablesReponses tables(db);
+    std::string error;
+    t0 = Clock::now();
+    if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error))
+      return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    std::printf("inversion: %.0f ms\n", Ms(t0));
+  }
+  {
+    CLargeEtude study;
+    study.m_databasePath = path;
+    study.m_completedOnly = true;
+    t0 = Clock::now();
+    if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
+    std::printf("open with the data folder: %.0f ms\n", Ms(t0));
+    Counts first, loaded;
+    double folderChi = 0;
+    if (!Tables(study, folderChi, first) || !Tables(study, again, loaded)) return 1;
+    std::printf("data folder, first: flat %.1f ms, cross with chi-square %.1f ms%s\n", first.flat,
+                first.cross, folderChi == chi ? "" : " (A DIFFERENT CHI-SQUARE)");
+    std::printf("data folder, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
+                loaded.cross);
+  }
+  std::printf("peak memory of the above: %ld MB\n", PeakMb());
+  // The same answers as a .sav, and PSPP beside when it is installed.
+  {
+    const std::string sav = dir + "/large.sav";
+    t0 = Clock::now();
+    if (!WriteSav(path, sav)) return std::fprintf(stderr, "the .sav was not written\n"), 1;
+    std::printf(".sav written: %.0f ms\n", Ms(t0));
+    if (std::system("command -v pspp >/dev/null 2>&1") == 0) {
+      const double read = Pspp(dir, sav, "EXECUTE.");
+      const double cross = Pspp(dir, sav, "CROSSTABS /TABLES=Q2_1 BY Q31_1 /STATISTICS=CHISQ.");
+      const double nothing = Pspp(dir, sav, "");
+      std::printf(
+          "pspp, its start included: GET FILE alone %.0f ms, GET FILE + EXECUTE %.0f ms, "
+          "GET FILE + CROSSTABS with CHISQ %.0f ms\n",
+          nothing, read, cross);
+    } else {
+      std::printf("pspp: not installed\n");
+    }
+  }
+
+  platform::files::RemoveFolder(dir);
+  return 0;
+}
