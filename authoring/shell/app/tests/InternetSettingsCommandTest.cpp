@@ -4,6 +4,7 @@
 // local survey server and read by Python's HTML parser, show them.
 #include <wx/bmpcbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "authoring/library/DBLibrary.h"
+#include "authoring/properties/MaximizedEditDlg.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/testrun/browser/HtmlBrowserView.h"
@@ -291,4 +293,69 @@ TEST_F(InternetSettingsCommand, ATemplateIsSavedToTheGlobalLibraryFromTheBox) {
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].Name, "Maison");
   EXPECT_TRUE(stored[0].Footer.empty()) << "the edit after the save was not stored";
+}
+
+// The pages as the keyboard meets them: the skins found on disk, a path shown
+// again with forward slashes once the field is left, the enlarge window, and
+// Enter kept by a field or passed on to OK.
+TEST_F(InternetSettingsCommand, PagesFollowTheKeysAndTheDisk) {
+  for (const char* skin : {"vert", "bleu", ".cache"})
+    std::filesystem::create_directories(folder.File("skins/") + skin);
+  duvodi::CIniFile().SetScriptPath(folder.Path());
+  bool enlarged = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        ui::CDialog& script = ShowTab(dialog, "Javascript", 7);
+        auto* skins = script.Item<wxComboBox>(1002);
+        ASSERT_NE(skins, nullptr);
+        ASSERT_EQ(skins->GetCount(), 2u);
+        EXPECT_EQ(skins->GetString(0), "bleu");
+        EXPECT_EQ(skins->GetString(1), "vert");
+
+        ui::CDialog& content = ShowTab(dialog, "Content", 3);
+        TypeInto(user, content, 1305, "c:\\res\\img");
+        EXPECT_EQ(content.GetDlgItemText(1305), "c:\\res\\img") << "shown as typed while edited";
+        user.Key(WXK_TAB);
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(content.GetDlgItemText(1305), "c:/res/img");
+
+        ui::CDialog& header = ShowTab(dialog, "Header", 2);
+        ASSERT_TRUE(user.Click(*header.GetDlgItem(20000 + 1023)));
+        nuvtest::PumpRounds(3);
+        EXPECT_TRUE(enlarged);
+        EXPECT_EQ(header.GetDlgItemText(1023), "<h3>Agrandi</h3>");
+
+        // Enter in a bitmap path is kept by the page; in the script version it is OK.
+        ui::CDialog& buttons = ShowTab(dialog, "Button", 5);
+        TypeInto(user, buttons, 1003, "prev.png");
+        user.Key(WXK_RETURN);
+        nuvtest::PumpRounds(3);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown()) << "Enter stayed in the page";
+        ShowTab(dialog, "Javascript", 7).GotoDlgCtrl(1224);
+        nuvtest::PumpRounds(2);
+        user.Key(WXK_RETURN);
+        EXPECT_TRUE(user.WaitClosed()) << "Enter in the version is the dialog's OK";
+      },
+      CInternetSettingsDlg::IDD);
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Dialog().GotoDlgCtrl(duvodi::CMaximizedEditDlg::IDC_MULTI);
+        nuvtest::PumpRounds(2);
+        user.Type("<h3>Agrandi</h3>");
+        nuvtest::PumpRounds(2);
+        enlarged = true;
+        ASSERT_TRUE(user.Click(duvodi::CMaximizedEditDlg::IDC_CLOSE));
+      },
+      duvodi::CMaximizedEditDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  duvodi::CIniFile().SetScriptPath("");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Settings().ResourceLivePath, "c:/res/img");
+  EXPECT_EQ(Settings().Header, "<h3>Agrandi</h3>");
+  EXPECT_EQ(Settings().PreviousBitmap, "prev.png");
 }
