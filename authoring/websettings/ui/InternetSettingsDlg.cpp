@@ -268,6 +268,8 @@ void CInternetSettingsDlg::SetPackageMode(bool packages) {
   wxNotebook* tabs = GetTabs();
   if (!tabs) return;
   const int selected = tabs->GetSelection();
+  // Typing in "Utiliser" goes on while the tabs change.
+  wxWindow* focus = wxWindow::FindFocus();
   auto show = [&](const char* key) { return GetPage(key)->GetSafeHwnd(); };
   if (packages) {
     tabs->RemovePage(5);
@@ -291,6 +293,12 @@ void CInternetSettingsDlg::SetPackageMode(bool packages) {
   const int count = static_cast<int>(tabs->GetPageCount());
   tabs->SetSelection(selected >= 0 && selected < count ? selected : 0);
   tabs->Refresh();
+  if (focus && focus != wxWindow::FindFocus() && focus->IsShownOnScreen()) {
+    auto* use = Item<wxComboBox>(IDC_USE);
+    const long caret = use ? use->GetInsertionPoint() : 0;
+    focus->SetFocus();
+    if (use && focus == use) use->SetInsertionPoint(caret);
+  }
 }
 
 void CInternetSettingsDlg::UpdateTemplateButtons() {

@@ -436,6 +436,16 @@ TEST_F(InternetSettingsCommand, AnInstalledPackageIsChosenEditedAndComesWithItsR
         ASSERT_TRUE(use->IsEnabled());
         ASSERT_EQ(use->GetCount(), 2u);
         ASSERT_EQ(use->GetString(1), "Carrousel");
+        // A typed name that no package has: the package tabs, with nothing to list.
+        dialog.GotoDlgCtrl(CInternetSettingsDlg::IDC_USE);
+        nuvtest::PumpRounds(2);
+        user.Key('A', wxMOD_CONTROL);
+        user.Type("Inconnu");
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(dialog.GetWorkingCopy().MainKvp, "Inconnu");
+        EXPECT_EQ(tabs->GetPageCount(), 9u);
+        EXPECT_EQ(static_cast<duvodi::CWebKvpWnd&>(*dialog.GetPage("Kvp")).GetGrid()->GetRowCount(),
+                  0);
         use->SetSelection(1);
         wxCommandEvent chosen(wxEVT_COMBOBOX, use->GetId());
         chosen.SetEventObject(use);
