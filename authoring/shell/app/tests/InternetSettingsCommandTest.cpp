@@ -512,3 +512,65 @@ TEST_F(InternetSettingsCommand, AnInstalledPackageIsChosenEditedAndComesWithItsR
   EXPECT_EQ(Settings().MainKvp, "Carrousel");
   EXPECT_FALSE(q.GetResource(resources).IsDeleted());
 }
+
+// What the package page's items show of stored values and store back.
+TEST(KvpPropertyManager, StoredValuesShowAndDefaultsLeave) {
+  using Property = CKvxObject::CKvxProperty;
+  CKvxPage package;
+  package.m_categories = {{"Tout", ""}};
+  package.m_properties = {
+      {"Auto", "0", "Auto", Property::kYesNo, 0, true, {}},
+      {"Image", "", "Image", Property::kResource, 0, true, {}},
+      {"Vitesse",
+       "lent",
+       "Vitesse",
+       Property::kText1,
+       0,
+       true,
+       {{"Lente", "lent"}, {"Rapide", "vite"}}},
+      {"Titre", "Bonjour", "Titre", Property::kText, 0, true, {}},
+  };
+  const std::vector<std::string> media = {"logo.png", "fond.jpg"};  // packages left out
+  CInternetOptions o;
+  o.SetKvpProperty("Auto", "2");  // only 1 is yes
+  o.SetKvpProperty("Image", "fond.jpg");
+  o.SetKvpProperty("Vitesse", "vite");
+  duvodi::CKvpPropertyManager manager(o, package, media, nullptr);
+  manager.SetData(o.KvpProperties);
+  auto list = [&](std::int16_t id) {
+    return static_cast<duvodi::CPropertyItemList*>(manager.FindPropertyItem(id));
+  };
+  EXPECT_EQ(list(0)->GetSelectedIndex(), 0);
+  EXPECT_EQ(list(1)->GetSelectedIndex(), 2) << "the second listed resource";
+  EXPECT_EQ(list(2)->GetSelectedIndex(), 1);
+  EXPECT_EQ(manager.FindPropertyItem(3)->GetValueText(), "Bonjour") << "the default";
+  EXPECT_EQ(o.KvpProperties.at("Auto"), "2") << "kept until the item changes";
+
+  wxFrame frame(nullptr, wxID_ANY, "grid");
+  duvodi::CPropertyListCtrl grid(&frame);
+  struct Change {
+    std::int16_t item;
+    int index;         // a list's choice, or -1 for the text below
+    std::string text;  // an item's text
+    std::map<std::string, std::string> stored;
+  };
+  const std::vector<Change> changes = {
+      {0, 1, "", {{"Auto", "1"}, {"Image", "fond.jpg"}, {"Vitesse", "vite"}}},
+      {0, 0, "", {{"Image", "fond.jpg"}, {"Vitesse", "vite"}}},
+      {1, 0, "", {{"Vitesse", "vite"}}},  // "Aucun": the empty default
+      {1, 1, "", {{"Image", "logo.png"}, {"Vitesse", "vite"}}},
+      {2, 0, "", {{"Image", "logo.png"}}},
+      {3, -1, "Salut", {{"Image", "logo.png"}, {"Titre", "Salut"}}},
+      {3, -1, "Bonjour", {{"Image", "logo.png"}}},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(std::to_string(c.item) + " " + std::to_string(c.index) + " " + c.text);
+    duvodi::CPropertyItem* item = manager.FindPropertyItem(c.item);
+    if (c.index >= 0)
+      static_cast<duvodi::CPropertyItemList*>(item)->SetSelectedIndex(c.index);
+    else
+      item->SetValueText(c.text);
+    manager.OnItemChanged(item, grid, 0);
+    EXPECT_EQ(o.KvpProperties, c.stored);
+  }
+}
