@@ -1310,7 +1310,8 @@ void CDesignApp::OnInternetSettings() {
   }
   packages.find = [this](const std::string& name) -> const CKvxObject* {
     int index = 0;
-    if (FindPageResource(name, index)) return GetCurrentQuestionnaire()->GetResource(index).GetKvxObject();
+    if (FindPageResource(name, index))
+      return GetCurrentQuestionnaire()->GetResource(index).GetKvxObject();
     if (FindKvxPageByName(name, index)) return &GetKvxPage(index);
     return nullptr;
   };
@@ -1330,7 +1331,8 @@ void CDesignApp::OnInternetSettings() {
     ObArray<CObjet> group;
     for (auto& r : records) group.push_back(std::move(r));
     group.push_back(std::move(settings));
-    m_document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(group)));
+    m_document->AddUndoAction(
+        std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(group)));
   }
   q->GetInternetOptions() = dialog.GetWorkingCopy();
   m_document->Flags().m_webSettings = true;
