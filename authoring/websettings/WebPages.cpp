@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <filesystem>
 #include <stdexcept>
 
+#include "authoring/settings/IniFile.h"
 #include "nuvcmn/StaticTools.h"
+#include "platform/files/Files.h"
 
 namespace duvodi::websettings {
 
@@ -119,6 +122,7 @@ SControl Path(int id, std::string label, std::string O::*member, int box) {
     o.*member = path;
     return true;
   };
+  c.reshowOnLeave = true;
   return c;
 }
 
@@ -300,6 +304,7 @@ std::vector<SPageRules> MakePages() {
   version.enterConsumed = false;
   SControl skin = Line(1002, "Nom du skin:", &O::ResponseSkin, 1307, false);
   skin.kind = EControl::Combo;
+  skin.entriesFrom = InstalledSkins;
   script.controls = {
       Box(1304, &O::UseDefaultJavascript),
       Check(1045, "G\xC3\xA9n\xC3\xA9rer le code JavaScript d'Nuvra", &O::GenerateJavascript, 1304),
@@ -465,10 +470,45 @@ bool CPageState::Enter(int id, const std::string& value) {
   return c->enterConsumed;
 }
 
+bool CPageState::Leave(int id) {
+  if (m_targets.empty() || !m_targets.front()) return false;
+  for (std::size_t i = 0; i < m_rules.controls.size(); ++i) {
+    const SControl& c = m_rules.controls[i];
+    if (c.id != id || !c.reshowOnLeave) continue;
+    std::string stored = c.get(*m_targets.front());
+    if (stored == m_values[i]) return false;
+    m_values[i] = std::move(stored);
+    return true;
+  }
+  return false;
+}
+
 bool CPageState::Apply() {
   const bool was = m_modified;
   m_modified = false;
   return was;
+}
+
+std::vector<std::string> SkinNames(const std::string& scriptPath,
+                                   const std::string& programFolder) {
+  namespace fs = std::filesystem;
+  const fs::path folder = scriptPath.empty() ? fs::path(programFolder) / "scripts" / "skins"
+                                             : fs::path(scriptPath) / "skins";
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    // No extension: no dot at all, which also leaves out the hidden entries.
+    if (name.empty() || name.find('.') != std::string::npos) continue;
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> InstalledSkins() {
+  return SkinNames(CIniFile().GetScriptPath(), platform::files::ProgramFolder());
 }
 
 int LastSheetPage() { return g_lastSheetPage; }

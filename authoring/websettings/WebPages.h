@@ -33,14 +33,17 @@ struct SControl {
   EControl kind = EControl::Line;
   std::string label;
   std::vector<std::string> entries;  // lists and combos
+  // Entries read when the page is made (the skins found on disk).
+  std::function<std::vector<std::string>()> entriesFrom;
   // The first target's value as the control shows it.
   std::function<std::string(const CInternetOptions&)> get;
   // Writes the control's value into one target; false when the value is
   // refused (a whole number that does not read): nothing is written then.
   std::function<bool(CInternetOptions&, const std::string&)> set;
-  bool defaultBox = false;    // a "Utiliser défaut" box, shown only where a default level exists
-  int followsBox = 0;         // the "Utiliser défaut" box that disables this control
-  bool enterConsumed = true;  // after Enter ran the change: consumed, or left to the dialog
+  bool defaultBox = false;     // a "Utiliser défaut" box, shown only where a default level exists
+  int followsBox = 0;          // the "Utiliser défaut" box that disables this control
+  bool enterConsumed = true;   // after Enter ran the change: consumed, or left to the dialog
+  bool reshowOnLeave = false;  // a path: shown again as stored when the field loses focus
 };
 
 class CPageState;
@@ -80,6 +83,9 @@ class CPageState {
   // Enter on `id` with the control's text: runs its change; true when the
   // key is consumed, false when it goes on to the dialog.
   bool Enter(int id, const std::string& value);
+  // The field `id` lost focus: a path is shown again as its first target
+  // stores it (with forward slashes). True when the shown value changed.
+  bool Leave(int id);
   // Apply of a sheet: true when the page was modified (the view then gets
   // kWebPageApply); the flag is cleared.
   bool Apply();
@@ -98,6 +104,13 @@ class CPageState {
   bool m_modified = false;
   std::vector<std::string> m_values;  // by control, in the rules' order
 };
+
+// The response skins offered on the Javascript page: the entries without an
+// extension in the "skins" folder of `scriptPath`, or of `programFolder`'s
+// "scripts" folder when `scriptPath` is empty; sorted, none hidden.
+std::vector<std::string> SkinNames(const std::string& scriptPath, const std::string& programFolder);
+// The same for the program's settings (the script path) and folder.
+std::vector<std::string> InstalledSkins();
 
 // The screen property sheet opens on the page last shown in one.
 int LastSheetPage();

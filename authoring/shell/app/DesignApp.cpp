@@ -1300,9 +1300,44 @@ void CDesignApp::OnInternetSettings() {
   CIniFile ini;
   CInternetSettingsDlg dialog(q->GetInternetOptions(), ini.GetLibraryPath(),
                               ini.GetGlobalLibraryPath(), m_mainFrame);
+  // The packages: the installed ones, then those the questionnaire carries.
+  SKvpPackages packages;
+  for (int i = 0; i < GetKvxPageCount(); ++i) packages.names.push_back(GetKvxPage(i).GetName());
+  for (int i = 0; i < q->GetResourceCount(); ++i) {
+    const CMediaResource& resource = q->GetResource(i);
+    if (resource.IsDeleted()) continue;
+    if (resource.GetType() == CMediaResource::kKvp)
+      packages.names.push_back(resource.GetKvxObject() ? resource.GetKvxObject()->GetName()
+                                                       : resource.GetName());
+    else if (resource.GetType() != CMediaResource::kKvc)
+      packages.media.push_back(resource.GetName());
+  }
+  packages.find = [this](const std::string& name) -> const CKvxObject* {
+    int index = 0;
+    if (FindPageResource(name, index))
+      return GetCurrentQuestionnaire()->GetResource(index).GetKvxObject();
+    if (FindKvxPageByName(name, index)) return &GetKvxPage(index);
+    return nullptr;
+  };
+  dialog.SetPackages(std::move(packages));
   if (dialog.DoModal() != IDOK || dialog.GetWorkingCopy() == q->GetInternetOptions()) return;
-  m_document->AddUndoAction(std::make_unique<CScreenAction>(
-      CScreenAction::kWebSettings, std::make_unique<CInternetOptions>(q->GetInternetOptions())));
+  // A package the questionnaire lacks comes with it, in the same undo step.
+  std::vector<std::unique_ptr<CScreenAction>> records;
+  const std::string& main = dialog.GetWorkingCopy().MainKvp;
+  int resource = 0, page = 0;
+  if (!main.empty() && !FindPageResource(main, resource) && FindKvxPageByName(main, page))
+    AddKvcPageResource(page, records);
+  auto settings = std::make_unique<CScreenAction>(
+      CScreenAction::kWebSettings, std::make_unique<CInternetOptions>(q->GetInternetOptions()));
+  if (records.empty()) {
+    m_document->AddUndoAction(std::move(settings));
+  } else {
+    ObArray<CObjet> group;
+    for (auto& r : records) group.push_back(std::move(r));
+    group.push_back(std::move(settings));
+    m_document->AddUndoAction(
+        std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(group)));
+  }
   q->GetInternetOptions() = dialog.GetWorkingCopy();
   m_document->Flags().m_webSettings = true;
   m_document->Flags().m_changedSinceAutoSave = true;

@@ -235,6 +235,7 @@ void CHtmlRunDlg::Act(const SLocalAnswer& answer) {
       AfxMessageBox(63488, MB_OK | MB_ICONEXCLAMATION);
       return;
     case SLocalAnswer::Kind::Completed:
+      if (!answer.m_page.empty()) m_emulator->Navigate("file://" + answer.m_page);
       // Asked after the navigation event that brought the last page has ended.
       CallAfter([this, text = answer.m_text] {
         if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) NewInterview();

@@ -156,7 +156,7 @@ std::string IdentityPage(const std::string& surveyName, long number) {
 }
 
 std::string CompletedPage(const std::string& surveyName, const std::string& text,
-                          const std::string& finalPage) {
+                          const std::string& finalPage, bool withLink) {
   std::string p;
   p += "<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\" "
        "/><title>Nuvra</title></head>\r\n<body>\r\n";
@@ -164,8 +164,9 @@ std::string CompletedPage(const std::string& surveyName, const std::string& text
     p += "<p id=\"nuvCompleted\">" + HtmlText(text) + "</p>\r\n";
   else
     p += "<div id=\"nuvCompleted\">" + finalPage + "</div>\r\n";
-  p += "<p><a id=\"nuvNewInterview\" href=\"NuvraExt.dll?Action=StartSurvey&amp;Survey=" +
-       HtmlText(surveyName) + "\">" + "Nouvelle interview" + "</a></p>\r\n";
+  if (withLink)
+    p += "<p><a id=\"nuvNewInterview\" href=\"NuvraExt.dll?Action=StartSurvey&amp;Survey=" +
+         HtmlText(surveyName) + "\">" + "Nouvelle interview" + "</a></p>\r\n";
   p += "</body>\r\n</html>\r\n";
   return p;
 }

@@ -26,9 +26,10 @@ std::string InterviewAddress(const std::string& surveyName, long number);
 // The page after StartSurvey: measures the browser and posts SetIdentity.
 std::string IdentityPage(const std::string& surveyName, long number);
 // The page of a completed interview: the settings' final page as given, or
-// else its text, and a link to a new one.
+// else its text, and a link to a new one (none in a page file, whose window
+// asks for a new interview itself).
 std::string CompletedPage(const std::string& surveyName, const std::string& text,
-                          const std::string& finalPage = {});
+                          const std::string& finalPage = {}, bool withLink = true);
 // The page of a paused interview: the settings' pause page as given, or else
 // a short text, and a link back to the interview (none in a page file, whose
 // window steps back itself).

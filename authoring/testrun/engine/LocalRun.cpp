@@ -251,10 +251,18 @@ SLocalAnswer CLocalInterviewRun::Step(const std::string& action, int position,
   if (action == "EvaluateRouting")
     return result.m_message.empty() ? SLocalAnswer{}
                                     : SLocalAnswer{SLocalAnswer::Kind::Script, result.m_message};
-  if (m_interview->IsCompleted()) return {SLocalAnswer::Kind::Completed, CompletedMessage()};
+  if (m_interview->IsCompleted()) return Completed();
   if (result.m_redirect) return ShowCurrentScreen(carried);
   if (result.m_status == 200 && !result.m_message.empty()) return WritePage(result.m_message);
   return {};
+}
+
+SLocalAnswer CLocalInterviewRun::Completed() {
+  SLocalAnswer answer{SLocalAnswer::Kind::Completed, CompletedMessage()};
+  const SLocalAnswer page = WritePage(CompletedPage(
+      "", answer.m_text, m_interview->GetQuestionnaire()->GetInternetOptions().FinalPage, false));
+  if (page.m_kind == SLocalAnswer::Kind::Navigate) answer.m_page = page.m_text;
+  return answer;
 }
 
 SLocalAnswer CLocalInterviewRun::StepBack() {

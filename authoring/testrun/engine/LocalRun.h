@@ -20,17 +20,18 @@ namespace duvodi::testrun {
 
 struct SLocalAnswer {
   enum class Kind {
-    Nothing,    // the page stays
-    Navigate,   // show the page file m_text
-    Script,     // run m_text in the page
-    Completed,  // the interview is over: ask whether to start a new one
-    SelectFile, // ask for a file (m_mode), then StoreSelectedFile at m_position
-    FileError   // a page file could not be written
+    Nothing,     // the page stays
+    Navigate,    // show the page file m_text
+    Script,      // run m_text in the page
+    Completed,   // the interview is over: show the final page file m_page, then ask m_text
+    SelectFile,  // ask for a file (m_mode), then StoreSelectedFile at m_position
+    FileError    // a page file could not be written
   };
   Kind m_kind = Kind::Nothing;
   std::string m_text;
   int m_mode = -1;
   int m_position = -1;
+  std::string m_page;  // Completed: the final page file, empty when it could not be written
 };
 
 struct SLocalRunSettings {
@@ -73,6 +74,7 @@ class CLocalInterviewRun {
   SLocalAnswer Step(const std::string& action, int position, const CIsapiParameter& parameters);
   SLocalAnswer ShowCurrentScreen(const EntryErrors& messages);
   SLocalAnswer WritePage(const std::string& html);
+  SLocalAnswer Completed();
 
   std::function<std::unique_ptr<CQuestionnaire>()> m_makeQuestionnaire;
   std::function<int()> m_nextNumber;

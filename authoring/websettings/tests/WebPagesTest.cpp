@@ -2,10 +2,13 @@
 // target, when it is enabled, what it refuses and what Enter does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
 #include "authoring/websettings/WebPages.h"
+#include "platform/ui/testing/TestSupport.h"
 
 using namespace duvodi::websettings;
 
@@ -268,4 +271,20 @@ TEST(WebPages, TheThemeListsItsTwentyTwoPropertiesAndSurvivesItsTextForm) {
   std::string error;
   ASSERT_TRUE(back.FromString(theme.ToString(), &error)) << error;
   EXPECT_EQ(back, theme);
+}
+
+// The skins are the folder's entries without an extension, under the script
+// path or, without one, under the program's "scripts" folder.
+TEST(WebPages, SkinsAreTheEntriesWithoutAnExtension) {
+  namespace fs = std::filesystem;
+  nuvtest::CTempFolder folder;
+  const fs::path skins = fs::path(folder.Path()) / "skins";
+  for (const char* dir : {"vert", "bleu", ".cache", "ancien.bak"})
+    fs::create_directories(skins / dir);
+  for (const char* file : {"LISEZMOI", "notes.txt"}) std::ofstream(skins / file) << "x";
+  EXPECT_EQ(SkinNames(folder.Path(), "/nowhere"),
+            (std::vector<std::string>{"LISEZMOI", "bleu", "vert"}));
+  fs::create_directories(fs::path(folder.Path()) / "scripts" / "skins" / "rouge");
+  EXPECT_EQ(SkinNames("", folder.Path()), std::vector<std::string>{"rouge"});
+  EXPECT_TRUE(SkinNames(folder.File("absent"), folder.Path()).empty()) << "no skins folder";
 }

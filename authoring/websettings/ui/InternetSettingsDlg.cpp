@@ -49,8 +49,7 @@ ui::CDialogTemplate SettingsTemplate() {
       {CInternetSettingsDlg::IDC_SAVE, ui::CtrlKind::Custom, "", 362, 7, 16, 15, 0},
       {CInternetSettingsDlg::IDC_DELETE, ui::CtrlKind::Custom, "", 378, 7, 16, 15, 0},
       {ui::IDC_STATIC, ui::CtrlKind::Static, "Utiliser:", 7, 24, 95, 11, 0},
-      {CInternetSettingsDlg::IDC_USE, ui::CtrlKind::ComboBox, "", 106, 23, 231, 13,
-       ui::kCtrlDisabled},
+      {CInternetSettingsDlg::IDC_USE, ui::CtrlKind::ComboBox, "", 106, 23, 231, 13, 0},
       {CInternetSettingsDlg::IDC_TABS, ui::CtrlKind::Custom, "", 7, 42, 387, 274, 0},
       {IDOK, ui::CtrlKind::Button, "OK", 282, 320, 50, 14, ui::kCtrlDefault},
       {IDCANCEL, ui::CtrlKind::Button, "Annuler", 344, 320, 50, 14, 0},
@@ -133,14 +132,27 @@ bool CInternetSettingsDlg::OnInitDialog() {
   }
   ReloadPages();
 
-  // The extension packages are not offered yet: the classic settings only.
+  auto kvp = std::make_unique<CWebKvpWnd>(m_templates.Working(), m_packages);
+  kvp->Create(tabs);
+  kvp->GetSafeHwnd()->Hide();
+  kvp->LoadFromOptions();
+  m_pages.emplace_back("Kvp", std::move(kvp));
+  FillUseBox();
   if (auto* use = Item<wxComboBox>(IDC_USE)) {
-    use->Append(Wx(Text(64223, kClassic)));
-    use->SetSelection(0);
+    use->Bind(wxEVT_COMBOBOX, [this, use](wxCommandEvent&) {
+      if (!m_suppress && use->GetSelection() >= 0)
+        ApplyUseChoice(Utf8(use->GetString(use->GetSelection())));
+    });
+    use->Bind(wxEVT_TEXT, [this, use](wxCommandEvent&) {
+      if (!m_suppress) ApplyUseChoice(Utf8(use->GetValue()));
+    });
   }
 
   wxBitmapComboBox* box = GetLibraryBox();
-  m_templates.m_onLoaded = [this] { ReloadPages(); };
+  m_templates.m_onLoaded = [this] {
+    ReloadPages();
+    FillUseBox();
+  };
   m_templates.Fill();
   FillLibraryBox();
   box->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelchangeTemplate(); });
@@ -149,6 +161,7 @@ bool CInternetSettingsDlg::OnInitDialog() {
     if (!m_templates.NewTemplate()) return;
     FillLibraryBox();
     ReloadPages();
+    FillUseBox();
   });
   MapCommand(IDC_SAVE, [this] {
     m_templates.Save();
@@ -210,6 +223,81 @@ void CInternetSettingsDlg::ReloadPages() {
       settings->LoadFromOptions();
     else if (auto* theme = dynamic_cast<CWebThemeWnd*>(page.get()))
       theme->LoadFromOptions();
+    else if (auto* kvp = dynamic_cast<CWebKvpWnd*>(page.get()))
+      kvp->LoadFromOptions();
+  }
+}
+
+// "Utiliser": the classic settings, then each package once. The working
+// copy's package is chosen; one that is not found leaves the classic entry
+// shown and the package kept until the box changes.
+void CInternetSettingsDlg::FillUseBox() {
+  auto* use = Item<wxComboBox>(IDC_USE);
+  if (!use) return;
+  m_suppress = true;
+  use->Clear();
+  use->Append(Wx(Text(64223, kClassic)));
+  std::vector<std::string> names;
+  for (const std::string& name : m_packages.names)
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  const std::string& main = m_templates.Working().MainKvp;
+  int chosen = 0;
+  for (const std::string& name : names) {
+    const int item = use->Append(Wx(name));
+    if (!chosen && !main.empty() && wxString(Wx(name)).IsSameAs(Wx(main), false)) chosen = item;
+  }
+  use->SetSelection(chosen);
+  m_suppress = false;
+  const bool found = chosen > 0 && m_packages.find && m_packages.find(main);
+  if (found != m_packageMode) SetPackageMode(found);
+}
+
+void CInternetSettingsDlg::ApplyUseChoice(const std::string& text) {
+  CInternetOptions& working = m_templates.Working();
+  working.SetMainKvp(text.empty() || text == Text(64223, kClassic) ? std::string() : text);
+  const bool packages = !working.MainKvp.empty();
+  if (packages != m_packageMode) SetPackageMode(packages);
+  if (packages) static_cast<CWebKvpWnd*>(GetPage("Kvp"))->LoadFromOptions();
+  static_cast<CWebPageWnd*>(GetPage("Content"))->LoadFromOptions();
+}
+
+// The package set shows the package's properties in place of the header
+// and the buttons.
+void CInternetSettingsDlg::SetPackageMode(bool packages) {
+  wxNotebook* tabs = GetTabs();
+  if (!tabs) return;
+  const int selected = tabs->GetSelection();
+  // Typing in "Utiliser" goes on while the tabs change.
+  wxWindow* focus = wxWindow::FindFocus();
+  auto show = [&](const char* key) { return GetPage(key)->GetSafeHwnd(); };
+  if (packages) {
+    tabs->RemovePage(5);
+    tabs->RemovePage(2);
+    show("Header")->Hide();
+    show("Button")->Hide();
+    show("Kvp")->Show();  // a hidden window's tab is not drawn
+    tabs->InsertPage(2, show("Kvp"),
+                     Wx(Text(64224, "Propri\xC3\xA9t\xC3\xA9s de l\xE2\x80\x99KVP")));
+  } else {
+    tabs->RemovePage(2);
+    show("Kvp")->Hide();
+    const SPageRules& header = websettings::Page("Header");
+    const SPageRules& buttons = websettings::Page("Button");
+    show("Header")->Show();
+    show("Button")->Show();
+    tabs->InsertPage(2, show("Header"), Wx(Text(header.titleId, header.title)));
+    tabs->InsertPage(5, show("Button"), Wx(Text(buttons.titleId, buttons.title)));
+  }
+  m_packageMode = packages;
+  const int count = static_cast<int>(tabs->GetPageCount());
+  tabs->SetSelection(selected >= 0 && selected < count ? selected : 0);
+  tabs->Refresh();
+  if (focus && focus != wxWindow::FindFocus() && focus->IsShownOnScreen()) {
+    auto* use = Item<wxComboBox>(IDC_USE);
+    const long caret = use ? use->GetInsertionPoint() : 0;
+    focus->SetFocus();
+    if (use && focus == use) use->SetInsertionPoint(caret);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "authoring/websettings/WebPages.h"
 #include "authoring/websettings/WebTemplates.h"
+#include "authoring/websettings/ui/WebKvpWnd.h"
 #include "platform/ui/Dialog.h"
 
 class wxBitmapComboBox;
@@ -37,6 +38,9 @@ class CInternetSettingsDlg : public platform::ui::CDialog {
   CInternetSettingsDlg(int libraryKind, std::int32_t templateId, std::string localLibrary,
                        std::string globalLibrary, wxWindow* parent);
   ~CInternetSettingsDlg() override;
+  // The extension packages offered in "Utiliser"; before DoModal.
+  void SetPackages(SKvpPackages packages) { m_packages = std::move(packages); }
+  bool IsPackageMode() const { return m_packageMode; }
 
   const CInternetOptions& GetWorkingCopy() const { return m_templates.Working(); }
   websettings::CWebTemplates& Templates() { return m_templates; }
@@ -57,10 +61,15 @@ class CInternetSettingsDlg : public platform::ui::CDialog {
   void UpdateTemplateButtons();
   void OnSelchangeTemplate();
   void OnEditchangeTemplate();
+  void FillUseBox();
+  void ApplyUseChoice(const std::string& text);
+  void SetPackageMode(bool packages);
 
   websettings::CWebTemplates m_templates;
   std::vector<std::pair<std::string, std::unique_ptr<platform::ui::CDialog>>> m_pages;
   bool m_suppress = false;
+  SKvpPackages m_packages;
+  bool m_packageMode = false;
 };
 
 }  // namespace duvodi

@@ -92,8 +92,21 @@ bool CWebPageWnd::OnInitDialog() {
   for (const SControl& c : m_state.Rules().controls) {
     if (auto* list = Item<wxChoice>(c.id))
       for (const auto& e : c.entries) list->Append(Wx(e));
-    if (auto* combo = Item<wxComboBox>(c.id))
+    if (auto* combo = Item<wxComboBox>(c.id)) {
       for (const auto& e : c.entries) combo->Append(Wx(e));
+      if (c.entriesFrom)
+        for (const auto& e : c.entriesFrom()) combo->Append(Wx(e));
+    }
+    if (c.reshowOnLeave)
+      if (auto* edit = Item<wxTextCtrl>(c.id))
+        edit->Bind(wxEVT_KILL_FOCUS, [this, edit, id = c.id](wxFocusEvent& e) {
+          if (m_state.Leave(id)) {
+            m_loading = true;
+            edit->ChangeValue(Wx(m_state.Value(id)));
+            m_loading = false;
+          }
+          e.Skip();
+        });
     const SControl* control = &c;
     if (c.kind == EControl::Line || c.kind == EControl::Multi || c.kind == EControl::Number ||
         c.kind == EControl::Combo)

@@ -4,14 +4,19 @@
 // local survey server and read by Python's HTML parser, show them.
 #include <wx/bmpcbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <atomic>
 #include <thread>
 
 #include "authoring/library/DBLibrary.h"
+#include "authoring/properties/InPlaceEditors.h"
+#include "authoring/properties/MaximizedEditDlg.h"
+#include "authoring/properties/PropertyListCtrl.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/testrun/browser/HtmlBrowserView.h"
@@ -21,6 +26,8 @@
 #include "authoring/websettings/ui/WebThemeWnd.h"
 #include "nuvcmn/DataObject.h"
 #include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/KvxObject.h"
+#include "nuvcmn/MediaResource.h"
 #include "platform/ui/testing/KeepPicture.h"
 
 using namespace pagetest;
@@ -291,4 +298,279 @@ TEST_F(InternetSettingsCommand, ATemplateIsSavedToTheGlobalLibraryFromTheBox) {
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].Name, "Maison");
   EXPECT_TRUE(stored[0].Footer.empty()) << "the edit after the save was not stored";
+}
+
+// The pages as the keyboard meets them: the skins found on disk, a path shown
+// again with forward slashes once the field is left, the enlarge window, and
+// Enter kept by a field or passed on to OK.
+TEST_F(InternetSettingsCommand, PagesFollowTheKeysAndTheDisk) {
+  for (const char* skin : {"vert", "bleu", ".cache"})
+    std::filesystem::create_directories(folder.File("skins/") + skin);
+  duvodi::CIniFile().SetScriptPath(folder.Path());
+  bool enlarged = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        ui::CDialog& script = ShowTab(dialog, "Javascript", 7);
+        auto* skins = script.Item<wxComboBox>(1002);
+        ASSERT_NE(skins, nullptr);
+        ASSERT_EQ(skins->GetCount(), 2u);
+        EXPECT_EQ(skins->GetString(0), "bleu");
+        EXPECT_EQ(skins->GetString(1), "vert");
+
+        ui::CDialog& content = ShowTab(dialog, "Content", 3);
+        TypeInto(user, content, 1305, "c:\\res\\img");
+        EXPECT_EQ(content.GetDlgItemText(1305), "c:\\res\\img") << "shown as typed while edited";
+        user.Key(WXK_TAB);
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(content.GetDlgItemText(1305), "c:/res/img");
+
+        ui::CDialog& header = ShowTab(dialog, "Header", 2);
+        ASSERT_TRUE(user.Click(*header.GetDlgItem(20000 + 1023)));
+        nuvtest::PumpRounds(3);
+        EXPECT_TRUE(enlarged);
+        EXPECT_EQ(header.GetDlgItemText(1023), "<h3>Agrandi</h3>");
+
+        // Enter in a bitmap path is kept by the page; in the script version it is OK.
+        ui::CDialog& buttons = ShowTab(dialog, "Button", 5);
+        TypeInto(user, buttons, 1003, "prev.png");
+        user.Key(WXK_RETURN);
+        nuvtest::PumpRounds(3);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown()) << "Enter stayed in the page";
+        ShowTab(dialog, "Javascript", 7).GotoDlgCtrl(1224);
+        nuvtest::PumpRounds(2);
+        user.Key(WXK_RETURN);
+        EXPECT_TRUE(user.WaitClosed()) << "Enter in the version is the dialog's OK";
+      },
+      CInternetSettingsDlg::IDD);
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Dialog().GotoDlgCtrl(duvodi::CMaximizedEditDlg::IDC_MULTI);
+        nuvtest::PumpRounds(2);
+        user.Type("<h3>Agrandi</h3>");
+        nuvtest::PumpRounds(2);
+        enlarged = true;
+        ASSERT_TRUE(user.Click(duvodi::CMaximizedEditDlg::IDC_CLOSE));
+      },
+      duvodi::CMaximizedEditDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  duvodi::CIniFile().SetScriptPath("");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Settings().ResourceLivePath, "c:/res/img");
+  EXPECT_EQ(Settings().Header, "<h3>Agrandi</h3>");
+  EXPECT_EQ(Settings().PreviousBitmap, "prev.png");
+}
+
+namespace {
+
+std::string Utf8(const wxString& text) { return text.utf8_string(); }
+
+void ClickAt(wxWindow& window, wxPoint at) {
+  wxUIActionSimulator user;
+  user.MouseMove(window.ClientToScreen(at));
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds(10);
+}
+
+// Picks choice `index` of the grid's list item on `row` with the mouse.
+void PickInGrid(duvodi::CPropertyListCtrl& grid, int row, int index) {
+  const wxRect r = grid.GetRowRect(row);
+  ClickAt(grid, wxPoint(r.x + 40, r.y + r.height / 2));
+  auto* combo = dynamic_cast<duvodi::CInPlaceComboBoxImp*>(grid.GetEditor());
+  ASSERT_NE(combo, nullptr) << "no list on row " << row;
+  const int b = duvodi::DropButtonWidth();
+  ClickAt(*combo, wxPoint(combo->GetClientSize().x - b / 2, combo->GetClientSize().y / 2));
+  ASSERT_TRUE(combo->IsDropped());
+  duvodi::CInPlaceDropList* list = combo->GetDropList();
+  ClickAt(*list, wxPoint(10, list->GetItemRect(index).y + 3));
+}
+
+}  // namespace
+
+// An installed package chosen in "Utiliser": its properties replace the header
+// and buttons tabs, a property set back to its default leaves the settings,
+// and OK brings the package into the questionnaire in the same undo step.
+TEST_F(InternetSettingsCommand, AnInstalledPackageIsChosenEditedAndComesWithItsResource) {
+  using Property = CKvxObject::CKvxProperty;
+  auto package = std::make_unique<CKvxPage>();
+  package->m_name = "Carrousel";
+  package->m_fileName = "carrousel.kvp";
+  package->m_categories = {{"", ""}, {"Rendu", ""}, {"Questions", ""}};
+  package->m_properties = {
+      {"Auto",
+       "0",
+       "D\xC3\xA9"
+       "filement",
+       Property::kYesNo,
+       0,
+       true,
+       {}},
+      {"Vitesse",
+       "lent",
+       "Vitesse",
+       Property::kText,
+       1,
+       true,
+       {{"Lente", "lent"}, {"Rapide", "vite"}}},
+      {"Cache", "x", "Cach\xC3\xA9", Property::kText, 1, false, {}},
+      {"Cible", "", "Question", Property::kQuestion, 2, true, {}},
+  };
+  ASSERT_EQ(app->AddKvxPage(std::move(package)), 0);
+  CQuestionnaire& q = *app->GetEditedQuestionnaire();
+  const int resources = q.GetResourceCount();
+  const CInternetOptions before = Settings();
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        wxNotebook* tabs = dialog.GetTabs();
+        ASSERT_EQ(tabs->GetPageCount(), 10u);
+        EXPECT_EQ(Utf8(dialog.GetDlgItem(IDCANCEL)->GetLabel()), "Annuler");
+        auto* use = dialog.Item<wxComboBox>(CInternetSettingsDlg::IDC_USE);
+        ASSERT_TRUE(use->IsEnabled());
+        ASSERT_EQ(use->GetCount(), 2u);
+        ASSERT_EQ(use->GetString(1), "Carrousel");
+        // A typed name that no package has: the package tabs, with nothing to list.
+        dialog.GotoDlgCtrl(CInternetSettingsDlg::IDC_USE);
+        nuvtest::PumpRounds(2);
+        user.Key('A', wxMOD_CONTROL);
+        user.Type("Inconnu");
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(dialog.GetWorkingCopy().MainKvp, "Inconnu");
+        EXPECT_EQ(tabs->GetPageCount(), 9u);
+        EXPECT_EQ(static_cast<duvodi::CWebKvpWnd&>(*dialog.GetPage("Kvp")).GetGrid()->GetRowCount(),
+                  0);
+        use->SetSelection(1);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, use->GetId());
+        chosen.SetEventObject(use);
+        chosen.SetInt(1);
+        use->ProcessWindowEvent(chosen);
+        nuvtest::PumpRounds(3);
+        ASSERT_EQ(tabs->GetPageCount(), 9u);
+        EXPECT_EQ(Utf8(tabs->GetPageText(2)), "Propri\xC3\xA9t\xC3\xA9s de l\xE2\x80\x99KVP");
+        EXPECT_EQ(Utf8(tabs->GetPageText(5)), "Erreurs");
+        tabs->SetSelection(2);
+        nuvtest::PumpRounds(5);
+        auto& kvp = static_cast<duvodi::CWebKvpWnd&>(*dialog.GetPage("Kvp"));
+        duvodi::CPropertyListCtrl& grid = *kvp.GetGrid();
+        // Divers, its yes/no; Rendu, its list (the hidden one left out); Questions, no item.
+        ASSERT_EQ(grid.GetRowCount(), 5);
+        EXPECT_EQ(grid.GetPropertyItem(0)->GetCaption(), "Divers");
+        EXPECT_EQ(grid.GetPropertyItem(4)->GetCaption(), "Questions");
+        auto& working = const_cast<CInternetOptions&>(dialog.GetWorkingCopy());
+        PickInGrid(grid, 1, 1);  // Oui
+        EXPECT_EQ(working.KvpProperties, (std::map<std::string, std::string>{{"Auto", "1"}}));
+        PickInGrid(grid, 3, 1);  // Rapide
+        // Non again, by the keys: the default.
+        const wxRect yesNo = grid.GetRowRect(1);
+        ClickAt(grid, wxPoint(yesNo.x + 40, yesNo.y + yesNo.height / 2));
+        user.Key(WXK_RETURN);
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_UP);
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_RETURN);
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(
+            static_cast<duvodi::CPropertyItemList*>(grid.GetPropertyItem(1))->GetSelectedIndex(),
+            0);
+        EXPECT_EQ(working.KvpProperties, (std::map<std::string, std::string>{{"Vitesse", "vite"}}));
+        KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-package");
+        // Back to the classic set and again: the grid comes back from the settings.
+        use->SetSelection(0);
+        chosen.SetInt(0);
+        use->ProcessWindowEvent(chosen);
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(tabs->GetPageCount(), 10u);
+        EXPECT_EQ(Utf8(tabs->GetPageText(2)), "En-tete/ Pied-de-page");
+        use->SetSelection(1);
+        chosen.SetInt(1);
+        use->ProcessWindowEvent(chosen);
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(
+            static_cast<duvodi::CPropertyItemList*>(grid.GetPropertyItem(3))->GetSelectedIndex(),
+            1);
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CInternetSettingsDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Settings().MainKvp, "Carrousel");
+  ASSERT_EQ(q.GetResourceCount(), resources + 1);
+  EXPECT_EQ(q.GetResource(resources).GetType(), CMediaResource::kKvp);
+  EXPECT_EQ(q.GetResource(resources).GetName(), "Carrousel");
+  ChooseCommand(*frame, ui::ID_EDIT_UNDO);
+  EXPECT_EQ(Settings(), before) << "one step undoes the settings";
+  EXPECT_TRUE(q.GetResource(resources).IsDeleted()) << "and the package's resource";
+  EXPECT_FALSE(app->GetDocument().UndoList().CanUndo());
+  ChooseCommand(*frame, ui::ID_EDIT_REDO);
+  EXPECT_EQ(Settings().MainKvp, "Carrousel");
+  EXPECT_FALSE(q.GetResource(resources).IsDeleted());
+}
+
+// What the package page's items show of stored values and store back.
+TEST(KvpPropertyManager, StoredValuesShowAndDefaultsLeave) {
+  using Property = CKvxObject::CKvxProperty;
+  CKvxPage package;
+  package.m_categories = {{"Tout", ""}};
+  package.m_properties = {
+      {"Auto", "0", "Auto", Property::kYesNo, 0, true, {}},
+      {"Image", "", "Image", Property::kResource, 0, true, {}},
+      {"Vitesse",
+       "lent",
+       "Vitesse",
+       Property::kText1,
+       0,
+       true,
+       {{"Lente", "lent"}, {"Rapide", "vite"}}},
+      {"Titre", "Bonjour", "Titre", Property::kText, 0, true, {}},
+  };
+  const std::vector<std::string> media = {"logo.png", "fond.jpg"};  // packages left out
+  CInternetOptions o;
+  o.SetKvpProperty("Auto", "2");  // only 1 is yes
+  o.SetKvpProperty("Image", "fond.jpg");
+  o.SetKvpProperty("Vitesse", "vite");
+  duvodi::CKvpPropertyManager manager(o, package, media, nullptr);
+  manager.SetData(o.KvpProperties);
+  auto list = [&](std::int16_t id) {
+    return static_cast<duvodi::CPropertyItemList*>(manager.FindPropertyItem(id));
+  };
+  EXPECT_EQ(list(0)->GetSelectedIndex(), 0);
+  EXPECT_EQ(list(1)->GetSelectedIndex(), 2) << "the second listed resource";
+  EXPECT_EQ(list(2)->GetSelectedIndex(), 1);
+  EXPECT_EQ(manager.FindPropertyItem(3)->GetValueText(), "Bonjour") << "the default";
+  EXPECT_EQ(o.KvpProperties.at("Auto"), "2") << "kept until the item changes";
+
+  wxFrame frame(nullptr, wxID_ANY, "grid");
+  duvodi::CPropertyListCtrl grid(&frame);
+  struct Change {
+    std::int16_t item;
+    int index;         // a list's choice, or -1 for the text below
+    std::string text;  // an item's text
+    std::map<std::string, std::string> stored;
+  };
+  const std::vector<Change> changes = {
+      {0, 1, "", {{"Auto", "1"}, {"Image", "fond.jpg"}, {"Vitesse", "vite"}}},
+      {0, 0, "", {{"Image", "fond.jpg"}, {"Vitesse", "vite"}}},
+      {1, 0, "", {{"Vitesse", "vite"}}},  // "Aucun": the empty default
+      {1, 1, "", {{"Image", "logo.png"}, {"Vitesse", "vite"}}},
+      {2, 0, "", {{"Image", "logo.png"}}},
+      {3, -1, "Salut", {{"Image", "logo.png"}, {"Titre", "Salut"}}},
+      {3, -1, "Bonjour", {{"Image", "logo.png"}}},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(std::to_string(c.item) + " " + std::to_string(c.index) + " " + c.text);
+    duvodi::CPropertyItem* item = manager.FindPropertyItem(c.item);
+    if (c.index >= 0)
+      static_cast<duvodi::CPropertyItemList*>(item)->SetSelectedIndex(c.index);
+    else
+      item->SetValueText(c.text);
+    manager.OnItemChanged(item, grid, 0);
+    EXPECT_EQ(o.KvpProperties, c.stored);
+  }
 }

@@ -131,6 +131,7 @@ TEST(TestRunWindow, WithoutAServerTheWindowRunsTheInterviewOverPageFilesToItsEnd
   if (!Usable()) GTEST_SKIP() << "no display, node or web view";
   WindowHost host;
   host.m_allowServer = false;
+  host.m_source->GetInternetOptions().SetFinalPage("<h2 id=\"fin\">Merci beaucoup</h2>");
   auto* dlg = new CHtmlRunDlg(nullptr, host);
   dlg->SetSize(1000, 700);
   dlg->Show();
@@ -180,6 +181,12 @@ TEST(TestRunWindow, WithoutAServerTheWindowRunsTheInterviewOverPageFilesToItsEnd
   ASSERT_EQ(nuvtest::Prompter().History().size(), 1u) << "the end asks to start again";
   EXPECT_TRUE(m.IsCompleted());
   EXPECT_EQ(presses, 14) << "13 pages, and the first one twice";
+  EXPECT_TRUE(nuvtest::PumpUntil(
+      [&] {
+        return PageText(*dlg->GetHost()->GetView()).find("Merci beaucoup") != std::string::npos;
+      },
+      10000))
+      << "the window ends on the final page";
   dlg->Destroy();
   nuvtest::PumpRounds(5);
 }

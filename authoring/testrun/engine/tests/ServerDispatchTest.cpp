@@ -469,6 +469,30 @@ TEST(LocalRun, TheIdentityPageFileIsExact) {
   EXPECT_EQ(gone.run.WriteIdentityPage(), "") << "an unwritable folder shows nothing";
 }
 
+// The page file's end shows the settings' final page, or else the completed text.
+TEST(LocalRun, TheLastPageFileIsTheFinalPage) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"<h2 id=\"fin\">Merci beaucoup</h2>",
+       "<div id=\"nuvCompleted\"><h2 id=\"fin\">Merci beaucoup</h2></div>"},
+      {"", "<p id=\"nuvCompleted\">Ce questionnaire est compl"},
+  };
+  for (const auto& [finalPage, shown] : cases) {
+    SCOPED_TRACE(finalPage);
+    nuvtest::CTempFolder temp;
+    LocalRunScope s(temp.Path());
+    s.source->GetInternetOptions().SetFinalPage(finalPage);
+    duvodi::testrun::SLocalAnswer a = s.run.OnPageMessage("FINDIDENTITY");
+    for (int pages = 0; pages < 50 && a.m_kind == Kind::Navigate; ++pages) {
+      CMasqueSaisie& m = *s.run.GetInterview();
+      const std::string page = ReadWhole(a.m_text);
+      a = s.run.OnPageMessage(FormBody(1, PagePosition(page),
+                                       AnswersFor(*m.GetQuestionnaire(), m, PagePositions(page))));
+    }
+    ASSERT_EQ(a.m_kind, Kind::Completed);
+    EXPECT_NE(ReadWhole(a.m_page).find(shown), std::string::npos) << ReadWhole(a.m_page);
+  }
+}
+
 TEST(LocalRun, AWalkByPageMessagesFollowsTheEnginesOwnWalkToTheCompletedQuestion) {
   nuvtest::CTempFolder temp;
   LocalRunScope s(temp.Path());
@@ -517,6 +541,11 @@ TEST(LocalRun, AWalkByPageMessagesFollowsTheEnginesOwnWalkToTheCompletedQuestion
   EXPECT_EQ(pages, 13);
   ASSERT_EQ(a.m_kind, Kind::Completed);
   EXPECT_NE(a.m_text.find("Ce questionnaire est compl"), std::string::npos);
+  EXPECT_EQ(PageFileCount(temp.Path()), 1) << "the final page replaces the last one";
+  const std::string last = ReadWhole(a.m_page);
+  EXPECT_NE(last.find("<p id=\"nuvCompleted\">Ce questionnaire est compl"), std::string::npos)
+      << last;
+  EXPECT_EQ(last.find("nuvNewInterview"), std::string::npos) << "no link the window cannot follow";
   for (int p = 0; p < oracle.GetNbreReponse(); ++p) {
     EXPECT_EQ(s.run.GetInterview()->GetReponse(p).GetCodes(), oracle.GetReponse(p).GetCodes()) << p;
     EXPECT_EQ(s.run.GetInterview()->GetReponse(p).GetReponse(), oracle.GetReponse(p).GetReponse())
