@@ -325,5 +325,35 @@ TEST_F(SubPopulationOnSurvey, TablesEqualThoseOfTheSurveyHoldingOnlyItsInterview
   }
 }
 
+// A stored complex condition that does not compile, for want of an operand or
+// type, is shown with its reason and no table is computed.
+TEST_F(SubPopulationOnSurvey, ABrokenConditionShowsWhyAndComputesNothing) {
+  std::vector<CChampEtude> stored(2);
+  stored[0].m_name = "broken";
+  stored[0].m_complex = true;
+  stored[0].m_complexText = "??N?? >= ";
+  stored[1].m_name = "text against number";
+  stored[1].m_complex = true;
+  stored[1].m_complexText = "??O?? = 1";
+  CSurveyEtude whole;
+  whole.m_databasePath = m_dir.File("whole.qes");
+  Write(
+      whole.m_databasePath, [](const SInterview&) { return true; }, &stored);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(whole.Load()) << whole.m_errorText;
+  const char* reasons[] = {"'broken' is not valid (error 109",
+                           "'text against number' is not valid (error 119"};
+  for (int k = 0; k < 2; ++k) {
+    nuvtest::Prompter().Reset();
+    nuvtest::Prompter().AnswerMessage(IDOK, reasons[k]);
+    CMoteurTraitement engine(whole);
+    EXPECT_EQ(
+        engine.Run(std::move(Definitions(whole, stored[static_cast<std::size_t>(k)].m_code)[0])),
+        1);
+    EXPECT_EQ(engine.GetResultCount(), 0) << reasons[k];
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << reasons[k];
+  }
+}
+
 }  // namespace
 }  // namespace zizuzoz
