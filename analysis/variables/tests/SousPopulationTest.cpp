@@ -186,6 +186,12 @@ TEST_F(SubPopulationStudy, TheComplexConditionAloneDecides) {
   std::string error;
   ASSERT_TRUE(Apply(s, weights, error)) << error;
   EXPECT_EQ(weights, (std::vector<double>{0, 2.5, 3.5, 0, 0}));
+  // Entries for which the results hold no text are left out, never read past them.
+  CVecteur longer(7);
+  longer.Fill(1);
+  ASSERT_TRUE(ApplySubPopulation(40, 0, longer, m_study, error)) << error;
+  const double expected[] = {0, 1, 1, 0, 0, 0, 0};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(longer.GetAt(i), expected[i]) << i;
 }
 
 TEST_F(SubPopulationStudy, FailuresKeepTheWeightsAndSayWhy) {
