@@ -168,8 +168,14 @@ bool NumericConditionHolds(std::int16_t kind, double x, double a, double b) {
 
 bool ApplySubPopulation(std::int32_t code, std::int32_t level, CVecteur& weights, CEtude& study,
                         std::string& error) {
+  if (code == -1) return true;
+  // A list that cannot be read must not pass for a code it does not hold.
+  if (!study.LoadSubPopulations()) {
+    error = "The sub-populations cannot be read: " + study.m_errorText;
+    return false;
+  }
   CChampEtude s;
-  if (code == -1 || !study.FindSubPopulation(code, s)) return true;
+  if (!study.FindSubPopulation(code, s)) return true;
   if (s.m_complex) return ApplyComplex(s, level, weights, study, error);
   const std::int32_t n = weights.GetSize();
   std::vector<std::uint8_t> flags[4];

@@ -35,8 +35,10 @@ using I = nuvtest::SurveyIds;
 class CSurveyEtude : public test::CTestEtude {
  public:
   std::unique_ptr<CSourceQuestionnaire> CreateStructureSource() override {
-    return std::make_unique<CDBQuestionnaire>(this, m_databasePath, &storedRecodes);
+    return std::make_unique<CDBQuestionnaire>(
+        this, structurePath.empty() ? m_databasePath : structurePath, &storedRecodes);
   }
+  std::string structurePath;  // the survey's structure read elsewhere
   std::unique_ptr<CSourceReponses> CreateResponseSource(bool) override {
     return std::make_unique<CDBReponses>(*this, m_databasePath, false);
   }
@@ -353,6 +355,17 @@ TEST_F(SubPopulationOnSurvey, ABrokenConditionShowsWhyAndComputesNothing) {
     EXPECT_EQ(engine.GetResultCount(), 0) << reasons[k];
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << reasons[k];
   }
+  // A list of sub-populations that cannot be read is no list without that code.
+  CSurveyEtude lost;
+  lost.m_databasePath = whole.m_databasePath;
+  ASSERT_TRUE(lost.Load()) << lost.m_errorText;
+  lost.structurePath = m_dir.File("missing.qes");
+  nuvtest::Prompter().Reset();
+  nuvtest::Prompter().AnswerMessage(IDOK, "The sub-populations cannot be read");
+  CMoteurTraitement engine(lost);
+  EXPECT_EQ(engine.Run(std::move(Definitions(lost, 12345)[0])), 1);
+  EXPECT_EQ(engine.GetResultCount(), 0);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 }  // namespace
