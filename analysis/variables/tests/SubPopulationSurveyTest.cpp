@@ -19,10 +19,12 @@
 #include "analysis/study/tests/StudyFixture.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
+#include "analysis/variables/SousPopulation.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
+#include "platform/jet/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -366,6 +368,41 @@ TEST_F(SubPopulationOnSurvey, ABrokenConditionShowsWhyAndComputesNothing) {
   EXPECT_EQ(engine.Run(std::move(Definitions(lost, 12345)[0])), 1);
   EXPECT_EQ(engine.GetResultCount(), 0);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// A stored row whose bounds hold one value reads back as bounds 0 and 0.
+TEST_F(SubPopulationOnSurvey, OneStoredBoundReadsAsNone) {
+  CSurveyEtude keys;
+  keys.m_databasePath = m_dir.File("keys.qes");
+  Write(keys.m_databasePath, [](const SInterview&) { return true; });
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(keys.Load()) << keys.m_errorText;
+  std::vector<CChampEtude> stored(1);
+  stored[0].m_name = "N in [5, 12]";
+  stored[0].m_operators = {1, 1, 1};
+  Set(keys, stored[0], 0, I::kNumber, 8, {}, 5, 12);
+  CSurveyEtude whole;
+  whole.m_databasePath = m_dir.File("whole.qes");
+  Write(
+      whole.m_databasePath, [](const SInterview&) { return true; }, &stored);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(platform::jet::Database::Open(whole.m_databasePath)
+                .Execute("UPDATE [STX ChampEtude] SET [Bornes1] = '7' WHERE [CodeChamp] = " +
+                         std::to_string(stored[0].m_code)),
+            1);
+  ASSERT_TRUE(whole.Load()) << whole.m_errorText;
+  CChampEtude back;
+  ASSERT_TRUE(whole.FindSubPopulation(stored[0].m_code, back));
+  EXPECT_EQ(back.m_conditions[0].m_lower, 0);
+  EXPECT_EQ(back.m_conditions[0].m_upper, 0);
+  CVecteur weights(static_cast<std::int32_t>(m_interviews.size()));
+  weights.Fill(1);
+  std::string error;
+  ASSERT_TRUE(ApplySubPopulation(stored[0].m_code, 0, weights, whole, error)) << error;
+  for (std::size_t i = 0; i < m_interviews.size(); ++i)
+    EXPECT_EQ(weights.GetAt(static_cast<std::int32_t>(i)),
+              Valid(m_interviews[i]) && m_interviews[i].n == 0 ? 1 : 0)
+        << i;
 }
 
 }  // namespace
