@@ -13,6 +13,7 @@
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/variables/Recodages.h"
+#include "analysis/variables/SousPopulation.h"
 
 namespace zizuzoz {
 
@@ -518,10 +519,13 @@ bool CLecteurDonnees::ComputeWeights(std::int32_t, std::int32_t, CVecteurPoids&,
   return false;
 }
 
-bool CLecteurDonnees::ApplySubPopulation(std::int32_t, std::int32_t, CVecteurPoids&,
-                                         std::string& error) {
-  error = "No sub-population can be applied here";
-  return false;
+bool CLecteurDonnees::ApplySubPopulation(std::int32_t subPopulation, std::int32_t level,
+                                         CVecteurPoids& weights, std::string& error) {
+  if (!m_study) {
+    error = "No study to read from";
+    return false;
+  }
+  return zizuzoz::ApplySubPopulation(subPopulation, level, weights, *m_study, error);
 }
 
 bool CLecteurDonnees::LoadLevel(std::int32_t level, std::string& error) {

@@ -1,12 +1,79 @@
 #include "analysis/study/ChampEtude.h"
 
 #include "analysis/study/Etude.h"
+#include "analysis/study/QuestionAna.h"
 #include "nuvcmn/StaticTools.h"
 
 #include <algorithm>
 #include <string_view>
 
 namespace zizuzoz {
+
+std::string CChampCondition::GetSelectionText() const {
+  std::string text;
+  for (std::int32_t r : m_responses) text += std::to_string(r) + ";";
+  return text;
+}
+
+std::string CChampCondition::GetBoundsText() const {
+  return CStaticTools::FormatDoubleAsEnglish("%.15g", m_lower) + ";" +
+         CStaticTools::FormatDoubleAsEnglish("%.15g", m_upper);
+}
+
+std::string CChampCondition::GetText(const CEtude& study) const {
+  if (!m_question) return {};
+  std::string op, values;
+  if (m_question->IsClosed()) {
+    static const char* const kOperators[] = {"= (At least one)", "<> (none)", "= (all)",
+                                             "= (no other)", "= {all and no other)"};
+    if (m_kind >= 0 && m_kind < 5) op = kOperators[m_kind];
+    values = "{";
+    const std::uint32_t language = static_cast<std::uint32_t>(study.GetCurrentLanguage());
+    for (std::int32_t r : m_responses)
+      if (r >= 0 && r < m_question->GetNbreModalite())
+        values += "'" + m_question->GetModalite(r).GetShortCaption(language) + "' ";
+    values += "}";
+  } else if (m_question->EstNumeriqueLibre()) {
+    auto g = [](double v) { return CStaticTools::FormatDoubleAsEnglish("%.15g", v); };
+    switch (m_kind) {
+      case 0:
+        op = "is a Don't Know";
+        break;
+      case 1:
+        op = "hasn't been asked";
+        break;
+      case 2:
+        op = "= " + g(m_lower);
+        break;
+      case 3:
+        op = "<> " + g(m_lower);
+        break;
+      case 4:
+        op = "< " + g(m_lower);
+        break;
+      case 5:
+        op = "<= " + g(m_lower);
+        break;
+      case 6:
+        op = "> " + g(m_lower);
+        break;
+      case 7:
+        op = ">= " + g(m_lower);
+        break;
+      case 8:
+        op = ">= " + g(m_lower) + " et <= " + g(m_upper);
+        break;
+      case 9:
+        op = "< " + g(m_lower) + " ou > " + g(m_upper);
+        break;
+      default:
+        break;
+    }
+  } else {
+    return {};
+  }
+  return "if '" + m_question->GetShortcut() + "' " + op + " " + values;
+}
 
 void CChampEtude::CopyFrom(const CChampEtude& other) {
   if (this == &other) return;

@@ -1,6 +1,6 @@
 // CChampEtude: a sub-population definition (up to four conditions and a
-// complex condition) as the study keeps, copies and binds it. Selecting the
-// interviews comes with the sub-populations.
+// complex condition) as the study keeps, copies and binds it, and the texts
+// of a condition. The interviews are selected in analysis/variables.
 #pragma once
 
 #include <array>
@@ -16,6 +16,15 @@ class CEtude;
 class CQuestionAna;
 
 struct CChampCondition {
+  std::int32_t GetSelectionCount() const { return static_cast<std::int32_t>(m_responses.size()); }
+  // Each selected position followed by ";" ("0;2;").
+  std::string GetSelectionText() const;
+  // The two bounds with 15 significant digits, joined by ";".
+  std::string GetBoundsText() const;
+  // The condition as the user reads it; empty without a question, or for a
+  // question that is neither closed nor free numeric.
+  std::string GetText(const CEtude& study) const;
+
   CQuestionAna* m_question = nullptr;  // resolved; not owned
   std::int16_t m_kind = 0;
   double m_lower = 0;

@@ -1,0 +1,28 @@
+// Applying a sub-population: the weights of the records outside it become 0,
+// the others stay as they are (they may be a weighting's).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zizuzoz {
+
+class CEtude;
+class CVecteur;
+
+// Whether a row of closed answers (0-based positions, -5 empty) meets a
+// condition of `kind` on the selected positions.
+bool ClosedConditionHolds(std::int16_t kind, const std::int16_t* cells, std::int32_t columns,
+                          const std::vector<std::int32_t>& selection);
+// Whether a value meets a numeric condition of `kind` with bounds a and b.
+bool NumericConditionHolds(std::int16_t kind, double x, double a, double b);
+
+// Sub-population `code` on the weights of `level` (one entry per record of
+// that level, which must be loaded). An unknown code keeps everybody. False,
+// with the reason and the weights unchanged, when the complex condition does
+// not compile or run, or when a condition's question cannot be read.
+bool ApplySubPopulation(std::int32_t code, std::int32_t level, CVecteur& weights, CEtude& study,
+                        std::string& error);
+
+}  // namespace zizuzoz
