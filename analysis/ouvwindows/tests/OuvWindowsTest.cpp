@@ -547,7 +547,7 @@ TEST_F(OuvWindows, SubPopulationRestrictsTheCounts) {
     EXPECT_EQ(at, -1);
   }
   // A sub-population that cannot be applied is reported and changes nothing.
-  m_app->SetSubPopulationMembers({});
+  m_app->SetSubPopulationMembers([](std::int32_t, std::vector<double>&) { return false; });
   nuvtest::Prompter().AnswerMessage(IDOK, "cannot be applied");
   Click(*view, COuvDictionnaireView::kSubPopulation);
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
