@@ -348,6 +348,28 @@ bool RunMacro(CBatchContext& c, std::string& error) {
   return false;
 }
 
+// The interview files of the folder `datafile` added to the survey; the
+// summary is in the folder's report and on the messages.
+BatchOperation ImportInterviewFolder(bool xml) {
+  return [xml](CBatchContext& c, std::string& error) {
+    if (c.params.datafile.empty()) {
+      error = "the switch datafile (the folder of the interview files) is empty";
+      return false;
+    }
+    CMergeSurvey engine;
+    std::string summary;
+    const bool ok = xml ? engine.ImportXmlInterviews(*c.opened->Data(), c.params.datafile, true, summary)
+                        : engine.ImportInterviewFiles(*c.opened->Data(), c.params.datafile, false, true, summary);
+    if (!ok) {
+      error = engine.GetLastError();
+      return false;
+    }
+    c.messages << summary << "\n";
+    ResetInvertedCopy(*c.opened->Data());
+    return true;
+  };
+}
+
 }  // namespace
 
 SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
@@ -383,6 +405,8 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbMarkAsComplete] = MarkAs(true);
   ops.verbs[kVerbMarkAsIncomplete] = MarkAs(false);
   ops.verbs[kVerbRunMacro] = RunMacro;
+  ops.verbs[kVerbImportXmlInterviews] = ImportInterviewFolder(true);
+  ops.verbs[kVerbImportDat] = ImportInterviewFolder(false);
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery})
     ops.verbs[verb] = SelectThenUnavailable();
   ops.verbs[kVerbRunVerification] = RunVerification;

@@ -63,6 +63,26 @@ class CMergeSurvey {
   static void CopyLocalisedCaptions(CQuestion& target, const CQuestion& source);
   static int PumpMessages() { return 1; }
 
+  // ---- Interview files --------------------------------------------------
+  // Every interview as "intvw<n>.xml" in `folder` (n the seed when the seeds
+  // are all different, else the position); unreadable interviews go to
+  // "ExportReport.txt". `summary` gets the closing text.
+  bool ExportInterviewsToXml(const CToolsData& source, const std::string& folder, std::string& summary);
+  // The "*.xml" interview files of `folder` added as new interviews, the
+  // "*intvw*.*" data files added or replacing older copies of their seed
+  // (all as new with `allAsNew`). Each writes "ImportReport.txt" in the
+  // folder and ends with `summary`; in batch the summary goes to the report.
+  // On a survey file the whole import is one transaction.
+  bool ImportXmlInterviews(const CToolsData& source, const std::string& folder, bool batch, std::string& summary);
+  bool ImportInterviewFiles(const CToolsData& source, const std::string& folder, bool allAsNew, bool batch,
+                            std::string& summary);
+  // An interview XML file's text in UTF-8: UTF-16LE after FF FE, else UTF-8
+  // (bad bytes as Windows-1252); false for a file that is no text.
+  static bool ReadXmlFileText(const std::string& path, std::string& text, std::string& error);
+  // The seed and end date-time at the start of an interview data file.
+  static bool ReadInterviewFileHeader(const std::string& path, std::int32_t& seed, CInterviewTime& end);
+  static void GetAnsweredQuestionStats(const CMasqueSaisie& interview, int& count, std::int32_t& largest);
+
  private:
   enum class Walk { done, failed, sqlFailed };
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,

@@ -247,8 +247,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::string other = dir.File("other.qes");
   std::filesystem::copy_file(s.path, other);
   const std::vector<std::vector<std::string>> verbs = {
-      {"importxmlinterviews", "datafile:" + dir.Path()},
-      {"importdat", "datafile:" + dir.File("in.dat")},
       {"analyseincompletes", "datafile:" + dir.File("report.txt")},
       {"deleteduplicates", "questions:Q1"},
       {"deletevariable", "questions:Q1"},
@@ -438,4 +436,32 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
     EXPECT_EQ(run.status, 0) << run.messages;
     step.check();
   }
+}
+
+// The interview-file imports by their switches: the folder in `datafile`,
+// the summary on the output, failures non-zero with their line.
+TEST(SampleBatch, InterviewFileImportsBySwitches) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  std::filesystem::create_directory(dir.File("empty"));
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* said;
+  } cases[] = {
+      {{"importxmlinterviews"}, 1, "datafile"},
+      {{"importdat"}, 1, "datafile"},
+      {{"importxmlinterviews", "datafile:" + dir.File("empty")}, 0, "Importation terminée. 0 interview(s) - 0 erreur(s)"},
+      {{"importdat", "datafile:" + dir.File("empty")}, 1, "Aucun fichier interview trouvé"},
+      {{"importxmlinterviews", "datafile:" + dir.File("missing")}, 1, "ImportReport.txt"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{s.path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.said), std::string::npos) << c.args[0] << ": " << run.messages;
+  }
+  EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
 }
