@@ -83,6 +83,19 @@ class CMergeSurvey {
   static bool ReadInterviewFileHeader(const std::string& path, std::int32_t& seed, CInterviewTime& end);
   static void GetAnsweredQuestionStats(const CMasqueSaisie& interview, int& count, std::int32_t& largest);
 
+  // ---- Incomplete interviews ----------------------------------------------
+  // The question position an interview stopped at, or the number of
+  // questions when it went through.
+  static int FindDropOutQuestion(const CMasqueSaisie& interview);
+  // The drop-outs of the selected interviews per question, written to
+  // `reportPath` (UTF-16LE, tab-separated, commas for ".csv"); `logPath`,
+  // when not empty, gets the routing values up to each drop-out (appended
+  // to the report when it is the same path). `detail`: 0 none, 1 the
+  // interviews under their question, 2 their list after the counts.
+  bool AnalyseIncompletes(const CToolsData& source, const std::string& reportPath, const std::string& logPath,
+                          const std::vector<std::int32_t>& ids, const std::vector<std::uint8_t>& completed,
+                          int detail, bool completesSummary, bool checkCompleted);
+
  private:
   enum class Walk { done, failed, sqlFailed };
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,

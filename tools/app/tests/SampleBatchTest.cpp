@@ -21,6 +21,7 @@
 #include "OdbcTestSupport.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
@@ -250,7 +251,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::string other = dir.File("other.qes");
   std::filesystem::copy_file(s.path, other);
   const std::vector<std::vector<std::string>> verbs = {
-      {"analyseincompletes", "datafile:" + dir.File("report.txt")},
       {"deleteduplicates", "questions:Q1"},
       {"deletevariable", "questions:Q1"},
       {"mergequestionnaire", "datafile:" + other},
@@ -458,6 +458,10 @@ TEST(SampleBatch, InterviewFileImportsBySwitches) {
       {{"importxmlinterviews", "datafile:" + dir.File("empty")}, 0, "Importation terminée. 0 interview(s) - 0 erreur(s)"},
       {{"importdat", "datafile:" + dir.File("empty")}, 1, "Aucun fichier interview trouvé"},
       {{"importxmlinterviews", "datafile:" + dir.File("missing")}, 1, "ImportReport.txt"},
+      {{"analyseincompletes", "completes", "incompletes"}, 1, "datafile"},
+      {{"analyseincompletes", "completes", "incompletes", "additionalfilter:((", "datafile:" + dir.File("r.txt")},
+       251, "selection"},
+      {{"analyseincompletes", "completes", "incompletes", "datafile:" + dir.File("r.txt")}, 0, ""},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{s.path};
@@ -467,6 +471,11 @@ TEST(SampleBatch, InterviewFileImportsBySwitches) {
     EXPECT_NE(run.messages.find(c.said), std::string::npos) << c.args[0] << ": " << run.messages;
   }
   EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
+  // The report in UTF-16 without signature, its counts ending with the completes.
+  std::string report;
+  ASSERT_TRUE(platform::files::ReadFile(dir.File("r.txt"), report));
+  EXPECT_EQ(report.substr(0, 4), std::string("Q\0u\0", 4));
+  EXPECT_NE(report.find(std::string("C\0o\0m\0p\0l\0e\0t\0\xE9\0s\0\t\0", 20)), std::string::npos);
 }
 
 // The program started, then killed `delay` later (or waited for when it
