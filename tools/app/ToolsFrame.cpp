@@ -627,6 +627,7 @@ void CMainFrame::OnInterviewFolder(unsigned id) {
   if (!platform::ui::Prompter().FolderDialog(request, folder) || folder.empty()) return;
   CToolsData& data = *child->Document().GetData();
   CMergeSurvey engine;
+  engine.SetNotice([](const std::string& text) { AfxMessageBox(text, MB_OK); });
   std::string summary;
   bool ok = false;
   {

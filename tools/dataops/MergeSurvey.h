@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class CMergeSurvey {
   virtual ~CMergeSurvey() = default;
 
   void SetProgress(IProgress* progress) { m_progress = progress; }
+  // Where a run with a user shows what it also reports per file (an
+  // interview XML file that does not parse); unset, nothing is shown.
+  void SetNotice(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
   // The text of the last failure (store errors, a filter that does not compile).
   const std::string& GetLastError() const { return m_lastError; }
   // Whether the last selection used the SQL query (for tests and the log).
@@ -106,6 +110,7 @@ class CMergeSurvey {
     return false;
   }
   IProgress* m_progress = nullptr;
+  std::function<void(const std::string&)> m_notice;
   std::string m_lastError;
   bool m_usedSql = false;
 };

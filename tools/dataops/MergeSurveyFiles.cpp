@@ -230,6 +230,7 @@ bool CMergeSurvey::ImportXmlInterviews(const CToolsData& source, const std::stri
       CMarkup xml;
       if (!xml.SetDoc(text)) {
         line(number, "Fichier XML invalide");
+        if (!batch && m_notice) m_notice("Fichier XML invalide");
         continue;
       }
       CMasqueSaisie interview(&q);

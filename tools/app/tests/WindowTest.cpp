@@ -1623,3 +1623,41 @@ TEST_F(WindowTest, InterviewXmlFolderRoundTrip) {
   }
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
 }
+
+// Importer données > Interviews d'un répertoire: "Sans doublon..." replaces
+// only the stored copies a file completes, "Tous..." adds every file; an
+// XML file that does not parse is shown as well as reported.
+TEST_F(WindowTest, InterviewDataFilesFromTheMenu) {
+  const std::string folder = m_dir.File("dat");
+  std::filesystem::create_directory(folder);
+  {
+    CDBStructure db(m_survey);
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(m_q.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+      // Named as completed: it replaces the two incomplete copies only.
+      ASSERT_TRUE(m.Save(folder + "/intvw" + std::to_string(seeds[i]) + ".dat"));
+    }
+  }
+  Start({m_survey});
+  nuvtest::Prompter().AnswerFolder(folder);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 2 interview(s) - 0 erreur(s)");
+  FromMenu(CMainFrame::kImportDatNewer);
+  EXPECT_EQ(Interviews(), kInterviews);
+  nuvtest::Prompter().AnswerFolder(folder);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 5 interview(s) - 0 erreur(s)");
+  FromMenu(CMainFrame::kImportDatAll);
+  EXPECT_EQ(Interviews(), 2 * kInterviews);
+  const std::string xml = m_dir.File("bad");
+  std::filesystem::create_directory(xml);
+  std::ofstream(xml + "/intvw1.xml", std::ios::binary) << "<Interview";
+  nuvtest::Prompter().AnswerFolder(xml);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Fichier XML invalide");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 0 interview(s) - 1 erreur(s)");
+  FromMenu(CMainFrame::kImportXmlInterviews);
+  EXPECT_EQ(Interviews(), 2 * kInterviews);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+}
