@@ -13,8 +13,10 @@
 
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Markup.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
@@ -132,6 +134,75 @@ std::unique_ptr<CDBStructureVirtual> OpenForImport(const CToolsData& source, std
   return store;
 }
 
+// The interview's other-specify texts, which the answers name by codes of
+// the survey they came from: carried with the document as OtherText
+// elements so that another survey can give them codes of its own.
+void AddOtherTexts(const CMasqueSaisie& interview, CMarkup& xml) {
+  const CQuestionnaire& q = *interview.GetQuestionnaire();
+  std::set<std::pair<int, std::int32_t>> done;
+  xml.ResetPos();
+  if (!xml.FindElem("Interview")) return;
+  for (int s = 0; s < interview.GetNbreReponse(); ++s) {
+    const CReponse& r = interview.GetReponse(s);
+    if (r.m_isIteration || r.m_questionIndex < 0 || r.m_questionIndex >= q.GetNbreQuestion())
+      continue;
+    const CQuestion& question = q.GetQuestion(r.m_questionIndex);
+    for (const std::int32_t code : r.m_codes) {
+      if (code > -3 || !done.insert({r.m_questionIndex, code}).second) continue;
+      for (const auto& so : question.GetSemiOpens())
+        if (so->GetId() == -code) {
+          xml.AddChildElem("OtherText");
+          xml.SetChildAttrib("Question", std::to_string(question.GetCodeQuestion()));
+          xml.SetChildAttrib("Code", std::to_string(code));
+          xml.SetChildAttrib("Text", so->GetShortCaption());
+          break;
+        }
+    }
+  }
+}
+
+// The carried texts given this survey's codes: the one of the same text,
+// else a new one; false when one was added (the survey's texts to save).
+bool TakeOtherTexts(CMarkup& xml, CMasqueSaisie& interview) {
+  CQuestionnaire& q = *interview.GetQuestionnaire();
+  bool added = false;
+  // Only codes the answers hold are taken, each once: a hostile file cannot
+  // grow the survey's texts beyond its own answers.
+  std::set<std::pair<int, std::int32_t>> used;
+  for (int s = 0; s < interview.GetNbreReponse(); ++s) {
+    const CReponse& r = interview.GetReponse(s);
+    for (const std::int32_t c : r.m_codes)
+      if (c < -2 && !r.m_isIteration) used.insert({r.m_questionIndex, c});
+  }
+  xml.ResetPos();
+  if (!xml.FindElem("Interview")) return false;
+  while (xml.FindChildElem("OtherText")) {
+    long id = 0, code = 0;
+    int index = -1;
+    if (!CStaticTools::EstLong(xml.GetChildAttrib("Question"), id) ||
+        !CStaticTools::EstLong(xml.GetChildAttrib("Code"), code) || code > -3 ||
+        !q.FindQuestionById(static_cast<std::int32_t>(id), index) ||
+        used.erase({index, static_cast<std::int32_t>(code)}) == 0)
+      continue;
+    const std::string text = xml.GetChildAttrib("Text");
+    std::int32_t mine = 0;
+    for (const auto& so : q.GetQuestion(index).GetSemiOpens())
+      if (so->GetShortCaption() == text) mine = -so->GetId();
+    if (mine == 0) {
+      mine = interview.AddSemiOpen(index, text);
+      added = mine != 0;
+    }
+    if (mine == 0 || mine == code) continue;
+    for (int s = 0; s < interview.GetNbreReponse(); ++s) {
+      CReponse& r = *interview.GetAdrReponse(s);
+      if (r.m_questionIndex != index || r.m_isIteration) continue;
+      for (std::int32_t& c : r.m_codes)
+        if (c == code) c = mine;
+    }
+  }
+  return added;
+}
+
 std::string ImportSummary(int imported, int errors) {
   return "Importation terminée. " + std::to_string(imported) + " interview(s) - " +
          std::to_string(errors) + " erreur(s)";
@@ -166,6 +237,7 @@ bool CMergeSurvey::ExportInterviewsToXml(const CToolsData& source, const std::st
     }
     CMarkup xml;
     interview.ToXml(xml, false);
+    AddOtherTexts(interview, xml);
     const long number = bySeed ? seeds[i] : static_cast<long>(i) + 1;
     const std::string path = folder + "intvw" + std::to_string(number) + ".xml";
     // Written beside and renamed: a file of the folder is whole or absent.
@@ -220,6 +292,7 @@ bool CMergeSurvey::ImportXmlInterviews(const CToolsData& source, const std::stri
   if (m_progress) m_progress->SetRange(0, static_cast<int>(names.size()));
   try {
     COuterTransaction whole(*store);
+    bool newTexts = false;
     for (const std::string& name : names) {
       const int number = ++files;
       std::string text;
@@ -236,6 +309,7 @@ bool CMergeSurvey::ImportXmlInterviews(const CToolsData& source, const std::stri
       CMasqueSaisie interview(&q);
       std::vector<std::string> problems;
       if (interview.FromXml(xml, problems)) {
+        if (TakeOtherTexts(xml, interview)) newTexts = true;
         const bool done = interview.IsCompleted() ||
                           interview.GetNbreReponse() == interview.GetLastCompletedResponse();
         std::int32_t id = 0;
@@ -252,6 +326,10 @@ bool CMergeSurvey::ImportXmlInterviews(const CToolsData& source, const std::stri
           return Fail("Import cancelled: the survey is as it was.");
       }
     }
+    // Other-specify texts new to the survey go with its interviews.
+    if (auto* file = dynamic_cast<CDBStructure*>(store.get());
+        newTexts && file && !file->DoSaveSemiOpens(q))
+      return Fail("The other-specify texts cannot be saved: " + file->GetLastError());
     if (!whole.Commit(error)) return Fail("The interviews cannot be saved: " + error);
   } catch (const std::exception& e) {
     return Fail(std::string("The interviews cannot be saved: ") + e.what());

@@ -1609,17 +1609,24 @@ TEST_F(WindowTest, InterviewXmlFolderRoundTrip) {
   EXPECT_EQ(std::string(head, 4), std::string("\xFF\xFE<\0", 4));
   m_app.GetMainFrame()->CloseActive();
 
-  ASSERT_TRUE(m_app.GetMainFrame()->OpenSurvey(empty));
-  nuvtest::Prompter().AnswerFolder(folder);
-  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. " + std::to_string(work.interviews) +
-                                              " interview(s) - 0 erreur(s)");
-  FromMenu(CMainFrame::kImportXmlInterviews);
-  auto qBack = ReadSurvey(empty);
-  const auto after = StoredBySeed(empty, *qBack);
-  ASSERT_EQ(after.size(), before.size());
-  for (const auto& [seed, answers] : before) {
-    ASSERT_TRUE(after.count(seed)) << seed;
-    EXPECT_EQ(roundtrip::Diff(after.at(seed), answers), "") << "seed " << seed;
+  // Into the emptied copy, and into a survey of the sample that never had
+  // interviews: the other-specify texts come with them.
+  const std::string fresh = m_dir.File("fresh.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(fresh));
+  for (const std::string& target : {empty, fresh}) {
+    ASSERT_TRUE(m_app.GetMainFrame()->OpenSurvey(target));
+    nuvtest::Prompter().AnswerFolder(folder);
+    nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. " + std::to_string(work.interviews) +
+                                                " interview(s) - 0 erreur(s)");
+    FromMenu(CMainFrame::kImportXmlInterviews);
+    m_app.GetMainFrame()->CloseActive();
+    auto qBack = ReadSurvey(target);
+    const auto after = StoredBySeed(target, *qBack);
+    ASSERT_EQ(after.size(), before.size()) << target;
+    for (const auto& [seed, answers] : before) {
+      ASSERT_TRUE(after.count(seed)) << seed;
+      EXPECT_EQ(roundtrip::Diff(after.at(seed), answers), "") << target << ", seed " << seed;
+    }
   }
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
 }
