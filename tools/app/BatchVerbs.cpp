@@ -348,6 +348,56 @@ bool RunMacro(CBatchContext& c, std::string& error) {
   return false;
 }
 
+// The interview files of the folder `datafile` added to the survey; the
+// summary is in the folder's report and on the messages.
+BatchOperation ImportInterviewFolder(bool xml) {
+  return [xml](CBatchContext& c, std::string& error) {
+    if (c.params.datafile.empty()) {
+      error = "the switch datafile (the folder of the interview files) is empty";
+      return false;
+    }
+    CMergeSurvey engine;
+    std::string summary;
+    const bool ok = xml ? engine.ImportXmlInterviews(*c.opened->Data(), c.params.datafile, true, summary)
+                        : engine.ImportInterviewFiles(*c.opened->Data(), c.params.datafile, false, true, summary);
+    if (!ok) {
+      error = engine.GetLastError();
+      return false;
+    }
+    c.messages << summary << "\n";
+    ResetInvertedCopy(*c.opened->Data());
+    return true;
+  };
+}
+
+// Where the selected incomplete interviews stopped, with their list, in the
+// report `datafile`; completed interviews are read too.
+bool AnalyseIncompletesVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (p.datafile.empty()) {
+    error = "the switch datafile (the report) is empty";
+    return false;
+  }
+  CMergeSurvey engine;
+  std::vector<std::int32_t> ids;
+  std::vector<std::uint8_t> completed;
+  std::int32_t left = 0;
+  if (!engine.SelectInterviewsByCriteria(*c.opened->Data(), p.completes, p.incompletes, p.after.given,
+                                         CInterviewTime::Valid(p.after.value), p.before.given,
+                                         CInterviewTime::Valid(p.before.value), p.additionalfilter, ids, left,
+                                         &completed)) {
+    error = "the interview selection failed" +
+            (engine.GetLastError().empty() ? std::string() : ": " + engine.GetLastError());
+    c.exitCode = -5;
+    return false;
+  }
+  if (!engine.AnalyseIncompletes(*c.opened->Data(), p.datafile, "", ids, completed, 2, false, true)) {
+    error = engine.GetLastError();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
@@ -383,6 +433,9 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbMarkAsComplete] = MarkAs(true);
   ops.verbs[kVerbMarkAsIncomplete] = MarkAs(false);
   ops.verbs[kVerbRunMacro] = RunMacro;
+  ops.verbs[kVerbImportXmlInterviews] = ImportInterviewFolder(true);
+  ops.verbs[kVerbImportDat] = ImportInterviewFolder(false);
+  ops.verbs[kVerbAnalyseIncompletes] = AnalyseIncompletesVerb;
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery})
     ops.verbs[verb] = SelectThenUnavailable();
   ops.verbs[kVerbRunVerification] = RunVerification;

@@ -27,6 +27,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "tools/interchange/ImportDialogs.h"
 #include "tools/shell/AppServices.h"
+#include "tools/dataops/MergeSurvey.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/shell/IniFile.h"
 #include "tools/spss/SPSSTools.h"
@@ -258,7 +259,8 @@ void CMainFrame::BindCommands() {
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
              kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
              kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
-             kImportRtf, kRandomGeneration, kVerificationScripts};
+             kImportRtf, kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll,
+             kImportDatNewer, kImportXmlInterviews};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -360,6 +362,8 @@ void CMainFrame::BindCommands() {
     if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
   });
   BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
+  for (const unsigned id : {kExportXmlInterviews, kImportDatAll, kImportDatNewer, kImportXmlInterviews})
+    BindCommand(*this, id, [this, id] { OnInterviewFolder(id); });
   BindCommand(*this, kAnalyseClosed, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
@@ -432,7 +436,8 @@ void CMainFrame::BindCommands() {
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
                       kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions, kExportSav, kExportTripleS,
                       kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed,
-                      kRandomGeneration, kVerificationScripts})
+                      kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
+                      kImportXmlInterviews})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
@@ -609,6 +614,37 @@ void CMainFrame::OnImportSav() {
     imported = tools.ImportSav(source, target, !CIniFile().IsSAVCreateScaled(), kToolsLanguage);
   }
   if (imported) OpenSurvey(target);
+}
+
+// The interview files of a folder: written out as XML, or read in from XML
+// or data files, under the progress window; the closing summary is shown.
+void CMainFrame::OnInterviewFolder(unsigned id) {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  platform::ui::FolderDialogRequest request;
+  if (id == kImportDatAll || id == kImportDatNewer) request.title = ToolsText(61455);
+  std::string folder;
+  if (!platform::ui::Prompter().FolderDialog(request, folder) || folder.empty()) return;
+  CToolsData& data = *child->Document().GetData();
+  CMergeSurvey engine;
+  engine.SetNotice([](const std::string& text) { AfxMessageBox(text, MB_OK); });
+  std::string summary;
+  bool ok = false;
+  {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    if (id == kExportXmlInterviews)
+      ok = engine.ExportInterviewsToXml(data, folder, summary);
+    else if (id == kImportXmlInterviews)
+      ok = engine.ImportXmlInterviews(data, folder, false, summary);
+    else
+      ok = engine.ImportInterviewFiles(data, folder, id == kImportDatAll, false, summary);
+  }
+  // New interviews leave the survey's inverted copy behind.
+  if (ok && id != kExportXmlInterviews && data.GetSourceType() == CToolsData::questionnaireFile)
+    data.ResetInvertedDB();
+  AfxMessageBox(ok ? summary : engine.GetLastError(), MB_OK);
 }
 
 void CMainFrame::OnMacroRun() {

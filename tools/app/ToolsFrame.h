@@ -108,6 +108,10 @@ class CMainFrame : public wxFrame {
     kOptions = 32894,
     kRandomGeneration = 32805,
     kVerificationScripts = 32893,
+    kExportXmlInterviews = 32901,
+    kImportDatAll = 32811,
+    kImportDatNewer = 32812,
+    kImportXmlInterviews = 32868,
     kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;
@@ -145,6 +149,7 @@ class CMainFrame : public wxFrame {
   void OnCurrentLanguage();
   void OnImportXml();
   void OnImportSav();
+  void OnInterviewFolder(unsigned id);
   void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class CMergeSurvey {
   virtual ~CMergeSurvey() = default;
 
   void SetProgress(IProgress* progress) { m_progress = progress; }
+  // Where a run with a user shows what it also reports per file (an
+  // interview XML file that does not parse); unset, nothing is shown.
+  void SetNotice(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
   // The text of the last failure (store errors, a filter that does not compile).
   const std::string& GetLastError() const { return m_lastError; }
   // Whether the last selection used the SQL query (for tests and the log).
@@ -63,6 +67,39 @@ class CMergeSurvey {
   static void CopyLocalisedCaptions(CQuestion& target, const CQuestion& source);
   static int PumpMessages() { return 1; }
 
+  // ---- Interview files --------------------------------------------------
+  // Every interview as "intvw<n>.xml" in `folder` (n the seed when the seeds
+  // are all different, else the position); unreadable interviews go to
+  // "ExportReport.txt". `summary` gets the closing text.
+  bool ExportInterviewsToXml(const CToolsData& source, const std::string& folder, std::string& summary);
+  // The "*.xml" interview files of `folder` added as new interviews, the
+  // "*intvw*.*" data files added or replacing older copies of their seed
+  // (all as new with `allAsNew`). Each writes "ImportReport.txt" in the
+  // folder and ends with `summary`; in batch the summary goes to the report.
+  // On a survey file the whole import is one transaction.
+  bool ImportXmlInterviews(const CToolsData& source, const std::string& folder, bool batch, std::string& summary);
+  bool ImportInterviewFiles(const CToolsData& source, const std::string& folder, bool allAsNew, bool batch,
+                            std::string& summary);
+  // An interview XML file's text in UTF-8: UTF-16LE after FF FE, else UTF-8
+  // (bad bytes as Windows-1252); false for a file that is no text.
+  static bool ReadXmlFileText(const std::string& path, std::string& text, std::string& error);
+  // The seed and end date-time at the start of an interview data file.
+  static bool ReadInterviewFileHeader(const std::string& path, std::int32_t& seed, CInterviewTime& end);
+  static void GetAnsweredQuestionStats(const CMasqueSaisie& interview, int& count, std::int32_t& largest);
+
+  // ---- Incomplete interviews ----------------------------------------------
+  // The question position an interview stopped at, or the number of
+  // questions when it went through.
+  static int FindDropOutQuestion(const CMasqueSaisie& interview);
+  // The drop-outs of the selected interviews per question, written to
+  // `reportPath` (UTF-16LE, tab-separated, commas for ".csv"); `logPath`,
+  // when not empty, gets the routing values up to each drop-out (appended
+  // to the report when it is the same path). `detail`: 0 none, 1 the
+  // interviews under their question, 2 their list after the counts.
+  bool AnalyseIncompletes(const CToolsData& source, const std::string& reportPath, const std::string& logPath,
+                          const std::vector<std::int32_t>& ids, const std::vector<std::uint8_t>& completed,
+                          int detail, bool completesSummary, bool checkCompleted);
+
  private:
   enum class Walk { done, failed, sqlFailed };
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,
@@ -73,6 +110,7 @@ class CMergeSurvey {
     return false;
   }
   IProgress* m_progress = nullptr;
+  std::function<void(const std::string&)> m_notice;
   std::string m_lastError;
   bool m_usedSql = false;
 };

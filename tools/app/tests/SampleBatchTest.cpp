@@ -9,16 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <utility>
 
 #include "OdbcTestSupport.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
@@ -26,6 +29,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/datastore/Vectors.h"
 #include "tools/datastore/tests/InvertedFixture.h"
+#include "tools/dataops/MergeSurvey.h"
 #include "tools/dimensions/DimensionsExport.h"
 
 extern char** environ;
@@ -247,9 +251,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::string other = dir.File("other.qes");
   std::filesystem::copy_file(s.path, other);
   const std::vector<std::vector<std::string>> verbs = {
-      {"importxmlinterviews", "datafile:" + dir.Path()},
-      {"importdat", "datafile:" + dir.File("in.dat")},
-      {"analyseincompletes", "datafile:" + dir.File("report.txt")},
       {"deleteduplicates", "questions:Q1"},
       {"deletevariable", "questions:Q1"},
       {"mergequestionnaire", "datafile:" + other},
@@ -437,5 +438,107 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
     const auto run = RunProgram(dir.Path(), args);
     EXPECT_EQ(run.status, 0) << run.messages;
     step.check();
+  }
+}
+
+// The interview-file imports by their switches: the folder in `datafile`,
+// the summary on the output, failures non-zero with their line.
+TEST(SampleBatch, InterviewFileImportsBySwitches) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  std::filesystem::create_directory(dir.File("empty"));
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* said;
+  } cases[] = {
+      {{"importxmlinterviews"}, 1, "datafile"},
+      {{"importdat"}, 1, "datafile"},
+      {{"importxmlinterviews", "datafile:" + dir.File("empty")}, 0, "Importation terminée. 0 interview(s) - 0 erreur(s)"},
+      {{"importdat", "datafile:" + dir.File("empty")}, 1, "Aucun fichier interview trouvé"},
+      {{"importxmlinterviews", "datafile:" + dir.File("missing")}, 1, "ImportReport.txt"},
+      {{"analyseincompletes", "completes", "incompletes"}, 1, "datafile"},
+      {{"analyseincompletes", "completes", "incompletes", "additionalfilter:((", "datafile:" + dir.File("r.txt")},
+       251, "selection"},
+      {{"analyseincompletes", "completes", "incompletes", "datafile:" + dir.File("r.txt")}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{s.path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.said), std::string::npos) << c.args[0] << ": " << run.messages;
+  }
+  EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
+  // The report in UTF-16 without signature, its counts ending with the completes.
+  std::string report;
+  ASSERT_TRUE(platform::files::ReadFile(dir.File("r.txt"), report));
+  EXPECT_EQ(report.substr(0, 4), std::string("Q\0u\0", 4));
+  EXPECT_NE(report.find(std::string("C\0o\0m\0p\0l\0e\0t\0\xE9\0s\0\t\0", 20)), std::string::npos);
+}
+
+// The program started, then killed `delay` later (or waited for when it
+// ends first).
+void KillProgramAfter(std::vector<std::string> args, std::chrono::microseconds delay) {
+  args.insert(args.begin(), NUVRATOOLS_PROGRAM);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open("/dev/null", O_WRONLY);
+    dup2(fd, STDERR_FILENO);
+    alarm(60);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  usleep(static_cast<useconds_t>(delay.count()));
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+// An XML import killed at random moments: the survey opens with all its
+// interviews from before, and either none or all of the folder's.
+TEST(SampleBatch, AKilledXmlImportLeavesTheSurveyBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string walked = dir.File("walked.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(walked));
+  nuvsample::SFieldwork work;
+  ASSERT_TRUE(nuvsample::RunFieldwork(walked, 60, work)) << work.error;
+  const std::string folder = dir.File("xml");
+  std::filesystem::create_directory(folder);
+  {
+    CDBStructure::InstallQuestionnaireReader();
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(walked)) << q.GetLastError();
+    q.PreparerSaisie();
+    nuvratools::CToolsData data(&q, walked, 0);
+    nuvratools::CMergeSurvey engine;
+    std::string summary;
+    ASSERT_TRUE(engine.ExportInterviewsToXml(data, folder, summary)) << engine.GetLastError();
+  }
+  const int before = CountAt(walked).first;
+  ASSERT_EQ(before, work.interviews);
+  // How long a whole import takes, on a copy.
+  const std::string timed = dir.File("timed.qes");
+  std::filesystem::copy_file(walked, timed);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), {timed, "importxmlinterviews", "datafile:" + folder}).status, 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(CountAt(timed).first, 2 * before);
+  std::mt19937 rng(92);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  for (int round = 0; round < 8; ++round) {
+    const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
+    std::filesystem::copy_file(walked, target);
+    KillProgramAfter({target, "importxmlinterviews", "datafile:" + folder}, std::chrono::microseconds(moment(rng)));
+    const int count = CountAt(target).first;
+    EXPECT_TRUE(count == before || count == 2 * before) << "round " << round << ": " << count;
   }
 }

@@ -547,7 +547,8 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
-                                 32818, 32788, 32776, 32823, 32822, 32894, 32778, 32805, 32893};
+                                 32818, 32788, 32776, 32823, 32822, 32894, 32778, 32805, 32893, 32901, 32811,
+                                 32812, 32868};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -1546,4 +1547,124 @@ TEST_F(WindowTest, OptionsFromTheMenuKeepWhatOkWritesAndCancelWritesNothing) {
   FromMenu(CMainFrame::kOptions);
   EXPECT_EQ(CNuvraToolsOptions().m_styles[5].m_font.GetSize(), 9);
   EXPECT_EQ(CIniFile().GetScriptGeneration("Single"), "IF Q1 THEN\r\nERROR");
+}
+
+// The answers of every stored interview by its seed.
+std::map<std::int32_t, std::map<std::string, std::string>> StoredBySeed(const std::string& path, CQuestionnaire& q) {
+  CDBStructure db(path);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed)) << db.GetLastError();
+  std::map<std::int32_t, std::map<std::string, std::string>> out;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(&q);
+    EXPECT_TRUE(db.ReadMasque(m, ids[i], false)) << db.GetLastError();
+    auto answers = roundtrip::Answers(m);
+    answers["(completed)"] = completed[i] ? "1" : "0";
+    out[seeds[i]] = std::move(answers);
+  }
+  return out;
+}
+
+// Exporter > "Interviews XML vers un répertoire...", then into an emptied
+// copy Importer données > "Interviews Nuvra XML ...": the same interviews,
+// answer by answer, each also equal to a fresh walk of its seed.
+TEST_F(WindowTest, InterviewXmlFolderRoundTrip) {
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string walked = m_dir.File("walked.qes"), empty = m_dir.File("empty.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(walked));
+  nuvsample::SFieldwork work;
+  // Ids above 100,000, as a survey long in the field has them.
+  ASSERT_TRUE(nuvsample::RunFieldwork(walked, 40, work, 100001)) << work.error;
+  ASSERT_GT(work.otherTexts, 0);
+  auto q = ReadSurvey(walked);
+  // The emptied copy keeps the survey's other-specify texts.
+  std::filesystem::copy_file(walked, empty);
+  {
+    CDBStructure db(empty);
+    ASSERT_TRUE(db.Open(false) && db.DeleteAllInterviews(*q)) << db.GetLastError();
+  }
+  const auto before = StoredBySeed(walked, *q);
+  ASSERT_EQ(static_cast<int>(before.size()), work.interviews);
+  for (const auto& [seed, answers] : before) {
+    CMasqueSaisie fresh(q.get());
+    roundtrip::FreshWalk(fresh, seed);
+    auto expected = roundtrip::Answers(fresh);
+    expected["(completed)"] = answers.at("(completed)");
+    EXPECT_EQ(roundtrip::Diff(answers, expected), "") << "seed " << seed;
+  }
+
+  const std::string folder = m_dir.File("xml");
+  std::filesystem::create_directory(folder);
+  Start({walked});
+  nuvtest::Prompter().AnswerFolder(folder);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Export terminé. " + std::to_string(work.interviews) + " interviews - 0 erreurs");
+  FromMenu(CMainFrame::kExportXmlInterviews);
+  // Seeds all differ: the files are named by seed, in UTF-16 with its signature.
+  std::ifstream first(folder + "/intvw" + std::to_string(before.begin()->first) + ".xml", std::ios::binary);
+  char head[4] = {};
+  first.read(head, 4);
+  EXPECT_EQ(std::string(head, 4), std::string("\xFF\xFE<\0", 4));
+  m_app.GetMainFrame()->CloseActive();
+
+  // Into the emptied copy, and into a survey of the sample that never had
+  // interviews: the other-specify texts come with them.
+  const std::string fresh = m_dir.File("fresh.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(fresh));
+  for (const std::string& target : {empty, fresh}) {
+    ASSERT_TRUE(m_app.GetMainFrame()->OpenSurvey(target));
+    nuvtest::Prompter().AnswerFolder(folder);
+    nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. " + std::to_string(work.interviews) +
+                                                " interview(s) - 0 erreur(s)");
+    FromMenu(CMainFrame::kImportXmlInterviews);
+    m_app.GetMainFrame()->CloseActive();
+    auto qBack = ReadSurvey(target);
+    const auto after = StoredBySeed(target, *qBack);
+    ASSERT_EQ(after.size(), before.size()) << target;
+    for (const auto& [seed, answers] : before) {
+      ASSERT_TRUE(after.count(seed)) << seed;
+      EXPECT_EQ(roundtrip::Diff(after.at(seed), answers), "") << target << ", seed " << seed;
+    }
+  }
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+}
+
+// Importer données > Interviews d'un répertoire: "Sans doublon..." replaces
+// only the stored copies a file completes, "Tous..." adds every file; an
+// XML file that does not parse is shown as well as reported.
+TEST_F(WindowTest, InterviewDataFilesFromTheMenu) {
+  const std::string folder = m_dir.File("dat");
+  std::filesystem::create_directory(folder);
+  {
+    CDBStructure db(m_survey);
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(m_q.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+      // Named as completed: it replaces the two incomplete copies only.
+      ASSERT_TRUE(m.Save(folder + "/intvw" + std::to_string(seeds[i]) + ".dat"));
+    }
+  }
+  Start({m_survey});
+  nuvtest::Prompter().AnswerFolder(folder);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 2 interview(s) - 0 erreur(s)");
+  FromMenu(CMainFrame::kImportDatNewer);
+  EXPECT_EQ(Interviews(), kInterviews);
+  nuvtest::Prompter().AnswerFolder(folder);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 5 interview(s) - 0 erreur(s)");
+  FromMenu(CMainFrame::kImportDatAll);
+  EXPECT_EQ(Interviews(), 2 * kInterviews);
+  const std::string xml = m_dir.File("bad");
+  std::filesystem::create_directory(xml);
+  std::ofstream(xml + "/intvw1.xml", std::ios::binary) << "<Interview";
+  nuvtest::Prompter().AnswerFolder(xml);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Fichier XML invalide");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 0 interview(s) - 1 erreur(s)");
+  FromMenu(CMainFrame::kImportXmlInterviews);
+  EXPECT_EQ(Interviews(), 2 * kInterviews);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
 }

@@ -1,0 +1,283 @@
+// Interview files out and in: the file frame, the numbering, the readers'
+// refusals, the data-file choice by seed and end, and an import that stops
+// part-way leaving the survey as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "InvertedFixture.h"
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "tools/dataops/MergeSurvey.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/shell/Progress.h"
+
+using namespace nuvratools;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SSurvey {
+  std::string path;
+  std::unique_ptr<CQuestionnaire> q;
+};
+
+// The loop survey with other-specify answers as a .qes, with `count`
+// random interviews of the given seeds (seed i+1 unless `sameSeed`).
+SSurvey MakeSurvey(const std::string& path, int count, bool sameSeed = false) {
+  SSurvey s;
+  s.path = path;
+  auto built = invtest::MakeLoopSurvey(0, true);
+  {
+    CDBStructure db(path);
+    EXPECT_TRUE(db.CreateDatabase(built->GetFileVersion()) && db.DoSaveQuestionnaire(*built) &&
+                db.VerifyResponseStructure(*built));
+  }
+  s.q = std::make_unique<CQuestionnaire>();
+  EXPECT_TRUE(s.q->Read(path));
+  s.q->PreparerSaisie();
+  CDBStructure db(path);
+  EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(*s.q));
+  std::mt19937 rng(77);
+  for (int i = 0; i < count; ++i) {
+    CMasqueSaisie m(s.q.get());
+    const std::int32_t seed = sameSeed ? 5 : 100001 + i;
+    invtest::FillRandom(m, rng, seed);
+    m.SetEndTime(45000.5);
+    std::int32_t id = 0;
+    EXPECT_TRUE(db.WriteMasque(*s.q, m, id, seed, 1, m.IsCompleted(), false)) << db.GetLastError();
+  }
+  return s;
+}
+
+// Every interview's answers by seed, slot by slot.
+std::map<std::int32_t, std::string> Stored(const SSurvey& s) {
+  CDBStructure db(s.path);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed));
+  std::map<std::int32_t, std::string> out;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(s.q.get());
+    EXPECT_TRUE(db.ReadMasque(m, ids[i], false));
+    out[seeds[i]] = std::to_string(completed[i]) + invtest::View(m);
+  }
+  return out;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  platform::files::ReadFile(path, bytes);
+  return bytes;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class CCancelAfter : public IProgress {
+ public:
+  explicit CCancelAfter(int at) : m_at(at) {}
+  void SetText(const std::string&) override {}
+  void SetRange(int, int) override {}
+  void SetPos(int position) override { m_pos = position; }
+  bool IsCancelRequested() const override { return m_pos >= m_at; }
+
+ private:
+  int m_at, m_pos = 0;
+};
+
+}  // namespace
+
+TEST(InterviewFiles, ExportThenImportGivesTheSameInterviews) {
+  nuvtest::CTempFolder dir;
+  SSurvey from = MakeSurvey(dir.File("from.qes"), 12);
+  SSurvey into = MakeSurvey(dir.File("into.qes"), 0);
+  const std::string folder = dir.File("xml");
+  fs::create_directory(folder);
+  CToolsData source(from.q.get(), from.path, 0);
+  CMergeSurvey engine;
+  std::string summary;
+  ASSERT_TRUE(engine.ExportInterviewsToXml(source, folder, summary)) << engine.GetLastError();
+  EXPECT_EQ(summary, "Export terminé. 12 interviews - 0 erreurs");
+  const std::string bytes = ReadAll(folder + "/intvw100001.xml");
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFE<\0", 4));
+  EXPECT_TRUE(fs::exists(folder + "/ExportReport.txt"));
+
+  CToolsData target(into.q.get(), into.path, 0);
+  ASSERT_TRUE(engine.ImportXmlInterviews(target, folder, true, summary)) << engine.GetLastError();
+  EXPECT_EQ(summary, "Importation terminée. 12 interview(s) - 0 erreur(s)");
+  EXPECT_EQ(ReadAll(folder + "/ImportReport.txt"), summary);
+  EXPECT_EQ(Stored(into), Stored(from));
+}
+
+TEST(InterviewFiles, SharedSeedsNumberByPositionAndBadFoldersAreSaid) {
+  nuvtest::CTempFolder dir;
+  SSurvey s = MakeSurvey(dir.File("s.qes"), 3, true);
+  CToolsData source(s.q.get(), s.path, 0);
+  CMergeSurvey engine;
+  std::string summary;
+  fs::create_directory(dir.File("out"));
+  ASSERT_TRUE(engine.ExportInterviewsToXml(source, dir.File("out"), summary));
+  for (const char* name : {"intvw1.xml", "intvw2.xml", "intvw3.xml"})
+    EXPECT_TRUE(fs::exists(dir.File("out/") + name));
+  EXPECT_FALSE(fs::exists(dir.File("out/intvw5.xml")));
+  // A folder that is not there: the reason is given, nothing else is written.
+  EXPECT_FALSE(engine.ExportInterviewsToXml(source, dir.File("missing"), summary));
+  EXPECT_NE(engine.GetLastError().find("ExportReport.txt"), std::string::npos)
+      << engine.GetLastError();
+  EXPECT_FALSE(engine.ImportXmlInterviews(source, dir.File("missing"), true, summary));
+  EXPECT_FALSE(engine.GetLastError().empty());
+  // No interview file at all: the data-file import says so and writes no report.
+  fs::create_directory(dir.File("none"));
+  EXPECT_FALSE(engine.ImportInterviewFiles(source, dir.File("none"), false, true, summary));
+  EXPECT_EQ(engine.GetLastError(), "Aucun fichier interview trouvé");
+  EXPECT_FALSE(fs::exists(dir.File("none/ImportReport.txt")));
+  // The XML import of an empty folder still reports.
+  ASSERT_TRUE(engine.ImportXmlInterviews(source, dir.File("none"), true, summary));
+  EXPECT_EQ(summary, "Importation terminée. 0 interview(s) - 0 erreur(s)");
+}
+
+// Hostile and foreign files cost a line each and never an interview; the
+// good file among them still comes in.
+TEST(InterviewFiles, HostileXmlFilesEndInAnErrorLine) {
+  nuvtest::CTempFolder dir;
+  SSurvey from = MakeSurvey(dir.File("from.qes"), 1);
+  SSurvey into = MakeSurvey(dir.File("into.qes"), 0);
+  const std::string folder = dir.File("xml");
+  fs::create_directory(folder);
+  CToolsData source(from.q.get(), from.path, 0);
+  CMergeSurvey engine;
+  std::string summary;
+  ASSERT_TRUE(engine.ExportInterviewsToXml(source, folder, summary));
+  const std::string good = ReadAll(folder + "/intvw100001.xml");
+  // The same document as UTF-8 without a signature is taken too.
+  std::string doc;
+  ASSERT_TRUE(CQuestionnaire::DecodeXMLFile(good, doc));
+  WriteAll(folder + "/b_utf8.xml", doc);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } hostile[] = {
+      {"c_truncated.xml", good.substr(0, good.size() / 2)},
+      {"d_deep.xml", std::string(200000, '<')},
+      {"e_nested.xml",
+       [] {
+         std::string t;
+         for (int i = 0; i < 50000; ++i) t += "<a>";
+         return t;
+       }()},
+      {"f_utf16_no_signature.xml", good.substr(2)},
+      {"g_not_interview.xml", "<?xml version=\"1.0\"?><Other/>"},
+      {"h_bad_question.xml",
+       "<Interview Seed=\"9\"><Answer Question=\"999999\" Codes=\"1\"/></Interview>"},
+      {"i_huge_text.xml", "<Interview Seed=\"x" + std::string(3'000'000, '9') + "\"/>"},
+      {"j_empty.xml", ""},
+  };
+  for (const auto& h : hostile) WriteAll(folder + "/" + h.name, h.bytes);
+  CToolsData target(into.q.get(), into.path, 0);
+  ASSERT_TRUE(engine.ImportXmlInterviews(target, folder, true, summary)) << engine.GetLastError();
+  const std::string report = ReadAll(folder + "/ImportReport.txt");
+  EXPECT_NE(report.find("Fichier XML invalide"), std::string::npos) << report;
+  // The exported file, its UTF-8 copy, and the two documents whose bad
+  // parts were left out (each said); the UTF-16 text without its signature
+  // is passed over; every line stays short.
+  EXPECT_EQ(summary, "Importation terminée. 4 interview(s) - 7 erreur(s)");
+  EXPECT_LT(report.size(), 4000u);
+  EXPECT_EQ(Stored(into).at(100001), Stored(from).at(100001));
+}
+
+// An import stopped part-way (here by Annuler; a kill ends the same open
+// transaction) adds none of its interviews.
+TEST(InterviewFiles, AnImportStoppedPartWayLeavesTheSurveyAsItWas) {
+  nuvtest::CTempFolder dir;
+  SSurvey from = MakeSurvey(dir.File("from.qes"), 8);
+  SSurvey into = MakeSurvey(dir.File("into.qes"), 2);
+  const std::string folder = dir.File("xml");
+  fs::create_directory(folder);
+  CToolsData source(from.q.get(), from.path, 0);
+  CMergeSurvey engine;
+  std::string summary;
+  ASSERT_TRUE(engine.ExportInterviewsToXml(source, folder, summary));
+  const auto before = Stored(into);
+  CCancelAfter cancel(5);
+  engine.SetProgress(&cancel);
+  CToolsData target(into.q.get(), into.path, 0);
+  EXPECT_FALSE(engine.ImportXmlInterviews(target, folder, true, summary));
+  EXPECT_EQ(Stored(into), before);
+}
+
+// The data files: a stored copy stays unless the file ends later or
+// completes it; "all as new" adds each file; a damaged header costs a line.
+TEST(InterviewFiles, DataFilesReplaceOnlyOlderCopies) {
+  nuvtest::CTempFolder dir;
+  SSurvey s = MakeSurvey(dir.File("s.qes"), 3);
+  const std::string folder = dir.File("dat");
+  fs::create_directory(folder);
+  CDBStructure db(s.path);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  std::vector<CInterviewTime> starts, ends;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewDetails(ids, seeds, agents, completed, starts, ends));
+  // For each stored interview a file of its seed, ending one second later
+  // for the first, at the same time for the others; and one new seed.
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(s.q.get());
+    ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+    CInterviewTime end = ends[i];
+    if (i == 0) end.m_date += 1.0 / 86400.0;
+    m.SetEndTime(end);
+    ASSERT_TRUE(
+        m.Save(folder + "/INTVW" + std::to_string(seeds[i]) + "_"));  // in progress by its name
+  }
+  db.Close();
+  {
+    CMasqueSaisie m(s.q.get());
+    std::mt19937 rng(5);
+    invtest::FillRandom(m, rng, 4242);
+    ASSERT_TRUE(m.Save(folder + "/intvw4242.dat"));
+  }
+  WriteAll(folder + "/intvw_damaged.dat", std::string("\xFE\xFF\xFF\xFF\x01", 5));
+  std::int32_t seed = 0;
+  CInterviewTime end;
+  ASSERT_TRUE(CMergeSurvey::ReadInterviewFileHeader(folder + "/intvw4242.dat", seed, end));
+  EXPECT_EQ(seed, 4242);
+  CToolsData data(s.q.get(), s.path, 0);
+  CMergeSurvey engine;
+  std::string summary;
+  ASSERT_TRUE(engine.ImportInterviewFiles(data, folder, false, true, summary))
+      << engine.GetLastError();
+  // The first file replaces its interview, the new seed is added, the damaged file is a line.
+  EXPECT_EQ(summary, "Importation terminée. 2 interview(s) - 1 erreur(s)");
+  EXPECT_EQ(Stored(s).size(), 4u);
+  const std::string report = ReadAll(folder + "/ImportReport.txt");
+  EXPECT_NE(report.find("Importation réussie d'interview 4242 - nombre de questions = "),
+            std::string::npos)
+      << report;
+  ASSERT_TRUE(engine.ImportInterviewFiles(data, folder, true, true, summary));
+  EXPECT_EQ(summary, "Importation terminée. 4 interview(s) - 1 erreur(s)");
+  EXPECT_EQ(Stored(s).size(), 4u);  // by seed: the copies share them
+  CDBStructure after(s.path);
+  ASSERT_TRUE(after.Open(true) && after.GetInterviewIds(ids));
+  EXPECT_EQ(ids.size(), 8u);
+}
+
+TEST(InterviewFiles, HostileDataFileHeadersAreRefused) {
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("intvw1.dat");
+  const std::string lyingText =
+      std::string("\xFC\xFF\xFF\xFF", 4) + std::string(14, '\0') + "\xFF\xFF\xFF\xFF\xFF\x7F";
+  for (const std::string& bytes :
+       {std::string(), std::string("\x01\x00", 2), lyingText, std::string(100, '\xFF')}) {
+    WriteAll(path, bytes);
+    std::int32_t seed = 0;
+    CInterviewTime end;
+    EXPECT_FALSE(CMergeSurvey::ReadInterviewFileHeader(path, seed, end)) << bytes.size();
+  }
+}
