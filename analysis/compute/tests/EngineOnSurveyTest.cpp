@@ -2,6 +2,7 @@
 // as a study through the data access: the tables against direct counting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -44,13 +45,19 @@ class CSurveyEtude : public test::CTestEtude {
 class EngineOnSurvey : public test::StudyTest {
  protected:
   // Interviews answering the single question S and the number N, or not.
-  // With `someIncomplete` every third interview is not completed.
-  void Write(unsigned seed, const std::string& path, bool someIncomplete = false) {
+  // With `someIncomplete` every third interview is not completed; with
+  // `withLoops` they also answer the multiple question M, the open question O,
+  // and the loop L with LQ and the counter loop K inside it with KN.
+  void Write(unsigned seed, const std::string& path, bool someIncomplete = false,
+             bool withLoops = false) {
     using I = nuvtest::SurveyIds;
     m_q = nuvtest::MakeSurvey();
     auto store = nuvtest::MakeSurveyFile(path, *m_q);
-    const CQuestion* single = nullptr;
+    const CQuestion *single = nullptr, *multi = nullptr, *loop = nullptr, *inLoop = nullptr;
     ASSERT_TRUE(m_q->FindQuestionById(I::kSingle, single));
+    ASSERT_TRUE(m_q->FindQuestionById(I::kMulti, multi));
+    ASSERT_TRUE(m_q->FindQuestionById(I::kLoop, loop));
+    ASSERT_TRUE(m_q->FindQuestionById(I::kInLoop, inLoop));
     std::mt19937 rng(seed);
     for (int i = 0; i < 40; ++i) {
       CMasqueSaisie m(m_q.get());
@@ -69,11 +76,49 @@ class EngineOnSurvey : public test::StudyTest {
         ASSERT_TRUE(m.StockerReponseNumerique(slot, text, true, e)) << text;
         m.GetAdrReponse(slot)->SetState(CReponse::kStored);
       }
+      if (withLoops) WriteMore(rng, m, *multi, *loop, *inLoop);
+      if (HasFatalFailure()) return;
       std::int32_t id = 0;
       ASSERT_TRUE(
           store->WriteMasque(*m_q, m, id, 1, 0, !someIncomplete || i % 3 != 0, true, {}, nullptr))
           << store->GetLastError();
       m_answers.push_back({s, n});
+    }
+  }
+  void WriteMore(std::mt19937& rng, CMasqueSaisie& m, const CQuestion& multi, const CQuestion& loop,
+                 const CQuestion& inLoop) {
+    using I = nuvtest::SurveyIds;
+    CMasqueSaisie::ErrorPtr e;
+    std::vector<std::int32_t> codes;
+    for (int r = 0; r < multi.GetNbreModalite(); ++r)
+      if (rng() % 3 == 0 && codes.size() < 2) codes.push_back(multi.GetModalite(r).GetCode());
+    if (!codes.empty())
+      ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kMulti, {}), false, codes, e));
+    if (rng() % 3)
+      ASSERT_TRUE(m.StockerReponseOuverte(m.FindResponse(I::kOpen, {}),
+                                          "text " + std::to_string(rng() % 4), false, e));
+    std::vector<std::int32_t> chosen;
+    for (int r = 0; r < loop.GetNbreModalite(); ++r)
+      if (rng() % 3) chosen.push_back(loop.GetModalite(r).GetCode());
+    if (chosen.empty()) return;
+    ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kLoop, {}), chosen, e));
+    std::vector<std::pair<std::vector<std::int32_t>, std::string>> numbers;
+    for (std::int32_t item : chosen) {
+      std::vector<std::int32_t> ks;
+      for (int k = 1; k <= 1 + static_cast<int>(rng() % 3); ++k) ks.push_back(k);
+      ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kCounter, {item}), ks, e));
+      for (std::int32_t k : ks)
+        if (rng() % 3) numbers.push_back({{item, k}, std::to_string(rng() % 50)});
+    }
+    for (std::int32_t item : chosen)
+      if (rng() % 4) {
+        const std::int32_t code = inLoop.GetModalite(static_cast<int>(rng() % 2)).GetCode();
+        ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kInLoop, {item}), false, {code}, e));
+      }
+    for (const auto& [keys, text] : numbers) {
+      const int slot = m.FindResponse(I::kInCounter, keys);
+      ASSERT_TRUE(m.StockerReponseNumerique(slot, text, true, e)) << text;
+      m.GetAdrReponse(slot)->SetState(CReponse::kStored);
     }
   }
   CQuestionAna* Find(std::int32_t code) {
@@ -369,5 +414,178 @@ TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
     if (std::string(c.change) != "an inversion")
       EXPECT_NE(got, before) << "the change shows in no figure";
     before = got;
+  }
+}
+
+namespace {
+
+// The question of `code` at `level` standing for no loop item, or null.
+CQuestionAna* FindAt(CEtude& study, std::int32_t code, int level) {
+  for (int i = 0; i < study.GetQuestionCount(); ++i) {
+    CQuestionAna* q = study.GetQuestionAt(i);
+    if (q->GetCodeQuestion() == code && !q->m_loopFlag && q->GetValueCount() == 0 &&
+        study.GetQuestionLevelIndex(*q) == level)
+      return q;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<CTraitement> Table(CEtude& study, CQuestionAna* line, CQuestionAna* column,
+                                   std::int16_t lineKind, std::int16_t columnKind,
+                                   std::int16_t tableKind, std::int32_t level,
+                                   std::initializer_list<std::int32_t> calculations) {
+  auto d = std::make_unique<CTraitement>(&study);
+  d->m_lineKind = lineKind;
+  d->m_columnKind = columnKind;
+  d->m_tableKind = tableKind;
+  d->m_levelIndex = level;
+  CQuestionAna* questions[2] = {line, column};
+  for (int dim = 0; dim < 2; ++dim) {
+    d->m_dims[dim].question = questions[dim];
+    if (questions[dim] && questions[dim]->IsClosed())
+      for (const auto& r : questions[dim]->GetModalites()) {
+        auto l = std::make_unique<CLigne>(r->GetShortCaption(1036));
+        l->m_code = r->GetCode();
+        d->m_dims[dim].lines.push_back(std::move(l));
+      }
+  }
+  for (std::int32_t code : calculations)
+    d->m_calculations.push_back(std::make_unique<CCalcul>("c", code, true));
+  d->m_mergeOptions.m_mergeType = 0;
+  return d;
+}
+
+// Every cell of every table the tables below give on `study`, by table.
+std::vector<std::vector<double>> EveryKindOfTable(CEtude& study) {
+  using I = nuvtest::SurveyIds;
+  CQuestionAna *s0 = FindAt(study, I::kSingle, 0), *m0 = FindAt(study, I::kMulti, 0),
+               *n0 = FindAt(study, I::kNumber, 0), *s1 = FindAt(study, I::kSingle, 1),
+               *lq = FindAt(study, I::kInLoop, 1), *kn = FindAt(study, I::kInCounter, 2),
+               *n2 = FindAt(study, I::kNumber, 2);
+  EXPECT_TRUE(s0 && m0 && n0 && lq && kn);
+  if (!(s0 && m0 && n0 && lq && kn)) return {};
+  if (!s1) s1 = s0;  // a question of an upper level counted at the loop's level
+  if (!n2) n2 = n0;
+  CProfil profile;
+  Responses all;
+  for (const auto& r : s0->GetModalites()) {
+    auto copy = std::make_unique<CModaliteAna>(&study);
+    copy->SetCode(r->GetCode());
+    all.push_back(std::move(copy));
+  }
+  profile.AddItem(s0, all);
+  CProfil numeric;
+  numeric.AddQuestionItem(n0);
+
+  std::vector<std::unique_ptr<CTraitement>> tables;
+  tables.push_back(Table(study, s0, nullptr, 0, 4, 1, 0, {0, 1}));  // flat, single
+  tables.push_back(Table(study, m0, nullptr, 0, 4, 1, 0, {0, 1}));  // flat, multiple
+  tables.push_back(Table(study, lq, nullptr, 0, 4, 1, 1, {0, 1}));  // flat in the loop
+  tables.push_back(Table(study, s1, nullptr, 0, 4, 1, 1, {0}));     // brought down a level
+  tables.push_back(Table(study, s0, m0, 0, 0, 2, 0, {0, 1, 2}));    // cross
+  tables.push_back(Table(study, lq, s1, 0, 0, 2, 1, {0, 1}));       // cross in the loop
+  tables.push_back(Table(study, s0, m0, 0, 0, 16, 0, {0}));         // cross mention rates
+  tables.push_back(Table(study, m0, nullptr, 0, 4, 11, 0, {0}));    // mention order
+  tables.push_back(Table(study, n0, nullptr, 5, 4, 3, 0, {0, 2}));  // statistics
+  tables.push_back(Table(study, kn, nullptr, 5, 4, 3, 2, {0, 2}));  // statistics two loops deep
+  tables.push_back(Table(study, s0, n0, 0, 5, 7, 0, {4}));          // means by column
+  auto profiled = Table(study, nullptr, nullptr, 2, 4, 4, 0, {0});  // profile counts
+  profiled->SetProfile(profile, 0);
+  tables.push_back(std::move(profiled));
+  auto crossed = Table(study, nullptr, nullptr, 2, 2, 8, 0, {0});  // crossed profiles
+  crossed->SetProfile(profile, 0);
+  crossed->SetProfile(profile, 1);
+  tables.push_back(std::move(crossed));
+  auto means = Table(study, nullptr, nullptr, 2, 3, 13, 0, {0});  // crossed mean profiles
+  means->SetProfile(profile, 0);
+  means->SetProfile(numeric, 1);
+  tables.push_back(std::move(means));
+  auto evolved = Table(study, nullptr, nullptr, 2, 2, 14, 0, {});  // evolved
+  evolved->SetProfile(profile, 0);
+  evolved->SetProfile(profile, 1);
+  evolved->SetEvolvedCalculations(std::make_unique<CListeCalculsEvolues>(&study));
+  auto cross = std::make_unique<CCalculEvolue>();
+  cross->m_type = 0;
+  evolved->GetEvolvedCalculations()->Add(std::move(cross));
+  tables.push_back(std::move(evolved));
+  GroupItems items;  // regrouped: the first two responses, then the third
+  items.push_back(std::make_unique<CModaliteGroupe>(&study, 9001, "first two", 0));
+  items.push_back(std::make_unique<CModaliteGroupe>(&study, s0->GetResponseCode(0), "r0", 1));
+  items.push_back(std::make_unique<CModaliteGroupe>(&study, s0->GetResponseCode(1), "r1", 1));
+  items.push_back(std::make_unique<CModaliteGroupe>(&study, 9002, "third", 0));
+  items.push_back(std::make_unique<CModaliteGroupe>(&study, s0->GetResponseCode(2), "r2", 1));
+  auto regrouped = Table(study, nullptr, nullptr, 1, 4, 9, 0, {0});
+  regrouped->SetRecode(s0, items, 0);
+  tables.push_back(std::move(regrouped));
+
+  CMoteurTraitement engine(study);
+  std::vector<std::vector<double>> cells;
+  for (auto& t : tables) {
+    const int before = engine.GetResultCount();
+    engine.Run(std::move(t));
+    std::vector<double> these;
+    for (int i = before; i < engine.GetResultCount(); ++i) {
+      const CTableau& r = *engine.GetResult(i);
+      these.push_back(r.m_rows);
+      these.push_back(r.m_columns);
+      these.push_back(r.m_baseTotal);
+      for (int row = 0; row < r.m_rows; ++row)
+        for (int c = 0; c < r.m_columns; ++c) these.push_back(r.GetValue(row, c));
+    }
+    EXPECT_FALSE(these.empty()) << "table " << cells.size() << " gave no result";
+    cells.push_back(std::move(these));
+  }
+  return cells;
+}
+
+}  // namespace
+
+// The typed read against a Recordset walk of every cell: each kind of table
+// gives the same cells from the tables and from a data folder either read
+// inverted, for all interviews and for completed ones only.
+TEST_F(EngineOnSurvey, EveryKindOfTableGivesTheCellsOfARecordsetWalk) {
+  for (unsigned seed : {2u, 13u}) {
+    const std::string path = m_dir.File("same" + std::to_string(seed) + ".qes");
+    Write(seed, path, /*someIncomplete*/ true, /*withLoops*/ true);
+    if (HasFatalFailure()) return;
+    const std::string folder = datafolder::GetDataFolder(path);
+    for (bool completedOnly : {false, true}) {
+      std::vector<std::vector<double>> walked;
+      struct Way {
+        const char* name;
+        bool walk, invert;
+      };
+      for (const Way& way : {Way{"tables walked", true, false}, Way{"tables typed", false, false},
+                             Way{"folder walked", true, true}, Way{"folder typed", false, true}}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + (completedOnly ? ", completed" : ", all") +
+                     ", " + way.name);
+        CTablesReponses::s_walkRecordsets = way.walk;
+        std::filesystem::remove_all(folder);
+        CSurveyEtude study;
+        study.m_databasePath = path;
+        study.m_completedOnly = completedOnly;
+        study.useFolder = way.invert;
+        ASSERT_TRUE(study.Load()) << study.m_errorText;
+        if (way.invert) {
+          CDBReponses source(study, path, false);
+          InvertPlan plan;
+          ASSERT_TRUE(source.BuildInvertPlan(plan)) << source.GetErrorText();
+          platform::jet::Database db = platform::jet::Database::Open(path, true);
+          CTablesReponses tables(db);
+          std::string error;
+          ASSERT_TRUE(InvertDatabase(tables, folder, plan, error)) << error;
+          study.CheckLoadedData();
+          CDBReponses reader(study, path, true);
+          ASSERT_TRUE(reader.Open());
+          ASSERT_TRUE(reader.UsesDataFolder());
+        }
+        const auto cells = EveryKindOfTable(study);
+        CTablesReponses::s_walkRecordsets = false;
+        if (walked.empty())
+          walked = cells;
+        else
+          EXPECT_EQ(cells, walked);
+      }
+    }
   }
 }
