@@ -330,10 +330,11 @@ std::vector<double> FlatCounts(CEtude& study, const CQuestionAna& question, std:
 TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
   using I = nuvtest::SurveyIds;
   const std::string path = m_dir.File("changing.qes");
-  Write(4, path, /*someIncomplete*/ true);
+  Write(4, path, /*someIncomplete*/ true, /*withLoops*/ true);
   if (HasFatalFailure()) return;
   m_etude.m_databasePath = path;
   m_etude.useFolder = true;
+  std::int32_t level = 0;  // where the tables count
   ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
   CQuestionAna* single = Find(I::kSingle);
   ASSERT_TRUE(single);
@@ -389,15 +390,17 @@ TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
                                                      everyone(2), error));
          ASSERT_TRUE(datafolder::WriteStamp(folder, m_etude.GetInterviewCount(), error)) << error;
        }},
+      {"the loop's level", [&] { level = 1; }},
       {"completed interviews only", [&] { m_etude.m_completedOnly = true; }},
       {"all interviews again", [&] { m_etude.m_completedOnly = false; }},
+      {"the interviews' level again", [&] { level = 0; }},
   };
-  std::vector<double> before = FlatCounts(m_etude, *single, 0);
+  std::vector<double> before = FlatCounts(m_etude, *single, level);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     c.make();
     if (HasFatalFailure()) return;
-    const std::vector<double> got = FlatCounts(m_etude, *single, 0);
+    const std::vector<double> got = FlatCounts(m_etude, *single, level);
     CSurveyEtude fresh;
     fresh.m_databasePath = path;
     fresh.useFolder = true;
@@ -409,7 +412,7 @@ TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
           fresh.GetQuestionLevelIndex(*fresh.GetQuestionAt(i)) == 0)
         same = fresh.GetQuestionAt(i);
     ASSERT_TRUE(same);
-    EXPECT_EQ(got, FlatCounts(fresh, *same, 0));
+    EXPECT_EQ(got, FlatCounts(fresh, *same, level));
     EXPECT_EQ(m_etude.GetInterviewCount(), fresh.GetInterviewCount());
     if (std::string(c.change) != "an inversion")
       EXPECT_NE(got, before) << "the change shows in no figure";
