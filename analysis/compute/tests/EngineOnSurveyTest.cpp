@@ -521,6 +521,18 @@ std::vector<std::vector<double>> EveryKindOfTable(CEtude& study) {
   regrouped->SetRecode(s0, items, 0);
   tables.push_back(std::move(regrouped));
 
+  int recoded = 0;
+  for (int i = 0; i < study.GetQuestionCount(); ++i) {  // the recoded questions
+    CQuestionAna* q = study.GetQuestionAt(i);
+    if (q->m_regroupingCode < 81 || q->m_regroupingCode > 86) continue;
+    ++recoded;
+    const std::int32_t at = study.GetQuestionLevelIndex(*q);
+    tables.push_back(q->IsClosed() ? Table(study, q, nullptr, 0, 4, 1, at, {0, 1})
+                                   : Table(study, q, nullptr, 5, 4, 3, at, {0, 2}));
+  }
+
+  EXPECT_EQ(recoded, 5);
+
   CMoteurTraitement engine(study);
   std::vector<std::vector<double>> cells;
   for (auto& t : tables) {
@@ -539,6 +551,58 @@ std::vector<std::vector<double>> EveryKindOfTable(CEtude& study) {
     cells.push_back(std::move(these));
   }
   return cells;
+}
+
+// Recodes, ids 81 to 85: intervals, listed values, a regrouping, and level
+// recodes of responses and of numbers, added to the study as its questions.
+void AddRecodes(CSurveyEtude& study) {
+  using I = nuvtest::SurveyIds;
+  int loopLevel = 0, counterLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, study));
+  ASSERT_TRUE(FindLevelByCode(I::kCounter, counterLevel, study));
+  CQuestionAna* single = FindAt(study, I::kSingle, 0);
+  ASSERT_TRUE(single);
+  auto intervals = std::make_unique<CRecodageIntervalle>(&study);
+  intervals->m_id = 81;
+  intervals->m_questionCode = I::kNumber;
+  intervals->m_bounds = {100, 400};
+  auto listed = std::make_unique<CRecodageDiscrete>(&study);
+  listed->m_id = 82;
+  listed->m_questionCode = I::kInCounter;  // values 0 to 49
+  listed->m_values = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  auto groups = std::make_unique<CRecodageModalite>(&study);
+  groups->m_id = 83;
+  groups->m_questionCode = I::kSingle;
+  for (auto [code, depth] :
+       std::vector<std::pair<std::int32_t, std::int16_t>>{{0, 0},
+                                                          {single->GetResponseCode(0), 1},
+                                                          {single->GetResponseCode(1), 1},
+                                                          {0, 0},
+                                                          {single->GetResponseCode(2), 1}})
+    groups->m_items.push_back(std::make_unique<CModaliteGroupe>(nullptr, code, "g", depth));
+  auto gathered = std::make_unique<CRecodageLevelModalite>(&study);
+  gathered->m_id = 84;
+  gathered->m_questionCode = I::kInLoop;
+  gathered->SetSourceLevel(loopLevel);
+  gathered->SetTargetLevel(0);
+  gathered->SetSubType(1);
+  auto sums = std::make_unique<CRecodageLevelNumerique>(&study);
+  sums->m_id = 85;
+  sums->m_questionCode = I::kInCounter;
+  sums->SetSourceLevel(counterLevel);
+  sums->SetTargetLevel(loopLevel);
+  sums->SetSubType(0);
+  CDBQuestionnaire structure(&study, study.m_databasePath, nullptr);
+  std::vector<std::unique_ptr<CRecodage>> all;
+  all.push_back(std::move(intervals));
+  all.push_back(std::move(listed));
+  all.push_back(std::move(groups));
+  all.push_back(std::move(gathered));
+  all.push_back(std::move(sums));
+  for (auto& recode : all) {
+    structure.AddRecodedQuestions(*recode, study.m_questions);
+    study.storedRecodes.push_back(std::move(recode));
+  }
 }
 
 }  // namespace
@@ -569,6 +633,8 @@ TEST_F(EngineOnSurvey, EveryKindOfTableGivesTheCellsOfARecordsetWalk) {
         study.m_completedOnly = completedOnly;
         study.useFolder = way.invert;
         ASSERT_TRUE(study.Load()) << study.m_errorText;
+        AddRecodes(study);
+        if (HasFatalFailure()) return;
         if (way.invert) {
           CDBReponses source(study, path, false);
           InvertPlan plan;
