@@ -110,6 +110,15 @@ class EngineOnSurvey : public test::StudyTest {
       for (std::int32_t k : ks)
         if (rng() % 3) numbers.push_back({{item, k}, std::to_string(rng() % 50)});
     }
+    std::vector<std::int32_t> linked;
+    for (std::int32_t item : chosen)
+      if (rng() % 2) linked.push_back(item);
+    if (!linked.empty()) {
+      ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kLinked, {}), linked, e));
+      for (std::int32_t item : linked)
+        ASSERT_TRUE(m.StockerReponseOuverte(m.FindResponse(I::kInLinked, {item}),
+                                            "item " + std::to_string(rng() % 3), false, e));
+    }
     for (std::int32_t item : chosen)
       if (rng() % 4) {
         const std::int32_t code = inLoop.GetModalite(static_cast<int>(rng() % 2)).GetCode();
@@ -422,12 +431,12 @@ TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
 
 namespace {
 
-// The question of `code` at `level` standing for no loop item, or null.
+// The question of `code` at `level` (-1: at any) standing for no loop item, or null.
 CQuestionAna* FindAt(CEtude& study, std::int32_t code, int level) {
   for (int i = 0; i < study.GetQuestionCount(); ++i) {
     CQuestionAna* q = study.GetQuestionAt(i);
     if (q->GetCodeQuestion() == code && !q->m_loopFlag && q->GetValueCount() == 0 &&
-        study.GetQuestionLevelIndex(*q) == level)
+        (level < 0 || study.GetQuestionLevelIndex(*q) == level))
       return q;
   }
   return nullptr;
@@ -458,8 +467,11 @@ std::unique_ptr<CTraitement> Table(CEtude& study, CQuestionAna* line, CQuestionA
   return d;
 }
 
+// The cells of a table's results: sizes, base and figures, and the texts they point at.
+using Cells = std::pair<std::vector<double>, std::vector<std::string>>;
+
 // Every cell of every table the tables below give on `study`, by table.
-std::vector<std::vector<double>> EveryKindOfTable(CEtude& study) {
+std::vector<Cells> EveryKindOfTable(CEtude& study) {
   using I = nuvtest::SurveyIds;
   CQuestionAna *s0 = FindAt(study, I::kSingle, 0), *m0 = FindAt(study, I::kMulti, 0),
                *n0 = FindAt(study, I::kNumber, 0), *s1 = FindAt(study, I::kSingle, 1),
@@ -522,39 +534,54 @@ std::vector<std::vector<double>> EveryKindOfTable(CEtude& study) {
   tables.push_back(std::move(regrouped));
 
   int recoded = 0;
+  std::vector<CQuestionAna*> open = {FindAt(study, I::kOpen, 0)};
+  if (CQuestionAna* linked = FindAt(study, I::kInLinked, -1)) open.push_back(linked);
+  EXPECT_EQ(open.size(), 2u);
+  if (!open[0]) return {};
   for (int i = 0; i < study.GetQuestionCount(); ++i) {  // the recoded questions
     CQuestionAna* q = study.GetQuestionAt(i);
     if (q->m_regroupingCode < 81 || q->m_regroupingCode > 86) continue;
     ++recoded;
     const std::int32_t at = study.GetQuestionLevelIndex(*q);
-    tables.push_back(q->IsClosed() ? Table(study, q, nullptr, 0, 4, 1, at, {0, 1})
-                                   : Table(study, q, nullptr, 5, 4, 3, at, {0, 2}));
+    if (q->IsClosed())
+      tables.push_back(Table(study, q, nullptr, 0, 4, 1, at, {0, 1}));
+    else if (q->EstOuverte())
+      open.push_back(q);
+    else
+      tables.push_back(Table(study, q, nullptr, 5, 4, 3, at, {0, 2}));
+  }
+  EXPECT_EQ(recoded, 6);
+  for (CQuestionAna* q : open) {  // open answers listed
+    CProfil texts;
+    texts.AddQuestionItem(q);
+    auto listed = Table(study, nullptr, nullptr, 7, -1, 12, study.GetQuestionLevelIndex(*q), {});
+    listed->SetProfile(texts, 0);
+    tables.push_back(std::move(listed));
   }
 
-  EXPECT_EQ(recoded, 5);
-
   CMoteurTraitement engine(study);
-  std::vector<std::vector<double>> cells;
+  std::vector<Cells> cells;
   for (auto& t : tables) {
     const int before = engine.GetResultCount();
     engine.Run(std::move(t));
-    std::vector<double> these;
+    Cells these;
     for (int i = before; i < engine.GetResultCount(); ++i) {
       const CTableau& r = *engine.GetResult(i);
-      these.push_back(r.m_rows);
-      these.push_back(r.m_columns);
-      these.push_back(r.m_baseTotal);
+      these.first.push_back(r.m_rows);
+      these.first.push_back(r.m_columns);
+      these.first.push_back(r.m_baseTotal);
       for (int row = 0; row < r.m_rows; ++row)
-        for (int c = 0; c < r.m_columns; ++c) these.push_back(r.GetValue(row, c));
+        for (int c = 0; c < r.m_columns; ++c) these.first.push_back(r.GetValue(row, c));
+      these.second.insert(these.second.end(), r.m_notes.begin(), r.m_notes.end());
     }
-    EXPECT_FALSE(these.empty()) << "table " << cells.size() << " gave no result";
+    EXPECT_FALSE(these.first.empty()) << "table " << cells.size() << " gave no result";
     cells.push_back(std::move(these));
   }
   return cells;
 }
 
-// Recodes, ids 81 to 85: intervals, listed values, a regrouping, and level
-// recodes of responses and of numbers, added to the study as its questions.
+// Recodes, ids 81 to 86: intervals, listed values, a regrouping, and level
+// recodes of responses, numbers and texts, added to the study as its questions.
 void AddRecodes(CSurveyEtude& study) {
   using I = nuvtest::SurveyIds;
   int loopLevel = 0, counterLevel = 0;
@@ -592,6 +619,13 @@ void AddRecodes(CSurveyEtude& study) {
   sums->SetSourceLevel(counterLevel);
   sums->SetTargetLevel(loopLevel);
   sums->SetSubType(0);
+  auto texts = std::make_unique<CRecodageLevelOpen>(&study);
+  texts->m_id = 86;
+  texts->m_questionCode = I::kInLinked;
+  CQuestionAna* linkedText = FindAt(study, I::kInLinked, -1);
+  ASSERT_TRUE(linkedText);
+  texts->SetSourceLevel(study.GetQuestionLevelIndex(*linkedText));
+  texts->SetTargetLevel(0);
   CDBQuestionnaire structure(&study, study.m_databasePath, nullptr);
   std::vector<std::unique_ptr<CRecodage>> all;
   all.push_back(std::move(intervals));
@@ -599,6 +633,7 @@ void AddRecodes(CSurveyEtude& study) {
   all.push_back(std::move(groups));
   all.push_back(std::move(gathered));
   all.push_back(std::move(sums));
+  all.push_back(std::move(texts));
   for (auto& recode : all) {
     structure.AddRecodedQuestions(*recode, study.m_questions);
     study.storedRecodes.push_back(std::move(recode));
@@ -617,7 +652,7 @@ TEST_F(EngineOnSurvey, EveryKindOfTableGivesTheCellsOfARecordsetWalk) {
     if (HasFatalFailure()) return;
     const std::string folder = datafolder::GetDataFolder(path);
     for (bool completedOnly : {false, true}) {
-      std::vector<std::vector<double>> walked;
+      std::vector<Cells> walked;
       struct Way {
         const char* name;
         bool walk, invert;
