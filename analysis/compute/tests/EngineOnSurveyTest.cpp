@@ -92,11 +92,13 @@ class EngineOnSurvey : public test::StudyTest {
     std::vector<std::int32_t> codes;
     for (int r = 0; r < multi.GetNbreModalite(); ++r)
       if (rng() % 3 == 0 && codes.size() < 2) codes.push_back(multi.GetModalite(r).GetCode());
-    if (!codes.empty())
+    if (!codes.empty()) {
       ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kMulti, {}), false, codes, e));
-    if (rng() % 3)
+    }
+    if (rng() % 3) {
       ASSERT_TRUE(m.StockerReponseOuverte(m.FindResponse(I::kOpen, {}),
                                           "text " + std::to_string(rng() % 4), false, e));
+    }
     std::vector<std::int32_t> chosen;
     for (int r = 0; r < loop.GetNbreModalite(); ++r)
       if (rng() % 3) chosen.push_back(loop.GetModalite(r).GetCode());
@@ -115,9 +117,10 @@ class EngineOnSurvey : public test::StudyTest {
       if (rng() % 2) linked.push_back(item);
     if (!linked.empty()) {
       ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kLinked, {}), linked, e));
-      for (std::int32_t item : linked)
+      for (std::int32_t item : linked) {
         ASSERT_TRUE(m.StockerReponseOuverte(m.FindResponse(I::kInLinked, {item}),
                                             "item " + std::to_string(rng() % 3), false, e));
+      }
     }
     for (std::int32_t item : chosen)
       if (rng() % 4) {
@@ -423,8 +426,9 @@ TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
     ASSERT_TRUE(same);
     EXPECT_EQ(got, FlatCounts(fresh, *same, level));
     EXPECT_EQ(m_etude.GetInterviewCount(), fresh.GetInterviewCount());
-    if (std::string(c.change) != "an inversion")
+    if (std::string(c.change) != "an inversion") {
       EXPECT_NE(got, before) << "the change shows in no figure";
+    }
     before = got;
   }
 }
