@@ -209,7 +209,7 @@ bool Tables(CEtude& study, double& chi, Counts& t) {
 }
 
 // A flat count of Q50 at the loop's level: the first (its records loaded too), then again.
-bool LoopCount(CEtude& study) {
+bool LoopCount(CEtude& study, const char* from) {
   const CQuestionAna* q = nullptr;
   for (int i = 0; i < study.GetQuestionCount(); ++i)
     if (study.GetQuestionAt(i)->GetShortcut() == "Q50") q = study.GetQuestionAt(i);
@@ -229,8 +229,8 @@ bool LoopCount(CEtude& study) {
       return std::fprintf(stderr, "%s\n", error.c_str()), false;
     time = Ms(t0);
   }
-  std::printf("loop level (%d records): flat count of Q50 first %.1f ms, loaded %.1f ms\n",
-              study.GetNiveau(level).GetRecordCount(), times[0], times[1]);
+  std::printf("%s, loop level (%d records): flat count of Q50 first %.1f ms, loaded %.1f ms\n",
+              from, study.GetNiveau(level).GetRecordCount(), times[0], times[1]);
   return true;
 }
 
@@ -355,7 +355,7 @@ int main(int argc, char** argv) {
     std::printf("tables, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
                 loaded.cross);
 
-    if (!LoopCount(study)) return 1;
+    if (!LoopCount(study, "tables")) return 1;
 
     CDBReponses source(study, path, false);
     InvertPlan plan;
@@ -383,6 +383,7 @@ int main(int argc, char** argv) {
                 first.cross, folderChi == chi ? "" : " (A DIFFERENT CHI-SQUARE)");
     std::printf("data folder, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
                 loaded.cross);
+    if (!LoopCount(study, "data folder")) return 1;
   }
   std::printf("peak memory of the above: %ld MB\n", PeakMb());
   // The same answers as a .sav, and PSPP beside when it is installed.
