@@ -41,10 +41,35 @@ std::vector<ColumnRequest> KeysAnd(int depth, std::vector<ColumnRequest> more) {
 
 // Read as KeysAnd asked; a table without one of the key fields fails as a
 // Recordset asked for the field would.
+// Every field of `fields` of a table-type Recordset walk, a Value per cell.
+ColumnSet WalkByKey(platform::jet::Database& db, int table,
+                    const std::vector<ColumnRequest>& fields) {
+  Recordset rs = OpenByKey(db, table);
+  ColumnSet read;
+  std::vector<int> at;
+  for (const ColumnRequest& r : fields) {
+    at.push_back(rs.FieldIndex(r.field));
+    read.columns.push_back({r.type, at.back() >= 0, {}, {}, {}, {}});
+  }
+  for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++read.rows)
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (at[i] < 0) continue;
+      const platform::jet::Value& v = rs.GetField(at[i]);
+      platform::jet::Column& c = read.columns[i];
+      c.null.push_back(v.IsNull() ? 1 : 0);
+      if (c.type == ColumnType::Long) c.longs.push_back(v.ToLong(fields[i].longDefault));
+      if (c.type == ColumnType::Double) c.doubles.push_back(v.ToDouble(fields[i].doubleDefault));
+      if (c.type == ColumnType::Text) c.texts.push_back(v.ToText());
+    }
+  return read;
+}
+
 ColumnSet ReadByKey(platform::jet::Database& db, int table, int depth,
                     const std::vector<ColumnRequest>& fields) {
-  ColumnSet read = platform::jet::ReadColumns(db, CTablesReponses::ResponseTableName(table),
-                                              "PrimaryKey", fields);
+  ColumnSet read = CTablesReponses::s_walkRecordsets
+                       ? WalkByKey(db, table, fields)
+                       : platform::jet::ReadColumns(db, CTablesReponses::ResponseTableName(table),
+                                                    "PrimaryKey", fields);
   for (int i = 0; i <= depth; ++i)
     if (!read.columns[static_cast<std::size_t>(i)].present)
       platform::jet::Throw(platform::jet::err::ItemNotFound);
@@ -63,8 +88,10 @@ class CRowFinder {
   std::int32_t RowOf(std::size_t record) {
     const auto keyCount = static_cast<std::size_t>(m_depth) + 1;
     if (m_question)
-      for (int i = 0; i < m_question->GetValueCount() && static_cast<std::size_t>(i) + 1 < keyCount; ++i)
-        if (KeyValue(static_cast<std::size_t>(i) + 1, record) != m_question->GetValueAt(i)) return -1;
+      for (int i = 0; i < m_question->GetValueCount() && static_cast<std::size_t>(i) + 1 < keyCount;
+           ++i)
+        if (KeyValue(static_cast<std::size_t>(i) + 1, record) != m_question->GetValueAt(i))
+          return -1;
     // Equal as the map compares keys: over the shorter one.
     if (m_next != m_keys.end()) {
       const std::vector<std::int32_t>& next = m_next->first.Values();
@@ -82,7 +109,9 @@ class CRowFinder {
   }
 
  private:
-  std::int32_t KeyValue(std::size_t i, std::size_t record) const { return m_read.columns[i].longs[record]; }
+  std::int32_t KeyValue(std::size_t i, std::size_t record) const {
+    return m_read.columns[i].longs[record];
+  }
   const ColumnSet& m_read;
   int m_depth;
   const KeyMap& m_keys;

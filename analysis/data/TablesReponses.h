@@ -31,6 +31,10 @@ class CTablesReponses {
  public:
   explicit CTablesReponses(platform::jet::Database& db) : m_db(db) {}
 
+  // Tests set this to read every table by a Recordset walk, a Value per cell,
+  // and so check the typed read against the way the tables were read before it.
+  static inline bool s_walkRecordsets = false;
+
   static std::string ResponseTableName(int n) { return "NUV Reponse" + std::to_string(n); }
   static std::string KeyFieldName(int i) { return "Cle" + std::to_string(i); }
   static std::string FieldName(std::int32_t question, int position) {

@@ -72,7 +72,7 @@ class CLargeEtude : public CEtude {
 std::unique_ptr<CQuestionnaire> Survey() {
   auto q = std::make_unique<CQuestionnaire>();
   q->AddLanguage(std::make_unique<CLanguage>(1036, true));
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 48; ++i) {
     const std::int16_t type = i < 40   ? nuv::kTypeClosed
                               : i < 46 ? nuv::kTypeNumeric
                                        : nuv::kTypeOpen;
@@ -89,6 +89,19 @@ std::unique_ptr<CQuestionnaire> Survey() {
     }
     q->AddQuestion(std::move(e));
   }
+  // Q49, a loop over three items, and Q50, a closed question asked for each item chosen.
+  auto loop = std::make_unique<CQuestion>(nuv::kElementLoop, nuv::kLoopTable, "Q49");
+  loop->SetCodeQuestion(49);
+  loop->SetLevel(1);
+  for (int k = 0; k < 3; ++k)
+    loop->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), "item"));
+  q->AddQuestion(std::move(loop));
+  auto inLoop = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, "Q50");
+  inLoop->SetCodeQuestion(50);
+  inLoop->SetLevel(2);
+  for (int k = 0; k < 4; ++k)
+    inLoop->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), "r"));
+  q->AddQuestion(std::move(inLoop));
   return q;
 }
 
@@ -106,33 +119,45 @@ bool MakeFile(const std::string& path, CQuestionnaire& q, int interviews) {
   int tables = 1;
   for (int k = 0; k < q.GetNbreQuestion(); ++k)
     tables = std::max<int>(tables, q.GetQuestion(k).m_responseTable);
+  const CQuestion* loop = nullptr;
+  for (int k = 0; k < q.GetNbreQuestion(); ++k)
+    if (q.GetQuestion(k).EstBoucle()) loop = &q.GetQuestion(k);
+  if (!loop) return std::fprintf(stderr, "no loop\n"), false;
   db.BeginTrans();
   for (int t = 1; t <= tables; ++t) {
+    // A table of the loop's level holds a record per interview and item chosen.
+    bool inLoop = false;
+    for (int k = 0; k < q.GetNbreQuestion(); ++k)
+      inLoop = inLoop || (q.GetQuestion(k).m_responseTable == t && q.GetQuestion(k).GetLevel() > 1);
     platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(t));
-    for (int i = 1; i <= interviews; ++i) {
-      rs.AddNew();
-      rs.SetField("Cle1", i);
-      if (t == 1) rs.SetField("Completed", rng() % 10 != 0);
-      for (int k = 0; k < q.GetNbreQuestion(); ++k) {
-        const CQuestion& question = q.GetQuestion(k);
-        if (question.m_responseTable != t || rng() % 20 == 0) continue;  // some left unanswered
-        const std::string field = CTablesReponses::FieldName(question.GetCodeQuestion(), 1);
-        if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
-          rs.SetField(field, static_cast<double>(rng() % 1000) / 4);
-        } else if (question.GetTypeQuestion() == nuv::kTypeOpen) {
-          rs.SetField(field, "answer " + std::to_string(rng() % 50));
-        } else {
-          const int count = question.GetNbreModalite();
-          for (int p = 1; p <= question.GetNbMaxReponse(); ++p)
-            if (p == 1 || rng() % 2)
-              rs.SetField(
-                  CTablesReponses::FieldName(question.GetCodeQuestion(), p),
-                  question.GetModalite(static_cast<int>(rng() % static_cast<unsigned>(count)))
-                      .GetCode());
+    for (int i = 1; i <= interviews; ++i)
+      for (int item = 0; item < (inLoop ? loop->GetNbreModalite() : 1); ++item) {
+        if (inLoop && rng() % 3 == 0) continue;  // an item not chosen
+        rs.AddNew();
+        rs.SetField("Cle1", i);
+        if (inLoop) rs.SetField("Cle2", loop->GetModalite(item).GetCode());
+        if (t == 1) rs.SetField("Completed", rng() % 10 != 0);
+        for (int k = 0; k < q.GetNbreQuestion(); ++k) {
+          const CQuestion& question = q.GetQuestion(k);
+          if (question.EstBoucle() || question.m_responseTable != t || rng() % 20 == 0)
+            continue;  // some left unanswered
+          const std::string field = CTablesReponses::FieldName(question.GetCodeQuestion(), 1);
+          if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
+            rs.SetField(field, static_cast<double>(rng() % 1000) / 4);
+          } else if (question.GetTypeQuestion() == nuv::kTypeOpen) {
+            rs.SetField(field, "answer " + std::to_string(rng() % 50));
+          } else {
+            const int count = question.GetNbreModalite();
+            for (int p = 1; p <= question.GetNbMaxReponse(); ++p)
+              if (p == 1 || rng() % 2)
+                rs.SetField(
+                    CTablesReponses::FieldName(question.GetCodeQuestion(), p),
+                    question.GetModalite(static_cast<int>(rng() % static_cast<unsigned>(count)))
+                        .GetCode());
+          }
         }
+        rs.Update();
       }
-      rs.Update();
-    }
   }
   db.CommitTrans();
   return true;
@@ -180,6 +205,32 @@ bool Tables(CEtude& study, double& chi, Counts& t) {
   double p = 0;
   ComputeChiSquare(figures, L, C, -1, -1, chi, degrees, p);
   t.cross = Ms(t0);
+  return true;
+}
+
+// A flat count of Q50 at the loop's level: the first (its records loaded too), then again.
+bool LoopCount(CEtude& study, const char* from) {
+  const CQuestionAna* q = nullptr;
+  for (int i = 0; i < study.GetQuestionCount(); ++i)
+    if (study.GetQuestionAt(i)->GetShortcut() == "Q50") q = study.GetQuestionAt(i);
+  const int level = q ? study.GetQuestionLevelIndex(*q) : -1;
+  if (level < 1)
+    return std::fprintf(stderr, "the loop's question is not at the loop's level\n"), false;
+  std::vector<std::int16_t> map(q->GetModalites().size());
+  for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::int16_t>(i);
+  double times[2] = {0, 0};
+  for (double& time : times) {
+    CLecteurDonnees loader(study);
+    std::string error;
+    std::vector<double> counts;
+    double base = 0, total = 0;
+    const auto t0 = Clock::now();
+    if (!loader.CountResponses(*q, counts, base, total, map.data(), level, -1, -1, error))
+      return std::fprintf(stderr, "%s\n", error.c_str()), false;
+    time = Ms(t0);
+  }
+  std::printf("%s, loop level (%d records): flat count of Q50 first %.1f ms, loaded %.1f ms\n",
+              from, study.GetNiveau(level).GetRecordCount(), times[0], times[1]);
   return true;
 }
 
@@ -264,7 +315,8 @@ int main(int argc, char** argv) {
     return std::fprintf(stderr, "the survey was not written\n"), 1;
   // The questionnaire as stored, with the response tables the writer gave it.
   q = std::make_unique<CQuestionnaire>();
-  if (!q->ReadFromQesFormat(path)) return std::fprintf(stderr, "the questionnaire does not read\n"), 1;
+  if (!q->ReadFromQesFormat(path))
+    return std::fprintf(stderr, "the questionnaire does not read\n"), 1;
   std::printf("write %ld interviews x 50 questions: %.0f ms\n", size, Ms(t0));
 
   // The parts of a first read: the interviews' key map and one question's answers.
@@ -276,7 +328,8 @@ int main(int argc, char** argv) {
     CMatriceReponses m;
     t0 = Clock::now();
     std::int32_t count = 0;
-    if (!tables.CountKeys(1, true, count)) return std::fprintf(stderr, "%s\n", tables.GetErrorText().c_str()), 1;
+    if (!tables.CountKeys(1, true, count))
+      return std::fprintf(stderr, "%s\n", tables.GetErrorText().c_str()), 1;
     const double counted = Ms(t0);
     t0 = Clock::now();
     if (!tables.BuildKeyMap(1, 0, true, keys)) return 1;
@@ -301,6 +354,8 @@ int main(int argc, char** argv) {
                 first.flat, first.cross, chi);
     std::printf("tables, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
                 loaded.cross);
+
+    if (!LoopCount(study, "tables")) return 1;
 
     CDBReponses source(study, path, false);
     InvertPlan plan;
@@ -328,6 +383,7 @@ int main(int argc, char** argv) {
                 first.cross, folderChi == chi ? "" : " (A DIFFERENT CHI-SQUARE)");
     std::printf("data folder, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
                 loaded.cross);
+    if (!LoopCount(study, "data folder")) return 1;
   }
   std::printf("peak memory of the above: %ld MB\n", PeakMb());
   // The same answers as a .sav, and PSPP beside when it is installed.

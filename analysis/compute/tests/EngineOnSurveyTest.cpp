@@ -2,6 +2,7 @@
 // as a study through the data access: the tables against direct counting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -44,13 +45,19 @@ class CSurveyEtude : public test::CTestEtude {
 class EngineOnSurvey : public test::StudyTest {
  protected:
   // Interviews answering the single question S and the number N, or not.
-  // With `someIncomplete` every third interview is not completed.
-  void Write(unsigned seed, const std::string& path, bool someIncomplete = false) {
+  // With `someIncomplete` every third interview is not completed; with
+  // `withLoops` they also answer the multiple question M, the open question O,
+  // and the loop L with LQ and the counter loop K inside it with KN.
+  void Write(unsigned seed, const std::string& path, bool someIncomplete = false,
+             bool withLoops = false) {
     using I = nuvtest::SurveyIds;
     m_q = nuvtest::MakeSurvey();
     auto store = nuvtest::MakeSurveyFile(path, *m_q);
-    const CQuestion* single = nullptr;
+    const CQuestion *single = nullptr, *multi = nullptr, *loop = nullptr, *inLoop = nullptr;
     ASSERT_TRUE(m_q->FindQuestionById(I::kSingle, single));
+    ASSERT_TRUE(m_q->FindQuestionById(I::kMulti, multi));
+    ASSERT_TRUE(m_q->FindQuestionById(I::kLoop, loop));
+    ASSERT_TRUE(m_q->FindQuestionById(I::kInLoop, inLoop));
     std::mt19937 rng(seed);
     for (int i = 0; i < 40; ++i) {
       CMasqueSaisie m(m_q.get());
@@ -69,11 +76,61 @@ class EngineOnSurvey : public test::StudyTest {
         ASSERT_TRUE(m.StockerReponseNumerique(slot, text, true, e)) << text;
         m.GetAdrReponse(slot)->SetState(CReponse::kStored);
       }
+      if (withLoops) WriteMore(rng, m, *multi, *loop, *inLoop);
+      if (HasFatalFailure()) return;
       std::int32_t id = 0;
       ASSERT_TRUE(
           store->WriteMasque(*m_q, m, id, 1, 0, !someIncomplete || i % 3 != 0, true, {}, nullptr))
           << store->GetLastError();
       m_answers.push_back({s, n});
+    }
+  }
+  void WriteMore(std::mt19937& rng, CMasqueSaisie& m, const CQuestion& multi, const CQuestion& loop,
+                 const CQuestion& inLoop) {
+    using I = nuvtest::SurveyIds;
+    CMasqueSaisie::ErrorPtr e;
+    std::vector<std::int32_t> codes;
+    for (int r = 0; r < multi.GetNbreModalite(); ++r)
+      if (rng() % 3 == 0 && codes.size() < 2) codes.push_back(multi.GetModalite(r).GetCode());
+    if (!codes.empty()) {
+      ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kMulti, {}), false, codes, e));
+    }
+    if (rng() % 3) {
+      ASSERT_TRUE(m.StockerReponseOuverte(m.FindResponse(I::kOpen, {}),
+                                          "text " + std::to_string(rng() % 4), false, e));
+    }
+    std::vector<std::int32_t> chosen;
+    for (int r = 0; r < loop.GetNbreModalite(); ++r)
+      if (rng() % 3) chosen.push_back(loop.GetModalite(r).GetCode());
+    if (chosen.empty()) return;
+    ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kLoop, {}), chosen, e));
+    std::vector<std::pair<std::vector<std::int32_t>, std::string>> numbers;
+    for (std::int32_t item : chosen) {
+      std::vector<std::int32_t> ks;
+      for (int k = 1; k <= 1 + static_cast<int>(rng() % 3); ++k) ks.push_back(k);
+      ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kCounter, {item}), ks, e));
+      for (std::int32_t k : ks)
+        if (rng() % 3) numbers.push_back({{item, k}, std::to_string(rng() % 50)});
+    }
+    std::vector<std::int32_t> linked;
+    for (std::int32_t item : chosen)
+      if (rng() % 2) linked.push_back(item);
+    if (!linked.empty()) {
+      ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kLinked, {}), linked, e));
+      for (std::int32_t item : linked) {
+        ASSERT_TRUE(m.StockerReponseOuverte(m.FindResponse(I::kInLinked, {item}),
+                                            "item " + std::to_string(rng() % 3), false, e));
+      }
+    }
+    for (std::int32_t item : chosen)
+      if (rng() % 4) {
+        const std::int32_t code = inLoop.GetModalite(static_cast<int>(rng() % 2)).GetCode();
+        ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kInLoop, {item}), false, {code}, e));
+      }
+    for (const auto& [keys, text] : numbers) {
+      const int slot = m.FindResponse(I::kInCounter, keys);
+      ASSERT_TRUE(m.StockerReponseNumerique(slot, text, true, e)) << text;
+      m.GetAdrReponse(slot)->SetState(CReponse::kStored);
     }
   }
   CQuestionAna* Find(std::int32_t code) {
@@ -285,10 +342,11 @@ std::vector<double> FlatCounts(CEtude& study, const CQuestionAna& question, std:
 TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
   using I = nuvtest::SurveyIds;
   const std::string path = m_dir.File("changing.qes");
-  Write(4, path, /*someIncomplete*/ true);
+  Write(4, path, /*someIncomplete*/ true, /*withLoops*/ true);
   if (HasFatalFailure()) return;
   m_etude.m_databasePath = path;
   m_etude.useFolder = true;
+  std::int32_t level = 0;  // where the tables count
   ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
   CQuestionAna* single = Find(I::kSingle);
   ASSERT_TRUE(single);
@@ -344,15 +402,17 @@ TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
                                                      everyone(2), error));
          ASSERT_TRUE(datafolder::WriteStamp(folder, m_etude.GetInterviewCount(), error)) << error;
        }},
+      {"the loop's level", [&] { level = 1; }},
       {"completed interviews only", [&] { m_etude.m_completedOnly = true; }},
       {"all interviews again", [&] { m_etude.m_completedOnly = false; }},
+      {"the interviews' level again", [&] { level = 0; }},
   };
-  std::vector<double> before = FlatCounts(m_etude, *single, 0);
+  std::vector<double> before = FlatCounts(m_etude, *single, level);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     c.make();
     if (HasFatalFailure()) return;
-    const std::vector<double> got = FlatCounts(m_etude, *single, 0);
+    const std::vector<double> got = FlatCounts(m_etude, *single, level);
     CSurveyEtude fresh;
     fresh.m_databasePath = path;
     fresh.useFolder = true;
@@ -364,10 +424,276 @@ TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
           fresh.GetQuestionLevelIndex(*fresh.GetQuestionAt(i)) == 0)
         same = fresh.GetQuestionAt(i);
     ASSERT_TRUE(same);
-    EXPECT_EQ(got, FlatCounts(fresh, *same, 0));
+    EXPECT_EQ(got, FlatCounts(fresh, *same, level));
     EXPECT_EQ(m_etude.GetInterviewCount(), fresh.GetInterviewCount());
-    if (std::string(c.change) != "an inversion")
+    if (std::string(c.change) != "an inversion") {
       EXPECT_NE(got, before) << "the change shows in no figure";
+    }
     before = got;
+  }
+}
+
+namespace {
+
+// The question of `code` at `level` (-1: at any) standing for no loop item, or null.
+CQuestionAna* FindAt(CEtude& study, std::int32_t code, int level) {
+  for (int i = 0; i < study.GetQuestionCount(); ++i) {
+    CQuestionAna* q = study.GetQuestionAt(i);
+    if (q->GetCodeQuestion() == code && !q->m_loopFlag && q->GetValueCount() == 0 &&
+        (level < 0 || study.GetQuestionLevelIndex(*q) == level))
+      return q;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<CTraitement> Table(CEtude& study, CQuestionAna* line, CQuestionAna* column,
+                                   std::int16_t lineKind, std::int16_t columnKind,
+                                   std::int16_t tableKind, std::int32_t level,
+                                   std::initializer_list<std::int32_t> calculations) {
+  auto d = std::make_unique<CTraitement>(&study);
+  d->m_lineKind = lineKind;
+  d->m_columnKind = columnKind;
+  d->m_tableKind = tableKind;
+  d->m_levelIndex = level;
+  CQuestionAna* questions[2] = {line, column};
+  for (int dim = 0; dim < 2; ++dim) {
+    d->m_dims[dim].question = questions[dim];
+    if (questions[dim] && questions[dim]->IsClosed())
+      for (const auto& r : questions[dim]->GetModalites()) {
+        auto l = std::make_unique<CLigne>(r->GetShortCaption(1036));
+        l->m_code = r->GetCode();
+        d->m_dims[dim].lines.push_back(std::move(l));
+      }
+  }
+  for (std::int32_t code : calculations)
+    d->m_calculations.push_back(std::make_unique<CCalcul>("c", code, true));
+  d->m_mergeOptions.m_mergeType = 0;
+  return d;
+}
+
+// The cells of a table's results: sizes, base and figures, and the texts they point at.
+using Cells = std::pair<std::vector<double>, std::vector<std::string>>;
+
+// Every cell of every table the tables below give on `study`, by table.
+std::vector<Cells> EveryKindOfTable(CEtude& study) {
+  using I = nuvtest::SurveyIds;
+  CQuestionAna *s0 = FindAt(study, I::kSingle, 0), *m0 = FindAt(study, I::kMulti, 0),
+               *n0 = FindAt(study, I::kNumber, 0), *s1 = FindAt(study, I::kSingle, 1),
+               *lq = FindAt(study, I::kInLoop, 1), *kn = FindAt(study, I::kInCounter, 2),
+               *n2 = FindAt(study, I::kNumber, 2);
+  EXPECT_TRUE(s0 && m0 && n0 && lq && kn);
+  if (!(s0 && m0 && n0 && lq && kn)) return {};
+  if (!s1) s1 = s0;  // a question of an upper level counted at the loop's level
+  if (!n2) n2 = n0;
+  CProfil profile;
+  Responses all;
+  for (const auto& r : s0->GetModalites()) {
+    auto copy = std::make_unique<CModaliteAna>(&study);
+    copy->SetCode(r->GetCode());
+    all.push_back(std::move(copy));
+  }
+  profile.AddItem(s0, all);
+  CProfil numeric;
+  numeric.AddQuestionItem(n0);
+
+  std::vector<std::unique_ptr<CTraitement>> tables;
+  tables.push_back(Table(study, s0, nullptr, 0, 4, 1, 0, {0, 1}));  // flat, single
+  tables.push_back(Table(study, m0, nullptr, 0, 4, 1, 0, {0, 1}));  // flat, multiple
+  tables.push_back(Table(study, lq, nullptr, 0, 4, 1, 1, {0, 1}));  // flat in the loop
+  tables.push_back(Table(study, s1, nullptr, 0, 4, 1, 1, {0}));     // brought down a level
+  tables.push_back(Table(study, s0, m0, 0, 0, 2, 0, {0, 1, 2}));    // cross
+  tables.push_back(Table(study, lq, s1, 0, 0, 2, 1, {0, 1}));       // cross in the loop
+  tables.push_back(Table(study, s0, m0, 0, 0, 16, 0, {0}));         // cross mention rates
+  tables.push_back(Table(study, m0, nullptr, 0, 4, 11, 0, {0}));    // mention order
+  tables.push_back(Table(study, n0, nullptr, 5, 4, 3, 0, {0, 2}));  // statistics
+  tables.push_back(Table(study, kn, nullptr, 5, 4, 3, 2, {0, 2}));  // statistics two loops deep
+  tables.push_back(Table(study, s0, n0, 0, 5, 7, 0, {4}));          // means by column
+  auto profiled = Table(study, nullptr, nullptr, 2, 4, 4, 0, {0});  // profile counts
+  profiled->SetProfile(profile, 0);
+  tables.push_back(std::move(profiled));
+  auto crossed = Table(study, nullptr, nullptr, 2, 2, 8, 0, {0});  // crossed profiles
+  crossed->SetProfile(profile, 0);
+  crossed->SetProfile(profile, 1);
+  tables.push_back(std::move(crossed));
+  auto means = Table(study, nullptr, nullptr, 2, 3, 13, 0, {0});  // crossed mean profiles
+  means->SetProfile(profile, 0);
+  means->SetProfile(numeric, 1);
+  tables.push_back(std::move(means));
+  auto evolved = Table(study, nullptr, nullptr, 2, 2, 14, 0, {});  // evolved
+  evolved->SetProfile(profile, 0);
+  evolved->SetProfile(profile, 1);
+  evolved->SetEvolvedCalculations(std::make_unique<CListeCalculsEvolues>(&study));
+  auto cross = std::make_unique<CCalculEvolue>();
+  cross->m_type = 0;
+  evolved->GetEvolvedCalculations()->Add(std::move(cross));
+  tables.push_back(std::move(evolved));
+  GroupItems items;  // regrouped: the first two responses, then the third
+  items.push_back(std::make_unique<CModaliteGroupe>(&study, 9001, "first two", 0));
+  items.push_back(std::make_unique<CModaliteGroupe>(&study, s0->GetResponseCode(0), "r0", 1));
+  items.push_back(std::make_unique<CModaliteGroupe>(&study, s0->GetResponseCode(1), "r1", 1));
+  items.push_back(std::make_unique<CModaliteGroupe>(&study, 9002, "third", 0));
+  items.push_back(std::make_unique<CModaliteGroupe>(&study, s0->GetResponseCode(2), "r2", 1));
+  auto regrouped = Table(study, nullptr, nullptr, 1, 4, 9, 0, {0});
+  regrouped->SetRecode(s0, items, 0);
+  tables.push_back(std::move(regrouped));
+
+  int recoded = 0;
+  std::vector<CQuestionAna*> open = {FindAt(study, I::kOpen, 0)};
+  if (CQuestionAna* linked = FindAt(study, I::kInLinked, -1)) open.push_back(linked);
+  EXPECT_EQ(open.size(), 2u);
+  if (!open[0]) return {};
+  for (int i = 0; i < study.GetQuestionCount(); ++i) {  // the recoded questions
+    CQuestionAna* q = study.GetQuestionAt(i);
+    if (q->m_regroupingCode < 81 || q->m_regroupingCode > 86) continue;
+    ++recoded;
+    const std::int32_t at = study.GetQuestionLevelIndex(*q);
+    if (q->IsClosed())
+      tables.push_back(Table(study, q, nullptr, 0, 4, 1, at, {0, 1}));
+    else if (q->EstOuverte())
+      open.push_back(q);
+    else
+      tables.push_back(Table(study, q, nullptr, 5, 4, 3, at, {0, 2}));
+  }
+  EXPECT_EQ(recoded, 6);
+  for (CQuestionAna* q : open) {  // open answers listed
+    CProfil texts;
+    texts.AddQuestionItem(q);
+    auto listed = Table(study, nullptr, nullptr, 7, -1, 12, study.GetQuestionLevelIndex(*q), {});
+    listed->SetProfile(texts, 0);
+    tables.push_back(std::move(listed));
+  }
+
+  CMoteurTraitement engine(study);
+  std::vector<Cells> cells;
+  for (auto& t : tables) {
+    const int before = engine.GetResultCount();
+    engine.Run(std::move(t));
+    Cells these;
+    for (int i = before; i < engine.GetResultCount(); ++i) {
+      const CTableau& r = *engine.GetResult(i);
+      these.first.push_back(r.m_rows);
+      these.first.push_back(r.m_columns);
+      these.first.push_back(r.m_baseTotal);
+      for (int row = 0; row < r.m_rows; ++row)
+        for (int c = 0; c < r.m_columns; ++c) these.first.push_back(r.GetValue(row, c));
+      these.second.insert(these.second.end(), r.m_notes.begin(), r.m_notes.end());
+    }
+    EXPECT_FALSE(these.first.empty()) << "table " << cells.size() << " gave no result";
+    cells.push_back(std::move(these));
+  }
+  return cells;
+}
+
+// Recodes, ids 81 to 86: intervals, listed values, a regrouping, and level
+// recodes of responses, numbers and texts, added to the study as its questions.
+void AddRecodes(CSurveyEtude& study) {
+  using I = nuvtest::SurveyIds;
+  int loopLevel = 0, counterLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, study));
+  ASSERT_TRUE(FindLevelByCode(I::kCounter, counterLevel, study));
+  CQuestionAna* single = FindAt(study, I::kSingle, 0);
+  ASSERT_TRUE(single);
+  auto intervals = std::make_unique<CRecodageIntervalle>(&study);
+  intervals->m_id = 81;
+  intervals->m_questionCode = I::kNumber;
+  intervals->m_bounds = {100, 400};
+  auto listed = std::make_unique<CRecodageDiscrete>(&study);
+  listed->m_id = 82;
+  listed->m_questionCode = I::kInCounter;  // values 0 to 49
+  listed->m_values = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  auto groups = std::make_unique<CRecodageModalite>(&study);
+  groups->m_id = 83;
+  groups->m_questionCode = I::kSingle;
+  for (auto [code, depth] :
+       std::vector<std::pair<std::int32_t, std::int16_t>>{{0, 0},
+                                                          {single->GetResponseCode(0), 1},
+                                                          {single->GetResponseCode(1), 1},
+                                                          {0, 0},
+                                                          {single->GetResponseCode(2), 1}})
+    groups->m_items.push_back(std::make_unique<CModaliteGroupe>(nullptr, code, "g", depth));
+  auto gathered = std::make_unique<CRecodageLevelModalite>(&study);
+  gathered->m_id = 84;
+  gathered->m_questionCode = I::kInLoop;
+  gathered->SetSourceLevel(loopLevel);
+  gathered->SetTargetLevel(0);
+  gathered->SetSubType(1);
+  auto sums = std::make_unique<CRecodageLevelNumerique>(&study);
+  sums->m_id = 85;
+  sums->m_questionCode = I::kInCounter;
+  sums->SetSourceLevel(counterLevel);
+  sums->SetTargetLevel(loopLevel);
+  sums->SetSubType(0);
+  auto texts = std::make_unique<CRecodageLevelOpen>(&study);
+  texts->m_id = 86;
+  texts->m_questionCode = I::kInLinked;
+  CQuestionAna* linkedText = FindAt(study, I::kInLinked, -1);
+  ASSERT_TRUE(linkedText);
+  texts->SetSourceLevel(study.GetQuestionLevelIndex(*linkedText));
+  texts->SetTargetLevel(0);
+  CDBQuestionnaire structure(&study, study.m_databasePath, nullptr);
+  std::vector<std::unique_ptr<CRecodage>> all;
+  all.push_back(std::move(intervals));
+  all.push_back(std::move(listed));
+  all.push_back(std::move(groups));
+  all.push_back(std::move(gathered));
+  all.push_back(std::move(sums));
+  all.push_back(std::move(texts));
+  for (auto& recode : all) {
+    structure.AddRecodedQuestions(*recode, study.m_questions);
+    study.storedRecodes.push_back(std::move(recode));
+  }
+}
+
+}  // namespace
+
+// The typed read against a Recordset walk of every cell: each kind of table
+// gives the same cells from the tables and from a data folder either read
+// inverted, for all interviews and for completed ones only.
+TEST_F(EngineOnSurvey, EveryKindOfTableGivesTheCellsOfARecordsetWalk) {
+  for (unsigned seed : {2u, 13u}) {
+    const std::string path = m_dir.File("same" + std::to_string(seed) + ".qes");
+    Write(seed, path, /*someIncomplete*/ true, /*withLoops*/ true);
+    if (HasFatalFailure()) return;
+    const std::string folder = datafolder::GetDataFolder(path);
+    for (bool completedOnly : {false, true}) {
+      std::vector<Cells> walked;
+      struct Way {
+        const char* name;
+        bool walk, invert;
+      };
+      for (const Way& way : {Way{"tables walked", true, false}, Way{"tables typed", false, false},
+                             Way{"folder walked", true, true}, Way{"folder typed", false, true}}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + (completedOnly ? ", completed" : ", all") +
+                     ", " + way.name);
+        CTablesReponses::s_walkRecordsets = way.walk;
+        std::filesystem::remove_all(folder);
+        CSurveyEtude study;
+        study.m_databasePath = path;
+        study.m_completedOnly = completedOnly;
+        study.useFolder = way.invert;
+        ASSERT_TRUE(study.Load()) << study.m_errorText;
+        AddRecodes(study);
+        if (HasFatalFailure()) return;
+        if (way.invert) {
+          CDBReponses source(study, path, false);
+          InvertPlan plan;
+          ASSERT_TRUE(source.BuildInvertPlan(plan)) << source.GetErrorText();
+          platform::jet::Database db = platform::jet::Database::Open(path, true);
+          CTablesReponses tables(db);
+          std::string error;
+          ASSERT_TRUE(InvertDatabase(tables, folder, plan, error)) << error;
+          study.CheckLoadedData();
+          CDBReponses reader(study, path, true);
+          ASSERT_TRUE(reader.Open());
+          ASSERT_TRUE(reader.UsesDataFolder());
+        }
+        const auto cells = EveryKindOfTable(study);
+        CTablesReponses::s_walkRecordsets = false;
+        if (walked.empty())
+          walked = cells;
+        else
+          EXPECT_EQ(cells, walked);
+      }
+    }
   }
 }
