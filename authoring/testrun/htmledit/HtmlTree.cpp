@@ -187,6 +187,10 @@ class CTreeBuilder {
     m_stack.back()->AppendChild(CHtmlNode::MakeText(Decode(raw)));
   }
 
+  void RawText(std::string_view raw) {
+    m_stack.back()->AppendChild(CHtmlNode::MakeText(std::string(raw)));
+  }
+
   void Start(std::string tag, std::vector<std::pair<std::string, std::string>> attributes) {
     if (In({"TD", "TH"}, tag)) {
       CloseOpen({"TD", "TH"}, {"TR", "TABLE"});
@@ -239,14 +243,17 @@ class CTreeBuilder {
   std::vector<CHtmlNode*> m_stack;
 };
 
-// The raw text of a tag's attributes, up to its closing '>'.
-std::vector<std::pair<std::string, std::string>> ParseAttributes(std::string_view s) {
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::size_t i = 0;
-  while (i < s.size()) {
+// Reads a tag's attributes from `i` (just after its name) up to its closing
+// '>', whose position it returns; npos when the tag never closes. A '>'
+// inside a quoted value does not close it.
+std::size_t ParseAttributes(std::string_view s, std::size_t i,
+                            std::vector<std::pair<std::string, std::string>>& attributes) {
+  for (;;) {
     while (i < s.size() && (IsSpace(s[i]) || s[i] == '/')) ++i;
+    if (i >= s.size()) return std::string_view::npos;
+    if (s[i] == '>') return i;
     const std::size_t nameStart = i;
-    while (i < s.size() && !IsSpace(s[i]) && s[i] != '=' && s[i] != '/') ++i;
+    while (i < s.size() && !IsSpace(s[i]) && s[i] != '=' && s[i] != '/' && s[i] != '>') ++i;
     std::string name = Lower(s.substr(nameStart, i - nameStart));
     while (i < s.size() && IsSpace(s[i])) ++i;
     std::string value;
@@ -255,34 +262,18 @@ std::vector<std::pair<std::string, std::string>> ParseAttributes(std::string_vie
       while (i < s.size() && IsSpace(s[i])) ++i;
       if (i < s.size() && (s[i] == '"' || s[i] == '\'')) {
         const char quote = s[i++];
-        const std::size_t end = std::min(s.find(quote, i), s.size());
+        const std::size_t end = s.find(quote, i);
+        if (end == std::string_view::npos) return end;
         value = Decode(s.substr(i, end - i));
         i = end + 1;
       } else {
         const std::size_t valueStart = i;
-        while (i < s.size() && !IsSpace(s[i])) ++i;
+        while (i < s.size() && !IsSpace(s[i]) && s[i] != '>') ++i;
         value = Decode(s.substr(valueStart, i - valueStart));
       }
     }
     if (!name.empty()) attributes.emplace_back(std::move(name), std::move(value));
   }
-  return attributes;
-}
-
-// The '>' that ends a tag begun at `from`, past quoted attribute values.
-std::size_t TagEnd(std::string_view html, std::size_t from) {
-  char quote = 0;
-  for (std::size_t i = from; i < html.size(); ++i) {
-    const char c = html[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      if (i > 0 && html[i - 1] == '=') quote = c;
-    } else if (c == '>') {
-      return i;
-    }
-  }
-  return std::string_view::npos;
 }
 
 }  // namespace
@@ -324,19 +315,32 @@ std::vector<HtmlNodePtr> ParseFragment(std::string_view html) {
       ++i;
       continue;
     }
-    const std::size_t end = TagEnd(html, nameStart);
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < html.size() && IsNameChar(html[nameEnd])) ++nameEnd;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    const std::size_t end = ParseAttributes(html, nameEnd, attributes);
     if (end == std::string_view::npos) break;  // the rest is text
     builder.Text(html.substr(textStart, i - textStart));
-    std::size_t nameEnd = nameStart;
-    while (nameEnd < end && IsNameChar(html[nameEnd])) ++nameEnd;
     std::string tag = BrowserTagName(html.substr(nameStart, nameEnd - nameStart));
+    const bool rawText = !endTag && (tag == "SCRIPT" || tag == "STYLE");
     if (endTag) {
       builder.End(tag);
     } else {
-      builder.Start(std::move(tag), ParseAttributes(html.substr(nameEnd, end - nameEnd)));
+      builder.Start(tag, std::move(attributes));
     }
     i = end + 1;
     textStart = i;
+    if (rawText) {
+      // Script and style content is text up to its end tag, taken as written.
+      const std::string closing = "</" + Lower(tag);
+      std::size_t close = i;
+      while (close < html.size() && Lower(html.substr(close, closing.size())) != closing) {
+        close = html.find('<', close + 1);
+        if (close == std::string_view::npos) close = html.size();
+      }
+      if (close > i) builder.RawText(html.substr(i, close - i));
+      i = textStart = close;
+    }
   }
   builder.Text(html.substr(textStart));
   return builder.Take();
