@@ -317,7 +317,13 @@ bool AcceptsEditedBody(const std::string& caption, const std::string& captionFor
     single += flowed[i];
     if (flowed[i] == ' ' && i + 1 < flowed.size() && flowed[i + 1] == ' ') ++i;
   }
-  return captionForm != single;
+  if (captionForm == single) return false;
+  // The browser this control runs on keeps line breaks, as LF.
+  std::string lineFeeds;
+  for (std::size_t i = 0; i < caption.size(); ++i)
+    if (!(caption[i] == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n'))
+      lineFeeds += caption[i];
+  return captionForm != lineFeeds;
 }
 
 }  // namespace duvodi::htmledit

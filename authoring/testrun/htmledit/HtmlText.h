@@ -30,8 +30,9 @@ std::string TrimEnds(std::string_view html);
 std::string CaptionForm(std::string_view bodyHtml);
 
 // Whether an edited body replaces the stored caption: false when its caption
-// form equals the caption, or the caption with its line breaks flowed into
-// single spaces (the browser only re-flowed them).
+// form equals the caption, the caption with its line breaks flowed into
+// single spaces, or with its CR LF read as LF (the browser only re-flowed or
+// normalised them).
 bool AcceptsEditedBody(const std::string& caption, const std::string& captionForm);
 
 }  // namespace duvodi::htmledit

@@ -58,6 +58,7 @@ TEST(HtmlText, EditedBodyReplacesTheCaptionOnlyWhenItChanged) {
   EXPECT_FALSE(AcceptsEditedBody("same", "same"));
   // The browser only flowed the caption's line breaks into spaces.
   EXPECT_FALSE(AcceptsEditedBody("one\r\ntwo  three", "one two three"));
+  EXPECT_FALSE(AcceptsEditedBody("one\r\ntwo", "one\ntwo"));
   EXPECT_TRUE(AcceptsEditedBody("one\r\ntwo", "one <b>two</b>"));
 }
 
