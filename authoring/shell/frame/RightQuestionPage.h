@@ -23,6 +23,9 @@ class wxTextCtrl;
 
 namespace duvodi {
 
+namespace htmledit {
+class CHTMLEditCtrl;
+}
 class CVersionComboBox;
 class CScreenAction;
 class CResponseList;
@@ -32,9 +35,18 @@ class CQuestionSubPage;
 class CRightQuestionPage : public CRightPage {
  public:
   enum : int {
-    IDC_LONG_CAPTION = 1092, IDC_SHORT_CAPTION = 1103, IDC_VERSIONS = 1224, IDC_TYPE_GROUP = 1123,
-    IDC_TYPE_CLOSED = 1097, IDC_TYPE_NUMERIC = 1098, IDC_TYPE_OPEN = 1099, IDC_TYPE_DATE = 1100,
-    IDC_ALLOW_DK = 1101, IDC_VISIBLE = 1094, IDC_VISIBLE_ANALYSIS = 1045, IDC_ANONYMISE = 1096,
+    IDC_LONG_CAPTION = 1092,
+    IDC_SHORT_CAPTION = 1103,
+    IDC_VERSIONS = 1224,
+    IDC_TYPE_GROUP = 1123,
+    IDC_TYPE_CLOSED = 1097,
+    IDC_TYPE_NUMERIC = 1098,
+    IDC_TYPE_OPEN = 1099,
+    IDC_TYPE_DATE = 1100,
+    IDC_ALLOW_DK = 1101,
+    IDC_VISIBLE = 1094,
+    IDC_VISIBLE_ANALYSIS = 1045,
+    IDC_ANONYMISE = 1096,
     IDC_IMPORT = 1095
   };
   // Undo detail codes of the page's edits; any other edit records 0.
@@ -61,6 +73,8 @@ class CRightQuestionPage : public CRightPage {
   int GetTypeRadio() const;
   // Whether the caption editor opens on its preview rather than its source.
   bool OpensOnPreview() const { return m_preview; }
+  // The long caption's editor (its source view is the edit box 1092).
+  htmledit::CHTMLEditCtrl* GetCaptionEditor() const { return m_longEditor; }
 
   // Called after edits the tree shows (type, visibility at entry).
   std::function<void()> m_repaintTree;
@@ -92,7 +106,8 @@ class CRightQuestionPage : public CRightPage {
   void LayoutPage();
   void BindQuestionDrop(wxTextCtrl* edit);
 
-  wxTextCtrl* m_long = nullptr;
+  htmledit::CHTMLEditCtrl* m_longEditor = nullptr;
+  wxTextCtrl* m_long = nullptr;  // its source view
   wxTextCtrl* m_short = nullptr;
   CVersionComboBox* m_versions = nullptr;
   wxStaticBox* m_typeGroup = nullptr;

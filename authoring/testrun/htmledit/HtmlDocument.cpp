@@ -272,6 +272,8 @@ bool cHtmlTable::InsertColumn(int column) {
 }
 
 bool cHtmlTable::DeleteRow(int index) {
+  if (!Valid()) return false;
+  const HtmlNodePtr keep = m_table->shared_from_this();  // removing the last row removes the table
   const auto rows = GetRows();
   if (index < 0 || index >= static_cast<int>(rows.size())) return false;
   rows[static_cast<std::size_t>(index)]->Remove();
@@ -284,9 +286,11 @@ bool cHtmlTable::DeleteRow(int index) {
 }
 
 bool cHtmlTable::DeleteColumn(int column) {
-  bool all = Valid();
+  if (!Valid()) return false;
+  // A row losing its last cell removes the table; its rows stay alive to the end.
+  const HtmlNodePtr keep = m_table->shared_from_this();
+  bool all = true;
   for (CHtmlNode* row : GetRows()) {
-    // The last cell of a row removes the table, with the rows still to go.
     if (!m_table->GetParent()) break;
     all = DeleteCellAtColumn(*row, column) && all;
   }

@@ -21,13 +21,13 @@ constexpr const char* kChangedAddress = "http://nuvedit.invalid/changed";
 constexpr const char* kEditorPage =
     "<!DOCTYPE html><html><head><meta "
     "charset=\"utf-8\"><style>body{font-family:sans-serif;font-size:13px;"
-    "margin:4px}</style></head><body contenteditable=\"true\"></body></html>";
+    "margin:4px}</style></head><body data-nuvedit=\"1\" contenteditable=\"true\"></body></html>";
 
 // Run once the page is there: the body editable, FONT elements for colours
 // (as the caption form expects), and each change announced.
 constexpr const char* kEditorSetup =
     "(function() {"
-    "  if (!document.body) return false;"
+    "  if (!document.body || !document.body.hasAttribute('data-nuvedit')) return false;"
     "  document.body.contentEditable = 'true';"
     "  document.execCommand('styleWithCSS', false, false);"
     "  if (!window.nuvSetup) {"
@@ -66,10 +66,12 @@ std::string JsString(const std::string& text) {
 
 }  // namespace
 
-CHTMLEditCtrl::CHTMLEditCtrl(wxWindow* parent, wxWindowID id) : wxPanel(parent, id) {
+CHTMLEditCtrl::CHTMLEditCtrl(wxWindow* parent, wxWindowID id, bool openOnPreview,
+                             wxWindowID sourceId)
+    : wxPanel(parent, id) {
   m_tabs = new wxNotebook(this, 100, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
   m_source =
-      new wxTextCtrl(m_tabs, 102, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+      new wxTextCtrl(m_tabs, sourceId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
   if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
     m_view = wxWebView::New(m_tabs, wxID_ANY);
     m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, &CHTMLEditCtrl::OnNavigating, this);
@@ -87,12 +89,12 @@ CHTMLEditCtrl::CHTMLEditCtrl(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     SetMode(m_view ? event.GetSelection() : kSource);
   });
   m_source->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-    if (m_mode != kSource) return;
+    if (m_mode != kSource || m_settingSource) return;
     m_text = m_source->GetValue().utf8_string();
     NotifyParent();
   });
   BindFormattingCommands();
-  SetMode(m_view ? kPreview : kSource);
+  SetMode(m_view && openOnPreview ? kPreview : kSource);
 }
 
 void CHTMLEditCtrl::BindFormattingCommands() {
@@ -121,7 +123,14 @@ void CHTMLEditCtrl::BindFormattingCommands() {
 void CHTMLEditCtrl::SetValue(const std::string& text) {
   m_text = text;
   if (m_mode == kSource) {
-    m_source->ChangeValue(wxString::FromUTF8(text));
+    // Replaced rather than set: setting a GTK text view's whole text moves
+    // its cursor, which crashes a view the toolkit has not laid out yet.
+    const wxString shown = wxString::FromUTF8(text);
+    if (m_source->GetValue() != shown) {
+      m_settingSource = true;
+      m_source->Replace(0, m_source->GetLastPosition(), shown);
+      m_settingSource = false;
+    }
   } else if (m_mode == kPreview) {
     if (!m_loaded) {
       m_textPending = true;

@@ -31,7 +31,11 @@ class CHTMLEditCtrl : public wxPanel {
     kMoreColours = 63950
   };
 
-  CHTMLEditCtrl(wxWindow* parent, wxWindowID id);
+  // `openOnPreview`: the designer's setting UseHTMLControl; the source view
+  // otherwise (and always without a browser engine). `sourceId`: the id of
+  // the source edit, which callers address as the caption's edit box.
+  CHTMLEditCtrl(wxWindow* parent, wxWindowID id, bool openOnPreview = true,
+                wxWindowID sourceId = 102);
 
   // The caption; a text set this way is shown as it is, not rewritten.
   void SetValue(const std::string& text);
@@ -63,6 +67,7 @@ class CHTMLEditCtrl : public wxPanel {
   int m_mode = kNone;
   bool m_loaded = false;
   bool m_textPending = false;
+  bool m_settingSource = false;
   std::string m_text;
   std::uint32_t m_textColour = 0;
 };
