@@ -35,18 +35,11 @@ constexpr unsigned kImportInactive = 63589, kImportActive = 63590;
 
 int RadioOfType(std::int16_t type) {
   switch (type) {
-    case 1:
-    case 6:
-    case 7:
-      return 0;
-    case 5:
-      return 1;
-    case 4:
-      return 2;
-    case 3:
-      return 3;
-    default:
-      return -1;
+    case 1: case 6: case 7: return 0;
+    case 5: return 1;
+    case 4: return 2;
+    case 3: return 3;
+    default: return -1;
   }
 }
 
@@ -65,9 +58,7 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
     : CRightPage(parent, document, kNoHeader) {
   CIniFile settings;
   m_preview = settings.GetUseHTMLControl();
-  auto text = [this](const char* s) {
-    return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(s));
-  };
+  auto text = [this](const char* s) { return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(s)); };
   m_longLabel = text("Libellé long :");
   m_longEditor = new htmledit::CHTMLEditCtrl(this, wxID_ANY, m_preview, IDC_LONG_CAPTION);
   m_long = m_longEditor->GetSourceEdit();
@@ -76,17 +67,15 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
   m_short->SetMaxLength(kShortCaptionMax);
   text("Scénarios:");
   m_versions = new CVersionComboBox(this, IDC_VERSIONS);
-  m_allowDK =
-      new wxCheckBox(this, IDC_ALLOW_DK, wxString::FromUTF8("Permettre les 'Non-réponses'"));
+  m_allowDK = new wxCheckBox(this, IDC_ALLOW_DK, wxString::FromUTF8("Permettre les 'Non-réponses'"));
   m_visible = new wxCheckBox(this, IDC_VISIBLE, wxString::FromUTF8("Visible à la saisie"));
-  m_visibleAnalysis =
-      new wxCheckBox(this, IDC_VISIBLE_ANALYSIS, wxString::FromUTF8("Visible dans Zizuzoz"));
+  m_visibleAnalysis = new wxCheckBox(this, IDC_VISIBLE_ANALYSIS, wxString::FromUTF8("Visible dans Zizuzoz"));
   m_anonymise = new wxCheckBox(this, IDC_ANONYMISE, wxString::FromUTF8("Anonymiser les données"));
   m_typeGroup = new wxStaticBox(this, IDC_TYPE_GROUP, wxString::FromUTF8("Type de question"));
   const char* radioTexts[4] = {"A modalités", "Numérique", "Ouverte", "Date"};
   for (int i = 0; i < 4; ++i) {
-    m_types[i] = new wxRadioButton(this, IDC_TYPE_CLOSED + i, wxString::FromUTF8(radioTexts[i]),
-                                   wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+    m_types[i] = new wxRadioButton(this, IDC_TYPE_CLOSED + i, wxString::FromUTF8(radioTexts[i]), wxDefaultPosition,
+                                   wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
     m_types[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { OnType(i); });
   }
   // GTK keeps one radio of a group ticked: a hidden fifth one stands for "none".
@@ -103,8 +92,7 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
   m_date = new CRightDatePage(this, *this);
   m_date->Hide();
   m_subPage = new wxPanel(this, wxID_ANY);
-  m_import = new wxButton(m_subPage, IDC_IMPORT,
-                          wxString::FromUTF8(platform::strings::LoadString(kImportInactive)));
+  m_import = new wxButton(m_subPage, IDC_IMPORT, wxString::FromUTF8(platform::strings::LoadString(kImportInactive)));
   m_import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     OnImport();
     if (const CQuestion* now = Question()) UpdateImportButton(*m_import, *now);
@@ -135,22 +123,19 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
 void CRightQuestionPage::BindQuestionDrop(wxTextCtrl* edit) {
   // The tree offers a dragged question to the window under the pointer: the
   // caption fields take it and insert its shortcut where the caret is.
-  platform::ui::BindMessage(*edit, kOfferQuestion,
-                            [](platform::ui::WPARAM, platform::ui::LPARAM) { return 1; });
-  platform::ui::BindMessage(
-      *edit, kDropQuestion, [edit](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
-        const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
-        if (!dragged) return platform::ui::LRESULT(0);
-        edit->WriteText("??" + wxString::FromUTF8(dragged->GetShortcut()) + "??");
-        return platform::ui::LRESULT(1);
-      });
+  platform::ui::BindMessage(*edit, kOfferQuestion, [](platform::ui::WPARAM, platform::ui::LPARAM) { return 1; });
+  platform::ui::BindMessage(*edit, kDropQuestion, [edit](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
+    const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
+    if (!dragged) return platform::ui::LRESULT(0);
+    edit->WriteText("??" + wxString::FromUTF8(dragged->GetShortcut()) + "??");
+    return platform::ui::LRESULT(1);
+  });
 }
 
 void CRightQuestionPage::LayoutPage() {
   const wxSize client = GetClientSize();
   auto px = [this](const Place& p) {
-    return wxRect(ConvertDialogToPixels(wxPoint(p.x, p.y)),
-                  ConvertDialogToPixels(wxSize(p.cx, p.cy)));
+    return wxRect(ConvertDialogToPixels(wxPoint(p.x, p.y)), ConvertDialogToPixels(wxSize(p.cx, p.cy)));
   };
   int shift = 0;
   wxRect longRect = px(kLong);
@@ -171,8 +156,7 @@ void CRightQuestionPage::LayoutPage() {
   wxWindow* labels[2] = {nullptr, nullptr};
   int found = 0;
   for (wxWindow* child : GetChildren())
-    if (child != m_longLabel && dynamic_cast<wxStaticText*>(child) && found < 2)
-      labels[found++] = child;
+    if (child != m_longLabel && dynamic_cast<wxStaticText*>(child) && found < 2) labels[found++] = child;
   if (labels[0]) labels[0]->SetSize(up(px(kShortLabel)));
   m_short->SetSize(up(stretch(px(kShort))));
   if (labels[1]) labels[1]->SetSize(up(px(kVersionsLabel)));
@@ -185,8 +169,8 @@ void CRightQuestionPage::LayoutPage() {
   m_typeGroup->SetSize(group);
   const int radioWidth = (group.width - 16) / 4;
   for (int i = 0; i < 4; ++i)
-    m_types[i]->SetSize(group.x + 8 + i * radioWidth, group.y + group.height / 2 - 4,
-                        radioWidth - 4, std::max(m_types[i]->GetBestSize().y, group.height / 2));
+    m_types[i]->SetSize(group.x + 8 + i * radioWidth, group.y + group.height / 2 - 4, radioWidth - 4,
+                        std::max(m_types[i]->GetBestSize().y, group.height / 2));
   const int top = group.GetBottom() + 1;
   m_subPage->SetSize(0, top, client.x, std::max(0, client.y - top));
   for (wxWindow* page : std::initializer_list<wxWindow*>{m_closed, m_numeric, m_open, m_date})
@@ -194,9 +178,7 @@ void CRightQuestionPage::LayoutPage() {
   Refresh();
 }
 
-wxString CRightQuestionPage::GetCaptionText() const {
-  return wxString::FromUTF8(m_longEditor->GetValue());
-}
+wxString CRightQuestionPage::GetCaptionText() const { return wxString::FromUTF8(m_longEditor->GetValue()); }
 
 int CRightQuestionPage::GetTypeRadio() const {
   for (int i = 0; i < 4; ++i)
@@ -212,9 +194,7 @@ wxWindow* CRightQuestionPage::GetShownSubPage() const {
 
 CResponseList* CRightQuestionPage::GetResponseList() const { return m_closed->List(); }
 
-CQuestionnaire* CRightQuestionPage::EditedQuestionnaire() const {
-  return Document().GetEditedQuestionnaire();
-}
+CQuestionnaire* CRightQuestionPage::EditedQuestionnaire() const { return Document().GetEditedQuestionnaire(); }
 
 void CRightQuestionPage::LoadQuestion(int question) {
   SetQuestionIndex(question);
@@ -222,8 +202,7 @@ void CRightQuestionPage::LoadQuestion(int question) {
   const CQuestionnaire* q = Document().GetEditedQuestionnaire();
   if (!shown || !q) return;
   m_loading = true;
-  // Replaced rather than set: setting a GTK text view's whole text moves its
-  // cursor, which crashes a view the toolkit has not laid out yet.
+  // The editor replaces its source text rather than set it (see SetValue).
   m_longEditor->SetValue(shown->GetLongCaption());
   m_short->ChangeValue(wxString::FromUTF8(shown->GetShortCaption()));
   m_allowDK->SetValue(shown->m_allowDK);
@@ -262,8 +241,7 @@ void CRightQuestionPage::ShowSubPage(int radio) {
 
 void CRightQuestionPage::UpdateImportButton(wxButton& button, const CQuestion& question) {
   const bool active = question.m_importType != 0;
-  button.SetLabel(
-      wxString::FromUTF8(platform::strings::LoadString(active ? kImportActive : kImportInactive)));
+  button.SetLabel(wxString::FromUTF8(platform::strings::LoadString(active ? kImportActive : kImportInactive)));
   button.SetForegroundColour(active ? wxColour(200, 0, 0) : wxNullColour);
   button.SetSize(button.GetBestSize());
 }
@@ -283,8 +261,7 @@ int CRightQuestionPage::GetSelectedItem() const {
   return rows.empty() ? -1 : rows.front();
 }
 
-void CRightQuestionPage::EditQuestion(std::int32_t detail,
-                                      const std::function<void(CQuestion&)>& change) {
+void CRightQuestionPage::EditQuestion(std::int32_t detail, const std::function<void(CQuestion&)>& change) {
   CQuestionnaire* q = Document().GetEditedQuestionnaire();
   const int index = GetQuestion();
   if (!q || index < 0 || index >= q->GetNbreQuestion()) return;
@@ -293,8 +270,8 @@ void CRightQuestionPage::EditQuestion(std::int32_t detail,
   saved.push_back(live->Clone());
   CDWordArray positions{static_cast<std::uint32_t>(index)};
   change(*live);
-  Document().AddUndoAction(std::make_unique<CScreenAction>(
-      CScreenAction::kQuestions, std::move(saved), std::move(positions), detail));
+  Document().AddUndoAction(
+      std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved), std::move(positions), detail));
 }
 
 void CRightQuestionPage::AddRecord(std::unique_ptr<CScreenAction> record) {
@@ -338,20 +315,11 @@ void CRightQuestionPage::OnFlag(int id) {
   const bool value = box->GetValue();
   EditQuestion(0, [&](CQuestion& question) {
     switch (id) {
-      case IDC_ALLOW_DK:
-        question.m_allowDK = value;
-        break;
-      case IDC_VISIBLE:
-        question.m_visible = value;
-        break;
-      case IDC_VISIBLE_ANALYSIS:
-        question.m_visibleAnalysis = value;
-        break;
-      case IDC_ANONYMISE:
-        question.m_anonymise = value;
-        break;
-      default:
-        break;
+      case IDC_ALLOW_DK: question.m_allowDK = value; break;
+      case IDC_VISIBLE: question.m_visible = value; break;
+      case IDC_VISIBLE_ANALYSIS: question.m_visibleAnalysis = value; break;
+      case IDC_ANONYMISE: question.m_anonymise = value; break;
+      default: break;
     }
   });
   if (id == IDC_VISIBLE && m_repaintTree) m_repaintTree();
@@ -369,9 +337,8 @@ void CRightQuestionPage::OnImport() {
   const std::string& base = dialog.GetImportBase();
   const std::int16_t matching = dialog.GetClosedChoice();
   const std::uint8_t hide = dialog.GetHideWhenImported() ? 1 : 0;
-  if (type == shown->m_importType && text == shown->GetChaineImportation() &&
-      base == shown->GetBaseImportation() && matching == shown->m_importMatching &&
-      hide == shown->m_hideWhenImported)
+  if (type == shown->m_importType && text == shown->GetChaineImportation() && base == shown->GetBaseImportation() &&
+      matching == shown->m_importMatching && hide == shown->m_hideWhenImported)
     return;
   EditQuestion(0, [&](CQuestion& question) {
     question.m_importType = type;

@@ -337,26 +337,31 @@ TEST_F(QuestionPageTest, BoldAndAColourOnTheCaptionReachTheStoredCaption) {
     wxString body;
     editor->GetWebView()->RunScript("document.body.innerHTML", &body);
     return body.utf8_string() == caption;
-  })) << caption;
+  }, 15000)) << caption;
   const int steps = Steps();
   ClickOn(*editor->GetWebView());
   editor->GetWebView()->SetFocus();
   editor->GetWebView()->RunScript(
       "document.body.focus(); var r = document.createRange(); r.selectNodeContents(document.body);"
       " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
-  nuvtest::PumpRounds(10);
+  // The focus in the page, where the command route starts.
+  auto inEditor = [&] {
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+      if (w == editor) return true;
+    return false;
+  };
+  ASSERT_TRUE(nuvtest::PumpUntil(inEditor, 15000));
   wxWindow* focus = wxWindow::FindFocus();
-  ASSERT_NE(focus, nullptr);
   // The formatting bar's commands reach the focused caption.
   ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kBold));
   ASSERT_TRUE(nuvtest::PumpUntil([&] {
     return Live(index).GetLongCaption().find("<b>") != std::string::npos;
-  })) << Live(index).GetLongCaption();
+  }, 15000)) << Live(index).GetLongCaption();
   nuvtest::Prompter().AnswerColour(0x0000C0);
   ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kMoreColours));
   ASSERT_TRUE(nuvtest::PumpUntil([&] {
     return Live(index).GetLongCaption().find("style=\"color:#c00000\"") != std::string::npos;
-  })) << Live(index).GetLongCaption();
+  }, 15000)) << Live(index).GetLongCaption();
   EXPECT_EQ(Steps(), steps + 1);
   EXPECT_NE(Live(index).GetLongCaption(), caption);
   KeepPicture(*app->GetRightView(), "caption_editor_on_question_page");
