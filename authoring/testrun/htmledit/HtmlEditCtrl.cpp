@@ -7,8 +7,10 @@
 
 #include <cstdio>
 
+#include "authoring/testrun/htmledit/HtmlDocument.h"
 #include "authoring/testrun/htmledit/HtmlText.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 
 namespace duvodi::htmledit {
@@ -17,6 +19,7 @@ namespace {
 
 // The page announces each change by a navigation the control cancels.
 constexpr const char* kChangedAddress = "http://nuvedit.invalid/changed";
+constexpr const char* kPastedAddress = "http://nuvedit.invalid/pasted";
 
 constexpr const char* kEditorPage =
     "<!DOCTYPE html><html><head><meta "
@@ -36,6 +39,9 @@ constexpr const char* kEditorSetup =
     "      if (pending) return; pending = 1;"
     "      setTimeout(function() { pending = 0; window.location.href = "
     "'http://nuvedit.invalid/changed'; }, 0);"
+    "    });"
+    "    document.body.addEventListener('paste', function() {"
+    "      setTimeout(function() { window.location.href = 'http://nuvedit.invalid/pasted'; }, 0);"
     "    });"
     "  }"
     "  return document.body.isContentEditable;"
@@ -70,8 +76,8 @@ CHTMLEditCtrl::CHTMLEditCtrl(wxWindow* parent, wxWindowID id, bool openOnPreview
                              wxWindowID sourceId)
     : wxPanel(parent, id) {
   m_tabs = new wxNotebook(this, 100, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
-  m_source =
-      new wxTextCtrl(m_tabs, sourceId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+  m_source = new wxTextCtrl(m_tabs, sourceId, wxString(), wxDefaultPosition, wxDefaultSize,
+                            wxTE_MULTILINE);
   if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
     m_view = wxWebView::New(m_tabs, wxID_ANY);
     m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, &CHTMLEditCtrl::OnNavigating, this);
@@ -201,8 +207,28 @@ void CHTMLEditCtrl::OnNavigating(wxWebViewEvent& event) {
     OnContentChanged();
     return;
   }
+  if (address.rfind(kPastedAddress, 0) == 0) {
+    event.Veto();
+    CleanPastedContent();
+    return;
+  }
   // The caption page never leaves itself (a link clicked while editing).
   if (m_loaded && address != "about:blank") event.Veto();
+}
+
+void CHTMLEditCtrl::CleanPastedContent() {
+  if (!m_view || !m_loaded) return;
+  wxString body;
+  if (!m_view->RunScript("document.body.innerHTML", &body)) return;
+  cHtmlDocument document;
+  document.SetMessageSink([](const std::string& text, const std::string& caption, bool) {
+    platform::ui::Prompter().MessageBox(text, caption, MB_ICONEXCLAMATION);
+  });
+  document.GetBody(true)->SetInnerHTML(body.utf8_string());
+  document.CleanDocument();
+  const std::string cleaned = document.GetBody(false)->GetInnerHTML();
+  if (cleaned != body.utf8_string()) SetBodyHtml(cleaned);
+  OnContentChanged();
 }
 
 void CHTMLEditCtrl::OnContentChanged() {

@@ -53,6 +53,9 @@ class CHTMLEditCtrl : public wxPanel {
   // Reads the page's body back and accepts it when it changed (the page
   // announces each change itself; tests and commands call it directly).
   void OnContentChanged();
+  // After a paste: the page cleaned to the editor's vocabulary, the removed
+  // tags reported ("Unsupported Tags"), then read back as a change.
+  void CleanPastedContent();
 
  private:
   void OnNavigating(wxWebViewEvent& event);

@@ -110,6 +110,25 @@ TEST_F(HtmlEditCtrlTest, BoldAndAColourOnTheCaptionReachItsText) {
   EXPECT_FALSE(control->SetMode(CHTMLEditCtrl::kPreview));
 }
 
+TEST_F(HtmlEditCtrlTest, PastedContentIsCleanedAndItsRemovedTagsReported) {
+  control->SetValue("avant");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "avant"; }));
+  nuvtest::Prompter().AnswerMessage(1, "the Editor does not support them");
+  control->GetWebView()->RunScript(
+      "document.body.innerHTML += "
+      "'<table><tr><th>h</th></tr><tr><td>c</td></tr></table><blink>b</blink>';"
+      " document.body.dispatchEvent(new Event('paste')); true");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; })) << Body();
+  const auto& shown = nuvtest::Prompter().History().back();
+  EXPECT_NE(shown.text.find("\n <blink> <TH>"), std::string::npos)
+      << shown.text;  // the last child first
+  EXPECT_EQ(shown.caption, "Unsupported Tags");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body().find("blink") == std::string::npos; }))
+      << Body();
+  EXPECT_EQ(Body().find("<th>"), std::string::npos) << Body();
+  EXPECT_NE(control->GetValue().find("<td>c</td>"), std::string::npos) << control->GetValue();
+}
+
 TEST_F(HtmlEditCtrlTest, AReflowOfTheCaptionsLineBreaksIsNoChange) {
   control->SetValue("ligne un\r\nligne  deux");
   nuvtest::PumpRounds(10);
