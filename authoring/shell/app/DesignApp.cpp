@@ -1,5 +1,6 @@
 #include "authoring/shell/app/DesignApp.h"
 
+#include "authoring/media/MediaWindow.h"
 #include "authoring/scripts/ScriptDialogs.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
@@ -255,6 +256,11 @@ void CDesignApp::InitApplicationState() {
     m_screenTemplate = templates[0];
     m_mediaTemplate = templates[1];
     m_designTemplate = templates[2];
+    MediaFrameFactory() = [this](wxWindow& parent, CMediaDoc& document) -> wxWindow* {
+      CQuestionnaire* q = GetCurrentQuestionnaire();
+      if (!q) return nullptr;
+      return new media::CMediaWindow(&parent, document, *q, document.GetResourceIndex(), [this] { return DoSave(); });
+    };
   }
   m_document = std::make_unique<CQuestionnaireDocument>(m_language);
   m_document->m_questionnaireChanged = [this] { UpdateTitle(); };

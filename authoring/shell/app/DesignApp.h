@@ -179,6 +179,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // one's frame comes forward; with `create` one is opened when none is.
   wxView* GetScreenView(int screen, bool create);
   wxView* GetMediaView(int resource, bool create);
+  // Opens (or brings forward) the window of a media resource, as the
+  // resources pane's "&Ouvrir" does; null for an index outside the list.
+  wxView* ShowResourceDocument(int resource) { return GetMediaView(resource, true); }
   // Closes the window of that screen or resource, when one is open.
   void CloseScreenView(int screen);
   void CloseMediaView(int resource);

@@ -36,7 +36,10 @@ class CScreenDoc : public platform::ui::CArgumentDocument {
   bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
   int GetScreenIndex() const { return GetArgument().index; }
   // Told by the application to show the screen again (refreshes count).
-  void UpdateScreen() { ++m_updates; UpdateAllViews(); }
+  void UpdateScreen() {
+    ++m_updates;
+    UpdateAllViews();
+  }
   int GetUpdateCount() const { return m_updates; }
 
  private:
@@ -50,15 +53,25 @@ class CMediaDoc : public platform::ui::CArgumentDocument {
   explicit CMediaDoc(QuestionnaireSource questionnaire = {});
   bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
   int GetResourceIndex() const { return GetArgument().index; }
+  // An extended script edited in the window and not yet saved to its file.
+  bool IsScriptModified() const { return m_scriptModified; }
+  void SetScriptModified(bool modified) { m_scriptModified = modified; }
 
  private:
   QuestionnaireSource m_questionnaire;
+  bool m_scriptModified = false;
 };
+
+// The window of a resource document, set by the application once the media
+// windows exist; a plain document window without it.
+using MediaFrameMaker = std::function<wxWindow*(wxWindow& parent, CMediaDoc& document)>;
+MediaFrameMaker& MediaFrameFactory();
 
 // Creates the three templates on the manager (which owns them) in order 129,
 // 137, 140; the design template makes CDesignDoc, CDesignView and
 // CChildFrameSDI over the questionnaire.
-std::array<CMultiDocTemplate*, 3> CreateDocTemplates(wxDocManager& manager, QuestionnaireSource questionnaire = {});
+std::array<CMultiDocTemplate*, 3> CreateDocTemplates(wxDocManager& manager,
+                                                     QuestionnaireSource questionnaire = {});
 
 using platform::ui::GetTemplate;
 

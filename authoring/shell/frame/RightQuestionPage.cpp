@@ -17,6 +17,7 @@
 #include "authoring/shell/frame/RightClosedPage.h"
 #include "authoring/shell/frame/RightDatePage.h"
 #include "authoring/shell/frame/RightNumericPage.h"
+#include "authoring/testrun/htmledit/HtmlEditCtrl.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -59,7 +60,8 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
   m_preview = settings.GetUseHTMLControl();
   auto text = [this](const char* s) { return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(s)); };
   m_longLabel = text("Libellé long :");
-  m_long = new wxTextCtrl(this, IDC_LONG_CAPTION, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+  m_longEditor = new htmledit::CHTMLEditCtrl(this, wxID_ANY, m_preview, IDC_LONG_CAPTION);
+  m_long = m_longEditor->GetSourceEdit();
   text("Libellé court :");
   m_short = new wxTextCtrl(this, IDC_SHORT_CAPTION);
   m_short->SetMaxLength(kShortCaptionMax);
@@ -102,7 +104,7 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
   });
   m_subPage->Hide();
 
-  m_long->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnLongCaption(); });
+  m_longEditor->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnLongCaption(); });
   m_short->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnShortCaption(); });
   m_versions->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnVersions(); });
   for (wxCheckBox* flag : {m_allowDK, m_visible, m_visibleAnalysis, m_anonymise})
@@ -150,7 +152,7 @@ void CRightQuestionPage::LayoutPage() {
     return r;
   };
   m_longLabel->SetSize(px(kLongLabel));
-  m_long->SetSize(stretch(longRect));
+  m_longEditor->SetSize(stretch(longRect));
   wxWindow* labels[2] = {nullptr, nullptr};
   int found = 0;
   for (wxWindow* child : GetChildren())
@@ -176,7 +178,7 @@ void CRightQuestionPage::LayoutPage() {
   Refresh();
 }
 
-wxString CRightQuestionPage::GetCaptionText() const { return m_long->GetValue(); }
+wxString CRightQuestionPage::GetCaptionText() const { return wxString::FromUTF8(m_longEditor->GetValue()); }
 
 int CRightQuestionPage::GetTypeRadio() const {
   for (int i = 0; i < 4; ++i)
@@ -200,10 +202,8 @@ void CRightQuestionPage::LoadQuestion(int question) {
   const CQuestionnaire* q = Document().GetEditedQuestionnaire();
   if (!shown || !q) return;
   m_loading = true;
-  // Replaced rather than set: setting a GTK text view's whole text moves its
-  // cursor, which crashes a view the toolkit has not laid out yet.
-  const wxString longCaption = wxString::FromUTF8(shown->GetLongCaption());
-  if (m_long->GetValue() != longCaption) m_long->Replace(0, m_long->GetLastPosition(), longCaption);
+  // The editor replaces its source text rather than set it (see SetValue).
+  m_longEditor->SetValue(shown->GetLongCaption());
   m_short->ChangeValue(wxString::FromUTF8(shown->GetShortCaption()));
   m_allowDK->SetValue(shown->m_allowDK);
   m_visible->SetValue(shown->m_visible);
@@ -280,7 +280,7 @@ void CRightQuestionPage::AddRecord(std::unique_ptr<CScreenAction> record) {
 
 void CRightQuestionPage::OnLongCaption() {
   if (m_loading) return;
-  const std::string text = m_long->GetValue().utf8_string();
+  const std::string text = m_longEditor->GetValue();
   EditQuestion(kDetailLongCaption, [&](CQuestion& question) { question.SetLongCaption(text); });
 }
 

@@ -23,6 +23,9 @@ class wxTextCtrl;
 
 namespace duvodi {
 
+namespace htmledit {
+class CHTMLEditCtrl;
+}
 class CVersionComboBox;
 class CScreenAction;
 class CResponseList;
@@ -61,6 +64,8 @@ class CRightQuestionPage : public CRightPage {
   int GetTypeRadio() const;
   // Whether the caption editor opens on its preview rather than its source.
   bool OpensOnPreview() const { return m_preview; }
+  // The long caption's editor (its source view is the edit box 1092).
+  htmledit::CHTMLEditCtrl* GetCaptionEditor() const { return m_longEditor; }
 
   // Called after edits the tree shows (type, visibility at entry).
   std::function<void()> m_repaintTree;
@@ -92,7 +97,8 @@ class CRightQuestionPage : public CRightPage {
   void LayoutPage();
   void BindQuestionDrop(wxTextCtrl* edit);
 
-  wxTextCtrl* m_long = nullptr;
+  htmledit::CHTMLEditCtrl* m_longEditor = nullptr;
+  wxTextCtrl* m_long = nullptr;  // its source view
   wxTextCtrl* m_short = nullptr;
   CVersionComboBox* m_versions = nullptr;
   wxStaticBox* m_typeGroup = nullptr;

@@ -100,6 +100,66 @@ std::optional<std::string> CPageMessageAssembler::Assemble() const {
   return joined;
 }
 
+namespace {
+
+std::string SelectionTooLarge() {
+  return "La sélection de questions dépasse " +
+         std::to_string(CSelectionReader::kMaxTotalBytes >> 20) + " Mo : elle n'est pas importée.";
+}
+
+}  // namespace
+
+CSelectionReader::Kind CSelectionReader::OnMessage(std::string_view message,
+                                                   std::string& selection) {
+  selection.clear();
+  if (StartsNoCase(message, "kvmsg_")) {
+    if (message.size() - 6 > kMaxTotalBytes) {
+      selection = SelectionTooLarge();
+      return Kind::TooLarge;
+    }
+    selection = std::string(message.substr(6));
+    return Kind::Complete;
+  }
+  int first = 0, second = 0;
+  std::string_view text;
+  if (StartsNoCase(message, "kvstart_")) {
+    if (!SplitChunk(message.substr(8), first, second, text) || first < 1 || first > kMaxChunks)
+      return Kind::Pending;
+    m_chunks.assign(static_cast<std::size_t>(first), std::string());
+    m_total = 0;
+    m_chunks[0] = std::string(text.substr(0, kMaxTotalBytes + 1));
+    m_total = m_chunks[0].size();
+    return Assemble(selection);
+  }
+  if (StartsNoCase(message, "kvchnk_")) {
+    if (!SplitChunk(message.substr(7), first, second, text) || second < 1 || second > kMaxChunks)
+      return Kind::Pending;
+    const auto k = static_cast<std::size_t>(second);
+    if (m_chunks.size() < k) m_chunks.resize(k);
+    m_total -= m_chunks[k - 1].size();
+    m_chunks[k - 1] = std::string(text.substr(0, kMaxTotalBytes + 1));
+    m_total += m_chunks[k - 1].size();
+    return Assemble(selection);
+  }
+  return Kind::NotAMessage;
+}
+
+CSelectionReader::Kind CSelectionReader::Assemble(std::string& selection) {
+  if (m_total > kMaxTotalBytes) {
+    m_chunks.clear();
+    m_total = 0;
+    selection = SelectionTooLarge();
+    return Kind::TooLarge;
+  }
+  for (const auto& c : m_chunks)
+    if (c.empty()) return Kind::Pending;
+  selection.reserve(m_total);
+  for (const auto& c : m_chunks) selection += c;
+  m_chunks.clear();
+  m_total = 0;
+  return Kind::Complete;
+}
+
 CLetThroughList::Decision CLetThroughList::Decide(const std::string& address, bool hasPost) const {
   if (StartsNoCase(address, "http")) return Decision::Proceed;
   if (hasPost) return Decision::SendPost;

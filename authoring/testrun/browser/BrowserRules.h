@@ -29,6 +29,27 @@ class CPageMessageAssembler {
   std::vector<std::string> m_chunks;
 };
 
+// The question service's selection as its page sends it: "kvmsg_<text>",
+// or "kvstart_<count>_<any>_<first chunk>" then "kvchnk_<any>_<k>_<chunk k>"
+// in any order. Counts and indexes outside 1..kMaxChunks are dropped before
+// anything is sized by them, and a selection growing past kMaxTotalBytes is
+// dropped with a message, so a hostile page cannot exhaust memory.
+class CSelectionReader {
+ public:
+  static constexpr int kMaxChunks = CPageMessageAssembler::kMaxChunks;
+  static constexpr std::size_t kMaxTotalBytes = 32u << 20;
+  enum class Kind { NotAMessage, Pending, Complete, TooLarge };
+  // `message`: what follows the service address's folder. Complete puts the
+  // escaped selection in `selection`; TooLarge puts the text to show in it.
+  Kind OnMessage(std::string_view message, std::string& selection);
+  std::size_t GetChunkCount() const { return m_chunks.size(); }
+
+ private:
+  Kind Assemble(std::string& selection);
+  std::vector<std::string> m_chunks;
+  std::size_t m_total = 0;
+};
+
 // The file-name part of an address (after the last '/' or '\\').
 std::string_view AddressFileName(std::string_view address);
 

@@ -62,6 +62,52 @@ TEST(PageMessages, ACountOrIndexOutsideOneTo4096IsDroppedWithoutAllocating) {
   EXPECT_EQ(a.GetSlotCount(), 4096u);
 }
 
+TEST(SelectionReader, ChunksInAnyOrderAreImportedOnceAfterTheLast) {
+  using K = CSelectionReader::Kind;
+  CSelectionReader r;
+  std::string text;
+  EXPECT_EQ(r.OnMessage("KVMSG_%3Cq%3E", text), K::Complete);
+  EXPECT_EQ(text, "%3Cq%3E");
+  EXPECT_EQ(r.OnMessage("kvstart_3_9_a", text), K::Pending);
+  EXPECT_EQ(r.OnMessage("kvchnk_9_3_c", text), K::Pending);
+  EXPECT_EQ(r.OnMessage("kvchnk_9_2_b", text), K::Complete);
+  EXPECT_EQ(text, "abc");
+  // Before any start: chunk 1 imports at once; chunk 2 waits for chunk 1.
+  CSelectionReader early;
+  EXPECT_EQ(early.OnMessage("kvchnk_0_2_y", text), K::Pending);
+  EXPECT_EQ(early.OnMessage("kvchnk_0_1_x", text), K::Complete);
+  EXPECT_EQ(text, "xy");
+  EXPECT_EQ(early.OnMessage("other.htm", text), K::NotAMessage);
+}
+
+TEST(SelectionReader, HostileMessagesEndWithinBoundsOrWithAClearMessage) {
+  using K = CSelectionReader::Kind;
+  CSelectionReader r;
+  std::string text;
+  // Huge or broken counts size nothing.
+  for (const char* m : {"kvstart_2000000000_1_a", "kvstart_-1_1_a", "kvstart_0_1_a",
+                        "kvstart_x_1_a", "kvchnk_1_99999999999_a", "kvchnk_1_2000000000_a",
+                        "kvchnk_1_0_a", "kvstart_", "kvchnk_1"}) {
+    EXPECT_EQ(r.OnMessage(m, text), K::Pending) << m;
+    EXPECT_LE(r.GetChunkCount(), 1u) << m;
+  }
+  // Chunks adding up past the cap: dropped, with the message, and the reader starts afresh.
+  const std::string big(CSelectionReader::kMaxTotalBytes / 4 + 1, 'z');
+  EXPECT_EQ(r.OnMessage("kvstart_4096_1_" + big, text), K::Pending);
+  K last = K::Pending;
+  for (int k = 2; k <= 5 && last == K::Pending; ++k)
+    last = r.OnMessage("kvchnk_1_" + std::to_string(k) + "_" + big, text);
+  EXPECT_EQ(last, K::TooLarge);
+  EXPECT_NE(text.find("n'est pas importée"), std::string::npos) << text;
+  EXPECT_EQ(r.GetChunkCount(), 0u);
+  // Re-sending one chunk replaces it instead of adding up.
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(r.OnMessage("kvstart_2_1_" + big, text), K::Pending);
+  EXPECT_EQ(r.OnMessage("kvchnk_1_2_b", text), K::Complete);
+  EXPECT_EQ(text.size(), big.size() + 1);
+  EXPECT_EQ(r.OnMessage("kvmsg_" + std::string(CSelectionReader::kMaxTotalBytes + 1, 'q'), text),
+            K::TooLarge);
+}
+
 TEST(LetThrough, FileAddressesPassOnceRefreshIsCancelledNavigateLetsThroughAgain) {
   CLetThroughList list;
   using D = CLetThroughList::Decision;

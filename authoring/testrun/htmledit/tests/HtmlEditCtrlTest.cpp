@@ -1,0 +1,141 @@
+// The caption control as the designer meets it: the caption shown in its
+// editable page, typed into, formatted by the commands, and switched to its
+// source.
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
+
+#include <string>
+#include <vector>
+
+#include "authoring/testrun/htmledit/HtmlEditCtrl.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+namespace duvodi::htmledit {
+namespace {
+
+class HtmlEditCtrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    frame = new wxFrame(nullptr, wxID_ANY, "Caption", wxPoint(40, 40), wxSize(520, 260));
+    control = new CHTMLEditCtrl(frame, 1092);
+    if (!control->GetWebView()) GTEST_SKIP() << "no browser engine";
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(control, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+      if (e.GetId() == 1092) changes.push_back(e.GetString().utf8_string());
+    });
+    frame->Show();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->IsDocumentValid(); }, 15000));
+  }
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    nuvtest::PumpRounds(5);
+  }
+  std::string Body() {
+    wxString body;
+    control->GetWebView()->RunScript("document.body.innerHTML", &body);
+    return body.utf8_string();
+  }
+  void ClickInPage() {  // the pointer into the page and a click, as a user gives it the focus
+    wxUIActionSimulator user;
+    wxWebView* view = control->GetWebView();
+    user.MouseMove(view->ClientToScreen(wxPoint(view->GetSize().x - 20, 10)));
+    nuvtest::PumpRounds(5);
+    user.MouseClick();
+    nuvtest::PumpRounds(20);
+  }
+
+  wxFrame* frame = nullptr;
+  CHTMLEditCtrl* control = nullptr;
+  std::vector<std::string> changes;
+};
+
+TEST_F(HtmlEditCtrlTest, BoldAndAColourOnTheCaptionReachItsText) {
+  control->SetValue("Un <b>caf\xC3\xA9</b> noir");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "Un <b>caf\xC3\xA9</b> noir"; }));
+  EXPECT_TRUE(changes.empty()) << "a caption set is not a change";
+
+  // Typed at the end of the page: the page's own input notice (an
+  // intercepted navigation) brings the text back. The page gets its
+  // characters from the browser engine's editing, as typing does; keys
+  // sent to an X display without a window manager never reach the engine.
+  ClickInPage();
+  control->GetWebView()->SetFocus();
+  control->GetWebView()->RunScript(
+      "document.body.focus(); var r = document.createRange(); r.selectNodeContents(document.body);"
+      " r.collapse(false); var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
+      " document.execCommand('insertText', false, '!'); true");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !changes.empty(); })) << Body();
+  EXPECT_EQ(control->GetValue(), "Un <b>caf\xC3\xA9</b> noir!");
+
+  control->GetWebView()->RunScript("document.execCommand('selectAll', false, null); true");
+  nuvtest::PumpRounds(10);
+  wxWindow* focus = wxWindow::FindFocus();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*focus, CHTMLEditCtrl::kBold).m_enabled);
+  ASSERT_TRUE(platform::ui::SendCommand(*focus, CHTMLEditCtrl::kBold));
+  nuvtest::Prompter().AnswerColour(0x0000FF);
+  ASSERT_TRUE(platform::ui::SendCommand(*focus, CHTMLEditCtrl::kMoreColours));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    return control->GetValue().find("color:#ff0000") != std::string::npos;
+  })) << control->GetValue();
+  const std::string caption = control->GetValue();
+  EXPECT_NE(caption.find("<b>"), std::string::npos) << caption;
+  EXPECT_EQ(caption.find("<font"), std::string::npos) << caption;
+  EXPECT_EQ(changes.back(), caption);
+  nuvtest::KeepPicture(*frame, "caption_editor");
+
+  // The source shows the stored caption, caret at its end; an edit there
+  // is the caption at once and shows in the page again.
+  ASSERT_TRUE(control->SetMode(CHTMLEditCtrl::kSource));
+  wxTextCtrl* source = control->GetSourceEdit();
+  EXPECT_EQ(source->GetValue().utf8_string(), caption);
+  EXPECT_EQ(source->GetInsertionPoint(), source->GetLastPosition());
+  source->AppendText("?");
+  EXPECT_EQ(control->GetValue(), caption + "?");
+  EXPECT_EQ(changes.back(), caption + "?");
+  ASSERT_TRUE(control->SetMode(CHTMLEditCtrl::kPreview));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body().find('?') != std::string::npos; })) << Body();
+  EXPECT_FALSE(control->SetMode(CHTMLEditCtrl::kPreview));
+}
+
+TEST_F(HtmlEditCtrlTest, PastedContentIsCleanedAndItsRemovedTagsReported) {
+  control->SetValue("avant");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "avant"; }));
+  nuvtest::Prompter().AnswerMessage(1, "the Editor does not support them");
+  control->GetWebView()->RunScript(
+      "document.body.innerHTML += "
+      "'<table><tr><th>h</th></tr><tr><td>c</td></tr></table><blink>b</blink>';"
+      " document.body.dispatchEvent(new Event('paste')); true");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; })) << Body();
+  const auto& shown = nuvtest::Prompter().History().back();
+  EXPECT_NE(shown.text.find("\n <blink> <TH>"), std::string::npos)
+      << shown.text;  // the last child first
+  EXPECT_EQ(shown.caption, "Unsupported Tags");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body().find("blink") == std::string::npos; }))
+      << Body();
+  EXPECT_EQ(Body().find("<th>"), std::string::npos) << Body();
+  EXPECT_NE(control->GetValue().find("<td>c</td>"), std::string::npos) << control->GetValue();
+}
+
+TEST_F(HtmlEditCtrlTest, AReflowOfTheCaptionsLineBreaksIsNoChange) {
+  control->SetValue("ligne un\r\nligne  deux");
+  nuvtest::PumpRounds(10);
+  control->OnContentChanged();
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(control->GetValue(), "ligne un\r\nligne  deux");
+}
+
+}  // namespace
+}  // namespace duvodi::htmledit
