@@ -274,15 +274,33 @@ void ApplyVolumeQuestionMatches(const SReconcileContext& context, CVolume& volum
   }
 }
 
+// The loop depth of the question at position i, as CampaignLoopDepths gives
+// it, found by walking back only as far as its parents: the parent of a
+// question on indent I is the last one before it on an indent up to I - 1,
+// when that one is on I - 1. Questions are added one by one while new ones
+// are placed, so the whole table would be stale after each.
+int LoopDepthAt(const CCampaign& campaign, std::size_t i) {
+  int depth = 0;
+  for (;;) {
+    const CampaignQuestion& q = *campaign.Questions[i];
+    if (q.ElementType == 2) ++depth;
+    if (q.Indent < 2) return depth;
+    std::size_t j = i;
+    while (j > 0 && campaign.Questions[j - 1]->Indent > q.Indent - 1) --j;
+    if (j == 0 || campaign.Questions[j - 1]->Indent != q.Indent - 1) return depth;
+    i = j - 1;
+  }
+}
+
 // FindPlaceForNewQuestion with the matched source ids looked up once.
 void FindPlace(const CCampaign& campaign, const std::map<std::string, std::int32_t>& matched,
-               const std::vector<int>& campaignDepth, const std::vector<int>& sourceDepth,
-               const CQuestionnaire& source, int k, std::int32_t& order, std::int32_t& indent) {
+               const std::vector<int>& sourceDepth, const CQuestionnaire& source, int k,
+               std::int32_t& order, std::int32_t& indent) {
   order = indent = -1;
   const int level = source.GetQuestion(k).GetLevel();
   auto depthOf = [&](const CampaignQuestion* q) {
     auto it = campaign.QuestionIndex.find(q->QuestionID);
-    return it == campaign.QuestionIndex.end() ? -1 : campaignDepth[it->second];
+    return it == campaign.QuestionIndex.end() ? -1 : LoopDepthAt(campaign, static_cast<std::size_t>(it->second));
   };
   for (int p = k - 1; p >= 0; --p) {
     const SourceQuestion& P = source.GetQuestion(p);
@@ -307,7 +325,7 @@ void FindPlace(const CCampaign& campaign, const std::map<std::string, std::int32
     }
     for (std::size_t i = 0; i < campaign.Questions.size(); ++i) {
       const CampaignQuestion& q = *campaign.Questions[i];
-      if (EqualNoCase(q.Shortcut, P.GetShortcut()) && campaignDepth[i] == sourceDepth[p]) {
+      if (EqualNoCase(q.Shortcut, P.GetShortcut()) && LoopDepthAt(campaign, i) == sourceDepth[p]) {
         order = q.Order + 1;
         indent = std::max(1, q.Indent + level - pLevel);
         return;
@@ -336,13 +354,12 @@ void AddNewQuestionsForUnmatchedSources(const SReconcileContext& context, CVolum
   const CQuestionnaire& source = *volume.SourceQuestionnaire;
   const std::vector<int> sourceDepth = SourceLoopDepths(source);
   std::map<std::string, std::int32_t> matched = MatchedBySource(volume);
-  std::vector<int> campaignDepth = CampaignLoopDepths(campaign);
   for (const std::string& idText : data.unmatchedSourceQuestions) {
     auto si = data.sourceQuestionIndex.find(idText);
     if (si == data.sourceQuestionIndex.end()) continue;
     const SourceQuestion& s = source.GetQuestion(si->second);
     std::int32_t order = -1, indent = -1;
-    FindPlace(campaign, matched, campaignDepth, sourceDepth, source, si->second, order, indent);
+    FindPlace(campaign, matched, sourceDepth, source, si->second, order, indent);
     auto made = NewQuestionFromSource(campaign, volume, s, order, keepSourceIds, indent == -1 ? 1 : indent);
     CampaignQuestion* question = made.get();
     campaign.AddQuestion(std::move(made));
@@ -352,7 +369,6 @@ void AddNewQuestionsForUnmatchedSources(const SReconcileContext& context, CVolum
     record.addedQuestionMatchings.push_back(matching.get());
     volume.AddQuestionMatching(std::move(matching));
     matched[idText] = question->QuestionID;
-    campaignDepth = CampaignLoopDepths(campaign);
     if (SourceHasResponses(s)) AddSourceResponses(campaign, volume, *question, s, nullptr, keepSourceIds, record);
   }
 }
@@ -421,8 +437,8 @@ void BeginRecord(CCampaign& campaign, CVolume& v, VolumeReconciliationRecord& re
 void FindPlaceForNewQuestion(const CCampaign& campaign, const CVolume& volume,
                              const CQuestionnaire& source, int sourcePosition, std::int32_t& order,
                              std::int32_t& indent) {
-  FindPlace(campaign, MatchedBySource(volume), CampaignLoopDepths(campaign), SourceLoopDepths(source),
-            source, sourcePosition, order, indent);
+  FindPlace(campaign, MatchedBySource(volume), SourceLoopDepths(source), source, sourcePosition, order,
+            indent);
 }
 
 SReconcileContext MakeReconcileContext(CWaveAppCore& core) {
