@@ -445,7 +445,7 @@ bool CCmdReopenWaveInheritance::Execute(CallBackInfoPtr& info) {
       std::vector<const CVolume*> later;
       CollectDescendants(*owner, later);
       const bool onlyThisWave = std::all_of(later.begin(), later.end(), [&](const CVolume* d) {
-        return !c->IsVolumeBefore(d->VolumeID, first) || d->WaveID == m_waveId;
+        return c->IsVolumeBefore(d->VolumeID, first) || d->WaveID == m_waveId;
       });
       const bool reachesThisWave = std::any_of(
           later.begin(), later.end(), [&](const CVolume* d) { return d->WaveID == m_waveId; });
