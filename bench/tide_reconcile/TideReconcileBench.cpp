@@ -3,7 +3,8 @@
 // campaign of N questions with 10 responses,
 // question methods shortcut, short and long caption, response methods entry
 // code and short caption, report on. Most source items resemble their
-// campaign items as waves of one study do. Prints the median of the runs.
+// campaign items as waves of one study do. Prints the median of the runs and
+// a digest of the reconciled campaign, to compare two builds' results.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -119,6 +120,28 @@ void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuest
   v->SourceQuestionnaire = std::move(source);
 }
 
+// A digest of what the run left in the campaign, so that two builds can be
+// checked for the same result.
+unsigned long long Digest(const nuvra_wave::CCampaign& c) {
+  unsigned long long h = 1469598103934665603ull;
+  auto mix = [&](const std::string& text) {
+    for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ull;
+    h = (h ^ 0xff) * 1099511628211ull;
+  };
+  for (const auto& q : c.Questions)
+    mix(std::to_string(q->QuestionID) + ' ' + std::to_string(q->Order) + ' ' + std::to_string(q->Indent) + ' ' +
+        q->Shortcut + ' ' + std::to_string(q->AppearanceVolumeID));
+  for (const auto& m : c.Modalities)
+    mix(std::to_string(m->ModalityID) + ' ' + std::to_string(m->QuestionID) + ' ' + std::to_string(m->ModalityOrder));
+  for (const auto& w : c.Waves)
+    for (const auto& v : w->Volumes) {
+      for (const auto& m : v->QuestionMatchings) mix(std::to_string(m->QuestionID) + ' ' + m->SourceID);
+      for (const auto& m : v->ModalityMatchings)
+        mix(std::to_string(m->ModalityID) + ' ' + std::to_string(m->QuestionID) + ' ' + m->ModalitySourceID);
+    }
+  return h;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +154,7 @@ int main(int argc, char** argv) {
     for (bool strict : {false, true}) {
       std::vector<double> ms;
       std::size_t matched = 0, added = 0, report = 0;
+      unsigned long long digest = 0;
       for (int run = 0; run < runs; ++run) {
         nuvra_wave::CCampaign campaign;
         std::unique_ptr<CQuestionnaire> source;
@@ -151,14 +175,15 @@ int main(int argc, char** argv) {
         matched = data.newQuestionMatchings.size();
         added = data.unmatchedSourceQuestions.size();
         report = text.size();
+        digest = Digest(campaign);
         for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
       }
       std::sort(ms.begin(), ms.end());
       medians[strict ? 1 : 0].push_back(ms[ms.size() / 2]);
       std::printf("ReconcileWave %ld x %ld questions, 10 responses each, %s: %zu matched, %zu added, report %zu "
-                  "bytes; median %.1f ms (best %.1f, worst %.1f, %d runs)\n",
-                  n, n, strict ? "strict" : "in turn", matched, added, report, ms[ms.size() / 2], ms.front(),
-                  ms.back(), runs);
+                  "bytes, result %016llx; median %.1f ms (best %.1f, worst %.1f, %d runs)\n",
+                  n, n, strict ? "strict" : "in turn", matched, added, report, digest, ms[ms.size() / 2],
+                  ms.front(), ms.back(), runs);
     }
   }
   // Four times the questions: 16 would be quadratic, 4 linear.

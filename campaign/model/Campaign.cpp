@@ -156,18 +156,23 @@ int CCampaign::AddQuestion(std::unique_ptr<CQuestion> question) {
     return position;
   }
   int p = static_cast<int>(it - Questions.begin());
-  for (auto shifted = it; shifted != Questions.end(); ++shifted) ++(*shifted)->Order;
   question->Order = p;
-  // With unique identifiers only the positions from p on move.
+  // With unique identifiers only the positions from p on move: one pass
+  // shifts their orders and their index entries.
   const bool unique =
       QuestionIndex.size() == Questions.size() && !QuestionIndex.count(question->QuestionID);
   Questions.insert(Questions.begin() + p, std::move(question));
   if (!unique) {
+    for (int i = p + 1; i < static_cast<int>(Questions.size()); ++i) ++Questions[i]->Order;
     RebuildQuestionIndex();
     return p;
   }
-  for (int i = p; i < static_cast<int>(Questions.size()); ++i)
-    QuestionIndex[Questions[i]->QuestionID] = i;
+  QuestionIndex[Questions[p]->QuestionID] = p;
+  for (int i = p + 1; i < static_cast<int>(Questions.size()); ++i) {
+    CQuestion& shifted = *Questions[i];
+    ++shifted.Order;
+    QuestionIndex[shifted.QuestionID] = i;
+  }
   return p;
 }
 

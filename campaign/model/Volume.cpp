@@ -74,6 +74,7 @@ CVolume::CVolume(const CVolume& other)
 CVolume::~CVolume() {
   Wave = nullptr;
   QuestionMatchings.clear();
+  ModalityMatchingsByQuestion.clear();
   ModalityMatchings.clear();
   SourceQuestionnaire.reset();
   ReconcileData.Clear();
@@ -91,6 +92,7 @@ int CVolume::AddQuestionMatching(std::unique_ptr<CQuestionMatching> matching) {
 int CVolume::AddModalityMatching(std::unique_ptr<CModalityMatching> matching) {
   int position = static_cast<int>(ModalityMatchings.size());
   ModalityMatchingIndex.emplace(matching->ModalityID, position);
+  ModalityMatchingsByQuestion[matching->QuestionID].push_back(matching.get());
   ModalityMatchings.push_back(std::move(matching));
   return position;
 }
@@ -229,9 +231,10 @@ void CVolume::GetModalitySourceIDs(std::int32_t v, std::int32_t questionID,
                                    std::map<std::int32_t, std::string>& out,
                                    bool followAncestors) const {
   WalkChain(this, followAncestors, [&](const CVolume& volume, const CVolumeOrder& order) {
-    for (const auto& m : volume.ModalityMatchings)
-      if (m->QuestionID == questionID && Valid(order, *m, v))
-        out.emplace(m->ModalityID, m->ModalitySourceID);
+    auto group = volume.ModalityMatchingsByQuestion.find(questionID);
+    if (group == volume.ModalityMatchingsByQuestion.end()) return false;
+    for (const CModalityMatching* m : group->second)
+      if (Valid(order, *m, v)) out.emplace(m->ModalityID, m->ModalitySourceID);
     return false;
   });
 }
@@ -335,6 +338,12 @@ void CVolume::EndModalityMatchingsAt(std::int32_t v, std::int32_t questionID,
 
 namespace {
 
+void GroupByQuestion(const std::vector<std::unique_ptr<CModalityMatching>>& list,
+                     std::map<std::int32_t, std::vector<CModalityMatching*>>& groups) {
+  groups.clear();
+  for (const auto& m : list) groups[m->QuestionID].push_back(m.get());
+}
+
 // Takes the entry at the indexed position out of the list and moves the
 // later positions of the index down by one.
 template <class M>
@@ -358,7 +367,15 @@ std::unique_ptr<CQuestionMatching> CVolume::RemoveQuestionMatching(std::int32_t 
 }
 
 std::unique_ptr<CModalityMatching> CVolume::RemoveModalityMatching(std::int32_t modalityID) {
-  return DetachIndexed(ModalityMatchings, ModalityMatchingIndex, modalityID);
+  auto matching = DetachIndexed(ModalityMatchings, ModalityMatchingIndex, modalityID);
+  if (matching) {
+    auto group = ModalityMatchingsByQuestion.find(matching->QuestionID);
+    if (group != ModalityMatchingsByQuestion.end()) {
+      std::erase(group->second, matching.get());
+      if (group->second.empty()) ModalityMatchingsByQuestion.erase(group);
+    }
+  }
+  return matching;
 }
 
 std::vector<std::unique_ptr<CModalityMatching>> CVolume::RemoveModalityMatchings(
@@ -376,6 +393,7 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::RemoveModalityMatchings
   ModalityMatchingIndex.clear();
   for (int i = 0; i < static_cast<int>(ModalityMatchings.size()); ++i)
     ModalityMatchingIndex.emplace(ModalityMatchings[i]->ModalityID, i);
+  GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
   return detached;
 }
 
@@ -398,6 +416,7 @@ void CVolume::ReindexModalityMatchings() {
   ModalityMatchingIndex.clear();
   for (int i = 0; i < static_cast<int>(ModalityMatchings.size()); ++i)
     ModalityMatchingIndex[ModalityMatchings[i]->ModalityID] = i;
+  GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
 }
 
 }  // namespace nuvra_wave

@@ -153,6 +153,9 @@ class CVolume : public CObjet {
   std::map<std::int32_t, int> QuestionMatchingIndex;  // QuestionID -> position
   std::vector<std::unique_ptr<CModalityMatching>> ModalityMatchings;
   std::map<std::int32_t, int> ModalityMatchingIndex;  // ModalityID -> position
+  // The response matchings of each question, in list order; kept by the
+  // methods that change the list and by ReindexModalityMatchings.
+  std::map<std::int32_t, std::vector<CModalityMatching*>> ModalityMatchingsByQuestion;
   std::vector<CVolume*> Inheritors;
   CWave* Wave = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
+#include <unordered_map>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignRecords.h"
@@ -274,41 +276,135 @@ void ApplyVolumeQuestionMatches(const SReconcileContext& context, CVolume& volum
   }
 }
 
+// The campaign's question sequence as FindPlace reads it.
+struct SCampaignSequence {
+  const CCampaign& campaign;
+  std::size_t Size() const { return campaign.Questions.size(); }
+  const CampaignQuestion& At(std::size_t i) const { return *campaign.Questions[i]; }
+  std::int32_t OrderAt(std::size_t i) const { return campaign.Questions[i]->Order; }
+  int PositionOf(const CampaignQuestion& q) const {
+    auto it = campaign.QuestionIndex.find(q.QuestionID);
+    return it == campaign.QuestionIndex.end() ? -1 : it->second;
+  }
+};
+
+// While new questions are placed, the sequence they make, kept apart from the
+// campaign's: a question is inserted as CCampaign::AddQuestion would insert
+// it, with orders held side by side, so that each insertion moves a compact
+// array instead of every following question and index entry. The campaign
+// takes the sequence once, in Commit.
+class CPlacedSequence {
+ public:
+  explicit CPlacedSequence(CCampaign& campaign) : m_campaign(campaign) {
+    for (const auto& q : campaign.Questions) {
+      m_questions.push_back(q.get());
+      m_orders.push_back(q->Order);
+    }
+  }
+  std::size_t Size() const { return m_questions.size(); }
+  const CampaignQuestion& At(std::size_t i) const { return *m_questions[i]; }
+  std::int32_t OrderAt(std::size_t i) const { return m_orders[i]; }
+  int PositionOf(const CampaignQuestion& q) const {
+    auto it = std::find(m_questions.begin(), m_questions.end(), &q);
+    return it == m_questions.end() ? -1 : static_cast<int>(it - m_questions.begin());
+  }
+
+  // The question goes to the end of the campaign's list, where it can be
+  // found by identifier, and to its place in the sequence.
+  void Add(std::unique_ptr<CampaignQuestion> question) {
+    m_campaign.MaxQuestionID = std::max(m_campaign.MaxQuestionID, question->QuestionID);
+    m_campaign.MaxOrder = std::max(m_campaign.MaxOrder, question->Order);
+    const std::int32_t wanted = question->Order;
+    auto it =
+        std::find_if(m_orders.begin(), m_orders.end(), [&](std::int32_t o) { return o >= wanted; });
+    const auto p = it - m_orders.begin();
+    std::int32_t order = wanted;
+    if (it != m_orders.end()) {
+      for (auto shifted = it; shifted != m_orders.end(); ++shifted) ++*shifted;
+      order = static_cast<std::int32_t>(p);
+    }
+    question->Order = order;
+    m_orders.insert(m_orders.begin() + p, order);
+    m_questions.insert(m_questions.begin() + p, question.get());
+    m_campaign.QuestionIndex.emplace(question->QuestionID,
+                                     static_cast<int>(m_campaign.Questions.size()));
+    m_campaign.Questions.push_back(std::move(question));
+  }
+
+  // The campaign's list in the sequence's order, with its orders.
+  void Commit() {
+    std::unordered_map<const CampaignQuestion*, std::size_t> at;
+    for (std::size_t i = 0; i < m_campaign.Questions.size(); ++i)
+      at.emplace(m_campaign.Questions[i].get(), i);
+    std::vector<std::unique_ptr<CampaignQuestion>> ordered;
+    ordered.reserve(m_questions.size());
+    for (std::size_t i = 0; i < m_questions.size(); ++i) {
+      ordered.push_back(std::move(m_campaign.Questions[at.at(m_questions[i])]));
+      ordered.back()->Order = m_orders[i];
+    }
+    m_campaign.Questions = std::move(ordered);
+    m_campaign.RebuildQuestionIndex();
+  }
+
+ private:
+  CCampaign& m_campaign;
+  std::vector<CampaignQuestion*> m_questions;
+  std::vector<std::int32_t> m_orders;
+};
+
+// The loop depth of the question at position i, as CampaignLoopDepths gives
+// it, found by walking back only as far as its parents: the parent of a
+// question on indent I is the last one before it on an indent up to I - 1,
+// when that one is on I - 1. Questions are added one by one while new ones
+// are placed, so the whole table would be stale after each.
+template <class Sequence>
+int LoopDepthAt(const Sequence& questions, std::size_t i) {
+  int depth = 0;
+  for (;;) {
+    const CampaignQuestion& q = questions.At(i);
+    if (q.ElementType == 2) ++depth;
+    if (q.Indent < 2) return depth;
+    std::size_t j = i;
+    while (j > 0 && questions.At(j - 1).Indent > q.Indent - 1) --j;
+    if (j == 0 || questions.At(j - 1).Indent != q.Indent - 1) return depth;
+    i = j - 1;
+  }
+}
+
 // FindPlaceForNewQuestion with the matched source ids looked up once.
-void FindPlace(const CCampaign& campaign, const std::map<std::string, std::int32_t>& matched,
-               const std::vector<int>& campaignDepth, const std::vector<int>& sourceDepth,
-               const CQuestionnaire& source, int k, std::int32_t& order, std::int32_t& indent) {
+template <class Sequence>
+void FindPlace(const CCampaign& campaign, const Sequence& questions,
+               const std::map<std::string, std::int32_t>& matched,
+               const std::vector<int>& sourceDepth, const CQuestionnaire& source, int k,
+               std::int32_t& order, std::int32_t& indent) {
   order = indent = -1;
   const int level = source.GetQuestion(k).GetLevel();
-  auto depthOf = [&](const CampaignQuestion* q) {
-    auto it = campaign.QuestionIndex.find(q->QuestionID);
-    return it == campaign.QuestionIndex.end() ? -1 : campaignDepth[it->second];
-  };
   for (int p = k - 1; p >= 0; --p) {
     const SourceQuestion& P = source.GetQuestion(p);
     const int pLevel = P.GetLevel();
     auto m = matched.find(IdText(P.GetCodeQuestion()));
     const CampaignQuestion* c = m == matched.end() ? nullptr : campaign.FindQuestion(m->second);
-    if (c && depthOf(c) == sourceDepth[p]) {
+    const int at = c ? questions.PositionOf(*c) : -1;
+    if (c &&
+        (at == -1 ? -1 : LoopDepthAt(questions, static_cast<std::size_t>(at))) == sourceDepth[p]) {
       if (level == pLevel || level == pLevel + 1) {
-        order = c->Order + 1;
+        order = questions.OrderAt(static_cast<std::size_t>(at)) + 1;
         indent = std::max(1, c->Indent + level - pLevel);
         return;
       }
       const std::int32_t f = std::max(1, c->Indent + level - pLevel);
-      auto it = campaign.QuestionIndex.find(c->QuestionID);
-      for (std::size_t i = it->second + 1; i < campaign.Questions.size(); ++i) {
-        if (campaign.Questions[i]->Indent <= f) {
-          order = campaign.Questions[i]->Order;
+      for (std::size_t i = static_cast<std::size_t>(at) + 1; i < questions.Size(); ++i) {
+        if (questions.At(i).Indent <= f) {
+          order = questions.OrderAt(i);
           indent = f;
           return;
         }
       }
     }
-    for (std::size_t i = 0; i < campaign.Questions.size(); ++i) {
-      const CampaignQuestion& q = *campaign.Questions[i];
-      if (EqualNoCase(q.Shortcut, P.GetShortcut()) && campaignDepth[i] == sourceDepth[p]) {
-        order = q.Order + 1;
+    for (std::size_t i = 0; i < questions.Size(); ++i) {
+      const CampaignQuestion& q = questions.At(i);
+      if (EqualNoCase(q.Shortcut, P.GetShortcut()) && LoopDepthAt(questions, i) == sourceDepth[p]) {
+        order = questions.OrderAt(i) + 1;
         indent = std::max(1, q.Indent + level - pLevel);
         return;
       }
@@ -336,25 +432,38 @@ void AddNewQuestionsForUnmatchedSources(const SReconcileContext& context, CVolum
   const CQuestionnaire& source = *volume.SourceQuestionnaire;
   const std::vector<int> sourceDepth = SourceLoopDepths(source);
   std::map<std::string, std::int32_t> matched = MatchedBySource(volume);
-  std::vector<int> campaignDepth = CampaignLoopDepths(campaign);
+  // The placed sequence needs one position for each identifier.
+  std::optional<CPlacedSequence> placed;
+  if (campaign.QuestionIndex.size() == campaign.Questions.size()) placed.emplace(campaign);
   for (const std::string& idText : data.unmatchedSourceQuestions) {
     auto si = data.sourceQuestionIndex.find(idText);
     if (si == data.sourceQuestionIndex.end()) continue;
     const SourceQuestion& s = source.GetQuestion(si->second);
     std::int32_t order = -1, indent = -1;
-    FindPlace(campaign, matched, campaignDepth, sourceDepth, source, si->second, order, indent);
+    if (placed)
+      FindPlace(campaign, *placed, matched, sourceDepth, source, si->second, order, indent);
+    else
+      FindPlace(campaign, SCampaignSequence{campaign}, matched, sourceDepth, source, si->second,
+                order, indent);
     auto made = NewQuestionFromSource(campaign, volume, s, order, keepSourceIds, indent == -1 ? 1 : indent);
     CampaignQuestion* question = made.get();
-    campaign.AddQuestion(std::move(made));
+    if (placed && campaign.QuestionIndex.count(question->QuestionID)) {
+      placed->Commit();
+      placed.reset();
+    }
+    if (placed)
+      placed->Add(std::move(made));
+    else
+      campaign.AddQuestion(std::move(made));
     record.addedQuestions.push_back(question);
     CopyQuestionCaptions(*question, s, &record.addedQuestionCaptions);
     auto matching = NewQuestionMatching(question->QuestionID, idText, volume);
     record.addedQuestionMatchings.push_back(matching.get());
     volume.AddQuestionMatching(std::move(matching));
     matched[idText] = question->QuestionID;
-    campaignDepth = CampaignLoopDepths(campaign);
     if (SourceHasResponses(s)) AddSourceResponses(campaign, volume, *question, s, nullptr, keepSourceIds, record);
   }
+  if (placed) placed->Commit();
 }
 
 std::string LocalTimeText() {
@@ -421,8 +530,8 @@ void BeginRecord(CCampaign& campaign, CVolume& v, VolumeReconciliationRecord& re
 void FindPlaceForNewQuestion(const CCampaign& campaign, const CVolume& volume,
                              const CQuestionnaire& source, int sourcePosition, std::int32_t& order,
                              std::int32_t& indent) {
-  FindPlace(campaign, MatchedBySource(volume), CampaignLoopDepths(campaign), SourceLoopDepths(source),
-            source, sourcePosition, order, indent);
+  FindPlace(campaign, SCampaignSequence{campaign}, MatchedBySource(volume),
+            SourceLoopDepths(source), source, sourcePosition, order, indent);
 }
 
 SReconcileContext MakeReconcileContext(CWaveAppCore& core) {

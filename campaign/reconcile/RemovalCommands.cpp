@@ -313,10 +313,15 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
   m_newLinkQuestionId = v.MainVolumeLinkQuestionID;
 
   v.Status = CVolume::kStatusUnreconciled;
+  // Numbered from 1 again, as a reconcile numbers them.
   c.SortQuestionsByOrder();
+  std::int32_t next = 1;
+  for (const auto& q : c.Questions)
+    if (q->QuestionID != nuvra_wave::kWaveQuestionID) q->Order = next++;
   for (const auto& q : c.Questions) {
     q->SortModalitiesByOrder();
-    for (int i = 0; i < static_cast<int>(q->Modalities.size()); ++i) q->Modalities[i]->ModalityOrder = i;
+    for (int i = 0; i < static_cast<int>(q->Modalities.size()); ++i)
+      q->Modalities[i]->ModalityOrder = i + 1;
   }
   m_newOrders.Take(c);
   m_executed = true;
@@ -399,6 +404,91 @@ std::string CCmdUnreconcileVolume::GetDescription() const {
 void CCmdUnreconcileVolume::CreateCallBackInfo(CallBackInfoPtr& info) {
   auto record = std::make_unique<CCallBackInfoUnreconcileVolume>();
   record->volumeId = m_volumeId;
+  record->waveId = m_waveId;
+  info = std::move(record);
+}
+
+// ---- Reopen the inheritance of a wave ----
+
+namespace {
+
+// The volumes after `volume` that inherit from it, directly or not.
+void CollectDescendants(const CVolume& volume, std::vector<const CVolume*>& out) {
+  for (const CVolume* inheritor : volume.Inheritors) {
+    out.push_back(inheritor);
+    CollectDescendants(*inheritor, out);
+  }
+}
+
+}  // namespace
+
+CCmdReopenWaveInheritance::CCmdReopenWaveInheritance(CCampaign* campaign, std::int32_t waveID)
+    : CCmdVirtual(campaign), m_waveId(waveID) {}
+
+bool CCmdReopenWaveInheritance::Execute(CallBackInfoPtr& info) {
+  m_oldQuestionEnds.clear();
+  m_oldModalityEnds.clear();
+  CCampaign* c = m_campaign;
+  CWave* wave = c ? c->FindWave(m_waveId) : nullptr;
+  if (!wave) {
+    SetErrorText("Unable to find the wave.");
+    return false;
+  }
+  if (wave->Volumes.empty()) {
+    CreateCallBackInfo(info);
+    return true;
+  }
+  const std::int32_t first = wave->Volumes.front()->VolumeID;
+  for (const auto& w : c->Waves) {
+    for (const auto& owner : w->Volumes) {
+      if (!c->IsVolumeBefore(owner->VolumeID, first)) continue;
+      std::vector<const CVolume*> later;
+      CollectDescendants(*owner, later);
+      const bool onlyThisWave = std::all_of(later.begin(), later.end(), [&](const CVolume* d) {
+        return c->IsVolumeBefore(d->VolumeID, first) || d->WaveID == m_waveId;
+      });
+      const bool reachesThisWave = std::any_of(
+          later.begin(), later.end(), [&](const CVolume* d) { return d->WaveID == m_waveId; });
+      if (!reachesThisWave || !onlyThisWave) continue;
+      // Where unreconciling or breaking for the wave's first volume cuts.
+      std::int32_t cut = owner->GetLastInheritorBefore(first);
+      if (cut == -1) cut = owner->VolumeID;
+      for (const auto& m : owner->QuestionMatchings)
+        if (m->QuestionID != nuvra_wave::kWaveQuestionID && m->EndVolumeID == cut) {
+          m_oldQuestionEnds[m.get()] = m->EndVolumeID;
+          m->EndVolumeID = nuvra_wave::kOpenEnd;
+        }
+      for (const auto& m : owner->ModalityMatchings)
+        if (m->QuestionID != nuvra_wave::kWaveQuestionID && m->EndVolumeID == cut) {
+          m_oldModalityEnds[m.get()] = m->EndVolumeID;
+          m->EndVolumeID = nuvra_wave::kOpenEnd;
+        }
+    }
+  }
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdReopenWaveInheritance::Undo(CallBackInfoPtr& info) {
+  for (const auto& [m, end] : m_oldQuestionEnds) m->EndVolumeID = end;
+  for (const auto& [m, end] : m_oldModalityEnds) m->EndVolumeID = end;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdReopenWaveInheritance::Redo(CallBackInfoPtr& info) {
+  for (const auto& [m, end] : m_oldQuestionEnds) m->EndVolumeID = nuvra_wave::kOpenEnd;
+  for (const auto& [m, end] : m_oldModalityEnds) m->EndVolumeID = nuvra_wave::kOpenEnd;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+std::string CCmdReopenWaveInheritance::GetDescription() const {
+  return platform::strings::LoadString(IDS_UNRECONCILE_VOLUME_DESCRIPTION);
+}
+
+void CCmdReopenWaveInheritance::CreateCallBackInfo(CallBackInfoPtr& info) {
+  auto record = std::make_unique<CCallBackInfoUnreconcileVolume>();
   record->waveId = m_waveId;
   info = std::move(record);
 }

@@ -109,6 +109,27 @@ class CCmdUnreconcileVolume : public CCmdVirtual {
   void TakeOutMergingsOf(const std::vector<nuvra_wave::CModality*>& removed);
 };
 
+// After every volume of a wave is unreconciled, opens again the matchings of
+// earlier volumes that were cut for the wave alone, so the wave's volumes
+// inherit them as they did before it was first reconciled. A matching is
+// opened when its end is where the cut for the wave's first volume falls and
+// every later volume inheriting from its owner is in the wave.
+class CCmdReopenWaveInheritance : public CCmdVirtual {
+ public:
+  CCmdReopenWaveInheritance(nuvra_wave::CCampaign* campaign, std::int32_t waveID);
+
+  bool Execute(CallBackInfoPtr& info) override;
+  bool Undo(CallBackInfoPtr& info) override;
+  bool Redo(CallBackInfoPtr& info) override;
+  std::string GetDescription() const override;
+  void CreateCallBackInfo(CallBackInfoPtr& info) override;
+
+ private:
+  std::int32_t m_waveId;
+  nuvra_wave::QuestionEnds m_oldQuestionEnds;
+  nuvra_wave::ModalityEnds m_oldModalityEnds;
+};
+
 class CCmdRemoveVolume : public CCmdUnreconcileVolume {
  public:
   CCmdRemoveVolume(nuvra_wave::CCampaign* campaign, std::int32_t volumeID, bool keepChapters);

@@ -520,12 +520,14 @@ void CLeftView::RedoReconciliation(std::int32_t waveID) {
   if (answer != IDOK) return;
   wxBusyCursor wait;
   const SReconcileContext context = MakeReconcileContext(m_core);
-  // Every volume unreconciled from the last to the first, then the wave
-  // reconciled afresh: one undo step.
+  // Every volume unreconciled from the last to the first, what earlier
+  // volumes passed on to the wave opened again, then the wave reconciled
+  // afresh: one undo step.
   auto composite = std::make_unique<CMetaReReconcileWaveCmd>(IDS_RERECONCILE_WAVE, wave);
   for (auto it = wave->Volumes.rbegin(); it != wave->Volumes.rend(); ++it)
     composite->AddCommand(
         std::make_unique<CCmdUnreconcileVolume>(campaign, (*it)->VolumeID, dialog.m_keepChapters != 0));
+  composite->AddCommand(std::make_unique<CCmdReopenWaveInheritance>(campaign, waveID));
   auto reconcile = std::make_unique<CCmdReconcileWave>(context, wave, dialog.m_applyCaptionLibrary != 0, true,
                                                        nullptr, nullptr, false, false);
   CCmdReconcileWave* step = reconcile.get();

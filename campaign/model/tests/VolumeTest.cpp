@@ -177,6 +177,17 @@ TEST_F(VolumeTest, RemovingMatchingsKeepsTheIndexesTrue) {
   EXPECT_EQ(v1.ModalityMatchings.size(), 3u);  // 16, 13, 14
   for (const auto& [id, position] : v1.ModalityMatchingIndex)
     EXPECT_EQ(v1.ModalityMatchings[position]->ModalityID, id);
+  // The groups by question hold the list as it stands, in its order, after
+  // each way of taking matchings out.
+  auto grouped = [&] {
+    std::map<std::int32_t, std::vector<CModalityMatching*>> fresh;
+    for (const auto& m : v1.ModalityMatchings) fresh[m->QuestionID].push_back(m.get());
+    return fresh;
+  };
+  EXPECT_EQ(v1.ModalityMatchingsByQuestion, grouped());
+  v1.ModalityMatchings.erase(v1.ModalityMatchings.begin());
+  v1.ReindexModalityMatchings();
+  EXPECT_EQ(v1.ModalityMatchingsByQuestion, grouped());
 
   EXPECT_EQ(v1.RemoveInheritor(3), &v3);
   EXPECT_EQ(v1.RemoveInheritor(3), nullptr);

@@ -49,6 +49,41 @@ TEST(RemovalCommands, UnreconcilingTheLastVolumeTakesOutWhatItBrought) {
   EXPECT_TRUE(s.v2->ModalityMatchings.size() <= 1u);
 }
 
+// After the second wave is unreconciled, the first volume's matchings cut for
+// it open again, unless a volume of a later wave inherits from it too.
+TEST(RemovalCommands, ReopeningAWavesInheritanceLeavesOtherWavesAlone) {
+  for (const bool laterWaveInherits : {false, true}) {
+    SCOPED_TRACE(laterWaveInherits ? "a later wave inherits too" : "the wave alone inherits");
+    SRmCampaign s;
+    if (laterWaveInherits) {
+      const std::string path =
+          rtest::WriteSource(s.folder.Path(), "w3.qes",
+                             *rtest::MakeSource({1033}, {rtest::Closed(10, "AGE", 3, 100)}));
+      nuvra_wave::CWave* third = s.NewWave("three");
+      s.NewVolume(third, path, s.v1->VolumeID);
+      ASSERT_TRUE(s.ReconcileWave(third));
+    }
+    const nuvra_wave::CQuestion* age = s.c.FindQuestionByShortcut("AGE");
+    ASSERT_NE(age, nullptr);
+    ASSERT_TRUE(rtest::Run(
+        s.history, std::make_unique<tide::CCmdUnreconcileVolume>(&s.c, s.v2->VolumeID, false)));
+    const nuvra_wave::CQuestionMatching* matching = s.v1->FindQuestionMatching(age->QuestionID);
+    ASSERT_NE(matching, nullptr);
+    ASSERT_EQ(matching->EndVolumeID, s.v1->VolumeID);
+    auto reopen = std::make_unique<tide::CCmdReopenWaveInheritance>(&s.c, s.v2->WaveID);
+    if (laterWaveInherits) {
+      const std::string before = Dump(s.c);
+      ASSERT_TRUE(rtest::Run(s.history, std::move(reopen)));
+      EXPECT_EQ(Dump(s.c), before);
+    } else {
+      RmRoundTrip(s, std::move(reopen));
+      EXPECT_EQ(matching->EndVolumeID, nuvra_wave::kOpenEnd);
+      for (const auto& m : s.v1->ModalityMatchings)
+        if (m->QuestionID == age->QuestionID) EXPECT_EQ(m->EndVolumeID, nuvra_wave::kOpenEnd);
+    }
+  }
+}
+
 TEST(RemovalCommands, UnreconcilingAnAncestorCopiesItsMatchingsForTheInheritor) {
   SRmCampaign s;
   const nuvra_wave::CQuestion* age = s.c.FindQuestionByShortcut("AGE");

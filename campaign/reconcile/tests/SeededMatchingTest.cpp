@@ -1,7 +1,8 @@
 // Seeded campaigns of near-alike questions and responses reconciled wave
 // after wave under several matching settings: the matchings found must stay
 // those recorded in tests/expected/seeded-matchings.txt, which were taken
-// before the pair search was narrowed. NUV_UPDATE_EXPECTED=1 rewrites it.
+// before the pair search was narrowed, and the new questions' places those
+// in tests/expected/seeded-places.txt. NUV_UPDATE_EXPECTED=1 rewrites them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -184,6 +185,66 @@ TEST(SeededMatching, NarrowedPairSearchKeepsEveryMatching) {
     std::getline(got, g);
     EXPECT_EQ(g, w);
   }
+}
+
+// Levels from 1 to 3 and some loops, drawn apart from the texts.
+void Nest(std::uint32_t seed, std::vector<rtest::SSrcQuestion>& questions) {
+  SRandom random{seed};
+  for (auto& q : questions) {
+    q.level = static_cast<std::int16_t>(1 + random.Below(3));
+    q.element = static_cast<std::int16_t>(random.Below(4) == 0 ? 2 : 1);
+  }
+}
+
+// Where each new question of nested, looped sources lands, wave after wave:
+// the sequences must stay those recorded in tests/expected/seeded-places.txt,
+// taken while each question was still added to the campaign one at a time.
+TEST(SeededMatching, NewQuestionsKeepTheirPlaces) {
+  struct SPlaceCase {
+    const char* name;
+    std::uint32_t seed;
+    bool strict;
+  };
+  const SPlaceCase cases[] = {
+      {"in turn", 31, false}, {"strict", 32, true}, {"in turn, more", 33, false}};
+  std::ostringstream all;
+  for (const SPlaceCase& c : cases) {
+    SRandom random{c.seed};
+    nuvra_wave::CCampaign campaign;
+    rtest::AddCampaignLanguage(campaign, 1033, true);
+    auto first = Questions(random, 40, 1000);
+    auto second = NextWave(random, first, 2000);
+    auto third = NextWave(random, second, 3000);
+    Nest(c.seed + 1, first);
+    Nest(c.seed + 2, second);
+    Nest(c.seed + 3, third);
+    std::int32_t v = 1;
+    for (const auto* source : {&first, &second, &third}) {
+      nuvra_wave::CVolume& volume = rtest::AddVolume(campaign, v, v, v, {1, 2, 3}, {1, 2});
+      volume.IsMatchingStrict = c.strict ? 1 : 0;
+      volume.SourceQuestionnaire = rtest::MakeSource({1033}, *source);
+      tide::SReconcileContext context = rtest::Context(campaign);
+      context.settings.createReport = false;
+      tide::ReconcileRecords records;
+      std::string text;
+      ASSERT_TRUE(tide::ReconcileWave(context, v, records, text, false, false, nullptr, nullptr,
+                                      false, false))
+          << c.name;
+      for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
+      ++v;
+    }
+    all << c.name << ':';
+    for (const auto& q : campaign.Questions)
+      all << ' ' << q->QuestionID << '@' << q->Order << '/' << q->Indent << '/' << q->ElementType;
+    all << '\n';
+  }
+  const std::string path =
+      nuvtest::SourceDir() + "campaign/reconcile/tests/expected/seeded-places.txt";
+  if (std::getenv("NUV_UPDATE_EXPECTED"))
+    ASSERT_TRUE(platform::files::WriteFileAtomic(path, all.str()));
+  std::string expected;
+  ASSERT_TRUE(platform::files::ReadFile(path, expected)) << path;
+  EXPECT_EQ(all.str(), expected);
 }
 
 }  // namespace

@@ -2177,53 +2177,88 @@ TEST(TreeReconcile, TheCaptionLibraryQuestionDecidesWhetherAndHowTheWaveIsReconc
 // wave's: Cancel in its dialog changes nothing; Reconcile takes back the
 // hand-made break of SEX and gives the campaign of a fresh reconciliation,
 // as one undo step.
+// Each question's order beside its shortcut, then each response's.
+std::string Orders(const nuvra_wave::CCampaign& c) {
+  std::string out;
+  for (const auto& q : c.Questions) {
+    out += q->Shortcut + "@" + std::to_string(q->Order) + ":";
+    for (const auto* r : q->Modalities) out += " " + std::to_string(r->ModalityOrder);
+    out += "\n";
+  }
+  return out;
+}
+
 TEST(TreeReconcile, RedoReconciliationGivesTheFreshReconciliationBackAsOneUndoStep) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-  SRecRig rig;
-  nuvra_wave::CCampaign& c = rig.C();
-  const auto source = [] {
-    return rtest::MakeSource({1033}, {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110)});
+  // The second wave's volumes all inherit from the first wave's one; SEX's
+  // matching is broken by hand in one of them before Redo.
+  struct SShape {
+    const char* name;
+    int volumes;
+    std::int32_t brokenIn;
   };
-  rtest::AddVolume(c, 1, 1, 1, {1}, {1, 2}).SourceQuestionnaire = source();
-  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdReconcileWave>(rtest::Context(c), c.Waves[0].get(), false, false,
-                                                                nullptr, nullptr, false, false)));
-  rtest::AddVolume(c, 2, 2, 1, {1}, {1, 2}).SourceQuestionnaire = source();
-  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdReconcileWave>(rtest::Context(c), c.Waves[1].get(), false, false,
-                                                                nullptr, nullptr, false, false)));
-  const std::string fresh = EffectiveMatchings(c);
-  nuvra_wave::CQuestion* sex = c.FindQuestionByShortcut("SEX");
-  ASSERT_TRUE(sex);
-  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdBreakQuesMatching>(&c, c.FindVolume(2), sex, std::string("11"))));
-  rig.Tree().RebuildTree();
-  rig.Tree().Tree().SelectItem(rig.WaveItem(2));
-  ASSERT_TRUE(MenuEnables(rig, 2, tide::ID_REDO_RECONCILIATION));
-  std::string sourceID;
-  ASSERT_FALSE(c.FindVolume(2)->GetQuestionSourceIDAt(2, sex->QuestionID, sourceID)) << "broken by hand";
-  const std::string before = rtest::Dump(c);
-  const int undoCount = rig.core.GetUndoCount();
-  AnswerDialogWith(tide::CReReconciliationOptionsDlg::IDD, IDCANCEL);
-  rig.Tree().RunCommand(tide::ID_REDO_RECONCILIATION);
-  nuvtest::PumpRounds(3);
-  EXPECT_EQ(rtest::Dump(c), before);
-  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+  const SShape shapes[] = {
+      {"one volume", 1, 2},
+      {"three volumes, broken in the first", 3, 2},
+      {"three volumes, broken in the middle", 3, 3},
+  };
+  for (const SShape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    SRecRig rig;
+    nuvra_wave::CCampaign& c = rig.C();
+    const auto source = [] {
+      return rtest::MakeSource(
+          {1033}, {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110)});
+    };
+    rtest::AddVolume(c, 1, 1, 1, {1}, {1, 2}).SourceQuestionnaire = source();
+    ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdReconcileWave>(
+        rtest::Context(c), c.Waves[0].get(), false, false, nullptr, nullptr, false, false)));
+    for (int v = 2; v < 2 + shape.volumes; ++v)
+      rtest::AddVolume(c, 2, v, 1, {1}, {1, 2}).SourceQuestionnaire = source();
+    ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdReconcileWave>(
+        rtest::Context(c), c.Waves[1].get(), false, false, nullptr, nullptr, false, false)));
+    const std::string fresh = EffectiveMatchings(c);
+    const std::string freshOrders = Orders(c);
+    nuvra_wave::CQuestion* sex = c.FindQuestionByShortcut("SEX");
+    ASSERT_TRUE(sex);
+    ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdBreakQuesMatching>(
+        &c, c.FindVolume(shape.brokenIn), sex, std::string("11"))));
+    rig.Tree().RebuildTree();
+    rig.Tree().Tree().SelectItem(rig.WaveItem(2));
+    ASSERT_TRUE(MenuEnables(rig, 2, tide::ID_REDO_RECONCILIATION));
+    std::string sourceID;
+    ASSERT_FALSE(c.FindVolume(shape.brokenIn)
+                     ->GetQuestionSourceIDAt(shape.brokenIn, sex->QuestionID, sourceID))
+        << "broken by hand";
+    const std::string before = rtest::Dump(c);
+    const int undoCount = rig.core.GetUndoCount();
+    AnswerDialogWith(tide::CReReconciliationOptionsDlg::IDD, IDCANCEL);
+    rig.Tree().RunCommand(tide::ID_REDO_RECONCILIATION);
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(rtest::Dump(c), before);
+    EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
 
-  AnswerDialogWith(tide::CReReconciliationOptionsDlg::IDD, IDOK);
-  rig.Tree().RunCommand(tide::ID_REDO_RECONCILIATION);
-  nuvtest::PumpRounds(3);
-  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
-  EXPECT_EQ(c.FindVolume(2)->Status, nuvra_wave::CVolume::kStatusReconciled);
-  EXPECT_TRUE(c.FindVolume(2)->GetQuestionSourceIDAt(2, sex->QuestionID, sourceID));
-  EXPECT_EQ(sourceID, "11");
-  EXPECT_EQ(EffectiveMatchings(c), fresh);
-  EXPECT_TRUE(rig.Right().IsReconciliationPageShown());
-  const std::string redone = rtest::Dump(c);
-  ASSERT_TRUE(rig.core.Undo());
-  nuvtest::PumpRounds(3);
-  EXPECT_EQ(rtest::Dump(c), before);
-  ASSERT_TRUE(rig.core.Redo());
-  nuvtest::PumpRounds(3);
-  EXPECT_EQ(rtest::Dump(c), redone);
+    AnswerDialogWith(tide::CReReconciliationOptionsDlg::IDD, IDOK);
+    rig.Tree().RunCommand(tide::ID_REDO_RECONCILIATION);
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+    for (int v = 2; v < 2 + shape.volumes; ++v) {
+      EXPECT_EQ(c.FindVolume(v)->Status, nuvra_wave::CVolume::kStatusReconciled) << v;
+      EXPECT_TRUE(c.FindVolume(v)->GetQuestionSourceIDAt(v, sex->QuestionID, sourceID)) << v;
+      EXPECT_EQ(sourceID, "11") << v;
+    }
+    EXPECT_EQ(EffectiveMatchings(c), fresh);
+    EXPECT_EQ(Orders(c), freshOrders);
+    EXPECT_TRUE(rig.Right().IsReconciliationPageShown());
+    const std::string redone = rtest::Dump(c);
+    ASSERT_TRUE(rig.core.Undo());
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(rtest::Dump(c), before);
+    ASSERT_TRUE(rig.core.Redo());
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(rtest::Dump(c), redone);
+  }
 }
 
 }  // namespace
