@@ -549,13 +549,13 @@ void CDesignApp::OnTestInBrowser() {
 }
 
 void CDesignApp::OnTestQuestionnaire() {
+  if (!GetMainQuestionnaire()) return;
+  AutoSave();
+  // The run shows the screens being edited: screen mode first, whatever it answers.
+  SetScreenMode(true);
   CQuestionnaire* edited = GetEditedQuestionnaire();
   if (!edited) return;
-  AutoSave();
-  auto generateAll = [this, edited] {
-    if (edited->GetScreenGroupCount() == 0) AddScreenGroup();
-    if (edited->GetScreenGroupCount() > 0) GenerateScreens(edited->GetAdrScreenGroup(0));
-  };
+  auto generateAll = [this] { GenerateAllScreens(); };
   if (m_imageContainer) m_imageContainer->SetQuestionnaire(edited);
   wxWindow* parent = m_mainFrame;
   CScreenRun::TestQuestionnaire(edited, &m_screenTestCounter, generateAll, [this, parent](CScreenRun& run) {
@@ -817,6 +817,101 @@ void CDesignApp::VerifyScreens() {
     }
   }
   m_document->Flags().m_screensVerified = true;
+}
+
+namespace {
+constexpr unsigned kIdVerifyAll = 32965;
+constexpr unsigned kIdGenerateActiveGroup = 32973;
+constexpr unsigned kIdVerifyActiveGroup = 32974;
+constexpr unsigned kIdGenerateAll = 32975;
+
+bool HasLiveScreens(const CScreenGroup& group, const CQuestionnaire& q) {
+  for (int i = 0; i < group.GetScreensCount(); ++i) {
+    const int screen = group.GetScreenIndex(i);
+    if (screen >= 0 && screen < q.GetNbreEcran() && !q.GetEcran(screen).IsDeleted()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool CDesignApp::CanScreenCommand(unsigned id) {
+  CQuestionnaire* q = GetWorkingCopy();
+  if (!q || GetMode() != 2) return false;
+  const int active = GetCurrentScreenGroup();
+  switch (id) {
+    case kIdGenerateAll: return q->GetNbreQuestion() > 0;
+    case kIdGenerateActiveGroup: return active >= 0;
+    case kIdVerifyActiveGroup:
+      return q->GetScreensCount() > 0 && active >= 0 && HasLiveScreens(q->GetScreenGroup(active), *q);
+    case kIdVerifyAll: return q->GetScreensCount() > 0 && CountLiveScreenGroups(*q) > 0;
+    default: return false;
+  }
+}
+
+void CDesignApp::CloseScreenDocuments() {
+  if (!m_screenTemplate || !m_docManager) return;
+  for (wxDocument* document : m_screenTemplate->GetOpenDocuments()) m_docManager->CloseDocument(document, true);
+}
+
+bool CDesignApp::GenerateAllScreens() {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || !m_document) return false;
+  if (CountLiveScreenGroups(*q) == 0) {
+    AddScreenGroup();
+  } else {
+    if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    m_document->UndoList().ClearUndoList();
+    CloseScreenDocuments();
+    for (int i = 0; i < q->GetNbreEcran(); ++i) q->GetAdrEcran(i)->SetDeleted();
+  }
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(q, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  generation.GenerateAll();
+  RefreshScreenList();
+  m_document->SetScreensModified();
+  m_document->Flags().m_changedSinceAutoSave = true;
+  return true;
+}
+
+void CDesignApp::OnScreenCommand(unsigned id) {
+  if (!CanScreenCommand(id)) return;
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  CScreenGroup* group = GetCurrentScreenGroup() >= 0 ? q->GetAdrScreenGroup(GetCurrentScreenGroup()) : nullptr;
+  if (id == kIdGenerateAll) {
+    GenerateAllScreens();
+  } else if (id == kIdGenerateActiveGroup && group) {
+    if (group->GetScreensCount() > 0) {
+      if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+      m_document->UndoList().ClearUndoList();
+      CloseScreenDocuments();
+      group->DeleteScreens(q, true);
+    }
+    CScreenTextHeights heights;
+    CAppKvcCatalogue catalogue(*this);
+    CScreenGeneration generation(q, heights);
+    generation.SetKvcCatalogue(&catalogue);
+    generation.GenerateGroup(*group);
+    RefreshScreenList();
+    m_document->SetScreensModified();
+    m_document->Flags().m_changedSinceAutoSave = true;
+  } else if (id == kIdVerifyActiveGroup || id == kIdVerifyAll) {
+    CScreenTextHeights heights;
+    CAppKvcCatalogue catalogue(*this);
+    CScreenGeneration generation(q, heights);
+    generation.SetKvcCatalogue(&catalogue);
+    bool cancelled = false;
+    // Repairs replace what undo records point at.
+    const bool applied = id == kIdVerifyActiveGroup && group
+                             ? generation.VerifyGroup(*group, MakeVerifyDialogReview(q))
+                             : generation.VerifyAll(true, true, cancelled, MakeVerifyDialogReview(q));
+    if (applied) {
+      m_document->UndoList().ClearUndoList();
+      m_document->SetScreensModified();
+    }
+    if (id == kIdVerifyActiveGroup || !cancelled) RefreshScreenList();
+  }
 }
 
 int CDesignApp::CountLiveScreenGroups(const CQuestionnaire& questionnaire) {

@@ -327,6 +327,9 @@ void CMainFrame::CreatePanes() {
     CQuestionnaireDocument* document = GetQuestionnaireDocument();
     return document ? document->GetCurrentQuestionnaire() : nullptr;
   });
+  m_questionsView->m_openScreenOfQuestion = [](int question) {
+    if (CFrameApplication* app = App()) app->OpenScreenOfQuestion(question);
+  };
   ui::AddTab(*m_leftPaneBar, m_questionsView, kIdsTabQuestions);
   // The screens list and the resources pane come with the screen editor and
   // the resources pane; their tabs are empty until then.
@@ -397,12 +400,23 @@ void CMainFrame::BindCommands() {
   });
   ui::BindUpdate(*this, kIdViewToolbar,
                  [this](ui::CCmdUI& cmd) { cmd.SetCheck(ui::IsPaneShown(*m_aui, kIdStandardBar) ? 1 : 0); });
-  // Opening a screen is the screens list's; the frame passes it on in screen mode only.
-  ui::BindCommand(*this, kIdOpenScreen, [this] {
+  // Opening a screen is the questions view's (its caret question); the frame
+  // passes it on in screen mode only.
+  auto inScreenMode = [this] {
     CQuestionnaireDocument* document = GetQuestionnaireDocument();
-    if (!document || document->GetMode() != 2) return;
-    if (wxWindow* screens = m_leftPaneBar->GetPage(kTabScreens)) ui::SendCommand(*screens, kIdOpenScreen);
+    return document && document->GetMainQuestionnaire() && document->GetMode() == 2;
+  };
+  ui::BindCommand(*this, kIdOpenScreen, [this, inScreenMode] {
+    if (inScreenMode()) ui::SendCommand(*m_questionsView, kIdOpenScreen);
   });
+  ui::BindUpdate(*this, kIdOpenScreen, [inScreenMode](ui::CCmdUI& cmd) { cmd.Enable(inScreenMode()); });
+  for (unsigned id : {32965u, 32973u, 32974u, 32975u}) {
+    ui::BindCommand(*this, id, [id] { if (CFrameApplication* app = App()) app->OnScreenCommand(id); });
+    ui::BindUpdate(*this, id, [id](ui::CCmdUI& cmd) {
+      CFrameApplication* app = App();
+      cmd.Enable(app && app->CanScreenCommand(id));
+    });
+  }
   ui::BindCommand(*this, kIdTestInBrowser, [] { if (CFrameApplication* app = App()) app->OnTestInBrowser(); });
   ui::BindCommand(*this, kIdTestQuestionnaire, [] { if (CFrameApplication* app = App()) app->OnTestQuestionnaire(); });
   ui::BindCommand(*this, kIdTestZelphi, [] { if (CFrameApplication* app = App()) app->OnTestInBrowser(); });
