@@ -32,7 +32,10 @@
 #include "authoring/screens/generation/dialog/VerifyDlg.h"
 #include "authoring/screens/images/ImageDraw.h"
 #include "authoring/screens/run/DesignScreenRunWnd.h"
+#include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/run/ScreenRun.h"
+#include <wx/sizer.h>
+#include <wx/weakref.h>
 #include "authoring/screens/run/VorcallDuvodi.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/ui/TextMeasurer.h"
@@ -250,6 +253,29 @@ void CDesignApp::InitApplicationState() {
     m_docManager = std::make_unique<wxDocManager>();
     const auto templates = CreateDocTemplates(*m_docManager, [this] { return m_document.get(); });
     m_screenTemplate = templates[0];
+    // A screen's window is its editor.
+    m_screenTemplate->SetFactories(
+        [this] { return new CScreenDoc([this] { return m_document.get(); }); },
+        [] { return new platform::ui::CFrameView; },
+        [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+          auto* screen = dynamic_cast<CScreenDoc*>(&document);
+          if (!screen) return nullptr;
+          auto* frame = new platform::ui::CChildFrame(&parent);
+          auto* editor = new CScreenView(
+              frame, *screen, [this] { return SDesignerGrid{m_gridWidth, m_gridHeight, m_gridSnap, m_gridShow}; },
+              [this](int resource) {
+                CImageCP* image = m_imageContainer ? m_imageContainer->GetImage(resource) : nullptr;
+                return image ? MakeBitmap(*image) : wxBitmap();
+              });
+          auto* sizer = new wxBoxSizer(wxVERTICAL);
+          sizer->Add(editor, 1, wxEXPAND);
+          frame->SetSizer(sizer);
+          wxWeakRef<CScreenView> weak(editor);
+          screen->m_screenChanged = [weak] {
+            if (weak) weak->RebuildView();
+          };
+          return frame;
+        });
     m_mediaTemplate = templates[1];
     m_designTemplate = templates[2];
   }

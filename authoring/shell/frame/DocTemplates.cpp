@@ -55,8 +55,8 @@ bool CMediaDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) 
 
 std::array<CMultiDocTemplate*, 3> CreateDocTemplates(wxDocManager& manager, QuestionnaireSource questionnaire) {
   questionnaire = OrMainWindows(std::move(questionnaire));
-  // The screen editor and the media view are not built yet: their windows
-  // are plain document windows.
+  // Plain document windows; the application gives a screen's window its
+  // editor (the media view is not built yet).
   auto* screen = new CMultiDocTemplate(&manager, kScreenTemplateId, kScreenTemplateId,
                                        "\nScreen\nScreen\n\n\nScreen.Document\nScreen Document", "CScreenDoc",
                                        "CChildFrame", "CCustomTabCtrlView");
