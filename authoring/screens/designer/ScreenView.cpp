@@ -2,6 +2,8 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -9,13 +11,26 @@
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlStatic.h"
+#include "authoring/screens/designer/ControlClipboard.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
+#include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/draw/HTMLDrawer.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/TextMeasurer.h"
 
 namespace duvodi {
 
@@ -91,6 +106,42 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
   Bind(wxEVT_MOTION, &CScreenView::OnMotion, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CScreenView::OnCaptureLost, this);
   Bind(wxEVT_KEY_DOWN, &CScreenView::OnKeyDown, this);
+  Bind(wxEVT_RIGHT_DOWN, &CScreenView::OnRightDown, this);
+  // On the document window, so that the menus reach them wherever the focus is in it.
+  wxWindow& route = parent ? *parent : *this;
+  for (unsigned command :
+       {kAlignLeft, kAlignTop,    kAlignRight, kAlignBottom,     kSameWidth,      kSameHeight,
+        kSameSize,  kSpaceAcross, kSpaceDown,  kTighten,         kSelectQuestion, kSelectAll,
+        kCopy,      kPaste,       kDelete,     kInsertLabel,     kBold,           kItalic,
+        kUnderline, kTextColour,  kBackColour, kMoreTextColours, kMoreBackColours}) {
+    platform::ui::BindCommand(route, command, [this, command] { Do(command); });
+    platform::ui::BindUpdate(route, command, [this, command](platform::ui::CCmdUI& cmd) {
+      cmd.Enable(CanDo(command));
+      if (command == kBold || command == kItalic || command == kUnderline)
+        cmd.SetCheck(IsFontFlagSet(command) ? 1 : 0);
+      // The colour buttons take the selection's colour, -1 when it differs.
+      if ((command == kTextColour || command == kBackColour) && !m_selection.empty())
+        if (const CEcran* screen = GetScreen()) {
+          const bool text = command == kTextColour;
+          auto colourOf = [&](int index) {
+            const CElement& e = *screen->GetAdrElement(index);
+            return static_cast<std::int64_t>(text ? e.m_textColour : e.m_backColour);
+          };
+          std::int64_t shown = colourOf(m_selection.front());
+          for (int index : m_selection)
+            if (colourOf(index) != shown) shown = -1;
+          (text ? m_textColour : m_backColour) = shown;
+        }
+    });
+  }
+  // The bar's boxes report their choice to the active document window.
+  for (unsigned box : {kFontName, kFontSize})
+    route.Bind(
+        wxEVT_COMBOBOX,
+        [this, box](wxCommandEvent& event) {
+          ApplyFontChoice(box, event.GetString().ToStdString(wxConvUTF8));
+        },
+        platform::ui::WxId(box));
   RebuildView();
 }
 
@@ -419,6 +470,385 @@ void CScreenView::OnKeyDown(wxKeyEvent& event) {
     return;
   }
   event.Skip();
+}
+
+namespace {
+
+constexpr unsigned kMsgDeleteRisky = 0, kMsgDeleteSure = 1;
+const char* const kDeleteTexts[] = {
+    "Supprimer ces \xC3\xA9l\xC3\xA9ments risque de vous emp\xC3\xAA"
+    "cher de r\xC3\xA9pondre \xC3\xA0 certaines "
+    "questions. Voulez vous continuer ?",
+    "Etes-vous certain de vouloir supprimer ce(s) \xC3\xA9l\xC3\xA9ment(s)  ?",
+};
+constexpr const char* kPasteRefused = "Impossible de coller";
+constexpr const char* kCopyFailed = "Erreur lors de la copie vers le Bloc-Note";
+
+// Caption heights as the screens show them.
+class CScreenTextHeights : public CTextHeightSource {
+ public:
+  int FindHeight(std::string_view text, const CPolice& font,
+                 const CRectPixels& rect) const override {
+    wxScreenDC dc;
+    platform::ui::CWxTextMeasurer measurer(dc);
+    return CHTMLDrawer::FindHeight(measurer, text, font, rect);
+  }
+};
+
+}  // namespace
+
+bool CScreenView::CanDo(unsigned command) const {
+  const std::size_t selected = m_selection.size();
+  switch (command) {
+    case kAlignLeft:
+    case kAlignTop:
+    case kAlignRight:
+    case kAlignBottom:
+    case kSameWidth:
+    case kSameHeight:
+    case kSameSize:
+      return selected > 1;
+    case kSpaceAcross:
+    case kSpaceDown:
+    case kTighten:
+      return selected > 2;
+    case kSelectAll:
+    case kInsertLabel:
+      return GetScreen() != nullptr;
+    case kSelectQuestion: {
+      const CEcran* screen = GetScreen();
+      return screen && selected > 0 &&
+             screen->GetAdrElement(m_selection.front())->GetCodeQuestion() != 0;
+    }
+    case kCopy:
+    case kDelete:
+    case kBold:
+    case kItalic:
+    case kUnderline:
+    case kTextColour:
+    case kBackColour:
+      return selected > 0;
+    case kMoreTextColours:
+    case kMoreBackColours:
+      return GetScreen() != nullptr;
+    case kPaste:
+      return platform::ui::IsClipboardFormatAvailable(ControlClipboardFormat());
+    default:
+      return false;
+  }
+}
+
+void CScreenView::Do(unsigned command) {
+  if (!CanDo(command) || m_drag != Drag::None) return;
+  switch (command) {
+    case kSelectAll:
+      m_selection.clear();
+      for (int i = 0; i < GetTrackerCount(); ++i)
+        if (m_visible[static_cast<std::size_t>(i)]) m_selection.push_back(i);
+      Refresh();
+      break;
+    case kSelectQuestion:
+      SelectQuestion();
+      break;
+    case kCopy:
+      CopySelection();
+      break;
+    case kPaste:
+      Paste();
+      break;
+    case kDelete:
+      DeleteSelection();
+      break;
+    case kInsertLabel:
+      InsertLabel();
+      break;
+    case kBold:
+    case kItalic:
+    case kUnderline:
+      ToggleFontFlag(command);
+      break;
+    case kTextColour:
+    case kBackColour:
+      ApplyColour(command == kTextColour);
+      break;
+    case kMoreTextColours:
+    case kMoreBackColours: {
+      const bool text = command == kMoreTextColours;
+      const std::int64_t current = text ? m_textColour : m_backColour;
+      std::uint32_t colour = current < 0 ? 0 : static_cast<std::uint32_t>(current);
+      if (!platform::ui::Prompter().ColourDialog(colour)) break;
+      (text ? m_textColour : m_backColour) = colour;
+      ApplyColour(text);
+      break;
+    }
+    default:
+      Layout(command);
+      break;
+  }
+}
+
+void CScreenView::BuildContextMenu(wxMenu& menu) const {
+  platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), 164, 0);
+}
+
+void CScreenView::OnRightDown(wxMouseEvent& event) {
+  // The selection stays as it is.
+  wxMenu menu;
+  BuildContextMenu(menu);
+  PopupMenu(&menu, event.GetPosition());
+}
+
+void CScreenView::ChangeElements(const std::vector<int>& indices,
+                                 const std::function<void(CEcran&)>& change) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
+  if (!screen || !questionnaire || indices.empty()) return;
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  for (int index : indices) {
+    saved.push_back(std::make_unique<CElement>(*screen->GetAdrElement(index)));
+    positions.push_back(static_cast<std::uint32_t>(index));
+  }
+  change(*screen);
+  questionnaire->AddUndoAction(
+      std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
+                                      std::move(positions), m_document.GetScreenIndex()));
+  for (int index : indices) {
+    const CElement& e = *screen->GetAdrElement(index);
+    m_rects[static_cast<std::size_t>(index)] = ElementRectToPixels(e.m_rect);
+    m_visible[static_cast<std::size_t>(index)] =
+        !e.EstSupprime() && e.GetType() >= kElemLabel && e.GetType() <= kElemLastKind;
+  }
+  UpdateVirtualSize();
+  Refresh();
+}
+
+void CScreenView::Layout(unsigned command) {
+  CEcran* screen = GetScreen();
+  if (!screen) return;
+  std::vector<CRectDouble> rects;
+  for (int index : m_selection) rects.push_back(screen->GetAdrElement(index)->m_rect);
+  std::vector<int> changed;
+  switch (command) {
+    case kAlignLeft:
+      changed = AlignRects(rects, 0);
+      break;
+    case kAlignRight:
+      changed = AlignRects(rects, 1);
+      break;
+    case kAlignTop:
+      changed = AlignRects(rects, 2);
+      break;
+    case kAlignBottom:
+      changed = AlignRects(rects, 3);
+      break;
+    case kSameWidth:
+      changed = AlignRects(rects, 4);
+      break;
+    case kSameHeight:
+      changed = AlignRects(rects, 5);
+      break;
+    case kSameSize:
+      changed = AlignRects(rects, 6);
+      break;
+    case kSpaceAcross:
+      changed = SpaceRects(rects, 0);
+      break;
+    case kSpaceDown:
+      changed = SpaceRects(rects, 1);
+      break;
+    case kTighten:
+      changed = SpaceRects(rects, 2);
+      break;
+    default:
+      return;
+  }
+  std::vector<int> indices;
+  for (int k : changed) indices.push_back(m_selection[static_cast<std::size_t>(k)]);
+  ChangeElements(indices, [&](CEcran& edited) {
+    for (int k : changed)
+      edited.GetAdrElement(m_selection[static_cast<std::size_t>(k)])->m_rect =
+          rects[static_cast<std::size_t>(k)];
+  });
+}
+
+void CScreenView::SelectQuestion() {
+  const CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!screen || !questionnaire || m_selection.empty()) return;
+  const std::int32_t id = screen->GetAdrElement(m_selection.front())->GetCodeQuestion();
+  const CQuestion* question = nullptr;
+  if (!questionnaire->FindQuestionById(id, question)) return;
+  m_selection.clear();
+  for (int i = 0; i < GetTrackerCount(); ++i)
+    if (m_visible[static_cast<std::size_t>(i)] && screen->GetAdrElement(i)->GetCodeQuestion() == id)
+      m_selection.push_back(i);
+  Refresh();
+}
+
+void CScreenView::DeleteSelection() {
+  const CEcran* screen = GetScreen();
+  if (!screen || m_selection.empty()) return;
+  bool risky = false;
+  for (int index : m_selection) {
+    const std::int16_t kind = screen->GetAdrElement(index)->GetType();
+    risky = risky || (kind >= kElemSingle && kind <= kElemOtherCombo);
+  }
+  if (AfxMessageBox(kDeleteTexts[risky ? kMsgDeleteRisky : kMsgDeleteSure],
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  const std::vector<int> gone = m_selection;
+  m_selection.clear();
+  ChangeElements(gone, [&](CEcran& edited) {
+    for (int index : gone) edited.GetAdrElement(index)->SetDeleted(true);
+  });
+}
+
+void CScreenView::CopySelection() {
+  const CEcran* screen = GetScreen();
+  if (!screen || m_selection.empty()) return;
+  std::vector<const CElement*> elements;
+  for (int index : m_selection) elements.push_back(screen->GetAdrElement(index));
+  if (!platform::ui::SetClipboardData({{ControlClipboardFormat(), StoreControlBlock(elements)}}))
+    AfxMessageBox(kCopyFailed, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CScreenView::Paste() {
+  std::vector<std::uint8_t> block;
+  ObArray<CElement> read;
+  std::string error;
+  if (!platform::ui::GetClipboardData(ControlClipboardFormat(), block) ||
+      !ReadControlBlock(block, read, error)) {
+    AfxMessageBox(kPasteRefused, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // Only free elements are pasted, at their copied places.
+  std::vector<std::unique_ptr<CElement>> pasted;
+  for (auto& element : read) {
+    if (element->GetCodeQuestion() != 0) continue;
+    element->SetCodeElement(0);
+    pasted.push_back(std::move(element));
+  }
+  AddElements(std::move(pasted));
+}
+
+void CScreenView::InsertLabel() {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!screen || !questionnaire) return;
+  auto label = std::make_unique<CElement>(kElemLabel);
+  const int group = screen->GetGroup();
+  if (group >= 0 && group < questionnaire->GetScreenGroupCount()) {
+    CScreenTextHeights heights;
+    CScreenGeneration generation(questionnaire, heights);
+    generation.SetSettings(&questionnaire->GetAdrScreenGroup(group)->GetGenerationSettings());
+    generation.ApplyLabelSettings(*label, 150, 150);
+  } else {
+    label->m_rect = CRectDouble(150, 150, 1500, 300);
+  }
+  label->SetLibelle("&nbsp;");
+  label->m_captionFromQuestionnaire = false;
+  std::vector<std::unique_ptr<CElement>> one;
+  one.push_back(std::move(label));
+  AddElements(std::move(one));
+}
+
+void CScreenView::AddElements(std::vector<std::unique_ptr<CElement>> elements) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
+  if (!screen || !questionnaire || elements.empty()) return;
+  // The step holds each new element deleted: undo hides it, redo shows it.
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  m_selection.clear();
+  for (auto& element : elements) {
+    auto hidden = std::make_unique<CElement>(*element);
+    hidden->SetDeleted(true);
+    const int index = screen->AddElement(std::move(element));
+    saved.push_back(std::move(hidden));
+    positions.push_back(static_cast<std::uint32_t>(index));
+    const CElement& added = *screen->GetAdrElement(index);
+    m_rects.push_back(ElementRectToPixels(added.m_rect));
+    m_visible.push_back(true);
+    m_responses.push_back(nullptr);
+    m_selection.push_back(index);
+  }
+  questionnaire->AddUndoAction(
+      std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
+                                      std::move(positions), m_document.GetScreenIndex()));
+  UpdateVirtualSize();
+  Refresh();
+}
+
+namespace {
+bool FontFlag(const CPolice& font, unsigned command) {
+  return command == CScreenView::kBold     ? font.IsBold()
+         : command == CScreenView::kItalic ? font.IsItalic()
+                                           : font.IsUnderline();
+}
+}  // namespace
+
+bool CScreenView::IsFontFlagSet(unsigned command) const {
+  const CEcran* screen = GetScreen();
+  if (!screen || m_selection.empty()) return false;
+  for (int index : m_selection)
+    if (!FontFlag(screen->GetAdrElement(index)->m_police, command)) return false;
+  return true;
+}
+
+void CScreenView::ToggleFontFlag(unsigned command) {
+  const CEcran* screen = GetScreen();
+  if (!screen || m_selection.empty()) return;
+  // Every element takes the opposite of the dominant one's.
+  const bool set = !FontFlag(screen->GetAdrElement(m_selection.front())->m_police, command);
+  ChangeElements(m_selection, [&](CEcran& edited) {
+    for (int index : m_selection) {
+      CPolice& font = edited.GetAdrElement(index)->m_police;
+      if (command == kBold)
+        font.SetBold(set);
+      else if (command == kItalic)
+        font.SetItalic(set);
+      else
+        font.SetUnderline(set);
+    }
+  });
+}
+
+void CScreenView::ApplyColour(bool text) {
+  const std::int64_t colour = text ? m_textColour : m_backColour;
+  if (m_selection.empty() || colour < 0) return;
+  ChangeElements(m_selection, [&](CEcran& edited) {
+    for (int index : m_selection) {
+      CElement& element = *edited.GetAdrElement(index);
+      (text ? element.m_textColour : element.m_backColour) = static_cast<std::uint32_t>(colour);
+    }
+  });
+}
+
+bool CScreenView::ApplyFontChoice(unsigned box, const std::string& value) {
+  if (m_selection.empty()) return false;
+  if (box == kFontSize) {
+    int points = 0;
+    try {
+      std::size_t used = 0;
+      points = std::stoi(value, &used);
+      if (used != value.size()) return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+    if (points < 4 || points > 99) return false;
+    ChangeElements(m_selection, [&](CEcran& edited) {
+      for (int index : m_selection) edited.GetAdrElement(index)->m_police.SetSize(points);
+    });
+    return true;
+  }
+  if (box != kFontName || value.empty()) return false;
+  ChangeElements(m_selection, [&](CEcran& edited) {
+    for (int index : m_selection) edited.GetAdrElement(index)->m_police.SetFaceName(value);
+  });
+  return true;
 }
 
 }  // namespace duvodi

@@ -9,13 +9,16 @@
 #include <wx/bitmap.h>
 #include <wx/scrolwin.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "nuvcmn/RectDouble.h"
 
 class CEcran;
+class wxMenu;
 class CElement;
 
 namespace duvodi {
@@ -53,6 +56,41 @@ class CScreenView : public wxScrolledCanvas {
   // The whole picture of the screen at its scroll position.
   void DrawScreen(wxDC& dc, const wxSize& area);
 
+  // The commands, each one undo step when it changes the screen.
+  enum Command : unsigned {
+    kAlignLeft = 32783,
+    kAlignTop = 32784,
+    kAlignRight = 32785,
+    kAlignBottom = 32786,
+    kSameWidth = 32787,
+    kSameHeight = 32788,
+    kSameSize = 32789,
+    kSpaceAcross = 32791,
+    kSpaceDown = 32792,
+    kTighten = 32834,
+    kSelectQuestion = 32830,
+    kSelectAll = 32831,
+    kCopy = 57634,
+    kPaste = 57637,
+    kDelete = 32797,
+    kInsertLabel = 32796,
+    kBold = 33050,
+    kItalic = 33051,
+    kUnderline = 33052,
+    kTextColour = 33053,
+    kBackColour = 33054,
+    kMoreTextColours = 63950,
+    kMoreBackColours = 63953,
+  };
+  // The formatting bar's boxes: a face name (305) or a size in points (4446).
+  enum : unsigned { kFontName = 305, kFontSize = 4446 };
+  // A font box's choice: false (nothing changed) for a size outside 4 to 99.
+  bool ApplyFontChoice(unsigned box, const std::string& value);
+  bool CanDo(unsigned command) const;
+  void Do(unsigned command);
+  // Menu 164's first popup, as a right click shows it.
+  void BuildContextMenu(wxMenu& menu) const;
+
  private:
   void OnPaint(wxPaintEvent&);
   void OnLeftDown(wxMouseEvent& event);
@@ -66,6 +104,22 @@ class CScreenView : public wxScrolledCanvas {
   void DrawElement(wxDC& dc, int index, const CElement& element, const CRectPixels& at);
   void DrawTrackerFrame(wxDC& dc, int index, const CRectPixels& at);
   wxPoint Logical(const wxPoint& client) const;
+  // Saves the elements, lets `change` edit them, then records one step.
+  void ChangeElements(const std::vector<int>& indices, const std::function<void(CEcran&)>& change);
+  // Appends the elements and records their addition as one step; they become the selection.
+  void AddElements(std::vector<std::unique_ptr<CElement>> elements);
+  void Layout(unsigned command);
+  void DeleteSelection();
+  void CopySelection();
+  void Paste();
+  void InsertLabel();
+  void SelectQuestion();
+  void OnRightDown(wxMouseEvent& event);
+  void ApplyColour(bool text);
+  void ToggleFontFlag(unsigned command);
+  bool IsFontFlagSet(unsigned command) const;
+  // The colours the bar's buttons apply (0x00BBGGRR); -1 when the selection's differ.
+  std::int64_t m_textColour = 0, m_backColour = 0xFFFFFF;
   CControlResponse* ResponsePainter(int index, const CElement& element);
 
   CScreenDoc& m_document;

@@ -116,6 +116,78 @@ std::vector<int> DrawOrder(const std::vector<CRectDouble>& rects, bool byColumns
   return order;
 }
 
+std::vector<int> AlignRects(std::vector<CRectDouble>& rects, int mode) {
+  std::vector<int> changed;
+  if (rects.size() < 2) return changed;
+  const CRectDouble d = rects.front();
+  for (std::size_t i = 1; i < rects.size(); ++i) {
+    CRectDouble& r = rects[i];
+    switch (mode) {
+      case 0:
+        r.m_x = d.m_x;
+        break;
+      case 1:
+        r.m_x = d.GetRight() - r.m_width;
+        break;
+      case 2:
+        r.m_y = d.m_y;
+        break;
+      case 3:
+        r.m_y = d.GetBottom() - r.m_height;
+        break;
+      case 4:
+        r.m_width = d.m_width;
+        break;
+      case 5:
+        r.m_height = d.m_height;
+        break;
+      case 6:
+        r.m_width = d.m_width, r.m_height = d.m_height;
+        break;
+      default:
+        return {};
+    }
+    changed.push_back(static_cast<int>(i));
+  }
+  return changed;
+}
+
+std::vector<int> SpaceRects(std::vector<CRectDouble>& rects, int mode) {
+  std::vector<int> changed;
+  if (rects.size() < 3 || mode < 0 || mode > 2) return changed;
+  std::vector<int> order(rects.size());
+  std::iota(order.begin(), order.end(), 0);
+  if (mode != 2)
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      const CRectDouble &ra = rects[static_cast<std::size_t>(a)],
+                        &rb = rects[static_cast<std::size_t>(b)];
+      return mode == 0 ? ra.m_x < rb.m_x : ra.m_y < rb.m_y;
+    });
+  auto at = [&](int k) -> CRectDouble& {
+    return rects[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])];
+  };
+  const int n = static_cast<int>(order.size());
+  double gap = 0;
+  if (mode != 2) {
+    for (int k = 1; k < n; ++k)
+      gap += mode == 0 ? at(k).m_x - at(k - 1).GetRight() : at(k).m_y - at(k - 1).GetBottom();
+    gap /= n - 1;
+  }
+  double next = mode == 0 ? at(0).GetRight() + gap : at(0).GetBottom() + gap;
+  for (int k = 1; k < n; ++k) {
+    CRectDouble& r = at(k);
+    if (mode == 0) {
+      r.m_x = next;
+      next += r.m_width + gap;
+    } else {
+      r.m_y = next;
+      next += r.m_height + gap;
+    }
+    changed.push_back(order[static_cast<std::size_t>(k)]);
+  }
+  return changed;
+}
+
 bool Intersects(const CRectPixels& a, const CRectPixels& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }

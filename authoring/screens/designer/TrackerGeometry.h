@@ -45,6 +45,14 @@ int FirstGridDot(int scroll, int step);
 double TabOrderKey(const CRectDouble& rect, bool byColumns);
 // Indexes of the rectangles in draw order (equal keys: lower index first).
 std::vector<int> DrawOrder(const std::vector<CRectDouble>& rects, bool byColumns);
+// The layout commands on the selection's rectangles (twips), entry 0 the
+// dominant one. Align: 0 left, 1 right, 2 top, 3 bottom, 4 width, 5 height,
+// 6 both; every other rectangle copies the dominant one. Space: 0 across,
+// 1 down (the same gap between neighbours in reading order), 2 stacked in
+// selection order with no gap. Both return the entries they changed.
+std::vector<int> AlignRects(std::vector<CRectDouble>& rects, int mode);
+std::vector<int> SpaceRects(std::vector<CRectDouble>& rects, int mode);
+
 bool Intersects(const CRectPixels& a, const CRectPixels& b);
 CRectPixels Normalized(CRectPixels rect);
 

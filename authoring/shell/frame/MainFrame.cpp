@@ -197,7 +197,7 @@ void CMainFrame::CreateToolBars() {
   // The font name and size are boxes in the bar; the colour buttons drop a popup.
   ui::BuildToolBar(*m_formattingBar, table, kFormattingToolbar, CommandIcon, [](wxAuiToolBar& bar, unsigned id) {
     if (id == kIdFontName) {
-      auto* fontName = new wxComboBox(&bar, kIdFontName, wxString(), wxDefaultPosition, wxSize(150, -1));
+      auto* fontName = new wxComboBox(&bar, kIdFontName, wxString(), wxDefaultPosition, wxSize(150, -1), 0, nullptr, wxTE_PROCESS_ENTER);
       wxArrayString faces = wxFontEnumerator::GetFacenames();
       faces.Sort();
       fontName->Append(faces);
@@ -205,7 +205,7 @@ void CMainFrame::CreateToolBars() {
       return true;
     }
     if (id == kIdFontSize) {
-      auto* fontSize = new wxComboBox(&bar, kIdFontSize, wxString(), wxDefaultPosition, wxSize(60, -1));
+      auto* fontSize = new wxComboBox(&bar, kIdFontSize, wxString(), wxDefaultPosition, wxSize(60, -1), 0, nullptr, wxTE_PROCESS_ENTER);
       for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) fontSize->Append(wxString::Format("%d", size));
       bar.AddControl(fontSize);
       return true;
@@ -225,6 +225,21 @@ void CMainFrame::CreateToolBars() {
     popup.Append(ui::WxId(text ? 63950 : 63953), Str(text ? 63950 : 63953));
     m_formattingBar->PopupMenu(&popup, event.GetItemRect().GetBottomLeft());
   });
+
+  // A font box's choice goes to the active document window (the screen editor's).
+  auto forward = [this](wxCommandEvent& event) {
+    wxWindow* child = Router().GetActiveChildFrame();
+    auto* box = dynamic_cast<wxComboBox*>(event.GetEventObject());
+    if (!child || !box) return;
+    wxCommandEvent chosen(wxEVT_COMBOBOX, event.GetId());
+    chosen.SetString(box->GetValue());
+    chosen.SetEventObject(box);
+    child->GetEventHandler()->ProcessEvent(chosen);
+  };
+  for (unsigned id : {kIdFontName, kIdFontSize}) {
+    m_formattingBar->Bind(wxEVT_COMBOBOX, forward, ui::WxId(id));
+    m_formattingBar->Bind(wxEVT_TEXT_ENTER, forward, ui::WxId(id));
+  }
 
   ui::CPaneOptions standard;
   standard.id = kIdStandardBar;

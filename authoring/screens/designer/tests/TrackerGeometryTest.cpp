@@ -7,11 +7,11 @@
 using namespace duvodi;
 
 namespace {
-bool operator==(const CRectPixels& a, const CRectPixels& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 std::ostream& operator<<(std::ostream& os, const CRectPixels& r) {
   return os << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
+}
+std::ostream& operator<<(std::ostream& os, const CRectDouble& r) {
+  return os << "(" << r.m_x << "," << r.m_y << "," << r.m_width << "," << r.m_height << ")";
 }
 }  // namespace
 
@@ -105,4 +105,57 @@ TEST(TrackerGeometry, ElementsDrawInTabOrderAndEqualPlacesByIndex) {
   EXPECT_TRUE(Intersects({0, 0, 10, 10}, {9, 9, 20, 20}));
   EXPECT_FALSE(Intersects({0, 0, 10, 10}, {10, 0, 20, 10}));
   EXPECT_EQ(Normalized({30, 40, 10, 5}), (CRectPixels{10, 5, 30, 40}));
+}
+
+TEST(TrackerGeometry, AlignAndSizeCopyTheDominantRectangle) {
+  const CRectDouble dominant{1500, 300, 3000, 450}, other{200, 900, 1000, 300};
+  const struct {
+    int mode;
+    CRectDouble result;
+  } cases[] = {
+      {0, {1500, 900, 1000, 300}}, {1, {3500, 900, 1000, 300}},  // right edge at 4500
+      {2, {200, 300, 1000, 300}},  {3, {200, 450, 1000, 300}},  {4, {200, 900, 3000, 300}},
+      {5, {200, 900, 1000, 450}},  {6, {200, 900, 3000, 450}},
+  };
+  for (const auto& c : cases) {
+    std::vector<CRectDouble> rects = {dominant, other};
+    EXPECT_EQ(AlignRects(rects, c.mode), (std::vector<int>{1})) << c.mode;
+    EXPECT_EQ(rects[0], dominant) << c.mode;
+    EXPECT_EQ(rects[1], c.result) << c.mode;
+  }
+  std::vector<CRectDouble> alone = {dominant};
+  EXPECT_TRUE(AlignRects(alone, 0).empty());
+}
+
+TEST(TrackerGeometry, SpacingSharesTheGapsAndTighteningStacksInSelectionOrder) {
+  const struct {
+    const char* name;
+    std::vector<CRectDouble> rects;
+    int mode;
+    std::vector<double> places;  // x (mode 0) or y of each entry afterwards
+  } cases[] = {
+      {"across", {{0, 0, 500, 100}, {1000, 0, 500, 100}, {5000, 0, 500, 100}}, 0, {0, 2500, 5000}},
+      {"across, selected out of order",
+       {{5000, 0, 500, 100}, {0, 0, 500, 100}, {1000, 0, 500, 100}},
+       0,
+       {5000, 0, 2500}},
+      {"down, overlapping",
+       {{0, 0, 100, 600}, {0, 300, 100, 600}, {0, 700, 100, 600}},
+       1,
+       {0, 350, 700}},
+      // C, A, B selected: A right under C, B right under A.
+      {"tightened",
+       {{0, 2000, 100, 300}, {0, 0, 100, 200}, {0, 900, 100, 100}},
+       2,
+       {2000, 2300, 2500}},
+  };
+  for (const auto& c : cases) {
+    std::vector<CRectDouble> rects = c.rects;
+    EXPECT_EQ(SpaceRects(rects, c.mode).size(), 2u) << c.name;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      EXPECT_DOUBLE_EQ(c.mode == 0 ? rects[i].m_x : rects[i].m_y, c.places[i])
+          << c.name << " entry " << i;
+  }
+  std::vector<CRectDouble> two = {{0, 0, 1, 1}, {5, 5, 1, 1}};
+  EXPECT_TRUE(SpaceRects(two, 0).empty());
 }

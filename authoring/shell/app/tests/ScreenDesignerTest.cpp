@@ -5,10 +5,15 @@
 // saving and opening again keeps the screens as left.
 #include <gtest/gtest.h>
 #include <wx/accel.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,13 +28,16 @@
 #include "authoring/shell/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -69,6 +77,21 @@ std::string ScreenBytes(const CEcran& screen) {
     CArchiveVersion ar(&stream, CArchiveVersion::store);
     ar.m_version = CQuestionnaire::kNewestFileVersion;
     const_cast<CEcran&>(screen).Serialize(ar);
+    ar.Close();
+  }
+  return stream.GetBytes();
+}
+
+// An added element stays in the screen, deleted, once its addition is
+// undone: what the respondent sees is the screen's data and its live elements.
+std::string LiveBytes(const CEcran& screen) {
+  CEcran copy(screen);
+  CMemoryArchiveStream stream;
+  {
+    CArchiveVersion ar(&stream, CArchiveVersion::store);
+    ar.m_version = CQuestionnaire::kNewestFileVersion;
+    for (int i = 0; i < copy.GetNbreElement(); ++i)
+      if (!copy.GetAdrElement(i)->EstSupprime()) copy.GetAdrElement(i)->Serialize(ar);
     ar.Close();
   }
   return stream.GetBytes();
@@ -178,15 +201,16 @@ class ScreenDesignerTest : public ::testing::Test {
   }
   CEcran& Screen() { return *app->GetEditedQuestionnaire()->GetAdrEcran(screenIndex); }
   // The step just made is one undo step: Ctrl+Z gives `before` back, Ctrl+Y the new bytes.
-  void ExpectOneUndoStep(const std::string& before, const char* step) {
-    const std::string after = ScreenBytes(Screen());
-    EXPECT_NE(after, before) << step << " changed nothing";
+  // (Bytes are compared as booleans: a failure would print the whole archive.)
+  void ExpectOneUndoStep(const std::string& before, const char* step, bool liveOnly = false) {
+    auto bytes = [&] { return liveOnly ? LiveBytes(Screen()) : ScreenBytes(Screen()); };
+    const std::string after = bytes();
+    EXPECT_TRUE(after != before) << step << " changed nothing";
     PressKeys(*frame, "Ctrl+Z");
-    EXPECT_EQ(ScreenBytes(Screen()), before) << step << ": undo";
+    EXPECT_TRUE(bytes() == before) << step << ": undo";
     PressKeys(*frame, "Ctrl+Y");
-    EXPECT_EQ(ScreenBytes(Screen()), after) << step << ": redo";
+    EXPECT_TRUE(bytes() == after) << step << ": redo";
   }
-
   nuvtest::CTempFolder folder;
   std::string sample;
   CAppScope app;
@@ -284,7 +308,7 @@ TEST_F(ScreenDesignerTest, SelectDragWithSnapAndResizeAreUndoStepsAndSavingKeeps
   escape.m_keyCode = WXK_ESCAPE;
   editor->GetEventHandler()->ProcessEvent(escape);
   Mouse(*editor, wxEVT_LEFT_UP, Centre(*editor, 0), false);
-  EXPECT_EQ(ScreenBytes(Screen()), before);
+  EXPECT_TRUE(ScreenBytes(Screen()) == before);
   EXPECT_EQ(app->GetDocument().UndoList().GetSize(), undoSize);
 
   // The picture of the designer, with the main window around it.
@@ -300,7 +324,151 @@ TEST_F(ScreenDesignerTest, SelectDragWithSnapAndResizeAreUndoStepsAndSavingKeeps
   const CQuestionnaire& reopened = *app->GetEditedQuestionnaire();
   ASSERT_EQ(reopened.GetNbreEcran(), static_cast<int>(screens.size()));
   for (int s = 0; s < reopened.GetNbreEcran(); ++s)
-    EXPECT_EQ(ScreenBytes(reopened.GetEcran(s)), screens[s]) << s;
+    EXPECT_TRUE(ScreenBytes(reopened.GetEcran(s)) == screens[s]) << s;
+}
+
+TEST_F(ScreenDesignerTest, LayoutCopyPasteDeleteAndInsertionFromTheMenusAreUndoSteps) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  // Three elements selected by Ctrl+clicks, the last one dominant.
+  Click(*editor, Centre(*editor, 1));
+  Click(*editor, Centre(*editor, 2), true);
+  Click(*editor, Centre(*editor, 0), true);
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{0, 2, 1}));
+  const double left = Screen().GetAdrElement(0)->m_rect.m_x,
+               width = Screen().GetAdrElement(0)->m_rect.m_width;
+
+  std::string before = ScreenBytes(Screen());
+  PickMenuItem(*frame, 32783);  // à gauche
+  for (int i : {1, 2}) EXPECT_DOUBLE_EQ(Screen().GetAdrElement(i)->m_rect.m_x, left) << i;
+  ExpectOneUndoStep(before, "à gauche");
+  // Undo and redo rebuild the view, which empties the selection.
+  editor->SetSelection({0, 2, 1});
+  before = ScreenBytes(Screen());
+  PickMenuItem(*frame, 32787);  // en largeur
+  for (int i : {1, 2}) EXPECT_DOUBLE_EQ(Screen().GetAdrElement(i)->m_rect.m_width, width) << i;
+  ExpectOneUndoStep(before, "en largeur");
+  editor->SetSelection({0, 2, 1});
+  before = ScreenBytes(Screen());
+  PickMenuItem(*frame, 32792);  // espacement vertical
+  std::vector<CRectDouble> spaced;
+  for (int i : {0, 1, 2}) spaced.push_back(Screen().GetAdrElement(i)->m_rect);
+  std::sort(spaced.begin(), spaced.end(),
+            [](const CRectDouble& a, const CRectDouble& b) { return a.m_y < b.m_y; });
+  EXPECT_NEAR(spaced[1].m_y - spaced[0].GetBottom(), spaced[2].m_y - spaced[1].GetBottom(), 1e-6);
+  if (ScreenBytes(Screen()) != before) ExpectOneUndoStep(before, "espacement vertical");
+
+  // A label inserted from the context menu (menu 164), selected alone.
+  wxMenu popup;
+  editor->BuildContextMenu(popup);
+  ASSERT_NE(popup.FindItem(ui::WxId(32796)), nullptr);
+  const int count = Screen().GetNbreElement();
+  before = LiveBytes(Screen());
+  wxCommandEvent insert(wxEVT_MENU, ui::WxId(32796));
+  insert.SetEventObject(&popup);
+  popup.SetInvokingWindow(editor);
+  frame->ProcessWindowEvent(insert);
+  popup.SetInvokingWindow(nullptr);
+  ASSERT_EQ(Screen().GetNbreElement(), count + 1);
+  EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count}));
+  EXPECT_EQ(Screen().GetAdrElement(count)->GetCodeQuestion(), 0);
+  ExpectOneUndoStep(before, "insert a label", true);
+
+  // Copy and paste of that free label: a second one at the same place.
+  editor->SetSelection({count});
+  PickMenuItem(*frame, 57634);
+  before = LiveBytes(Screen());
+  PickMenuItem(*frame, 57637);
+  ASSERT_EQ(Screen().GetNbreElement(), count + 2);
+  EXPECT_EQ(Screen().GetAdrElement(count + 1)->m_rect, Screen().GetAdrElement(count)->m_rect);
+  EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count + 1}));
+  ExpectOneUndoStep(before, "paste", true);
+
+  // Delete asks first: No keeps the element, Yes hides it.
+  Click(*editor, Centre(*editor, 1));
+  nuvtest::Prompter().AnswerMessage(IDNO,
+                                    "emp\xC3\xAA"
+                                    "cher de r\xC3\xA9pondre");
+  PickMenuItem(*frame, 32797);
+  EXPECT_FALSE(Screen().GetAdrElement(1)->EstSupprime());
+  before = ScreenBytes(Screen());
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "emp\xC3\xAA"
+                                    "cher de r\xC3\xA9pondre");
+  PickMenuItem(*frame, 32797);
+  EXPECT_TRUE(Screen().GetAdrElement(1)->EstSupprime());
+  EXPECT_FALSE(editor->IsTrackerVisible(1));
+  EXPECT_TRUE(editor->GetSelection().empty());
+  ExpectOneUndoStep(before, "delete");
+
+  // Whatever another program left under the format is refused whole.
+  const std::string garbage = "\x01\x02\x00\x00\xff\xff\xff\xff\xff\xff";
+  ASSERT_TRUE(
+      ui::SetClipboardData({{duvodi::ControlClipboardFormat(), {garbage.begin(), garbage.end()}}}));
+  before = ScreenBytes(Screen());
+  const int undoSize = app->GetDocument().UndoList().GetSize();
+  nuvtest::Prompter().AnswerMessage(IDOK, "Impossible de coller");
+  PickMenuItem(*frame, 57637);
+  EXPECT_TRUE(ScreenBytes(Screen()) == before);
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), undoSize);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ui::EmptyClipboard();
+}
+
+TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  auto select = [&] { editor->SetSelection({0, 1}); };
+  select();
+  const bool bold = Screen().GetAdrElement(0)->m_police.IsBold();
+
+  // Bold: both take the opposite of the dominant element's.
+  std::string before = ScreenBytes(Screen());
+  wxCommandEvent press(wxEVT_MENU, ui::WxId(33050));
+  press.SetEventObject(frame->GetFormattingBar());
+  frame->ProcessWindowEvent(press);
+  for (int i : {0, 1}) EXPECT_EQ(Screen().GetAdrElement(i)->m_police.IsBold(), !bold) << i;
+  ExpectOneUndoStep(before, "bold");
+
+  // Size 14 in the size box; 3 and 100 points change nothing.
+  auto* size = dynamic_cast<wxComboBox*>(frame->GetFormattingBar()->FindWindow(ui::WxId(4446)));
+  ASSERT_NE(size, nullptr);
+  auto chooseSize = [&](const char* points) {
+    size->SetValue(points);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, size->GetId());
+    chosen.SetEventObject(size);
+    chosen.SetString(points);
+    size->GetEventHandler()->ProcessEvent(chosen);
+  };
+  for (const char* refused : {"3", "100", "douze"}) {
+    select();
+    before = ScreenBytes(Screen());
+    chooseSize(refused);
+    EXPECT_TRUE(ScreenBytes(Screen()) == before) << refused;
+  }
+  select();
+  before = ScreenBytes(Screen());
+  chooseSize("14");
+  for (int i : {0, 1}) EXPECT_DOUBLE_EQ(Screen().GetAdrElement(i)->m_police.GetSize(), 14) << i;
+  ExpectOneUndoStep(before, "size 14");
+
+  // A text colour from "Plus de couleurs"; a cancelled dialog changes nothing.
+  select();
+  before = ScreenBytes(Screen());
+  // The colour button's drop-down offers it; its choice comes as a command.
+  auto moreColours = [&] {
+    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(63950));
+    chosen.SetEventObject(frame->GetFormattingBar());
+    frame->ProcessWindowEvent(chosen);
+  };
+  nuvtest::Prompter().AnswerColour(std::nullopt);
+  moreColours();
+  EXPECT_TRUE(ScreenBytes(Screen()) == before);
+  nuvtest::Prompter().AnswerColour(0x0000C0);
+  moreColours();
+  for (int i : {0, 1}) EXPECT_EQ(Screen().GetAdrElement(i)->m_textColour, 0x0000C0u) << i;
+  ExpectOneUndoStep(before, "text colour");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 TEST_F(ScreenDesignerTest, DeletedElementsAreNeverHitDrawnOrSelected) {
@@ -365,7 +533,7 @@ TEST_F(ScreenDesignerTest, SeededRandomDragsUndoToTheStartAndRedoToTheEnd) {
   ASSERT_GT(steps, 0);
   const std::string end = ScreenBytes(Screen());
   while (app->GetDocument().UndoList().CanUndo()) PressKeys(*frame, "Ctrl+Z");
-  EXPECT_EQ(ScreenBytes(Screen()), start);
+  EXPECT_TRUE(ScreenBytes(Screen()) == start);
   while (app->GetDocument().UndoList().CanRedo()) PressKeys(*frame, "Ctrl+Y");
-  EXPECT_EQ(ScreenBytes(Screen()), end);
+  EXPECT_TRUE(ScreenBytes(Screen()) == end);
 }
