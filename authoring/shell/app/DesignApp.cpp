@@ -35,7 +35,10 @@
 #include "authoring/screens/generation/dialog/VerifyDlg.h"
 #include "authoring/screens/images/ImageDraw.h"
 #include "authoring/screens/run/DesignScreenRunWnd.h"
+#include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/run/ScreenRun.h"
+#include <wx/sizer.h>
+#include <wx/weakref.h>
 #include "authoring/screens/run/VorcallDuvodi.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/ui/TextMeasurer.h"
@@ -254,6 +257,29 @@ void CDesignApp::InitApplicationState() {
     m_docManager = std::make_unique<wxDocManager>();
     const auto templates = CreateDocTemplates(*m_docManager, [this] { return m_document.get(); });
     m_screenTemplate = templates[0];
+    // A screen's window is its editor.
+    m_screenTemplate->SetFactories(
+        [this] { return new CScreenDoc([this] { return m_document.get(); }); },
+        [] { return new platform::ui::CFrameView; },
+        [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+          auto* screen = dynamic_cast<CScreenDoc*>(&document);
+          if (!screen) return nullptr;
+          auto* frame = new platform::ui::CChildFrame(&parent);
+          auto* editor = new CScreenView(
+              frame, *screen, [this] { return SDesignerGrid{m_gridWidth, m_gridHeight, m_gridSnap, m_gridShow}; },
+              [this](int resource) {
+                CImageCP* image = m_imageContainer ? m_imageContainer->GetImage(resource) : nullptr;
+                return image ? MakeBitmap(*image) : wxBitmap();
+              });
+          auto* sizer = new wxBoxSizer(wxVERTICAL);
+          sizer->Add(editor, 1, wxEXPAND);
+          frame->SetSizer(sizer);
+          wxWeakRef<CScreenView> weak(editor);
+          screen->m_screenChanged = [weak] {
+            if (weak) weak->RebuildView();
+          };
+          return frame;
+        });
     m_mediaTemplate = templates[1];
     m_designTemplate = templates[2];
     MediaFrameFactory() = [this](wxWindow& parent, CMediaDoc& document) -> wxWindow* {
@@ -561,13 +587,13 @@ void CDesignApp::OnTestInBrowser() {
 }
 
 void CDesignApp::OnTestQuestionnaire() {
+  if (!GetMainQuestionnaire()) return;
+  AutoSave();
+  // The run shows the screens being edited: screen mode first, whatever it answers.
+  SetScreenMode(true);
   CQuestionnaire* edited = GetEditedQuestionnaire();
   if (!edited) return;
-  AutoSave();
-  auto generateAll = [this, edited] {
-    if (edited->GetScreenGroupCount() == 0) AddScreenGroup();
-    if (edited->GetScreenGroupCount() > 0) GenerateScreens(edited->GetAdrScreenGroup(0));
-  };
+  auto generateAll = [this] { GenerateAllScreens(); };
   if (m_imageContainer) m_imageContainer->SetQuestionnaire(edited);
   wxWindow* parent = m_mainFrame;
   CScreenRun::TestQuestionnaire(edited, &m_screenTestCounter, generateAll, [this, parent](CScreenRun& run) {
@@ -829,6 +855,101 @@ void CDesignApp::VerifyScreens() {
     }
   }
   m_document->Flags().m_screensVerified = true;
+}
+
+namespace {
+constexpr unsigned kIdVerifyAll = 32965;
+constexpr unsigned kIdGenerateActiveGroup = 32973;
+constexpr unsigned kIdVerifyActiveGroup = 32974;
+constexpr unsigned kIdGenerateAll = 32975;
+
+bool HasLiveScreens(const CScreenGroup& group, const CQuestionnaire& q) {
+  for (int i = 0; i < group.GetScreensCount(); ++i) {
+    const int screen = group.GetScreenIndex(i);
+    if (screen >= 0 && screen < q.GetNbreEcran() && !q.GetEcran(screen).IsDeleted()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool CDesignApp::CanScreenCommand(unsigned id) {
+  CQuestionnaire* q = GetWorkingCopy();
+  if (!q || GetMode() != 2) return false;
+  const int active = GetCurrentScreenGroup();
+  switch (id) {
+    case kIdGenerateAll: return q->GetNbreQuestion() > 0;
+    case kIdGenerateActiveGroup: return active >= 0;
+    case kIdVerifyActiveGroup:
+      return q->GetScreensCount() > 0 && active >= 0 && HasLiveScreens(q->GetScreenGroup(active), *q);
+    case kIdVerifyAll: return q->GetScreensCount() > 0 && CountLiveScreenGroups(*q) > 0;
+    default: return false;
+  }
+}
+
+void CDesignApp::CloseScreenDocuments() {
+  if (!m_screenTemplate || !m_docManager) return;
+  for (wxDocument* document : m_screenTemplate->GetOpenDocuments()) m_docManager->CloseDocument(document, true);
+}
+
+bool CDesignApp::GenerateAllScreens() {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || !m_document) return false;
+  if (CountLiveScreenGroups(*q) == 0) {
+    AddScreenGroup();
+  } else {
+    if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    m_document->UndoList().ClearUndoList();
+    CloseScreenDocuments();
+    for (int i = 0; i < q->GetNbreEcran(); ++i) q->GetAdrEcran(i)->SetDeleted();
+  }
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(q, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  generation.GenerateAll();
+  RefreshScreenList();
+  m_document->SetScreensModified();
+  m_document->Flags().m_changedSinceAutoSave = true;
+  return true;
+}
+
+void CDesignApp::OnScreenCommand(unsigned id) {
+  if (!CanScreenCommand(id)) return;
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  CScreenGroup* group = GetCurrentScreenGroup() >= 0 ? q->GetAdrScreenGroup(GetCurrentScreenGroup()) : nullptr;
+  if (id == kIdGenerateAll) {
+    GenerateAllScreens();
+  } else if (id == kIdGenerateActiveGroup && group) {
+    if (group->GetScreensCount() > 0) {
+      if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+      m_document->UndoList().ClearUndoList();
+      CloseScreenDocuments();
+      group->DeleteScreens(q, true);
+    }
+    CScreenTextHeights heights;
+    CAppKvcCatalogue catalogue(*this);
+    CScreenGeneration generation(q, heights);
+    generation.SetKvcCatalogue(&catalogue);
+    generation.GenerateGroup(*group);
+    RefreshScreenList();
+    m_document->SetScreensModified();
+    m_document->Flags().m_changedSinceAutoSave = true;
+  } else if (id == kIdVerifyActiveGroup || id == kIdVerifyAll) {
+    CScreenTextHeights heights;
+    CAppKvcCatalogue catalogue(*this);
+    CScreenGeneration generation(q, heights);
+    generation.SetKvcCatalogue(&catalogue);
+    bool cancelled = false;
+    // Repairs replace what undo records point at.
+    const bool applied = id == kIdVerifyActiveGroup && group
+                             ? generation.VerifyGroup(*group, MakeVerifyDialogReview(q))
+                             : generation.VerifyAll(true, true, cancelled, MakeVerifyDialogReview(q));
+    if (applied) {
+      m_document->UndoList().ClearUndoList();
+      m_document->SetScreensModified();
+    }
+    if (id == kIdVerifyActiveGroup || !cancelled) RefreshScreenList();
+  }
 }
 
 int CDesignApp::CountLiveScreenGroups(const CQuestionnaire& questionnaire) {

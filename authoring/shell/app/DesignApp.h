@@ -116,6 +116,13 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // Command 32809: the questionnaire tested screen by screen in run windows.
   void OnTestQuestionnaire() override;
   int GetScreenTestCounter() const { return m_screenTestCounter; }
+  void OnScreenCommand(unsigned id) override;
+  bool CanScreenCommand(unsigned id) override;
+  // Command 32975: every screen generated again, after the user agreed to
+  // lose the screens there are (which empties the undo list). False when refused.
+  bool GenerateAllScreens();
+  // Closes every screen window.
+  void CloseScreenDocuments();
   // Command 33122: the address other devices can open.
   void OnShowZelphiUrls() override;
   CTestRunServices& GetTestRunServices();
@@ -189,7 +196,7 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void RefreshScreenView(int screen);
   // Opens the first screen not deleted of the current screen group that
   // shows the question (main questionnaire index); false when none.
-  bool OpenScreenOfQuestion(int question);
+  bool OpenScreenOfQuestion(int question) override;
   // The current screen group: the screen list's choice, the first live
   // group until that list exists; -1 when none.
   int GetCurrentScreenGroup() const;

@@ -66,7 +66,8 @@ MediaFrameMaker& MediaFrameFactory() {
 std::array<CMultiDocTemplate*, 3> CreateDocTemplates(wxDocManager& manager,
                                                      QuestionnaireSource questionnaire) {
   questionnaire = OrMainWindows(std::move(questionnaire));
-  // The screen editor is not built yet: its windows are plain document windows.
+  // Plain document windows; the application gives a screen's window its
+  // editor, and resource windows come from the media window maker.
   auto* screen = new CMultiDocTemplate(&manager, kScreenTemplateId, kScreenTemplateId,
                                        "\nScreen\nScreen\n\n\nScreen.Document\nScreen Document",
                                        "CScreenDoc", "CChildFrame", "CCustomTabCtrlView");

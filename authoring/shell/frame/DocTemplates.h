@@ -38,9 +38,13 @@ class CScreenDoc : public platform::ui::CArgumentDocument {
   // Told by the application to show the screen again (refreshes count).
   void UpdateScreen() {
     ++m_updates;
+    if (m_screenChanged) m_screenChanged();
     UpdateAllViews();
   }
   int GetUpdateCount() const { return m_updates; }
+  CQuestionnaireDocument* GetQuestionnaireDocument() const { return m_questionnaire ? m_questionnaire() : nullptr; }
+  // The editor's, told when the screen changed outside it (undo, redo).
+  std::function<void()> m_screenChanged;
 
  private:
   QuestionnaireSource m_questionnaire;

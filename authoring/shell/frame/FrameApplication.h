@@ -21,6 +21,13 @@ class CFrameApplication {
   virtual void OnTestInBrowser() {}
   virtual void OnTestQuestionnaire() {}
   virtual void OnShowZelphiUrls() {}
+  // The screen commands of screen mode: generate all (32975) or the active
+  // group (32973), verify the active group (32974) or all (32965).
+  virtual void OnScreenCommand(unsigned /*id*/) {}
+  // Whether that screen command applies to the questionnaire being edited.
+  virtual bool CanScreenCommand(unsigned /*id*/) { return false; }
+  // Opens the screen of that question (the questions view's double click and 32943).
+  virtual bool OpenScreenOfQuestion(int /*question*/) { return false; }
   virtual void OnTestServerRequest(long /*requestId*/, long /*interviewNumber*/) {}
   virtual void OnOpen() = 0;
   virtual void OnSave() = 0;

@@ -201,7 +201,7 @@ void CMainFrame::CreateToolBars() {
   // The font name and size are boxes in the bar; the colour buttons drop a popup.
   ui::BuildToolBar(*m_formattingBar, table, kFormattingToolbar, CommandIcon, [](wxAuiToolBar& bar, unsigned id) {
     if (id == kIdFontName) {
-      auto* fontName = new wxComboBox(&bar, kIdFontName, wxString(), wxDefaultPosition, wxSize(150, -1));
+      auto* fontName = new wxComboBox(&bar, kIdFontName, wxString(), wxDefaultPosition, wxSize(150, -1), 0, nullptr, wxTE_PROCESS_ENTER);
       wxArrayString faces = wxFontEnumerator::GetFacenames();
       faces.Sort();
       fontName->Append(faces);
@@ -209,7 +209,7 @@ void CMainFrame::CreateToolBars() {
       return true;
     }
     if (id == kIdFontSize) {
-      auto* fontSize = new wxComboBox(&bar, kIdFontSize, wxString(), wxDefaultPosition, wxSize(60, -1));
+      auto* fontSize = new wxComboBox(&bar, kIdFontSize, wxString(), wxDefaultPosition, wxSize(60, -1), 0, nullptr, wxTE_PROCESS_ENTER);
       for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) fontSize->Append(wxString::Format("%d", size));
       bar.AddControl(fontSize);
       return true;
@@ -229,6 +229,21 @@ void CMainFrame::CreateToolBars() {
     popup.Append(ui::WxId(text ? 63950 : 63953), Str(text ? 63950 : 63953));
     m_formattingBar->PopupMenu(&popup, event.GetItemRect().GetBottomLeft());
   });
+
+  // A font box's choice goes to the active document window (the screen editor's).
+  auto forward = [this](wxCommandEvent& event) {
+    wxWindow* child = Router().GetActiveChildFrame();
+    auto* box = dynamic_cast<wxComboBox*>(event.GetEventObject());
+    if (!child || !box) return;
+    wxCommandEvent chosen(wxEVT_COMBOBOX, event.GetId());
+    chosen.SetString(box->GetValue());
+    chosen.SetEventObject(box);
+    child->GetEventHandler()->ProcessEvent(chosen);
+  };
+  for (unsigned id : {kIdFontName, kIdFontSize}) {
+    m_formattingBar->Bind(wxEVT_COMBOBOX, forward, ui::WxId(id));
+    m_formattingBar->Bind(wxEVT_TEXT_ENTER, forward, ui::WxId(id));
+  }
 
   ui::CPaneOptions standard;
   standard.id = kIdStandardBar;
@@ -331,6 +346,9 @@ void CMainFrame::CreatePanes() {
     CQuestionnaireDocument* document = GetQuestionnaireDocument();
     return document ? document->GetCurrentQuestionnaire() : nullptr;
   });
+  m_questionsView->m_openScreenOfQuestion = [](int question) {
+    if (CFrameApplication* app = App()) app->OpenScreenOfQuestion(question);
+  };
   ui::AddTab(*m_leftPaneBar, m_questionsView, kIdsTabQuestions);
   // The screens list and the resources pane come with the screen editor and
   // the resources pane; their tabs are empty until then.
@@ -401,12 +419,23 @@ void CMainFrame::BindCommands() {
   });
   ui::BindUpdate(*this, kIdViewToolbar,
                  [this](ui::CCmdUI& cmd) { cmd.SetCheck(ui::IsPaneShown(*m_aui, kIdStandardBar) ? 1 : 0); });
-  // Opening a screen is the screens list's; the frame passes it on in screen mode only.
-  ui::BindCommand(*this, kIdOpenScreen, [this] {
+  // Opening a screen is the questions view's (its caret question); the frame
+  // passes it on in screen mode only.
+  auto inScreenMode = [this] {
     CQuestionnaireDocument* document = GetQuestionnaireDocument();
-    if (!document || document->GetMode() != 2) return;
-    if (wxWindow* screens = m_leftPaneBar->GetPage(kTabScreens)) ui::SendCommand(*screens, kIdOpenScreen);
+    return document && document->GetMainQuestionnaire() && document->GetMode() == 2;
+  };
+  ui::BindCommand(*this, kIdOpenScreen, [this, inScreenMode] {
+    if (inScreenMode()) ui::SendCommand(*m_questionsView, kIdOpenScreen);
   });
+  ui::BindUpdate(*this, kIdOpenScreen, [inScreenMode](ui::CCmdUI& cmd) { cmd.Enable(inScreenMode()); });
+  for (unsigned id : {32965u, 32973u, 32974u, 32975u}) {
+    ui::BindCommand(*this, id, [id] { if (CFrameApplication* app = App()) app->OnScreenCommand(id); });
+    ui::BindUpdate(*this, id, [id](ui::CCmdUI& cmd) {
+      CFrameApplication* app = App();
+      cmd.Enable(app && app->CanScreenCommand(id));
+    });
+  }
   ui::BindCommand(*this, kIdTestInBrowser, [] { if (CFrameApplication* app = App()) app->OnTestInBrowser(); });
   ui::BindCommand(*this, kIdTestQuestionnaire, [] { if (CFrameApplication* app = App()) app->OnTestQuestionnaire(); });
   ui::BindCommand(*this, kIdTestZelphi, [] { if (CFrameApplication* app = App()) app->OnTestInBrowser(); });

@@ -47,6 +47,7 @@ TEST(TestQuestionnaireCommand, AsksForScreensThenRunsThemInRunWindows) {
   // No: nothing is generated and nothing runs.
   nuvtest::Prompter().AnswerMessage(IDNO, "Aucun \xC3\xA9" "cran");
   Choose(*frame, 32809);
+  EXPECT_EQ(app->GetMode(), 2) << "the test enters screen mode first";
   EXPECT_EQ(app->GetEditedQuestionnaire()->GetNbreEcran(), 0);
   EXPECT_EQ(app->GetScreenTestCounter(), 0);
 

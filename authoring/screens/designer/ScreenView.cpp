@@ -1,0 +1,854 @@
+#include "authoring/screens/designer/ScreenView.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+#include "authoring/screens/controls/ControlBase.h"
+#include "authoring/screens/controls/ControlResponse.h"
+#include "authoring/screens/controls/ControlStatic.h"
+#include "authoring/screens/designer/ControlClipboard.h"
+#include "authoring/screens/designer/TrackerGeometry.h"
+#include "authoring/screens/generation/ScreenGeneration.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/draw/HTMLDrawer.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/TextMeasurer.h"
+
+namespace duvodi {
+
+namespace {
+
+wxColour FromRgb(std::uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+int TextFormat(std::int16_t alignment) {
+  const int h = alignment == 1   ? CHTMLDrawer::kCenter
+                : alignment == 2 ? CHTMLDrawer::kRight
+                                 : CHTMLDrawer::kLeft;
+  return h | CHTMLDrawer::kWordBreak;
+}
+
+bool IsResponse(std::int16_t kind) {
+  return kind == kElemSingle || kind == kElemMultiple || kind == kElemNoAnswerButton;
+}
+
+// The text an entry's box shows in the designer.
+const char* SampleText(std::int16_t kind) {
+  switch (kind) {
+    case kElemNumeric:
+      return "99999";
+    case kElemRank:
+      return "999";
+    case kElemDate:
+      return "01/01/2001";
+    case kElemTime:
+      return "12:00";
+    case kElemOpen:
+    case kElemFastFinder:
+    case kElemResponseFilter:
+      return "Abcde";
+    default:
+      return nullptr;
+  }
+}
+
+bool IsButton(std::int16_t kind) {
+  return kind == kElemGeoButton || kind == kElemActionButton || kind == kElemPictureCapture ||
+         kind == kElemVideoCapture || kind == kElemSoundCapture;
+}
+
+SElementLook LookOf(const CElement& e) {
+  SElementLook look;
+  look.m_backColour = e.m_backColour;
+  look.m_textColour = e.m_textColour;
+  look.m_transparent = e.m_transparent != 0;
+  look.m_borderStyle = e.m_border;
+  look.m_caption = e.GetLibelle();
+  look.m_font = e.m_police;
+  look.m_textFormat = TextFormat(e.m_alignment);
+  look.m_stretch = e.m_stretch;
+  look.m_keepProportions = e.m_keepRatio;
+  look.m_imageAlignment = e.m_justification;
+  return look;
+}
+
+}  // namespace
+
+CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid,
+                         PictureSource picture)
+    : wxScrolledCanvas(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
+      m_document(document),
+      m_grid(std::move(grid)),
+      m_picture(std::move(picture)) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetScrollRate(1, 1);
+  Bind(wxEVT_PAINT, &CScreenView::OnPaint, this);
+  Bind(wxEVT_LEFT_DOWN, &CScreenView::OnLeftDown, this);
+  Bind(wxEVT_LEFT_UP, &CScreenView::OnLeftUp, this);
+  Bind(wxEVT_MOTION, &CScreenView::OnMotion, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, &CScreenView::OnCaptureLost, this);
+  Bind(wxEVT_KEY_DOWN, &CScreenView::OnKeyDown, this);
+  Bind(wxEVT_RIGHT_DOWN, &CScreenView::OnRightDown, this);
+  // On the document window, so that the menus reach them wherever the focus is in it.
+  wxWindow& route = parent ? *parent : *this;
+  for (unsigned command :
+       {kAlignLeft, kAlignTop,    kAlignRight, kAlignBottom,     kSameWidth,      kSameHeight,
+        kSameSize,  kSpaceAcross, kSpaceDown,  kTighten,         kSelectQuestion, kSelectAll,
+        kCopy,      kPaste,       kDelete,     kInsertLabel,     kBold,           kItalic,
+        kUnderline, kTextColour,  kBackColour, kMoreTextColours, kMoreBackColours}) {
+    platform::ui::BindCommand(route, command, [this, command] { Do(command); });
+    platform::ui::BindUpdate(route, command, [this, command](platform::ui::CCmdUI& cmd) {
+      cmd.Enable(CanDo(command));
+      if (command == kBold || command == kItalic || command == kUnderline)
+        cmd.SetCheck(IsFontFlagSet(command) ? 1 : 0);
+      // The colour buttons take the selection's colour, -1 when it differs.
+      if ((command == kTextColour || command == kBackColour) && !m_selection.empty())
+        if (const CEcran* screen = GetScreen()) {
+          const bool text = command == kTextColour;
+          auto colourOf = [&](int index) {
+            const CElement& e = *screen->GetAdrElement(index);
+            return static_cast<std::int64_t>(text ? e.m_textColour : e.m_backColour);
+          };
+          std::int64_t shown = colourOf(m_selection.front());
+          for (int index : m_selection)
+            if (colourOf(index) != shown) shown = -1;
+          (text ? m_textColour : m_backColour) = shown;
+        }
+    });
+  }
+  // The bar's boxes report their choice to the active document window.
+  for (unsigned box : {kFontName, kFontSize})
+    route.Bind(
+        wxEVT_COMBOBOX,
+        [this, box](wxCommandEvent& event) {
+          ApplyFontChoice(box, event.GetString().ToStdString(wxConvUTF8));
+        },
+        platform::ui::WxId(box));
+  RebuildView();
+}
+
+CScreenView::~CScreenView() = default;
+
+CEcran* CScreenView::GetScreen() const {
+  CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
+  return questionnaire ? questionnaire->GetLiveScreen(m_document.GetScreenIndex()) : nullptr;
+}
+
+void CScreenView::RebuildView() {
+  if (HasCapture()) ReleaseMouse();
+  m_drag = Drag::None;
+  m_rects.clear();
+  m_visible.clear();
+  m_selection.clear();
+  for (CControlResponse* painter : m_responses)
+    if (painter) painter->Destroy();
+  m_responses.clear();
+  if (const CEcran* screen = GetScreen()) {
+    for (int i = 0; i < screen->GetNbreElement(); ++i) {
+      const CElement& e = *screen->GetAdrElement(i);
+      m_rects.push_back(ElementRectToPixels(e.m_rect));
+      m_visible.push_back(!e.EstSupprime() && e.GetType() >= kElemLabel &&
+                          e.GetType() <= kElemLastKind);
+    }
+  }
+  m_responses.assign(m_rects.size(), nullptr);
+  UpdateVirtualSize();
+  Refresh();
+}
+
+void CScreenView::SetSelection(std::vector<int> selection) {
+  m_selection.clear();
+  for (int index : selection)
+    if (index >= 0 && index < GetTrackerCount() && m_visible[static_cast<std::size_t>(index)] &&
+        std::find(m_selection.begin(), m_selection.end(), index) == m_selection.end())
+      m_selection.push_back(index);
+  Refresh();
+}
+
+void CScreenView::UpdateVirtualSize() {
+  int right = 200, bottom = 100;
+  for (std::size_t i = 0; i < m_rects.size(); ++i) {
+    right = std::max(right, m_rects[i].right);
+    bottom = std::max(bottom, m_rects[i].bottom);
+  }
+  SetVirtualSize(right + 10, bottom + 10);
+}
+
+wxPoint CScreenView::Logical(const wxPoint& client) const { return CalcUnscrolledPosition(client); }
+
+int CScreenView::HitTestElement(const wxPoint& client) const {
+  const wxPoint p = Logical(client);
+  // The topmost first: the last one drawn.
+  const CEcran* screen = GetScreen();
+  if (!screen) return -1;
+  std::vector<CRectDouble> rects;
+  for (int i = 0; i < screen->GetNbreElement(); ++i)
+    rects.push_back(screen->GetAdrElement(i)->m_rect);
+  const std::vector<int> order = DrawOrder(rects, screen->m_tabOrder == 1);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const auto i = static_cast<std::size_t>(*it);
+    if (i < m_rects.size() && m_visible[i] &&
+        HitTestTracker(m_rects[i], p.x, p.y, false) == kHitMiddle)
+      return *it;
+  }
+  return -1;
+}
+
+CControlResponse* CScreenView::ResponsePainter(int index, const CElement& e) {
+  // Made once per rebuild: a window made while painting would ask for another paint.
+  auto& painter = m_responses[static_cast<std::size_t>(index)];
+  if (painter) return painter;
+  SResponseLook r;
+  r.m_style = e.m_responseStyle;
+  r.m_textColour = e.m_textColour;
+  r.m_backColour = e.m_backColour;
+  r.m_readOnly = e.m_readOnly;
+  r.m_prefixWithCode = e.m_showEntryCode;
+  r.m_caption = e.GetLibelle();
+  r.m_entryCode = e.m_codeSaisie;
+  r.m_font = e.m_police;
+  r.m_alignment = e.m_alignment;
+  r.m_elementIndex = index;
+  const CRectPixels& at = m_rects[static_cast<std::size_t>(index)];
+  painter = new CControlResponse(
+      this, wxID_ANY, wxRect(-10000, -10000, std::max(1, at.Width()), std::max(1, at.Height())), r);
+  painter->Hide();
+  return painter;
+}
+
+void CScreenView::DrawElement(wxDC& dc, int index, const CElement& e, const CRectPixels& at) {
+  const wxSize size(std::max(1, at.Width()), std::max(1, at.Height()));
+  const wxPoint origin = dc.GetDeviceOrigin();
+  dc.SetDeviceOrigin(origin.x + at.left, origin.y + at.top);
+  dc.SetClippingRegion(0, 0, size.x, size.y);
+  SElementLook look = LookOf(e);
+  if (e.GetResource() >= 0 && m_picture) look.m_picture = m_picture(e.GetResource());
+  const std::int16_t kind = e.GetType();
+  if (IsResponse(kind)) {
+    ResponsePainter(index, e)->DrawResponse(dc, size, false);
+  } else if (const char* sample = SampleText(kind)) {
+    look.m_transparent = false;
+    look.m_borderStyle = 2;
+    DrawElementBackground(dc, size, look);
+    DrawElementCaption(dc, look, size, 2, sample, false);
+  } else if (IsButton(kind)) {
+    look.m_transparent = false;
+    look.m_backColour = 0xC0C0C0 == e.m_backColour ? e.m_backColour : 0xE0E0E0;
+    look.m_borderStyle = 3;
+    look.m_textFormat = CHTMLDrawer::kCenter | CHTMLDrawer::kWordBreak;
+    DrawElementBackground(dc, size, look);
+    DrawElementCaption(dc, look, size, 0, e.GetLibelle(), false);
+  } else {
+    if (kind != kElemLabel && look.m_borderStyle == 0) look.m_borderStyle = 1;
+    DrawElementBackground(dc, size, look);
+    DrawElementImage(dc, look, wxRect(0, 0, size.x, size.y));
+    DrawElementCaption(dc, look, size, 0, e.GetLibelle(), false);
+  }
+  dc.DestroyClippingRegion();
+  dc.SetDeviceOrigin(origin.x, origin.y);
+}
+
+void CScreenView::DrawTrackerFrame(wxDC& dc, int index, const CRectPixels& at) {
+  const auto it = std::find(m_selection.begin(), m_selection.end(), index);
+  if (it == m_selection.end()) return;
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(at.left - 1, at.top - 1, at.Width() + 2, at.Height() + 2);
+  const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+  dc.SetPen(wxPen(highlight, 1));
+  dc.SetBrush(it == m_selection.begin() ? wxBrush(highlight) : *wxWHITE_BRUSH);
+  for (int handle = kHitTopLeft; handle <= kHitLeft; ++handle) {
+    const CRectPixels h = HandleRect(at, handle);
+    dc.DrawRectangle(h.left, h.top, h.Width(), h.Height());
+  }
+}
+
+void CScreenView::DrawScreen(wxDC& dc, const wxSize& area) {
+  const CEcran* screen = GetScreen();
+  const wxPoint scroll = CalcUnscrolledPosition(wxPoint(0, 0));
+  const wxSize virtualSize = GetVirtualSize();
+  const int width = std::max(virtualSize.x, area.x), height = std::max(virtualSize.y, area.y);
+  const std::uint32_t back = screen ? screen->m_backColour : 0xFFFFFF;
+  dc.SetDeviceOrigin(-scroll.x, -scroll.y);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(FromRgb(back)));
+  dc.DrawRectangle(0, 0, width, height);
+  if (screen && screen->m_backgroundPicture >= 0 && m_picture) {
+    const wxBitmap picture = m_picture(screen->m_backgroundPicture);
+    if (picture.IsOk())
+      dc.DrawBitmap(picture, (width - picture.GetWidth()) / 2, (height - picture.GetHeight()) / 2,
+                    true);
+  }
+  const SDesignerGrid grid = m_grid ? m_grid() : SDesignerGrid{};
+  if (grid.m_show && grid.m_width > 0 && grid.m_height > 0) {
+    wxColour dot = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    if (dot == FromRgb(back)) dot = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+    dc.SetPen(wxPen(dot, 1));
+    for (int y = FirstGridDot(scroll.y, grid.m_height); y < area.y; y += grid.m_height)
+      for (int x = FirstGridDot(scroll.x, grid.m_width); x < area.x; x += grid.m_width)
+        dc.DrawPoint(x + scroll.x, y + scroll.y);
+  }
+  if (!screen) return;
+  std::vector<CRectDouble> rects;
+  for (int i = 0; i < screen->GetNbreElement(); ++i)
+    rects.push_back(screen->GetAdrElement(i)->m_rect);
+  const std::vector<int> order = DrawOrder(rects, screen->m_tabOrder == 1);
+  const wxRect visible(scroll, area);
+  for (int index : order) {
+    const auto i = static_cast<std::size_t>(index);
+    if (i >= m_rects.size() || !m_visible[i]) continue;
+    const CRectPixels& at = m_rects[i];
+    const wxRect box(at.left - kHandleSize, at.top - kHandleSize, at.Width() + 2 * kHandleSize,
+                     at.Height() + 2 * kHandleSize);
+    if (!visible.Intersects(box)) continue;
+    DrawElement(dc, index, *screen->GetAdrElement(index), at);
+    DrawTrackerFrame(dc, index, at);
+  }
+  if (m_drag == Drag::RubberBand) {
+    const CRectPixels band = Normalized(m_band);
+    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(band.left, band.top, band.Width(), band.Height());
+  }
+}
+
+void CScreenView::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  DrawScreen(dc, GetClientSize());
+}
+
+void CScreenView::BeginDrag(int handle, const wxPoint& logical) {
+  m_drag = Drag::Elements;
+  // A lone element may be resized; several only move together.
+  m_handle = m_selection.size() > 1 ? kHitMiddle : handle;
+  m_dragStart = logical;
+  m_startRects.clear();
+  for (int index : m_selection) m_startRects.push_back(m_rects[static_cast<std::size_t>(index)]);
+  if (!HasCapture()) CaptureMouse();
+}
+
+void CScreenView::OnLeftDown(wxMouseEvent& event) {
+  SetFocus();
+  if (event.ControlDown()) return;  // Ctrl+click acts on release
+  const wxPoint p = Logical(event.GetPosition());
+  // A selected element (its handles too) starts a drag.
+  for (std::size_t k = 0; k < m_selection.size(); ++k) {
+    const int index = m_selection[k];
+    const int hit = HitTestTracker(m_rects[static_cast<std::size_t>(index)], p.x, p.y, true);
+    if (hit == kHitNothing) continue;
+    m_selection.erase(m_selection.begin() + static_cast<std::ptrdiff_t>(k));
+    m_selection.insert(m_selection.begin(), index);
+    BeginDrag(hit, p);
+    Refresh();
+    return;
+  }
+  const int hit = HitTestElement(event.GetPosition());
+  m_selection.clear();
+  if (hit < 0) {
+    m_drag = Drag::RubberBand;
+    m_band = {p.x, p.y, p.x, p.y};
+    if (!HasCapture()) CaptureMouse();
+  } else {
+    // The press selects; moving with the button down then drags it.
+    m_selection.push_back(hit);
+    BeginDrag(kHitMiddle, p);
+  }
+  Refresh();
+}
+
+void CScreenView::OnMotion(wxMouseEvent& event) {
+  if (!event.LeftIsDown() || m_drag == Drag::None) return;
+  const wxPoint p = Logical(event.GetPosition());
+  if (m_drag == Drag::RubberBand) {
+    m_band.right = p.x;
+    m_band.bottom = p.y;
+    Refresh();
+    return;
+  }
+  const SDesignerGrid grid = m_grid ? m_grid() : SDesignerGrid{};
+  const int stepX = grid.m_snap ? grid.m_width : 1, stepY = grid.m_snap ? grid.m_height : 1;
+  const CRectPixels& start = m_startRects.front();
+  const CRectPixels moved =
+      SnapTracked(m_handle, DragHandle(m_handle, start, p.x - m_dragStart.x, p.y - m_dragStart.y),
+                  stepX, stepY);
+  const int dx = moved.left - start.left, dy = moved.top - start.top;
+  m_rects[static_cast<std::size_t>(m_selection.front())] = moved;
+  // The others keep their offsets from the dragged one.
+  for (std::size_t k = 1; k < m_selection.size(); ++k) {
+    CRectPixels r = m_startRects[k];
+    r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
+    m_rects[static_cast<std::size_t>(m_selection[k])] = r;
+  }
+  Refresh();
+}
+
+void CScreenView::EndDrag(bool cancelled) {
+  const Drag drag = std::exchange(m_drag, Drag::None);
+  if (HasCapture()) ReleaseMouse();
+  if (drag == Drag::RubberBand) {
+    if (!cancelled) {
+      const CRectPixels band = Normalized(m_band);
+      for (int i = 0; i < GetTrackerCount(); ++i)
+        if (m_visible[static_cast<std::size_t>(i)] &&
+            Intersects(band, m_rects[static_cast<std::size_t>(i)]))
+          m_selection.push_back(i);
+    }
+    Refresh();
+    return;
+  }
+  if (drag != Drag::Elements) return;
+  bool changed = false;
+  for (std::size_t k = 0; k < m_selection.size(); ++k) {
+    const CRectPixels& now = m_rects[static_cast<std::size_t>(m_selection[k])];
+    const CRectPixels& was = m_startRects[k];
+    changed = changed || now.left != was.left || now.top != was.top || now.right != was.right ||
+              now.bottom != was.bottom;
+  }
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
+  if (cancelled || !changed || !screen || !questionnaire) {
+    for (std::size_t k = 0; k < m_selection.size(); ++k)
+      m_rects[static_cast<std::size_t>(m_selection[k])] = m_startRects[k];
+    Refresh();
+    return;
+  }
+  // One undo step for the whole move: the elements as they were, then the new places.
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  for (int index : m_selection) {
+    CElement& element = *screen->GetAdrElement(index);
+    saved.push_back(std::make_unique<CElement>(element));
+    positions.push_back(static_cast<std::uint32_t>(index));
+    element.m_rect = PixelsToElementRect(m_rects[static_cast<std::size_t>(index)]);
+  }
+  questionnaire->AddUndoAction(
+      std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
+                                      std::move(positions), m_document.GetScreenIndex()));
+  UpdateVirtualSize();
+  Refresh();
+}
+
+void CScreenView::OnLeftUp(wxMouseEvent& event) {
+  if (m_drag != Drag::None) {
+    EndDrag(false);
+    return;
+  }
+  if (!event.ControlDown()) return;
+  const int hit = HitTestElement(event.GetPosition());
+  if (hit < 0) return;
+  const auto it = std::find(m_selection.begin(), m_selection.end(), hit);
+  if (it != m_selection.end())
+    m_selection.erase(it);
+  else
+    m_selection.insert(m_selection.begin(), hit);
+  Refresh();
+}
+
+void CScreenView::OnCaptureLost(wxMouseCaptureLostEvent&) { EndDrag(true); }
+
+void CScreenView::OnKeyDown(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_ESCAPE && m_drag != Drag::None) {
+    EndDrag(true);
+    return;
+  }
+  event.Skip();
+}
+
+namespace {
+
+constexpr unsigned kMsgDeleteRisky = 0, kMsgDeleteSure = 1;
+const char* const kDeleteTexts[] = {
+    "Supprimer ces \xC3\xA9l\xC3\xA9ments risque de vous emp\xC3\xAA"
+    "cher de r\xC3\xA9pondre \xC3\xA0 certaines "
+    "questions. Voulez vous continuer ?",
+    "Etes-vous certain de vouloir supprimer ce(s) \xC3\xA9l\xC3\xA9ment(s)  ?",
+};
+constexpr const char* kPasteRefused = "Impossible de coller";
+constexpr const char* kCopyFailed = "Erreur lors de la copie vers le Bloc-Note";
+
+// Caption heights as the screens show them.
+class CScreenTextHeights : public CTextHeightSource {
+ public:
+  int FindHeight(std::string_view text, const CPolice& font,
+                 const CRectPixels& rect) const override {
+    wxScreenDC dc;
+    platform::ui::CWxTextMeasurer measurer(dc);
+    return CHTMLDrawer::FindHeight(measurer, text, font, rect);
+  }
+};
+
+}  // namespace
+
+bool CScreenView::CanDo(unsigned command) const {
+  const std::size_t selected = m_selection.size();
+  switch (command) {
+    case kAlignLeft:
+    case kAlignTop:
+    case kAlignRight:
+    case kAlignBottom:
+    case kSameWidth:
+    case kSameHeight:
+    case kSameSize:
+      return selected > 1;
+    case kSpaceAcross:
+    case kSpaceDown:
+    case kTighten:
+      return selected > 2;
+    case kSelectAll:
+    case kInsertLabel:
+      return GetScreen() != nullptr;
+    case kSelectQuestion: {
+      const CEcran* screen = GetScreen();
+      return screen && selected > 0 &&
+             screen->GetAdrElement(m_selection.front())->GetCodeQuestion() != 0;
+    }
+    case kCopy:
+    case kDelete:
+    case kBold:
+    case kItalic:
+    case kUnderline:
+    case kTextColour:
+    case kBackColour:
+      return selected > 0;
+    case kMoreTextColours:
+    case kMoreBackColours:
+      return GetScreen() != nullptr;
+    case kPaste:
+      return platform::ui::IsClipboardFormatAvailable(ControlClipboardFormat());
+    default:
+      return false;
+  }
+}
+
+void CScreenView::Do(unsigned command) {
+  if (!CanDo(command) || m_drag != Drag::None) return;
+  switch (command) {
+    case kSelectAll:
+      m_selection.clear();
+      for (int i = 0; i < GetTrackerCount(); ++i)
+        if (m_visible[static_cast<std::size_t>(i)]) m_selection.push_back(i);
+      Refresh();
+      break;
+    case kSelectQuestion:
+      SelectQuestion();
+      break;
+    case kCopy:
+      CopySelection();
+      break;
+    case kPaste:
+      Paste();
+      break;
+    case kDelete:
+      DeleteSelection();
+      break;
+    case kInsertLabel:
+      InsertLabel();
+      break;
+    case kBold:
+    case kItalic:
+    case kUnderline:
+      ToggleFontFlag(command);
+      break;
+    case kTextColour:
+    case kBackColour:
+      ApplyColour(command == kTextColour);
+      break;
+    case kMoreTextColours:
+    case kMoreBackColours: {
+      const bool text = command == kMoreTextColours;
+      const std::int64_t current = text ? m_textColour : m_backColour;
+      std::uint32_t colour = current < 0 ? 0 : static_cast<std::uint32_t>(current);
+      if (!platform::ui::Prompter().ColourDialog(colour)) break;
+      (text ? m_textColour : m_backColour) = colour;
+      ApplyColour(text);
+      break;
+    }
+    default:
+      Layout(command);
+      break;
+  }
+}
+
+void CScreenView::BuildContextMenu(wxMenu& menu) const {
+  platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), 164, 0);
+}
+
+void CScreenView::OnRightDown(wxMouseEvent& event) {
+  // The selection stays as it is.
+  wxMenu menu;
+  BuildContextMenu(menu);
+  PopupMenu(&menu, event.GetPosition());
+}
+
+void CScreenView::ChangeElements(const std::vector<int>& indices,
+                                 const std::function<void(CEcran&)>& change) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
+  if (!screen || !questionnaire || indices.empty()) return;
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  for (int index : indices) {
+    saved.push_back(std::make_unique<CElement>(*screen->GetAdrElement(index)));
+    positions.push_back(static_cast<std::uint32_t>(index));
+  }
+  change(*screen);
+  questionnaire->AddUndoAction(
+      std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
+                                      std::move(positions), m_document.GetScreenIndex()));
+  for (int index : indices) {
+    const CElement& e = *screen->GetAdrElement(index);
+    m_rects[static_cast<std::size_t>(index)] = ElementRectToPixels(e.m_rect);
+    m_visible[static_cast<std::size_t>(index)] =
+        !e.EstSupprime() && e.GetType() >= kElemLabel && e.GetType() <= kElemLastKind;
+  }
+  UpdateVirtualSize();
+  Refresh();
+}
+
+void CScreenView::Layout(unsigned command) {
+  CEcran* screen = GetScreen();
+  if (!screen) return;
+  std::vector<CRectDouble> rects;
+  for (int index : m_selection) rects.push_back(screen->GetAdrElement(index)->m_rect);
+  std::vector<int> changed;
+  switch (command) {
+    case kAlignLeft:
+      changed = AlignRects(rects, 0);
+      break;
+    case kAlignRight:
+      changed = AlignRects(rects, 1);
+      break;
+    case kAlignTop:
+      changed = AlignRects(rects, 2);
+      break;
+    case kAlignBottom:
+      changed = AlignRects(rects, 3);
+      break;
+    case kSameWidth:
+      changed = AlignRects(rects, 4);
+      break;
+    case kSameHeight:
+      changed = AlignRects(rects, 5);
+      break;
+    case kSameSize:
+      changed = AlignRects(rects, 6);
+      break;
+    case kSpaceAcross:
+      changed = SpaceRects(rects, 0);
+      break;
+    case kSpaceDown:
+      changed = SpaceRects(rects, 1);
+      break;
+    case kTighten:
+      changed = SpaceRects(rects, 2);
+      break;
+    default:
+      return;
+  }
+  std::vector<int> indices;
+  for (int k : changed) indices.push_back(m_selection[static_cast<std::size_t>(k)]);
+  ChangeElements(indices, [&](CEcran& edited) {
+    for (int k : changed)
+      edited.GetAdrElement(m_selection[static_cast<std::size_t>(k)])->m_rect =
+          rects[static_cast<std::size_t>(k)];
+  });
+}
+
+void CScreenView::SelectQuestion() {
+  const CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!screen || !questionnaire || m_selection.empty()) return;
+  const std::int32_t id = screen->GetAdrElement(m_selection.front())->GetCodeQuestion();
+  const CQuestion* question = nullptr;
+  if (!questionnaire->FindQuestionById(id, question)) return;
+  m_selection.clear();
+  for (int i = 0; i < GetTrackerCount(); ++i)
+    if (m_visible[static_cast<std::size_t>(i)] && screen->GetAdrElement(i)->GetCodeQuestion() == id)
+      m_selection.push_back(i);
+  Refresh();
+}
+
+void CScreenView::DeleteSelection() {
+  const CEcran* screen = GetScreen();
+  if (!screen || m_selection.empty()) return;
+  bool risky = false;
+  for (int index : m_selection) {
+    const std::int16_t kind = screen->GetAdrElement(index)->GetType();
+    risky = risky || (kind >= kElemSingle && kind <= kElemOtherCombo);
+  }
+  if (AfxMessageBox(kDeleteTexts[risky ? kMsgDeleteRisky : kMsgDeleteSure],
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  const std::vector<int> gone = m_selection;
+  m_selection.clear();
+  ChangeElements(gone, [&](CEcran& edited) {
+    for (int index : gone) edited.GetAdrElement(index)->SetDeleted(true);
+  });
+}
+
+void CScreenView::CopySelection() {
+  const CEcran* screen = GetScreen();
+  if (!screen || m_selection.empty()) return;
+  std::vector<const CElement*> elements;
+  for (int index : m_selection) elements.push_back(screen->GetAdrElement(index));
+  if (!platform::ui::SetClipboardData({{ControlClipboardFormat(), StoreControlBlock(elements)}}))
+    AfxMessageBox(kCopyFailed, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CScreenView::Paste() {
+  std::vector<std::uint8_t> block;
+  ObArray<CElement> read;
+  std::string error;
+  if (!platform::ui::GetClipboardData(ControlClipboardFormat(), block) ||
+      !ReadControlBlock(block, read, error)) {
+    AfxMessageBox(kPasteRefused, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // Only free elements are pasted, at their copied places.
+  std::vector<std::unique_ptr<CElement>> pasted;
+  for (auto& element : read) {
+    if (element->GetCodeQuestion() != 0) continue;
+    element->SetCodeElement(0);
+    pasted.push_back(std::move(element));
+  }
+  AddElements(std::move(pasted));
+}
+
+void CScreenView::InsertLabel() {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!screen || !questionnaire) return;
+  auto label = std::make_unique<CElement>(kElemLabel);
+  const int group = screen->GetGroup();
+  if (group >= 0 && group < questionnaire->GetScreenGroupCount()) {
+    CScreenTextHeights heights;
+    CScreenGeneration generation(questionnaire, heights);
+    generation.SetSettings(&questionnaire->GetAdrScreenGroup(group)->GetGenerationSettings());
+    generation.ApplyLabelSettings(*label, 150, 150);
+  } else {
+    label->m_rect = CRectDouble(150, 150, 1500, 300);
+  }
+  label->SetLibelle("&nbsp;");
+  label->m_captionFromQuestionnaire = false;
+  std::vector<std::unique_ptr<CElement>> one;
+  one.push_back(std::move(label));
+  AddElements(std::move(one));
+}
+
+void CScreenView::AddElements(std::vector<std::unique_ptr<CElement>> elements) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
+  if (!screen || !questionnaire || elements.empty()) return;
+  // The step holds each new element deleted: undo hides it, redo shows it.
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  m_selection.clear();
+  for (auto& element : elements) {
+    auto hidden = std::make_unique<CElement>(*element);
+    hidden->SetDeleted(true);
+    const int index = screen->AddElement(std::move(element));
+    saved.push_back(std::move(hidden));
+    positions.push_back(static_cast<std::uint32_t>(index));
+    const CElement& added = *screen->GetAdrElement(index);
+    m_rects.push_back(ElementRectToPixels(added.m_rect));
+    m_visible.push_back(true);
+    m_responses.push_back(nullptr);
+    m_selection.push_back(index);
+  }
+  questionnaire->AddUndoAction(
+      std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
+                                      std::move(positions), m_document.GetScreenIndex()));
+  UpdateVirtualSize();
+  Refresh();
+}
+
+namespace {
+bool FontFlag(const CPolice& font, unsigned command) {
+  return command == CScreenView::kBold     ? font.IsBold()
+         : command == CScreenView::kItalic ? font.IsItalic()
+                                           : font.IsUnderline();
+}
+}  // namespace
+
+bool CScreenView::IsFontFlagSet(unsigned command) const {
+  const CEcran* screen = GetScreen();
+  if (!screen || m_selection.empty()) return false;
+  for (int index : m_selection)
+    if (!FontFlag(screen->GetAdrElement(index)->m_police, command)) return false;
+  return true;
+}
+
+void CScreenView::ToggleFontFlag(unsigned command) {
+  const CEcran* screen = GetScreen();
+  if (!screen || m_selection.empty()) return;
+  // Every element takes the opposite of the dominant one's.
+  const bool set = !FontFlag(screen->GetAdrElement(m_selection.front())->m_police, command);
+  ChangeElements(m_selection, [&](CEcran& edited) {
+    for (int index : m_selection) {
+      CPolice& font = edited.GetAdrElement(index)->m_police;
+      if (command == kBold)
+        font.SetBold(set);
+      else if (command == kItalic)
+        font.SetItalic(set);
+      else
+        font.SetUnderline(set);
+    }
+  });
+}
+
+void CScreenView::ApplyColour(bool text) {
+  const std::int64_t colour = text ? m_textColour : m_backColour;
+  if (m_selection.empty() || colour < 0) return;
+  ChangeElements(m_selection, [&](CEcran& edited) {
+    for (int index : m_selection) {
+      CElement& element = *edited.GetAdrElement(index);
+      (text ? element.m_textColour : element.m_backColour) = static_cast<std::uint32_t>(colour);
+    }
+  });
+}
+
+bool CScreenView::ApplyFontChoice(unsigned box, const std::string& value) {
+  if (m_selection.empty()) return false;
+  if (box == kFontSize) {
+    int points = 0;
+    try {
+      std::size_t used = 0;
+      points = std::stoi(value, &used);
+      if (used != value.size()) return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+    if (points < 4 || points > 99) return false;
+    ChangeElements(m_selection, [&](CEcran& edited) {
+      for (int index : m_selection) edited.GetAdrElement(index)->m_police.SetSize(points);
+    });
+    return true;
+  }
+  if (box != kFontName || value.empty()) return false;
+  ChangeElements(m_selection, [&](CEcran& edited) {
+    for (int index : m_selection) edited.GetAdrElement(index)->m_police.SetFaceName(value);
+  });
+  return true;
+}
+
+}  // namespace duvodi

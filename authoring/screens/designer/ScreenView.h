@@ -1,0 +1,141 @@
+// CScreenView: the designer's editor of one screen. It paints the screen as
+// the respondent sees it (background, grid, then each element in tab order)
+// with one tracker per element, and edits the elements with the mouse:
+// click, Ctrl+click and rubber band select; dragging the selection (snapped
+// to the grid when asked) moves it, a handle of a lone selected element
+// resizes it. Each finished drag is one undo step on the application's list.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/scrolwin.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nuvcmn/RectDouble.h"
+
+class CEcran;
+class wxMenu;
+class CElement;
+
+namespace duvodi {
+
+class CScreenDoc;
+class CControlResponse;
+
+// The grid of the options (Settings), read at every drag and paint.
+struct SDesignerGrid {
+  int m_width = 5, m_height = 5;
+  bool m_snap = true, m_show = false;
+};
+
+class CScreenView : public wxScrolledCanvas {
+ public:
+  using GridSource = std::function<SDesignerGrid()>;
+  using PictureSource = std::function<wxBitmap(int resource)>;
+  CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid, PictureSource picture = {});
+  ~CScreenView() override;
+
+  CEcran* GetScreen() const;
+  // The trackers again from the elements; the selection is emptied.
+  void RebuildView();
+  // The selection in order; entry 0 is the dominant element.
+  const std::vector<int>& GetSelection() const { return m_selection; }
+  void SetSelection(std::vector<int> selection);
+  // The tracker's rectangle in screen pixels (not scrolled).
+  CRectPixels GetTrackerRect(int index) const {
+    return m_rects.at(static_cast<std::size_t>(index));
+  }
+  bool IsTrackerVisible(int index) const { return m_visible.at(static_cast<std::size_t>(index)); }
+  int GetTrackerCount() const { return static_cast<int>(m_rects.size()); }
+  // The element under a client point (trackers of deleted elements are never hit), or -1.
+  int HitTestElement(const wxPoint& client) const;
+  // The whole picture of the screen at its scroll position.
+  void DrawScreen(wxDC& dc, const wxSize& area);
+
+  // The commands, each one undo step when it changes the screen.
+  enum Command : unsigned {
+    kAlignLeft = 32783,
+    kAlignTop = 32784,
+    kAlignRight = 32785,
+    kAlignBottom = 32786,
+    kSameWidth = 32787,
+    kSameHeight = 32788,
+    kSameSize = 32789,
+    kSpaceAcross = 32791,
+    kSpaceDown = 32792,
+    kTighten = 32834,
+    kSelectQuestion = 32830,
+    kSelectAll = 32831,
+    kCopy = 57634,
+    kPaste = 57637,
+    kDelete = 32797,
+    kInsertLabel = 32796,
+    kBold = 33050,
+    kItalic = 33051,
+    kUnderline = 33052,
+    kTextColour = 33053,
+    kBackColour = 33054,
+    kMoreTextColours = 63950,
+    kMoreBackColours = 63953,
+  };
+  // The formatting bar's boxes: a face name (305) or a size in points (4446).
+  enum : unsigned { kFontName = 305, kFontSize = 4446 };
+  // A font box's choice: false (nothing changed) for a size outside 4 to 99.
+  bool ApplyFontChoice(unsigned box, const std::string& value);
+  bool CanDo(unsigned command) const;
+  void Do(unsigned command);
+  // Menu 164's first popup, as a right click shows it.
+  void BuildContextMenu(wxMenu& menu) const;
+
+ private:
+  void OnPaint(wxPaintEvent&);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent&);
+  void OnKeyDown(wxKeyEvent& event);
+  void BeginDrag(int handle, const wxPoint& logical);
+  void EndDrag(bool cancelled);
+  void UpdateVirtualSize();
+  void DrawElement(wxDC& dc, int index, const CElement& element, const CRectPixels& at);
+  void DrawTrackerFrame(wxDC& dc, int index, const CRectPixels& at);
+  wxPoint Logical(const wxPoint& client) const;
+  // Saves the elements, lets `change` edit them, then records one step.
+  void ChangeElements(const std::vector<int>& indices, const std::function<void(CEcran&)>& change);
+  // Appends the elements and records their addition as one step; they become the selection.
+  void AddElements(std::vector<std::unique_ptr<CElement>> elements);
+  void Layout(unsigned command);
+  void DeleteSelection();
+  void CopySelection();
+  void Paste();
+  void InsertLabel();
+  void SelectQuestion();
+  void OnRightDown(wxMouseEvent& event);
+  void ApplyColour(bool text);
+  void ToggleFontFlag(unsigned command);
+  bool IsFontFlagSet(unsigned command) const;
+  // The colours the bar's buttons apply (0x00BBGGRR); -1 when the selection's differ.
+  std::int64_t m_textColour = 0, m_backColour = 0xFFFFFF;
+  CControlResponse* ResponsePainter(int index, const CElement& element);
+
+  CScreenDoc& m_document;
+  GridSource m_grid;
+  PictureSource m_picture;
+  std::vector<CRectPixels> m_rects;  // per element, screen pixels
+  std::vector<bool> m_visible;       // false: deleted or of no known kind
+  std::vector<int> m_selection;
+  // Hidden response controls that draw the responses' trackers, made on demand.
+  std::vector<CControlResponse*> m_responses;
+
+  enum class Drag { None, Elements, RubberBand } m_drag = Drag::None;
+  int m_handle = -1;
+  wxPoint m_dragStart;
+  std::vector<CRectPixels> m_startRects;  // the selection's, in selection order
+  CRectPixels m_band;
+};
+
+}  // namespace duvodi

@@ -1,0 +1,201 @@
+#include "authoring/screens/designer/TrackerGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace duvodi {
+
+CRectPixels HandleRect(const CRectPixels& r, int handle, int size) {
+  const int midX = (r.left + r.right - size) / 2, midY = (r.top + r.bottom - size) / 2;
+  int x = r.left - size, y = r.top - size;
+  switch (handle) {
+    case kHitTopLeft:
+      break;
+    case kHitTopRight:
+      x = r.right;
+      break;
+    case kHitBottomRight:
+      x = r.right;
+      y = r.bottom;
+      break;
+    case kHitBottomLeft:
+      y = r.bottom;
+      break;
+    case kHitTop:
+      x = midX;
+      break;
+    case kHitRight:
+      x = r.right;
+      y = midY;
+      break;
+    case kHitBottom:
+      x = midX;
+      y = r.bottom;
+      break;
+    case kHitLeft:
+      y = midY;
+      break;
+    default:
+      return {};
+  }
+  return {x, y, x + size, y + size};
+}
+
+namespace {
+bool Contains(const CRectPixels& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+}  // namespace
+
+int HitTestTracker(const CRectPixels& rect, int x, int y, bool selected, int size) {
+  if (selected)
+    for (int handle = kHitTopLeft; handle <= kHitLeft; ++handle)
+      if (Contains(HandleRect(rect, handle, size), x, y)) return handle;
+  return Contains(rect, x, y) ? kHitMiddle : kHitNothing;
+}
+
+CRectPixels DragHandle(int handle, const CRectPixels& start, int dx, int dy) {
+  CRectPixels r = start;
+  const bool left = handle == kHitTopLeft || handle == kHitBottomLeft || handle == kHitLeft;
+  const bool right = handle == kHitTopRight || handle == kHitBottomRight || handle == kHitRight;
+  const bool top = handle == kHitTopLeft || handle == kHitTopRight || handle == kHitTop;
+  const bool bottom = handle == kHitBottomLeft || handle == kHitBottomRight || handle == kHitBottom;
+  if (handle == kHitMiddle) {
+    r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
+    return r;
+  }
+  if (left) r.left = std::min(start.left + dx, start.right - 1);
+  if (right) r.right = std::max(start.right + dx, start.left + 1);
+  if (top) r.top = std::min(start.top + dy, start.bottom - 1);
+  if (bottom) r.bottom = std::max(start.bottom + dy, start.top + 1);
+  return r;
+}
+
+int SnapToStep(int v, int step, int origin) {
+  if (step <= 1) return v;
+  const double p = static_cast<double>(v) + origin;
+  return static_cast<int>(std::floor(p / step + 0.5)) * step - origin;
+}
+
+CRectPixels SnapTracked(int handle, const CRectPixels& rect, int stepX, int stepY, int originX,
+                        int originY) {
+  CRectPixels r = rect;
+  if (handle == kHitMiddle) {
+    const int w = r.Width(), h = r.Height();
+    r.left = SnapToStep(r.left, stepX, originX);
+    r.right = r.left + w;
+    r.top = SnapToStep(r.top, stepY, originY);
+    r.bottom = r.top + h;
+    return r;
+  }
+  if (handle == kHitTopLeft || handle == kHitBottomLeft || handle == kHitLeft)
+    r.left = SnapToStep(r.left, stepX, originX);
+  if (handle >= kHitTopLeft && handle <= kHitLeft) r.right = SnapToStep(r.right, stepX, originX);
+  if (handle == kHitTopLeft || handle == kHitTopRight || handle == kHitTop)
+    r.top = SnapToStep(r.top, stepY, originY);
+  if (handle == kHitBottomRight || handle == kHitBottomLeft || handle == kHitBottom)
+    r.bottom = SnapToStep(r.bottom, stepY, originY);
+  return r;
+}
+
+int FirstGridDot(int scroll, int step) { return step > 0 ? (-scroll) % step : 0; }
+
+double TabOrderKey(const CRectDouble& rect, bool byColumns) {
+  return byColumns ? rect.GetLeft() * 40000.0 + rect.GetTop()
+                   : rect.GetTop() * 40000.0 + rect.GetLeft();
+}
+
+std::vector<int> DrawOrder(const std::vector<CRectDouble>& rects, bool byColumns) {
+  std::vector<int> order(rects.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return TabOrderKey(rects[static_cast<std::size_t>(a)], byColumns) <
+           TabOrderKey(rects[static_cast<std::size_t>(b)], byColumns);
+  });
+  return order;
+}
+
+std::vector<int> AlignRects(std::vector<CRectDouble>& rects, int mode) {
+  std::vector<int> changed;
+  if (rects.size() < 2) return changed;
+  const CRectDouble d = rects.front();
+  for (std::size_t i = 1; i < rects.size(); ++i) {
+    CRectDouble& r = rects[i];
+    switch (mode) {
+      case 0:
+        r.m_x = d.m_x;
+        break;
+      case 1:
+        r.m_x = d.GetRight() - r.m_width;
+        break;
+      case 2:
+        r.m_y = d.m_y;
+        break;
+      case 3:
+        r.m_y = d.GetBottom() - r.m_height;
+        break;
+      case 4:
+        r.m_width = d.m_width;
+        break;
+      case 5:
+        r.m_height = d.m_height;
+        break;
+      case 6:
+        r.m_width = d.m_width, r.m_height = d.m_height;
+        break;
+      default:
+        return {};
+    }
+    changed.push_back(static_cast<int>(i));
+  }
+  return changed;
+}
+
+std::vector<int> SpaceRects(std::vector<CRectDouble>& rects, int mode) {
+  std::vector<int> changed;
+  if (rects.size() < 3 || mode < 0 || mode > 2) return changed;
+  std::vector<int> order(rects.size());
+  std::iota(order.begin(), order.end(), 0);
+  if (mode != 2)
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      const CRectDouble &ra = rects[static_cast<std::size_t>(a)],
+                        &rb = rects[static_cast<std::size_t>(b)];
+      return mode == 0 ? ra.m_x < rb.m_x : ra.m_y < rb.m_y;
+    });
+  auto at = [&](int k) -> CRectDouble& {
+    return rects[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])];
+  };
+  const int n = static_cast<int>(order.size());
+  double gap = 0;
+  if (mode != 2) {
+    for (int k = 1; k < n; ++k)
+      gap += mode == 0 ? at(k).m_x - at(k - 1).GetRight() : at(k).m_y - at(k - 1).GetBottom();
+    gap /= n - 1;
+  }
+  double next = mode == 0 ? at(0).GetRight() + gap : at(0).GetBottom() + gap;
+  for (int k = 1; k < n; ++k) {
+    CRectDouble& r = at(k);
+    if (mode == 0) {
+      r.m_x = next;
+      next += r.m_width + gap;
+    } else {
+      r.m_y = next;
+      next += r.m_height + gap;
+    }
+    changed.push_back(order[static_cast<std::size_t>(k)]);
+  }
+  return changed;
+}
+
+bool Intersects(const CRectPixels& a, const CRectPixels& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+CRectPixels Normalized(CRectPixels r) {
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  return r;
+}
+
+}  // namespace duvodi

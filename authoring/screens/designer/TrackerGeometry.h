@@ -1,0 +1,59 @@
+// What the screen designer's element trackers compute without a window: hit
+// codes and handle places, the drag of a handle, snapping to the layout
+// grid, the grid's dots and the order elements draw in. Rectangles are in
+// screen pixels (not scrolled).
+#pragma once
+
+#include <vector>
+
+#include "nuvcmn/RectDouble.h"
+
+namespace duvodi {
+
+// Hit codes: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left, 4 top,
+// 5 right, 6 bottom, 7 left, 8 inside (move), -1 nothing.
+enum TrackerHit : int {
+  kHitNothing = -1,
+  kHitTopLeft = 0,
+  kHitTopRight = 1,
+  kHitBottomRight = 2,
+  kHitBottomLeft = 3,
+  kHitTop = 4,
+  kHitRight = 5,
+  kHitBottom = 6,
+  kHitLeft = 7,
+  kHitMiddle = 8,
+};
+
+inline constexpr int kHandleSize = 7;
+
+// The handle's square, just outside the rectangle.
+CRectPixels HandleRect(const CRectPixels& rect, int handle, int size = kHandleSize);
+// What a point hits: a selected rectangle offers its handles too.
+int HitTestTracker(const CRectPixels& rect, int x, int y, bool selected, int size = kHandleSize);
+// The rectangle after dragging `handle` by (dx, dy) from `start`; edges never cross.
+CRectPixels DragHandle(int handle, const CRectPixels& start, int dx, int dy);
+// v + origin to the nearest multiple of step (a half goes up), minus origin.
+int SnapToStep(int v, int step, int origin);
+// Snaps what the handle moved: a move keeps the size, a resize snaps the
+// edges it moves (and the right edge always).
+CRectPixels SnapTracked(int handle, const CRectPixels& rect, int stepX, int stepY, int originX = 0,
+                        int originY = 0);
+// The first dot of a grid at a scroll offset: -scroll mod step, the sign of the dividend.
+int FirstGridDot(int scroll, int step);
+// The order key of an element: by columns (tab order 1) or by rows.
+double TabOrderKey(const CRectDouble& rect, bool byColumns);
+// Indexes of the rectangles in draw order (equal keys: lower index first).
+std::vector<int> DrawOrder(const std::vector<CRectDouble>& rects, bool byColumns);
+// The layout commands on the selection's rectangles (twips), entry 0 the
+// dominant one. Align: 0 left, 1 right, 2 top, 3 bottom, 4 width, 5 height,
+// 6 both; every other rectangle copies the dominant one. Space: 0 across,
+// 1 down (the same gap between neighbours in reading order), 2 stacked in
+// selection order with no gap. Both return the entries they changed.
+std::vector<int> AlignRects(std::vector<CRectDouble>& rects, int mode);
+std::vector<int> SpaceRects(std::vector<CRectDouble>& rects, int mode);
+
+bool Intersects(const CRectPixels& a, const CRectPixels& b);
+CRectPixels Normalized(CRectPixels rect);
+
+}  // namespace duvodi

@@ -1,0 +1,161 @@
+// The trackers' geometry: hit codes and handles, drags, snapping with a
+// scroll origin, grid dots and the draw order, as tables of cases.
+#include <gtest/gtest.h>
+
+#include "authoring/screens/designer/TrackerGeometry.h"
+
+using namespace duvodi;
+
+namespace {
+std::ostream& operator<<(std::ostream& os, const CRectPixels& r) {
+  return os << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
+}
+std::ostream& operator<<(std::ostream& os, const CRectDouble& r) {
+  return os << "(" << r.m_x << "," << r.m_y << "," << r.m_width << "," << r.m_height << ")";
+}
+}  // namespace
+
+TEST(TrackerGeometry, HitCodesOfPointsAroundASelectedAndAnUnselectedRectangle) {
+  const CRectPixels r{100, 50, 200, 90};
+  const struct {
+    int x, y;
+    bool selected;
+    int hit;
+  } cases[] = {
+      {150, 70, false, kHitMiddle},   {150, 70, true, kHitMiddle},
+      {100, 50, false, kHitMiddle},   {199, 89, false, kHitMiddle},
+      {200, 90, false, kHitNothing},  {99, 50, false, kHitNothing},
+      {95, 45, true, kHitTopLeft},    {95, 45, false, kHitNothing},
+      {203, 45, true, kHitTopRight},  {203, 93, true, kHitBottomRight},
+      {95, 93, true, kHitBottomLeft}, {150, 45, true, kHitTop},
+      {203, 70, true, kHitRight},     {150, 93, true, kHitBottom},
+      {95, 70, true, kHitLeft},       {120, 45, true, kHitNothing},  // beside the top handle
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HitTestTracker(r, c.x, c.y, c.selected), c.hit)
+        << c.x << "," << c.y << " selected " << c.selected;
+}
+
+TEST(TrackerGeometry, HandlesSitJustOutsideTheRectangle) {
+  const CRectPixels r{10, 20, 30, 60};
+  const struct {
+    int handle;
+    CRectPixels square;
+  } cases[] = {
+      {kHitTopLeft, {3, 13, 10, 20}},
+      {kHitTopRight, {30, 13, 37, 20}},
+      {kHitBottomRight, {30, 60, 37, 67}},
+      {kHitBottomLeft, {3, 60, 10, 67}},
+      {kHitTop, {16, 13, 23, 20}},
+      {kHitRight, {30, 36, 37, 43}},
+      {kHitBottom, {16, 60, 23, 67}},
+      {kHitLeft, {3, 36, 10, 43}},
+      {kHitMiddle, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HandleRect(r, c.handle), c.square) << c.handle;
+}
+
+TEST(TrackerGeometry, DraggingAHandleMovesItsEdgesOnlyAndNeverTurnsTheRectangleOver) {
+  const CRectPixels start{10, 10, 50, 30};
+  const struct {
+    int handle, dx, dy;
+    CRectPixels result;
+  } cases[] = {
+      {kHitMiddle, 7, -3, {17, 7, 57, 27}},      {kHitRight, 5, 9, {10, 10, 55, 30}},
+      {kHitBottom, 5, 9, {10, 10, 50, 39}},      {kHitTopLeft, -4, -6, {6, 4, 50, 30}},
+      {kHitBottomRight, 3, 4, {10, 10, 53, 34}}, {kHitLeft, 100, 0, {49, 10, 50, 30}},
+      {kHitTop, 0, 100, {10, 29, 50, 30}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DragHandle(c.handle, start, c.dx, c.dy), c.result) << c.handle;
+}
+
+TEST(TrackerGeometry, SnapGoesToTheNearestGridMultipleOfTheScrolledScreen) {
+  const struct {
+    int v, step, origin, snapped;
+  } cases[] = {
+      {12, 5, 0, 10}, {13, 5, 0, 15},  {12, 5, 3, 12},  // 15 on the screen, 12 in the client
+      {-3, 5, 0, -5}, {-2, 5, 0, 0},   {7, 1, 0, 7},
+      {7, 0, 0, 7},   {25, 10, 0, 30}, {24, 10, 0, 20},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SnapToStep(c.v, c.step, c.origin), c.snapped) << c.v << " step " << c.step;
+  // A move keeps the size; the top handle also brings an off-grid right edge onto the grid.
+  const CRectPixels off{12, 13, 33, 36};
+  EXPECT_EQ(SnapTracked(kHitMiddle, off, 5, 5), (CRectPixels{10, 15, 31, 38}));
+  EXPECT_EQ(SnapTracked(kHitTop, off, 5, 5), (CRectPixels{12, 15, 35, 36}));
+  EXPECT_EQ(SnapTracked(kHitBottomLeft, off, 5, 5), (CRectPixels{10, 13, 35, 35}));
+  EXPECT_EQ(SnapTracked(kHitMiddle, off, 1, 1), off);
+}
+
+TEST(TrackerGeometry, GridDotsStartOnScreenMultiplesWhateverTheScroll) {
+  const struct {
+    int scroll, step, first;
+  } cases[] = {{0, 5, 0}, {3, 5, -3}, {5, 5, 0}, {12, 10, -2}, {0, 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(FirstGridDot(c.scroll, c.step), c.first) << c.scroll;
+}
+
+TEST(TrackerGeometry, ElementsDrawInTabOrderAndEqualPlacesByIndex) {
+  // Twips: a lower element left of another draws first by columns only.
+  const std::vector<CRectDouble> rects = {
+      {600, 150, 300, 150}, {150, 900, 300, 150}, {600, 150, 300, 150}, {150, 150, 100, 100}};
+  EXPECT_EQ(DrawOrder(rects, false), (std::vector<int>{3, 0, 2, 1}));
+  EXPECT_EQ(DrawOrder(rects, true), (std::vector<int>{3, 1, 0, 2}));
+  EXPECT_TRUE(DrawOrder({}, false).empty());
+  EXPECT_TRUE(Intersects({0, 0, 10, 10}, {9, 9, 20, 20}));
+  EXPECT_FALSE(Intersects({0, 0, 10, 10}, {10, 0, 20, 10}));
+  EXPECT_EQ(Normalized({30, 40, 10, 5}), (CRectPixels{10, 5, 30, 40}));
+}
+
+TEST(TrackerGeometry, AlignAndSizeCopyTheDominantRectangle) {
+  const CRectDouble dominant{1500, 300, 3000, 450}, other{200, 900, 1000, 300};
+  const struct {
+    int mode;
+    CRectDouble result;
+  } cases[] = {
+      {0, {1500, 900, 1000, 300}}, {1, {3500, 900, 1000, 300}},  // right edge at 4500
+      {2, {200, 300, 1000, 300}},  {3, {200, 450, 1000, 300}},  {4, {200, 900, 3000, 300}},
+      {5, {200, 900, 1000, 450}},  {6, {200, 900, 3000, 450}},
+  };
+  for (const auto& c : cases) {
+    std::vector<CRectDouble> rects = {dominant, other};
+    EXPECT_EQ(AlignRects(rects, c.mode), (std::vector<int>{1})) << c.mode;
+    EXPECT_EQ(rects[0], dominant) << c.mode;
+    EXPECT_EQ(rects[1], c.result) << c.mode;
+  }
+  std::vector<CRectDouble> alone = {dominant};
+  EXPECT_TRUE(AlignRects(alone, 0).empty());
+}
+
+TEST(TrackerGeometry, SpacingSharesTheGapsAndTighteningStacksInSelectionOrder) {
+  const struct {
+    const char* name;
+    std::vector<CRectDouble> rects;
+    int mode;
+    std::vector<double> places;  // x (mode 0) or y of each entry afterwards
+  } cases[] = {
+      {"across", {{0, 0, 500, 100}, {1000, 0, 500, 100}, {5000, 0, 500, 100}}, 0, {0, 2500, 5000}},
+      {"across, selected out of order",
+       {{5000, 0, 500, 100}, {0, 0, 500, 100}, {1000, 0, 500, 100}},
+       0,
+       {5000, 0, 2500}},
+      {"down, overlapping",
+       {{0, 0, 100, 600}, {0, 300, 100, 600}, {0, 700, 100, 600}},
+       1,
+       {0, 350, 700}},
+      // C, A, B selected: A right under C, B right under A.
+      {"tightened",
+       {{0, 2000, 100, 300}, {0, 0, 100, 200}, {0, 900, 100, 100}},
+       2,
+       {2000, 2300, 2500}},
+  };
+  for (const auto& c : cases) {
+    std::vector<CRectDouble> rects = c.rects;
+    EXPECT_EQ(SpaceRects(rects, c.mode).size(), 2u) << c.name;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      EXPECT_DOUBLE_EQ(c.mode == 0 ? rects[i].m_x : rects[i].m_y, c.places[i])
+          << c.name << " entry " << i;
+  }
+  std::vector<CRectDouble> two = {{0, 0, 1, 1}, {5, 5, 1, 1}};
+  EXPECT_TRUE(SpaceRects(two, 0).empty());
+}

@@ -1,0 +1,210 @@
+// The screen commands of screen mode, chosen as the user does: Ctrl+E, then
+// "Générer tout" and its siblings from the menu, F12 and a double click in
+// the questions view opening the caret question's screen.
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/aui/auibook.h>
+#include <wx/menu.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "authoring/shell/app/DesignApp.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/tree/QuestionnaireView.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using duvodi::testing::CAppScope;
+namespace ui = platform::ui;
+
+namespace screen_commands {
+
+constexpr unsigned kVerifyAll = 32965, kGenerateGroup = 32973, kVerifyGroup = 32974,
+                   kGenerateAll = 32975;
+constexpr unsigned kOpenScreen = 32943;
+
+void ChooseItem(duvodi::CMainFrame& frame, unsigned id) {
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(id), &menu);
+  ASSERT_NE(item, nullptr) << id;
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame.ProcessWindowEvent(chosen);
+}
+
+void PressAccel(duvodi::CMainFrame& frame, const wxString& text) {
+  wxAcceleratorEntry entry;
+  ASSERT_TRUE(entry.FromString(text)) << text;
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = entry.GetKeyCode();
+  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+  key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
+  const int command = frame.GetAcceleratorTable()->GetCommand(key);
+  ASSERT_NE(command, -1) << text;
+  wxCommandEvent chosen(wxEVT_MENU, command);
+  chosen.SetEventObject(&frame);
+  frame.ProcessWindowEvent(chosen);
+}
+
+// A key the menu item carries in its text: the toolkit turns it into the
+// item's choice while the item is enabled.
+void PressMenuKey(duvodi::CMainFrame& frame, const wxString& text, unsigned id) {
+  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(id));
+  ASSERT_NE(item, nullptr) << id;
+  std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+  ASSERT_NE(accel, nullptr) << id;
+  ASSERT_EQ(accel->ToString(), text);
+  ASSERT_TRUE(item->IsEnabled());
+  ChooseItem(frame, id);
+}
+
+bool Enabled(duvodi::CMainFrame& frame, unsigned id) {
+  wxMenuBar* bar = frame.GetMenuBar();
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->GetMenu(i)->UpdateUI();
+  wxMenuItem* item = bar->FindItem(ui::WxId(id));
+  return item && item->IsEnabled();
+}
+
+int LiveScreens(const CQuestionnaire& q) {
+  int live = 0;
+  for (int i = 0; i < q.GetNbreEcran(); ++i) live += q.GetEcran(i).IsDeleted() ? 0 : 1;
+  return live;
+}
+
+int LiveGroups(const CQuestionnaire& q) {
+  int live = 0;
+  for (int i = 0; i < q.GetScreenGroupCount(); ++i) live += q.GetScreenGroup(i).IsDeleted() ? 0 : 1;
+  return live;
+}
+
+// The questions (main questionnaire index) that have a live screen in a live group.
+std::vector<int> QuestionsWithScreens(CQuestionnaire& main, const CQuestionnaire& edited) {
+  std::vector<int> found;
+  for (int i = 0; i < main.GetNbreQuestion(); ++i)
+    for (int s = 0; s < edited.GetNbreEcran(); ++s)
+      if (!edited.GetEcran(s).IsDeleted() &&
+          edited.GetEcran(s).EstPourCodeQuestion(main.GetQuestion(i).GetCodeQuestion())) {
+        found.push_back(i);
+        break;
+      }
+  return found;
+}
+
+}  // namespace screen_commands
+
+using namespace screen_commands;
+
+class ScreenCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    const std::string sample = folder.File("cafe.qex");
+    ASSERT_TRUE(
+        duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+  }
+  void TearDown() override {
+    if (!nuvtest::HasDisplay()) return;
+    wxWindow* main = app->GetMainFrame();
+    app->ExitInstance();
+    if (main) main->Destroy();
+  }
+
+  nuvtest::CTempFolder folder;
+  CAppScope app;
+  duvodi::CMainFrame* frame = nullptr;
+};
+
+TEST_F(ScreenCommandsTest, GenerateAllThenF12AndADoubleClickOpenTheCaretQuestionsScreen) {
+  for (unsigned id : {kVerifyAll, kGenerateGroup, kVerifyGroup, kGenerateAll, kOpenScreen})
+    EXPECT_FALSE(Enabled(*frame, id)) << id << " is greyed in question mode";
+  PressAccel(*frame, "Ctrl+E");
+  ASSERT_EQ(app->GetMode(), 2);
+  CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+  EXPECT_TRUE(Enabled(*frame, kGenerateAll));
+  EXPECT_TRUE(Enabled(*frame, kOpenScreen));
+
+  // No group yet: one is made and filled without a question.
+  ASSERT_EQ(LiveGroups(edited), 0);
+  const size_t asked = nuvtest::Prompter().History().size();
+  ChooseItem(*frame, kGenerateAll);
+  EXPECT_EQ(nuvtest::Prompter().History().size(), asked);
+  ASSERT_EQ(LiveGroups(edited), 1);
+  const int generated = LiveScreens(edited);
+  ASSERT_GT(generated, 0);
+  EXPECT_TRUE(app->GetDocument().Flags().m_screens);
+  for (unsigned id : {kVerifyAll, kGenerateGroup, kVerifyGroup})
+    EXPECT_TRUE(Enabled(*frame, id)) << id;
+
+  // F12 on one question, a double click on another: each opens its screen.
+  const std::vector<int> questions = QuestionsWithScreens(*app->GetMainQuestionnaire(), edited);
+  ASSERT_GE(questions.size(), 2u);
+  duvodi::CQuestionnaireView& tree = *frame->GetQuestionsView();
+  wxAuiNotebook& tabs = *frame->GetMDIClient();
+  const size_t pages = tabs.GetPageCount();
+  tree.SelectQuestion(questions[0]);
+  PressMenuKey(*frame, "F12", kOpenScreen);
+  ASSERT_EQ(tabs.GetPageCount(), pages + 1);
+  tree.SelectQuestion(questions[1]);
+  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, tree.GetFocusedItem());
+  tree.GetEventHandler()->ProcessEvent(activated);
+  ASSERT_EQ(tabs.GetPageCount(), pages + 2);
+  const std::int32_t second =
+      app->GetMainQuestionnaire()->GetQuestion(questions[1]).GetCodeQuestion();
+  auto* shown = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(edited.GetEcran(shown->GetScreenIndex()).EstPourCodeQuestion(second));
+
+  // Generating again asks first: No changes nothing.
+  nuvtest::Prompter().AnswerMessage(IDNO,
+                                    "Des \xC3\xA9"
+                                    "crans ont \xC3\xA9t\xC3\xA9 g\xC3\xA9n\xC3\xA9r\xC3\xA9s");
+  ChooseItem(*frame, kGenerateAll);
+  EXPECT_EQ(LiveScreens(edited), generated);
+  EXPECT_EQ(edited.GetNbreEcran(), generated);
+  EXPECT_EQ(tabs.GetPageCount(), pages + 2);
+  // Yes: the old screens are flagged deleted, their windows close, the new
+  // ones replace them one for one.
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "Des \xC3\xA9"
+                                    "crans");
+  ChooseItem(*frame, kGenerateAll);
+  EXPECT_EQ(LiveScreens(edited), generated);
+  EXPECT_EQ(tabs.GetPageCount(), pages);
+  EXPECT_EQ(app->GetDocument().UndoList().GetPosition(), 0);
+  for (int s = 0; s < generated; ++s) EXPECT_TRUE(edited.GetEcran(s).IsDeleted()) << s;
+
+  // The active group: asked, replaced; verification of freshly generated
+  // screens finds nothing and says so.
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "Des \xC3\xA9"
+                                    "crans");
+  ChooseItem(*frame, kGenerateGroup);
+  EXPECT_EQ(LiveScreens(edited), generated);
+  nuvtest::Prompter().AnswerMessage(IDOK, "rification termin");
+  ChooseItem(*frame, kVerifyGroup);
+  nuvtest::Prompter().AnswerMessage(IDOK, "rification termin");
+  ChooseItem(*frame, kVerifyAll);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(LiveScreens(edited), generated);
+
+  // Back in question mode they grey again.
+  PressAccel(*frame, "Ctrl+Q");
+  for (unsigned id : {kVerifyAll, kGenerateGroup, kVerifyGroup, kGenerateAll, kOpenScreen})
+    EXPECT_FALSE(Enabled(*frame, id)) << id;
+}

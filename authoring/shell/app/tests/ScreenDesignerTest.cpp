@@ -1,0 +1,539 @@
+// The screen designer as the user meets it: Ctrl+E, "Générer tout", a
+// double click on a question opens its screen in the editor; clicks, a
+// Ctrl+click and a rubber band select; dragging snaps to the grid and a
+// handle resizes; every step is one Ctrl+Z and one Ctrl+Y, byte for byte;
+// saving and opening again keeps the screens as left.
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "authoring/screens/controls/ControlBase.h"
+#include "authoring/screens/designer/ScreenView.h"
+#include "authoring/screens/designer/TrackerGeometry.h"
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/app/DesignApp.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/shell/tree/QuestionnaireView.h"
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using duvodi::testing::CAppScope;
+namespace ui = platform::ui;
+
+namespace screen_designer {
+
+constexpr int kGrid = 10;
+
+void PickMenuItem(duvodi::CMainFrame& frame, unsigned id) {
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(id), &menu);
+  ASSERT_NE(item, nullptr) << id;
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame.ProcessWindowEvent(chosen);
+}
+
+void PressKeys(duvodi::CMainFrame& frame, const wxString& text) {
+  wxAcceleratorEntry entry;
+  ASSERT_TRUE(entry.FromString(text)) << text;
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = entry.GetKeyCode();
+  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+  const int command = frame.GetAcceleratorTable()->GetCommand(key);
+  ASSERT_NE(command, -1) << text;
+  wxCommandEvent chosen(wxEVT_MENU, command);
+  chosen.SetEventObject(&frame);
+  frame.ProcessWindowEvent(chosen);
+}
+
+std::string ScreenBytes(const CEcran& screen) {
+  CMemoryArchiveStream stream;
+  {
+    CArchiveVersion ar(&stream, CArchiveVersion::store);
+    ar.m_version = CQuestionnaire::kNewestFileVersion;
+    const_cast<CEcran&>(screen).Serialize(ar);
+    ar.Close();
+  }
+  return stream.GetBytes();
+}
+
+// An added element stays in the screen, deleted, once its addition is
+// undone: what the respondent sees is the screen's data and its live elements.
+std::string LiveBytes(const CEcran& screen) {
+  CEcran copy(screen);
+  CMemoryArchiveStream stream;
+  {
+    CArchiveVersion ar(&stream, CArchiveVersion::store);
+    ar.m_version = CQuestionnaire::kNewestFileVersion;
+    for (int i = 0; i < copy.GetNbreElement(); ++i)
+      if (!copy.GetAdrElement(i)->EstSupprime()) copy.GetAdrElement(i)->Serialize(ar);
+    ar.Close();
+  }
+  return stream.GetBytes();
+}
+
+// The mouse as the toolkit delivers it to the editor, in client pixels.
+void Mouse(duvodi::CScreenView& view, wxEventType type, wxPoint at, bool leftDown,
+           bool ctrl = false) {
+  wxMouseEvent event(type);
+  event.SetPosition(at);
+  event.m_leftDown = leftDown;
+  event.m_controlDown = ctrl;
+  event.SetEventObject(&view);
+  view.GetEventHandler()->ProcessEvent(event);
+}
+
+wxPoint ClientOf(duvodi::CScreenView& view, int x, int y) {
+  return view.CalcScrolledPosition(wxPoint(x, y));
+}
+
+wxPoint Centre(duvodi::CScreenView& view, int index) {
+  const CRectPixels r = view.GetTrackerRect(index);
+  return ClientOf(view, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void Click(duvodi::CScreenView& view, wxPoint at, bool ctrl = false) {
+  Mouse(view, wxEVT_LEFT_DOWN, at, true, ctrl);
+  Mouse(view, wxEVT_LEFT_UP, at, false, ctrl);
+}
+
+// Presses at `from`, moves in two steps and lets go at `to`.
+void DragMouse(duvodi::CScreenView& view, wxPoint from, wxPoint to) {
+  Mouse(view, wxEVT_LEFT_DOWN, from, true);
+  Mouse(view, wxEVT_MOTION, (from + to) / 2, true);
+  Mouse(view, wxEVT_MOTION, to, true);
+  Mouse(view, wxEVT_LEFT_UP, to, false);
+}
+
+duvodi::CScreenView* EditorOf(wxView* view) {
+  if (!view || !view->GetFrame()) return nullptr;
+  for (wxWindow* child : view->GetFrame()->GetChildren())
+    if (auto* editor = dynamic_cast<duvodi::CScreenView*>(child)) return editor;
+  return nullptr;
+}
+
+}  // namespace screen_designer
+
+using namespace screen_designer;
+
+class ScreenDesignerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    sample = folder.File("cafe.qex");
+    ASSERT_TRUE(
+        duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+    // The settings are the program's once its start-up has named them.
+    duvodi::CDesignApp::InitInstanceCore();
+    duvodi::CIniFile().SetGridSettings(kGrid, kGrid, true, true);
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_EQ(app->GetGridWidth(), kGrid);
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SetSize(1200, 900);
+    frame->Show();
+  }
+  void TearDown() override {
+    if (!nuvtest::HasDisplay()) return;
+    duvodi::CIniFile().SetGridSettings(5, 5, true, true);
+    wxWindow* main = app->GetMainFrame();
+    app->ExitInstance();
+    if (main) main->Destroy();
+  }
+
+  // Screen mode, every screen generated, the screen of the first question
+  // with three live elements or more opened by a double click.
+  duvodi::CScreenView* OpenAScreen() {
+    PressKeys(*frame, "Ctrl+E");
+    PickMenuItem(*frame, 32975);
+    CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+    CQuestionnaire& main = *app->GetMainQuestionnaire();
+    duvodi::CQuestionnaireView& tree = *frame->GetQuestionsView();
+    for (int q = 0; q < main.GetNbreQuestion(); ++q) {
+      for (int s = 0; s < edited.GetNbreEcran(); ++s) {
+        const CEcran& screen = edited.GetEcran(s);
+        if (screen.IsDeleted() ||
+            !screen.EstPourCodeQuestion(main.GetQuestion(q).GetCodeQuestion()) ||
+            screen.GetNbreElement() < 4)
+          continue;
+        tree.SelectQuestion(q);
+        wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, tree.GetFocusedItem());
+        tree.GetEventHandler()->ProcessEvent(activated);
+        auto* document =
+            dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+        if (!document) return nullptr;
+        screenIndex = document->GetScreenIndex();
+        duvodi::CScreenView* editor = EditorOf(document->GetFirstView());
+        if (editor) {
+          editor->GetParent()->Layout();
+          wxYield();
+        }
+        return editor;
+      }
+    }
+    return nullptr;
+  }
+  CEcran& Screen() { return *app->GetEditedQuestionnaire()->GetAdrEcran(screenIndex); }
+  // The step just made is one undo step: Ctrl+Z gives `before` back, Ctrl+Y the new bytes.
+  // (Bytes are compared as booleans: a failure would print the whole archive.)
+  void ExpectOneUndoStep(const std::string& before, const char* step, bool liveOnly = false) {
+    auto bytes = [&] { return liveOnly ? LiveBytes(Screen()) : ScreenBytes(Screen()); };
+    const std::string after = bytes();
+    EXPECT_TRUE(after != before) << step << " changed nothing";
+    PressKeys(*frame, "Ctrl+Z");
+    EXPECT_TRUE(bytes() == before) << step << ": undo";
+    PressKeys(*frame, "Ctrl+Y");
+    EXPECT_TRUE(bytes() == after) << step << ": redo";
+  }
+  nuvtest::CTempFolder folder;
+  std::string sample;
+  CAppScope app;
+  duvodi::CMainFrame* frame = nullptr;
+  int screenIndex = -1;
+};
+
+TEST_F(ScreenDesignerTest, SelectDragWithSnapAndResizeAreUndoStepsAndSavingKeepsThem) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_GE(editor->GetTrackerCount(), 4);
+  EXPECT_EQ(frame->GetMenuShown(), 129u);
+
+  // A click selects one element, a Ctrl+click adds another as dominant and
+  // takes it away again; a click on nothing clears.
+  Click(*editor, Centre(*editor, 0));
+  EXPECT_EQ(editor->GetSelection(), (std::vector<int>{0}));
+  Click(*editor, Centre(*editor, 1), true);
+  EXPECT_EQ(editor->GetSelection(), (std::vector<int>{1, 0}));
+  Click(*editor, Centre(*editor, 1), true);
+  EXPECT_EQ(editor->GetSelection(), (std::vector<int>{0}));
+  const wxSize client = editor->GetClientSize();
+  const wxPoint empty(client.x - 5, client.y - 5);
+  ASSERT_EQ(editor->HitTestElement(empty), -1);
+  Click(*editor, empty);
+  EXPECT_TRUE(editor->GetSelection().empty());
+
+  // A rubber band over the first three elements selects them in index order.
+  CRectPixels band{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+  for (int i = 0; i < 3; ++i) {
+    const CRectPixels r = editor->GetTrackerRect(i);
+    band = {std::min(band.left, r.left), std::min(band.top, r.top), std::max(band.right, r.right),
+            std::max(band.bottom, r.bottom)};
+  }
+  std::vector<int> inside;
+  for (int i = 0; i < editor->GetTrackerCount(); ++i)
+    if (editor->IsTrackerVisible(i) && duvodi::Intersects(band, editor->GetTrackerRect(i)))
+      inside.push_back(i);
+  ASSERT_GE(inside.size(), 3u);
+  const wxPoint bandFrom = ClientOf(*editor, band.right + 3, band.bottom + 3);
+  ASSERT_EQ(editor->HitTestElement(bandFrom), -1);
+  DragMouse(*editor, bandFrom, ClientOf(*editor, band.left + 1, band.top + 1));
+  EXPECT_EQ(editor->GetSelection(), inside);
+
+  // Dragging one of them moves them all; the dragged one lands on the grid,
+  // the others keep their offsets.
+  std::string before = ScreenBytes(Screen());
+  const std::vector<int> moved = editor->GetSelection();
+  std::vector<CRectPixels> was;
+  for (int i : moved) was.push_back(editor->GetTrackerRect(i));
+  const int dragged = moved.back();
+  DragMouse(*editor, Centre(*editor, dragged), Centre(*editor, dragged) + wxPoint(37, 23));
+  ASSERT_EQ(editor->GetSelection().front(), dragged) << "the dragged element is dominant";
+  const CRectPixels landed = editor->GetTrackerRect(dragged);
+  EXPECT_EQ(landed.left % kGrid, 0);
+  EXPECT_EQ(landed.top % kGrid, 0);
+  const int dx = landed.left - was.back().left, dy = landed.top - was.back().top;
+  EXPECT_NEAR(dx, 37, kGrid);
+  EXPECT_NEAR(dy, 23, kGrid);
+  for (std::size_t k = 0; k < moved.size(); ++k) {
+    const CRectPixels now = editor->GetTrackerRect(moved[k]);
+    EXPECT_EQ(now.left - was[k].left, dx) << moved[k];
+    EXPECT_EQ(now.top - was[k].top, dy) << moved[k];
+    EXPECT_EQ(now.Width(), was[k].Width()) << moved[k];
+    // The element itself holds the new place, in twips.
+    const CRectPixels element =
+        duvodi::ElementRectToPixels(Screen().GetAdrElement(moved[k])->m_rect);
+    EXPECT_EQ(element.left, now.left);
+    EXPECT_EQ(element.top, now.top);
+  }
+  ExpectOneUndoStep(before, "drag");
+
+  // A lone element's bottom-right handle resizes it, its edges on the grid.
+  Click(*editor, Centre(*editor, 0));
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{0}));
+  before = ScreenBytes(Screen());
+  const CRectPixels start = editor->GetTrackerRect(0);
+  const CRectPixels handle = duvodi::HandleRect(start, duvodi::kHitBottomRight);
+  const wxPoint grip = ClientOf(*editor, handle.left + 3, handle.top + 3);
+  DragMouse(*editor, grip, grip + wxPoint(41, 12));
+  const CRectPixels resized = editor->GetTrackerRect(0);
+  EXPECT_EQ(resized.left, start.left);
+  EXPECT_EQ(resized.top, start.top);
+  EXPECT_EQ(resized.right % kGrid, 0);
+  EXPECT_EQ(resized.bottom % kGrid, 0);
+  EXPECT_GT(resized.Width(), start.Width());
+  ExpectOneUndoStep(before, "resize");
+
+  // Escape during a drag puts everything back and records nothing.
+  before = ScreenBytes(Screen());
+  const int undoSize = app->GetDocument().UndoList().GetSize();
+  Mouse(*editor, wxEVT_LEFT_DOWN, Centre(*editor, 0), true);
+  Mouse(*editor, wxEVT_MOTION, Centre(*editor, 0) + wxPoint(50, 50), true);
+  wxKeyEvent escape(wxEVT_KEY_DOWN);
+  escape.m_keyCode = WXK_ESCAPE;
+  editor->GetEventHandler()->ProcessEvent(escape);
+  Mouse(*editor, wxEVT_LEFT_UP, Centre(*editor, 0), false);
+  EXPECT_TRUE(ScreenBytes(Screen()) == before);
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), undoSize);
+
+  // The picture of the designer, with the main window around it.
+  nuvtest::KeepPicture(*frame, "screen_designer");
+
+  // Save, close, open again: every screen as left.
+  std::vector<std::string> screens;
+  for (int s = 0; s < app->GetEditedQuestionnaire()->GetNbreEcran(); ++s)
+    screens.push_back(ScreenBytes(app->GetEditedQuestionnaire()->GetEcran(s)));
+  PickMenuItem(*frame, ui::ID_FILE_SAVE);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  PressKeys(*frame, "Ctrl+E");
+  const CQuestionnaire& reopened = *app->GetEditedQuestionnaire();
+  ASSERT_EQ(reopened.GetNbreEcran(), static_cast<int>(screens.size()));
+  for (int s = 0; s < reopened.GetNbreEcran(); ++s)
+    EXPECT_TRUE(ScreenBytes(reopened.GetEcran(s)) == screens[s]) << s;
+}
+
+TEST_F(ScreenDesignerTest, LayoutCopyPasteDeleteAndInsertionFromTheMenusAreUndoSteps) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  // Three elements selected by Ctrl+clicks, the last one dominant.
+  Click(*editor, Centre(*editor, 1));
+  Click(*editor, Centre(*editor, 2), true);
+  Click(*editor, Centre(*editor, 0), true);
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{0, 2, 1}));
+  const double left = Screen().GetAdrElement(0)->m_rect.m_x,
+               width = Screen().GetAdrElement(0)->m_rect.m_width;
+
+  std::string before = ScreenBytes(Screen());
+  PickMenuItem(*frame, 32783);  // à gauche
+  for (int i : {1, 2}) EXPECT_DOUBLE_EQ(Screen().GetAdrElement(i)->m_rect.m_x, left) << i;
+  ExpectOneUndoStep(before, "à gauche");
+  // Undo and redo rebuild the view, which empties the selection.
+  editor->SetSelection({0, 2, 1});
+  before = ScreenBytes(Screen());
+  PickMenuItem(*frame, 32787);  // en largeur
+  for (int i : {1, 2}) EXPECT_DOUBLE_EQ(Screen().GetAdrElement(i)->m_rect.m_width, width) << i;
+  ExpectOneUndoStep(before, "en largeur");
+  editor->SetSelection({0, 2, 1});
+  before = ScreenBytes(Screen());
+  PickMenuItem(*frame, 32792);  // espacement vertical
+  std::vector<CRectDouble> spaced;
+  for (int i : {0, 1, 2}) spaced.push_back(Screen().GetAdrElement(i)->m_rect);
+  std::sort(spaced.begin(), spaced.end(),
+            [](const CRectDouble& a, const CRectDouble& b) { return a.m_y < b.m_y; });
+  EXPECT_NEAR(spaced[1].m_y - spaced[0].GetBottom(), spaced[2].m_y - spaced[1].GetBottom(), 1e-6);
+  if (ScreenBytes(Screen()) != before) ExpectOneUndoStep(before, "espacement vertical");
+
+  // A label inserted from the context menu (menu 164), selected alone.
+  wxMenu popup;
+  editor->BuildContextMenu(popup);
+  ASSERT_NE(popup.FindItem(ui::WxId(32796)), nullptr);
+  const int count = Screen().GetNbreElement();
+  before = LiveBytes(Screen());
+  wxCommandEvent insert(wxEVT_MENU, ui::WxId(32796));
+  insert.SetEventObject(&popup);
+  popup.SetInvokingWindow(editor);
+  frame->ProcessWindowEvent(insert);
+  popup.SetInvokingWindow(nullptr);
+  ASSERT_EQ(Screen().GetNbreElement(), count + 1);
+  EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count}));
+  EXPECT_EQ(Screen().GetAdrElement(count)->GetCodeQuestion(), 0);
+  ExpectOneUndoStep(before, "insert a label", true);
+
+  // Copy and paste of that free label: a second one at the same place.
+  editor->SetSelection({count});
+  PickMenuItem(*frame, 57634);
+  before = LiveBytes(Screen());
+  PickMenuItem(*frame, 57637);
+  ASSERT_EQ(Screen().GetNbreElement(), count + 2);
+  EXPECT_EQ(Screen().GetAdrElement(count + 1)->m_rect, Screen().GetAdrElement(count)->m_rect);
+  EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count + 1}));
+  ExpectOneUndoStep(before, "paste", true);
+
+  // Delete asks first: No keeps the element, Yes hides it.
+  Click(*editor, Centre(*editor, 1));
+  nuvtest::Prompter().AnswerMessage(IDNO,
+                                    "emp\xC3\xAA"
+                                    "cher de r\xC3\xA9pondre");
+  PickMenuItem(*frame, 32797);
+  EXPECT_FALSE(Screen().GetAdrElement(1)->EstSupprime());
+  before = ScreenBytes(Screen());
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "emp\xC3\xAA"
+                                    "cher de r\xC3\xA9pondre");
+  PickMenuItem(*frame, 32797);
+  EXPECT_TRUE(Screen().GetAdrElement(1)->EstSupprime());
+  EXPECT_FALSE(editor->IsTrackerVisible(1));
+  EXPECT_TRUE(editor->GetSelection().empty());
+  ExpectOneUndoStep(before, "delete");
+
+  // Whatever another program left under the format is refused whole.
+  const std::string garbage = "\x01\x02\x00\x00\xff\xff\xff\xff\xff\xff";
+  ASSERT_TRUE(
+      ui::SetClipboardData({{duvodi::ControlClipboardFormat(), {garbage.begin(), garbage.end()}}}));
+  before = ScreenBytes(Screen());
+  const int undoSize = app->GetDocument().UndoList().GetSize();
+  nuvtest::Prompter().AnswerMessage(IDOK, "Impossible de coller");
+  PickMenuItem(*frame, 57637);
+  EXPECT_TRUE(ScreenBytes(Screen()) == before);
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), undoSize);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ui::EmptyClipboard();
+}
+
+TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  auto select = [&] { editor->SetSelection({0, 1}); };
+  select();
+  const bool bold = Screen().GetAdrElement(0)->m_police.IsBold();
+
+  // Bold: both take the opposite of the dominant element's.
+  std::string before = ScreenBytes(Screen());
+  wxCommandEvent press(wxEVT_MENU, ui::WxId(33050));
+  press.SetEventObject(frame->GetFormattingBar());
+  frame->ProcessWindowEvent(press);
+  for (int i : {0, 1}) EXPECT_EQ(Screen().GetAdrElement(i)->m_police.IsBold(), !bold) << i;
+  ExpectOneUndoStep(before, "bold");
+
+  // Size 14 in the size box; 3 and 100 points change nothing.
+  auto* size = dynamic_cast<wxComboBox*>(frame->GetFormattingBar()->FindWindow(ui::WxId(4446)));
+  ASSERT_NE(size, nullptr);
+  auto chooseSize = [&](const char* points) {
+    size->SetValue(points);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, size->GetId());
+    chosen.SetEventObject(size);
+    chosen.SetString(points);
+    size->GetEventHandler()->ProcessEvent(chosen);
+  };
+  for (const char* refused : {"3", "100", "douze"}) {
+    select();
+    before = ScreenBytes(Screen());
+    chooseSize(refused);
+    EXPECT_TRUE(ScreenBytes(Screen()) == before) << refused;
+  }
+  select();
+  before = ScreenBytes(Screen());
+  chooseSize("14");
+  for (int i : {0, 1}) EXPECT_DOUBLE_EQ(Screen().GetAdrElement(i)->m_police.GetSize(), 14) << i;
+  ExpectOneUndoStep(before, "size 14");
+
+  // A text colour from "Plus de couleurs"; a cancelled dialog changes nothing.
+  select();
+  before = ScreenBytes(Screen());
+  // The colour button's drop-down offers it; its choice comes as a command.
+  auto moreColours = [&] {
+    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(63950));
+    chosen.SetEventObject(frame->GetFormattingBar());
+    frame->ProcessWindowEvent(chosen);
+  };
+  nuvtest::Prompter().AnswerColour(std::nullopt);
+  moreColours();
+  EXPECT_TRUE(ScreenBytes(Screen()) == before);
+  nuvtest::Prompter().AnswerColour(0x0000C0);
+  moreColours();
+  for (int i : {0, 1}) EXPECT_EQ(Screen().GetAdrElement(i)->m_textColour, 0x0000C0u) << i;
+  ExpectOneUndoStep(before, "text colour");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(ScreenDesignerTest, DeletedElementsAreNeverHitDrawnOrSelected) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  Screen().GetAdrElement(1)->SetDeleted();
+  editor->RebuildView();
+  EXPECT_FALSE(editor->IsTrackerVisible(1));
+  EXPECT_NE(editor->HitTestElement(Centre(*editor, 1)), 1);
+  editor->SetSelection({1, 0});
+  EXPECT_EQ(editor->GetSelection(), (std::vector<int>{0}));
+  const wxSize client = editor->GetClientSize();
+  DragMouse(*editor, wxPoint(client.x - 3, client.y - 3), wxPoint(1, 1));
+  for (int i : editor->GetSelection()) EXPECT_NE(i, 1);
+  // The deleted element's place stays the background's colour.
+  wxBitmap picture(client);
+  {
+    wxMemoryDC dc(picture);
+    editor->DrawScreen(dc, client);
+  }
+  const CRectPixels r = editor->GetTrackerRect(1);
+  bool covered = false;
+  for (int i = 0; i < editor->GetTrackerCount(); ++i)
+    covered = covered || (i != 1 && editor->IsTrackerVisible(i) &&
+                          duvodi::Intersects(r, editor->GetTrackerRect(i)));
+  if (!covered && r.Width() > 4 && r.Height() > 4) {
+    wxImage image = picture.ConvertToImage();
+    const wxPoint at = ClientOf(*editor, r.left + 2, r.top + 2);
+    if (at.x >= 0 && at.y >= 0 && at.x < image.GetWidth() && at.y < image.GetHeight()) {
+      const std::uint32_t back = Screen().m_backColour;
+      EXPECT_EQ(image.GetRed(at.x, at.y), back & 0xFF);
+      EXPECT_EQ(image.GetGreen(at.x, at.y), (back >> 8) & 0xFF);
+    }
+  }
+}
+
+TEST_F(ScreenDesignerTest, SeededRandomDragsUndoToTheStartAndRedoToTheEnd) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  const std::string start = ScreenBytes(Screen());
+  std::mt19937 random(77);
+  int steps = 0;
+  for (int round = 0; round < 12; ++round) {
+    std::vector<int> live;
+    for (int i = 0; i < editor->GetTrackerCount(); ++i)
+      if (editor->IsTrackerVisible(i)) live.push_back(i);
+    const int index = live[random() % live.size()];
+    Click(*editor, Centre(*editor, index), random() % 2 == 0 && !editor->GetSelection().empty());
+    if (editor->GetSelection().empty()) continue;
+    const int undoBefore = app->GetDocument().UndoList().GetPosition();
+    const int first = editor->GetSelection().front();
+    const CRectPixels r = editor->GetTrackerRect(first);
+    const int handle =
+        editor->GetSelection().size() == 1 ? static_cast<int>(random() % 9) : duvodi::kHitMiddle;
+    const CRectPixels grip = handle == duvodi::kHitMiddle ? r : duvodi::HandleRect(r, handle);
+    const wxPoint from =
+        ClientOf(*editor, (grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2);
+    DragMouse(*editor, from,
+              from + wxPoint(static_cast<int>(random() % 61), static_cast<int>(random() % 61)));
+    steps += app->GetDocument().UndoList().GetPosition() - undoBefore;
+  }
+  ASSERT_GT(steps, 0);
+  const std::string end = ScreenBytes(Screen());
+  while (app->GetDocument().UndoList().CanUndo()) PressKeys(*frame, "Ctrl+Z");
+  EXPECT_TRUE(ScreenBytes(Screen()) == start);
+  while (app->GetDocument().UndoList().CanRedo()) PressKeys(*frame, "Ctrl+Y");
+  EXPECT_TRUE(ScreenBytes(Screen()) == end);
+}
