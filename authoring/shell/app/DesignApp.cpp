@@ -410,6 +410,8 @@ void CDesignApp::OnMainFrameClose(wxCloseEvent& event) {
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();
   // The document windows live in the main frame: they close while it stands.
   CloseAllDocuments();
+  // The server's engines send their messages to the frame: they go first.
+  StopTestServer();
   if (m_mainFrame) m_mainFrame->Destroy();
 }
 
