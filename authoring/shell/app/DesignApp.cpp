@@ -447,6 +447,8 @@ void CDesignApp::OnMainFrameClose(wxCloseEvent& event) {
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();
   // The document windows live in the main frame: they close while it stands.
   CloseAllDocuments();
+  // The server's engines send their messages to the frame: they go first.
+  StopTestServer();
   if (m_mainFrame) m_mainFrame->Destroy();
 }
 
@@ -598,6 +600,10 @@ void CDesignApp::OnTestQuestionnaire() {
   wxWindow* parent = m_mainFrame;
   CScreenRun::TestQuestionnaire(edited, &m_screenTestCounter, generateAll, [this, parent](CScreenRun& run) {
     run.m_keptInterview = [this] { return GetKeptInterview(); };
+    // Run-time errors and routings to debug reach the frame, as in the web test run.
+    run.m_engineReady = [parent](CMasqueSaisie& engine) {
+      engine.SetDebugWindow(dynamic_cast<IMasqueDebugWindow*>(parent));
+    };
     run.m_runScreen = [parent](CEcran& screen, CMasqueSaisie& engine, CNuvraEntryInfo& info) {
       CDesignScreenRunWnd window(screen, engine, info);
       return window.RunModal(parent);

@@ -129,6 +129,8 @@ void CTestRunServices::ReportError(const std::string& message) {
 
 bool CTestRunServices::GetEnforceMandatory() { return CIniFile().GetEnforceMandatory(); }
 
+IMasqueDebugWindow* CTestRunServices::GetDebugWindow() { return m_app.GetMainFrame(); }
+
 void CTestRunServices::OnTestServerRequest(int requestId, int interviewNumber) {
   if (!StartTestServer()) return;
   m_server->HandleUiRequest(requestId, interviewNumber);

@@ -38,6 +38,8 @@ class CTestRunServices : public testrun::ITestServerHost, public testrun::ITestR
   void PostUiRequest(int requestId, int interviewNumber) override;
   void ReportError(const std::string& message) override;
   bool GetEnforceMandatory() override;
+  // The main frame: the test engines' run-time errors and debug requests.
+  IMasqueDebugWindow* GetDebugWindow() override;
 
   // WM_TEST_SERVER_REQUEST on the main frame.
   void OnTestServerRequest(int requestId, int interviewNumber);

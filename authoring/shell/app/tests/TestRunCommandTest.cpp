@@ -207,3 +207,19 @@ TEST(TestRunCommand, AFaultyRoutingIsNamedAndTheTestDoesNotStart) {
   app->ExitInstance();
   if (main) main->Destroy();
 }
+
+// The web test run's engines, on the server and in the local run, send their
+// run-time errors and debug requests to the main frame.
+TEST(TestRunCommand, TheTestEnginesReportToTheMainFrame) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CAppScope app;
+  ASSERT_TRUE(app->InitInstance());
+  duvodi::CMainFrame* frame = app->GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  duvodi::CTestRunServices& services = app->GetTestRunServices();
+  IMasqueDebugWindow* expected = frame;
+  EXPECT_EQ(static_cast<duvodi::testrun::ITestServerHost&>(services).GetDebugWindow(), expected);
+  EXPECT_EQ(services.GetLocalRunSettings().m_debugWindow, expected);
+  app->ExitInstance();
+  frame->Destroy();
+}
