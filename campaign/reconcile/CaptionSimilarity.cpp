@@ -187,17 +187,27 @@ void CPairIndex::Reachable(const NGramComparer::SPrepared& first, std::vector<in
     for (int i = 0; i < n; ++i) out.push_back(i);
     return;
   }
-  // A pair's score is at most 2 min(c1, c2) / (c1 + c2).
-  auto inReach = [&](unsigned c2) { return Above(std::min(c1, c2), c1 + c2); };
-  if (c1 == 0 || !inReach(c1)) return;
+  // A pair's score is at most 2 min(c1, c2) / (c1 + c2), rising in c2 up to
+  // c1 and falling after it, so the counts in reach are one interval.
+  auto reachable = [&](unsigned c2) { return Above(std::min(c1, c2), c1 + c2); };
+  if (c1 == 0 || !reachable(c1)) return;
   unsigned low = 1, high = c1;  // the smallest count in reach
   while (low < high) {
     unsigned mid = low + (high - low) / 2;
-    if (inReach(mid))
+    if (reachable(mid))
       high = mid;
     else
       low = mid + 1;
   }
+  unsigned top = c1, ceiling = kMaxCount;  // the largest count in reach
+  while (top < ceiling) {
+    unsigned mid = top + (ceiling - top + 1) / 2;
+    if (reachable(mid))
+      top = mid;
+    else
+      ceiling = mid - 1;
+  }
+  auto inReach = [low, top](unsigned c2) { return c2 >= low && c2 <= top; };
   // The fewest shared grams any pair in reach needs.
   unsigned needed = 0;
   while (needed < c1 && !Above(needed, c1 + low)) ++needed;
