@@ -77,6 +77,7 @@ void NGramComparer::Build(SSide& side) const {
   side.packed.clear();
   side.grams.clear();
   side.count = 0;
+  side.bucketed = false;
   const std::size_t length = padded.size();
   if (n <= 0 || static_cast<std::size_t>(n) >= length) return;
   // Grams start at 0 .. L - n - 1: the last possible gram is never taken.
@@ -91,6 +92,10 @@ void NGramComparer::Build(SSide& side) const {
       keys.push_back(key);
     }
     std::sort(keys.begin(), keys.end());
+    side.buckets.fill(0);
+    side.bucketed = grams < 0xFFFF;
+    if (side.bucketed)
+      for (std::uint64_t key : keys) ++side.buckets[(key * 0x9E3779B97F4A7C15ull) >> 59];
     for (std::uint64_t key : keys) {
       if (!side.packed.empty() && side.packed.back().first == key)
         ++side.packed.back().second;
@@ -182,17 +187,27 @@ void CPairIndex::Reachable(const NGramComparer::SPrepared& first, std::vector<in
     for (int i = 0; i < n; ++i) out.push_back(i);
     return;
   }
-  // A pair's score is at most 2 min(c1, c2) / (c1 + c2).
-  auto inReach = [&](unsigned c2) { return Above(std::min(c1, c2), c1 + c2); };
-  if (c1 == 0 || !inReach(c1)) return;
+  // A pair's score is at most 2 min(c1, c2) / (c1 + c2), rising in c2 up to
+  // c1 and falling after it, so the counts in reach are one interval.
+  auto reachable = [&](unsigned c2) { return Above(std::min(c1, c2), c1 + c2); };
+  if (c1 == 0 || !reachable(c1)) return;
   unsigned low = 1, high = c1;  // the smallest count in reach
   while (low < high) {
     unsigned mid = low + (high - low) / 2;
-    if (inReach(mid))
+    if (reachable(mid))
       high = mid;
     else
       low = mid + 1;
   }
+  unsigned top = c1, ceiling = kMaxCount;  // the largest count in reach
+  while (top < ceiling) {
+    unsigned mid = top + (ceiling - top + 1) / 2;
+    if (reachable(mid))
+      top = mid;
+    else
+      ceiling = mid - 1;
+  }
+  auto inReach = [low, top](unsigned c2) { return c2 >= low && c2 <= top; };
   // The fewest shared grams any pair in reach needs.
   unsigned needed = 0;
   while (needed < c1 && !Above(needed, c1 + low)) ++needed;
@@ -217,11 +232,25 @@ void CPairIndex::Reachable(const NGramComparer::SPrepared& first, std::vector<in
   std::sort(order.begin(), order.end(), [](const SGram& a, const SGram& b) {
     return a.size != b.size ? a.size < b.size : a.gram < b.gram;
   });
+  unsigned probe = c1 - needed + 1, taken = 0;
+  // When the probed postings hold about every item, walking them costs more
+  // than taking every item in reach; the caller scores either list alike.
+  std::size_t walk = 0;
+  for (const SGram& g : order) {
+    if (taken >= probe) break;
+    taken += g.count;
+    walk += g.size;
+  }
+  if (walk >= static_cast<std::size_t>(n) / 2) {
+    for (int i = 0; i < n; ++i)
+      if (inReach(m_counts[static_cast<std::size_t>(i)])) out.push_back(i);
+    return;
+  }
+  taken = 0;
   if (++m_round == 0) {
     std::fill(m_stamp.begin(), m_stamp.end(), 0u);
     m_round = 1;
   }
-  unsigned probe = c1 - needed + 1, taken = 0;
   for (const SGram& g : order) {
     if (taken >= probe) break;
     taken += g.count;
@@ -287,6 +316,18 @@ float NGramComparer::Score(bool bothEmptyScore) const {
   float numerator = static_cast<float>(static_cast<double>(2u * shared));
   float denominator = static_cast<float>(static_cast<double>(m_first.count + second.count));
   return numerator / denominator;
+}
+
+bool NGramComparer::MayScoreAbove(float threshold) const {
+  const SSide& second = *m_secondSide;
+  if (!m_first.bucketed || !second.bucketed || m_first.count == 0 || second.count == 0) return true;
+  unsigned bound = 0;
+  for (std::size_t k = 0; k < m_first.buckets.size(); ++k)
+    bound += std::min(m_first.buckets[k], second.buckets[k]);
+  // The score's own arithmetic, so that a pair refused here could not pass.
+  float numerator = static_cast<float>(static_cast<double>(2u * bound));
+  float denominator = static_cast<float>(static_cast<double>(m_first.count + second.count));
+  return numerator / denominator > threshold;
 }
 
 float GetNGramThreshold(const SNGramSettings& settings) {

@@ -3,6 +3,7 @@
 // matchings. Headless.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,9 @@ class NGramComparer {
   // Rebuilds both tables when the length changes.
   void SetGramLength(int n);
   float Score(bool bothEmptyScore) const;
+  // False only when the pair's score cannot be above `threshold`: a cheap
+  // bound from gram counts per bucket, taken before the full comparison.
+  bool MayScoreAbove(float threshold) const;
   // Occurrences of `gram` in the first (second) text's table.
   unsigned GramOccurrences(bool first, const std::u32string& gram) const;
 
@@ -73,6 +77,10 @@ class NGramComparer {
     std::vector<std::pair<std::uint64_t, unsigned>> packed;
     GramTable grams;
     unsigned count = 0;
+    // Occurrences per bucket of packed grams; shared grams of two texts are
+    // at most the sum of the bucket minima. Empty when not taken.
+    std::array<std::uint16_t, 32> buckets{};
+    bool bucketed = false;
   };
   void Build(SSide& side) const;
   SSide m_first, m_second;

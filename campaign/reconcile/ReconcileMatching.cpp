@@ -366,9 +366,10 @@ void ScanBestPairs(SPairScan& in, const SNGramSettings& settings) {
     index.Reachable(left.side, reach);
     for (int i : reach) {
       if (!open[static_cast<std::size_t>(i)]) continue;
+      comparer.SetSecondPrepared(prepared[static_cast<std::size_t>(i)]);
+      if (!comparer.MayScoreAbove(threshold)) continue;
       const int r = rights[static_cast<std::size_t>(i)];
       if (in.filter && !in.filter(left.item, r)) continue;
-      comparer.SetSecondPrepared(prepared[static_cast<std::size_t>(i)]);
       const float s = comparer.Score(false);
       if (s > threshold) candidates.emplace(s, std::make_pair(left.item, r));
     }
@@ -683,9 +684,11 @@ struct SQuestionRun {
       CandidateList list(threshold);
       index.Reachable(first, reach);
       for (int i : reach) {
+        c.SetSecondPrepared(prepared[static_cast<std::size_t>(i)]);
+        // The list never gives a score at or below the threshold.
+        if (!c.MayScoreAbove(threshold)) continue;
         const int sp = sources[static_cast<std::size_t>(i)];
         if (!sourceSet.count(sp) || !DepthOk(cp, sp)) continue;
-        c.SetSecondPrepared(prepared[static_cast<std::size_t>(i)]);
         list.Add(c.Score(false), sp);
       }
       int sp = -1;

@@ -186,8 +186,9 @@ TEST(CaptionSimilarity, SeededAgainstMultisetOracle) {
   }
 }
 
-// The pair index may leave out only pairs that score neither 1 nor above the
-// threshold, and its same-gram lists are exactly the pairs scoring 1.
+// The pair index and the bucket bound may leave out only pairs that score
+// neither 1 nor above the threshold, and the same-gram lists are exactly the
+// pairs scoring 1.
 TEST(CaptionSimilarity, PairIndexLeavesOutOnlyPairsThatCannotScore) {
   std::mt19937 random(7);
   const char* pieces[] = {"ab", "ba", "a", "b", " ", "Ab", "é", "abab", ""};
@@ -221,9 +222,12 @@ TEST(CaptionSimilarity, PairIndexLeavesOutOnlyPairsThatCannotScore) {
             const bool listed = same && std::find(same->begin(), same->end(), r) != same->end();
             EXPECT_EQ(listed, score == 1.0f)
                 << "n " << n << " threshold " << threshold << " pair " << l << ',' << r;
-            if (score > static_cast<float>(threshold) / 100.0f)
+            if (score > static_cast<float>(threshold) / 100.0f) {
               EXPECT_TRUE(std::binary_search(reach.begin(), reach.end(), r))
                   << "n " << n << " threshold " << threshold << " score " << score;
+              EXPECT_TRUE(c.MayScoreAbove(static_cast<float>(threshold) / 100.0f))
+                  << "n " << n << " threshold " << threshold << " score " << score;
+            }
           }
         }
       }
