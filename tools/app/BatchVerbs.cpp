@@ -398,6 +398,33 @@ bool AnalyseIncompletesVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// Duplicate interviews removed: by the answer to `idquestion`, else by
+// seed, interviewer and start; the counts go to the messages.
+bool DeleteDuplicatesVerb(CBatchContext& c, std::string& error) {
+  const std::string& key = c.params.idquestion;
+  CMergeSurvey engine;
+  std::string summary;
+  bool ok = false;
+  if (key.empty()) {
+    ok = engine.DeleteDuplicateInterviews(*c.opened->Data(), summary);
+  } else {
+    const int index = c.opened->Questionnaire()->FindQuestionByShortcut(key);
+    if (index < 0) {
+      // Nothing to group by: the survey stays as it is.
+      c.messages << "The question " << key << " does not exist; no interview was deleted.\n";
+      return true;
+    }
+    ok = engine.DeleteDuplicatesByQuestion(*c.opened->Data(), index, summary);
+  }
+  if (!ok) {
+    error = engine.GetLastError();
+    return false;
+  }
+  c.messages << summary;
+  ResetInvertedCopy(*c.opened->Data());
+  return true;
+}
+
 }  // namespace
 
 SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
@@ -436,6 +463,7 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbImportXmlInterviews] = ImportInterviewFolder(true);
   ops.verbs[kVerbImportDat] = ImportInterviewFolder(false);
   ops.verbs[kVerbAnalyseIncompletes] = AnalyseIncompletesVerb;
+  ops.verbs[kVerbDeleteDuplicates] = DeleteDuplicatesVerb;
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery})
     ops.verbs[verb] = SelectThenUnavailable();
   ops.verbs[kVerbRunVerification] = RunVerification;

@@ -100,6 +100,18 @@ class CMergeSurvey {
                           const std::vector<std::int32_t>& ids, const std::vector<std::uint8_t>& completed,
                           int detail, bool completesSummary, bool checkCompleted);
 
+  // ---- Duplicate interviews -----------------------------------------------
+  // Interviews with the same answer to the question at `keyQuestion` (the
+  // unanswered ones together) keep one copy: the completed one of the
+  // longest total duration, else the one that went furthest; ties keep the
+  // earlier. Without a key, the same seed, interviewer and start (half a
+  // second either way) keep the copy that ended last. One transaction on a
+  // survey file; `summary` gets the counts before, merged and after.
+  bool DeleteDuplicatesByQuestion(const CToolsData& source, int keyQuestion, std::string& summary);
+  bool DeleteDuplicateInterviews(const CToolsData& source, std::string& summary);
+  // The sum of the durations of all the interview's slots.
+  static double GetTotalDuration(const CMasqueSaisie& interview);
+
  private:
   enum class Walk { done, failed, sqlFailed };
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,

@@ -251,7 +251,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::string other = dir.File("other.qes");
   std::filesystem::copy_file(s.path, other);
   const std::vector<std::vector<std::string>> verbs = {
-      {"deleteduplicates", "questions:Q1"},
       {"deletevariable", "questions:Q1"},
       {"mergequestionnaire", "datafile:" + other},
       {"mergequestionnaireusingid", "datafile:" + other},
