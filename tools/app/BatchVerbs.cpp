@@ -1,5 +1,7 @@
 #include "tools/app/BatchVerbs.h"
 
+#include "tools/app/DataMapVerbs.h"
+
 #include <charconv>
 #include <filesystem>
 #include <memory>
@@ -11,15 +13,14 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
-#include "tools/app/DataMapVerbs.h"
 #include "tools/app/MacroActions.h"
 #include "tools/app/QuestionList.h"
 #include "tools/dataops/MergeSurvey.h"
-#include "tools/datastore/ToolsData.h"
 #include "tools/dimensions/DimensionsColumnImport.h"
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsProvider.h"
 #include "tools/edits/Verification.h"
+#include "tools/datastore/ToolsData.h"
 #include "tools/interchange/ImportAdo.h"
 #include "tools/spss/SPSSTools.h"
 
@@ -153,8 +154,7 @@ BatchOperation ImportDimensionsVerb(bool pkd) {
     args.systemDkNames = p.systemdk;
     args.groupDk = p.groupdk;
     args.idVariable = p.respondentid;
-    if (args.idVariable.empty())
-      args.idVariable = pkd ? "LevelID" : GetDimensionsIdVariable(p.datafile);
+    if (args.idVariable.empty()) args.idVariable = pkd ? "LevelID" : GetDimensionsIdVariable(p.datafile);
     args.prefixSubQuestions = p.prefixsubquestions;
     dimensions::SDimensionsImportResult result;
     const bool ok = dimensions::ImportDimensionsColumns(args, result);
@@ -162,9 +162,7 @@ BatchOperation ImportDimensionsVerb(bool pkd) {
       const int code = k < result.codes.size() ? result.codes[k] : -6;
       WriteImportLog(result.messages[k], code, true, p.logfile, p.pid, nullptr);
     }
-    if (!ok)
-      error = result.messages.empty() ? "the Dimensions source cannot be imported"
-                                      : result.messages.back();
+    if (!ok) error = result.messages.empty() ? "the Dimensions source cannot be imported" : result.messages.back();
     return ok;
   };
 }
@@ -211,12 +209,10 @@ bool RunVerification(CBatchContext& c, std::string& error) {
   std::vector<std::int32_t> ids;
   if (!SelectOrMinusFive(c, ids, error)) return false;
   SVerificationRun run;
-  const std::int32_t result =
-      RunVerificationScript(*c.opened->Data(), p.definitionfile, ids, p.logfile, run);
+  const std::int32_t result = RunVerificationScript(*c.opened->Data(), p.definitionfile, ids, p.logfile, run);
   c.exitCode = result;
   if (result >= 0) return true;
-  error = run.error.empty() ? "the verification run failed (" + std::to_string(result) + ")"
-                            : run.error;
+  error = run.error.empty() ? "the verification run failed (" + std::to_string(result) + ")" : run.error;
   return false;
 }
 
@@ -266,8 +262,8 @@ bool ExportSav(CBatchContext& c, std::string& error) {
   }
   // Answers cut to the size asked, or values refused: written, but not a success.
   if (tools.GetCaseErrorCount() > 0) {
-    error = std::to_string(tools.GetCaseErrorCount()) + " error(s) in " + p.datafile +
-            ", the first: " + tools.GetMessages().front();
+    error = std::to_string(tools.GetCaseErrorCount()) + " error(s) in " + p.datafile + ", the first: " +
+            tools.GetMessages().front();
     return false;
   }
   return true;
@@ -362,10 +358,8 @@ BatchOperation ImportInterviewFolder(bool xml) {
     }
     CMergeSurvey engine;
     std::string summary;
-    const bool ok =
-        xml ? engine.ImportXmlInterviews(*c.opened->Data(), c.params.datafile, true, summary)
-            : engine.ImportInterviewFiles(*c.opened->Data(), c.params.datafile, false, true,
-                                          summary);
+    const bool ok = xml ? engine.ImportXmlInterviews(*c.opened->Data(), c.params.datafile, true, summary)
+                        : engine.ImportInterviewFiles(*c.opened->Data(), c.params.datafile, false, true, summary);
     if (!ok) {
       error = engine.GetLastError();
       return false;
@@ -388,17 +382,16 @@ bool AnalyseIncompletesVerb(CBatchContext& c, std::string& error) {
   std::vector<std::int32_t> ids;
   std::vector<std::uint8_t> completed;
   std::int32_t left = 0;
-  if (!engine.SelectInterviewsByCriteria(*c.opened->Data(), p.completes, p.incompletes,
-                                         p.after.given, CInterviewTime::Valid(p.after.value),
-                                         p.before.given, CInterviewTime::Valid(p.before.value),
-                                         p.additionalfilter, ids, left, &completed)) {
+  if (!engine.SelectInterviewsByCriteria(*c.opened->Data(), p.completes, p.incompletes, p.after.given,
+                                         CInterviewTime::Valid(p.after.value), p.before.given,
+                                         CInterviewTime::Valid(p.before.value), p.additionalfilter, ids, left,
+                                         &completed)) {
     error = "the interview selection failed" +
             (engine.GetLastError().empty() ? std::string() : ": " + engine.GetLastError());
     c.exitCode = -5;
     return false;
   }
-  if (!engine.AnalyseIncompletes(*c.opened->Data(), p.datafile, "", ids, completed, 2, false,
-                                 true)) {
+  if (!engine.AnalyseIncompletes(*c.opened->Data(), p.datafile, "", ids, completed, 2, false, true)) {
     error = engine.GetLastError();
     return false;
   }

@@ -1,7 +1,8 @@
 // The NuvraTools program itself on the sample survey with interviews, run
 // as a script runs it: without a display, one verb, an exit status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -24,11 +25,11 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
-#include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/datastore/Vectors.h"
 #include "tools/datastore/tests/InvertedFixture.h"
+#include "tools/dataops/MergeSurvey.h"
 #include "tools/dimensions/DimensionsExport.h"
 
 extern char** environ;
@@ -50,8 +51,7 @@ SRun RunProgram(const std::string& folder, std::vector<std::string> args) {
   argv.push_back(nullptr);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("DISPLAY=", 0) != 0 &&
-        std::string(*e).rfind("WAYLAND_DISPLAY=", 0) != 0)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("WAYLAND_DISPLAY=", 0) != 0)
       env.emplace_back(*e);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
@@ -66,8 +66,7 @@ SRun RunProgram(const std::string& folder, std::vector<std::string> args) {
   }
   SRun run;
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    run.status = WEXITSTATUS(status);
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();
@@ -127,8 +126,7 @@ TEST(SampleBatch, ExportSavWritesTheChosenQuestions) {
   auto s = MakeSampleSurvey(dir.Path());
   ASSERT_TRUE(s.q);
   const std::string sav = dir.File("out.sav");
-  auto run =
-      RunProgram(dir.Path(), {s.path, "exportsav", "datafile:" + sav, "completes", "incompletes"});
+  auto run = RunProgram(dir.Path(), {s.path, "exportsav", "datafile:" + sav, "completes", "incompletes"});
   EXPECT_EQ(run.status, 0) << run.messages;
   EXPECT_GT(std::filesystem::exists(sav) ? std::filesystem::file_size(sav) : 0u, 0u);
   // Neither kind of interview chosen: said, non-zero, no file.
@@ -140,8 +138,7 @@ TEST(SampleBatch, ExportSavWritesTheChosenQuestions) {
   for (const char* verb : {"exportfixedlength", "exportdelimited", "exporttriples"}) {
     run = RunProgram(dir.Path(), {s.path, verb, "generate", "datafile:" + dir.File("empty.txt")});
     EXPECT_NE(run.status, 0) << verb;
-    EXPECT_NE(run.messages.find("no interview is selected"), std::string::npos)
-        << verb << ": " << run.messages;
+    EXPECT_NE(run.messages.find("no interview is selected"), std::string::npos) << verb << ": " << run.messages;
   }
   // An answer longer than the size the switch gives: written, counted, non-zero.
   {
@@ -151,15 +148,13 @@ TEST(SampleBatch, ExportSavWritesTheChosenQuestions) {
     if (open >= 0) {
       CMasqueSaisie m(s.q.get());
       m.Creer(99, 0, false);
-      CReponse& r =
-          *m.GetAdrReponse(m.TrouverCodeQuestion(s.q->GetQuestion(open).GetCodeQuestion(), 2, -1));
+      CReponse& r = *m.GetAdrReponse(m.TrouverCodeQuestion(s.q->GetQuestion(open).GetCodeQuestion(), 2, -1));
       r.m_text = std::string(300, 'x');
       r.m_state = CReponse::kStored;
       std::int32_t id = 0;
       ASSERT_TRUE(db.WriteMasque(*s.q, m, id, 99, 1, true, false)) << db.GetLastError();
       const std::string cut = dir.File("cut.sav");
-      run = RunProgram(dir.Path(),
-                       {s.path, "exportsav", "completes", "opensize:100", "datafile:" + cut});
+      run = RunProgram(dir.Path(), {s.path, "exportsav", "completes", "opensize:100", "datafile:" + cut});
       EXPECT_NE(run.status, 0);
       EXPECT_NE(run.messages.find("error(s)"), std::string::npos) << run.messages;
       // Without the switch the variable takes the longest answer.
@@ -169,8 +164,7 @@ TEST(SampleBatch, ExportSavWritesTheChosenQuestions) {
   }
   // Nothing to write to: the verb ends before it selects anything.
   const std::string none = dir.File("none.sav");
-  run =
-      RunProgram(dir.Path(), {s.path, "exportsav", "questions:NOSUCHQUESTION", "datafile:" + none});
+  run = RunProgram(dir.Path(), {s.path, "exportsav", "questions:NOSUCHQUESTION", "datafile:" + none});
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.messages.find("NOSUCHQUESTION"), std::string::npos) << run.messages;
   EXPECT_FALSE(std::filesystem::exists(none));
@@ -214,9 +208,8 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
   ASSERT_TRUE(s.q);
   const std::string garbage = dir.File("broken.qes");
   std::ofstream(garbage) << "not a survey";
-  std::ofstream(dir.File("unknown.xml"))
-      << "<Actions><Action Type=\"MakeLoop\" Shortcut=\"\"><Questions>"
-         "<Question>NOPE</Question></Questions></Action></Actions>";
+  std::ofstream(dir.File("unknown.xml")) << "<Actions><Action Type=\"MakeLoop\" Shortcut=\"\"><Questions>"
+                                             "<Question>NOPE</Question></Questions></Action></Actions>";
   std::ofstream(dir.File("broken.xml")) << "<Actions><Action";
   struct {
     const char* name;
@@ -224,49 +217,22 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
     int status;
     const char* text;
   } cases[] = {
-      {"a filter that does not compile",
-       {s.path, "executequery", "additionalfilter:((("},
-       251,
-       "selection"},
-      {"a selection that works, an operation not built",
-       {s.path, "executequery", "completes"},
-       1,
-       "not available"},
-      {"runverification's selection",
-       {s.path, "runverification", "additionalfilter:)"},
-       251,
-       "selection"},
-      {"deletion with a broken filter changes nothing",
-       {s.path, "deleteinterviews", "completes", "incompletes", "additionalfilter:((("},
-       1,
-       "selection"},
+      {"a filter that does not compile", {s.path, "executequery", "additionalfilter:((("}, 251, "selection"},
+      {"a selection that works, an operation not built", {s.path, "executequery", "completes"}, 1, "not available"},
+      {"runverification's selection", {s.path, "runverification", "additionalfilter:)"}, 251, "selection"},
+      {"deletion with a broken filter changes nothing", {s.path, "deleteinterviews", "completes", "incompletes",
+       "additionalfilter:((("}, 1, "selection"},
       {"no datafile", {s.path, "exportsav"}, 1, "datafile"},
       {"an unreadable survey", {garbage, "exportsav", "datafile:x.sav"}, 1, "questionnaire"},
       {"a verb not yet available", {s.path, "runedits"}, 1, "not available"},
-      {"a date that does not read",
-       {s.path, "deleteinterviews", "completes", "before:tomorrow"},
-       1,
-       "before"},
-      {"a macro naming an unknown question, unattended",
-       {s.path, "runmacro", "exitonerror", "datafile:" + dir.File("unknown.xml")},
-       1,
-       "NOPE"},
-      {"a macro's warnings asked, answered No: nothing runs",
-       {s.path, "runmacro", "datafile:" + dir.File("unknown.xml")},
-       0,
-       "Raccourci inconnu 'NOPE'"},
-      {"a macro that is no XML",
-       {s.path, "runmacro", "exitonerror", "datafile:" + dir.File("broken.xml")},
-       1,
-       "XML"},
-      {"a macro file that is missing",
-       {s.path, "runmacro", "datafile:" + dir.File("none.xml")},
-       1,
-       "none.xml"},
-      {"marking with a question value",
-       {s.path, "markascomplete", "setquestion:Q1"},
-       1,
-       "not available"},
+      {"a date that does not read", {s.path, "deleteinterviews", "completes", "before:tomorrow"}, 1, "before"},
+      {"a macro naming an unknown question, unattended", {s.path, "runmacro", "exitonerror",
+       "datafile:" + dir.File("unknown.xml")}, 1, "NOPE"},
+      {"a macro's warnings asked, answered No: nothing runs", {s.path, "runmacro",
+       "datafile:" + dir.File("unknown.xml")}, 0, "Raccourci inconnu 'NOPE'"},
+      {"a macro that is no XML", {s.path, "runmacro", "exitonerror", "datafile:" + dir.File("broken.xml")}, 1, "XML"},
+      {"a macro file that is missing", {s.path, "runmacro", "datafile:" + dir.File("none.xml")}, 1, "none.xml"},
+      {"marking with a question value", {s.path, "markascomplete", "setquestion:Q1"}, 1, "not available"},
   };
   for (const auto& c : cases) {
     const auto run = RunProgram(dir.Path(), c.args);
@@ -296,8 +262,7 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
       {"overwritewithsql", "completes"},
       {"exporttiming", "completes", "datafile:" + dir.File("t.txt")},
       {"exportmultimedia", "datafile:" + dir.Path()},
-      {"stackedexport", "definitionfile:" + dir.File("stack.xml"),
-       "datafile:" + dir.File("stack.sav")},
+      {"stackedexport", "definitionfile:" + dir.File("stack.xml"), "datafile:" + dir.File("stack.sav")},
       {"runedits"},
       {"createloop", "questions:Q1"},
       {"createmultiple", "questions:Q1"},
@@ -489,16 +454,12 @@ TEST(SampleBatch, InterviewFileImportsBySwitches) {
   } cases[] = {
       {{"importxmlinterviews"}, 1, "datafile"},
       {{"importdat"}, 1, "datafile"},
-      {{"importxmlinterviews", "datafile:" + dir.File("empty")},
-       0,
-       "Importation terminée. 0 interview(s) - 0 erreur(s)"},
+      {{"importxmlinterviews", "datafile:" + dir.File("empty")}, 0, "Importation terminée. 0 interview(s) - 0 erreur(s)"},
       {{"importdat", "datafile:" + dir.File("empty")}, 1, "Aucun fichier interview trouvé"},
       {{"importxmlinterviews", "datafile:" + dir.File("missing")}, 1, "ImportReport.txt"},
       {{"analyseincompletes", "completes", "incompletes"}, 1, "datafile"},
-      {{"analyseincompletes", "completes", "incompletes", "additionalfilter:((",
-        "datafile:" + dir.File("r.txt")},
-       251,
-       "selection"},
+      {{"analyseincompletes", "completes", "incompletes", "additionalfilter:((", "datafile:" + dir.File("r.txt")},
+       251, "selection"},
       {{"analyseincompletes", "completes", "incompletes", "datafile:" + dir.File("r.txt")}, 0, ""},
   };
   for (const auto& c : cases) {
@@ -568,16 +529,14 @@ TEST(SampleBatch, AKilledXmlImportLeavesTheSurveyBeforeOrAfter) {
   std::filesystem::copy_file(walked, timed);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(RunProgram(dir.Path(), {timed, "importxmlinterviews", "datafile:" + folder}).status, 0);
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   ASSERT_EQ(CountAt(timed).first, 2 * before);
   std::mt19937 rng(92);
   std::uniform_int_distribution<long> moment(0, whole.count());
   for (int round = 0; round < 8; ++round) {
     const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
     std::filesystem::copy_file(walked, target);
-    KillProgramAfter({target, "importxmlinterviews", "datafile:" + folder},
-                     std::chrono::microseconds(moment(rng)));
+    KillProgramAfter({target, "importxmlinterviews", "datafile:" + folder}, std::chrono::microseconds(moment(rng)));
     const int count = CountAt(target).first;
     EXPECT_TRUE(count == before || count == 2 * before) << "round " << round << ": " << count;
   }
