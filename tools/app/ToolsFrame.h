@@ -112,6 +112,7 @@ class CMainFrame : public wxFrame {
     kImportDatAll = 32811,
     kImportDatNewer = 32812,
     kImportXmlInterviews = 32868,
+    kDeleteDuplicatesBySeed = 32880,
     kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;
@@ -150,6 +151,7 @@ class CMainFrame : public wxFrame {
   void OnImportXml();
   void OnImportSav();
   void OnInterviewFolder(unsigned id);
+  void OnDeleteDuplicatesBySeed();
   void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.
