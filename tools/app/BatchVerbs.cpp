@@ -425,6 +425,24 @@ bool DeleteDuplicatesVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// The questions the file `datafile` names removed with their answers.
+bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
+  if (c.params.datafile.empty()) {
+    error = "the switch datafile (the list of questions to remove) is empty";
+    return false;
+  }
+  CMergeSurvey engine;
+  int removed = 0;
+  if (!engine.DeleteVariables(*c.opened->Data(), c.params.datafile, removed)) {
+    error = engine.GetLastError().empty() ? "the file " + c.params.datafile + " is not a list of questions to remove"
+                                          : engine.GetLastError();
+    return false;
+  }
+  c.messages << removed << " question(s) removed\n";
+  if (removed > 0) ResetInvertedCopy(*c.opened->Data());
+  return true;
+}
+
 }  // namespace
 
 SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
@@ -464,6 +482,7 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbImportDat] = ImportInterviewFolder(false);
   ops.verbs[kVerbAnalyseIncompletes] = AnalyseIncompletesVerb;
   ops.verbs[kVerbDeleteDuplicates] = DeleteDuplicatesVerb;
+  ops.verbs[kVerbDeleteVariable] = DeleteVariablesVerb;
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery})
     ops.verbs[verb] = SelectThenUnavailable();
   ops.verbs[kVerbRunVerification] = RunVerification;

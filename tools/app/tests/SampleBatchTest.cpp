@@ -251,7 +251,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::string other = dir.File("other.qes");
   std::filesystem::copy_file(s.path, other);
   const std::vector<std::vector<std::string>> verbs = {
-      {"deletevariable", "questions:Q1"},
       {"mergequestionnaire", "datafile:" + other},
       {"mergequestionnaireusingid", "datafile:" + other},
       {"executequery", "completes", "incompletes"},
@@ -671,4 +670,94 @@ TEST(SampleBatch, AKilledDuplicateRemovalLeavesTheSurveyBeforeOrAfter) {
     const int count = CountAt(target).first;
     EXPECT_TRUE(count == s.walked + 3 || count == after) << "round " << round << ": " << count;
   }
+}
+
+// The shortcuts of the survey file's questionnaire, in order.
+std::vector<std::string> ShortcutsAt(const std::string& path) {
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  if (!q.Read(path)) return {};
+  std::vector<std::string> out;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) out.push_back(q.GetQuestion(i).GetShortcut());
+  return out;
+}
+
+std::string Utf16File(const std::string& text) {
+  std::string out("\xFF\xFE", 2);
+  for (const char c : text) out += std::string{c, '\0'};
+  return out;
+}
+
+// deletevariable by its files: a loop goes with every question inside it,
+// names of no question are passed over, and a file that is not the list
+// changes nothing; the interviews stay and keep their other answers.
+TEST(SampleBatch, DeleteVariableByItsFiles) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const auto before = ShortcutsAt(s.path);
+  const int loop = s.q->FindQuestionByShortcut("BOUCLEMARQUE");
+  ASSERT_GE(loop, 0);
+  std::set<std::string> gone{"EMAIL"};
+  for (int k = 0; k <= s.q->DonnerNbreSousQuestion(loop); ++k) gone.insert(s.q->GetQuestion(loop + k).GetShortcut());
+  ASSERT_GT(gone.size(), 3u);
+  std::vector<std::string> kept;
+  for (const auto& name : before)
+    if (!gone.count(name)) kept.push_back(name);
+  const std::string list =
+      "<?xml version=\"1.0\"?><SuppressedVariables><SuppressedVariable>BOUCLEMARQUE</SuppressedVariable>"
+      "<SuppressedVariable>PASLA</SuppressedVariable><SuppressedVariable>EMAIL</SuppressedVariable>"
+      "</SuppressedVariables>";
+  const auto file = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.File(name), std::ios::binary) << bytes;
+    return "datafile:" + dir.File(name);
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string text;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"no file", {"deletevariable"}, 1, "datafile", before},
+      {"a missing file", {"deletevariable", "datafile:" + dir.File("none.xml")}, 1, "none.xml", before},
+      {"not XML", {"deletevariable", file("bad.xml", "<SuppressedVariables><Supp")}, 1, "Fichier XML invalide", before},
+      {"a UTF-16 file cut by a NUL", {"deletevariable", file("nul.xml", Utf16File(list.substr(0, 20) + '\0' + list))},
+       1, "Fichier XML invalide", before},
+      {"another root", {"deletevariable", file("other.xml", "<Variables><SuppressedVariable>EMAIL</SuppressedVariable></Variables>")},
+       1, "not a list", before},
+      {"the list in UTF-16", {"deletevariable", file("list.xml", Utf16File(list))}, 0,
+       std::to_string(gone.size()) + " question(s) removed", kept},
+      {"again: nothing left to remove", {"deletevariable", file("list8.xml", list)}, 0, "0 question(s) removed", kept},
+  };
+  CMasqueSaisie first(s.q.get());
+  {
+    CDBStructure db(s.path);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids) && db.ReadMasque(first, ids.front(), false));
+  }
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), s.path);
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.what << ": " << run.messages;
+    EXPECT_EQ(ShortcutsAt(s.path), c.left) << c.what;
+    EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes)) << c.what;
+  }
+  // A kept answer of the first interview reads as before.
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire after;
+  ASSERT_TRUE(after.Read(s.path));
+  after.PreparerSaisie();
+  CDBStructure db(s.path);
+  std::vector<std::int32_t> ids;
+  CMasqueSaisie m(&after);
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids) && db.ReadMasque(m, ids.front(), false));
+  const int sex = s.q->FindQuestionByShortcut("SEXE");
+  const int slotBefore = first.TrouverCodeQuestion(s.q->GetQuestion(sex).GetCodeQuestion(), 2, 0);
+  const int slotAfter = m.TrouverCodeQuestion(s.q->GetQuestion(sex).GetCodeQuestion(), 2, 0);
+  ASSERT_GE(slotBefore, 0);
+  ASSERT_GE(slotAfter, 0);
+  EXPECT_EQ(m.GetReponse(slotAfter).GetCodes(), first.GetReponse(slotBefore).GetCodes());
 }
