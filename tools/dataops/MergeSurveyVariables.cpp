@@ -80,6 +80,7 @@ bool CMergeSurvey::DeleteVariables(const CToolsData& source, const std::string& 
   CDBStructure store(source.GetSurveyPath());
   if (!store.Open(false) || !store.DoSaveQuestionnaire(q)) return Fail(store.GetLastError());
   store.Close();
+  q.PreparerSaisie();
   original = q;
   return true;
 }
