@@ -761,3 +761,33 @@ TEST(SampleBatch, DeleteVariableByItsFiles) {
   ASSERT_GE(slotAfter, 0);
   EXPECT_EQ(m.GetReponse(slotAfter).GetCodes(), first.GetReponse(slotBefore).GetCodes());
 }
+
+// A removal of questions killed at random moments leaves the questionnaire
+// and its answers from before or after, with every interview.
+TEST(SampleBatch, AKilledDeleteVariableLeavesTheSurveyBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const std::string list = dir.File("list.xml");
+  std::ofstream(list, std::ios::binary)
+      << "<SuppressedVariables><SuppressedVariable>BOUCLEMARQUE</SuppressedVariable>"
+         "<SuppressedVariable>MOMENTS</SuppressedVariable></SuppressedVariables>";
+  const auto before = ShortcutsAt(s.path);
+  const std::string timed = dir.File("timed.qes");
+  std::filesystem::copy_file(s.path, timed);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), {timed, "deletevariable", "datafile:" + list}).status, 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const auto after = ShortcutsAt(timed);
+  ASSERT_LT(after.size(), before.size());
+  std::mt19937 rng(108);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  for (int round = 0; round < 8; ++round) {
+    const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
+    std::filesystem::copy_file(s.path, target);
+    KillProgramAfter({target, "deletevariable", "datafile:" + list}, std::chrono::microseconds(moment(rng)));
+    const auto left = ShortcutsAt(target);
+    EXPECT_TRUE(left == before || left == after) << "round " << round << ": " << left.size();
+    EXPECT_EQ(CountAt(target).first, s.completes + s.incompletes) << "round " << round;
+  }
+}
