@@ -1,6 +1,7 @@
 // The interview files an import reads from a folder: the start of an
 // interview data file (its seed and end), and an interview XML file read
-// into the interview tests' questionnaire. What the XML reader takes writes
+// into the interview tests' questionnaire; and the same bytes as a list of
+// questions to remove. What the XML reader takes writes
 // back and reads again to the same document.
 #include <unistd.h>
 
@@ -41,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ok = std::fwrite(data, 1, size, f) == size;
     if (std::fclose(f) != 0 || !ok) return 0;
   }
+  std::vector<std::string> shortcuts;
+  std::string listError;
+  if (nuvratools::CMergeSurvey::ReadDeletionFile(input, shortcuts, listError)) NUV_FUZZ_CHECK(listError.empty());
   std::int32_t seed = 0;
   CInterviewTime end;
   (void)nuvratools::CMergeSurvey::ReadInterviewFileHeader(input, seed, end);

@@ -398,6 +398,51 @@ bool AnalyseIncompletesVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// Duplicate interviews removed: by the answer to `idquestion`, else by
+// seed, interviewer and start; the counts go to the messages.
+bool DeleteDuplicatesVerb(CBatchContext& c, std::string& error) {
+  const std::string& key = c.params.idquestion;
+  CMergeSurvey engine;
+  std::string summary;
+  bool ok = false;
+  if (key.empty()) {
+    ok = engine.DeleteDuplicateInterviews(*c.opened->Data(), summary);
+  } else {
+    const int index = c.opened->Questionnaire()->FindQuestionByShortcut(key);
+    if (index < 0) {
+      // Nothing to group by: the survey stays as it is.
+      c.messages << "The question " << key << " does not exist; no interview was deleted.\n";
+      return true;
+    }
+    ok = engine.DeleteDuplicatesByQuestion(*c.opened->Data(), index, summary);
+  }
+  if (!ok) {
+    error = engine.GetLastError();
+    return false;
+  }
+  c.messages << summary;
+  ResetInvertedCopy(*c.opened->Data());
+  return true;
+}
+
+// The questions the file `datafile` names removed with their answers.
+bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
+  if (c.params.datafile.empty()) {
+    error = "the switch datafile (the list of questions to remove) is empty";
+    return false;
+  }
+  CMergeSurvey engine;
+  int removed = 0;
+  if (!engine.DeleteVariables(*c.opened->Data(), c.params.datafile, removed)) {
+    error = engine.GetLastError().empty() ? "the file " + c.params.datafile + " is not a list of questions to remove"
+                                          : engine.GetLastError();
+    return false;
+  }
+  c.messages << removed << " question(s) removed\n";
+  if (removed > 0) ResetInvertedCopy(*c.opened->Data());
+  return true;
+}
+
 }  // namespace
 
 SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
@@ -436,6 +481,8 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbImportXmlInterviews] = ImportInterviewFolder(true);
   ops.verbs[kVerbImportDat] = ImportInterviewFolder(false);
   ops.verbs[kVerbAnalyseIncompletes] = AnalyseIncompletesVerb;
+  ops.verbs[kVerbDeleteDuplicates] = DeleteDuplicatesVerb;
+  ops.verbs[kVerbDeleteVariable] = DeleteVariablesVerb;
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery})
     ops.verbs[verb] = SelectThenUnavailable();
   ops.verbs[kVerbRunVerification] = RunVerification;

@@ -260,7 +260,7 @@ void CMainFrame::BindCommands() {
              kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
              kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
              kImportRtf, kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll,
-             kImportDatNewer, kImportXmlInterviews};
+             kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -364,6 +364,8 @@ void CMainFrame::BindCommands() {
   BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
   for (const unsigned id : {kExportXmlInterviews, kImportDatAll, kImportDatNewer, kImportXmlInterviews})
     BindCommand(*this, id, [this, id] { OnInterviewFolder(id); });
+  BindCommand(*this, kDeleteDuplicatesBySeed, [this] { OnDeleteDuplicatesBySeed(); });
+  BindCommand(*this, kDeleteVariables, [this] { OnDeleteVariables(); });
   BindCommand(*this, kAnalyseClosed, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
@@ -437,7 +439,7 @@ void CMainFrame::BindCommands() {
                       kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions, kExportSav, kExportTripleS,
                       kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed,
                       kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
-                      kImportXmlInterviews})
+                      kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
@@ -645,6 +647,43 @@ void CMainFrame::OnInterviewFolder(unsigned id) {
   if (ok && id != kExportXmlInterviews && data.GetSourceType() == CToolsData::questionnaireFile)
     data.ResetInvertedDB();
   AfxMessageBox(ok ? summary : engine.GetLastError(), MB_OK);
+}
+
+// The copies of an interview (same seed, interviewer and start) removed
+// under the progress window, the last ended kept; the counts are shown.
+void CMainFrame::OnDeleteDuplicatesBySeed() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CToolsData& data = *child->Document().GetData();
+  CMergeSurvey engine;
+  std::string summary;
+  bool ok = false;
+  {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    ok = engine.DeleteDuplicateInterviews(data, summary);
+  }
+  if (ok && data.GetSourceType() == CToolsData::questionnaireFile) data.ResetInvertedDB();
+  AfxMessageBox(ok ? summary : engine.GetLastError(), MB_OK);
+}
+
+// The questions a SuppressedVariables file names removed with their
+// answers; the tree then shows what is left.
+void CMainFrame::OnDeleteVariables() {
+  CChildFrame* child = ActiveChild();
+  std::string path;
+  if (!child || !AskFile(true, 61870, "xml", path)) return;
+  CToolsData& data = *child->Document().GetData();
+  CMergeSurvey engine;
+  int removed = 0;
+  if (!engine.DeleteVariables(data, path, removed)) {
+    // A document of another root removes nothing and says nothing.
+    if (!engine.GetLastError().empty()) AfxMessageBox(engine.GetLastError(), MB_OK);
+    return;
+  }
+  if (removed > 0) data.ResetInvertedDB();
+  child->View().FillTree();
 }
 
 void CMainFrame::OnMacroRun() {

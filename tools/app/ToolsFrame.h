@@ -112,6 +112,8 @@ class CMainFrame : public wxFrame {
     kImportDatAll = 32811,
     kImportDatNewer = 32812,
     kImportXmlInterviews = 32868,
+    kDeleteDuplicatesBySeed = 32880,
+    kDeleteVariables = 32854,
     kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;
@@ -150,6 +152,8 @@ class CMainFrame : public wxFrame {
   void OnImportXml();
   void OnImportSav();
   void OnInterviewFolder(unsigned id);
+  void OnDeleteDuplicatesBySeed();
+  void OnDeleteVariables();
   void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.

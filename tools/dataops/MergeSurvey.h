@@ -100,6 +100,30 @@ class CMergeSurvey {
                           const std::vector<std::int32_t>& ids, const std::vector<std::uint8_t>& completed,
                           int detail, bool completesSummary, bool checkCompleted);
 
+  // ---- Duplicate interviews -----------------------------------------------
+  // Interviews with the same answer to the question at `keyQuestion` (the
+  // unanswered ones together) keep one copy: the completed one of the
+  // longest total duration, else the one that went furthest; ties keep the
+  // earlier. Without a key, the same seed, interviewer and start (half a
+  // second either way) keep the copy that ended last. One transaction on a
+  // survey file; `summary` gets the counts before, merged and after.
+  bool DeleteDuplicatesByQuestion(const CToolsData& source, int keyQuestion, std::string& summary);
+  bool DeleteDuplicateInterviews(const CToolsData& source, std::string& summary);
+  // The sum of the durations of all the interview's slots.
+  static double GetTotalDuration(const CMasqueSaisie& interview);
+
+  // ---- Deleting variables --------------------------------------------------
+  // The shortcuts of a deletion file: `SuppressedVariable` elements under the
+  // root `SuppressedVariables`; UTF-16LE after FF FE, else Windows-1252.
+  // False with `error` for a file that is no such XML, with an empty error
+  // for a document of another root.
+  static bool ReadDeletionFile(const std::string& path, std::vector<std::string>& shortcuts, std::string& error);
+  // The named questions, each with every question inside it, removed from
+  // the survey file's questionnaire with their answers, in one save; the
+  // source's questionnaire follows only when the save succeeds. `removed`
+  // counts the questions gone; names of no question are passed over.
+  bool DeleteVariables(const CToolsData& source, const std::string& path, int& removed);
+
  private:
   enum class Walk { done, failed, sqlFailed };
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,

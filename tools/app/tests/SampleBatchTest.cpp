@@ -251,8 +251,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::string other = dir.File("other.qes");
   std::filesystem::copy_file(s.path, other);
   const std::vector<std::vector<std::string>> verbs = {
-      {"deleteduplicates", "questions:Q1"},
-      {"deletevariable", "questions:Q1"},
       {"mergequestionnaire", "datafile:" + other},
       {"mergequestionnaireusingid", "datafile:" + other},
       {"executequery", "completes", "incompletes"},
@@ -540,5 +538,256 @@ TEST(SampleBatch, AKilledXmlImportLeavesTheSurveyBeforeOrAfter) {
     KillProgramAfter({target, "importxmlinterviews", "datafile:" + folder}, std::chrono::microseconds(moment(rng)));
     const int count = CountAt(target).first;
     EXPECT_TRUE(count == before || count == 2 * before) << "round " << round << ": " << count;
+  }
+}
+
+// The walked sample with deliberate copies written again under the same
+// seed and interviewer: the first with a start 0.4 s later and a later end
+// (a duplicate that replaces it), the second 0.6 s later (no duplicate),
+// the third at the same start but ending earlier (a duplicate that goes).
+struct SCopiedSample {
+  std::string path;
+  int walked = 0;
+  std::set<std::int32_t> kept;  // the ids a removal without key keeps
+};
+
+SCopiedSample MakeCopiedSample(const nuvtest::CTempFolder& dir) {
+  SCopiedSample s;
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  EXPECT_TRUE(sample) << error;
+  if (!sample) return s;
+  s.path = dir.File("copied.qes");
+  EXPECT_TRUE(sample->SaveToQesFormat(s.path));
+  nuvsample::SFieldwork work;
+  EXPECT_TRUE(nuvsample::RunFieldwork(s.path, 30, work)) << work.error;
+  s.walked = work.interviews;
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  EXPECT_TRUE(q.Read(s.path)) << q.GetLastError();
+  q.PreparerSaisie();
+  CDBStructure db(s.path);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  std::vector<CInterviewTime> starts, ends;
+  EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(q) &&
+              db.GetInterviewDetails(ids, seeds, agents, completed, starts, ends));
+  s.kept.insert(ids.begin(), ids.end());
+  constexpr double second = 1.0 / 86400.0;
+  const struct {
+    double startShift, endShift;
+    bool replaces, isCopy;
+  } copies[] = {{0.4, 60, true, true}, {0.6, 60, false, false}, {0, -60, false, true}};
+  for (std::size_t c = 0; c < std::size(copies) && c < ids.size(); ++c) {
+    CMasqueSaisie m(&q);
+    EXPECT_TRUE(db.ReadMasque(m, ids[c], false));
+    m.SetStartTime(starts[c].m_date + copies[c].startShift * second);
+    m.SetEndTime(ends[c].m_date + copies[c].endShift * second);
+    std::int32_t id = 0;
+    EXPECT_TRUE(db.WriteMasque(q, m, id, seeds[c], agents[c], completed[c] != 0, false))
+        << db.GetLastError();
+    if (copies[c].replaces) s.kept.erase(ids[c]);
+    if (copies[c].replaces || !copies[c].isCopy) s.kept.insert(id);
+  }
+  return s;
+}
+
+std::set<std::int32_t> IdsAt(const std::string& path) {
+  CDBStructure db(path);
+  std::vector<std::int32_t> ids;
+  if (!db.Open(true) || !db.GetInterviewIds(ids)) return {};
+  return {ids.begin(), ids.end()};
+}
+
+// deleteduplicates by its switches: without a key the copies of a seed,
+// interviewer and start go; a key question that does not exist changes
+// nothing; the summary is on the messages.
+TEST(SampleBatch, DeleteDuplicatesBySwitches) {
+  nuvtest::CTempFolder dir;
+  const SCopiedSample s = MakeCopiedSample(dir);
+  ASSERT_GT(s.walked, 3);
+  const int stored = s.walked + 3;
+  const auto summary = [](int before, int merged) {
+    return "Nombre d'interviews avant: " + std::to_string(before) +
+           "\nNombre d'interviews consolidés: " + std::to_string(merged) +
+           "\nNombre d'interviews après:" + std::to_string(before - merged);
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string text;
+    int left;
+  } cases[] = {
+      {"a key that does not exist",
+       {"deleteduplicates", "idquestion:PASLA"},
+       0,
+       "does not exist",
+       stored},
+      {"without key", {"deleteduplicates"}, 0, summary(stored, 2), s.walked + 1},
+      {"again: nothing left to remove",
+       {"deleteduplicates"},
+       0,
+       summary(s.walked + 1, 0),
+       s.walked + 1},
+      // Every interview answered SEXE: one copy per answer stays.
+      {"by a key question",
+       {"deleteduplicates", "idquestion:SEXE"},
+       0,
+       summary(s.walked + 1, s.walked - 1),
+       2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), s.path);
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.what << ": " << run.messages;
+    EXPECT_EQ(CountAt(s.path).first, c.left) << c.what;
+    if (c.args.size() == 1 && c.left == s.walked + 1) EXPECT_EQ(IdsAt(s.path), s.kept) << c.what;
+  }
+}
+
+// A removal killed at random moments leaves every interview or the result.
+TEST(SampleBatch, AKilledDuplicateRemovalLeavesTheSurveyBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  const SCopiedSample s = MakeCopiedSample(dir);
+  ASSERT_GT(s.walked, 3);
+  const std::string timed = dir.File("timed.qes");
+  std::filesystem::copy_file(s.path, timed);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), {timed, "deleteduplicates", "idquestion:SEXE"}).status, 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  const int after = CountAt(timed).first;
+  std::mt19937 rng(107);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  for (int round = 0; round < 8; ++round) {
+    const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
+    std::filesystem::copy_file(s.path, target);
+    KillProgramAfter({target, "deleteduplicates", "idquestion:SEXE"},
+                     std::chrono::microseconds(moment(rng)));
+    const int count = CountAt(target).first;
+    EXPECT_TRUE(count == s.walked + 3 || count == after) << "round " << round << ": " << count;
+  }
+}
+
+// The shortcuts of the survey file's questionnaire, in order.
+std::vector<std::string> ShortcutsAt(const std::string& path) {
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  if (!q.Read(path)) return {};
+  std::vector<std::string> out;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) out.push_back(q.GetQuestion(i).GetShortcut());
+  return out;
+}
+
+std::string Utf16File(const std::string& text) {
+  std::string out("\xFF\xFE", 2);
+  for (const char c : text) out += std::string{c, '\0'};
+  return out;
+}
+
+// deletevariable by its files: a loop goes with every question inside it,
+// names of no question are passed over, and a file that is not the list
+// changes nothing; the interviews stay and keep their other answers.
+TEST(SampleBatch, DeleteVariableByItsFiles) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const auto before = ShortcutsAt(s.path);
+  const int loop = s.q->FindQuestionByShortcut("BOUCLEMARQUE");
+  ASSERT_GE(loop, 0);
+  std::set<std::string> gone{"EMAIL"};
+  for (int k = 0; k <= s.q->DonnerNbreSousQuestion(loop); ++k) gone.insert(s.q->GetQuestion(loop + k).GetShortcut());
+  ASSERT_GT(gone.size(), 3u);
+  std::vector<std::string> kept;
+  for (const auto& name : before)
+    if (!gone.count(name)) kept.push_back(name);
+  const std::string list =
+      "<?xml version=\"1.0\"?><SuppressedVariables><SuppressedVariable>BOUCLEMARQUE</SuppressedVariable>"
+      "<SuppressedVariable>PASLA</SuppressedVariable><SuppressedVariable>EMAIL</SuppressedVariable>"
+      "</SuppressedVariables>";
+  const auto file = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.File(name), std::ios::binary) << bytes;
+    return "datafile:" + dir.File(name);
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string text;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"no file", {"deletevariable"}, 1, "datafile", before},
+      {"a missing file", {"deletevariable", "datafile:" + dir.File("none.xml")}, 1, "none.xml", before},
+      {"not XML", {"deletevariable", file("bad.xml", "<SuppressedVariables><Supp")}, 1, "Fichier XML invalide", before},
+      {"a UTF-16 file cut by a NUL", {"deletevariable", file("nul.xml", Utf16File(list.substr(0, 20) + '\0' + list))},
+       1, "Fichier XML invalide", before},
+      {"another root", {"deletevariable", file("other.xml", "<Variables><SuppressedVariable>EMAIL</SuppressedVariable></Variables>")},
+       1, "not a list", before},
+      {"the list in UTF-16", {"deletevariable", file("list.xml", Utf16File(list))}, 0,
+       std::to_string(gone.size()) + " question(s) removed", kept},
+      {"again: nothing left to remove", {"deletevariable", file("list8.xml", list)}, 0, "0 question(s) removed", kept},
+  };
+  CMasqueSaisie first(s.q.get());
+  {
+    CDBStructure db(s.path);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids) && db.ReadMasque(first, ids.front(), false));
+  }
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), s.path);
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.what << ": " << run.messages;
+    EXPECT_EQ(ShortcutsAt(s.path), c.left) << c.what;
+    EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes)) << c.what;
+  }
+  // A kept answer of the first interview reads as before.
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire after;
+  ASSERT_TRUE(after.Read(s.path));
+  after.PreparerSaisie();
+  CDBStructure db(s.path);
+  std::vector<std::int32_t> ids;
+  CMasqueSaisie m(&after);
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids) && db.ReadMasque(m, ids.front(), false));
+  const int sex = s.q->FindQuestionByShortcut("SEXE");
+  const int slotBefore = first.TrouverCodeQuestion(s.q->GetQuestion(sex).GetCodeQuestion(), 2, 0);
+  const int slotAfter = m.TrouverCodeQuestion(s.q->GetQuestion(sex).GetCodeQuestion(), 2, 0);
+  ASSERT_GE(slotBefore, 0);
+  ASSERT_GE(slotAfter, 0);
+  EXPECT_EQ(m.GetReponse(slotAfter).GetCodes(), first.GetReponse(slotBefore).GetCodes());
+}
+
+// A removal of questions killed at random moments leaves the questionnaire
+// and its answers from before or after, with every interview.
+TEST(SampleBatch, AKilledDeleteVariableLeavesTheSurveyBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const std::string list = dir.File("list.xml");
+  std::ofstream(list, std::ios::binary)
+      << "<SuppressedVariables><SuppressedVariable>BOUCLEMARQUE</SuppressedVariable>"
+         "<SuppressedVariable>MOMENTS</SuppressedVariable></SuppressedVariables>";
+  const auto before = ShortcutsAt(s.path);
+  const std::string timed = dir.File("timed.qes");
+  std::filesystem::copy_file(s.path, timed);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), {timed, "deletevariable", "datafile:" + list}).status, 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const auto after = ShortcutsAt(timed);
+  ASSERT_LT(after.size(), before.size());
+  std::mt19937 rng(108);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  for (int round = 0; round < 8; ++round) {
+    const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
+    std::filesystem::copy_file(s.path, target);
+    KillProgramAfter({target, "deletevariable", "datafile:" + list}, std::chrono::microseconds(moment(rng)));
+    const auto left = ShortcutsAt(target);
+    EXPECT_TRUE(left == before || left == after) << "round " << round << ": " << left.size();
+    EXPECT_EQ(CountAt(target).first, s.completes + s.incompletes) << "round " << round;
   }
 }

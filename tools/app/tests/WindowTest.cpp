@@ -548,7 +548,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
                                  32818, 32788, 32776, 32823, 32822, 32894, 32778, 32805, 32893, 32901, 32811,
-                                 32812, 32868};
+                                 32812, 32868, 32880, 32854};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -1666,5 +1666,60 @@ TEST_F(WindowTest, InterviewDataFilesFromTheMenu) {
   nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 0 interview(s) - 1 erreur(s)");
   FromMenu(CMainFrame::kImportXmlInterviews);
   EXPECT_EQ(Interviews(), 2 * kInterviews);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+}
+
+// Fusion > Suppression des doublons avec seed, agent et début d'interview:
+// a second copy of every interview goes, the counts are shown.
+TEST_F(WindowTest, DuplicatesBySeedFromTheMenu) {
+  {
+    CDBStructure db(m_survey);
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(db.Open(false) && db.VerifyResponseStructure(*m_q) &&
+                db.GetInterviewIds(ids, seeds, agents, completed));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(m_q.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+      std::int32_t id = 0;
+      ASSERT_TRUE(db.WriteMasque(*m_q, m, id, seeds[i], agents[i], completed[i] != 0, false)) << db.GetLastError();
+    }
+  }
+  Start({m_survey});
+  ASSERT_EQ(Interviews(), 2 * kInterviews);
+  const std::string n = std::to_string(kInterviews);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Nombre d'interviews avant: " + std::to_string(2 * kInterviews) +
+                                              "\nNombre d'interviews consolidés: " + n +
+                                              "\nNombre d'interviews après:" + n + "\n");
+  FromMenu(CMainFrame::kDeleteDuplicatesBySeed);
+  EXPECT_EQ(Interviews(), kInterviews);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+}
+
+// Zuzevi > Supprimer des questions avec un ficher match...: the loop the file
+// names goes with its questions, from the file and the tree; a file that
+// is no XML is shown and changes nothing.
+TEST_F(WindowTest, DeleteVariablesFromTheMenu) {
+  CMainFrame& frame = Start({m_survey});
+  CNuvraToolsView& tree = frame.ActiveChild()->View();
+  const int loop = m_q->FindQuestionByShortcut("BOUCLEMARQUE");
+  ASSERT_GE(loop, 0);
+  const int gone = m_q->DonnerNbreSousQuestion(loop) + 1;
+  const std::string bad = m_dir.File("bad.xml"), list = m_dir.File("list.xml");
+  std::ofstream(bad, std::ios::binary) << "<SuppressedVariables";
+  std::ofstream(list, std::ios::binary)
+      << "<SuppressedVariables><SuppressedVariable>BOUCLEMARQUE</SuppressedVariable></SuppressedVariables>";
+  nuvtest::Prompter().AnswerFile({bad});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Fichier XML invalide");
+  FromMenu(CMainFrame::kDeleteVariables);
+  EXPECT_EQ(CountItems(tree, tree.GetRootItem()), m_q->GetNbreQuestion());
+  nuvtest::Prompter().AnswerFile({list});
+  FromMenu(CMainFrame::kDeleteVariables);
+  EXPECT_EQ(CountItems(tree, tree.GetRootItem()), m_q->GetNbreQuestion() - gone);
+  CQuestionnaire saved;
+  ASSERT_TRUE(saved.Read(m_survey));
+  EXPECT_EQ(saved.GetNbreQuestion(), m_q->GetNbreQuestion() - gone);
+  EXPECT_LT(saved.FindQuestionByShortcut("BOUCLEMARQUE"), 0);
+  EXPECT_EQ(Interviews(), kInterviews);
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
 }
