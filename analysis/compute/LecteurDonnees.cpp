@@ -13,6 +13,7 @@
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/variables/Recodages.h"
+#include "analysis/variables/Redressement.h"
 #include "analysis/variables/SousPopulation.h"
 
 namespace zizuzoz {
@@ -510,9 +511,15 @@ void CLecteurDonnees::MeanAnswers(const CMatriceReponses& answers, const double*
 CLecteurDonnees::CLecteurDonnees(CEtude& study)
     : m_parameters(SParametresCalcul::FromStudy(study)), m_study(&study) {}
 
-bool CLecteurDonnees::ComputeWeights(std::int32_t, std::int32_t, CVecteurPoids&,
+bool CLecteurDonnees::ComputeWeights(std::int32_t weighting, std::int32_t level, CVecteurPoids& weights,
                                      std::string& error) {
-  error = "No weighting can be computed here";
+  if (!m_study) {
+    error = "No study to read from";
+    return false;
+  }
+  std::string message;
+  if (zizuzoz::ComputeWeights(weighting, level, weights, *m_study, message)) return true;
+  error = message.empty() ? "The weighting cannot be computed" : message;
   return false;
 }
 
