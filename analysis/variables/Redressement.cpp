@@ -332,9 +332,8 @@ bool ComputeWeights(std::int32_t code, std::int32_t level, CVecteur& out, CEtude
   std::vector<const CNoeudRedressement*> unanswered;
   CountWithoutAnswer(root, unanswered);
   for (const CNoeudRedressement* node : unanswered) {
-    const std::string line = std::to_string(node->m_withoutAnswer) +
-                             " interviews without answer to '" + node->m_question->GetShortcut() +
-                             "' have weight 0";
+    const std::string line = "Interviews without answer to '" + node->m_question->GetShortcut() +
+                             "', given weight 0: " + std::to_string(node->m_withoutAnswer);
     report += line + "\r\n";
     if (!message.empty()) message += "\n";
     message += line;

@@ -246,5 +246,127 @@ TEST_P(WeightingFit, AgreesWithProportionalFitting) {
 INSTANTIATE_TEST_SUITE_P(Surveys, WeightingFit, testing::ValuesIn(FitCases()),
                          [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
 
+TEST_F(WeightingStudy, AdjustKeepsBoundsAndTotal) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  Build(4, 9, 0);
+  struct Case {
+    const char* what;
+    std::vector<std::int16_t> codes;
+    std::vector<double> targets;
+    double total, minimum, maximum;
+    std::vector<double> weights;
+  };
+  const Case cases[] = {
+      {"inside the bounds", {0, 0, 1, 1}, {75, 25}, 4, 0, 100, {1.5, 1.5, 0.5, 0.5}},
+      {"above the maximum: the excess goes to the others",
+       {0, 0, 1, 1},
+       {90, 10},
+       4,
+       0,
+       1.5,
+       {1.5, 1.5, 0.5, 0.5}},
+      {"below the minimum: the shortfall is taken from the others",
+       {0, 0, 1, 1},
+       {90, 10},
+       4,
+       0.4,
+       100,
+       {1.6, 1.6, 0.4, 0.4}},
+      {"every weight clamped", {0, 1}, {90, 10}, 2, 0.5, 1.5, {1.5, 0.5}},
+      {"every weight clamped, then rescaled",
+       {0, 0, 1},
+       {99, 1},
+       3,
+       0.5,
+       1.2,
+       {3.6 / 2.9, 3.6 / 2.9, 1.5 / 2.9}},
+      {"no answer: weight 0", {0, E, 1, 1}, {50, 50}, 4, 0, 100, {2, 0, 1, 1}},
+      {"a target 0", {0, 0, 1, 1}, {100, 0}, 4, 0, 100, {2, 2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    CNoeudRedressement node = Node(0, 2, c.targets);
+    node.m_codes = c.codes;
+    node.m_targetTotal = c.total;
+    node.m_share = 1;
+    std::vector<double> w(c.codes.size(), 1);
+    Adjust(node, w, c.minimum, c.maximum);
+    ASSERT_EQ(w.size(), c.weights.size());
+    for (std::size_t i = 0; i < w.size(); ++i)
+      EXPECT_NEAR(w[i], c.weights[i], 1e-12) << c.what << ", weight " << i;
+  }
+}
+
+TEST_F(WeightingStudy, ReportsAndCountsInterviewsWithoutAnswer) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  m_study.m_weightingReport = true;
+  Build(4, 9, 0);
+  CMatriceReponses q1(1);
+  q1.SetRowCount(4);
+  const std::int16_t codes[] = {0, 0, 1, E};
+  for (int i = 0; i < 4; ++i) q1.SetAt(i, 0, codes[i]);
+  m_study.closedAnswers["Q1"] = q1;
+  std::string message;
+  // The deviation is over the three responses, "Not asked" among them.
+  const std::vector<double> w =
+      Compute(Store({{0, -1, 0, {50, 50}}}, false, 0, "a/../b\x01"), message);
+  EXPECT_EQ(w, (std::vector<double>{1, 1, 2, 0}));
+  EXPECT_EQ(message, "Interviews without answer to 'Q1', given weight 0: 1");
+  std::string report;
+  ASSERT_TRUE(platform::files::ReadFile(m_dir.File("survey.dat/Report of a____b_.txt"), report));
+  EXPECT_EQ(
+      report,
+      "Min weight = 0\r\nMax weight = 1000000\r\nMax number of iteration=1000\r\nPrecision = "
+      "10e-20\r\n"
+      "Iteration\tQuestion\tDeviation\r\n1\tQ1\t0.1111111111111111\r\nWeigthing successful\r\n"
+      "R1\t50\t50\r\nR2\t50\t50\r\nNot asked\t0\t0\r\nInterviews without answer to 'Q1', given "
+      "weight 0: 1\r\n");
+}
+
+TEST_F(WeightingStudy, TargetsThatCannotBeMetEndInTheNonConvergenceMessage) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  m_study.m_weightingReport = true;
+  Build(300, 5, 0);
+  m_study.m_iterationsPerQuestion = 3;
+  std::string message;
+  // Two margins on Q1 that ask for different shares.
+  const std::vector<double> w =
+      Compute(Store({{0, -1, 0, {50, 50}}, {0, -1, 0, {70, 30}}}, false, 0), message);
+  ASSERT_EQ(w.size(), 300u);
+  EXPECT_EQ(message, "The weighting does not converge probably because of targets for question '" +
+                         Q("Q1")->GetDisplayCaption() + "'");
+  std::string report;
+  ASSERT_TRUE(platform::files::ReadFile(m_dir.File("survey.dat/Report of W1.txt"), report));
+  EXPECT_EQ(report.find("Weigthing successful"), std::string::npos);
+  EXPECT_NE(report.find("\r\n7\tQ1\t"), std::string::npos) << report;
+  EXPECT_EQ(report.find("\r\n8\tQ1\t"), std::string::npos) << report;
+  EXPECT_NE(report.find(message + "\r\nR1\t50\t"), std::string::npos) << report;
+}
+
+TEST_F(WeightingStudy, FailuresAndTheEmptyTree) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  Build(10, 6, 0);
+  std::string message = "kept";
+  CVecteur out;
+  EXPECT_FALSE(ComputeWeights(99, 0, out, m_study, message));
+  EXPECT_EQ(message, "kept");
+  // No question: every weight is the total over the interviews.
+  EXPECT_EQ(Compute(Store({}, false, 250), message), std::vector<double>(10, 25));
+  // Starting weights that are all 0 cannot be scaled.
+  m_study.numericAnswers["W"] = CVecteur(10);
+  m_study.numericAnswers["W"].Fill(0);
+  message.clear();
+  Compute(Store({{0, -1, 0, {1, 1}}}, true, 0), message, false);
+  EXPECT_EQ(message, "");
+}
+
+TEST(WeightingFileName, NeverLeavesTheFolder) {
+  const std::pair<std::string, std::string> cases[] = {{"Census 2026", "Census 2026"},
+                                                       {"../up", "___up"},
+                                                       {"a\\b/c", "a_b_c"},
+                                                       {"x\ny\t", "x_y_"},
+                                                       {"...", "__."}};
+  for (const auto& [name, safe] : cases) EXPECT_EQ(SafeFileName(name), safe) << name;
+}
+
 }  // namespace
 }  // namespace zizuzoz
