@@ -9,6 +9,8 @@
 #include <random>
 #include <sstream>
 
+#include "analysis/compute/LecteurDonnees.h"
+#include "analysis/study/Caches.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
@@ -357,6 +359,30 @@ TEST_F(WeightingStudy, FailuresAndTheEmptyTree) {
   message.clear();
   Compute(Store({{0, -1, 0, {1, 1}}}, true, 0), message, false);
   EXPECT_EQ(message, "");
+}
+
+TEST_F(WeightingStudy, TablesObtainTheWeightsThroughTheDataReader) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  Build(500, 8, 0.1);
+  m_study.CreateCaches();
+  const std::vector<Margin> margins = {{0, -1, 0, {30, 70}}, {3, -1, 0, {1, 2, 3, 4, 0}}};
+  const std::int32_t code = Store(margins, false, 1000);
+  std::string message;
+  const std::vector<double> direct = Compute(code, message);
+  CLecteurDonnees reader(m_study);
+  CVecteurPoids* weights = nullptr;
+  ASSERT_TRUE(reader.GetWeights(0, -1, code, weights, message)) << message;
+  ASSERT_EQ(weights->GetSize(), 500);
+  // The weighted count of each response is its share of the total.
+  std::vector<double> q4(5, 0);
+  for (std::int32_t i = 0; i < 500; ++i) {
+    EXPECT_DOUBLE_EQ(weights->GetAt(i), direct[static_cast<std::size_t>(i)]);
+    const std::int16_t c = m_codes[static_cast<std::size_t>(i)][3];
+    if (c >= 0) q4[static_cast<std::size_t>(c)] += weights->GetAt(i);
+  }
+  for (std::size_t j = 0; j < 5; ++j)
+    EXPECT_NEAR(q4[j], 100 * margins[1].targets[j], 1e-9 * 1000) << j;
+  m_study.m_weightCache->Release(0, -1, code, weights);
 }
 
 TEST(WeightingFileName, NeverLeavesTheFolder) {
