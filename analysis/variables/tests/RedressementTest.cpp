@@ -385,6 +385,49 @@ TEST_F(WeightingStudy, TablesObtainTheWeightsThroughTheDataReader) {
   m_study.m_weightCache->Release(0, -1, code, weights);
 }
 
+TEST_F(WeightingStudy, TreeTextReadsBackAndHostileTextsAreDropped) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  Build(3, 1, 0);
+  CNoeudRedressement tree;
+  tree.m_children.push_back(Node(0, 0, {48, 52}));
+  tree.m_children[0].m_children[0].m_children.push_back(Node(1, 2, {12.345678, 0, 1, 2, 3, 4}));
+  std::string text;
+  tree.ToText(m_study, 0, text);
+  EXPECT_EQ(text, "0@@0|0|0|#1@@0|1|0|48@52@#0@@0|2|0|#2@@0|3|2|12.3457@0@1@2@3@4@#0@@0|2|0|#");
+  CNoeudRedressement read;
+  read.ParseTree(m_study, text);
+  ASSERT_EQ(read.m_children.size(), 1u);
+  ASSERT_EQ(read.m_children[0].m_children.size(), 2u);
+  ASSERT_EQ(read.m_children[0].m_children[0].m_children.size(), 1u);
+  EXPECT_EQ(read.m_children[0].m_children[0].m_children[0].m_targets,
+            (std::vector<double>{12.3457, 0, 1, 2, 3, 4}));
+  struct Case {
+    std::string text;
+    std::size_t children;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"#", 0},
+      {"x#1@@0|1|2|12,5@87,5@#", 1},
+      {"x#1@@0|2|2|1@#", 0},                  // deeper than its parent
+      {"x#1@@0|0|2|1@#1@@0|-3|2|#", 0},       // depths out of range
+      {"x#99@@0|1|2|1@#", 0},                 // unknown question
+      {"x#5@@0|1|2|1@#", 0},                  // not closed
+      {"x#1@@0|1|2|1@2@3@4@5@6@7@8@9@#", 1},  // more targets than responses
+      {"x#1@@0|1|2|nan@inf@-1e400@#", 1},
+      {"x#1@@0|99999999999999999999|2|#|||#@@@|1|1|#", 0},
+  };
+  for (const Case& c : cases) {
+    CNoeudRedressement node;
+    node.ParseTree(m_study, c.text);
+    EXPECT_EQ(node.m_children.size(), c.children) << c.text;
+    for (const CNoeudRedressement& child : node.m_children)
+      EXPECT_LE(child.m_targets.size(),
+                static_cast<std::size_t>(child.m_question->GetNbreModalite()))
+          << c.text;
+  }
+}
+
 TEST(WeightingFileName, NeverLeavesTheFolder) {
   const std::pair<std::string, std::string> cases[] = {{"Census 2026", "Census 2026"},
                                                        {"../up", "___up"},
