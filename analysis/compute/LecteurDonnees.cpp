@@ -511,8 +511,8 @@ void CLecteurDonnees::MeanAnswers(const CMatriceReponses& answers, const double*
 CLecteurDonnees::CLecteurDonnees(CEtude& study)
     : m_parameters(SParametresCalcul::FromStudy(study)), m_study(&study) {}
 
-bool CLecteurDonnees::ComputeWeights(std::int32_t weighting, std::int32_t level, CVecteurPoids& weights,
-                                     std::string& error) {
+bool CLecteurDonnees::ComputeWeights(std::int32_t weighting, std::int32_t level,
+                                     CVecteurPoids& weights, std::string& error) {
   if (!m_study) {
     error = "No study to read from";
     return false;
