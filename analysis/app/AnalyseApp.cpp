@@ -64,7 +64,11 @@ constexpr std::int32_t kCalculatedChapterCode = -100000;
 
 CAnalyseApp* GetAnalyseApp() { return g_app; }
 
-CAnalyseApp::CAnalyseApp() { g_app = this; }
+CAnalyseApp::CAnalyseApp() {
+  g_app = this;
+  // Every weighting the program computes leaves its report in the data folder.
+  m_weightingReport = true;
+}
 
 CAnalyseApp::~CAnalyseApp() {
   if (m_docManager) m_docManager->CloseDocuments(true);

@@ -13,6 +13,7 @@
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/variables/Recodages.h"
+#include "analysis/variables/Redressement.h"
 #include "analysis/variables/SousPopulation.h"
 
 namespace zizuzoz {
@@ -513,9 +514,15 @@ CLecteurDonnees::CLecteurDonnees(CEtude& study)
   study.CheckLoadedData();
 }
 
-bool CLecteurDonnees::ComputeWeights(std::int32_t, std::int32_t, CVecteurPoids&,
-                                     std::string& error) {
-  error = "No weighting can be computed here";
+bool CLecteurDonnees::ComputeWeights(std::int32_t weighting, std::int32_t level,
+                                     CVecteurPoids& weights, std::string& error) {
+  if (!m_study) {
+    error = "No study to read from";
+    return false;
+  }
+  std::string message;
+  if (zizuzoz::ComputeWeights(weighting, level, weights, *m_study, message)) return true;
+  error = message.empty() ? "The weighting cannot be computed" : message;
   return false;
 }
 

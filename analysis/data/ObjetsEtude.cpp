@@ -21,7 +21,7 @@ using platform::jet::Recordset;
 
 namespace {
 
-void WriteNode(const CRedressementNode& node, int depth, std::string& out) {
+void WriteNode(const CNoeudRedressement& node, int depth, std::string& out) {
   out += CompactReference(node.m_question) + "|" + std::to_string(depth) + "|" + std::to_string(node.m_kind) + "|" +
          stx::FormatTargets(node.m_targets) + "#";
   for (const auto& child : node.m_children) WriteNode(child, depth + 1, out);

@@ -1,11 +1,11 @@
 #include "analysis/study/ChampEtude.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
 #include "nuvcmn/StaticTools.h"
-
-#include <algorithm>
-#include <string_view>
 
 namespace zizuzoz {
 
@@ -88,7 +88,8 @@ void CChampEtude::CopyFrom(const CChampEtude& other) {
 
 void CChampEtude::Bind(CEtude& study) {
   for (CChampCondition& c : m_conditions)
-    c.m_question = study.DecodeQuestionKeys(c.m_keys.m_code, c.m_keys.m_keys, c.m_keys.m_regroupingCode);
+    c.m_question =
+        study.DecodeQuestionKeys(c.m_keys.m_code, c.m_keys.m_keys, c.m_keys.m_regroupingCode);
 }
 
 void CRedressement::CopyFrom(const CRedressement& other) {
@@ -116,33 +117,55 @@ CQuestionAna* ResolveReference(CEtude& study, const std::string& text, bool& non
   if (none || parts.size() < 2) return nullptr;
   if (code < 0) return nullptr;
   std::int32_t question = static_cast<std::int32_t>(code);
-  if (parts.size() == 2) return study.DecodeQuestionKeys(question, "", CStaticTools::ToInt(parts[1]));
+  if (parts.size() == 2)
+    return study.DecodeQuestionKeys(question, "", CStaticTools::ToInt(parts[1]));
   return study.DecodeQuestionKeys(question, parts[1], CStaticTools::ToInt(parts[2]));
 }
 
 }  // namespace
 
-void CRedressement::Bind(CEtude& study) {
-  m_root = CRedressementNode();
-  std::size_t tilde = m_definition.find('~');
+double CNoeudRedressement::GetTargetSum() const {
+  double sum = 0;
+  for (double t : m_targets) sum += t;
+  return sum;
+}
+
+double CNoeudRedressement::GetTargetPercent(std::size_t i) const {
+  const double sum = GetTargetSum();
+  return i < m_targets.size() && sum != 0 ? m_targets[i] / sum * 100 : 0;
+}
+
+void CNoeudRedressement::ToText(CEtude& study, std::int32_t depth, std::string& out) const {
+  std::int32_t code = 0, regrouping = 0;
+  std::string keys;
+  if (m_question) CEtude::EncodeQuestionKeys(m_question, code, keys, regrouping);
+  out += std::to_string(code) + "@" + keys + "@" + std::to_string(regrouping) + "|" +
+         std::to_string(depth) + "|" + std::to_string(m_kind) + "|";
+  if (m_question)
+    for (double t : m_targets) out += CStaticTools::FormatDoubleAsEnglish("%g", t) + "@";
+  out += "#";
+  for (const CNoeudRedressement& child : m_children) child.ToText(study, depth + 1, out);
+}
+
+void CNoeudRedressement::ParseTree(CEtude& study, const std::string& text) {
+  m_children.clear();
+  std::vector<std::string> pieces = Split(text, '#');
   bool none = false;
-  m_question = ResolveReference(study, m_definition.substr(0, tilde), none);
-  if (tilde == std::string::npos) return;
-  std::vector<std::string> pieces = Split(std::string_view(m_definition).substr(tilde + 1), '#');
   // The last node read at each depth; adding a node drops the deeper ones,
   // whose storage the new sibling may move.
-  std::vector<CRedressementNode*> last{&m_root};
+  std::vector<CNoeudRedressement*> last{this};
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     std::vector<std::string> fields = Split(pieces[i], '|');
     long depth = 0, kind = 0;
-    if (fields.size() < 3 || !CStaticTools::EstLong(fields[1], depth) || !CStaticTools::EstLong(fields[2], kind))
+    if (fields.size() < 3 || !CStaticTools::EstLong(fields[1], depth) ||
+        !CStaticTools::EstLong(fields[2], kind))
       continue;
     if (depth < 1 || depth > static_cast<long>(last.size())) continue;
     CQuestionAna* question = ResolveReference(study, fields[0], none);
     if (!question && !none) continue;
     // A weighting targets the responses of closed questions.
     if (question && !question->IsClosed()) continue;
-    CRedressementNode node;
+    CNoeudRedressement node;
     node.m_question = question;
     node.m_kind = static_cast<std::int16_t>(kind);
     if (question && fields.size() > 3) {
@@ -153,11 +176,20 @@ void CRedressement::Bind(CEtude& study) {
         node.m_targets.push_back(CStaticTools::EstDouble(value, v, true) ? v : 0);
       }
     }
-    CRedressementNode& parent = *last[static_cast<std::size_t>(depth) - 1];
+    CNoeudRedressement& parent = *last[static_cast<std::size_t>(depth) - 1];
     parent.m_children.push_back(std::move(node));
     last.resize(static_cast<std::size_t>(depth));
     last.push_back(&parent.m_children.back());
   }
+}
+
+void CRedressement::Bind(CEtude& study) {
+  m_root = CNoeudRedressement();
+  std::size_t tilde = m_definition.find('~');
+  bool none = false;
+  m_question = ResolveReference(study, m_definition.substr(0, tilde), none);
+  if (tilde == std::string::npos) return;
+  m_root.ParseTree(study, m_definition.substr(tilde + 1));
 }
 
 }  // namespace zizuzoz

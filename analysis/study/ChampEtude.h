@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,12 +49,33 @@ class CChampEtude {
   std::string m_complexText;
 };
 
-// A node of a weighting's target tree.
-struct CRedressementNode {
+// A node of a weighting's target tree. Mode 0: a question whose children are
+// one population per response; 1: a population (the root, or a response of
+// the parent) whose children are questions; 2: a question alone (a margin).
+struct CNoeudRedressement {
+  double GetTargetSum() const;
+  // The share of response i in the targets, in percent; 0 without targets.
+  double GetTargetPercent(std::size_t i) const;
+  // Appends this node's record and its children's, depth first ("code@keys@
+  // regrouping|depth|mode|t1@t2@...#").
+  void ToText(CEtude& study, std::int32_t depth, std::string& out) const;
+  // Replaces the children by the records of `text` after the first (the
+  // root's own); records that do not read, or whose question is not
+  // closed, are dropped.
+  void ParseTree(CEtude& study, const std::string& text);
+
   CQuestionAna* m_question = nullptr;  // not owned
   std::int16_t m_kind = 0;
   std::vector<double> m_targets;
-  std::vector<CRedressementNode> m_children;
+  std::vector<CNoeudRedressement> m_children;
+
+  // Set while the weights are computed.
+  std::vector<std::int16_t> m_codes;       // a question's response per interview, -5: none
+  std::vector<std::uint8_t> m_population;  // a population's flags, 0: inside
+  double m_share = 0;                      // 0: an empty population
+  double m_targetTotal = 0;
+  std::int32_t m_withoutAnswer = 0;  // interviews of the population without an answer
+  const CNoeudRedressement* m_parent = nullptr;
 };
 
 // CRedressement: a weighting definition as the study keeps and copies it.
@@ -70,7 +92,7 @@ class CRedressement {
   double m_total = 0;
   std::string m_definition;
   CQuestionAna* m_question = nullptr;  // not owned
-  CRedressementNode m_root;
+  CNoeudRedressement m_root;
 };
 
 }  // namespace zizuzoz

@@ -30,7 +30,7 @@ TEST_F(ObjetsEtudeTest, WeightingTargetsReadBackExactlyThroughTheStudy) {
   w.m_name = "Census";
   w.m_total = 2500000;
   w.m_question = m_q1;
-  CRedressementNode node;
+  CNoeudRedressement node;
   node.m_question = m_q1;
   node.m_kind = 1;
   node.m_targets = {1234567, 0.1, 1.0 / 3};

@@ -75,6 +75,13 @@ class CTestReponses : public CSourceReponses {
     answers = it->second;
     return true;
   }
+  bool ReadNumericAtLevel(const CQuestionAna& q, int levelIndex, CVecteur& answers) override {
+    auto it = m_test.numericAnswers.find(q.GetShortcut());
+    if (it == m_test.numericAnswers.end() || levelIndex != 0)
+      return CSourceReponses::ReadNumericAtLevel(q, levelIndex, answers);
+    answers = it->second;
+    return true;
+  }
 
  private:
   CTestEtude& m_test;

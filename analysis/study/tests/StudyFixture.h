@@ -14,6 +14,7 @@
 #include "analysis/study/Recodage.h"
 #include "analysis/study/SourceQuestionnaire.h"
 #include "analysis/study/SourceReponses.h"
+#include "analysis/study/Vecteur.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -64,6 +65,7 @@ class CTestEtude : public CEtude {
   std::map<int, std::string> levelErrors;               // levels whose keys cannot be read
   std::map<std::string, std::vector<std::string>> openAnswers;  // by short name
   std::map<std::string, CMatriceReponses> closedAnswers;
+  std::map<std::string, CVecteur> numericAnswers;  // at the interview level
   int keyReads = 0;
   std::size_t entryLimit = 500000;  // analysis questions a load accepts
 

@@ -357,7 +357,7 @@ TEST_F(EtudeTest, AFoundWeightingRebuildsItsTargetTree) {
   ASSERT_TRUE(m_study.FindWeighting(4, found));
   EXPECT_EQ(found.m_question, Q("Q12"));
   ASSERT_EQ(found.m_root.m_children.size(), 2u);
-  const CRedressementNode& first = found.m_root.m_children[0];
+  const CNoeudRedressement& first = found.m_root.m_children[0];
   EXPECT_EQ(first.m_question, Q("Q12"));
   EXPECT_EQ(first.m_kind, 2);
   EXPECT_EQ(first.m_targets, (std::vector<double>{40.5, 59.5, 7}));

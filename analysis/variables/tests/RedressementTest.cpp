@@ -1,0 +1,441 @@
+// Weightings on a study in memory: the weights against a plain proportional
+// fitting run outside, the bounds, non-convergence and the report.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "analysis/compute/LecteurDonnees.h"
+#include "analysis/study/Caches.h"
+#include "analysis/study/ChampEtude.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/Vecteur.h"
+#include "analysis/study/tests/StudyFixture.h"
+#include "analysis/variables/Redressement.h"
+#include "platform/files/Files.h"
+
+namespace zizuzoz {
+namespace {
+
+using namespace nuv;
+
+constexpr std::int16_t E = -5;
+const int kResponses[] = {2, 6, 10, 5};  // Q1 .. Q4
+
+// A margin of the tree: question q (0-based) with targets, within the
+// population of response `popr` of question `popq` (-1: at the root).
+struct Margin {
+  int q;
+  int popq;
+  int popr;
+  std::vector<double> targets;
+};
+
+class WeightingStudy : public test::StudyTest {
+ protected:
+  // n interviews with random answers to Q1 .. Q4 (a share `missing` of each
+  // left empty) and W, a positive starting weight or 0.
+  void Build(int n, unsigned seed, double missing) {
+    CQuestionnaire& q = m_study.questionnaire;
+    AddLanguages(q);
+    for (int k = 0; k < 4; ++k) {
+      CQuestion* question =
+          test::AddElement(q, k + 1, kElementQuestion, kTypeClosed, 1, "Q" + std::to_string(k + 1));
+      for (int r = 0; r < kResponses[k]; ++r)
+        test::AddResponse(*question, r + 1, "R" + std::to_string(r + 1));
+    }
+    test::AddElement(q, 5, kElementQuestion, kTypeNumeric, 1, "W");
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    m_codes.assign(static_cast<std::size_t>(n), {});
+    CVecteur w(n);
+    for (int k = 0; k < 4; ++k) {
+      CMatriceReponses answers(1);
+      answers.SetRowCount(n);
+      for (int i = 0; i < n; ++i) {
+        std::int16_t c =
+            unit(random) < missing ? E : static_cast<std::int16_t>(random() % kResponses[k]);
+        answers.SetAt(i, 0, c);
+        m_codes[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = c;
+      }
+      m_study.closedAnswers["Q" + std::to_string(k + 1)] = answers;
+    }
+    for (int i = 0; i < n; ++i) w.SetAt(i, unit(random) < 0.05 ? 0 : 0.5 + 2 * unit(random));
+    m_study.numericAnswers["W"] = w;
+    for (int i = 0; i < n; ++i) m_study.levelKeys[0].push_back({i + 1});
+    ASSERT_TRUE(m_study.Load());
+    m_study.m_weightingsLoaded = true;
+    m_study.m_accuracy = 20;
+    m_study.m_iterationsPerQuestion = 1000;
+    m_study.m_minWeight = 0;
+    m_study.m_maxWeight = 1e6;
+  }
+  CQuestionAna* Q(const std::string& name) {
+    for (int i = 0; i < m_study.GetQuestionCount(); ++i)
+      if (m_study.GetQuestionAt(i)->GetShortcut() == name) return m_study.GetQuestionAt(i);
+    ADD_FAILURE() << name;
+    return nullptr;
+  }
+  // A question node whose children are the populations of its responses
+  // (mode 0) or none (mode 2).
+  CNoeudRedressement Node(int q, std::int16_t mode, std::vector<double> targets) {
+    CNoeudRedressement node;
+    node.m_question = Q("Q" + std::to_string(q + 1));
+    node.m_kind = mode;
+    node.m_targets = std::move(targets);
+    if (mode == 0) node.m_children.resize(static_cast<std::size_t>(kResponses[q]));
+    return node;
+  }
+  // Stores the weighting of the margins (those within a population hang under
+  // a split of their question at the root) and returns its code.
+  std::int32_t Store(const std::vector<Margin>& margins, bool initial, double total,
+                     const std::string& name = "W1") {
+    CRedressement r;
+    r.m_code = 7;
+    r.m_name = name;
+    r.m_total = total;
+    for (const Margin& m : margins) {
+      if (m.popq >= 0) continue;
+      bool split = false;
+      for (const Margin& inner : margins) split = split || inner.popq == m.q;
+      r.m_root.m_children.push_back(Node(m.q, split ? 0 : 2, m.targets));
+    }
+    for (const Margin& m : margins) {
+      if (m.popq < 0) continue;
+      for (CNoeudRedressement& split : r.m_root.m_children)
+        if (split.m_question == Q("Q" + std::to_string(m.popq + 1)))
+          split.m_children[static_cast<std::size_t>(m.popr)].m_children.push_back(
+              Node(m.q, 2, m.targets));
+    }
+    std::int32_t code = 0, regrouping = 0;
+    std::string keys;
+    if (initial) CEtude::EncodeQuestionKeys(Q("W"), code, keys, regrouping);
+    r.m_definition = std::to_string(code) + "@" + keys + "@" + std::to_string(regrouping) + "~";
+    r.m_root.ToText(m_study, 0, r.m_definition);
+    m_study.StoreWeighting(r);
+    return r.m_code;
+  }
+  // The weights of the outside fitting over the same constraints.
+  std::vector<double> Oracle(const std::vector<Margin>& margins, bool initial, double total) {
+    const std::size_t n = m_codes.size();
+    std::vector<double> w0(n, 1);
+    if (initial) {
+      const CVecteur& w = m_study.numericAnswers["W"];
+      for (std::size_t i = 0; i < n; ++i) w0[i] = w.GetAt(static_cast<std::int32_t>(i));
+    }
+    double S = 0;
+    for (double v : w0) S += v;
+    const double T = total != 0 ? total : initial ? S : static_cast<double>(n);
+    std::ostringstream in;
+    in.precision(17);
+    in << n << " " << T << " 4 " << margins.size() << "\n";
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::int16_t c : m_codes[i]) in << c << " ";
+      in << w0[i] * T / S << "\n";
+    }
+    auto share = [](const std::vector<double>& t, std::size_t j) {
+      double sum = 0;
+      for (double v : t) sum += v;
+      return t[j] / sum;
+    };
+    for (const Margin& m : margins) {
+      double population = T;
+      for (const Margin& outer : margins)
+        if (m.popq >= 0 && outer.popq < 0 && outer.q == m.popq)
+          population = T * share(outer.targets, static_cast<std::size_t>(m.popr));
+      in << m.q << " " << m.popq << " " << m.popr << " " << m.targets.size();
+      for (std::size_t j = 0; j < m.targets.size(); ++j)
+        in << " " << population * share(m.targets, j);
+      in << "\n";
+    }
+    const std::string input = m_dir.File("oracle-in.txt"), output = m_dir.File("oracle-out.txt");
+    EXPECT_TRUE(platform::files::WriteFileAtomic(input, in.str()));
+    const std::string command =
+        "python3 '" WEIGHTING_ORACLE "' < '" + input + "' > '" + output + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream read(output);
+    std::vector<double> weights;
+    for (double v; read >> v;) weights.push_back(v);
+    return weights;
+  }
+  std::vector<double> Compute(std::int32_t code, std::string& message, bool expectTrue = true) {
+    CVecteur out;
+    EXPECT_EQ(ComputeWeights(code, 0, out, m_study, message), expectTrue) << message;
+    std::vector<double> w;
+    for (std::int32_t i = 0; i < out.GetSize(); ++i) w.push_back(out.GetAt(i));
+    return w;
+  }
+
+  std::vector<std::array<std::int16_t, 4>> m_codes;
+};
+
+struct FitCase {
+  const char* what;
+  int n;
+  unsigned seed;
+  double missing;
+  bool initial;
+  double total;
+  std::vector<Margin> margins;
+};
+
+const std::vector<FitCase>& FitCases() {
+  static const std::vector<FitCase> cases = {
+      {"two margins",
+       3000,
+       1,
+       0,
+       false,
+       0,
+       {{0, -1, 0, {48, 52}}, {1, -1, 0, {10, 20, 30, 15, 15, 10}}}},
+      {"a target within a population, starting weights",
+       3000,
+       2,
+       0,
+       true,
+       0,
+       {{0, -1, 0, {40, 60}},
+        {1, 0, 0, {5, 10, 20, 30, 25, 10}},
+        {2, 0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {3, -1, 0, {30, 20, 20, 20, 10}}}},
+      {"four margins, a stored total, a target 0, missing answers",
+       3000,
+       3,
+       0.05,
+       false,
+       12345,
+       {{0, -1, 0, {55, 45}},
+        {1, -1, 0, {3, 1, 4, 1, 5, 9}},
+        {2, -1, 0, {2, 7, 1, 8, 0, 8, 1, 8, 2, 8}},
+        {3, -1, 0, {12.5, 20, 30, 17.5, 20}}}},
+      {"100,000 interviews, nested, starting weights, a total, a target 0",
+       100000,
+       4,
+       0.02,
+       true,
+       250000,
+       {{0, -1, 0, {47, 53}},
+        {1, 0, 1, {10, 0, 30, 20, 25, 15}},
+        {2, -1, 0, {5, 5, 10, 10, 15, 15, 10, 10, 10, 10}},
+        {3, -1, 0, {20, 20, 20, 20, 20}}}},
+  };
+  return cases;
+}
+
+class WeightingFit : public WeightingStudy, public testing::WithParamInterface<FitCase> {};
+
+TEST_P(WeightingFit, AgreesWithProportionalFitting) {
+  const FitCase& c = GetParam();
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  Build(c.n, c.seed, c.missing);
+  std::string message;
+  const std::vector<double> w = Compute(Store(c.margins, c.initial, c.total), message);
+  const std::vector<double> o = Oracle(c.margins, c.initial, c.total);
+  ASSERT_EQ(w.size(), o.size());
+  EXPECT_EQ(message.find("does not converge"), std::string::npos) << message;
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < w.size(); ++i)
+    if (o[i] == 0 ? w[i] != 0 : std::fabs(w[i] - o[i]) > 1e-9 * o[i]) {
+      if (wrong++ < 3) ADD_FAILURE() << "interview " << i << ": " << w[i] << " against " << o[i];
+    }
+  EXPECT_EQ(wrong, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surveys, WeightingFit, testing::ValuesIn(FitCases()),
+                         [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
+
+TEST_F(WeightingStudy, AdjustKeepsBoundsAndTotal) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  Build(4, 9, 0);
+  struct Case {
+    const char* what;
+    std::vector<std::int16_t> codes;
+    std::vector<double> targets;
+    double total, minimum, maximum;
+    std::vector<double> weights;
+  };
+  const Case cases[] = {
+      {"inside the bounds", {0, 0, 1, 1}, {75, 25}, 4, 0, 100, {1.5, 1.5, 0.5, 0.5}},
+      {"above the maximum: the excess goes to the others",
+       {0, 0, 1, 1},
+       {90, 10},
+       4,
+       0,
+       1.5,
+       {1.5, 1.5, 0.5, 0.5}},
+      {"below the minimum: the shortfall is taken from the others",
+       {0, 0, 1, 1},
+       {90, 10},
+       4,
+       0.4,
+       100,
+       {1.6, 1.6, 0.4, 0.4}},
+      {"every weight clamped", {0, 1}, {90, 10}, 2, 0.5, 1.5, {1.5, 0.5}},
+      {"every weight clamped, then rescaled",
+       {0, 0, 1},
+       {99, 1},
+       3,
+       0.5,
+       1.2,
+       {3.6 / 2.9, 3.6 / 2.9, 1.5 / 2.9}},
+      {"no answer: weight 0", {0, E, 1, 1}, {50, 50}, 4, 0, 100, {2, 0, 1, 1}},
+      {"a target 0", {0, 0, 1, 1}, {100, 0}, 4, 0, 100, {2, 2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    CNoeudRedressement node = Node(0, 2, c.targets);
+    node.m_codes = c.codes;
+    node.m_targetTotal = c.total;
+    node.m_share = 1;
+    std::vector<double> w(c.codes.size(), 1);
+    Adjust(node, w, c.minimum, c.maximum);
+    ASSERT_EQ(w.size(), c.weights.size());
+    for (std::size_t i = 0; i < w.size(); ++i)
+      EXPECT_NEAR(w[i], c.weights[i], 1e-12) << c.what << ", weight " << i;
+  }
+}
+
+TEST_F(WeightingStudy, ReportsAndCountsInterviewsWithoutAnswer) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  m_study.m_weightingReport = true;
+  Build(4, 9, 0);
+  CMatriceReponses q1(1);
+  q1.SetRowCount(4);
+  const std::int16_t codes[] = {0, 0, 1, E};
+  for (int i = 0; i < 4; ++i) q1.SetAt(i, 0, codes[i]);
+  m_study.closedAnswers["Q1"] = q1;
+  std::string message;
+  // The deviation is over the three responses, "Not asked" among them.
+  const std::vector<double> w =
+      Compute(Store({{0, -1, 0, {50, 50}}}, false, 0, "a/../b\x01"), message);
+  EXPECT_EQ(w, (std::vector<double>{1, 1, 2, 0}));
+  EXPECT_EQ(message, "Interviews without answer to 'Q1', given weight 0: 1");
+  std::string report;
+  ASSERT_TRUE(platform::files::ReadFile(m_dir.File("survey.dat/Report of a____b_.txt"), report));
+  EXPECT_EQ(
+      report,
+      "Min weight = 0\r\nMax weight = 1000000\r\nMax number of iteration=1000\r\nPrecision = "
+      "10e-20\r\n"
+      "Iteration\tQuestion\tDeviation\r\n1\tQ1\t0.1111111111111111\r\nWeigthing successful\r\n"
+      "R1\t50\t50\r\nR2\t50\t50\r\nNot asked\t0\t0\r\nInterviews without answer to 'Q1', given "
+      "weight 0: 1\r\n");
+}
+
+TEST_F(WeightingStudy, TargetsThatCannotBeMetEndInTheNonConvergenceMessage) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  m_study.m_weightingReport = true;
+  Build(300, 5, 0);
+  m_study.m_iterationsPerQuestion = 3;
+  std::string message;
+  // Two margins on Q1 that ask for different shares.
+  const std::vector<double> w =
+      Compute(Store({{0, -1, 0, {50, 50}}, {0, -1, 0, {70, 30}}}, false, 0), message);
+  ASSERT_EQ(w.size(), 300u);
+  EXPECT_EQ(message, "The weighting does not converge probably because of targets for question '" +
+                         Q("Q1")->GetDisplayCaption() + "'");
+  std::string report;
+  ASSERT_TRUE(platform::files::ReadFile(m_dir.File("survey.dat/Report of W1.txt"), report));
+  EXPECT_EQ(report.find("Weigthing successful"), std::string::npos);
+  EXPECT_NE(report.find("\r\n7\tQ1\t"), std::string::npos) << report;
+  EXPECT_EQ(report.find("\r\n8\tQ1\t"), std::string::npos) << report;
+  EXPECT_NE(report.find(message + "\r\nR1\t50\t"), std::string::npos) << report;
+}
+
+TEST_F(WeightingStudy, FailuresAndTheEmptyTree) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  Build(10, 6, 0);
+  std::string message = "kept";
+  CVecteur out;
+  EXPECT_FALSE(ComputeWeights(99, 0, out, m_study, message));
+  EXPECT_EQ(message, "kept");
+  // No question: every weight is the total over the interviews.
+  EXPECT_EQ(Compute(Store({}, false, 250), message), std::vector<double>(10, 25));
+  // Starting weights that are all 0 cannot be scaled.
+  m_study.numericAnswers["W"] = CVecteur(10);
+  m_study.numericAnswers["W"].Fill(0);
+  message.clear();
+  Compute(Store({{0, -1, 0, {1, 1}}}, true, 0), message, false);
+  EXPECT_EQ(message, "");
+}
+
+TEST_F(WeightingStudy, TablesObtainTheWeightsThroughTheDataReader) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  Build(500, 8, 0.1);
+  m_study.CreateCaches();
+  const std::vector<Margin> margins = {{0, -1, 0, {30, 70}}, {3, -1, 0, {1, 2, 3, 4, 0}}};
+  const std::int32_t code = Store(margins, false, 1000);
+  std::string message;
+  const std::vector<double> direct = Compute(code, message);
+  CLecteurDonnees reader(m_study);
+  CVecteurPoids* weights = nullptr;
+  ASSERT_TRUE(reader.GetWeights(0, -1, code, weights, message)) << message;
+  ASSERT_EQ(weights->GetSize(), 500);
+  // The weighted count of each response is its share of the total.
+  std::vector<double> q4(5, 0);
+  for (std::int32_t i = 0; i < 500; ++i) {
+    EXPECT_DOUBLE_EQ(weights->GetAt(i), direct[static_cast<std::size_t>(i)]);
+    const std::int16_t c = m_codes[static_cast<std::size_t>(i)][3];
+    if (c >= 0) q4[static_cast<std::size_t>(c)] += weights->GetAt(i);
+  }
+  for (std::size_t j = 0; j < 5; ++j)
+    EXPECT_NEAR(q4[j], 100 * margins[1].targets[j], 1e-9 * 1000) << j;
+  m_study.m_weightCache->Release(0, -1, code, weights);
+}
+
+TEST_F(WeightingStudy, TreeTextReadsBackAndHostileTextsAreDropped) {
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  Build(3, 1, 0);
+  CNoeudRedressement tree;
+  tree.m_children.push_back(Node(0, 0, {48, 52}));
+  tree.m_children[0].m_children[0].m_children.push_back(Node(1, 2, {12.345678, 0, 1, 2, 3, 4}));
+  std::string text;
+  tree.ToText(m_study, 0, text);
+  EXPECT_EQ(text, "0@@0|0|0|#1@@0|1|0|48@52@#0@@0|2|0|#2@@0|3|2|12.3457@0@1@2@3@4@#0@@0|2|0|#");
+  CNoeudRedressement read;
+  read.ParseTree(m_study, text);
+  ASSERT_EQ(read.m_children.size(), 1u);
+  ASSERT_EQ(read.m_children[0].m_children.size(), 2u);
+  ASSERT_EQ(read.m_children[0].m_children[0].m_children.size(), 1u);
+  EXPECT_EQ(read.m_children[0].m_children[0].m_children[0].m_targets,
+            (std::vector<double>{12.3457, 0, 1, 2, 3, 4}));
+  struct Case {
+    std::string text;
+    std::size_t children;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"#", 0},
+      {"x#1@@0|1|2|12,5@87,5@#", 1},
+      {"x#1@@0|2|2|1@#", 0},                  // deeper than its parent
+      {"x#1@@0|0|2|1@#1@@0|-3|2|#", 0},       // depths out of range
+      {"x#99@@0|1|2|1@#", 0},                 // unknown question
+      {"x#5@@0|1|2|1@#", 0},                  // not closed
+      {"x#1@@0|1|2|1@2@3@4@5@6@7@8@9@#", 1},  // more targets than responses
+      {"x#1@@0|1|2|nan@inf@-1e400@#", 1},
+      {"x#1@@0|99999999999999999999|2|#|||#@@@|1|1|#", 0},
+  };
+  for (const Case& c : cases) {
+    CNoeudRedressement node;
+    node.ParseTree(m_study, c.text);
+    EXPECT_EQ(node.m_children.size(), c.children) << c.text;
+    for (const CNoeudRedressement& child : node.m_children)
+      EXPECT_LE(child.m_targets.size(),
+                static_cast<std::size_t>(child.m_question->GetNbreModalite()))
+          << c.text;
+  }
+}
+
+TEST(WeightingFileName, NeverLeavesTheFolder) {
+  const std::pair<std::string, std::string> cases[] = {{"Census 2026", "Census 2026"},
+                                                       {"../up", "___up"},
+                                                       {"a\\b/c", "a_b_c"},
+                                                       {"x\ny\t", "x_y_"},
+                                                       {"...", "__."}};
+  for (const auto& [name, safe] : cases) EXPECT_EQ(SafeFileName(name), safe) << name;
+}
+
+}  // namespace
+}  // namespace zizuzoz
