@@ -11,6 +11,7 @@
 #include <wx/uiaction.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "authoring/library/DBLibrary.h"
@@ -25,9 +26,11 @@
 #include "authoring/websettings/ui/InternetSettingsDlg.h"
 #include "authoring/websettings/ui/WebThemeWnd.h"
 #include "nuvcmn/DataObject.h"
+#include "nuvcmn/Ecran.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Zip.h"
 #include "platform/ui/testing/KeepPicture.h"
 
 using namespace pagetest;
@@ -81,6 +84,7 @@ class InternetSettingsCommand : public QuestionPageTest {
   }
   void TearDown() override {
     duvodi::CIniFile().SetLibraryPath("");
+    duvodi::CIniFile().SetKvxLibraryPath("");
     QuestionPageTest::TearDown();
   }
   CInternetOptions& Settings() { return app->GetEditedQuestionnaire()->GetInternetOptions(); }
@@ -573,4 +577,88 @@ TEST(KvpPropertyManager, StoredValuesShowAndDefaultsLeave) {
     manager.OnItemChanged(item, grid, 0);
     EXPECT_EQ(o.KvpProperties, c.stored);
   }
+}
+
+namespace {
+// An installed package: its file in `folder` and its description.
+std::unique_ptr<CKvxPage> Package(const std::string& folder, const std::string& name) {
+  const std::string file = name + ".kvp";
+  HZIP zip = CreateZipZ(folder + file);
+  ZipAdd(zip, "package.xml", "<KvxPackage Name=\"" + name + "\"/>");
+  EXPECT_EQ(CloseZipZ(zip), ZR_OK);
+  auto package = std::make_unique<CKvxPage>();
+  package->m_name = name;
+  package->m_fileName = file;
+  return package;
+}
+
+// Options âº Internet, "Utiliser" set to the entry `use` by the box, then OK.
+void UsePackage(duvodi::CMainFrame& frame, int use) {
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        auto* box = dialog.Item<wxComboBox>(CInternetSettingsDlg::IDC_USE);
+        box->SetSelection(use);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, box->GetId());
+        chosen.SetEventObject(box);
+        chosen.SetInt(use);
+        box->ProcessWindowEvent(chosen);
+        nuvtest::PumpRounds(3);
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CInternetSettingsDlg::IDD);
+  ChooseCommand(frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+std::unique_ptr<CEcran> ScreenWithPackage(CQuestionnaire& q, const char* package, bool deleted) {
+  auto screen = std::make_unique<CEcran>(&q);
+  CInternetOptions own;
+  own.MainKvp = package;
+  screen->SetWebOptions(own);
+  screen->SetDeleted(deleted);
+  return screen;
+}
+}  // namespace
+
+// Moving from one package to another takes the first one's resource out in
+// the same undo step, unless a screen still there renders with it.
+TEST_F(InternetSettingsCommand, ThePackageLeftBehindGoesUnlessAScreenUsesIt) {
+  const std::string packages = folder.File("controls/");
+  std::filesystem::create_directories(packages);
+  duvodi::CIniFile().SetKvxLibraryPath(packages);
+  ASSERT_EQ(app->AddKvxPage(Package(packages, "Carrousel")), 0);
+  ASSERT_EQ(app->AddKvxPage(Package(packages, "Grille")), 1);
+  CQuestionnaire& q = *app->GetEditedQuestionnaire();
+  q.AddEcran(ScreenWithPackage(q, "Carrousel", true));
+  q.AddEcran(ScreenWithPackage(q, "grille", false));
+  const int a = q.GetResourceCount(), b = a + 1;
+  UsePackage(*frame, 1);
+  ASSERT_EQ(Settings().MainKvp, "Carrousel");
+  ASSERT_EQ(q.GetResourceCount(), a + 1);
+  ASSERT_NE(q.GetResource(a).GetKvxObject(), nullptr);
+  UsePackage(*frame, 2);
+  EXPECT_EQ(Settings().MainKvp, "Grille");
+  ASSERT_EQ(q.GetResourceCount(), b + 1);
+  EXPECT_FALSE(q.GetResource(b).IsDeleted());
+  EXPECT_TRUE(q.GetResource(a).IsDeleted()) << "only a deleted screen uses Carrousel";
+  ChooseCommand(*frame, ui::ID_EDIT_UNDO);
+  EXPECT_EQ(Settings().MainKvp, "Carrousel") << "one step undoes all three";
+  EXPECT_FALSE(q.GetResource(a).IsDeleted());
+  EXPECT_TRUE(q.GetResource(b).IsDeleted());
+  ChooseCommand(*frame, ui::ID_EDIT_REDO);
+  EXPECT_EQ(Settings().MainKvp, "Grille");
+  EXPECT_TRUE(q.GetResource(a).IsDeleted());
+  EXPECT_FALSE(q.GetResource(b).IsDeleted());
+
+  // Back to Carrousel, which comes in again as a new resource; the live
+  // screen keeps Grille.
+  UsePackage(*frame, 1);
+  EXPECT_EQ(Settings().MainKvp, "Carrousel");
+  EXPECT_FALSE(q.GetResource(b).IsDeleted()) << "a screen uses Grille";
+  ASSERT_EQ(q.GetResourceCount(), b + 2);
+  EXPECT_EQ(q.GetResource(b + 1).GetName(), "Carrousel");
+  EXPECT_FALSE(q.GetResource(b + 1).IsDeleted());
 }
