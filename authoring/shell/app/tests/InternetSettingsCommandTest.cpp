@@ -2,6 +2,7 @@
 // real keys and clicks, OK, Undo and Redo from the Edit menu, the settings
 // saved in both file forms, and a test run whose pages, fetched from the
 // local survey server and read by Python's HTML parser, show them.
+#include <dlfcn.h>
 #include <wx/bmpcbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -71,6 +72,15 @@ void Choose(ui::CDialog& page, int id, int index) {
   chosen.SetEventObject(list);
   chosen.SetInt(index);
   list->ProcessWindowEvent(chosen);
+}
+
+// The text GTK itself draws on a button (asked for at run time, as no GTK header is used).
+std::string DrawnLabel(wxWindow& button) {
+  using Label = const char* (*)(void*);
+  auto label = reinterpret_cast<Label>(dlsym(RTLD_DEFAULT, "gtk_button_get_label"));
+  if (!label) return std::string(button.GetLabel().utf8_str());
+  const char* text = label(button.GetHandle());
+  return text ? text : "";
 }
 
 class InternetSettingsCommand : public QuestionPageTest {
@@ -436,6 +446,7 @@ TEST_F(InternetSettingsCommand, AnInstalledPackageIsChosenEditedAndComesWithItsR
         wxNotebook* tabs = dialog.GetTabs();
         ASSERT_EQ(tabs->GetPageCount(), 10u);
         EXPECT_EQ(Utf8(dialog.GetDlgItem(IDCANCEL)->GetLabel()), "Annuler");
+        EXPECT_EQ(DrawnLabel(*dialog.GetDlgItem(IDCANCEL)), "Annuler") << "not GTK's stock text";
         auto* use = dialog.Item<wxComboBox>(CInternetSettingsDlg::IDC_USE);
         ASSERT_TRUE(use->IsEnabled());
         ASSERT_EQ(use->GetCount(), 2u);
