@@ -11,6 +11,7 @@
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/stockitem.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
@@ -94,7 +95,11 @@ wxWindow* MakeControl(const CDialogControl& c, wxWindow* parent, int wxId, const
       return edit;
     }
     case CtrlKind::Button: {
-      auto* button = new wxButton(parent, wxId, label, pos, size);
+      // Made under a plain id: GTK draws its own stock text for a stock id whose label is the
+      // stock one, in place of the template's.
+      const bool plain = wxIsStockID(wxId) && !label.empty();
+      auto* button = new wxButton(parent, plain ? wxID_HIGHEST : wxId, label, pos, size);
+      button->SetId(wxId);
       if (c.style & kCtrlDefault) button->SetDefault();
       return button;
     }

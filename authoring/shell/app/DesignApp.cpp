@@ -700,12 +700,23 @@ bool CDesignApp::FindKvxPageByName(const std::string& name, int& index) const {
   return false;
 }
 
+namespace {
+// Whether a screen still there names the package in its own web settings.
+bool ScreenUsesPackage(const CQuestionnaire& q, const std::string& name) {
+  for (int i = 0; i < q.GetNbreEcran(); ++i) {
+    const CEcran& screen = q.GetEcran(i);
+    if (!screen.IsDeleted() && SameText(screen.GetWebOptions().MainKvp, name)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool CDesignApp::FindPageResource(const std::string& name, int& index) {
   const CQuestionnaire* q = GetCurrentQuestionnaire();
   if (!q) return false;
   for (int i = 0; i < q->GetResourceCount(); ++i) {
     const CMediaResource& resource = q->GetResource(i);
-    if (resource.GetType() != CMediaResource::kKvp || !resource.GetKvxObject()) continue;
+    if (resource.GetType() != CMediaResource::kKvp || resource.IsDeleted() || !resource.GetKvxObject()) continue;
     if (SameText(resource.GetKvxObject()->GetName(), name)) return index = i, true;
   }
   return false;
@@ -737,8 +748,9 @@ std::unique_ptr<CMediaResource> ExtensionResource(const CKvxObject& object, std:
   resource->SetName(object.GetName());
   resource->SetPath(folder + object.GetFileName());
   resource->m_type = type;
+  // The file is read where it is installed; preparing unpacks it into the temporary folder.
+  resource->ReadToMemory(folder);
   resource->PrepareKvxObject(tempFolder);
-  resource->ReadToMemory(tempFolder);
   return resource;
 }
 }  // namespace
@@ -1453,6 +1465,7 @@ void CDesignApp::OnInternetSettings() {
     return nullptr;
   };
   dialog.SetPackages(std::move(packages));
+  const std::string previous = q->GetInternetOptions().MainKvp;
   if (dialog.DoModal() != IDOK || dialog.GetWorkingCopy() == q->GetInternetOptions()) return;
   // A package the questionnaire lacks comes with it, in the same undo step.
   std::vector<std::unique_ptr<CScreenAction>> records;
@@ -1460,6 +1473,16 @@ void CDesignApp::OnInternetSettings() {
   int resource = 0, page = 0;
   if (!main.empty() && !FindPageResource(main, resource) && FindKvxPageByName(main, page))
     AddKvcPageResource(page, records);
+  // The package left behind goes too unless a screen still renders with it.
+  int left = 0;
+  if (!previous.empty() && !SameText(previous, main) && FindPageResource(previous, left) &&
+      !ScreenUsesPackage(*q, previous)) {
+    records.push_back(std::make_unique<CScreenAction>(
+        CScreenAction::kMedia, std::make_unique<CMediaResource>(q->GetResource(left)), left));
+    q->GetAdrResource(left)->SetDeleted(true);
+    CloseMediaView(left);
+    RefreshResourceItem(left);
+  }
   auto settings = std::make_unique<CScreenAction>(
       CScreenAction::kWebSettings, std::make_unique<CInternetOptions>(q->GetInternetOptions()));
   if (records.empty()) {

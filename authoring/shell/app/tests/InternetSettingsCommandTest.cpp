@@ -2,6 +2,7 @@
 // real keys and clicks, OK, Undo and Redo from the Edit menu, the settings
 // saved in both file forms, and a test run whose pages, fetched from the
 // local survey server and read by Python's HTML parser, show them.
+#include <dlfcn.h>
 #include <wx/bmpcbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -11,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "authoring/library/DBLibrary.h"
@@ -25,9 +27,11 @@
 #include "authoring/websettings/ui/InternetSettingsDlg.h"
 #include "authoring/websettings/ui/WebThemeWnd.h"
 #include "nuvcmn/DataObject.h"
+#include "nuvcmn/Ecran.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Zip.h"
 #include "platform/ui/testing/KeepPicture.h"
 
 using namespace pagetest;
@@ -70,6 +74,15 @@ void Choose(ui::CDialog& page, int id, int index) {
   list->ProcessWindowEvent(chosen);
 }
 
+// The text GTK itself draws on a button (asked for at run time, as no GTK header is used).
+std::string DrawnLabel(wxWindow& button) {
+  using Label = const char* (*)(void*);
+  auto label = reinterpret_cast<Label>(dlsym(RTLD_DEFAULT, "gtk_button_get_label"));
+  if (!label) return std::string(button.GetLabel().utf8_str());
+  const char* text = label(button.GetHandle());
+  return text ? text : "";
+}
+
 class InternetSettingsCommand : public QuestionPageTest {
  protected:
   void SetUp() override {
@@ -81,6 +94,7 @@ class InternetSettingsCommand : public QuestionPageTest {
   }
   void TearDown() override {
     duvodi::CIniFile().SetLibraryPath("");
+    duvodi::CIniFile().SetKvxLibraryPath("");
     QuestionPageTest::TearDown();
   }
   CInternetOptions& Settings() { return app->GetEditedQuestionnaire()->GetInternetOptions(); }
@@ -432,6 +446,7 @@ TEST_F(InternetSettingsCommand, AnInstalledPackageIsChosenEditedAndComesWithItsR
         wxNotebook* tabs = dialog.GetTabs();
         ASSERT_EQ(tabs->GetPageCount(), 10u);
         EXPECT_EQ(Utf8(dialog.GetDlgItem(IDCANCEL)->GetLabel()), "Annuler");
+        EXPECT_EQ(DrawnLabel(*dialog.GetDlgItem(IDCANCEL)), "Annuler") << "not GTK's stock text";
         auto* use = dialog.Item<wxComboBox>(CInternetSettingsDlg::IDC_USE);
         ASSERT_TRUE(use->IsEnabled());
         ASSERT_EQ(use->GetCount(), 2u);
@@ -573,4 +588,88 @@ TEST(KvpPropertyManager, StoredValuesShowAndDefaultsLeave) {
     manager.OnItemChanged(item, grid, 0);
     EXPECT_EQ(o.KvpProperties, c.stored);
   }
+}
+
+namespace {
+// An installed package: its file in `folder` and its description.
+std::unique_ptr<CKvxPage> Package(const std::string& folder, const std::string& name) {
+  const std::string file = name + ".kvp";
+  HZIP zip = CreateZipZ(folder + file);
+  ZipAdd(zip, "package.xml", "<KvxPackage Name=\"" + name + "\"/>");
+  EXPECT_EQ(CloseZipZ(zip), ZR_OK);
+  auto package = std::make_unique<CKvxPage>();
+  package->m_name = name;
+  package->m_fileName = file;
+  return package;
+}
+
+// Options âº Internet, "Utiliser" set to the entry `use` by the box, then OK.
+void UsePackage(duvodi::CMainFrame& frame, int use) {
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        auto* box = dialog.Item<wxComboBox>(CInternetSettingsDlg::IDC_USE);
+        box->SetSelection(use);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, box->GetId());
+        chosen.SetEventObject(box);
+        chosen.SetInt(use);
+        box->ProcessWindowEvent(chosen);
+        nuvtest::PumpRounds(3);
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CInternetSettingsDlg::IDD);
+  ChooseCommand(frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+std::unique_ptr<CEcran> ScreenWithPackage(CQuestionnaire& q, const char* package, bool deleted) {
+  auto screen = std::make_unique<CEcran>(&q);
+  CInternetOptions own;
+  own.MainKvp = package;
+  screen->SetWebOptions(own);
+  screen->SetDeleted(deleted);
+  return screen;
+}
+}  // namespace
+
+// Moving from one package to another takes the first one's resource out in
+// the same undo step, unless a screen still there renders with it.
+TEST_F(InternetSettingsCommand, ThePackageLeftBehindGoesUnlessAScreenUsesIt) {
+  const std::string packages = folder.File("controls/");
+  std::filesystem::create_directories(packages);
+  duvodi::CIniFile().SetKvxLibraryPath(packages);
+  ASSERT_EQ(app->AddKvxPage(Package(packages, "Carrousel")), 0);
+  ASSERT_EQ(app->AddKvxPage(Package(packages, "Grille")), 1);
+  CQuestionnaire& q = *app->GetEditedQuestionnaire();
+  q.AddEcran(ScreenWithPackage(q, "Carrousel", true));
+  q.AddEcran(ScreenWithPackage(q, "grille", false));
+  const int a = q.GetResourceCount(), b = a + 1;
+  UsePackage(*frame, 1);
+  ASSERT_EQ(Settings().MainKvp, "Carrousel");
+  ASSERT_EQ(q.GetResourceCount(), a + 1);
+  ASSERT_NE(q.GetResource(a).GetKvxObject(), nullptr);
+  UsePackage(*frame, 2);
+  EXPECT_EQ(Settings().MainKvp, "Grille");
+  ASSERT_EQ(q.GetResourceCount(), b + 1);
+  EXPECT_FALSE(q.GetResource(b).IsDeleted());
+  EXPECT_TRUE(q.GetResource(a).IsDeleted()) << "only a deleted screen uses Carrousel";
+  ChooseCommand(*frame, ui::ID_EDIT_UNDO);
+  EXPECT_EQ(Settings().MainKvp, "Carrousel") << "one step undoes all three";
+  EXPECT_FALSE(q.GetResource(a).IsDeleted());
+  EXPECT_TRUE(q.GetResource(b).IsDeleted());
+  ChooseCommand(*frame, ui::ID_EDIT_REDO);
+  EXPECT_EQ(Settings().MainKvp, "Grille");
+  EXPECT_TRUE(q.GetResource(a).IsDeleted());
+  EXPECT_FALSE(q.GetResource(b).IsDeleted());
+
+  // Back to Carrousel, which comes in again as a new resource; the live
+  // screen keeps Grille.
+  UsePackage(*frame, 1);
+  EXPECT_EQ(Settings().MainKvp, "Carrousel");
+  EXPECT_FALSE(q.GetResource(b).IsDeleted()) << "a screen uses Grille";
+  ASSERT_EQ(q.GetResourceCount(), b + 2);
+  EXPECT_EQ(q.GetResource(b + 1).GetName(), "Carrousel");
+  EXPECT_FALSE(q.GetResource(b + 1).IsDeleted());
 }
