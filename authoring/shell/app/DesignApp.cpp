@@ -3,6 +3,7 @@
 #include "authoring/media/MediaWindow.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
+#include "authoring/testrun/browser/SelectK4QuestionsDlg.h"
 #include "authoring/testrun/engine/DeviceAddresses.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "authoring/testrun/engine/RoutingCheck.h"
@@ -263,6 +264,14 @@ void CDesignApp::InitApplicationState() {
   m_document->m_questionnaireChanged = [this] { UpdateTitle(); };
   m_document->m_saveAllModified = [this] { return SaveAllModified(); };
   m_document->SetUndoWindows(this);
+  CLeftView::KorvaneSelector() = [](std::uint32_t language, wxWindow* parent, CQuestionnaire& chosen,
+                                    std::vector<CLeftView::SServiceQuestion>& service) {
+    testrun::CSelectK4QuestionsDlg dialog(static_cast<int>(language), parent);
+    if (dialog.DoModal() != IDOK || !dialog.m_result) return false;
+    chosen = std::move(*dialog.m_result);
+    for (const auto& sent : dialog.m_service) service.push_back({sent.id, sent.code});
+    return true;
+  };
   CChildFrameSDI::RoutingPaneFactory() = [](wxWindow* parent) {
     static CAppRoutingHost host;
     auto* list = new routing::CRightTopRoutingView(parent, host);
