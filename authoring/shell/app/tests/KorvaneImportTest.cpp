@@ -175,3 +175,46 @@ TEST(KorvaneImport, ThePopupBringsTheChosenQuestionsInBeforeTheCaretInOneUndoSte
   app->ExitInstance();
   if (frame) frame->Destroy();
 }
+
+// A page whose selection cannot be read is told so and the dialog stays
+// open; an address that is no message of the page goes on to the browser;
+// Cancel then ends without a result.
+TEST(KorvaneImport, AnUnreadableSelectionIsShownAndTheDialogStaysOpen) {
+  if (!nuvtest::HasDisplay() || !duvodi::testrun::CHtmlBrowserView::IsAvailable())
+    GTEST_SKIP() << "no web view";
+  nuvtest::CTempFolder folder;
+  const std::string page = folder.File("select.html");
+  std::ofstream(page) << "<html><body>service<script>function getSelection(){ location.href = "
+                         "'kvmsg_%3CQuestionnaire%3E%3Cnot'; }</script></body></html>";
+  duvodi::CIniFile().SetK4ServiceAddress("file://" + page);
+  nuvtest::Prompter().AnswerMessage(IDOK, "ne peut pas");
+  bool stayed = false, other = true;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<duvodi::testrun::CSelectK4QuestionsDlg&>(user.Dialog());
+        duvodi::testrun::CHtmlBrowserView& browser = *dialog.GetBrowser()->GetView();
+        const bool loaded = nuvtest::PumpUntil(
+            [&] {
+              return !browser.IsBusy() &&
+                     browser.GetPageSource().find("service") != std::string::npos;
+            },
+            10000);
+        other = dialog.OnPageMessage("file://" + folder.File("other.html"));
+        if (loaded && user.Click(IDOK)) {
+          nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }, 10000);
+          nuvtest::PumpRounds(10);
+          stayed = dialog.IsOpen();
+        }
+        ASSERT_TRUE(user.Click(IDCANCEL));
+        if (!user.WaitClosed()) dialog.End(IDCANCEL);
+      },
+      duvodi::testrun::CSelectK4QuestionsDlg::IDD);
+  duvodi::testrun::CSelectK4QuestionsDlg dialog(1036, nullptr);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(other);
+  EXPECT_EQ(dialog.m_result, nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the reason was shown";
+}
