@@ -114,6 +114,7 @@ TEST(KorvaneImport, ThePopupBringsTheChosenQuestionsInBeforeTheCaretInOneUndoSte
   const int undo = app->GetDocument().UndoList().GetSize();
 
   bool answered = false;
+  wxSize client;
   nuvtest::Prompter().AnswerDialog(
       [&](ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -131,6 +132,7 @@ TEST(KorvaneImport, ThePopupBringsTheChosenQuestionsInBeforeTheCaretInOneUndoSte
           FAIL() << "the service's page did not load: " << browser.GetCurrentUrl();
         }
         nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-korvane-selection");
+        client = dialog.GetSafeHwnd()->GetClientSize();
         ASSERT_TRUE(user.Click(IDOK));
         answered = user.WaitClosed();
         if (!answered) dialog.End(IDCANCEL);
@@ -170,6 +172,9 @@ TEST(KorvaneImport, ThePopupBringsTheChosenQuestionsInBeforeTheCaretInOneUndoSte
     EXPECT_NE(q.GetCodeQuestion(), 501 + j) << "a new id in this questionnaire";
   }
   EXPECT_EQ(app->GetDocument().UndoList().GetSize(), undo + 1);
+  int width = 0, height = 0;
+  duvodi::CIniFile().GetK4DlgSize(width, height);
+  EXPECT_EQ(wxSize(width, height), client) << "OK keeps the client size for the next opening";
 
   wxWindow* frame = app->GetMainFrame();
   app->ExitInstance();
