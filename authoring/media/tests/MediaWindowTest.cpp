@@ -6,12 +6,14 @@
 #include <wx/image.h>
 #include <wx/textctrl.h>
 
+#include "authoring/media/MediaDlg.h"
 #include "authoring/media/MediaScript.h"
 #include "authoring/media/MediaWindow.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "nuvcmn/MediaResource.h"
 #include "platform/files/Files.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 
 namespace {
@@ -126,6 +128,37 @@ TEST_F(MediaWindowTest, TypedScriptIsCheckedAndSavedAsUtf16WithItsMark) {
   Key('S', wxMOD_CONTROL);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_TRUE(document->IsScriptModified());
+}
+
+}  // namespace
+
+namespace {
+
+// The resources pane's edit: a new file chosen in the dialog is copied into
+// the questionnaire's folder, and one undo brings the old resource back.
+TEST_F(MediaWindowTest, EditingAResourceCopiesTheChosenFileAndUndoesInOneStep) {
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("old.png"), "old"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("new.png"), "new bytes"));
+  const int pic = AddResource(CMediaResource::kPicture, "Logo", folder.File("old.png"));
+  const int undo = app->GetDocument().UndoList().GetSize();
+  nuvtest::Prompter().AnswerFile({folder.File("new.png")});
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ASSERT_TRUE(user.Click(duvodi::media::CMediaDlg::IDC_BROWSE));
+        ASSERT_TRUE(user.Click(IDOK));
+        if (!user.WaitClosed()) user.Dialog().End(IDCANCEL);
+      },
+      duvodi::media::CMediaDlg::IDD);
+  ASSERT_TRUE(app->EditResource(pic, app->GetMainFrame()));
+  const CMediaResource& edited = app->GetCurrentQuestionnaire()->GetResource(pic);
+  EXPECT_NE(edited.GetPath(), folder.File("new.png")) << "the questionnaire keeps its own copy";
+  EXPECT_EQ(edited.GetFileName(), "new.png");
+  EXPECT_EQ(Bytes(edited.GetPath()), "new bytes");
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), undo + 1);
+  ASSERT_TRUE(app->GetDocument().UndoList().Undo());
+  EXPECT_EQ(app->GetCurrentQuestionnaire()->GetResource(pic).GetPath(), folder.File("old.png"));
 }
 
 }  // namespace

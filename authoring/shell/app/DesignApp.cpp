@@ -1,9 +1,11 @@
 #include "authoring/shell/app/DesignApp.h"
 
+#include "authoring/media/MediaDlg.h"
 #include "authoring/media/MediaWindow.h"
 #include "authoring/scripts/ScriptDialogs.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
+#include "authoring/testrun/browser/SelectK4QuestionsDlg.h"
 #include "authoring/testrun/engine/DeviceAddresses.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "authoring/testrun/engine/RoutingCheck.h"
@@ -46,6 +48,7 @@
 #include "authoring/shell/document/ScreenAction.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/files/Files.h"
+#include "nuvcmn/StaticTools.h"
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/properties/LanguageListDlg.h"
@@ -75,6 +78,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/files/Files.h"
+#include "nuvcmn/StaticTools.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
@@ -292,6 +296,14 @@ void CDesignApp::InitApplicationState() {
   m_document->m_questionnaireChanged = [this] { UpdateTitle(); };
   m_document->m_saveAllModified = [this] { return SaveAllModified(); };
   m_document->SetUndoWindows(this);
+  CLeftView::KorvaneSelector() = [](std::uint32_t language, wxWindow* parent, CQuestionnaire& chosen,
+                                    std::vector<CLeftView::SServiceQuestion>& service) {
+    testrun::CSelectK4QuestionsDlg dialog(static_cast<int>(language), parent);
+    if (dialog.DoModal() != IDOK || !dialog.m_result) return false;
+    chosen = std::move(*dialog.m_result);
+    for (const auto& sent : dialog.m_service) service.push_back({sent.id, sent.code});
+    return true;
+  };
   CChildFrameSDI::RoutingPaneFactory() = [](wxWindow* parent) {
     static CAppRoutingHost host;
     auto* list = new routing::CRightTopRoutingView(parent, host);
@@ -1121,6 +1133,36 @@ wxView* CDesignApp::GetScreenView(int screen, bool create) {
   const platform::ui::SDocumentArgument argument{kArgumentScreen, screen};
   if (wxDocument* open = m_screenTemplate->FindArgumentDocument(argument)) return ActivatedView(open);
   return create ? ActivatedView(m_screenTemplate->OpenDocumentArgument(argument)) : nullptr;
+}
+
+bool CDesignApp::EditResource(int resource, wxWindow* parent) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || resource < 0 || resource >= q->GetResourceCount()) return false;
+  CMediaResource copy(q->GetResource(resource));
+  media::CMediaDlg dialog(copy, *q, parent);
+  if (dialog.DoModal() != IDOK) return false;
+  const CMediaResource& before = q->GetResource(resource);
+  if (!copy.m_storedExternally && !CStaticTools::EqualsNoCase(copy.GetPath(), before.GetPath())) {
+    // The chosen file joins the questionnaire's own files under its name.
+    const std::string target = platform::files::WithSeparator(m_document->GetTempFolder()) + copy.GetFileName();
+    std::string bytes, error;
+    if (!platform::files::ReadFile(copy.GetPath(), bytes, &error) ||
+        !platform::files::WriteFileAtomic(target, bytes, &error)) {
+      AfxMessageBox("Impossible de copier le fichier " + copy.GetPath() + (error.empty() ? "" : " : " + error),
+                    MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+    copy.SetPath(target);
+    // Bytes kept in memory are what a save writes: they follow the new file.
+    if (copy.HasMemory()) copy.SetMemory(std::move(bytes));
+  }
+  m_document->AddUndoAction(
+      std::make_unique<CScreenAction>(CScreenAction::kMedia, std::make_unique<CMediaResource>(before), resource));
+  *q->GetAdrResource(resource) = copy;
+  if (copy.GetType() == 0 && m_imageContainer) m_imageContainer->ReloadImage(resource);
+  if (copy.GetType() == 5 || copy.GetType() == 6) q->GetAdrResource(resource)->PrepareKvxObject(m_document->GetTempFolder());
+  if (m_mainFrame) m_mainFrame->RefreshProperties();
+  return true;
 }
 
 wxView* CDesignApp::GetMediaView(int resource, bool create) {

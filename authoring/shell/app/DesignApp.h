@@ -189,6 +189,10 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // Opens (or brings forward) the window of a media resource, as the
   // resources pane's "&Ouvrir" does; null for an index outside the list.
   wxView* ShowResourceDocument(int resource) { return GetMediaView(resource, true); }
+  // The resources pane's "&Editer": the media resource dialog on a copy of
+  // the resource; on OK one undo step, a newly chosen file copied into the
+  // questionnaire's folder, the copy written back. False when nothing changed.
+  bool EditResource(int resource, wxWindow* parent);
   // Closes the window of that screen or resource, when one is open.
   void CloseScreenView(int screen);
   void CloseMediaView(int resource);

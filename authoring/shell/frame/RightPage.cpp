@@ -7,6 +7,8 @@
 #include "authoring/properties/VersionComboBox.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
+#include "authoring/settings/IniFile.h"
+#include "authoring/testrun/htmledit/HtmlEditCtrl.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 
@@ -19,8 +21,10 @@ CRightPage::CRightPage(wxWindow* parent, CQuestionnaireDocument& document, Heade
   if (header == kCaptions) {
     auto label = [this](const char* text) { return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text)); };
     m_sizer->Add(label("Libellé long :"), 0, wxLEFT | wxRIGHT | wxTOP, 6);
-    m_caption = new wxTextCtrl(this, IDC_LONG_CAPTION, wxString(), wxDefaultPosition, wxSize(-1, 80), wxTE_MULTILINE);
-    m_sizer->Add(m_caption, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    m_longEditor = new htmledit::CHTMLEditCtrl(this, wxID_ANY, CIniFile().GetUseHTMLControl(), IDC_LONG_CAPTION);
+    m_longEditor->SetMinSize(wxSize(-1, 120));
+    m_caption = m_longEditor->GetSourceEdit();
+    m_sizer->Add(m_longEditor, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
     m_sizer->Add(label("Libellé court :"), 0, wxLEFT | wxRIGHT, 6);
     // No length limit on these pages.
     m_short = new wxTextCtrl(this, IDC_SHORT_CAPTION);
@@ -30,7 +34,7 @@ CRightPage::CRightPage(wxWindow* parent, CQuestionnaireDocument& document, Heade
     m_versions = new CVersionComboBox(this, IDC_VERSIONS);
     versions->Add(m_versions, 1);
     m_sizer->Add(versions, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
-    m_caption->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCaptionsChanged(kDetailLongCaption); });
+    m_longEditor->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCaptionsChanged(kDetailLongCaption); });
     m_short->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCaptionsChanged(kDetailShortCaption); });
     m_versions->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnCaptionsChanged(kDetailVersions); });
     SetSizer(m_sizer);
@@ -60,8 +64,12 @@ void CRightPage::LoadQuestion(int question) {
   m_loadingCaptions = true;
   // Replaced rather than set: setting a GTK text view's whole text moves its
   // cursor, which crashes a view the toolkit has not laid out yet.
-  const wxString longCaption = wxString::FromUTF8(shown->GetLongCaption());
-  if (m_caption->GetValue() != longCaption) m_caption->Replace(0, m_caption->GetLastPosition(), longCaption);
+  if (m_longEditor) {
+    m_longEditor->SetValue(shown->GetLongCaption());
+  } else {
+    const wxString longCaption = wxString::FromUTF8(shown->GetLongCaption());
+    if (m_caption->GetValue() != longCaption) m_caption->Replace(0, m_caption->GetLastPosition(), longCaption);
+  }
   if (m_short) m_short->ChangeValue(wxString::FromUTF8(shown->GetShortCaption()));
   if (m_versions) m_versions->FillVersions(*m_document.GetEditedQuestionnaire(), shown->GetVersions());
   m_loadingCaptions = false;
@@ -84,7 +92,9 @@ void CRightPage::OnCaptionsChanged(std::int32_t detail) {
   const CQuestionnaire* q = m_document.GetEditedQuestionnaire();
   if (m_loadingCaptions || !q || !Question()) return;
   if (detail == kDetailLongCaption) {
-    const std::string text = m_caption->GetValue().utf8_string();
+    const std::string text = m_longEditor->GetValue();
+    // The page reads itself back once shown: an unchanged caption is no edit.
+    if (text == Question()->GetLongCaption()) return;
     EditShown(detail, [&](CQuestion& live) { live.SetLongCaption(text); });
   } else if (detail == kDetailShortCaption) {
     const std::string text = m_short->GetValue().utf8_string();
@@ -99,6 +109,9 @@ void CRightPage::OnCaptionsChanged(std::int32_t detail) {
 }
 
 wxString CRightPage::GetTitleText() const { return m_title ? m_title->GetLabel() : wxString(); }
-wxString CRightPage::GetCaptionText() const { return m_caption ? m_caption->GetValue() : wxString(); }
+wxString CRightPage::GetCaptionText() const {
+  if (m_longEditor) return wxString::FromUTF8(m_longEditor->GetValue());
+  return m_caption ? m_caption->GetValue() : wxString();
+}
 
 }  // namespace duvodi

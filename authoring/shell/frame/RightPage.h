@@ -14,6 +14,9 @@ class wxBoxSizer;
 
 namespace duvodi {
 
+namespace htmledit {
+class CHTMLEditCtrl;
+}
 class CQuestionnaireDocument;
 class CVersionComboBox;
 
@@ -32,6 +35,8 @@ class CRightPage : public wxPanel {
   int GetQuestion() const { return m_question; }
   wxString GetTitleText() const;
   virtual wxString GetCaptionText() const;
+  // The long caption's editor on caption pages (its source view is 1092).
+  htmledit::CHTMLEditCtrl* GetCaptionEditor() const { return m_longEditor; }
 
  protected:
   virtual void LoadDetails(const CQuestion& question) = 0;
@@ -48,7 +53,8 @@ class CRightPage : public wxPanel {
   CQuestionnaireDocument& m_document;
   int m_question = -1;
   wxStaticText* m_title = nullptr;
-  wxTextCtrl* m_caption = nullptr;
+  htmledit::CHTMLEditCtrl* m_longEditor = nullptr;
+  wxTextCtrl* m_caption = nullptr;  // the long caption (the editor's source view)
   wxTextCtrl* m_short = nullptr;
   CVersionComboBox* m_versions = nullptr;
   bool m_loadingCaptions = false;

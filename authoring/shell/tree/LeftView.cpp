@@ -250,6 +250,8 @@ void CLeftView::BindCommands() {
   BindUpdate(*this, platform::ui::ID_EDIT_PASTE, [this](CCmdUI& ui) { ui.Enable(CanPasteForUpdate()); });
   BindCommand(*this, ID_PASTE_STRUCTURE, [this] { OnPasteStructure(); });
   BindUpdate(*this, ID_PASTE_STRUCTURE, [this](CCmdUI& ui) { ui.Enable(CanPasteForUpdate()); });
+  BindCommand(*this, ID_IMPORT_KORVANE, [this] { OnImportKorvaneQuestions(); });
+  BindUpdate(*this, ID_IMPORT_KORVANE, [this](CCmdUI& ui) { ui.Enable(IsEditing() && KorvaneSelector() != nullptr); });
   for (unsigned id : {ID_ALLOW_DK, ID_FLAG_VISIBLE, ID_FLAG_RANKED, ID_FLAG_VISIBLE_ANALYSIS}) {
     BindCommand(*this, id, [this, id] { ToggleFlag(id); });
     BindUpdate(*this, id, [this, id](CCmdUI& ui) {
@@ -1111,6 +1113,31 @@ void CLeftView::PasteStructure(wxTreeItemId at, const CQuestionnaire& pasted) {
   PlaceQuestionList(itemAfter(static_cast<int>(match.NumberMap().size())), levels, added.firstQuestion);
   RecordAppended(*q, added, group);
   Push(std::move(group));
+}
+
+CLeftView::ServiceSelector& CLeftView::KorvaneSelector() {
+  static ServiceSelector selector;
+  return selector;
+}
+
+void CLeftView::OnImportKorvaneQuestions() {
+  if (!IsEditing() || !KorvaneSelector()) return;
+  CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
+  CQuestionnaire chosen;
+  std::vector<SServiceQuestion> service;
+  if (!KorvaneSelector()(q->GetDefaultLanguage(), this, chosen, service)) return;
+  for (int i = 0; i < chosen.GetNbreQuestion(); ++i) {
+    CQuestion& question = *chosen.GetAdrQuestion(i);
+    const SServiceQuestion sent = i < static_cast<int>(service.size()) ? service[static_cast<std::size_t>(i)]
+                                                                      : SServiceQuestion{};
+    const char* kind = sent.code == "I" ? "I" : sent.code == "R" ? "R" : "P";
+    question.SetChaineImportation(kind + std::to_string(sent.id));
+    question.m_importType = 6;
+    question.m_importMatching = 2;
+    // One after the other at the insertion point.
+    question.SetLevel(1);
+  }
+  InsertQuestionnaire(m_tree->GetFocusedItem(), chosen);
 }
 
 void CLeftView::InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& source) {

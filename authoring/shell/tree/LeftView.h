@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/panel.h>
@@ -50,7 +51,7 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   };
   // Commands of the pane (menu 194).
   enum : unsigned {
-    ID_INSERT = 32859, ID_DELETE = 32797, ID_PASTE_STRUCTURE = 33063, ID_ALLOW_DK = 33109,
+    ID_INSERT = 32859, ID_DELETE = 32797, ID_PASTE_STRUCTURE = 33063, ID_IMPORT_KORVANE = 33103, ID_ALLOW_DK = 33109,
     ID_FLAG_VISIBLE = 33110, ID_FLAG_RANKED = 33111, ID_FLAG_VISIBLE_ANALYSIS = 33112,
     ID_FREEZE_CODES = 32989, ID_EXPAND_ALL = 33075, ID_COLLAPSE_ALL = 33076, ID_SELECT_ALL = 32831
   };
@@ -75,6 +76,18 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   std::function<void(int)> m_onRoutingQuestion;
   // The right pane selects a response of the shown question.
   std::function<void(int)> m_onSelectResponse;
+  // A question chosen at the question service: its id there and its code.
+  struct SServiceQuestion {
+    long id = 0;
+    std::string code;
+  };
+  // The question service's selection window (the program installs it):
+  // true with the chosen questions, one entry of `service` for each.
+  using ServiceSelector = std::function<bool(std::uint32_t language, wxWindow* parent, CQuestionnaire& chosen,
+                                             std::vector<SServiceQuestion>& service)>;
+  static ServiceSelector& KorvaneSelector();
+  // Brings the questions chosen at the service in before the caret; one undo step.
+  void OnImportKorvaneQuestions();
 
   void FillTree(const CQuestionnaire* questionnaire, const std::vector<int>& indexes);
   void FillFromPositions(const std::vector<CTreePosition>& positions, const CQuestionnaire* questionnaire);

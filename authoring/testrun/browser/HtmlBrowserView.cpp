@@ -55,6 +55,10 @@ bool CHtmlBrowserView::IsBusy() const { return m_view && m_view->IsBusy(); }
 
 void CHtmlBrowserView::OnNavigating(wxWebViewEvent& event) {
   const std::string address(event.GetURL().utf8_str());
+  if (m_onAddress && m_onAddress(address)) {
+    event.Veto();
+    return;
+  }
   if (m_mode == Mode::Run) {
     std::optional<std::string> message;
     if (m_chunks.OnAddress(AddressFileName(address), message) ==

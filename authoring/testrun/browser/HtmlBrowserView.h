@@ -26,6 +26,8 @@ class CHtmlBrowserView : public wxPanel {
   std::function<void(const std::string&)> m_onPageMessage;
   std::function<bool(const std::string&)> m_onNavigation;  // true: handled, cancel
   std::function<void(const std::string&)> m_onLoaded;      // every page shown
+  // Offered every navigation before anything else; true cancels it.
+  std::function<bool(const std::string&)> m_onAddress;
 
   void Navigate(const std::string& address);
   void SetPage(const std::string& html, const std::string& baseUrl);

@@ -155,3 +155,13 @@ TEST_F(ChapterPageTest, CaptionsAndVersionsAreEditedWithTheirDetails) {
   EXPECT_EQ(longCaption->GetValue().utf8_string(), longBefore);
   EXPECT_EQ(shortCaption->GetValue().utf8_string(), shortBefore);
 }
+
+TEST_F(ChapterPageTest, BoldAndAColourOnTheChapterCaptionReachTheStoredCaption) {
+  const int index = Chapter();
+  ASSERT_GE(index, 0);
+  Select(FirstQuestion(Model()));
+  CRightChapterPage* page = SelectChapter(index);
+  ASSERT_NE(page, nullptr);
+  FormatCaption(page->GetCaptionEditor(), index);
+  KeepPicture(*app->GetRightView(), "caption_editor_on_chapter_page");
+}

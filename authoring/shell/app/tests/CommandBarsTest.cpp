@@ -159,6 +159,7 @@ const Rule kPopupRules[] = {
     {duvodi::CLeftView::ID_FLAG_RANKED, Always}, {duvodi::CLeftView::ID_FLAG_VISIBLE_ANALYSIS, Always},
     {duvodi::CLeftView::ID_FREEZE_CODES, Always}, {duvodi::CLeftView::ID_EXPAND_ALL, Always},
     {duvodi::CLeftView::ID_COLLAPSE_ALL, Always}, {duvodi::CLeftView::ID_SELECT_ALL, Always},
+    {duvodi::CLeftView::ID_IMPORT_KORVANE, Always},
 };
 const Rule kToolRules[] = {
     {ui::ID_FILE_NEW, Always}, {ui::ID_FILE_OPEN, Always}, {ui::ID_FILE_SAVE, Always},

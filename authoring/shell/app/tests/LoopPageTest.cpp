@@ -190,3 +190,10 @@ TEST_F(LoopPageTest, TheDatePageIsReachedFromTheTreeAndItsModeIsOneStep) {
   Undo();
   EXPECT_EQ(Live(index).m_dateKind, 0);
 }
+
+TEST_F(LoopPageTest, BoldAndAColourOnTheLoopCaptionReachTheStoredCaption) {
+  CRightLoopPage* page = SelectLoop();
+  ASSERT_NE(page, nullptr);
+  FormatCaption(page->GetCaptionEditor(), Loop());
+  KeepPicture(*app->GetRightView(), "caption_editor_on_loop_page");
+}

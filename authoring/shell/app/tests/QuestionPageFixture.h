@@ -10,6 +10,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/webview.h>
 
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "authoring/settings/IniFile.h"
+#include "authoring/testrun/htmledit/HtmlEditCtrl.h"
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
@@ -125,6 +127,52 @@ class QuestionPageTest : public ::testing::Test {
     wxUIActionSimulator user;
     user.Text(text.c_str());
     nuvtest::PumpRounds(10);
+  }
+  // Bold and a colour put on the whole long caption through the designer's
+  // commands with the focus in the caption's page: one undo step, undone.
+  void FormatCaption(duvodi::htmledit::CHTMLEditCtrl* editor, int index) {
+    ASSERT_NE(editor, nullptr);
+    if (!editor->GetWebView()) GTEST_SKIP() << "no browser engine";
+    // The "Preview" tab (the page opens on the source unless UseHTMLControl is set).
+    if (editor->GetMode() != duvodi::htmledit::CHTMLEditCtrl::kPreview) {
+      ASSERT_TRUE(editor->SetMode(duvodi::htmledit::CHTMLEditCtrl::kPreview));
+    }
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return editor->IsDocumentValid(); }, 15000));
+    const std::string caption = Live(index).GetLongCaption();
+    // The page shows the caption, then the user clicks into it and selects it all.
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      wxString body;
+      editor->GetWebView()->RunScript("document.body.innerHTML", &body);
+      return body.utf8_string() == caption;
+    }, 15000)) << caption;
+    const int steps = Steps();
+    ClickOn(*editor->GetWebView());
+    editor->GetWebView()->SetFocus();
+    editor->GetWebView()->RunScript(
+        "document.body.focus(); var r = document.createRange(); r.selectNodeContents(document.body);"
+        " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
+    // The focus in the page, where the command route starts.
+    auto inEditor = [&] {
+      for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == editor) return true;
+      return false;
+    };
+    ASSERT_TRUE(nuvtest::PumpUntil(inEditor, 15000));
+    wxWindow* focus = wxWindow::FindFocus();
+    // The formatting bar's commands reach the focused caption.
+    ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kBold));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      return Live(index).GetLongCaption().find("<b>") != std::string::npos;
+    }, 15000)) << Live(index).GetLongCaption();
+    nuvtest::Prompter().AnswerColour(0x0000C0);
+    ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kMoreColours));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      return Live(index).GetLongCaption().find("style=\"color:#c00000\"") != std::string::npos;
+    }, 15000)) << Live(index).GetLongCaption();
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_NE(Live(index).GetLongCaption(), caption);
+    Undo();
+    EXPECT_EQ(Live(index).GetLongCaption(), caption);
   }
   void Undo() {
     wxAcceleratorEntry entry;

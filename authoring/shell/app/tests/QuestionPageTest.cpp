@@ -324,49 +324,8 @@ TEST_F(QuestionPageTest, BoldAndAColourOnTheCaptionReachTheStoredCaption) {
   const int index = FirstQuestion(Model());
   CRightQuestionPage* page = Select(index);
   ASSERT_NE(page, nullptr);
-  duvodi::htmledit::CHTMLEditCtrl* editor = page->GetCaptionEditor();
-  if (!editor->GetWebView()) GTEST_SKIP() << "no browser engine";
-  // The "Preview" tab (the page opens on the source unless UseHTMLControl is set).
-  if (editor->GetMode() != duvodi::htmledit::CHTMLEditCtrl::kPreview) {
-    ASSERT_TRUE(editor->SetMode(duvodi::htmledit::CHTMLEditCtrl::kPreview));
-  }
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return editor->IsDocumentValid(); }, 15000));
-  const std::string caption = Live(index).GetLongCaption();
-  // The page shows the caption, then the user clicks into it and selects it all.
-  ASSERT_TRUE(nuvtest::PumpUntil([&] {
-    wxString body;
-    editor->GetWebView()->RunScript("document.body.innerHTML", &body);
-    return body.utf8_string() == caption;
-  }, 15000)) << caption;
-  const int steps = Steps();
-  ClickOn(*editor->GetWebView());
-  editor->GetWebView()->SetFocus();
-  editor->GetWebView()->RunScript(
-      "document.body.focus(); var r = document.createRange(); r.selectNodeContents(document.body);"
-      " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
-  // The focus in the page, where the command route starts.
-  auto inEditor = [&] {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-      if (w == editor) return true;
-    return false;
-  };
-  ASSERT_TRUE(nuvtest::PumpUntil(inEditor, 15000));
-  wxWindow* focus = wxWindow::FindFocus();
-  // The formatting bar's commands reach the focused caption.
-  ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kBold));
-  ASSERT_TRUE(nuvtest::PumpUntil([&] {
-    return Live(index).GetLongCaption().find("<b>") != std::string::npos;
-  }, 15000)) << Live(index).GetLongCaption();
-  nuvtest::Prompter().AnswerColour(0x0000C0);
-  ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kMoreColours));
-  ASSERT_TRUE(nuvtest::PumpUntil([&] {
-    return Live(index).GetLongCaption().find("style=\"color:#c00000\"") != std::string::npos;
-  }, 15000)) << Live(index).GetLongCaption();
-  EXPECT_EQ(Steps(), steps + 1);
-  EXPECT_NE(Live(index).GetLongCaption(), caption);
+  FormatCaption(page->GetCaptionEditor(), index);
   KeepPicture(*app->GetRightView(), "caption_editor_on_question_page");
-  Undo();
-  EXPECT_EQ(Live(index).GetLongCaption(), caption);
 }
 
 }  // namespace pagetest
