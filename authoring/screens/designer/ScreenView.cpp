@@ -21,6 +21,7 @@
 #include "authoring/shell/tree/QuestionClipboard.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
+#include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
@@ -110,13 +111,36 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
   Bind(wxEVT_RIGHT_DOWN, &CScreenView::OnRightDown, this);
   // On the document window, so that the menus reach them wherever the focus is in it.
   wxWindow& route = parent ? *parent : *this;
-  for (unsigned command : {kAlignLeft,      kAlignTop,        kAlignRight,      kAlignBottom,
-                           kSameWidth,      kSameHeight,      kSameSize,        kSpaceAcross,
-                           kSpaceDown,      kTighten,         kSelectQuestion,  kSelectAll,
-                           kCopy,           kPaste,           kDelete,          kInsertLabel,
-                           kBold,           kItalic,          kUnderline,       kTextColour,
-                           kBackColour,     kMoreTextColours, kMoreBackColours, kAutoTextColour,
-                           kAutoBackColour, kToggleGrid,      kPrint,           kPrintDirect,
+  for (unsigned command : {kAlignLeft,
+                           kAlignTop,
+                           kAlignRight,
+                           kAlignBottom,
+                           kSameWidth,
+                           kSameHeight,
+                           kSameSize,
+                           kSpaceAcross,
+                           kSpaceDown,
+                           kTighten,
+                           kSelectQuestion,
+                           kSelectAll,
+                           kCopy,
+                           kPaste,
+                           kDelete,
+                           kInsertLabel,
+                           kInsertQuestionLabel,
+                           kInsertActionButton,
+                           kBold,
+                           kItalic,
+                           kUnderline,
+                           kTextColour,
+                           kBackColour,
+                           kMoreTextColours,
+                           kMoreBackColours,
+                           kAutoTextColour,
+                           kAutoBackColour,
+                           kToggleGrid,
+                           kPrint,
+                           kPrintDirect,
                            kPrintPreview}) {
     platform::ui::BindCommand(route, command, [this, command] { Do(command); });
     platform::ui::BindUpdate(route, command, [this, command](platform::ui::CCmdUI& cmd) {
@@ -604,6 +628,8 @@ bool CScreenView::CanDo(unsigned command) const {
     case kSelectAll:
     case kInsertLabel:
       return GetScreen() != nullptr;
+    case kInsertQuestionLabel:
+    case kInsertActionButton:
     case kSelectQuestion: {
       const CEcran* screen = GetScreen();
       return screen && selected > 0 &&
@@ -658,6 +684,10 @@ void CScreenView::Do(unsigned command) {
       break;
     case kInsertLabel:
       InsertLabel();
+      break;
+    case kInsertQuestionLabel:
+    case kInsertActionButton:
+      InsertForQuestion(command == kInsertActionButton);
       break;
     case kBold:
     case kItalic:
@@ -867,6 +897,39 @@ void CScreenView::InsertLabel() {
   label->m_captionFromQuestionnaire = false;
   std::vector<std::unique_ptr<CElement>> one;
   one.push_back(std::move(label));
+  AddElements(std::move(one));
+}
+
+void CScreenView::InsertForQuestion(bool button) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!screen || !questionnaire || m_selection.empty()) return;
+  const std::int32_t id = screen->GetAdrElement(m_selection.front())->GetCodeQuestion();
+  CQuestion* question = nullptr;
+  if (id == 0 || !questionnaire->FindQuestionById(id, question) || !question) return;
+  std::unique_ptr<CElement> element;
+  if (button) {
+    element = std::make_unique<CElement>(kElemActionButton);
+    const int group = screen->GetGroup();
+    CScreenTextHeights heights;
+    CScreenGeneration generation(questionnaire, heights);
+    // A screen outside any group takes the default presentation.
+    CGenerationSettings defaults;
+    generation.SetSettings(group >= 0 && group < questionnaire->GetScreenGroupCount()
+                               ? &questionnaire->GetAdrScreenGroup(group)->GetGenerationSettings()
+                               : &defaults);
+    generation.ApplyButtonSettings(*element, 150, 150);
+    element->SetLibelle("...");
+  } else {
+    element = std::make_unique<CElement>(kElemLabel);
+    element->m_rect = CRectDouble(150, 150, 1500, 300);
+    element->m_backColour = screen->m_backColour;
+    element->SetLibelle(question->GetLongCaption());
+  }
+  element->SetCodeQuestion(id);
+  std::vector<std::unique_ptr<CElement>> one;
+  one.push_back(std::move(element));
   AddElements(std::move(one));
 }
 

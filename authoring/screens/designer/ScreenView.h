@@ -83,6 +83,8 @@ class CScreenView : public wxScrolledCanvas {
     kPaste = 57637,
     kDelete = 32797,
     kInsertLabel = 32796,
+    kInsertQuestionLabel = 32823,
+    kInsertActionButton = 32924,
     kBold = 33050,
     kItalic = 33051,
     kUnderline = 33052,
@@ -135,6 +137,8 @@ class CScreenView : public wxScrolledCanvas {
   void CopySelection();
   void Paste();
   void InsertLabel();
+  // A label with the dominant element's question caption, or an action button for it.
+  void InsertForQuestion(bool button);
   void SelectQuestion();
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);

@@ -707,3 +707,40 @@ TEST_F(ScreenDesignerTest, PrintPrintDirectAndPreviewPaintTheScreenWithoutTheSel
   preview->Close(true);
   wxYield();
 }
+
+TEST_F(ScreenDesignerTest, AQuestionLabelAndAnActionButtonAreInsertedForTheDominantQuestion) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  int source = -1;
+  for (int i = 0; i < Screen().GetNbreElement() && source < 0; ++i)
+    if (Screen().GetAdrElement(i)->GetCodeQuestion() != 0) source = i;
+  ASSERT_GE(source, 0);
+  const std::int32_t id = Screen().GetAdrElement(source)->GetCodeQuestion();
+  CQuestion* question = nullptr;
+  ASSERT_TRUE(app->GetEditedQuestionnaire()->FindQuestionById(id, question));
+  struct Case {
+    unsigned command;
+    std::int16_t kind;
+    std::string caption;
+  } cases[] = {{32823, kElemLabel, question->GetLongCaption()}, {32924, kElemActionButton, "..."}};
+  for (const Case& c : cases) {
+    // Nothing selected: greyed, and choosing it adds nothing.
+    editor->SetSelection({});
+    const int count = Screen().GetNbreElement();
+    PickMenuItem(*frame, c.command);
+    ASSERT_EQ(Screen().GetNbreElement(), count) << c.command;
+    editor->SetSelection({source});
+    const std::string before = LiveBytes(Screen());
+    PickMenuItem(*frame, c.command);
+    ASSERT_EQ(Screen().GetNbreElement(), count + 1) << c.command;
+    const CElement& added = *Screen().GetAdrElement(count);
+    EXPECT_EQ(added.GetType(), c.kind);
+    EXPECT_EQ(added.GetCodeQuestion(), id);
+    EXPECT_EQ(added.GetLibelle(), c.caption);
+    EXPECT_DOUBLE_EQ(added.m_rect.m_x, 150);
+    EXPECT_DOUBLE_EQ(added.m_rect.m_y, 150);
+    if (c.kind == kElemLabel) EXPECT_EQ(added.m_backColour, Screen().m_backColour);
+    EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count}));
+    ExpectOneUndoStep(before, "insert for the question", true);
+  }
+}
