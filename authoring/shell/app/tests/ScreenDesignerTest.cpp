@@ -537,6 +537,7 @@ TEST_F(ScreenDesignerTest, TheGridToggleAndTheGridDialogReachTheEditor) {
         ASSERT_TRUE(user.Ready());
         ui::CDialog& d = user.Dialog();
         EXPECT_EQ(d.GetDlgItemText(duvodi::CGridSettingDlg::IDC_WIDTH), std::to_string(kGrid));
+        nuvtest::KeepPicture(*d.GetSafeHwnd(), "grid_settings");
         for (const char* refused : {"0", "51"}) {
           d.SetDlgItemText(duvodi::CGridSettingDlg::IDC_WIDTH, refused);
           ASSERT_TRUE(user.Click(IDOK));
