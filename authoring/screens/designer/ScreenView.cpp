@@ -129,6 +129,7 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
                            kInsertLabel,
                            kInsertQuestionLabel,
                            kInsertActionButton,
+                           kInsertBroadcast,
                            kBold,
                            kItalic,
                            kUnderline,
@@ -630,6 +631,7 @@ bool CScreenView::CanDo(unsigned command) const {
       return GetScreen() != nullptr;
     case kInsertQuestionLabel:
     case kInsertActionButton:
+    case kInsertBroadcast:
     case kSelectQuestion: {
       const CEcran* screen = GetScreen();
       return screen && selected > 0 &&
@@ -687,7 +689,8 @@ void CScreenView::Do(unsigned command) {
       break;
     case kInsertQuestionLabel:
     case kInsertActionButton:
-      InsertForQuestion(command == kInsertActionButton);
+    case kInsertBroadcast:
+      InsertForQuestion(command);
       break;
     case kBold:
     case kItalic:
@@ -900,7 +903,7 @@ void CScreenView::InsertLabel() {
   AddElements(std::move(one));
 }
 
-void CScreenView::InsertForQuestion(bool button) {
+void CScreenView::InsertForQuestion(unsigned command) {
   CEcran* screen = GetScreen();
   CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
   CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
@@ -909,7 +912,16 @@ void CScreenView::InsertForQuestion(bool button) {
   CQuestion* question = nullptr;
   if (id == 0 || !questionnaire->FindQuestionById(id, question) || !question) return;
   std::unique_ptr<CElement> element;
-  if (button) {
+  if (command == kInsertBroadcast) {
+    // Below its source, 500 twips down.
+    element = std::make_unique<CElement>(kElemBroadcast);
+    element->m_rect = screen->GetAdrElement(m_selection.front())->m_rect;
+    element->m_rect.Translate(0, 500);
+    element->m_rect.m_width = 1500;
+    element->m_rect.m_height = 550;
+    element->SetLibelle("File.wav");
+    element->m_captionFromQuestionnaire = false;
+  } else if (command == kInsertActionButton) {
     element = std::make_unique<CElement>(kElemActionButton);
     const int group = screen->GetGroup();
     CScreenTextHeights heights;

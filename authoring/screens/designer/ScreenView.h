@@ -85,6 +85,7 @@ class CScreenView : public wxScrolledCanvas {
     kInsertLabel = 32796,
     kInsertQuestionLabel = 32823,
     kInsertActionButton = 32924,
+    kInsertBroadcast = 33036,
     kBold = 33050,
     kItalic = 33051,
     kUnderline = 33052,
@@ -137,8 +138,9 @@ class CScreenView : public wxScrolledCanvas {
   void CopySelection();
   void Paste();
   void InsertLabel();
-  // A label with the dominant element's question caption, or an action button for it.
-  void InsertForQuestion(bool button);
+  // A label with the dominant element's question caption, an action button or a
+  // broadcast control for that question.
+  void InsertForQuestion(unsigned command);
   void SelectQuestion();
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);

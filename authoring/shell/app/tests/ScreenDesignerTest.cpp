@@ -709,7 +709,8 @@ TEST_F(ScreenDesignerTest, PrintPrintDirectAndPreviewPaintTheScreenWithoutTheSel
   wxYield();
 }
 
-TEST_F(ScreenDesignerTest, AQuestionLabelAndAnActionButtonAreInsertedForTheDominantQuestion) {
+TEST_F(ScreenDesignerTest,
+       AQuestionLabelAnActionButtonAndABroadcastAreInsertedForTheDominantQuestion) {
   duvodi::CScreenView* editor = OpenAScreen();
   ASSERT_NE(editor, nullptr);
   int source = -1;
@@ -723,7 +724,11 @@ TEST_F(ScreenDesignerTest, AQuestionLabelAndAnActionButtonAreInsertedForTheDomin
     unsigned command;
     std::int16_t kind;
     std::string caption;
-  } cases[] = {{32823, kElemLabel, question->GetLongCaption()}, {32924, kElemActionButton, "..."}};
+    double x, y;
+  } cases[] = {{32823, kElemLabel, question->GetLongCaption(), 150, 150},
+               {32924, kElemActionButton, "...", 150, 150},
+               {33036, kElemBroadcast, "File.wav", Screen().GetAdrElement(source)->m_rect.m_x,
+                Screen().GetAdrElement(source)->m_rect.m_y + 500}};
   for (const Case& c : cases) {
     // Nothing selected: greyed, and choosing it adds nothing.
     editor->SetSelection({});
@@ -738,8 +743,8 @@ TEST_F(ScreenDesignerTest, AQuestionLabelAndAnActionButtonAreInsertedForTheDomin
     EXPECT_EQ(added.GetType(), c.kind);
     EXPECT_EQ(added.GetCodeQuestion(), id);
     EXPECT_EQ(added.GetLibelle(), c.caption);
-    EXPECT_DOUBLE_EQ(added.m_rect.m_x, 150);
-    EXPECT_DOUBLE_EQ(added.m_rect.m_y, 150);
+    EXPECT_DOUBLE_EQ(added.m_rect.m_x, c.x);
+    EXPECT_DOUBLE_EQ(added.m_rect.m_y, c.y);
     if (c.kind == kElemLabel) EXPECT_EQ(added.m_backColour, Screen().m_backColour);
     EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count}));
     ExpectOneUndoStep(before, "insert for the question", true);
