@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
+#include <wx/print.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "authoring/shell/tree/QuestionClipboard.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
+#include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
@@ -109,16 +111,44 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
   Bind(wxEVT_RIGHT_DOWN, &CScreenView::OnRightDown, this);
   // On the document window, so that the menus reach them wherever the focus is in it.
   wxWindow& route = parent ? *parent : *this;
-  for (unsigned command :
-       {kAlignLeft, kAlignTop,    kAlignRight, kAlignBottom,     kSameWidth,      kSameHeight,
-        kSameSize,  kSpaceAcross, kSpaceDown,  kTighten,         kSelectQuestion, kSelectAll,
-        kCopy,      kPaste,       kDelete,     kInsertLabel,     kBold,           kItalic,
-        kUnderline, kTextColour,  kBackColour, kMoreTextColours, kMoreBackColours}) {
+  for (unsigned command : {kAlignLeft,
+                           kAlignTop,
+                           kAlignRight,
+                           kAlignBottom,
+                           kSameWidth,
+                           kSameHeight,
+                           kSameSize,
+                           kSpaceAcross,
+                           kSpaceDown,
+                           kTighten,
+                           kSelectQuestion,
+                           kSelectAll,
+                           kCopy,
+                           kPaste,
+                           kDelete,
+                           kInsertLabel,
+                           kInsertQuestionLabel,
+                           kInsertActionButton,
+                           kInsertBroadcast,
+                           kBold,
+                           kItalic,
+                           kUnderline,
+                           kTextColour,
+                           kBackColour,
+                           kMoreTextColours,
+                           kMoreBackColours,
+                           kAutoTextColour,
+                           kAutoBackColour,
+                           kToggleGrid,
+                           kPrint,
+                           kPrintDirect,
+                           kPrintPreview}) {
     platform::ui::BindCommand(route, command, [this, command] { Do(command); });
     platform::ui::BindUpdate(route, command, [this, command](platform::ui::CCmdUI& cmd) {
       cmd.Enable(CanDo(command));
       if (command == kBold || command == kItalic || command == kUnderline)
         cmd.SetCheck(IsFontFlagSet(command) ? 1 : 0);
+      if (command == kToggleGrid) cmd.SetCheck(m_grid && m_grid().m_show ? 1 : 0);
       // The colour buttons take the selection's colour, -1 when it differs.
       if ((command == kTextColour || command == kBackColour) && !m_selection.empty())
         if (const CEcran* screen = GetScreen()) {
@@ -282,8 +312,11 @@ void CScreenView::DrawTrackerFrame(wxDC& dc, int index, const CRectPixels& at) {
 }
 
 void CScreenView::DrawScreen(wxDC& dc, const wxSize& area) {
+  PaintScreen(dc, CalcUnscrolledPosition(wxPoint(0, 0)), area, false);
+}
+
+void CScreenView::PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& area, bool printing) {
   const CEcran* screen = GetScreen();
-  const wxPoint scroll = CalcUnscrolledPosition(wxPoint(0, 0));
   const wxSize virtualSize = GetVirtualSize();
   const int width = std::max(virtualSize.x, area.x), height = std::max(virtualSize.y, area.y);
   const std::uint32_t back = screen ? screen->m_backColour : 0xFFFFFF;
@@ -293,12 +326,22 @@ void CScreenView::DrawScreen(wxDC& dc, const wxSize& area) {
   dc.DrawRectangle(0, 0, width, height);
   if (screen && screen->m_backgroundPicture >= 0 && m_picture) {
     const wxBitmap picture = m_picture(screen->m_backgroundPicture);
-    if (picture.IsOk())
-      dc.DrawBitmap(picture, (width - picture.GetWidth()) / 2, (height - picture.GetHeight()) / 2,
-                    true);
+    if (picture.IsOk()) {
+      const CRectPixels visible{scroll.x, scroll.y, scroll.x + area.x, scroll.y + area.y};
+      for (const CRectPixels& at :
+           PicturePlacements(screen->m_backgroundPlacement, picture.GetWidth(), picture.GetHeight(),
+                             width, height, visible)) {
+        if (at.Width() == picture.GetWidth() && at.Height() == picture.GetHeight())
+          dc.DrawBitmap(picture, at.left, at.top, true);
+        else if (at.Width() > 0 && at.Height() > 0)
+          dc.DrawBitmap(wxBitmap(picture.ConvertToImage().Scale(at.Width(), at.Height(),
+                                                                wxIMAGE_QUALITY_HIGH)),
+                        at.left, at.top, true);
+      }
+    }
   }
   const SDesignerGrid grid = m_grid ? m_grid() : SDesignerGrid{};
-  if (grid.m_show && grid.m_width > 0 && grid.m_height > 0) {
+  if (!printing && grid.m_show && grid.m_width > 0 && grid.m_height > 0) {
     wxColour dot = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
     if (dot == FromRgb(back)) dot = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
     dc.SetPen(wxPen(dot, 1));
@@ -320,14 +363,85 @@ void CScreenView::DrawScreen(wxDC& dc, const wxSize& area) {
                      at.Height() + 2 * kHandleSize);
     if (!visible.Intersects(box)) continue;
     DrawElement(dc, index, *screen->GetAdrElement(index), at);
-    DrawTrackerFrame(dc, index, at);
+    if (!printing) DrawTrackerFrame(dc, index, at);
   }
-  if (m_drag == Drag::RubberBand) {
+  if (!printing && m_drag == Drag::RubberBand) {
     const CRectPixels band = Normalized(m_band);
     dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(band.left, band.top, band.Width(), band.Height());
   }
+}
+
+namespace {
+
+// Beyond this the printed picture keeps the screen's top left part.
+constexpr int kMaxPrintPixels = 8000;
+
+class CScreenPrintout : public wxPrintout {
+ public:
+  CScreenPrintout(CScreenView& view, const wxString& title) : wxPrintout(title), m_view(view) {}
+  bool HasPage(int page) override { return page == 1; }
+  void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+    *minPage = *maxPage = *from = *to = 1;
+  }
+  bool OnPrintPage(int page) override {
+    wxDC* dc = GetDC();
+    if (page != 1 || !dc) return false;
+    if (!m_picture.IsOk()) m_picture = m_view.RenderForPrint();
+    if (!m_picture.IsOk()) return false;
+    FitThisSizeToPage(m_picture.GetSize());
+    dc->DrawBitmap(m_picture, 0, 0);
+    return true;
+  }
+
+ private:
+  CScreenView& m_view;
+  wxBitmap m_picture;
+};
+
+}  // namespace
+
+wxBitmap CScreenView::RenderForPrint() {
+  const wxSize size = GetVirtualSize();
+  wxBitmap picture(std::clamp(size.x, 1, kMaxPrintPixels), std::clamp(size.y, 1, kMaxPrintPixels));
+  if (!picture.IsOk()) return picture;
+  {
+    wxMemoryDC dc(picture);
+    PaintScreen(dc, wxPoint(0, 0), picture.GetSize(), true);
+  }
+  return picture;
+}
+
+wxPrintout* CScreenView::MakePrintout() {
+  return new CScreenPrintout(*this, m_document.GetTitle());
+}
+
+CScreenView::PrintJob& CScreenView::PrintJobHook() {
+  static PrintJob job = [](wxWindow* parent, wxPrintout& printout, bool prompt) {
+    wxPrinter printer;
+    return printer.Print(parent, &printout, prompt);
+  };
+  return job;
+}
+
+void CScreenView::Print(bool prompt) {
+  std::unique_ptr<wxPrintout> printout(MakePrintout());
+  PrintJobHook()(this, *printout, prompt);
+}
+
+void CScreenView::OpenPreview() {
+  auto* preview = new wxPrintPreview(MakePrintout(), MakePrintout());
+  if (!preview->IsOk()) {
+    delete preview;
+    AfxMessageBox("L'aper\xC3\xA7u avant impression n'a pas pu \xC3\xAAtre ouvert.",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  auto* frame = new wxPreviewFrame(preview, wxGetTopLevelParent(this), m_document.GetTitle(),
+                                   wxDefaultPosition, wxSize(900, 700));
+  frame->Initialize();
+  frame->Show();
 }
 
 void CScreenView::OnPaint(wxPaintEvent&) {
@@ -515,6 +629,9 @@ bool CScreenView::CanDo(unsigned command) const {
     case kSelectAll:
     case kInsertLabel:
       return GetScreen() != nullptr;
+    case kInsertQuestionLabel:
+    case kInsertActionButton:
+    case kInsertBroadcast:
     case kSelectQuestion: {
       const CEcran* screen = GetScreen();
       return screen && selected > 0 &&
@@ -530,6 +647,14 @@ bool CScreenView::CanDo(unsigned command) const {
       return selected > 0;
     case kMoreTextColours:
     case kMoreBackColours:
+    case kAutoTextColour:
+    case kAutoBackColour:
+      return GetScreen() != nullptr;
+    case kToggleGrid:
+      return static_cast<bool>(m_toggleGrid);
+    case kPrint:
+    case kPrintDirect:
+    case kPrintPreview:
       return GetScreen() != nullptr;
     case kPaste:
       return platform::ui::IsClipboardFormatAvailable(ControlClipboardFormat());
@@ -562,6 +687,11 @@ void CScreenView::Do(unsigned command) {
     case kInsertLabel:
       InsertLabel();
       break;
+    case kInsertQuestionLabel:
+    case kInsertActionButton:
+    case kInsertBroadcast:
+      InsertForQuestion(command);
+      break;
     case kBold:
     case kItalic:
     case kUnderline:
@@ -581,6 +711,24 @@ void CScreenView::Do(unsigned command) {
       ApplyColour(text);
       break;
     }
+    case kAutoTextColour:
+    case kAutoBackColour: {
+      const bool text = command == kAutoTextColour;
+      (text ? m_textColour : m_backColour) = text ? kAutomaticText : kAutomaticBack;
+      ApplyColour(text);
+      break;
+    }
+    case kToggleGrid:
+      m_toggleGrid();
+      Refresh();
+      break;
+    case kPrint:
+    case kPrintDirect:
+      Print(command == kPrint);
+      break;
+    case kPrintPreview:
+      OpenPreview();
+      break;
     default:
       Layout(command);
       break;
@@ -752,6 +900,48 @@ void CScreenView::InsertLabel() {
   label->m_captionFromQuestionnaire = false;
   std::vector<std::unique_ptr<CElement>> one;
   one.push_back(std::move(label));
+  AddElements(std::move(one));
+}
+
+void CScreenView::InsertForQuestion(unsigned command) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!screen || !questionnaire || m_selection.empty()) return;
+  const std::int32_t id = screen->GetAdrElement(m_selection.front())->GetCodeQuestion();
+  CQuestion* question = nullptr;
+  if (id == 0 || !questionnaire->FindQuestionById(id, question) || !question) return;
+  std::unique_ptr<CElement> element;
+  if (command == kInsertBroadcast) {
+    // Below its source, 500 twips down.
+    element = std::make_unique<CElement>(kElemBroadcast);
+    element->m_rect = screen->GetAdrElement(m_selection.front())->m_rect;
+    element->m_rect.Translate(0, 500);
+    element->m_rect.m_width = 1500;
+    element->m_rect.m_height = 550;
+    element->SetLibelle("File.wav");
+    element->m_captionFromQuestionnaire = false;
+  } else if (command == kInsertActionButton) {
+    element = std::make_unique<CElement>(kElemActionButton);
+    const int group = screen->GetGroup();
+    CScreenTextHeights heights;
+    CScreenGeneration generation(questionnaire, heights);
+    // A screen outside any group takes the default presentation.
+    CGenerationSettings defaults;
+    generation.SetSettings(group >= 0 && group < questionnaire->GetScreenGroupCount()
+                               ? &questionnaire->GetAdrScreenGroup(group)->GetGenerationSettings()
+                               : &defaults);
+    generation.ApplyButtonSettings(*element, 150, 150);
+    element->SetLibelle("...");
+  } else {
+    element = std::make_unique<CElement>(kElemLabel);
+    element->m_rect = CRectDouble(150, 150, 1500, 300);
+    element->m_backColour = screen->m_backColour;
+    element->SetLibelle(question->GetLongCaption());
+  }
+  element->SetCodeQuestion(id);
+  std::vector<std::unique_ptr<CElement>> one;
+  one.push_back(std::move(element));
   AddElements(std::move(one));
 }
 

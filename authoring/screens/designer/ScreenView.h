@@ -19,6 +19,7 @@
 
 class CEcran;
 class wxMenu;
+class wxPrintout;
 class CElement;
 
 namespace duvodi {
@@ -55,6 +56,14 @@ class CScreenView : public wxScrolledCanvas {
   int HitTestElement(const wxPoint& client) const;
   // The whole picture of the screen at its scroll position.
   void DrawScreen(wxDC& dc, const wxSize& area);
+  // The screen as printed: its background and elements from its top left
+  // corner, without grid or selection.
+  wxBitmap RenderForPrint();
+  // One page: the rendered screen fitted to the page's margins.
+  wxPrintout* MakePrintout();
+  // Runs a print job (`prompt`: through the print dialog); true when printed.
+  using PrintJob = std::function<bool(wxWindow* parent, wxPrintout& printout, bool prompt)>;
+  static PrintJob& PrintJobHook();
 
   // The commands, each one undo step when it changes the screen.
   enum Command : unsigned {
@@ -74,6 +83,9 @@ class CScreenView : public wxScrolledCanvas {
     kPaste = 57637,
     kDelete = 32797,
     kInsertLabel = 32796,
+    kInsertQuestionLabel = 32823,
+    kInsertActionButton = 32924,
+    kInsertBroadcast = 33036,
     kBold = 33050,
     kItalic = 33051,
     kUnderline = 33052,
@@ -81,7 +93,15 @@ class CScreenView : public wxScrolledCanvas {
     kBackColour = 33054,
     kMoreTextColours = 63950,
     kMoreBackColours = 63953,
+    kAutoTextColour = 63949,
+    kAutoBackColour = 63952,
+    kToggleGrid = 32777,
+    kPrint = 57607,
+    kPrintDirect = 57608,
+    kPrintPreview = 57609,
   };
+  // The automatic colours: the window's text on the window's background.
+  static constexpr std::uint32_t kAutomaticText = 0x000000, kAutomaticBack = 0xFFFFFF;
   // The formatting bar's boxes: a face name (305) or a size in points (4446).
   enum : unsigned { kFontName = 305, kFontSize = 4446 };
   // A font box's choice: false (nothing changed) for a size outside 4 to 99.
@@ -90,6 +110,8 @@ class CScreenView : public wxScrolledCanvas {
   void Do(unsigned command);
   // Menu 164's first popup, as a right click shows it.
   void BuildContextMenu(wxMenu& menu) const;
+  // Flips the application's show-grid flag (32777); without it the command is disabled.
+  std::function<void()> m_toggleGrid;
 
  private:
   void OnPaint(wxPaintEvent&);
@@ -103,6 +125,9 @@ class CScreenView : public wxScrolledCanvas {
   void UpdateVirtualSize();
   void DrawElement(wxDC& dc, int index, const CElement& element, const CRectPixels& at);
   void DrawTrackerFrame(wxDC& dc, int index, const CRectPixels& at);
+  void PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& area, bool printing);
+  void Print(bool prompt);
+  void OpenPreview();
   wxPoint Logical(const wxPoint& client) const;
   // Saves the elements, lets `change` edit them, then records one step.
   void ChangeElements(const std::vector<int>& indices, const std::function<void(CEcran&)>& change);
@@ -113,6 +138,9 @@ class CScreenView : public wxScrolledCanvas {
   void CopySelection();
   void Paste();
   void InsertLabel();
+  // A label with the dominant element's question caption, an action button or a
+  // broadcast control for that question.
+  void InsertForQuestion(unsigned command);
   void SelectQuestion();
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);

@@ -116,6 +116,51 @@ std::vector<int> DrawOrder(const std::vector<CRectDouble>& rects, bool byColumns
   return order;
 }
 
+std::vector<CRectPixels> PicturePlacements(int placement, int w, int h, int width, int height,
+                                           const CRectPixels& visible) {
+  std::vector<CRectPixels> at;
+  if (w <= 0 || h <= 0) return at;
+  auto place = [&](int x, int y, int dw, int dh) { at.push_back({x, y, x + dw, y + dh}); };
+  const int centreX = (width - w) / 2, centreY = (height - h) / 2;
+  switch (placement) {
+    case 1:
+      place(0, centreY, w, h);
+      break;
+    case 2:
+      place(width - w, centreY, w, h);
+      break;
+    case 3:
+      place(centreX, 0, w, h);
+      break;
+    case 4:
+      place(centreX, height - h, w, h);
+      break;
+    case 5: {
+      if (width <= 0 || height <= 0) return at;
+      int dw = width, dh = height;
+      if (static_cast<double>(h) / height > static_cast<double>(w) / width)
+        dw = static_cast<int>(static_cast<double>(height) / h * w);
+      else
+        dh = static_cast<int>(static_cast<double>(width) / w * h);
+      place((width - dw) / 2, (height - dh) / 2, dw, dh);
+      break;
+    }
+    case 6: {
+      // Only the copies that meet the visible part: a tiny picture on a large
+      // screen would otherwise make millions.
+      const int firstX = std::max(0, visible.left / w * w),
+                firstY = std::max(0, visible.top / h * h);
+      for (int y = firstY; y < height && y < visible.bottom; y += h)
+        for (int x = firstX; x < width && x < visible.right; x += w) place(x, y, w, h);
+      break;
+    }
+    default:
+      place(centreX, centreY, w, h);
+      break;
+  }
+  return at;
+}
+
 std::vector<int> AlignRects(std::vector<CRectDouble>& rects, int mode) {
   std::vector<int> changed;
   if (rects.size() < 2) return changed;

@@ -53,6 +53,14 @@ std::vector<int> DrawOrder(const std::vector<CRectDouble>& rects, bool byColumns
 std::vector<int> AlignRects(std::vector<CRectDouble>& rects, int mode);
 std::vector<int> SpaceRects(std::vector<CRectDouble>& rects, int mode);
 
+// Where a screen's background picture of w x h pixels lands on an area of
+// width x height, by placement: 0 centred, 1 left, 2 right, 3 top, 4 bottom
+// (each at its natural size, centred the other way), 5 scaled to fit keeping
+// its proportions and centred, 6 tiled from the corner (only the copies that
+// meet `visible`); any other value is centred. Nothing for an empty picture.
+std::vector<CRectPixels> PicturePlacements(int placement, int w, int h, int width, int height,
+                                           const CRectPixels& visible);
+
 bool Intersects(const CRectPixels& a, const CRectPixels& b);
 CRectPixels Normalized(CRectPixels rect);
 

@@ -37,6 +37,7 @@
 #include "authoring/screens/generation/dialog/VerifyDlg.h"
 #include "authoring/screens/images/ImageDraw.h"
 #include "authoring/screens/run/DesignScreenRunWnd.h"
+#include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/run/ScreenRun.h"
 #include <wx/sizer.h>
@@ -105,6 +106,7 @@ constexpr unsigned kIdNumbering = 33058;
 constexpr unsigned kIdFastTest = 32847;
 constexpr unsigned kIdLanguages = 32842;
 constexpr unsigned kIdInternetSettings = 32983;
+constexpr unsigned kIdGridSettings = 32778;
 constexpr unsigned kIdImportRtf = 33040;
 constexpr unsigned kIdExportWord = 32848;
 constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
@@ -278,6 +280,10 @@ void CDesignApp::InitApplicationState() {
           auto* sizer = new wxBoxSizer(wxVERTICAL);
           sizer->Add(editor, 1, wxEXPAND);
           frame->SetSizer(sizer);
+          editor->m_toggleGrid = [this] {
+            m_gridShow = !m_gridShow;
+            RefreshScreenEditors();
+          };
           wxWeakRef<CScreenView> weak(editor);
           screen->m_screenChanged = [weak] {
             if (weak) weak->RebuildView();
@@ -421,8 +427,30 @@ bool CDesignApp::InitInstance() {
   return true;
 }
 
+void CDesignApp::RefreshScreenEditors() {
+  if (!m_screenTemplate) return;
+  for (wxDocument* document : m_screenTemplate->GetOpenDocuments())
+    for (wxView* view : document->GetViewsVector())
+      if (wxWindow* frame = view->GetFrame())
+        for (wxWindow* child : frame->GetChildren())
+          if (auto* editor = dynamic_cast<CScreenView*>(child)) editor->Refresh();
+}
+
+void CDesignApp::OnGridSettings() {
+  CGridSettingDlg dialog(SDesignerGrid{m_gridWidth, m_gridHeight, m_gridSnap, m_gridShow}, m_mainFrame);
+  if (dialog.DoModal() != IDOK) return;
+  const SDesignerGrid grid = dialog.GetGrid();
+  m_gridWidth = grid.m_width;
+  m_gridHeight = grid.m_height;
+  m_gridSnap = grid.m_snap;
+  m_gridShow = grid.m_show;
+  CIniFile().SetGridSettings(m_gridWidth, m_gridHeight, m_gridSnap, m_gridShow);
+  RefreshScreenEditors();
+}
+
 void CDesignApp::BindCommands() {
   using namespace platform::ui;
+  BindCommand(*this, kIdGridSettings, [this] { OnGridSettings(); });
   BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
   BindCommand(*this, kIdVersions, [this] { OnVersions(); });
   BindUpdate(*this, kIdVersions, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });

@@ -294,6 +294,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   const std::vector<std::string>& GetUserAppTitles() const { return m_userAppTitles; }
 
   void LoadUserDefinedApps();
+  // The grid dialog (32778): the grid confirmed is stored and every screen editor repaints.
+  void OnGridSettings();
+  void RefreshScreenEditors();
   // The options dialog was confirmed: every option is written and takes effect.
   void ApplyOptions(const CDesignOptions& options);
   // The help command: the program's HTML help, or a message when it is missing.

@@ -107,6 +107,63 @@ TEST(TrackerGeometry, ElementsDrawInTabOrderAndEqualPlacesByIndex) {
   EXPECT_EQ(Normalized({30, 40, 10, 5}), (CRectPixels{10, 5, 30, 40}));
 }
 
+TEST(TrackerGeometry, TabOrderKeysWeighTheRowOrTheColumnFirst) {
+  struct Case {
+    CRectDouble rect;
+    bool byColumns;
+    double key;
+  } cases[] = {
+      {{100, 200, 50, 50}, false, 200 * 40000.0 + 100},
+      {{100, 200, 50, 50}, true, 100 * 40000.0 + 200},
+      {{0, 0, 10, 10}, false, 0},
+      // A fraction of a twip still orders.
+      {{0.5, 1, 10, 10}, false, 40000.5},
+      {{-30, 15, 10, 10}, true, -30 * 40000.0 + 15},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(TabOrderKey(c.rect, c.byColumns), c.key) << c.rect.m_x << "," << c.rect.m_y;
+}
+
+TEST(TrackerGeometry, BackgroundPicturesLandByTheirPlacement) {
+  const CRectPixels all{0, 0, 400, 300};
+  struct Case {
+    int placement, w, h, width, height;
+    std::vector<CRectPixels> at;
+  } cases[] = {
+      {0, 100, 50, 400, 300, {{150, 125, 250, 175}}},
+      {1, 100, 50, 400, 300, {{0, 125, 100, 175}}},
+      {2, 100, 50, 400, 300, {{300, 125, 400, 175}}},
+      {3, 100, 50, 400, 300, {{150, 0, 250, 50}}},
+      {4, 100, 50, 400, 300, {{150, 250, 250, 300}}},
+      // Larger than the area: centred, overhanging both sides.
+      {0, 500, 400, 400, 300, {{-50, -50, 450, 350}}},
+      // Twice as tall as wide on a square: full height, half width.
+      {5, 100, 200, 300, 300, {{75, 0, 225, 300}}},
+      {5, 200, 100, 400, 300, {{0, 50, 400, 250}}},
+      {6,
+       150,
+       200,
+       400,
+       300,
+       {{0, 0, 150, 200},
+        {150, 0, 300, 200},
+        {300, 0, 450, 200},
+        {0, 200, 150, 400},
+        {150, 200, 300, 400},
+        {300, 200, 450, 400}}},
+      {9, 100, 50, 400, 300, {{150, 125, 250, 175}}},
+      {0, 0, 50, 400, 300, {}},
+      {5, 100, 50, 0, 0, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PicturePlacements(c.placement, c.w, c.h, c.width, c.height, all), c.at)
+        << c.placement;
+  // Tiles only where the view looks: a 1 pixel picture on a huge screen.
+  const auto tiles = PicturePlacements(6, 1, 1, 1'000'000, 1'000'000, {5000, 7000, 5010, 7020});
+  ASSERT_EQ(tiles.size(), 200u);
+  EXPECT_EQ(tiles.front(), (CRectPixels{5000, 7000, 5001, 7001}));
+}
+
 TEST(TrackerGeometry, AlignAndSizeCopyTheDominantRectangle) {
   const CRectDouble dominant{1500, 300, 3000, 450}, other{200, 900, 1000, 300};
   const struct {

@@ -10,6 +10,8 @@
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
+#include <wx/print.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "authoring/screens/controls/ControlBase.h"
+#include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
 #include "authoring/settings/IniFile.h"
@@ -38,6 +41,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -468,7 +472,101 @@ TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps
   moreColours();
   for (int i : {0, 1}) EXPECT_EQ(Screen().GetAdrElement(i)->m_textColour, 0x0000C0u) << i;
   ExpectOneUndoStep(before, "text colour");
+
+  // "Couleur automatique" of either button: the window's text on its background.
+  struct Automatic {
+    unsigned more, automatic;
+    bool text;
+    std::uint32_t expected;
+  } automatics[] = {{63950, 63949, true, 0x000000}, {63953, 63952, false, 0xFFFFFF}};
+  for (const Automatic& a : automatics) {
+    auto send = [&](unsigned id) {
+      wxCommandEvent chosen(wxEVT_MENU, ui::WxId(id));
+      chosen.SetEventObject(frame->GetFormattingBar());
+      frame->ProcessWindowEvent(chosen);
+    };
+    auto colour = [&](int i) {
+      const CElement& e = *Screen().GetAdrElement(i);
+      return a.text ? e.m_textColour : e.m_backColour;
+    };
+    select();
+    nuvtest::Prompter().AnswerColour(0x00C000);
+    send(a.more);
+    ASSERT_EQ(colour(0), 0x00C000u);
+    select();
+    before = ScreenBytes(Screen());
+    send(a.automatic);
+    for (int i : {0, 1}) EXPECT_EQ(colour(i), a.expected) << a.automatic << " " << i;
+    ExpectOneUndoStep(before, "couleur automatique");
+  }
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(ScreenDesignerTest, TheGridToggleAndTheGridDialogReachTheEditor) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  auto gridItem = [&] {
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(32777));
+    EXPECT_NE(item, nullptr);
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    return item;
+  };
+  ASSERT_TRUE(app->IsGridShown());
+  wxMenuItem* item = gridItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->IsEnabled());
+  EXPECT_TRUE(item->IsChecked());
+  PickMenuItem(*frame, 32777);
+  EXPECT_FALSE(app->IsGridShown());
+  EXPECT_FALSE(gridItem()->IsChecked());
+  // The toggle is not stored: the settings still show the grid.
+  int width = 0, height = 0;
+  bool snap = false, show = false;
+  duvodi::CIniFile().GetGridSettings(width, height, snap, show);
+  EXPECT_TRUE(show);
+  PickMenuItem(*frame, 32777);
+  EXPECT_TRUE(app->IsGridShown());
+
+  // The dialog: 0 and 51 keep it open with the range message; 20 by 8 without
+  // snapping is stored, and a drag then keeps exact pixels.
+  for (int twice = 0; twice < 2; ++twice) nuvtest::Prompter().AnswerMessage(IDOK, "50");
+  std::vector<bool> stayedOpen;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ui::CDialog& d = user.Dialog();
+        EXPECT_EQ(d.GetDlgItemText(duvodi::CGridSettingDlg::IDC_WIDTH), std::to_string(kGrid));
+        nuvtest::KeepPicture(*d.GetSafeHwnd(), "grid_settings");
+        for (const char* refused : {"0", "51"}) {
+          d.SetDlgItemText(duvodi::CGridSettingDlg::IDC_WIDTH, refused);
+          ASSERT_TRUE(user.Click(IDOK));
+          nuvtest::PumpRounds(5);
+          stayedOpen.push_back(d.GetSafeHwnd()->IsShown());
+        }
+        d.SetDlgItemText(duvodi::CGridSettingDlg::IDC_WIDTH, "20");
+        d.SetDlgItemText(duvodi::CGridSettingDlg::IDC_HEIGHT, "8");
+        ASSERT_TRUE(user.Click(duvodi::CGridSettingDlg::IDC_SNAP));
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      duvodi::CGridSettingDlg::IDD);
+  PickMenuItem(*frame, 32778);
+  EXPECT_EQ(stayedOpen, (std::vector<bool>{true, true}));
+  EXPECT_EQ(app->GetGridWidth(), 20);
+  EXPECT_EQ(app->GetGridHeight(), 8);
+  EXPECT_FALSE(app->IsGridSnapping());
+  duvodi::CIniFile().GetGridSettings(width, height, snap, show);
+  EXPECT_EQ(width, 20);
+  EXPECT_EQ(height, 8);
+  EXPECT_FALSE(snap);
+  EXPECT_TRUE(show);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  const CRectPixels start = editor->GetTrackerRect(0);
+  DragMouse(*editor, Centre(*editor, 0), Centre(*editor, 0) + wxPoint(7, 3));
+  const CRectPixels moved = editor->GetTrackerRect(0);
+  EXPECT_EQ(moved.left - start.left, 7);
+  EXPECT_EQ(moved.top - start.top, 3);
 }
 
 TEST_F(ScreenDesignerTest, DeletedElementsAreNeverHitDrawnOrSelected) {
@@ -536,4 +634,119 @@ TEST_F(ScreenDesignerTest, SeededRandomDragsUndoToTheStartAndRedoToTheEnd) {
   EXPECT_TRUE(ScreenBytes(Screen()) == start);
   while (app->GetDocument().UndoList().CanRedo()) PressKeys(*frame, "Ctrl+Y");
   EXPECT_TRUE(ScreenBytes(Screen()) == end);
+}
+
+TEST_F(ScreenDesignerTest, PrintPrintDirectAndPreviewPaintTheScreenWithoutTheSelection) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  editor->SetSelection({0});
+  // The page as a printer gets it, in a bitmap: the screen's colour and its
+  // elements, never the dominant element's filled handles.
+  std::unique_ptr<wxPrintout> printout(editor->MakePrintout());
+  ASSERT_TRUE(printout->HasPage(1));
+  EXPECT_FALSE(printout->HasPage(2));
+  wxBitmap page(850, 1100);
+  {
+    wxMemoryDC dc(page);
+    printout->SetDC(&dc);
+    printout->SetPageSizePixels(850, 1100);
+    printout->SetPPIScreen(96, 96);
+    printout->SetPPIPrinter(96, 96);
+    printout->SetPaperRectPixels(wxRect(0, 0, 850, 1100));
+    printout->OnBeginPrinting();
+    ASSERT_TRUE(printout->OnPrintPage(1));
+    printout->OnEndPrinting();
+    printout->SetDC(nullptr);
+  }
+  const wxBitmap picture = editor->RenderForPrint();
+  ASSERT_TRUE(picture.IsOk());
+  EXPECT_EQ(picture.GetSize(), editor->GetVirtualSize());
+  const wxImage image = picture.ConvertToImage();
+  const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+  const CRectPixels at = editor->GetTrackerRect(0);
+  const wxPoint handle(at.left - 3, at.top - 3);  // inside the top left handle
+  EXPECT_FALSE(image.GetRed(handle.x, handle.y) == highlight.Red() &&
+               image.GetGreen(handle.x, handle.y) == highlight.Green() &&
+               image.GetBlue(handle.x, handle.y) == highlight.Blue());
+  const wxImage printed = page.ConvertToImage();
+  bool inked = false;
+  for (int y = 0; y < printed.GetHeight() && !inked; y += 3)
+    for (int x = 0; x < printed.GetWidth() && !inked; x += 3)
+      inked =
+          printed.GetRed(x, y) < 128 && printed.GetGreen(x, y) < 128 && printed.GetBlue(x, y) < 128;
+  EXPECT_TRUE(inked) << "the page shows no caption";
+
+  // Ctrl+P prints through the dialog, 57608 without it.
+  std::vector<bool> prompts;
+  const auto realJob = duvodi::CScreenView::PrintJobHook();
+  duvodi::CScreenView::PrintJobHook() = [&](wxWindow*, wxPrintout& job, bool prompt) {
+    prompts.push_back(prompt);
+    return job.HasPage(1);
+  };
+  PressKeys(*frame, "Ctrl+P");
+  wxCommandEvent direct(wxEVT_MENU, ui::WxId(57608));
+  direct.SetEventObject(frame);
+  frame->ProcessWindowEvent(direct);
+  duvodi::CScreenView::PrintJobHook() = realJob;
+  EXPECT_EQ(prompts, (std::vector<bool>{true, false}));
+
+  // The preview opens on its one page.
+  wxCommandEvent previewCommand(wxEVT_MENU, ui::WxId(57609));
+  previewCommand.SetEventObject(frame);
+  frame->ProcessWindowEvent(previewCommand);
+  wxPreviewFrame* preview = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* f = dynamic_cast<wxPreviewFrame*>(w); f && f->IsShown()) preview = f;
+  ASSERT_NE(preview, nullptr);
+  wxPrintPreviewBase* shown = nullptr;
+  for (wxWindow* child : preview->GetChildren())
+    if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child)) shown = bar->GetPrintPreview();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetMaxPage(), 1);
+  wxYield();
+  nuvtest::KeepPicture(*preview, "screen_designer_preview");
+  preview->Close(true);
+  wxYield();
+}
+
+TEST_F(ScreenDesignerTest,
+       AQuestionLabelAnActionButtonAndABroadcastAreInsertedForTheDominantQuestion) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  int source = -1;
+  for (int i = 0; i < Screen().GetNbreElement() && source < 0; ++i)
+    if (Screen().GetAdrElement(i)->GetCodeQuestion() != 0) source = i;
+  ASSERT_GE(source, 0);
+  const std::int32_t id = Screen().GetAdrElement(source)->GetCodeQuestion();
+  CQuestion* question = nullptr;
+  ASSERT_TRUE(app->GetEditedQuestionnaire()->FindQuestionById(id, question));
+  struct Case {
+    unsigned command;
+    std::int16_t kind;
+    std::string caption;
+    double x, y;
+  } cases[] = {{32823, kElemLabel, question->GetLongCaption(), 150, 150},
+               {32924, kElemActionButton, "...", 150, 150},
+               {33036, kElemBroadcast, "File.wav", Screen().GetAdrElement(source)->m_rect.m_x,
+                Screen().GetAdrElement(source)->m_rect.m_y + 500}};
+  for (const Case& c : cases) {
+    // Nothing selected: greyed, and choosing it adds nothing.
+    editor->SetSelection({});
+    const int count = Screen().GetNbreElement();
+    PickMenuItem(*frame, c.command);
+    ASSERT_EQ(Screen().GetNbreElement(), count) << c.command;
+    editor->SetSelection({source});
+    const std::string before = LiveBytes(Screen());
+    PickMenuItem(*frame, c.command);
+    ASSERT_EQ(Screen().GetNbreElement(), count + 1) << c.command;
+    const CElement& added = *Screen().GetAdrElement(count);
+    EXPECT_EQ(added.GetType(), c.kind);
+    EXPECT_EQ(added.GetCodeQuestion(), id);
+    EXPECT_EQ(added.GetLibelle(), c.caption);
+    EXPECT_DOUBLE_EQ(added.m_rect.m_x, c.x);
+    EXPECT_DOUBLE_EQ(added.m_rect.m_y, c.y);
+    if (c.kind == kElemLabel) EXPECT_EQ(added.m_backColour, Screen().m_backColour);
+    EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count}));
+    ExpectOneUndoStep(before, "insert for the question", true);
+  }
 }
