@@ -103,6 +103,7 @@ class CoffeeSample : public test::AppWindowTest {
   std::string m_survey;
   int m_interviews = 0;
   std::string m_pictures = "zizuzoz-coffee-";
+  std::map<std::int32_t, double> m_writtenFreq;  // FREQ's answers as generated, by code
 };
 
 // The coffee questionnaire with interviews written straight into the response
@@ -167,6 +168,7 @@ class LargeCoffeeSurvey : public CoffeeSample {
           const std::int32_t often = freqCodes[rng() % freqCodes.size()];
           rs.SetField(field(*freq, 0), 0);
           rs.SetField(field(*freq, 1), often);
+          ++m_writtenFreq[often];
           rs.SetField(field(*diploma, 0), 0);
           rs.SetField(field(*diploma, 1), rng() % 20 == 0
                                               ? nuv::kCodeNoAnswer
@@ -268,6 +270,8 @@ void CoffeeSample::TableCommands() {
     answered += flatRows[i + 1];
   }
   ASSERT_EQ(flat.size(), freqCodes.size());
+  // Generated answers: the file holds what was written.
+  if (!m_writtenFreq.empty()) EXPECT_EQ(flat, m_writtenFreq);
   int matched = 0;
   double cumulative = 0;
   for (int r = 0; r < table->m_rows; ++r) {
