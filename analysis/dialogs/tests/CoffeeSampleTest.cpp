@@ -1,20 +1,22 @@
 // The definition dialogs on the coffee sample as the build writes it (500
-// seeded interviews, samples/SampleFieldwork.h): the real Zizuzoz started on
-// the survey, FREQ selected, Tableaux > Tri à plat with a calculation ticked
-// by Space, Tri croisé with DIPLOME chosen by keys, Statistiques croisées of
-// TASSES; every cell against what Python's sqlite3 reads in the response
-// tables, the cross's text export read back by Python's csv, and the
-// independence test of FREQ x DIPLOME against R's chisq.test.
+// seeded interviews, samples/SampleFieldwork.h), then again on the coffee
+// questionnaire with 100,000 generated interviews written through the store:
+// the real Zizuzoz started on the survey, FREQ selected, Tableaux > Tri à plat with a calculation
+// ticked by Space, Tri croisé with DIPLOME chosen by keys, Statistiques croisées of TASSES; every
+// cell against what Python's sqlite3 reads in the response tables, the cross's text export read
+// back by Python's csv, and the independence test of FREQ x DIPLOME against R's chisq.test.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 
 #include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/data/TablesReponses.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
@@ -25,7 +27,12 @@
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Types.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
@@ -45,14 +52,18 @@ class CoffeeSample : public test::AppWindowTest {
     if (IsSkipped() || HasFatalFailure()) return;
     m_survey = m_dir.File("cafe.qes");
     ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(m_survey));
-    nuvsample::SFieldwork fieldwork;
-    ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, nuvsample::kSampleInterviews, fieldwork))
-        << fieldwork.error;
+    ASSERT_NO_FATAL_FAILURE(WriteInterviews());
     // The French program, as the analyst runs it on a French survey.
     platform::strings::SetLanguage(platform::strings::kLangFrench);
     ASSERT_TRUE(StartApp({m_survey}));
     ASSERT_TRUE(m_app->IsStudyOpen());
-    ASSERT_EQ(m_app->GetInterviewCount(), nuvsample::kSampleInterviews);
+    ASSERT_EQ(m_app->GetInterviewCount(), m_interviews);
+  }
+  virtual void WriteInterviews() {
+    nuvsample::SFieldwork fieldwork;
+    ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, nuvsample::kSampleInterviews, fieldwork))
+        << fieldwork.error;
+    m_interviews = nuvsample::kSampleInterviews;
   }
   // Python's sqlite3 running `query` (with {path} the survey) and printing
   // its rows' numbers; fails the test where Python is required.
@@ -88,7 +99,91 @@ class CoffeeSample : public test::AppWindowTest {
   static std::string Field(const CQuestionAna& q) {
     return "[" + std::to_string(q.GetCodeQuestion()) + ";1]";
   }
+  void TableCommands();
   std::string m_survey;
+  int m_interviews = 0;
+  std::string m_pictures = "zizuzoz-coffee-";
+  std::map<std::int32_t, double> m_writtenFreq;  // FREQ's answers as generated, by code
+};
+
+// The coffee questionnaire with interviews written straight into the response
+// tables, the way a large survey comes from the field: FREQ and DIPLOME
+// answered by everyone (DIPLOME's "no answer" now and then), TASSES by those
+// who drink coffee, one in ten interviews incomplete. The rest stays unasked.
+class LargeCoffeeSurvey : public CoffeeSample {
+ protected:
+  static constexpr int kInterviews = 100000;
+  void WriteInterviews() override {
+    m_pictures = "zizuzoz-large-";
+    CQuestionnaire q;
+    {
+      CDBStructure store(m_survey);
+      ASSERT_TRUE(q.Read(m_survey)) << q.GetLastError();
+      ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+      ASSERT_TRUE(store.VerifyResponseStructure(q)) << store.GetLastError();
+    }
+    const CQuestion *freq = nullptr, *diploma = nullptr, *cups = nullptr;
+    for (int k = 0; k < q.GetNbreQuestion(); ++k) {
+      const CQuestion& question = q.GetQuestion(k);
+      if (question.GetShortcut() == "FREQ") freq = &question;
+      if (question.GetShortcut() == "DIPLOME") diploma = &question;
+      if (question.GetShortcut() == "TASSES") cups = &question;
+    }
+    ASSERT_TRUE(freq && diploma && cups);
+    for (const CQuestion* question : {freq, diploma, cups})
+      ASSERT_EQ(question->m_responseTable, 1) << question->GetShortcut();
+    // Every table at the interviews' level gets a record per interview; the
+    // loops' tables stay empty.
+    std::set<int> interviewTables, loopTables;
+    for (int k = 0; k < q.GetNbreQuestion(); ++k) {
+      const CQuestion& question = q.GetQuestion(k);
+      if (question.m_responseTable > 0)
+        (question.GetLevel() > freq->GetLevel() ? loopTables : interviewTables)
+            .insert(question.m_responseTable);
+    }
+    for (int t : loopTables) interviewTables.erase(t);
+    ASSERT_TRUE(interviewTables.count(1));
+    auto codes = [](const CQuestion& question) {
+      std::vector<std::int32_t> out;
+      for (int k = 0; k < question.GetNbreModalite(); ++k)
+        if (question.GetModalite(k).GetCode() > 0) out.push_back(question.GetModalite(k).GetCode());
+      return out;
+    };
+    const std::vector<std::int32_t> freqCodes = codes(*freq), diplomaCodes = codes(*diploma);
+    ASSERT_FALSE(freqCodes.empty() || diplomaCodes.empty());
+    const std::int32_t never = freqCodes.back();  // "Jamais"
+    auto field = [](const CQuestion& question, int position) {
+      return CTablesReponses::FieldName(question.GetCodeQuestion(), position);
+    };
+    platform::jet::Database db = platform::jet::Database::Open(m_survey);
+    std::mt19937 rng(90);
+    db.BeginTrans();
+    for (int t : interviewTables) {
+      platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(t));
+      for (int i = 1; i <= kInterviews; ++i) {
+        rs.AddNew();
+        rs.SetField("Cle1", i);
+        if (t == 1) {
+          rs.SetField("Completed", rng() % 10 != 0);
+          const std::int32_t often = freqCodes[rng() % freqCodes.size()];
+          rs.SetField(field(*freq, 0), 0);
+          rs.SetField(field(*freq, 1), often);
+          ++m_writtenFreq[often];
+          rs.SetField(field(*diploma, 0), 0);
+          rs.SetField(field(*diploma, 1), rng() % 20 == 0
+                                              ? nuv::kCodeNoAnswer
+                                              : diplomaCodes[rng() % diplomaCodes.size()]);
+          if (often != never) {
+            rs.SetField(field(*cups, 0), 0);
+            rs.SetField(field(*cups, 1), static_cast<double>(rng() % 201) / 10);
+          }
+        }
+        rs.Update();
+      }
+    }
+    db.CommitTrans();
+    m_interviews = kInterviews;
+  }
 };
 
 // Dialog 166 driven by keys: Down until the wanted question is the caret, then Enter.
@@ -132,7 +227,7 @@ std::vector<std::string> CsvRows(const std::string& path) {
   return rows;
 }
 
-TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) {
+void CoffeeSample::TableCommands() {
   CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
   CQuestionAna* diploma = m_app->FindQuestionByName("DIPLOME");
   CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
@@ -156,7 +251,7 @@ TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) {
         nuvtest::PumpRounds(3);
         user.Key(WXK_SPACE);
         EXPECT_EQ(list.ItemAt(2).m_selected, 1);
-        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-coffee-count-dialog.png");
+        Screenshot(*dialog.GetSafeHwnd(), m_pictures + "count-dialog.png");
         user.Click(IDOK);
         EXPECT_TRUE(user.WaitClosed());
       },
@@ -175,6 +270,8 @@ TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) {
     answered += flatRows[i + 1];
   }
   ASSERT_EQ(flat.size(), freqCodes.size());
+  // Generated answers: the file holds what was written.
+  if (!m_writtenFreq.empty()) EXPECT_EQ(flat, m_writtenFreq);
   int matched = 0;
   double cumulative = 0;
   for (int r = 0; r < table->m_rows; ++r) {
@@ -236,7 +333,7 @@ TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) {
     }
   }
   EXPECT_EQ(matched, static_cast<int>(freqCodes.size() * diplomaCodes.size()));
-  Screenshot(*Frame().TableWindows().back(), "zizuzoz-coffee-cross-table.png");
+  Screenshot(*Frame().TableWindows().back(), m_pictures + "cross-table.png");
 
   // Its text export: one record per grid row, as many as the grid has rows.
   const std::string exported = m_dir.File("cross.txt");
@@ -291,7 +388,10 @@ TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) {
   for (int r = 0; r < table->m_rows; ++r) {
     const CLigne* line = table->GetLineHeader(table->m_lineHeaderLevels - 1, r);
     if (!line || !freqCodes.count(line->m_caption)) continue;
-    EXPECT_NEAR(table->GetValue(r, 0), means[freqCodes.at(line->m_caption)], 1e-9)
+    // A line where nobody gave a number (the generated survey's "Jamais")
+    // has no mean.
+    const std::int32_t code = freqCodes.at(line->m_caption);
+    EXPECT_NEAR(table->GetValue(r, 0), means.count(code) ? means.at(code) : nuv::kNotSet, 1e-9)
         << line->m_caption;
     ++matched;
   }
@@ -345,7 +445,7 @@ TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) {
   EXPECT_EQ(test->Test().degrees, static_cast<int>(out[1]));
   EXPECT_NEAR(test->Test().distribution, 1 - out[2], 1e-9);
   // The degrees follow the non-empty lines and columns of the real answers:
-  // the sample's DIPLOME "Non réponse" is answered, so its column counts
+  // DIPLOME's "Non réponse" is answered in both surveys, so its column counts
   // (4 x 6 answered: 15), where a survey leaving it empty gives 12.
   std::set<std::int32_t> freqCodesByCode, answeredLines, answeredColumns;
   for (const auto& entry : freqCodes) freqCodesByCode.insert(entry.second);
@@ -356,7 +456,7 @@ TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) {
     }
   EXPECT_EQ(test->Test().degrees, (static_cast<int>(answeredLines.size()) - 1) *
                                       (static_cast<int>(answeredColumns.size()) - 1));
-  EXPECT_TRUE(answeredColumns.count(-1)) << "DIPLOME's Non réponse is answered in the sample";
+  EXPECT_TRUE(answeredColumns.count(-1)) << "DIPLOME's Non réponse is answered";
   EXPECT_EQ(test->Test().degrees, 15);
 
   // PSPP's CROSSTABS on the same answered cells (it prints two decimals, P three).
@@ -393,5 +493,9 @@ TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) {
   EXPECT_EQ(test->Test().degrees, static_cast<int>(degrees));
   EXPECT_NEAR(1 - test->Test().distribution, sig, 0.0005);
 }
+
+TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) { TableCommands(); }
+
+TEST_F(LargeCoffeeSurvey, TheSameCommandsOnAHundredThousandInterviews) { TableCommands(); }
 
 }  // namespace
