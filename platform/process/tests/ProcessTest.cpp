@@ -166,15 +166,17 @@ TEST(ChildProcess, ADetachedProgramKeepsOnlyItsStandardDescriptors) {
     if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_GT(pid, 0);
-  std::set<int> fds;
-  for (int i = 0; i < 200; ++i) {
+  // The shell holds its redirection's descriptor until it has become
+  // sleep; on a loaded machine that can take a while.
+  std::string name;
+  for (int i = 0; i < 2000 && name != "sleep"; ++i) {
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
+    name.clear();
     comm >> name;
-    if (name == "sleep") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (name != "sleep") std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  fds = DescriptorsOf(pid);
+  ASSERT_EQ(name, "sleep");
+  const std::set<int> fds = DescriptorsOf(pid);
   EXPECT_TRUE(fds.count(socketFd) == 0 || socketFd <= 2);
   for (int fd : fds) EXPECT_LE(fd, 2) << "the program holds descriptor " << fd;
   ::kill(pid, SIGKILL);
