@@ -230,10 +230,13 @@ class VerificationWindowTest : public ::testing::Test {
 TEST_F(VerificationWindowTest, ARunListsTheBatchRowsAndTheExportReadsBack) {
   FromMenu([&](nuvtest::CDialogUser& u) {
     OpenScript(u, m_script);
-    EXPECT_EQ(InPage(u, "document.getElementById('Code').value"),
-              "' The answers a survey can hold\n"
-              "Assert $$AGE$$ >= 15 And $$AGE$$ <= 99, \"age\"\n"
-              "Assert ??PREFEREE?? IsIncludedIn ??BUES??, \"brand not drunk\"\n");
+    const std::string script =
+        "' The answers a survey can hold\n"
+        "Assert $$AGE$$ >= 15 And $$AGE$$ <= 99, \"age\"\n"
+        "Assert ??PREFEREE?? IsIncludedIn ??BUES??, \"brand not drunk\"\n";
+    // The page fills its text area after it says it is ready.
+    nuvtest::PumpUntil([&] { return InPage(u, "document.getElementById('Code').value") == script; }, 15000);
+    EXPECT_EQ(InPage(u, "document.getElementById('Code').value"), script);
     // Every interview, completes or not, as the batch ran them.
     EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
     nuvtest::Prompter().AnswerMessage(IDOK);
