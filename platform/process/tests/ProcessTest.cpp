@@ -176,7 +176,13 @@ TEST(ChildProcess, ADetachedProgramKeepsOnlyItsStandardDescriptors) {
     if (name != "sleep") std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_EQ(name, "sleep");
-  const std::set<int> fds = DescriptorsOf(pid);
+  // The kernel names the new program before it closes the shell's
+  // close-on-exec descriptors: give that a moment.
+  std::set<int> fds = DescriptorsOf(pid);
+  for (int i = 0; i < 200 && !fds.empty() && *fds.rbegin() > 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    fds = DescriptorsOf(pid);
+  }
   EXPECT_TRUE(fds.count(socketFd) == 0 || socketFd <= 2);
   for (int fd : fds) EXPECT_LE(fd, 2) << "the program holds descriptor " << fd;
   ::kill(pid, SIGKILL);
