@@ -443,6 +443,31 @@ bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// The statement `query` run on the database `datafile` (a connection text)
+// once per selected interview, in one transaction where the driver has
+// them; the exit code is the run's result (-5 for a failed selection).
+bool ExecuteQueryVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  std::vector<std::int32_t> ids;
+  if (!SelectOrMinusFive(c, ids, error)) return false;
+  if (p.datafile.empty() || p.query.empty()) {
+    error = p.datafile.empty() ? "the switch datafile (the connection to the database) is empty"
+                               : "the switch query (the statement) is empty";
+    return false;
+  }
+  CMergeSurvey engine;
+  long affected = 0;
+  const int result = engine.ExecuteQuery(ids, *c.opened->Data(), p.datafile, p.query, true, &affected);
+  c.exitCode = result;
+  if (result != 0) {
+    error = engine.GetLastError().empty() ? "the statement failed (" + std::to_string(result) + ")"
+                                          : engine.GetLastError();
+    return false;
+  }
+  c.messages << affected << " enregistrements ont été affectés\n";
+  return true;
+}
+
 }  // namespace
 
 SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
@@ -483,8 +508,9 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbAnalyseIncompletes] = AnalyseIncompletesVerb;
   ops.verbs[kVerbDeleteDuplicates] = DeleteDuplicatesVerb;
   ops.verbs[kVerbDeleteVariable] = DeleteVariablesVerb;
-  for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery})
+  for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql})
     ops.verbs[verb] = SelectThenUnavailable();
+  ops.verbs[kVerbExecuteQuery] = ExecuteQueryVerb;
   ops.verbs[kVerbRunVerification] = RunVerification;
   AddDataMapVerbs(ops);
   return ops;

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "platform/jet/Value.h"
 
+class CDBStructureVirtual;
 class CModalite;
 class CPrecompiledScript;
 class CQuestion;
@@ -123,6 +125,35 @@ class CMergeSurvey {
   // source's questionnaire follows only when the save succeeds. `removed`
   // counts the questions gone; names of no question are passed over.
   bool DeleteVariables(const CToolsData& source, const std::string& path, int& removed);
+
+  // ---- One question's values -----------------------------------------------
+  // The id and the value of `question` for every interview of the open
+  // `store` of source kind `sourceKind` (CToolsData's kinds), in the same
+  // order: a survey file by its response tables' primary key, a database by
+  // one query, an inverted folder from the question's vector (free numeric
+  // and open questions only). `ids` is cleared, `values` appended to. False
+  // with the reason in GetLastError; a vector that cannot be read fails,
+  // naming its file.
+  bool ReadQuestionValues(int sourceKind, CDBStructureVirtual& store, const CQuestion& question,
+                          std::vector<std::int32_t>& ids, std::vector<platform::jet::Value>& values);
+  // Key values that pair: both answered, the same kind of value and the same
+  // value. An empty key (Null, empty text, a no-answer number or code) never
+  // pairs, not even with another empty key.
+  static bool IsEmptyKey(const platform::jet::Value& v);
+  static bool SameKey(const platform::jet::Value& a, const platform::jet::Value& b);
+
+  // ---- SQL per interview ---------------------------------------------------
+  // `statement` run on the outside database `connection` once for each of
+  // `ids`, its ??Q?? / $$Q$$ / %%Q%% references replaced by that
+  // interview's answers as SQL literals (quoted, quotes doubled, NULL when
+  // missing), so no answer can change the statement. All the statements
+  // run in one transaction when the driver has them: a failure part-way
+  // applies none. Returns 0, -1 (the survey store does not open), -2 (an
+  // interview does not read) or -4 (a database error); the reason is in
+  // GetLastError and, unless `quiet`, goes to the notice too. `affected`
+  // gets the total of the records the statements changed.
+  int ExecuteQuery(const std::vector<std::int32_t>& ids, const CToolsData& source, const std::string& connection,
+                   const std::string& statement, bool quiet, long* affected = nullptr);
 
  private:
   enum class Walk { done, failed, sqlFailed };

@@ -218,7 +218,8 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
     const char* text;
   } cases[] = {
       {"a filter that does not compile", {s.path, "executequery", "additionalfilter:((("}, 251, "selection"},
-      {"a selection that works, an operation not built", {s.path, "executequery", "completes"}, 1, "not available"},
+      {"executequery without its connection", {s.path, "executequery", "completes", "query:SELECT 1"}, 1, "datafile"},
+      {"executequery without its statement", {s.path, "executequery", "completes", "datafile:x"}, 1, "query"},
       {"runverification's selection", {s.path, "runverification", "additionalfilter:)"}, 251, "selection"},
       {"deletion with a broken filter changes nothing", {s.path, "deleteinterviews", "completes", "incompletes",
        "additionalfilter:((("}, 1, "selection"},
@@ -253,7 +254,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::vector<std::vector<std::string>> verbs = {
       {"mergequestionnaire", "datafile:" + other},
       {"mergequestionnaireusingid", "datafile:" + other},
-      {"executequery", "completes", "incompletes"},
       {"importinnewlevel", "datafile:" + other},
       {"mergeinterviews", "datafile:" + other},
       {"overwrite", "datafile:" + other},
@@ -789,5 +789,111 @@ TEST(SampleBatch, AKilledDeleteVariableLeavesTheSurveyBeforeOrAfter) {
     const auto left = ShortcutsAt(target);
     EXPECT_TRUE(left == before || left == after) << "round " << round << ": " << left.size();
     EXPECT_EQ(CountAt(target).first, s.completes + s.incompletes) << "round " << round;
+  }
+}
+
+// executequery by its switches on the walked sample: the open answers
+// (quotes and semicolons among them) reach the outside table as they stand,
+// read back with sqlite3; a failure exits with the run's result and leaves
+// the table as it was.
+TEST(SampleBatch, ExecuteQueryBySwitches) {
+  std::string noOdbc;
+  if (!odbctest::Ready(noOdbc)) GTEST_SKIP() << noOdbc;
+  nuvtest::CTempFolder dir;
+  const std::string survey = dir.File("walked.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(survey)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(survey, 24, work)) << work.error;
+  }
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(survey)) << q.GetLastError();
+  q.PreparerSaisie();
+  const int why = q.FindQuestionByShortcut("POURQUOI");
+  ASSERT_GE(why, 0);
+  const std::int32_t whyId = q.GetQuestion(why).GetCodeQuestion();
+  // Answers an unquoted statement would break on, given to three interviews.
+  const char* hostile[] = {"l'été; le matin", "x'); DROP TABLE said; --", "\"deux\" '' points;"};
+  std::vector<std::string> expected, completedOnly;
+  {
+    CDBStructure db(survey);
+    ASSERT_TRUE(db.Open(false) && db.VerifyResponseStructure(q));
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(db.GetInterviewIds(ids, seeds, agents, completed));
+    int given = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(&q);
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+      const int slot = m.TrouverCodeQuestion(whyId, 2, 0);
+      ASSERT_GE(slot, 0);
+      CReponse& r = *m.GetAdrReponse(slot);
+      if (given < 3 && r.EstTypeReponseLisible()) {
+        r.SetReponse(hostile[given++]);
+        std::int32_t id = ids[i];
+        ASSERT_TRUE(db.WriteMasque(q, m, id, seeds[i], agents[i], completed[i] != 0, false)) << db.GetLastError();
+      }
+      const std::string text = r.EstTypeReponseLisible() ? r.GetReponse() : "";
+      expected.push_back(text);
+      if (completed[i]) completedOnly.push_back(text);
+    }
+    ASSERT_EQ(given, 3);
+  }
+  const std::string outside = dir.File("said.db");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(outside.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE said (pos INTEGER PRIMARY KEY AUTOINCREMENT, txt TEXT)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const auto said = [&] {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(outside.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT txt FROM said ORDER BY pos", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+  };
+  const std::string connection = "datafile:" + odbctest::DriverText(outside);
+  const std::string insert = "query:INSERT INTO said (txt) VALUES (??POURQUOI??)";
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* text;
+    std::vector<std::string> added;
+  } cases[] = {
+      {"every interview", {"completes", "incompletes", connection, insert}, 0, "enregistrements ont été affectés",
+       expected},
+      {"the completed ones", {"completes", connection, insert}, 0, "enregistrements", completedOnly},
+      {"no interview selected", {connection, insert}, 0, "0 enregistrements", {}},
+      {"a table that does not exist", {"completes", "incompletes", connection,
+       "query:INSERT INTO nowhere VALUES (??POURQUOI??)"}, 252, "nowhere", {}},
+      {"a database that does not open", {"completes", "Driver=NoSuchDriver;Database=x", insert}, 1, "datafile", {}},
+      {"a driver that does not exist", {"completes", "datafile:Driver=NoSuchDriver;Database=x", insert}, 252,
+       "executequery", {}},
+      {"a filter that does not compile", {"completes", "additionalfilter:(((", connection, insert}, 251, "selection",
+       {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> before = said();
+    std::vector<std::string> args{survey, "executequery"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.name << ": " << run.messages;
+    std::vector<std::string> want = before;
+    want.insert(want.end(), c.added.begin(), c.added.end());
+    EXPECT_EQ(said(), want) << c.name;
   }
 }
