@@ -160,6 +160,8 @@ class CMergeSurvey {
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,
               const CInterviewTime& from, bool useTo, const CInterviewTime& to, const std::string& filter,
               bool trySql, std::vector<std::int32_t>& ids, std::vector<std::uint8_t>* completed, std::int32_t* total);
+
+ protected:
   bool Fail(std::string text) {
     m_lastError = std::move(text);
     return false;

@@ -1,0 +1,315 @@
+// A second survey imported as a new level: on seeded surveys (every kind of
+// loop, other-specify texts), each target interview's iterations hold, by
+// caption and text, the answers of the source interviews of its key, in
+// source order, from the survey file and from its inverted store alike;
+// empty keys pair with nothing; a run stopped part-way changes nothing.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "InvertedFixture.h"
+#include "nuvcmn/interview/Reponse.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "tools/dataops/MergeSurveyLevel.h"
+#include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/shell/Progress.h"
+
+using namespace nuvratools;
+
+namespace leveltest {
+
+struct SLevelSurvey {
+  std::string path;
+  std::unique_ptr<CQuestionnaire> q;
+};
+
+std::unique_ptr<CQuestionnaire> ReadBack(const std::string& path) {
+  auto q = std::make_unique<CQuestionnaire>();
+  EXPECT_TRUE(q->Read(path)) << q->GetLastError();
+  q->PreparerSaisie();
+  return q;
+}
+
+// The target: K open (the key), A closed, N numeric; one interview per key
+// ("" leaves K unanswered).
+SLevelSurvey MakeTarget(const std::string& path, const std::vector<std::string>& keys) {
+  using namespace nuv;
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  invtest::Add(*q, 1, kElementQuestion, kTypeOpen, 1, "K");
+  invtest::Add(*q, 2, kElementQuestion, kTypeClosed, 1, "A", 3);
+  invtest::Add(*q, 3, kElementQuestion, kTypeNumeric, 1, "N");
+  {
+    CDBStructure db(path);
+    EXPECT_TRUE(db.CreateDatabase(q->GetFileVersion()) && db.DoSaveQuestionnaire(*q) &&
+                db.VerifyResponseStructure(*q));
+  }
+  SLevelSurvey s{path, ReadBack(path)};
+  CDBStructure db(path);
+  EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(*s.q));
+  std::mt19937 rng(201);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    CMasqueSaisie m(s.q.get());
+    invtest::FillRandom(m, rng, static_cast<std::int32_t>(i) + 1);
+    CReponse& k = *m.GetAdrReponse(m.TrouverCodeQuestion(1, 2, 0));
+    k.SetReponse(keys[i]);
+    k.SetState(keys[i].empty() ? CReponse::kNotReached : CReponse::kAnswered);
+    std::int32_t id = 0;
+    EXPECT_TRUE(
+        db.WriteMasque(*s.q, m, id, static_cast<std::int32_t>(i) + 1, 1, m.IsCompleted(), false));
+  }
+  return s;
+}
+
+// The source: the loop survey with other-specify texts on S, its key the
+// open question O; the same interviews also in an inverted store at `invPath`.
+SLevelSurvey MakeSource(const std::string& path, const std::string& invPath,
+                        const std::vector<std::string>& keys) {
+  auto built = invtest::MakeLoopSurvey(0, true);
+  {
+    CDBStructure db(path);
+    EXPECT_TRUE(db.CreateDatabase(built->GetFileVersion()) && db.DoSaveQuestionnaire(*built) &&
+                db.VerifyResponseStructure(*built));
+    CQuestion* s = built->GetAdrQuestion(built->FindQuestionByShortcut("S"));
+    std::vector<std::unique_ptr<CSemiOpen>> texts;
+    for (const char* text : {"Autre chose", "Rien de tout ça"}) {
+      auto so = std::make_unique<CSemiOpen>(0, text);
+      so->SetShortCaption(1036, text);
+      so->m_language = 1036;
+      so->m_questionId = s->GetCodeQuestion();
+      texts.push_back(std::move(so));
+    }
+    std::vector<CModalite*> rows{texts[0].get(), texts[1].get()};
+    EXPECT_TRUE(db.Open(false) && db.SaveSemiOpenResponses(rows, *built)) << db.GetLastError();
+  }
+  SLevelSurvey s{path, ReadBack(path)};
+  const CQuestion& so = s.q->GetQuestion(s.q->FindQuestionByShortcut("S"));
+  EXPECT_EQ(so.GetSemiOpenCount(), 2);
+  CDBStructure db(path);
+  EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(*s.q));
+  CDBStructure invQes(invPath);
+  EXPECT_TRUE(invQes.CreateDatabase(s.q->GetFileVersion()) && invQes.DoSaveQuestionnaire(*s.q));
+  CDBStructureInverted inv(invPath, 2);
+  EXPECT_TRUE(inv.Open(false));
+  std::mt19937 rng(202);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    CMasqueSaisie m(s.q.get());
+    invtest::FillRandom(m, rng, static_cast<std::int32_t>(i) + 1);
+    CReponse& o = *m.GetAdrReponse(m.TrouverCodeQuestion(4, 2, 0));
+    o.SetReponse(keys[i]);
+    o.SetState(keys[i].empty() ? CReponse::kNotReached : CReponse::kAnswered);
+    // Every other interview names one of the other-specify texts.
+    if (i % 2 == 0 && so.GetSemiOpenCount() == 2) {
+      CReponse& r = *m.GetAdrReponse(m.TrouverCodeQuestion(so.GetCodeQuestion(), 2, 0));
+      r.SetReponseAModalite(-so.GetSemiOpen(static_cast<int>(i / 2) % 2).GetId());
+      r.SetState(CReponse::kAnswered);
+    }
+    CMasqueSaisie copy(m);
+    std::int32_t id = 0, iid = 0;
+    EXPECT_TRUE(
+        db.WriteMasque(*s.q, m, id, static_cast<std::int32_t>(i) + 1, 1, m.IsCompleted(), false));
+    EXPECT_TRUE(inv.WriteMasque(*s.q, copy, iid, static_cast<std::int32_t>(i) + 1, 1,
+                                copy.IsCompleted(), false));
+  }
+  EXPECT_TRUE(inv.FlushPendingInterviews()) << inv.GetLastError();
+  return s;
+}
+
+// A slot as a reader sees it: "-" unanswered, else its codes by caption
+// (response captions, other-specify texts) and its text.
+std::string Described(const CMasqueSaisie& m, int slot) {
+  const CReponse& r = m.GetReponse(slot);
+  if (!r.EstTypeReponseLisible()) return "-";
+  std::string out;
+  if (r.GetQuestionIndex() >= 0) {
+    const CQuestion& question = m.GetQuestionnaire()->GetQuestion(r.GetQuestionIndex());
+    for (const std::int32_t c : r.GetCodes()) {
+      std::string name = std::to_string(c);
+      for (int k = 0; k < question.GetNbreModalite(); ++k)
+        if (c > 0 && question.GetModalite(k).GetCode() == c)
+          name = question.GetModalite(k).GetShortCaption(1036);
+      for (int k = 0; k < question.GetSemiOpenCount(); ++k)
+        if (c < -3 && question.GetSemiOpen(k).GetId() == -c)
+          name = "autre:" + question.GetSemiOpen(k).GetShortCaption(1036);
+      out += name + ",";
+    }
+  }
+  return out + "|" + r.GetReponse();
+}
+
+std::vector<std::string> Slots(const CMasqueSaisie& m, int from, int count) {
+  std::vector<std::string> out;
+  for (int s = from; s < from + count; ++s) out.push_back(Described(m, s));
+  return out;
+}
+
+struct SLevelInterviews {
+  std::vector<std::int32_t> ids;
+  std::vector<std::unique_ptr<CMasqueSaisie>> read;
+};
+
+SLevelInterviews ReadAll(CDBStructureVirtual& db, CQuestionnaire& q) {
+  SLevelInterviews all;
+  std::vector<std::int32_t> seeds, agents;
+  std::vector<std::uint8_t> completed;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(all.ids, seeds, agents, completed));
+  for (const std::int32_t id : all.ids) {
+    all.read.push_back(std::make_unique<CMasqueSaisie>(&q));
+    EXPECT_TRUE(db.ReadMasque(*all.read.back(), id, false)) << db.GetLastError();
+  }
+  return all;
+}
+
+SLevelInterviews ReadAll(const std::string& path, CQuestionnaire& q) {
+  CDBStructure db(path);
+  return ReadAll(db, q);
+}
+
+const std::vector<std::string> kTargetKeys = {"k1", "k2", "k1", "", "k9", "k3", ""};
+const std::vector<std::string> kSourceKeys = {"k1", "k2", "k1", "", "k3", "k3", "k3", "kX", ""};
+
+// The oracle: per target interview, the source positions of its key, in order.
+std::vector<std::vector<std::size_t>> ExpectedMatches() {
+  std::vector<std::vector<std::size_t>> out(kTargetKeys.size());
+  for (std::size_t i = 0; i < kTargetKeys.size(); ++i)
+    for (std::size_t j = 0; j < kSourceKeys.size(); ++j)
+      if (!kTargetKeys[i].empty() && kTargetKeys[i] == kSourceKeys[j]) out[i].push_back(j);
+  return out;
+}
+
+class CStopLevelAfter : public IProgress {
+ public:
+  explicit CStopLevelAfter(int steps) : m_left(steps) {}
+  void SetText(const std::string&) override {}
+  void SetRange(int, int) override {}
+  void SetPos(int) override { --m_left; }
+  bool IsCancelRequested() const override { return m_left <= 0; }
+
+ private:
+  int m_left;
+};
+
+}  // namespace leveltest
+
+using namespace leveltest;
+
+TEST(LevelImport, EachIterationHoldsASourceInterviewOfTheKey) {
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "from the inverted store" : "from the survey file");
+    nuvtest::CTempFolder dir;
+    SLevelSurvey target = MakeTarget(dir.File("target.qes"), kTargetKeys);
+    SLevelSurvey source =
+        MakeSource(dir.File("source.qes"), dir.File("source_inv.qes"), kSourceKeys);
+    ASSERT_TRUE(target.q && source.q);
+    const int originalQuestions = target.q->GetNbreQuestion();
+    SLevelInterviews before = ReadAll(target.path, *target.q);
+    // The source interviews as their store gives them (the inverted store
+    // keeps an other-specify answer without its text).
+    CDBStructureInverted sourceInverted(dir.File("source_inv.qes"), 2);
+    SLevelInterviews from =
+        inverted ? ReadAll(sourceInverted, *source.q) : ReadAll(source.path, *source.q);
+    CToolsData targetData(target.q.get(), target.path, 0);
+    CToolsData sourceData(source.q.get(), inverted ? dir.File("source_inv.qes") : source.path, 0);
+    if (inverted) {
+      ASSERT_TRUE(sourceData.SetSourceType(CToolsData::inverted));
+    }
+    CMergeSurveyLevel engine;
+    int matched = -1;
+    ASSERT_TRUE(engine.ImportInNewLevel(
+        targetData, target.q->GetQuestion(0), sourceData,
+        source.q->GetQuestion(source.q->FindQuestionByShortcut("O")), "", &matched))
+        << engine.GetLastError();
+    EXPECT_EQ(matched, 4);
+    // The open questionnaire is the extended one, as the file now holds it.
+    EXPECT_EQ(target.q->GetNbreQuestion(), originalQuestions + 1 + source.q->GetNbreQuestion());
+    auto after = ReadBack(target.path);
+    ASSERT_EQ(after->GetNbreQuestion(), target.q->GetNbreQuestion());
+    const int levelIndex = after->FindQuestionByShortcut("Level");
+    ASSERT_EQ(levelIndex, originalQuestions);
+    const CQuestion& level = after->GetQuestion(levelIndex);
+    EXPECT_TRUE(level.EstBoucle());
+    EXPECT_EQ(level.GetNbMaxReponse(), 3);  // k3 has three source interviews
+    EXPECT_EQ(after->GetQuestion(levelIndex + 1).GetLevel(), 2);
+    SLevelInterviews now = ReadAll(target.path, *after);
+    ASSERT_EQ(now.ids, before.ids);
+    const auto expected = ExpectedMatches();
+    const int ownSlots = before.read[0]->GetNbreReponse();
+    for (std::size_t i = 0; i < now.ids.size(); ++i) {
+      SCOPED_TRACE("target interview " + std::to_string(now.ids[i]));
+      const CMasqueSaisie& m = *now.read[i];
+      EXPECT_EQ(Slots(m, 0, ownSlots), Slots(*before.read[i], 0, ownSlots));
+      const int slot = m.TrouverCodeQuestion(level.GetCodeQuestion(), 2, 0);
+      ASSERT_GE(slot, 0);
+      std::vector<std::int32_t> items;
+      for (std::size_t k = 1; k <= expected[i].size(); ++k)
+        items.push_back(static_cast<std::int32_t>(k));
+      EXPECT_EQ(m.GetReponse(slot).EstTypeReponseLisible() ? m.GetReponse(slot).GetCodes()
+                                                           : std::vector<std::int32_t>{},
+                items);
+      for (std::size_t k = 0; k < expected[i].size(); ++k) {
+        const CMasqueSaisie& s = *from.read[expected[i][k]];
+        const int iteration = m.DonnerPositionIteration(slot, static_cast<int>(k));
+        ASSERT_GE(iteration, 0);
+        EXPECT_EQ(Slots(m, iteration + 1, s.GetNbreReponse()), Slots(s, 0, s.GetNbreReponse()))
+            << "iteration " << k + 1;
+      }
+    }
+  }
+}
+
+TEST(LevelImport, NamesKindsOfKeysAndAStoppedRun) {
+  nuvtest::CTempFolder dir;
+  SLevelSurvey source = MakeSource(dir.File("source.qes"), dir.File("source_inv.qes"), kSourceKeys);
+  ASSERT_TRUE(source.q);
+  struct {
+    const char* what;
+    const char* name;
+    const char* sourceKey;
+    const char* shortcut;  // of the new level
+    int matched;
+  } cases[] = {
+      {"a free name", "Enfants", "O", "Enfants", 4},
+      {"a name already taken", "A", "O", "A_2", 4},
+      {"a numeric key never pairs with a text", "", "N", "Level", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SLevelSurvey target =
+        MakeTarget(dir.File(std::string(c.what).substr(0, 6) + ".qes"), kTargetKeys);
+    CToolsData targetData(target.q.get(), target.path, 0);
+    CToolsData sourceData(source.q.get(), source.path, 0);
+    CMergeSurveyLevel engine;
+    int matched = -1;
+    ASSERT_TRUE(engine.ImportInNewLevel(
+        targetData, target.q->GetQuestion(0), sourceData,
+        source.q->GetQuestion(source.q->FindQuestionByShortcut(c.sourceKey)), c.name, &matched))
+        << engine.GetLastError();
+    EXPECT_EQ(matched, c.matched);
+    auto after = ReadBack(target.path);
+    const int level = after->FindQuestionByShortcut(c.shortcut);
+    ASSERT_EQ(level, 3) << c.shortcut;
+    EXPECT_EQ(after->GetQuestion(level).GetNbMaxReponse(), c.matched == 0 ? 2 : 3);
+  }
+  // Stopped part-way: neither the questionnaire nor any interview changed.
+  SLevelSurvey target = MakeTarget(dir.File("stopped.qes"), kTargetKeys);
+  SLevelInterviews before = ReadAll(target.path, *target.q);
+  CToolsData targetData(target.q.get(), target.path, 0);
+  CToolsData sourceData(source.q.get(), source.path, 0);
+  CMergeSurveyLevel engine;
+  CStopLevelAfter stop(3);
+  engine.SetProgress(&stop);
+  EXPECT_FALSE(engine.ImportInNewLevel(targetData, target.q->GetQuestion(0), sourceData,
+                                       source.q->GetQuestion(source.q->FindQuestionByShortcut("O")),
+                                       "", nullptr));
+  EXPECT_EQ(target.q->GetNbreQuestion(), 3);
+  auto after = ReadBack(target.path);
+  EXPECT_EQ(after->GetNbreQuestion(), 3);
+  SLevelInterviews now = ReadAll(target.path, *after);
+  ASSERT_EQ(now.ids, before.ids);
+  for (std::size_t i = 0; i < now.ids.size(); ++i)
+    EXPECT_EQ(Slots(*now.read[i], 0, now.read[i]->GetNbreReponse()),
+              Slots(*before.read[i], 0, before.read[i]->GetNbreReponse()));
+}
