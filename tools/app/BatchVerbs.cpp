@@ -16,6 +16,7 @@
 #include "tools/app/MacroActions.h"
 #include "tools/app/QuestionList.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/MergeSurveyLevel.h"
 #include "tools/dimensions/DimensionsColumnImport.h"
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsProvider.h"
@@ -443,6 +444,60 @@ bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// The second survey a merge names: its questionnaire from `sourcepath`, its
+// data source from the source switches.
+std::unique_ptr<COpenedSurvey> OpenSourceSurvey(const CBatchParameters& p, std::string& error) {
+  if (p.sourcepath.empty()) {
+    error = "the switch sourcepath (the second survey) is empty";
+    return nullptr;
+  }
+  auto opened = std::make_unique<COpenedSurvey>();
+  CQuestionnaire& q = opened->m_questionnaire;
+  CDBStructure::InstallQuestionnaireReader();
+  if (!q.Read(p.sourcepath, true, true, true, true, false, 1, kApplicationLanguage, true) &&
+      q.GetLastErrorCode() <= 8) {
+    error = "the second survey cannot be read: " + p.sourcepath +
+            (q.GetLastError().empty() ? std::string() : " (" + q.GetLastError() + ")");
+    return nullptr;
+  }
+  q.PreparerSaisie();
+  opened->m_data = std::make_unique<CToolsData>(&q, p.sourcepath, 0);
+  opened->m_data->SetCurrentLanguage(kApplicationLanguage);
+  if (!OpenBatchDataSource(*opened->m_data, p.sourcetype, p.sourcesurveyid,
+                           p.sourcesurveyconnection, p.sourcesingletable, p.sourcewebtable, error))
+    return nullptr;
+  return opened;
+}
+
+// The second survey `sourcepath` imported as a new level named `shortcut`,
+// its interviews paired by the answer to `idquestion` on both sides.
+bool ImportInNewLevelVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  auto source = OpenSourceSurvey(p, error);
+  if (!source) return false;
+  const int targetKey = c.opened->Questionnaire()->FindQuestionByShortcut(p.idquestion);
+  const int sourceKey = source->m_questionnaire.FindQuestionByShortcut(p.idquestion);
+  if (p.idquestion.empty() || targetKey < 0 || sourceKey < 0) {
+    error = p.idquestion.empty()
+                ? "the switch idquestion (the key question) is empty"
+                : "the question " + p.idquestion + " is not in " +
+                      (targetKey < 0 ? std::string("the survey") : "the second survey") +
+                      "; nothing was imported";
+    return false;
+  }
+  CMergeSurveyLevel engine;
+  int matched = 0;
+  if (!engine.ImportInNewLevel(*c.opened->Data(), c.opened->Questionnaire()->GetQuestion(targetKey),
+                               *source->Data(), source->m_questionnaire.GetQuestion(sourceKey),
+                               p.shortcut, &matched)) {
+    error = engine.GetLastError().empty() ? "the level import failed" : engine.GetLastError();
+    return false;
+  }
+  c.messages << matched << " interview(s) received the new level\n";
+  ResetInvertedCopy(*c.opened->Data());
+  return true;
+}
+
 // The statement `query` run on the database `datafile` (a connection text)
 // once per selected interview, in one transaction where the driver has
 // them; the exit code is the run's result (-5 for a failed selection).
@@ -511,6 +566,7 @@ CBatchOperations StandardBatchOperations() {
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql})
     ops.verbs[verb] = SelectThenUnavailable();
   ops.verbs[kVerbExecuteQuery] = ExecuteQueryVerb;
+  ops.verbs[kVerbImportInNewLevel] = ImportInNewLevelVerb;
   ops.verbs[kVerbRunVerification] = RunVerification;
   AddDataMapVerbs(ops);
   return ops;

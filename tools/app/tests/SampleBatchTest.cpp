@@ -254,7 +254,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::vector<std::vector<std::string>> verbs = {
       {"mergequestionnaire", "datafile:" + other},
       {"mergequestionnaireusingid", "datafile:" + other},
-      {"importinnewlevel", "datafile:" + other},
       {"mergeinterviews", "datafile:" + other},
       {"overwrite", "datafile:" + other},
       {"overwritewithtable", "completes"},
@@ -895,5 +894,136 @@ TEST(SampleBatch, ExecuteQueryBySwitches) {
     std::vector<std::string> want = before;
     want.insert(want.end(), c.added.begin(), c.added.end());
     EXPECT_EQ(said(), want) << c.name;
+  }
+}
+
+namespace {
+
+// The walked sample as a survey file of `count` interviews.
+std::string WalkedSample(const nuvtest::CTempFolder& dir, const std::string& name, int count) {
+  const std::string path = dir.File(name);
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  EXPECT_TRUE(sample) << error;
+  if (!sample) return path;
+  EXPECT_TRUE(sample->SaveToQesFormat(path)) << sample->GetLastError();
+  nuvsample::SFieldwork work;
+  EXPECT_TRUE(nuvsample::RunFieldwork(path, count, work)) << work.error;
+  return path;
+}
+
+// Per interview of the survey, its answer to `shortcut` as codes (empty
+// when unanswered), in store order.
+std::vector<std::vector<std::int32_t>> AnswersAt(const std::string& path, const std::string& shortcut) {
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  std::vector<std::vector<std::int32_t>> out;
+  if (!q.Read(path)) return out;
+  q.PreparerSaisie();
+  const int index = q.FindQuestionByShortcut(shortcut);
+  CDBStructure db(path);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  if (index < 0 || !db.Open(true) || !db.GetInterviewIds(ids, seeds, agents, completed)) return out;
+  for (const std::int32_t id : ids) {
+    CMasqueSaisie m(&q);
+    if (!db.ReadMasque(m, id, false)) return {};
+    const int slot = m.TrouverCodeQuestion(q.GetQuestion(index).GetCodeQuestion(), 2, 0);
+    const CReponse& r = m.GetReponse(slot);
+    out.push_back(r.EstTypeReponseLisible() ? r.GetCodes() : std::vector<std::int32_t>{});
+  }
+  return out;
+}
+
+}  // namespace
+
+// importinnewlevel by its switches on two walked samples paired by SEXE:
+// each target interview's new level has as many iterations as the second
+// survey has interviews of its answer; failures exit 1 with their line and
+// leave the survey as it was.
+TEST(SampleBatch, ImportInNewLevelBySwitches) {
+  nuvtest::CTempFolder dir;
+  const std::string target = WalkedSample(dir, "target.qes", 12);
+  const std::string second = WalkedSample(dir, "second.qes", 20);
+  const std::string garbage = dir.File("broken.qes");
+  std::ofstream(garbage) << "not a survey";
+  const auto before = ShortcutsAt(target);
+  ASSERT_FALSE(before.empty());
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* text;
+  } failures[] = {
+      {"no second survey", {"idquestion:SEXE"}, 1, "sourcepath"},
+      {"no key question", {"sourcepath:" + second}, 1, "idquestion"},
+      {"a key the second survey lacks", {"sourcepath:" + second, "idquestion:NOPE"}, 1, "NOPE"},
+      {"a second survey that does not read", {"sourcepath:" + garbage, "idquestion:SEXE"}, 1, "broken.qes"},
+  };
+  for (const auto& c : failures) {
+    std::vector<std::string> args{target, "importinnewlevel"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.what << ": " << run.messages;
+    EXPECT_EQ(ShortcutsAt(target), before) << c.what;
+  }
+  const auto targetKeys = AnswersAt(target, "SEXE"), secondKeys = AnswersAt(second, "SEXE");
+  ASSERT_EQ(targetKeys.size(), 12u);
+  std::vector<std::int32_t> iterations;
+  std::size_t most = 2;
+  int matched = 0;
+  for (const auto& key : targetKeys) {
+    std::int32_t n = 0;
+    for (const auto& other : secondKeys) n += !key.empty() && key == other ? 1 : 0;
+    iterations.push_back(n);
+    most = std::max<std::size_t>(most, static_cast<std::size_t>(n));
+    matched += n > 0 ? 1 : 0;
+  }
+  const auto run = RunProgram(dir.Path(), {target, "importinnewlevel", "sourcepath:" + second, "idquestion:SEXE",
+                                           "shortcut:Foyer"});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  EXPECT_NE(run.messages.find(std::to_string(matched) + " interview(s) received the new level"), std::string::npos)
+      << run.messages;
+  const auto after = ShortcutsAt(target);
+  ASSERT_GT(after.size(), before.size());
+  EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + static_cast<long>(before.size())), before);
+  EXPECT_EQ(after[before.size()], "Foyer");
+  // The level's answer is its iteration numbers, one per paired interview.
+  const auto levels = AnswersAt(target, "Foyer");
+  ASSERT_EQ(levels.size(), iterations.size());
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    EXPECT_EQ(levels[i].size(), static_cast<std::size_t>(iterations[i])) << "interview " << i;
+}
+
+// A level import killed at random moments: the survey opens as before (its
+// questions, no level) or as after.
+TEST(SampleBatch, AKilledLevelImportLeavesTheSurveyBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  const std::string original = WalkedSample(dir, "target.qes", 30);
+  const std::string second = WalkedSample(dir, "second.qes", 30);
+  const std::string timed = dir.File("timed.qes");
+  std::filesystem::copy_file(original, timed);
+  const std::vector<std::string> verb = {"importinnewlevel", "sourcepath:" + second, "idquestion:SEXE"};
+  std::vector<std::string> args{timed};
+  args.insert(args.end(), verb.begin(), verb.end());
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), args).status, 0);
+  const auto whole =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const auto before = ShortcutsAt(original), done = ShortcutsAt(timed);
+  const auto levelsDone = AnswersAt(timed, "Level");
+  ASSERT_GT(done.size(), before.size());
+  std::mt19937 rng(201);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  for (int round = 0; round < 8; ++round) {
+    const std::string killed = dir.File("killed" + std::to_string(round) + ".qes");
+    std::filesystem::copy_file(original, killed);
+    args[0] = killed;
+    KillProgramAfter(args, std::chrono::microseconds(moment(rng)));
+    const auto now = ShortcutsAt(killed);
+    EXPECT_TRUE(now == before || now == done) << "round " << round << ": " << now.size() << " questions";
+    EXPECT_EQ(CountAt(killed).first, 30) << "round " << round;
+    if (now == done) EXPECT_EQ(AnswersAt(killed, "Level"), levelsDone) << "round " << round;
   }
 }
