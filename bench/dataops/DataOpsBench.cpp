@@ -1,0 +1,217 @@
+// The survey data operations at size: N interviews of 300 questions (the
+// loop survey: nested loops, open, numeric and date answers) in a .qes, and a
+// second survey of N interviews whose key names one of N/10 target
+// interviews, written once (not timed); then each step in a fresh process
+// of its own (the program runs itself), so its peak memory is its own:
+//   dataops_bench --size=N [--folder=F] [--step=S]
+// A step that changes a survey first copies it (not timed). Steps, each
+// beside its plain counterpart:
+//   read               every interview read
+//   xml export         ExportInterviewsToXml                (beside read)
+//   write              N interviews written to an empty survey, one transaction
+//   xml import         ImportXmlInterviews of those files   (beside write)
+//   rewrite            every interview read and written back, one transaction
+//   duplicates by key  DeleteDuplicatesByQuestion on O      (beside rewrite)
+//   level baseline     the N source interviews read, the N/10 targets read and
+//                      written back, one transaction
+//   level import       ImportInNewLevel, ten iterations a target (beside level baseline)
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "ToolsBenchSurvey.h"
+#include "nuvcmn/interview/Reponse.h"
+#include "tools/dataops/MergeSurveyLevel.h"
+#include "tools/dataops/StoreTransaction.h"
+#include "tools/datastore/ToolsData.h"
+
+namespace {
+
+using namespace nuvratools;
+
+// The key question K of the level target; each interview a key of its own.
+std::unique_ptr<CQuestionnaire> MakeTarget() {
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  invtest::Add(*q, 1, nuv::kElementQuestion, nuv::kTypeOpen, 1, "K");
+  invtest::Add(*q, 2, nuv::kElementQuestion, nuv::kTypeClosed, 1, "A", 5);
+  invtest::Add(*q, 3, nuv::kElementQuestion, nuv::kTypeNumeric, 1, "N");
+  return q;
+}
+
+void SetOpen(CMasqueSaisie& m, std::int32_t questionId, const std::string& text) {
+  CReponse& r = *m.GetAdrReponse(m.TrouverCodeQuestion(questionId, 2, 0));
+  r.SetReponse(text);
+  r.SetState(CReponse::kAnswered);
+}
+
+bool Copy(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+// Reads every interview of `path`; with `rewrite`, writes each back, all in
+// one transaction.
+bool ReadAll(const std::string& path, bool rewrite) {
+  auto q = toolsbench::ReadSurvey(path);
+  if (!q) return false;
+  q->PreparerSaisie();
+  CDBStructure db(path);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  if (!db.Open(!rewrite) || !db.GetInterviewIds(ids, seeds, agents, completed)) return false;
+  dataops::COuterTransaction transaction(db);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(q.get());
+    if (!db.ReadMasque(m, ids[i], false)) return false;
+    std::int32_t id = ids[i];
+    if (rewrite && !db.WriteMasque(*q, m, id, seeds[i], agents[i], completed[i] != 0, false))
+      return false;
+  }
+  std::string error;
+  return !rewrite || transaction.Commit(error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The step this process runs, read before the size is taken off the arguments.
+  std::string only;
+  for (int i = 1; i < argc && argv[i]; ++i)
+    if (std::strncmp(argv[i], "--step=", 7) == 0) only = argv[i] + 7;
+  const toolsbench::CBenchRun run(argc, argv, "dataopsbench");
+  const long n = run.Size();
+  const long targets = std::max(1L, n / 10);
+  const std::string& folder = run.Folder();
+  const std::string qes = folder + "/bench.qes", empty = folder + "/empty.qes",
+                    work = folder + "/work.qes";
+  const std::string source = folder + "/source.qes", target = folder + "/target.qes",
+                    levelWork = folder + "/level.qes", xml = folder + "/xml";
+  if (run.Whole()) {
+    const auto start = toolsbench::Clock::now();
+    auto q = toolsbench::MakeSurvey();
+    {
+      CDBStructure e(empty);
+      if (!toolsbench::CreateSurvey(e, *q)) return 1;
+    }
+    if (!Copy(empty, qes) || !Copy(empty, source)) return 1;
+    q = toolsbench::ReadSurvey(qes);
+    q->PreparerSaisie();
+    const auto pool = toolsbench::AnswerPool(*q, 92);
+    {
+      CDBStructure db(qes), src(source);
+      if (!db.Open(false) || !src.Open(false) || !db.VerifyResponseStructure(*q) ||
+          !src.VerifyResponseStructure(*q))
+        return 1;
+      dataops::COuterTransaction a(db), b(src);
+      for (long i = 0; i < n; ++i) {
+        CMasqueSaisie m(*pool[static_cast<std::size_t>(i % 200)]), s(m);
+        std::int32_t id = 0, sid = 0;
+        SetOpen(s, 4, "k" + std::to_string(i % targets));
+        if (!db.WriteMasque(*q, m, id, static_cast<std::int32_t>(i + 1), 1, m.IsCompleted(),
+                            false) ||
+            !src.WriteMasque(*q, s, sid, static_cast<std::int32_t>(i + 1), 1, s.IsCompleted(),
+                             false)) {
+          std::fprintf(stderr, "write: %s\n", db.GetLastError().c_str());
+          return 1;
+        }
+      }
+      std::string error;
+      if (!a.Commit(error) || !b.Commit(error)) return 1;
+    }
+    auto t = MakeTarget();
+    {
+      CDBStructure db(target);
+      if (!toolsbench::CreateSurvey(db, *t)) return 1;
+    }
+    t = toolsbench::ReadSurvey(target);
+    t->PreparerSaisie();
+    {
+      CDBStructure db(target);
+      if (!db.Open(false) || !db.VerifyResponseStructure(*t)) return 1;
+      dataops::COuterTransaction a(db);
+      std::mt19937 rng(93);
+      for (long i = 0; i < targets; ++i) {
+        CMasqueSaisie m(t.get());
+        invtest::FillRandom(m, rng, static_cast<std::int32_t>(i + 1));
+        SetOpen(m, 1, "k" + std::to_string(i));
+        std::int32_t id = 0;
+        if (!db.WriteMasque(*t, m, id, static_cast<std::int32_t>(i + 1), 1, m.IsCompleted(), false))
+          return 1;
+      }
+      std::string error;
+      if (!a.Commit(error)) return 1;
+    }
+    std::printf("setup (not timed)      %8ld interviews  %8.2f s\n", n,
+                toolsbench::SecondsSince(start));
+  }
+  // A step that changes a survey works on a copy made before its clock starts.
+  auto prepare = [&](const char* step, const std::string& from, const std::string& to) {
+    if (only == step) Copy(from, to);
+  };
+  auto q = toolsbench::ReadSurvey(qes);
+  if (!q) return 1;
+  q->PreparerSaisie();
+
+  run.Step("read", [&] { return ReadAll(qes, false); });
+  run.Step("xml export", [&] {
+    std::filesystem::remove_all(xml);
+    std::filesystem::create_directories(xml);
+    CToolsData data(q.get(), qes, 0);
+    CMergeSurvey engine;
+    std::string summary;
+    return engine.ExportInterviewsToXml(data, xml, summary);
+  });
+  prepare("write", empty, work);
+  run.Step("write", [&] {
+    CDBStructure db(work);
+    if (!db.Open(false) || !db.VerifyResponseStructure(*q)) return false;
+    const auto pool = toolsbench::AnswerPool(*q, 92);
+    dataops::COuterTransaction transaction(db);
+    for (long i = 0; i < n; ++i) {
+      CMasqueSaisie m(*pool[static_cast<std::size_t>(i % 200)]);
+      std::int32_t id = 0;
+      if (!db.WriteMasque(*q, m, id, static_cast<std::int32_t>(i + 1), 1, m.IsCompleted(), false))
+        return false;
+    }
+    std::string error;
+    return transaction.Commit(error);
+  });
+  prepare("xml import", empty, work);
+  run.Step("xml import", [&] {
+    CToolsData data(q.get(), work, 0);
+    CMergeSurvey engine;
+    std::string summary;
+    return engine.ImportXmlInterviews(data, xml, true, summary);
+  });
+  prepare("rewrite", qes, work);
+  run.Step("rewrite", [&] { return ReadAll(work, true); });
+  prepare("duplicates by key", qes, work);
+  run.Step("duplicates by key", [&] {
+    CToolsData data(q.get(), work, 0);
+    CMergeSurvey engine;
+    std::string summary;
+    return engine.DeleteDuplicatesByQuestion(data, q->FindQuestionByShortcut("O"), summary);
+  });
+  prepare("level baseline", target, levelWork);
+  run.Step("level baseline", [&] { return ReadAll(source, false) && ReadAll(levelWork, true); });
+  prepare("level import", target, levelWork);
+  run.Step("level import", [&] {
+    auto t = toolsbench::ReadSurvey(levelWork);
+    auto s = toolsbench::ReadSurvey(source);
+    if (!t || !s) return false;
+    t->PreparerSaisie();
+    s->PreparerSaisie();
+    CToolsData targetData(t.get(), levelWork, 0), sourceData(s.get(), source, 0);
+    CMergeSurveyLevel engine;
+    int matched = 0;
+    const bool ok =
+        engine.ImportInNewLevel(targetData, t->GetQuestion(0), sourceData,
+                                s->GetQuestion(s->FindQuestionByShortcut("O")), "", &matched);
+    if (!ok) std::fprintf(stderr, "level import: %s\n", engine.GetLastError().c_str());
+    return ok && matched == targets;
+  });
+  return 0;
+}
