@@ -3,8 +3,11 @@
 // target interviews that share their key value.
 #include "tools/dataops/MergeSurveyLevel.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 
@@ -12,7 +15,10 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "tools/dataops/StoreTransaction.h"
+#include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
 
@@ -196,28 +202,131 @@ void CopyAnswersByPosition(CMasqueSaisie& target, const CMasqueSaisie& source, i
   }
 }
 
+// A name beside `target` for the copy this process builds.
+std::string TemporaryBeside(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return dir + "/~" + std::to_string(::getpid()) + ".level." + name;
+}
+
+// Moves the survey file and its folder built at `temporary` over `target`:
+// the old file leaves first and the new one comes last, so the target never
+// pairs an old file with a new folder; on a failure the old survey is put
+// back.
+bool MoveIntoPlace(const std::string& temporary, const std::string& target, std::string& error) {
+  const std::string folder = CInvertedDB::FolderOf(target);
+  const std::string aside = TemporaryBeside(target) + ".old";
+  const std::string asideFolder = CInvertedDB::FolderOf(aside);
+  platform::files::RemoveFile(aside);
+  platform::files::RemoveFolder(asideFolder);
+  const bool hadFolder = platform::files::FolderExists(folder);
+  if (!platform::files::ReplaceFile(target, aside, &error)) return false;
+  if (hadFolder && !platform::files::ReplaceFile(folder, asideFolder, &error)) {
+    platform::files::ReplaceFile(aside, target);
+    return false;
+  }
+  auto restore = [&] {
+    if (hadFolder) {
+      platform::files::RemoveFolder(folder);
+      platform::files::ReplaceFile(asideFolder, folder);
+    }
+    platform::files::ReplaceFile(aside, target);
+    return false;
+  };
+  if (!platform::files::ReplaceFile(CInvertedDB::FolderOf(temporary), folder, &error))
+    return restore();
+  if (!platform::files::ReplaceFile(temporary, target, &error)) return restore();
+  platform::files::RemoveFile(aside);
+  platform::files::RemoveFolder(asideFolder);
+  return true;
+}
+
 }  // namespace
 
 bool CMergeSurveyLevel::ImportInNewLevel(const CToolsData& target, const CQuestion& targetKey,
                                          const CToolsData& source, const CQuestion& sourceKey,
                                          const std::string& levelName, int* matched) {
   if (matched) *matched = 0;
-  if (target.GetSourceType() != CToolsData::questionnaireFile)
-    return Fail("Cette fonctionnalité n'est pas implementée pour ce type de stockage de données.");
   CQuestionnaire& original = *target.GetQuestionnaire();
+  if (target.GetSourceType() == CToolsData::questionnaireFile) {
+    CQuestionnaire q(original);
+    if (!Import(target.GetSurveyPath(), false, target.GetStorageMode(), q, targetKey, source,
+                sourceKey, levelName, matched))
+      return false;
+    original = q;
+    return true;
+  }
+  if (target.GetSourceType() != CToolsData::inverted)
+    return Fail("Cette fonctionnalité n'est pas implementée pour ce type de stockage de données.");
+  // An inverted store is built as a copy beside the target and swapped in
+  // whole: a failure or a kill leaves the target as it was.
+  const std::string temporary = TemporaryBeside(target.GetSurveyPath());
+  const std::string temporaryFolder = CInvertedDB::FolderOf(temporary);
+  auto discard = [&] {
+    platform::files::RemoveFile(temporary);
+    platform::files::RemoveFolder(temporaryFolder);
+    return false;
+  };
+  discard();
+  try {
+    platform::jet::Database::CopyFile(target.GetSurveyPath(), temporary);
+  } catch (const std::exception& e) {
+    discard();
+    return Fail(e.what());
+  }
+  std::error_code ec;
+  const std::string folder = CInvertedDB::FolderOf(target.GetSurveyPath());
+  if (platform::files::FolderExists(folder))
+    std::filesystem::copy(folder, temporaryFolder, std::filesystem::copy_options::recursive, ec);
+  if (ec) {
+    discard();
+    return Fail("The folder " + folder + " cannot be copied: " + ec.message());
+  }
+  CQuestionnaire q(original);
+  if (!Import(temporary, true, target.GetStorageMode(), q, targetKey, source, sourceKey, levelName,
+              matched))
+    return discard();
+  std::string error;
+  if (!MoveIntoPlace(temporary, target.GetSurveyPath(), error)) {
+    discard();
+    return Fail(error);
+  }
+  original = q;
+  return true;
+}
+
+bool CMergeSurveyLevel::Import(const std::string& path, bool inverted, std::int32_t mode,
+                               CQuestionnaire& q, const CQuestion& targetKey,
+                               const CToolsData& source, const CQuestion& sourceKey,
+                               const std::string& levelName, int* matched) {
   CQuestionnaire& sq = *source.GetQuestionnaire();
-  CDBStructure store(target.GetSurveyPath());
-  if (!store.Open(false) || !store.VerifyResponseStructure(original))
-    return Fail(store.GetLastError());
+  // The questionnaire and the other-specify texts live in the survey file;
+  // the interviews there too, or in the inverted folder beside it.
+  CDBStructure file(path);
+  if (!file.Open(false)) return Fail(file.GetLastError());
+  std::unique_ptr<CDBStructureInverted> folderStore;
+  if (inverted) {
+    folderStore = std::make_unique<CDBStructureInverted>(path, mode);
+    if (!folderStore->Open(false)) return Fail(folderStore->GetLastError());
+  } else if (!file.VerifyResponseStructure(q)) {
+    return Fail(file.GetLastError());
+  }
+  CDBStructureVirtual& store = inverted ? static_cast<CDBStructureVirtual&>(*folderStore) : file;
   std::string why;
   auto from = source.CreateStructure(&why);
   if (!from) return Fail(why);
   if (!from->Open(true)) return Fail(from->GetLastError());
+  if (inverted && source.GetSourceType() == CToolsData::inverted) {
+    folderStore->m_memoryShare = 0.1;
+    static_cast<CDBStructureInverted&>(*from).m_memoryShare = 0.7;
+  }
 
   if (m_progress) m_progress->SetText("Lectures des identifiants du fichier cible");
   std::vector<std::int32_t> targetIds, sourceIds;
   std::vector<Value> targetKeys, sourceKeys;
-  if (!ReadQuestionValues(CToolsData::questionnaireFile, store, targetKey, targetIds, targetKeys))
+  if (!ReadQuestionValues(inverted ? CToolsData::inverted : CToolsData::questionnaireFile, store,
+                          targetKey, targetIds, targetKeys))
     return false;
   if (m_progress) m_progress->SetText("Lectures des indentifiants du fichier source");
   if (!ReadQuestionValues(source.GetSourceType(), *from, sourceKey, sourceIds, sourceKeys))
@@ -245,7 +354,6 @@ bool CMergeSurveyLevel::ImportInNewLevel(const CToolsData& target, const CQuesti
   // The level: a copy of the source questionnaire one level down under a
   // new counter loop, appended to a copy of the target's questionnaire (the
   // open one follows only a complete run).
-  CQuestionnaire q(original);
   CShortcutSet used;
   for (int i = 0; i < q.GetNbreQuestion(); ++i) used.insert(q.GetQuestion(i).GetShortcut());
   CQuestionnaire level(sq);
@@ -269,13 +377,13 @@ bool CMergeSurveyLevel::ImportInNewLevel(const CToolsData& target, const CQuesti
   const std::int32_t levelId = q.GetQuestion(first).GetCodeQuestion();
 
   // Questionnaire and interviews in one transaction.
-  dataops::COuterTransaction transaction(store);
-  if (!store.DoSaveQuestionnaire(q)) return Fail(store.GetLastError());
+  dataops::COuterTransaction transaction(file);
+  if (!file.DoSaveQuestionnaire(q)) return Fail(file.GetLastError());
   q.PreparerSaisie();
   if (!store.VerifyResponseStructure(q)) return Fail(store.GetLastError());
   SemiOpenMap semiOpen;
   std::string error;
-  if (!MapSemiOpenByOffset(sq, q, first + 1, store, semiOpen, error)) return Fail(error);
+  if (!MapSemiOpenByOffset(sq, q, first + 1, file, semiOpen, error)) return Fail(error);
 
   if (m_progress) {
     m_progress->SetText("Importation des données");
@@ -320,8 +428,9 @@ bool CMergeSurveyLevel::ImportInNewLevel(const CToolsData& target, const CQuesti
     }
     if (i % 20 == 0) PumpMessages();
   }
+  if (folderStore && !folderStore->FlushPendingInterviews())
+    return Fail(folderStore->GetLastError());
   if (!transaction.Commit(error)) return Fail(error);
-  original = q;
   if (matched) *matched = rewritten;
   return true;
 }

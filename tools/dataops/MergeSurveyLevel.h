@@ -3,11 +3,13 @@
 // second survey with the same key value, holding that interview's answers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tools/dataops/MergeSurvey.h"
 
 class CQuestion;
+class CQuestionnaire;
 
 namespace nuvratools {
 
@@ -17,14 +19,23 @@ class CMergeSurveyLevel : public CMergeSurvey {
   // `levelName` ("Level" when empty, made unique), as many iterations as the
   // most matches of one target interview (at least 2); then each target
   // interview with matches is rewritten with them, in source order. Keys
-  // pair only when answered, of the same kind and value. The target must be
-  // a survey file: the questionnaire change and every interview written are
-  // one transaction, so a failure or a kill leaves the survey as it was. On
+  // pair only when answered, of the same kind and value. On a survey file
+  // the questionnaire change and every interview written are one
+  // transaction; an inverted store is rebuilt as a copy beside it and
+  // swapped in when complete; so a failure or a kill leaves the survey as
+  // it was. On
   // success the target's questionnaire is the extended one; `matched` gets
   // the number of target interviews rewritten.
   bool ImportInNewLevel(const CToolsData& target, const CQuestion& targetKey,
                         const CToolsData& source, const CQuestion& sourceKey,
                         const std::string& levelName, int* matched = nullptr);
+
+ private:
+  // The run on the survey at `path` (its inverted folder with `inverted`);
+  // `q` becomes the extended questionnaire.
+  bool Import(const std::string& path, bool inverted, std::int32_t mode, CQuestionnaire& q,
+              const CQuestion& targetKey, const CToolsData& source, const CQuestion& sourceKey,
+              const std::string& levelName, int* matched);
 };
 
 }  // namespace nuvratools

@@ -5,6 +5,7 @@
 // empty keys pair with nothing; a run stopped part-way changes nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "InvertedFixture.h"
@@ -34,7 +35,8 @@ std::unique_ptr<CQuestionnaire> ReadBack(const std::string& path) {
 
 // The target: K open (the key), A closed, N numeric; one interview per key
 // ("" leaves K unanswered).
-SLevelSurvey MakeTarget(const std::string& path, const std::vector<std::string>& keys) {
+SLevelSurvey MakeTarget(const std::string& path, const std::vector<std::string>& keys,
+                        const std::string& invPath = "") {
   using namespace nuv;
   auto q = std::make_unique<CQuestionnaire>();
   q->AddLanguage(std::make_unique<CLanguage>(1036, true));
@@ -50,6 +52,13 @@ SLevelSurvey MakeTarget(const std::string& path, const std::vector<std::string>&
   SLevelSurvey s{path, ReadBack(path)};
   CDBStructure db(path);
   EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(*s.q));
+  std::unique_ptr<CDBStructureInverted> inv;
+  if (!invPath.empty()) {
+    CDBStructure invQes(invPath);
+    EXPECT_TRUE(invQes.CreateDatabase(s.q->GetFileVersion()) && invQes.DoSaveQuestionnaire(*s.q));
+    inv = std::make_unique<CDBStructureInverted>(invPath, 2);
+    EXPECT_TRUE(inv->Open(false));
+  }
   std::mt19937 rng(201);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     CMasqueSaisie m(s.q.get());
@@ -57,10 +66,15 @@ SLevelSurvey MakeTarget(const std::string& path, const std::vector<std::string>&
     CReponse& k = *m.GetAdrReponse(m.TrouverCodeQuestion(1, 2, 0));
     k.SetReponse(keys[i]);
     k.SetState(keys[i].empty() ? CReponse::kNotReached : CReponse::kAnswered);
-    std::int32_t id = 0;
+    CMasqueSaisie copy(m);
+    std::int32_t id = 0, iid = 0;
     EXPECT_TRUE(
         db.WriteMasque(*s.q, m, id, static_cast<std::int32_t>(i) + 1, 1, m.IsCompleted(), false));
+    if (inv)
+      EXPECT_TRUE(inv->WriteMasque(*s.q, copy, iid, static_cast<std::int32_t>(i) + 1, 1,
+                                   copy.IsCompleted(), false));
   }
+  if (inv) EXPECT_TRUE(inv->FlushPendingInterviews()) << inv->GetLastError();
   return s;
 }
 
@@ -197,21 +211,30 @@ class CStopLevelAfter : public IProgress {
 using namespace leveltest;
 
 TEST(LevelImport, EachIterationHoldsASourceInterviewOfTheKey) {
-  for (const bool inverted : {false, true}) {
-    SCOPED_TRACE(inverted ? "from the inverted store" : "from the survey file");
+  for (const int combination : {0, 1, 2, 3}) {
+    const bool inverted = (combination & 1) != 0, intoInverted = (combination & 2) != 0;
+    SCOPED_TRACE(std::string(inverted ? "from the inverted store" : "from the survey file") +
+                 (intoInverted ? " into an inverted store" : " into a survey file"));
     nuvtest::CTempFolder dir;
-    SLevelSurvey target = MakeTarget(dir.File("target.qes"), kTargetKeys);
+    SLevelSurvey target =
+        MakeTarget(dir.File("target.qes"), kTargetKeys, dir.File("target_inv.qes"));
+    if (intoInverted) target.path = dir.File("target_inv.qes");
     SLevelSurvey source =
         MakeSource(dir.File("source.qes"), dir.File("source_inv.qes"), kSourceKeys);
     ASSERT_TRUE(target.q && source.q);
     const int originalQuestions = target.q->GetNbreQuestion();
-    SLevelInterviews before = ReadAll(target.path, *target.q);
-    // The source interviews as their store gives them (the inverted store
-    // keeps an other-specify answer without its text).
+    CDBStructureInverted targetBefore(target.path, 2);
+    SLevelInterviews before =
+        intoInverted ? ReadAll(targetBefore, *target.q) : ReadAll(target.path, *target.q);
+    // The source interviews as the store they go through gives them (the
+    // inverted store keeps an other-specify answer without its text).
     CDBStructureInverted sourceInverted(dir.File("source_inv.qes"), 2);
-    SLevelInterviews from =
-        inverted ? ReadAll(sourceInverted, *source.q) : ReadAll(source.path, *source.q);
+    SLevelInterviews from = inverted || intoInverted ? ReadAll(sourceInverted, *source.q)
+                                                     : ReadAll(source.path, *source.q);
     CToolsData targetData(target.q.get(), target.path, 0);
+    if (intoInverted) {
+      ASSERT_TRUE(targetData.SetSourceType(CToolsData::inverted));
+    }
     CToolsData sourceData(source.q.get(), inverted ? dir.File("source_inv.qes") : source.path, 0);
     if (inverted) {
       ASSERT_TRUE(sourceData.SetSourceType(CToolsData::inverted));
@@ -233,7 +256,12 @@ TEST(LevelImport, EachIterationHoldsASourceInterviewOfTheKey) {
     EXPECT_TRUE(level.EstBoucle());
     EXPECT_EQ(level.GetNbMaxReponse(), 3);  // k3 has three source interviews
     EXPECT_EQ(after->GetQuestion(levelIndex + 1).GetLevel(), 2);
-    SLevelInterviews now = ReadAll(target.path, *after);
+    CDBStructureInverted targetAfter(target.path, 2);
+    SLevelInterviews now =
+        intoInverted ? ReadAll(targetAfter, *after) : ReadAll(target.path, *after);
+    // Nothing of the copy is left beside the target.
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
     ASSERT_EQ(now.ids, before.ids);
     const auto expected = ExpectedMatches();
     const int ownSlots = before.read[0]->GetNbreReponse();
@@ -312,4 +340,25 @@ TEST(LevelImport, NamesKindsOfKeysAndAStoppedRun) {
   for (std::size_t i = 0; i < now.ids.size(); ++i)
     EXPECT_EQ(Slots(*now.read[i], 0, now.read[i]->GetNbreReponse()),
               Slots(*before.read[i], 0, before.read[i]->GetNbreReponse()));
+  // The same on an inverted store: the copy beside it goes, the store stays.
+  SLevelSurvey invTarget =
+      MakeTarget(dir.File("stopped2.qes"), kTargetKeys, dir.File("stopped_inv.qes"));
+  CDBStructureInverted invBefore(dir.File("stopped_inv.qes"), 2);
+  SLevelInterviews invStored = ReadAll(invBefore, *invTarget.q);
+  CToolsData invData(invTarget.q.get(), dir.File("stopped_inv.qes"), 0);
+  ASSERT_TRUE(invData.SetSourceType(CToolsData::inverted));
+  CStopLevelAfter stopAgain(3);
+  engine.SetProgress(&stopAgain);
+  EXPECT_FALSE(engine.ImportInNewLevel(invData, invTarget.q->GetQuestion(0), sourceData,
+                                       source.q->GetQuestion(source.q->FindQuestionByShortcut("O")),
+                                       "", nullptr));
+  EXPECT_EQ(ReadBack(dir.File("stopped_inv.qes"))->GetNbreQuestion(), 3);
+  CDBStructureInverted invAfter(dir.File("stopped_inv.qes"), 2);
+  SLevelInterviews invNow = ReadAll(invAfter, *invTarget.q);
+  ASSERT_EQ(invNow.ids, invStored.ids);
+  for (std::size_t i = 0; i < invNow.ids.size(); ++i)
+    EXPECT_EQ(Slots(*invNow.read[i], 0, invNow.read[i]->GetNbreReponse()),
+              Slots(*invStored.read[i], 0, invStored.read[i]->GetNbreReponse()));
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
 }
