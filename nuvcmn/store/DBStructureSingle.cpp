@@ -503,6 +503,19 @@ bool CDBStructureSingle::RunQueryAndReturnFirstField(std::string_view sql,
   return true;
 }
 
+bool CDBStructureSingle::RunQuery(std::string_view sql, std::vector<std::vector<Value>>& rows,
+                                  const std::vector<Value>& params) {
+  rows.clear();
+  if (!RequireOpen(false)) return false;
+  platform::odbc::Cursor c;
+  platform::odbc::Error e;
+  if (!m_db->Execute(sql, params, c, e)) return Fail(e.Text());
+  std::vector<Value> row;
+  while (c.Next(row, e)) rows.push_back(row);
+  if (!e.description.empty()) return Fail(e.Text());
+  return true;
+}
+
 // ---- Agents and semi-open texts ---------------------------------------------
 
 bool CDBStructureSingle::GetAgentList(std::vector<std::int32_t>& ids,

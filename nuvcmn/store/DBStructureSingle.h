@@ -59,6 +59,9 @@ class CDBStructureSingle : public CDBStructureVirtual {
   // The first column's values of a query (its values bound to its markers).
   bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
                                    const std::vector<platform::jet::Value>& params = {});
+  // Every row of a query, each column as its value.
+  bool RunQuery(std::string_view sql, std::vector<std::vector<platform::jet::Value>>& rows,
+                const std::vector<platform::jet::Value>& params = {});
 
   // ---- Agents and semi-open texts (the survey's own tables on the server) ----
   bool GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,

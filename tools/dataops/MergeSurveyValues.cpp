@@ -7,6 +7,7 @@
 #include "nuvcmn/Types.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureAdo.h"
+#include "nuvcmn/store/DBStructureSingle.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
@@ -204,6 +205,32 @@ bool CMergeSurvey::ReadQuestionValues(int sourceKind, CDBStructureVirtual& store
       return Fail("The question " + question.GetShortcut() +
                   " is neither a free numeric nor an open question: its values cannot be read from "
                   "the inverted store.");
+    }
+    case CToolsData::single: {
+      auto* single = dynamic_cast<CDBStructureSingle*>(&store);
+      if (!single) return Fail(kNotBuilt);
+      // One row per interview and answer: the open or the numeric column.
+      std::string field;
+      if (question.EstOuverte())
+        field = CDBStructureSingle::GetOpenDataFieldName();
+      else if (question.EstNumeriqueLibre())
+        field = CDBStructureSingle::GetNumericDataFieldName();
+      else
+        return Fail("The question " + question.GetShortcut() +
+                    " is neither a free numeric nor an open question: its values cannot be read "
+                    "from the survey table.");
+      const std::string sql = "SELECT InterviewID," + Bracket(field) + " FROM " +
+                              Bracket(CDBStructureSingle::GetDataTableName(single->GetSurveyId())) +
+                              " WHERE QuestionID = ? ORDER BY InterviewID";
+      std::vector<std::vector<Value>> rows;
+      if (!single->RunQuery(sql, rows, {Value::Long(qid)})) return Fail(single->GetLastError());
+      for (const auto& row : rows) {
+        if (row.size() < 2 || (row[0].Type() != VarType::I2 && row[0].Type() != VarType::I4))
+          continue;
+        ids.push_back(static_cast<std::int32_t>(row[0].RawInt()));
+        values.push_back(row[1]);
+      }
+      return true;
     }
     default:
       return Fail(kNotBuilt);

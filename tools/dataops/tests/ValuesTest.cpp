@@ -4,14 +4,18 @@
 // a damaged vector fails naming its file; the key comparison by cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "InvertedFixture.h"
+#include "OdbcTestSupport.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureAdo.h"
+#include "nuvcmn/store/DBStructureSingle.h"
 #include "platform/files/Files.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/DBStructureInverted.h"
@@ -213,4 +217,56 @@ TEST(QuestionValues, KeysPairOnlyWhenAnsweredAndOfTheSameKindAndValue) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(CMergeSurvey::SameKey(c.a, c.b), c.same) << c.a.ToText() << " / " << c.b.ToText();
+}
+
+// A single-table survey over the SQLite ODBC driver: the rows of the
+// question, in interview order, each the answer the interview holds.
+TEST(QuestionValues, ASingleTableSurveyGivesItsRowsOfTheQuestion) {
+  ODBC_READY_OR_SKIP();
+  SValuesSurvey s = MakeSurvey();
+  ASSERT_TRUE(s.q);
+  CDBStructure file(s.path);
+  ASSERT_TRUE(file.Open(true));
+  CDBStructureSingle single(odbctest::DriverText(odbctest::NewFile("values-single.db")), 7);
+  ASSERT_TRUE(single.Open(false) && single.VerifyResponseStructure(*s.q)) << single.GetLastError();
+  std::map<std::int32_t, std::int32_t> fileIdOf;  // single-table id -> survey-file id
+  for (const std::int32_t id : s.ids) {
+    CMasqueSaisie m(s.q.get());
+    ASSERT_TRUE(file.ReadMasque(m, id, false));
+    std::int32_t sid = 0;
+    ASSERT_TRUE(single.WriteMasque(*s.q, m, sid, m.GetSeed(), 1, m.IsCompleted(), false))
+        << single.GetLastError();
+    fileIdOf[sid] = id;
+  }
+  for (const char* shortcut : {"N", "O", "O3"}) {
+    const CQuestion& question = s.q->GetQuestion(s.q->FindQuestionByShortcut(shortcut));
+    CMergeSurvey engine;
+    std::vector<std::int32_t> ids;
+    std::vector<Value> values;
+    ASSERT_TRUE(engine.ReadQuestionValues(CToolsData::single, single, question, ids, values))
+        << shortcut << ": " << engine.GetLastError();
+    ASSERT_EQ(values.size(), ids.size());
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << shortcut;
+    std::size_t answered = 0;
+    for (const std::int32_t id : s.ids) {
+      CMasqueSaisie m(s.q.get());
+      ASSERT_TRUE(file.ReadMasque(m, id, false));
+      const CReponse& r = m.GetReponse(m.TrouverCodeQuestion(question.GetCodeQuestion(), 2, 0));
+      answered += r.EstTypeReponseLisible() && !r.GetReponse().empty() ? 1 : 0;
+    }
+    std::size_t given = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(s.q.get());
+      ASSERT_TRUE(file.ReadMasque(m, fileIdOf[ids[i]], false));
+      ExpectValue(m, question, values[i],
+                  std::string(shortcut) + " interview " + std::to_string(ids[i]));
+      given += CMergeSurvey::IsEmptyKey(values[i]) ? 0 : 1;
+    }
+    EXPECT_EQ(given, answered) << shortcut;
+  }
+  CMergeSurvey engine;
+  std::vector<std::int32_t> ids;
+  std::vector<Value> values;
+  EXPECT_FALSE(
+      engine.ReadQuestionValues(CToolsData::single, single, s.q->GetQuestion(0), ids, values));
 }
