@@ -12,7 +12,8 @@
 //   xml import         ImportXmlInterviews of those files   (beside write)
 //   rewrite            every interview read and written back, one transaction
 //   duplicates by key  DeleteDuplicatesByQuestion on O      (beside rewrite)
-//   level baseline     the N source interviews read, the N/10 targets read and
+//   level baseline     the N source interviews read, and the N/10 targets as
+//                      the import leaves them (ten iterations each) read and
 //                      written back, one transaction
 //   level import       ImportInNewLevel, ten iterations a target (beside level baseline)
 #include <cstdio>
@@ -74,6 +75,23 @@ bool ReadAll(const std::string& path, bool rewrite) {
   return !rewrite || transaction.Commit(error);
 }
 
+// The source survey imported as a level of the target at `path`.
+bool LevelImport(const std::string& path, const std::string& source, long targets) {
+  auto t = toolsbench::ReadSurvey(path);
+  auto s = toolsbench::ReadSurvey(source);
+  if (!t || !s) return false;
+  t->PreparerSaisie();
+  s->PreparerSaisie();
+  CToolsData targetData(t.get(), path, 0), sourceData(s.get(), source, 0);
+  CMergeSurveyLevel engine;
+  int matched = 0;
+  const bool ok =
+      engine.ImportInNewLevel(targetData, t->GetQuestion(0), sourceData,
+                              s->GetQuestion(s->FindQuestionByShortcut("O")), "", &matched);
+  if (!ok) std::fprintf(stderr, "level import: %s\n", engine.GetLastError().c_str());
+  return ok && matched == targets;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +106,8 @@ int main(int argc, char** argv) {
   const std::string qes = folder + "/bench.qes", empty = folder + "/empty.qes",
                     work = folder + "/work.qes";
   const std::string source = folder + "/source.qes", target = folder + "/target.qes",
-                    levelWork = folder + "/level.qes", xml = folder + "/xml";
+                    levelWork = folder + "/level.qes", xml = folder + "/xml",
+                    levelDone = folder + "/level_done.qes";
   if (run.Whole()) {
     const auto start = toolsbench::Clock::now();
     auto q = toolsbench::MakeSurvey();
@@ -144,6 +163,8 @@ int main(int argc, char** argv) {
       std::string error;
       if (!a.Commit(error)) return 1;
     }
+    // The targets as the import leaves them, for the baseline.
+    if (!Copy(target, levelDone) || !LevelImport(levelDone, source, targets)) return 1;
     std::printf("setup (not timed)      %8ld interviews  %8.2f s\n", n,
                 toolsbench::SecondsSince(start));
   }
@@ -195,23 +216,9 @@ int main(int argc, char** argv) {
     std::string summary;
     return engine.DeleteDuplicatesByQuestion(data, q->FindQuestionByShortcut("O"), summary);
   });
-  prepare("level baseline", target, levelWork);
+  prepare("level baseline", levelDone, levelWork);
   run.Step("level baseline", [&] { return ReadAll(source, false) && ReadAll(levelWork, true); });
   prepare("level import", target, levelWork);
-  run.Step("level import", [&] {
-    auto t = toolsbench::ReadSurvey(levelWork);
-    auto s = toolsbench::ReadSurvey(source);
-    if (!t || !s) return false;
-    t->PreparerSaisie();
-    s->PreparerSaisie();
-    CToolsData targetData(t.get(), levelWork, 0), sourceData(s.get(), source, 0);
-    CMergeSurveyLevel engine;
-    int matched = 0;
-    const bool ok =
-        engine.ImportInNewLevel(targetData, t->GetQuestion(0), sourceData,
-                                s->GetQuestion(s->FindQuestionByShortcut("O")), "", &matched);
-    if (!ok) std::fprintf(stderr, "level import: %s\n", engine.GetLastError().c_str());
-    return ok && matched == targets;
-  });
+  run.Step("level import", [&] { return LevelImport(levelWork, source, targets); });
   return 0;
 }
