@@ -1027,3 +1027,52 @@ TEST(SampleBatch, AKilledLevelImportLeavesTheSurveyBeforeOrAfter) {
     if (now == done) EXPECT_EQ(AnswersAt(killed, "Level"), levelsDone) << "round " << round;
   }
 }
+
+// executequery killed at random moments: the outside table holds none of the
+// run's rows or all of them.
+TEST(SampleBatch, AKilledQueryRunLeavesTheTableBeforeOrAfter) {
+  std::string noOdbc;
+  if (!odbctest::Ready(noOdbc)) GTEST_SKIP() << noOdbc;
+  nuvtest::CTempFolder dir;
+  const std::string survey = WalkedSample(dir, "walked.qes", 40);
+  const auto rows = [](const std::string& file) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    long n = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM said", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+  };
+  const auto table = [&](const std::string& name) {
+    const std::string file = dir.File(name);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE said (txt TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    return file;
+  };
+  const auto args = [&](const std::string& file) {
+    return std::vector<std::string>{survey, "executequery", "completes", "incompletes",
+                                    "datafile:" + odbctest::DriverText(file),
+                                    "query:INSERT INTO said VALUES (??POURQUOI??)"};
+  };
+  const std::string timed = table("timed.db");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), args(timed)).status, 0);
+  const auto whole =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const long all = rows(timed);
+  ASSERT_EQ(all, CountAt(survey).first);
+  std::mt19937 rng(115);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  for (int round = 0; round < 8; ++round) {
+    const std::string file = table("killed" + std::to_string(round) + ".db");
+    KillProgramAfter(args(file), std::chrono::microseconds(moment(rng)));
+    const long now = rows(file);
+    EXPECT_TRUE(now == 0 || now == all) << "round " << round << ": " << now;
+  }
+}
