@@ -269,6 +269,9 @@ TEST(LevelImport, EachIterationHoldsASourceInterviewOfTheKey) {
       SCOPED_TRACE("target interview " + std::to_string(now.ids[i]));
       const CMasqueSaisie& m = *now.read[i];
       EXPECT_EQ(Slots(m, 0, ownSlots), Slots(*before.read[i], 0, ownSlots));
+      // Seed, interviewer, completion, times and the rest of the record kept.
+      const std::string head = invtest::View(m), was = invtest::View(*before.read[i]);
+      EXPECT_EQ(head.substr(0, head.find('\n')), was.substr(0, was.find('\n')));
       const int slot = m.TrouverCodeQuestion(level.GetCodeQuestion(), 2, 0);
       ASSERT_GE(slot, 0);
       std::vector<std::int32_t> items;
