@@ -512,7 +512,8 @@ bool ExecuteQueryVerb(CBatchContext& c, std::string& error) {
   }
   CMergeSurvey engine;
   long affected = 0;
-  const int result = engine.ExecuteQuery(ids, *c.opened->Data(), p.datafile, p.query, true, &affected);
+  const int result =
+      engine.ExecuteQuery(ids, *c.opened->Data(), p.datafile, p.query, true, &affected);
   c.exitCode = result;
   if (result != 0) {
     error = engine.GetLastError().empty() ? "the statement failed (" + std::to_string(result) + ")"
