@@ -4,6 +4,9 @@
 // source order, from the survey file and from its inverted store alike;
 // empty keys pair with nothing; a run stopped part-way changes nothing.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -206,6 +209,53 @@ class CStopLevelAfter : public IProgress {
   int m_left;
 };
 
+// Another process reading the target while the import writes it: it must
+// see the questions and interviews of before. Checked at the first step of
+// the interviews' import.
+class CReaderDuringImport : public IProgress {
+ public:
+  CReaderDuringImport(std::string path, int questions, int interviews)
+      : m_path(std::move(path)), m_questions(questions), m_interviews(interviews) {}
+  void SetText(const std::string& text) override {
+    m_importing = text == "Importation des données";
+  }
+  void SetRange(int, int) override {}
+  void SetPos(int) override {
+    if (!m_importing || m_checked) return;
+    m_checked = true;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      sqlite3* db = nullptr;
+      sqlite3_stmt* st = nullptr;
+      int seen = 0;
+      for (const char* sql :
+           {"SELECT COUNT(*) FROM Questionnaire", "SELECT COUNT(*) FROM [NUV Reponse1]"}) {
+        if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+          _exit(3);
+        sqlite3_busy_timeout(db, 5000);
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK ||
+            sqlite3_step(st) != SQLITE_ROW)
+          _exit(4);
+        seen = seen * 1000 + sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+      }
+      _exit(seen == m_questions * 1000 + m_interviews ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool Checked() const { return m_checked; }
+  int Status() const { return m_status; }
+
+ private:
+  std::string m_path;
+  int m_questions, m_interviews;
+  bool m_importing = false, m_checked = false;
+  int m_status = -1;
+};
+
 }  // namespace leveltest
 
 using namespace leveltest;
@@ -364,4 +414,24 @@ TEST(LevelImport, NamesKindsOfKeysAndAStoppedRun) {
               Slots(*invStored.read[i], 0, invStored.read[i]->GetNbreReponse()));
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
+}
+
+TEST(LevelImport, AReaderDuringTheImportSeesTheSurveyAsBefore) {
+  nuvtest::CTempFolder dir;
+  SLevelSurvey target = MakeTarget(dir.File("target.qes"), kTargetKeys);
+  SLevelSurvey source = MakeSource(dir.File("source.qes"), dir.File("source_inv.qes"), kSourceKeys);
+  ASSERT_TRUE(target.q && source.q);
+  CToolsData targetData(target.q.get(), target.path, 0);
+  CToolsData sourceData(source.q.get(), source.path, 0);
+  CMergeSurveyLevel engine;
+  CReaderDuringImport reader(target.path, 3, static_cast<int>(kTargetKeys.size()));
+  engine.SetProgress(&reader);
+  ASSERT_TRUE(engine.ImportInNewLevel(targetData, target.q->GetQuestion(0), sourceData,
+                                      source.q->GetQuestion(source.q->FindQuestionByShortcut("O")),
+                                      "", nullptr))
+      << engine.GetLastError();
+  ASSERT_TRUE(reader.Checked());
+  EXPECT_EQ(reader.Status(), 0) << "the reader saw the survey changing (status " << reader.Status()
+                                << ")";
+  EXPECT_GT(ReadBack(target.path)->GetNbreQuestion(), 3);
 }

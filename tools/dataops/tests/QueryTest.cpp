@@ -12,6 +12,7 @@
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 
@@ -115,7 +116,8 @@ std::string ExpectedOpen(const SQuerySurvey& s, std::int32_t id) {
 
 TEST(QueryPerInterview, AnswersEnterAsLiteralsAndAreStoredAsTheyStand) {
   ODBC_READY_OR_SKIP();
-  const std::string folder = platform::files::CreateTempFolder("query");
+  nuvtest::CTempFolder dir;
+  const std::string folder = dir.Path();
   SQuerySurvey s = MakeSurvey(folder);
   ASSERT_TRUE(s.q);
   const std::string outside = odbctest::NewFile("answers.db");
@@ -147,7 +149,8 @@ TEST(QueryPerInterview, AnswersEnterAsLiteralsAndAreStoredAsTheyStand) {
 
 TEST(QueryPerInterview, ResultsAndAFailurePartWayAppliesNone) {
   ODBC_READY_OR_SKIP();
-  const std::string folder = platform::files::CreateTempFolder("query");
+  nuvtest::CTempFolder dir;
+  const std::string folder = dir.Path();
   SQuerySurvey s = MakeSurvey(folder);
   ASSERT_TRUE(s.q);
   const std::string outside = odbctest::NewFile("fails.db");

@@ -17,6 +17,7 @@
 #include "nuvcmn/store/DBStructureAdo.h"
 #include "nuvcmn/store/DBStructureSingle.h"
 #include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
@@ -29,6 +30,7 @@ namespace {
 // S closed, N numeric, O open in table 1; 90 fillers; N3 numeric and O3 open
 // in a later table.
 struct SValuesSurvey {
+  std::shared_ptr<nuvtest::CTempFolder> dir = std::make_shared<nuvtest::CTempFolder>();
   std::string folder, path, invPath;
   std::unique_ptr<CQuestionnaire> q;
   std::vector<std::int32_t> ids;
@@ -38,7 +40,7 @@ SValuesSurvey MakeSurvey() {
   using namespace nuv;
   using invtest::Add;
   SValuesSurvey s;
-  s.folder = platform::files::CreateTempFolder("values");
+  s.folder = s.dir->Path();
   s.path = s.folder + "/values.qes";
   s.invPath = s.folder + "/values_inv.qes";
   auto q = std::make_unique<CQuestionnaire>();
