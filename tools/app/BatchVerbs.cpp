@@ -438,6 +438,8 @@ bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
                                           : engine.GetLastError();
     return false;
   }
+  for (const std::string& name : engine.NotFoundShortcuts())
+    c.messages << "The question " << name << " does not exist; it was not removed.\n";
   c.messages << removed << " question(s) removed\n";
   if (removed > 0) ResetInvertedCopy(*c.opened->Data());
   return true;

@@ -684,6 +684,12 @@ void CMainFrame::OnDeleteVariables() {
   }
   if (removed > 0) data.ResetInvertedDB();
   child->View().FillTree();
+  if (!engine.NotFoundShortcuts().empty()) {
+    std::string text;
+    for (const std::string& name : engine.NotFoundShortcuts())
+      text += "The question " + name + " does not exist; it was not removed.\n";
+    AfxMessageBox(text, MB_OK);
+  }
 }
 
 void CMainFrame::OnMacroRun() {

@@ -41,21 +41,26 @@ class CMergeSurvey {
   bool UsedSql() const { return m_usedSql; }
 
   bool SelectInterviews(const CToolsData& source, bool completedOnly, bool useStartedAfter,
-                        const CInterviewTime& startedAfter, const std::string& filter, std::vector<std::int32_t>& ids,
+                        const CInterviewTime& startedAfter, const std::string& filter,
+                        std::vector<std::int32_t>& ids,
                         std::vector<std::uint8_t>* completed = nullptr);
-  bool SelectInterviewsByCriteria(const CToolsData& source, bool includeCompleted, bool includeIncomplete, bool useFrom,
-                                  const CInterviewTime& from, bool useTo, const CInterviewTime& to,
-                                  const std::string& filter, std::vector<std::int32_t>& ids, std::int32_t& countLeft,
+  bool SelectInterviewsByCriteria(const CToolsData& source, bool includeCompleted,
+                                  bool includeIncomplete, bool useFrom, const CInterviewTime& from,
+                                  bool useTo, const CInterviewTime& to, const std::string& filter,
+                                  std::vector<std::int32_t>& ids, std::int32_t& countLeft,
                                   std::vector<std::uint8_t>* completed = nullptr);
 
   // The filter as SQL selecting the passing interviews' ids (first column);
   // false when it does not translate (the caller evaluates per interview).
   static bool TranslateFilterToSql(const CPrecompiledScript& filter, const CToolsData& source,
                                    const CQuestionnaire& questionnaire, std::string& sql);
-  static bool TranslateFilterToSingleTableSql(const CPrecompiledScript& filter, const CToolsData& source,
-                                              const CQuestionnaire& questionnaire, std::string& sql);
-  static bool TranslateCondition(std::set<std::string>& tables, std::set<std::string>& columns, std::string& condition,
-                                 const CPrecompiledScript& filter, int& position, const CToolsData& source,
+  static bool TranslateFilterToSingleTableSql(const CPrecompiledScript& filter,
+                                              const CToolsData& source,
+                                              const CQuestionnaire& questionnaire,
+                                              std::string& sql);
+  static bool TranslateCondition(std::set<std::string>& tables, std::set<std::string>& columns,
+                                 std::string& condition, const CPrecompiledScript& filter,
+                                 int& position, const CToolsData& source,
                                  const CQuestionnaire& questionnaire, bool singleTable);
 
   // Earlier / later: false when either value is not valid.
@@ -71,21 +76,25 @@ class CMergeSurvey {
   // Every interview as "intvw<n>.xml" in `folder` (n the seed when the seeds
   // are all different, else the position); unreadable interviews go to
   // "ExportReport.txt". `summary` gets the closing text.
-  bool ExportInterviewsToXml(const CToolsData& source, const std::string& folder, std::string& summary);
+  bool ExportInterviewsToXml(const CToolsData& source, const std::string& folder,
+                             std::string& summary);
   // The "*.xml" interview files of `folder` added as new interviews, the
   // "*intvw*.*" data files added or replacing older copies of their seed
   // (all as new with `allAsNew`). Each writes "ImportReport.txt" in the
   // folder and ends with `summary`; in batch the summary goes to the report.
   // On a survey file the whole import is one transaction.
-  bool ImportXmlInterviews(const CToolsData& source, const std::string& folder, bool batch, std::string& summary);
-  bool ImportInterviewFiles(const CToolsData& source, const std::string& folder, bool allAsNew, bool batch,
-                            std::string& summary);
+  bool ImportXmlInterviews(const CToolsData& source, const std::string& folder, bool batch,
+                           std::string& summary);
+  bool ImportInterviewFiles(const CToolsData& source, const std::string& folder, bool allAsNew,
+                            bool batch, std::string& summary);
   // An interview XML file's text in UTF-8: UTF-16LE after FF FE, else UTF-8
   // (bad bytes as Windows-1252); false for a file that is no text.
   static bool ReadXmlFileText(const std::string& path, std::string& text, std::string& error);
   // The seed and end date-time at the start of an interview data file.
-  static bool ReadInterviewFileHeader(const std::string& path, std::int32_t& seed, CInterviewTime& end);
-  static void GetAnsweredQuestionStats(const CMasqueSaisie& interview, int& count, std::int32_t& largest);
+  static bool ReadInterviewFileHeader(const std::string& path, std::int32_t& seed,
+                                      CInterviewTime& end);
+  static void GetAnsweredQuestionStats(const CMasqueSaisie& interview, int& count,
+                                       std::int32_t& largest);
 
   // ---- Incomplete interviews ----------------------------------------------
   // The question position an interview stopped at, or the number of
@@ -96,13 +105,14 @@ class CMergeSurvey {
   // when not empty, gets the routing values up to each drop-out (appended
   // to the report when it is the same path). `detail`: 0 none, 1 the
   // interviews under their question, 2 their list after the counts.
-  bool AnalyseIncompletes(const CToolsData& source, const std::string& reportPath, const std::string& logPath,
-                          const std::vector<std::int32_t>& ids, const std::vector<std::uint8_t>& completed,
-                          int detail, bool completesSummary, bool checkCompleted);
+  bool AnalyseIncompletes(const CToolsData& source, const std::string& reportPath,
+                          const std::string& logPath, const std::vector<std::int32_t>& ids,
+                          const std::vector<std::uint8_t>& completed, int detail,
+                          bool completesSummary, bool checkCompleted);
 
   // ---- Duplicate interviews -----------------------------------------------
-  // Interviews with the same answer to the question at `keyQuestion` (the
-  // unanswered ones together) keep one copy: the completed one of the
+  // Interviews with the same answer to the question at `keyQuestion` (an
+  // unanswered one pairs with nothing) keep one copy: the completed one of the
   // longest total duration, else the one that went furthest; ties keep the
   // earlier. Without a key, the same seed, interviewer and start (half a
   // second either way) keep the copy that ended last. One transaction on a
@@ -111,24 +121,48 @@ class CMergeSurvey {
   bool DeleteDuplicateInterviews(const CToolsData& source, std::string& summary);
   // The sum of the durations of all the interview's slots.
   static double GetTotalDuration(const CMasqueSaisie& interview);
+  // On a survey file: the copies of each key are merged into the first,
+  // written back, then the others deleted, in one transaction. Unanswered
+  // keys pair with nothing.
+  bool ConsolidateInterviews(const CToolsData& source, int keyQuestion, std::string& summary);
+  // The copy's readable answers put into the target's slots that are
+  // unreached, skipped, read-only, or answered without a value.
+  static void ConsolidateAnswers(CMasqueSaisie& target, const CMasqueSaisie& copy,
+                                 const CQuestionnaire& q);
 
   // ---- Deleting variables --------------------------------------------------
   // The shortcuts of a deletion file: `SuppressedVariable` elements under the
-  // root `SuppressedVariables`; UTF-16LE after FF FE, else Windows-1252.
+  // root `SuppressedVariables`; UTF-16LE after FF FE, else UTF-8 when the
+  // bytes are valid UTF-8, else Windows-1252.
   // False with `error` for a file that is no such XML, with an empty error
   // for a document of another root.
-  static bool ReadDeletionFile(const std::string& path, std::vector<std::string>& shortcuts, std::string& error);
+  static bool ReadDeletionFile(const std::string& path, std::vector<std::string>& shortcuts,
+                               std::string& error);
   // The named questions, each with every question inside it, removed from
   // the survey file's questionnaire with their answers, in one save; the
   // source's questionnaire follows only when the save succeeds. `removed`
-  // counts the questions gone; names of no question are passed over.
+  // counts the questions gone; names of no question are passed over and
+  // listed in `NotFoundShortcuts`.
   bool DeleteVariables(const CToolsData& source, const std::string& path, int& removed);
+  const std::vector<std::string>& NotFoundShortcuts() const { return m_notFound; }
+
+  // ---- Blanking answers ----------------------------------------------------
+  // The answers to the questions at `positions` emptied in the interviews
+  // `ids`, all or nothing: one transaction on a survey file. The number of
+  // interviews written (those whose chosen answers were not empty already),
+  // or -1 (the store cannot be opened), -2 (an interview cannot be read),
+  // -3 (one cannot be written); a failure writes nothing. A run the user
+  // stops writes nothing either and gives 0. No box is shown.
+  int BlankAnswers(const CToolsData& source, const std::vector<std::int32_t>& ids,
+                   const std::vector<int>& positions);
 
  private:
   enum class Walk { done, failed, sqlFailed };
-  Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,
-              const CInterviewTime& from, bool useTo, const CInterviewTime& to, const std::string& filter,
-              bool trySql, std::vector<std::int32_t>& ids, std::vector<std::uint8_t>* completed, std::int32_t* total);
+  Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted,
+              bool includeIncomplete, bool useFrom, const CInterviewTime& from, bool useTo,
+              const CInterviewTime& to, const std::string& filter, bool trySql,
+              std::vector<std::int32_t>& ids, std::vector<std::uint8_t>* completed,
+              std::int32_t* total);
   bool Fail(std::string text) {
     m_lastError = std::move(text);
     return false;
@@ -136,12 +170,14 @@ class CMergeSurvey {
   IProgress* m_progress = nullptr;
   std::function<void(const std::string&)> m_notice;
   std::string m_lastError;
+  std::vector<std::string> m_notFound;
   bool m_usedSql = false;
 };
 
 // Copies of `responses` added to `question` with ids from `nextId` on; the
 // questionnaire's response counter then follows.
-void CopyResponsesToQuestion(CQuestion& question, std::int32_t& nextId, const std::vector<const CModalite*>& responses,
+void CopyResponsesToQuestion(CQuestion& question, std::int32_t& nextId,
+                             const std::vector<const CModalite*>& responses,
                              CQuestionnaire& questionnaire);
 
 }  // namespace nuvratools

@@ -728,6 +728,8 @@ TEST(SampleBatch, DeleteVariableByItsFiles) {
        1, "not a list", before},
       {"the list in UTF-16", {"deletevariable", file("list.xml", Utf16File(list))}, 0,
        std::to_string(gone.size()) + " question(s) removed", kept},
+      {"a name of no question is said", {"deletevariable", file("list16.xml", Utf16File(list))}, 0,
+       "The question PASLA does not exist", kept},
       {"again: nothing left to remove", {"deletevariable", file("list8.xml", list)}, 0, "0 question(s) removed", kept},
   };
   CMasqueSaisie first(s.q.get());
