@@ -445,6 +445,62 @@ bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// The second survey of a merge, opened from the source switches as the
+// survey of the command line is from its own.
+std::unique_ptr<IBatchSurvey> OpenSourceSurvey(const CBatchParameters& p, std::string& error) {
+  if (p.sourcepath.empty()) {
+    error = "the switch sourcepath (the survey to merge) is empty";
+    return nullptr;
+  }
+  CBatchParameters source = p;
+  source.type = p.sourcetype;
+  source.surveyid = p.sourcesurveyid;
+  source.surveyconnection = p.sourcesurveyconnection;
+  source.singletable = p.sourcesingletable;
+  source.webtable = p.sourcewebtable;
+  return OpenSurvey(p.sourcepath, source, error);
+}
+
+// The source survey's questions appended and its interviews' answers
+// copied into the interviews at the same positions.
+bool MergeQuestionnaireVerb(CBatchContext& c, std::string& error) {
+  auto source = OpenSourceSurvey(c.params, error);
+  if (!source) return false;
+  CMergeSurvey engine;
+  if (!engine.MergeQuestionnaire(*c.opened->Data(), *source->Data())) {
+    error = engine.GetLastError();
+    return false;
+  }
+  c.messages << source->Questionnaire()->GetNbreQuestion() << " question(s) appended\n";
+  ResetInvertedCopy(*c.opened->Data());
+  return true;
+}
+
+// The same, the interviews paired by their answers to `idquestion`.
+bool MergeQuestionnaireUsingIdVerb(CBatchContext& c, std::string& error) {
+  auto source = OpenSourceSurvey(c.params, error);
+  if (!source) return false;
+  const std::string& key = c.params.idquestion;
+  const int targetKey = c.opened->Questionnaire()->FindQuestionByShortcut(key);
+  const int sourceKey = source->Questionnaire()->FindQuestionByShortcut(key);
+  if (key.empty() || targetKey < 0 || sourceKey < 0) {
+    // Nothing to pair by: the survey stays as it is.
+    c.messages << "The question " << key << " is not in both surveys; nothing was merged.\n";
+    return true;
+  }
+  CMergeSurvey engine;
+  const bool ok = engine.MergeQuestionnaireUsingId(*c.opened->Data(), targetKey, *source->Data(), sourceKey);
+  for (const std::string& line : engine.Messages()) c.messages << line << "\n";
+  if (!ok) {
+    error = engine.GetLastError();
+    return false;
+  }
+  c.messages << source->Questionnaire()->GetNbreQuestion() << " question(s) appended, "
+             << engine.MergedCount() << " interview(s) merged\n";
+  ResetInvertedCopy(*c.opened->Data());
+  return true;
+}
+
 }  // namespace
 
 SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
@@ -485,6 +541,8 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbAnalyseIncompletes] = AnalyseIncompletesVerb;
   ops.verbs[kVerbDeleteDuplicates] = DeleteDuplicatesVerb;
   ops.verbs[kVerbDeleteVariable] = DeleteVariablesVerb;
+  ops.verbs[kVerbMergeQuestionnaire] = MergeQuestionnaireVerb;
+  ops.verbs[kVerbMergeQuestionnaireUsingId] = MergeQuestionnaireUsingIdVerb;
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery})
     ops.verbs[verb] = SelectThenUnavailable();
   ops.verbs[kVerbRunVerification] = RunVerification;

@@ -10,12 +10,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 
+class CDBStructure;
+class CDBStructureVirtual;
 class CModalite;
 class CPrecompiledScript;
 class CQuestion;
@@ -41,26 +47,21 @@ class CMergeSurvey {
   bool UsedSql() const { return m_usedSql; }
 
   bool SelectInterviews(const CToolsData& source, bool completedOnly, bool useStartedAfter,
-                        const CInterviewTime& startedAfter, const std::string& filter,
-                        std::vector<std::int32_t>& ids,
+                        const CInterviewTime& startedAfter, const std::string& filter, std::vector<std::int32_t>& ids,
                         std::vector<std::uint8_t>* completed = nullptr);
-  bool SelectInterviewsByCriteria(const CToolsData& source, bool includeCompleted,
-                                  bool includeIncomplete, bool useFrom, const CInterviewTime& from,
-                                  bool useTo, const CInterviewTime& to, const std::string& filter,
-                                  std::vector<std::int32_t>& ids, std::int32_t& countLeft,
+  bool SelectInterviewsByCriteria(const CToolsData& source, bool includeCompleted, bool includeIncomplete, bool useFrom,
+                                  const CInterviewTime& from, bool useTo, const CInterviewTime& to,
+                                  const std::string& filter, std::vector<std::int32_t>& ids, std::int32_t& countLeft,
                                   std::vector<std::uint8_t>* completed = nullptr);
 
   // The filter as SQL selecting the passing interviews' ids (first column);
   // false when it does not translate (the caller evaluates per interview).
   static bool TranslateFilterToSql(const CPrecompiledScript& filter, const CToolsData& source,
                                    const CQuestionnaire& questionnaire, std::string& sql);
-  static bool TranslateFilterToSingleTableSql(const CPrecompiledScript& filter,
-                                              const CToolsData& source,
-                                              const CQuestionnaire& questionnaire,
-                                              std::string& sql);
-  static bool TranslateCondition(std::set<std::string>& tables, std::set<std::string>& columns,
-                                 std::string& condition, const CPrecompiledScript& filter,
-                                 int& position, const CToolsData& source,
+  static bool TranslateFilterToSingleTableSql(const CPrecompiledScript& filter, const CToolsData& source,
+                                              const CQuestionnaire& questionnaire, std::string& sql);
+  static bool TranslateCondition(std::set<std::string>& tables, std::set<std::string>& columns, std::string& condition,
+                                 const CPrecompiledScript& filter, int& position, const CToolsData& source,
                                  const CQuestionnaire& questionnaire, bool singleTable);
 
   // Earlier / later: false when either value is not valid.
@@ -76,25 +77,21 @@ class CMergeSurvey {
   // Every interview as "intvw<n>.xml" in `folder` (n the seed when the seeds
   // are all different, else the position); unreadable interviews go to
   // "ExportReport.txt". `summary` gets the closing text.
-  bool ExportInterviewsToXml(const CToolsData& source, const std::string& folder,
-                             std::string& summary);
+  bool ExportInterviewsToXml(const CToolsData& source, const std::string& folder, std::string& summary);
   // The "*.xml" interview files of `folder` added as new interviews, the
   // "*intvw*.*" data files added or replacing older copies of their seed
   // (all as new with `allAsNew`). Each writes "ImportReport.txt" in the
   // folder and ends with `summary`; in batch the summary goes to the report.
   // On a survey file the whole import is one transaction.
-  bool ImportXmlInterviews(const CToolsData& source, const std::string& folder, bool batch,
-                           std::string& summary);
-  bool ImportInterviewFiles(const CToolsData& source, const std::string& folder, bool allAsNew,
-                            bool batch, std::string& summary);
+  bool ImportXmlInterviews(const CToolsData& source, const std::string& folder, bool batch, std::string& summary);
+  bool ImportInterviewFiles(const CToolsData& source, const std::string& folder, bool allAsNew, bool batch,
+                            std::string& summary);
   // An interview XML file's text in UTF-8: UTF-16LE after FF FE, else UTF-8
   // (bad bytes as Windows-1252); false for a file that is no text.
   static bool ReadXmlFileText(const std::string& path, std::string& text, std::string& error);
   // The seed and end date-time at the start of an interview data file.
-  static bool ReadInterviewFileHeader(const std::string& path, std::int32_t& seed,
-                                      CInterviewTime& end);
-  static void GetAnsweredQuestionStats(const CMasqueSaisie& interview, int& count,
-                                       std::int32_t& largest);
+  static bool ReadInterviewFileHeader(const std::string& path, std::int32_t& seed, CInterviewTime& end);
+  static void GetAnsweredQuestionStats(const CMasqueSaisie& interview, int& count, std::int32_t& largest);
 
   // ---- Incomplete interviews ----------------------------------------------
   // The question position an interview stopped at, or the number of
@@ -105,10 +102,9 @@ class CMergeSurvey {
   // when not empty, gets the routing values up to each drop-out (appended
   // to the report when it is the same path). `detail`: 0 none, 1 the
   // interviews under their question, 2 their list after the counts.
-  bool AnalyseIncompletes(const CToolsData& source, const std::string& reportPath,
-                          const std::string& logPath, const std::vector<std::int32_t>& ids,
-                          const std::vector<std::uint8_t>& completed, int detail,
-                          bool completesSummary, bool checkCompleted);
+  bool AnalyseIncompletes(const CToolsData& source, const std::string& reportPath, const std::string& logPath,
+                          const std::vector<std::int32_t>& ids, const std::vector<std::uint8_t>& completed,
+                          int detail, bool completesSummary, bool checkCompleted);
 
   // ---- Duplicate interviews -----------------------------------------------
   // Interviews with the same answer to the question at `keyQuestion` (an
@@ -130,14 +126,14 @@ class CMergeSurvey {
   static void ConsolidateAnswers(CMasqueSaisie& target, const CMasqueSaisie& copy,
                                  const CQuestionnaire& q);
 
+
   // ---- Deleting variables --------------------------------------------------
   // The shortcuts of a deletion file: `SuppressedVariable` elements under the
   // root `SuppressedVariables`; UTF-16LE after FF FE, else UTF-8 when the
   // bytes are valid UTF-8, else Windows-1252.
   // False with `error` for a file that is no such XML, with an empty error
   // for a document of another root.
-  static bool ReadDeletionFile(const std::string& path, std::vector<std::string>& shortcuts,
-                               std::string& error);
+  static bool ReadDeletionFile(const std::string& path, std::vector<std::string>& shortcuts, std::string& error);
   // The named questions, each with every question inside it, removed from
   // the survey file's questionnaire with their answers, in one save; the
   // source's questionnaire follows only when the save succeeds. `removed`
@@ -156,13 +152,80 @@ class CMergeSurvey {
   int BlankAnswers(const CToolsData& source, const std::vector<std::int32_t>& ids,
                    const std::vector<int>& positions);
 
+  // ---- Routing texts between questionnaires -------------------------------
+  // The ";"-separated codes of the source question as the codes at the same
+  // positions of the target question; codes the source lacks are dropped.
+  static std::string MapResponseCodes(const std::string& codes, const CQuestion& source,
+                                      const CQuestion& target);
+  // A stored script of the source made a stored script of the target
+  // through its written form; the script as given when either side fails.
+  static std::string TranslateScriptBetween(const std::string& script, const CQuestionnaire& target,
+                                            const CQuestionnaire& source);
+
+  // ---- Appending a questionnaire ------------------------------------------
+  // Copies of every source question behind the target's, with ids after the
+  // target's last, shortcuts unique against `used` (their new names in
+  // `shortcuts`), links re-pointed, placement reset, new response ids, no
+  // other-specify texts.
+  static void AppendQuestions(CQuestionnaire& target, const CQuestionnaire& source,
+                              CShortcutSet& used, std::vector<std::string>* shortcuts = nullptr);
+  // The source's routings re-pointed at the copies from `firstAppended` on;
+  // their scripts are read in `sourceAsAppended`, the source under its
+  // questions' appended names.
+  static void AppendFilters(CQuestionnaire& target, const CQuestionnaire& source, int firstAppended,
+                            const CQuestionnaire& sourceAsAppended);
+  static void AppendResources(CQuestionnaire& target, const CQuestionnaire& source);
+  static void AppendScreens(CQuestionnaire& target, const CQuestionnaire& source, int firstAppended,
+                            int firstResource);
+
+  // ---- Copying answers by position -----------------------------------------
+  // Source other-specify text id -> the target's text of the same caption.
+  using SemiOpenMap = std::map<std::int32_t, std::int32_t>;
+  // Each other-specify text of a source question paired with the text of
+  // the same caption of the target question at `offset` + its index, a new
+  // one saved into `store` when there is none.
+  bool MapSemiOpenResponsesByOffset(const CQuestionnaire& source, CQuestionnaire& target,
+                                    int offset, CDBStructure& store, SemiOpenMap& map);
+  // Codes of the source question as the codes at the same positions of the
+  // target; -1 and -3 kept, other-specify codes through `map` (-3 unknown).
+  static void TranslateResponseCodesByPosition(std::vector<std::int32_t>& codes,
+                                               const CQuestion& source, const CQuestion& target,
+                                               SemiOpenMap& map);
+  // Every answer of `source` put into the slot `offset` further in `target`.
+  static void CopyAnswersByPosition(CMasqueSaisie& target, const CMasqueSaisie& source, int offset,
+                                    SemiOpenMap& map);
+
+  // ---- Merging a second survey as new questions ------------------------------
+  // The source's questions appended to the target survey file and the i-th
+  // source interview's answers copied into the i-th target interview; the
+  // counts must be equal (checked before anything is saved). One
+  // transaction: a failure leaves the target as it was.
+  bool MergeQuestionnaire(const CToolsData& target, const CToolsData& source);
+  // The same, interviews paired by the text of their answers to the id
+  // questions (free numeric or open); an unanswered id pairs with nothing,
+  // a repeated one is said in `Messages` and its first interview kept.
+  bool MergeQuestionnaireUsingId(const CToolsData& target, int targetKey, const CToolsData& source,
+                                 int sourceKey);
+  // The interviews the last merge by id paired.
+  int MergedCount() const { return m_merged; }
+  // What the last merge said besides its result.
+  const std::vector<std::string>& Messages() const { return m_messages; }
+  struct SMergeDetails {
+    std::int32_t seed = 0, agent = 0;
+    bool completed = false;
+  };
+
  private:
   enum class Walk { done, failed, sqlFailed };
-  Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted,
-              bool includeIncomplete, bool useFrom, const CInterviewTime& from, bool useTo,
-              const CInterviewTime& to, const std::string& filter, bool trySql,
-              std::vector<std::int32_t>& ids, std::vector<std::uint8_t>* completed,
-              std::int32_t* total);
+  Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,
+              const CInterviewTime& from, bool useTo, const CInterviewTime& to, const std::string& filter,
+              bool trySql, std::vector<std::int32_t>& ids, std::vector<std::uint8_t>* completed, std::int32_t* total);
+  bool MergeAppended(const CToolsData& target, CDBStructure& store, const CToolsData& source,
+                     CDBStructureVirtual& sourceStore,
+                     const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
+                     const std::unordered_map<std::int32_t, SMergeDetails>& targetDetails,
+                     const std::unordered_map<std::int32_t, bool>& sourceCompleted,
+                     CQuestionnaire& extended);
   bool Fail(std::string text) {
     m_lastError = std::move(text);
     return false;
@@ -171,13 +234,14 @@ class CMergeSurvey {
   std::function<void(const std::string&)> m_notice;
   std::string m_lastError;
   std::vector<std::string> m_notFound;
+  std::vector<std::string> m_messages;
+  int m_merged = 0;
   bool m_usedSql = false;
 };
 
 // Copies of `responses` added to `question` with ids from `nextId` on; the
 // questionnaire's response counter then follows.
-void CopyResponsesToQuestion(CQuestion& question, std::int32_t& nextId,
-                             const std::vector<const CModalite*>& responses,
+void CopyResponsesToQuestion(CQuestion& question, std::int32_t& nextId, const std::vector<const CModalite*>& responses,
                              CQuestionnaire& questionnaire);
 
 }  // namespace nuvratools

@@ -251,8 +251,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::string other = dir.File("other.qes");
   std::filesystem::copy_file(s.path, other);
   const std::vector<std::vector<std::string>> verbs = {
-      {"mergequestionnaire", "datafile:" + other},
-      {"mergequestionnaireusingid", "datafile:" + other},
       {"executequery", "completes", "incompletes"},
       {"importinnewlevel", "datafile:" + other},
       {"mergeinterviews", "datafile:" + other},
