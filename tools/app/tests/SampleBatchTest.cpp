@@ -791,3 +791,127 @@ TEST(SampleBatch, AKilledDeleteVariableLeavesTheSurveyBeforeOrAfter) {
     EXPECT_EQ(CountAt(target).first, s.completes + s.incompletes) << "round " << round;
   }
 }
+
+// mergequestionnaire and mergequestionnaireusingid by their switches: a
+// source that is missing, of another interview count or paired by no
+// question in both changes nothing; a closed id question is refused; the
+// sample merged with a copy of itself has every question twice.
+TEST(SampleBatch, MergeQuestionnaireBySwitches) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const std::string copy = dir.File("copy.qes"), fewer = dir.File("fewer.qes");
+  std::filesystem::copy_file(s.path, copy);
+  std::filesystem::copy_file(s.path, fewer);
+  ASSERT_EQ(RunProgram(dir.Path(), {fewer, "deleteinterviews", "completes"}).status, 0);
+  const auto before = ShortcutsAt(s.path);
+  const int interviews = s.completes + s.incompletes;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string text;
+    std::size_t questions;
+  } cases[] = {
+      {"no source", {"mergequestionnaire"}, 1, "sourcepath", before.size()},
+      {"a source that does not exist",
+       {"mergequestionnaire", "sourcepath:" + dir.File("none.qes")},
+       1,
+       "none.qes",
+       before.size()},
+      {"another interview count",
+       {"mergequestionnaire", "sourcepath:" + fewer},
+       1,
+       "Pas le même nombre d'interviews",
+       before.size()},
+      {"an id question of no survey",
+       {"mergequestionnaireusingid", "sourcepath:" + copy, "idquestion:PASLA"},
+       0,
+       "nothing was merged",
+       before.size()},
+      {"a closed id question",
+       {"mergequestionnaireusingid", "sourcepath:" + copy, "idquestion:SEXE"},
+       1,
+       "numérique ou ouvert",
+       before.size()},
+      {"by position",
+       {"mergequestionnaire", "sourcepath:" + copy},
+       0,
+       "question(s) appended",
+       before.size() * 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), s.path);
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.what << ": " << run.messages;
+    EXPECT_EQ(ShortcutsAt(s.path).size(), c.questions) << c.what;
+    EXPECT_EQ(CountAt(s.path).first, interviews) << c.what;
+  }
+  // Each appended answer is the interview's own answer to the question it copies.
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire merged;
+  ASSERT_TRUE(merged.Read(s.path));
+  merged.PreparerSaisie();
+  CDBStructure db(s.path);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  CMasqueSaisie own(s.q.get()), both(&merged);
+  int compared = 0;
+  for (const std::int32_t id : ids) {
+    ASSERT_TRUE(db.ReadMasque(both, id, false));
+    CDBStructure original(copy);
+    ASSERT_TRUE(original.Open(true) && original.ReadMasque(own, id, false));
+    const int offset = both.GetNbreReponse() - own.GetNbreReponse();
+    ASSERT_EQ(offset, own.GetNbreReponse());
+    for (int k = 0; k < own.GetNbreReponse(); ++k) {
+      const CReponse& a = own.GetReponse(k);
+      const CReponse& b = both.GetReponse(offset + k);
+      EXPECT_EQ(a.GetReponse(), b.GetReponse()) << id << "/" << k;
+      EXPECT_EQ(a.GetCodes().size(), b.GetCodes().size()) << id << "/" << k;
+      EXPECT_EQ(a.EstTypeReponseLisible(), b.EstTypeReponseLisible()) << id << "/" << k;
+      compared += a.EstTypeReponseLisible() ? 1 : 0;
+    }
+  }
+  EXPECT_GT(compared, 100);
+}
+
+// A merge killed at random moments leaves the survey before or after:
+// its questions and their answers together.
+TEST(SampleBatch, AKilledMergeLeavesTheSurveyBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const std::string source = dir.File("source.qes"), timed = dir.File("timed.qes");
+  std::filesystem::copy_file(s.path, source);
+  std::filesystem::copy_file(s.path, timed);
+  const auto before = ShortcutsAt(s.path);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), {timed, "mergequestionnaire", "sourcepath:" + source}).status,
+            0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  const auto after = ShortcutsAt(timed);
+  ASSERT_EQ(after.size(), before.size() * 2);
+  std::mt19937 rng(113);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  for (int round = 0; round < 8; ++round) {
+    const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
+    std::filesystem::copy_file(s.path, target);
+    KillProgramAfter({target, "mergequestionnaire", "sourcepath:" + source},
+                     std::chrono::microseconds(moment(rng)));
+    const auto left = ShortcutsAt(target);
+    EXPECT_TRUE(left == before || left == after) << "round " << round << ": " << left.size();
+    EXPECT_EQ(CountAt(target).first, s.completes + s.incompletes) << "round " << round;
+    // The survey opens and its interviews read over the questionnaire it has.
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(target));
+    q.PreparerSaisie();
+    CDBStructure db(target);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+    CMasqueSaisie m(&q);
+    for (const std::int32_t id : ids) EXPECT_TRUE(db.ReadMasque(m, id, false)) << "round " << round;
+  }
+}
