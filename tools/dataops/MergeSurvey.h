@@ -32,6 +32,20 @@ namespace nuvratools {
 class CToolsData;
 class IProgress;
 
+// The pairing of a source questionnaire with a target: question indexes
+// both ways, and per question the response positions both ways. A key
+// absent means no partner.
+struct QuestionnaireMatch {
+  std::map<int, int> sourceToTarget;
+  std::map<int, int> targetToSource;
+  std::map<int, std::map<int, int>> targetResponses;  // target question -> target position -> source position
+  std::map<int, std::map<int, int>> sourceResponses;  // source question -> source position -> target position
+};
+
+// A question's entry codes -> response position; numeric codes both padded
+// to their width and plain, so that 7 and 07 meet.
+void BuildEntryCodeIndex(const CQuestion& question, std::map<std::string, int>& index);
+
 class CMergeSurvey {
  public:
   CMergeSurvey() = default;
@@ -178,9 +192,51 @@ class CMergeSurvey {
   static void AppendScreens(CQuestionnaire& target, const CQuestionnaire& source, int firstAppended,
                             int firstResource);
 
-  // ---- Copying answers by position -----------------------------------------
+  // ---- Matching two questionnaires -----------------------------------------
+  // Target question i with source question i, response k with response k.
+  void MatchQuestionsByPosition(const CQuestionnaire& source, const CQuestionnaire& target,
+                                QuestionnaireMatch& match);
+  // Loops first, then the other questions: the source question of the same
+  // shortcut (responses by entry code) or id (responses by code), within
+  // matched loops and of a compatible kind.
+  void MatchQuestionsByShortcut(const CQuestionnaire& source, const CQuestionnaire& target,
+                                QuestionnaireMatch& match);
+  void MatchQuestionsById(const CQuestionnaire& source, const CQuestionnaire& target, QuestionnaireMatch& match);
+  // Both open, both dates, both free numerics or both with responses.
+  static bool AreQuestionsCompatible(const CQuestion& a, const CQuestion& b);
+  // The same number of enclosing loops, each source loop matched to the
+  // target's loop at the same depth.
+  static bool AreLoopsMatched(int targetIndex, const CQuestionnaire& target, int sourceIndex,
+                              const CQuestionnaire& source, const std::map<int, int>& sourceToTarget);
+  static void MatchResponsesByEntryCode(int sourceIndex, int targetIndex, const CQuestion& source,
+                                        const CQuestion& target, QuestionnaireMatch& match);
+  static void MatchResponsesByCode(int sourceIndex, int targetIndex, const CQuestion& source,
+                                   const CQuestion& target, QuestionnaireMatch& match);
+  // One side's section of the match report appended to `report` (CR LF
+  // lines): what stayed unpaired, then the count of errors, which is returned.
+  static int WriteMatchReport(std::string& report, const CQuestionnaire& q, const std::map<int, int>& questions,
+                              const std::map<int, std::map<int, int>>& responses, const std::string& caption,
+                              const std::string& surveyPath);
+
+  // ---- Copying answers through a match ---------------------------------------
   // Source other-specify text id -> the target's text of the same caption.
   using SemiOpenMap = std::map<std::int32_t, std::int32_t>;
+  // Each other-specify text of a matched source question paired with the
+  // partner's text of the same caption, a new one saved into `store` when
+  // there is none; false with the store's error when a save fails.
+  bool MapSemiOpenResponses(const CQuestionnaire& source, CQuestionnaire& target,
+                            const std::map<int, int>& sourceToTarget, CDBStructure& store, SemiOpenMap& map);
+  // Codes of the source question through its paired positions; -1 and -3
+  // kept, other-specify codes through `map` (-3 unknown), unpaired dropped.
+  static void TranslateResponseCodes(std::vector<std::int32_t>& codes, int sourceIndex, const CQuestion& source,
+                                     const CQuestion& target, const std::map<int, std::map<int, int>>& responses,
+                                     SemiOpenMap& map);
+  // Every answer of `source` whose question (and enclosing iterations) has
+  // a partner, put into its partner's slot of `target`.
+  static void CopyMatchedAnswers(const CMasqueSaisie& source, const CQuestionnaire& sourceQ, CMasqueSaisie& target,
+                                 const CQuestionnaire& targetQ, const QuestionnaireMatch& match, SemiOpenMap& map);
+
+  // ---- Copying answers by position -----------------------------------------
   // Each other-specify text of a source question paired with the text of
   // the same caption of the target question at `offset` + its index, a new
   // one saved into `store` when there is none.

@@ -12,35 +12,10 @@ namespace nuvratools {
 bool CMergeSurvey::MapSemiOpenResponsesByOffset(const CQuestionnaire& source,
                                                 CQuestionnaire& target, int offset,
                                                 CDBStructure& store, SemiOpenMap& map) {
-  const std::uint32_t sourceLanguage = source.GetCurrentLanguage(),
-                      targetLanguage = target.GetCurrentLanguage();
-  for (int b = 0; b < source.GetNbreQuestion(); ++b) {
-    const CQuestion& from = source.GetQuestion(b);
-    if (!from.EstAModalite() || !from.EstSemiOuverte() || offset + b >= target.GetNbreQuestion())
-      continue;
-    CQuestion& to = *target.GetAdrQuestion(offset + b);
-    for (int o = 0; o < from.GetSemiOpenCount(); ++o) {
-      const CSemiOpen& text = from.GetSemiOpen(o);
-      const std::string& caption = text.GetShortCaption(sourceLanguage);
-      std::int32_t mine = 0;
-      for (int k = 0; k < to.GetSemiOpenCount(); ++k)
-        if (to.GetSemiOpen(k).GetShortCaption(targetLanguage) == caption)
-          mine = to.GetSemiOpen(k).GetId();
-      if (mine == 0) {
-        auto added = text.CloneSemiOpen();
-        added->SetId(0);
-        added->SetQuestion(&to);
-        added->m_questionId = to.GetCodeQuestion();
-        added->m_afterQuestionId = 0;
-        added->SetShortCaption(targetLanguage, caption);
-        if (!store.SaveSemiOpenResponses({added.get()}, target)) return Fail(store.GetLastError());
-        mine = added->GetId();
-        to.AddSemiOpen(std::move(added));
-      }
-      map[text.GetId()] = mine;
-    }
-  }
-  return true;
+  std::map<int, int> byOffset;
+  for (int b = 0; b < source.GetNbreQuestion() && offset + b < target.GetNbreQuestion(); ++b)
+    byOffset[b] = offset + b;
+  return MapSemiOpenResponses(source, target, byOffset, store, map);
 }
 
 void CMergeSurvey::TranslateResponseCodesByPosition(std::vector<std::int32_t>& codes,
