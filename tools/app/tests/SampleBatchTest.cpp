@@ -372,6 +372,12 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
   const auto size = [](const std::string& path) {
     return std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0u;
   };
+  const std::string merged = dir.File("merged.qes");
+  std::filesystem::copy_file(s.path, merged);
+  const auto questionsAt = [](const std::string& path) {
+    CQuestionnaire q;
+    return q.Read(path) ? q.GetNbreQuestion() : -1;
+  };
   struct {
     std::string survey;
     std::vector<std::string> args;
@@ -414,6 +420,12 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
        {"runverification", "completes", "incompletes", "definitionfile:" + script,
         "logfile:" + report},
        [&] { EXPECT_GT(size(report), 0u); }},
+      {merged,
+       {"mergequestionnaire", "sourcepath:" + s.path},
+       [&] {
+         EXPECT_EQ(questionsAt(merged), 2 * questionsAt(s.path));
+         EXPECT_EQ(CountAt(merged).first, all);
+       }},
       {s.path,
        {"markascomplete", "incompletes"},
        [&] { EXPECT_EQ(CountAt(s.path), std::make_pair(all, all)); }},
