@@ -197,7 +197,7 @@ int CMergeSurvey::WriteMatchReport(std::string& report, const CQuestionnaire& q,
       ++errors;
       continue;
     }
-    std::vector<CModalite*> list;
+    ObArray<CModalite> list;  // copies, owned here
     question.DonnerModalites(list, true);
     for (std::size_t k = 0; k < list.size(); ++k) {
       if (inner->second.count(static_cast<int>(k))) continue;
