@@ -5,6 +5,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Reponse.h"
+#include "tools/dataops/InvertedSwap.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/shell/Progress.h"
@@ -15,10 +16,25 @@ int CMergeSurvey::BlankAnswers(const CToolsData& source, const std::vector<std::
                                const std::vector<int>& positions) {
   if (ids.empty()) return 0;
   std::string error;
-  auto store = dataops::OpenForImport(source, error);
-  if (!store) {
-    m_lastError = error;
-    return -1;
+  // An inverted folder is changed on a copy swapped in at the end; a survey
+  // file in one transaction.
+  dataops::CInvertedSwap swap;
+  std::unique_ptr<CDBStructureVirtual> file;
+  CDBStructureVirtual* store = nullptr;
+  const bool inverted = source.GetSourceType() == CToolsData::inverted;
+  if (inverted) {
+    if (!swap.Begin(source, error)) {
+      m_lastError = error;
+      return -1;
+    }
+    store = &swap.Store();
+  } else {
+    file = dataops::OpenForImport(source, error);
+    if (!file) {
+      m_lastError = error;
+      return -1;
+    }
+    store = file.get();
   }
   CQuestionnaire& q = *source.GetQuestionnaire();
   std::unordered_set<int> chosen;
@@ -64,14 +80,17 @@ int CMergeSurvey::BlankAnswers(const CToolsData& source, const std::vector<std::
       if (r.IsIteration() || !chosen.count(r.GetQuestionIndex()) || !r.EstTypeReponseModifiable())
         continue;
       if (r.GetReponse().empty() && r.GetCodes().empty()) continue;
+      // An answered slot without a value would read back as "don't know"
+      // from an inverted folder: the blanked slot is left unanswered.
       r.SetReponse("");
       r.SetReponseAModalite(std::vector<std::int32_t>{});
+      r.SetState(CReponse::kNotReached);
       changed = true;
     }
     if (changed) {
       std::int32_t written_id = id;
       if (!store->WriteMasque(q, m, written_id, found->second.seed, found->second.agent,
-                              found->second.completed, true, &tables)) {
+                              found->second.completed, true, inverted ? nullptr : &tables)) {
         m_lastError =
             "Interview " + std::to_string(id) + " cannot be written: " + store->GetLastError();
         return -3;
@@ -87,10 +106,13 @@ int CMergeSurvey::BlankAnswers(const CToolsData& source, const std::vector<std::
     }
     if (i % 20 == 0) PumpMessages();
   }
-  if (!transaction.Commit(error)) {
+  if (!transaction.Commit(error) || (inverted && !swap.Commit(error))) {
     m_lastError = error;
     return -3;
   }
+  // The survey file's inverted copy no longer holds its answers.
+  if (written > 0 && source.GetSourceType() == CToolsData::questionnaireFile)
+    source.ResetInvertedDB();
   return written;
 }
 

@@ -3,6 +3,7 @@
 // nothing. Deletion files: the encodings their shortcuts are read in.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -13,6 +14,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
 
 using namespace nuvratools;
@@ -20,7 +22,7 @@ using namespace nuvratools;
 namespace {
 
 struct SRandomSurvey {
-  std::string path;
+  std::string path, invertedPath;  // the same interviews in a survey file and an inverted folder
   std::unique_ptr<CQuestionnaire> q;
   std::vector<std::int32_t> ids;
 };
@@ -39,16 +41,41 @@ SRandomSurvey WriteRandom(const std::string& path, int interviews, unsigned seed
   s.q->PreparerSaisie();
   CDBStructure db(path);
   EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(*s.q));
+  s.invertedPath = path.substr(0, path.size() - 4) + "-inv.qes";
+  {
+    CDBStructure invQes(s.invertedPath);
+    EXPECT_TRUE(invQes.CreateDatabase(s.q->GetFileVersion()) && invQes.DoSaveQuestionnaire(*s.q));
+  }
+  CDBStructureInverted inv(s.invertedPath, 2);
+  EXPECT_TRUE(inv.Open(false));
   std::mt19937 rng(seed);
   for (int i = 0; i < interviews; ++i) {
     CMasqueSaisie m(s.q.get());
     invtest::FillRandom(m, rng, i + 1);
-    std::int32_t id = 0;
+    CMasqueSaisie copy(m);
+    std::int32_t id = 0, invId = 0;
     EXPECT_TRUE(db.WriteMasque(*s.q, m, id, i + 1, m.GetAgentId(), m.IsCompleted(), false))
         << db.GetLastError();
+    EXPECT_TRUE(
+        inv.WriteMasque(*s.q, copy, invId, i + 1, copy.GetAgentId(), copy.IsCompleted(), false));
     s.ids.push_back(id);
   }
+  EXPECT_TRUE(inv.FlushPendingInterviews()) << inv.GetLastError();
   return s;
+}
+
+std::vector<CMasqueSaisie> ReadAll(const CToolsData& data, const SRandomSurvey& s) {
+  auto store = data.CreateStructure();
+  EXPECT_TRUE(store && store->Open(true));
+  std::vector<std::int32_t> ids;
+  EXPECT_TRUE(store->GetInterviewIds(ids));
+  EXPECT_EQ(ids, s.ids);
+  std::vector<CMasqueSaisie> all;
+  for (const std::int32_t id : ids) {
+    all.emplace_back(s.q.get());
+    EXPECT_TRUE(store->ReadMasque(all.back(), id, false)) << id;
+  }
+  return all;
 }
 
 std::vector<CMasqueSaisie> ReadAll(const SRandomSurvey& s) {
@@ -70,10 +97,14 @@ bool HasValue(const CReponse& r) { return !r.GetReponse().empty() || !r.GetCodes
 // interview: each slot equals the slot read before, emptied exactly when
 // its interview and question were chosen and the slot could be changed.
 TEST(BlankAnswers, ExactlyTheChosenAnswersGo) {
-  for (const unsigned seed : {3u, 17u}) {
+  for (const auto& [seed, inverted] :
+       {std::pair{3u, false}, std::pair{17u, false}, std::pair{5u, true}}) {
+    SCOPED_TRACE(inverted ? "inverted folder" : "survey file");
     nuvtest::CTempFolder dir;
     const SRandomSurvey s = WriteRandom(dir.File("s.qes"), 30, seed);
-    const std::vector<CMasqueSaisie> before = ReadAll(s);
+    CToolsData data(s.q.get(), inverted ? s.invertedPath : s.path, 0);
+    if (inverted) ASSERT_TRUE(data.SetSourceType(CToolsData::inverted));
+    const std::vector<CMasqueSaisie> before = ReadAll(data, s);
     std::vector<int> positions;
     for (const char* name : {"S", "O", "D", "LQ", "KO", "X16"})
       positions.push_back(s.q->FindQuestionByShortcut(name));
@@ -91,10 +122,9 @@ TEST(BlankAnswers, ExactlyTheChosenAnswersGo) {
       expected += any ? 1 : 0;
     }
     ASSERT_GT(expected, 5);
-    CToolsData data(s.q.get(), s.path, 0);
     CMergeSurvey engine;
     EXPECT_EQ(engine.BlankAnswers(data, ids, positions), expected) << engine.GetLastError();
-    const std::vector<CMasqueSaisie> after = ReadAll(s);
+    const std::vector<CMasqueSaisie> after = ReadAll(data, s);
     for (std::size_t i = 0; i < s.ids.size(); ++i) {
       ASSERT_EQ(after[i].GetNbreReponse(), before[i].GetNbreReponse());
       for (int k = 0; k < before[i].GetNbreReponse(); ++k) {
@@ -103,7 +133,8 @@ TEST(BlankAnswers, ExactlyTheChosenAnswersGo) {
         const bool blanked = i % 2 == 0 && !was.IsIteration() &&
                              chosen.count(was.GetQuestionIndex()) && was.EstTypeReponseModifiable();
         if (blanked) {
-          EXPECT_FALSE(HasValue(is)) << "interview " << i << " slot " << k;
+          EXPECT_FALSE(HasValue(is) || (HasValue(was) && is.EstTypeReponseLisible()))
+              << "interview " << i << " slot " << k;
         } else {
           EXPECT_EQ(is.GetReponse(), was.GetReponse()) << "interview " << i << " slot " << k;
           EXPECT_EQ(is.GetCodes(), was.GetCodes()) << "interview " << i << " slot " << k;
@@ -134,6 +165,16 @@ TEST(BlankAnswers, AllOrNothing) {
     for (int k = 0; k < before[i].GetNbreReponse(); ++k)
       EXPECT_EQ(after[i].GetReponse(k), before[i].GetReponse(k));
   EXPECT_EQ(engine.BlankAnswers(data, {}, positions), 0);
+  // The inverted folder likewise; its working copy does not stay behind.
+  CToolsData inverted(s.q.get(), s.invertedPath, 0);
+  ASSERT_TRUE(inverted.SetSourceType(CToolsData::inverted));
+  const std::vector<CMasqueSaisie> folder = ReadAll(inverted, s);
+  EXPECT_EQ(engine.BlankAnswers(inverted, ids, positions), -2);
+  const std::vector<CMasqueSaisie> folderAfter = ReadAll(inverted, s);
+  for (std::size_t i = 0; i < s.ids.size(); ++i)
+    for (int k = 0; k < folder[i].GetNbreReponse(); ++k)
+      EXPECT_EQ(folderAfter[i].GetReponse(k), folder[i].GetReponse(k));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("s-inv-swap.dat")));
   CToolsData missing(s.q.get(), dir.File("none.qes"), 0);
   EXPECT_EQ(engine.BlankAnswers(missing, s.ids, positions), -1);
 }
