@@ -10,6 +10,8 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Reponse.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "tools/dataops/MergeSurvey.h"
 
 using namespace nuvratools;
@@ -199,4 +201,52 @@ TEST(Match, AnswersCarriedThroughThePairing) {
     }
   }
   EXPECT_GT(compared, 200);
+}
+
+// An other-specify text the target lacks is saved into the target's store;
+// a save that fails is returned with the store's reason, nothing shown.
+TEST(Match, OtherSpecifyTextsPairedByCaption) {
+  nuvtest::CTempFolder dir;
+  auto source = invtest::MakeLoopSurvey(0, true);
+  auto target = invtest::MakeLoopSurvey(0, true);
+  const int s = source->FindQuestionByShortcut("S");
+  source->GetAdrQuestion(s)->AddSemiOpen(std::make_unique<CSemiOpen>(11, "vélo"));
+  source->GetAdrQuestion(s)->AddSemiOpen(std::make_unique<CSemiOpen>(12, "train"));
+  target->GetAdrQuestion(s)->AddSemiOpen(std::make_unique<CSemiOpen>(11, "train"));
+  target->GetAdrQuestion(s)->AddSemiOpen(std::make_unique<CSemiOpen>(14, "train"));
+  const std::string path = dir.File("t.qes");
+  {
+    CDBStructure db(path);
+    ASSERT_TRUE(db.CreateDatabase(target->GetFileVersion()) && db.DoSaveQuestionnaire(*target) &&
+                db.DoSaveSemiOpens(*target));
+  }
+  const std::map<int, int> pairs{{s, s}};
+  {
+    CDBStructure readOnly(path);
+    ASSERT_TRUE(readOnly.Open(true));
+    CQuestionnaire copy(*target);
+    CMergeSurvey engine;
+    CMergeSurvey::SemiOpenMap map;
+    EXPECT_FALSE(engine.MapSemiOpenResponses(*source, copy, pairs, readOnly, map));
+    EXPECT_FALSE(engine.GetLastError().empty());
+  }
+  CDBStructure db(path);
+  ASSERT_TRUE(db.Open(false));
+  CMergeSurvey engine;
+  CMergeSurvey::SemiOpenMap map;
+  ASSERT_TRUE(engine.MapSemiOpenResponses(*source, *target, pairs, db, map))
+      << engine.GetLastError();
+  const CQuestion& t = target->GetQuestion(s);
+  ASSERT_EQ(t.GetSemiOpenCount(), 3);
+  EXPECT_EQ(map[12], 14);  // the later of two equal captions
+  EXPECT_EQ(map[11], t.GetSemiOpen(2).GetId());
+  EXPECT_GT(map[11], 14);
+  EXPECT_EQ(t.GetSemiOpen(2).GetShortCaption(), "vélo");
+  // Saved: the file's texts read back hold it.
+  CQuestionnaire back;
+  ASSERT_TRUE(back.Read(path));
+  bool found = false;
+  for (const auto& so : back.GetQuestion(s).GetSemiOpens())
+    found = found || so->GetShortCaption() == "vélo";
+  EXPECT_TRUE(found);
 }
