@@ -276,8 +276,8 @@ class CMergeSurvey {
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,
               const CInterviewTime& from, bool useTo, const CInterviewTime& to, const std::string& filter,
               bool trySql, std::vector<std::int32_t>& ids, std::vector<std::uint8_t>* completed, std::int32_t* total);
-  bool MergeAppended(const CToolsData& target, CDBStructure& store, const CToolsData& source,
-                     CDBStructureVirtual& sourceStore,
+  bool MergeAppended(const CToolsData& target, CDBStructure& store, CDBStructureVirtual& interviews,
+                     const CToolsData& source, CDBStructureVirtual& sourceStore,
                      const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
                      const std::unordered_map<std::int32_t, SMergeDetails>& targetDetails,
                      const std::unordered_map<std::int32_t, bool>& sourceCompleted,

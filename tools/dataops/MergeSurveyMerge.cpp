@@ -10,6 +10,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "tools/dataops/InvertedSwap.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/datastore/ToolsData.h"
@@ -35,8 +36,8 @@ std::string KeyText(const CMasqueSaisie& interview, const CQuestion& question) {
 // file inside the caller's transaction, the other-specify texts paired,
 // then `pairs` (target id -> source id) copied interview by interview.
 bool CMergeSurvey::MergeAppended(
-    const CToolsData& target, CDBStructure& store, const CToolsData& source,
-    CDBStructureVirtual& sourceStore,
+    const CToolsData& target, CDBStructure& store, CDBStructureVirtual& interviews,
+    const CToolsData& source, CDBStructureVirtual& sourceStore,
     const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
     const std::unordered_map<std::int32_t, SMergeDetails>& targetDetails,
     const std::unordered_map<std::int32_t, bool>& sourceCompleted, CQuestionnaire& extended) {
@@ -60,9 +61,10 @@ bool CMergeSurvey::MergeAppended(
   AppendResources(extended, from);
   AppendScreens(extended, from, first, firstResource);
   if (!store.DoSaveQuestionnaire(extended) || !store.DoSaveFilters(extended) ||
-      (extended.GetNbreEcran() > 0 && !store.SauverEcrans(extended)) ||
-      !store.VerifyResponseStructure(extended))
+      (extended.GetNbreEcran() > 0 && !store.SauverEcrans(extended)))
     return Fail(store.GetLastError());
+  if (!interviews.VerifyResponseStructure(extended)) return Fail(interviews.GetLastError());
+  const bool file = &interviews == &store;
   SemiOpenMap semiOpens;
   if (!MapSemiOpenResponsesByOffset(from, extended, first, store, semiOpens)) return false;
   std::vector<int> appended;
@@ -76,20 +78,23 @@ bool CMergeSurvey::MergeAppended(
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     const auto [targetId, sourceId] = pairs[p];
     CMasqueSaisie to(&extended), taken(&sourceQ);
-    if (!store.ReadMasque(to, targetId, false))
+    if (!interviews.ReadMasque(to, targetId, false))
       return Fail("Interview " + std::to_string(targetId) +
-                  " of the target cannot be read: " + store.GetLastError());
+                  " of the target cannot be read: " + interviews.GetLastError());
     if (!sourceStore.ReadMasque(taken, sourceId, false))
       return Fail("Interview " + std::to_string(sourceId) +
                   " of the source cannot be read: " + sourceStore.GetLastError());
     to.SetHeaderFlag(0);
     CopyAnswersByPosition(to, taken, to.GetNbreReponse() - taken.GetNbreReponse(), semiOpens);
     const SMergeDetails& d = targetDetails.at(targetId);
+    const bool completed = d.completed && sourceCompleted.at(sourceId);
+    // An inverted folder takes the flag from the interview itself.
+    to.SetCompleted(completed);
     std::int32_t id = targetId;
-    if (!store.WriteMasque(extended, to, id, d.seed, d.agent,
-                           d.completed && sourceCompleted.at(sourceId), true, &tables))
+    if (!interviews.WriteMasque(extended, to, id, d.seed, d.agent, completed, true,
+                                file ? &tables : nullptr))
       return Fail("Interview " + std::to_string(targetId) +
-                  " cannot be written: " + store.GetLastError());
+                  " cannot be written: " + interviews.GetLastError());
     if (m_progress) {
       m_progress->SetPos(static_cast<int>(p) + 1);
       if (m_progress->IsCancelRequested()) return Fail("Importation annulée.");
@@ -138,8 +143,8 @@ bool CMergeSurvey::MergeQuestionnaire(const CToolsData& target, const CToolsData
   for (const auto& [id, d] : sourceDetails) sourceCompleted[id] = d.completed;
   dataops::COuterTransaction transaction(store);
   CQuestionnaire extended;
-  if (!MergeAppended(target, store, source, *sourceStore, pairs, targetDetails, sourceCompleted,
-                     extended))
+  if (!MergeAppended(target, store, store, source, *sourceStore, pairs, targetDetails,
+                     sourceCompleted, extended))
     return false;
   std::string error;
   if (!transaction.Commit(error)) return Fail(error);
@@ -150,7 +155,10 @@ bool CMergeSurvey::MergeQuestionnaire(const CToolsData& target, const CToolsData
 bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targetKey,
                                              const CToolsData& source, int sourceKey) {
   m_messages.clear();
-  if (target.GetSourceType() != CToolsData::questionnaireFile) return Fail(kNotForThisStore);
+  m_merged = 0;
+  const bool inverted = target.GetSourceType() == CToolsData::inverted;
+  if (target.GetSourceType() != CToolsData::questionnaireFile && !inverted)
+    return Fail(kNotForThisStore);
   CQuestionnaire& tq = *target.GetQuestionnaire();
   CQuestionnaire& sq = *source.GetQuestionnaire();
   const auto usable = [](const CQuestionnaire& q, int index) {
@@ -169,13 +177,25 @@ bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targe
   auto sourceStore = source.CreateStructure(&why);
   if (!sourceStore || !sourceStore->Open(true))
     return Fail(sourceStore ? sourceStore->GetLastError() : why);
+  // The questionnaire goes into the survey file; the interviews of an
+  // inverted folder into a copy of it, swapped in before the file commits.
   CDBStructure store(target.GetSurveyPath());
   if (!store.Open(false)) return Fail(store.GetLastError());
+  dataops::CInvertedSwap swap;
+  std::string error;
+  if (inverted && !swap.Begin(target, error)) return Fail(error);
+  // Two folders share the memory for their buffered interviews.
+  if (auto* folder = dynamic_cast<CDBStructureInverted*>(sourceStore.get()); folder && inverted) {
+    swap.Store().m_memoryShare = 0.1;
+    folder->m_memoryShare = 0.7;
+  }
+  CDBStructureVirtual& interviews =
+      inverted ? static_cast<CDBStructureVirtual&>(swap.Store()) : store;
   std::vector<std::int32_t> sourceIds, targetIds;
   std::unordered_map<std::int32_t, SMergeDetails> sourceDetails, targetDetails;
   if (!ReadDetails(*sourceStore, sourceIds, sourceDetails))
     return Fail(sourceStore->GetLastError());
-  if (!ReadDetails(store, targetIds, targetDetails)) return Fail(store.GetLastError());
+  if (!ReadDetails(interviews, targetIds, targetDetails)) return Fail(interviews.GetLastError());
   // The keys: the first interview of each value wins, a repeated value is
   // said; an unanswered key pairs with nothing.
   const auto readKeys = [&](CDBStructureVirtual& from, CQuestionnaire& q, const CQuestion& key,
@@ -198,7 +218,7 @@ bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targe
   };
   if (m_progress) m_progress->SetText("Lectures des identifiants du fichier cible");
   std::unordered_map<std::string, std::int32_t> targetKeys, sourceKeys;
-  if (!readKeys(store, tq, tq.GetQuestion(targetKey), targetIds,
+  if (!readKeys(interviews, tq, tq.GetQuestion(targetKey), targetIds,
                 "Id '%s' présente 2 fois dans le fichier cible", targetKeys))
     return false;
   if (m_progress) m_progress->SetText("Lectures des indentifiants du fichier source");
@@ -215,11 +235,10 @@ bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targe
   for (const auto& [id, d] : sourceDetails) sourceCompleted[id] = d.completed;
   dataops::COuterTransaction transaction(store);
   CQuestionnaire extended;
-  if (!MergeAppended(target, store, source, *sourceStore, pairs, targetDetails, sourceCompleted,
-                     extended))
+  if (!MergeAppended(target, store, interviews, source, *sourceStore, pairs, targetDetails,
+                     sourceCompleted, extended))
     return false;
-  std::string error;
-  if (!transaction.Commit(error)) return Fail(error);
+  if ((inverted && !swap.Commit(error)) || !transaction.Commit(error)) return Fail(error);
   m_merged = static_cast<int>(pairs.size());
   tq = extended;
   return true;

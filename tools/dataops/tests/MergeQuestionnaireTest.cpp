@@ -17,6 +17,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
 
 using namespace nuvratools;
@@ -27,6 +28,7 @@ struct SMergeSurvey {
   std::string path;
   std::unique_ptr<CQuestionnaire> q;
   std::vector<std::int32_t> ids;
+  bool inverted = false;  // the interviews in the folder beside the file
 };
 
 std::unique_ptr<CQuestionnaire> ReadQuestionnaireOf(const std::string& path) {
@@ -88,17 +90,47 @@ struct SMergeRead {
   bool completed;
 };
 
-std::vector<SMergeRead> ReadInterviews(const std::string& path, CQuestionnaire& q) {
-  CDBStructure db(path);
+std::vector<SMergeRead> ReadInterviews(const std::string& path, CQuestionnaire& q,
+                                       bool inverted = false) {
+  std::unique_ptr<CDBStructureVirtual> db;
+  if (inverted)
+    db = std::make_unique<CDBStructureInverted>(path, 2);
+  else
+    db = std::make_unique<CDBStructure>(path);
   std::vector<std::int32_t> ids, seeds, agents;
   std::vector<std::uint8_t> done;
-  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, done));
+  EXPECT_TRUE(db->Open(true) && db->GetInterviewIds(ids, seeds, agents, done));
   std::vector<SMergeRead> all;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     all.push_back({CMasqueSaisie(&q), done[i] != 0});
-    EXPECT_TRUE(db.ReadMasque(all.back().m, ids[i], false)) << db.GetLastError();
+    EXPECT_TRUE(db->ReadMasque(all.back().m, ids[i], false)) << db->GetLastError();
   }
   return all;
+}
+
+// The survey's questionnaire in a new file at `path`, its interviews in the
+// inverted folder beside it.
+SMergeSurvey InvertedTwin(const SMergeSurvey& s, const std::string& path) {
+  SMergeSurvey twin;
+  twin.path = path;
+  twin.inverted = true;
+  {
+    CDBStructure db(path);
+    EXPECT_TRUE(db.CreateDatabase(s.q->GetFileVersion()) && db.DoSaveQuestionnaire(*s.q) &&
+                db.DoSaveSemiOpens(*s.q));
+  }
+  twin.q = ReadQuestionnaireOf(path);
+  CDBStructureInverted inv(path, 2);
+  EXPECT_TRUE(inv.Open(false));
+  for (SMergeRead& r : ReadInterviews(s.path, *twin.q)) {
+    std::int32_t id = 0;
+    r.m.SetInterviewId(0);  // a new interview of the folder
+    EXPECT_TRUE(
+        inv.WriteMasque(*twin.q, r.m, id, r.m.GetSeed(), r.m.GetAgentId(), r.completed, false));
+  }
+  EXPECT_TRUE(inv.FlushPendingInterviews()) << inv.GetLastError();
+  twin.ids = s.ids;
+  return twin;
 }
 
 // A slot as comparable text: its state, its text, and each code named by
@@ -132,7 +164,7 @@ void ExpectMerged(const SMergeSurvey& target, const std::vector<SMergeRead>& bef
                   const SMergeSurvey& source, const std::map<std::size_t, std::size_t>& pairs) {
   auto extended = ReadQuestionnaireOf(target.path);
   ASSERT_EQ(extended->GetNbreQuestion(), target.q->GetNbreQuestion() + source.q->GetNbreQuestion());
-  const std::vector<SMergeRead> after = ReadInterviews(target.path, *extended);
+  const std::vector<SMergeRead> after = ReadInterviews(target.path, *extended, target.inverted);
   const std::vector<SMergeRead> from = ReadInterviews(source.path, *source.q);
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < after.size(); ++i) {
@@ -210,11 +242,15 @@ TEST(MergeQuestionnaire, ByIdPairsEqualValuesOnly) {
   nuvtest::CTempFolder dir;
   const std::vector<std::string> targetKeys{"7", "12", "", "", "x&<\"", "40", "12"};
   const std::vector<std::string> sourceKeys{"40", "", "12", "7", "", "99", "x&<\"", "7"};
-  const SMergeSurvey target =
+  const SMergeSurvey file =
       WriteMergeSurvey(dir.File("t.qes"), invtest::MakeLoopSurvey(), 7, 3, targetKeys);
-  const SMergeSurvey source =
+  const SMergeSurvey texts =
       WriteMergeSurvey(dir.File("s.qes"), invtest::MakeLoopSurvey(1, true), 8, 4, sourceKeys);
-  const std::vector<SMergeRead> before = ReadInterviews(target.path, *target.q);
+  const SMergeSurvey folder = InvertedTwin(file, dir.File("inv.qes"));
+  // An inverted folder keeps "other (specify)" without its text: the source
+  // merged into it has no texts.
+  const SMergeSurvey plain =
+      WriteMergeSurvey(dir.File("p.qes"), invtest::MakeLoopSurvey(1), 8, 4, sourceKeys);
   std::map<std::string, std::size_t> firstOfSource, firstOfTarget;
   for (std::size_t i = 0; i < sourceKeys.size(); ++i)
     if (!sourceKeys[i].empty()) firstOfSource.emplace(sourceKeys[i], i);
@@ -224,23 +260,33 @@ TEST(MergeQuestionnaire, ByIdPairsEqualValuesOnly) {
   for (const auto& [key, i] : firstOfTarget)
     if (firstOfSource.count(key)) pairs[i] = firstOfSource[key];
   ASSERT_EQ(pairs.size(), 4u);
-  CQuestionnaire q(*target.q);
-  CToolsData to(&q, target.path, 0), from(source.q.get(), source.path, 0);
-  CMergeSurvey engine;
-  ASSERT_TRUE(engine.MergeQuestionnaireUsingId(to, q.FindQuestionByShortcut("O"), from,
-                                               source.q->FindQuestionByShortcut("O")))
-      << engine.GetLastError();
-  EXPECT_EQ(engine.MergedCount(), 4);
-  EXPECT_EQ(engine.Messages(), (std::vector<std::string>{
-                                   "Id '12' présente 2 fois dans le fichier cible",
-                                   "Identifiant '7' is présent deux fois dans le fichier source"}));
-  ExpectMerged(target, before, source, pairs);
-  // A closed id question is refused before anything changes.
-  CQuestionnaire again(*ReadQuestionnaireOf(target.path));
-  CToolsData onceMore(&again, target.path, 0);
-  EXPECT_FALSE(engine.MergeQuestionnaireUsingId(onceMore, again.FindQuestionByShortcut("S"), from,
-                                                source.q->FindQuestionByShortcut("O")));
-  EXPECT_EQ(ReadQuestionnaireOf(target.path)->GetNbreQuestion(), again.GetNbreQuestion());
+  for (const SMergeSurvey* side : {&file, &folder}) {
+    const SMergeSurvey& target = *side;
+    SCOPED_TRACE(target.inverted ? "inverted folder" : "survey file");
+    const std::vector<SMergeRead> before = ReadInterviews(target.path, *target.q, target.inverted);
+    ASSERT_EQ(before.size(), targetKeys.size());
+    CQuestionnaire q(*target.q);
+    const SMergeSurvey& source = target.inverted ? plain : texts;
+    CToolsData to(&q, target.path, 0), from(source.q.get(), source.path, 0);
+    if (target.inverted) ASSERT_TRUE(to.SetSourceType(CToolsData::inverted));
+    CMergeSurvey engine;
+    ASSERT_TRUE(engine.MergeQuestionnaireUsingId(to, q.FindQuestionByShortcut("O"), from,
+                                                 source.q->FindQuestionByShortcut("O")))
+        << engine.GetLastError();
+    EXPECT_EQ(engine.MergedCount(), 4);
+    EXPECT_EQ(
+        engine.Messages(),
+        (std::vector<std::string>{"Id '12' présente 2 fois dans le fichier cible",
+                                  "Identifiant '7' is présent deux fois dans le fichier source"}));
+    ExpectMerged(target, before, source, pairs);
+    // A closed id question is refused before anything changes.
+    CQuestionnaire again(*ReadQuestionnaireOf(target.path));
+    CToolsData onceMore(&again, target.path, 0);
+    if (target.inverted) ASSERT_TRUE(onceMore.SetSourceType(CToolsData::inverted));
+    EXPECT_FALSE(engine.MergeQuestionnaireUsingId(onceMore, again.FindQuestionByShortcut("S"), from,
+                                                  source.q->FindQuestionByShortcut("O")));
+    EXPECT_EQ(ReadQuestionnaireOf(target.path)->GetNbreQuestion(), again.GetNbreQuestion());
+  }
 }
 
 // The appended copies: ids after the target's last, unique names, links to
