@@ -280,7 +280,7 @@ class CMergeSurvey {
                      const CToolsData& source, CDBStructureVirtual& sourceStore,
                      const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
                      const std::unordered_map<std::int32_t, SMergeDetails>& targetDetails,
-                     const std::unordered_map<std::int32_t, bool>& sourceCompleted,
+                     const std::unordered_map<std::int32_t, bool>& sourceCompleted, bool byPosition,
                      CQuestionnaire& extended);
   bool Fail(std::string text) {
     m_lastError = std::move(text);

@@ -40,7 +40,8 @@ bool CMergeSurvey::MergeAppended(
     const CToolsData& source, CDBStructureVirtual& sourceStore,
     const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
     const std::unordered_map<std::int32_t, SMergeDetails>& targetDetails,
-    const std::unordered_map<std::int32_t, bool>& sourceCompleted, CQuestionnaire& extended) {
+    const std::unordered_map<std::int32_t, bool>& sourceCompleted, bool byPosition,
+    CQuestionnaire& extended) {
   const CQuestionnaire& from = *source.GetQuestionnaire();
   extended = *target.GetQuestionnaire();
   CShortcutSet used;
@@ -57,9 +58,12 @@ bool CMergeSurvey::MergeAppended(
     renamed.GetAdrQuestion(i)->SetShortcut(names[static_cast<std::size_t>(i)]);
   renamed.PreparerSaisie();
   AppendFilters(extended, from, first, renamed);
-  const int firstResource = extended.GetResourceCount();
-  AppendResources(extended, from);
-  AppendScreens(extended, from, first, firstResource);
+  // By id, a source without screens brings no resource either.
+  if (byPosition || from.GetNbreEcran() > 0) {
+    const int firstResource = extended.GetResourceCount();
+    AppendResources(extended, from);
+    AppendScreens(extended, from, first, firstResource);
+  }
   if (!store.DoSaveQuestionnaire(extended) || !store.DoSaveFilters(extended) ||
       (extended.GetNbreEcran() > 0 && !store.SauverEcrans(extended)))
     return Fail(store.GetLastError());
@@ -144,7 +148,7 @@ bool CMergeSurvey::MergeQuestionnaire(const CToolsData& target, const CToolsData
   dataops::COuterTransaction transaction(store);
   CQuestionnaire extended;
   if (!MergeAppended(target, store, store, source, *sourceStore, pairs, targetDetails,
-                     sourceCompleted, extended))
+                     sourceCompleted, true, extended))
     return false;
   std::string error;
   if (!transaction.Commit(error)) return Fail(error);
@@ -236,7 +240,7 @@ bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targe
   dataops::COuterTransaction transaction(store);
   CQuestionnaire extended;
   if (!MergeAppended(target, store, interviews, source, *sourceStore, pairs, targetDetails,
-                     sourceCompleted, extended))
+                     sourceCompleted, false, extended))
     return false;
   if ((inverted && !swap.Commit(error)) || !transaction.Commit(error)) return Fail(error);
   m_merged = static_cast<int>(pairs.size());
