@@ -890,40 +890,53 @@ TEST(SampleBatch, MergeQuestionnaireBySwitches) {
 }
 
 // A merge killed at random moments leaves the survey before or after:
-// its questions and their answers together.
+// its questions and their answers together, by position and by id.
 TEST(SampleBatch, AKilledMergeLeavesTheSurveyBeforeOrAfter) {
   nuvtest::CTempFolder dir;
   auto s = MakeSampleSurvey(dir.Path());
   ASSERT_TRUE(s.q);
-  const std::string source = dir.File("source.qes"), timed = dir.File("timed.qes");
+  std::string open;
+  for (int i = 0; i < s.q->GetNbreQuestion() && open.empty(); ++i)
+    if (s.q->GetQuestion(i).EstOuverte()) open = s.q->GetQuestion(i).GetShortcut();
+  ASSERT_FALSE(open.empty());
+  const std::string source = dir.File("source.qes");
   std::filesystem::copy_file(s.path, source);
-  std::filesystem::copy_file(s.path, timed);
   const auto before = ShortcutsAt(s.path);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunProgram(dir.Path(), {timed, "mergequestionnaire", "sourcepath:" + source}).status,
-            0);
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
-  const auto after = ShortcutsAt(timed);
-  ASSERT_EQ(after.size(), before.size() * 2);
+  const std::vector<std::vector<std::string>> verbs{
+      {"mergequestionnaire", "sourcepath:" + source},
+      {"mergequestionnaireusingid", "sourcepath:" + source, "idquestion:" + open}};
   std::mt19937 rng(113);
-  std::uniform_int_distribution<long> moment(0, whole.count());
-  for (int round = 0; round < 8; ++round) {
-    const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
-    std::filesystem::copy_file(s.path, target);
-    KillProgramAfter({target, "mergequestionnaire", "sourcepath:" + source},
-                     std::chrono::microseconds(moment(rng)));
-    const auto left = ShortcutsAt(target);
-    EXPECT_TRUE(left == before || left == after) << "round " << round << ": " << left.size();
-    EXPECT_EQ(CountAt(target).first, s.completes + s.incompletes) << "round " << round;
-    // The survey opens and its interviews read over the questionnaire it has.
-    CQuestionnaire q;
-    ASSERT_TRUE(q.Read(target));
-    q.PreparerSaisie();
-    CDBStructure db(target);
-    std::vector<std::int32_t> ids;
-    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
-    CMasqueSaisie m(&q);
-    for (const std::int32_t id : ids) EXPECT_TRUE(db.ReadMasque(m, id, false)) << "round " << round;
+  for (const auto& verb : verbs) {
+    SCOPED_TRACE(verb.front());
+    const std::string timed = dir.File("timed-" + verb.front() + ".qes");
+    std::filesystem::copy_file(s.path, timed);
+    std::vector<std::string> args{timed};
+    args.insert(args.end(), verb.begin(), verb.end());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunProgram(dir.Path(), args).status, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    const auto after = ShortcutsAt(timed);
+    ASSERT_EQ(after.size(), before.size() * 2);
+    std::uniform_int_distribution<long> moment(0, whole.count());
+    for (int round = 0; round < 8; ++round) {
+      const std::string target = dir.File("killed-" + verb.front() + std::to_string(round) + ".qes");
+      std::filesystem::copy_file(s.path, target);
+      args.front() = target;
+      KillProgramAfter(args, std::chrono::microseconds(moment(rng)));
+      const auto left = ShortcutsAt(target);
+      EXPECT_TRUE(left == before || left == after) << "round " << round << ": " << left.size();
+      EXPECT_EQ(CountAt(target).first, s.completes + s.incompletes) << "round " << round;
+      // The survey opens and its interviews read over the questionnaire it has.
+      CQuestionnaire q;
+      ASSERT_TRUE(q.Read(target));
+      q.PreparerSaisie();
+      CDBStructure db(target);
+      std::vector<std::int32_t> ids;
+      ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+      CMasqueSaisie m(&q);
+      for (const std::int32_t id : ids)
+        EXPECT_TRUE(db.ReadMasque(m, id, false)) << "round " << round;
+    }
   }
 }
