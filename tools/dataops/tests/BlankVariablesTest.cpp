@@ -103,7 +103,9 @@ TEST(BlankAnswers, ExactlyTheChosenAnswersGo) {
     nuvtest::CTempFolder dir;
     const SRandomSurvey s = WriteRandom(dir.File("s.qes"), 30, seed);
     CToolsData data(s.q.get(), inverted ? s.invertedPath : s.path, 0);
-    if (inverted) ASSERT_TRUE(data.SetSourceType(CToolsData::inverted));
+    if (inverted) {
+      ASSERT_TRUE(data.SetSourceType(CToolsData::inverted));
+    }
     const std::vector<CMasqueSaisie> before = ReadAll(data, s);
     std::vector<int> positions;
     for (const char* name : {"S", "O", "D", "LQ", "KO", "X16"})
@@ -209,5 +211,36 @@ TEST(DeletionFile, ReadInItsEncoding) {
     std::string error;
     ASSERT_TRUE(CMergeSurvey::ReadDeletionFile(path, shortcuts, error)) << c.what << ": " << error;
     EXPECT_EQ(shortcuts, (std::vector<std::string>{"\xC3\xA9t\xC3\xA9", "Q2"})) << c.what;
+  }
+}
+
+// Hostile deletion files end in a clear answer: a nesting far deeper than
+// any list, a file beyond the size of any list, a text that is no XML.
+TEST(DeletionFile, HostileFilesAreRefused) {
+  std::string deep = "<SuppressedVariables>";
+  for (int i = 0; i < 200000; ++i) deep += "<a>";
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool read;
+  } cases[] = {
+      {"deep nesting", deep, false},
+      {"beyond any list",
+       "<SuppressedVariables>" + std::string(17u << 20, ' ') + "</SuppressedVariables>", false},
+      {"bytes that are no text", std::string("\xFF\xFE\x00\xD8\x00\xD8", 6), false},
+      {"an empty list", "<SuppressedVariables/>", true},
+  };
+  nuvtest::CTempFolder dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.File("list.xml");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    std::vector<std::string> shortcuts;
+    std::string error;
+    EXPECT_EQ(CMergeSurvey::ReadDeletionFile(path, shortcuts, error), c.read)
+        << c.what << ": " << error;
+    EXPECT_TRUE(shortcuts.empty()) << c.what;
+    if (!c.read) {
+      EXPECT_FALSE(error.empty()) << c.what;
+    }
   }
 }

@@ -80,7 +80,9 @@ TEST(Match, LoopsAndKindsKeepQuestionsApart) {
       const bool alone = name == "A" || name == "N";
       EXPECT_EQ(match.targetToSource.count(j) == 0, alone)
           << name << (byId ? " by id" : " by shortcut");
-      if (!alone) EXPECT_EQ(source->GetQuestion(match.targetToSource[j]).GetShortcut(), name);
+      if (!alone) {
+        EXPECT_EQ(source->GetQuestion(match.targetToSource[j]).GetShortcut(), name);
+      }
     }
     // KO sits in two loops, both matched at their depths.
     EXPECT_TRUE(match.targetToSource.count(target->FindQuestionByShortcut("KO")));

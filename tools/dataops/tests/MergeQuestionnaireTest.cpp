@@ -268,7 +268,9 @@ TEST(MergeQuestionnaire, ByIdPairsEqualValuesOnly) {
     CQuestionnaire q(*target.q);
     const SMergeSurvey& source = target.inverted ? plain : texts;
     CToolsData to(&q, target.path, 0), from(source.q.get(), source.path, 0);
-    if (target.inverted) ASSERT_TRUE(to.SetSourceType(CToolsData::inverted));
+    if (target.inverted) {
+      ASSERT_TRUE(to.SetSourceType(CToolsData::inverted));
+    }
     CMergeSurvey engine;
     ASSERT_TRUE(engine.MergeQuestionnaireUsingId(to, q.FindQuestionByShortcut("O"), from,
                                                  source.q->FindQuestionByShortcut("O")))
@@ -282,7 +284,9 @@ TEST(MergeQuestionnaire, ByIdPairsEqualValuesOnly) {
     // A closed id question is refused before anything changes.
     CQuestionnaire again(*ReadQuestionnaireOf(target.path));
     CToolsData onceMore(&again, target.path, 0);
-    if (target.inverted) ASSERT_TRUE(onceMore.SetSourceType(CToolsData::inverted));
+    if (target.inverted) {
+      ASSERT_TRUE(onceMore.SetSourceType(CToolsData::inverted));
+    }
     EXPECT_FALSE(engine.MergeQuestionnaireUsingId(onceMore, again.FindQuestionByShortcut("S"), from,
                                                   source.q->FindQuestionByShortcut("O")));
     EXPECT_EQ(ReadQuestionnaireOf(target.path)->GetNbreQuestion(), again.GetNbreQuestion());
@@ -352,9 +356,10 @@ TEST(MergeQuestionnaire, AppendedQuestionsRoutingsAndScreens) {
       EXPECT_EQ(copy.GetShortcut(), names[static_cast<std::size_t>(i)]);
       EXPECT_EQ(copy.m_responseTable, 0);
       // Above 4.00 the new ids are checked below, all the copies together.
-      if (version <= 400)
+      if (version <= 400) {
         for (int r = 0; r < copy.GetNbreModalite(); ++r)
           EXPECT_EQ(copy.GetModalite(r).GetCode(), 0);
+      }
     }
     EXPECT_EQ(t.m_lastQuestionId, 120 + source->GetNbreQuestion());
     const CQuestion& linkCopy = t.GetQuestion(first + source->FindQuestionByShortcut("X15"));
