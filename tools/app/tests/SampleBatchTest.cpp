@@ -940,3 +940,86 @@ TEST(SampleBatch, AKilledMergeLeavesTheSurveyBeforeOrAfter) {
     }
   }
 }
+
+// Blanking on walked sample interviews: a closed, an open and a numeric
+// question of every other interview lose their answers, every other slot
+// reads as the walk left it, and the survey file's inverted copy is reset.
+TEST(SampleBatch, BlankingWalkedInterviews) {
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("walked.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(path)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(path, 30, work)) << work.error;
+  }
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(path));
+  q.PreparerSaisie();
+  std::set<int> chosen;
+  bool closed = false, open = false, numeric = false;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const CQuestion& question = q.GetQuestion(i);
+    if (!question.EstQuestion()) continue;
+    if (!closed && question.EstFermee()) closed = chosen.insert(i).second;
+    if (!open && question.EstOuverte()) open = chosen.insert(i).second;
+    if (!numeric && question.EstNumeriqueLibre()) numeric = chosen.insert(i).second;
+  }
+  ASSERT_TRUE(closed && open && numeric);
+  const auto readAll = [&] {
+    CDBStructure db(path);
+    std::vector<std::int32_t> ids;
+    EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+    std::vector<CMasqueSaisie> all;
+    for (const std::int32_t id : ids) {
+      all.emplace_back(&q);
+      EXPECT_TRUE(db.ReadMasque(all.back(), id, false));
+    }
+    return std::make_pair(ids, all);
+  };
+  const auto [ids, before] = readAll();
+  ASSERT_GT(ids.size(), 10u);
+  std::vector<std::int32_t> picked;
+  for (std::size_t i = 0; i < ids.size(); i += 2) picked.push_back(ids[i]);
+  const auto hasValue = [](const CReponse& r) { return !r.GetReponse().empty() || !r.GetCodes().empty(); };
+  int expected = 0;
+  for (std::size_t i = 0; i < ids.size(); i += 2) {
+    bool any = false;
+    for (int k = 0; k < before[i].GetNbreReponse(); ++k) {
+      const CReponse& r = before[i].GetReponse(k);
+      any = any || (chosen.count(r.GetQuestionIndex()) && !r.IsIteration() && r.EstTypeReponseModifiable() &&
+                    hasValue(r));
+    }
+    expected += any ? 1 : 0;
+  }
+  ASSERT_GT(expected, 0);
+  // An inverted copy beside the file, as a tool that read the survey column-wise leaves it.
+  {
+    nuvratools::CInvertedDB copy(path, 2);
+    ASSERT_TRUE(copy.CreateFolder() && copy.WriteStoreHeader(static_cast<std::int32_t>(ids.size())));
+    std::int32_t cases = 0, mode = 0;
+    ASSERT_TRUE(nuvratools::CInvertedDB::ReadStoreHeader(path, cases, mode));
+  }
+  CToolsData data(&q, path, 0);
+  CMergeSurvey engine;
+  EXPECT_EQ(engine.BlankAnswers(data, picked, std::vector<int>(chosen.begin(), chosen.end())), expected)
+      << engine.GetLastError();
+  const auto [same, after] = readAll();
+  ASSERT_EQ(same, ids);
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    for (int k = 0; k < before[i].GetNbreReponse(); ++k) {
+      const CReponse& was = before[i].GetReponse(k);
+      const CReponse& is = after[i].GetReponse(k);
+      if (i % 2 == 0 && chosen.count(was.GetQuestionIndex()) && !was.IsIteration() &&
+          was.EstTypeReponseModifiable()) {
+        EXPECT_FALSE(hasValue(is)) << i << "/" << k;
+      } else {
+        EXPECT_EQ(is, was) << i << "/" << k;
+      }
+    }
+  std::int32_t cases = 0, mode = 0;
+  EXPECT_FALSE(nuvratools::CInvertedDB::ReadStoreHeader(path, cases, mode));
+}
