@@ -439,6 +439,8 @@ bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
                                           : engine.GetLastError();
     return false;
   }
+  for (const std::string& name : engine.NotFoundShortcuts())
+    c.messages << "The question " << name << " does not exist; it was not removed.\n";
   c.messages << removed << " question(s) removed\n";
   if (removed > 0) ResetInvertedCopy(*c.opened->Data());
   return true;
@@ -446,7 +448,7 @@ bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
 
 // The second survey a merge names: its questionnaire from `sourcepath`, its
 // data source from the source switches.
-std::unique_ptr<COpenedSurvey> OpenSourceSurvey(const CBatchParameters& p, std::string& error) {
+std::unique_ptr<IBatchSurvey> OpenSourceSurvey(const CBatchParameters& p, std::string& error) {
   if (p.sourcepath.empty()) {
     error = "the switch sourcepath (the second survey) is empty";
     return nullptr;
@@ -476,7 +478,7 @@ bool ImportInNewLevelVerb(CBatchContext& c, std::string& error) {
   auto source = OpenSourceSurvey(p, error);
   if (!source) return false;
   const int targetKey = c.opened->Questionnaire()->FindQuestionByShortcut(p.idquestion);
-  const int sourceKey = source->m_questionnaire.FindQuestionByShortcut(p.idquestion);
+  const int sourceKey = source->Questionnaire()->FindQuestionByShortcut(p.idquestion);
   if (p.idquestion.empty() || targetKey < 0 || sourceKey < 0) {
     error = p.idquestion.empty()
                 ? "the switch idquestion (the key question) is empty"
@@ -488,7 +490,7 @@ bool ImportInNewLevelVerb(CBatchContext& c, std::string& error) {
   CMergeSurveyLevel engine;
   int matched = 0;
   if (!engine.ImportInNewLevel(*c.opened->Data(), c.opened->Questionnaire()->GetQuestion(targetKey),
-                               *source->Data(), source->m_questionnaire.GetQuestion(sourceKey),
+                               *source->Data(), source->Questionnaire()->GetQuestion(sourceKey),
                                p.shortcut, &matched)) {
     error = engine.GetLastError().empty() ? "the level import failed" : engine.GetLastError();
     return false;
@@ -523,6 +525,47 @@ bool ExecuteQueryVerb(CBatchContext& c, std::string& error) {
   c.messages << affected << " enregistrements ont été affectés\n";
   return true;
 }
+
+// The source survey's questions appended and its interviews' answers
+// copied into the interviews at the same positions.
+bool MergeQuestionnaireVerb(CBatchContext& c, std::string& error) {
+  auto source = OpenSourceSurvey(c.params, error);
+  if (!source) return false;
+  CMergeSurvey engine;
+  if (!engine.MergeQuestionnaire(*c.opened->Data(), *source->Data())) {
+    error = engine.GetLastError();
+    return false;
+  }
+  c.messages << source->Questionnaire()->GetNbreQuestion() << " question(s) appended\n";
+  ResetInvertedCopy(*c.opened->Data());
+  return true;
+}
+
+// The same, the interviews paired by their answers to `idquestion`.
+bool MergeQuestionnaireUsingIdVerb(CBatchContext& c, std::string& error) {
+  auto source = OpenSourceSurvey(c.params, error);
+  if (!source) return false;
+  const std::string& key = c.params.idquestion;
+  const int targetKey = c.opened->Questionnaire()->FindQuestionByShortcut(key);
+  const int sourceKey = source->Questionnaire()->FindQuestionByShortcut(key);
+  if (key.empty() || targetKey < 0 || sourceKey < 0) {
+    // Nothing to pair by: the survey stays as it is.
+    c.messages << "The question " << key << " is not in both surveys; nothing was merged.\n";
+    return true;
+  }
+  CMergeSurvey engine;
+  const bool ok = engine.MergeQuestionnaireUsingId(*c.opened->Data(), targetKey, *source->Data(), sourceKey);
+  for (const std::string& line : engine.Messages()) c.messages << line << "\n";
+  if (!ok) {
+    error = engine.GetLastError();
+    return false;
+  }
+  c.messages << source->Questionnaire()->GetNbreQuestion() << " question(s) appended, "
+             << engine.MergedCount() << " interview(s) merged\n";
+  ResetInvertedCopy(*c.opened->Data());
+  return true;
+}
+
 
 }  // namespace
 
@@ -564,6 +607,8 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbAnalyseIncompletes] = AnalyseIncompletesVerb;
   ops.verbs[kVerbDeleteDuplicates] = DeleteDuplicatesVerb;
   ops.verbs[kVerbDeleteVariable] = DeleteVariablesVerb;
+  ops.verbs[kVerbMergeQuestionnaire] = MergeQuestionnaireVerb;
+  ops.verbs[kVerbMergeQuestionnaireUsingId] = MergeQuestionnaireUsingIdVerb;
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql})
     ops.verbs[verb] = SelectThenUnavailable();
   ops.verbs[kVerbExecuteQuery] = ExecuteQueryVerb;

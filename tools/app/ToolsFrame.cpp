@@ -260,7 +260,8 @@ void CMainFrame::BindCommands() {
              kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
              kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
              kImportRtf, kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll,
-             kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables};
+             kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables,
+             kMergeQuestionnaires};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -366,6 +367,12 @@ void CMainFrame::BindCommands() {
     BindCommand(*this, id, [this, id] { OnInterviewFolder(id); });
   BindCommand(*this, kDeleteDuplicatesBySeed, [this] { OnDeleteDuplicatesBySeed(); });
   BindCommand(*this, kDeleteVariables, [this] { OnDeleteVariables(); });
+  BindCommand(*this, kMergeQuestionnaires, [this] { OnMergeQuestionnaires(); });
+  // The merge appends to a survey file only.
+  BindUpdate(*this, kMergeQuestionnaires, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().GetSourceType() == CToolsData::questionnaireFile);
+  });
   BindCommand(*this, kAnalyseClosed, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
@@ -683,6 +690,47 @@ void CMainFrame::OnDeleteVariables() {
     return;
   }
   if (removed > 0) data.ResetInvertedDB();
+  child->View().FillTree();
+  if (!engine.NotFoundShortcuts().empty()) {
+    std::string text;
+    for (const std::string& name : engine.NotFoundShortcuts())
+      text += "The question " + name + " does not exist; it was not removed.\n";
+    AfxMessageBox(text, MB_OK);
+  }
+}
+
+// A second survey's questions appended behind the open survey's, each
+// interview taking the answers of the source interview at its position,
+// under the progress window; the tree then shows the appended questions.
+void CMainFrame::OnMergeQuestionnaires() {
+  CChildFrame* child = ActiveChild();
+  std::string path, error;
+  if (!child || !AskFile(true, 61232, "qes", path)) return;
+  CToolsData& data = *child->Document().GetData();
+  if (path == data.GetSurveyPath()) {
+    AfxMessageBox(ToolsText(61446), MB_OK);
+    return;
+  }
+  CQuestionnaire second;
+  if (!ReadToolsQuestionnaire(second, path, error)) {
+    AfxMessageBox(error, MB_OK);
+    return;
+  }
+  second.PreparerSaisie();
+  CToolsData source(&second, path, 0);
+  CMergeSurvey engine;
+  bool ok = false;
+  {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    ok = engine.MergeQuestionnaire(data, source);
+  }
+  if (!ok) {
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+    return;
+  }
+  data.ResetInvertedDB();
   child->View().FillTree();
 }
 

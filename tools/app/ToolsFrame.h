@@ -154,6 +154,7 @@ class CMainFrame : public wxFrame {
   void OnInterviewFolder(unsigned id);
   void OnDeleteDuplicatesBySeed();
   void OnDeleteVariables();
+  void OnMergeQuestionnaires();
   void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.

@@ -10,13 +10,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "platform/jet/Value.h"
 
+class CDBStructure;
 class CDBStructureVirtual;
 class CModalite;
 class CPrecompiledScript;
@@ -27,6 +32,20 @@ namespace nuvratools {
 
 class CToolsData;
 class IProgress;
+
+// The pairing of a source questionnaire with a target: question indexes
+// both ways, and per question the response positions both ways. A key
+// absent means no partner.
+struct QuestionnaireMatch {
+  std::map<int, int> sourceToTarget;
+  std::map<int, int> targetToSource;
+  std::map<int, std::map<int, int>> targetResponses;  // target question -> target position -> source position
+  std::map<int, std::map<int, int>> sourceResponses;  // source question -> source position -> target position
+};
+
+// A question's entry codes -> response position; numeric codes both padded
+// to their width and plain, so that 7 and 07 meet.
+void BuildEntryCodeIndex(const CQuestion& question, std::map<std::string, int>& index);
 
 class CMergeSurvey {
  public:
@@ -103,8 +122,8 @@ class CMergeSurvey {
                           int detail, bool completesSummary, bool checkCompleted);
 
   // ---- Duplicate interviews -----------------------------------------------
-  // Interviews with the same answer to the question at `keyQuestion` (the
-  // unanswered ones together) keep one copy: the completed one of the
+  // Interviews with the same answer to the question at `keyQuestion` (an
+  // unanswered one pairs with nothing) keep one copy: the completed one of the
   // longest total duration, else the one that went furthest; ties keep the
   // earlier. Without a key, the same seed, interviewer and start (half a
   // second either way) keep the copy that ended last. One transaction on a
@@ -113,18 +132,145 @@ class CMergeSurvey {
   bool DeleteDuplicateInterviews(const CToolsData& source, std::string& summary);
   // The sum of the durations of all the interview's slots.
   static double GetTotalDuration(const CMasqueSaisie& interview);
+  // On a survey file: the copies of each key are merged into the first,
+  // written back, then the others deleted, in one transaction. Unanswered
+  // keys pair with nothing.
+  bool ConsolidateInterviews(const CToolsData& source, int keyQuestion, std::string& summary);
+  // The copy's readable answers put into the target's slots that are
+  // unreached, skipped, read-only, or answered without a value.
+  static void ConsolidateAnswers(CMasqueSaisie& target, const CMasqueSaisie& copy,
+                                 const CQuestionnaire& q);
+
 
   // ---- Deleting variables --------------------------------------------------
   // The shortcuts of a deletion file: `SuppressedVariable` elements under the
-  // root `SuppressedVariables`; UTF-16LE after FF FE, else Windows-1252.
+  // root `SuppressedVariables`; UTF-16LE after FF FE, else UTF-8 when the
+  // bytes are valid UTF-8, else Windows-1252.
   // False with `error` for a file that is no such XML, with an empty error
   // for a document of another root.
   static bool ReadDeletionFile(const std::string& path, std::vector<std::string>& shortcuts, std::string& error);
   // The named questions, each with every question inside it, removed from
   // the survey file's questionnaire with their answers, in one save; the
   // source's questionnaire follows only when the save succeeds. `removed`
-  // counts the questions gone; names of no question are passed over.
+  // counts the questions gone; names of no question are passed over and
+  // listed in `NotFoundShortcuts`.
   bool DeleteVariables(const CToolsData& source, const std::string& path, int& removed);
+  const std::vector<std::string>& NotFoundShortcuts() const { return m_notFound; }
+
+  // ---- Blanking answers ----------------------------------------------------
+  // The answers to the questions at `positions` emptied in the interviews
+  // `ids`, all or nothing: one transaction on a survey file. The number of
+  // interviews written (those whose chosen answers were not empty already),
+  // or -1 (the store cannot be opened), -2 (an interview cannot be read),
+  // -3 (one cannot be written); a failure writes nothing. A run the user
+  // stops writes nothing either and gives 0. No box is shown.
+  int BlankAnswers(const CToolsData& source, const std::vector<std::int32_t>& ids,
+                   const std::vector<int>& positions);
+
+  // ---- Routing texts between questionnaires -------------------------------
+  // The ";"-separated codes of the source question as the codes at the same
+  // positions of the target question; codes the source lacks are dropped.
+  static std::string MapResponseCodes(const std::string& codes, const CQuestion& source,
+                                      const CQuestion& target);
+  // A stored script of the source made a stored script of the target
+  // through its written form; the script as given when either side fails.
+  static std::string TranslateScriptBetween(const std::string& script, const CQuestionnaire& target,
+                                            const CQuestionnaire& source);
+
+  // ---- Appending a questionnaire ------------------------------------------
+  // Copies of every source question behind the target's, with ids after the
+  // target's last, shortcuts unique against `used` (their new names in
+  // `shortcuts`), links re-pointed, placement reset, new response ids, no
+  // other-specify texts.
+  static void AppendQuestions(CQuestionnaire& target, const CQuestionnaire& source,
+                              CShortcutSet& used, std::vector<std::string>* shortcuts = nullptr);
+  // The source's routings re-pointed at the copies from `firstAppended` on;
+  // their scripts are read in `sourceAsAppended`, the source under its
+  // questions' appended names.
+  static void AppendFilters(CQuestionnaire& target, const CQuestionnaire& source, int firstAppended,
+                            const CQuestionnaire& sourceAsAppended);
+  static void AppendResources(CQuestionnaire& target, const CQuestionnaire& source);
+  static void AppendScreens(CQuestionnaire& target, const CQuestionnaire& source, int firstAppended,
+                            int firstResource);
+
+  // ---- Matching two questionnaires -----------------------------------------
+  // Target question i with source question i, response k with response k.
+  void MatchQuestionsByPosition(const CQuestionnaire& source, const CQuestionnaire& target,
+                                QuestionnaireMatch& match);
+  // Loops first, then the other questions: the source question of the same
+  // shortcut (responses by entry code) or id (responses by code), within
+  // matched loops and of a compatible kind.
+  void MatchQuestionsByShortcut(const CQuestionnaire& source, const CQuestionnaire& target,
+                                QuestionnaireMatch& match);
+  void MatchQuestionsById(const CQuestionnaire& source, const CQuestionnaire& target, QuestionnaireMatch& match);
+  // Both open, both dates, both free numerics or both with responses.
+  static bool AreQuestionsCompatible(const CQuestion& a, const CQuestion& b);
+  // The same number of enclosing loops, each source loop matched to the
+  // target's loop at the same depth.
+  static bool AreLoopsMatched(int targetIndex, const CQuestionnaire& target, int sourceIndex,
+                              const CQuestionnaire& source, const std::map<int, int>& sourceToTarget);
+  static void MatchResponsesByEntryCode(int sourceIndex, int targetIndex, const CQuestion& source,
+                                        const CQuestion& target, QuestionnaireMatch& match);
+  static void MatchResponsesByCode(int sourceIndex, int targetIndex, const CQuestion& source,
+                                   const CQuestion& target, QuestionnaireMatch& match);
+  // One side's section of the match report appended to `report` (CR LF
+  // lines): what stayed unpaired, then the count of errors, which is returned.
+  static int WriteMatchReport(std::string& report, const CQuestionnaire& q, const std::map<int, int>& questions,
+                              const std::map<int, std::map<int, int>>& responses, const std::string& caption,
+                              const std::string& surveyPath);
+
+  // ---- Copying answers through a match ---------------------------------------
+  // Source other-specify text id -> the target's text of the same caption.
+  using SemiOpenMap = std::map<std::int32_t, std::int32_t>;
+  // Each other-specify text of a matched source question paired with the
+  // partner's text of the same caption, a new one saved into `store` when
+  // there is none; false with the store's error when a save fails.
+  bool MapSemiOpenResponses(const CQuestionnaire& source, CQuestionnaire& target,
+                            const std::map<int, int>& sourceToTarget, CDBStructure& store, SemiOpenMap& map);
+  // Codes of the source question through its paired positions; -1 and -3
+  // kept, other-specify codes through `map` (-3 unknown), unpaired dropped.
+  static void TranslateResponseCodes(std::vector<std::int32_t>& codes, int sourceIndex, const CQuestion& source,
+                                     const CQuestion& target, const std::map<int, std::map<int, int>>& responses,
+                                     SemiOpenMap& map);
+  // Every answer of `source` whose question (and enclosing iterations) has
+  // a partner, put into its partner's slot of `target`.
+  static void CopyMatchedAnswers(const CMasqueSaisie& source, const CQuestionnaire& sourceQ, CMasqueSaisie& target,
+                                 const CQuestionnaire& targetQ, const QuestionnaireMatch& match, SemiOpenMap& map);
+
+  // ---- Copying answers by position -----------------------------------------
+  // Each other-specify text of a source question paired with the text of
+  // the same caption of the target question at `offset` + its index, a new
+  // one saved into `store` when there is none.
+  bool MapSemiOpenResponsesByOffset(const CQuestionnaire& source, CQuestionnaire& target,
+                                    int offset, CDBStructure& store, SemiOpenMap& map);
+  // Codes of the source question as the codes at the same positions of the
+  // target; -1 and -3 kept, other-specify codes through `map` (-3 unknown).
+  static void TranslateResponseCodesByPosition(std::vector<std::int32_t>& codes,
+                                               const CQuestion& source, const CQuestion& target,
+                                               SemiOpenMap& map);
+  // Every answer of `source` put into the slot `offset` further in `target`.
+  static void CopyAnswersByPosition(CMasqueSaisie& target, const CMasqueSaisie& source, int offset,
+                                    SemiOpenMap& map);
+
+  // ---- Merging a second survey as new questions ------------------------------
+  // The source's questions appended to the target survey file and the i-th
+  // source interview's answers copied into the i-th target interview; the
+  // counts must be equal (checked before anything is saved). One
+  // transaction: a failure leaves the target as it was.
+  bool MergeQuestionnaire(const CToolsData& target, const CToolsData& source);
+  // The same, interviews paired by the text of their answers to the id
+  // questions (free numeric or open); an unanswered id pairs with nothing,
+  // a repeated one is said in `Messages` and its first interview kept.
+  bool MergeQuestionnaireUsingId(const CToolsData& target, int targetKey, const CToolsData& source,
+                                 int sourceKey);
+  // The interviews the last merge by id paired.
+  int MergedCount() const { return m_merged; }
+  // What the last merge said besides its result.
+  const std::vector<std::string>& Messages() const { return m_messages; }
+  struct SMergeDetails {
+    std::int32_t seed = 0, agent = 0;
+    bool completed = false;
+  };
 
   // ---- One question's values -----------------------------------------------
   // The id and the value of `question` for every interview of the open
@@ -160,6 +306,12 @@ class CMergeSurvey {
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,
               const CInterviewTime& from, bool useTo, const CInterviewTime& to, const std::string& filter,
               bool trySql, std::vector<std::int32_t>& ids, std::vector<std::uint8_t>* completed, std::int32_t* total);
+  bool MergeAppended(const CToolsData& target, CDBStructure& store, CDBStructureVirtual& interviews,
+                     const CToolsData& source, CDBStructureVirtual& sourceStore,
+                     const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
+                     const std::unordered_map<std::int32_t, SMergeDetails>& targetDetails,
+                     const std::unordered_map<std::int32_t, bool>& sourceCompleted, bool byPosition,
+                     CQuestionnaire& extended);
 
  protected:
   bool Fail(std::string text) {
@@ -169,6 +321,9 @@ class CMergeSurvey {
   IProgress* m_progress = nullptr;
   std::function<void(const std::string&)> m_notice;
   std::string m_lastError;
+  std::vector<std::string> m_notFound;
+  std::vector<std::string> m_messages;
+  int m_merged = 0;
   bool m_usedSql = false;
 };
 

@@ -1,7 +1,9 @@
 // Duplicate interviews: the best copy of each group survives, the others
 // are deleted, all in one transaction on a survey file.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -23,7 +25,8 @@ std::string Summary(int before, int merged) {
 }
 
 // The key question's answer as one comparable value: its kind and its
-// codes or text; an unanswered question gives the empty value.
+// codes or text; an unanswered question gives the empty value, which never
+// pairs.
 std::string KeyValue(const CMasqueSaisie& interview, const CQuestion& question) {
   const int slot = interview.TrouverCodeQuestion(question.GetCodeQuestion(), 2, 0);
   if (slot < 0) return {};
@@ -37,21 +40,53 @@ std::string KeyValue(const CMasqueSaisie& interview, const CQuestion& question) 
   return r.GetReponse().empty() ? std::string() : "t:" + r.GetReponse();
 }
 
-// Groups by `same` (compared with the group's first interview) in store
-// order; `handle` gets each group of two or more positions.
-template <class Same, class Handle>
-bool Group(int count, IProgress* progress, int& merged, Same same, Handle handle) {
-  std::vector<std::uint8_t> marked(static_cast<std::size_t>(count), 0);
+// The groups of two or more positions, each in store order, listed by its
+// first position; `bucket` gives the hash key (empty: pairs with nothing)
+// and `same`, when given, splits a bucket further by pairwise comparison
+// with each group's first member.
+template <class Bucket, class Same>
+std::vector<std::vector<int>> GroupPositions(int count, Bucket bucket, Same same, int& merged) {
+  std::unordered_map<std::string, std::vector<int>> buckets;
+  std::vector<std::string> order;
   for (int i = 0; i < count; ++i) {
-    if (marked[static_cast<std::size_t>(i)]) continue;
-    std::vector<int> group{i};
-    for (int j = i + 1; j < count; ++j) {
-      if (marked[static_cast<std::size_t>(j)] || !same(i, j)) continue;
-      marked[static_cast<std::size_t>(j)] = 1;
-      group.push_back(j);
-      ++merged;
+    std::string key = bucket(i);
+    if (key.empty()) continue;
+    auto [it, added] = buckets.try_emplace(std::move(key));
+    if (added) order.push_back(it->first);
+    it->second.push_back(i);
+  }
+  std::vector<std::vector<int>> groups;
+  for (const std::string& key : order) {
+    const std::vector<int>& members = buckets[key];
+    std::vector<std::uint8_t> marked(members.size(), 0);
+    for (std::size_t a = 0; a < members.size(); ++a) {
+      if (marked[a]) continue;
+      std::vector<int> group{members[a]};
+      for (std::size_t b = a + 1; b < members.size(); ++b) {
+        if (marked[b] || !same(members[a], members[b])) continue;
+        marked[b] = 1;
+        group.push_back(members[b]);
+      }
+      if (group.size() > 1) {
+        merged += static_cast<int>(group.size()) - 1;
+        groups.push_back(std::move(group));
+      }
     }
-    if (group.size() > 1 && !handle(group)) return false;
+  }
+  std::sort(groups.begin(), groups.end(), [](const std::vector<int>& x, const std::vector<int>& y) {
+    return x.front() < y.front();
+  });
+  return groups;
+}
+
+// Handles the groups in the order of their first position, moving the bar;
+// false when `handle` fails or the user stops.
+template <class Handle>
+bool WalkGroups(int count, const std::vector<std::vector<int>>& groups, IProgress* progress,
+                Handle handle) {
+  std::size_t next = 0;
+  for (int i = 0; i < count; ++i) {
+    if (next < groups.size() && groups[next].front() == i && !handle(groups[next++])) return false;
     if (progress) {
       progress->SetPos(i + 1);
       if (progress->IsCancelRequested()) return false;
@@ -59,6 +94,27 @@ bool Group(int count, IProgress* progress, int& merged, Same same, Handle handle
     if (i % 20 == 0) CMergeSurvey::PumpMessages();
   }
   return true;
+}
+
+// The key answers of every interview; false with `error` naming the first
+// interview that cannot be read.
+bool ReadKeys(CDBStructureVirtual& store, CQuestionnaire& q, const CQuestion& key,
+              const std::vector<std::int32_t>& ids, std::vector<std::string>& keys,
+              std::string& error) {
+  keys.assign(ids.size(), {});
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(&q);
+    if (!store.ReadMasque(m, ids[i], false)) {
+      error = "Interview " + std::to_string(ids[i]) + " cannot be read: " + store.GetLastError();
+      return false;
+    }
+    keys[i] = KeyValue(m, key);
+  }
+  return true;
+}
+
+std::string NotDeleted(std::int32_t id, CDBStructureVirtual& store) {
+  return "Interview " + std::to_string(id) + " cannot be deleted: " + store.GetLastError();
 }
 
 constexpr double kHalfSecond = 5.787037037037037e-6;  // of a day
@@ -94,14 +150,8 @@ bool CMergeSurvey::DeleteDuplicatesByQuestion(const CToolsData& source, int keyQ
   if (!store->GetInterviewDetails(ids, seeds, agents, completed, starts, ends))
     return Fail(store->GetLastError());
   const int n = static_cast<int>(ids.size());
-  std::vector<std::string> keys(ids.size());
-  for (int i = 0; i < n; ++i) {
-    CMasqueSaisie m(&q);
-    if (!store->ReadMasque(m, ids[static_cast<std::size_t>(i)], false))
-      return Fail("Interview " + std::to_string(ids[static_cast<std::size_t>(i)]) +
-                  " cannot be read: " + store->GetLastError());
-    keys[static_cast<std::size_t>(i)] = KeyValue(m, key);
-  }
+  std::vector<std::string> keys;
+  if (!ReadKeys(*store, q, key, ids, keys, error)) return Fail(error);
   dataops::COuterTransaction transaction(*store);
   if (m_progress) {
     m_progress->SetText("Suppression des doublons");
@@ -109,39 +159,48 @@ bool CMergeSurvey::DeleteDuplicatesByQuestion(const CToolsData& source, int keyQ
   }
   const int finished = q.GetNbreQuestion() + 1;
   int merged = 0;
-  const bool walked = Group(
-      n, m_progress, merged,
-      [&](int a, int b) {
-        return keys[static_cast<std::size_t>(a)] == keys[static_cast<std::size_t>(b)];
-      },
-      [&](const std::vector<int>& group) {
-        int survivor = group.front();
-        int progress = 0;
-        double score = 0;
-        for (std::size_t g = 0; g < group.size(); ++g) {
-          const auto at = static_cast<std::size_t>(group[g]);
-          CMasqueSaisie m(&q);
-          store->ReadMasque(m, ids[at], false);  // a failed read leaves what the store gave
-          const bool done = completed[at] != 0;
-          const double duration = done ? GetTotalDuration(m) : 0;
-          const int reached = done ? finished : FindDropOutQuestion(m);
-          if (g == 0) {
-            progress = reached;
-            score = duration;
-          } else if (done && duration > score) {
-            survivor = group[g];
-            progress = finished;
-            score = duration;
-          } else if (!done && reached > progress) {
-            survivor = group[g];
-            progress = reached;
-          }
-        }
-        for (const int member : group)
-          if (member != survivor) store->DeleteInterview(ids[static_cast<std::size_t>(member)], q);
-        return true;
-      });
-  if (!walked) return Fail("Suppression des doublons annulée.");
+  const auto groups = GroupPositions(
+      n, [&](int i) { return keys[static_cast<std::size_t>(i)]; }, [](int, int) { return true; },
+      merged);
+  const bool walked = WalkGroups(n, groups, m_progress, [&](const std::vector<int>& group) {
+    int survivor = group.front();
+    int progress = 0;
+    double score = 0;
+    // Every copy is read before any goes: a copy that cannot be read
+    // stops the run with its group whole.
+    for (std::size_t g = 0; g < group.size(); ++g) {
+      const auto at = static_cast<std::size_t>(group[g]);
+      CMasqueSaisie m(&q);
+      if (!store->ReadMasque(m, ids[at], false)) {
+        error =
+            "Interview " + std::to_string(ids[at]) + " cannot be read: " + store->GetLastError();
+        return false;
+      }
+      const bool done = completed[at] != 0;
+      const double duration = done ? GetTotalDuration(m) : 0;
+      const int reached = done ? finished : FindDropOutQuestion(m);
+      if (g == 0) {
+        progress = reached;
+        score = duration;
+      } else if (done && duration > score) {
+        survivor = group[g];
+        progress = finished;
+        score = duration;
+      } else if (!done && reached > progress) {
+        survivor = group[g];
+        progress = reached;
+      }
+    }
+    for (const int member : group) {
+      const std::int32_t id = ids[static_cast<std::size_t>(member)];
+      if (member != survivor && !store->DeleteInterview(id, q)) {
+        error = NotDeleted(id, *store);
+        return false;
+      }
+    }
+    return true;
+  });
+  if (!walked) return Fail(error.empty() ? "Suppression des doublons annulée." : error);
   if (!transaction.Commit(error)) return Fail(error);
   summary = Summary(n, merged);
   return true;
@@ -165,28 +224,150 @@ bool CMergeSurvey::DeleteDuplicateInterviews(const CToolsData& source, std::stri
     m_progress->SetRange(1, n);
   }
   int merged = 0;
-  const bool walked = Group(
-      n, m_progress, merged,
-      [&](int a, int b) {
-        const auto x = static_cast<std::size_t>(a), y = static_cast<std::size_t>(b);
-        return seeds[x] == seeds[y] && agents[x] == agents[y] && SameStart(starts[x], starts[y]);
+  const auto groups = GroupPositions(
+      n,
+      [&](int i) {
+        const auto at = static_cast<std::size_t>(i);
+        return std::to_string(seeds[at]) + ":" + std::to_string(agents[at]);
       },
-      [&](const std::vector<int>& group) {
-        std::size_t survivor = static_cast<std::size_t>(group.front());
-        std::vector<std::size_t> gone;
-        for (std::size_t g = 1; g < group.size(); ++g) {
-          const auto at = static_cast<std::size_t>(group[g]);
-          if (IsLater(ends[at], ends[survivor])) {
-            gone.push_back(survivor);
-            survivor = at;
-          } else {
-            gone.push_back(at);
-          }
-        }
-        for (const std::size_t at : gone) store->DeleteInterview(ids[at], q);
-        return true;
-      });
-  if (!walked) return Fail("Suppression des doublons annulée.");
+      [&](int a, int b) {
+        return SameStart(starts[static_cast<std::size_t>(a)], starts[static_cast<std::size_t>(b)]);
+      },
+      merged);
+  const bool walked = WalkGroups(n, groups, m_progress, [&](const std::vector<int>& group) {
+    std::size_t survivor = static_cast<std::size_t>(group.front());
+    std::vector<std::size_t> gone;
+    for (std::size_t g = 1; g < group.size(); ++g) {
+      const auto at = static_cast<std::size_t>(group[g]);
+      if (IsLater(ends[at], ends[survivor])) {
+        gone.push_back(survivor);
+        survivor = at;
+      } else {
+        gone.push_back(at);
+      }
+    }
+    for (const std::size_t at : gone) {
+      if (!store->DeleteInterview(ids[at], q)) {
+        error = NotDeleted(ids[at], *store);
+        return false;
+      }
+    }
+    return true;
+  });
+  if (!walked) return Fail(error.empty() ? "Suppression des doublons annulée." : error);
+  if (!transaction.Commit(error)) return Fail(error);
+  summary = Summary(n, merged);
+  return true;
+}
+
+namespace {
+
+// Whether the target's slot takes the duplicate's answer: an answer of its
+// own is kept, an empty, unreached, skipped or read-only one is replaced.
+bool TakesAnswer(const CReponse& slot, const CQuestionnaire& q) {
+  switch (slot.GetState()) {
+    case CReponse::kAnswered:
+    case CReponse::kStored: {
+      const int index = slot.GetQuestionIndex();
+      if (index < 0 || index >= q.GetNbreQuestion() || slot.IsIteration()) return false;
+      const CQuestion& question = q.GetQuestion(index);
+      if (question.GetTypeElement() != 1) return false;
+      if (question.EstAModalite()) return slot.GetCodes().empty();
+      if (question.EstNumeriqueLibre() || question.EstOuverte() || question.EstDate())
+        return slot.GetReponse().empty();
+      return false;
+    }
+    case CReponse::kNotReached:
+    case CReponse::kSkipped:
+    case CReponse::kReadOnly:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void CMergeSurvey::ConsolidateAnswers(CMasqueSaisie& target, const CMasqueSaisie& copy,
+                                      const CQuestionnaire& q) {
+  const int slots = std::min(target.GetNbreReponse(), copy.GetNbreReponse());
+  for (int k = 0; k < slots; ++k) {
+    CReponse& to = *target.GetAdrReponse(k);
+    const CReponse& from = copy.GetReponse(k);
+    // Slots of another question (a different layout) are left alone.
+    if (from.GetQuestionIndex() != to.GetQuestionIndex() || from.IsIteration() != to.IsIteration())
+      continue;
+    if (!TakesAnswer(to, q) || !from.EstTypeReponseLisible()) continue;
+    to.SetState(from.GetState());
+    to.SetReponse(from.GetReponse());
+    to.SetReponseAModalite(from.GetCodes());
+    to.SetDuration(from.GetDuration());
+  }
+}
+
+bool CMergeSurvey::ConsolidateInterviews(const CToolsData& source, int keyQuestion,
+                                         std::string& summary) {
+  if (source.GetSourceType() != CToolsData::questionnaireFile)
+    return Fail("Cette fonctionnalité n'est pas implementée pour ce type de stockage de données.");
+  std::string error;
+  auto store = dataops::OpenForImport(source, error);
+  if (!store) return Fail(error);
+  CQuestionnaire& q = *source.GetQuestionnaire();
+  if (keyQuestion < 0 || keyQuestion >= q.GetNbreQuestion())
+    return Fail("The key question does not exist.");
+  const CQuestion& key = q.GetQuestion(keyQuestion);
+  if (m_progress) m_progress->SetText("Lectures des identifiants du fichier cible");
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  std::vector<CInterviewTime> starts, ends;
+  if (!store->GetInterviewDetails(ids, seeds, agents, completed, starts, ends))
+    return Fail(store->GetLastError());
+  const int n = static_cast<int>(ids.size());
+  std::vector<std::string> keys;
+  if (!ReadKeys(*store, q, key, ids, keys, error)) return Fail(error);
+  dataops::COuterTransaction transaction(*store);
+  if (m_progress) {
+    m_progress->SetText("Consolidation");
+    m_progress->SetRange(1, n);
+  }
+  int merged = 0;
+  const auto groups = GroupPositions(
+      n, [&](int i) { return keys[static_cast<std::size_t>(i)]; }, [](int, int) { return true; },
+      merged);
+  const auto read = [&](CMasqueSaisie& m, std::int32_t id) {
+    if (store->ReadMasque(m, id, false)) return true;
+    error = "Interview " + std::to_string(id) + " cannot be read: " + store->GetLastError();
+    return false;
+  };
+  const bool walked = WalkGroups(n, groups, m_progress, [&](const std::vector<int>& group) {
+    const auto first = static_cast<std::size_t>(group.front());
+    CMasqueSaisie target(&q);
+    if (!read(target, ids[first])) return false;
+    bool done = completed[first] != 0;
+    for (std::size_t g = 1; g < group.size(); ++g) {
+      const auto at = static_cast<std::size_t>(group[g]);
+      CMasqueSaisie copy(&q);
+      if (!read(copy, ids[at])) return false;
+      done = done || completed[at] != 0;
+      ConsolidateAnswers(target, copy, q);
+    }
+    // The merged interview is written before its copies go.
+    std::int32_t id = ids[first];
+    if (!store->WriteMasque(q, target, id, seeds[first], agents[first], done, true)) {
+      error = "Interview " + std::to_string(ids[first]) +
+              " cannot be written: " + store->GetLastError();
+      return false;
+    }
+    for (std::size_t g = 1; g < group.size(); ++g) {
+      const std::int32_t gone = ids[static_cast<std::size_t>(group[g])];
+      if (!store->DeleteInterview(gone, q)) {
+        error = NotDeleted(gone, *store);
+        return false;
+      }
+    }
+    return true;
+  });
+  if (!walked) return Fail(error.empty() ? "Consolidation annulée." : error);
   if (!transaction.Commit(error)) return Fail(error);
   summary = Summary(n, merged);
   return true;

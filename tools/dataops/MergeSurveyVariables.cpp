@@ -40,6 +40,9 @@ bool CMergeSurvey::ReadDeletionFile(const std::string& path, std::vector<std::st
       return false;
     }
     text = platform::encoding::Utf16leToUtf8(body.substr(0, units * 2));
+  } else if (platform::encoding::IsValidUtf8(bytes)) {
+    // A UTF-8 file's accented shortcuts are found as they are written.
+    text = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
   } else {
     text = platform::encoding::AnsiToUtf8(bytes);
   }
@@ -60,6 +63,7 @@ bool CMergeSurvey::ReadDeletionFile(const std::string& path, std::vector<std::st
 bool CMergeSurvey::DeleteVariables(const CToolsData& source, const std::string& path,
                                    int& removed) {
   removed = 0;
+  m_notFound.clear();
   if (source.GetSourceType() != CToolsData::questionnaireFile)
     return Fail("Cette fonctionnalité n'est pas implementée pour ce type de stockage de données.");
   std::vector<std::string> shortcuts;
@@ -72,7 +76,10 @@ bool CMergeSurvey::DeleteVariables(const CToolsData& source, const std::string& 
   q.CreateMapQuestionResponseToDelete();
   for (const std::string& shortcut : shortcuts) {
     const int index = q.FindQuestionByShortcut(shortcut);
-    if (index < 0) continue;
+    if (index < 0) {
+      m_notFound.push_back(shortcut);
+      continue;
+    }
     const int count = q.DonnerNbreSousQuestion(index) + 1;
     for (int k = 0; k < count; ++k) q.RemoveQuestion(index);
     removed += count;

@@ -252,8 +252,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::string other = dir.File("other.qes");
   std::filesystem::copy_file(s.path, other);
   const std::vector<std::vector<std::string>> verbs = {
-      {"mergequestionnaire", "datafile:" + other},
-      {"mergequestionnaireusingid", "datafile:" + other},
       {"mergeinterviews", "datafile:" + other},
       {"overwrite", "datafile:" + other},
       {"overwritewithtable", "completes"},
@@ -373,6 +371,12 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
   const auto size = [](const std::string& path) {
     return std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0u;
   };
+  const std::string merged = dir.File("merged.qes");
+  std::filesystem::copy_file(s.path, merged);
+  const auto questionsAt = [](const std::string& path) {
+    CQuestionnaire q;
+    return q.Read(path) ? q.GetNbreQuestion() : -1;
+  };
   struct {
     std::string survey;
     std::vector<std::string> args;
@@ -415,6 +419,12 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
        {"runverification", "completes", "incompletes", "definitionfile:" + script,
         "logfile:" + report},
        [&] { EXPECT_GT(size(report), 0u); }},
+      {merged,
+       {"mergequestionnaire", "sourcepath:" + s.path},
+       [&] {
+         EXPECT_EQ(questionsAt(merged), 2 * questionsAt(s.path));
+         EXPECT_EQ(CountAt(merged).first, all);
+       }},
       {s.path,
        {"markascomplete", "incompletes"},
        [&] { EXPECT_EQ(CountAt(s.path), std::make_pair(all, all)); }},
@@ -727,6 +737,8 @@ TEST(SampleBatch, DeleteVariableByItsFiles) {
        1, "not a list", before},
       {"the list in UTF-16", {"deletevariable", file("list.xml", Utf16File(list))}, 0,
        std::to_string(gone.size()) + " question(s) removed", kept},
+      {"a name of no question is said", {"deletevariable", file("list16.xml", Utf16File(list))}, 0,
+       "The question PASLA does not exist", kept},
       {"again: nothing left to remove", {"deletevariable", file("list8.xml", list)}, 0, "0 question(s) removed", kept},
   };
   CMasqueSaisie first(s.q.get());
@@ -1075,4 +1087,224 @@ TEST(SampleBatch, AKilledQueryRunLeavesTheTableBeforeOrAfter) {
     const long now = rows(file);
     EXPECT_TRUE(now == 0 || now == all) << "round " << round << ": " << now;
   }
+}
+
+// mergequestionnaire and mergequestionnaireusingid by their switches: a
+// source that is missing, of another interview count or paired by no
+// question in both changes nothing; a closed id question is refused; the
+// sample merged with a copy of itself has every question twice.
+TEST(SampleBatch, MergeQuestionnaireBySwitches) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const std::string copy = dir.File("copy.qes"), fewer = dir.File("fewer.qes");
+  std::filesystem::copy_file(s.path, copy);
+  std::filesystem::copy_file(s.path, fewer);
+  ASSERT_EQ(RunProgram(dir.Path(), {fewer, "deleteinterviews", "completes"}).status, 0);
+  const auto before = ShortcutsAt(s.path);
+  const int interviews = s.completes + s.incompletes;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string text;
+    std::size_t questions;
+  } cases[] = {
+      {"no source", {"mergequestionnaire"}, 1, "sourcepath", before.size()},
+      {"a source that does not exist",
+       {"mergequestionnaire", "sourcepath:" + dir.File("none.qes")},
+       1,
+       "none.qes",
+       before.size()},
+      {"another interview count",
+       {"mergequestionnaire", "sourcepath:" + fewer},
+       1,
+       "Pas le même nombre d'interviews",
+       before.size()},
+      {"an id question of no survey",
+       {"mergequestionnaireusingid", "sourcepath:" + copy, "idquestion:PASLA"},
+       0,
+       "nothing was merged",
+       before.size()},
+      {"a closed id question",
+       {"mergequestionnaireusingid", "sourcepath:" + copy, "idquestion:SEXE"},
+       1,
+       "numérique ou ouvert",
+       before.size()},
+      {"by position",
+       {"mergequestionnaire", "sourcepath:" + copy},
+       0,
+       "question(s) appended",
+       before.size() * 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), s.path);
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.what << ": " << run.messages;
+    EXPECT_EQ(ShortcutsAt(s.path).size(), c.questions) << c.what;
+    EXPECT_EQ(CountAt(s.path).first, interviews) << c.what;
+  }
+  // Each appended answer is the interview's own answer to the question it copies.
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire merged;
+  ASSERT_TRUE(merged.Read(s.path));
+  merged.PreparerSaisie();
+  CDBStructure db(s.path);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  CMasqueSaisie own(s.q.get()), both(&merged);
+  int compared = 0;
+  for (const std::int32_t id : ids) {
+    ASSERT_TRUE(db.ReadMasque(both, id, false));
+    CDBStructure original(copy);
+    ASSERT_TRUE(original.Open(true) && original.ReadMasque(own, id, false));
+    const int offset = both.GetNbreReponse() - own.GetNbreReponse();
+    ASSERT_EQ(offset, own.GetNbreReponse());
+    for (int k = 0; k < own.GetNbreReponse(); ++k) {
+      const CReponse& a = own.GetReponse(k);
+      const CReponse& b = both.GetReponse(offset + k);
+      EXPECT_EQ(a.GetReponse(), b.GetReponse()) << id << "/" << k;
+      EXPECT_EQ(a.GetCodes().size(), b.GetCodes().size()) << id << "/" << k;
+      EXPECT_EQ(a.EstTypeReponseLisible(), b.EstTypeReponseLisible()) << id << "/" << k;
+      compared += a.EstTypeReponseLisible() ? 1 : 0;
+    }
+  }
+  EXPECT_GT(compared, 100);
+}
+
+// A merge killed at random moments leaves the survey before or after:
+// its questions and their answers together, by position and by id.
+TEST(SampleBatch, AKilledMergeLeavesTheSurveyBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  std::string open;
+  for (int i = 0; i < s.q->GetNbreQuestion() && open.empty(); ++i)
+    if (s.q->GetQuestion(i).EstOuverte()) open = s.q->GetQuestion(i).GetShortcut();
+  ASSERT_FALSE(open.empty());
+  const std::string source = dir.File("source.qes");
+  std::filesystem::copy_file(s.path, source);
+  const auto before = ShortcutsAt(s.path);
+  const std::vector<std::vector<std::string>> verbs{
+      {"mergequestionnaire", "sourcepath:" + source},
+      {"mergequestionnaireusingid", "sourcepath:" + source, "idquestion:" + open}};
+  std::mt19937 rng(113);
+  for (const auto& verb : verbs) {
+    SCOPED_TRACE(verb.front());
+    const std::string timed = dir.File("timed-" + verb.front() + ".qes");
+    std::filesystem::copy_file(s.path, timed);
+    std::vector<std::string> args{timed};
+    args.insert(args.end(), verb.begin(), verb.end());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunProgram(dir.Path(), args).status, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    const auto after = ShortcutsAt(timed);
+    ASSERT_EQ(after.size(), before.size() * 2);
+    std::uniform_int_distribution<long> moment(0, whole.count());
+    for (int round = 0; round < 8; ++round) {
+      const std::string target = dir.File("killed-" + verb.front() + std::to_string(round) + ".qes");
+      std::filesystem::copy_file(s.path, target);
+      args.front() = target;
+      KillProgramAfter(args, std::chrono::microseconds(moment(rng)));
+      const auto left = ShortcutsAt(target);
+      EXPECT_TRUE(left == before || left == after) << "round " << round << ": " << left.size();
+      EXPECT_EQ(CountAt(target).first, s.completes + s.incompletes) << "round " << round;
+      // The survey opens and its interviews read over the questionnaire it has.
+      CQuestionnaire q;
+      ASSERT_TRUE(q.Read(target));
+      q.PreparerSaisie();
+      CDBStructure db(target);
+      std::vector<std::int32_t> ids;
+      ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+      CMasqueSaisie m(&q);
+      for (const std::int32_t id : ids)
+        EXPECT_TRUE(db.ReadMasque(m, id, false)) << "round " << round;
+    }
+  }
+}
+
+// Blanking on walked sample interviews: a closed, an open and a numeric
+// question of every other interview lose their answers, every other slot
+// reads as the walk left it, and the survey file's inverted copy is reset.
+TEST(SampleBatch, BlankingWalkedInterviews) {
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("walked.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(path)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(path, 30, work)) << work.error;
+  }
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(path));
+  q.PreparerSaisie();
+  std::set<int> chosen;
+  bool closed = false, open = false, numeric = false;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const CQuestion& question = q.GetQuestion(i);
+    if (!question.EstQuestion()) continue;
+    if (!closed && question.EstFermee()) closed = chosen.insert(i).second;
+    if (!open && question.EstOuverte()) open = chosen.insert(i).second;
+    if (!numeric && question.EstNumeriqueLibre()) numeric = chosen.insert(i).second;
+  }
+  ASSERT_TRUE(closed && open && numeric);
+  const auto readAll = [&] {
+    CDBStructure db(path);
+    std::vector<std::int32_t> ids;
+    EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+    std::vector<CMasqueSaisie> all;
+    for (const std::int32_t id : ids) {
+      all.emplace_back(&q);
+      EXPECT_TRUE(db.ReadMasque(all.back(), id, false));
+    }
+    return std::make_pair(ids, all);
+  };
+  const auto [ids, before] = readAll();
+  ASSERT_GT(ids.size(), 10u);
+  std::vector<std::int32_t> picked;
+  for (std::size_t i = 0; i < ids.size(); i += 2) picked.push_back(ids[i]);
+  const auto hasValue = [](const CReponse& r) { return !r.GetReponse().empty() || !r.GetCodes().empty(); };
+  int expected = 0;
+  for (std::size_t i = 0; i < ids.size(); i += 2) {
+    bool any = false;
+    for (int k = 0; k < before[i].GetNbreReponse(); ++k) {
+      const CReponse& r = before[i].GetReponse(k);
+      any = any || (chosen.count(r.GetQuestionIndex()) && !r.IsIteration() && r.EstTypeReponseModifiable() &&
+                    hasValue(r));
+    }
+    expected += any ? 1 : 0;
+  }
+  ASSERT_GT(expected, 0);
+  // An inverted copy beside the file, as a tool that read the survey column-wise leaves it.
+  {
+    nuvratools::CInvertedDB copy(path, 2);
+    ASSERT_TRUE(copy.CreateFolder() && copy.WriteStoreHeader(static_cast<std::int32_t>(ids.size())));
+    std::int32_t cases = 0, mode = 0;
+    ASSERT_TRUE(nuvratools::CInvertedDB::ReadStoreHeader(path, cases, mode));
+  }
+  CToolsData data(&q, path, 0);
+  CMergeSurvey engine;
+  EXPECT_EQ(engine.BlankAnswers(data, picked, std::vector<int>(chosen.begin(), chosen.end())), expected)
+      << engine.GetLastError();
+  const auto [same, after] = readAll();
+  ASSERT_EQ(same, ids);
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    for (int k = 0; k < before[i].GetNbreReponse(); ++k) {
+      const CReponse& was = before[i].GetReponse(k);
+      const CReponse& is = after[i].GetReponse(k);
+      if (i % 2 == 0 && chosen.count(was.GetQuestionIndex()) && !was.IsIteration() &&
+          was.EstTypeReponseModifiable()) {
+        EXPECT_FALSE(hasValue(is)) << i << "/" << k;
+      } else {
+        EXPECT_EQ(is, was) << i << "/" << k;
+      }
+    }
+  std::int32_t cases = 0, mode = 0;
+  EXPECT_FALSE(nuvratools::CInvertedDB::ReadStoreHeader(path, cases, mode));
 }

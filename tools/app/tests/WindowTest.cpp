@@ -268,7 +268,7 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   } cases[] = {{CMainFrame::kDeleteAll, true},      {CMainFrame::kCompact, true},
                {CMainFrame::kExportXml, true},      {CMainFrame::kMacroRecord, true},
                {CMainFrame::kMacroStop, false},     {CMainFrame::kMacroCancel, false},
-               {CMainFrame::kQuestionInfo, false},  {CMainFrame::kMergeQuestionnaires, false},
+               {CMainFrame::kQuestionInfo, false},  {CMainFrame::kMergeQuestionnaires, true},
                {CMainFrame::kMakeLoop, false},      {CMainFrame::kExportSav, true}};
   for (const auto& c : cases) EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
@@ -548,7 +548,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
                                  32818, 32788, 32776, 32823, 32822, 32894, 32778, 32805, 32893, 32901, 32811,
-                                 32812, 32868, 32880, 32854};
+                                 32812, 32868, 32880, 32854, 32773};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -1699,6 +1699,28 @@ TEST_F(WindowTest, DuplicatesBySeedFromTheMenu) {
 // Zuzevi > Supprimer des questions avec un ficher match...: the loop the file
 // names goes with its questions, from the file and the tree; a file that
 // is no XML is shown and changes nothing.
+// Fusion > Questionnaires...: the survey itself is refused; a copy of it
+// is appended, every question twice in the tree and the file, with every
+// interview kept.
+TEST_F(WindowTest, MergeQuestionnairesFromTheMenu) {
+  CMainFrame& frame = Start({m_survey});
+  CNuvraToolsView& tree = frame.ActiveChild()->View();
+  const std::string copy = m_dir.File("second.qes");
+  std::filesystem::copy_file(m_survey, copy);
+  nuvtest::Prompter().AnswerFile({m_survey});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Impossible de fusionner le questionnaire avec lui même");
+  FromMenu(CMainFrame::kMergeQuestionnaires);
+  EXPECT_EQ(CountItems(tree, tree.GetRootItem()), m_q->GetNbreQuestion());
+  nuvtest::Prompter().AnswerFile({copy});
+  FromMenu(CMainFrame::kMergeQuestionnaires);
+  EXPECT_EQ(CountItems(tree, tree.GetRootItem()), 2 * m_q->GetNbreQuestion());
+  CQuestionnaire saved;
+  ASSERT_TRUE(saved.Read(m_survey));
+  EXPECT_EQ(saved.GetNbreQuestion(), 2 * m_q->GetNbreQuestion());
+  EXPECT_EQ(Interviews(), kInterviews);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+}
+
 TEST_F(WindowTest, DeleteVariablesFromTheMenu) {
   CMainFrame& frame = Start({m_survey});
   CNuvraToolsView& tree = frame.ActiveChild()->View();
