@@ -74,8 +74,12 @@ class CBenchStructure : public zizuzoz::CSourceQuestionnaire {
     return true;
   }
   bool HasComputedVariables() override { return false; }
-  bool ReadComputedVariables(std::vector<std::unique_ptr<zizuzoz::CQuestionCalculee>>&) override { return true; }
-  bool LoadRecodes(ObArray<zizuzoz::CQuestionAna>&, ObArray<zizuzoz::CNiveau>&) override { return true; }
+  bool ReadComputedVariables(std::vector<std::unique_ptr<zizuzoz::CQuestionCalculee>>&) override {
+    return true;
+  }
+  bool LoadRecodes(ObArray<zizuzoz::CQuestionAna>&, ObArray<zizuzoz::CNiveau>&) override {
+    return true;
+  }
 
  private:
   CBenchEtude& m_bench;
@@ -86,7 +90,8 @@ class CBenchAnswers : public zizuzoz::CSourceReponses {
   explicit CBenchAnswers(const SData& data) : m_data(data) {}
   bool BuildKeyMap(int, std::map<zizuzoz::CCleReponse, std::int32_t>& keys) override {
     auto hint = keys.end();
-    for (std::int32_t i = 0; i < m_data.n; ++i) hint = keys.emplace_hint(hint, zizuzoz::CCleReponse{i + 1}, i);
+    for (std::int32_t i = 0; i < m_data.n; ++i)
+      hint = keys.emplace_hint(hint, zizuzoz::CCleReponse{i + 1}, i);
     return true;
   }
   bool ReadClosed(const zizuzoz::CQuestionAna& q, CMatriceReponses& answers) override {
@@ -118,11 +123,13 @@ std::unique_ptr<zizuzoz::CSourceReponses> CBenchEtude::CreateResponseSource(bool
 void Build(CQuestionnaire& q) {
   q.AddLanguage(std::make_unique<CLanguage>(2057, true));
   for (int k = 0; k < 5; ++k) {
-    auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, k < 4 ? nuv::kTypeClosed : nuv::kTypeNumeric,
+    auto e = std::make_unique<CQuestion>(nuv::kElementQuestion,
+                                         k < 4 ? nuv::kTypeClosed : nuv::kTypeNumeric,
                                          k < 4 ? "Q" + std::to_string(k + 1) : std::string("AGE"));
     e->SetCodeQuestion(k + 1);
     e->SetLevel(1);
-    for (int r = 1; k < 4 && r <= kResponses[k]; ++r) e->AddModalite(std::make_unique<CModalite>(r, "R" + std::to_string(r)));
+    for (int r = 1; k < 4 && r <= kResponses[k]; ++r)
+      e->AddModalite(std::make_unique<CModalite>(r, "R" + std::to_string(r)));
     q.AddQuestion(std::move(e));
   }
 }
@@ -136,14 +143,16 @@ SData Generate(std::int32_t n) {
     d.closed[k].Reset(1);
     d.closed[k].SetRowCount(n);
     for (std::int32_t i = 0; i < n; ++i)
-      d.closed[k].SetAt(i, 0, unit(random) < 0.02 ? kNone : static_cast<std::int16_t>(random() % kResponses[k]));
+      d.closed[k].SetAt(
+          i, 0, unit(random) < 0.02 ? kNone : static_cast<std::int16_t>(random() % kResponses[k]));
   }
   d.age.SetSize(n);
   for (std::int32_t i = 0; i < n; ++i) d.age.SetAt(i, 15 + static_cast<double>(random() % 70));
   return d;
 }
 
-zizuzoz::CNoeudRedressement Node(zizuzoz::CEtude& study, int q, std::int16_t mode, const std::vector<double>& targets) {
+zizuzoz::CNoeudRedressement Node(zizuzoz::CEtude& study, int q, std::int16_t mode,
+                                 const std::vector<double>& targets) {
   zizuzoz::CNoeudRedressement node;
   node.m_question = study.FindQuestionByName("Q" + std::to_string(q + 1));
   node.m_kind = mode;
@@ -169,7 +178,11 @@ bool WriteInput(const std::string& path, const SData& d, double total) {
   for (const Margin& m : kMargins) {
     double population = total, sum = 0;
     for (double t : m.targets) sum += t;
-    if (m.popq >= 0) population = total * kMargins[static_cast<std::size_t>(m.popq)].targets[static_cast<std::size_t>(m.popr)] / 100;
+    if (m.popq >= 0)
+      population =
+          total *
+          kMargins[static_cast<std::size_t>(m.popq)].targets[static_cast<std::size_t>(m.popr)] /
+          100;
     margins << m.q << " " << m.popq << " " << m.popr << " " << m.targets.size();
     for (double t : m.targets) margins << " " << population * t / sum;
     margins << "\n";
@@ -253,7 +266,8 @@ int main(int argc, char** argv) {
   second.m_kind = 4;  // under
   second.m_lower = 35;
   for (zizuzoz::CChampCondition* c : {&first_condition, &second})
-    zizuzoz::CEtude::EncodeQuestionKeys(c->m_question, c->m_keys.m_code, c->m_keys.m_keys, c->m_keys.m_regroupingCode);
+    zizuzoz::CEtude::EncodeQuestionKeys(c->m_question, c->m_keys.m_code, c->m_keys.m_keys,
+                                        c->m_keys.m_regroupingCode);
   study.m_subPopulations.push_back(std::make_unique<zizuzoz::CChampEtude>());
   study.m_subPopulations.back()->CopyFrom(women);
   CVecteur filter(n);
@@ -268,7 +282,8 @@ int main(int argc, char** argv) {
   std::int64_t members = 0;
   for (std::int32_t i = 0; i < n; ++i) members += filter.GetAt(i) != 0;
 
-  std::printf("interviews %d\nfirst weighting (codes read) %.3f s\nweighting %.3f s\n", n, first, fit);
+  std::printf("interviews %d\nfirst weighting (codes read) %.3f s\nweighting %.3f s\n", n, first,
+              fit);
   std::printf("weights: sum %.10g, sum of squares %.10g%s\n", sum, squares,
               message.find("does not converge") != std::string::npos ? " (not converged)" : "");
   std::printf("sub-population %.3f s, %lld members\n", apply, static_cast<long long>(members));
