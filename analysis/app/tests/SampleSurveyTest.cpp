@@ -373,6 +373,11 @@ TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
     EXPECT_EQ(exported, (std::map<std::string, int>{
                             {std::to_string(womanCode), sexes.at(std::to_string(womanCode))}}));
   }
+  // The store reads the copy's questionnaire as the survey's.
+  CQuestionnaire original, copy;
+  ASSERT_TRUE(original.Read(m_survey));
+  ASSERT_TRUE(copy.Read(target));
+  EXPECT_EQ(copy.GetNbreQuestion(), original.GetNbreQuestion());
   // An unknown target folder: the failure is shown and nothing is written.
   nuvtest::Prompter().AnswerMessage(IDOK, "");
   EXPECT_FALSE(m_app->ExportSubPopulationTo(m_dir.File("no/such/folder/x.qes"), code));
