@@ -457,6 +457,21 @@ TEST_F(DBSourcesTest, AQuestionSetAtTheLoopsLevelGivesOneInterviewPerRecord) {
   };
   const std::vector<std::int32_t> loopCodes = sourceCodes(0, *inLoop),
                                   singleCodes = sourceCodes(1, *single);
+  // An empty answer is stored as -2.
+  const CQuestion& singleCopy = exported.GetQuestion(1);
+  platform::jet::Recordset raw =
+      out.OpenRecordset(CTablesReponses::ResponseTableName(singleCopy.m_responseTable));
+  std::map<std::int32_t, std::int32_t> stored;
+  for (raw.MoveFirst(); !raw.IsEOF(); raw.MoveNext())
+    stored[raw.GetField("Cle1").ToLong()] =
+        raw.GetField(CTablesReponses::FieldName(singleCopy.GetCodeQuestion(), 1)).ToLong(99);
+  int empty = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (!x.single.count({rows[r][0]})) {
+      EXPECT_EQ(stored[static_cast<std::int32_t>(r) + 1], -2) << r;
+      ++empty;
+    }
+  EXPECT_GT(empty, 0);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(r);
     const auto l = x.inLoop.find(rows[r]);
