@@ -326,6 +326,7 @@ void CAnalyseApp::RegisterDialogs() {
 
 bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t code) {
   wxBusyCursor wait;
+  CheckLoadedData();  // the interviews as they stand now, under the completed-only setting
   std::string error;
   CNiveau& interviews = GetNiveau(0);
   if (!interviews.Load(*this, 0, error)) return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
@@ -342,6 +343,7 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
                                       const std::vector<std::int32_t>& questions, bool addVersion,
                                       std::int32_t version) {
   wxBusyCursor wait;
+  CheckLoadedData();
   std::string error;
   const int level = m_currentLevel >= 0 && m_currentLevel < GetNiveauCount() ? m_currentLevel : 0;
   CNiveau& records = GetNiveau(level);

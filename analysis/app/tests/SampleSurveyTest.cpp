@@ -373,6 +373,19 @@ TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
     EXPECT_EQ(exported, (std::map<std::string, int>{
                             {std::to_string(womanCode), sexes.at(std::to_string(womanCode))}}));
   }
+  // Everybody under the completed-only setting: the completed interviews alone.
+  m_app->m_completedOnly = true;
+  const std::string completes = m_dir.File("completes.qes");
+  ASSERT_TRUE(m_app->ExportSubPopulationTo(completes, -1));
+  if (!exported.empty()) {
+    int rows = 0;
+    for (const auto& [value, count] : PythonFieldCounts(completes, 1, "Completed")) {
+      EXPECT_NE(value, "0");
+      rows += count;
+    }
+    EXPECT_EQ(rows, m_fieldwork.completes);
+  }
+  m_app->m_completedOnly = false;
   // The store reads the copy's questionnaire as the survey's.
   CQuestionnaire original, copy;
   ASSERT_TRUE(original.Read(m_survey));
