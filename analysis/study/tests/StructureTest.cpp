@@ -316,6 +316,8 @@ TEST_F(StructureTest, ComputedVariablesBuildTheirQuestions) {
       {10, "", "North|South", kTypeClosed, {1, 2, -1}},
       {12, "6", "a|b|c", kTypeClosed, {1, 2, 3}},
       {12, "1", "", kTypeDate, {}},
+      {12, "2", "", kTypeDate, {}},
+      {12, "9", "a|b", CQuestionAna(nullptr).GetTypeQuestion(), {}},
       {9, "", "x|y", kTypeClosed, {1, 2}},
   };
   for (const Case& c : cases) {
@@ -326,8 +328,10 @@ TEST_F(StructureTest, ComputedVariablesBuildTheirQuestions) {
     d.m_expression = c.expression;
     d.m_themes = c.themes;
     d.m_maxResponses = 2;
+    d.m_responseTable = 3;
     std::unique_ptr<CQuestionAna> q = d.BuildQuestion(m_study);
     SCOPED_TRACE(c.kind);
+    EXPECT_EQ(q->m_responseTable, 3);
     EXPECT_EQ(q->GetCodeQuestion(), -4);
     EXPECT_EQ(q->GetShortcut(), "V");
     EXPECT_EQ(q->GetTypeQuestion(), c.type);
