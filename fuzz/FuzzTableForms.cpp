@@ -1,13 +1,16 @@
 // The stored forms of the table engine (portfolio files and clipboard data):
 // the first byte chooses the reader and the version, the rest is the stream.
 // Any stream ends in a clear archive error or an object whose stored form,
-// read back, is written again byte for byte.
+// read back, is written again byte for byte. The profile a computed variable
+// keeps in the survey (by its responses or by its questions) is read the same
+// way: the text it writes back reads back to itself.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "analysis/study/Etude.h"
+#include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/SourceQuestionnaire.h"
 #include "analysis/study/SourceReponses.h"
 #include "analysis/tables/Tableau.h"
@@ -103,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static CFuzzEtude study;
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
   const int version = 403 + data[0] % 3;
-  switch ((data[0] / 3) % 7) {
+  switch ((data[0] / 3) % 8) {
     case 0:
       Check(input, version, [] { return std::make_unique<CTraitement>(&study); });
       break;
@@ -127,6 +130,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(input, version,
             [] { return std::make_unique<CTypeFusion>(CTypeFusion::NoDefaults{}); });
       break;
+    case 7: {
+      CQuestionCalculee read;
+      read.m_kind = data[0] % 2 ? 8 : 11;
+      read.m_expression = input;
+      read.Bind(study);
+      const std::string once = read.GetDefinitionText(study);
+      CQuestionCalculee again;
+      again.m_kind = read.m_kind;
+      again.m_expression = once;
+      again.Bind(study);
+      NUV_FUZZ_CHECK(again.GetDefinitionText(study) == once);
+      break;
+    }
     default:
       Check(input, version, [] { return std::make_unique<CCalcul>(); });
       break;

@@ -14,6 +14,7 @@
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
+#include "analysis/data/Export.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
@@ -48,6 +49,8 @@
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
+#include "analysis/variables/SousPopulation.h"
+#include "platform/jet/Database.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/DocTemplates.h"
@@ -319,6 +322,61 @@ void CAnalyseApp::RegisterDialogs() {
                       : std::make_unique<CMeanTabDlg>(*this, *r.row, *r.column, services(), parent);
     return definition(*dialog, r, [&] { return dialog->GetTraitement(); });
   });
+}
+
+bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t code) {
+  wxBusyCursor wait;
+  CheckLoadedData();  // the interviews as they stand now, under the completed-only setting
+  std::string error;
+  CNiveau& interviews = GetNiveau(0);
+  if (!interviews.Load(*this, 0, error)) return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
+  // 1 keeps an interview; the sub-population sets 0 on those it leaves out.
+  CVecteur filter(static_cast<std::int32_t>(interviews.GetKeys().size()));
+  filter.Fill(1.0);
+  if (!ApplySubPopulation(code, 0, filter, *this, error) ||
+      !ExportSubPopulation(m_databasePath, target, interviews.GetKeys(), filter, error))
+    return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
+  return true;
+}
+
+bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
+                                      const std::vector<std::int32_t>& questions, bool addVersion,
+                                      std::int32_t version) {
+  wxBusyCursor wait;
+  CheckLoadedData();
+  std::string error;
+  const int level = m_currentLevel >= 0 && m_currentLevel < GetNiveauCount() ? m_currentLevel : 0;
+  CNiveau& records = GetNiveau(level);
+  if (!records.Load(*this, level, error)) return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
+  QuestionSetExport what;
+  for (std::int32_t index : questions)
+    if (index >= 0 && index < GetQuestionCount()) what.questions.push_back(GetQuestionAt(index));
+  what.addVersion = addVersion;
+  what.version = version;
+  for (const auto& language : m_languages) what.languages.push_back(language->GetId());
+  what.level = level;
+  what.keys = records.GetKeys();
+  const InvertPlan plan = CDBReponses::LevelPlan(*this);
+  if (static_cast<std::size_t>(level) < plan.levels.size())
+    what.depth = plan.levels[static_cast<std::size_t>(level)].depth;
+  CDBReponses studyReader(*this, m_databasePath, true);
+  what.studyReader = &studyReader;
+  std::vector<std::string> problems;
+  try {
+    platform::jet::Database db = platform::jet::Database::Open(m_databasePath, true);
+    CTablesReponses tables(db);
+    if (!ExportQuestionSet(tables, what, target, problems, error))
+      return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
+  } catch (const std::exception& e) {
+    return AfxMessageBox(e.what(), MB_OK | MB_ICONERROR), false;
+  }
+  // The questions that could not be written are named; the others are in the file.
+  if (!problems.empty()) {
+    std::string text;
+    for (const std::string& p : problems) text += p + "\n";
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  }
+  return true;
 }
 
 SOuvServices CAnalyseApp::OpenEndedServices() {

@@ -128,6 +128,13 @@ class CAnalyseApp : public CEtude {
   bool ReadProfileText(bool numeric, std::int32_t id, std::string& text) override;
   bool DeleteStoredRecode(std::int32_t id) override;
 
+  // Fichier's exports into a new survey file: the interviews of sub-population
+  // `code`, or the chosen questions at the current level. A failure is shown
+  // and leaves nothing under the target; false then.
+  bool ExportSubPopulationTo(const std::string& target, std::int32_t code);
+  bool ExportQuestionSetTo(const std::string& target, const std::vector<std::int32_t>& questions,
+                           bool addVersion, std::int32_t version);
+
   // Calculated questions under their own chapter.
   void AddCalculatedQuestion(std::unique_ptr<CQuestionAna> entry);
   // The entry, the recode entries under it, and its stored definition go.

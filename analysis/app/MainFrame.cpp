@@ -203,8 +203,7 @@ void CMainFrame::BindCommands() {
   // The exports go through their dialogs (171, 250).
   for (const auto& [id, dialog] : {std::pair{kExportSubPopulation, 171}, std::pair{kExportQuestionSet, 250}})
     BindUpdate(*this, id, [this, d = dialog](platform::ui::CCmdUI& ui) {
-      // The question set's export needs its writer (-250) beside the dialog.
-      ui.Enable(m_app.IsStudyOpen() && m_app.HasModalFactory(d) && (d != 250 || m_app.HasModalFactory(-250)));
+      ui.Enable(m_app.IsStudyOpen() && m_app.HasModalFactory(d));
     });
   BindUpdate(*this, kCloseAll, [this](platform::ui::CCmdUI& ui) { ui.Enable(!TableWindows().empty()); });
   for (const SAnalysisCommand& command : AnalysisCommands()) {
@@ -652,14 +651,15 @@ void CMainFrame::OnExportSubPopulation() {
   if (!AskExportTarget(path)) return;
   SChoiceRequest choice;  // no sub-population chosen beforehand
   choice.path = path;
-  m_app.RunModal(171, this, &choice);
+  if (m_app.RunModal(171, this, &choice) != IDOK) return;
+  m_app.ExportSubPopulationTo(path, choice.id);
 }
 
 void CMainFrame::OnExportQuestionSet() {
   SQuestionSetRequest request;
   if (m_app.RunModal(250, this, &request) != IDOK) return;
   if (!AskExportTarget(request.path)) return;
-  m_app.RunModal(-250, this, &request);  // the export itself, with the dialog's choices
+  m_app.ExportQuestionSetTo(request.path, request.questions, request.version, request.number);
 }
 
 }  // namespace zizuzoz

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/compute/MoteurTraitement.h"
-#include "analysis/tables/Profil.h"
+#include "analysis/study/Profil.h"
 
 namespace zizuzoz::detail {
 

@@ -60,10 +60,11 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
 
 }  // namespace zizuzoz
 
+#include "analysis/study/Etude.h"
 #include "analysis/study/MatriceReponses.h"
+#include "analysis/study/QuestionAna.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/study/SourceReponses.h"
-#include "analysis/study/QuestionAna.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Questionnaire.h"
@@ -210,8 +211,19 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
           CMatriceReponses m;
           if (auto it = recoded.find(i); it != recoded.end()) {
             m = it->second;
+          } else if (what.studyReader) {
+            if (!what.studyReader->ReadClosedAtLevel(source, what.level, m)) {
+              problems.push_back("Question '" + source.GetShortcut() +
+                                 "': " + what.studyReader->GetErrorText());
+              continue;
+            }
           } else if (!reader.ReadClosed(source, what.depth, what.keys, m)) {
             problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            continue;
+          }
+          if (static_cast<std::size_t>(m.GetRowCount()) != ids.size()) {
+            problems.push_back("Question '" + source.GetShortcut() +
+                               "': its answers do not match the level's records");
             continue;
           }
           writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
@@ -224,8 +236,19 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
           });
         } else if (source.m_typeQuestion == nuv::kTypeNumeric || source.m_typeQuestion == nuv::kTypeDate) {
           CVecteur v;
-          if (!reader.ReadNumeric(source, what.depth, what.keys, v)) {
+          if (what.studyReader) {
+            if (!what.studyReader->ReadNumericAtLevel(source, what.level, v)) {
+              problems.push_back("Question '" + source.GetShortcut() +
+                                 "': " + what.studyReader->GetErrorText());
+              continue;
+            }
+          } else if (!reader.ReadNumeric(source, what.depth, what.keys, v)) {
             problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            continue;
+          }
+          if (static_cast<std::size_t>(v.GetSize()) != ids.size()) {
+            problems.push_back("Question '" + source.GetShortcut() +
+                               "': its answers do not match the level's records");
             continue;
           }
           writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
@@ -234,8 +257,20 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
           });
         } else if (source.m_typeQuestion == nuv::kTypeOpen) {
           std::vector<std::string> texts;
+          // Texts are not brought to another level: only the export level's own are read.
+          if (what.studyReader && source.GetEtude() &&
+              source.GetEtude()->GetQuestionLevelIndex(source) != what.level) {
+            problems.push_back("Question '" + source.GetShortcut() +
+                               "': its texts belong to another level");
+            continue;
+          }
           if (!reader.ReadOpen(source, what.depth, what.keys, texts)) {
             problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            continue;
+          }
+          if (texts.size() != ids.size()) {
+            problems.push_back("Question '" + source.GetShortcut() +
+                               "': its answers do not match the level's records");
             continue;
           }
           writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {

@@ -370,7 +370,8 @@ bool DeleteStyle(platform::jet::Database& db, std::int32_t code, std::string& er
 
 bool HasComputedVariables(platform::jet::Database& db) { return db.TableExists("STX Variable"); }
 
-bool SaveVariable(platform::jet::Database& db, const CQuestionCalculee& v, std::string& error) {
+bool SaveVariable(platform::jet::Database& db, const CEtude& study, const CQuestionCalculee& v,
+                  std::string& error) {
   if (!stx::CreateVariableTable(db, error)) return false;
   try {
     Recordset rs = db.OpenRecordset("STX Variable");
@@ -385,7 +386,7 @@ bool SaveVariable(platform::jet::Database& db, const CQuestionCalculee& v, std::
     rs.SetField("TypeVariable", static_cast<std::int32_t>(v.m_kind));
     rs.SetField("NroTableReponse", v.m_responseTable);
     rs.SetField("NbMaxReponse", v.m_maxResponses);
-    rs.SetField("Expression", v.m_expression);
+    rs.SetField("Expression", v.GetDefinitionText(study));
     rs.SetField("Themes", v.m_themes);
     const CQuestionAna* questions[] = {v.m_question1, v.m_question2};
     const CQuestionKeys* keys[] = {&v.m_keys1, &v.m_keys2};

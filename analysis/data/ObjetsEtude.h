@@ -44,7 +44,9 @@ class CRecodage;
 // in code order with their question references as stored (the variable
 // resolves them). "EstCumule" is neither written nor read.
 bool HasComputedVariables(platform::jet::Database& db);
-bool SaveVariable(platform::jet::Database& db, const CQuestionCalculee& variable, std::string& error);
+// "Expression" takes the definition's text (a profile's for kinds 8 and 11).
+bool SaveVariable(platform::jet::Database& db, const CEtude& study,
+                  const CQuestionCalculee& variable, std::string& error);
 bool ReadComputedVariables(platform::jet::Database& db, std::vector<std::unique_ptr<CQuestionCalculee>>& list,
                            std::string& error);
 bool DeleteVariable(platform::jet::Database& db, std::int32_t code, std::string& error);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/tables/Profil.h"
+#include "analysis/study/Profil.h"
 #include "platform/ui/Dialog.h"
 
 class wxFont;

@@ -13,7 +13,7 @@
 #include "analysis/multivariate/MoteurClassification.h"
 #include "analysis/mvresults/DataMatrices.h"
 #include "analysis/mvresults/Dendrogramme.h"
-#include "analysis/tables/Profil.h"
+#include "analysis/study/Profil.h"
 #include "analysis/tables/Tableau.h"
 
 namespace zizuzoz {

@@ -3,10 +3,10 @@
 #include "analysis/study/Etude.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
+#include "analysis/study/Profil.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
-#include "analysis/tables/Profil.h"
 
 namespace zizuzoz {
 

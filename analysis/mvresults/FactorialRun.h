@@ -14,7 +14,7 @@
 #include "analysis/mvresults/DataMatrices.h"
 #include "analysis/mvresults/Mapping.h"
 #include "analysis/mvresults/SourceAnalyse.h"
-#include "analysis/tables/Profil.h"
+#include "analysis/study/Profil.h"
 #include "analysis/tables/Tableau.h"
 
 namespace zizuzoz {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/tables/Profil.h"
+#include "analysis/study/Profil.h"
 #include "analysis/tables/Tableau.h"
 
 namespace zizuzoz {

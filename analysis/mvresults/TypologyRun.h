@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analysis/mvresults/DataMatrices.h"
-#include "analysis/tables/Profil.h"
+#include "analysis/study/Profil.h"
 #include "analysis/tables/Tableau.h"
 
 namespace zizuzoz {

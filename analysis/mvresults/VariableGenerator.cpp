@@ -98,7 +98,7 @@ bool CVariableStore::WriteNumeric(const CQuestionAna& question, std::span<const 
 bool CVariableStore::SaveDefinition(const CQuestionCalculee& variable, std::string& error) {
   try {
     auto db = platform::jet::Database::Open(m_study.GetStructurePath(), false);
-    return SaveVariable(db, variable, error);
+    return SaveVariable(db, m_study, variable, error);
   } catch (const std::exception& e) {
     return Fail(e, error);
   }

@@ -1,11 +1,12 @@
 #include "analysis/study/QuestionCalculee.h"
 
+#include <vector>
+
 #include "analysis/study/Etude.h"
 #include "analysis/study/ModaliteAna.h"
+#include "analysis/study/Profil.h"
 #include "analysis/study/QuestionAna.h"
 #include "nuvcmn/StaticTools.h"
-
-#include <vector>
 
 namespace zizuzoz {
 
@@ -46,6 +47,52 @@ void ThemesNumbered(CQuestionAna& q, CEtude& study, const std::string& themes) {
 }
 
 }  // namespace
+
+CQuestionCalculee::CQuestionCalculee() : m_profile(std::make_unique<CProfil>()) {}
+
+CQuestionCalculee::~CQuestionCalculee() = default;
+
+CQuestionCalculee::CQuestionCalculee(const CQuestionCalculee& other)
+    : m_code(other.m_code),
+      m_caption(other.m_caption),
+      m_kind(other.m_kind),
+      m_expression(other.m_expression),
+      m_themes(other.m_themes),
+      m_maxResponses(other.m_maxResponses),
+      m_responseTable(other.m_responseTable),
+      m_question1(other.m_question1),
+      m_question2(other.m_question2),
+      m_keys1(other.m_keys1),
+      m_keys2(other.m_keys2),
+      m_profile(std::make_unique<CProfil>(*other.m_profile)) {}
+
+CQuestionCalculee& CQuestionCalculee::operator=(const CQuestionCalculee& other) {
+  if (this == &other) return *this;
+  m_code = other.m_code;
+  m_caption = other.m_caption;
+  m_kind = other.m_kind;
+  m_expression = other.m_expression;
+  m_themes = other.m_themes;
+  m_maxResponses = other.m_maxResponses;
+  m_responseTable = other.m_responseTable;
+  m_question1 = other.m_question1;
+  m_question2 = other.m_question2;
+  m_keys1 = other.m_keys1;
+  m_keys2 = other.m_keys2;
+  *m_profile = *other.m_profile;
+  return *this;
+}
+
+void CQuestionCalculee::SetProfile(const CProfil& profile) {
+  *m_profile = profile;
+  m_expression.clear();  // the profile's text replaces what was stored
+}
+
+std::string CQuestionCalculee::GetDefinitionText(const CEtude& study) const {
+  // Binding and SetProfile empty the expression: a text left is one not read yet.
+  if (!HasProfile() || !m_expression.empty()) return m_expression;
+  return m_kind == 8 ? m_profile->ToString(study) : m_profile->ToQuestionString(study);
+}
 
 bool CQuestionCalculee::CanBeRecoded() const {
   return m_kind != 1 && m_kind != 2 && m_kind != 6 && m_kind != 8 && m_kind != 9;
@@ -146,6 +193,13 @@ void CQuestionCalculee::PrepareResponses(CQuestionAna& q) {
 void CQuestionCalculee::Bind(CEtude& study) {
   m_question1 = study.DecodeQuestionKeys(m_keys1.m_code, m_keys1.m_keys, m_keys1.m_regroupingCode);
   m_question2 = study.DecodeQuestionKeys(m_keys2.m_code, m_keys2.m_keys, m_keys2.m_regroupingCode);
+  // A second binding finds the text already read and keeps the profile.
+  if (!HasProfile() || m_expression.empty()) return;
+  if (m_kind == 8)
+    m_profile->FromString(study, m_expression);
+  else
+    m_profile->FromQuestionString(study, m_expression);
+  m_expression.clear();
 }
 
 }  // namespace zizuzoz

@@ -9,6 +9,7 @@
 namespace zizuzoz {
 
 class CEtude;
+class CProfil;
 class CQuestionAna;
 
 // A question as the analysis tables store it.
@@ -20,8 +21,10 @@ struct CQuestionKeys {
 
 class CQuestionCalculee {
  public:
-  CQuestionCalculee() = default;
-  CQuestionCalculee(const CQuestionCalculee&) = default;
+  CQuestionCalculee();
+  ~CQuestionCalculee();
+  CQuestionCalculee(const CQuestionCalculee& other);
+  CQuestionCalculee& operator=(const CQuestionCalculee& other);
 
   bool CanBeRecoded() const;
   // A new analysis question of the variable; the caller owns it.
@@ -30,8 +33,19 @@ class CQuestionCalculee {
   void BuildResponses(CQuestionAna& question, CEtude& study) const;
   // Kind 13: the responses of the filtered question, with "Not asked".
   void PrepareResponses(CQuestionAna& question);
-  // Resolves the two source questions through the study.
+  // Resolves the two source questions through the study; kinds 8 and 11
+  // also read their profile from the stored text, which is then emptied.
   void Bind(CEtude& study);
+
+  // Kinds 8 (by profile: questions and their responses) and 11 (entry
+  // durations: questions only) keep a profile.
+  bool HasProfile() const { return m_kind == 8 || m_kind == 11; }
+  const CProfil& GetProfile() const { return *m_profile; }
+  // The profile becomes a copy of `profile`.
+  void SetProfile(const CProfil& profile);
+  // What "Expression" stores: the profile's text for kinds 8 and 11 (the
+  // stored text as it came while it has not been read), else the expression.
+  std::string GetDefinitionText(const CEtude& study) const;
 
   std::int32_t m_code = 0;
   std::string m_caption;
@@ -44,6 +58,9 @@ class CQuestionCalculee {
   CQuestionAna* m_question2 = nullptr;  // not owned
   CQuestionKeys m_keys1;
   CQuestionKeys m_keys2;
+
+ private:
+  std::unique_ptr<CProfil> m_profile;  // never null
 };
 
 }  // namespace zizuzoz

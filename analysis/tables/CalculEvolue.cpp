@@ -1,7 +1,7 @@
 #include "analysis/tables/CalculEvolue.h"
 
 #include "analysis/study/Etude.h"
-#include "analysis/tables/Profil.h"
+#include "analysis/study/Profil.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "platform/strings/StringTable.h"
 

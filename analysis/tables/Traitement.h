@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "analysis/study/Ligne.h"
+#include "analysis/study/Profil.h"
 #include "analysis/tables/CalculEvolue.h"
 #include "analysis/tables/Presentations.h"
-#include "analysis/tables/Profil.h"
 #include "analysis/tables/TypeFusion.h"
 #include "analysis/variables/Recodages.h"
 

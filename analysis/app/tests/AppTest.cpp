@@ -184,7 +184,7 @@ TEST_F(AppTest, FileOpenThroughTheDialogAndANonSurvey) {
 TEST_F(AppTest, ExportsNeverTargetTheOpenSurvey) {
   CMainFrame& frame = Start({m_survey});
   ASSERT_EQ(symlink(m_survey.c_str(), m_dir.File("link.qes").c_str()), 0);
-  int subPopulationDialogs = 0, exports = 0;
+  int subPopulationDialogs = 0;
   std::string chosen;
   m_app->SetModalFactory(171, [&](wxWindow*, void* record) {
     ++subPopulationDialogs;
@@ -192,7 +192,6 @@ TEST_F(AppTest, ExportsNeverTargetTheOpenSurvey) {
     return IDCANCEL;
   });
   m_app->SetModalFactory(250, [](wxWindow*, void*) { return IDOK; });
-  m_app->SetModalFactory(-250, [&](wxWindow*, void*) { return ++exports, IDOK; });
   for (const std::string& target : {m_dir.File("./cafe.qes"), m_dir.File("link.qes")}) {
     for (unsigned command : {CMainFrame::kExportSubPopulation, CMainFrame::kExportQuestionSet}) {
       nuvtest::Prompter().AnswerFile({target});
@@ -202,15 +201,15 @@ TEST_F(AppTest, ExportsNeverTargetTheOpenSurvey) {
     }
   }
   EXPECT_EQ(subPopulationDialogs, 0);
-  EXPECT_EQ(exports, 0);
   const std::string elsewhere = m_dir.File("subset.qes");
   nuvtest::Prompter().AnswerFile({elsewhere});
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportSubPopulation));
   EXPECT_EQ(subPopulationDialogs, 1);
   EXPECT_EQ(chosen, elsewhere);
+  EXPECT_FALSE(platform::files::PathExists(elsewhere));  // the dialog cancelled
   nuvtest::Prompter().AnswerFile({elsewhere});
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportQuestionSet));
-  EXPECT_EQ(exports, 1);
+  EXPECT_TRUE(platform::files::PathExists(elsewhere));
   // Without the question list's dialog the export is greyed.
   EXPECT_TRUE(Enabled(CMainFrame::kExportQuestionSet));
   m_app->SetModalFactory(250, nullptr);

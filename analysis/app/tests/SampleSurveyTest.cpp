@@ -4,7 +4,9 @@
 // loader shows the fieldwork's completes by sex, the same counts Python's
 // sqlite3 reads in the file.
 #include <gtest/gtest.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +17,20 @@
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/compute/LecteurDonnees.h"
+#include "analysis/data/ObjetsEtude.h"
+#include "analysis/dialogs/TransferDlgs.h"
+#include "analysis/mvresults/Requests.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/strings/CommandTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
 
@@ -60,6 +70,52 @@ std::map<std::string, int> PythonCounts(const std::string& path) {
     counts[std::string(kind) + " " + std::to_string(code)] = n;
   pclose(p);
   return counts;
+}
+
+// Python's sqlite3 counting the values of one field of one table (NULL as "null").
+std::map<std::string, int> PythonFieldCounts(const std::string& path, int table,
+                                             const std::string& field) {
+  nuvtest::CTempFolder folder;
+  const std::string file = folder.File("field.py");
+  if (FILE* f = std::fopen(file.c_str(), "w")) {
+    std::fputs(
+        "import sqlite3,sys\n"
+        "c = sqlite3.connect(sys.argv[1])\n"
+        "q = 'SELECT [%s], COUNT(*) FROM [NUV Reponse%s] GROUP BY 1' % (sys.argv[3], sys.argv[2])\n"
+        "for k, n in c.execute(q):\n"
+        "    print('null' if k is None else int(k), n)\n",
+        f);
+    std::fclose(f);
+  }
+  std::map<std::string, int> counts;
+  const std::string command = "python3 '" + file + "' '" + path + "' " + std::to_string(table) +
+                              " '" + field + "' 2>/dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return counts;
+  char value[32];
+  int n = 0;
+  while (std::fscanf(p, "%31s %d", value, &n) == 2) counts[value] = n;
+  pclose(p);
+  return counts;
+}
+
+// The answers' codes (positive ones) of a closed question as the outside reader sees them.
+std::map<int, int> CodeCounts(const std::string& path, const CQuestion& q) {
+  std::map<int, int> out;
+  for (const auto& [value, n] :
+       PythonFieldCounts(path, q.m_responseTable, std::to_string(q.GetCodeQuestion()) + ";1"))
+    if (value != "null" && std::stoi(value) > 0) out[std::stoi(value)] = n;
+  return out;
+}
+
+void ClickRow(wxListCtrl& list, int row) {
+  wxRect rect;
+  ASSERT_TRUE(list.GetItemRect(row, rect));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list.ClientToScreen(wxPoint(rect.x + 12, rect.y + rect.height / 2)));
+  nuvtest::PumpRounds(3);
+  mouse.MouseClick();
+  nuvtest::PumpRounds(5);
 }
 
 class SampleSurvey : public test::OutputTest {
@@ -159,6 +215,188 @@ TEST_F(SampleSurvey, OpensWithItsInterviewsAndTheFlatCountOfSexShowsTheQuotasSha
     }
   }
   EXPECT_EQ(brands, 7);
+}
+
+// Fichier > Exporter un ensemble de questions: SEXE and REGION chosen with the
+// mouse in the question list, a version number typed, the target given in
+// the save dialog. The new file reads in the store and in Python with the
+// codes renumbered from 1 across the questionnaire, and opens in Zizuzoz with
+// the same counts.
+TEST_F(SampleSurvey, QuestionSetExportFromTheFileMenuOpensWithRenumberedCodes) {
+  m_app = std::make_unique<CAnalyseApp>();
+  ASSERT_TRUE(m_app->InitInstance({m_survey}));
+  wxYield();
+  CMainFrame& frame = *m_app->GetMainFrame();
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* region = m_app->FindQuestionByName("REGION");
+  ASSERT_TRUE(sex && region);
+  int sexIndex = -1, regionIndex = -1;
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+    if (m_app->GetQuestionAt(i) == sex) sexIndex = i;
+    if (m_app->GetQuestionAt(i) == region) regionIndex = i;
+  }
+  ASSERT_TRUE(platform::ui::QueryUpdate(frame, CMainFrame::kExportQuestionSet).m_enabled);
+  using D = CQuestionListDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        for (int index : {sexIndex, regionIndex}) {
+          const std::vector<int>& left = dialog.List(D::IDC_LEFT)->Elements();
+          const auto at = std::find(left.begin(), left.end(), index);
+          ASSERT_NE(at, left.end()) << index;
+          ClickRow(*dialog.List(D::IDC_LEFT), static_cast<int>(at - left.begin()));
+          user.Click(D::IDC_TO_RIGHT);
+        }
+        user.Click(D::IDC_VERSION);
+        dialog.GotoDlgCtrl(D::IDC_NUMBER);
+        user.Key('A', wxMOD_CONTROL);
+        user.Type("7");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+  const std::string target = m_dir.File("set.qes");
+  nuvtest::Prompter().AnswerFile({target});
+  EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kExportQuestionSet));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(platform::files::PathExists(target));
+
+  CQuestionnaire back;
+  ASSERT_TRUE(back.Read(target));
+  ASSERT_EQ(back.GetNbreQuestion(), 3);
+  EXPECT_EQ(back.GetQuestion(0).GetShortcut(), "Version");
+  EXPECT_EQ(back.GetQuestion(1).GetShortcut(), "SEXE");
+  EXPECT_EQ(back.GetQuestion(2).GetShortcut(), "REGION");
+  // The source's own responses, codes 1, 2, ... across both questions.
+  std::map<int, int> newCodeOf;  // source code -> exported code
+  int next = 1;
+  for (int q = 1; q <= 2; ++q) {
+    const CQuestionAna& source = q == 1 ? *sex : *region;
+    const CQuestion& copy = back.GetQuestion(q);
+    int k = 0;
+    for (int i = 0; i < source.GetNbreModalite(); ++i) {
+      const std::int32_t code = source.ResponseAt(i).GetCode();
+      if (code == -1 || code == -2) continue;
+      ASSERT_LT(k, copy.GetNbreModalite());
+      EXPECT_EQ(copy.GetModalite(k).GetCode(), next) << q << " " << i;
+      if (code > 0) newCodeOf[code * 10 + q] = next;
+      ++k, ++next;
+    }
+    EXPECT_EQ(k, copy.GetNbreModalite());
+  }
+
+  // Outside reader: every interview is there with the version, and each
+  // answer under its new code.
+  const std::map<std::string, int> versions =
+      PythonFieldCounts(target, back.GetQuestion(0).m_responseTable,
+                        std::to_string(back.GetQuestion(0).GetCodeQuestion()) + ";1");
+  if (versions.empty() && (std::getenv("NUV_REQUIRE_ORACLES") || std::getenv("CI")))
+    FAIL() << "python3 with sqlite3 is needed for this test";
+  if (!versions.empty()) {
+    EXPECT_EQ(versions, (std::map<std::string, int>{{"7", m_app->GetInterviewCount()}}));
+    for (int q = 1; q <= 2; ++q) {
+      const CQuestionAna& source = q == 1 ? *sex : *region;
+      std::map<int, int> want;
+      for (const auto& [code, n] : CodeCounts(m_survey, source))
+        want[newCodeOf.at(code * 10 + q)] = n;
+      EXPECT_EQ(CodeCounts(target, back.GetQuestion(q)), want) << q;
+    }
+  }
+
+  // Zizuzoz opens it: the flat count of its SEXE equals the survey's.
+  auto flatCount = [&](CQuestionAna& q) {
+    std::vector<std::int16_t> map;
+    for (int k = 0; k < q.GetNbreModalite(); ++k) map.push_back(static_cast<std::int16_t>(k));
+    CLecteurDonnees loader(m_app->GetEtude());
+    std::vector<double> counts;
+    double base = 0, total = 0;
+    std::string error;
+    EXPECT_TRUE(loader.CountResponses(q, counts, base, total, map.data(), 0, -1, -1, error))
+        << error;
+    std::map<std::string, double> byCaption;
+    for (int k = 0; k < q.GetNbreModalite() && k < static_cast<int>(counts.size()); ++k)
+      if (q.ResponseAt(k).GetCode() > 0)
+        byCaption[q.ResponseAt(k).GetCaption()] = counts[static_cast<std::size_t>(k)];
+    return byCaption;
+  };
+  const std::map<std::string, double> before = flatCount(*sex);
+  const int interviews = m_app->GetInterviewCount();
+  ASSERT_TRUE(m_app->OpenDocumentFile(target));
+  EXPECT_EQ(m_app->GetInterviewCount(), interviews);
+  CQuestionAna* copy = m_app->FindQuestionByName("SEXE");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(flatCount(*copy), before);
+}
+
+// The sub-population export keeps only the sub-population's interviews:
+// "Femmes" stored in the survey, exported, read by Python and opened in
+// Zizuzoz. The menu command waits for the sub-population dialog.
+TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
+  std::int32_t womanCode = 0, code = 0;
+  {
+    m_app = std::make_unique<CAnalyseApp>();
+    ASSERT_TRUE(m_app->InitInstance({m_survey}));
+    wxYield();
+    CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+    ASSERT_NE(sex, nullptr);
+    womanCode = sex->ResponseAt(1).GetCode();
+    CChampEtude women;
+    women.m_name = "Femmes";
+    women.m_operators = {1, 1, 1};  // AND: the empty conditions hold for everybody
+    CChampCondition& c = women.m_conditions[0];
+    c.m_kind = 0;  // one of the responses
+    c.m_responses = {1};
+    CEtude::EncodeQuestionKeys(sex, c.m_keys.m_code, c.m_keys.m_keys, c.m_keys.m_regroupingCode);
+    m_app->ExitInstance();
+    m_app.reset();
+    wxYield();
+    platform::jet::Database db = platform::jet::Database::Open(m_survey);
+    std::string error;
+    ASSERT_TRUE(SaveSubPopulation(db, women, error)) << error;
+    code = women.m_code;
+  }
+  m_app = std::make_unique<CAnalyseApp>();
+  ASSERT_TRUE(m_app->InitInstance({m_survey}));
+  wxYield();
+  EXPECT_FALSE(platform::ui::QueryUpdate(*m_app->GetMainFrame(), CMainFrame::kExportSubPopulation)
+                   .m_enabled);
+  const std::map<std::string, int> sexes = PythonFieldCounts(m_survey, 1, "2;1");
+  const std::string target = m_dir.File("femmes.qes");
+  ASSERT_TRUE(m_app->ExportSubPopulationTo(target, code));
+  const std::map<std::string, int> exported = PythonFieldCounts(target, 1, "2;1");
+  if (exported.empty() && (std::getenv("NUV_REQUIRE_ORACLES") || std::getenv("CI")))
+    FAIL() << "python3 with sqlite3 is needed for this test";
+  if (!exported.empty()) {
+    ASSERT_TRUE(sexes.count(std::to_string(womanCode)));
+    EXPECT_EQ(exported, (std::map<std::string, int>{
+                            {std::to_string(womanCode), sexes.at(std::to_string(womanCode))}}));
+  }
+  // Everybody under the completed-only setting: the completed interviews alone.
+  m_app->m_completedOnly = true;
+  const std::string completes = m_dir.File("completes.qes");
+  ASSERT_TRUE(m_app->ExportSubPopulationTo(completes, -1));
+  if (!exported.empty()) {
+    int rows = 0;
+    for (const auto& [value, count] : PythonFieldCounts(completes, 1, "Completed")) {
+      EXPECT_NE(value, "0");
+      rows += count;
+    }
+    EXPECT_EQ(rows, m_fieldwork.completes);
+  }
+  m_app->m_completedOnly = false;
+  // The store reads the copy's questionnaire as the survey's.
+  CQuestionnaire original, copy;
+  ASSERT_TRUE(original.Read(m_survey));
+  ASSERT_TRUE(copy.Read(target));
+  EXPECT_EQ(copy.GetNbreQuestion(), original.GetNbreQuestion());
+  // An unknown target folder: the failure is shown and nothing is written.
+  nuvtest::Prompter().AnswerMessage(IDOK, "");
+  EXPECT_FALSE(m_app->ExportSubPopulationTo(m_dir.File("no/such/folder/x.qes"), code));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(m_app->OpenDocumentFile(target));
+  if (!exported.empty()) EXPECT_EQ(m_app->GetInterviewCount(), sexes.at(std::to_string(womanCode)));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <random>
 
 #include "analysis/compute/tests/LoaderFixture.h"
+#include "analysis/study/Profil.h"
 #include "analysis/study/Settings.h"
 #include "analysis/tables/CalculEvolue.h"
-#include "analysis/tables/Profil.h"
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;

@@ -392,6 +392,95 @@ TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy
   }
 }
 
+// A question set exported at the loop's level: one interview per loop record,
+// numbered from 1, the loop's question and the interview's single answer on
+// each; a name of more than 50 characters keeps its first 50.
+TEST_F(DBSourcesTest, AQuestionSetAtTheLoopsLevelGivesOneInterviewPerRecord) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("loop.qes");
+  Expected x;
+  WriteInterviews(21, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  int loopLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
+  std::string error;
+  ASSERT_TRUE(m_etude.GetNiveau(loopLevel).Load(m_etude, loopLevel, error)) << error;
+  CQuestionAna* inLoop = m_etude.GetQuestionAt(Find(I::kInLoop, loopLevel));
+  CQuestionAna* single = m_etude.GetQuestionAt(Find(I::kSingle, 0));
+  const std::string longName(64, 'S');
+  single->SetShortcut(longName);
+  CDBReponses studyReader(m_etude, path, false);
+  platform::jet::Database db = platform::jet::Database::Open(path, true);
+  CTablesReponses tables(db);
+  QuestionSetExport what;
+  what.questions = {inLoop, single};
+  what.languages = {1036};
+  what.level = loopLevel;
+  what.keys = m_etude.GetNiveau(loopLevel).GetKeys();
+  what.depth = CDBReponses::LevelPlan(m_etude).levels[static_cast<std::size_t>(loopLevel)].depth;
+  what.studyReader = &studyReader;
+  const std::string target = m_dir.File("loop-set.qes");
+  std::vector<std::string> problems;
+  ASSERT_TRUE(ExportQuestionSet(tables, what, target, problems, error)) << error;
+  EXPECT_TRUE(problems.empty()) << problems.front();
+
+  CQuestionnaire exported;
+  ASSERT_TRUE(exported.ReadFromQesFormat(target));
+  ASSERT_EQ(exported.GetNbreQuestion(), 2);
+  EXPECT_EQ(exported.GetQuestion(1).GetShortcut(), longName.substr(0, 50));
+  platform::jet::Database out = platform::jet::Database::Open(target, true);
+  CTablesReponses outTables(out);
+  KeyMap outKeys;
+  ASSERT_TRUE(outTables.BuildKeyMap(1, 0, false, outKeys));
+  const auto rows = Rows(loopLevel);
+  ASSERT_EQ(outKeys.size(), rows.size());
+  std::int32_t expectedId = 1;
+  for (const auto& [key, row] : outKeys) EXPECT_EQ(key.GetAt(0), expectedId++) << row;
+  // The source's code of each answer read back from the copy.
+  auto sourceCodes = [&](int k, const CQuestionAna& source) {
+    CQuestionAna copy(&m_etude, exported.GetQuestion(k));
+    CMatriceReponses back;
+    EXPECT_TRUE(outTables.ReadClosed(copy, 0, outKeys, back)) << outTables.GetErrorText();
+    std::vector<std::int32_t> own;
+    for (int i = 0; i < source.GetNbreModalite(); ++i)
+      if (source.GetResponseCode(i) != -1 && source.GetResponseCode(i) != -2)
+        own.push_back(source.GetResponseCode(i));
+    std::vector<std::int32_t> codes(rows.size(), 0);
+    for (std::int32_t r = 0; r < back.GetRowCount(); ++r) {
+      const std::int16_t cell = back.GetAt(r, 0);
+      if (cell >= 0 && copy.GetResponseCode(cell) > 0)
+        codes[static_cast<std::size_t>(r)] = own[static_cast<std::size_t>(cell)];
+    }
+    return codes;
+  };
+  const std::vector<std::int32_t> loopCodes = sourceCodes(0, *inLoop),
+                                  singleCodes = sourceCodes(1, *single);
+  // An empty answer is stored as -2.
+  const CQuestion& singleCopy = exported.GetQuestion(1);
+  platform::jet::Recordset raw =
+      out.OpenRecordset(CTablesReponses::ResponseTableName(singleCopy.m_responseTable));
+  std::map<std::int32_t, std::int32_t> stored;
+  for (raw.MoveFirst(); !raw.IsEOF(); raw.MoveNext())
+    stored[raw.GetField("Cle1").ToLong()] =
+        raw.GetField(CTablesReponses::FieldName(singleCopy.GetCodeQuestion(), 1)).ToLong(99);
+  int empty = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (!x.single.count({rows[r][0]})) {
+      EXPECT_EQ(stored[static_cast<std::int32_t>(r) + 1], -2) << r;
+      ++empty;
+    }
+  EXPECT_GT(empty, 0);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(r);
+    const auto l = x.inLoop.find(rows[r]);
+    EXPECT_EQ(loopCodes[r], l == x.inLoop.end() ? 0 : l->second);
+    const auto s = x.single.find({rows[r][0]});
+    EXPECT_EQ(singleCodes[r], s == x.single.end() ? 0 : s->second);
+  }
+}
+
 TEST_F(DBSourcesTest, TheInvertPlanComesFromTheStudysQuestionsAndLoops) {
   using I = nuvtest::SurveyIds;
   const std::string path = m_dir.File("plan.qes");

@@ -2,6 +2,7 @@
 
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/study/ChampEtude.h"
+#include "analysis/study/Profil.h"
 #include "analysis/study/tests/SmallStudy.h"
 #include "analysis/variables/Recodages.h"
 #include "platform/jet/Database.h"
@@ -202,9 +203,9 @@ TEST_F(ObjetsEtudeTest, ComputedVariablesSavedReadInCodeOrderAndDeleted) {
     v.m_responseTable = 2;
     v.m_question1 = m_q1;
     v.m_keys2 = {14, "3;1;", 0};
-    ASSERT_TRUE(SaveVariable(db, v, error)) << error;
+    ASSERT_TRUE(SaveVariable(db, m_study, v, error)) << error;
     v.m_caption += " again";
-    ASSERT_TRUE(SaveVariable(db, v, error)) << error;  // the same row
+    ASSERT_TRUE(SaveVariable(db, m_study, v, error)) << error;  // the same row
   }
   EXPECT_TRUE(HasComputedVariables(db));
   std::vector<std::unique_ptr<CQuestionCalculee>> list;
@@ -218,6 +219,22 @@ TEST_F(ObjetsEtudeTest, ComputedVariablesSavedReadInCodeOrderAndDeleted) {
   EXPECT_EQ(list[0]->m_responseTable, 2);
   EXPECT_EQ(list[0]->m_keys1.m_code, 12);
   EXPECT_EQ(list[0]->m_keys2.m_keys, "3;1;");
+  // Read by the study, the profile is what the next save writes.
+  list[0]->Bind(m_study);
+  EXPECT_TRUE(list[0]->m_expression.empty());
+  ASSERT_EQ(list[0]->GetProfile().GetCount(), 1);
+  EXPECT_EQ(list[0]->GetProfile().GetItemQuestionAt(0), m_q1);
+  CProfil profile;
+  profile.AddQuestionItem(m_q2);
+  Responses tea;
+  tea.push_back(std::make_unique<CModaliteAna>(m_q2->ResponseAt(0)));
+  profile.AddItem(m_q2, tea);
+  CQuestionCalculee changed(*list[0]);
+  changed.SetProfile(profile);
+  ASSERT_TRUE(SaveVariable(db, m_study, changed, error)) << error;
+  list.clear();
+  ASSERT_TRUE(ReadComputedVariables(db, list, error)) << error;
+  EXPECT_EQ(list[0]->m_expression, "13@@0@|13@@0@1:0:0:0:0;|");
   ASSERT_TRUE(DeleteVariable(db, -7, error));
   list.clear();
   ASSERT_TRUE(ReadComputedVariables(db, list, error));

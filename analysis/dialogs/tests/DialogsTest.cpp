@@ -48,8 +48,8 @@
 #include "analysis/shell/WxModal.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/study/Niveau.h"
+#include "analysis/study/Profil.h"
 #include "analysis/study/Settings.h"
-#include "analysis/tables/Profil.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
@@ -445,7 +445,7 @@ TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
 // exists (with a question of the kind it needs selected).
 TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
   const std::map<unsigned, bool> built = {
-      {57601, true},  {32813, false}, {32860, false}, {32882, false}, {57665, true},
+      {57601, true},  {32813, false}, {32860, false}, {32882, true},  {57665, true},
       {32771, true},  {32804, false}, {32793, false}, {32892, false}, {32846, false},
       {32795, false}, {32796, false}, {32844, false}, {32789, true},  {32859, false},
       {32797, true},  {32917, true},  {32798, false}, {32874, false}, {32890, false},
@@ -1093,8 +1093,8 @@ TEST_F(Dialogs, QuestionListDialog) {
   EXPECT_EQ(request.questions, (std::vector<std::int32_t>{offered[0], offered[2]}));
   EXPECT_FALSE(request.version);
   EXPECT_EQ(request.number, 12);
-  // Its export is not there yet: the command stays greyed.
-  EXPECT_FALSE(Enabled(32882));
+  // Its export is there: the command is offered.
+  EXPECT_TRUE(Enabled(32882));
 }
 
 // The question window a double click in the tree opens: its responses in the

@@ -4,7 +4,7 @@
 #include "analysis/mvresults/DataMatrices.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/study/ModaliteAna.h"
-#include "analysis/tables/Profil.h"
+#include "analysis/study/Profil.h"
 
 using namespace zizuzoz;
 

@@ -1,9 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "analysis/study/ModaliteAna.h"
+#include "analysis/study/Profil.h"
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/tests/StudyFixture.h"
 #include "platform/profile/AppProfile.h"
-
-#include <gtest/gtest.h>
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;
@@ -315,6 +316,8 @@ TEST_F(StructureTest, ComputedVariablesBuildTheirQuestions) {
       {10, "", "North|South", kTypeClosed, {1, 2, -1}},
       {12, "6", "a|b|c", kTypeClosed, {1, 2, 3}},
       {12, "1", "", kTypeDate, {}},
+      {12, "2", "", kTypeDate, {}},
+      {12, "9", "a|b", CQuestionAna(nullptr).GetTypeQuestion(), {}},
       {9, "", "x|y", kTypeClosed, {1, 2}},
   };
   for (const Case& c : cases) {
@@ -325,8 +328,10 @@ TEST_F(StructureTest, ComputedVariablesBuildTheirQuestions) {
     d.m_expression = c.expression;
     d.m_themes = c.themes;
     d.m_maxResponses = 2;
+    d.m_responseTable = 3;
     std::unique_ptr<CQuestionAna> q = d.BuildQuestion(m_study);
     SCOPED_TRACE(c.kind);
+    EXPECT_EQ(q->m_responseTable, 3);
     EXPECT_EQ(q->GetCodeQuestion(), -4);
     EXPECT_EQ(q->GetShortcut(), "V");
     EXPECT_EQ(q->GetTypeQuestion(), c.type);
@@ -345,6 +350,70 @@ TEST_F(StructureTest, ComputedVariablesBuildTheirQuestions) {
   q->GetQuestionCalculee()->PrepareResponses(*q);
   EXPECT_EQ(Codes(*q), (std::vector<std::int32_t>{1, 2, -1, -2, -2}));
   EXPECT_EQ(q->GetQuestionCalculee()->m_question1, m_study.FindQuestionByName("Q1"));
+}
+
+// Kinds 8 and 11 keep a profile in "Expression": read when the study binds
+// them (the text emptied), written back through GetDefinitionText; a
+// question the study does not have drops out, other kinds keep their text.
+TEST_F(StructureTest, ProfileVariablesReadAndWriteTheirProfile) {
+  struct Case {
+    std::int16_t kind;
+    std::string stored, written;
+    std::vector<std::string> questions;
+  } cases[] = {
+      {8, "2@@0@2:1:0:0:0;|", "2@@0@2:1:0:0:0;|", {"Q1"}},
+      {8,
+       "2@@0@1:0:0:0:0;2:0:0:0:0;|77@@0@1:0:0:0:0;|6@@0@3:0:0:0:0;|",
+       "2@@0@1:0:0:0:0;2:0:0:0:0;|6@@0@3:0:0:0:0;|",
+       {"Q1", "SO"}},
+      {11, "2@@0|6@@0|", "2@@0|6@@0|", {"Q1", "SO"}},
+      {11, "2@@0|garbage|", "2@@0|", {"Q1"}},
+      {11, "", "", {}},
+      {3, "A + 1", "A + 1", {}},
+  };
+  std::int32_t code = 20;
+  for (const Case& c : cases) {
+    CQuestionCalculee d;
+    d.m_code = code++;
+    d.m_caption = "P" + std::to_string(d.m_code);
+    d.m_kind = c.kind;
+    d.m_expression = c.stored;
+    d.m_themes = "a|b";
+    d.m_maxResponses = 1;
+    // Not read yet: the stored text is what would be written.
+    EXPECT_EQ(d.GetDefinitionText(m_study), c.stored);
+    m_study.computed.push_back(d);
+  }
+  ASSERT_EQ(m_study.Open(), 1) << m_study.GetErrorText();
+  code = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    CQuestionAna* q = m_study.FindQuestionByName("P" + std::to_string(code++));
+    ASSERT_NE(q, nullptr);
+    const CQuestionCalculee* d = q->GetQuestionCalculee();
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < d->GetProfile().GetCount(); ++i)
+      names.push_back(d->GetProfile().GetItemQuestionAt(i)->GetShortcut());
+    EXPECT_EQ(names, c.questions);
+    EXPECT_EQ(d->m_expression.empty(), d->HasProfile());
+    EXPECT_EQ(d->GetDefinitionText(m_study), c.written);
+    // A copy owns its own profile; binding again keeps it.
+    CQuestionCalculee copy(*d);
+    copy.Bind(m_study);
+    EXPECT_EQ(copy.GetDefinitionText(m_study), c.written);
+  }
+  // SetProfile replaces what was stored.
+  CQuestionCalculee d;
+  d.m_kind = 8;
+  d.m_expression = "2@@0@1:0:0:0:0;|";
+  CProfil profile;
+  profile.AddQuestionItem(m_study.FindQuestionByName("SO"));
+  d.SetProfile(profile);
+  profile.Clear();
+  EXPECT_EQ(d.GetProfile().GetCount(), 1);
+  d.m_kind = 11;
+  EXPECT_EQ(d.GetDefinitionText(m_study), "6@@0|");
 }
 
 namespace {

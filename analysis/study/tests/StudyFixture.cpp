@@ -75,6 +75,12 @@ class CTestReponses : public CSourceReponses {
     answers = it->second;
     return true;
   }
+  bool ReadClosedAtLevel(const CQuestionAna& q, int levelIndex,
+                         CMatriceReponses& answers) override {
+    if (levelIndex != 0 || !m_test.closedAnswers.count(q.GetShortcut()))
+      return CSourceReponses::ReadClosedAtLevel(q, levelIndex, answers);
+    return ReadClosed(q, answers);
+  }
   bool ReadNumericAtLevel(const CQuestionAna& q, int levelIndex, CVecteur& answers) override {
     auto it = m_test.numericAnswers.find(q.GetShortcut());
     if (it == m_test.numericAnswers.end() || levelIndex != 0)

@@ -2,8 +2,8 @@
 
 #include <random>
 
+#include "analysis/study/Profil.h"
 #include "analysis/study/tests/SmallStudy.h"
-#include "analysis/tables/Profil.h"
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;

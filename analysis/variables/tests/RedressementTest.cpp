@@ -6,15 +6,22 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 
 #include "analysis/compute/LecteurDonnees.h"
+#include "analysis/compute/MoteurTraitement.h"
+#include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/study/Caches.h"
 #include "analysis/study/ChampEtude.h"
+#include "analysis/study/Ligne.h"
+#include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/study/tests/StudyFixture.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
 #include "analysis/variables/Redressement.h"
 #include "platform/files/Files.h"
 
@@ -119,8 +126,8 @@ class WeightingStudy : public test::StudyTest {
     m_study.StoreWeighting(r);
     return r.m_code;
   }
-  // The weights of the outside fitting over the same constraints.
-  std::vector<double> Oracle(const std::vector<Margin>& margins, bool initial, double total) {
+  // The constraints as the outside fittings read them.
+  std::string OracleInput(const std::vector<Margin>& margins, bool initial, double total) {
     const std::size_t n = m_codes.size();
     std::vector<double> w0(n, 1);
     if (initial) {
@@ -152,8 +159,14 @@ class WeightingStudy : public test::StudyTest {
         in << " " << population * share(m.targets, j);
       in << "\n";
     }
+    for (int r : kResponses) in << r << " ";  // read by R alone
+    in << "\n";
+    return in.str();
+  }
+  // The weights of the plain fitting in Python over the same constraints.
+  std::vector<double> Oracle(const std::vector<Margin>& margins, bool initial, double total) {
     const std::string input = m_dir.File("oracle-in.txt"), output = m_dir.File("oracle-out.txt");
-    EXPECT_TRUE(platform::files::WriteFileAtomic(input, in.str()));
+    EXPECT_TRUE(platform::files::WriteFileAtomic(input, OracleInput(margins, initial, total)));
     const std::string command =
         "python3 '" WEIGHTING_ORACLE "' < '" + input + "' > '" + output + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -243,6 +256,83 @@ TEST_P(WeightingFit, AgreesWithProportionalFitting) {
       if (wrong++ < 3) ADD_FAILURE() << "interview " << i << ": " << w[i] << " against " << o[i];
     }
   EXPECT_EQ(wrong, 0u);
+}
+
+// The same weights from R's survey::rake, and the weighted flat count of Q2
+// and cross-tab of Q1 by Q3 the table engine computes on the weighting
+// against R's tables of the raked design.
+TEST_P(WeightingFit, AgreesWithRakeOfRSurveyAndItsWeightedTables) {
+  static const std::string rscript = [] {
+    const std::string r = nuvtest::FindRscript();
+    return !r.empty() && std::system((r + " -e 'library(survey)' >/dev/null 2>&1").c_str()) == 0
+               ? r
+               : "";
+  }();
+  NUV_REQUIRE_ORACLE(rscript, "R's survey package (Rscript)");
+  const FitCase& c = GetParam();
+  m_study.m_databasePath = m_dir.File("survey.qes");
+  Build(c.n, c.seed, c.missing);
+  m_study.CreateCaches();
+  const std::int32_t code = Store(c.margins, c.initial, c.total);
+  std::string message;
+  const std::vector<double> w = Compute(code, message);
+  std::ifstream script(WEIGHTING_RAKE);
+  const std::string text((std::istreambuf_iterator<char>(script)), {});
+  std::vector<double> r;
+  std::string error;
+  ASSERT_TRUE(
+      nuvtest::RunOracle(rscript, text, OracleInput(c.margins, c.initial, c.total), r, error))
+      << error;
+  const std::size_t n = w.size();
+  const std::size_t flat = static_cast<std::size_t>(kResponses[1]),
+                    cross = static_cast<std::size_t>(kResponses[0] * kResponses[2]);
+  ASSERT_EQ(r.size(), n + flat + cross);
+  auto close = [](double a, double b) {
+    return b == 0 ? a == 0 : std::fabs(a - b) <= 1e-9 * std::fabs(b);
+  };
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!close(w[i], r[i]) && wrong++ < 3)
+      ADD_FAILURE() << "interview " << i << ": " << w[i] << " against R's " << r[i];
+  EXPECT_EQ(wrong, 0u);
+
+  // The tables, through the engine.
+  auto define = [&](int line, int column) {
+    auto d = std::make_unique<CTraitement>(&m_study);
+    d->m_lineKind = 0;
+    d->m_columnKind = column >= 0 ? 0 : 4;
+    d->m_tableKind = column >= 0 ? 2 : 1;
+    d->m_weightingId = code;
+    for (int dim : {0, 1}) {
+      const int q = dim == 0 ? line : column;
+      if (q < 0) continue;
+      d->m_dims[dim].question = Q("Q" + std::to_string(q + 1));
+      for (const auto& response : d->m_dims[dim].question->GetModalites()) {
+        auto l = std::make_unique<CLigne>(response->GetShortCaption(1036));
+        l->m_code = response->GetCode();
+        d->m_dims[dim].lines.push_back(std::move(l));
+      }
+    }
+    d->m_calculations.push_back(std::make_unique<CCalcul>("n", 0, true));
+    d->m_mergeOptions.m_mergeType = 0;
+    return d;
+  };
+  CMoteurTraitement engine(m_study);
+  ASSERT_EQ(engine.Run(define(1, -1)), 1);
+  ASSERT_EQ(engine.Run(define(0, 2)), 1);
+  std::vector<std::unique_ptr<CTableau>> tables = engine.TakeResults();
+  ASSERT_EQ(tables.size(), 2u);
+  for (std::size_t j = 0; j < flat; ++j)
+    EXPECT_TRUE(close(tables[0]->GetValue(static_cast<int>(j), 0), r[n + j]))
+        << "Q2 response " << j << ": " << tables[0]->GetValue(static_cast<int>(j), 0)
+        << " against R's " << r[n + j];
+  for (int a = 0; a < kResponses[0]; ++a)
+    for (int b = 0; b < kResponses[2]; ++b) {
+      const double want = r[n + flat + static_cast<std::size_t>(a * kResponses[2] + b)];
+      EXPECT_TRUE(close(tables[1]->GetValue(a, b), want))
+          << "Q1 " << a << " by Q3 " << b << ": " << tables[1]->GetValue(a, b) << " against R's "
+          << want;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Surveys, WeightingFit, testing::ValuesIn(FitCases()),

@@ -1,4 +1,4 @@
-#include "analysis/tables/Profil.h"
+#include "analysis/study/Profil.h"
 
 #include <charconv>
 
