@@ -30,6 +30,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/DocTemplates.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TextMeasurer.h"
@@ -109,8 +110,11 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CScreenView::OnCaptureLost, this);
   Bind(wxEVT_KEY_DOWN, &CScreenView::OnKeyDown, this);
   Bind(wxEVT_RIGHT_DOWN, &CScreenView::OnRightDown, this);
-  // On the document window, so that the menus reach them wherever the focus is in it.
-  wxWindow& route = parent ? *parent : *this;
+  // On the document window (beyond the preview's tabs), so that the menus
+  // reach them wherever the focus is in it.
+  wxWindow* window = parent;
+  while (window && !dynamic_cast<platform::ui::CChildFrame*>(window)) window = window->GetParent();
+  wxWindow& route = window ? *window : parent ? *parent : *this;
   for (unsigned command : {kAlignLeft,
                            kAlignTop,
                            kAlignRight,
@@ -556,6 +560,7 @@ void CScreenView::EndDrag(bool cancelled) {
   questionnaire->AddUndoAction(
       std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
                                       std::move(positions), m_document.GetScreenIndex()));
+  m_document.RefreshTabView();
   UpdateVirtualSize();
   Refresh();
 }
@@ -761,6 +766,7 @@ void CScreenView::ChangeElements(const std::vector<int>& indices,
   questionnaire->AddUndoAction(
       std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
                                       std::move(positions), m_document.GetScreenIndex()));
+  m_document.RefreshTabView();
   for (int index : indices) {
     const CElement& e = *screen->GetAdrElement(index);
     m_rects[static_cast<std::size_t>(index)] = ElementRectToPixels(e.m_rect);
@@ -968,6 +974,7 @@ void CScreenView::AddElements(std::vector<std::unique_ptr<CElement>> elements) {
   questionnaire->AddUndoAction(
       std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
                                       std::move(positions), m_document.GetScreenIndex()));
+  m_document.RefreshTabView();
   UpdateVirtualSize();
   Refresh();
 }

@@ -7,6 +7,7 @@
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/bookctrl.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,11 +35,14 @@
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
+#include "authoring/testrun/browser/HtmlCodeView.h"
+#include "authoring/testrun/browser/PreviewView.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -135,10 +140,7 @@ void DragMouse(duvodi::CScreenView& view, wxPoint from, wxPoint to) {
 }
 
 duvodi::CScreenView* EditorOf(wxView* view) {
-  if (!view || !view->GetFrame()) return nullptr;
-  for (wxWindow* child : view->GetFrame()->GetChildren())
-    if (auto* editor = dynamic_cast<duvodi::CScreenView*>(child)) return editor;
-  return nullptr;
+  return view ? duvodi::FindScreenEditor(view->GetFrame()) : nullptr;
 }
 
 }  // namespace screen_designer
@@ -154,7 +156,13 @@ class ScreenDesignerTest : public ::testing::Test {
         duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
     // The settings are the program's once its start-up has named them.
     duvodi::CDesignApp::InitInstanceCore();
-    duvodi::CIniFile().SetGridSettings(kGrid, kGrid, true, true);
+    duvodi::CIniFile ini;
+    ini.SetGridSettings(kGrid, kGrid, true, true);
+    // The previews' server runs our companion engine.
+    ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
+    ini.SetSocketPort(31730);
+    ini.SetWebPort(31731);
+    ini.SetScriptPath(folder.Path());
     ASSERT_TRUE(app->InitInstance());
     ASSERT_EQ(app->GetGridWidth(), kGrid);
     ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
@@ -165,7 +173,9 @@ class ScreenDesignerTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!nuvtest::HasDisplay()) return;
-    duvodi::CIniFile().SetGridSettings(5, 5, true, true);
+    duvodi::CIniFile ini;
+    ini.SetGridSettings(5, 5, true, true);
+    ini.SetZelphiPath("");
     wxWindow* main = app->GetMainFrame();
     app->ExitInstance();
     if (main) main->Destroy();
@@ -749,4 +759,106 @@ TEST_F(ScreenDesignerTest,
     EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count}));
     ExpectOneUndoStep(before, "insert for the question", true);
   }
+}
+
+namespace screen_designer {
+
+duvodi::testrun::CCustomTabCtrlView* TabsOf(wxView* view) {
+  if (!view || !view->GetFrame()) return nullptr;
+  for (wxWindow* child : view->GetFrame()->GetChildren())
+    if (auto* tabs = dynamic_cast<duvodi::testrun::CCustomTabCtrlView*>(child)) return tabs;
+  return nullptr;
+}
+
+// Where a fixed page puts a block whose first element is at `r`.
+std::string FixedPlace(const CRectPixels& r) {
+  return "left:" + std::to_string(r.left) + "px;top:" + std::to_string(r.top) + "px";
+}
+
+}  // namespace screen_designer
+
+TEST_F(ScreenDesignerTest, TheCodeTabShowsADraggedElementAtItsNewPlace) {
+  // The preview goes through the local survey server and our companion
+  // engine (set up with the settings); pages laid out as placed in the designer.
+  app->GetEditedQuestionnaire()->GetInternetOptions().PageType = 1;
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  auto* document = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+  duvodi::testrun::CCustomTabCtrlView* tabs = TabsOf(document->GetFirstView());
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->GetCurrentTab(), 0);
+  nuvtest::KeepPicture(*frame, "screen_designer_tabs");
+  auto* strip = dynamic_cast<wxBookCtrlBase*>(editor->GetParent());
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->GetPageText(0), "Duvodi");
+  EXPECT_EQ(strip->GetPageText(1), "IE preview");
+  EXPECT_EQ(strip->GetPageText(2), "HTML code");
+
+  // The code of the screen as generated: some element anchors a block.
+  strip->SetSelection(2);
+  EXPECT_EQ(tabs->GetCurrentTab(), 2);
+  const std::string first = tabs->GetCode()->GetText();
+  int anchor = -1;
+  for (int i = 0; i < editor->GetTrackerCount() && anchor < 0; ++i)
+    if (editor->IsTrackerVisible(i) &&
+        first.find(FixedPlace(editor->GetTrackerRect(i))) != std::string::npos)
+      anchor = i;
+  ASSERT_GE(anchor, 0) << first.substr(0, 2000);
+
+  // Back in the designer, the element dragged with the mouse; the code tab follows.
+  strip->SetSelection(0);
+  Click(*editor, Centre(*editor, anchor));
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{anchor}));
+  DragMouse(*editor, Centre(*editor, anchor), Centre(*editor, anchor) + wxPoint(60, 40));
+  const CRectPixels moved = editor->GetTrackerRect(anchor);
+  strip->SetSelection(2);
+  const std::string after = tabs->GetCode()->GetText();
+  EXPECT_NE(after.find(FixedPlace(moved)), std::string::npos) << FixedPlace(moved);
+
+  // While the code shows, an undo is shown at once.
+  PressKeys(*frame, "Ctrl+Z");
+  EXPECT_EQ(tabs->GetCode()->GetText().find(FixedPlace(moved)), std::string::npos);
+}
+
+TEST_F(ScreenDesignerTest, TwoScreensPreviewedTogetherWriteTwoPageFiles) {
+  PressKeys(*frame, "Ctrl+E");
+  PickMenuItem(*frame, 32975);
+  const CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+  std::vector<duvodi::CScreenDoc*> documents;
+  for (int s = 0; s < edited.GetNbreEcran() && documents.size() < 2; ++s) {
+    if (edited.GetEcran(s).IsDeleted()) continue;
+    wxView* view = app->GetScreenView(s, true);
+    ASSERT_NE(view, nullptr);
+    documents.push_back(dynamic_cast<duvodi::CScreenDoc*>(view->GetDocument()));
+  }
+  ASSERT_EQ(documents.size(), 2u);
+  auto contents = [](const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::files::ReadFile(path, bytes)) << path;
+    return bytes;
+  };
+  auto withoutNumber = [](const std::string& page) {
+    return std::regex_replace(page, std::regex("name=\"Intvw\" value=\"[0-9]+\""), "");
+  };
+  std::vector<std::string> paths;
+  for (duvodi::CScreenDoc* document : documents) {
+    // The first preview of a document is the detection page, written once.
+    std::string path;
+    EXPECT_FALSE(document->WritePreviewPage(path));
+    EXPECT_NE(contents(path).find("detection.js"), std::string::npos);
+    EXPECT_EQ(document->GetPreviewIdentity(), "ie");
+    ASSERT_TRUE(document->WritePreviewPage(path));
+    paths.push_back(path);
+  }
+  // Within the same second, each screen keeps its own file and its own page.
+  EXPECT_NE(paths[0], paths[1]);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::string page = contents(paths[k]);
+    EXPECT_NE(page.find("</form>"), std::string::npos) << k;
+    EXPECT_EQ(withoutNumber(page), withoutNumber(app->RenderScreenPage(*documents[k]))) << k;
+  }
+  EXPECT_NE(withoutNumber(contents(paths[0])), withoutNumber(contents(paths[1])));
+  for (const std::string& path : paths)
+    EXPECT_NE(std::find(app->GetTempFiles().begin(), app->GetTempFiles().end(), path),
+              app->GetTempFiles().end());
 }
