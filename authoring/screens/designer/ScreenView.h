@@ -21,6 +21,7 @@ class CEcran;
 class wxMenu;
 class wxPrintout;
 class CElement;
+class CQuestion;
 
 namespace duvodi {
 
@@ -86,6 +87,10 @@ class CScreenView : public wxScrolledCanvas {
     kInsertQuestionLabel = 32823,
     kInsertActionButton = 32924,
     kInsertBroadcast = 33036,
+    kInsertNoAnswer = 33055,
+    kInsertResponseFilter = 33070,
+    kInsertHierarchicalCombo = 33071,
+    kInsertHierarchicalList = 33074,
     kBold = 33050,
     kItalic = 33051,
     kUnderline = 33052,
@@ -141,6 +146,13 @@ class CScreenView : public wxScrolledCanvas {
   // A label with the dominant element's question caption, an action button or a
   // broadcast control for that question.
   void InsertForQuestion(unsigned command);
+  // A no-answer button beside the last selected answer element of its question.
+  void InsertNoAnswer();
+  // A response filter (kind 21) or a hierarchical filter (22, 23) below the
+  // last selected list of its question.
+  void InsertFilter(std::int16_t kind);
+  // The question of `element`, or null (with the message when it has no responses).
+  CQuestion* QuestionWithResponses(const CElement& element, bool& refused) const;
   void SelectQuestion();
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);

@@ -862,3 +862,102 @@ TEST_F(ScreenDesignerTest, TwoScreensPreviewedTogetherWriteTwoPageFiles) {
     EXPECT_NE(std::find(app->GetTempFiles().begin(), app->GetTempFiles().end(), path),
               app->GetTempFiles().end());
 }
+
+TEST_F(ScreenDesignerTest, NoAnswerButtonsAndFiltersAreInsertedFromTheContextMenu) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  // The first response of the screen's closed question, and a second one shown as a list.
+  int response = -1, list = -1;
+  for (int i = 0; i < Screen().GetNbreElement(); ++i)
+    if (Screen().GetAdrElement(i)->GetType() == kElemSingle) (response < 0 ? response : list) = i;
+  ASSERT_GE(list, 0);
+  Screen().GetAdrElement(list)->m_type = kElemResponseList;
+  editor->RebuildView();
+  const std::int32_t id = Screen().GetAdrElement(response)->GetCodeQuestion();
+  CQuestion* question = nullptr;
+  ASSERT_TRUE(app->GetEditedQuestionnaire()->FindQuestionById(id, question));
+  question->m_allowDK = false;
+
+  auto choose = [&](unsigned command) {
+    wxMenu popup;
+    editor->BuildContextMenu(popup);
+    ASSERT_NE(popup.FindItem(ui::WxId(command)), nullptr) << command;
+    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(command));
+    chosen.SetEventObject(&popup);
+    popup.SetInvokingWindow(editor);
+    frame->ProcessWindowEvent(chosen);
+    popup.SetInvokingWindow(nullptr);
+  };
+  const CRectDouble source = Screen().GetAdrElement(response)->m_rect;
+  const CRectDouble below = Screen().GetAdrElement(list)->m_rect;
+  struct Case {
+    unsigned command;
+    int selected;
+    bool allowNoAnswer;
+    const char* refusal;  // the message, nothing inserted; else the inserted kind
+    std::int16_t kind;
+    std::int16_t level;
+  } cases[] = {
+      {33055, response, false, "autoriser les non", 0, 0},
+      {33055, response, true, nullptr, kElemSingle, -1},
+      {33055, response, true, "Non-R\xC3\xA9ponse\" pour cette question", 0, 0},
+      {33070, list, true, nullptr, kElemResponseFilter, -1},
+      {33070, list, true, "contr\xC3\xB4le filtre pour cette question", 0, 0},
+      {33074, list, true, nullptr, kElemHierarchicalList, 0},
+      {33074, list, true, nullptr, kElemHierarchicalList, 1},
+      {33071, list, true, nullptr, kElemHierarchicalCombo, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " " << c.kind << " " << c.level);
+    question->m_allowDK = c.allowNoAnswer;
+    editor->SetSelection({c.selected});
+    const int count = Screen().GetNbreElement();
+    const std::string before = LiveBytes(Screen());
+    if (c.refusal) {
+      nuvtest::Prompter().AnswerMessage(IDOK, c.refusal);
+      choose(c.command);
+      EXPECT_EQ(Screen().GetNbreElement(), count);
+      EXPECT_TRUE(LiveBytes(Screen()) == before);
+      continue;
+    }
+    choose(c.command);
+    ASSERT_EQ(Screen().GetNbreElement(), count + 1);
+    const CElement& added = *Screen().GetAdrElement(count);
+    EXPECT_EQ(added.GetType(), c.kind);
+    EXPECT_EQ(added.GetCodeQuestion(), id);
+    EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count}));
+    if (c.command == 33055) {
+      EXPECT_EQ(added.GetCodeModalite(), -1);
+      EXPECT_EQ(added.GetLibelle(), "Non-R\xC3\xA9ponse");
+      EXPECT_EQ(added.m_rect,
+                CRectDouble(source.m_x + source.m_width + 300, source.m_y, 1500, source.m_height));
+    } else {
+      EXPECT_DOUBLE_EQ(added.m_rect.m_x, below.m_x);
+      EXPECT_DOUBLE_EQ(added.m_rect.m_y, below.m_y + below.m_height + 30);
+      if (c.kind != kElemResponseFilter) EXPECT_EQ(added.m_level, c.level);
+    }
+    ExpectOneUndoStep(before, "insertion", true);
+  }
+  // Deleted filters do not count: with the first list filter undone, its level is free again.
+  editor->SetSelection({list});
+  PressKeys(*frame, "Ctrl+Z");  // the combo
+  PressKeys(*frame, "Ctrl+Z");  // the second list filter
+  PressKeys(*frame, "Ctrl+Z");  // the first list filter
+  editor->SetSelection({list});
+  const int count = Screen().GetNbreElement();
+  choose(33074);
+  ASSERT_EQ(Screen().GetNbreElement(), count + 1);
+  EXPECT_EQ(Screen().GetAdrElement(count)->m_level, 0);
+  // A response filter undone no longer stands in the way of a new one.
+  PressKeys(*frame, "Ctrl+Z");
+  PressKeys(*frame, "Ctrl+Z");
+  editor->SetSelection({list});
+  choose(33070);
+  EXPECT_EQ(Screen().GetAdrElement(Screen().GetNbreElement() - 1)->GetType(), kElemResponseFilter);
+  // Greyed without exactly one list selected.
+  editor->SetSelection({response});
+  const int unchanged = Screen().GetNbreElement();
+  choose(33070);
+  choose(33074);
+  EXPECT_EQ(Screen().GetNbreElement(), unchanged);
+}
