@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "authoring/screens/controls/ControlBase.h"
@@ -807,6 +808,25 @@ void CScreenView::ChangeElements(const std::vector<int>& indices,
   }
   UpdateVirtualSize();
   Refresh();
+}
+
+bool CScreenView::ApplyElementChanges(const std::vector<const CElement*>& values,
+                                      const std::vector<int>& positions) {
+  CEcran* screen = GetScreen();
+  if (!screen || m_drag != Drag::None) return false;
+  std::string error;
+  if (!CheckElementChanges(screen->GetNbreElement(),
+                           std::vector<const void*>(values.begin(), values.end()), positions,
+                           error)) {
+    std::fprintf(stderr, "Duvodi: element changes refused: %s\n", error.c_str());
+    return false;
+  }
+  if (positions.empty()) return true;
+  ChangeElements(positions, [&](CEcran& edited) {
+    for (std::size_t i = 0; i < positions.size(); ++i)
+      *edited.GetAdrElement(positions[i]) = *values[i];
+  });
+  return true;
 }
 
 void CScreenView::Layout(unsigned command) {

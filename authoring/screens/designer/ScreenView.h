@@ -111,6 +111,11 @@ class CScreenView : public wxScrolledCanvas {
   enum : unsigned { kFontName = 305, kFontSize = 4446 };
   // A font box's choice: false (nothing changed) for a size outside 4 to 99.
   bool ApplyFontChoice(unsigned box, const std::string& value);
+  // The property pages' new values for the elements at `positions`, one
+  // undo step. Everything is checked first: a missing value or a position
+  // outside the screen changes nothing, logs the fault and gives false.
+  bool ApplyElementChanges(const std::vector<const CElement*>& values,
+                           const std::vector<int>& positions);
   bool CanDo(unsigned command) const;
   void Do(unsigned command);
   // Menu 164's first popup, as a right click shows it.

@@ -961,3 +961,30 @@ TEST_F(ScreenDesignerTest, NoAnswerButtonsAndFiltersAreInsertedFromTheContextMen
   choose(33074);
   EXPECT_EQ(Screen().GetNbreElement(), unchanged);
 }
+
+TEST_F(ScreenDesignerTest, ElementChangesApplyAsOneStepOrNotAtAll) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  CElement first(*Screen().GetAdrElement(0)), second(*Screen().GetAdrElement(1));
+  first.m_rect.Translate(300, 150);
+  second.SetLibelle("Nouveau texte");
+  const int count = Screen().GetNbreElement();
+  const int steps = app->GetDocument().UndoList().GetSize();
+  const std::string before = ScreenBytes(Screen());
+  // A bad position or a missing value anywhere leaves every element as it was.
+  struct Refused {
+    std::vector<const CElement*> values;
+    std::vector<int> positions;
+  } refused[] = {{{&first, &second}, {0, count}}, {{&first}, {0, 1}}, {{&first, nullptr}, {0, 1}}};
+  for (const Refused& r : refused) {
+    EXPECT_FALSE(editor->ApplyElementChanges(r.values, r.positions));
+    EXPECT_TRUE(ScreenBytes(Screen()) == before);
+    EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps);
+  }
+  ASSERT_TRUE(editor->ApplyElementChanges({&first, &second}, {0, 1}));
+  EXPECT_EQ(Screen().GetAdrElement(0)->m_rect, first.m_rect);
+  EXPECT_EQ(Screen().GetAdrElement(1)->GetLibelle(), "Nouveau texte");
+  EXPECT_EQ(editor->GetTrackerRect(0), duvodi::ElementRectToPixels(first.m_rect));
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1);
+  ExpectOneUndoStep(before, "element changes");
+}
