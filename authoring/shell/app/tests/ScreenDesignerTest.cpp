@@ -26,6 +26,7 @@
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
+#include "authoring/screens/run/ScreenWnd.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
@@ -777,7 +778,7 @@ std::string FixedPlace(const CRectPixels& r) {
 
 }  // namespace screen_designer
 
-TEST_F(ScreenDesignerTest, TheCodeTabShowsADraggedElementAtItsNewPlace) {
+TEST_F(ScreenDesignerTest, TheCodeTabAndTheQuestionnairesTestShowADraggedElementAtItsNewPlace) {
   // The preview goes through the local survey server and our companion
   // engine (set up with the settings); pages laid out as placed in the designer.
   app->GetEditedQuestionnaire()->GetInternetOptions().PageType = 1;
@@ -818,6 +819,34 @@ TEST_F(ScreenDesignerTest, TheCodeTabShowsADraggedElementAtItsNewPlace) {
   // While the code shows, an undo is shown at once.
   PressKeys(*frame, "Ctrl+Z");
   EXPECT_EQ(tabs->GetCode()->GetText().find(FixedPlace(moved)), std::string::npos);
+  PressKeys(*frame, "Ctrl+Y");
+  EXPECT_NE(tabs->GetCode()->GetText().find(FixedPlace(moved)), std::string::npos);
+
+  // The questionnaire's test (32809) runs the screen with the element where it was dragged.
+  const std::int32_t question = Screen().GetAdrElement(anchor)->GetCodeQuestion();
+  bool seen = false;
+  wxPoint shownAt;
+  CRectDouble ranAt;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        auto& run = static_cast<duvodi::CScreenWnd&>(window);
+        if (run.GetScreen().EstPourCodeQuestion(question) &&
+            anchor < run.GetScreen().GetNbreElement()) {
+          seen = true;
+          ranAt = run.GetScreen().GetAdrElement(anchor)->m_rect;
+          for (const auto& [index, control] : run.Controls())
+            if (control.m_element == anchor && control.m_window)
+              shownAt = control.m_window->GetPosition();
+        }
+        run.DoAction(2);
+      },
+      duvodi::CScreenWnd::kTemplate);
+  PickMenuItem(*frame, 32809);
+  ASSERT_TRUE(seen) << "the run starts on the designer's screen";
+  EXPECT_EQ(duvodi::ElementRectToPixels(ranAt).left, moved.left);
+  EXPECT_EQ(duvodi::ElementRectToPixels(ranAt).top, moved.top);
+  if (shownAt != wxPoint()) EXPECT_EQ(shownAt, wxPoint(moved.left, moved.top));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 TEST_F(ScreenDesignerTest, TwoScreensPreviewedTogetherWriteTwoPageFiles) {
