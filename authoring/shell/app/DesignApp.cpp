@@ -40,6 +40,7 @@
 #include "authoring/screens/generation/dialog/VerifyDlg.h"
 #include "authoring/screens/images/ImageDraw.h"
 #include "authoring/screens/run/DesignScreenRunWnd.h"
+#include "authoring/screens/run/ScreenTestWnd.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/run/ScreenRun.h"
@@ -305,6 +306,18 @@ void CDesignApp::InitApplicationState() {
           auto* sizer = new wxBoxSizer(wxVERTICAL);
           sizer->Add(tabs, 1, wxEXPAND);
           frame->SetSizer(sizer);
+          // "Tester l'écran": a copy of the screen shown without an interview.
+          platform::ui::BindCommand(*frame, 32804, [this, screen] {
+            CQuestionnaire* edited = GetEditedQuestionnaire();
+            const int index = screen->GetScreenIndex();
+            if (!edited || index < 0 || index >= edited->GetNbreEcran()) return;
+            if (m_imageContainer) m_imageContainer->SetQuestionnaire(edited);
+            const CEcran copy(edited->GetEcran(index));
+            CScreenTestWnd::TestScreen(copy, edited, m_mainFrame);
+          });
+          platform::ui::BindUpdate(*frame, 32804, [this](platform::ui::CCmdUI& cmd) {
+            cmd.Enable(GetEditedQuestionnaire() != nullptr);
+          });
           editor->m_toggleGrid = [this] {
             m_gridShow = !m_gridShow;
             RefreshScreenEditors();

@@ -1017,3 +1017,29 @@ TEST_F(ScreenDesignerTest, ElementChangesApplyAsOneStepOrNotAtAll) {
   EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1);
   ExpectOneUndoStep(before, "element changes");
 }
+
+TEST_F(ScreenDesignerTest, TheToolbarsScreenTestShowsTheScreenAsEdited) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  Click(*editor, Centre(*editor, 0));
+  DragMouse(*editor, Centre(*editor, 0), Centre(*editor, 0) + wxPoint(50, 30));
+  const CRectDouble moved = Screen().GetAdrElement(0)->m_rect;
+  int elements = -1;
+  CRectDouble shown;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        auto& test = static_cast<duvodi::CScreenWnd&>(window);
+        elements = test.GetScreen().GetNbreElement();
+        shown = test.GetScreen().GetAdrElement(0)->m_rect;
+        test.DoAction(2);
+      },
+      duvodi::CScreenWnd::kTemplate);
+  // The standard bar's button, as its click reaches the active document window.
+  wxCommandEvent tool(wxEVT_TOOL, ui::WxId(32804));
+  tool.SetEventObject(frame);
+  frame->ProcessWindowEvent(tool);
+  EXPECT_EQ(elements, Screen().GetNbreElement());
+  EXPECT_EQ(shown.m_x, moved.m_x);
+  EXPECT_EQ(shown.m_y, moved.m_y);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
