@@ -50,6 +50,12 @@ bool CScreenDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument)
   return CArgumentDocument::OnOpenArgument(argument);
 }
 
+bool CScreenDoc::OnCloseDocument() {
+  const bool closed = CArgumentDocument::OnCloseDocument();
+  if (CMainFrame* main = GetMainWindow()) main->RequestPropertyRefresh();
+  return closed;
+}
+
 void CScreenDoc::SetPreviewIdentity(const std::string& identity, const std::string& resolution,
                                     const std::string& capabilities) {
   if (!identity.empty()) {

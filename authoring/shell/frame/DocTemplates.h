@@ -36,6 +36,8 @@ class CScreenDoc : public platform::ui::CArgumentDocument, public testrun::IPrev
   explicit CScreenDoc(QuestionnaireSource questionnaire = {});
   // Refuses an index outside the edited questionnaire's screens.
   bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
+  // The screen stays as edited; the property bar is refreshed shortly after.
+  bool OnCloseDocument() override;
   int GetScreenIndex() const { return GetArgument().index; }
   // Told by the application to show the screen again (refreshes count).
   void UpdateScreen() {

@@ -890,6 +890,10 @@ TEST_F(ScreenDesignerTest, TwoScreensPreviewedTogetherWriteTwoPageFiles) {
   for (const std::string& path : paths)
     EXPECT_NE(std::find(app->GetTempFiles().begin(), app->GetTempFiles().end(), path),
               app->GetTempFiles().end());
+  // Closing a screen's window refreshes the property bar shortly after.
+  frame->KillTimer(duvodi::CMainFrame::kTimerProperties);
+  app->CloseScreenView(documents[0]->GetScreenIndex());
+  EXPECT_TRUE(frame->IsTimerRunning(duvodi::CMainFrame::kTimerProperties));
 }
 
 TEST_F(ScreenDesignerTest, NoAnswerButtonsAndFiltersAreInsertedFromTheContextMenu) {
