@@ -42,6 +42,7 @@
 #include "authoring/screens/run/DesignScreenRunWnd.h"
 #include "authoring/screens/run/ScreenTestWnd.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
+#include "authoring/screens/designer/ScreenPreview.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/run/ScreenRun.h"
 #include <wx/sizer.h>
@@ -485,14 +486,21 @@ void CDesignApp::RefreshScreenEditors() {
 }
 
 std::string CDesignApp::RenderScreenPage(CScreenDoc& document) {
-  std::unique_ptr<CQuestionnaire> copy = GetTestRunServices().MakeTestQuestionnaire();
-  if (!copy) return {};
+  CQuestionnaire* edited = GetEditedQuestionnaire();
+  const int index = document.GetScreenIndex();
+  if (!edited || index < 0 || index >= edited->GetNbreEcran()) return {};
+  // A questionnaire of just what the screen needs, the screen as its screen 0.
+  auto copy = std::make_unique<CQuestionnaire>();
+  BuildScreenPreviewQuestionnaire(*edited, edited->GetEcran(index), *copy);
+  copy->PreparerSaisie();
+  PrepareInternetOptionsForTest(copy->GetInternetOptions(), CIniFile().GetScriptPath(),
+                                platform::files::ProgramFolder(), m_document->GetTempFolder());
   PendingRequest request;
   testrun::SPageContext context;
   context.m_surveyName = copy->GetName();
   context.m_pageFile = true;
   PageResult page = testrun::BuildScreenPreview(
-      request, *copy, document.GetScreenIndex(), GetNextTestInterviewNumber(), document.GetPreviewIdentity(),
+      request, *copy, 0, GetNextTestInterviewNumber(), document.GetPreviewIdentity(),
       document.GetPreviewResolution(), document.GetPreviewCapabilities(), context);
   // The engine cannot show the screen: the page stays empty.
   if (page.m_status != 200) return {};
