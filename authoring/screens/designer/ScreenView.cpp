@@ -829,6 +829,21 @@ bool CScreenView::ApplyElementChanges(const std::vector<const CElement*>& values
   return true;
 }
 
+void CScreenView::ApplyScreenProperties(const CEcran& properties) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
+  if (!screen || !questionnaire) return;
+  auto saved = std::make_unique<CEcran>(questionnaire->GetEditedQuestionnaire());
+  saved->CopyProperties(*screen);
+  questionnaire->AddUndoAction(std::make_unique<CScreenAction>(
+      CScreenAction::kScreens, std::move(saved), m_document.GetScreenIndex()));
+  screen->CopyProperties(properties);
+  UpdateVirtualSize();
+  Refresh();
+  m_document.RefreshTabView();
+  questionnaire->RefreshScreenList();
+}
+
 void CScreenView::Layout(unsigned command) {
   CEcran* screen = GetScreen();
   if (!screen) return;

@@ -116,6 +116,9 @@ class CScreenView : public wxScrolledCanvas {
   // outside the screen changes nothing, logs the fault and gives false.
   bool ApplyElementChanges(const std::vector<const CElement*>& values,
                            const std::vector<int>& positions);
+  // New screen properties (colours, picture and the rest, not the
+  // elements) as one undo step; the screen list and property bar follow.
+  void ApplyScreenProperties(const CEcran& properties);
   bool CanDo(unsigned command) const;
   void Do(unsigned command);
   // Menu 164's first popup, as a right click shows it.

@@ -1047,3 +1047,16 @@ TEST_F(ScreenDesignerTest, TheToolbarsScreenTestShowsTheScreenAsEdited) {
   EXPECT_EQ(shown.m_y, moved.m_y);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
+
+TEST_F(ScreenDesignerTest, ScreenPropertiesApplyAsOneStep) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  CEcran properties(Screen());
+  properties.m_backColour = 0x3366CC;
+  const int elements = Screen().GetNbreElement();
+  const std::string before = ScreenBytes(Screen());
+  editor->ApplyScreenProperties(properties);
+  EXPECT_EQ(Screen().m_backColour, 0x3366CCu);
+  EXPECT_EQ(Screen().GetNbreElement(), elements);
+  ExpectOneUndoStep(before, "screen properties");
+}
