@@ -814,6 +814,7 @@ TEST_F(ScreenDesignerTest, TheCodeTabAndTheQuestionnairesTestShowADraggedElement
   const CRectPixels moved = editor->GetTrackerRect(anchor);
   strip->SetSelection(2);
   const std::string after = tabs->GetCode()->GetText();
+  nuvtest::KeepPicture(*frame, "screen_designer_code");
   EXPECT_NE(after.find(FixedPlace(moved)), std::string::npos) << FixedPlace(moved);
 
   // While the code shows, an undo is shown at once.
