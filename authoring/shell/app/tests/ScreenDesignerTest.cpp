@@ -1061,3 +1061,68 @@ TEST_F(ScreenDesignerTest, ScreenPropertiesApplyAsOneStep) {
   EXPECT_EQ(Screen().GetNbreElement(), elements);
   ExpectOneUndoStep(before, "screen properties");
 }
+
+TEST_F(ScreenDesignerTest, SeededRandomCommandsUndoToTheStartAndRedoToTheEnd) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  // A list among the responses, so that the filters have their source.
+  for (int i = 0; i < Screen().GetNbreElement(); ++i)
+    if (Screen().GetAdrElement(i)->GetType() == kElemSingle) {
+      Screen().GetAdrElement(i)->m_type = kElemResponseList;
+      break;
+    }
+  editor->RebuildView();
+  CQuestion* question = nullptr;
+  ASSERT_TRUE(app->GetEditedQuestionnaire()->FindQuestionById(
+      Screen().GetAdrElement(Screen().GetNbreElement() - 1)->GetCodeQuestion(), question));
+  question->m_allowDK = true;
+  // Added elements stay in the screen, deleted, once undone: the live ones are compared.
+  const std::string start = LiveBytes(Screen());
+  using V = duvodi::CScreenView;
+  const unsigned commands[] = {V::kAlignLeft,
+                               V::kSameWidth,
+                               V::kSpaceDown,
+                               V::kTighten,
+                               V::kInsertLabel,
+                               V::kInsertQuestionLabel,
+                               V::kInsertActionButton,
+                               V::kInsertNoAnswer,
+                               V::kInsertResponseFilter,
+                               V::kInsertHierarchicalList,
+                               V::kBold,
+                               V::kItalic,
+                               V::kDelete,
+                               V::kAutoTextColour,
+                               V::kSelectAll};
+  std::mt19937 random(1077);
+  int steps = 0;
+  // Within the list's reach: it keeps the newest records only.
+  for (int round = 0; round < 60 && steps < duvodi::CUndoList::kMaxRecords; ++round) {
+    std::vector<int> live;
+    for (int i = 0; i < editor->GetTrackerCount(); ++i)
+      if (editor->IsTrackerVisible(i)) live.push_back(i);
+    if (live.empty()) break;
+    std::vector<int> selection;
+    for (int k = 0, n = 1 + static_cast<int>(random() % 3); k < n; ++k) {
+      const int pick = live[random() % live.size()];
+      if (std::find(selection.begin(), selection.end(), pick) == selection.end())
+        selection.push_back(pick);
+    }
+    editor->SetSelection(selection);
+    const unsigned command = commands[random() % std::size(commands)];
+    const int undoBefore = app->GetDocument().UndoList().GetPosition();
+    // Questions and refusals are answered as they come.
+    const std::size_t pending = nuvtest::Prompter().Pending();
+    nuvtest::Prompter().AnswerMessage(IDYES);
+    editor->Do(command);
+    if (nuvtest::Prompter().Pending() > pending) nuvtest::Prompter().Reset();
+    const int made = app->GetDocument().UndoList().GetPosition() - undoBefore;
+    steps += made;
+  }
+  ASSERT_GT(steps, 0);
+  const std::string end = LiveBytes(Screen());
+  while (app->GetDocument().UndoList().CanUndo()) PressKeys(*frame, "Ctrl+Z");
+  EXPECT_TRUE(LiveBytes(Screen()) == start);
+  while (app->GetDocument().UndoList().CanRedo()) PressKeys(*frame, "Ctrl+Y");
+  EXPECT_TRUE(LiveBytes(Screen()) == end);
+}
