@@ -36,6 +36,7 @@
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
+#include "authoring/testrun/browser/HtmlBrowserView.h"
 #include "authoring/testrun/browser/HtmlCodeView.h"
 #include "authoring/testrun/browser/PreviewView.h"
 #include "nuvcmn/ArchiveVersion.h"
@@ -816,6 +817,18 @@ TEST_F(ScreenDesignerTest, TheCodeTabAndTheQuestionnairesTestShowADraggedElement
   const std::string after = tabs->GetCode()->GetText();
   nuvtest::KeepPicture(*frame, "screen_designer_code");
   EXPECT_NE(after.find(FixedPlace(moved)), std::string::npos) << FixedPlace(moved);
+
+  // The browser's tab shows the same screen from the local survey server.
+  if (duvodi::testrun::CHtmlBrowserView::IsAvailable()) {
+    strip->SetSelection(1);
+    EXPECT_EQ(tabs->GetCurrentTab(), 1);
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return tabs->GetBrowser()->GetCurrentUrl().find("ShowPage") != std::string::npos; },
+        10000));
+    nuvtest::PumpUntil([] { return false; }, 1500);
+    nuvtest::KeepPicture(*frame, "screen_designer_browser");
+    strip->SetSelection(2);
+  }
 
   // While the code shows, an undo is shown at once.
   PressKeys(*frame, "Ctrl+Z");
