@@ -80,7 +80,19 @@ std::string DetectionPage(const std::string& detectionFolder) {
         "<input type=\"hidden\" name=\"nuvraresolution\" id=\"resolution\" />",
         "<input type=\"hidden\" name=\"nuvracapabilities\" id=\"capabilities\" />", "</form>"})
     page += std::string(line) + "\r\n";
-  page += "<script src=\"" + detectionFolder + "detection.js\">alert('here');</script>\r\n";
+  // The folder is a setting: written as attribute text.
+  std::string folder;
+  for (char c : detectionFolder) {
+    if (c == '&')
+      folder += "&amp;";
+    else if (c == '"')
+      folder += "&quot;";
+    else if (c == '<')
+      folder += "&lt;";
+    else
+      folder += c;
+  }
+  page += "<script src=\"" + folder + "detection.js\">alert('here');</script>\r\n";
   page += "</body>\r\n</html>\r\n";
   return page;
 }

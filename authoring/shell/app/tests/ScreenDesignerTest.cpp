@@ -883,6 +883,8 @@ TEST_F(ScreenDesignerTest, TwoScreensPreviewedTogetherWriteTwoPageFiles) {
   auto withoutNumber = [](const std::string& page) {
     return std::regex_replace(page, std::regex("name=\"Intvw\" value=\"[0-9]+\""), "");
   };
+  // The detection script's folder is a setting, written as attribute text.
+  documents[1]->m_preview.m_detectionFolder = [] { return std::string("/a\"b&c/"); };
   std::vector<std::string> paths;
   for (duvodi::CScreenDoc* document : documents) {
     // The first preview of a document is the detection page, written once.
@@ -890,6 +892,8 @@ TEST_F(ScreenDesignerTest, TwoScreensPreviewedTogetherWriteTwoPageFiles) {
     EXPECT_FALSE(document->WritePreviewPage(path));
     EXPECT_NE(contents(path).find("detection.js"), std::string::npos);
     EXPECT_EQ(document->GetPreviewIdentity(), "ie");
+    if (document == documents[1])
+      EXPECT_NE(contents(path).find("src=\"/a&quot;b&amp;c/detection.js\""), std::string::npos);
     ASSERT_TRUE(document->WritePreviewPage(path));
     paths.push_back(path);
   }
