@@ -2,6 +2,8 @@
 
 #include <wx/utils.h>
 
+#include <cstdio>
+
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/ChildFrameSDI.h"
 #include "authoring/shell/frame/DesignDoc.h"
@@ -130,6 +132,9 @@ bool CScreenDoc::WritePreviewPage(std::string& path) {
     AfxMessageBox(63488, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
+  // The page before is shown no more: only the newest stays.
+  if (!m_lastPage.empty()) std::remove(m_lastPage.c_str());
+  m_lastPage = page;
   path = page;
   return true;
 }

@@ -84,6 +84,7 @@ class CScreenDoc : public platform::ui::CArgumentDocument, public testrun::IPrev
   QuestionnaireSource m_questionnaire;
   int m_updates = 0;
   std::string m_webIdentity, m_webResolution, m_webCapabilities;
+  std::string m_lastPage;  // the newest page file written
 };
 
 // The document of one media resource, titled with the resource's name.

@@ -905,6 +905,13 @@ TEST_F(ScreenDesignerTest, TwoScreensPreviewedTogetherWriteTwoPageFiles) {
     EXPECT_EQ(withoutNumber(page), withoutNumber(app->RenderScreenPage(*documents[k]))) << k;
   }
   EXPECT_NE(withoutNumber(contents(paths[0])), withoutNumber(contents(paths[1])));
+  // A later preview of the same screen replaces its file by a new one.
+  std::string again;
+  ASSERT_TRUE(documents[0]->WritePreviewPage(again));
+  EXPECT_NE(again, paths[0]);
+  EXPECT_FALSE(platform::files::FileExists(paths[0]));
+  EXPECT_TRUE(platform::files::FileExists(paths[1]));
+  paths[0] = again;
   for (const std::string& path : paths)
     EXPECT_NE(std::find(app->GetTempFiles().begin(), app->GetTempFiles().end(), path),
               app->GetTempFiles().end());
