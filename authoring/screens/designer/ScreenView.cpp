@@ -8,6 +8,8 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/controls/ControlResponse.h"
@@ -27,9 +29,11 @@
 #include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/DocTemplates.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TextMeasurer.h"
@@ -109,8 +113,11 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CScreenView::OnCaptureLost, this);
   Bind(wxEVT_KEY_DOWN, &CScreenView::OnKeyDown, this);
   Bind(wxEVT_RIGHT_DOWN, &CScreenView::OnRightDown, this);
-  // On the document window, so that the menus reach them wherever the focus is in it.
-  wxWindow& route = parent ? *parent : *this;
+  // On the document window (beyond the preview's tabs), so that the menus
+  // reach them wherever the focus is in it.
+  wxWindow* window = parent;
+  while (window && !dynamic_cast<platform::ui::CChildFrame*>(window)) window = window->GetParent();
+  wxWindow& route = window ? *window : parent ? *parent : *this;
   for (unsigned command : {kAlignLeft,
                            kAlignTop,
                            kAlignRight,
@@ -130,6 +137,10 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
                            kInsertQuestionLabel,
                            kInsertActionButton,
                            kInsertBroadcast,
+                           kInsertNoAnswer,
+                           kInsertResponseFilter,
+                           kInsertHierarchicalCombo,
+                           kInsertHierarchicalList,
                            kBold,
                            kItalic,
                            kUnderline,
@@ -556,6 +567,7 @@ void CScreenView::EndDrag(bool cancelled) {
   questionnaire->AddUndoAction(
       std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
                                       std::move(positions), m_document.GetScreenIndex()));
+  m_document.RefreshTabView();
   UpdateVirtualSize();
   Refresh();
 }
@@ -597,6 +609,12 @@ const char* const kDeleteTexts[] = {
 };
 constexpr const char* kPasteRefused = "Impossible de coller";
 constexpr const char* kCopyFailed = "Erreur lors de la copie vers le Bloc-Note";
+constexpr const char* kNoAnswerRefused = "La question doit autoriser les non-r\xC3\xA9ponses !";
+constexpr const char* kNoAnswerTwice =
+    "Il y a d\xC3\xA9j\xC3\xA0 un contr\xC3\xB4le \"Non-R\xC3\xA9ponse\" pour cette question !";
+constexpr const char* kNeedsResponses = "La question doit-\xC3\xAAtre \xC3\xA0 modalit\xC3\xA9s";
+constexpr const char* kFilterTwice =
+    "Il y a d\xC3\xA9j\xC3\xA0 un contr\xC3\xB4le filtre pour cette question !";
 
 // Caption heights as the screens show them.
 class CScreenTextHeights : public CTextHeightSource {
@@ -628,7 +646,15 @@ bool CScreenView::CanDo(unsigned command) const {
       return selected > 2;
     case kSelectAll:
     case kInsertLabel:
+    case kInsertNoAnswer:
+    case kInsertHierarchicalCombo:
       return GetScreen() != nullptr;
+    case kInsertResponseFilter:
+    case kInsertHierarchicalList: {
+      const CEcran* screen = GetScreen();
+      return screen && selected == 1 &&
+             screen->GetAdrElement(m_selection.front())->GetType() == kElemResponseList;
+    }
     case kInsertQuestionLabel:
     case kInsertActionButton:
     case kInsertBroadcast:
@@ -691,6 +717,18 @@ void CScreenView::Do(unsigned command) {
     case kInsertActionButton:
     case kInsertBroadcast:
       InsertForQuestion(command);
+      break;
+    case kInsertNoAnswer:
+      InsertNoAnswer();
+      break;
+    case kInsertResponseFilter:
+      InsertFilter(kElemResponseFilter);
+      break;
+    case kInsertHierarchicalCombo:
+      InsertFilter(kElemHierarchicalCombo);
+      break;
+    case kInsertHierarchicalList:
+      InsertFilter(kElemHierarchicalList);
       break;
     case kBold:
     case kItalic:
@@ -761,6 +799,7 @@ void CScreenView::ChangeElements(const std::vector<int>& indices,
   questionnaire->AddUndoAction(
       std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
                                       std::move(positions), m_document.GetScreenIndex()));
+  m_document.RefreshTabView();
   for (int index : indices) {
     const CElement& e = *screen->GetAdrElement(index);
     m_rects[static_cast<std::size_t>(index)] = ElementRectToPixels(e.m_rect);
@@ -769,6 +808,40 @@ void CScreenView::ChangeElements(const std::vector<int>& indices,
   }
   UpdateVirtualSize();
   Refresh();
+}
+
+bool CScreenView::ApplyElementChanges(const std::vector<const CElement*>& values,
+                                      const std::vector<int>& positions) {
+  CEcran* screen = GetScreen();
+  if (!screen || m_drag != Drag::None) return false;
+  std::string error;
+  if (!CheckElementChanges(screen->GetNbreElement(),
+                           std::vector<const void*>(values.begin(), values.end()), positions,
+                           error)) {
+    std::fprintf(stderr, "Duvodi: element changes refused: %s\n", error.c_str());
+    return false;
+  }
+  if (positions.empty()) return true;
+  ChangeElements(positions, [&](CEcran& edited) {
+    for (std::size_t i = 0; i < positions.size(); ++i)
+      *edited.GetAdrElement(positions[i]) = *values[i];
+  });
+  return true;
+}
+
+void CScreenView::ApplyScreenProperties(const CEcran& properties) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
+  if (!screen || !questionnaire) return;
+  auto saved = std::make_unique<CEcran>(questionnaire->GetEditedQuestionnaire());
+  saved->CopyProperties(*screen);
+  questionnaire->AddUndoAction(std::make_unique<CScreenAction>(
+      CScreenAction::kScreens, std::move(saved), m_document.GetScreenIndex()));
+  screen->CopyProperties(properties);
+  UpdateVirtualSize();
+  Refresh();
+  m_document.RefreshTabView();
+  questionnaire->RefreshScreenList();
 }
 
 void CScreenView::Layout(unsigned command) {
@@ -945,6 +1018,143 @@ void CScreenView::InsertForQuestion(unsigned command) {
   AddElements(std::move(one));
 }
 
+namespace {
+
+// The last selected element of one of `kinds`, or -1.
+int LastSelectedOf(const CEcran& screen, const std::vector<int>& selection,
+                   std::initializer_list<std::int16_t> kinds) {
+  for (auto it = selection.rbegin(); it != selection.rend(); ++it)
+    if (std::find(kinds.begin(), kinds.end(), screen.GetAdrElement(*it)->GetType()) != kinds.end())
+      return *it;
+  return -1;
+}
+
+// Whether a live element of `kind` (and, when given, of `response`) serves the question.
+bool HasLiveElement(const CEcran& screen, std::int32_t question, std::int16_t kind,
+                    std::optional<std::int32_t> response = {}) {
+  for (int i = 0; i < screen.GetNbreElement(); ++i) {
+    const CElement& e = *screen.GetAdrElement(i);
+    if (!e.EstSupprime() && e.GetCodeQuestion() == question && e.GetType() == kind &&
+        (!response || e.GetCodeModalite() == *response))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CScreenView::InsertNoAnswer() {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!screen || !questionnaire) return;
+  const int source =
+      LastSelectedOf(*screen, m_selection,
+                     {kElemSingle, kElemMultiple, kElemNumeric, kElemOpen, kElemRank, kElemGauge});
+  if (source < 0) return;
+  const CElement& from = *screen->GetAdrElement(source);
+  CQuestion* question = nullptr;
+  if (!questionnaire->FindQuestionById(from.GetCodeQuestion(), question) || !question) return;
+  if (!question->m_allowDK) {
+    AfxMessageBox(kNoAnswerRefused, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  std::int16_t kind = 0;
+  bool twice = false;
+  if (question->EstNumeriqueLibre() || question->EstOuverte()) {
+    kind = kElemNoAnswerButton;
+    twice = HasLiveElement(*screen, from.GetCodeQuestion(), kElemNoAnswerButton);
+  } else if (question->EstAModalite()) {
+    kind = kElemSingle;
+    twice = HasLiveElement(*screen, from.GetCodeQuestion(), kElemSingle, -1);
+  } else {
+    return;
+  }
+  if (twice) {
+    AfxMessageBox(kNoAnswerTwice, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  auto element = std::make_unique<CElement>(kind);
+  element->m_rect = CRectDouble(from.m_rect.m_x + from.m_rect.m_width + 300, from.m_rect.m_y, 1500,
+                                from.m_rect.m_height);
+  element->m_showEntryCode = false;
+  element->m_responseStyle = 1;
+  element->m_backColour = screen->m_backColour;
+  std::string caption;
+  if (!platform::strings::LoadString(63483, caption)) caption = "Non-R\xC3\xA9ponse";
+  element->SetLibelle(caption);
+  element->SetCodeQuestion(from.GetCodeQuestion());
+  element->SetCodeModalite(-1);
+  std::vector<std::unique_ptr<CElement>> one;
+  one.push_back(std::move(element));
+  AddElements(std::move(one));
+}
+
+void CScreenView::InsertFilter(std::int16_t kind) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!screen || !questionnaire || m_selection.empty()) return;
+  const int source = LastSelectedOf(*screen, m_selection,
+                                    {kElemResponseCombo, kElemResponseList, kElemResponseBlock});
+  if (source < 0) return;
+  const CElement& from = *screen->GetAdrElement(source);
+  const std::int32_t id = from.GetCodeQuestion();
+  CQuestion* question = nullptr;
+  if (!questionnaire->FindQuestionById(id, question) || !question) return;
+  if (!question->EstAModalite()) {
+    AfxMessageBox(kNeedsResponses, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  auto element = std::make_unique<CElement>(kind);
+  const double below = from.m_rect.m_y + from.m_rect.m_height + 30;
+  if (kind == kElemResponseFilter) {
+    if (HasLiveElement(*screen, id, kElemResponseFilter)) {
+      AfxMessageBox(kFilterTwice, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    element->m_rect = CRectDouble(from.m_rect.m_x, below, from.m_rect.m_width, 300);
+    element->m_backColour = screen->m_backColour;
+  } else {
+    // The first level from 0 to 19 that no live filter of the question holds.
+    std::int16_t level = 0;
+    for (; level < 20; ++level) {
+      bool taken = false;
+      for (int i = 0; i < screen->GetNbreElement() && !taken; ++i) {
+        const CElement& e = *screen->GetAdrElement(i);
+        taken = !e.EstSupprime() && e.GetCodeQuestion() == id &&
+                (e.GetType() == kElemHierarchicalCombo || e.GetType() == kElemHierarchicalList) &&
+                e.m_level == level;
+      }
+      if (!taken) break;
+    }
+    const int type = kind == kElemHierarchicalCombo ? GenerationCombo : GenerationListBox;
+    const int group = screen->GetGroup();
+    CGenerationSettings defaults;
+    const CGenerationSettings& settings =
+        group >= 0 && group < questionnaire->GetScreenGroupCount()
+            ? questionnaire->GetAdrScreenGroup(group)->GetGenerationSettings()
+            : defaults;
+    element->m_border = settings.GetGenerationBorderStyle(type);
+    element->m_police = settings.GetPolice(type);
+    element->SetHTMLCell(settings.GetGenerationHTMLCell(type));
+    element->SetHTMLBefore(settings.GetGenerationHTMLBefore(type));
+    element->SetHTMLAfter(settings.GetGenerationHTMLAfter(type));
+    element->SetHTMLControl(settings.GetGenerationHTMLControl(type));
+    element->SetHTMLLine(settings.GetGenerationHTMLLine(type));
+    element->m_transparent = settings.IsGenerationControlTransparent(type) ? 1 : 0;
+    element->m_backColour = settings.GetGenerationControlBackColour(type);
+    element->m_textColour = settings.GetGenerationControlForeColour(type);
+    element->m_rect = CRectDouble(from.m_rect.m_x, below, settings.GetGenerationControlWidth(type),
+                                  settings.GetGenerationControlHeight(type));
+    element->m_level = level;
+  }
+  element->SetCodeQuestion(id);
+  std::vector<std::unique_ptr<CElement>> one;
+  one.push_back(std::move(element));
+  AddElements(std::move(one));
+}
+
 void CScreenView::AddElements(std::vector<std::unique_ptr<CElement>> elements) {
   CEcran* screen = GetScreen();
   CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
@@ -968,6 +1178,7 @@ void CScreenView::AddElements(std::vector<std::unique_ptr<CElement>> elements) {
   questionnaire->AddUndoAction(
       std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
                                       std::move(positions), m_document.GetScreenIndex()));
+  m_document.RefreshTabView();
   UpdateVirtualSize();
   Refresh();
 }

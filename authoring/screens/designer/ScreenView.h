@@ -21,6 +21,7 @@ class CEcran;
 class wxMenu;
 class wxPrintout;
 class CElement;
+class CQuestion;
 
 namespace duvodi {
 
@@ -86,6 +87,10 @@ class CScreenView : public wxScrolledCanvas {
     kInsertQuestionLabel = 32823,
     kInsertActionButton = 32924,
     kInsertBroadcast = 33036,
+    kInsertNoAnswer = 33055,
+    kInsertResponseFilter = 33070,
+    kInsertHierarchicalCombo = 33071,
+    kInsertHierarchicalList = 33074,
     kBold = 33050,
     kItalic = 33051,
     kUnderline = 33052,
@@ -106,6 +111,14 @@ class CScreenView : public wxScrolledCanvas {
   enum : unsigned { kFontName = 305, kFontSize = 4446 };
   // A font box's choice: false (nothing changed) for a size outside 4 to 99.
   bool ApplyFontChoice(unsigned box, const std::string& value);
+  // The property pages' new values for the elements at `positions`, one
+  // undo step. Everything is checked first: a missing value or a position
+  // outside the screen changes nothing, logs the fault and gives false.
+  bool ApplyElementChanges(const std::vector<const CElement*>& values,
+                           const std::vector<int>& positions);
+  // New screen properties (colours, picture and the rest, not the
+  // elements) as one undo step; the screen list and property bar follow.
+  void ApplyScreenProperties(const CEcran& properties);
   bool CanDo(unsigned command) const;
   void Do(unsigned command);
   // Menu 164's first popup, as a right click shows it.
@@ -141,6 +154,13 @@ class CScreenView : public wxScrolledCanvas {
   // A label with the dominant element's question caption, an action button or a
   // broadcast control for that question.
   void InsertForQuestion(unsigned command);
+  // A no-answer button beside the last selected answer element of its question.
+  void InsertNoAnswer();
+  // A response filter (kind 21) or a hierarchical filter (22, 23) below the
+  // last selected list of its question.
+  void InsertFilter(std::int16_t kind);
+  // The question of `element`, or null (with the message when it has no responses).
+  CQuestion* QuestionWithResponses(const CElement& element, bool& refused) const;
   void SelectQuestion();
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);

@@ -243,4 +243,32 @@ CRectPixels Normalized(CRectPixels r) {
   return r;
 }
 
+bool CheckElementChanges(int count, const std::vector<const void*>& values,
+                         const std::vector<int>& positions, std::string& error) {
+  if (values.size() != positions.size()) {
+    error = std::to_string(positions.size()) + " elements to change but " +
+            std::to_string(values.size()) + " new values";
+    return false;
+  }
+  std::vector<bool> named(static_cast<std::size_t>(std::max(count, 0)), false);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const int position = positions[i];
+    if (position < 0 || position >= count) {
+      error = "element " + std::to_string(position) + " is outside the screen's " +
+              std::to_string(count);
+      return false;
+    }
+    if (!values[i]) {
+      error = "no new value for element " + std::to_string(position);
+      return false;
+    }
+    if (named[static_cast<std::size_t>(position)]) {
+      error = "element " + std::to_string(position) + " is named twice";
+      return false;
+    }
+    named[static_cast<std::size_t>(position)] = true;
+  }
+  return true;
+}
+
 }  // namespace duvodi

@@ -4,6 +4,7 @@
 // screen pixels (not scrolled).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "nuvcmn/RectDouble.h"
@@ -60,6 +61,13 @@ std::vector<int> SpaceRects(std::vector<CRectDouble>& rects, int mode);
 // meet `visible`); any other value is centred. Nothing for an empty picture.
 std::vector<CRectPixels> PicturePlacements(int placement, int w, int h, int width, int height,
                                            const CRectPixels& visible);
+
+// Whether new values for the elements at `positions` of a screen of `count`
+// elements can all be applied: as many values as positions, none missing,
+// every position inside the screen and named once. Otherwise false with the
+// reason, so that nothing at all is changed.
+bool CheckElementChanges(int count, const std::vector<const void*>& values,
+                         const std::vector<int>& positions, std::string& error);
 
 bool Intersects(const CRectPixels& a, const CRectPixels& b);
 CRectPixels Normalized(CRectPixels rect);

@@ -6,7 +6,10 @@
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 #include "authoring/testrun/browser/SelectK4QuestionsDlg.h"
+#include "authoring/testrun/browser/PreviewView.h"
 #include "authoring/testrun/engine/DeviceAddresses.h"
+#include "authoring/testrun/engine/LocalRun.h"
+#include "authoring/testrun/engine/PageProduction.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "authoring/testrun/engine/RoutingCheck.h"
 #include "platform/ui/MessageBox.h"
@@ -37,7 +40,9 @@
 #include "authoring/screens/generation/dialog/VerifyDlg.h"
 #include "authoring/screens/images/ImageDraw.h"
 #include "authoring/screens/run/DesignScreenRunWnd.h"
+#include "authoring/screens/run/ScreenTestWnd.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
+#include "authoring/screens/designer/ScreenPreview.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/run/ScreenRun.h"
 #include <wx/sizer.h>
@@ -263,23 +268,57 @@ void CDesignApp::InitApplicationState() {
     m_docManager = std::make_unique<wxDocManager>();
     const auto templates = CreateDocTemplates(*m_docManager, [this] { return m_document.get(); });
     m_screenTemplate = templates[0];
-    // A screen's window is its editor.
+    // A screen's window shows the preview tabs, the editor on the first.
     m_screenTemplate->SetFactories(
-        [this] { return new CScreenDoc([this] { return m_document.get(); }); },
+        [this] {
+          auto* screen = new CScreenDoc([this] { return m_document.get(); });
+          screen->m_preview.m_detectionFolder = [this] {
+            return GetTestRunServices().GetLocalRunSettings().m_detectionFolder;
+          };
+          screen->m_preview.m_renderScreen = [this](CScreenDoc& document) { return RenderScreenPage(document); };
+          screen->m_preview.m_addTempFile = [this](const std::string& path) { AddTempFile(path); };
+          return screen;
+        },
         [] { return new platform::ui::CFrameView; },
         [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
           auto* screen = dynamic_cast<CScreenDoc*>(&document);
           if (!screen) return nullptr;
           auto* frame = new platform::ui::CChildFrame(&parent);
-          auto* editor = new CScreenView(
-              frame, *screen, [this] { return SDesignerGrid{m_gridWidth, m_gridHeight, m_gridSnap, m_gridShow}; },
-              [this](int resource) {
-                CImageCP* image = m_imageContainer ? m_imageContainer->GetImage(resource) : nullptr;
-                return image ? MakeBitmap(*image) : wxBitmap();
-              });
+          CScreenView* editor = nullptr;
+          auto makeEditor = [this, screen, &editor](wxWindow* tabs) -> wxWindow* {
+            editor = new CScreenView(
+                tabs, *screen, [this] { return SDesignerGrid{m_gridWidth, m_gridHeight, m_gridSnap, m_gridShow}; },
+                [this](int resource) {
+                  CImageCP* image = m_imageContainer ? m_imageContainer->GetImage(resource) : nullptr;
+                  return image ? MakeBitmap(*image) : wxBitmap();
+                });
+            return editor;
+          };
+          // A server that could not be started is not asked again by this
+          // window: its previews fall back to page files without a message each time.
+          auto refused = std::make_shared<bool>(false);
+          auto server = [this, refused]() -> testrun::CLocalSurveyServer* {
+            if (*refused) return nullptr;
+            testrun::CLocalSurveyServer* started = StartTestServer();
+            *refused = started == nullptr;
+            return started;
+          };
+          auto* tabs = new testrun::CCustomTabCtrlView(frame, *screen, makeEditor, server);
           auto* sizer = new wxBoxSizer(wxVERTICAL);
-          sizer->Add(editor, 1, wxEXPAND);
+          sizer->Add(tabs, 1, wxEXPAND);
           frame->SetSizer(sizer);
+          // "Tester l'écran": a copy of the screen shown without an interview.
+          platform::ui::BindCommand(*frame, 32804, [this, screen] {
+            CQuestionnaire* edited = GetEditedQuestionnaire();
+            const int index = screen->GetScreenIndex();
+            if (!edited || index < 0 || index >= edited->GetNbreEcran()) return;
+            if (m_imageContainer) m_imageContainer->SetQuestionnaire(edited);
+            const CEcran copy(edited->GetEcran(index));
+            CScreenTestWnd::TestScreen(copy, edited, m_mainFrame);
+          });
+          platform::ui::BindUpdate(*frame, 32804, [this](platform::ui::CCmdUI& cmd) {
+            cmd.Enable(GetEditedQuestionnaire() != nullptr);
+          });
           editor->m_toggleGrid = [this] {
             m_gridShow = !m_gridShow;
             RefreshScreenEditors();
@@ -287,6 +326,10 @@ void CDesignApp::InitApplicationState() {
           wxWeakRef<CScreenView> weak(editor);
           screen->m_screenChanged = [weak] {
             if (weak) weak->RebuildView();
+          };
+          wxWeakRef<testrun::CCustomTabCtrlView> weakTabs(tabs);
+          screen->m_refreshTabView = [weakTabs] {
+            if (weakTabs) weakTabs->RefreshAndRedraw();
           };
           return frame;
         });
@@ -427,13 +470,44 @@ bool CDesignApp::InitInstance() {
   return true;
 }
 
+CScreenView* FindScreenEditor(wxWindow* frame) {
+  if (!frame) return nullptr;
+  for (wxWindow* child : frame->GetChildren())
+    if (auto* tabs = dynamic_cast<testrun::CCustomTabCtrlView*>(child))
+      return dynamic_cast<CScreenView*>(tabs->GetDesign());
+  return nullptr;
+}
+
 void CDesignApp::RefreshScreenEditors() {
   if (!m_screenTemplate) return;
   for (wxDocument* document : m_screenTemplate->GetOpenDocuments())
     for (wxView* view : document->GetViewsVector())
-      if (wxWindow* frame = view->GetFrame())
-        for (wxWindow* child : frame->GetChildren())
-          if (auto* editor = dynamic_cast<CScreenView*>(child)) editor->Refresh();
+      if (CScreenView* editor = FindScreenEditor(view->GetFrame())) editor->Refresh();
+}
+
+std::string CDesignApp::RenderScreenPage(CScreenDoc& document) {
+  CQuestionnaire* edited = GetEditedQuestionnaire();
+  const int index = document.GetScreenIndex();
+  if (!edited || index < 0 || index >= edited->GetNbreEcran()) return {};
+  // A questionnaire of just what the screen needs, the screen as its screen 0.
+  auto copy = std::make_unique<CQuestionnaire>();
+  BuildScreenPreviewQuestionnaire(*edited, edited->GetEcran(index), *copy);
+  copy->PreparerSaisie();
+  PrepareInternetOptionsForTest(copy->GetInternetOptions(), CIniFile().GetScriptPath(),
+                                platform::files::ProgramFolder(), m_document->GetTempFolder());
+  PendingRequest request;
+  testrun::SPageContext context;
+  context.m_surveyName = copy->GetName();
+  context.m_pageFile = true;
+  PageResult page = testrun::BuildScreenPreview(
+      request, *copy, 0, GetNextTestInterviewNumber(), document.GetPreviewIdentity(),
+      document.GetPreviewResolution(), document.GetPreviewCapabilities(), context);
+  // The engine cannot show the screen: the page stays empty.
+  if (page.m_status != 200) return {};
+  // The page's buttons come back to the preview as page messages.
+  const auto end = page.m_message.rfind("</body>");
+  page.m_message.insert(end == std::string::npos ? page.m_message.size() : end, testrun::PageFilePostScript());
+  return page.m_message;
 }
 
 void CDesignApp::OnGridSettings() {

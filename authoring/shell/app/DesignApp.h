@@ -26,6 +26,7 @@ class wxTimerEvent;
 class wxCloseEvent;
 class wxWindowDestroyEvent;
 class wxView;
+class wxWindow;
 
 namespace platform::files {
 class CInstanceLock;
@@ -53,6 +54,8 @@ class CLeftView;
 class CMainFrame;
 class CQuestionnaireDocument;
 class CRightView;
+class CScreenDoc;
+class CScreenView;
 class CTestRunServices;
 namespace testrun {
 class CLocalSurveyServer;
@@ -129,6 +132,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
 
   // Files removed at shut-down.
   void AddTempFile(const std::string& path) { m_tempFiles.push_back(path); }
+  // The screen as the web interview's page, for the preview's page files.
+  std::string RenderScreenPage(CScreenDoc& document);
   const std::vector<std::string>& GetTempFiles() const { return m_tempFiles; }
   // The interview kept from a test run; the previous one is freed.
   void SetKeptInterview(std::unique_ptr<std::string> interview) override { m_keptInterview = std::move(interview); }
@@ -369,6 +374,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   std::vector<std::string> m_userAppPaths;
   std::vector<std::string> m_userAppTitles;
 };
+
+// The editor of a screen document's window (its preview tabs' first), or null.
+CScreenView* FindScreenEditor(wxWindow* frame);
 
 }  // namespace duvodi
 

@@ -61,7 +61,13 @@ void CCustomTabCtrlView::FillTab(int index) {
       return;
     }
     std::string path;
-    if (m_document.WritePreviewPage(path)) {
+    bool written = m_document.WritePreviewPage(path);
+    if (!written && !path.empty()) {
+      // The detection page goes to the browser; the code is the screen's.
+      m_browser->Navigate("file://" + path);
+      written = m_document.WritePreviewPage(path);
+    }
+    if (written) {
       m_pageFile = path;
       m_code->LoadFile(path);
     }
@@ -82,6 +88,13 @@ void CCustomTabCtrlView::RefreshPreview() {
   if (m_current == 1 || m_current == 2) FillTab(m_current);
 }
 
+void CCustomTabCtrlView::RefreshAndRedraw() {
+  RefreshPreview();
+  Refresh();
+  if (m_current == 1) m_browser->Refresh();
+  if (m_current == 2) m_code->Refresh();
+}
+
 void CCustomTabCtrlView::OnPageMessage(const std::string& text) {
   CIsapiParameter parameters(true);
   if (!parameters.Parse(text)) return;
@@ -91,10 +104,11 @@ void CCustomTabCtrlView::OnPageMessage(const std::string& text) {
   if (lower == "evaluaterouting" || lower == "getchapters") return;
   if (lower == "findidentity") {
     std::string identity = parameters.Get("nuvraidentity");
-    if (identity.empty() || identity == "false") return;
-    m_document.SetPreviewIdentity(identity, parameters.Get("nuvraresolution"),
-                                  parameters.Get("nuvracapabilities"));
-    RefreshPreview();
+    // Nothing measured ("false"): the screen is shown all the same.
+    if (!identity.empty() && identity != "false")
+      m_document.SetPreviewIdentity(identity, parameters.Get("nuvraresolution"),
+                                    parameters.Get("nuvracapabilities"));
+    if (!m_document.GetPreviewIdentity().empty()) RefreshPreview();
     return;
   }
   // A button pressed in a preview shown from a page file stays on its screen.

@@ -44,7 +44,10 @@ class CCustomTabCtrlView : public wxPanel {
                      std::function<CLocalSurveyServer*()> startServer);
   bool ShowTab(int index);
   void RefreshPreview();
+  // After an edit in the designer: the current tab's content again, redrawn.
+  void RefreshAndRedraw();
   int GetCurrentTab() const { return m_current; }
+  wxWindow* GetDesign() const { return m_design; }
   CHtmlBrowserView* GetBrowser() const { return m_browser; }
   CHtmlCodeView* GetCode() const { return m_code; }
   const std::string& GetPageFile() const { return m_pageFile; }

@@ -216,3 +216,27 @@ TEST(TrackerGeometry, SpacingSharesTheGapsAndTighteningStacksInSelectionOrder) {
   std::vector<CRectDouble> two = {{0, 0, 1, 1}, {5, 5, 1, 1}};
   EXPECT_TRUE(SpaceRects(two, 0).empty());
 }
+
+TEST(ElementChanges, EverythingIsCheckedBeforeAnythingChanges) {
+  const int a = 1, b = 2;
+  struct Case {
+    const char* name;
+    std::vector<const void*> values;
+    std::vector<int> positions;
+    bool accepted;
+  } cases[] = {
+      {"two in order", {&a, &b}, {0, 4}, true},
+      {"none", {}, {}, true},
+      {"too few values", {&a}, {0, 1}, false},
+      {"too many values", {&a, &b}, {0}, false},
+      {"a missing value", {&a, nullptr}, {0, 1}, false},
+      {"beyond the last", {&a, &b}, {0, 5}, false},
+      {"negative", {&a}, {-1}, false},
+      {"named twice", {&a, &b}, {3, 3}, false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(CheckElementChanges(5, c.values, c.positions, error), c.accepted) << c.name;
+    EXPECT_EQ(error.empty(), c.accepted) << c.name << ": " << error;
+  }
+}

@@ -7,6 +7,7 @@
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/bookctrl.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
+#include "authoring/screens/run/ScreenWnd.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
@@ -33,11 +36,15 @@
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
+#include "authoring/testrun/browser/HtmlBrowserView.h"
+#include "authoring/testrun/browser/HtmlCodeView.h"
+#include "authoring/testrun/browser/PreviewView.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -135,10 +142,7 @@ void DragMouse(duvodi::CScreenView& view, wxPoint from, wxPoint to) {
 }
 
 duvodi::CScreenView* EditorOf(wxView* view) {
-  if (!view || !view->GetFrame()) return nullptr;
-  for (wxWindow* child : view->GetFrame()->GetChildren())
-    if (auto* editor = dynamic_cast<duvodi::CScreenView*>(child)) return editor;
-  return nullptr;
+  return view ? duvodi::FindScreenEditor(view->GetFrame()) : nullptr;
 }
 
 }  // namespace screen_designer
@@ -154,7 +158,13 @@ class ScreenDesignerTest : public ::testing::Test {
         duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
     // The settings are the program's once its start-up has named them.
     duvodi::CDesignApp::InitInstanceCore();
-    duvodi::CIniFile().SetGridSettings(kGrid, kGrid, true, true);
+    duvodi::CIniFile ini;
+    ini.SetGridSettings(kGrid, kGrid, true, true);
+    // The previews' server runs our companion engine.
+    ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
+    ini.SetSocketPort(31730);
+    ini.SetWebPort(31731);
+    ini.SetScriptPath(folder.Path());
     ASSERT_TRUE(app->InitInstance());
     ASSERT_EQ(app->GetGridWidth(), kGrid);
     ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
@@ -165,7 +175,9 @@ class ScreenDesignerTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!nuvtest::HasDisplay()) return;
-    duvodi::CIniFile().SetGridSettings(5, 5, true, true);
+    duvodi::CIniFile ini;
+    ini.SetGridSettings(5, 5, true, true);
+    ini.SetZelphiPath("");
     wxWindow* main = app->GetMainFrame();
     app->ExitInstance();
     if (main) main->Destroy();
@@ -749,4 +761,392 @@ TEST_F(ScreenDesignerTest,
     EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count}));
     ExpectOneUndoStep(before, "insert for the question", true);
   }
+}
+
+namespace screen_designer {
+
+duvodi::testrun::CCustomTabCtrlView* TabsOf(wxView* view) {
+  if (!view || !view->GetFrame()) return nullptr;
+  for (wxWindow* child : view->GetFrame()->GetChildren())
+    if (auto* tabs = dynamic_cast<duvodi::testrun::CCustomTabCtrlView*>(child)) return tabs;
+  return nullptr;
+}
+
+// Where a fixed page puts a block whose first element is at `r`.
+std::string FixedPlace(const CRectPixels& r) {
+  return "left:" + std::to_string(r.left) + "px;top:" + std::to_string(r.top) + "px";
+}
+
+}  // namespace screen_designer
+
+TEST_F(ScreenDesignerTest, TheCodeTabAndTheQuestionnairesTestShowADraggedElementAtItsNewPlace) {
+  // The preview goes through the local survey server and our companion
+  // engine (set up with the settings); pages laid out as placed in the designer.
+  app->GetEditedQuestionnaire()->GetInternetOptions().PageType = 1;
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  auto* document = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+  duvodi::testrun::CCustomTabCtrlView* tabs = TabsOf(document->GetFirstView());
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->GetCurrentTab(), 0);
+  nuvtest::KeepPicture(*frame, "screen_designer_tabs");
+  auto* strip = dynamic_cast<wxBookCtrlBase*>(editor->GetParent());
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->GetPageText(0), "Duvodi");
+  EXPECT_EQ(strip->GetPageText(1), "IE preview");
+  EXPECT_EQ(strip->GetPageText(2), "HTML code");
+
+  // The code of the screen as generated: some element anchors a block.
+  strip->SetSelection(2);
+  EXPECT_EQ(tabs->GetCurrentTab(), 2);
+  const std::string first = tabs->GetCode()->GetText();
+  int anchor = -1;
+  for (int i = 0; i < editor->GetTrackerCount() && anchor < 0; ++i)
+    if (editor->IsTrackerVisible(i) &&
+        first.find(FixedPlace(editor->GetTrackerRect(i))) != std::string::npos)
+      anchor = i;
+  ASSERT_GE(anchor, 0) << first.substr(0, 2000);
+
+  // Back in the designer, the element dragged with the mouse; the code tab follows.
+  strip->SetSelection(0);
+  Click(*editor, Centre(*editor, anchor));
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{anchor}));
+  DragMouse(*editor, Centre(*editor, anchor), Centre(*editor, anchor) + wxPoint(60, 40));
+  const CRectPixels moved = editor->GetTrackerRect(anchor);
+  strip->SetSelection(2);
+  const std::string after = tabs->GetCode()->GetText();
+  nuvtest::KeepPicture(*frame, "screen_designer_code");
+  EXPECT_NE(after.find(FixedPlace(moved)), std::string::npos) << FixedPlace(moved);
+
+  // The browser's tab shows the same screen from the local survey server.
+  if (duvodi::testrun::CHtmlBrowserView::IsAvailable()) {
+    strip->SetSelection(1);
+    EXPECT_EQ(tabs->GetCurrentTab(), 1);
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return tabs->GetBrowser()->GetCurrentUrl().find("ShowPage") != std::string::npos; },
+        10000));
+    nuvtest::PumpUntil([] { return false; }, 1500);
+    nuvtest::KeepPicture(*frame, "screen_designer_browser");
+    strip->SetSelection(2);
+  }
+
+  // While the code shows, an undo is shown at once.
+  PressKeys(*frame, "Ctrl+Z");
+  EXPECT_EQ(tabs->GetCode()->GetText().find(FixedPlace(moved)), std::string::npos);
+  PressKeys(*frame, "Ctrl+Y");
+  EXPECT_NE(tabs->GetCode()->GetText().find(FixedPlace(moved)), std::string::npos);
+
+  // The questionnaire's test (32809) runs the screen with the element where it was dragged.
+  const std::int32_t question = Screen().GetAdrElement(anchor)->GetCodeQuestion();
+  bool seen = false;
+  wxPoint shownAt;
+  CRectDouble ranAt;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        auto& run = static_cast<duvodi::CScreenWnd&>(window);
+        if (run.GetScreen().EstPourCodeQuestion(question) &&
+            anchor < run.GetScreen().GetNbreElement()) {
+          seen = true;
+          ranAt = run.GetScreen().GetAdrElement(anchor)->m_rect;
+          for (const auto& [index, control] : run.Controls())
+            if (control.m_element == anchor && control.m_window)
+              shownAt = control.m_window->GetPosition();
+        }
+        run.DoAction(2);
+      },
+      duvodi::CScreenWnd::kTemplate);
+  PickMenuItem(*frame, 32809);
+  ASSERT_TRUE(seen) << "the run starts on the designer's screen";
+  EXPECT_EQ(duvodi::ElementRectToPixels(ranAt).left, moved.left);
+  EXPECT_EQ(duvodi::ElementRectToPixels(ranAt).top, moved.top);
+  if (shownAt != wxPoint()) EXPECT_EQ(shownAt, wxPoint(moved.left, moved.top));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(ScreenDesignerTest, TwoScreensPreviewedTogetherWriteTwoPageFiles) {
+  PressKeys(*frame, "Ctrl+E");
+  PickMenuItem(*frame, 32975);
+  const CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+  std::vector<duvodi::CScreenDoc*> documents;
+  for (int s = 0; s < edited.GetNbreEcran() && documents.size() < 2; ++s) {
+    if (edited.GetEcran(s).IsDeleted()) continue;
+    wxView* view = app->GetScreenView(s, true);
+    ASSERT_NE(view, nullptr);
+    documents.push_back(dynamic_cast<duvodi::CScreenDoc*>(view->GetDocument()));
+  }
+  ASSERT_EQ(documents.size(), 2u);
+  auto contents = [](const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::files::ReadFile(path, bytes)) << path;
+    return bytes;
+  };
+  auto withoutNumber = [](const std::string& page) {
+    return std::regex_replace(page, std::regex("name=\"Intvw\" value=\"[0-9]+\""), "");
+  };
+  // The detection script's folder is a setting, written as attribute text.
+  documents[1]->m_preview.m_detectionFolder = [] { return std::string("/a\"b&c/"); };
+  std::vector<std::string> paths;
+  for (duvodi::CScreenDoc* document : documents) {
+    // The first preview of a document is the detection page, written once.
+    std::string path;
+    EXPECT_FALSE(document->WritePreviewPage(path));
+    EXPECT_NE(contents(path).find("detection.js"), std::string::npos);
+    EXPECT_EQ(document->GetPreviewIdentity(), "ie");
+    if (document == documents[1])
+      EXPECT_NE(contents(path).find("src=\"/a&quot;b&amp;c/detection.js\""), std::string::npos);
+    ASSERT_TRUE(document->WritePreviewPage(path));
+    paths.push_back(path);
+  }
+  // Within the same second, each screen keeps its own file and its own page.
+  EXPECT_NE(paths[0], paths[1]);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::string page = contents(paths[k]);
+    EXPECT_NE(page.find("</form>"), std::string::npos) << k;
+    EXPECT_EQ(withoutNumber(page), withoutNumber(app->RenderScreenPage(*documents[k]))) << k;
+  }
+  EXPECT_NE(withoutNumber(contents(paths[0])), withoutNumber(contents(paths[1])));
+  // A later preview of the same screen replaces its file by a new one.
+  std::string again;
+  ASSERT_TRUE(documents[0]->WritePreviewPage(again));
+  EXPECT_NE(again, paths[0]);
+  EXPECT_FALSE(platform::files::FileExists(paths[0]));
+  EXPECT_TRUE(platform::files::FileExists(paths[1]));
+  paths[0] = again;
+  for (const std::string& path : paths)
+    EXPECT_NE(std::find(app->GetTempFiles().begin(), app->GetTempFiles().end(), path),
+              app->GetTempFiles().end());
+  // Closing a screen's window refreshes the property bar shortly after.
+  frame->KillTimer(duvodi::CMainFrame::kTimerProperties);
+  app->CloseScreenView(documents[0]->GetScreenIndex());
+  EXPECT_TRUE(frame->IsTimerRunning(duvodi::CMainFrame::kTimerProperties));
+}
+
+TEST_F(ScreenDesignerTest, NoAnswerButtonsAndFiltersAreInsertedFromTheContextMenu) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  // The first response of the screen's closed question, and a second one shown as a list.
+  int response = -1, list = -1;
+  for (int i = 0; i < Screen().GetNbreElement(); ++i)
+    if (Screen().GetAdrElement(i)->GetType() == kElemSingle) (response < 0 ? response : list) = i;
+  ASSERT_GE(list, 0);
+  Screen().GetAdrElement(list)->m_type = kElemResponseList;
+  editor->RebuildView();
+  const std::int32_t id = Screen().GetAdrElement(response)->GetCodeQuestion();
+  CQuestion* question = nullptr;
+  ASSERT_TRUE(app->GetEditedQuestionnaire()->FindQuestionById(id, question));
+  question->m_allowDK = false;
+
+  auto choose = [&](unsigned command) {
+    wxMenu popup;
+    editor->BuildContextMenu(popup);
+    ASSERT_NE(popup.FindItem(ui::WxId(command)), nullptr) << command;
+    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(command));
+    chosen.SetEventObject(&popup);
+    popup.SetInvokingWindow(editor);
+    frame->ProcessWindowEvent(chosen);
+    popup.SetInvokingWindow(nullptr);
+  };
+  const CRectDouble source = Screen().GetAdrElement(response)->m_rect;
+  const CRectDouble below = Screen().GetAdrElement(list)->m_rect;
+  struct Case {
+    unsigned command;
+    int selected;
+    bool allowNoAnswer;
+    const char* refusal;  // the message, nothing inserted; else the inserted kind
+    std::int16_t kind;
+    std::int16_t level;
+  } cases[] = {
+      {33055, response, false, "autoriser les non", 0, 0},
+      {33055, response, true, nullptr, kElemSingle, -1},
+      {33055, response, true, "Non-R\xC3\xA9ponse\" pour cette question", 0, 0},
+      {33070, list, true, nullptr, kElemResponseFilter, -1},
+      {33070, list, true, "contr\xC3\xB4le filtre pour cette question", 0, 0},
+      {33074, list, true, nullptr, kElemHierarchicalList, 0},
+      {33074, list, true, nullptr, kElemHierarchicalList, 1},
+      {33071, list, true, nullptr, kElemHierarchicalCombo, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " " << c.kind << " " << c.level);
+    question->m_allowDK = c.allowNoAnswer;
+    editor->SetSelection({c.selected});
+    const int count = Screen().GetNbreElement();
+    const std::string before = LiveBytes(Screen());
+    if (c.refusal) {
+      nuvtest::Prompter().AnswerMessage(IDOK, c.refusal);
+      choose(c.command);
+      EXPECT_EQ(Screen().GetNbreElement(), count);
+      EXPECT_TRUE(LiveBytes(Screen()) == before);
+      continue;
+    }
+    choose(c.command);
+    ASSERT_EQ(Screen().GetNbreElement(), count + 1);
+    const CElement& added = *Screen().GetAdrElement(count);
+    EXPECT_EQ(added.GetType(), c.kind);
+    EXPECT_EQ(added.GetCodeQuestion(), id);
+    EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count}));
+    if (c.command == 33055) {
+      EXPECT_EQ(added.GetCodeModalite(), -1);
+      EXPECT_EQ(added.GetLibelle(), "Non-R\xC3\xA9ponse");
+      EXPECT_EQ(added.m_rect,
+                CRectDouble(source.m_x + source.m_width + 300, source.m_y, 1500, source.m_height));
+    } else {
+      EXPECT_DOUBLE_EQ(added.m_rect.m_x, below.m_x);
+      EXPECT_DOUBLE_EQ(added.m_rect.m_y, below.m_y + below.m_height + 30);
+      if (c.kind != kElemResponseFilter) EXPECT_EQ(added.m_level, c.level);
+    }
+    ExpectOneUndoStep(before, "insertion", true);
+  }
+  // Deleted filters do not count: with the first list filter undone, its level is free again.
+  editor->SetSelection({list});
+  PressKeys(*frame, "Ctrl+Z");  // the combo
+  PressKeys(*frame, "Ctrl+Z");  // the second list filter
+  PressKeys(*frame, "Ctrl+Z");  // the first list filter
+  editor->SetSelection({list});
+  const int count = Screen().GetNbreElement();
+  choose(33074);
+  ASSERT_EQ(Screen().GetNbreElement(), count + 1);
+  EXPECT_EQ(Screen().GetAdrElement(count)->m_level, 0);
+  // A response filter undone no longer stands in the way of a new one.
+  PressKeys(*frame, "Ctrl+Z");
+  PressKeys(*frame, "Ctrl+Z");
+  editor->SetSelection({list});
+  choose(33070);
+  EXPECT_EQ(Screen().GetAdrElement(Screen().GetNbreElement() - 1)->GetType(), kElemResponseFilter);
+  // Greyed without exactly one list selected.
+  editor->SetSelection({response});
+  const int unchanged = Screen().GetNbreElement();
+  choose(33070);
+  choose(33074);
+  EXPECT_EQ(Screen().GetNbreElement(), unchanged);
+}
+
+TEST_F(ScreenDesignerTest, ElementChangesApplyAsOneStepOrNotAtAll) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  CElement first(*Screen().GetAdrElement(0)), second(*Screen().GetAdrElement(1));
+  first.m_rect.Translate(300, 150);
+  second.SetLibelle("Nouveau texte");
+  const int count = Screen().GetNbreElement();
+  const int steps = app->GetDocument().UndoList().GetSize();
+  const std::string before = ScreenBytes(Screen());
+  // A bad position or a missing value anywhere leaves every element as it was.
+  struct Refused {
+    std::vector<const CElement*> values;
+    std::vector<int> positions;
+  } refused[] = {{{&first, &second}, {0, count}}, {{&first}, {0, 1}}, {{&first, nullptr}, {0, 1}}};
+  for (const Refused& r : refused) {
+    EXPECT_FALSE(editor->ApplyElementChanges(r.values, r.positions));
+    EXPECT_TRUE(ScreenBytes(Screen()) == before);
+    EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps);
+  }
+  ASSERT_TRUE(editor->ApplyElementChanges({&first, &second}, {0, 1}));
+  EXPECT_EQ(Screen().GetAdrElement(0)->m_rect, first.m_rect);
+  EXPECT_EQ(Screen().GetAdrElement(1)->GetLibelle(), "Nouveau texte");
+  EXPECT_EQ(editor->GetTrackerRect(0), duvodi::ElementRectToPixels(first.m_rect));
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1);
+  ExpectOneUndoStep(before, "element changes");
+}
+
+TEST_F(ScreenDesignerTest, TheToolbarsScreenTestShowsTheScreenAsEdited) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  Click(*editor, Centre(*editor, 0));
+  DragMouse(*editor, Centre(*editor, 0), Centre(*editor, 0) + wxPoint(50, 30));
+  const CRectDouble moved = Screen().GetAdrElement(0)->m_rect;
+  int elements = -1;
+  CRectDouble shown;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        auto& test = static_cast<duvodi::CScreenWnd&>(window);
+        elements = test.GetScreen().GetNbreElement();
+        shown = test.GetScreen().GetAdrElement(0)->m_rect;
+        test.DoAction(2);
+      },
+      duvodi::CScreenWnd::kTemplate);
+  // The standard bar's button, as its click reaches the active document window.
+  wxCommandEvent tool(wxEVT_TOOL, ui::WxId(32804));
+  tool.SetEventObject(frame);
+  frame->ProcessWindowEvent(tool);
+  EXPECT_EQ(elements, Screen().GetNbreElement());
+  EXPECT_EQ(shown.m_x, moved.m_x);
+  EXPECT_EQ(shown.m_y, moved.m_y);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(ScreenDesignerTest, ScreenPropertiesApplyAsOneStep) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  CEcran properties(Screen());
+  properties.m_backColour = 0x3366CC;
+  const int elements = Screen().GetNbreElement();
+  const std::string before = ScreenBytes(Screen());
+  editor->ApplyScreenProperties(properties);
+  EXPECT_EQ(Screen().m_backColour, 0x3366CCu);
+  EXPECT_EQ(Screen().GetNbreElement(), elements);
+  ExpectOneUndoStep(before, "screen properties");
+}
+
+TEST_F(ScreenDesignerTest, SeededRandomCommandsUndoToTheStartAndRedoToTheEnd) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  // A list among the responses, so that the filters have their source.
+  for (int i = 0; i < Screen().GetNbreElement(); ++i)
+    if (Screen().GetAdrElement(i)->GetType() == kElemSingle) {
+      Screen().GetAdrElement(i)->m_type = kElemResponseList;
+      break;
+    }
+  editor->RebuildView();
+  CQuestion* question = nullptr;
+  ASSERT_TRUE(app->GetEditedQuestionnaire()->FindQuestionById(
+      Screen().GetAdrElement(Screen().GetNbreElement() - 1)->GetCodeQuestion(), question));
+  question->m_allowDK = true;
+  // Added elements stay in the screen, deleted, once undone: the live ones are compared.
+  const std::string start = LiveBytes(Screen());
+  using V = duvodi::CScreenView;
+  const unsigned commands[] = {V::kAlignLeft,
+                               V::kSameWidth,
+                               V::kSpaceDown,
+                               V::kTighten,
+                               V::kInsertLabel,
+                               V::kInsertQuestionLabel,
+                               V::kInsertActionButton,
+                               V::kInsertNoAnswer,
+                               V::kInsertResponseFilter,
+                               V::kInsertHierarchicalList,
+                               V::kBold,
+                               V::kItalic,
+                               V::kDelete,
+                               V::kAutoTextColour,
+                               V::kSelectAll};
+  std::mt19937 random(1077);
+  int steps = 0;
+  // Within the list's reach: it keeps the newest records only.
+  for (int round = 0; round < 60 && steps < duvodi::CUndoList::kMaxRecords; ++round) {
+    std::vector<int> live;
+    for (int i = 0; i < editor->GetTrackerCount(); ++i)
+      if (editor->IsTrackerVisible(i)) live.push_back(i);
+    if (live.empty()) break;
+    std::vector<int> selection;
+    for (int k = 0, n = 1 + static_cast<int>(random() % 3); k < n; ++k) {
+      const int pick = live[random() % live.size()];
+      if (std::find(selection.begin(), selection.end(), pick) == selection.end())
+        selection.push_back(pick);
+    }
+    editor->SetSelection(selection);
+    const unsigned command = commands[random() % std::size(commands)];
+    const int undoBefore = app->GetDocument().UndoList().GetPosition();
+    // Questions and refusals are answered as they come.
+    const std::size_t pending = nuvtest::Prompter().Pending();
+    nuvtest::Prompter().AnswerMessage(IDYES);
+    editor->Do(command);
+    if (nuvtest::Prompter().Pending() > pending) nuvtest::Prompter().Reset();
+    const int made = app->GetDocument().UndoList().GetPosition() - undoBefore;
+    steps += made;
+  }
+  ASSERT_GT(steps, 0);
+  const std::string end = LiveBytes(Screen());
+  while (app->GetDocument().UndoList().CanUndo()) PressKeys(*frame, "Ctrl+Z");
+  EXPECT_TRUE(LiveBytes(Screen()) == start);
+  while (app->GetDocument().UndoList().CanRedo()) PressKeys(*frame, "Ctrl+Y");
+  EXPECT_TRUE(LiveBytes(Screen()) == end);
 }

@@ -499,7 +499,9 @@ struct StubPreviewDocument : IPreviewDocument {
     resolution = r;
     capabilities = c;
   }
+  int writes = 0;
   bool WritePreviewPage(std::string& path) override {
+    ++writes;
     std::ofstream(file) << "<html><body>page\nline</body></html>";
     path = file;
     return true;
@@ -542,6 +544,11 @@ TEST(Preview, TabsShowTheScreenFromTheServerOrThePageFile) {
   view->OnPageMessage(
       "Action=findidentity&nuvraidentity=WebKit&nuvraresolution=r&nuvracapabilities=c");
   EXPECT_EQ(doc.identity, "WebKit");
+  // Nothing measured ("false"): the identity stays and the screen is shown again.
+  const int writes = doc.writes;
+  view->OnPageMessage("findidentity?nuvraidentity=false");
+  EXPECT_EQ(doc.identity, "WebKit");
+  EXPECT_EQ(doc.writes, writes + 1);
   frame->Destroy();
   nuvtest::PumpUntil([&] {
     wxTheApp->ProcessIdle();
