@@ -152,14 +152,14 @@ void CopyBranchQuestions(CQuestionnaire& target, const CQuestionnaire& source,
 }
 
 void CopyQuestionsWithRoutingsAndScreens(CQuestionnaire& target, CQuestionnaire& source,
-                                         const std::vector<CTreeBranch>& branches) {
+                                         const std::vector<CTreeBranch>& branches, bool ask) {
   target.CopyLanguageInformation(source);
   source.FindResourcesNewIndex();
   CResourceMap resources;
   for (const CTreeBranch& branch : branches)
     CopyBranchQuestions(target, source, branch, 1, &resources, nullptr, true, true);
-  CopyRoutingsFor(target, source, true);
-  CopyScreensFor(target, source, true,
+  CopyRoutingsFor(target, source, ask);
+  CopyScreensFor(target, source, ask,
                  [&](int index) { return CopyResourceOnce(index, target, source, resources); });
 }
 

@@ -41,9 +41,10 @@ void CopyBranchQuestions(CQuestionnaire& target, const CQuestionnaire& source,
 
 // The clipboard's copy of the selected branches: questions at levels from 1
 // (each once), their responses' media, then after asking (63684, 63685) the
-// routings that start at them and the screens meant for them.
+// routings that start at them and the screens meant for them; without `ask`
+// both come unasked.
 void CopyQuestionsWithRoutingsAndScreens(CQuestionnaire& target, CQuestionnaire& source,
-                                         const std::vector<CTreeBranch>& branches);
+                                         const std::vector<CTreeBranch>& branches, bool ask = true);
 
 // What AppendQuestionnaire added: the first new index of each part.
 struct CAppendResult {

@@ -1,0 +1,291 @@
+// The library browser as a user meets it: Ctrl+B on the bundled sample with
+// a local and a global library, a real mouse drag of a library question onto
+// the question tree, Edit › Undo and Redo, and the .qex saved and read back.
+#include <wx/bmpcbox.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+
+#include "authoring/library/DBLibrary.h"
+#include "authoring/library/ui/LibMainDlg.h"
+#include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "samples/SampleFixture.h"
+
+using namespace pagetest;
+using duvodi::CLibMainDlg;
+
+namespace {
+
+constexpr std::uint32_t kFrench = 0x040C;
+
+// A category questionnaire: AGE, whose routing goes to SEXE and whose screen
+// shows its second response and a picture.
+std::unique_ptr<CQuestionnaire> LibraryQuestions() {
+  auto q = NewCategoryQuestionnaire(kFrench);
+  auto add = [&](const char* shortcut, std::vector<const char*> responses) {
+    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, shortcut);
+    question->SetCodeQuestion(q->NewQuestionId());
+    question->SetLevel(1);
+    question->SetLongCaption(kFrench, std::string("Question ") + shortcut);
+    for (const char* text : responses)
+      question->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), text));
+    CQuestion* raw = question.get();
+    q->AddQuestion(std::move(question));
+    return raw;
+  };
+  CQuestion* age = add("FREQ", {"Moins de 25 ans", "25 ans et plus"});  // a shortcut the sample has
+  CQuestion* sex = add("SEXE", {"Homme", "Femme"});
+  auto routing = std::make_unique<CFiltre>();
+  routing->SetCodeQuestionDepart(age->GetCodeQuestion());
+  routing->SetCodeQuestionArrivee(sex->GetCodeQuestion());
+  routing->SetCondition("\"FREQ\" = 1");
+  q->AddFiltre(std::move(routing));
+  auto picture = std::make_unique<CMediaResource>();
+  picture->SetName("biblio.png");
+  picture->SetPath("biblio.png");
+  picture->SetMemory(std::string("\x89PNG\r\n\x1a\n", 8));
+  const int resource = q->AddResource(std::move(picture));
+  auto group = std::make_unique<CScreenGroup>();
+  group->SetName("Bibliothèque");
+  const int g = q->AddScreenGroup(std::move(group));
+  auto screen = std::make_unique<CEcran>(q.get());
+  auto element = std::make_unique<CElement>();
+  element->SetCodeQuestion(age->GetCodeQuestion());
+  element->SetCodeModalite(age->GetModalite(1).GetCode());
+  element->SetResource(resource);
+  screen->AddElement(std::move(element));
+  screen->SetGroup(g);
+  q->GetAdrScreenGroup(g)->AddScreen(q->AddEcran(std::move(screen)));
+  return q;
+}
+
+void MakeLibrary(const std::string& path, const std::vector<std::string>& categories,
+                 bool withQuestions) {
+  CDBLibrary library(path);
+  ASSERT_TRUE(library.Create()) << library.GetLastError();
+  for (const std::string& name : categories) {
+    CLibCategory category;
+    category.m_name = name;
+    ASSERT_TRUE(library.SaveCategory(category)) << library.GetLastError();
+    auto q = withQuestions ? LibraryQuestions() : NewCategoryQuestionnaire(kFrench);
+    ASSERT_TRUE(SaveCategoryQuestionnaire(*q, path, category.m_categoryId));
+  }
+}
+
+// Runs the steps one after the other from timer ticks, so they go on while
+// a drag runs its own loop.
+class CStepper : public wxTimer {
+ public:
+  std::vector<std::function<void()>> steps;
+  std::size_t next = 0;
+  void Notify() override {
+    if (next < steps.size()) steps[next++]();
+    if (next >= steps.size()) Stop();
+  }
+  bool Done() const { return next >= steps.size(); }
+};
+
+class LibraryBrowserCommand : public QuestionPageTest {
+ protected:
+  void SetUp() override {
+    local = folder.File("local.bib");
+    global = folder.File("global.bib");
+    MakeLibrary(local, {"Profil"}, true);
+    MakeLibrary(global, {"Satisfaction", "Habitudes"}, false);
+    QuestionPageTest::SetUp();
+    if (IsSkipped()) return;
+    duvodi::CIniFile ini;
+    ini.SetLibraryPath(local);
+    ini.SetGlobalLibraryPath(global);
+  }
+  void TearDown() override {
+    duvodi::CIniFile().SetLibraryPath("");
+    duvodi::CIniFile().SetGlobalLibraryPath("");
+    QuestionPageTest::TearDown();
+  }
+  std::unique_ptr<CQuestionnaire> Sample() override {
+    std::string error;
+    auto q = nuvtest::LoadBundledSample(error);
+    return q ? std::move(q) : duvodi::MakeSampleQuestionnaire();
+  }
+  CLibMainDlg* OpenBrowser() {
+    duvodi::CLeftView* view = app->GetLeftView(false);
+    if (!view || !Focus(*view->GetTree())) return nullptr;
+    wxUIActionSimulator().Char('b', wxMOD_CONTROL);
+    nuvtest::PumpUntil([&] {
+      return app->GetLibraryBrowser() && app->GetLibraryBrowser()->GetSafeHwnd() &&
+             app->GetLibraryBrowser()->GetSafeHwnd()->IsShownOnScreen();
+    });
+    nuvtest::PumpRounds(20);
+    return app->GetLibraryBrowser();
+  }
+  std::string local, global;
+};
+
+wxPoint ItemCentre(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  wxRect rect;
+  tree.GetBoundingRect(item, rect, true);
+  return tree.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+}
+
+}  // namespace
+
+TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScreen) {
+  CLibMainDlg* browser = OpenBrowser();
+  ASSERT_NE(browser, nullptr) << "Ctrl+B opens the browser";
+  wxBitmapComboBox& box = *browser->GetCategoryBox();
+  ASSERT_EQ(box.GetCount(), 5u);
+  EXPECT_EQ(box.GetString(0), "Locale");
+  EXPECT_EQ(box.GetString(2), "Globale");
+  EXPECT_EQ(box.GetSelection(), 1) << "the first category is shown";
+  duvodi::CKeyedTree& library = *browser->GetTree();
+  const wxTreeItemId age = duvodi::FindTreeItemByData(library, 0);
+  ASSERT_TRUE(age.IsOk());
+  EXPECT_EQ(library.GetItemText(age), "FREQ");
+  library.SelectItem(age);
+  nuvtest::PumpRounds(5);
+  nuvtest::KeepPicture(*browser->GetSafeHwnd(), "library-browser");
+  // Ctrl+B again brings the same window to the front.
+  ASSERT_EQ(OpenBrowser(), browser);
+
+  CQuestionnaire& model = Model();
+  const int questions = model.GetNbreQuestion(), routings = model.GetNbreFiltre(),
+            screens = model.GetNbreEcran();
+  const int steps = Steps();
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  const wxTreeItemId on = tree.GetFirstVisibleItem();
+  ASSERT_TRUE(on.IsOk());
+  const wxPoint from = ItemCentre(library, age), to = ItemCentre(tree, on);
+
+  CStepper stepper;
+  wxUIActionSimulator mouse;
+  stepper.steps.push_back([&] { mouse.MouseMove(from); });
+  stepper.steps.push_back([&] { mouse.MouseDown(); });
+  for (int i = 1; i <= 12; ++i)
+    stepper.steps.push_back([&, i] { mouse.MouseMove(from + (to - from) * i / 12); });
+  stepper.steps.push_back([&] { mouse.MouseMove(to + wxPoint(1, 1)); });
+  stepper.steps.push_back([&] { mouse.MouseUp(); });
+  stepper.Start(60);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return stepper.Done(); }, 15000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return model.GetNbreQuestion() > questions; }, 5000))
+      << "the drop took nothing";
+  nuvtest::PumpRounds(10);
+
+  // The question comes with its responses, routing and screen, each naming the copies.
+  ASSERT_EQ(model.GetNbreQuestion(), questions + 1) << "the dragged question alone";
+  EXPECT_EQ(Steps(), steps + 1) << "one undo step";
+  const CQuestion& copy = model.GetQuestion(questions);
+  EXPECT_NE(copy.GetShortcut(), "FREQ") << "the sample has FREQ";
+  ASSERT_EQ(copy.GetNbreModalite(), 2);
+  ASSERT_EQ(model.GetNbreFiltre(), routings + 1);
+  const CFiltre& routing = model.GetFiltre(routings);
+  EXPECT_EQ(routing.GetCodeQuestionDepart(), copy.GetCodeQuestion());
+  EXPECT_EQ(routing.GetCodeQuestionArrivee(), -1) << "SEXE did not come";
+  EXPECT_EQ(routing.GetCondition(), "\"" + copy.GetShortcut() + "\" = 1");
+  ASSERT_EQ(model.GetNbreEcran(), screens + 1);
+  auto checkScreen = [&](const CQuestionnaire& q, int index) {
+    const CQuestion& question = q.GetQuestion(index);
+    const CElement& element = *q.GetEcran(screens).GetAdrElement(0);
+    EXPECT_EQ(element.GetCodeQuestion(), question.GetCodeQuestion());
+    EXPECT_EQ(element.GetCodeModalite(), question.GetModalite(1).GetCode());
+    ASSERT_GE(element.GetResource(), 0);
+    EXPECT_EQ(q.GetResource(element.GetResource()).GetName(), "biblio.png");
+  };
+  checkScreen(model, questions);
+
+  auto choose = [&](unsigned id) {
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(id), &menu);
+    ASSERT_NE(item, nullptr) << id;
+    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+    chosen.SetEventObject(menu);
+    frame->ProcessWindowEvent(chosen);
+    nuvtest::PumpRounds(5);
+  };
+  choose(ui::ID_EDIT_UNDO);
+  EXPECT_EQ(app->GetLeftView(false)->GetTree()->GetCount(), tree.GetCount());
+  EXPECT_TRUE(duvodi::FindTreeItemByData(tree, questions).IsOk() == false)
+      << "undo takes the question out";
+  choose(ui::ID_EDIT_REDO);
+  EXPECT_TRUE(duvodi::FindTreeItemByData(tree, questions).IsOk()) << "redo brings it back";
+
+  const std::string saved = folder.File("with-library.qex");
+  nuvtest::Prompter().AnswerFile({saved});
+  app->OnSaveAs();
+  ASSERT_EQ(app->GetDocument().GetFilePath(), saved);
+  CQuestionnaire reread;
+  ASSERT_TRUE(reread.ReadFromExchangeFormat(saved, folder.File("reread/")));
+  int index = -1;
+  ASSERT_TRUE(reread.FindQuestionById(copy.GetCodeQuestion(), index));
+  EXPECT_EQ(reread.GetQuestion(index).GetShortcut(), copy.GetShortcut());
+  bool routed = false;
+  for (int r = 0; r < reread.GetNbreFiltre(); ++r)
+    routed = routed || (reread.GetFiltre(r).GetCodeQuestionDepart() == copy.GetCodeQuestion() &&
+                        reread.GetFiltre(r).GetCondition() == routing.GetCondition());
+  EXPECT_TRUE(routed);
+  ASSERT_GT(reread.GetNbreEcran(), screens);
+  checkScreen(reread, index);
+}
+
+TEST_F(LibraryBrowserCommand, CategoriesAreMadeAndDeletedFromTheBrowser) {
+  CLibMainDlg* browser = OpenBrowser();
+  ASSERT_NE(browser, nullptr);
+  wxBitmapComboBox& box = *browser->GetCategoryBox();
+  // A new local category goes above "Globale" and is shown at once.
+  nuvtest::Prompter().AnswerDialog([](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    user.Type("Marques");
+    user.Key(WXK_RETURN);
+  });
+  browser->SendCommand(CLibMainDlg::IDC_NEW);
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(box.GetCount(), 6u);
+  EXPECT_EQ(box.GetSelection(), 2);
+  EXPECT_EQ(browser->CategoryOfItem(2)->m_name, "Marques");
+  EXPECT_EQ(box.GetString(3), "Globale");
+  EXPECT_EQ(browser->GetTree()->GetCount(), 1u) << "the root alone";
+  // The same name again is refused in the chooser.
+  nuvtest::Prompter().AnswerMessage(IDOK, "déjà utilisé");
+  nuvtest::Prompter().AnswerDialog([](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    user.Type("Profil");
+    user.Key(WXK_RETURN);
+    nuvtest::PumpRounds(5);
+    EXPECT_TRUE(window.IsOpen());
+    window.End(IDCANCEL);
+  });
+  browser->SendCommand(CLibMainDlg::IDC_NEW);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(box.GetCount(), 6u);
+  // Deleting the first category of a library shows its heading: an empty tree.
+  nuvtest::Prompter().AnswerMessage(IDYES, "supprimer");
+  browser->SelectBoxItem(1);
+  browser->SendCommand(CLibMainDlg::IDC_DELETE);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(box.GetCount(), 5u);
+  EXPECT_EQ(box.GetSelection(), 0);
+  EXPECT_EQ(browser->GetTree()->GetCount(), 0u);
+  CDBLibrary library(local);
+  ASSERT_TRUE(library.Open(true));
+  CLibCategoryList list;
+  ASSERT_TRUE(library.GetCategoryList(list));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->m_name, "Marques");
+  EXPECT_TRUE(std::filesystem::is_regular_file(CategoryFile(local, 1)))
+      << "a deleted category's file stays";
+  // Escape closes the browser and the application forgets it.
+  browser->GetSafeHwnd()->SetFocus();
+  nuvtest::PumpRounds(3);
+  wxUIActionSimulator().Char(WXK_ESCAPE);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return app->GetLibraryBrowser() == nullptr; }, 3000));
+}
