@@ -393,6 +393,7 @@ void CLibMainDlg::OnCancel() {
 }
 
 void CLibMainDlg::PostNcDestroy() {
+  m_tree = nullptr;  // gone with the window
   if (m_closed) m_closed();
   delete this;
 }

@@ -68,6 +68,7 @@
 #include "authoring/screens/images/ImageContainer.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/library/ui/LibMainDlg.h"
+#include "authoring/library/ui/LibraryManagementDlg.h"
 #include "authoring/shell/tree/MultiTree.h"
 #include "authoring/shell/tree/UtilArbre.h"
 #include "authoring/shell/frame/MainFrame.h"
@@ -108,6 +109,7 @@ constexpr unsigned kIdFastTest = 32847;
 constexpr unsigned kIdLanguages = 32842;
 constexpr unsigned kIdInternetSettings = 32983;
 constexpr unsigned kIdLibraryBrowser = 32853;
+constexpr unsigned kIdLibraryManagement = 32947;
 constexpr unsigned kIdGridSettings = 32778;
 constexpr unsigned kIdImportRtf = 33040;
 constexpr unsigned kIdExportWord = 32848;
@@ -459,6 +461,10 @@ void CDesignApp::BindCommands() {
   BindCommand(*this, kIdLanguages, [this] { OnLanguages(); });
   BindCommand(*this, kIdInternetSettings, [this] { OnInternetSettings(); });
   BindCommand(*this, kIdLibraryBrowser, [this] { OnLibraryBrowser(); });
+  BindCommand(*this, kIdLibraryManagement, [this] {
+    if (m_mainFrame) CLibraryManagementDlg(m_mainFrame).DoModal();
+  });
+  BindUpdate(*this, kIdLibraryManagement, [this](CCmdUI& ui) { ui.Enable(m_mainFrame != nullptr); });
   BindUpdate(*this, kIdLibraryBrowser, [this](CCmdUI& ui) { ui.Enable(m_mainFrame != nullptr && GetMode() == 0); });
   BindUpdate(*this, kIdInternetSettings,
              [this](CCmdUI& ui) { ui.Enable(GetCurrentQuestionnaire() != nullptr); });

@@ -2,14 +2,19 @@
 // a local and a global library, a real mouse drag of a library question onto
 // the question tree, Edit › Undo and Redo, and the .qex saved and read back.
 #include <wx/bmpcbox.h>
+#include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <functional>
 
 #include "authoring/library/DBLibrary.h"
+#include "authoring/library/ui/LibCategoryDlg.h"
 #include "authoring/library/ui/LibMainDlg.h"
+#include "authoring/library/ui/LibraryManagementDlg.h"
+#include "authoring/library/ui/LibraryManagementPage.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
@@ -288,4 +293,197 @@ TEST_F(LibraryBrowserCommand, CategoriesAreMadeAndDeletedFromTheBrowser) {
   nuvtest::PumpRounds(3);
   wxUIActionSimulator().Char(WXK_ESCAPE);
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return app->GetLibraryBrowser() == nullptr; }, 3000));
+}
+
+namespace {
+
+// Local: "Profil" with its questions and the web template "Standard";
+// global: two empty categories and a "Standard" of its own.
+class LibraryManagementCommand : public LibraryBrowserCommand {
+ protected:
+  void SetUp() override {
+    LibraryBrowserCommand::SetUp();
+    if (IsSkipped()) return;
+    for (const std::string& path : {local, global}) {
+      CDBLibrary library(path);
+      ASSERT_TRUE(library.Open(false));
+      CInternetOptions standard;
+      standard.SetName("Standard");
+      standard.SetHeader(path == local ? "<h1>Locale</h1>" : "<h1>Globale</h1>");
+      ASSERT_TRUE(library.SaveInternetTemplate(standard)) << library.GetLastError();
+    }
+  }
+  std::vector<std::string> WebNames(const std::string& path) {
+    CDBLibrary library(path);
+    std::vector<CInternetOptions> list;
+    std::vector<std::string> names;
+    if (library.Open(true) && library.GetInternetTemplateList(list))
+      for (const auto& t : list) names.push_back(t.Name);
+    return names;
+  }
+};
+
+void ClickItem(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  wxUIActionSimulator user;
+  wxRect rect;
+  tree.GetBoundingRect(item, rect, true);
+  user.MouseMove(tree.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds(10);
+}
+
+wxTreeItemId TopItemNamed(duvodi::CKeyedTree& tree, const std::string& name) {
+  for (const wxTreeItemId& item : tree.ChildrenOf(wxTreeItemId()))
+    if (tree.GetItemText(item).utf8_string() == name) return item;
+  return {};
+}
+
+}  // namespace
+
+using duvodi::CLibraryManagementDlg;
+using duvodi::CLibraryManagementPage;
+
+TEST(LibraryManagementNames, ATakenNameTakesTheNextNumber) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> taken;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{"Standard", {"Standard", "Standard2"}, "Standard3"},
+        Case{"Bloc 9", {"Bloc 9"}, "Bloc 10"}, Case{"12", {"12"}, "13"},
+        Case{"Libre", {"Standard"}, "Libre"}, Case{"standard", {"Standard"}, "standard"}}) {
+    std::string name = c.name;
+    EXPECT_EQ(CLibraryManagementPage::MakeUniqueName(name, c.taken), c.expected != c.name)
+        << c.name;
+    EXPECT_EQ(name, c.expected);
+  }
+}
+
+TEST_F(LibraryManagementCommand, ACategoryAndAWebTemplateAreCopiedToTheGlobalLibraryAndRenamed) {
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CLibraryManagementDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetLocalPath(), local);
+        EXPECT_EQ(dialog.GetGlobalPath(), global);
+        // Questions: Profil on the left, copied whole into a category made on the right.
+        CLibraryManagementPage& questions = *dialog.GetPage(0);
+        wxChoice& left = *questions.GetCategoryBox(CLibraryManagementPage::kLeft);
+        ASSERT_EQ(left.GetCount(), 2u);
+        EXPECT_EQ(left.GetString(1), "Nouvelle categorie...");
+        wxChoice& right = *questions.GetCategoryBox(CLibraryManagementPage::kRight);
+        ASSERT_EQ(right.GetCount(), 3u);
+        EXPECT_EQ(right.GetString(0), "Habitudes") << "sorted by name";
+        left.SetSelection(0);
+        questions.ChooseCategory(CLibraryManagementPage::kLeft, 0);
+        nuvtest::PumpRounds(3);
+        duvodi::CKeyedTree& from = *questions.GetTree(CLibraryManagementPage::kLeft);
+        const wxTreeItemId root = from.ChildrenOf(wxTreeItemId()).front();
+        ClickItem(from, root);
+        nuvtest::Prompter().AnswerDialog(
+            [](ui::CModalWindow& chooser) {
+              nuvtest::CDialogUser typing(chooser);
+              ASSERT_TRUE(typing.Ready());
+              typing.Type("Profil copie");
+              typing.Key(WXK_RETURN);
+            },
+            duvodi::CLibCategoryDlg::IDD);
+        ASSERT_TRUE(user.Click(*questions.GetDlgItem(CLibraryManagementPage::IDC_TO_RIGHT)));
+        nuvtest::PumpRounds(10);
+        EXPECT_EQ(questions.TopNames(CLibraryManagementPage::kRight),
+                  (std::vector<std::string>{"Profil copie"}));
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "library-management");
+
+        // Web templates: "Standard" goes right as "Standard2", then F2 renames it.
+        dialog.GetTabs()->SetSelection(1);
+        nuvtest::PumpRounds(5);
+        CLibraryManagementPage& web = *dialog.GetPage(1);
+        duvodi::CKeyedTree& webLeft = *web.GetTree(CLibraryManagementPage::kLeft);
+        ClickItem(webLeft, TopItemNamed(webLeft, "Standard"));
+        ASSERT_TRUE(user.Click(*web.GetDlgItem(CLibraryManagementPage::IDC_TO_RIGHT)));
+        nuvtest::PumpRounds(10);
+        duvodi::CKeyedTree& webRight = *web.GetTree(CLibraryManagementPage::kRight);
+        const std::vector<std::string> copied = web.TopNames(CLibraryManagementPage::kRight);
+        EXPECT_EQ(copied, (std::vector<std::string>{"Standard", "Standard2"}));
+        ClickItem(webRight, TopItemNamed(webRight, "Standard2"));
+        user.Key(WXK_F2);
+        nuvtest::PumpRounds(10);
+        user.Type("Copie web");
+        user.Key(WXK_RETURN);
+        nuvtest::PumpUntil([&] { return TopItemNamed(webRight, "Copie web").IsOk(); }, 3000);
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "library-management-web");
+        ASSERT_TRUE(user.Click(CLibraryManagementDlg::IDC_CLOSE));
+      },
+      CLibraryManagementDlg::IDD);
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(32947), &menu);
+  ASSERT_NE(item, nullptr);
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame->ProcessWindowEvent(chosen);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // Read again from the files: the global library holds the copies, the local one is as it was.
+  EXPECT_EQ(WebNames(local), (std::vector<std::string>{"Standard"}));
+  EXPECT_EQ(WebNames(global), (std::vector<std::string>{"Standard", "Copie web"}));
+  CDBLibrary library(global);
+  ASSERT_TRUE(library.Open(true));
+  CLibCategoryList categories;
+  ASSERT_TRUE(library.GetCategoryList(categories));
+  ASSERT_EQ(categories.size(), 3u);
+  EXPECT_EQ(categories[2]->m_name, "Profil copie");
+  auto copiedQuestions = ReadCategoryQuestionnaire(global, categories[2]->m_categoryId, kFrench);
+  ASSERT_EQ(copiedQuestions->GetNbreQuestion(), 2);
+  EXPECT_EQ(copiedQuestions->GetQuestion(0).GetShortcut(), "FREQ");
+  ASSERT_EQ(copiedQuestions->GetNbreFiltre(), 1);
+  EXPECT_EQ(copiedQuestions->GetFiltre(0).GetCodeQuestionArrivee(),
+            copiedQuestions->GetQuestion(1).GetCodeQuestion());
+  auto original = ReadCategoryQuestionnaire(local, 1, kFrench);
+  EXPECT_EQ(original->GetNbreQuestion(), 2);
+  EXPECT_EQ(duvodi::CIniFile().GetGlobalLibraryPath(), global);
+}
+
+// A template that no longer reads when it is copied is left out with the
+// source's error; the others still go.
+TEST_F(LibraryManagementCommand, ATemplateThatDoesNotReadIsSkippedWithTheSourcesError) {
+  nuvtest::Prompter().AnswerMessage(IDOK, "illisible");
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CLibraryManagementDlg&>(user.Dialog());
+        CLibraryManagementPage& web = *dialog.GetPage(1);
+        {
+          CDBLibrary writer(local);
+          ASSERT_TRUE(writer.Open(false));
+          CInternetOptions second;
+          second.SetName("Second");
+          ASSERT_TRUE(writer.SaveInternetTemplate(second));
+        }
+        dialog.OpenSide(1, local);  // shown with both templates
+        dialog.GetTabs()->SetSelection(1);
+        nuvtest::PumpRounds(5);
+        ASSERT_EQ(web.TopNames(CLibraryManagementPage::kLeft),
+                  (std::vector<std::string>{"Standard", "Second"}));
+        {
+          CDBLibrary writer(local);
+          ASSERT_TRUE(writer.Open(false));
+          writer.GetDatabase().Execute(
+              "UPDATE [InternetSettings] SET [NuvDonnees]='Format=99;garbage' WHERE "
+              "[TemplateId]=1");  // Standard, the first
+        }
+        ASSERT_TRUE(web.CopyItems(CLibraryManagementPage::kAllToRight));
+        EXPECT_EQ(web.TopNames(CLibraryManagementPage::kRight),
+                  (std::vector<std::string>{"Standard", "Second"}));
+        ASSERT_TRUE(user.Click(CLibraryManagementDlg::IDC_CLOSE));
+      },
+      CLibraryManagementDlg::IDD);
+  app->GetMainFrame()->ProcessCommand(ui::WxId(32947));
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the source's error was shown";
+  EXPECT_EQ(WebNames(global), (std::vector<std::string>{"Standard", "Second"}));
 }
