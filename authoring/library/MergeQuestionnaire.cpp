@@ -209,6 +209,7 @@ int CMergeQuestionnaire::CopyRoutings(CQuestionnaire& target, const CQuestionnai
     const int m = questions[static_cast<std::size_t>(k)];
     return m >= 0 && m < target.GetNbreQuestion() ? &target.GetQuestion(m) : nullptr;
   };
+  const ShortcutMap renamed = RenamedShortcuts(target, source, questions);
   for (const auto& routing : source.GetFiltres()) {
     auto copy = std::make_unique<CFiltre>(*routing);
     copy->SetCodeFiltre(0);
@@ -242,15 +243,16 @@ int CMergeQuestionnaire::CopyRoutings(CQuestionnaire& target, const CQuestionnai
     } else {
       copy->SetCodeQuestionArrivee(-1);
     }
-    copy->SetCondition(RemapScript(routing->GetCondition(), target, source, questions, outside));
+    copy->SetCondition(
+        RemapScript(routing->GetCondition(), target, source, questions, outside, renamed));
     if (routing->GetTypeFiltre() == kRoutingSetValue) {
       copy->SetValueIfTrue(
-          RemapScript(routing->GetValueIfTrue(), target, source, questions, outside));
+          RemapScript(routing->GetValueIfTrue(), target, source, questions, outside, renamed));
       copy->SetValueIfFalse(
-          RemapScript(routing->GetValueIfFalse(), target, source, questions, outside));
+          RemapScript(routing->GetValueIfFalse(), target, source, questions, outside, renamed));
     } else if (routing->GetTypeFiltre() == kRoutingSetValueAndHide) {
       copy->SetValueIfTrue(
-          RemapScript(routing->GetValueIfTrue(), target, source, questions, outside));
+          RemapScript(routing->GetValueIfTrue(), target, source, questions, outside, renamed));
     }
     target.AddFiltre(std::move(copy));
   }
@@ -379,22 +381,37 @@ std::string CMergeQuestionnaire::RemapResponseCodes(const std::string& list,
   return out;
 }
 
-std::string CMergeQuestionnaire::RemapScript(const std::string& text, const CQuestionnaire& target,
-                                             const CQuestionnaire& source,
-                                             const QuestionMap& questions,
-                                             const OutsideIds* outside) {
-  std::string out = RemapDelimitedIds(text, "??", target, source, questions, outside);
-  out = RemapDelimitedIds(out, "%%", target, source, questions, outside);
-  out = RemapDelimitedIds(out, "^", target, source, questions, outside);
-  // Shortcuts: each quoted name is looked up once in the text as it came, so
-  // a name that a rename produced is never renamed again.
-  std::unordered_map<std::string, std::string> renamed;
+CMergeQuestionnaire::ShortcutMap CMergeQuestionnaire::RenamedShortcuts(
+    const CQuestionnaire& target, const CQuestionnaire& source, const QuestionMap& questions) {
+  ShortcutMap renamed;
   for (int k = 0; k < source.GetNbreQuestion() && k < static_cast<int>(questions.size()); ++k) {
     const int m = questions[static_cast<std::size_t>(k)];
     if (m < 0 || m >= target.GetNbreQuestion()) continue;
     const std::string& from = source.GetQuestion(k).GetShortcut();
     if (!from.empty()) renamed.emplace(from, target.GetQuestion(m).GetShortcut());
   }
+  return renamed;
+}
+
+std::string CMergeQuestionnaire::RemapScript(const std::string& text, const CQuestionnaire& target,
+                                             const CQuestionnaire& source,
+                                             const QuestionMap& questions,
+                                             const OutsideIds* outside) {
+  return RemapScript(text, target, source, questions, outside,
+                     RenamedShortcuts(target, source, questions));
+}
+
+std::string CMergeQuestionnaire::RemapScript(const std::string& text, const CQuestionnaire& target,
+                                             const CQuestionnaire& source,
+                                             const QuestionMap& questions,
+                                             const OutsideIds* outside,
+                                             const ShortcutMap& renamed) {
+  if (text.empty()) return text;
+  std::string out = RemapDelimitedIds(text, "??", target, source, questions, outside);
+  out = RemapDelimitedIds(out, "%%", target, source, questions, outside);
+  out = RemapDelimitedIds(out, "^", target, source, questions, outside);
+  // Shortcuts: each quoted name is looked up once in the text as it came, so
+  // a name that a rename produced is never renamed again.
   if (renamed.empty()) return out;
   std::string result;
   result.reserve(out.size());

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "nuvcmn/Objet.h"
@@ -66,6 +67,14 @@ class CMergeQuestionnaire {
   static std::string RemapScript(const std::string& text, const CQuestionnaire& target,
                                  const CQuestionnaire& source, const QuestionMap& questions,
                                  const OutsideIds* outside = nullptr);
+  // Source shortcut to target shortcut of every mapped question, made once
+  // for the scripts of one merge.
+  using ShortcutMap = std::unordered_map<std::string, std::string>;
+  static ShortcutMap RenamedShortcuts(const CQuestionnaire& target, const CQuestionnaire& source,
+                                      const QuestionMap& questions);
+  static std::string RemapScript(const std::string& text, const CQuestionnaire& target,
+                                 const CQuestionnaire& source, const QuestionMap& questions,
+                                 const OutsideIds* outside, const ShortcutMap& renamed);
 };
 
 // Appends the source languages the target lacks.
