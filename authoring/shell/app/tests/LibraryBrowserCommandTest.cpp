@@ -487,3 +487,48 @@ TEST_F(LibraryManagementCommand, ATemplateThatDoesNotReadIsSkippedWithTheSources
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the source's error was shown";
   EXPECT_EQ(WebNames(global), (std::vector<std::string>{"Standard", "Second"}));
 }
+
+// Ctrl+C in the browser asks for the routings and screens; Edit › Coller puts
+// the question in; Enter in the category box leaves the browser open.
+TEST_F(LibraryBrowserCommand, ACopiedLibraryQuestionIsPastedWithWhatWasAccepted) {
+  CLibMainDlg* browser = OpenBrowser();
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(Focus(*browser->GetCategoryBox()));
+  wxUIActionSimulator keys;
+  keys.Char(WXK_RETURN);
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(app->GetLibraryBrowser(), browser);
+  EXPECT_TRUE(browser->GetSafeHwnd()->IsShown()) << "Enter does not close the browser";
+
+  duvodi::CKeyedTree& library = *browser->GetTree();
+  const wxTreeItemId age = duvodi::FindTreeItemByData(library, 0);
+  ASSERT_TRUE(age.IsOk());
+  ASSERT_TRUE(ClickOn(library, library.ScreenToClient(ItemCentre(library, age))));
+  ASSERT_TRUE(Focus(library));
+  library.SelectItem(age);
+  nuvtest::Prompter().AnswerMessage(IDYES);  // the routings
+  nuvtest::Prompter().AnswerMessage(IDNO);   // not the screens
+  keys.Char('c', wxMOD_CONTROL);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "both asked";
+
+  CQuestionnaire& model = Model();
+  const int questions = model.GetNbreQuestion(), routings = model.GetNbreFiltre(),
+            screens = model.GetNbreEcran();
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  ASSERT_TRUE(Focus(tree));
+  tree.SelectOnly(tree.GetFirstVisibleItem());
+  nuvtest::PumpRounds(5);
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(ui::ID_EDIT_PASTE), &menu);
+  ASSERT_NE(item, nullptr);
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame->ProcessWindowEvent(chosen);
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(model.GetNbreQuestion(), questions + 1);
+  EXPECT_EQ(model.GetNbreFiltre(), routings + 1);
+  EXPECT_EQ(model.GetNbreEcran(), screens) << "the screens were declined";
+  EXPECT_EQ(model.GetFiltre(routings).GetCodeQuestionDepart(),
+            model.GetQuestion(questions).GetCodeQuestion());
+}
