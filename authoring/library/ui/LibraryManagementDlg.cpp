@@ -84,6 +84,13 @@ bool CLibraryManagementDlg::OnInitDialog() {
   return true;
 }
 
+int CLibraryManagementDlg::DefaultButtonId() const {
+  const wxWindow* focus = wxWindow::FindFocus();
+  if (focus && focus == GetDlgItem(IDC_LOCAL_PATH)) return IDC_OPEN_LOCAL;
+  if (focus && focus == GetDlgItem(IDC_GLOBAL_PATH)) return IDC_OPEN_GLOBAL;
+  return IDC_CLOSE;
+}
+
 void CLibraryManagementDlg::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, IDC_LOCAL_PATH, m_localPath);
   DDX_Text(dx, IDC_GLOBAL_PATH, m_globalPath);

@@ -44,7 +44,8 @@ class CLibraryManagementDlg : public platform::ui::CDialog {
   void OnOK() override;
   wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
                                 wxWindow* parent) override;
-  int DefaultButtonId() const override { return IDC_CLOSE; }
+  // Enter in a path field opens that side's file dialog, elsewhere "Fermer".
+  int DefaultButtonId() const override;
 
  private:
   void ChooseFile(int side, bool create);

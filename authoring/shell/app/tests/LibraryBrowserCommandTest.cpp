@@ -456,6 +456,13 @@ TEST_F(LibraryManagementCommand, ATemplateThatDoesNotReadIsSkippedWithTheSources
         nuvtest::CDialogUser user(window);
         ASSERT_TRUE(user.Ready());
         auto& dialog = static_cast<CLibraryManagementDlg&>(user.Dialog());
+        // Enter in the local path opens its file dialog, not "Fermer".
+        nuvtest::Prompter().AnswerFile({});
+        dialog.GotoDlgCtrl(CLibraryManagementDlg::IDC_LOCAL_PATH);
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_RETURN);
+        nuvtest::PumpRounds(5);
+        EXPECT_TRUE(window.IsOpen());
         CLibraryManagementPage& web = *dialog.GetPage(1);
         {
           CDBLibrary writer(local);
