@@ -1,14 +1,34 @@
-// The question-library database (.bib): what the designer needs of it at
-// start-up and the web-settings templates. Other operations come with the
-// library windows.
+// The question-library database (.bib): its categories, response blocks,
+// screen-generation and web-settings templates, and the folder of category
+// questionnaires beside it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/Objet.h"
+#include "nuvcmn/ResponseBlock.h"
 #include "platform/jet/Database.h"
+
+class CQuestionnaire;
+
+// One category of a library; its questions are those of its questionnaire
+// file (CategoryFile).
+class CLibCategory : public CObjet {
+ public:
+  CLibCategory();
+  ~CLibCategory() override;
+  std::int32_t m_categoryId = 0;  // 0 until saved
+  std::string m_name;
+  std::string m_description;
+  std::unique_ptr<CQuestionnaire> m_questionnaire;  // once read
+  bool m_local = false;                             // from the local library
+};
+using CLibCategoryList = std::vector<std::unique_ptr<CLibCategory>>;
 
 class CDBLibrary {
  public:
@@ -33,6 +53,39 @@ class CDBLibrary {
   // The Categories table; false with the last error.
   bool CreateCategoryTable();
 
+  // Every record operation answers false with the last error on a database
+  // error, a closed library, or a write to a read-only one.
+  bool GetCategoryList(CLibCategoryList& out);
+  // Id 0, or an id without a row, adds a row whose id goes back into the
+  // category. Names take at most 50 characters.
+  bool SaveCategory(CLibCategory& category);
+  // Deletes the row of the category's id; none is not an error. The
+  // category's files stay.
+  bool DeleteCategory(const CLibCategory& category);
+
+  bool HasResponseBlockTable() const;
+  // Reopens the library writable when needed, makes the ResponseBlocks table
+  // and, with `addDefaults`, its rows "Normal", "Tableau vertical" and
+  // "Tableau horizontal".
+  bool CreateResponseBlockTable(bool addDefaults);
+  bool GetResponseBlockList(std::vector<CResponseBlock>& out);
+  // The list as the pages that offer blocks read it: a local library without
+  // the table gets it with the default rows first.
+  bool ReadResponseBlocks(bool local, std::vector<CResponseBlock>& out);
+  // Makes the table (without defaults) when missing.
+  bool SaveResponseBlock(CResponseBlock& block);
+  // Marks the block deleted once its row is gone.
+  bool DeleteResponseBlock(CResponseBlock& block);
+
+  bool GetGenerationSettingsTemplateList(std::vector<CGenerationSettings>& out);
+  // False when no row has `id` (the last error stays empty then).
+  bool GetGenerationSettingsTemplate(std::int32_t id, CGenerationSettings& out);
+  bool SaveGenerationSettingsTemplate(CGenerationSettings& settings);
+  bool DeleteGenerationSettingsTemplate(const CGenerationSettings& settings);
+  // True when a row other than `id` has exactly this name; its id goes into
+  // `id`.
+  bool IsGenerationSettingsExisting(const std::string& name, std::int32_t& id);
+
   // The web-settings templates. Each answers false with the last error on a
   // database error (a missing table, a read-only or damaged file), so a
   // template that was never stored is never taken as saved.
@@ -54,6 +107,11 @@ class CDBLibrary {
   // path does nothing.
   static bool UpgradeLibrary(const std::string& path, bool reportOpenError);
 
+  // "<stem>Lib" of the library file.
+  std::string GetLibraryFolderName() const;
+  // "<folder>/<stem>Lib/" of `path`, made when missing; ends with a slash.
+  static std::string GetLibraryFolder(const std::string& path);
+
  private:
   bool m_readOnly = false;
   bool m_open = false;
@@ -70,3 +128,25 @@ class CDBLibrary {
 
 // The start-up check of one library; an empty path does nothing.
 void CheckLibraryDatabase(const std::string& path);
+
+// "Ne peut pas ouvrir le fichier de bibliothèque. Erreur '%s'".
+std::string CannotOpenLibraryText(const std::string& error);
+
+// The questionnaire file of category `id`: "<library folder>/<id>.<extension>".
+std::string CategoryFile(const std::string& libraryPath, std::int32_t id,
+                         const char* extension = "qex");
+// The category's questionnaire: its .qex, else its older .qes form, else an
+// empty one; never null.
+std::unique_ptr<CQuestionnaire> ReadCategoryQuestionnaire(const std::string& libraryPath,
+                                                          std::int32_t id, std::uint32_t language);
+// Writes the questionnaire as the category's .qex with its N.tmp/ resource
+// folder, through a temporary renamed over the file: a save that dies leaves
+// the old file whole.
+bool SaveCategoryQuestionnaire(CQuestionnaire& questionnaire, const std::string& libraryPath,
+                               std::int32_t id);
+// A new, empty category questionnaire in `language`.
+std::unique_ptr<CQuestionnaire> NewCategoryQuestionnaire(std::uint32_t language);
+// Adds category `name` to the library with an empty questionnaire file.
+// Null with the text to show on failure (nothing made then).
+std::unique_ptr<CLibCategory> MakeCategory(const std::string& libraryPath, const std::string& name,
+                                           bool local, std::uint32_t language, std::string& error);

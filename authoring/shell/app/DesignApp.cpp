@@ -72,6 +72,8 @@
 #include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/screens/images/ImageContainer.h"
 #include "authoring/shell/tree/LeftView.h"
+#include "authoring/library/ui/LibMainDlg.h"
+#include "authoring/library/ui/LibraryManagementDlg.h"
 #include "authoring/shell/tree/MultiTree.h"
 #include "authoring/shell/tree/UtilArbre.h"
 #include "authoring/shell/frame/MainFrame.h"
@@ -111,6 +113,8 @@ constexpr unsigned kIdNumbering = 33058;
 constexpr unsigned kIdFastTest = 32847;
 constexpr unsigned kIdLanguages = 32842;
 constexpr unsigned kIdInternetSettings = 32983;
+constexpr unsigned kIdLibraryBrowser = 32853;
+constexpr unsigned kIdLibraryManagement = 32947;
 constexpr unsigned kIdGridSettings = 32778;
 constexpr unsigned kIdImportRtf = 33040;
 constexpr unsigned kIdExportWord = 32848;
@@ -530,6 +534,12 @@ void CDesignApp::BindCommands() {
   BindUpdate(*this, kIdVersions, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, kIdLanguages, [this] { OnLanguages(); });
   BindCommand(*this, kIdInternetSettings, [this] { OnInternetSettings(); });
+  BindCommand(*this, kIdLibraryBrowser, [this] { OnLibraryBrowser(); });
+  BindCommand(*this, kIdLibraryManagement, [this] {
+    if (m_mainFrame) CLibraryManagementDlg(m_mainFrame).DoModal();
+  });
+  BindUpdate(*this, kIdLibraryManagement, [this](CCmdUI& ui) { ui.Enable(m_mainFrame != nullptr); });
+  BindUpdate(*this, kIdLibraryBrowser, [this](CCmdUI& ui) { ui.Enable(m_mainFrame != nullptr && GetMode() == 0); });
   BindUpdate(*this, kIdInternetSettings,
              [this](CCmdUI& ui) { ui.Enable(GetCurrentQuestionnaire() != nullptr); });
   BindUpdate(*this, kIdLanguages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
@@ -609,6 +619,7 @@ int CDesignApp::OnExit() {
 }
 
 void CDesignApp::ExitInstance() {
+  if (m_libraryBrowser) m_libraryBrowser->DestroyWindow();
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();
   m_testRun.reset();
   // A frame that outlives this object (tests) must not call it back.
@@ -1580,6 +1591,20 @@ bool CDesignApp::EnsureLibraryFile() {
   if (library.Create()) return true;
   AfxMessageBox(library.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
   return false;
+}
+
+void CDesignApp::OnLibraryBrowser() {
+  if (!m_mainFrame || GetMode() != 0) return;
+  if (m_libraryBrowser && m_libraryBrowser->GetSafeHwnd()) {
+    m_libraryBrowser->GetSafeHwnd()->Show();
+    m_libraryBrowser->GetSafeHwnd()->Raise();
+    return;
+  }
+  auto* browser = new CLibMainDlg(m_mainFrame, [this] { ClearLibraryBrowser(); });
+  browser->SetLanguage(static_cast<std::uint32_t>(GetDefaultLanguage()));
+  m_libraryBrowser = browser;
+  // A window that could not be made has gone through PostNcDestroy already.
+  browser->Create(m_mainFrame);
 }
 
 void CDesignApp::OnInternetSettings() {

@@ -51,6 +51,7 @@ class CChildFrameSDI;
 class CDesignOptions;
 class CImageContainer;
 class CLeftView;
+class CLibMainDlg;
 class CMainFrame;
 class CQuestionnaireDocument;
 class CRightView;
@@ -276,6 +277,10 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // Options › Internet (32983): the questionnaire's web settings in their
   // dialog; a change is one undo step.
   void OnInternetSettings();
+  // 32853 (Ctrl+B): the library browser, brought to the front when open.
+  void OnLibraryBrowser();
+  void ClearLibraryBrowser() { m_libraryBrowser = nullptr; }
+  CLibMainDlg* GetLibraryBrowser() const { return m_libraryBrowser; }
   // The local question library's file, created when missing; false (with
   // the library's text shown) when it cannot be made.
   static bool EnsureLibraryFile();
@@ -365,6 +370,7 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   std::string m_helpFolder;
   CVersionInfo m_versionInfo;
   std::uint16_t m_language = 0;
+  CLibMainDlg* m_libraryBrowser = nullptr;  // owns itself
   int m_defaultLanguage = 0;
   bool m_gridShow = true;
   bool m_gridSnap = true;

@@ -1,5 +1,7 @@
 #include "authoring/shell/tree/LeftView.h"
 
+#include "platform/ui/DragDrop.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -107,6 +109,38 @@ wxBitmap DrawPaneIcon(PaneIcon icon) {
 
 }  // namespace
 
+// The tree's side of a drag from another window.
+class CLeftView::CQuestionDrop : public platform::ui::CDropHandler {
+ public:
+  explicit CQuestionDrop(CLeftView& view) : m_view(view) {}
+  unsigned OnDragOver(const std::vector<unsigned>&, int x, int y, unsigned, unsigned allowed) override {
+    if (!m_view.IsEditing()) return platform::ui::DROPEFFECT_NONE;
+    int flags = 0;
+    const wxTreeItemId item = m_view.m_tree->HitTest(wxPoint(x, y), flags);
+    if (item != m_view.m_dropHighlight) {
+      if (m_view.m_dropHighlight.IsOk()) m_view.m_tree->SetItemDropHighlight(m_view.m_dropHighlight, false);
+      if (item.IsOk()) m_view.m_tree->SetItemDropHighlight(item, true);
+      m_view.m_dropHighlight = item;
+    }
+    m_view.StartScrollTimer();
+    return allowed & platform::ui::DROPEFFECT_COPY;
+  }
+  void OnDragLeave() override { Clear(); }
+  bool OnDrop(const platform::ui::CDragData& data, unsigned, int x, int y) override {
+    Clear();
+    const std::vector<std::uint8_t>* block = data.Get(QuestionClipboardFormat());
+    return block && m_view.DropQuestions(*block, wxPoint(x, y));
+  }
+
+ private:
+  void Clear() {
+    if (m_view.m_dropHighlight.IsOk()) m_view.m_tree->SetItemDropHighlight(m_view.m_dropHighlight, false);
+    m_view.m_dropHighlight = wxTreeItemId();
+    if (!m_view.m_dragging) m_view.StopScrollTimer();
+  }
+  CLeftView& m_view;
+};
+
 CLeftView::CLeftView(wxWindow* parent, CQuestionnaireDocument& document)
     : wxPanel(parent, wxID_ANY), m_document(document), m_icons(std::make_unique<CUtilArbre>()) {
   BuildControls();
@@ -137,6 +171,7 @@ void CLeftView::OnUpdate(platform::ui::CDocumentView*, const platform::ui::CView
 }
 
 CLeftView::~CLeftView() {
+  platform::ui::RevokeDropTarget(*m_tree);
   m_document.Views().RemoveView(*this);
   m_tree->SetImageList(nullptr);
 }
@@ -187,6 +222,8 @@ void CLeftView::BuildControls() {
   m_tree = new CMultiTree(this, kTreeId);
   m_tree->m_decorate = [this](const wxTreeItemId& item) { Decorate(item); };
   m_icons->SetTreeImageList(*m_tree);
+  m_questionDrop = std::make_unique<CQuestionDrop>(*this);
+  platform::ui::RegisterDropTarget(*m_tree, *m_questionDrop, {QuestionClipboardFormat()});
   sizer->Add(m_tree, 1, wxEXPAND | wxALL, 1);
   SetSizer(sizer);
 
@@ -1067,6 +1104,22 @@ bool CLeftView::ReadPastedQuestions(CQuestionnaire& pasted) const {
     AfxMessageBox(error);
     return false;
   }
+  return true;
+}
+
+bool CLeftView::DropQuestions(const std::vector<std::uint8_t>& block, const wxPoint& point) {
+  if (!IsEditing()) return false;
+  CQuestionnaire dropped;
+  std::string error;
+  if (!LoadQuestionBlock(block, dropped, error)) {
+    AfxMessageBox(error);
+    return false;
+  }
+  int flags = 0;
+  wxTreeItemId target = m_tree->HitTest(point, flags);
+  if (!(flags & (wxTREE_HITTEST_ONITEM | wxTREE_HITTEST_ONITEMINDENT | wxTREE_HITTEST_ONITEMRIGHT)))
+    target = wxTreeItemId();
+  InsertQuestionnaire(target, dropped);
   return true;
 }
 

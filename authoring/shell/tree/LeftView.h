@@ -148,6 +148,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   bool OfferDragToWindow(wxWindow* window);
   // Hands the dragged question to a window that took the offer (1126).
   void HandOverDrag(wxWindow* window);
+  // A drop of the "NuvraQuestion" format from another window (the library
+  // browser): the questions go in before the item at the point.
+  bool DropQuestions(const std::vector<std::uint8_t>& block, const wxPoint& point);
   void StartScrollTimer();
   void StopScrollTimer();
   void OnScrollTimer(unsigned id);
@@ -231,6 +234,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   bool m_kindFlags[3] = {false, false, false};
   wxTreeItemId m_dragged;
   bool m_dragging = false;
+  class CQuestionDrop;
+  std::unique_ptr<CQuestionDrop> m_questionDrop;
+  wxTreeItemId m_dropHighlight;
   unsigned m_tick = 0;
 };
 

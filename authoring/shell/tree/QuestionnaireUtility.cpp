@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "authoring/library/MergeQuestionnaire.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
@@ -55,7 +56,8 @@ void AddScreenToGroup(CQuestionnaire& target, std::unique_ptr<CEcran> screen, in
 }
 
 template <class Map>
-void CopyScreensFor(CQuestionnaire& target, const CQuestionnaire& source, bool ask, Map mapResource) {
+void CopyScreensFor(CQuestionnaire& target, const CQuestionnaire& source, bool ask,
+                    Map mapResource) {
   const std::set<std::int32_t> ids = QuestionIds(target);
   std::map<int, int> groups;
   bool asked = false;
@@ -105,7 +107,8 @@ void CopyRoutingsFor(CQuestionnaire& target, const CQuestionnaire& source, bool 
 
 }  // namespace
 
-int CopyResourceOnce(int sourceIndex, CQuestionnaire& target, const CQuestionnaire& source, CResourceMap& map) {
+int CopyResourceOnce(int sourceIndex, CQuestionnaire& target, const CQuestionnaire& source,
+                     CResourceMap& map) {
   if (sourceIndex < 0 || sourceIndex >= source.GetResourceCount()) return -1;
   if (auto it = map.find(sourceIndex); it != map.end()) return it->second;
   int index = target.AddResource(std::make_unique<CMediaResource>(source.GetResource(sourceIndex)));
@@ -113,17 +116,18 @@ int CopyResourceOnce(int sourceIndex, CQuestionnaire& target, const CQuestionnai
   return index;
 }
 
-void RemapResponseResources(CQuestion& question, CQuestionnaire& target, const CQuestionnaire& source,
-                            CResourceMap& map) {
+void RemapResponseResources(CQuestion& question, CQuestionnaire& target,
+                            const CQuestionnaire& source, CResourceMap& map) {
   for (int i = 0; i < question.GetNbreModalite(); ++i) {
     CModalite* response = question.GetAdrModalite(i);
-    if (response->m_picture != -1) response->m_picture = CopyResourceOnce(response->m_picture, target, source, map);
+    if (response->m_picture != -1)
+      response->m_picture = CopyResourceOnce(response->m_picture, target, source, map);
   }
 }
 
-void CopyBranchQuestions(CQuestionnaire& target, const CQuestionnaire& source, const CTreeBranch& branch, int level,
-                         CResourceMap* resources, std::vector<int>* sourceIndexes, bool skipExisting,
-                         bool passLevel) {
+void CopyBranchQuestions(CQuestionnaire& target, const CQuestionnaire& source,
+                         const CTreeBranch& branch, int level, CResourceMap* resources,
+                         std::vector<int>* sourceIndexes, bool skipExisting, bool passLevel) {
   // depthOf[l]: the target level of an item at branch level l.
   std::vector<int> depthOf;
   for (std::size_t i = 0; i < branch.keys.size(); ++i) {
@@ -148,14 +152,14 @@ void CopyBranchQuestions(CQuestionnaire& target, const CQuestionnaire& source, c
 }
 
 void CopyQuestionsWithRoutingsAndScreens(CQuestionnaire& target, CQuestionnaire& source,
-                                         const std::vector<CTreeBranch>& branches) {
+                                         const std::vector<CTreeBranch>& branches, bool ask) {
   target.CopyLanguageInformation(source);
   source.FindResourcesNewIndex();
   CResourceMap resources;
   for (const CTreeBranch& branch : branches)
     CopyBranchQuestions(target, source, branch, 1, &resources, nullptr, true, true);
-  CopyRoutingsFor(target, source, true);
-  CopyScreensFor(target, source, true,
+  CopyRoutingsFor(target, source, ask);
+  CopyScreensFor(target, source, ask,
                  [&](int index) { return CopyResourceOnce(index, target, source, resources); });
 }
 
@@ -166,88 +170,11 @@ CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& 
   r.firstRouting = target.GetNbreFiltre();
   r.firstScreen = target.GetNbreEcran();
   r.firstResource = target.GetResourceCount();
-
-  for (int i = 0; i < source.GetResourceCount(); ++i)
-    target.AddResource(std::make_unique<CMediaResource>(source.GetResource(i)));
-  auto resource = [&](std::int32_t index) {
-    return index < 0 || index >= source.GetResourceCount() ? std::int32_t{-1} : r.firstResource + index;
-  };
-
-  std::map<std::int32_t, std::int32_t> newIds;
-  for (const auto& question : source.GetQuestions()) {
-    // No id left (code 12 on the target): stop; the result counts what was appended.
-    int responseIds = 0;
-    for (int m = 0; m < question->GetNbreModalite(); ++m) responseIds += question->GetModalite(m).GetCode() > 0;
-    if (responseIds > std::numeric_limits<std::int32_t>::max() - std::max(target.m_lastResponseId, 0)) {
-      target.SetLastError(QuestionnaireError::NoIdLeft, "response");
-      break;
-    }
-    const std::int32_t id = target.NewQuestionId();
-    if (id == 0) break;
-    auto copy = question->Clone();
-    newIds[question->GetCodeQuestion()] = id;
-    copy->SetCodeQuestion(id);
-    std::string shortcut = copy->GetShortcut();
-    target.MakeShortcutUnique(shortcut);
-    copy->SetShortcut(shortcut);
-    copy->m_modified = true;
-    for (int m = 0; m < copy->GetNbreModalite(); ++m) {
-      CModalite* response = copy->GetAdrModalite(m);
-      if (response->GetCode() > 0) response->SetCode(target.NewResponseId());
-      response->m_picture = resource(response->m_picture);
-    }
-    target.AddQuestion(std::move(copy));
-  }
-  auto questionId = [&](std::int32_t id) {
-    if (auto it = newIds.find(id); it != newIds.end()) return it->second;
-    if (existingIds)
-      if (auto it = existingIds->find(id); it != existingIds->end()) return it->second;
-    return id;
-  };
-
-  for (const auto& routing : source.GetFiltres()) {
-    auto copy = std::make_unique<CFiltre>(*routing);
-    copy->SetCodeFiltre(0);
-    copy->m_databaseId = -1;
-    copy->SetCodeQuestionDepart(questionId(copy->GetCodeQuestionDepart()));
-    copy->SetCodeQuestionArrivee(questionId(copy->GetCodeQuestionArrivee()));
-    target.AddFiltre(std::move(copy));
-  }
-
-  std::map<int, int> groups;
-  std::vector<bool> placed(static_cast<std::size_t>(source.GetNbreEcran()), false);
-  auto copyScreen = [&](int s) {
-    auto copy = std::make_unique<CEcran>(source.GetEcran(s));
-    copy->SetCodeEcran(0);
-    copy->m_databaseId = 0;
-    copy->m_media1 = resource(copy->m_media1);
-    copy->m_media2 = resource(copy->m_media2);
-    copy->m_backgroundPicture = resource(copy->m_backgroundPicture);
-    copy->m_toolbarPicture = resource(copy->m_toolbarPicture);
-    for (int e = 0; e < copy->GetNbreElement(); ++e) {
-      CElement* element = copy->GetAdrElement(e);
-      if (element->GetCodeQuestion() != 0) element->SetCodeQuestion(questionId(element->GetCodeQuestion()));
-      element->SetResource(resource(element->GetResource()));
-    }
-    return copy;
-  };
-  for (int g = 0; g < source.GetScreenGroupCount(); ++g) {
-    const CScreenGroup& group = source.GetScreenGroup(g);
-    for (int s = 0; s < group.GetScreensCount(); ++s) {
-      const int index = group.GetScreenIndex(s);
-      if (index < 0 || index >= source.GetNbreEcran() || placed[static_cast<std::size_t>(index)]) continue;
-      placed[static_cast<std::size_t>(index)] = true;
-      AddScreenToGroup(target, copyScreen(index), TargetGroup(target, group, g, groups));
-    }
-  }
-  // Screens of no group keep none.
-  for (int s = 0; s < source.GetNbreEcran(); ++s) {
-    if (placed[static_cast<std::size_t>(s)]) continue;
-    auto copy = copyScreen(s);
-    copy->SetGroup(-1);
-    target.AddEcran(std::move(copy));
-  }
-
+  // Missing groups are made only for a target without a live group.
+  bool liveGroup = false;
+  for (int g = 0; g < target.GetScreenGroupCount() && !liveGroup; ++g)
+    liveGroup = !target.GetScreenGroup(g).IsDeleted();
+  CMergeQuestionnaire().Merge(target, source, !liveGroup, existingIds);
   r.questions = target.GetNbreQuestion() - r.firstQuestion;
   r.routings = target.GetNbreFiltre() - r.firstRouting;
   r.screens = target.GetNbreEcran() - r.firstScreen;
@@ -256,36 +183,42 @@ CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& 
 }
 
 void CQuestionnaireUtility::CopyBranches(const CQuestionnaire& source, CQuestionnaire& target,
-                                         const std::vector<CTreeBranch>& items, bool copyScreens, bool copyRoutings,
-                                         bool ask) {
-  for (const CTreeBranch& item : items) CopyBranch(source, target, item, 1, copyScreens, copyRoutings, ask);
+                                         const std::vector<CTreeBranch>& items, bool copyScreens,
+                                         bool copyRoutings, bool ask) {
+  for (const CTreeBranch& item : items)
+    CopyBranch(source, target, item, 1, copyScreens, copyRoutings, ask);
 }
 
-void CQuestionnaireUtility::CopyBranch(const CQuestionnaire& source, CQuestionnaire& target, const CTreeBranch& item,
-                                       int level, bool copyScreens, bool copyRoutings, bool ask) {
+void CQuestionnaireUtility::CopyBranch(const CQuestionnaire& source, CQuestionnaire& target,
+                                       const CTreeBranch& item, int level, bool copyScreens,
+                                       bool copyRoutings, bool ask) {
   target.CopyLanguageInformation(source);
   CopyTreeBranch(target, source, item, level);
   if (copyScreens && (!ask || source.GetNbreEcran() == 0 || AskYes(kAskScreens))) {
     std::vector<std::int32_t> table(static_cast<std::size_t>(source.GetResourceCount()), -1);
-    CopyScreensFor(target, source, false, [&](int index) { return MapResource(index, target, source, table); });
+    CopyScreensFor(target, source, false,
+                   [&](int index) { return MapResource(index, target, source, table); });
   }
   if (copyRoutings && (!ask || source.GetNbreFiltre() == 0 || AskYes(kAskRoutings)))
     CopyRoutingsFor(target, source, false);
 }
 
-int CQuestionnaireUtility::MapResource(int sourceIndex, CQuestionnaire& target, const CQuestionnaire& source,
+int CQuestionnaireUtility::MapResource(int sourceIndex, CQuestionnaire& target,
+                                       const CQuestionnaire& source,
                                        std::vector<std::int32_t>& table) {
   if (sourceIndex < 0 || sourceIndex >= source.GetResourceCount()) return -1;
   if (table.size() < static_cast<std::size_t>(source.GetResourceCount()))
     table.resize(static_cast<std::size_t>(source.GetResourceCount()), -1);
   std::int32_t& slot = table[static_cast<std::size_t>(sourceIndex)];
-  if (slot == -1) slot = target.AddResource(std::make_unique<CMediaResource>(source.GetResource(sourceIndex)));
+  if (slot == -1)
+    slot = target.AddResource(std::make_unique<CMediaResource>(source.GetResource(sourceIndex)));
   return slot;
 }
 
-bool CQuestionnaireUtility::MergeAndSave(const CQuestionnaire& source, CQuestionnaire& target, const std::string& path,
-                                         bool save) {
-  if (AppendQuestionnaire(target, source).questions < source.GetNbreQuestion()) return false;  // no id left
+bool CQuestionnaireUtility::MergeAndSave(const CQuestionnaire& source, CQuestionnaire& target,
+                                         const std::string& path, bool save) {
+  if (AppendQuestionnaire(target, source).questions < source.GetNbreQuestion())
+    return false;  // no id left
   if (!save) return true;
   return target.SaveToExchangeFormat(path, CQuestionnaire::GetTempFolderOfFile(path));
 }
@@ -295,12 +228,15 @@ void CQuestionnaireUtility::CopyTreeBranch(CQuestionnaire& target, const CQuesti
   CopyBranchQuestions(target, source, item, level, nullptr, nullptr, false, true);
 }
 
-void CQuestionnaireUtility::CopyTreeBranchMapped(CQuestionnaire& target, const CQuestionnaire& source,
-                                                 const CTreeBranch& item, int level, std::vector<int>& sourceIndexes) {
+void CQuestionnaireUtility::CopyTreeBranchMapped(CQuestionnaire& target,
+                                                 const CQuestionnaire& source,
+                                                 const CTreeBranch& item, int level,
+                                                 std::vector<int>& sourceIndexes) {
   CopyBranchQuestions(target, source, item, level, nullptr, &sourceIndexes, false, true);
 }
 
-bool CQuestionnaireUtility::ScreensConcernQuestions(const CQuestionnaire& a, const CQuestionnaire& b) {
+bool CQuestionnaireUtility::ScreensConcernQuestions(const CQuestionnaire& a,
+                                                    const CQuestionnaire& b) {
   const std::set<std::int32_t> ids = QuestionIds(a);
   for (int s = 0; s < b.GetNbreEcran(); ++s)
     if (ScreenIsForAny(b.GetEcran(s), ids)) return true;

@@ -145,7 +145,7 @@ const Rule kMenuRules[] = {
     {32841, Always}, {32848, Always}, {33040, Always}, {ui::ID_APP_EXIT, Always}, {ui::ID_EDIT_UNDO, Never},
     {ui::ID_EDIT_REDO, Never},
     {ui::ID_EDIT_CUT, InTreePane}, {ui::ID_EDIT_COPY, InTreePane}, {ui::ID_EDIT_PASTE, PasteInTreePane},
-    {32869, Always}, {32778, Always}, {32943, Never} /* screen mode only */, {32944, Always}, {33058, Always}, {32842, Always}, {32983, Always}, {32811, Always}, {32809, Always}, {32847, Always}, {33120, Always}, {33122, Always}, {57667, Always},
+    {32869, Always}, {32778, Always}, {32943, Never} /* screen mode only */, {32944, Always}, {33058, Always}, {32842, Always}, {32983, Always}, {32853, Always} /* the library browser */, {32947, Always} /* library management */, {32811, Always}, {32809, Always}, {32847, Always}, {33120, Always}, {33122, Always}, {57667, Always},
     {ui::ID_APP_ABOUT, Always},
     {32837, Always}, {32846, Always}, {32838, Always},  // the editing modes
 };
@@ -159,11 +159,12 @@ const Rule kPopupRules[] = {
     {duvodi::CLeftView::ID_FLAG_RANKED, Always}, {duvodi::CLeftView::ID_FLAG_VISIBLE_ANALYSIS, Always},
     {duvodi::CLeftView::ID_FREEZE_CODES, Always}, {duvodi::CLeftView::ID_EXPAND_ALL, Always},
     {duvodi::CLeftView::ID_COLLAPSE_ALL, Always}, {duvodi::CLeftView::ID_SELECT_ALL, Always},
-    {duvodi::CLeftView::ID_IMPORT_KORVANE, Always},
+    {duvodi::CLeftView::ID_IMPORT_KORVANE, Always}, {32853, Always} /* the library browser */,
 };
 const Rule kToolRules[] = {
     {ui::ID_FILE_NEW, Always}, {ui::ID_FILE_OPEN, Always}, {ui::ID_FILE_SAVE, Always},
     {ui::ID_EDIT_UNDO, Never}, {ui::ID_EDIT_REDO, Never}, {32811, Always}, {32809, Always}, {33120, Always}, {ui::ID_APP_ABOUT, Always},
+    {32947, Always},  // library management
     {32837, Always}, {32846, Always}, {32838, Always},
 };
 

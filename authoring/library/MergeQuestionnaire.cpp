@@ -1,0 +1,437 @@
+#include "authoring/library/MergeQuestionnaire.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+
+namespace {
+
+constexpr std::int32_t kFirstNumberedResponses = 401;
+constexpr std::int32_t kFirstScreens = 500;
+constexpr std::int16_t kRoutingSetValue = 5;
+constexpr std::int16_t kRoutingSetValueAndHide = 18;
+
+// The file name of a path, in lower case: resources are told apart by it.
+std::string FileNameKey(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+int Mapped(const CMergeQuestionnaire::ResourceMap& resources, int index) {
+  if (index == -1) return -1;
+  const auto it = resources.find(index);
+  return it == resources.end() ? -1 : it->second;
+}
+
+bool ParseId(std::string_view text, std::int32_t& id) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, id);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// The target id of a source question id, when the merge gives it one.
+bool TargetId(std::int32_t sourceId, const CQuestionnaire& target, const CQuestionnaire& source,
+              const CMergeQuestionnaire::QuestionMap& questions,
+              const CMergeQuestionnaire::OutsideIds* outside, std::int32_t& targetId) {
+  int k = -1;
+  if (source.FindQuestionById(sourceId, k)) {
+    if (k < 0 || k >= static_cast<int>(questions.size())) return false;
+    const int m = questions[static_cast<std::size_t>(k)];
+    if (m < 0 || m >= target.GetNbreQuestion()) return false;
+    targetId = target.GetQuestion(m).GetCodeQuestion();
+    return true;
+  }
+  if (outside) {
+    if (const auto it = outside->find(sourceId); it != outside->end()) {
+      targetId = it->second;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Ids between pairs of `delimiter`; the delimiters stay.
+std::string RemapDelimitedIds(const std::string& text, std::string_view delimiter,
+                              const CQuestionnaire& target, const CQuestionnaire& source,
+                              const CMergeQuestionnaire::QuestionMap& questions,
+                              const CMergeQuestionnaire::OutsideIds* outside) {
+  std::string out;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t open = text.find(delimiter, pos);
+    if (open == std::string::npos) break;
+    const std::size_t start = open + delimiter.size();
+    const std::size_t close = text.find(delimiter, start);
+    if (close == std::string::npos) break;
+    out.append(text, pos, start - pos);
+    const std::string_view inside = std::string_view(text).substr(start, close - start);
+    std::int32_t id = 0, targetId = 0;
+    if (ParseId(inside, id) && TargetId(id, target, source, questions, outside, targetId))
+      out += std::to_string(targetId);
+    else
+      out.append(inside);
+    out.append(delimiter);
+    pos = close + delimiter.size();
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}
+
+}  // namespace
+
+void MergeLanguages(CQuestionnaire& target, const CQuestionnaire& source) {
+  for (int i = 0; i < source.GetLanguageCount(); ++i) {
+    const CLanguage& language = source.GetLanguage(i);
+    bool present = false;
+    for (int j = 0; j < target.GetLanguageCount() && !present; ++j)
+      present = target.GetLanguage(j).GetId() == language.GetId();
+    if (present) continue;
+    if (target.GetLanguageCount() > 0)
+      target.AddLanguage(std::make_unique<CLanguage>(language.GetId()));
+    else
+      target.AddLanguage(std::make_unique<CLanguage>(language));
+  }
+}
+
+bool CMergeQuestionnaire::Merge(CQuestionnaire& target, const CQuestionnaire& source,
+                                bool createMissingGroups, const OutsideIds* outside,
+                                CScreenRegenerator* regenerator) {
+  // Ids for everything first: a merge that runs out part way would leave
+  // references to copies that are not there.
+  std::int64_t responses = 0;
+  for (const auto& question : source.GetQuestions()) responses += question->GetNbreModalite();
+  const std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  if (std::int64_t{std::max(target.m_lastQuestionId, 0)} + source.GetNbreQuestion() > kMax) {
+    target.SetLastError(QuestionnaireError::NoIdLeft, "question");
+    return false;
+  }
+  if (target.GetFileVersion() >= kFirstNumberedResponses &&
+      std::int64_t{std::max(target.m_lastResponseId, 0)} + responses > kMax) {
+    target.SetLastError(QuestionnaireError::NoIdLeft, "response");
+    return false;
+  }
+  MergeLanguages(target, source);
+  ResourceMap resources;
+  MergeResources(target, source, resources);
+  const int firstNew = target.GetNbreQuestion();
+  AppendQuestions(target, source, resources);
+  target.PreparerSaisie();
+  QuestionMap questions(static_cast<std::size_t>(source.GetNbreQuestion()));
+  for (int i = 0; i < source.GetNbreQuestion(); ++i)
+    questions[static_cast<std::size_t>(i)] = firstNew + i;
+  CopyRoutings(target, source, questions, outside);
+  CopyScreens(target, source, firstNew, resources, createMissingGroups, outside, regenerator);
+  return true;
+}
+
+void CMergeQuestionnaire::MergeResources(CQuestionnaire& target, const CQuestionnaire& source,
+                                         ResourceMap& resources) {
+  for (int r = 0; r < source.GetResourceCount(); ++r) {
+    const CMediaResource& resource = source.GetResource(r);
+    const std::string name = FileNameKey(resource.GetPath());
+    int found = -1;
+    for (int t = 0; t < target.GetResourceCount() && found < 0 && !name.empty(); ++t)
+      if (FileNameKey(target.GetResource(t).GetPath()) == name) found = t;
+    if (found < 0) {
+      auto copy = std::make_unique<CMediaResource>(resource);
+      copy->m_id = 0;
+      found = target.AddResource(std::move(copy));
+    }
+    resources[r] = found;
+  }
+}
+
+void CMergeQuestionnaire::AppendQuestions(CQuestionnaire& target, const CQuestionnaire& source,
+                                          const ResourceMap& resources) {
+  const std::int32_t base = std::max(target.m_lastQuestionId, 0);
+  const std::uint32_t targetLanguage = target.GetCurrentLanguage();
+  const std::uint32_t sourceLanguage = source.GetCurrentLanguage();
+  const bool otherLanguage = targetLanguage != sourceLanguage;
+  const bool numberResponses = target.GetFileVersion() >= kFirstNumberedResponses;
+  for (int i = 0; i < source.GetNbreQuestion(); ++i) {
+    const CQuestion& original = source.GetQuestion(i);
+    auto copy = original.Clone();
+    copy->SetCodeQuestion(base + i + 1);
+    if (otherLanguage && copy->GetLocalisedLongCaption(targetLanguage).empty())
+      copy->SetLongCaption(targetLanguage, original.GetLongCaption(sourceLanguage));
+    std::string shortcut = copy->GetShortcut();
+    target.MakeShortcutUnique(shortcut);
+    copy->SetShortcut(shortcut);
+    if (copy->m_linkType != 0) {
+      int k = -1;
+      if (source.FindQuestionById(copy->m_linkSource, k))
+        copy->m_linkSource = base + k + 1;
+      else
+        copy->m_linkType = 0;
+    }
+    copy->m_responseTable = 0;
+    copy->m_responseField = 0;
+    copy->m_levelTable = 0;
+    for (int m = 0; m < copy->GetNbreModalite(); ++m) {
+      CModalite* response = copy->GetAdrModalite(m);
+      response->SetCode(numberResponses ? target.NewResponseId() : 0);
+      if (otherLanguage && response->GetLocalisedShortCaption(targetLanguage).empty())
+        response->SetLocalisedShortCaption(targetLanguage,
+                                           response->GetLocalisedShortCaption(sourceLanguage));
+      if (response->m_picture != -1) response->m_picture = Mapped(resources, response->m_picture);
+    }
+    for (int s = 0; s < copy->GetSemiOpenCount(); ++s) copy->GetAdrSemiOpen(s)->SetId(0);
+    copy->m_modified = true;
+    target.AddQuestion(std::move(copy));
+  }
+  target.m_lastQuestionId = base + source.GetNbreQuestion();
+}
+
+int CMergeQuestionnaire::CopyRoutings(CQuestionnaire& target, const CQuestionnaire& source,
+                                      const QuestionMap& questions, const OutsideIds* outside) {
+  auto targetQuestion = [&](int k) -> const CQuestion* {
+    if (k < 0 || k >= static_cast<int>(questions.size())) return nullptr;
+    const int m = questions[static_cast<std::size_t>(k)];
+    return m >= 0 && m < target.GetNbreQuestion() ? &target.GetQuestion(m) : nullptr;
+  };
+  const ShortcutMap renamed = RenamedShortcuts(target, source, questions);
+  for (const auto& routing : source.GetFiltres()) {
+    auto copy = std::make_unique<CFiltre>(*routing);
+    copy->SetCodeFiltre(0);
+    copy->m_databaseId = -1;
+    int k = -1;
+    if (source.FindQuestionById(routing->GetCodeQuestionDepart(), k)) {
+      const CQuestion* start = targetQuestion(k);
+      if (!start) continue;
+      copy->SetCodeQuestionDepart(start->GetCodeQuestion());
+      if (source.GetQuestion(k).EstAModalite())
+        copy->SetModalites(
+            RemapResponseCodes(routing->GetModalites(), source.GetQuestion(k), *start));
+    } else if (const auto it = outside ? outside->find(routing->GetCodeQuestionDepart())
+                                       : OutsideIds::const_iterator();
+               outside && it != outside->end()) {
+      copy->SetCodeQuestionDepart(it->second);
+    } else {
+      continue;
+    }
+    int a = -1;
+    std::int32_t outsideTarget = 0;
+    if (source.FindQuestionById(routing->GetCodeQuestionArrivee(), a) && targetQuestion(a)) {
+      const CQuestion* arrival = targetQuestion(a);
+      copy->SetCodeQuestionArrivee(arrival->GetCodeQuestion());
+      if (source.GetQuestion(a).EstAModalite())
+        copy->SetIgnoredReponses(
+            RemapResponseCodes(routing->GetIgnoredReponses(), source.GetQuestion(a), *arrival));
+    } else if (outside && TargetId(routing->GetCodeQuestionArrivee(), target, source, questions,
+                                   outside, outsideTarget)) {
+      copy->SetCodeQuestionArrivee(outsideTarget);
+    } else {
+      copy->SetCodeQuestionArrivee(-1);
+    }
+    copy->SetCondition(
+        RemapScript(routing->GetCondition(), target, source, questions, outside, renamed));
+    if (routing->GetTypeFiltre() == kRoutingSetValue) {
+      copy->SetValueIfTrue(
+          RemapScript(routing->GetValueIfTrue(), target, source, questions, outside, renamed));
+      copy->SetValueIfFalse(
+          RemapScript(routing->GetValueIfFalse(), target, source, questions, outside, renamed));
+    } else if (routing->GetTypeFiltre() == kRoutingSetValueAndHide) {
+      copy->SetValueIfTrue(
+          RemapScript(routing->GetValueIfTrue(), target, source, questions, outside, renamed));
+    }
+    target.AddFiltre(std::move(copy));
+  }
+  return source.GetNbreFiltre();
+}
+
+void CMergeQuestionnaire::CopyScreens(CQuestionnaire& target, const CQuestionnaire& source,
+                                      int firstNew, const ResourceMap& resources,
+                                      bool createMissingGroups, const OutsideIds* outside,
+                                      CScreenRegenerator* regenerator) {
+  if (source.GetFileVersion() < kFirstScreens) return;
+  auto append = [&](std::unique_ptr<CEcran> screen, int group) {
+    RemapScreen(*screen, target, source, firstNew, resources, outside);
+    screen->SetGroup(group);
+    const int index = target.AddEcran(std::move(screen));
+    if (index >= 0) target.GetAdrScreenGroup(group)->AddScreen(index);
+  };
+  bool copied = false;
+  for (int g = 0; g < source.GetScreenGroupCount(); ++g) {
+    const CScreenGroup& group = source.GetScreenGroup(g);
+    int t = -1;
+    if (!target.FindScreenGroupByName(group.GetName(), t)) {
+      if (!createMissingGroups) continue;
+      t = target.AddScreenGroupFromSettings(group.GetGenerationSettings(), true);
+      target.GetAdrScreenGroup(t)->SetName(group.GetName());
+    }
+    if (group.GetScreensCount() == 0) continue;
+    copied = true;
+    for (int s = 0; s < group.GetScreensCount(); ++s) {
+      const int index = group.GetScreenIndex(s);
+      if (index < 0 || index >= source.GetNbreEcran() || source.GetEcran(index).IsDeleted())
+        continue;
+      append(std::make_unique<CEcran>(source.GetEcran(index)), t);
+    }
+  }
+  // The other groups of the target get the source's main group regenerated
+  // with their own settings.
+  if (!regenerator || source.GetScreenGroupCount() == 0) return;
+  int main = 0;
+  for (int g = 1; g < source.GetScreenGroupCount(); ++g)
+    if (source.GetScreenGroup(g).GetScreensCount() > source.GetScreenGroup(main).GetScreensCount())
+      main = g;
+  const CScreenGroup& mainGroup = source.GetScreenGroup(main);
+  const int groups = target.GetScreenGroupCount();
+  for (int t = 0; t < groups; ++t) {
+    int unused = -1;
+    if (copied && source.FindScreenGroupByName(target.GetScreenGroup(t).GetName(), unused))
+      continue;
+    for (int s = 0; s < mainGroup.GetScreensCount(); ++s) {
+      const int index = mainGroup.GetScreenIndex(s);
+      if (index < 0 || index >= source.GetNbreEcran() || source.GetEcran(index).IsDeleted())
+        continue;
+      if (auto screen = regenerator->Regenerate(target, target.GetScreenGroup(t), source,
+                                                source.GetEcran(index)))
+        append(std::move(screen), t);
+    }
+  }
+}
+
+void CMergeQuestionnaire::RemapScreen(CEcran& screen, const CQuestionnaire& target,
+                                      const CQuestionnaire& source, int firstNew,
+                                      const ResourceMap& resources, const OutsideIds* outside) {
+  screen.SetCodeEcran(0);
+  screen.m_databaseId = 0;
+  screen.m_media1 = Mapped(resources, screen.m_media1);
+  screen.m_media2 = Mapped(resources, screen.m_media2);
+  // The screen's pictures are resources too; left alone they would name
+  // whatever the target holds at the source's index.
+  screen.m_backgroundPicture = Mapped(resources, screen.m_backgroundPicture);
+  screen.m_toolbarPicture = Mapped(resources, screen.m_toolbarPicture);
+  for (int e = 0; e < screen.GetNbreElement(); ++e) {
+    CElement* element = screen.GetAdrElement(e);
+    element->SetCodeElement(0);
+    if (element->GetCodeQuestion() > 0) {
+      int k = -1;
+      if (source.FindQuestionById(element->GetCodeQuestion(), k) &&
+          firstNew + k < target.GetNbreQuestion()) {
+        const CQuestion& from = source.GetQuestion(k);
+        const CQuestion& to = target.GetQuestion(firstNew + k);
+        element->SetCodeQuestion(to.GetCodeQuestion());
+        if (element->GetCodeModalite() > 0) {
+          std::vector<std::int32_t> fromCodes, toCodes;
+          from.DonnerCodeModalites(fromCodes);
+          to.DonnerCodeModalites(toCodes);
+          const auto it = std::find(fromCodes.begin(), fromCodes.end(), element->GetCodeModalite());
+          const std::size_t position = static_cast<std::size_t>(it - fromCodes.begin());
+          element->SetCodeModalite(
+              it != fromCodes.end() && position < toCodes.size() ? toCodes[position] : 0);
+        }
+      } else if (const auto it = outside ? outside->find(element->GetCodeQuestion())
+                                         : OutsideIds::const_iterator();
+                 outside && it != outside->end()) {
+        element->SetCodeQuestion(it->second);
+      } else {
+        element->SetCodeQuestion(0);
+        element->SetCodeModalite(0);
+      }
+    }
+    if (element->GetResource() != -1)
+      element->SetResource(Mapped(resources, element->GetResource()));
+  }
+}
+
+std::string CMergeQuestionnaire::RemapResponseCodes(const std::string& list,
+                                                    const CQuestion& source,
+                                                    const CQuestion& target) {
+  std::vector<std::int32_t> fromCodes, toCodes;
+  source.DonnerCodeModalites(fromCodes);
+  target.DonnerCodeModalites(toCodes);
+  std::string out;
+  std::size_t pos = 0;
+  while (pos <= list.size()) {
+    std::size_t end = list.find(';', pos);
+    if (end == std::string::npos) end = list.size();
+    std::int32_t code = 0;
+    if (ParseId(Trim(std::string_view(list).substr(pos, end - pos)), code)) {
+      const auto it = std::find(fromCodes.begin(), fromCodes.end(), code);
+      const std::size_t position = static_cast<std::size_t>(it - fromCodes.begin());
+      if (it != fromCodes.end() && position < toCodes.size()) {
+        if (!out.empty()) out += ';';
+        out += std::to_string(toCodes[position]);
+      }
+    }
+    pos = end + 1;
+  }
+  return out;
+}
+
+CMergeQuestionnaire::ShortcutMap CMergeQuestionnaire::RenamedShortcuts(
+    const CQuestionnaire& target, const CQuestionnaire& source, const QuestionMap& questions) {
+  ShortcutMap renamed;
+  for (int k = 0; k < source.GetNbreQuestion() && k < static_cast<int>(questions.size()); ++k) {
+    const int m = questions[static_cast<std::size_t>(k)];
+    if (m < 0 || m >= target.GetNbreQuestion()) continue;
+    const std::string& from = source.GetQuestion(k).GetShortcut();
+    if (!from.empty()) renamed.emplace(from, target.GetQuestion(m).GetShortcut());
+  }
+  return renamed;
+}
+
+std::string CMergeQuestionnaire::RemapScript(const std::string& text, const CQuestionnaire& target,
+                                             const CQuestionnaire& source,
+                                             const QuestionMap& questions,
+                                             const OutsideIds* outside) {
+  return RemapScript(text, target, source, questions, outside,
+                     RenamedShortcuts(target, source, questions));
+}
+
+std::string CMergeQuestionnaire::RemapScript(const std::string& text, const CQuestionnaire& target,
+                                             const CQuestionnaire& source,
+                                             const QuestionMap& questions,
+                                             const OutsideIds* outside,
+                                             const ShortcutMap& renamed) {
+  if (text.empty()) return text;
+  std::string out = RemapDelimitedIds(text, "??", target, source, questions, outside);
+  out = RemapDelimitedIds(out, "%%", target, source, questions, outside);
+  out = RemapDelimitedIds(out, "^", target, source, questions, outside);
+  // Shortcuts: each quoted name is looked up once in the text as it came, so
+  // a name that a rename produced is never renamed again.
+  if (renamed.empty()) return out;
+  std::string result;
+  result.reserve(out.size());
+  std::size_t i = 0;
+  while (i < out.size()) {
+    if (out[i] != '"') {
+      result += out[i++];
+      continue;
+    }
+    const std::size_t end = out.find_first_of("\":", i + 1);
+    if (end != std::string::npos) {
+      if (const auto it = renamed.find(out.substr(i + 1, end - i - 1)); it != renamed.end()) {
+        result += '"';
+        result += it->second;
+        result += out[end];
+        i = end + 1;
+        continue;
+      }
+    }
+    result += out[i++];
+  }
+  return result;
+}

@@ -1,0 +1,541 @@
+// The library browser as a user meets it: Ctrl+B on the bundled sample with
+// a local and a global library, a real mouse drag of a library question onto
+// the question tree, Edit › Undo and Redo, and the .qex saved and read back.
+#include <wx/bmpcbox.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+
+#include "authoring/library/DBLibrary.h"
+#include "authoring/library/ui/LibCategoryDlg.h"
+#include "authoring/library/ui/LibMainDlg.h"
+#include "authoring/library/ui/LibraryManagementDlg.h"
+#include "authoring/library/ui/LibraryManagementPage.h"
+#include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "samples/SampleFixture.h"
+
+using namespace pagetest;
+using duvodi::CLibMainDlg;
+
+namespace {
+
+constexpr std::uint32_t kFrench = 0x040C;
+
+// A category questionnaire: AGE, whose routing goes to SEXE and whose screen
+// shows its second response and a picture.
+std::unique_ptr<CQuestionnaire> LibraryQuestions() {
+  auto q = NewCategoryQuestionnaire(kFrench);
+  auto add = [&](const char* shortcut, std::vector<const char*> responses) {
+    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, shortcut);
+    question->SetCodeQuestion(q->NewQuestionId());
+    question->SetLevel(1);
+    question->SetLongCaption(kFrench, std::string("Question ") + shortcut);
+    for (const char* text : responses)
+      question->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), text));
+    CQuestion* raw = question.get();
+    q->AddQuestion(std::move(question));
+    return raw;
+  };
+  CQuestion* age = add("FREQ", {"Moins de 25 ans", "25 ans et plus"});  // a shortcut the sample has
+  CQuestion* sex = add("SEXE", {"Homme", "Femme"});
+  auto routing = std::make_unique<CFiltre>();
+  routing->SetCodeQuestionDepart(age->GetCodeQuestion());
+  routing->SetCodeQuestionArrivee(sex->GetCodeQuestion());
+  routing->SetCondition("\"FREQ\" = 1");
+  q->AddFiltre(std::move(routing));
+  auto picture = std::make_unique<CMediaResource>();
+  picture->SetName("biblio.png");
+  picture->SetPath("biblio.png");
+  picture->SetMemory(std::string("\x89PNG\r\n\x1a\n", 8));
+  const int resource = q->AddResource(std::move(picture));
+  auto group = std::make_unique<CScreenGroup>();
+  group->SetName("Bibliothèque");
+  const int g = q->AddScreenGroup(std::move(group));
+  auto screen = std::make_unique<CEcran>(q.get());
+  auto element = std::make_unique<CElement>();
+  element->SetCodeQuestion(age->GetCodeQuestion());
+  element->SetCodeModalite(age->GetModalite(1).GetCode());
+  element->SetResource(resource);
+  screen->AddElement(std::move(element));
+  screen->SetGroup(g);
+  q->GetAdrScreenGroup(g)->AddScreen(q->AddEcran(std::move(screen)));
+  return q;
+}
+
+void MakeLibrary(const std::string& path, const std::vector<std::string>& categories,
+                 bool withQuestions) {
+  CDBLibrary library(path);
+  ASSERT_TRUE(library.Create()) << library.GetLastError();
+  for (const std::string& name : categories) {
+    CLibCategory category;
+    category.m_name = name;
+    ASSERT_TRUE(library.SaveCategory(category)) << library.GetLastError();
+    auto q = withQuestions ? LibraryQuestions() : NewCategoryQuestionnaire(kFrench);
+    ASSERT_TRUE(SaveCategoryQuestionnaire(*q, path, category.m_categoryId));
+  }
+}
+
+// Runs the steps one after the other from timer ticks, so they go on while
+// a drag runs its own loop.
+class CStepper : public wxTimer {
+ public:
+  std::vector<std::function<void()>> steps;
+  std::size_t next = 0;
+  void Notify() override {
+    if (next < steps.size()) steps[next++]();
+    if (next >= steps.size()) Stop();
+  }
+  bool Done() const { return next >= steps.size(); }
+};
+
+class LibraryBrowserCommand : public QuestionPageTest {
+ protected:
+  void SetUp() override {
+    local = folder.File("local.bib");
+    global = folder.File("global.bib");
+    MakeLibrary(local, {"Profil"}, true);
+    MakeLibrary(global, {"Satisfaction", "Habitudes"}, false);
+    QuestionPageTest::SetUp();
+    if (IsSkipped()) return;
+    duvodi::CIniFile ini;
+    ini.SetLibraryPath(local);
+    ini.SetGlobalLibraryPath(global);
+  }
+  void TearDown() override {
+    duvodi::CIniFile().SetLibraryPath("");
+    duvodi::CIniFile().SetGlobalLibraryPath("");
+    QuestionPageTest::TearDown();
+  }
+  std::unique_ptr<CQuestionnaire> Sample() override {
+    std::string error;
+    auto q = nuvtest::LoadBundledSample(error);
+    return q ? std::move(q) : duvodi::MakeSampleQuestionnaire();
+  }
+  CLibMainDlg* OpenBrowser() {
+    duvodi::CLeftView* view = app->GetLeftView(false);
+    if (!view || !Focus(*view->GetTree())) return nullptr;
+    wxUIActionSimulator().Char('b', wxMOD_CONTROL);
+    nuvtest::PumpUntil([&] {
+      return app->GetLibraryBrowser() && app->GetLibraryBrowser()->GetSafeHwnd() &&
+             app->GetLibraryBrowser()->GetSafeHwnd()->IsShownOnScreen();
+    });
+    nuvtest::PumpRounds(20);
+    return app->GetLibraryBrowser();
+  }
+  std::string local, global;
+};
+
+wxPoint ItemCentre(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  wxRect rect;
+  tree.GetBoundingRect(item, rect, true);
+  return tree.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+}
+
+}  // namespace
+
+TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScreen) {
+  CLibMainDlg* browser = OpenBrowser();
+  ASSERT_NE(browser, nullptr) << "Ctrl+B opens the browser";
+  wxBitmapComboBox& box = *browser->GetCategoryBox();
+  ASSERT_EQ(box.GetCount(), 5u);
+  EXPECT_EQ(box.GetString(0), "Locale");
+  EXPECT_EQ(box.GetString(2), "Globale");
+  EXPECT_EQ(box.GetSelection(), 1) << "the first category is shown";
+  duvodi::CKeyedTree& library = *browser->GetTree();
+  const wxTreeItemId age = duvodi::FindTreeItemByData(library, 0);
+  ASSERT_TRUE(age.IsOk());
+  EXPECT_EQ(library.GetItemText(age), "FREQ");
+  library.SelectItem(age);
+  nuvtest::PumpRounds(5);
+  nuvtest::KeepPicture(*browser->GetSafeHwnd(), "library-browser");
+  // Ctrl+B again brings the same window to the front.
+  ASSERT_EQ(OpenBrowser(), browser);
+
+  CQuestionnaire& model = Model();
+  const int questions = model.GetNbreQuestion(), routings = model.GetNbreFiltre(),
+            screens = model.GetNbreEcran();
+  const int steps = Steps();
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  const wxTreeItemId on = tree.GetFirstVisibleItem();
+  ASSERT_TRUE(on.IsOk());
+  const wxPoint from = ItemCentre(library, age), to = ItemCentre(tree, on);
+
+  CStepper stepper;
+  wxUIActionSimulator mouse;
+  stepper.steps.push_back([&] { mouse.MouseMove(from); });
+  stepper.steps.push_back([&] { mouse.MouseDown(); });
+  for (int i = 1; i <= 12; ++i)
+    stepper.steps.push_back([&, i] { mouse.MouseMove(from + (to - from) * i / 12); });
+  stepper.steps.push_back([&] { mouse.MouseMove(to + wxPoint(1, 1)); });
+  stepper.steps.push_back([&] { mouse.MouseUp(); });
+  stepper.Start(60);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return stepper.Done(); }, 15000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return model.GetNbreQuestion() > questions; }, 5000))
+      << "the drop took nothing";
+  nuvtest::PumpRounds(10);
+
+  // The question comes with its responses, routing and screen, each naming the copies.
+  ASSERT_EQ(model.GetNbreQuestion(), questions + 1) << "the dragged question alone";
+  EXPECT_EQ(Steps(), steps + 1) << "one undo step";
+  const CQuestion& copy = model.GetQuestion(questions);
+  EXPECT_NE(copy.GetShortcut(), "FREQ") << "the sample has FREQ";
+  ASSERT_EQ(copy.GetNbreModalite(), 2);
+  ASSERT_EQ(model.GetNbreFiltre(), routings + 1);
+  const CFiltre& routing = model.GetFiltre(routings);
+  EXPECT_EQ(routing.GetCodeQuestionDepart(), copy.GetCodeQuestion());
+  EXPECT_EQ(routing.GetCodeQuestionArrivee(), -1) << "SEXE did not come";
+  EXPECT_EQ(routing.GetCondition(), "\"" + copy.GetShortcut() + "\" = 1");
+  ASSERT_EQ(model.GetNbreEcran(), screens + 1);
+  auto checkScreen = [&](const CQuestionnaire& q, int index) {
+    const CQuestion& question = q.GetQuestion(index);
+    const CElement& element = *q.GetEcran(screens).GetAdrElement(0);
+    EXPECT_EQ(element.GetCodeQuestion(), question.GetCodeQuestion());
+    EXPECT_EQ(element.GetCodeModalite(), question.GetModalite(1).GetCode());
+    ASSERT_GE(element.GetResource(), 0);
+    EXPECT_EQ(q.GetResource(element.GetResource()).GetName(), "biblio.png");
+  };
+  checkScreen(model, questions);
+
+  auto choose = [&](unsigned id) {
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(id), &menu);
+    ASSERT_NE(item, nullptr) << id;
+    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+    chosen.SetEventObject(menu);
+    frame->ProcessWindowEvent(chosen);
+    nuvtest::PumpRounds(5);
+  };
+  choose(ui::ID_EDIT_UNDO);
+  EXPECT_EQ(app->GetLeftView(false)->GetTree()->GetCount(), tree.GetCount());
+  EXPECT_TRUE(duvodi::FindTreeItemByData(tree, questions).IsOk() == false)
+      << "undo takes the question out";
+  choose(ui::ID_EDIT_REDO);
+  EXPECT_TRUE(duvodi::FindTreeItemByData(tree, questions).IsOk()) << "redo brings it back";
+
+  const std::string saved = folder.File("with-library.qex");
+  nuvtest::Prompter().AnswerFile({saved});
+  app->OnSaveAs();
+  ASSERT_EQ(app->GetDocument().GetFilePath(), saved);
+  CQuestionnaire reread;
+  ASSERT_TRUE(reread.ReadFromExchangeFormat(saved, folder.File("reread/")));
+  int index = -1;
+  ASSERT_TRUE(reread.FindQuestionById(copy.GetCodeQuestion(), index));
+  EXPECT_EQ(reread.GetQuestion(index).GetShortcut(), copy.GetShortcut());
+  bool routed = false;
+  for (int r = 0; r < reread.GetNbreFiltre(); ++r)
+    routed = routed || (reread.GetFiltre(r).GetCodeQuestionDepart() == copy.GetCodeQuestion() &&
+                        reread.GetFiltre(r).GetCondition() == routing.GetCondition());
+  EXPECT_TRUE(routed);
+  ASSERT_GT(reread.GetNbreEcran(), screens);
+  checkScreen(reread, index);
+}
+
+TEST_F(LibraryBrowserCommand, CategoriesAreMadeAndDeletedFromTheBrowser) {
+  CLibMainDlg* browser = OpenBrowser();
+  ASSERT_NE(browser, nullptr);
+  wxBitmapComboBox& box = *browser->GetCategoryBox();
+  // A new local category goes above "Globale" and is shown at once.
+  nuvtest::Prompter().AnswerDialog([](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    user.Type("Marques");
+    user.Key(WXK_RETURN);
+  });
+  browser->SendCommand(CLibMainDlg::IDC_NEW);
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(box.GetCount(), 6u);
+  EXPECT_EQ(box.GetSelection(), 2);
+  EXPECT_EQ(browser->CategoryOfItem(2)->m_name, "Marques");
+  EXPECT_EQ(box.GetString(3), "Globale");
+  EXPECT_EQ(browser->GetTree()->GetCount(), 1u) << "the root alone";
+  // The same name again is refused in the chooser.
+  nuvtest::Prompter().AnswerMessage(IDOK, "déjà utilisé");
+  nuvtest::Prompter().AnswerDialog([](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    user.Type("Profil");
+    user.Key(WXK_RETURN);
+    nuvtest::PumpRounds(5);
+    EXPECT_TRUE(window.IsOpen());
+    window.End(IDCANCEL);
+  });
+  browser->SendCommand(CLibMainDlg::IDC_NEW);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(box.GetCount(), 6u);
+  // Deleting the first category of a library shows its heading: an empty tree.
+  nuvtest::Prompter().AnswerMessage(IDYES, "supprimer");
+  browser->SelectBoxItem(1);
+  browser->SendCommand(CLibMainDlg::IDC_DELETE);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(box.GetCount(), 5u);
+  EXPECT_EQ(box.GetSelection(), 0);
+  EXPECT_EQ(browser->GetTree()->GetCount(), 0u);
+  CDBLibrary library(local);
+  ASSERT_TRUE(library.Open(true));
+  CLibCategoryList list;
+  ASSERT_TRUE(library.GetCategoryList(list));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->m_name, "Marques");
+  EXPECT_TRUE(std::filesystem::is_regular_file(CategoryFile(local, 1)))
+      << "a deleted category's file stays";
+  // Escape closes the browser and the application forgets it.
+  browser->GetSafeHwnd()->SetFocus();
+  nuvtest::PumpRounds(3);
+  wxUIActionSimulator().Char(WXK_ESCAPE);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return app->GetLibraryBrowser() == nullptr; }, 3000));
+}
+
+namespace {
+
+// Local: "Profil" with its questions and the web template "Standard";
+// global: two empty categories and a "Standard" of its own.
+class LibraryManagementCommand : public LibraryBrowserCommand {
+ protected:
+  void SetUp() override {
+    LibraryBrowserCommand::SetUp();
+    if (IsSkipped()) return;
+    for (const std::string& path : {local, global}) {
+      CDBLibrary library(path);
+      ASSERT_TRUE(library.Open(false));
+      CInternetOptions standard;
+      standard.SetName("Standard");
+      standard.SetHeader(path == local ? "<h1>Locale</h1>" : "<h1>Globale</h1>");
+      ASSERT_TRUE(library.SaveInternetTemplate(standard)) << library.GetLastError();
+    }
+  }
+  std::vector<std::string> WebNames(const std::string& path) {
+    CDBLibrary library(path);
+    std::vector<CInternetOptions> list;
+    std::vector<std::string> names;
+    if (library.Open(true) && library.GetInternetTemplateList(list))
+      for (const auto& t : list) names.push_back(t.Name);
+    return names;
+  }
+};
+
+void ClickItem(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  wxUIActionSimulator user;
+  wxRect rect;
+  tree.GetBoundingRect(item, rect, true);
+  user.MouseMove(tree.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds(10);
+}
+
+wxTreeItemId TopItemNamed(duvodi::CKeyedTree& tree, const std::string& name) {
+  for (const wxTreeItemId& item : tree.ChildrenOf(wxTreeItemId()))
+    if (tree.GetItemText(item).utf8_string() == name) return item;
+  return {};
+}
+
+}  // namespace
+
+using duvodi::CLibraryManagementDlg;
+using duvodi::CLibraryManagementPage;
+
+TEST(LibraryManagementNames, ATakenNameTakesTheNextNumber) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> taken;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{"Standard", {"Standard", "Standard2"}, "Standard3"},
+        Case{"Bloc 9", {"Bloc 9"}, "Bloc 10"}, Case{"12", {"12"}, "13"},
+        Case{"Libre", {"Standard"}, "Libre"}, Case{"standard", {"Standard"}, "standard"}}) {
+    std::string name = c.name;
+    EXPECT_EQ(CLibraryManagementPage::MakeUniqueName(name, c.taken), c.expected != c.name)
+        << c.name;
+    EXPECT_EQ(name, c.expected);
+  }
+}
+
+TEST_F(LibraryManagementCommand, ACategoryAndAWebTemplateAreCopiedToTheGlobalLibraryAndRenamed) {
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CLibraryManagementDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetLocalPath(), local);
+        EXPECT_EQ(dialog.GetGlobalPath(), global);
+        // Questions: Profil on the left, copied whole into a category made on the right.
+        CLibraryManagementPage& questions = *dialog.GetPage(0);
+        wxChoice& left = *questions.GetCategoryBox(CLibraryManagementPage::kLeft);
+        ASSERT_EQ(left.GetCount(), 2u);
+        EXPECT_EQ(left.GetString(1), "Nouvelle categorie...");
+        wxChoice& right = *questions.GetCategoryBox(CLibraryManagementPage::kRight);
+        ASSERT_EQ(right.GetCount(), 3u);
+        EXPECT_EQ(right.GetString(0), "Habitudes") << "sorted by name";
+        left.SetSelection(0);
+        questions.ChooseCategory(CLibraryManagementPage::kLeft, 0);
+        nuvtest::PumpRounds(3);
+        duvodi::CKeyedTree& from = *questions.GetTree(CLibraryManagementPage::kLeft);
+        const wxTreeItemId root = from.ChildrenOf(wxTreeItemId()).front();
+        ClickItem(from, root);
+        nuvtest::Prompter().AnswerDialog(
+            [](ui::CModalWindow& chooser) {
+              nuvtest::CDialogUser typing(chooser);
+              ASSERT_TRUE(typing.Ready());
+              typing.Type("Profil copie");
+              typing.Key(WXK_RETURN);
+            },
+            duvodi::CLibCategoryDlg::IDD);
+        ASSERT_TRUE(user.Click(*questions.GetDlgItem(CLibraryManagementPage::IDC_TO_RIGHT)));
+        nuvtest::PumpRounds(10);
+        EXPECT_EQ(questions.TopNames(CLibraryManagementPage::kRight),
+                  (std::vector<std::string>{"Profil copie"}));
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "library-management");
+
+        // Web templates: "Standard" goes right as "Standard2", then F2 renames it.
+        dialog.GetTabs()->SetSelection(1);
+        nuvtest::PumpRounds(5);
+        CLibraryManagementPage& web = *dialog.GetPage(1);
+        duvodi::CKeyedTree& webLeft = *web.GetTree(CLibraryManagementPage::kLeft);
+        ClickItem(webLeft, TopItemNamed(webLeft, "Standard"));
+        ASSERT_TRUE(user.Click(*web.GetDlgItem(CLibraryManagementPage::IDC_TO_RIGHT)));
+        nuvtest::PumpRounds(10);
+        duvodi::CKeyedTree& webRight = *web.GetTree(CLibraryManagementPage::kRight);
+        const std::vector<std::string> copied = web.TopNames(CLibraryManagementPage::kRight);
+        EXPECT_EQ(copied, (std::vector<std::string>{"Standard", "Standard2"}));
+        ClickItem(webRight, TopItemNamed(webRight, "Standard2"));
+        user.Key(WXK_F2);
+        nuvtest::PumpRounds(10);
+        user.Type("Copie web");
+        user.Key(WXK_RETURN);
+        nuvtest::PumpUntil([&] { return TopItemNamed(webRight, "Copie web").IsOk(); }, 3000);
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "library-management-web");
+        ASSERT_TRUE(user.Click(CLibraryManagementDlg::IDC_CLOSE));
+      },
+      CLibraryManagementDlg::IDD);
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(32947), &menu);
+  ASSERT_NE(item, nullptr);
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame->ProcessWindowEvent(chosen);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // Read again from the files: the global library holds the copies, the local one is as it was.
+  EXPECT_EQ(WebNames(local), (std::vector<std::string>{"Standard"}));
+  EXPECT_EQ(WebNames(global), (std::vector<std::string>{"Standard", "Copie web"}));
+  CDBLibrary library(global);
+  ASSERT_TRUE(library.Open(true));
+  CLibCategoryList categories;
+  ASSERT_TRUE(library.GetCategoryList(categories));
+  ASSERT_EQ(categories.size(), 3u);
+  EXPECT_EQ(categories[2]->m_name, "Profil copie");
+  auto copiedQuestions = ReadCategoryQuestionnaire(global, categories[2]->m_categoryId, kFrench);
+  ASSERT_EQ(copiedQuestions->GetNbreQuestion(), 2);
+  EXPECT_EQ(copiedQuestions->GetQuestion(0).GetShortcut(), "FREQ");
+  ASSERT_EQ(copiedQuestions->GetNbreFiltre(), 1);
+  EXPECT_EQ(copiedQuestions->GetFiltre(0).GetCodeQuestionArrivee(),
+            copiedQuestions->GetQuestion(1).GetCodeQuestion());
+  auto original = ReadCategoryQuestionnaire(local, 1, kFrench);
+  EXPECT_EQ(original->GetNbreQuestion(), 2);
+  EXPECT_EQ(duvodi::CIniFile().GetGlobalLibraryPath(), global);
+}
+
+// A template that no longer reads when it is copied is left out with the
+// source's error; the others still go.
+TEST_F(LibraryManagementCommand, ATemplateThatDoesNotReadIsSkippedWithTheSourcesError) {
+  nuvtest::Prompter().AnswerMessage(IDOK, "illisible");
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CLibraryManagementDlg&>(user.Dialog());
+        // Enter in the local path opens its file dialog, not "Fermer".
+        nuvtest::Prompter().AnswerFile({});
+        dialog.GotoDlgCtrl(CLibraryManagementDlg::IDC_LOCAL_PATH);
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_RETURN);
+        nuvtest::PumpRounds(5);
+        EXPECT_TRUE(window.IsOpen());
+        CLibraryManagementPage& web = *dialog.GetPage(1);
+        {
+          CDBLibrary writer(local);
+          ASSERT_TRUE(writer.Open(false));
+          CInternetOptions second;
+          second.SetName("Second");
+          ASSERT_TRUE(writer.SaveInternetTemplate(second));
+        }
+        dialog.OpenSide(1, local);  // shown with both templates
+        dialog.GetTabs()->SetSelection(1);
+        nuvtest::PumpRounds(5);
+        ASSERT_EQ(web.TopNames(CLibraryManagementPage::kLeft),
+                  (std::vector<std::string>{"Standard", "Second"}));
+        {
+          CDBLibrary writer(local);
+          ASSERT_TRUE(writer.Open(false));
+          writer.GetDatabase().Execute(
+              "UPDATE [InternetSettings] SET [NuvDonnees]='Format=99;garbage' WHERE "
+              "[TemplateId]=1");  // Standard, the first
+        }
+        ASSERT_TRUE(web.CopyItems(CLibraryManagementPage::kAllToRight));
+        EXPECT_EQ(web.TopNames(CLibraryManagementPage::kRight),
+                  (std::vector<std::string>{"Standard", "Second"}));
+        ASSERT_TRUE(user.Click(CLibraryManagementDlg::IDC_CLOSE));
+      },
+      CLibraryManagementDlg::IDD);
+  app->GetMainFrame()->ProcessCommand(ui::WxId(32947));
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the source's error was shown";
+  EXPECT_EQ(WebNames(global), (std::vector<std::string>{"Standard", "Second"}));
+}
+
+// Ctrl+C in the browser asks for the routings and screens; Edit › Coller puts
+// the question in; Enter in the category box leaves the browser open.
+TEST_F(LibraryBrowserCommand, ACopiedLibraryQuestionIsPastedWithWhatWasAccepted) {
+  CLibMainDlg* browser = OpenBrowser();
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(Focus(*browser->GetCategoryBox()));
+  wxUIActionSimulator keys;
+  keys.Char(WXK_RETURN);
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(app->GetLibraryBrowser(), browser);
+  EXPECT_TRUE(browser->GetSafeHwnd()->IsShown()) << "Enter does not close the browser";
+
+  duvodi::CKeyedTree& library = *browser->GetTree();
+  const wxTreeItemId age = duvodi::FindTreeItemByData(library, 0);
+  ASSERT_TRUE(age.IsOk());
+  ASSERT_TRUE(ClickOn(library, library.ScreenToClient(ItemCentre(library, age))));
+  ASSERT_TRUE(Focus(library));
+  library.SelectItem(age);
+  nuvtest::Prompter().AnswerMessage(IDYES);  // the routings
+  nuvtest::Prompter().AnswerMessage(IDNO);   // not the screens
+  keys.Char('c', wxMOD_CONTROL);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "both asked";
+
+  CQuestionnaire& model = Model();
+  const int questions = model.GetNbreQuestion(), routings = model.GetNbreFiltre(),
+            screens = model.GetNbreEcran();
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  ASSERT_TRUE(Focus(tree));
+  tree.SelectOnly(tree.GetFirstVisibleItem());
+  nuvtest::PumpRounds(5);
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(ui::ID_EDIT_PASTE), &menu);
+  ASSERT_NE(item, nullptr);
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame->ProcessWindowEvent(chosen);
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(model.GetNbreQuestion(), questions + 1);
+  EXPECT_EQ(model.GetNbreFiltre(), routings + 1);
+  EXPECT_EQ(model.GetNbreEcran(), screens) << "the screens were declined";
+  EXPECT_EQ(model.GetFiltre(routings).GetCodeQuestionDepart(),
+            model.GetQuestion(questions).GetCodeQuestion());
+}
