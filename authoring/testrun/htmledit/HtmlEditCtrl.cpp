@@ -11,6 +11,7 @@
 #include "authoring/testrun/htmledit/HtmlText.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PageScript.h"
 #include "platform/ui/Prompter.h"
 
 namespace duvodi::htmledit {
@@ -170,13 +171,13 @@ bool CHTMLEditCtrl::SetMode(int mode) {
 
 bool CHTMLEditCtrl::ExecCommand(const std::string& command, const std::string& value) {
   if (!m_view || !m_loaded) return false;
-  wxString result;
+  std::string result;
   const std::string script = "document.execCommand(" + JsString(command) + ", false, " +
                              (value.empty() ? std::string("null") : JsString(value)) + ")";
-  const bool ran = m_view->RunScript(wxString::FromUTF8(script), &result);
+  if (!RunScript(script, &result)) return false;
   // Script edits fire no input event: the change is read at once.
   OnContentChanged();
-  return ran && result != "false";
+  return result != "false";
 }
 
 void CHTMLEditCtrl::ApplyTextColour() {
@@ -186,15 +187,18 @@ void CHTMLEditCtrl::ApplyTextColour() {
   ExecCommand("foreColor", colour);
 }
 
-void CHTMLEditCtrl::SetBodyHtml(const std::string& html) {
-  if (m_view)
-    m_view->RunScript(wxString::FromUTF8("document.body.innerHTML = " + JsString(html) + "; true"));
+bool CHTMLEditCtrl::RunScript(const std::string& script, std::string* result) {
+  return m_view && platform::ui::RunPageScript(*m_view, script, result);
+}
+
+bool CHTMLEditCtrl::SetBodyHtml(const std::string& html) {
+  return RunScript("document.body.innerHTML = " + JsString(html) + "; true");
 }
 
 void CHTMLEditCtrl::OnLoaded(wxWebViewEvent&) {
   // Every load is a new document (the first blank one, then the editor's).
-  wxString editable;
-  if (!m_view->RunScript(kEditorSetup, &editable) || editable != "true") return;
+  std::string editable;
+  if (!RunScript(kEditorSetup, &editable) || editable != "true") return;
   m_loaded = true;
   m_textPending = false;
   if (!m_text.empty()) SetBodyHtml(m_text);
@@ -218,24 +222,24 @@ void CHTMLEditCtrl::OnNavigating(wxWebViewEvent& event) {
 
 void CHTMLEditCtrl::CleanPastedContent() {
   if (!m_view || !m_loaded) return;
-  wxString body;
-  if (!m_view->RunScript("document.body.innerHTML", &body)) return;
+  std::string body;
+  if (!RunScript("document.body.innerHTML", &body)) return;
   cHtmlDocument document;
   document.SetMessageSink([](const std::string& text, const std::string& caption, bool) {
     platform::ui::Prompter().MessageBox(text, caption, MB_ICONEXCLAMATION);
   });
-  document.GetBody(true)->SetInnerHTML(body.utf8_string());
+  document.GetBody(true)->SetInnerHTML(body);
   document.CleanDocument();
   const std::string cleaned = document.GetBody(false)->GetInnerHTML();
-  if (cleaned != body.utf8_string()) SetBodyHtml(cleaned);
+  if (cleaned != body && !SetBodyHtml(cleaned)) return;
   OnContentChanged();
 }
 
 void CHTMLEditCtrl::OnContentChanged() {
   if (!m_view || !m_loaded || m_mode == kSource) return;
-  wxString body;
-  if (!m_view->RunScript("document.body.innerHTML", &body)) return;
-  const std::string form = CaptionForm(body.utf8_string());
+  std::string body;
+  if (!RunScript("document.body.innerHTML", &body)) return;
+  const std::string form = CaptionForm(body);
   if (!AcceptsEditedBody(m_text, form) || m_textPending) return;
   m_text = form;
   NotifyParent();

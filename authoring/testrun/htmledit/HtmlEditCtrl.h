@@ -56,11 +56,14 @@ class CHTMLEditCtrl : public wxPanel {
   // After a paste: the page cleaned to the editor's vocabulary, the removed
   // tags reported ("Unsupported Tags"), then read back as a change.
   void CleanPastedContent();
+  // A script in the page, waiting for its own result (see PageScript.h);
+  // false when it failed or the page went away meanwhile.
+  bool RunScript(const std::string& script, std::string* result = nullptr);
 
  private:
   void OnNavigating(wxWebViewEvent& event);
   void OnLoaded(wxWebViewEvent& event);
-  void SetBodyHtml(const std::string& html);
+  bool SetBodyHtml(const std::string& html);
   void NotifyParent();
   void BindFormattingCommands();
 

@@ -141,14 +141,14 @@ class QuestionPageTest : public ::testing::Test {
     const std::string caption = Live(index).GetLongCaption();
     // The page shows the caption, then the user clicks into it and selects it all.
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
-      wxString body;
-      editor->GetWebView()->RunScript("document.body.innerHTML", &body);
-      return body.utf8_string() == caption;
+      std::string body;
+      editor->RunScript("document.body.innerHTML", &body);
+      return body == caption;
     }, 15000)) << caption;
     const int steps = Steps();
     ClickOn(*editor->GetWebView());
     editor->GetWebView()->SetFocus();
-    editor->GetWebView()->RunScript(
+    editor->RunScript(
         "document.body.focus(); var r = document.createRange(); r.selectNodeContents(document.body);"
         " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
     // The focus in the page, where the command route starts.

@@ -42,17 +42,25 @@ class HtmlEditCtrlTest : public ::testing::Test {
     nuvtest::PumpRounds(5);
   }
   std::string Body() {
-    wxString body;
-    control->GetWebView()->RunScript("document.body.innerHTML", &body);
-    return body.utf8_string();
+    std::string body;
+    control->RunScript("document.body.innerHTML", &body);
+    return body;
   }
   void ClickInPage() {  // the pointer into the page and a click, as a user gives it the focus
     wxUIActionSimulator user;
     wxWebView* view = control->GetWebView();
+    control->RunScript(
+        "window.nuvClicks = 0; document.addEventListener('click', function() {"
+        " window.nuvClicks++; }); true");
     user.MouseMove(view->ClientToScreen(wxPoint(view->GetSize().x - 20, 10)));
     nuvtest::PumpRounds(5);
     user.MouseClick();
-    nuvtest::PumpRounds(20);
+    // The page has the click before anything selects in it: a late one
+    // would collapse the selection the commands work on.
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      std::string clicks;
+      return control->RunScript("window.nuvClicks", &clicks) && clicks == "1";
+    }));
   }
 
   wxFrame* frame = nullptr;
@@ -69,16 +77,16 @@ TEST_F(HtmlEditCtrlTest, BoldAndAColourOnTheCaptionReachItsText) {
   // intercepted navigation) brings the text back. The page gets its
   // characters from the browser engine's editing, as typing does; keys
   // sent to an X display without a window manager never reach the engine.
-  ClickInPage();
+  ASSERT_NO_FATAL_FAILURE(ClickInPage());
   control->GetWebView()->SetFocus();
-  control->GetWebView()->RunScript(
+  control->RunScript(
       "document.body.focus(); var r = document.createRange(); r.selectNodeContents(document.body);"
       " r.collapse(false); var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
       " document.execCommand('insertText', false, '!'); true");
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return !changes.empty(); })) << Body();
   EXPECT_EQ(control->GetValue(), "Un <b>caf\xC3\xA9</b> noir!");
 
-  control->GetWebView()->RunScript("document.execCommand('selectAll', false, null); true");
+  control->RunScript("document.execCommand('selectAll', false, null); true");
   nuvtest::PumpRounds(10);
   wxWindow* focus = wxWindow::FindFocus();
   ASSERT_NE(focus, nullptr);
@@ -114,7 +122,7 @@ TEST_F(HtmlEditCtrlTest, PastedContentIsCleanedAndItsRemovedTagsReported) {
   control->SetValue("avant");
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "avant"; }));
   nuvtest::Prompter().AnswerMessage(1, "the Editor does not support them");
-  control->GetWebView()->RunScript(
+  control->RunScript(
       "document.body.innerHTML += "
       "'<table><tr><th>h</th></tr><tr><td>c</td></tr></table><blink>b</blink>';"
       " document.body.dispatchEvent(new Event('paste')); true");
