@@ -125,6 +125,67 @@ void CHTMLEditCtrl::BindFormattingCommands() {
   // The automatic colour changes no text.
   ui::BindCommand(*this, kAutomaticColour, [] {});
   ui::BindUpdate(*this, kAutomaticColour, inPreview);
+  // The highlight colour is remembered; no text takes it.
+  ui::BindCommand(*this, kMoreHighlights, [this] {
+    std::uint32_t colour = m_highlightColour;
+    if (ui::Prompter().ColourDialog(colour)) m_highlightColour = colour;
+  });
+  ui::BindUpdate(*this, kMoreHighlights, inPreview);
+  for (unsigned id : {kHighlightColour, kAutomaticHighlight}) {
+    ui::BindCommand(*this, id, [] {});
+    ui::BindUpdate(*this, id, inPreview);
+  }
+  for (unsigned box : {kFontName, kFontSize}) {
+    auto chosen = [this, box](wxCommandEvent& event) {
+      // Taken only while the page is shown; otherwise it goes on.
+      if (m_mode != kPreview || !m_loaded) {
+        event.Skip();
+        return;
+      }
+      OnFontBox(box, event.GetString().utf8_string());
+    };
+    Bind(wxEVT_COMBOBOX, chosen, ui::WxId(box));
+    Bind(wxEVT_TEXT_ENTER, chosen, ui::WxId(box));
+  }
+}
+
+void CHTMLEditCtrl::OnFontBox(unsigned box, const std::string& value) {
+  if (box == kFontName) {
+    ApplyFontName(value);
+    return;
+  }
+  // A whole number of points, nothing else.
+  int points = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9' || points > 1000) return;
+    points = points * 10 + (c - '0');
+  }
+  if (!value.empty()) ApplyFontSize(points);
+}
+
+bool CHTMLEditCtrl::ApplyFontName(const std::string& face) {
+  if (face.empty()) return false;
+  return ExecCommand("fontName", face);
+}
+
+bool CHTMLEditCtrl::ApplyFontSize(int points) {
+  if (points < 4 || points > 99 || !m_view || !m_loaded) return false;
+  // The browser's own sizes run 1 to 7: the largest marks the selection,
+  // whose marks then take the size in points.
+  const std::string script =
+      "(function(points) {"
+      "  if (!document.execCommand('fontSize', false, '7')) return false;"
+      "  var marked = document.body.querySelectorAll('font[size=\"7\"]');"
+      "  for (var i = 0; i < marked.length; i++) {"
+      "    marked[i].removeAttribute('size'); marked[i].style.fontSize = points + 'pt';"
+      "  }"
+      "  return marked.length > 0;"
+      "})(" +
+      std::to_string(points) + ")";
+  std::string result;
+  if (!RunScript(script, &result)) return false;
+  OnContentChanged();
+  return result == "true";
 }
 
 void CHTMLEditCtrl::SetValue(const std::string& text) {

@@ -28,7 +28,14 @@ class CHTMLEditCtrl : public wxPanel {
     kUnderline = 33052,
     kTextColour = 33053,
     kAutomaticColour = 63949,
-    kMoreColours = 63950
+    kMoreColours = 63950,
+    kHighlightColour = 33054,
+    kAutomaticHighlight = 63952,
+    kMoreHighlights = 63953,
+    // The formatting bar's boxes, whose choice reaches the control as
+    // wxEVT_COMBOBOX or wxEVT_TEXT_ENTER with the box's id and text.
+    kFontName = 305,
+    kFontSize = 4446
   };
 
   // `openOnPreview`: the designer's setting UseHTMLControl; the source view
@@ -50,6 +57,12 @@ class CHTMLEditCtrl : public wxPanel {
   bool ExecCommand(const std::string& command, const std::string& value = {});
   // The text colour command: the remembered colour (0x00BBGGRR) on the selection.
   void ApplyTextColour();
+  // The face on the selection; false for an empty name.
+  bool ApplyFontName(const std::string& face);
+  // The size in points on the selection; outside 4 to 99 nothing changes.
+  bool ApplyFontSize(int points);
+  // The highlight colour (0x00BBGGRR) is remembered only: no text takes it.
+  std::uint32_t GetHighlightColour() const { return m_highlightColour; }
   // Reads the page's body back and accepts it when it changed (the page
   // announces each change itself; tests and commands call it directly).
   void OnContentChanged();
@@ -66,6 +79,7 @@ class CHTMLEditCtrl : public wxPanel {
   bool SetBodyHtml(const std::string& html);
   void NotifyParent();
   void BindFormattingCommands();
+  void OnFontBox(unsigned box, const std::string& value);
 
   wxNotebook* m_tabs = nullptr;
   wxWebView* m_view = nullptr;
@@ -76,6 +90,7 @@ class CHTMLEditCtrl : public wxPanel {
   bool m_settingSource = false;
   std::string m_text;
   std::uint32_t m_textColour = 0;
+  std::uint32_t m_highlightColour = 0;
 };
 
 }  // namespace duvodi::htmledit

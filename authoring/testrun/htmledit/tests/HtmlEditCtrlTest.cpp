@@ -118,6 +118,60 @@ TEST_F(HtmlEditCtrlTest, BoldAndAColourOnTheCaptionReachItsText) {
   EXPECT_FALSE(control->SetMode(CHTMLEditCtrl::kPreview));
 }
 
+// The formatting bar's boxes, as the frame hands their choice to the window
+// that had the focus: the event starts in the page and goes up.
+TEST_F(HtmlEditCtrlTest, TheFontBoxesSetTheFaceAndSizeTheHighlightIsOnlyRemembered) {
+  control->SetValue("mot");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "mot"; }));
+  ASSERT_NO_FATAL_FAILURE(ClickInPage());
+  control->RunScript("document.execCommand('selectAll', false, null); true");
+  auto choose = [&](unsigned box, const std::string& text) {
+    wxCommandEvent chosen(wxEVT_COMBOBOX, static_cast<int>(box));
+    chosen.SetString(wxString::FromUTF8(text));
+    control->GetWebView()->GetEventHandler()->ProcessEvent(chosen);
+  };
+  const struct {
+    const char* size;
+    bool applies;
+  } sizes[] = {{"3", false}, {"100", false}, {"12pt", false}, {"", false},
+               {"99", true}, {"4", true},    {"14", true}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.size);
+    const std::string before = control->GetValue();
+    choose(CHTMLEditCtrl::kFontSize, c.size);
+    nuvtest::PumpRounds(5);
+    if (c.applies) {
+      EXPECT_NE(control->GetValue().find(std::string("font-size: ") + c.size + "pt"),
+                std::string::npos)
+          << control->GetValue();
+    } else {
+      EXPECT_EQ(control->GetValue(), before);
+    }
+  }
+  choose(CHTMLEditCtrl::kFontName, "Courier New");
+  const std::string caption = control->GetValue();
+  EXPECT_NE(caption.find("font-family:"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("Courier New"), std::string::npos) << caption;
+  EXPECT_EQ(caption.find("<font"), std::string::npos) << caption;
+  EXPECT_NE(caption.find(">mot<"), std::string::npos) << caption;
+  EXPECT_EQ(changes.back(), caption);
+
+  nuvtest::Prompter().AnswerColour(0x00FFFF);
+  ASSERT_TRUE(platform::ui::SendCommand(*control->GetWebView(), CHTMLEditCtrl::kMoreHighlights));
+  EXPECT_EQ(control->GetHighlightColour(), 0x00FFFFu);
+  for (unsigned id : {CHTMLEditCtrl::kHighlightColour, CHTMLEditCtrl::kAutomaticHighlight}) {
+    EXPECT_TRUE(platform::ui::QueryUpdate(*control->GetWebView(), id).m_enabled);
+    EXPECT_TRUE(platform::ui::SendCommand(*control->GetWebView(), id));
+  }
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(control->GetValue(), caption) << "a highlight colour changes no text";
+
+  // In the source the boxes are not the control's.
+  ASSERT_TRUE(control->SetMode(CHTMLEditCtrl::kSource));
+  choose(CHTMLEditCtrl::kFontSize, "20");
+  EXPECT_EQ(control->GetValue(), caption);
+}
+
 TEST_F(HtmlEditCtrlTest, PastedContentIsCleanedAndItsRemovedTagsReported) {
   control->SetValue("avant");
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "avant"; }));
