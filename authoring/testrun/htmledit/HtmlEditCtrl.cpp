@@ -5,7 +5,10 @@
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "authoring/testrun/htmledit/HtmlDocument.h"
 #include "authoring/testrun/htmledit/HtmlText.h"
@@ -21,6 +24,17 @@ namespace {
 // The page announces each change by a navigation the control cancels.
 constexpr const char* kChangedAddress = "http://nuvedit.invalid/changed";
 constexpr const char* kPastedAddress = "http://nuvedit.invalid/pasted";
+constexpr const char* kKeyAddress = "http://nuvedit.invalid/key/";
+constexpr const char* kCaretMark = "data-nuvcaret";
+
+// The element the page marked as the caret's, its mark removed.
+CHtmlNode* TakeCaretMark(CHtmlNode& node) {
+  CHtmlNode* found = nullptr;
+  if (node.IsElement() && node.RemoveAttribute(kCaretMark)) found = &node;
+  for (const HtmlNodePtr& child : node.GetChildren())
+    if (CHtmlNode* inner = TakeCaretMark(*child); inner && !found) found = inner;
+  return found;
+}
 
 constexpr const char* kEditorPage =
     "<!DOCTYPE html><html><head><meta "
@@ -44,6 +58,28 @@ constexpr const char* kEditorSetup =
     "    document.body.addEventListener('paste', function() {"
     "      setTimeout(function() { window.location.href = 'http://nuvedit.invalid/pasted'; }, 0);"
     "    });"
+    // The editing keys: Tab goes to the control (and to the page as well);
+    // Ctrl with H, N, O, P, R or T is the control's alone, the caret's
+    // element marked for the table commands. No context menu while editing.
+    "    var tell = function(what) {"
+    "      setTimeout(function() { window.location.href = 'http://nuvedit.invalid/key/' + what; }, "
+    "0);"
+    "    };"
+    "    document.body.addEventListener('keydown', function(e) {"
+    "      if (e.key == 'Tab') { tell(e.shiftKey ? 'back' : 'tab'); return; }"
+    "      if (!e.ctrlKey || e.shiftKey || e.altKey || e.metaKey || e.key.length != 1) return;"
+    "      var key = e.key.toUpperCase();"
+    "      if ('HNOPRT'.indexOf(key) < 0) return;"
+    "      e.preventDefault();"
+    "      if (key == 'N') return;"
+    "      var s = window.getSelection();"
+    "      var n = s.rangeCount ? s.getRangeAt(0).startContainer : null;"
+    "      if (n && n.nodeType != 1) n = n.parentNode;"
+    "      if (n && n != document.body && document.body.contains(n))"
+    "        n.setAttribute('data-nuvcaret', '1');"
+    "      tell(key);"
+    "    });"
+    "    document.addEventListener('contextmenu', function(e) { e.preventDefault(); });"
     "  }"
     "  return document.body.isContentEditable;"
     "})()";
@@ -99,6 +135,25 @@ CHTMLEditCtrl::CHTMLEditCtrl(wxWindow* parent, wxWindowID id, bool openOnPreview
     if (m_mode != kSource || m_settingSource) return;
     m_text = m_source->GetValue().utf8_string();
     NotifyParent();
+  });
+  // Ctrl+P in the source shows the page again; Ctrl+S (the source) and
+  // Ctrl+T end here.
+  m_source->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if (event.GetModifiers() == wxMOD_CONTROL) {
+      switch (event.GetKeyCode()) {
+        case 'P':
+          if (m_view) SetMode(kPreview);
+          return;
+        case 'S':
+          SetMode(kSource);
+          return;
+        case 'T':
+          return;
+        default:
+          break;
+      }
+    }
+    event.Skip();
   });
   BindFormattingCommands();
   SetMode(m_view && openOnPreview ? kPreview : kSource);
@@ -277,8 +332,69 @@ void CHTMLEditCtrl::OnNavigating(wxWebViewEvent& event) {
     CleanPastedContent();
     return;
   }
+  if (address.rfind(kKeyAddress, 0) == 0) {
+    event.Veto();
+    OnEditingKey(address.substr(std::string_view(kKeyAddress).size()));
+    return;
+  }
   // The caption page never leaves itself (a link clicked while editing).
   if (m_loaded && address != "about:blank") event.Veto();
+}
+
+void CHTMLEditCtrl::OnEditingKey(const std::string& key) {
+  if (!m_view || !m_loaded || m_mode != kPreview) return;
+  if (key == "tab" || key == "back") {
+    MoveFocusOut(key == "tab");
+  } else if (key == "P") {
+    SetMode(kSource);
+  } else if (key == "H") {
+    ExecCommand("insertHorizontalRule");
+  } else if (key == "T" || key == "R" || key == "O") {
+    EditTableAtCaret(key[0]);
+  }
+}
+
+void CHTMLEditCtrl::MoveFocusOut(bool forward) {
+  // The parent's next (or previous) tab stop after this control, as a
+  // dialog's tab order goes; none leaves the focus where it is.
+  wxWindow* parent = GetParent();
+  if (!parent) return;
+  const wxWindowList& siblings = parent->GetChildren();
+  std::vector<wxWindow*> order(siblings.begin(), siblings.end());
+  if (!forward) std::reverse(order.begin(), order.end());
+  const auto self = std::find(order.begin(), order.end(), this);
+  if (self == order.end()) return;
+  for (auto it = self + 1; it != self; ++it) {
+    if (it == order.end()) it = order.begin();
+    if (*it == this) break;
+    if ((*it)->IsShown() && (*it)->IsEnabled() && (*it)->CanAcceptFocus() && !(*it)->IsTopLevel()) {
+      (*it)->SetFocus();
+      return;
+    }
+  }
+}
+
+bool CHTMLEditCtrl::EditTableAtCaret(char command) {
+  if (!m_view || !m_loaded) return false;
+  std::string body;
+  if (!RunScript("document.body.innerHTML", &body)) return false;
+  cHtmlDocument document;
+  document.SetMessageSink([](const std::string& text, const std::string& caption, bool error) {
+    platform::ui::Prompter().MessageBox(text, caption, error ? MB_ICONERROR : MB_ICONEXCLAMATION);
+  });
+  CHtmlNode* page = document.GetBody(true);
+  page->SetInnerHTML(body);
+  document.SetSelectionElement(TakeCaretMark(*page));
+  if (command == 'T')
+    document.InsertTable(2, 2);
+  else if (command == 'R')
+    document.InsertTableRow(true);
+  else
+    document.InsertTableColumn(true);
+  // Written back even when nothing changed: the caret's mark goes.
+  if (!SetBodyHtml(page->GetInnerHTML())) return false;
+  OnContentChanged();
+  return true;
 }
 
 void CHTMLEditCtrl::CleanPastedContent() {

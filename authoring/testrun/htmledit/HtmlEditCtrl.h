@@ -69,6 +69,14 @@ class CHTMLEditCtrl : public wxPanel {
   // After a paste: the page cleaned to the editor's vocabulary, the removed
   // tags reported ("Unsupported Tags"), then read back as a change.
   void CleanPastedContent();
+  // The page's editing keys ("tab", "back", or Ctrl with "H", "P", "O",
+  // "R", "T"): the next or previous tab stop, the source, a rule, a 2 x 2
+  // table at the caret, a row or a column after the caret's cell.
+  void OnEditingKey(const std::string& key);
+  // 'T', 'R' or 'O' at the caret's element, which the page marked.
+  bool EditTableAtCaret(char command);
+  // Tab out of the page: the parent's next or previous tab stop.
+  void MoveFocusOut(bool forward);
   // A script in the page, waiting for its own result (see PageScript.h);
   // false when it failed or the page went away meanwhile.
   bool RunScript(const std::string& script, std::string* result = nullptr);

@@ -172,6 +172,106 @@ TEST_F(HtmlEditCtrlTest, TheFontBoxesSetTheFaceAndSizeTheHighlightIsOnlyRemember
   EXPECT_EQ(control->GetValue(), caption);
 }
 
+// The page's editing keys, as the engine hands them to the page (keys sent
+// to a display without a window manager do not reach it).
+TEST_F(HtmlEditCtrlTest, TheEditingKeysInsertTablesRowsColumnsAndRulesAndSwitchViews) {
+  auto* after = new wxTextCtrl(frame, wxID_ANY, "after");
+  frame->GetSizer()->Add(after, 0, wxEXPAND);
+  frame->Layout();
+  control->SetValue("avant");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "avant"; }));
+  ASSERT_NO_FATAL_FAILURE(ClickInPage());
+  // The caret at the end of the text, or in the first cell of the table.
+  auto caretAtEnd = [&] {
+    control->RunScript(
+        "document.body.focus(); var r = document.createRange();"
+        " r.selectNodeContents(document.body); r.collapse(false);"
+        " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
+  };
+  auto caretInFirstCell = [&] {
+    control->RunScript(
+        "var c = document.querySelector('td'); var r = document.createRange();"
+        " r.selectNodeContents(c); r.collapse(true); var s = window.getSelection();"
+        " s.removeAllRanges(); s.addRange(r); true");
+  };
+  // True when the page let the key through (nothing took it).
+  auto press = [&](const std::string& key, bool ctrl, bool shift = false, bool alt = false) {
+    std::string passed;
+    control->RunScript("document.body.dispatchEvent(new KeyboardEvent('keydown', {key: '" + key +
+                           "', ctrlKey: " + (ctrl ? "true" : "false") + ", shiftKey: " +
+                           (shift ? "true" : "false") + ", altKey: " + (alt ? "true" : "false") +
+                           ", bubbles: true, cancelable: true}))",
+                       &passed);
+    nuvtest::PumpRounds(10);
+    return passed == "true";
+  };
+  auto count = [&](const std::string& selector) {
+    std::string n;
+    control->RunScript("document.querySelectorAll('" + selector + "').length", &n);
+    return n;
+  };
+
+  // T alone, Ctrl+Shift+T and Alt+Ctrl+T insert nothing; Ctrl+T a 2 x 2 table.
+  caretAtEnd();
+  EXPECT_TRUE(press("t", false));
+  EXPECT_TRUE(press("T", true, true));
+  EXPECT_TRUE(press("t", true, false, true));
+  EXPECT_EQ(count("table"), "0");
+  EXPECT_FALSE(press("t", true));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return count("td") == "4"; })) << Body();
+  EXPECT_EQ(count("tr"), "2");
+  EXPECT_NE(control->GetValue().find("<table"), std::string::npos) << control->GetValue();
+  EXPECT_EQ(count("[data-nuvcaret]"), "0");
+
+  // In the first cell: a row after it, then a column after it.
+  const struct {
+    const char* key;
+    const char* selector;
+    const char* expected;
+  } table[] = {{"r", "tr", "3"}, {"o", "tr:first-child td", "3"}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.key);
+    caretInFirstCell();
+    EXPECT_FALSE(press(c.key, true));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return count(c.selector) == c.expected; })) << Body();
+  }
+  // Outside a table a row asks for the caret in a cell.
+  caretAtEnd();
+  control->RunScript(
+      "var r = document.createRange(); r.selectNodeContents(document.body);"
+      " r.collapse(true); var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
+  nuvtest::Prompter().AnswerMessage(1, "Please set the cursor into a table cell!");
+  EXPECT_FALSE(press("r", true));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+  EXPECT_EQ(count("tr"), "3");
+
+  // Ctrl+H a rule; Ctrl+N nothing; no context menu while editing.
+  caretAtEnd();
+  EXPECT_FALSE(press("h", true));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return count("hr") == "1"; })) << Body();
+  EXPECT_FALSE(press("n", true));
+  std::string menu;
+  control->RunScript(
+      "document.body.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, cancelable: "
+      "true}))",
+      &menu);
+  EXPECT_EQ(menu, "false");
+
+  // Ctrl+P shows the source; Ctrl+P there, typed, the page again.
+  EXPECT_FALSE(press("p", true));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->GetMode() == CHTMLEditCtrl::kSource; }));
+  ASSERT_TRUE(
+      nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == control->GetSourceEdit(); }));
+  wxUIActionSimulator user;
+  user.Char('p', wxMOD_CONTROL);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->GetMode() == CHTMLEditCtrl::kPreview; }));
+
+  // Tab reaches the page and moves the focus to the next control.
+  caretAtEnd();
+  EXPECT_TRUE(press("Tab", false));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == after; }));
+}
+
 TEST_F(HtmlEditCtrlTest, PastedContentIsCleanedAndItsRemovedTagsReported) {
   control->SetValue("avant");
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "avant"; }));
