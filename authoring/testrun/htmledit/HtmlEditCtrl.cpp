@@ -296,6 +296,14 @@ bool CHTMLEditCtrl::ExecCommand(const std::string& command, const std::string& v
   return result != "false";
 }
 
+bool CHTMLEditCtrl::InsertAtCaret(const std::string& text) {
+  if (m_mode == kSource) {
+    m_source->WriteText(wxString::FromUTF8(text));
+    return true;
+  }
+  return m_mode == kPreview && ExecCommand("insertText", text);
+}
+
 void CHTMLEditCtrl::ApplyTextColour() {
   char colour[8];
   std::snprintf(colour, sizeof colour, "#%02x%02x%02x", m_textColour & 0xFF,

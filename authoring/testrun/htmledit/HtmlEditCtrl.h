@@ -57,6 +57,9 @@ class CHTMLEditCtrl : public wxPanel {
   bool ExecCommand(const std::string& command, const std::string& value = {});
   // The text colour command: the remembered colour (0x00BBGGRR) on the selection.
   void ApplyTextColour();
+  // A text in place of the selection: the page's in the preview, the source
+  // edit's in the source (a question dropped on the control).
+  bool InsertAtCaret(const std::string& text);
   // The face on the selection; false for an empty name.
   bool ApplyFontName(const std::string& face);
   // The size in points on the selection; outside 4 to 99 nothing changes.

@@ -329,6 +329,26 @@ TEST_F(QuestionPageTest, BoldAndAColourOnTheCaptionReachTheStoredCaption) {
   KeepPicture(*app->GetRightView(), "caption_editor_on_question_page");
 }
 
+// A question dragged from the tree onto the caption's page replaces the
+// page's selection with its shortcut.
+TEST_F(QuestionPageTest, AQuestionDroppedOnTheCaptionsPageReplacesItsSelection) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  duvodi::htmledit::CHTMLEditCtrl* editor = page->GetCaptionEditor();
+  ASSERT_NO_FATAL_FAILURE(SelectCaption(editor, index));
+  if (IsSkipped()) return;
+  const CQuestion* dragged = Model().GetAdrQuestion(index + 1);
+  const int steps = Steps();
+  wxWindow* view = editor->GetWebView();
+  EXPECT_EQ(ui::SendMessage(view, CRightQuestionPage::kOfferQuestion, ui::ToWParam(dragged), 0), 1);
+  EXPECT_EQ(ui::SendMessage(view, CRightQuestionPage::kDropQuestion, ui::ToWParam(dragged), 0), 1);
+  const std::string expected = "??" + dragged->GetShortcut() + "??";
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetLongCaption() == expected; }, 15000))
+      << Live(index).GetLongCaption();
+  EXPECT_EQ(Steps(), steps + 1);
+}
+
 // The formatting bar's font boxes put their size and face on the caption
 // selected before the box took the focus: a size picked in its list, a face
 // confirmed with Enter.
