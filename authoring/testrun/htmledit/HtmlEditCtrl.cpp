@@ -26,6 +26,18 @@ constexpr const char* kChangedAddress = "http://nuvedit.invalid/changed";
 constexpr const char* kPastedAddress = "http://nuvedit.invalid/pasted";
 constexpr const char* kKeyAddress = "http://nuvedit.invalid/key/";
 constexpr const char* kCaretMark = "data-nuvcaret";
+constexpr const char* kStateAddress = "http://nuvedit.invalid/state/";
+
+// "rgb(r, g, b)" (or with alpha) as 0x00BBGGRR; false for anything else.
+bool ParseRgb(const std::string& text, std::uint32_t& colour) {
+  unsigned r = 0, g = 0, b = 0;
+  if (std::sscanf(text.c_str(), "rgb(%u, %u, %u)", &r, &g, &b) != 3 &&
+      std::sscanf(text.c_str(), "rgba(%u, %u, %u", &r, &g, &b) != 3)
+    return false;
+  if (r > 255 || g > 255 || b > 255) return false;
+  colour = r | (g << 8) | (b << 16);
+  return true;
+}
 
 // The element the page marked as the caret's, its mark removed.
 CHtmlNode* TakeCaretMark(CHtmlNode& node) {
@@ -80,6 +92,20 @@ constexpr const char* kEditorSetup =
     "      tell(key);"
     "    });"
     "    document.addEventListener('contextmenu', function(e) { e.preventDefault(); });"
+    // The selection's format, told when it changes: bold, italic and
+    // underline flags, then the text colour.
+    "    var told = '', telling = 0;"
+    "    document.addEventListener('selectionchange', function() {"
+    "      if (telling) return; telling = 1;"
+    "      setTimeout(function() {"
+    "        telling = 0;"
+    "        var state = ['bold', 'italic', 'underline'].map(function(c) {"
+    "          return document.queryCommandState(c) ? '1' : '0'; }).join('') + '/' +"
+    "          encodeURIComponent(document.queryCommandValue('foreColor'));"
+    "        if (state == told) return; told = state;"
+    "        window.location.href = 'http://nuvedit.invalid/state/' + state;"
+    "      }, 0);"
+    "    });"
     "  }"
     "  return document.body.isContentEditable;"
     "})()";
@@ -166,10 +192,18 @@ void CHTMLEditCtrl::BindFormattingCommands() {
       {kBold, "bold"}, {kItalic, "italic"}, {kUnderline, "underline"}};
   for (const auto& [id, command] : toggles) {
     ui::BindCommand(*this, id, [this, command = std::string(command)] { ExecCommand(command); });
-    ui::BindUpdate(*this, id, inPreview);
+    // Ticked while the selection has that format.
+    ui::BindUpdate(*this, id, [this, index = id - kBold](ui::CCmdUI& cmd) {
+      cmd.Enable(m_mode == kPreview && m_loaded);
+      cmd.SetCheck(m_mode == kPreview && m_loaded && m_latched[index] ? 1 : 0);
+    });
   }
   ui::BindCommand(*this, kTextColour, [this] { ApplyTextColour(); });
-  ui::BindUpdate(*this, kTextColour, inPreview);
+  // The button takes the selection's colour, which the command then applies.
+  ui::BindUpdate(*this, kTextColour, [this](ui::CCmdUI& cmd) {
+    cmd.Enable(m_mode == kPreview && m_loaded);
+    if (m_selectionColour) m_textColour = *m_selectionColour;
+  });
   ui::BindCommand(*this, kMoreColours, [this] {
     std::uint32_t colour = m_textColour;
     if (!ui::Prompter().ColourDialog(colour)) return;
@@ -340,6 +374,11 @@ void CHTMLEditCtrl::OnNavigating(wxWebViewEvent& event) {
     CleanPastedContent();
     return;
   }
+  if (address.rfind(kStateAddress, 0) == 0) {
+    event.Veto();
+    OnSelectionFormat(UrlDecode(address.substr(std::string_view(kStateAddress).size())));
+    return;
+  }
   if (address.rfind(kKeyAddress, 0) == 0) {
     event.Veto();
     OnEditingKey(address.substr(std::string_view(kKeyAddress).size()));
@@ -347,6 +386,15 @@ void CHTMLEditCtrl::OnNavigating(wxWebViewEvent& event) {
   }
   // The caption page never leaves itself (a link clicked while editing).
   if (m_loaded && address != "about:blank") event.Veto();
+}
+
+void CHTMLEditCtrl::OnSelectionFormat(const std::string& state) {
+  // "BIU/colour", each flag 0 or 1.
+  if (state.size() < 4 || state[3] != '/') return;
+  for (int i = 0; i < 3; ++i) m_latched[i] = state[static_cast<std::size_t>(i)] == '1';
+  m_selectionColour.reset();
+  std::uint32_t colour = 0;
+  if (ParseRgb(state.substr(4), colour)) m_selectionColour = colour;
 }
 
 void CHTMLEditCtrl::OnEditingKey(const std::string& key) {

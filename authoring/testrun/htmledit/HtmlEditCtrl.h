@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class wxNotebook;
@@ -66,6 +67,8 @@ class CHTMLEditCtrl : public wxPanel {
   bool ApplyFontSize(int points);
   // The highlight colour (0x00BBGGRR) is remembered only: no text takes it.
   std::uint32_t GetHighlightColour() const { return m_highlightColour; }
+  // The colour the text-colour command applies (0x00BBGGRR).
+  std::uint32_t GetTextColour() const { return m_textColour; }
   // Reads the page's body back and accepts it when it changed (the page
   // announces each change itself; tests and commands call it directly).
   void OnContentChanged();
@@ -91,6 +94,7 @@ class CHTMLEditCtrl : public wxPanel {
   void NotifyParent();
   void BindFormattingCommands();
   void OnFontBox(unsigned box, const std::string& value);
+  void OnSelectionFormat(const std::string& state);
 
   wxNotebook* m_tabs = nullptr;
   wxWebView* m_view = nullptr;
@@ -102,6 +106,9 @@ class CHTMLEditCtrl : public wxPanel {
   std::string m_text;
   std::uint32_t m_textColour = 0;
   std::uint32_t m_highlightColour = 0;
+  // The selection's format as the page last told it.
+  bool m_latched[3] = {false, false, false};
+  std::optional<std::uint32_t> m_selectionColour;
 };
 
 }  // namespace duvodi::htmledit

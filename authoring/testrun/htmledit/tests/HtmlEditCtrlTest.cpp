@@ -172,6 +172,61 @@ TEST_F(HtmlEditCtrlTest, TheFontBoxesSetTheFaceAndSizeTheHighlightIsOnlyRemember
   EXPECT_EQ(control->GetValue(), caption);
 }
 
+// The formatting buttons follow the caret: bold, italic and underline are
+// ticked in text of that format, and the text-colour button takes the
+// colour there, which its command then applies.
+TEST_F(HtmlEditCtrlTest, TheButtonsFollowTheFormatAtTheCaret) {
+  control->SetValue(
+      "<b>gras</b> <i>pench\xC3\xA9</i> <u>soulign\xC3\xA9</u> "
+      "<span style=\"color:#00ff00\">vert</span> rien");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body().find("vert") != std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(ClickInPage());
+  wxWindow* view = control->GetWebView();
+  auto caretIn = [&](const std::string& word) {
+    control->RunScript("var w = document.evaluate(\"//text()[contains(., '" + word +
+                       "')]\", document.body, null, 9, null).singleNodeValue;"
+                       " var r = document.createRange(); r.setStart(w, 1); r.collapse(true);"
+                       " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
+  };
+  const struct {
+    const char* word;
+    int bold, italic, underline;
+  } cases[] = {{"gras", 1, 0, 0},
+               {"pench", 0, 1, 0},
+               {"soulign", 0, 0, 1},
+               {"rien", 0, 0, 0},
+               {"gras", 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    caretIn(c.word);
+    auto checks = [&] {
+      return std::vector<int>{platform::ui::QueryUpdate(*view, CHTMLEditCtrl::kBold).m_check,
+                              platform::ui::QueryUpdate(*view, CHTMLEditCtrl::kItalic).m_check,
+                              platform::ui::QueryUpdate(*view, CHTMLEditCtrl::kUnderline).m_check};
+    };
+    const std::vector<int> expected{c.bold, c.italic, c.underline};
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return checks() == expected; }))
+        << checks()[0] << checks()[1] << checks()[2];
+  }
+  caretIn("vert");
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    platform::ui::QueryUpdate(*view, CHTMLEditCtrl::kTextColour);
+    return control->GetTextColour() == 0x00FF00u;
+  })) << std::hex
+      << control->GetTextColour();
+  // Applied to "rien", selected.
+  control->RunScript(
+      "var w = document.evaluate(\"//text()[contains(., 'rien')]\", document.body, null, 9,"
+      " null).singleNodeValue; var r = document.createRange(); r.setStart(w, "
+      "w.data.indexOf('rien'));"
+      " r.setEnd(w, w.data.length); var s = window.getSelection(); s.removeAllRanges();"
+      " s.addRange(r); true");
+  ASSERT_TRUE(platform::ui::SendCommand(*view, CHTMLEditCtrl::kTextColour));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    return control->GetValue().find("color:#00ff00\">rien") != std::string::npos;
+  })) << control->GetValue();
+}
+
 // The page's editing keys, as the engine hands them to the page (keys sent
 // to a display without a window manager do not reach it).
 TEST_F(HtmlEditCtrlTest, TheEditingKeysInsertTablesRowsColumnsAndRulesAndSwitchViews) {
