@@ -266,6 +266,20 @@ void CMainFrame::CreateToolBars() {
     m_formattingBar->Bind(wxEVT_COMBOBOX, forward, ui::WxId(id));
     m_formattingBar->Bind(wxEVT_TEXT_ENTER, forward, ui::WxId(id));
   }
+  // While a caption's page is edited the boxes show the caret's font and size.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    htmledit::CHTMLEditCtrl* caption = nullptr;
+    for (wxWindow* w = m_editFocus.get(); w && !caption; w = w->GetParent())
+      caption = dynamic_cast<htmledit::CHTMLEditCtrl*>(w);
+    if (!caption || caption->GetMode() != htmledit::CHTMLEditCtrl::kPreview || !caption->IsDocumentValid()) return;
+    auto show = [this](unsigned id, const wxString& text) {
+      auto* box = dynamic_cast<wxComboBox*>(m_formattingBar->FindWindow(ui::WxId(id)));
+      if (box && !box->HasFocus() && box->GetValue() != text) box->ChangeValue(text);
+    };
+    show(kIdFontName, Wx(caption->GetCaretFace()));
+    show(kIdFontSize, caption->GetCaretPoints() > 0 ? wxString::Format("%d", caption->GetCaretPoints()) : wxString());
+  });
 
   ui::CPaneOptions standard;
   standard.id = kIdStandardBar;

@@ -93,15 +93,22 @@ constexpr const char* kEditorSetup =
     "    });"
     "    document.addEventListener('contextmenu', function(e) { e.preventDefault(); });"
     // The selection's format, told when it changes: bold, italic and
-    // underline flags, then the text colour.
+    // underline flags, the text colour, the font and its size in pixels.
     "    var told = '', telling = 0;"
+    "    var caretSize = function() {"
+    "      var s = window.getSelection();"
+    "      var n = s.rangeCount ? s.getRangeAt(0).startContainer : null;"
+    "      if (n && n.nodeType != 1) n = n.parentNode;"
+    "      return n ? Math.round(parseFloat(window.getComputedStyle(n).fontSize) || 0) : 0;"
+    "    };"
     "    document.addEventListener('selectionchange', function() {"
     "      if (telling) return; telling = 1;"
     "      setTimeout(function() {"
     "        telling = 0;"
     "        var state = ['bold', 'italic', 'underline'].map(function(c) {"
     "          return document.queryCommandState(c) ? '1' : '0'; }).join('') + '/' +"
-    "          encodeURIComponent(document.queryCommandValue('foreColor'));"
+    "          encodeURIComponent(document.queryCommandValue('foreColor')) + '/' +"
+    "          encodeURIComponent(document.queryCommandValue('fontName')) + '/' + caretSize();"
     "        if (state == told) return; told = state;"
     "        window.location.href = 'http://nuvedit.invalid/state/' + state;"
     "      }, 0);"
@@ -376,7 +383,7 @@ void CHTMLEditCtrl::OnNavigating(wxWebViewEvent& event) {
   }
   if (address.rfind(kStateAddress, 0) == 0) {
     event.Veto();
-    OnSelectionFormat(UrlDecode(address.substr(std::string_view(kStateAddress).size())));
+    OnSelectionFormat(address.substr(std::string_view(kStateAddress).size()));
     return;
   }
   if (address.rfind(kKeyAddress, 0) == 0) {
@@ -389,12 +396,29 @@ void CHTMLEditCtrl::OnNavigating(wxWebViewEvent& event) {
 }
 
 void CHTMLEditCtrl::OnSelectionFormat(const std::string& state) {
-  // "BIU/colour", each flag 0 or 1.
-  if (state.size() < 4 || state[3] != '/') return;
-  for (int i = 0; i < 3; ++i) m_latched[i] = state[static_cast<std::size_t>(i)] == '1';
+  // "BIU/colour/font/pixels", each flag 0 or 1, the texts encoded.
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t slash = state.find('/', from);
+    parts.push_back(UrlDecode(state.substr(from, slash - from)));
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  if (parts.size() != 4 || parts[0].size() != 3) return;
+  for (std::size_t i = 0; i < 3; ++i) m_latched[i] = parts[0][i] == '1';
   m_selectionColour.reset();
   std::uint32_t colour = 0;
-  if (ParseRgb(state.substr(4), colour)) m_selectionColour = colour;
+  if (ParseRgb(parts[1], colour)) m_selectionColour = colour;
+  // A family as the style writes it: the first name, unquoted.
+  std::string face = parts[2].substr(0, parts[2].find(','));
+  if (face.size() >= 2 && (face.front() == '"' || face.front() == '\'') &&
+      face.back() == face.front())
+    face = face.substr(1, face.size() - 2);
+  m_selectionFace = face;
+  int pixels = 0;
+  for (char c : parts[3])
+    pixels = c >= '0' && c <= '9' && pixels < 10000 ? pixels * 10 + (c - '0') : pixels;
+  m_selectionPoints = (pixels * 3 + 2) / 4;
 }
 
 void CHTMLEditCtrl::OnEditingKey(const std::string& key) {

@@ -67,6 +67,10 @@ class CHTMLEditCtrl : public wxPanel {
   bool ApplyFontSize(int points);
   // The highlight colour (0x00BBGGRR) is remembered only: no text takes it.
   std::uint32_t GetHighlightColour() const { return m_highlightColour; }
+  // The caret's font and its size in points (0 unknown), which the
+  // formatting bar's boxes show while the page is edited.
+  const std::string& GetCaretFace() const { return m_selectionFace; }
+  int GetCaretPoints() const { return m_selectionPoints; }
   // The colour the text-colour command applies (0x00BBGGRR).
   std::uint32_t GetTextColour() const { return m_textColour; }
   // Reads the page's body back and accepts it when it changed (the page
@@ -109,6 +113,8 @@ class CHTMLEditCtrl : public wxPanel {
   // The selection's format as the page last told it.
   bool m_latched[3] = {false, false, false};
   std::optional<std::uint32_t> m_selectionColour;
+  std::string m_selectionFace;
+  int m_selectionPoints = 0;
 };
 
 }  // namespace duvodi::htmledit

@@ -385,6 +385,25 @@ TEST_F(QuestionPageTest, TheFormattingBarsFontBoxesReachTheCaption) {
   }
   EXPECT_EQ(Live(index).GetLongCaption().find("<font"), std::string::npos);
   EXPECT_GT(Steps(), steps);
+
+  // Back in the page, the caret in the caption: the boxes, emptied, show its
+  // font and size again.
+  for (unsigned id : {duvodi::htmledit::CHTMLEditCtrl::kFontSize, duvodi::htmledit::CHTMLEditCtrl::kFontName})
+    dynamic_cast<wxComboBox*>(frame->GetFormattingBar()->FindWindow(ui::WxId(id)))->ChangeValue("");
+  editor->GetWebView()->SetFocus();
+  editor->RunScript(
+      "var w = document.evaluate('(.//text())[1]', document.body, null, 9, null).singleNodeValue;"
+      " var r = document.createRange(); r.setStart(w, 1); r.collapse(true);"
+      " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
+  auto shown = [&](unsigned id) {
+    auto* box = dynamic_cast<wxComboBox*>(frame->GetFormattingBar()->FindWindow(ui::WxId(id)));
+    return box ? box->GetValue().utf8_string() : std::string();
+  };
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    return shown(duvodi::htmledit::CHTMLEditCtrl::kFontSize) == "18" &&
+           shown(duvodi::htmledit::CHTMLEditCtrl::kFontName) == "Courier New";
+  })) << shown(duvodi::htmledit::CHTMLEditCtrl::kFontSize) << " "
+      << shown(duvodi::htmledit::CHTMLEditCtrl::kFontName);
 }
 
 }  // namespace pagetest

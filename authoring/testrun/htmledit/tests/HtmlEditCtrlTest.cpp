@@ -183,7 +183,7 @@ TEST_F(HtmlEditCtrlTest, TheButtonsFollowTheFormatAtTheCaret) {
   ASSERT_NO_FATAL_FAILURE(ClickInPage());
   wxWindow* view = control->GetWebView();
   auto caretIn = [&](const std::string& word) {
-    control->RunScript("var w = document.evaluate(\"//text()[contains(., '" + word +
+    control->RunScript("var w = document.evaluate(\".//text()[contains(., '" + word +
                        "')]\", document.body, null, 9, null).singleNodeValue;"
                        " var r = document.createRange(); r.setStart(w, 1); r.collapse(true);"
                        " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
@@ -216,7 +216,7 @@ TEST_F(HtmlEditCtrlTest, TheButtonsFollowTheFormatAtTheCaret) {
       << control->GetTextColour();
   // Applied to "rien", selected.
   control->RunScript(
-      "var w = document.evaluate(\"//text()[contains(., 'rien')]\", document.body, null, 9,"
+      "var w = document.evaluate(\".//text()[contains(., 'rien')]\", document.body, null, 9,"
       " null).singleNodeValue; var r = document.createRange(); r.setStart(w, "
       "w.data.indexOf('rien'));"
       " r.setEnd(w, w.data.length); var s = window.getSelection(); s.removeAllRanges();"
