@@ -71,7 +71,7 @@ constexpr const char* kEditorSetup =
     "      setTimeout(function() { window.location.href = 'http://nuvedit.invalid/pasted'; }, 0);"
     "    });"
     // The editing keys: Tab goes to the control (and to the page as well);
-    // Ctrl with H, N, O, P, R or T is the control's alone, the caret's
+    // Ctrl with H, N, O, P, R, S or T is the control's alone, the caret's
     // element marked for the table commands. No context menu while editing.
     "    var tell = function(what) {"
     "      setTimeout(function() { window.location.href = 'http://nuvedit.invalid/key/' + what; }, "
@@ -81,7 +81,7 @@ constexpr const char* kEditorSetup =
     "      if (e.key == 'Tab') { tell(e.shiftKey ? 'back' : 'tab'); return; }"
     "      if (!e.ctrlKey || e.shiftKey || e.altKey || e.metaKey || e.key.length != 1) return;"
     "      var key = e.key.toUpperCase();"
-    "      if ('HNOPRT'.indexOf(key) < 0) return;"
+    "      if ('HNOPRST'.indexOf(key) < 0) return;"
     "      e.preventDefault();"
     "      if (key == 'N') return;"
     "      var s = window.getSelection();"
@@ -425,7 +425,7 @@ void CHTMLEditCtrl::OnEditingKey(const std::string& key) {
   if (!m_view || !m_loaded || m_mode != kPreview) return;
   if (key == "tab" || key == "back") {
     MoveFocusOut(key == "tab");
-  } else if (key == "P") {
+  } else if (key == "P" || key == "S") {
     SetMode(kSource);
   } else if (key == "H") {
     ExecCommand("insertHorizontalRule");

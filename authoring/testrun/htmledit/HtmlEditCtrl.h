@@ -79,7 +79,7 @@ class CHTMLEditCtrl : public wxPanel {
   // After a paste: the page cleaned to the editor's vocabulary, the removed
   // tags reported ("Unsupported Tags"), then read back as a change.
   void CleanPastedContent();
-  // The page's editing keys ("tab", "back", or Ctrl with "H", "P", "O",
+  // The page's editing keys ("tab", "back", or Ctrl with "H", "P", "S", "O",
   // "R", "T"): the next or previous tab stop, the source, a rule, a 2 x 2
   // table at the caret, a row or a column after the caret's cell.
   void OnEditingKey(const std::string& key);

@@ -320,6 +320,11 @@ TEST_F(HtmlEditCtrlTest, TheEditingKeysInsertTablesRowsColumnsAndRulesAndSwitchV
   wxUIActionSimulator user;
   user.Char('p', wxMOD_CONTROL);
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->GetMode() == CHTMLEditCtrl::kPreview; }));
+  // Ctrl+S in the page shows the source too.
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->IsDocumentValid(); }));
+  EXPECT_FALSE(press("s", true));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->GetMode() == CHTMLEditCtrl::kSource; }));
+  ASSERT_TRUE(control->SetMode(CHTMLEditCtrl::kPreview));
 
   // Tab reaches the page and moves the focus to the next control.
   caretAtEnd();
