@@ -20,6 +20,7 @@
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PageScript.h"
 #include "platform/ui/Prompter.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/VerificationEditor.h"
@@ -318,9 +319,12 @@ void CVerificationScriptDlg::OnSize(int width, int height) {
 std::string CVerificationScriptDlg::EditorText() const {
   if (m_page) {
     if (!m_pageLoaded) return m_loadedText;
-    wxString value;
-    if (!m_page->RunScript("document.getElementById('Code').value", &value)) return m_loadedText;
-    return value.utf8_string();
+    // Each page script waits for its own result: a page command handled
+    // inside another script's wait reads the editor too.
+    std::string value;
+    if (!platform::ui::RunPageScript(*m_page, "document.getElementById('Code').value", &value))
+      return m_loadedText;
+    return value;
   }
   auto* editor = Item<wxTextCtrl>(IDC_EDITOR);
   return editor ? editor->GetValue().utf8_string() : std::string();
@@ -368,7 +372,7 @@ bool CVerificationScriptDlg::OnPageNavigation(const std::string& url) {
     std::string description;
     CQuestionnaire* q = m_source.GetQuestionnaire();
     if (q && m_page && QuestionDescription(*q, command.substr(15), description))
-      m_page->RunScript(wxString::FromUTF8(DisplayQuestionCall(description)));
+      platform::ui::RunPageScript(*m_page, DisplayQuestionCall(description));
   }
   // Any other command does nothing.
   return true;
@@ -379,10 +383,10 @@ void CVerificationScriptDlg::LiveCompile() {
   if (!q || !m_page) return;
   CPrecompiledScript scratch;
   const SEditorCompile result = CompileForEditor(*q, EditorText(), scratch);
-  m_page->RunScript(wxString::FromUTF8(ClearCompilationErrorCall()));
+  platform::ui::RunPageScript(*m_page, ClearCompilationErrorCall());
   if (!result.ok && result.code != 0)
-    m_page->RunScript(
-        wxString::FromUTF8(ShowCompilationErrorCall(result.message, result.from, result.to, true)));
+    platform::ui::RunPageScript(
+        *m_page, ShowCompilationErrorCall(result.message, result.from, result.to, true));
 }
 
 bool CVerificationScriptDlg::CompileNow(bool showSuccess) {
@@ -393,7 +397,7 @@ bool CVerificationScriptDlg::CompileNow(bool showSuccess) {
   }
   std::string error;
   m_changed = 0;
-  if (m_page) m_page->RunScript(wxString::FromUTF8(ClearCompilationErrorCall()));
+  if (m_page) platform::ui::RunPageScript(*m_page, ClearCompilationErrorCall());
   if (!m_session->SetScript(text, error)) {
     // The compiler's message, marked in the page at its line and column.
     CQuestionnaire* q = m_source.GetQuestionnaire();
@@ -401,8 +405,8 @@ bool CVerificationScriptDlg::CompileNow(bool showSuccess) {
     if (m_page && q) {
       const SEditorCompile result = CompileForEditor(*q, text, scratch);
       if (!result.ok && result.code != 0)
-        m_page->RunScript(wxString::FromUTF8(
-            ShowCompilationErrorCall(result.message, result.from, result.to, false)));
+        platform::ui::RunPageScript(
+            *m_page, ShowCompilationErrorCall(result.message, result.from, result.to, false));
     }
     AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     m_changed = 1;
@@ -638,8 +642,8 @@ void CVerificationScriptDlg::SelectInEditor(int from, int to) {
   if (from < 0 || to < from) return;
   if (m_page) {
     const std::string text = EditorText();
-    m_page->RunScript(wxString::FromUTF8(
-        SetSelectionCall(PositionToLineCh(text, from), PositionToLineCh(text, to))));
+    platform::ui::RunPageScript(
+        *m_page, SetSelectionCall(PositionToLineCh(text, from), PositionToLineCh(text, to)));
     return;
   }
   auto* editor = Item<wxTextCtrl>(IDC_EDITOR);

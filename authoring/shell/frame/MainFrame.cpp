@@ -29,6 +29,7 @@
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "authoring/shell/frame/RightView.h"
+#include "authoring/testrun/htmledit/HtmlEditCtrl.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
@@ -104,6 +105,14 @@ std::string Fill(unsigned id, const std::string& value) {
   return text;
 }
 
+// `window` is `outer` or lies inside it.
+bool IsInside(const wxWindow* window, const wxWindow* outer) {
+  if (!outer) return false;
+  for (; window; window = window->GetParent())
+    if (window == outer) return true;
+  return false;
+}
+
 // Drop target for files from the desktop.
 class CFileDropTarget : public wxFileDropTarget {
  public:
@@ -143,6 +152,10 @@ CMainFrame::CMainFrame(CQuestionnaireDocument* document)
   // The view holding the focus takes the commands first.
   Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
     event.Skip();
+    // The event names a window around the focus; the focus itself is wanted.
+    wxWindow* focused = wxWindow::FindFocus();
+    if (!focused) focused = event.GetWindow();
+    if (!IsInside(focused, m_formattingBar) && !IsInside(focused, m_standardBar)) m_editFocus = focused;
     for (wxWindow* w = event.GetWindow(); w && w != this; w = w->GetParent())
       if (IsView(w)) {
         Router().SetActiveView(w);
@@ -230,20 +243,43 @@ void CMainFrame::CreateToolBars() {
     m_formattingBar->PopupMenu(&popup, event.GetItemRect().GetBottomLeft());
   });
 
-  // A font box's choice goes to the active document window (the screen editor's).
+  // A font box's choice goes to the caption editor that had the focus before
+  // the box, while it shows its page; else to the active document window
+  // (the screen editor's).
   auto forward = [this](wxCommandEvent& event) {
     wxWindow* child = Router().GetActiveChildFrame();
     auto* box = dynamic_cast<wxComboBox*>(event.GetEventObject());
-    if (!child || !box) return;
+    if (!box) return;
     wxCommandEvent chosen(wxEVT_COMBOBOX, event.GetId());
     chosen.SetString(box->GetValue());
     chosen.SetEventObject(box);
-    child->GetEventHandler()->ProcessEvent(chosen);
+    for (wxWindow* w = m_editFocus.get(); w; w = w->GetParent())
+      if (auto* caption = dynamic_cast<htmledit::CHTMLEditCtrl*>(w)) {
+        wxCommandEvent offered(chosen);
+        offered.StopPropagation();  // the caption's own, not its page's
+        if (caption->GetEventHandler()->ProcessEvent(offered)) return;
+        break;
+      }
+    if (child) child->GetEventHandler()->ProcessEvent(chosen);
   };
   for (unsigned id : {kIdFontName, kIdFontSize}) {
     m_formattingBar->Bind(wxEVT_COMBOBOX, forward, ui::WxId(id));
     m_formattingBar->Bind(wxEVT_TEXT_ENTER, forward, ui::WxId(id));
   }
+  // While a caption's page is edited the boxes show the caret's font and size.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    htmledit::CHTMLEditCtrl* caption = nullptr;
+    for (wxWindow* w = m_editFocus.get(); w && !caption; w = w->GetParent())
+      caption = dynamic_cast<htmledit::CHTMLEditCtrl*>(w);
+    if (!caption || caption->GetMode() != htmledit::CHTMLEditCtrl::kPreview || !caption->IsDocumentValid()) return;
+    auto show = [this](unsigned id, const wxString& text) {
+      auto* box = dynamic_cast<wxComboBox*>(m_formattingBar->FindWindow(ui::WxId(id)));
+      if (box && !box->HasFocus() && box->GetValue() != text) box->ChangeValue(text);
+    };
+    show(kIdFontName, Wx(caption->GetCaretFace()));
+    show(kIdFontSize, caption->GetCaretPoints() > 0 ? wxString::Format("%d", caption->GetCaretPoints()) : wxString());
+  });
 
   ui::CPaneOptions standard;
   standard.id = kIdStandardBar;

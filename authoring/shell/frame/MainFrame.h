@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <cstdint>
 #include <functional>
@@ -190,6 +191,9 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   // The menu of each document window's template.
   std::map<wxWindow*, unsigned> m_pageMenus;
   wxAuiToolBar* m_formattingBar = nullptr;
+  // The last window to hold the focus outside the command bars: a font box's
+  // choice goes there first (the caption editor).
+  wxWeakRef<wxWindow> m_editFocus;
   wxAuiNotebook* m_leftPaneBar = nullptr;
   wxWindow* m_propertyBar = nullptr;
   wxAuiNotebook* m_mdiClient = nullptr;

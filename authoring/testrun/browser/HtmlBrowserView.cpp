@@ -3,6 +3,8 @@
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
+#include "platform/ui/PageScript.h"
+
 namespace duvodi::testrun {
 
 bool CHtmlBrowserView::IsAvailable() {
@@ -33,13 +35,15 @@ void CHtmlBrowserView::SetPage(const std::string& html, const std::string& baseU
 }
 
 void CHtmlBrowserView::ExecScript(const std::string& script) {
-  if (m_view) m_view->RunScript(wxString::FromUTF8(script));
+  // Each script waits for its own result: a page message handled inside
+  // another script's wait may run one too.
+  if (m_view) platform::ui::RunPageScript(*m_view, script);
 }
 
 bool CHtmlBrowserView::PressButton(int which) {
   if (!m_view) return false;
-  wxString result;
-  if (!m_view->RunScript(wxString::FromUTF8(PressButtonScript(which)), &result)) return false;
+  std::string result;
+  if (!platform::ui::RunPageScript(*m_view, PressButtonScript(which), &result)) return false;
   return result == "true" || result == "1";
 }
 

@@ -5,12 +5,16 @@
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "authoring/testrun/htmledit/HtmlDocument.h"
 #include "authoring/testrun/htmledit/HtmlText.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PageScript.h"
 #include "platform/ui/Prompter.h"
 
 namespace duvodi::htmledit {
@@ -20,6 +24,29 @@ namespace {
 // The page announces each change by a navigation the control cancels.
 constexpr const char* kChangedAddress = "http://nuvedit.invalid/changed";
 constexpr const char* kPastedAddress = "http://nuvedit.invalid/pasted";
+constexpr const char* kKeyAddress = "http://nuvedit.invalid/key/";
+constexpr const char* kCaretMark = "data-nuvcaret";
+constexpr const char* kStateAddress = "http://nuvedit.invalid/state/";
+
+// "rgb(r, g, b)" (or with alpha) as 0x00BBGGRR; false for anything else.
+bool ParseRgb(const std::string& text, std::uint32_t& colour) {
+  unsigned r = 0, g = 0, b = 0;
+  if (std::sscanf(text.c_str(), "rgb(%u, %u, %u)", &r, &g, &b) != 3 &&
+      std::sscanf(text.c_str(), "rgba(%u, %u, %u", &r, &g, &b) != 3)
+    return false;
+  if (r > 255 || g > 255 || b > 255) return false;
+  colour = r | (g << 8) | (b << 16);
+  return true;
+}
+
+// The element the page marked as the caret's, its mark removed.
+CHtmlNode* TakeCaretMark(CHtmlNode& node) {
+  CHtmlNode* found = nullptr;
+  if (node.IsElement() && node.RemoveAttribute(kCaretMark)) found = &node;
+  for (const HtmlNodePtr& child : node.GetChildren())
+    if (CHtmlNode* inner = TakeCaretMark(*child); inner && !found) found = inner;
+  return found;
+}
 
 constexpr const char* kEditorPage =
     "<!DOCTYPE html><html><head><meta "
@@ -42,6 +69,49 @@ constexpr const char* kEditorSetup =
     "    });"
     "    document.body.addEventListener('paste', function() {"
     "      setTimeout(function() { window.location.href = 'http://nuvedit.invalid/pasted'; }, 0);"
+    "    });"
+    // The editing keys: Tab goes to the control (and to the page as well);
+    // Ctrl with H, N, O, P, R, S or T is the control's alone, the caret's
+    // element marked for the table commands. No context menu while editing.
+    "    var tell = function(what) {"
+    "      setTimeout(function() { window.location.href = 'http://nuvedit.invalid/key/' + what; }, "
+    "0);"
+    "    };"
+    "    document.body.addEventListener('keydown', function(e) {"
+    "      if (e.key == 'Tab') { tell(e.shiftKey ? 'back' : 'tab'); return; }"
+    "      if (!e.ctrlKey || e.shiftKey || e.altKey || e.metaKey || e.key.length != 1) return;"
+    "      var key = e.key.toUpperCase();"
+    "      if ('HNOPRST'.indexOf(key) < 0) return;"
+    "      e.preventDefault();"
+    "      if (key == 'N') return;"
+    "      var s = window.getSelection();"
+    "      var n = s.rangeCount ? s.getRangeAt(0).startContainer : null;"
+    "      if (n && n.nodeType != 1) n = n.parentNode;"
+    "      if (n && n != document.body && document.body.contains(n))"
+    "        n.setAttribute('data-nuvcaret', '1');"
+    "      tell(key);"
+    "    });"
+    "    document.addEventListener('contextmenu', function(e) { e.preventDefault(); });"
+    // The selection's format, told when it changes: bold, italic and
+    // underline flags, the text colour, the font and its size in pixels.
+    "    var told = '', telling = 0;"
+    "    var caretSize = function() {"
+    "      var s = window.getSelection();"
+    "      var n = s.rangeCount ? s.getRangeAt(0).startContainer : null;"
+    "      if (n && n.nodeType != 1) n = n.parentNode;"
+    "      return n ? Math.round(parseFloat(window.getComputedStyle(n).fontSize) || 0) : 0;"
+    "    };"
+    "    document.addEventListener('selectionchange', function() {"
+    "      if (telling) return; telling = 1;"
+    "      setTimeout(function() {"
+    "        telling = 0;"
+    "        var state = ['bold', 'italic', 'underline'].map(function(c) {"
+    "          return document.queryCommandState(c) ? '1' : '0'; }).join('') + '/' +"
+    "          encodeURIComponent(document.queryCommandValue('foreColor')) + '/' +"
+    "          encodeURIComponent(document.queryCommandValue('fontName')) + '/' + caretSize();"
+    "        if (state == told) return; told = state;"
+    "        window.location.href = 'http://nuvedit.invalid/state/' + state;"
+    "      }, 0);"
     "    });"
     "  }"
     "  return document.body.isContentEditable;"
@@ -99,6 +169,25 @@ CHTMLEditCtrl::CHTMLEditCtrl(wxWindow* parent, wxWindowID id, bool openOnPreview
     m_text = m_source->GetValue().utf8_string();
     NotifyParent();
   });
+  // Ctrl+P in the source shows the page again; Ctrl+S (the source) and
+  // Ctrl+T end here.
+  m_source->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if (event.GetModifiers() == wxMOD_CONTROL) {
+      switch (event.GetKeyCode()) {
+        case 'P':
+          if (m_view) SetMode(kPreview);
+          return;
+        case 'S':
+          SetMode(kSource);
+          return;
+        case 'T':
+          return;
+        default:
+          break;
+      }
+    }
+    event.Skip();
+  });
   BindFormattingCommands();
   SetMode(m_view && openOnPreview ? kPreview : kSource);
 }
@@ -110,10 +199,18 @@ void CHTMLEditCtrl::BindFormattingCommands() {
       {kBold, "bold"}, {kItalic, "italic"}, {kUnderline, "underline"}};
   for (const auto& [id, command] : toggles) {
     ui::BindCommand(*this, id, [this, command = std::string(command)] { ExecCommand(command); });
-    ui::BindUpdate(*this, id, inPreview);
+    // Ticked while the selection has that format.
+    ui::BindUpdate(*this, id, [this, index = id - kBold](ui::CCmdUI& cmd) {
+      cmd.Enable(m_mode == kPreview && m_loaded);
+      cmd.SetCheck(m_mode == kPreview && m_loaded && m_latched[index] ? 1 : 0);
+    });
   }
   ui::BindCommand(*this, kTextColour, [this] { ApplyTextColour(); });
-  ui::BindUpdate(*this, kTextColour, inPreview);
+  // The button takes the selection's colour, which the command then applies.
+  ui::BindUpdate(*this, kTextColour, [this](ui::CCmdUI& cmd) {
+    cmd.Enable(m_mode == kPreview && m_loaded);
+    if (m_selectionColour) m_textColour = *m_selectionColour;
+  });
   ui::BindCommand(*this, kMoreColours, [this] {
     std::uint32_t colour = m_textColour;
     if (!ui::Prompter().ColourDialog(colour)) return;
@@ -124,6 +221,67 @@ void CHTMLEditCtrl::BindFormattingCommands() {
   // The automatic colour changes no text.
   ui::BindCommand(*this, kAutomaticColour, [] {});
   ui::BindUpdate(*this, kAutomaticColour, inPreview);
+  // The highlight colour is remembered; no text takes it.
+  ui::BindCommand(*this, kMoreHighlights, [this] {
+    std::uint32_t colour = m_highlightColour;
+    if (ui::Prompter().ColourDialog(colour)) m_highlightColour = colour;
+  });
+  ui::BindUpdate(*this, kMoreHighlights, inPreview);
+  for (unsigned id : {kHighlightColour, kAutomaticHighlight}) {
+    ui::BindCommand(*this, id, [] {});
+    ui::BindUpdate(*this, id, inPreview);
+  }
+  for (unsigned box : {kFontName, kFontSize}) {
+    auto chosen = [this, box](wxCommandEvent& event) {
+      // Taken only while the page is shown; otherwise it goes on.
+      if (m_mode != kPreview || !m_loaded) {
+        event.Skip();
+        return;
+      }
+      OnFontBox(box, event.GetString().utf8_string());
+    };
+    Bind(wxEVT_COMBOBOX, chosen, ui::WxId(box));
+    Bind(wxEVT_TEXT_ENTER, chosen, ui::WxId(box));
+  }
+}
+
+void CHTMLEditCtrl::OnFontBox(unsigned box, const std::string& value) {
+  if (box == kFontName) {
+    ApplyFontName(value);
+    return;
+  }
+  // A whole number of points, nothing else.
+  int points = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9' || points > 1000) return;
+    points = points * 10 + (c - '0');
+  }
+  if (!value.empty()) ApplyFontSize(points);
+}
+
+bool CHTMLEditCtrl::ApplyFontName(const std::string& face) {
+  if (face.empty()) return false;
+  return ExecCommand("fontName", face);
+}
+
+bool CHTMLEditCtrl::ApplyFontSize(int points) {
+  if (points < 4 || points > 99 || !m_view || !m_loaded) return false;
+  // The browser's own sizes run 1 to 7: the largest marks the selection,
+  // whose marks then take the size in points.
+  const std::string script =
+      "(function(points) {"
+      "  if (!document.execCommand('fontSize', false, '7')) return false;"
+      "  var marked = document.body.querySelectorAll('font[size=\"7\"]');"
+      "  for (var i = 0; i < marked.length; i++) {"
+      "    marked[i].removeAttribute('size'); marked[i].style.fontSize = points + 'pt';"
+      "  }"
+      "  return marked.length > 0;"
+      "})(" +
+      std::to_string(points) + ")";
+  std::string result;
+  if (!RunScript(script, &result)) return false;
+  OnContentChanged();
+  return result == "true";
 }
 
 void CHTMLEditCtrl::SetValue(const std::string& text) {
@@ -170,13 +328,21 @@ bool CHTMLEditCtrl::SetMode(int mode) {
 
 bool CHTMLEditCtrl::ExecCommand(const std::string& command, const std::string& value) {
   if (!m_view || !m_loaded) return false;
-  wxString result;
+  std::string result;
   const std::string script = "document.execCommand(" + JsString(command) + ", false, " +
                              (value.empty() ? std::string("null") : JsString(value)) + ")";
-  const bool ran = m_view->RunScript(wxString::FromUTF8(script), &result);
+  if (!RunScript(script, &result)) return false;
   // Script edits fire no input event: the change is read at once.
   OnContentChanged();
-  return ran && result != "false";
+  return result != "false";
+}
+
+bool CHTMLEditCtrl::InsertAtCaret(const std::string& text) {
+  if (m_mode == kSource) {
+    m_source->WriteText(wxString::FromUTF8(text));
+    return true;
+  }
+  return m_mode == kPreview && ExecCommand("insertText", text);
 }
 
 void CHTMLEditCtrl::ApplyTextColour() {
@@ -186,15 +352,18 @@ void CHTMLEditCtrl::ApplyTextColour() {
   ExecCommand("foreColor", colour);
 }
 
-void CHTMLEditCtrl::SetBodyHtml(const std::string& html) {
-  if (m_view)
-    m_view->RunScript(wxString::FromUTF8("document.body.innerHTML = " + JsString(html) + "; true"));
+bool CHTMLEditCtrl::RunScript(const std::string& script, std::string* result) {
+  return m_view && platform::ui::RunPageScript(*m_view, script, result);
+}
+
+bool CHTMLEditCtrl::SetBodyHtml(const std::string& html) {
+  return RunScript("document.body.innerHTML = " + JsString(html) + "; true");
 }
 
 void CHTMLEditCtrl::OnLoaded(wxWebViewEvent&) {
   // Every load is a new document (the first blank one, then the editor's).
-  wxString editable;
-  if (!m_view->RunScript(kEditorSetup, &editable) || editable != "true") return;
+  std::string editable;
+  if (!RunScript(kEditorSetup, &editable) || editable != "true") return;
   m_loaded = true;
   m_textPending = false;
   if (!m_text.empty()) SetBodyHtml(m_text);
@@ -212,30 +381,122 @@ void CHTMLEditCtrl::OnNavigating(wxWebViewEvent& event) {
     CleanPastedContent();
     return;
   }
+  if (address.rfind(kStateAddress, 0) == 0) {
+    event.Veto();
+    OnSelectionFormat(address.substr(std::string_view(kStateAddress).size()));
+    return;
+  }
+  if (address.rfind(kKeyAddress, 0) == 0) {
+    event.Veto();
+    OnEditingKey(address.substr(std::string_view(kKeyAddress).size()));
+    return;
+  }
   // The caption page never leaves itself (a link clicked while editing).
   if (m_loaded && address != "about:blank") event.Veto();
 }
 
+void CHTMLEditCtrl::OnSelectionFormat(const std::string& state) {
+  // "BIU/colour/font/pixels", each flag 0 or 1, the texts encoded.
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t slash = state.find('/', from);
+    parts.push_back(UrlDecode(state.substr(from, slash - from)));
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  if (parts.size() != 4 || parts[0].size() != 3) return;
+  for (std::size_t i = 0; i < 3; ++i) m_latched[i] = parts[0][i] == '1';
+  m_selectionColour.reset();
+  std::uint32_t colour = 0;
+  if (ParseRgb(parts[1], colour)) m_selectionColour = colour;
+  // A family as the style writes it: the first name, unquoted.
+  std::string face = parts[2].substr(0, parts[2].find(','));
+  if (face.size() >= 2 && (face.front() == '"' || face.front() == '\'') &&
+      face.back() == face.front())
+    face = face.substr(1, face.size() - 2);
+  m_selectionFace = face;
+  int pixels = 0;
+  for (char c : parts[3])
+    pixels = c >= '0' && c <= '9' && pixels < 10000 ? pixels * 10 + (c - '0') : pixels;
+  m_selectionPoints = (pixels * 3 + 2) / 4;
+}
+
+void CHTMLEditCtrl::OnEditingKey(const std::string& key) {
+  if (!m_view || !m_loaded || m_mode != kPreview) return;
+  if (key == "tab" || key == "back") {
+    MoveFocusOut(key == "tab");
+  } else if (key == "P" || key == "S") {
+    SetMode(kSource);
+  } else if (key == "H") {
+    ExecCommand("insertHorizontalRule");
+  } else if (key == "T" || key == "R" || key == "O") {
+    EditTableAtCaret(key[0]);
+  }
+}
+
+void CHTMLEditCtrl::MoveFocusOut(bool forward) {
+  // The parent's next (or previous) tab stop after this control, as a
+  // dialog's tab order goes; none leaves the focus where it is.
+  wxWindow* parent = GetParent();
+  if (!parent) return;
+  const wxWindowList& siblings = parent->GetChildren();
+  std::vector<wxWindow*> order(siblings.begin(), siblings.end());
+  if (!forward) std::reverse(order.begin(), order.end());
+  const auto self = std::find(order.begin(), order.end(), this);
+  if (self == order.end()) return;
+  for (auto it = self + 1; it != self; ++it) {
+    if (it == order.end()) it = order.begin();
+    if (*it == this) break;
+    if ((*it)->IsShown() && (*it)->IsEnabled() && (*it)->CanAcceptFocus() && !(*it)->IsTopLevel()) {
+      (*it)->SetFocus();
+      return;
+    }
+  }
+}
+
+bool CHTMLEditCtrl::EditTableAtCaret(char command) {
+  if (!m_view || !m_loaded) return false;
+  std::string body;
+  if (!RunScript("document.body.innerHTML", &body)) return false;
+  cHtmlDocument document;
+  document.SetMessageSink([](const std::string& text, const std::string& caption, bool error) {
+    platform::ui::Prompter().MessageBox(text, caption, error ? MB_ICONERROR : MB_ICONEXCLAMATION);
+  });
+  CHtmlNode* page = document.GetBody(true);
+  page->SetInnerHTML(body);
+  document.SetSelectionElement(TakeCaretMark(*page));
+  if (command == 'T')
+    document.InsertTable(2, 2);
+  else if (command == 'R')
+    document.InsertTableRow(true);
+  else
+    document.InsertTableColumn(true);
+  // Written back even when nothing changed: the caret's mark goes.
+  if (!SetBodyHtml(page->GetInnerHTML())) return false;
+  OnContentChanged();
+  return true;
+}
+
 void CHTMLEditCtrl::CleanPastedContent() {
   if (!m_view || !m_loaded) return;
-  wxString body;
-  if (!m_view->RunScript("document.body.innerHTML", &body)) return;
+  std::string body;
+  if (!RunScript("document.body.innerHTML", &body)) return;
   cHtmlDocument document;
   document.SetMessageSink([](const std::string& text, const std::string& caption, bool) {
     platform::ui::Prompter().MessageBox(text, caption, MB_ICONEXCLAMATION);
   });
-  document.GetBody(true)->SetInnerHTML(body.utf8_string());
+  document.GetBody(true)->SetInnerHTML(body);
   document.CleanDocument();
   const std::string cleaned = document.GetBody(false)->GetInnerHTML();
-  if (cleaned != body.utf8_string()) SetBodyHtml(cleaned);
+  if (cleaned != body && !SetBodyHtml(cleaned)) return;
   OnContentChanged();
 }
 
 void CHTMLEditCtrl::OnContentChanged() {
   if (!m_view || !m_loaded || m_mode == kSource) return;
-  wxString body;
-  if (!m_view->RunScript("document.body.innerHTML", &body)) return;
-  const std::string form = CaptionForm(body.utf8_string());
+  std::string body;
+  if (!RunScript("document.body.innerHTML", &body)) return;
+  const std::string form = CaptionForm(body);
   if (!AcceptsEditedBody(m_text, form) || m_textPending) return;
   m_text = form;
   NotifyParent();

@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class wxNotebook;
@@ -28,7 +29,14 @@ class CHTMLEditCtrl : public wxPanel {
     kUnderline = 33052,
     kTextColour = 33053,
     kAutomaticColour = 63949,
-    kMoreColours = 63950
+    kMoreColours = 63950,
+    kHighlightColour = 33054,
+    kAutomaticHighlight = 63952,
+    kMoreHighlights = 63953,
+    // The formatting bar's boxes, whose choice reaches the control as
+    // wxEVT_COMBOBOX or wxEVT_TEXT_ENTER with the box's id and text.
+    kFontName = 305,
+    kFontSize = 4446
   };
 
   // `openOnPreview`: the designer's setting UseHTMLControl; the source view
@@ -50,19 +58,47 @@ class CHTMLEditCtrl : public wxPanel {
   bool ExecCommand(const std::string& command, const std::string& value = {});
   // The text colour command: the remembered colour (0x00BBGGRR) on the selection.
   void ApplyTextColour();
+  // A text in place of the selection: the page's in the preview, the source
+  // edit's in the source (a question dropped on the control).
+  bool InsertAtCaret(const std::string& text);
+  // The face on the selection; false for an empty name.
+  bool ApplyFontName(const std::string& face);
+  // The size in points on the selection; outside 4 to 99 nothing changes.
+  bool ApplyFontSize(int points);
+  // The highlight colour (0x00BBGGRR) is remembered only: no text takes it.
+  std::uint32_t GetHighlightColour() const { return m_highlightColour; }
+  // The caret's font and its size in points (0 unknown), which the
+  // formatting bar's boxes show while the page is edited.
+  const std::string& GetCaretFace() const { return m_selectionFace; }
+  int GetCaretPoints() const { return m_selectionPoints; }
+  // The colour the text-colour command applies (0x00BBGGRR).
+  std::uint32_t GetTextColour() const { return m_textColour; }
   // Reads the page's body back and accepts it when it changed (the page
   // announces each change itself; tests and commands call it directly).
   void OnContentChanged();
   // After a paste: the page cleaned to the editor's vocabulary, the removed
   // tags reported ("Unsupported Tags"), then read back as a change.
   void CleanPastedContent();
+  // The page's editing keys ("tab", "back", or Ctrl with "H", "P", "S", "O",
+  // "R", "T"): the next or previous tab stop, the source, a rule, a 2 x 2
+  // table at the caret, a row or a column after the caret's cell.
+  void OnEditingKey(const std::string& key);
+  // 'T', 'R' or 'O' at the caret's element, which the page marked.
+  bool EditTableAtCaret(char command);
+  // Tab out of the page: the parent's next or previous tab stop.
+  void MoveFocusOut(bool forward);
+  // A script in the page, waiting for its own result (see PageScript.h);
+  // false when it failed or the page went away meanwhile.
+  bool RunScript(const std::string& script, std::string* result = nullptr);
 
  private:
   void OnNavigating(wxWebViewEvent& event);
   void OnLoaded(wxWebViewEvent& event);
-  void SetBodyHtml(const std::string& html);
+  bool SetBodyHtml(const std::string& html);
   void NotifyParent();
   void BindFormattingCommands();
+  void OnFontBox(unsigned box, const std::string& value);
+  void OnSelectionFormat(const std::string& state);
 
   wxNotebook* m_tabs = nullptr;
   wxWebView* m_view = nullptr;
@@ -73,6 +109,12 @@ class CHTMLEditCtrl : public wxPanel {
   bool m_settingSource = false;
   std::string m_text;
   std::uint32_t m_textColour = 0;
+  std::uint32_t m_highlightColour = 0;
+  // The selection's format as the page last told it.
+  bool m_latched[3] = {false, false, false};
+  std::optional<std::uint32_t> m_selectionColour;
+  std::string m_selectionFace;
+  int m_selectionPoints = 0;
 };
 
 }  // namespace duvodi::htmledit

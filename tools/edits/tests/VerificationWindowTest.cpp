@@ -25,6 +25,7 @@
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PageScript.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -189,9 +190,9 @@ class VerificationWindowTest : public ::testing::Test {
   // JavaScript run in the editor's page, its result as text.
   static std::string InPage(nuvtest::CDialogUser& u, const std::string& script) {
     auto* page = u.Dialog().Item<wxWebView>(Dlg::IDC_EDITOR);
-    wxString result;
-    if (!page || !page->RunScript(wxString::FromUTF8(script), &result)) return "<failed>";
-    return result.utf8_string();
+    std::string result;
+    if (!page || !platform::ui::RunPageScript(*page, script, &result)) return "<failed>";
+    return result;
   }
   // The user's text typed into the page's text area.
   static void TypeInPage(nuvtest::CDialogUser& u, const std::string& text) {

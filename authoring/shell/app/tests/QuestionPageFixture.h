@@ -128,9 +128,8 @@ class QuestionPageTest : public ::testing::Test {
     user.Text(text.c_str());
     nuvtest::PumpRounds(10);
   }
-  // Bold and a colour put on the whole long caption through the designer's
-  // commands with the focus in the caption's page: one undo step, undone.
-  void FormatCaption(duvodi::htmledit::CHTMLEditCtrl* editor, int index) {
+  // The caption's page shown, clicked into and all of it selected, the focus there.
+  void SelectCaption(duvodi::htmledit::CHTMLEditCtrl* editor, int index) {
     ASSERT_NE(editor, nullptr);
     if (!editor->GetWebView()) GTEST_SKIP() << "no browser engine";
     // The "Preview" tab (the page opens on the source unless UseHTMLControl is set).
@@ -141,14 +140,13 @@ class QuestionPageTest : public ::testing::Test {
     const std::string caption = Live(index).GetLongCaption();
     // The page shows the caption, then the user clicks into it and selects it all.
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
-      wxString body;
-      editor->GetWebView()->RunScript("document.body.innerHTML", &body);
-      return body.utf8_string() == caption;
+      std::string body;
+      editor->RunScript("document.body.innerHTML", &body);
+      return body == caption;
     }, 15000)) << caption;
-    const int steps = Steps();
     ClickOn(*editor->GetWebView());
     editor->GetWebView()->SetFocus();
-    editor->GetWebView()->RunScript(
+    editor->RunScript(
         "document.body.focus(); var r = document.createRange(); r.selectNodeContents(document.body);"
         " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
     // The focus in the page, where the command route starts.
@@ -158,6 +156,14 @@ class QuestionPageTest : public ::testing::Test {
       return false;
     };
     ASSERT_TRUE(nuvtest::PumpUntil(inEditor, 15000));
+  }
+  // Bold and a colour put on the whole long caption through the designer's
+  // commands with the focus in the caption's page: one undo step, undone.
+  void FormatCaption(duvodi::htmledit::CHTMLEditCtrl* editor, int index) {
+    ASSERT_NO_FATAL_FAILURE(SelectCaption(editor, index));
+    if (IsSkipped()) return;
+    const std::string caption = Live(index).GetLongCaption();
+    const int steps = Steps();
     wxWindow* focus = wxWindow::FindFocus();
     // The formatting bar's commands reach the focused caption.
     ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kBold));

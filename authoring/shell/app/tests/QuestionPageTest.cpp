@@ -1,6 +1,7 @@
 // The question page in the right pane as the designer meets it: select a
 // question in the tree, type into the page's fields, tick its boxes and
 // radios, undo with Ctrl+Z; after each step the model and the undo list.
+#include <wx/combobox.h>
 #include <wx/webview.h>
 
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
@@ -326,6 +327,83 @@ TEST_F(QuestionPageTest, BoldAndAColourOnTheCaptionReachTheStoredCaption) {
   ASSERT_NE(page, nullptr);
   FormatCaption(page->GetCaptionEditor(), index);
   KeepPicture(*app->GetRightView(), "caption_editor_on_question_page");
+}
+
+// A question dragged from the tree onto the caption's page replaces the
+// page's selection with its shortcut.
+TEST_F(QuestionPageTest, AQuestionDroppedOnTheCaptionsPageReplacesItsSelection) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  duvodi::htmledit::CHTMLEditCtrl* editor = page->GetCaptionEditor();
+  ASSERT_NO_FATAL_FAILURE(SelectCaption(editor, index));
+  if (IsSkipped()) return;
+  const CQuestion* dragged = Model().GetAdrQuestion(index + 1);
+  const int steps = Steps();
+  wxWindow* view = editor->GetWebView();
+  EXPECT_EQ(ui::SendMessage(view, CRightQuestionPage::kOfferQuestion, ui::ToWParam(dragged), 0), 1);
+  EXPECT_EQ(ui::SendMessage(view, CRightQuestionPage::kDropQuestion, ui::ToWParam(dragged), 0), 1);
+  const std::string expected = "??" + dragged->GetShortcut() + "??";
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetLongCaption() == expected; }, 15000))
+      << Live(index).GetLongCaption();
+  EXPECT_EQ(Steps(), steps + 1);
+}
+
+// The formatting bar's font boxes put their size and face on the caption
+// selected before the box took the focus: a size picked in its list, a face
+// confirmed with Enter.
+TEST_F(QuestionPageTest, TheFormattingBarsFontBoxesReachTheCaption) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  duvodi::htmledit::CHTMLEditCtrl* editor = page->GetCaptionEditor();
+  ASSERT_NO_FATAL_FAILURE(SelectCaption(editor, index));
+  if (IsSkipped()) return;
+  const int steps = Steps();
+  const struct {
+    unsigned box;
+    wxEventType how;
+    const char* value;
+    const char* stored;
+  } choices[] = {
+      {duvodi::htmledit::CHTMLEditCtrl::kFontSize, wxEVT_COMBOBOX, "18", "font-size: 18pt"},
+      {duvodi::htmledit::CHTMLEditCtrl::kFontName, wxEVT_TEXT_ENTER, "Courier New", "Courier New"}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.value);
+    auto* box = dynamic_cast<wxComboBox*>(frame->GetFormattingBar()->FindWindow(ui::WxId(c.box)));
+    ASSERT_NE(box, nullptr);
+    box->SetFocus();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 3000));
+    box->SetValue(wxString::FromUTF8(c.value));
+    wxCommandEvent chosen(c.how, box->GetId());
+    chosen.SetEventObject(box);
+    chosen.SetString(box->GetValue());
+    box->GetEventHandler()->ProcessEvent(chosen);
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return Live(index).GetLongCaption().find(c.stored) != std::string::npos; }, 15000))
+        << Live(index).GetLongCaption();
+  }
+  EXPECT_EQ(Live(index).GetLongCaption().find("<font"), std::string::npos);
+  EXPECT_GT(Steps(), steps);
+
+  // Back in the page, the caret in the caption: the boxes, emptied, show its
+  // font and size again.
+  for (unsigned id : {duvodi::htmledit::CHTMLEditCtrl::kFontSize, duvodi::htmledit::CHTMLEditCtrl::kFontName})
+    dynamic_cast<wxComboBox*>(frame->GetFormattingBar()->FindWindow(ui::WxId(id)))->ChangeValue("");
+  editor->GetWebView()->SetFocus();
+  editor->RunScript(
+      "var w = document.evaluate('(.//text())[1]', document.body, null, 9, null).singleNodeValue;"
+      " var r = document.createRange(); r.setStart(w, 1); r.collapse(true);"
+      " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
+  auto shown = [&](unsigned id) {
+    auto* box = dynamic_cast<wxComboBox*>(frame->GetFormattingBar()->FindWindow(ui::WxId(id)));
+    return box ? box->GetValue().utf8_string() : std::string();
+  };
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    return shown(duvodi::htmledit::CHTMLEditCtrl::kFontSize) == "18" &&
+           shown(duvodi::htmledit::CHTMLEditCtrl::kFontName) == "Courier New";
+  })) << shown(duvodi::htmledit::CHTMLEditCtrl::kFontSize) << " "
+      << shown(duvodi::htmledit::CHTMLEditCtrl::kFontName);
 }
 
 }  // namespace pagetest

@@ -42,17 +42,25 @@ class HtmlEditCtrlTest : public ::testing::Test {
     nuvtest::PumpRounds(5);
   }
   std::string Body() {
-    wxString body;
-    control->GetWebView()->RunScript("document.body.innerHTML", &body);
-    return body.utf8_string();
+    std::string body;
+    control->RunScript("document.body.innerHTML", &body);
+    return body;
   }
   void ClickInPage() {  // the pointer into the page and a click, as a user gives it the focus
     wxUIActionSimulator user;
     wxWebView* view = control->GetWebView();
+    control->RunScript(
+        "window.nuvClicks = 0; document.addEventListener('click', function() {"
+        " window.nuvClicks++; }); true");
     user.MouseMove(view->ClientToScreen(wxPoint(view->GetSize().x - 20, 10)));
     nuvtest::PumpRounds(5);
     user.MouseClick();
-    nuvtest::PumpRounds(20);
+    // The page has the click before anything selects in it: a late one
+    // would collapse the selection the commands work on.
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      std::string clicks;
+      return control->RunScript("window.nuvClicks", &clicks) && clicks == "1";
+    }));
   }
 
   wxFrame* frame = nullptr;
@@ -69,16 +77,16 @@ TEST_F(HtmlEditCtrlTest, BoldAndAColourOnTheCaptionReachItsText) {
   // intercepted navigation) brings the text back. The page gets its
   // characters from the browser engine's editing, as typing does; keys
   // sent to an X display without a window manager never reach the engine.
-  ClickInPage();
+  ASSERT_NO_FATAL_FAILURE(ClickInPage());
   control->GetWebView()->SetFocus();
-  control->GetWebView()->RunScript(
+  control->RunScript(
       "document.body.focus(); var r = document.createRange(); r.selectNodeContents(document.body);"
       " r.collapse(false); var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
       " document.execCommand('insertText', false, '!'); true");
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return !changes.empty(); })) << Body();
   EXPECT_EQ(control->GetValue(), "Un <b>caf\xC3\xA9</b> noir!");
 
-  control->GetWebView()->RunScript("document.execCommand('selectAll', false, null); true");
+  control->RunScript("document.execCommand('selectAll', false, null); true");
   nuvtest::PumpRounds(10);
   wxWindow* focus = wxWindow::FindFocus();
   ASSERT_NE(focus, nullptr);
@@ -110,11 +118,225 @@ TEST_F(HtmlEditCtrlTest, BoldAndAColourOnTheCaptionReachItsText) {
   EXPECT_FALSE(control->SetMode(CHTMLEditCtrl::kPreview));
 }
 
+// The formatting bar's boxes, as the frame hands their choice to the window
+// that had the focus: the event starts in the page and goes up.
+TEST_F(HtmlEditCtrlTest, TheFontBoxesSetTheFaceAndSizeTheHighlightIsOnlyRemembered) {
+  control->SetValue("mot");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "mot"; }));
+  ASSERT_NO_FATAL_FAILURE(ClickInPage());
+  control->RunScript("document.execCommand('selectAll', false, null); true");
+  auto choose = [&](unsigned box, const std::string& text) {
+    wxCommandEvent chosen(wxEVT_COMBOBOX, static_cast<int>(box));
+    chosen.SetString(wxString::FromUTF8(text));
+    control->GetWebView()->GetEventHandler()->ProcessEvent(chosen);
+  };
+  const struct {
+    const char* size;
+    bool applies;
+  } sizes[] = {{"3", false}, {"100", false}, {"12pt", false}, {"", false},
+               {"99", true}, {"4", true},    {"14", true}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.size);
+    const std::string before = control->GetValue();
+    choose(CHTMLEditCtrl::kFontSize, c.size);
+    nuvtest::PumpRounds(5);
+    if (c.applies) {
+      EXPECT_NE(control->GetValue().find(std::string("font-size: ") + c.size + "pt"),
+                std::string::npos)
+          << control->GetValue();
+    } else {
+      EXPECT_EQ(control->GetValue(), before);
+    }
+  }
+  choose(CHTMLEditCtrl::kFontName, "Courier New");
+  const std::string caption = control->GetValue();
+  EXPECT_NE(caption.find("font-family:"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("Courier New"), std::string::npos) << caption;
+  EXPECT_EQ(caption.find("<font"), std::string::npos) << caption;
+  EXPECT_NE(caption.find(">mot<"), std::string::npos) << caption;
+  EXPECT_EQ(changes.back(), caption);
+
+  nuvtest::Prompter().AnswerColour(0x00FFFF);
+  ASSERT_TRUE(platform::ui::SendCommand(*control->GetWebView(), CHTMLEditCtrl::kMoreHighlights));
+  EXPECT_EQ(control->GetHighlightColour(), 0x00FFFFu);
+  for (unsigned id : {CHTMLEditCtrl::kHighlightColour, CHTMLEditCtrl::kAutomaticHighlight}) {
+    EXPECT_TRUE(platform::ui::QueryUpdate(*control->GetWebView(), id).m_enabled);
+    EXPECT_TRUE(platform::ui::SendCommand(*control->GetWebView(), id));
+  }
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(control->GetValue(), caption) << "a highlight colour changes no text";
+
+  // In the source the boxes are not the control's.
+  ASSERT_TRUE(control->SetMode(CHTMLEditCtrl::kSource));
+  choose(CHTMLEditCtrl::kFontSize, "20");
+  EXPECT_EQ(control->GetValue(), caption);
+}
+
+// The formatting buttons follow the caret: bold, italic and underline are
+// ticked in text of that format, and the text-colour button takes the
+// colour there, which its command then applies.
+TEST_F(HtmlEditCtrlTest, TheButtonsFollowTheFormatAtTheCaret) {
+  control->SetValue(
+      "<b>gras</b> <i>pench\xC3\xA9</i> <u>soulign\xC3\xA9</u> "
+      "<span style=\"color:#00ff00\">vert</span> rien");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body().find("vert") != std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(ClickInPage());
+  wxWindow* view = control->GetWebView();
+  auto caretIn = [&](const std::string& word) {
+    control->RunScript("var w = document.evaluate(\".//text()[contains(., '" + word +
+                       "')]\", document.body, null, 9, null).singleNodeValue;"
+                       " var r = document.createRange(); r.setStart(w, 1); r.collapse(true);"
+                       " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
+  };
+  const struct {
+    const char* word;
+    int bold, italic, underline;
+  } cases[] = {{"gras", 1, 0, 0},
+               {"pench", 0, 1, 0},
+               {"soulign", 0, 0, 1},
+               {"rien", 0, 0, 0},
+               {"gras", 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    caretIn(c.word);
+    auto checks = [&] {
+      return std::vector<int>{platform::ui::QueryUpdate(*view, CHTMLEditCtrl::kBold).m_check,
+                              platform::ui::QueryUpdate(*view, CHTMLEditCtrl::kItalic).m_check,
+                              platform::ui::QueryUpdate(*view, CHTMLEditCtrl::kUnderline).m_check};
+    };
+    const std::vector<int> expected{c.bold, c.italic, c.underline};
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return checks() == expected; }))
+        << checks()[0] << checks()[1] << checks()[2];
+  }
+  caretIn("vert");
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    platform::ui::QueryUpdate(*view, CHTMLEditCtrl::kTextColour);
+    return control->GetTextColour() == 0x00FF00u;
+  })) << std::hex
+      << control->GetTextColour();
+  // Applied to "rien", selected.
+  control->RunScript(
+      "var w = document.evaluate(\".//text()[contains(., 'rien')]\", document.body, null, 9,"
+      " null).singleNodeValue; var r = document.createRange(); r.setStart(w, "
+      "w.data.indexOf('rien'));"
+      " r.setEnd(w, w.data.length); var s = window.getSelection(); s.removeAllRanges();"
+      " s.addRange(r); true");
+  ASSERT_TRUE(platform::ui::SendCommand(*view, CHTMLEditCtrl::kTextColour));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    return control->GetValue().find("color:#00ff00\">rien") != std::string::npos;
+  })) << control->GetValue();
+}
+
+// The page's editing keys, as the engine hands them to the page (keys sent
+// to a display without a window manager do not reach it).
+TEST_F(HtmlEditCtrlTest, TheEditingKeysInsertTablesRowsColumnsAndRulesAndSwitchViews) {
+  auto* after = new wxTextCtrl(frame, wxID_ANY, "after");
+  frame->GetSizer()->Add(after, 0, wxEXPAND);
+  frame->Layout();
+  control->SetValue("avant");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "avant"; }));
+  ASSERT_NO_FATAL_FAILURE(ClickInPage());
+  // The caret at the end of the text, or in the first cell of the table.
+  auto caretAtEnd = [&] {
+    control->RunScript(
+        "document.body.focus(); var r = document.createRange();"
+        " r.selectNodeContents(document.body); r.collapse(false);"
+        " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
+  };
+  auto caretInFirstCell = [&] {
+    control->RunScript(
+        "var c = document.querySelector('td'); var r = document.createRange();"
+        " r.selectNodeContents(c); r.collapse(true); var s = window.getSelection();"
+        " s.removeAllRanges(); s.addRange(r); true");
+  };
+  // True when the page let the key through (nothing took it).
+  auto press = [&](const std::string& key, bool ctrl, bool shift = false, bool alt = false) {
+    std::string passed;
+    control->RunScript("document.body.dispatchEvent(new KeyboardEvent('keydown', {key: '" + key +
+                           "', ctrlKey: " + (ctrl ? "true" : "false") + ", shiftKey: " +
+                           (shift ? "true" : "false") + ", altKey: " + (alt ? "true" : "false") +
+                           ", bubbles: true, cancelable: true}))",
+                       &passed);
+    nuvtest::PumpRounds(10);
+    return passed == "true";
+  };
+  auto count = [&](const std::string& selector) {
+    std::string n;
+    control->RunScript("document.querySelectorAll('" + selector + "').length", &n);
+    return n;
+  };
+
+  // T alone, Ctrl+Shift+T and Alt+Ctrl+T insert nothing; Ctrl+T a 2 x 2 table.
+  caretAtEnd();
+  EXPECT_TRUE(press("t", false));
+  EXPECT_TRUE(press("T", true, true));
+  EXPECT_TRUE(press("t", true, false, true));
+  EXPECT_EQ(count("table"), "0");
+  EXPECT_FALSE(press("t", true));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return count("td") == "4"; })) << Body();
+  EXPECT_EQ(count("tr"), "2");
+  EXPECT_NE(control->GetValue().find("<table"), std::string::npos) << control->GetValue();
+  EXPECT_EQ(count("[data-nuvcaret]"), "0");
+
+  // In the first cell: a row after it, then a column after it.
+  const struct {
+    const char* key;
+    const char* selector;
+    const char* expected;
+  } table[] = {{"r", "tr", "3"}, {"o", "tr:first-child td", "3"}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.key);
+    caretInFirstCell();
+    EXPECT_FALSE(press(c.key, true));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return count(c.selector) == c.expected; })) << Body();
+  }
+  // Outside a table a row asks for the caret in a cell.
+  caretAtEnd();
+  control->RunScript(
+      "var r = document.createRange(); r.selectNodeContents(document.body);"
+      " r.collapse(true); var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
+  nuvtest::Prompter().AnswerMessage(1, "Please set the cursor into a table cell!");
+  EXPECT_FALSE(press("r", true));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+  EXPECT_EQ(count("tr"), "3");
+
+  // Ctrl+H a rule; Ctrl+N nothing; no context menu while editing.
+  caretAtEnd();
+  EXPECT_FALSE(press("h", true));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return count("hr") == "1"; })) << Body();
+  EXPECT_FALSE(press("n", true));
+  std::string menu;
+  control->RunScript(
+      "document.body.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, cancelable: "
+      "true}))",
+      &menu);
+  EXPECT_EQ(menu, "false");
+
+  // Ctrl+P shows the source; Ctrl+P there, typed, the page again.
+  EXPECT_FALSE(press("p", true));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->GetMode() == CHTMLEditCtrl::kSource; }));
+  ASSERT_TRUE(
+      nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == control->GetSourceEdit(); }));
+  wxUIActionSimulator user;
+  user.Char('p', wxMOD_CONTROL);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->GetMode() == CHTMLEditCtrl::kPreview; }));
+  // Ctrl+S in the page shows the source too.
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->IsDocumentValid(); }));
+  EXPECT_FALSE(press("s", true));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->GetMode() == CHTMLEditCtrl::kSource; }));
+  ASSERT_TRUE(control->SetMode(CHTMLEditCtrl::kPreview));
+
+  // Tab reaches the page and moves the focus to the next control.
+  caretAtEnd();
+  EXPECT_TRUE(press("Tab", false));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == after; }));
+}
+
 TEST_F(HtmlEditCtrlTest, PastedContentIsCleanedAndItsRemovedTagsReported) {
   control->SetValue("avant");
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body() == "avant"; }));
   nuvtest::Prompter().AnswerMessage(1, "the Editor does not support them");
-  control->GetWebView()->RunScript(
+  control->RunScript(
       "document.body.innerHTML += "
       "'<table><tr><th>h</th></tr><tr><td>c</td></tr></table><blink>b</blink>';"
       " document.body.dispatchEvent(new Event('paste')); true");
