@@ -129,8 +129,10 @@ struct SDebugRun {
   SDebugRun() {
     host.m_server = &server;
     server.StartDetached([this](int id, const PageResult& r) {
-      std::lock_guard l(m);
-      answers[id] = r;
+      {
+        std::lock_guard l(m);
+        answers[id] = r;
+      }
       host.Queue([] {});  // wakes the serving loop
     });
   }
