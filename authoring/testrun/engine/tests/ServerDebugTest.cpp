@@ -82,6 +82,20 @@ class CDebugHost : public duvodi::testrun::ITestServerHost, public IMasqueDebugW
     return 0;
   }
 
+  // What the debugger sees; its copy is gone once it closes.
+  struct SInLineSeen {
+    std::thread::id thread;
+    SInLineScriptDebug record;
+    const CQuestionnaire* questionnaire = nullptr;
+    int current = -1;
+  };
+  long PostInLineScriptDebug(const SInLineScriptDebug& record) override {
+    m_inLine.push_back({std::this_thread::get_id(), record,
+                        record.interview ? record.interview->GetQuestionnaire() : nullptr,
+                        record.interview ? record.interview->m_currentPosition : -1});
+    return 0;
+  }
+
   void Queue(std::function<void()> call) {
     std::lock_guard lock(m_mutex);
     m_calls.push_back(std::move(call));
@@ -114,6 +128,7 @@ class CDebugHost : public duvodi::testrun::ITestServerHost, public IMasqueDebugW
   std::vector<std::pair<std::thread::id, std::string>> m_debugged;
   std::map<int, bool> m_kept;
   std::vector<std::pair<int, int>> m_requests;
+  std::vector<SInLineSeen> m_inLine;
   std::function<void()> m_whileOpen;
   std::mutex m_mutex;
   std::condition_variable m_cv;
@@ -238,4 +253,33 @@ TEST(ServerDebug, ACancelledWaitLetsTheServerThreadGoAndTheDebuggerStaysShut) {
     host.m_requests.clear();
     EXPECT_TRUE(q->GetFiltre(0).m_debugCondition) << "the live routing is left alone";
   }
+}
+
+// A page script to debug, asked for on the server thread: the debugger gets
+// its own copy of the interview on the user-interface thread.
+TEST(ServerDebug, APageScriptToDebugReachesTheUserInterfaceThreadOnACopy) {
+  CDebugHost host(SurveyWithDebuggedRouting());
+  std::unique_ptr<CQuestionnaire> q = host.MakeTestQuestionnaire();
+  CMasqueSaisie interview(q.get());
+  ASSERT_TRUE(interview.Creer(1, 0, true));
+  interview.m_currentPosition = 2;
+  CServerDebugRelay relay(host);
+  std::atomic<bool> returned{false};
+  std::thread serverThread([&] {
+    relay.PostInLineScriptDebug({"Write(1)", &interview, 2, 5});
+    returned = true;
+    host.Queue([] {});
+  });
+  EXPECT_TRUE(host.ServeUntil([&] { return returned.load(); }));
+  serverThread.join();
+  ASSERT_EQ(host.m_inLine.size(), 1u);
+  const auto& seen = host.m_inLine[0];
+  EXPECT_EQ(seen.thread, std::this_thread::get_id());
+  EXPECT_EQ(seen.record.script, "Write(1)");
+  EXPECT_EQ(seen.record.position, 2);
+  EXPECT_EQ(seen.record.pageState, 5);
+  ASSERT_NE(seen.record.interview, nullptr);
+  EXPECT_NE(seen.record.interview, &interview) << "the debugger works on a copy";
+  EXPECT_NE(seen.questionnaire, q.get());
+  EXPECT_EQ(seen.current, 2);
 }
