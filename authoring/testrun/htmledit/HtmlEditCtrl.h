@@ -56,6 +56,9 @@ class CHTMLEditCtrl : public wxPanel {
   // After a paste: the page cleaned to the editor's vocabulary, the removed
   // tags reported ("Unsupported Tags"), then read back as a change.
   void CleanPastedContent();
+  // A question dropped from the questionnaire tree: "??shortcut??" in place
+  // of the selection of the mode shown; false without a mode.
+  bool InsertQuestionShortcut(const std::string& shortcut);
 
  private:
   void OnNavigating(wxWebViewEvent& event);
