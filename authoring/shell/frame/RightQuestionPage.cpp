@@ -111,13 +111,7 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
     flag->Bind(wxEVT_CHECKBOX, [this, flag](wxCommandEvent&) { OnFlag(flag->GetId()); });
   BindQuestionDrop(m_long);
   BindQuestionDrop(m_short);
-  // Over the formatted view the offer climbs from the page to the caption
-  // editor, which inserts the shortcut where the page's selection is.
-  platform::ui::BindMessage(*m_longEditor, kOfferQuestion, [](platform::ui::WPARAM, platform::ui::LPARAM) { return 1; });
-  platform::ui::BindMessage(*m_longEditor, kDropQuestion, [this](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
-    const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
-    return platform::ui::LRESULT(dragged && m_longEditor->InsertQuestionShortcut(dragged->GetShortcut()) ? 1 : 0);
-  });
+  AcceptQuestionDrops(*m_longEditor);
   m_screenHeight = [] { return wxDisplay(0u).GetGeometry().height; };
   m_templateLongHeight = ConvertDialogToPixels(wxSize(0, kLong.cy)).y;
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
