@@ -12,6 +12,7 @@
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/MainFrame.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
@@ -130,6 +131,23 @@ void CTestRunServices::ReportError(const std::string& message) {
 bool CTestRunServices::GetEnforceMandatory() { return CIniFile().GetEnforceMandatory(); }
 
 IMasqueDebugWindow* CTestRunServices::GetDebugWindow() { return m_app.GetMainFrame(); }
+
+bool CTestRunServices::PostUiCall(std::function<void()> call) {
+  if (!wxTheApp) return false;
+  wxTheApp->CallAfter(std::move(call));
+  return true;
+}
+
+void CTestRunServices::KeepRoutingDebugFlags(int routing, const CFiltre& flags) {
+  // The routing at that place must still be the one the test ran.
+  CQuestionnaire* edited = m_app.GetEditedQuestionnaire();
+  if (!edited || routing < 0 || routing >= edited->GetNbreFiltre()) return;
+  CFiltre* f = edited->GetAdrFiltre(routing);
+  if (f->GetCodeQuestionDepart() != flags.GetCodeQuestionDepart()) return;
+  f->m_debugCondition = flags.m_debugCondition;
+  f->m_debugValueIfTrue = flags.m_debugValueIfTrue;
+  f->m_debugValueIfFalse = flags.m_debugValueIfFalse;
+}
 
 void CTestRunServices::OnTestServerRequest(int requestId, int interviewNumber) {
   if (!StartTestServer()) return;

@@ -40,6 +40,8 @@ class CTestRunServices : public testrun::ITestServerHost, public testrun::ITestR
   bool GetEnforceMandatory() override;
   // The main frame: the test engines' run-time errors and debug requests.
   IMasqueDebugWindow* GetDebugWindow() override;
+  bool PostUiCall(std::function<void()> call) override;
+  void KeepRoutingDebugFlags(int routing, const CFiltre& flags) override;
 
   // WM_TEST_SERVER_REQUEST on the main frame.
   void OnTestServerRequest(int requestId, int interviewNumber);

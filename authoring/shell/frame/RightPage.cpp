@@ -11,8 +11,19 @@
 #include "authoring/testrun/htmledit/HtmlEditCtrl.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/ui/PrivateMessages.h"
 
 namespace duvodi {
+
+void AcceptQuestionDrops(htmledit::CHTMLEditCtrl& editor) {
+  // Over the formatted view the offer climbs from the page to the editor.
+  constexpr unsigned kOfferQuestion = 1125, kDropQuestion = 1126;
+  platform::ui::BindMessage(editor, kOfferQuestion, [](platform::ui::WPARAM, platform::ui::LPARAM) { return 1; });
+  platform::ui::BindMessage(editor, kDropQuestion, [&editor](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
+    const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
+    return platform::ui::LRESULT(dragged && editor.InsertQuestionShortcut(dragged->GetShortcut()) ? 1 : 0);
+  });
+}
 
 CRightPage::CRightPage(wxWindow* parent, CQuestionnaireDocument& document, Header header)
     : wxPanel(parent, wxID_ANY), m_document(document) {
@@ -23,6 +34,7 @@ CRightPage::CRightPage(wxWindow* parent, CQuestionnaireDocument& document, Heade
     m_sizer->Add(label("Libellé long :"), 0, wxLEFT | wxRIGHT | wxTOP, 6);
     m_longEditor = new htmledit::CHTMLEditCtrl(this, wxID_ANY, CIniFile().GetUseHTMLControl(), IDC_LONG_CAPTION);
     m_longEditor->SetMinSize(wxSize(-1, 120));
+    AcceptQuestionDrops(*m_longEditor);
     m_caption = m_longEditor->GetSourceEdit();
     m_sizer->Add(m_longEditor, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
     m_sizer->Add(label("Libellé court :"), 0, wxLEFT | wxRIGHT, 6);

@@ -60,4 +60,8 @@ class CRightPage : public wxPanel {
   bool m_loadingCaptions = false;
 };
 
+// The caption editor takes the questions dragged from the tree (1125, 1126):
+// their shortcut goes where the selection of its mode shown is.
+void AcceptQuestionDrops(htmledit::CHTMLEditCtrl& editor);
+
 }  // namespace duvodi

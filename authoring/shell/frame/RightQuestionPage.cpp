@@ -112,15 +112,7 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
     flag->Bind(wxEVT_CHECKBOX, [this, flag](wxCommandEvent&) { OnFlag(flag->GetId()); });
   BindQuestionDrop(m_long);
   BindQuestionDrop(m_short);
-  // Over the caption's page the question's shortcut replaces the page's selection.
-  if (wxWindow* view = m_longEditor->GetWebView()) {
-    platform::ui::BindMessage(*view, kOfferQuestion, [](platform::ui::WPARAM, platform::ui::LPARAM) { return 1; });
-    platform::ui::BindMessage(*view, kDropQuestion, [this](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
-      const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
-      if (!dragged) return platform::ui::LRESULT(0);
-      return platform::ui::LRESULT(m_longEditor->InsertAtCaret("??" + dragged->GetShortcut() + "??") ? 1 : 0);
-    });
-  }
+  AcceptQuestionDrops(*m_longEditor);
   m_screenHeight = [] { return wxDisplay(0u).GetGeometry().height; };
   m_templateLongHeight = ConvertDialogToPixels(wxSize(0, kLong.cy)).y;
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {

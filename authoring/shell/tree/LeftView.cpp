@@ -244,8 +244,11 @@ void CLeftView::BuildControls() {
       return;
     }
     m_dragged = dragged;
-    wxWindow* window = wxFindWindowAtPoint(screen);
-    if (window && OfferDragToWindow(window)) HandOverDrag(window);
+    // The question goes to the window that accepted it, which may be a
+    // parent of the one under the pointer.
+    wxWindow* accepting = nullptr;
+    if (wxWindow* window = wxFindWindowAtPoint(screen); window && OfferDragToWindow(window, &accepting) && accepting)
+      HandOverDrag(accepting);
     m_dragged = wxTreeItemId();
   });
   m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& e) {
@@ -956,7 +959,8 @@ void CLeftView::DropOnItem(const wxTreeItemId& dragged, const wxTreeItemId& targ
   OnSelectionChanged();
 }
 
-bool CLeftView::OfferDragToWindow(wxWindow* window) {
+bool CLeftView::OfferDragToWindow(wxWindow* window, wxWindow** accepting) {
+  if (accepting) *accepting = nullptr;
   CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
   const int key = m_dragged.IsOk() ? GetKey(m_dragged) : -1;
   CQuestion* question = q && key >= 0 && key < q->GetNbreQuestion() ? q->GetAdrQuestion(key) : nullptr;
@@ -967,7 +971,10 @@ bool CLeftView::OfferDragToWindow(wxWindow* window) {
       EndDrag();
       return true;
     }
-    if (answer == 1) return true;
+    if (answer == 1) {
+      if (accepting) *accepting = window;
+      return true;
+    }
   }
   return false;
 }

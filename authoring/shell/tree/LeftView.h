@@ -145,7 +145,8 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   // Drag and drop: the drop of `dragged` on `target` inside the tree.
   void DropOnItem(const wxTreeItemId& dragged, const wxTreeItemId& target);
   // Offers the dragged question to `window` and its parents (1125): true when taken.
-  bool OfferDragToWindow(wxWindow* window);
+  // `accepting`, when given, is the window that took it (the drop goes there).
+  bool OfferDragToWindow(wxWindow* window, wxWindow** accepting = nullptr);
   // Hands the dragged question to a window that took the offer (1126).
   void HandOverDrag(wxWindow* window);
   // A drop of the "NuvraQuestion" format from another window (the library

@@ -1,5 +1,6 @@
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -52,18 +53,33 @@ std::string CompletedText() {
 CLocalSurveyServer::CLocalSurveyServer(ITestServerHost& host) : m_host(host) {}
 
 CLocalSurveyServer::~CLocalSurveyServer() {
-  // The bridge's thread ends first, so no request arrives while the
-  // interviews go.
+  // A server thread waiting for a debugger goes on, so that the bridge's
+  // thread can end; then no request arrives while the interviews go.
+  m_relay.Cancel(true);
   m_bridge.reset();
   std::lock_guard lock(m_mutex);
   m_interviews.clear();
 }
 
+std::unique_lock<std::mutex> CLocalSurveyServer::UiLock() const {
+  std::unique_lock lock(m_mutex, std::defer_lock);
+  if (!m_relay.OnUiThread()) {
+    lock.lock();
+    return lock;
+  }
+  // The server thread may ask for a debugger while this thread waits.
+  while (!m_relay.UiMustNotWait() && !lock.try_lock())
+    m_relay.WaitForChange(std::chrono::milliseconds(2));
+  return lock;
+}
+
 void CLocalSurveyServer::RefreshQuestionnaire() {
   std::unique_ptr<CQuestionnaire> copy = m_host.MakeTestQuestionnaire();
-  std::lock_guard lock(m_mutex);
+  auto lock = UiLock();
+  if (!lock.owns_lock()) return;
   if (copy) m_testQuestionnaire = std::move(copy);
   std::string name = m_testQuestionnaire ? m_testQuestionnaire->GetName() : std::string();
+  std::lock_guard shown(m_shownMutex);
   m_surveyName = EscapeSurveyName(name.empty() ? "TestSurvey" : name);
 }
 
@@ -123,12 +139,13 @@ bool CLocalSurveyServer::OpenToNetwork(const std::function<void()>& pump) {
   if (IsOpenToNetwork() && m_bridge) return true;
   SEngineSettings settings = m_settings;
   settings.m_webHost = kEveryAddress;
+  m_relay.Cancel(false);
   m_bridge.reset();
   return Start(m_tempFolder, m_testScriptPath, settings, pump);
 }
 
 std::string CLocalSurveyServer::GetSurveyName() const {
-  std::lock_guard lock(m_mutex);
+  std::lock_guard lock(m_shownMutex);
   return m_surveyName;
 }
 
@@ -143,7 +160,11 @@ std::string CLocalSurveyServer::GetStartUrl() const {
 }
 
 std::vector<SInterviewSummary> CLocalSurveyServer::ListInterviews() const {
-  std::lock_guard lock(m_mutex);
+  auto lock = UiLock();
+  if (!lock.owns_lock()) {
+    std::lock_guard shown(m_shownMutex);
+    return m_lastList;
+  }
   std::vector<SInterviewSummary> list;
   for (const auto& [number, i] : m_interviews) {
     SInterviewSummary s;
@@ -155,17 +176,25 @@ std::vector<SInterviewSummary> CLocalSurveyServer::ListInterviews() const {
     s.m_completed = i->m_interview->IsCompleted();
     list.push_back(std::move(s));
   }
+  std::lock_guard shown(m_shownMutex);
+  m_lastList = list;
   return list;
 }
 
 bool CLocalSurveyServer::HasInterview(long number) const {
-  std::lock_guard lock(m_mutex);
+  auto lock = UiLock();
+  if (!lock.owns_lock()) {
+    std::lock_guard shown(m_shownMutex);
+    return std::any_of(m_lastList.begin(), m_lastList.end(),
+                       [&](const SInterviewSummary& s) { return s.m_number == number; });
+  }
   return m_interviews.count(number) != 0;
 }
 
 bool CLocalSurveyServer::WithInterview(long number,
                                        const std::function<void(CMasqueSaisie&)>& work) {
-  std::lock_guard lock(m_mutex);
+  auto lock = UiLock();
+  if (!lock.owns_lock()) return false;
   auto it = m_interviews.find(number);
   if (it == m_interviews.end()) return false;
   work(*it->second->m_interview);
@@ -173,7 +202,8 @@ bool CLocalSurveyServer::WithInterview(long number,
 }
 
 std::size_t CLocalSurveyServer::CarriedMessageCount(long number) const {
-  std::lock_guard lock(m_mutex);
+  auto lock = UiLock();
+  if (!lock.owns_lock()) return 0;
   auto it = m_interviews.find(number);
   return it == m_interviews.end() ? 0 : it->second->m_carried.size();
 }
@@ -181,7 +211,7 @@ std::size_t CLocalSurveyServer::CarriedMessageCount(long number) const {
 void CLocalSurveyServer::SetPreviewIdentity(const std::string& identity,
                                             const std::string& resolution,
                                             const std::string& capabilities) {
-  std::lock_guard lock(m_mutex);
+  std::lock_guard lock(m_shownMutex);
   m_previewIdentity = identity;
   m_previewResolution = resolution;
   m_previewCapabilities = capabilities;
@@ -189,11 +219,13 @@ void CLocalSurveyServer::SetPreviewIdentity(const std::string& identity,
 
 std::string CLocalSurveyServer::GetScreenPreviewHtml(int screenIndex) {
   RefreshQuestionnaire();
-  std::lock_guard lock(m_mutex);
+  auto lock = UiLock();
+  if (!lock.owns_lock()) return StatusPageText(503);
   if (!m_testQuestionnaire) return StatusPageText(400);
   CQuestionnaire copy(*m_testQuestionnaire);
   PendingRequest request;
   SPageContext context{m_surveyName, nullptr, CompletedText()};
+  std::lock_guard shown(m_shownMutex);
   return BuildScreenPreview(request, copy, screenIndex, m_host.GetNextTestInterviewNumber(),
                             m_previewIdentity, m_previewResolution, m_previewCapabilities, context)
       .m_message;
@@ -232,7 +264,7 @@ PageResult CLocalSurveyServer::StartSurvey() {
   entry->m_questionnaire = m_testQuestionnaire;
   entry->m_interview = std::make_unique<CMasqueSaisieZelphi>(m_testQuestionnaire.get());
   CMasqueSaisieZelphi& m = *entry->m_interview;
-  m.SetDebugWindow(m_host.GetDebugWindow());
+  m.SetDebugWindow(&m_relay);
   m.m_enforceMandatory = m_host.GetEnforceMandatory();
   m.SetResourcePath("../Resources/");
   const int number = m_host.GetNextTestInterviewNumber();
@@ -316,6 +348,7 @@ bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, cons
       }
       CQuestionnaire copy(*m_testQuestionnaire);
       SPageContext context{m_surveyName, nullptr, CompletedText()};
+      std::lock_guard shown(m_shownMutex);
       result = BuildScreenPreview(
           request, copy,
           static_cast<int>(CStaticTools::ToLong(request.m_parameters.Get("ScreenIdx"))),
@@ -370,7 +403,11 @@ void CLocalSurveyServer::HandleUiRequest(int requestId, int interviewNumber) {
   std::unique_ptr<CQuestionnaire> fresh = m_host.MakeTestQuestionnaire();
   PageResult result;
   {
-    std::lock_guard lock(m_mutex);
+    auto lock = UiLock();
+    if (!lock.owns_lock()) {
+      m_relay.Park(requestId, interviewNumber);
+      return;
+    }
     auto pending = m_pending.find(requestId);
     if (pending == m_pending.end()) {
       result = StatusPage(404);

@@ -9,7 +9,11 @@
 // server's) guards the interviews, the pending requests and the carried
 // entry messages, and is held for the whole of a request's engine work.
 // The server thread never touches a window nor the edited questionnaire:
-// it works on the server's own test copies.
+// it works on the server's own test copies. A debugger it asks for opens on
+// the user-interface thread while it waits (`CServerDebugRelay`); meanwhile
+// the user-interface thread's calls do not wait for the lock: the lists
+// answer what they last read, the interview work answers false, and a page
+// request is served once the debugger has closed.
 #pragma once
 
 #include <atomic>
@@ -22,9 +26,11 @@
 #include <vector>
 
 #include "authoring/testrun/engine/PageResult.h"
+#include "authoring/testrun/engine/ServerDebugRelay.h"
 #include "authoring/testrun/engine/WebRender.h"
 
 class CEngineBridge;
+class CFiltre;
 class CMasqueSaisie;
 class CMasqueSaisieZelphi;
 class CQuestionnaire;
@@ -47,6 +53,20 @@ class ITestServerHost {
   virtual void ReportError(const std::string& message) = 0;
   virtual bool GetEnforceMandatory() { return true; }
   virtual IMasqueDebugWindow* GetDebugWindow() { return nullptr; }
+  // Any thread: `call` is to run on the user-interface thread. False when
+  // this host has none; a debugger asked for on the server thread then
+  // does not open.
+  virtual bool PostUiCall(std::function<void()> call) {
+    (void)call;
+    return false;
+  }
+  // User-interface thread: the debugger changed the debug flags of a
+  // routing of a test copy (`flags` holds them); the edited questionnaire
+  // keeps them for the next pages.
+  virtual void KeepRoutingDebugFlags(int routing, const CFiltre& flags) {
+    (void)routing;
+    (void)flags;
+  }
 };
 
 struct SEngineSettings {
@@ -133,11 +153,19 @@ class CLocalSurveyServer {
   PageResult SetIdentity(const PendingRequest& request);
   void Send(int requestId, const PageResult& result);
   void RefreshQuestionnaire();
+  // The server's lock for the user-interface thread; not owned when a
+  // debugger is pending, which that thread must not wait for.
+  std::unique_lock<std::mutex> UiLock() const;
   // Frees the ended and long-idle interviews (under the lock).
   void FreeEndedInterviews();
 
   ITestServerHost& m_host;
   mutable std::mutex m_mutex;
+  // The survey's name, the preview's identity and the last list of the
+  // interviews, which the user-interface thread reads without the server's lock.
+  mutable std::mutex m_shownMutex;
+  mutable std::vector<SInterviewSummary> m_lastList;
+  CServerDebugRelay m_relay{m_host};
   SEngineSettings m_settings;
   std::chrono::seconds m_idleLimit{30 * 60};
   std::atomic<long> m_shownInterview{-1};

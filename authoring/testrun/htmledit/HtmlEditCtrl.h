@@ -90,6 +90,9 @@ class CHTMLEditCtrl : public wxPanel {
   // A script in the page, waiting for its own result (see PageScript.h);
   // false when it failed or the page went away meanwhile.
   bool RunScript(const std::string& script, std::string* result = nullptr);
+  // A question dropped from the questionnaire tree: "??shortcut??" in place
+  // of the selection of the mode shown; false without a mode.
+  bool InsertQuestionShortcut(const std::string& shortcut);
 
  private:
   void OnNavigating(wxWebViewEvent& event);

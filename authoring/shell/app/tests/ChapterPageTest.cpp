@@ -156,6 +156,15 @@ TEST_F(ChapterPageTest, CaptionsAndVersionsAreEditedWithTheirDetails) {
   EXPECT_EQ(shortCaption->GetValue().utf8_string(), shortBefore);
 }
 
+TEST_F(ChapterPageTest, AChapterDraggedOntoItsFormattedCaptionLandsAtItsCaret) {
+  const int index = Chapter();
+  ASSERT_GE(index, 0);
+  Select(FirstQuestion(Model()));
+  CRightChapterPage* page = SelectChapter(index);
+  ASSERT_NE(page, nullptr);
+  DragOntoCaption(page->GetCaptionEditor(), index);
+}
+
 TEST_F(ChapterPageTest, BoldAndAColourOnTheChapterCaptionReachTheStoredCaption) {
   const int index = Chapter();
   ASSERT_GE(index, 0);

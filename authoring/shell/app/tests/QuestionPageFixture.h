@@ -128,6 +128,57 @@ class QuestionPageTest : public ::testing::Test {
     user.Text(text.c_str());
     nuvtest::PumpRounds(10);
   }
+  // The item `index` dragged with the mouse from the tree onto the caption's
+  // formatted view: its shortcut lands at the page's caret, stored at once.
+  // The item shown is dragged, since pressing another one selects it.
+  void DragOntoCaption(duvodi::htmledit::CHTMLEditCtrl* editor, int index) {
+    ASSERT_NE(editor, nullptr);
+    if (!editor->GetWebView()) GTEST_SKIP() << "no browser engine";
+    if (editor->GetMode() != duvodi::htmledit::CHTMLEditCtrl::kPreview)
+      ASSERT_TRUE(editor->SetMode(duvodi::htmledit::CHTMLEditCtrl::kPreview));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return editor->IsDocumentValid(); }, 15000));
+    const std::string caption = Live(index).GetLongCaption();
+    ASSERT_FALSE(caption.empty());
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      std::string body;
+      editor->RunScript("document.body.innerHTML", &body);
+      return body == caption;
+    }, 15000));
+    // The caret at the end of the caption, in the focused page.
+    ClickOn(*editor->GetWebView());
+    editor->GetWebView()->SetFocus();
+    editor->RunScript(
+        "document.body.focus(); var r = document.createRange(); r.selectNodeContents(document.body);"
+        " r.collapse(false); var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true");
+    nuvtest::PumpRounds(10);
+
+    duvodi::CLeftView* tree = app->GetLeftView(false);
+    ASSERT_NE(tree, nullptr);
+    const wxTreeItemId item = duvodi::FindTreeItemByData(*tree->GetTree(), index);
+    ASSERT_TRUE(item.IsOk());
+    wxRect label;
+    ASSERT_TRUE(tree->GetTree()->GetBoundingRect(item, label, true));
+    const wxPoint from = tree->GetTree()->ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
+    const wxSize size = editor->GetWebView()->GetSize();
+    const wxPoint to = editor->GetWebView()->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+    const int steps = Steps();
+    wxUIActionSimulator user;
+    user.MouseMove(from);
+    nuvtest::PumpRounds(5);
+    user.MouseDown();
+    nuvtest::PumpRounds(5);
+    for (int i = 1; i <= 10; ++i) {
+      user.MouseMove(from + (to - from) * i / 10);
+      nuvtest::PumpRounds(3);
+    }
+    user.MouseUp();
+    const std::string shortcut = "??" + Live(index).GetShortcut() + "??";
+    EXPECT_TRUE(nuvtest::PumpUntil([&] {
+      return Live(index).GetLongCaption().find(shortcut) != std::string::npos;
+    }, 15000)) << Live(index).GetLongCaption();
+    EXPECT_EQ(Live(index).GetLongCaption(), caption + shortcut);
+    EXPECT_EQ(Steps(), steps + 1);
+  }
   // The caption's page shown, clicked into and all of it selected, the focus there.
   void SelectCaption(duvodi::htmledit::CHTMLEditCtrl* editor, int index) {
     ASSERT_NE(editor, nullptr);

@@ -318,6 +318,15 @@ TEST_F(QuestionPageTest, TheImportButtonRecordsAStepOnlyWhenASettingChanged) {
 
 namespace pagetest {
 
+// A question dragged with the mouse from the tree onto the long caption's
+// formatted view lands as its shortcut at the page's caret, stored at once.
+TEST_F(QuestionPageTest, AQuestionDraggedOntoTheFormattedCaptionLandsAtItsCaret) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  DragOntoCaption(page->GetCaptionEditor(), index);
+}
+
 // On the long caption's formatted view, bold and a colour given to the
 // caption's text reach the stored caption, one undo step as the edits of
 // one field merge.
