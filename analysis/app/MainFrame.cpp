@@ -200,11 +200,10 @@ void CMainFrame::BindCommands() {
   BindUpdate(*this, kInvert, [this](platform::ui::CCmdUI& ui) { ui.Enable(m_app.IsStudyOpen()); });
   BindCommand(*this, kExportSubPopulation, [this] { OnExportSubPopulation(); });
   BindCommand(*this, kExportQuestionSet, [this] { OnExportQuestionSet(); });
-  // The exports go through their dialogs (171, 250).
+  // The exports go through their dialogs (171, 250), each with its writer (-171, -250).
   for (const auto& [id, dialog] : {std::pair{kExportSubPopulation, 171}, std::pair{kExportQuestionSet, 250}})
     BindUpdate(*this, id, [this, d = dialog](platform::ui::CCmdUI& ui) {
-      // The question set's export needs its writer (-250) beside the dialog.
-      ui.Enable(m_app.IsStudyOpen() && m_app.HasModalFactory(d) && (d != 250 || m_app.HasModalFactory(-250)));
+      ui.Enable(m_app.IsStudyOpen() && m_app.HasModalFactory(d) && m_app.HasModalFactory(-d));
     });
   BindUpdate(*this, kCloseAll, [this](platform::ui::CCmdUI& ui) { ui.Enable(!TableWindows().empty()); });
   for (const SAnalysisCommand& command : AnalysisCommands()) {
