@@ -18,9 +18,12 @@
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/TransferDlgs.h"
+#include "analysis/dialogs/WeightingDlg.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/study/ChampEtude.h"
+#include "analysis/study/Ligne.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/jet/Database.h"
@@ -459,6 +462,57 @@ TEST_F(SubPopulations, InterviewSelectionMovesTheMembersOfAChosenOne) {
   for (std::size_t i = 0; i < m_answers.size(); ++i)
     if (m_answers[i].single == 1) expected.push_back(static_cast<int>(i));
   EXPECT_EQ(moved, expected);
+}
+
+// The significant cross-tabs take their sub-population from dialog 171 and
+// their weighting from dialog 176.
+TEST_F(SubPopulations, SignificantCrossTabsChooseThroughBothDialogs) {
+  CQuestionAna* sex = Question(nuvtest::SurveyIds::kSingle);
+  ASSERT_TRUE(sex);
+  CChampEtude women;
+  women.m_name = "Women";
+  women.m_operators = {1, 1, 1};
+  CChampCondition& c = women.m_conditions[0];
+  c.m_question = sex;
+  c.m_responses = {1};
+  CEtude::EncodeQuestionKeys(sex, c.m_keys.m_code, c.m_keys.m_keys, c.m_keys.m_regroupingCode);
+  const std::int32_t code = Put(women);
+  CRedressement w;
+  w.m_name = "Flat";
+  w.m_total = 120;
+  std::vector<std::unique_ptr<CIdName>> names;
+  m_app->GetWeightingNames(names);
+  std::string error;
+  ASSERT_TRUE(m_app->WeightingStore().save(w, error)) << error;
+  m_app->StoreWeighting(w);
+  const std::size_t pages = Frame().GetNotebook()->GetPageCount();
+  EXPECT_TRUE(SendCommand(Frame(), 32893));
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
+  auto* view = dynamic_cast<CTrisSignificatifsView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(view);
+  for (int dialog : {int(CSubPopulationDlg::IDD), int(CWeightingDlg::IDD)}) {
+    nuvtest::Prompter().AnswerDialog(
+        [dialog](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          platform::ui::CDialog& d = user.Dialog();
+          const int name = dialog == CSubPopulationDlg::IDD ? int(CSubPopulationDlg::IDC_NAME)
+                                                            : int(CWeightingDlg::IDC_NAME);
+          d.Item<wxComboBox>(name)->SetSelection(1);
+          d.SendCommand(name);
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        dialog);
+    Click(*view, dialog == CSubPopulationDlg::IDD ? CTrisSignificatifsView::kSubPopulation
+                                                  : CTrisSignificatifsView::kWeighting);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  }
+  EXPECT_EQ(view->Run().m_subPopulation, code);
+  EXPECT_EQ(view->Run().m_subPopulationName, "Women");
+  EXPECT_EQ(view->Run().m_weighting, w.m_code);
+  EXPECT_EQ(view->Run().m_weightingName, "Flat");
 }
 
 }  // namespace
