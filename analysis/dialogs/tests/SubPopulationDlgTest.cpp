@@ -290,6 +290,40 @@ TEST_F(SubPopulations, EdgeCasesOfTheDialog) {
   second.m_complexText = "??S?? = 1";
   const std::int32_t secondCode = Put(second);
 
+  // The loop question LQ in its own level, and the counter's KN.
+  auto inLevel = [&](std::int32_t code) -> CQuestionAna* {
+    for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+      CQuestionAna* q = m_app->GetQuestionAt(i);
+      if (q->GetCodeQuestion() == code && m_app->GetQuestionLevelIndex(*q) != 0) return q;
+    }
+    return nullptr;
+  };
+  CQuestionAna* loop = inLevel(nuvtest::SurveyIds::kInLoop);
+  CQuestionAna* counter = inLevel(nuvtest::SurveyIds::kInCounter);
+  ASSERT_TRUE(loop && counter);
+  int occurrences = 0;
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+    const CQuestionAna* q = m_app->GetQuestionAt(i);
+    occurrences += q->GetCodeQuestion() == loop->GetCodeQuestion() &&
+                   q->m_regroupingCode == loop->m_regroupingCode &&
+                   m_app->GetQuestionLevelIndex(*q) == 0;
+  }
+  auto onQuestion = [](CChampCondition& c, CQuestionAna* q) {
+    c.m_question = q;
+    CEtude::EncodeQuestionKeys(q, c.m_keys.m_code, c.m_keys.m_keys, c.m_keys.m_regroupingCode);
+  };
+  CChampEtude perLoop = first;
+  perLoop.m_code = 0;
+  perLoop.m_name = "Loop";
+  onQuestion(perLoop.m_conditions[0], loop);
+  perLoop.m_conditions[0].m_kind = 0;
+  const std::int32_t loopCode = Put(perLoop);
+  CChampEtude twoLoops = perLoop;
+  twoLoops.m_code = 0;
+  twoLoops.m_name = "Two loops";
+  onQuestion(twoLoops.m_conditions[1], counter);
+  const std::int32_t twoLoopsCode = Put(twoLoops);
+
   struct Case {
     const char* what;
     std::int32_t initial;
@@ -321,15 +355,16 @@ TEST_F(SubPopulations, EdgeCasesOfTheDialog) {
        firstCode},
       {"a new entry left with No goes; with Cancel it stays", firstCode,
        [&](nuvtest::CDialogUser& user, CSubPopulationDlg& d) {
+         const unsigned before = combo(d)->GetCount();
          user.Click(CSubPopulationDlg::IDC_NEW);
-         ASSERT_EQ(combo(d)->GetCount(), 4u);
+         ASSERT_EQ(combo(d)->GetCount(), before + 1);
          nuvtest::Prompter().AnswerMessage(IDCANCEL, "save modifications");
          choose(d, 1);
-         EXPECT_EQ(combo(d)->GetCount(), 4u);
+         EXPECT_EQ(combo(d)->GetCount(), before + 1);
          EXPECT_EQ(d.GetDlgItemText(CSubPopulationDlg::IDC_NAME), "New Sub-population");
          nuvtest::Prompter().AnswerMessage(IDNO, "save modifications");
          choose(d, 1);
-         EXPECT_EQ(combo(d)->GetCount(), 3u);
+         EXPECT_EQ(combo(d)->GetCount(), before);
          EXPECT_EQ(d.GetDlgItemText(CSubPopulationDlg::IDC_NAME), "First");
        },
        firstCode},
@@ -363,6 +398,30 @@ TEST_F(SubPopulations, EdgeCasesOfTheDialog) {
          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
        },
        firstCode},
+      {"Copy loop with two conditions in other levels is refused", twoLoopsCode,
+       [&](nuvtest::CDialogUser& user, CSubPopulationDlg&) {
+         nuvtest::Prompter().AnswerMessage(IDOK,
+                                           "You can only have one condition in another level");
+         user.Click(CSubPopulationDlg::IDC_COPY_LOOP);
+         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+       },
+       twoLoopsCode},
+      {"Copy loop makes one sub-population per interview-level copy of the loop question", loopCode,
+       [&](nuvtest::CDialogUser& user, CSubPopulationDlg& d) {
+         const unsigned before = combo(d)->GetCount();
+         nuvtest::Prompter().AnswerMessage(
+             IDOK, std::to_string(occurrences) + " sub-populations have been created");
+         user.Click(CSubPopulationDlg::IDC_COPY_LOOP);
+         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+         ASSERT_EQ(combo(d)->GetCount(), before + static_cast<unsigned>(occurrences));
+         for (int k = 1; k <= occurrences; ++k)
+           EXPECT_NE(combo(d)->FindString(wxString::FromUTF8("Loop - " + std::to_string(k)), true),
+                     wxNOT_FOUND)
+               << k;
+         // The entry shown keeps its loop question and is not saved by the command.
+         EXPECT_EQ(d.GetDlgItemText(CSubPopulationDlg::IDC_NAME), "Loop");
+       },
+       loopCode},
       {"a save keeps the loaded complex condition", secondCode,
        [&](nuvtest::CDialogUser&, CSubPopulationDlg& d) {
          d.SetDlgItemText(CSubPopulationDlg::IDC_DESCRIPTION, "edited");
