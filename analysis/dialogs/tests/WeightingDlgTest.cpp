@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/scrolbar.h>
 #include <wx/treectrl.h>
 
 #include "analysis/app/tests/AppWindowFixture.h"
@@ -22,6 +23,7 @@
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
+#include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/ui/Commands.h"
@@ -34,6 +36,31 @@ using namespace zizuzoz;
 using platform::ui::SendCommand;
 
 namespace {
+
+// Dialog 166 answered with `q`, chosen in its tree.
+void AnswerQuestionDialog(CQuestionAna* q) {
+  nuvtest::Prompter().AnswerDialog(
+      [q](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        platform::ui::CMultiTree& tree = *static_cast<CSelectQuestionDlg&>(user.Dialog()).Tree();
+        std::vector<wxTreeItemId> pending{tree.GetRootItem()};
+        while (!pending.empty()) {
+          const wxTreeItemId at = pending.back();
+          pending.pop_back();
+          if (at != tree.GetRootItem() &&
+              tree.GetItemText(at).utf8_string() == q->GetDisplayCaption())
+            tree.SelectItemAlone(at);
+          wxTreeItemIdValue c;
+          for (wxTreeItemId child = tree.GetFirstChild(at, c); child.IsOk();
+               child = tree.GetNextChild(at, c))
+            pending.push_back(child);
+        }
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectQuestionDlg::IDD);
+}
 
 class Weightings : public test::AppWindowTest {
  protected:
@@ -66,30 +93,7 @@ class Weightings : public test::AppWindowTest {
       }
     return out;
   }
-  // Dialog 166 answered with `q`, chosen in its tree.
-  void AnswerQuestion(CQuestionAna* q) {
-    nuvtest::Prompter().AnswerDialog(
-        [q](platform::ui::CModalWindow& window) {
-          nuvtest::CDialogUser user(window);
-          ASSERT_TRUE(user.Ready());
-          platform::ui::CMultiTree& tree = *static_cast<CSelectQuestionDlg&>(user.Dialog()).Tree();
-          std::vector<wxTreeItemId> pending{tree.GetRootItem()};
-          while (!pending.empty()) {
-            const wxTreeItemId at = pending.back();
-            pending.pop_back();
-            if (at != tree.GetRootItem() &&
-                tree.GetItemText(at).utf8_string() == q->GetDisplayCaption())
-              tree.SelectItemAlone(at);
-            wxTreeItemIdValue c;
-            for (wxTreeItemId child = tree.GetFirstChild(at, c); child.IsOk();
-                 child = tree.GetNextChild(at, c))
-              pending.push_back(child);
-          }
-          user.Click(IDOK);
-          EXPECT_TRUE(user.WaitClosed());
-        },
-        CSelectQuestionDlg::IDD);
-  }
+  void AnswerQuestion(CQuestionAna* q) { AnswerQuestionDialog(q); }
   static wxTreeItemId Child(wxTreeCtrl& tree, const wxTreeItemId& parent, int n) {
     wxTreeItemIdValue c;
     wxTreeItemId child = tree.GetFirstChild(parent, c);
@@ -339,6 +343,15 @@ TEST_F(Weightings, EdgeCasesOfTheDialog) {
          d.SetDlgItemText(CWeightingDlg::IDC_TOTAL, "1000");
        },
        first.m_code},
+      {"the initial weight is a numeric question chosen in dialog 166", first.m_code,
+       [&](nuvtest::CDialogUser& user, CWeightingDlg& d) {
+         AnswerQuestion(Question(test::kNumber2));
+         user.Click(CWeightingDlg::IDC_CHOOSE_INITIAL);
+         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+         EXPECT_EQ(d.GetDlgItemText(CWeightingDlg::IDC_INITIAL), "N2");
+         EXPECT_TRUE(d.IsModified());
+       },
+       first.m_code},
       {"Set as default stores the code", first.m_code,
        [&](nuvtest::CDialogUser& user, CWeightingDlg&) { user.Click(CWeightingDlg::IDC_DEFAULT); },
        first.m_code},
@@ -364,6 +377,7 @@ TEST_F(Weightings, EdgeCasesOfTheDialog) {
   auto stored = Stored();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0]->m_total, 1000);
+  EXPECT_EQ(stored[0]->m_question, Question(test::kNumber2));
 }
 
 // Two margins that two adjustments cannot meet at the accuracy asked: the
@@ -418,6 +432,57 @@ TEST_F(Weightings, NonConvergenceIsShownWhenATableUsesTheWeighting) {
   auto windows = Frame().TableWindows();
   ASSERT_FALSE(windows.empty());
   EXPECT_EQ(windows.back()->Table().GetDefinition()->m_weightingId, w.m_code);
+}
+
+// A question of twenty responses: eight lines and the scroll bar, whose
+// bottom shows responses 13 to 20.
+class WideWeighting : public test::AppWindowTest {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto q = nuvtest::MakeSurvey();
+    CQuestion* wide =
+        nuvtest::AddElement(*q, 40, nuv::kElementQuestion, nuv::kTypeClosed, 1, "W", 20);
+    for (std::size_t r = 0; r < wide->GetModalites().size(); ++r)
+      for (std::uint32_t language : {1036u, 2057u})
+        wide->GetModalites()[r]->SetShortCaption(language, "W" + std::to_string(r + 1));
+    const std::string path = m_dir.File("wide.qes");
+    ASSERT_TRUE(nuvtest::MakeSurveyFile(path, *q));
+    ASSERT_TRUE(StartApp({path}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+  }
+};
+
+TEST_F(WideWeighting, TwentyResponsesScrollToTheLastEight) {
+  CQuestionAna* wide = Question(40);
+  ASSERT_TRUE(wide);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CWeightingDlg&>(user.Dialog());
+        user.Click(CWeightingDlg::IDC_NEW);
+        AnswerQuestionDialog(wide);
+        user.Click(CWeightingDlg::IDC_ADD_MARGIN);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        ASSERT_GE(wide->GetNbreModalite(), 20);
+        wxScrollBar& bar = *d.ScrollBar();
+        EXPECT_TRUE(bar.IsShown());
+        EXPECT_EQ(d.Line(0)->GetDlgItemText(CWeightingLineDlg::IDC_CAPTION), "W1");
+        bar.SetThumbPosition(bar.GetRange() - bar.GetThumbSize());
+        wxScrollEvent bottom(wxEVT_SCROLL_BOTTOM, bar.GetId(), bar.GetThumbPosition(), wxVERTICAL);
+        bottom.SetEventObject(&bar);
+        bar.GetEventHandler()->ProcessEvent(bottom);
+        const int n = wide->GetNbreModalite();
+        for (int k = 0; k < CWeightingDlg::kLines; ++k)
+          EXPECT_EQ(d.Line(k)->Response(), n - CWeightingDlg::kLines + k) << k;
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CWeightingDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32792));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 }  // namespace
