@@ -355,6 +355,63 @@ TEST_F(Weightings, EdgeCasesOfTheDialog) {
       {"Set as default stores the code", first.m_code,
        [&](nuvtest::CDialogUser& user, CWeightingDlg&) { user.Click(CWeightingDlg::IDC_DEFAULT); },
        first.m_code},
+      {"a library question the survey lacks is asked for", first.m_code,
+       [&](nuvtest::CDialogUser& user, CWeightingDlg& d) {
+         {
+           CBibliotheque library;
+           ASSERT_TRUE(library.Open(m_library));
+           ASSERT_TRUE(library.SaveWeighting("Foreign", "", " |0|1|#ZZ|1|2|5@6@7@8@#"));
+         }
+         nuvtest::Prompter().AnswerDialog(
+             [&](platform::ui::CModalWindow& w) {
+               nuvtest::CDialogUser inner(w);
+               ASSERT_TRUE(inner.Ready());
+               auto* list = inner.Dialog().Item<wxListBox>(CSelectItemDlg::IDC_LIST);
+               list->SetSelection(list->FindString("Foreign"));
+               inner.Click(IDOK);
+               EXPECT_TRUE(inner.WaitClosed());
+             },
+             CSelectItemDlg::IDD);
+         std::string asked;
+         nuvtest::Prompter().AnswerDialog(
+             [&](platform::ui::CModalWindow& w) {
+               nuvtest::CDialogUser inner(w);
+               ASSERT_TRUE(inner.Ready());
+               asked = inner.Dialog().GetWindowText();
+               inner.Click(IDCANCEL);
+               EXPECT_TRUE(inner.WaitClosed());
+             },
+             CSelectQuestionDlg::IDD);
+         // Cancel drops the record; a second load takes the question chosen.
+         user.Click(CWeightingDlg::IDC_FROM_LIBRARY);
+         EXPECT_EQ(asked, "Select question corresponding to 'ZZ'");
+         wxTreeItemIdValue none;
+         EXPECT_FALSE(d.Tree()->GetFirstChild(d.Tree()->GetRootItem(), none).IsOk());
+         nuvtest::Prompter().AnswerDialog(
+             [&](platform::ui::CModalWindow& w) {
+               nuvtest::CDialogUser inner(w);
+               ASSERT_TRUE(inner.Ready());
+               auto* list = inner.Dialog().Item<wxListBox>(CSelectItemDlg::IDC_LIST);
+               list->SetSelection(list->FindString("Foreign"));
+               inner.Click(IDOK);
+               EXPECT_TRUE(inner.WaitClosed());
+             },
+             CSelectItemDlg::IDD);
+         AnswerQuestion(m_b);
+         user.Click(CWeightingDlg::IDC_FROM_LIBRARY);
+         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+         wxTreeItemIdValue cookie;
+         const wxTreeItemId item = d.Tree()->GetFirstChild(d.Tree()->GetRootItem(), cookie);
+         ASSERT_TRUE(item.IsOk());
+         EXPECT_EQ(d.Tree()->GetItemText(item).utf8_string(), "B");
+         SWeightingNode* node = d.NodeOf(item);
+         ASSERT_TRUE(node);
+         EXPECT_EQ(
+             std::vector<double>(node->node.m_targets.begin(), node->node.m_targets.begin() + 4),
+             (std::vector<double>{5, 6, 7, 8}));
+         EXPECT_EQ(d.GetDlgItemText(CWeightingDlg::IDC_NAME), "Foreign");
+       },
+       first.m_code},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
