@@ -96,36 +96,7 @@ std::string WithName(unsigned id, const std::string& name) {
   return text;
 }
 
-void AppendLibraryRecords(const CNoeudRedressement& node, int depth, std::string& out) {
-  // The root is always a population.
-  out += (node.m_question ? node.m_question->GetShortcut() : std::string(" ")) + "|" +
-         std::to_string(depth) + "|" + std::to_string(depth == 0 ? 1 : node.m_kind) + "|";
-  if (node.m_question)
-    for (double t : node.m_targets) out += CStaticTools::FormatDoubleAsEnglish("%g", t) + "@";
-  out += "#";
-  for (const CNoeudRedressement& child : node.m_children)
-    AppendLibraryRecords(child, depth + 1, out);
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    const std::size_t at = text.find(separator, from);
-    parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) break;
-    from = at + 1;
-  }
-  return parts;
-}
-
 }  // namespace
-
-std::string LibraryTreeText(const CNoeudRedressement& root) {
-  std::string out;
-  AppendLibraryRecords(root, 0, out);
-  return out;
-}
 
 // ---- line ----
 
@@ -705,44 +676,18 @@ void CWeightingDlg::FromLibrary() {
   // The library names questions by short name; a name the survey lacks is asked for.
   CNoeudRedressement root;
   root.m_kind = kResponseImage;
-  std::vector<CNoeudRedressement*> last{&root};
-  const std::vector<std::string> records = Split(tree, '#');
-  for (std::size_t i = 1; i < records.size(); ++i) {
-    const std::vector<std::string> fields = Split(records[i], '|');
-    long depth = 0, mode = 0;
-    if (fields.size() < 3 || !CStaticTools::EstLong(fields[1], depth) ||
-        !CStaticTools::EstLong(fields[2], mode))
-      continue;
-    if (depth < 1 || depth > static_cast<long>(last.size())) continue;
-    CQuestionAna* question = nullptr;
-    if (fields[0] != " ") {
-      question = m_study.FindQuestionByName(fields[0]);
-      if (!question && m_services.Has(kQuestionDialog)) {
+  ParseLibraryTree(
+      tree,
+      [this](const std::string& name) {
+        CQuestionAna* question = m_study.FindQuestionByName(name);
+        if (question || !m_services.Has(kQuestionDialog)) return question;
         SQuestionChoice pick;
         pick.mode = kSelectClosedSingle;
-        pick.title = WithName(kStrQuestionFor, fields[0]);
-        if (m_services.runModal(kQuestionDialog, GetSafeHwnd(), &pick) == IDOK)
-          question = pick.question;
-      }
-      if (!question) continue;
-    }
-    if (question && (!question->IsClosed() || question->m_multiple)) continue;
-    CNoeudRedressement node;
-    node.m_question = question;
-    node.m_kind = static_cast<std::int16_t>(mode);
-    if (question && fields.size() > 3)
-      for (std::string value : Split(fields[3], '@')) {
-        if (value.empty() || static_cast<int>(node.m_targets.size()) >= question->GetNbreModalite())
-          break;
-        std::replace(value.begin(), value.end(), ',', '.');
-        double v = 0;
-        node.m_targets.push_back(CStaticTools::EstDouble(value, v, true) ? v : 0);
-      }
-    CNoeudRedressement& parent = *last[static_cast<std::size_t>(depth) - 1];
-    parent.m_children.push_back(std::move(node));
-    last.resize(static_cast<std::size_t>(depth));
-    last.push_back(&parent.m_children.back());
-  }
+        pick.title = WithName(kStrQuestionFor, name);
+        return m_services.runModal(kQuestionDialog, GetSafeHwnd(), &pick) == IDOK ? pick.question
+                                                                                  : nullptr;
+      },
+      root);
   m_name = name;
   m_description = description;
   m_filling = true;

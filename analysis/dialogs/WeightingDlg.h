@@ -43,9 +43,6 @@ struct SWeightingNode {
   std::vector<double> observed;
 };
 
-// The library form of a tree: questions by short name, a blank for a population.
-std::string LibraryTreeText(const CNoeudRedressement& root);
-
 // Line 178: one response of the shown question, observed and desired.
 class CWeightingLineDlg : public platform::ui::CDialog {
  public:

@@ -12,6 +12,7 @@
 #include "analysis/data/Bibliotheque.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/DialogRules.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/Panes.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
