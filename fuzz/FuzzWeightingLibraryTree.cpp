@@ -40,7 +40,8 @@ void Check(const zizuzoz::CNoeudRedressement& node, bool root) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zizuzoz;
-  static auto sex = Closed("SEX", 2, false), region = Closed("REGION", 3, false), brands = Closed("BRANDS", 3, true);
+  static auto sex = Closed("SEX", 2, false), region = Closed("REGION", 3, false),
+              brands = Closed("BRANDS", 3, true);
   auto resolve = [](const std::string& name) -> CQuestionAna* {
     for (CQuestionAna* q : {sex.get(), region.get(), brands.get()})
       if (q->GetShortcut() == name) return q;

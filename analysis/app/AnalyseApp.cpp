@@ -21,9 +21,9 @@
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
-#include "analysis/dialogs/WeightingDlg.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
 #include "analysis/dialogs/TransferDlgs.h"
+#include "analysis/dialogs/WeightingDlg.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
@@ -219,7 +219,8 @@ void CAnalyseApp::RegisterDialogs() {
   });
   SetModalFactory(CWeightingDlg::IDD, [this, services](wxWindow* parent, void* record) {
     auto* choice = static_cast<SChoiceRequest*>(record);
-    CWeightingDlg dialog(*this, choice ? choice->id : m_weighting, WeightingStore(), services(), parent);
+    CWeightingDlg dialog(*this, choice ? choice->id : m_weighting, WeightingStore(), services(),
+                         parent);
     const int answer = dialog.DoModal();
     if (answer == IDOK && choice) dialog.GetSelection(choice->id, choice->name);
     return answer;
@@ -354,7 +355,8 @@ void CAnalyseApp::RegisterDialogs() {
 // stops half-way leaves the previous entry.
 namespace {
 bool WithSurvey(const std::string& path,
-                const std::function<bool(platform::jet::Database&, std::string&)>& work, std::string& error) {
+                const std::function<bool(platform::jet::Database&, std::string&)>& work,
+                std::string& error) {
   try {
     auto db = platform::jet::Database::Open(path, false);
     return work(db, error);
@@ -368,14 +370,20 @@ bool WithSurvey(const std::string& path,
 SSubPopulationStore CAnalyseApp::SubPopulationStore() {
   SSubPopulationStore store;
   store.save = [this](CChampEtude& s, std::string& error) {
-    return WithSurvey(m_databasePath, [&](platform::jet::Database& db, std::string& e) {
-      return zizuzoz::SaveSubPopulation(db, s, e);
-    }, error);
+    return WithSurvey(
+        m_databasePath,
+        [&](platform::jet::Database& db, std::string& e) {
+          return zizuzoz::SaveSubPopulation(db, s, e);
+        },
+        error);
   };
   store.remove = [this](std::int32_t code, std::string& error) {
-    return WithSurvey(m_databasePath, [&](platform::jet::Database& db, std::string& e) {
-      return zizuzoz::DeleteSubPopulation(db, code, e);
-    }, error);
+    return WithSurvey(
+        m_databasePath,
+        [&](platform::jet::Database& db, std::string& e) {
+          return zizuzoz::DeleteSubPopulation(db, code, e);
+        },
+        error);
   };
   return store;
 }
@@ -383,14 +391,20 @@ SSubPopulationStore CAnalyseApp::SubPopulationStore() {
 SWeightingStore CAnalyseApp::WeightingStore() {
   SWeightingStore store;
   store.save = [this](CRedressement& w, std::string& error) {
-    return WithSurvey(m_databasePath, [&](platform::jet::Database& db, std::string& e) {
-      return zizuzoz::SaveWeighting(db, w, e);
-    }, error);
+    return WithSurvey(
+        m_databasePath,
+        [&](platform::jet::Database& db, std::string& e) {
+          return zizuzoz::SaveWeighting(db, w, e);
+        },
+        error);
   };
   store.remove = [this](std::int32_t code, std::string& error) {
-    return WithSurvey(m_databasePath, [&](platform::jet::Database& db, std::string& e) {
-      return zizuzoz::DeleteWeighting(db, code, e);
-    }, error);
+    return WithSurvey(
+        m_databasePath,
+        [&](platform::jet::Database& db, std::string& e) {
+          return zizuzoz::DeleteWeighting(db, code, e);
+        },
+        error);
   };
   store.libraryPath = [this] { return GetLibraryPath(); };
   return store;
@@ -400,7 +414,8 @@ void CAnalyseApp::CreateSubPopulationPerResponse(const CQuestionAna& question) {
   const SSubPopulationStore store = SubPopulationStore();
   const int created = zizuzoz::CreateSubPopulationPerResponse(question, *this, store.save);
   std::string text = platform::strings::LoadString(63450);
-  if (const auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(created));
+  if (const auto at = text.find("%d"); at != std::string::npos)
+    text.replace(at, 2, std::to_string(created));
   AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 

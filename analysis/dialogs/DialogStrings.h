@@ -102,7 +102,7 @@ enum : unsigned {
   kStrCopyLoop = 63808,
   kStrDefineButton = 63809,
   kStrConditionCaption = 63810,
-  kStrClosedKind0 = 63811,  // to 63815, one per closed kind
+  kStrClosedKind0 = 63811,   // to 63815, one per closed kind
   kStrNumericKind0 = 63816,  // to 63825, one per numeric kind
   kStrBoundA = 63826,
   kStrBoundB = 63827,

@@ -205,7 +205,8 @@ int CreateSubPopulationPerResponse(const CQuestionAna& question, CEtude& study,
     s.m_operators = {1, 1, 1};
     CChampCondition& c = s.m_conditions[0];
     c.m_question = const_cast<CQuestionAna*>(&question);
-    CEtude::EncodeQuestionKeys(&question, c.m_keys.m_code, c.m_keys.m_keys, c.m_keys.m_regroupingCode);
+    CEtude::EncodeQuestionKeys(&question, c.m_keys.m_code, c.m_keys.m_keys,
+                               c.m_keys.m_regroupingCode);
     c.m_kind = 0;
     c.m_responses = {r};
     std::string error;

@@ -2,21 +2,19 @@
 // survey under Xvfb, driven by their control ids, the shell's factories and
 // the prompter answering their dialogs; their Word exports read back by
 // LibreOffice and their portfolio definitions computed again by the engine.
-#include <gtest/gtest.h>
-#include <wx/combobox.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 #include <wx/app.h>
-#include <wx/dcclient.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/stattext.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
@@ -32,8 +30,6 @@
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/Bibliotheque.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
-#include "analysis/study/ChampEtude.h"
-#include "analysis/study/Ligne.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvDocuments.h"
@@ -49,6 +45,7 @@
 #include "analysis/ouvwindows/SegmentView.h"
 #include "analysis/ouvwindows/tests/OuvSurvey.h"
 #include "analysis/shell/InputDlg.h"
+#include "analysis/study/ChampEtude.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Tableau.h"
