@@ -8,9 +8,12 @@
 #include <wx/scrolbar.h>
 #include <wx/treectrl.h>
 
+#include <map>
+
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/data/Bibliotheque.h"
 #include "analysis/data/ObjetsEtude.h"
+#include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/DialogRules.h"
 #include "analysis/dialogs/ListDlgs.h"
@@ -21,9 +24,11 @@
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/Vecteur.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
+#include "analysis/variables/Redressement.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
 #include "platform/profile/PrivateProfile.h"
@@ -280,6 +285,16 @@ TEST_F(Weightings, SplitAndMarginSavedSentToTheLibraryLoadedBackAndChosenInTheTi
             CWeightingDlg::IDD);
         user.Click(*pane.GetDlgItem(CTitlePane::IDC_CHOOSE_WEIGHTING));
         shown = pane.GetDlgItemText(CTitlePane::IDC_WEIGHTING);
+        // Counts alone: "Percentage across" unticked with Space.
+        CCalculationCheckList& list =
+            *static_cast<CCrossedTabDlg&>(user.Dialog()).CalculationPane()->CheckList();
+        ASSERT_EQ(list.ItemAt(1).m_selected, 1);
+        list.SetFocus();
+        for (long r = 0; r < list.GetItemCount(); ++r)
+          list.SetItemState(r, r == 1 ? wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED : 0,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_SPACE);
         user.Click(IDOK);
         EXPECT_TRUE(user.WaitClosed());
       },
@@ -289,8 +304,27 @@ TEST_F(Weightings, SplitAndMarginSavedSentToTheLibraryLoadedBackAndChosenInTheTi
   EXPECT_EQ(shown, name);
   auto windows = Frame().TableWindows();
   ASSERT_FALSE(windows.empty());
-  ASSERT_TRUE(windows.back()->Table().GetDefinition());
-  EXPECT_EQ(windows.back()->Table().GetDefinition()->m_weightingId, code);
+  CTableau& table = windows.back()->Table();
+  ASSERT_TRUE(table.GetDefinition());
+  EXPECT_EQ(table.GetDefinition()->m_weightingId, code);
+  // Each cell is the sum of the weights the computation gives its interviews.
+  CVecteur weights;
+  std::string message;
+  ASSERT_TRUE(ComputeWeights(code, 0, weights, *m_app, message)) << message;
+  ASSERT_EQ(weights.GetSize(), static_cast<std::int32_t>(m_answers.size()));
+  // B r1 within S r1 was raised from its count to 30: those interviews weigh more than 1.
+  for (std::size_t i = 0; i < m_answers.size(); ++i)
+    if (m_answers[i].single == 0 && m_answers[i].b == 0)
+      EXPECT_GT(weights.GetAt(static_cast<std::int32_t>(i)), 1.0) << i;
+  std::map<std::pair<int, int>, double> cells;
+  for (std::size_t i = 0; i < m_answers.size(); ++i)
+    if (m_answers[i].single >= 0 && m_answers[i].b >= 0)
+      cells[{m_answers[i].single, m_answers[i].b}] += weights.GetAt(static_cast<std::int32_t>(i));
+  ASSERT_GE(table.m_rows, 3);
+  ASSERT_GE(table.m_columns, 4);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(table.GetValue(r, c), cells[std::make_pair(r, c)], 1e-9) << r << " " << c;
 }
 
 // The dialog's rules, each row driving the real dialog.
