@@ -390,6 +390,20 @@ TEST_F(Weightings, EdgeCasesOfTheDialog) {
       {"Set as default stores the code", first.m_code,
        [&](nuvtest::CDialogUser& user, CWeightingDlg&) { user.Click(CWeightingDlg::IDC_DEFAULT); },
        first.m_code},
+      {"sending a name the library has asks first; No stores nothing", first.m_code,
+       [&](nuvtest::CDialogUser& user, CWeightingDlg&) {
+         nuvtest::Prompter().AnswerMessage(IDOK, "Successfully added to the library");
+         user.Click(CWeightingDlg::IDC_TO_LIBRARY);
+         nuvtest::Prompter().AnswerMessage(IDNO, "overwrite this weighting");
+         user.Click(CWeightingDlg::IDC_TO_LIBRARY);
+         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+         CBibliotheque library;
+         ASSERT_TRUE(library.Open(m_library));
+         std::vector<CIdName> list;
+         ASSERT_TRUE(library.GetWeightingList(list));
+         EXPECT_EQ(list.size(), 1u);
+       },
+       first.m_code},
       {"a library question the survey lacks is asked for", first.m_code,
        [&](nuvtest::CDialogUser& user, CWeightingDlg& d) {
          {
