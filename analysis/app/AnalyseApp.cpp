@@ -21,8 +21,10 @@
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
 #include "analysis/dialogs/TransferDlgs.h"
+#include "analysis/dialogs/WeightingDlg.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
@@ -168,6 +170,7 @@ void CAnalyseApp::RegisterDialogs() {
     auto& choice = *static_cast<SQuestionChoice*>(record);
     CSelectQuestionDlg dialog(*this, choice.mode, choice.question, parent);
     dialog.m_allowNone = choice.allowNone;
+    if (!choice.title.empty()) dialog.m_title = choice.title;
     const int answer = dialog.DoModal();
     if (answer == IDOK) choice.question = dialog.GetQuestion();
     return answer;
@@ -204,6 +207,32 @@ void CAnalyseApp::RegisterDialogs() {
     };
     CSelectInterviewsDlg dialog(*this, *r.active, *r.illustrative, services(), members, parent);
     return dialog.DoModal();
+  });
+  // The sub-populations (171); with a target path, the chosen one is then exported (-171).
+  SetModalFactory(CSubPopulationDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto* choice = static_cast<SChoiceRequest*>(record);
+    const std::int32_t initial = choice ? choice->id : m_subPopulation;
+    CSubPopulationDlg dialog(*this, initial, SubPopulationStore(), parent);
+    const int answer = dialog.DoModal();
+    if (answer != IDOK || !choice) return answer;
+    dialog.GetSelection(choice->id, choice->name);
+    if (!choice->path.empty() && HasModalFactory(-171)) return RunModal(-171, parent, choice);
+    return answer;
+  });
+  SetModalFactory(CWeightingDlg::IDD, [this, services](wxWindow* parent, void* record) {
+    auto* choice = static_cast<SChoiceRequest*>(record);
+    CWeightingDlg dialog(*this, choice ? choice->id : m_weighting, WeightingStore(), services(),
+                         parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK && choice) dialog.GetSelection(choice->id, choice->name);
+    return answer;
+  });
+  // 32912: one sub-population per response of the selected closed question.
+  SetModalFactory(32912, [this](wxWindow*, void* record) {
+    auto* r = static_cast<SQuestionRequest*>(record);
+    if (!r || !r->question || !r->question->IsClosed()) return IDCANCEL;
+    CreateSubPopulationPerResponse(*r->question);
+    return IDOK;
   });
   SetModalFactory(CSelectLinesDlg::IDD, [](wxWindow* parent, void* record) {
     auto& r = *static_cast<SLineSelection*>(record);
@@ -379,6 +408,74 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
   return true;
 }
 
+// Each operation opens the survey for its own transaction, so a save that
+// stops half-way leaves the previous entry.
+namespace {
+bool WithSurvey(const std::string& path,
+                const std::function<bool(platform::jet::Database&, std::string&)>& work,
+                std::string& error) {
+  try {
+    auto db = platform::jet::Database::Open(path, false);
+    return work(db, error);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+}  // namespace
+
+SSubPopulationStore CAnalyseApp::SubPopulationStore() {
+  SSubPopulationStore store;
+  store.save = [this](CChampEtude& s, std::string& error) {
+    return WithSurvey(
+        m_databasePath,
+        [&](platform::jet::Database& db, std::string& e) {
+          return zizuzoz::SaveSubPopulation(db, s, e);
+        },
+        error);
+  };
+  store.remove = [this](std::int32_t code, std::string& error) {
+    return WithSurvey(
+        m_databasePath,
+        [&](platform::jet::Database& db, std::string& e) {
+          return zizuzoz::DeleteSubPopulation(db, code, e);
+        },
+        error);
+  };
+  return store;
+}
+
+SWeightingStore CAnalyseApp::WeightingStore() {
+  SWeightingStore store;
+  store.save = [this](CRedressement& w, std::string& error) {
+    return WithSurvey(
+        m_databasePath,
+        [&](platform::jet::Database& db, std::string& e) {
+          return zizuzoz::SaveWeighting(db, w, e);
+        },
+        error);
+  };
+  store.remove = [this](std::int32_t code, std::string& error) {
+    return WithSurvey(
+        m_databasePath,
+        [&](platform::jet::Database& db, std::string& e) {
+          return zizuzoz::DeleteWeighting(db, code, e);
+        },
+        error);
+  };
+  store.libraryPath = [this] { return GetLibraryPath(); };
+  return store;
+}
+
+void CAnalyseApp::CreateSubPopulationPerResponse(const CQuestionAna& question) {
+  const SSubPopulationStore store = SubPopulationStore();
+  const int created = zizuzoz::CreateSubPopulationPerResponse(question, *this, store.save);
+  std::string text = platform::strings::LoadString(63450);
+  if (const auto at = text.find("%d"); at != std::string::npos)
+    text.replace(at, 2, std::to_string(created));
+  AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
 SOuvServices CAnalyseApp::OpenEndedServices() {
   SOuvServices services;
   static_cast<SViewServices&>(services) = Services();
@@ -391,7 +488,6 @@ SOuvServices CAnalyseApp::OpenEndedServices() {
   };
   // The members of a sub-population as the table engine's loader gives them.
   services.subPopulation = [this](std::int32_t code, std::vector<double>& values) {
-    if (m_subPopulationMembers) return m_subPopulationMembers(code, values);
     CLecteurDonnees loader(*this);
     CVecteurPoids* weights = nullptr;
     std::string error;

@@ -23,6 +23,9 @@ class CMultiDocTemplate;
 
 namespace zizuzoz {
 
+struct SSubPopulationStore;
+struct SWeightingStore;
+
 class CMainFrame;
 struct SProfileStore;
 class CDendogramme;
@@ -103,9 +106,12 @@ class CAnalyseApp : public CEtude {
   // The answer listings (32856 and 32857) in table windows.
   void ShowAllAnswers(CQuestionAna& open);
   void ShowAnswersByQuestion(CQuestionAna& open, CQuestionAna& other);
-  // Who says which interviews belong to a sub-population, in place of the loader (tests).
-  using SubPopulationMembers = std::function<bool(std::int32_t code, std::vector<double>& values)>;
-  void SetSubPopulationMembers(SubPopulationMembers members) { m_subPopulationMembers = std::move(members); }
+
+  // One sub-population per response of a closed question (32912), then the count.
+  void CreateSubPopulationPerResponse(const CQuestionAna& question);
+  // Where the dialogs write sub-populations and weightings: the survey database.
+  SSubPopulationStore SubPopulationStore();
+  SWeightingStore WeightingStore();
 
   void SetModalFactory(int dialogId, ModalFactory factory);
   bool HasModalFactory(int dialogId) const;
@@ -156,7 +162,6 @@ class CAnalyseApp : public CEtude {
   bool m_studyOpen = false;
   std::vector<std::unique_ptr<CRecodage>> m_storedRecodes;
   std::map<int, ModalFactory> m_factories;
-  SubPopulationMembers m_subPopulationMembers;
   SOuvServices OpenEndedServices();
   void CreateDocTemplates();
   void CreateAnalysisTemplates();

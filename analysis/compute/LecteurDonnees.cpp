@@ -521,7 +521,12 @@ bool CLecteurDonnees::ComputeWeights(std::int32_t weighting, std::int32_t level,
     return false;
   }
   std::string message;
-  if (zizuzoz::ComputeWeights(weighting, level, weights, *m_study, message)) return true;
+  if (zizuzoz::ComputeWeights(weighting, level, weights, *m_study, message)) {
+    // Weights that did not converge, or interviews given weight 0, are still
+    // used: the user is told once, as the vector is then cached.
+    if (!message.empty()) m_study->ShowMessage(message);
+    return true;
+  }
   error = message.empty() ? "The weighting cannot be computed" : message;
   return false;
 }

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "analysis/compute/Distributions.h"
+#include "analysis/study/ChampEtude.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
+#include "nuvcmn/StaticTools.h"
 
 namespace zizuzoz {
 
@@ -150,10 +152,83 @@ void MoveMembers(std::vector<int>& from, const std::vector<double>& members, std
   std::vector<int> positions;
   for (std::size_t p = 0; p < from.size(); ++p) {
     const int k = from[p];
-    if (k >= 0 && static_cast<std::size_t>(k) < members.size() && members[static_cast<std::size_t>(k)] > 0)
+    if (k >= 0 && static_cast<std::size_t>(k) < members.size() &&
+        members[static_cast<std::size_t>(k)] > 0)
       positions.push_back(static_cast<int>(p));
   }
   MoveElements(from, std::move(positions), to);
+}
+
+namespace {
+
+void AppendLibraryRecords(const CNoeudRedressement& node, int depth, std::string& out) {
+  // The root is always a population.
+  out += (node.m_question ? node.m_question->GetShortcut() : std::string(" ")) + "|" +
+         std::to_string(depth) + "|" + std::to_string(depth == 0 ? 1 : node.m_kind) + "|";
+  if (node.m_question)
+    for (double t : node.m_targets) out += CStaticTools::FormatDoubleAsEnglish("%g", t) + "@";
+  out += "#";
+  for (const CNoeudRedressement& child : node.m_children)
+    AppendLibraryRecords(child, depth + 1, out);
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t at = text.find(separator, from);
+    parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::string LibraryTreeText(const CNoeudRedressement& root) {
+  std::string out;
+  AppendLibraryRecords(root, 0, out);
+  return out;
+}
+
+void ParseLibraryTree(const std::string& text,
+                      const std::function<CQuestionAna*(const std::string&)>& resolve,
+                      CNoeudRedressement& root) {
+  root.m_children.clear();
+  // The last node read at each depth; adding one drops the deeper ones, whose
+  // storage the new sibling may move.
+  std::vector<CNoeudRedressement*> last{&root};
+  const std::vector<std::string> records = SplitAt(text, '#');
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const std::vector<std::string> fields = SplitAt(records[i], '|');
+    long depth = 0, mode = 0;
+    if (fields.size() < 3 || !CStaticTools::EstLong(fields[1], depth) ||
+        !CStaticTools::EstLong(fields[2], mode))
+      continue;
+    if (depth < 1 || depth > static_cast<long>(last.size()) || mode < 0 || mode > 2) continue;
+    CQuestionAna* question = nullptr;
+    if (fields[0] != " ") {
+      question = resolve(fields[0]);
+      if (!question) continue;
+    }
+    if (question && (!question->IsClosed() || question->m_multiple)) continue;
+    CNoeudRedressement node;
+    node.m_question = question;
+    node.m_kind = static_cast<std::int16_t>(mode);
+    if (question && fields.size() > 3)
+      for (std::string value : SplitAt(fields[3], '@')) {
+        if (value.empty() || static_cast<int>(node.m_targets.size()) >= question->GetNbreModalite())
+          break;
+        std::replace(value.begin(), value.end(), ',', '.');
+        double v = 0;
+        node.m_targets.push_back(CStaticTools::EstDouble(value, v, true) ? v : 0);
+      }
+    CNoeudRedressement& parent = *last[static_cast<std::size_t>(depth) - 1];
+    parent.m_children.push_back(std::move(node));
+    last.resize(static_cast<std::size_t>(depth));
+    last.push_back(&parent.m_children.back());
+  }
 }
 
 }  // namespace zizuzoz

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace zizuzoz {
 
 class CEtude;
 class CQuestionAna;
+struct CNoeudRedressement;
 
 // The modes of the question selection dialog (166).
 enum ESelectMode : int {
@@ -71,5 +74,17 @@ void MoveElements(std::vector<int>& from, std::vector<int> positions, std::vecto
 void MoveAllElements(std::vector<int>& from, std::vector<int>& to);
 // Moves the elements whose member value is above 0 (a sub-population's weights).
 void MoveMembers(std::vector<int>& from, const std::vector<double>& members, std::vector<int>& to);
+
+// The library form of a weighting's tree: one record per node, depth first,
+// "name|depth|mode|t1@t2@...#", a blank name for a population; the root is
+// always a population.
+std::string LibraryTreeText(const CNoeudRedressement& root);
+// Reads that form into the children of `root`. `resolve` gives the question
+// of a name (null drops the record). Records that do not read, whose depth
+// jumps, or whose question is not closed with one answer are dropped; a
+// question keeps at most one target per response.
+void ParseLibraryTree(const std::string& text,
+                      const std::function<CQuestionAna*(const std::string&)>& resolve,
+                      CNoeudRedressement& root);
 
 }  // namespace zizuzoz

@@ -64,6 +64,7 @@ struct SQuestionChoice {
   std::int32_t mode = 0;
   CQuestionAna* question = nullptr;
   bool allowNone = false;  // "None" offered: OK with a null question
+  std::string title;       // in place of the dialog's caption when not empty
 };
 
 // Dialog 232 "Selection of the number of groups": the class count kc

@@ -193,4 +193,29 @@ bool ApplySubPopulation(std::int32_t code, std::int32_t level, CVecteur& weights
   return true;
 }
 
+int CreateSubPopulationPerResponse(const CQuestionAna& question, CEtude& study,
+                                   const std::function<bool(CChampEtude&, std::string&)>& save) {
+  int created = 0;
+  const auto language = static_cast<std::uint32_t>(study.GetCurrentLanguage());
+  for (int r = 0; r < question.GetNbreModalite(); ++r) {
+    const CModalite& response = question.GetModalite(r);
+    if (response.GetCode() == -1 || response.GetCode() == -2) continue;
+    CChampEtude s;
+    s.m_name = response.GetShortCaption(language);
+    s.m_operators = {1, 1, 1};
+    CChampCondition& c = s.m_conditions[0];
+    c.m_question = const_cast<CQuestionAna*>(&question);
+    CEtude::EncodeQuestionKeys(&question, c.m_keys.m_code, c.m_keys.m_keys,
+                               c.m_keys.m_regroupingCode);
+    c.m_kind = 0;
+    c.m_responses = {r};
+    std::string error;
+    // A failed save is skipped; the count tells what was made.
+    if (!save(s, error)) continue;
+    study.StoreSubPopulation(s);
+    ++created;
+  }
+  return created;
+}
+
 }  // namespace zizuzoz

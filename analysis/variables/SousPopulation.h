@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace zizuzoz {
 
+class CChampEtude;
 class CEtude;
+class CQuestionAna;
 class CVecteur;
 
 // Whether a row of closed answers (0-based positions, -5 empty) meets a
@@ -24,5 +27,11 @@ bool NumericConditionHolds(std::int16_t kind, double x, double a, double b);
 // not compile or run, or when a condition's question cannot be read.
 bool ApplySubPopulation(std::int32_t code, std::int32_t level, CVecteur& weights, CEtude& study,
                         std::string& error);
+
+// One sub-population per response of a closed question (the don't-know and
+// not-asked responses aside), named by the response's caption, each written
+// by `save` and, when written, kept in the study. The number written.
+int CreateSubPopulationPerResponse(const CQuestionAna& question, CEtude& study,
+                                   const std::function<bool(CChampEtude&, std::string&)>& save);
 
 }  // namespace zizuzoz

@@ -2,7 +2,14 @@
 // indents and the significance levels as percentages.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "analysis/dialogs/DialogRules.h"
+#include "analysis/study/ChampEtude.h"
+#include "analysis/study/QuestionAna.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/StaticTools.h"
 
 namespace zizuzoz {
 namespace {
@@ -100,6 +107,69 @@ TEST(DialogRules, TransferListsSplitAndMove) {
   EXPECT_EQ(to, (std::vector<int>{0, 5, 9}));
   MoveMembers(to, {0, 0, 0}, members);  // nobody of the list in it: nothing moves
   EXPECT_EQ(to.size(), 3u);
+}
+
+// A closed question of `responses` responses, one answer or several.
+std::unique_ptr<CQuestionAna> Closed(const std::string& name, int responses,
+                                     bool multiple = false) {
+  auto q = std::make_unique<CQuestionAna>();
+  q->m_typeElement = nuv::kElementQuestion;
+  q->m_typeQuestion = 1;
+  q->SetShortcut(name);
+  q->m_multiple = multiple;
+  for (int r = 0; r < responses; ++r) q->AddModalite(std::make_unique<CModalite>(r + 1, "r"));
+  return q;
+}
+
+// The tree as "name(mode:targets)[children]", a dot for a population.
+std::string Shape(const CNoeudRedressement& n) {
+  std::string out = (n.m_question ? n.m_question->GetShortcut() : std::string(".")) + "(" +
+                    std::to_string(n.m_kind);
+  for (double t : n.m_targets) out += ":" + CStaticTools::FormatDoubleAsEnglish("%g", t);
+  out += ")";
+  if (!n.m_children.empty()) {
+    out += "[";
+    for (const auto& c : n.m_children) out += Shape(c);
+    out += "]";
+  }
+  return out;
+}
+
+TEST(DialogRules, LibraryTreesReadBackAndHostileRecordsAreDropped) {
+  auto sex = Closed("SEX", 2), region = Closed("REGION", 3), brands = Closed("BRANDS", 3, true);
+  auto resolve = [&](const std::string& name) -> CQuestionAna* {
+    for (CQuestionAna* q : {sex.get(), region.get(), brands.get()})
+      if (q->GetShortcut() == name) return q;
+    return nullptr;
+  };
+  const struct {
+    const char* text;
+    const char* shape;
+  } cases[] = {
+      {" |0|1|#SEX|1|0|48@52@# |2|1|#REGION|3|2|30@45@25@# |2|1|#",
+       ".(1)[SEX(0:48:52)[.(1)[REGION(2:30:45:25)].(1)]]"},
+      {"", ".(1)"},
+      {"#", ".(1)"},
+      {" |0|1|#UNKNOWN|1|2|1@#SEX|1|2|1@2@#", ".(1)[SEX(2:1:2)]"},  // an unknown name dropped
+      {" |0|1|#BRANDS|1|2|1@2@3@#", ".(1)"},                        // several answers
+      {" |0|1|#SEX|3|2|1@#", ".(1)"},                               // a depth that jumps
+      {" |0|1|#SEX|x|2|1@#SEX|1|y|#SEX|1|7|#SEX|1|#", ".(1)"},      // fields that do not read
+      {" |0|1|#SEX|1|2|1@2@3@4@#", ".(1)[SEX(2:1:2)]"},             // one target per response
+      {" |0|1|#SEX|1|2|1,5@abc@#", ".(1)[SEX(2:1.5:0)]"},           // a comma, a word
+      {" |0|1|#SEX|1|2|@5@#", ".(1)[SEX(2)]"},                      // an empty value ends them
+      {" |0|1|#SEX|1|0|# |2|1|#SEX|1|2|#REGION|2|2|#", ".(1)[SEX(0)[.(1)]SEX(2)[REGION(2)]]"},
+  };
+  for (const auto& c : cases) {
+    CNoeudRedressement root;
+    root.m_kind = 1;
+    ParseLibraryTree(c.text, resolve, root);
+    EXPECT_EQ(Shape(root), c.shape) << c.text;
+  }
+  // What is written reads back the same.
+  CNoeudRedressement root;
+  root.m_kind = 1;
+  ParseLibraryTree(cases[0].text, resolve, root);
+  EXPECT_EQ(LibraryTreeText(root), cases[0].text);
 }
 
 }  // namespace

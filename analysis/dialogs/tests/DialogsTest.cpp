@@ -455,9 +455,9 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
       {32861, true},  {32848, true},  {32862, true},  {32886, true},  {32856, true},
       {32857, true},  {32814, true},  {32816, true},  {32818, true},  {32880, true},
       {32820, true},  {32826, true},  {32881, true},  {32858, true},  {32916, true},
-      {32914, true},  {32887, false}, {32791, false}, {32792, false}, {32913, true},
+      {32914, true},  {32887, false}, {32791, true},  {32792, true},  {32913, true},
       {32920, true},  {32921, true},  {32842, true},  {57667, true},  {57664, true},
-      {32912, false}, {32894, false},  // nothing to close yet
+      {32912, true},  {32894, false},  // nothing to close yet
   };
   auto rule = [](unsigned id) {
     if (const SAnalysisCommand* c = FindAnalysisCommand(id)) return c->rule;
@@ -534,9 +534,9 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
   } windows[] = {
       {32884, {{1151, false}, {1152, false}}},  // independence: Lines, Columns
       {32893,
-       {{1055, false}, {1056, false}, {1184, true}, {1185, true}, {1084, true}}},  // significant
-                                                                                   // cross-tabs
-      {32847, {{1006, true}, {1118, true}, {1136, false}, {1084, true}}},          // typology
+       {{1055, true}, {1056, true}, {1184, true}, {1185, true}, {1084, true}}},  // significant
+                                                                                 // cross-tabs
+      {32847, {{1006, true}, {1118, true}, {1136, false}, {1084, true}}},        // typology
       {32863, {{1006, true}, {1118, true}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
       {32848, {{1006, true}, {1118, true}, {1136, false}, {1120, true}}},  // classification
       {32886,
@@ -716,10 +716,10 @@ TEST_F(Dialogs, InterviewSelectionFromTheComponentsWindow) {
         EXPECT_EQ(Elements(dialog, D::IDC_MIDDLE), Range(0, n));
         EXPECT_EQ(dialog.List(D::IDC_MIDDLE)->GetItemText(0).utf8_string(),
                   m_app->GetInterviewName(0));
-        // No sub-population dialog yet: its moves are greyed.
+        // The sub-population moves open dialog 171.
         for (int id :
              {D::IDC_SUB_TO_MIDDLE, D::IDC_SUB_TO_LEFT, D::IDC_SUB_TO_RIGHT, D::IDC_SUB_FROM_RIGHT})
-          EXPECT_FALSE(dialog.GetDlgItem(id)->IsEnabled()) << id;
+          EXPECT_TRUE(dialog.GetDlgItem(id)->IsEnabled()) << id;
         // Rows 2 to 4 of the actives: a click, then Shift+Down twice; to the illustratives.
         ClickRow(*dialog.List(D::IDC_MIDDLE), 2);
         user.Key(WXK_DOWN, wxMOD_SHIFT);

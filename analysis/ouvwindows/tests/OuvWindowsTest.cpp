@@ -2,20 +2,19 @@
 // survey under Xvfb, driven by their control ids, the shell's factories and
 // the prompter answering their dialogs; their Word exports read back by
 // LibreOffice and their portfolio definitions computed again by the engine.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 #include <wx/app.h>
-#include <wx/dcclient.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/stattext.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
@@ -30,6 +29,7 @@
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/Bibliotheque.h"
+#include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvDocuments.h"
@@ -45,6 +45,7 @@
 #include "analysis/ouvwindows/SegmentView.h"
 #include "analysis/ouvwindows/tests/OuvSurvey.h"
 #include "analysis/shell/InputDlg.h"
+#include "analysis/study/ChampEtude.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Tableau.h"
@@ -508,46 +509,84 @@ TEST_F(OuvWindows, RepeatedSegmentsAndTheirConcordance) {
 
 // A sub-population recounts the dictionary and the segments over its interviews.
 TEST_F(OuvWindows, SubPopulationRestrictsTheCounts) {
-  std::vector<double> members(m_answers.size(), 0.0);
-  for (std::size_t i = 0; i < members.size(); i += 2) members[i] = 1;
-  m_app->SetSubPopulationMembers([&](std::int32_t code, std::vector<double>& values) {
-    if (code != 7) return false;
-    for (std::size_t i = 0; i < values.size() && i < members.size(); ++i) values[i] *= members[i];
-    return true;
-  });
-  m_app->SetModalFactory(171, [](wxWindow*, void* record) {
-    auto& choice = *static_cast<SChoiceRequest*>(record);
-    choice.id = 7;
-    choice.name = "Even";
-    return IDOK;
-  });
+  // "S r1": the interviews whose single answer is the first response.
+  std::vector<std::unique_ptr<CIdName>> names;
+  m_app->GetSubPopulationNames(names);  // the study reads its list before adding
+  auto put = [&](CChampEtude s) {
+    std::string error;
+    EXPECT_TRUE(m_app->SubPopulationStore().save(s, error)) << error;
+    m_app->StoreSubPopulation(s);
+  };
+  CChampEtude first;
+  first.m_name = "First response";
+  first.m_operators = {1, 1, 1};
+  first.m_conditions[0].m_question = m_single;
+  first.m_conditions[0].m_responses = {0};
+  CQuestionKeys& keys = first.m_conditions[0].m_keys;
+  CEtude::EncodeQuestionKeys(m_single, keys.m_code, keys.m_keys, keys.m_regroupingCode);
+  put(first);
+  CChampEtude broken = first;
+  broken.m_name = "Broken";
+  broken.m_complex = true;
+  broken.m_complexText = "??S?? >= ";  // does not compile
+  put(broken);
+  // Dialog 171 answered with the entry of that name.
+  auto choose = [](const std::string& name) {
+    nuvtest::Prompter().AnswerDialog(
+        [name](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& d = static_cast<CSubPopulationDlg&>(user.Dialog());
+          auto* combo = d.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME);
+          const int at = combo->FindString(wxString::FromUTF8(name), true);
+          ASSERT_NE(at, wxNOT_FOUND);
+          combo->SetSelection(at);
+          d.SendCommand(CSubPopulationDlg::IDC_NAME);
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CSubPopulationDlg::IDD);
+  };
+  auto member = [&](std::size_t i) { return m_answers[i].single == 0; };
   auto* view = Open<COuvDictionnaireView>(32814, 5);
   ASSERT_TRUE(view);
+  choose("First response");
   Click(*view, COuvDictionnaireView::kSubPopulation);
-  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvDictionnaireView::kSubPopulationName))->GetLabel(), "Even");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvDictionnaireView::kSubPopulationName))
+                ->GetLabel(),
+            "First response");
   std::map<std::string, int> f;
-  for (std::size_t i = 0; i < m_answers.size(); i += 2)
-    for (const std::string& w : TokenizeAnswer(m_answers[i].text)) ++f[w];
+  double members = 0;
+  for (std::size_t i = 0; i < m_answers.size(); ++i)
+    if (member(i)) {
+      members += 1;
+      for (const std::string& w : TokenizeAnswer(m_answers[i].text)) ++f[w];
+    }
+  ASSERT_GT(members, 3);
   wxListCtrl& list = view->List();
   EXPECT_EQ(list.GetItemCount(), static_cast<int>(f.size()));
   for (long i = 0; i < list.GetItemCount(); ++i)
-    EXPECT_EQ(list.GetItemText(i, 1).utf8_string(), std::to_string(f.at(list.GetItemText(i, 0).utf8_string())));
-  EXPECT_EQ(view->BuildTable()->m_baseTotal, static_cast<double>((m_answers.size() + 1) / 2));
+    EXPECT_EQ(list.GetItemText(i, 1).utf8_string(),
+              std::to_string(f.at(list.GetItemText(i, 0).utf8_string())));
+  EXPECT_EQ(view->BuildTable()->m_baseTotal, members);
 
   auto* segments = Open<COuvSegmentView>(32816, 6);
   ASSERT_TRUE(segments);
+  choose("First response");
   Click(*segments, COuvSegmentView::kSubPopulation);
-  int even = 0;
-  for (std::size_t i = 0; i < m_answers.size(); i += 2) even += m_answers[i].text.find("tr\xC3\xA8s bon") != std::string::npos;
+  int inside = 0;
+  for (std::size_t i = 0; i < m_answers.size(); ++i)
+    if (member(i)) inside += m_answers[i].text.find("tr\xC3\xA8s bon") != std::string::npos;
   const long at = ItemOf(segments->List(), "tr\xC3\xA8s bon");
-  if (even >= 2) {
+  if (inside >= 2) {
     ASSERT_NE(at, -1);
-    EXPECT_EQ(segments->List().GetItemText(at, 1).utf8_string(), std::to_string(even));
+    EXPECT_EQ(segments->List().GetItemText(at, 1).utf8_string(), std::to_string(inside));
   } else {
     EXPECT_EQ(at, -1);
   }
   // A sub-population that cannot be applied is reported and changes nothing.
-  m_app->SetSubPopulationMembers([](std::int32_t, std::vector<double>&) { return false; });
+  choose("Broken");
   nuvtest::Prompter().AnswerMessage(IDOK, "cannot be applied");
   Click(*view, COuvDictionnaireView::kSubPopulation);
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
