@@ -510,17 +510,7 @@ void CHTMLEditCtrl::NotifyParent() {
 }
 
 bool CHTMLEditCtrl::InsertQuestionShortcut(const std::string& shortcut) {
-  const std::string text = "??" + shortcut + "??";
-  if (m_mode == kSource) {
-    m_source->WriteText(wxString::FromUTF8(text));
-    return true;
-  }
-  if (m_mode != kPreview) return false;
-  // Inserted as text, whatever characters the shortcut holds.
-  std::string html;
-  for (char c : text)
-    html += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-  return ExecCommand("insertHTML", html);
+  return InsertAtCaret("??" + shortcut + "??");
 }
 
 }  // namespace duvodi::htmledit

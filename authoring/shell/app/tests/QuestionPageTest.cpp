@@ -349,9 +349,9 @@ TEST_F(QuestionPageTest, AQuestionDroppedOnTheCaptionsPageReplacesItsSelection) 
   if (IsSkipped()) return;
   const CQuestion* dragged = Model().GetAdrQuestion(index + 1);
   const int steps = Steps();
-  wxWindow* view = editor->GetWebView();
-  EXPECT_EQ(ui::SendMessage(view, CRightQuestionPage::kOfferQuestion, ui::ToWParam(dragged), 0), 1);
-  EXPECT_EQ(ui::SendMessage(view, CRightQuestionPage::kDropQuestion, ui::ToWParam(dragged), 0), 1);
+  // The tree offers the drop to the first window up from the pointer that accepts it: the editor.
+  EXPECT_EQ(ui::SendMessage(editor, CRightQuestionPage::kOfferQuestion, ui::ToWParam(dragged), 0), 1);
+  EXPECT_EQ(ui::SendMessage(editor, CRightQuestionPage::kDropQuestion, ui::ToWParam(dragged), 0), 1);
   const std::string expected = "??" + dragged->GetShortcut() + "??";
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetLongCaption() == expected; }, 15000))
       << Live(index).GetLongCaption();
