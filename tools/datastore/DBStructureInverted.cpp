@@ -9,9 +9,9 @@
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
-#include "nuvcmn/store/WalkedLoops.h"
 #include "nuvcmn/store/NumberText.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvcmn/store/WalkedLoops.h"
 #include "platform/files/Files.h"
 
 namespace nuvratools {

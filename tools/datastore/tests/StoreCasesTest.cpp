@@ -280,7 +280,8 @@ TEST(InvertedStoreCases, ADamagedVectorStopsTheStoreAndIsNeverRewritten) {
   }
 }
 
-TEST(InvertedStoreCases, ATypedOtherSpecifyTextKeepsItsCodeAndTheOtherCellStaysAsEarlierFilesHaveIt) {
+TEST(InvertedStoreCases,
+     ATypedOtherSpecifyTextKeepsItsCodeAndTheOtherCellStaysAsEarlierFilesHaveIt) {
   Folder f;
   auto q = std::make_unique<CQuestionnaire>();
   q->AddLanguage(std::make_unique<CLanguage>(1036, true));
