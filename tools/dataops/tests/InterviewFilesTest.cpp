@@ -2,7 +2,11 @@
 // refusals, the data-file choice by seed and end, and an import that stops
 // part-way leaving the survey as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -115,6 +119,57 @@ TEST(InterviewFiles, ExportThenImportGivesTheSameInterviews) {
   EXPECT_EQ(summary, "Importation terminée. 12 interview(s) - 0 erreur(s)");
   EXPECT_EQ(ReadAll(folder + "/ImportReport.txt"), summary);
   EXPECT_EQ(Stored(into), Stored(from));
+}
+
+// An export killed at random moments, or cancelled, leaves in its folder
+// only files equal to those of a whole export, the report and temporaries.
+TEST(InterviewFiles, AKilledOrCancelledExportLeavesWholeFilesOnly) {
+  nuvtest::CTempFolder dir;
+  SSurvey from = MakeSurvey(dir.File("from.qes"), 300);
+  CToolsData source(from.q.get(), from.path, 0);
+  auto exportTo = [&](const std::string& folder, IProgress* progress = nullptr) {
+    fs::create_directory(folder);
+    CMergeSurvey engine;
+    engine.SetProgress(progress);
+    std::string summary;
+    return engine.ExportInterviewsToXml(source, folder, summary);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(exportTo(dir.File("whole")));
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::map<std::string, std::string> whole;
+  for (const auto& e : fs::directory_iterator(dir.File("whole")))
+    whole[e.path().filename().string()] = ReadAll(e.path().string());
+  ASSERT_EQ(whole.size(), 301u);
+  auto expectWholeFilesOnly = [&](const std::string& folder) {
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name == "ExportReport.txt") continue;
+      if (name[0] == '.') {
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+        continue;
+      }
+      ASSERT_TRUE(whole.count(name)) << name;
+      EXPECT_TRUE(ReadAll(e.path().string()) == whole[name]) << name << " is not whole";
+    }
+  };
+  std::mt19937 rng(5);
+  for (int round = 0; round < 8; ++round) {
+    const std::string folder = dir.File("killed" + std::to_string(round));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(exportTo(folder) ? 0 : 1);
+    usleep(static_cast<useconds_t>(rng() % static_cast<std::uint32_t>(took.count() + 1)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (fs::exists(folder)) expectWholeFilesOnly(folder);
+  }
+  CCancelAfter cancel(120);
+  EXPECT_FALSE(exportTo(dir.File("cancelled"), &cancel));
+  expectWholeFilesOnly(dir.File("cancelled"));
 }
 
 TEST(InterviewFiles, SharedSeedsNumberByPositionAndBadFoldersAreSaid) {
