@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -141,6 +142,48 @@ class CHandOff {
   std::condition_variable m_notEmpty, m_notFull;
   std::deque<T> m_items;
   std::size_t m_most;
+  bool m_closed = false;
+};
+
+// Items numbered 0, 1, 2 ... made by several threads and taken in their
+// order; a maker waits while its item is `window` or more ahead of the
+// next one taken, so memory stays flat.
+template <class T>
+class COrdered {
+ public:
+  explicit COrdered(std::size_t window) : m_window(window) {}
+
+  bool Put(std::size_t number, T item) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_closed || number < m_next + m_window; });
+    if (m_closed) return false;
+    m_ready.emplace(number, std::move(item));
+    m_changed.notify_all();
+    return true;
+  }
+  // The next item; false once closed.
+  bool Take(T& item) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_closed || m_ready.count(m_next) != 0; });
+    auto it = m_ready.find(m_next);
+    if (it == m_ready.end()) return false;
+    item = std::move(it->second);
+    m_ready.erase(it);
+    ++m_next;
+    m_changed.notify_all();
+    return true;
+  }
+  void Close() {
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+    m_changed.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::map<std::size_t, T> m_ready;
+  std::size_t m_next = 0, m_window;
   bool m_closed = false;
 };
 
@@ -386,25 +429,61 @@ bool CMergeSurvey::ImportXmlInterviews(const CToolsData& source, const std::stri
     return name.size() > 4 && Upper(name.substr(name.size() - 4)) == ".XML";
   });
   if (m_progress) m_progress->SetRange(0, static_cast<int>(names.size()));
+  // The files are read, parsed and made interviews by worker threads, a few
+  // ahead (they read the questionnaire's questions, never the other-specify
+  // texts this thread adds); they are written here, in the files' order.
+  struct SParsed {
+    bool read = false, parsed = false, built = false;
+    std::string error;
+    std::unique_ptr<CMarkup> xml;
+    std::unique_ptr<CMasqueSaisie> interview;
+    std::vector<std::string> problems;
+  };
+  const unsigned makers = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+  COrdered<SParsed> ahead(4 * makers);
+  std::atomic<std::size_t> nextFile{0};
   try {
     COuterTransaction whole(*store);
+    CJoined pool([&] { ahead.Close(); });
+    auto make = [&] {
+      for (std::size_t k; (k = nextFile++) < names.size();) {
+        const std::string& name = names[k];
+        SParsed p;
+        try {
+          std::string text;
+          p.read = ReadXmlFileText(folder + name, text, p.error);
+          if (p.read) {
+            p.xml = std::make_unique<CMarkup>();
+            p.parsed = p.xml->SetDoc(text);
+          }
+          if (p.parsed) {
+            p.interview = std::make_unique<CMasqueSaisie>(&q);
+            p.built = p.interview->FromXml(*p.xml, p.problems);
+          }
+        } catch (const std::exception& e) {
+          p.read = false;
+          p.error = "\"" + folder + name + "\" cannot be read: " + e.what();
+        }
+        if (!ahead.Put(k, std::move(p))) return;
+      }
+    };
+    for (unsigned k = 0; k < makers; ++k) pool.threads.emplace_back(make);
     bool newTexts = false;
-    for (const std::string& name : names) {
+    for (SParsed p; files < static_cast<int>(names.size()) && ahead.Take(p);) {
       const int number = ++files;
-      std::string text;
-      if (!ReadXmlFileText(folder + name, text, error)) {
-        if (!error.empty()) line(0, error);
+      if (!p.read) {
+        if (!p.error.empty()) line(0, p.error);
         continue;
       }
-      CMarkup xml;
-      if (!xml.SetDoc(text)) {
+      if (!p.parsed) {
         line(number, "Fichier XML invalide");
         if (!batch && m_notice) m_notice("Fichier XML invalide");
         continue;
       }
-      CMasqueSaisie interview(&q);
-      std::vector<std::string> problems;
-      if (interview.FromXml(xml, problems)) {
+      CMarkup& xml = *p.xml;
+      CMasqueSaisie& interview = *p.interview;
+      const std::vector<std::string>& problems = p.problems;
+      if (p.built) {
         if (TakeOtherTexts(xml, interview)) newTexts = true;
         const bool done = interview.IsCompleted() ||
                           interview.GetNbreReponse() == interview.GetLastCompletedResponse();
@@ -415,7 +494,7 @@ bool CMergeSurvey::ImportXmlInterviews(const CToolsData& source, const std::stri
         else
           line(number, store->GetLastError());
       }
-      for (const std::string& p : problems) line(number, p);
+      for (const std::string& problem : problems) line(number, problem);
       if (m_progress) {
         m_progress->SetPos(files);
         if (m_progress->IsCancelRequested())

@@ -32,8 +32,10 @@ struct SSurvey {
 };
 
 // The loop survey with other-specify answers as a .qes, with `count`
-// random interviews of the given seeds (seed i+1 unless `sameSeed`).
-SSurvey MakeSurvey(const std::string& path, int count, bool sameSeed = false) {
+// random interviews of the given seeds (seed i+1 unless `sameSeed`); with
+// `texts`, S has two typed other-specify texts and every other interview
+// names one.
+SSurvey MakeSurvey(const std::string& path, int count, bool sameSeed = false, bool texts = false) {
   SSurvey s;
   s.path = path;
   auto built = invtest::MakeLoopSurvey(0, true);
@@ -41,6 +43,18 @@ SSurvey MakeSurvey(const std::string& path, int count, bool sameSeed = false) {
     CDBStructure db(path);
     EXPECT_TRUE(db.CreateDatabase(built->GetFileVersion()) && db.DoSaveQuestionnaire(*built) &&
                 db.VerifyResponseStructure(*built));
+    if (texts) {
+      const CQuestion& q = built->GetQuestion(built->FindQuestionByShortcut("S"));
+      std::vector<std::unique_ptr<CSemiOpen>> made;
+      std::vector<CModalite*> rows;
+      for (const char* text : {"Autre chose", "Rien de tout ça"}) {
+        made.push_back(std::make_unique<CSemiOpen>(0, text));
+        made.back()->SetShortCaption(1036, text);
+        made.back()->m_questionId = q.GetCodeQuestion();
+        rows.push_back(made.back().get());
+      }
+      EXPECT_TRUE(db.Open(false) && db.SaveSemiOpenResponses(rows, *built)) << db.GetLastError();
+    }
   }
   s.q = std::make_unique<CQuestionnaire>();
   EXPECT_TRUE(s.q->Read(path));
@@ -53,6 +67,12 @@ SSurvey MakeSurvey(const std::string& path, int count, bool sameSeed = false) {
     const std::int32_t seed = sameSeed ? 5 : 100001 + i;
     invtest::FillRandom(m, rng, seed);
     m.SetEndTime(45000.5);
+    const CQuestion& so = s.q->GetQuestion(s.q->FindQuestionByShortcut("S"));
+    if (texts && i % 2 == 0 && so.GetSemiOpenCount() == 2) {
+      CReponse& r = *m.GetAdrReponse(m.TrouverCodeQuestion(so.GetCodeQuestion(), 2, 0));
+      r.SetReponseAModalite(-so.GetSemiOpen(i / 2 % 2).GetId());
+      r.SetState(CReponse::kAnswered);
+    }
     std::int32_t id = 0;
     EXPECT_TRUE(db.WriteMasque(*s.q, m, id, seed, 1, m.IsCompleted(), false)) << db.GetLastError();
   }
@@ -69,7 +89,13 @@ std::map<std::int32_t, std::string> Stored(const SSurvey& s) {
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie m(s.q.get());
     EXPECT_TRUE(db.ReadMasque(m, ids[i], false));
-    out[seeds[i]] = std::to_string(completed[i]) + invtest::View(m);
+    std::string texts;
+    for (int k = 0; k < m.GetNbreReponse(); ++k)
+      for (const std::int32_t c : m.GetReponse(k).m_codes)
+        if (c <= -11)
+          for (const auto& so : s.q->GetQuestion(m.GetReponse(k).m_questionIndex).GetSemiOpens())
+            if (so->GetId() == -c) texts += " " + so->GetShortCaption();
+    out[seeds[i]] = std::to_string(completed[i]) + invtest::View(m) + texts;
   }
   return out;
 }
@@ -100,7 +126,7 @@ class CCancelAfter : public IProgress {
 
 TEST(InterviewFiles, ExportThenImportGivesTheSameInterviews) {
   nuvtest::CTempFolder dir;
-  SSurvey from = MakeSurvey(dir.File("from.qes"), 12);
+  SSurvey from = MakeSurvey(dir.File("from.qes"), 12, false, true);
   SSurvey into = MakeSurvey(dir.File("into.qes"), 0);
   const std::string folder = dir.File("xml");
   fs::create_directory(folder);
@@ -118,7 +144,13 @@ TEST(InterviewFiles, ExportThenImportGivesTheSameInterviews) {
   ASSERT_TRUE(engine.ImportXmlInterviews(target, folder, true, summary)) << engine.GetLastError();
   EXPECT_EQ(summary, "Importation terminée. 12 interview(s) - 0 erreur(s)");
   EXPECT_EQ(ReadAll(folder + "/ImportReport.txt"), summary);
-  EXPECT_EQ(Stored(into), Stored(from));
+  // The other-specify texts came along and were saved with the interviews.
+  into.q = std::make_unique<CQuestionnaire>();
+  ASSERT_TRUE(into.q->Read(into.path));
+  into.q->PreparerSaisie();
+  const auto got = Stored(into);
+  EXPECT_EQ(got, Stored(from));
+  EXPECT_NE(got.begin()->second.find("Autre chose"), std::string::npos);
 }
 
 // An export killed at random moments, or cancelled, leaves in its folder
