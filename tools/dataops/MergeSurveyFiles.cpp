@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -123,6 +124,15 @@ class CHandOff {
   bool Pop(T& item) {
     std::unique_lock lock(m_mutex);
     m_notEmpty.wait(lock, [&] { return m_closed || !m_items.empty(); });
+    if (m_items.empty()) return false;
+    item = std::move(m_items.front());
+    m_items.pop_front();
+    m_notFull.notify_one();
+    return true;
+  }
+  // An item when one is queued, without waiting.
+  bool TryPop(T& item) {
+    std::lock_guard lock(m_mutex);
     if (m_items.empty()) return false;
     item = std::move(m_items.front());
     m_items.pop_front();
@@ -335,6 +345,9 @@ bool CMergeSurvey::ExportInterviewsToXml(const CToolsData& source, const std::st
   };
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1;
   CHandOff<SJob> jobs(4 * workers);
+  // Written interviews come back to be freed here, where they were made:
+  // frees from the workers would queue on this thread's allocator.
+  CHandOff<std::unique_ptr<CMasqueSaisie>> spent(std::numeric_limits<std::size_t>::max());
   CBesideFiles files(folder);
   std::mutex failureMutex;
   std::string failure;
@@ -361,7 +374,7 @@ bool CMergeSurvey::ExportInterviewsToXml(const CToolsData& source, const std::st
       } catch (const std::exception& e) {
         fail("\"" + folder + job.name + "\" cannot be written: " + e.what());
       }
-      job.interview.reset();
+      spent.Push(std::move(job.interview));
     }
   };
   int errors = 0;
@@ -378,6 +391,7 @@ bool CMergeSurvey::ExportInterviewsToXml(const CToolsData& source, const std::st
         const long number = bySeed ? seeds[i] : static_cast<long>(i) + 1;
         jobs.Push({std::move(interview), "intvw" + std::to_string(number) + ".xml"});
       }
+      for (std::unique_ptr<CMasqueSaisie> done; spent.TryPop(done);) done.reset();
       if (m_progress) {
         m_progress->SetPos(static_cast<int>(i) + 1);
         if (m_progress->IsCancelRequested()) {
