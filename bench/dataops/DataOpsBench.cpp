@@ -177,9 +177,12 @@ int main(int argc, char** argv) {
   q->PreparerSaisie();
 
   run.Step("read", [&] { return ReadAll(qes, false); });
-  run.Step("xml export", [&] {
+  // The folder emptied of an earlier run's files before the clock starts.
+  if (only == "xml export") {
     std::filesystem::remove_all(xml);
     std::filesystem::create_directories(xml);
+  }
+  run.Step("xml export", [&] {
     CToolsData data(q.get(), qes, 0);
     CMergeSurvey engine;
     std::string summary;

@@ -1,14 +1,25 @@
 // Interview files out and in: one XML file per interview written to a
 // folder, and the XML and data files of a folder added to the survey.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "nuvcmn/ArchiveVersion.h"
@@ -42,6 +53,164 @@ std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
+
+// Many small files written to one folder, each beside its name and renamed
+// once whole, so a killed run leaves whole files and temporaries only. A
+// flush per file costs more than the file itself: the folder's file system
+// is synced once, when every file is written.
+class CBesideFiles {
+ public:
+  explicit CBesideFiles(std::string folder)
+      : m_folder(std::move(folder)), m_suffix("." + std::to_string(::getpid()) + ".tmp") {}
+
+  bool Write(const std::string& name, std::string_view content, std::string& error) {
+    const std::string target = m_folder + name, temp = m_folder + "." + name + m_suffix;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return Failed("cannot be created", temp, error);
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < content.size();) {
+      const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        ok = false;
+      else
+        done += static_cast<std::size_t>(n);
+    }
+    if (!ok) Failed("cannot be written", temp, error);
+    // The disk starts on it now; the closing sync waits for the tail only.
+    if (ok) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(fd) != 0 && ok) ok = Failed("cannot be written", temp, error);
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
+      ok = Failed("cannot replace", target, error);
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+  }
+
+  // The written files on disk.
+  bool Sync(std::string& error) {
+    const int fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Failed("cannot be opened", m_folder, error);
+    const bool ok = ::syncfs(fd) == 0;
+    if (!ok) Failed("cannot be flushed to disk", m_folder, error);
+    ::close(fd);
+    return ok;
+  }
+
+ private:
+  static bool Failed(const char* what, const std::string& path, std::string& error) {
+    error = "\"" + path + "\" " + what + ": " + std::strerror(errno);
+    return false;
+  }
+
+  std::string m_folder, m_suffix;
+};
+
+// A bounded hand-off between threads: memory stays flat whatever the
+// number of items. Push blocks while full and is refused once closed; Pop
+// blocks while empty and fails once closed and drained.
+template <class T>
+class CHandOff {
+ public:
+  explicit CHandOff(std::size_t most) : m_most(most) {}
+
+  bool Push(T item) {
+    std::unique_lock lock(m_mutex);
+    m_notFull.wait(lock, [&] { return m_closed || m_items.size() < m_most; });
+    if (m_closed) return false;
+    m_items.push_back(std::move(item));
+    m_notEmpty.notify_one();
+    return true;
+  }
+  bool Pop(T& item) {
+    std::unique_lock lock(m_mutex);
+    m_notEmpty.wait(lock, [&] { return m_closed || !m_items.empty(); });
+    if (m_items.empty()) return false;
+    item = std::move(m_items.front());
+    m_items.pop_front();
+    m_notFull.notify_one();
+    return true;
+  }
+  // An item when one is queued, without waiting.
+  bool TryPop(T& item) {
+    std::lock_guard lock(m_mutex);
+    if (m_items.empty()) return false;
+    item = std::move(m_items.front());
+    m_items.pop_front();
+    m_notFull.notify_one();
+    return true;
+  }
+  // No more pushes; what is queued can still be popped.
+  void Close() {
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+    m_notEmpty.notify_all();
+    m_notFull.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_notEmpty, m_notFull;
+  std::deque<T> m_items;
+  std::size_t m_most;
+  bool m_closed = false;
+};
+
+// Items numbered 0, 1, 2 ... made by several threads and taken in their
+// order; a maker waits while its item is `window` or more ahead of the
+// next one taken, so memory stays flat.
+template <class T>
+class COrdered {
+ public:
+  explicit COrdered(std::size_t window) : m_window(window) {}
+
+  bool Put(std::size_t number, T item) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_closed || number < m_next + m_window; });
+    if (m_closed) return false;
+    m_ready.emplace(number, std::move(item));
+    m_changed.notify_all();
+    return true;
+  }
+  // The next item; false once closed.
+  bool Take(T& item) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_closed || m_ready.count(m_next) != 0; });
+    auto it = m_ready.find(m_next);
+    if (it == m_ready.end()) return false;
+    item = std::move(it->second);
+    m_ready.erase(it);
+    ++m_next;
+    m_changed.notify_all();
+    return true;
+  }
+  void Close() {
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+    m_changed.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::map<std::size_t, T> m_ready;
+  std::size_t m_next = 0, m_window;
+  bool m_closed = false;
+};
+
+// Threads joined when the scope ends, however it ends, after `close`.
+class CJoined {
+ public:
+  explicit CJoined(std::function<void()> close) : m_close(std::move(close)) {}
+  ~CJoined() {
+    m_close();
+    for (std::thread& t : threads)
+      if (t.joinable()) t.join();
+  }
+  std::vector<std::thread> threads;
+
+ private:
+  std::function<void()> m_close;
+};
 
 // The regular files of the folder, by name, that `keep` accepts.
 template <class F>
@@ -168,31 +337,74 @@ bool CMergeSurvey::ExportInterviewsToXml(const CToolsData& source, const std::st
     return Fail("The interview list cannot be read: " + store->GetLastError());
   const bool bySeed = std::set<std::int32_t>(seeds.begin(), seeds.end()).size() == ids.size();
   if (m_progress) m_progress->SetRange(0, static_cast<int>(ids.size()));
-  int exported = 0, errors = 0;
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    CMasqueSaisie interview(&q);
-    if (!store->ReadMasque(interview, ids[i], true)) {
-      report.Write("Impossible de lire l'interview " + std::to_string(ids[i]));
-      ++errors;
-      continue;
+  // The store is read here, one interview after the other; building each
+  // file's XML and writing it go to workers, a few interviews ahead at most.
+  struct SJob {
+    std::unique_ptr<CMasqueSaisie> interview;
+    std::string name;
+  };
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1;
+  CHandOff<SJob> jobs(4 * workers);
+  // Written interviews come back to be freed here, where they were made:
+  // frees from the workers would queue on this thread's allocator.
+  CHandOff<std::unique_ptr<CMasqueSaisie>> spent(std::numeric_limits<std::size_t>::max());
+  CBesideFiles files(folder);
+  std::mutex failureMutex;
+  std::string failure;
+  std::atomic<bool> failed{false};
+  std::atomic<int> exported{0};
+  auto fail = [&](std::string why) {
+    std::lock_guard lock(failureMutex);
+    if (failure.empty()) failure = std::move(why);
+    failed = true;
+  };
+  auto work = [&] {
+    SJob job;
+    while (jobs.Pop(job)) {
+      if (failed) continue;
+      try {
+        CMarkup xml;
+        job.interview->ToXml(xml, false);
+        AddOtherTexts(*job.interview, xml);
+        std::string error;
+        if (files.Write(job.name, CQuestionnaire::EncodeXMLFile(xml.GetDoc()), error))
+          ++exported;
+        else
+          fail(error);
+      } catch (const std::exception& e) {
+        fail("\"" + folder + job.name + "\" cannot be written: " + e.what());
+      }
+      spent.Push(std::move(job.interview));
     }
-    CMarkup xml;
-    interview.ToXml(xml, false);
-    AddOtherTexts(interview, xml);
-    const long number = bySeed ? seeds[i] : static_cast<long>(i) + 1;
-    const std::string path = folder + "intvw" + std::to_string(number) + ".xml";
-    // Written beside and renamed: a file of the folder is whole or absent.
-    std::string error;
-    if (!platform::files::WriteFileAtomic(path, CQuestionnaire::EncodeXMLFile(xml.GetDoc()),
-                                          &error))
-      return Fail("\"" + path + "\" cannot be written: " + error);
-    ++exported;
-    if (m_progress) {
-      m_progress->SetPos(static_cast<int>(i) + 1);
-      if (m_progress->IsCancelRequested()) return Fail("Export cancelled.");
+  };
+  int errors = 0;
+  bool cancelled = false;
+  {
+    CJoined pool([&] { jobs.Close(); });
+    for (unsigned k = 0; k < workers; ++k) pool.threads.emplace_back(work);
+    for (std::size_t i = 0; i < ids.size() && !failed; ++i) {
+      auto interview = std::make_unique<CMasqueSaisie>(&q);
+      if (!store->ReadMasque(*interview, ids[i], true)) {
+        report.Write("Impossible de lire l'interview " + std::to_string(ids[i]));
+        ++errors;
+      } else {
+        const long number = bySeed ? seeds[i] : static_cast<long>(i) + 1;
+        jobs.Push({std::move(interview), "intvw" + std::to_string(number) + ".xml"});
+      }
+      for (std::unique_ptr<CMasqueSaisie> done; spent.TryPop(done);) done.reset();
+      if (m_progress) {
+        m_progress->SetPos(static_cast<int>(i) + 1);
+        if (m_progress->IsCancelRequested()) {
+          cancelled = true;
+          break;
+        }
+      }
     }
   }
-  summary = "Export terminé. " + std::to_string(exported) + " interviews - " +
+  if (failed) return Fail(failure);
+  if (cancelled) return Fail("Export cancelled.");
+  if (std::string error; !files.Sync(error)) return Fail(error);
+  summary = "Export terminé. " + std::to_string(exported.load()) + " interviews - " +
             std::to_string(errors) + " erreurs";
   return true;
 }
@@ -231,25 +443,61 @@ bool CMergeSurvey::ImportXmlInterviews(const CToolsData& source, const std::stri
     return name.size() > 4 && Upper(name.substr(name.size() - 4)) == ".XML";
   });
   if (m_progress) m_progress->SetRange(0, static_cast<int>(names.size()));
+  // The files are read, parsed and made interviews by worker threads, a few
+  // ahead (they read the questionnaire's questions, never the other-specify
+  // texts this thread adds); they are written here, in the files' order.
+  struct SParsed {
+    bool read = false, parsed = false, built = false;
+    std::string error;
+    std::unique_ptr<CMarkup> xml;
+    std::unique_ptr<CMasqueSaisie> interview;
+    std::vector<std::string> problems;
+  };
+  const unsigned makers = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+  COrdered<SParsed> ahead(4 * makers);
+  std::atomic<std::size_t> nextFile{0};
   try {
     COuterTransaction whole(*store);
+    CJoined pool([&] { ahead.Close(); });
+    auto make = [&] {
+      for (std::size_t k; (k = nextFile++) < names.size();) {
+        const std::string& name = names[k];
+        SParsed p;
+        try {
+          std::string text;
+          p.read = ReadXmlFileText(folder + name, text, p.error);
+          if (p.read) {
+            p.xml = std::make_unique<CMarkup>();
+            p.parsed = p.xml->SetDoc(text);
+          }
+          if (p.parsed) {
+            p.interview = std::make_unique<CMasqueSaisie>(&q);
+            p.built = p.interview->FromXml(*p.xml, p.problems);
+          }
+        } catch (const std::exception& e) {
+          p.read = false;
+          p.error = "\"" + folder + name + "\" cannot be read: " + e.what();
+        }
+        if (!ahead.Put(k, std::move(p))) return;
+      }
+    };
+    for (unsigned k = 0; k < makers; ++k) pool.threads.emplace_back(make);
     bool newTexts = false;
-    for (const std::string& name : names) {
+    for (SParsed p; files < static_cast<int>(names.size()) && ahead.Take(p);) {
       const int number = ++files;
-      std::string text;
-      if (!ReadXmlFileText(folder + name, text, error)) {
-        if (!error.empty()) line(0, error);
+      if (!p.read) {
+        if (!p.error.empty()) line(0, p.error);
         continue;
       }
-      CMarkup xml;
-      if (!xml.SetDoc(text)) {
+      if (!p.parsed) {
         line(number, "Fichier XML invalide");
         if (!batch && m_notice) m_notice("Fichier XML invalide");
         continue;
       }
-      CMasqueSaisie interview(&q);
-      std::vector<std::string> problems;
-      if (interview.FromXml(xml, problems)) {
+      CMarkup& xml = *p.xml;
+      CMasqueSaisie& interview = *p.interview;
+      const std::vector<std::string>& problems = p.problems;
+      if (p.built) {
         if (TakeOtherTexts(xml, interview)) newTexts = true;
         const bool done = interview.IsCompleted() ||
                           interview.GetNbreReponse() == interview.GetLastCompletedResponse();
@@ -260,7 +508,7 @@ bool CMergeSurvey::ImportXmlInterviews(const CToolsData& source, const std::stri
         else
           line(number, store->GetLastError());
       }
-      for (const std::string& p : problems) line(number, p);
+      for (const std::string& problem : problems) line(number, problem);
       if (m_progress) {
         m_progress->SetPos(files);
         if (m_progress->IsCancelRequested())

@@ -9,8 +9,9 @@
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
-#include "nuvcmn/store/WalkedLoops.h"
 #include "nuvcmn/store/NumberText.h"
+#include "nuvcmn/store/QesSchema.h"
+#include "nuvcmn/store/WalkedLoops.h"
 #include "platform/files/Files.h"
 
 namespace nuvratools {
@@ -104,7 +105,38 @@ struct CDBStructureInverted::SPlan {
   std::unordered_map<std::int32_t, std::int16_t> index;
   std::int16_t noAnswerIndex = 0;  // index of -1
   std::int16_t emptyIndex = 0;     // index of -2 (that of -1 when don't-know is not allowed)
+  bool semiOpen = false;
   SColumn* column = nullptr;
+
+  // The cell of an answer code; false when the question has no such code.
+  // A typed other-specify text (-id) keeps its code in the cell, below the
+  // empty cell, so it reads back with its text; an id beyond 16 bits falls
+  // back to the other response.
+  bool CellOf(std::int32_t code, std::int16_t& cell) const {
+    if (auto it = index.find(code); it != index.end()) {
+      cell = it->second;
+      return true;
+    }
+    if (!semiOpen || code > -nuv::qes::kFirstSemiOpenCode) return false;
+    if (code >= std::numeric_limits<std::int16_t>::min()) {
+      cell = static_cast<std::int16_t>(code);
+      return true;
+    }
+    auto other = index.find(nuv::kCodeOtherSpecify);
+    if (other == index.end()) return false;
+    cell = other->second;
+    return true;
+  }
+  // The answer code of a cell; false for an empty or unknown cell.
+  bool CodeOf(std::int16_t cell, std::int32_t& code) const {
+    if (cell >= 0 && cell < static_cast<std::int32_t>(codes.size())) {
+      code = codes[static_cast<std::size_t>(cell)];
+      return true;
+    }
+    if (!semiOpen || cell > -nuv::qes::kFirstSemiOpenCode) return false;
+    code = cell;
+    return true;
+  }
 };
 
 CDBStructureInverted::CDBStructureInverted(const std::string& surveyPath, std::int32_t mode)
@@ -217,7 +249,8 @@ bool CDBStructureInverted::EnsureLoaded(CQuestionnaire& q) {
       question.DonnerCodeModalites(p.codes, true);
       // Cells: the responses, other (specify) when semi-open, don't-know
       // when allowed, then the empty cell; ResponseLimit counts the same.
-      if (question.EstSemiOuverte()) p.codes.push_back(nuv::kCodeOtherSpecify);
+      p.semiOpen = question.EstSemiOuverte();
+      if (p.semiOpen) p.codes.push_back(nuv::kCodeOtherSpecify);
       std::int16_t n = static_cast<std::int16_t>(p.codes.size());
       for (std::int16_t k = 0; k < n; ++k) p.index.emplace(p.codes[static_cast<std::size_t>(k)], k);
       p.noAnswerIndex = n;
@@ -415,8 +448,8 @@ bool CDBStructureInverted::MergeLoop(const CQuestionnaire&, int loopIndex, const
       col.resp.SetWidth(static_cast<std::int32_t>(g.codes.size()));
     std::int32_t k = 0;
     for (std::int32_t c : g.codes) {
-      auto it = p.index.find(c);
-      if (it != p.index.end()) col.resp.SetAt(prow, k++, it->second);
+      std::int16_t cell = 0;
+      if (p.CellOf(c, cell)) col.resp.SetAt(prow, k++, cell);
     }
     for (; k < col.resp.GetWidth(); ++k) col.resp.SetAt(prow, k, kEmptyCell);
   }
@@ -445,8 +478,8 @@ void CDBStructureInverted::StoreAnswers(const CQuestionnaire&, const CMasqueSais
         if (answered) {
           for (std::int32_t code : r.m_codes) {
             if (k >= w) break;
-            auto it = p.index.find(code);
-            if (it != p.index.end()) c.resp.SetAt(at, k++, it->second);
+            std::int16_t cell = 0;
+            if (p.CellOf(code, cell)) c.resp.SetAt(at, k++, cell);
           }
           if (k == 0 && w > 0) c.resp.SetAt(at, k++, p.noAnswerIndex);
         } else if (w > 0) {
@@ -738,8 +771,8 @@ bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
       case Kind::loopClosed: {
         if (at >= c.resp.GetRows()) break;
         for (std::int32_t k = 0; k < c.resp.GetWidth(); ++k) {
-          std::int16_t cell = c.resp.GetAt(at, k);
-          if (cell >= 0 && cell < static_cast<std::int32_t>(p.codes.size())) codes.push_back(p.codes[static_cast<std::size_t>(cell)]);
+          std::int32_t code = 0;
+          if (p.CodeOf(c.resp.GetAt(at, k), code)) codes.push_back(code);
         }
         if (codes.empty()) break;
         if (p.kind == Kind::loopClosed) {

@@ -2,7 +2,11 @@
 // refusals, the data-file choice by seed and end, and an import that stops
 // part-way leaving the survey as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -28,8 +32,10 @@ struct SSurvey {
 };
 
 // The loop survey with other-specify answers as a .qes, with `count`
-// random interviews of the given seeds (seed i+1 unless `sameSeed`).
-SSurvey MakeSurvey(const std::string& path, int count, bool sameSeed = false) {
+// random interviews of the given seeds (seed i+1 unless `sameSeed`); with
+// `texts`, S has two typed other-specify texts and every other interview
+// names one.
+SSurvey MakeSurvey(const std::string& path, int count, bool sameSeed = false, bool texts = false) {
   SSurvey s;
   s.path = path;
   auto built = invtest::MakeLoopSurvey(0, true);
@@ -37,6 +43,18 @@ SSurvey MakeSurvey(const std::string& path, int count, bool sameSeed = false) {
     CDBStructure db(path);
     EXPECT_TRUE(db.CreateDatabase(built->GetFileVersion()) && db.DoSaveQuestionnaire(*built) &&
                 db.VerifyResponseStructure(*built));
+    if (texts) {
+      const CQuestion& q = built->GetQuestion(built->FindQuestionByShortcut("S"));
+      std::vector<std::unique_ptr<CSemiOpen>> made;
+      std::vector<CModalite*> rows;
+      for (const char* text : {"Autre chose", "Rien de tout ça"}) {
+        made.push_back(std::make_unique<CSemiOpen>(0, text));
+        made.back()->SetShortCaption(1036, text);
+        made.back()->m_questionId = q.GetCodeQuestion();
+        rows.push_back(made.back().get());
+      }
+      EXPECT_TRUE(db.Open(false) && db.SaveSemiOpenResponses(rows, *built)) << db.GetLastError();
+    }
   }
   s.q = std::make_unique<CQuestionnaire>();
   EXPECT_TRUE(s.q->Read(path));
@@ -49,6 +67,12 @@ SSurvey MakeSurvey(const std::string& path, int count, bool sameSeed = false) {
     const std::int32_t seed = sameSeed ? 5 : 100001 + i;
     invtest::FillRandom(m, rng, seed);
     m.SetEndTime(45000.5);
+    const CQuestion& so = s.q->GetQuestion(s.q->FindQuestionByShortcut("S"));
+    if (texts && i % 2 == 0 && so.GetSemiOpenCount() == 2) {
+      CReponse& r = *m.GetAdrReponse(m.TrouverCodeQuestion(so.GetCodeQuestion(), 2, 0));
+      r.SetReponseAModalite(-so.GetSemiOpen(i / 2 % 2).GetId());
+      r.SetState(CReponse::kAnswered);
+    }
     std::int32_t id = 0;
     EXPECT_TRUE(db.WriteMasque(*s.q, m, id, seed, 1, m.IsCompleted(), false)) << db.GetLastError();
   }
@@ -65,7 +89,13 @@ std::map<std::int32_t, std::string> Stored(const SSurvey& s) {
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie m(s.q.get());
     EXPECT_TRUE(db.ReadMasque(m, ids[i], false));
-    out[seeds[i]] = std::to_string(completed[i]) + invtest::View(m);
+    std::string texts;
+    for (int k = 0; k < m.GetNbreReponse(); ++k)
+      for (const std::int32_t c : m.GetReponse(k).m_codes)
+        if (c <= -11)
+          for (const auto& so : s.q->GetQuestion(m.GetReponse(k).m_questionIndex).GetSemiOpens())
+            if (so->GetId() == -c) texts += " " + so->GetShortCaption();
+    out[seeds[i]] = std::to_string(completed[i]) + invtest::View(m) + texts;
   }
   return out;
 }
@@ -96,7 +126,7 @@ class CCancelAfter : public IProgress {
 
 TEST(InterviewFiles, ExportThenImportGivesTheSameInterviews) {
   nuvtest::CTempFolder dir;
-  SSurvey from = MakeSurvey(dir.File("from.qes"), 12);
+  SSurvey from = MakeSurvey(dir.File("from.qes"), 12, false, true);
   SSurvey into = MakeSurvey(dir.File("into.qes"), 0);
   const std::string folder = dir.File("xml");
   fs::create_directory(folder);
@@ -114,7 +144,64 @@ TEST(InterviewFiles, ExportThenImportGivesTheSameInterviews) {
   ASSERT_TRUE(engine.ImportXmlInterviews(target, folder, true, summary)) << engine.GetLastError();
   EXPECT_EQ(summary, "Importation terminée. 12 interview(s) - 0 erreur(s)");
   EXPECT_EQ(ReadAll(folder + "/ImportReport.txt"), summary);
-  EXPECT_EQ(Stored(into), Stored(from));
+  // The other-specify texts came along and were saved with the interviews.
+  into.q = std::make_unique<CQuestionnaire>();
+  ASSERT_TRUE(into.q->Read(into.path));
+  into.q->PreparerSaisie();
+  const auto got = Stored(into);
+  EXPECT_EQ(got, Stored(from));
+  EXPECT_NE(got.begin()->second.find("Autre chose"), std::string::npos);
+}
+
+// An export killed at random moments, or cancelled, leaves in its folder
+// only files equal to those of a whole export, the report and temporaries.
+TEST(InterviewFiles, AKilledOrCancelledExportLeavesWholeFilesOnly) {
+  nuvtest::CTempFolder dir;
+  SSurvey from = MakeSurvey(dir.File("from.qes"), 300);
+  CToolsData source(from.q.get(), from.path, 0);
+  auto exportTo = [&](const std::string& folder, IProgress* progress = nullptr) {
+    fs::create_directory(folder);
+    CMergeSurvey engine;
+    engine.SetProgress(progress);
+    std::string summary;
+    return engine.ExportInterviewsToXml(source, folder, summary);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(exportTo(dir.File("whole")));
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::map<std::string, std::string> whole;
+  for (const auto& e : fs::directory_iterator(dir.File("whole")))
+    whole[e.path().filename().string()] = ReadAll(e.path().string());
+  ASSERT_EQ(whole.size(), 301u);
+  auto expectWholeFilesOnly = [&](const std::string& folder) {
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name == "ExportReport.txt") continue;
+      if (name[0] == '.') {
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+        continue;
+      }
+      ASSERT_TRUE(whole.count(name)) << name;
+      EXPECT_TRUE(ReadAll(e.path().string()) == whole[name]) << name << " is not whole";
+    }
+  };
+  std::mt19937 rng(5);
+  for (int round = 0; round < 8; ++round) {
+    const std::string folder = dir.File("killed" + std::to_string(round));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(exportTo(folder) ? 0 : 1);
+    usleep(static_cast<useconds_t>(rng() % static_cast<std::uint32_t>(took.count() + 1)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (fs::exists(folder)) expectWholeFilesOnly(folder);
+  }
+  CCancelAfter cancel(120);
+  EXPECT_FALSE(exportTo(dir.File("cancelled"), &cancel));
+  expectWholeFilesOnly(dir.File("cancelled"));
 }
 
 TEST(InterviewFiles, SharedSeedsNumberByPositionAndBadFoldersAreSaid) {

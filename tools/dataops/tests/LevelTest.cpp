@@ -276,11 +276,8 @@ TEST(LevelImport, EachIterationHoldsASourceInterviewOfTheKey) {
     CDBStructureInverted targetBefore(target.path, 2);
     SLevelInterviews before =
         intoInverted ? ReadAll(targetBefore, *target.q) : ReadAll(target.path, *target.q);
-    // The source interviews as the store they go through gives them (the
-    // inverted store keeps an other-specify answer without its text).
-    CDBStructureInverted sourceInverted(dir.File("source_inv.qes"), 2);
-    SLevelInterviews from = inverted || intoInverted ? ReadAll(sourceInverted, *source.q)
-                                                     : ReadAll(source.path, *source.q);
+    // The source interviews as they were written, whichever store they go through.
+    SLevelInterviews from = ReadAll(source.path, *source.q);
     CToolsData targetData(target.q.get(), target.path, 0);
     if (intoInverted) {
       ASSERT_TRUE(targetData.SetSourceType(CToolsData::inverted));

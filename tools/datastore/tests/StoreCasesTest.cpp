@@ -279,3 +279,47 @@ TEST(InvertedStoreCases, ADamagedVectorStopsTheStoreAndIsNeverRewritten) {
     EXPECT_TRUE(after == bytes);
   }
 }
+
+TEST(InvertedStoreCases,
+     ATypedOtherSpecifyTextKeepsItsCodeAndTheOtherCellStaysAsEarlierFilesHaveIt) {
+  Folder f;
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  CQuestion* s = AddWithCodes(*q, 11, nuv::kElementQuestion, nuv::kTypeClosed, 1, {10, 20});
+  s->m_semiOpen = true;
+  s->m_multiple = true;
+  s->m_maxResponses = 2;
+  AddWithCodes(*q, 12, nuv::kElementQuestion, nuv::kTypeClosed, 1, {10, 20});  // not semi-open
+  const std::vector<std::vector<std::int32_t>> written{{-12, 10}, {-3}, {-40000}, {20, -32768}};
+  {
+    CDBStructureInverted store(f.survey, 2);
+    store.Open(false);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      CMasqueSaisie m(q.get());
+      m.Creer(static_cast<std::int32_t>(i + 1), 0, false);
+      Answer(m, 11, written[i]);
+      Answer(m, 12, {-12, 20});
+      std::int32_t id = 0;
+      store.WriteMasque(*q, m, id, 0, 0, true, true);
+    }
+    ASSERT_TRUE(store.FlushPendingInterviews()) << store.GetLastError();
+  }
+  std::string error;
+  CVectorResponse cells;
+  ASSERT_TRUE(cells.Read(f.data + "mod11.dat", error, 100));
+  ASSERT_EQ(cells.GetRows(), 4);
+  EXPECT_EQ(cells.GetAt(0, 0), -12);
+  EXPECT_EQ(cells.GetAt(1, 0), 2);  // the other response, index n, as earlier builds write it
+  // An id beyond 16 bits keeps at least "other".
+  const std::vector<std::vector<std::int32_t>> back{{-12, 10}, {-3}, {-3}, {20, -32768}};
+  CDBStructureInverted store(f.survey, 2);
+  store.Open(true);
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    SCOPED_TRACE("interview " + std::to_string(i + 1));
+    CMasqueSaisie m(q.get());
+    ASSERT_TRUE(store.ReadMasque(m, static_cast<std::int32_t>(i + 1), false));
+    EXPECT_EQ(m.GetReponse(m.TrouverCodeQuestion(11, 2, 0)).m_codes, back[i]);
+    // A question without other-specify has no place for it.
+    EXPECT_EQ(m.GetReponse(m.TrouverCodeQuestion(12, 2, 0)).m_codes, std::vector<std::int32_t>{20});
+  }
+}
