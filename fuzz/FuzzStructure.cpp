@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/shell/document/DuvodiStrings.h"
 #include "authoring/shell/tree/StructurePaste.h"
 #include "authoring/shell/tree/StructureTokens.h"
 #include "fuzz/FuzzCheck.h"
@@ -85,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckTokens(text);
   if (size > 2048) return 0;
+  static const bool strings = (duvodi::RegisterDuvodiStrings(), true);
+  (void)strings;
 
   CQuestionnaire structure;
   structure.SetCurrentLanguage(kFrench);
@@ -128,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::vector<int> levels;
-  const CAppendResult added = duvodi::MergeStructure(target, structure, match, levels);
+  const duvodi::CAppendResult added = duvodi::MergeStructure(target, structure, match, levels);
   const int expected = structure.GetNbreQuestion() - static_cast<int>(match.QuestionMap().size());
   NUV_FUZZ_CHECK(added.questions == expected && target.GetNbreQuestion() == before + expected);
   for (int i = 0; i < added.questions; ++i) {

@@ -228,8 +228,9 @@ void AppendCaptions(CLanguageTexts& result, const CCaptionMap* captions,
   const std::uint32_t current = result.front().first;
   const std::string* shown = captions ? ShownCaption(*captions, current) : nullptr;
   if (shown) {
-    for (const auto& [language, text] : *captions) {
-      if (language == 0 || language == current || text.empty()) continue;
+    for (const auto& caption : *captions) {
+      const std::uint32_t language = caption.first;
+      if (language == 0 || language == current || caption.second.empty()) continue;
       if (std::none_of(result.begin(), result.end(),
                        [&](const auto& r) { return r.first == language; }))
         result.emplace_back(language, result.front().second);
