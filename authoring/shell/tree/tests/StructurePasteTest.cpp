@@ -402,6 +402,33 @@ TEST(StructureExpansion, ResponsesAlternativesAndStandInsInEveryLanguage) {
   }
 }
 
+// Responses made by a structure are numbered from 4.01 files on; older ones keep 0.
+TEST(StructureExpansion, NewResponsesAreNumberedFromVersion401) {
+  RegisterDuvodiStrings();
+  for (const auto& [minor, numbered] : std::vector<std::pair<int, bool>>{{0, false}, {1, true}}) {
+    SCOPED_TRACE(minor);
+    CQuestionnaire target = MakeBilingualTarget(kFrench);
+    target.m_fileVersionMajor = 4;
+    target.m_fileVersionMinor = minor;
+    CQuestionnaire structure;
+    structure.SetCurrentLanguage(kFrench);
+    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, "R");
+    question->SetCodeQuestion(structure.NewQuestionId());
+    auto response = std::make_unique<CModalite>(structure.NewResponseId(), "%1.n%");
+    response->SetLocalisedShortCaption(kFrench, "%1.n%");
+    question->AddModalite(std::move(response));
+    structure.AddQuestion(std::move(question));
+    CStructureMatch match(target, [&](int steps, int& index) { return (index = steps) < 2; });
+    std::string error;
+    ASSERT_TRUE(match.Match(structure, error)) << error;
+    std::vector<int> levels;
+    const CAppendResult added = MergeStructure(target, structure, match, levels);
+    const CQuestion& made = target.GetQuestion(added.firstQuestion);
+    ASSERT_EQ(made.GetNbreModalite(), 3);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(made.GetModalite(r).GetCode() > 0, numbered) << r;
+  }
+}
+
 // Combinations multiply: a structure that would make more responses than a
 // question holds is refused before anything is made.
 TEST(StructureExpansion, TooManyCombinationsAreRefused) {
