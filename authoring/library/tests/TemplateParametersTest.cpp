@@ -115,9 +115,12 @@ TEST(TemplateParameters, NoParametersOrMarkersAcrossMarkup) {
   EXPECT_TRUE(p.empty());
 
   // A marker opened in one text and closed in the next spans the markup between.
-  CQuestionnaire spanning;
-  AddClosed(spanning, "Q1", "Open ##half", {"half## closed"});
-  EXPECT_FALSE(CollectTemplateParameters(spanning, p));
+  for (const auto& [caption, response] : std::vector<std::pair<const char*, const char*>>{
+           {"Open ##half", "half## closed"}, {"Open &&half", "half&& closed"}}) {
+    CQuestionnaire spanning;
+    AddClosed(spanning, "Q1", caption, {response});
+    EXPECT_FALSE(CollectTemplateParameters(spanning, p)) << caption;
+  }
 }
 
 TEST(TemplateParameters, EvaluateConditionalText) {
