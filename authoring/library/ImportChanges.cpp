@@ -91,7 +91,8 @@ bool PlanImportChanges(const CQuestionnaire& tree, const CQuestionnaire& edited,
   const int sourceEnd = s + source.DonnerNbreSousQuestion(s);
   const int levelShift = root.GetLevel() - source.GetQuestion(s).GetLevel();
   std::int32_t lastQuestion = edited.m_lastQuestionId, lastResponse = edited.m_lastResponseId;
-  for (const auto& q : edited.GetQuestions()) lastQuestion = std::max(lastQuestion, q->GetCodeQuestion());
+  for (const auto& q : edited.GetQuestions())
+    lastQuestion = std::max(lastQuestion, q->GetCodeQuestion());
   plan.firstNewQuestionId = lastQuestion + 1;
 
   for (int j = s; j <= sourceEnd; ++j) {
