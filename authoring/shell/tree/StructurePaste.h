@@ -33,6 +33,8 @@ class CStructureMatch {
   // Adds the tokens of one text to the dictionary.
   bool BuildTokens(std::string_view text, bool responseText, std::string& error);
   bool ResolveQuestion(int number, int& question);
+  // The most responses one structure question may make.
+  static constexpr std::int64_t kMaxStructureResponses = 32767;
 
   // Number (N - 1) to existing question index; pasted index to existing index.
   const std::map<int, int>& NumberMap() const { return m_numbers; }
@@ -41,6 +43,7 @@ class CStructureMatch {
 
  private:
   bool BuildQuestionTokens(const CQuestion& question, std::string& error);
+  std::int64_t CountResponses(const CQuestion& question, std::int64_t cap);
 
   const CQuestionnaire& m_current;
   Resolver m_itemAfter;
@@ -49,11 +52,28 @@ class CStructureMatch {
   CTokenDictionary m_dictionary;
 };
 
+// A text with its tokens put in, per language: the target's current language
+// first, then each other language one of the inserted captions has, in the
+// order met. `numbers`: token number (N - 1) to target question index;
+// `current` (optional): token number to the response index an "n" token takes.
+using CLanguageTexts = std::vector<std::pair<std::uint32_t, std::string>>;
+CLanguageTexts ExpandStructureText(std::string_view text, const std::map<int, int>& numbers,
+                                   const CQuestionnaire& target,
+                                   const std::map<int, int>* current = nullptr);
+
+// Removes, from the last to the first, each response whose caption in some
+// language holds the expansion's text in that language after its first
+// character (the "-" of a stand-in alternative).
+void RemoveMarkedResponses(CQuestion& question, const CLanguageTexts& expansion);
+
 // Appends the pasted questions that the match did not map onto existing
-// ones, their texts' tokens replaced, with the routings, screens and
+// ones, their texts expanded in every language (a response caption gives one
+// response per "|" alternative, per response of an "n" token's question and
+// per combination of several, and a "-" alternative removes the responses it
+// names), with the routings, screens and
 // resources that come with them (references to a mapped question become the
 // existing one). `levels`: the appended questions' pasted levels, in order.
-CAppendResult MergeStructure(CQuestionnaire& current, const CQuestionnaire& pasted, const CStructureMatch& match,
-                             std::vector<int>& levels);
+CAppendResult MergeStructure(CQuestionnaire& current, const CQuestionnaire& pasted,
+                             const CStructureMatch& match, std::vector<int>& levels);
 
 }  // namespace duvodi

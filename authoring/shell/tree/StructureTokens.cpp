@@ -14,7 +14,8 @@ std::string LowerTokenText(std::string_view text) {
 }
 
 bool ParseWholeNumber(std::string_view text, int& value) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
@@ -34,12 +35,14 @@ bool ParseToken(std::string_view inside, int& number, int& code) {
   number = 1;
   std::string_view codeText = text;
   if (const auto dot = text.find('.'); dot != std::string::npos) {
-    if (!ParseWholeNumber(std::string_view(text).substr(0, dot), number) || number < 1) return false;
+    // 0 names the first question as 1 does.
+    if (!ParseWholeNumber(std::string_view(text).substr(0, dot), number)) return false;
+    number = std::max(number, 1);
     codeText = std::string_view(text).substr(dot + 1);
   }
   static constexpr std::pair<const char*, int> kCodes[] = {
-      {"s", kTokenShortcut},      {"c", kTokenShortCaption},       {"l", kTokenLongCaption},
-      {"n", kTokenEveryResponse}, {"z", kTokenLastResponse},       {"y", kTokenBeforeLastResponse}};
+      {"s", kTokenShortcut},      {"c", kTokenShortCaption}, {"l", kTokenLongCaption},
+      {"n", kTokenEveryResponse}, {"z", kTokenLastResponse}, {"y", kTokenBeforeLastResponse}};
   for (const auto& [name, value] : kCodes)
     if (codeText == name) return code = value, true;
   return ParseWholeNumber(codeText, code) && code >= 1;
@@ -86,7 +89,8 @@ std::string ReplaceTokens(std::string_view text, const CTokenDictionary& diction
     }
     const std::string_view inside = text.substr(open + 1, close - open - 1);
     out += text.substr(0, open);
-    if (auto it = dictionary.find(LowerTokenText(inside.substr(0, inside.find('#')))); it != dictionary.end()) {
+    if (auto it = dictionary.find(LowerTokenText(inside.substr(0, inside.find('#'))));
+        it != dictionary.end()) {
       out += it->second;
       text = text.substr(close + 1);
     } else {

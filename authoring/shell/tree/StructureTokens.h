@@ -1,5 +1,5 @@
 // The tokens of a structure text, %[N.]X[#note]%: N (from 1) the question
-// counted from the paste point, X s shortcut, c short caption, l long
+// counted from the paste point (0 or none also the first), X s shortcut, c short caption, l long
 // caption, n every response, z the last, y the one before, m the m-th.
 // No dependencies: the structure paste and its fuzz target share it.
 #pragma once

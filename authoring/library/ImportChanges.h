@@ -1,0 +1,54 @@
+// Bringing a section (a question and the questions under it) up to date from
+// another questionnaire: the plan of what goes and what comes, built before the
+// user is asked. Headless.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class CQuestion;
+class CQuestionnaire;
+
+namespace nuv::library {
+
+// Matches `incoming`'s responses to `existing`'s by entry code (read as
+// numbers): incoming index to existing index. Each existing response is
+// matched once (its flag in `used`); a second incoming response of the same
+// code stays unmatched. False, matching nothing, when either question has no
+// responses or a code that is not a whole number.
+bool MatchResponsesByEntryCode(const CQuestion& incoming, const CQuestion& existing,
+                               std::map<int, int>& matched, std::vector<bool>& used);
+
+// The ";" separated ids of `list` through `map`; ids the map lacks are dropped.
+std::string RemapResponseIds(std::string_view list,
+                             const std::map<std::int32_t, std::int32_t>& map);
+
+struct ImportPlan {
+  std::vector<std::int32_t> questionsToDelete;  // tree question ids the source section lacks
+  std::vector<std::pair<std::int32_t, std::int32_t>>
+      responsesToDelete;                     // (question id, response id)
+  std::vector<std::int32_t> questionsToAdd;  // source question ids
+  std::vector<std::pair<std::int32_t, std::int32_t>>
+      responsesToAdd;  // (source question id, source response id)
+  // One per source-section question, in source order: an updated copy under
+  // the existing question's id, or a new question above `firstNewQuestionId` - 1.
+  std::vector<std::unique_ptr<CQuestion>> questions;
+  std::map<std::int32_t, std::int32_t> responseIds;     // source response id to edited id
+  std::int32_t firstNewQuestionId = 0;                  // ids from here on are additions
+  std::int32_t lastQuestionId = 0, lastResponseId = 0;  // the counters after the plan
+};
+
+// Plans replacing the section of `tree` at `selected` by the source's section
+// of the same shortcut. `edited` owns the id counters (it holds the tree's
+// questions under the same ids). False with the message when the source has no
+// such question, or one of its section's shortcuts names a question outside
+// the section; nothing is changed either way.
+bool PlanImportChanges(const CQuestionnaire& tree, const CQuestionnaire& edited, int selected,
+                       const CQuestionnaire& source, ImportPlan& plan, std::string& error);
+
+}  // namespace nuv::library
