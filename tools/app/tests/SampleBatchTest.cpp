@@ -1288,8 +1288,8 @@ TEST(SampleBatch, BlankingWalkedInterviews) {
     std::int32_t cases = 0, mode = 0;
     ASSERT_TRUE(nuvratools::CInvertedDB::ReadStoreHeader(path, cases, mode));
   }
-  CToolsData data(&q, path, 0);
-  CMergeSurvey engine;
+  nuvratools::CToolsData data(&q, path, 0);
+  nuvratools::CMergeSurvey engine;
   EXPECT_EQ(engine.BlankAnswers(data, picked, std::vector<int>(chosen.begin(), chosen.end())), expected)
       << engine.GetLastError();
   const auto [same, after] = readAll();
