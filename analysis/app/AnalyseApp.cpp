@@ -208,15 +208,13 @@ void CAnalyseApp::RegisterDialogs() {
     CSelectInterviewsDlg dialog(*this, *r.active, *r.illustrative, services(), members, parent);
     return dialog.DoModal();
   });
-  // The sub-populations (171); with a target path, the chosen one is then exported (-171).
+  // The sub-populations (171); the chosen one goes back in the request.
   SetModalFactory(CSubPopulationDlg::IDD, [this](wxWindow* parent, void* record) {
     auto* choice = static_cast<SChoiceRequest*>(record);
     const std::int32_t initial = choice ? choice->id : m_subPopulation;
     CSubPopulationDlg dialog(*this, initial, SubPopulationStore(), parent);
     const int answer = dialog.DoModal();
-    if (answer != IDOK || !choice) return answer;
-    dialog.GetSelection(choice->id, choice->name);
-    if (!choice->path.empty() && HasModalFactory(-171)) return RunModal(-171, parent, choice);
+    if (answer == IDOK && choice) dialog.GetSelection(choice->id, choice->name);
     return answer;
   });
   SetModalFactory(CWeightingDlg::IDD, [this, services](wxWindow* parent, void* record) {

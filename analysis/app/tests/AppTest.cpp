@@ -157,8 +157,8 @@ TEST_F(AppTest, SurveyOnTheCommandLineShowsItsTree) {
   for (int i = 0; i < m_app->GetQuestionCount(); ++i)
     if (m_app->GetQuestionAt(i)->m_typeElement == 1) ++questions;
   EXPECT_GT(questions, 0);
-  // The export waits for the sub-population dialog.
-  EXPECT_FALSE(Enabled(CMainFrame::kExportSubPopulation));
+  // The export is offered once a survey is open.
+  EXPECT_TRUE(Enabled(CMainFrame::kExportSubPopulation));
   frame.Timers().Fire(CMainFrame::kSplashTimer);
   Screenshot(frame, "zizuzoz-main-window.png");
 }

@@ -4,6 +4,7 @@
 // loader shows the fieldwork's completes by sex, the same counts Python's
 // sqlite3 reads in the file.
 #include <gtest/gtest.h>
+#include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -18,6 +19,7 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/data/ObjetsEtude.h"
+#include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/TransferDlgs.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/output/tests/TableFixture.h"
@@ -331,10 +333,10 @@ TEST_F(SampleSurvey, QuestionSetExportFromTheFileMenuOpensWithRenumberedCodes) {
 }
 
 // The sub-population export keeps only the sub-population's interviews:
-// "Femmes" stored in the survey, exported, read by Python and opened in
-// Zizuzoz. The menu command waits for the sub-population dialog.
+// "Femmes" stored in the survey, chosen in the sub-population dialog from the
+// File menu, exported, read by Python and opened in Zizuzoz.
 TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
-  std::int32_t womanCode = 0, code = 0;
+  std::int32_t womanCode = 0;
   {
     m_app = std::make_unique<CAnalyseApp>();
     ASSERT_TRUE(m_app->InitInstance({m_survey}));
@@ -355,16 +357,36 @@ TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
     platform::jet::Database db = platform::jet::Database::Open(m_survey);
     std::string error;
     ASSERT_TRUE(SaveSubPopulation(db, women, error)) << error;
-    code = women.m_code;
   }
   m_app = std::make_unique<CAnalyseApp>();
   ASSERT_TRUE(m_app->InitInstance({m_survey}));
   wxYield();
-  EXPECT_FALSE(platform::ui::QueryUpdate(*m_app->GetMainFrame(), CMainFrame::kExportSubPopulation)
-                   .m_enabled);
+  CMainFrame& frame = *m_app->GetMainFrame();
+  ASSERT_TRUE(platform::ui::QueryUpdate(frame, CMainFrame::kExportSubPopulation).m_enabled);
+  // The user picks "Femmes" in dialog 171 and presses OK.
+  auto pickWomen = [&] {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<CSubPopulationDlg&>(user.Dialog());
+          auto* combo = dialog.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME);
+          const int women = combo->FindString("Femmes");
+          ASSERT_NE(women, wxNOT_FOUND);
+          combo->SetSelection(women);
+          dialog.SendCommand(CSubPopulationDlg::IDC_NAME);
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CSubPopulationDlg::IDD);
+  };
   const std::map<std::string, int> sexes = PythonFieldCounts(m_survey, 1, "2;1");
   const std::string target = m_dir.File("femmes.qes");
-  ASSERT_TRUE(m_app->ExportSubPopulationTo(target, code));
+  nuvtest::Prompter().AnswerFile({target});
+  pickWomen();
+  EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kExportSubPopulation));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(platform::files::PathExists(target));
   const std::map<std::string, int> exported = PythonFieldCounts(target, 1, "2;1");
   if (exported.empty() && (std::getenv("NUV_REQUIRE_ORACLES") || std::getenv("CI")))
     FAIL() << "python3 with sqlite3 is needed for this test";
@@ -392,8 +414,17 @@ TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
   ASSERT_TRUE(copy.Read(target));
   EXPECT_EQ(copy.GetNbreQuestion(), original.GetNbreQuestion());
   // An unknown target folder: the failure is shown and nothing is written.
+  const std::string nowhere = m_dir.File("no/such/folder/x.qes");
+  nuvtest::Prompter().AnswerFile({nowhere});
+  pickWomen();
   nuvtest::Prompter().AnswerMessage(IDOK, "");
-  EXPECT_FALSE(m_app->ExportSubPopulationTo(m_dir.File("no/such/folder/x.qes"), code));
+  EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kExportSubPopulation));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(platform::files::PathExists(nowhere));
+  // The open survey is refused before the dialog is shown.
+  nuvtest::Prompter().AnswerFile({m_survey});
+  nuvtest::Prompter().AnswerMessage(IDOK, "different file");
+  EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kExportSubPopulation));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(m_app->OpenDocumentFile(target));
   if (!exported.empty()) EXPECT_EQ(m_app->GetInterviewCount(), sexes.at(std::to_string(womanCode)));

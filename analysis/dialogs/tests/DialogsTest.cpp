@@ -445,7 +445,7 @@ TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
 // exists (with a question of the kind it needs selected).
 TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
   const std::map<unsigned, bool> built = {
-      {57601, true},  {32813, false}, {32860, false}, {32882, true},  {57665, true},
+      {57601, true},  {32813, false}, {32860, true},  {32882, true},  {57665, true},
       {32771, true},  {32804, false}, {32793, false}, {32892, false}, {32846, false},
       {32795, false}, {32796, false}, {32844, false}, {32789, true},  {32859, false},
       {32797, true},  {32917, true},  {32798, false}, {32874, false}, {32890, false},
