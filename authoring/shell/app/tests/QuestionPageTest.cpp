@@ -1,6 +1,7 @@
 // The question page in the right pane as the designer meets it: select a
 // question in the tree, type into the page's fields, tick its boxes and
 // radios, undo with Ctrl+Z; after each step the model and the undo list.
+#include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/webview.h>
 
