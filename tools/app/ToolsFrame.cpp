@@ -261,7 +261,7 @@ void CMainFrame::BindCommands() {
              kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
              kImportRtf, kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll,
              kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables,
-             kMergeQuestionnaires};
+             kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -372,6 +372,18 @@ void CMainFrame::BindCommands() {
   BindUpdate(*this, kMergeQuestionnaires, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
     ui.Enable(child && child->Document().GetSourceType() == CToolsData::questionnaireFile);
+  });
+  BindCommand(*this, kTranslateQuestionnaire, [this] { OnTranslateQuestionnaire(); });
+  BindCommand(*this, kTranslateInterviews, [this] { OnTranslateInterviews(); });
+  // The questionnaire is saved into a survey file; the answers are
+  // rewritten interview by interview in any store but an inverted folder.
+  BindUpdate(*this, kTranslateQuestionnaire, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().GetSourceType() == CToolsData::questionnaireFile);
+  });
+  BindUpdate(*this, kTranslateInterviews, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().GetSourceType() != CToolsData::inverted);
   });
   BindCommand(*this, kAnalyseClosed, [this] {
     CChildFrame* child = ActiveChild();
@@ -732,6 +744,38 @@ void CMainFrame::OnMergeQuestionnaires() {
   }
   data.ResetInvertedDB();
   child->View().FillTree();
+}
+
+void CMainFrame::OnTranslateQuestionnaire() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CMergeSurvey engine;
+  if (!engine.TranslateCharacterReferencesInQuestionnaire(*child->Document().GetData())) {
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+    return;
+  }
+  child->View().FillTree();
+  AfxMessageBox("Terminé", MB_OK);
+}
+
+void CMainFrame::OnTranslateInterviews() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CMergeSurvey engine;
+  bool ok = false;
+  {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    ok = engine.DecodeOpenAnswers(*child->Document().GetData());
+  }
+  if (!ok) {
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+    return;
+  }
+  std::string text;
+  for (const std::string& m : engine.Messages()) text += m + "\n";
+  AfxMessageBox(text + "Terminé", MB_OK);
 }
 
 void CMainFrame::OnMacroRun() {

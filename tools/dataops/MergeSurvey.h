@@ -167,6 +167,23 @@ class CMergeSurvey {
   int BlankAnswers(const CToolsData& source, const std::vector<std::int32_t>& ids,
                    const std::vector<int>& positions);
 
+  // ---- Character references ----------------------------------------------
+  // The open answers of every interview decoded (DecodeCharacterReferences);
+  // only interviews with a changed answer are written, all in one
+  // transaction on a survey file (a failure or a stop writes nothing), and
+  // the survey file's inverted copy is reset after. An unreadable interview
+  // is passed over and named in Messages(). An inverted folder is refused.
+  // `written`: the interviews written. No box is shown.
+  bool DecodeOpenAnswers(const CToolsData& source, int* written = nullptr);
+  // Every caption of the questionnaire, in every language (questions'
+  // long and short captions, responses', other-specify entries'), decoded
+  // and saved in one transaction (semi-open entries too when there are
+  // any); the open questionnaire follows only a save that succeeded.
+  // Survey files only.
+  bool TranslateCharacterReferencesInQuestionnaire(const CToolsData& source);
+  // Decodes the captions of `q` in place; true when any changed.
+  static bool DecodeQuestionnaireCaptions(CQuestionnaire& q);
+
   // ---- Routing texts between questionnaires -------------------------------
   // The ";"-separated codes of the source question as the codes at the same
   // positions of the target question; codes the source lacks are dropped.

@@ -36,6 +36,7 @@
 #include <memory>
 #include <set>
 
+#include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -548,7 +549,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
                                  32818, 32788, 32776, 32823, 32822, 32894, 32778, 32805, 32893, 32901, 32811,
-                                 32812, 32868, 32880, 32854, 32773};
+                                 32812, 32868, 32880, 32854, 32773, 32864, 32866};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -1744,4 +1745,66 @@ TEST_F(WindowTest, DeleteVariablesFromTheMenu) {
   EXPECT_LT(saved.FindQuestionByShortcut("BOUCLEMARQUE"), 0);
   EXPECT_EQ(Interviews(), kInterviews);
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+}
+
+// Walked interviews with "caf&#233; " before each open answer and a caption
+// holding a reference: the two "Traduire" items give the accented texts,
+// every other answer as the fresh walk has it.
+TEST_F(WindowTest, CharacterReferencesTranslatedFromTheMenu) {
+  const std::string survey = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(survey.empty());
+  auto q = ReadSurvey(survey);
+  const std::vector<std::map<std::string, std::string>> walks = FreshWalks(survey, *q);
+  int planted = 0;
+  {
+    CDBStructure db(survey);
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(db.Open(false) && db.GetInterviewIds(ids, seeds, agents, completed));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+      for (int k = 0; k < m.GetNbreReponse(); ++k) {
+        CReponse& r = *m.GetAdrReponse(k);
+        if (r.IsIteration() || r.GetQuestionIndex() < 0 || !r.EstTypeReponseLisible() || r.GetReponse().empty() ||
+            !q->GetAdrQuestion(r.GetQuestionIndex())->EstOuverte())
+          continue;
+        r.SetReponse("caf&#233; " + r.GetReponse());
+        ++planted;
+      }
+      std::int32_t id = ids[i];
+      ASSERT_TRUE(db.WriteMasque(*q, m, id, seeds[i], agents[i], completed[i] != 0, true)) << db.GetLastError();
+    }
+    q->GetAdrQuestion(0)->SetLocalisedLongCaption(1036, "Le th&#233; ou le caf&#233;");
+    ASSERT_TRUE(db.DoSaveQuestionnaire(*q)) << db.GetLastError();
+  }
+  ASSERT_GT(planted, 5);
+  CMainFrame& frame = Start({survey});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Terminé");
+  FromMenu(CMainFrame::kTranslateQuestionnaire);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Terminé");
+  FromMenu(CMainFrame::kTranslateInterviews);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  EXPECT_EQ(frame.ActiveChild()->Document().GetQuestionnaire()->GetAdrQuestion(0)->GetLocalisedLongCaption(1036),
+            "Le th\xC3\xA9 ou le caf\xC3\xA9");
+  auto saved = ReadSurvey(survey);
+  EXPECT_EQ(saved->GetAdrQuestion(0)->GetLocalisedLongCaption(1036), "Le th\xC3\xA9 ou le caf\xC3\xA9");
+  CDBStructure db(survey);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  std::sort(ids.begin(), ids.end());
+  ASSERT_EQ(ids.size(), walks.size());
+  int accented = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(saved.get());
+    ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+    std::map<std::string, std::string> got = roundtrip::Answers(m);
+    for (auto& [name, value] : got)
+      if (value.rfind("caf\xC3\xA9 ", 0) == 0 && walks[i].count(name) && value == "caf\xC3\xA9 " + walks[i].at(name)) {
+        value = walks[i].at(name);
+        ++accented;
+      }
+    EXPECT_EQ(roundtrip::Diff(got, walks[i]), "") << "interview " << ids[i];
+  }
+  EXPECT_EQ(accented, planted);
 }
