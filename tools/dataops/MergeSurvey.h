@@ -184,6 +184,16 @@ class CMergeSurvey {
   // Decodes the captions of `q` in place; true when any changed.
   static bool DecodeQuestionnaireCaptions(CQuestionnaire& q);
 
+  // ---- Loop level ids of the column-wise store ----------------------------
+  // Each loop's item codes recomputed from its stored answers, the loops
+  // inside a repaired one following; `repaired` the loops whose ids were
+  // wrong. Every loop is checked before anything is written, and the
+  // folder is replaced whole (a kill or a failure leaves it as it was): a
+  // repair that cannot be carried into the loops inside, or would leave the
+  // ids out of order, fails with nothing written. Inverted folders only. No
+  // box is shown.
+  bool FixInverted(const CToolsData& source, int& repaired);
+
   // ---- Routing texts between questionnaires -------------------------------
   // The ";"-separated codes of the source question as the codes at the same
   // positions of the target question; codes the source lacks are dropped.
