@@ -426,6 +426,22 @@ bool DeleteDuplicatesVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// The loop level ids of a column-wise survey (`type:2`) repaired; the
+// number of loops repaired goes to the messages.
+bool FixInvertedVerb(CBatchContext& c, std::string& error) {
+  CMergeSurvey engine;
+  int repaired = 0;
+  if (!engine.FixInverted(*c.opened->Data(), repaired)) {
+    error = engine.GetLastError();
+    return false;
+  }
+  if (repaired == 0)
+    c.messages << "Aucune erreur n\u2019a été trouvée !\n";
+  else
+    c.messages << repaired << " fichiers ont été réparés\n";
+  return true;
+}
+
 // The questions the file `datafile` names removed with their answers.
 bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
   if (c.params.datafile.empty()) {
@@ -607,6 +623,7 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbAnalyseIncompletes] = AnalyseIncompletesVerb;
   ops.verbs[kVerbDeleteDuplicates] = DeleteDuplicatesVerb;
   ops.verbs[kVerbDeleteVariable] = DeleteVariablesVerb;
+  ops.verbs[kVerbFixInverted] = FixInvertedVerb;
   ops.verbs[kVerbMergeQuestionnaire] = MergeQuestionnaireVerb;
   ops.verbs[kVerbMergeQuestionnaireUsingId] = MergeQuestionnaireUsingIdVerb;
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql})

@@ -261,7 +261,7 @@ void CMainFrame::BindCommands() {
              kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
              kImportRtf, kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll,
              kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables,
-             kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews};
+             kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -384,6 +384,12 @@ void CMainFrame::BindCommands() {
   BindUpdate(*this, kTranslateInterviews, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
     ui.Enable(child && child->Document().GetSourceType() != CToolsData::inverted);
+  });
+  BindCommand(*this, kFixInverted, [this] { OnFixInverted(); });
+  // The repair reads and writes a column-wise folder only.
+  BindUpdate(*this, kFixInverted, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().GetSourceType() == CToolsData::inverted);
   });
   BindCommand(*this, kAnalyseClosed, [this] {
     CChildFrame* child = ActiveChild();
@@ -776,6 +782,20 @@ void CMainFrame::OnTranslateInterviews() {
   std::string text;
   for (const std::string& m : engine.Messages()) text += m + "\n";
   AfxMessageBox(text + "Terminé", MB_OK);
+}
+
+void CMainFrame::OnFixInverted() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CMergeSurvey engine;
+  int repaired = 0;
+  wxBusyCursor busy;
+  if (!engine.FixInverted(*child->Document().GetData(), repaired))
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+  else if (repaired == 0)
+    AfxMessageBox("Aucune erreur n\u2019a été trouvée !", MB_OK);
+  else
+    AfxMessageBox(std::to_string(repaired) + " fichiers ont été réparés", MB_OK);
 }
 
 void CMainFrame::OnMacroRun() {

@@ -116,6 +116,7 @@ class CMainFrame : public wxFrame {
     kDeleteVariables = 32854,
     kTranslateQuestionnaire = 32864,
     kTranslateInterviews = 32866,
+    kFixInverted = 32892,
     kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;
@@ -159,6 +160,7 @@ class CMainFrame : public wxFrame {
   void OnMergeQuestionnaires();
   void OnTranslateQuestionnaire();
   void OnTranslateInterviews();
+  void OnFixInverted();
   void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.

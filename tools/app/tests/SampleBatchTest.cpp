@@ -13,18 +13,22 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
 #include <utility>
 
 #include "OdbcTestSupport.h"
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
+#include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/datastore/Vectors.h"
@@ -263,7 +267,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
       {"createloop", "questions:Q1"},
       {"createmultiple", "questions:Q1"},
       {"createclosed", "questions:Q1"},
-      {"fixinverted"},
       {"markascomplete", "setquestion:Q1"},
       {"markasincomplete", "setquestion:Q1"},
   };
@@ -1307,4 +1310,96 @@ TEST(SampleBatch, BlankingWalkedInterviews) {
     }
   std::int32_t cases = 0, mode = 0;
   EXPECT_FALSE(nuvratools::CInvertedDB::ReadStoreHeader(path, cases, mode));
+}
+
+namespace {
+
+// The walked interviews of `file` written into a column-wise survey at
+// `path` (its questionnaire copied), read back as it stores them.
+std::unique_ptr<CQuestionnaire> InvertedCopy(const std::string& file, const std::string& path) {
+  auto q = std::make_unique<CQuestionnaire>();
+  EXPECT_TRUE(q->Read(file)) << q->GetLastError();
+  q->PreparerSaisie();
+  {
+    CDBStructure copy(path);
+    EXPECT_TRUE(copy.CreateDatabase(q->GetFileVersion()) && copy.DoSaveQuestionnaire(*q));
+  }
+  CDBStructure db(file);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed));
+  EXPECT_FALSE(ids.empty());
+  nuvratools::CDBStructureInverted inv(path, 2);
+  EXPECT_TRUE(inv.Open(false));
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(q.get());
+    EXPECT_TRUE(db.ReadMasque(m, ids[i], false)) << db.GetLastError();
+    m.SetInterviewId(0);  // a new interview of the copy
+    std::int32_t id = 0;
+    EXPECT_TRUE(inv.WriteMasque(*q, m, id, seeds[i], agents[i], completed[i] != 0, false)) << inv.GetLastError();
+  }
+  EXPECT_TRUE(inv.FlushPendingInterviews()) << inv.GetLastError();
+  return q;
+}
+
+}  // namespace
+
+// fixinverted from a script: a survey file is refused; on a column-wise
+// copy of walked interviews with planted loop level ids it repairs them,
+// then finds nothing more; the interviews read as before.
+TEST(SampleBatch, FixInvertedRepairsPlantedLevelIds) {
+  nuvtest::CTempFolder dir;
+  const std::string file = dir.File("walked.qes"), inv = dir.File("inv.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(file)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(file, 20, work)) << work.error;
+  }
+  auto q = InvertedCopy(file, inv);
+  std::int32_t count = 0, mode = 0;
+  ASSERT_TRUE(nuvratools::CInvertedDB::ReadStoreHeader(inv, count, mode));
+  ASSERT_GT(count, 0);
+  // The closed loops' level ids with every item shifted in a few interviews.
+  int planted = 0;
+  std::map<std::int32_t, nuvratools::CVectorLevelID> original;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    const CQuestion& loop = q->GetQuestion(i);
+    if (!loop.EstBoucle() || loop.GetTypeQuestion() == nuv::kLoopCounter) continue;
+    CListe outer;
+    q->IsQuestionInLoop(i, outer);
+    if (!outer.empty()) continue;
+    nuvratools::CInvertedDB db(inv, mode);
+    nuvratools::CVectorLevelID v(2);
+    if (!db.ReadLevelIdVector(loop.GetCodeQuestion(), 2, v) || v.GetRows() == 0) continue;
+    original.emplace(loop.GetCodeQuestion(), v);
+    for (std::int32_t r = 0; r < v.GetRows(); ++r)
+      if (v.GetAt(r, 0) % 4 == 1) v.SetAt(r, 1, v.GetAt(r, 1) + 5000);
+    ASSERT_TRUE(db.WriteLevelIdVector(loop.GetCodeQuestion(), 2, v));
+    ++planted;
+  }
+  ASSERT_GT(planted, 0);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string text;
+  } cases[] = {
+      {{file, "fixinverted"}, 1, "pas implementée"},
+      {{inv, "fixinverted", "type:2"}, 0, std::to_string(planted) + " fichiers ont été réparés"},
+      {{inv, "fixinverted", "type:2"}, 0, "Aucune erreur n\u2019a été trouvée !"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunProgram(dir.Path(), c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.text << ": " << run.messages;
+  }
+  for (const auto& [id, v] : original) {
+    nuvratools::CInvertedDB db(inv, mode);
+    nuvratools::CVectorLevelID back(2);
+    ASSERT_TRUE(db.ReadLevelIdVector(id, 2, back));
+    ASSERT_EQ(back.GetRows(), v.GetRows());
+    for (std::int32_t r = 0; r < v.GetRows(); ++r) EXPECT_EQ(back.GetAt(r, 1), v.GetAt(r, 1)) << id << " row " << r;
+  }
 }

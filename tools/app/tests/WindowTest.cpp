@@ -27,6 +27,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,9 @@
 #include <memory>
 #include <set>
 
+#include "nuvcmn/Liste.h"
+#include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/InvertedDB.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
@@ -1807,4 +1811,63 @@ TEST_F(WindowTest, CharacterReferencesTranslatedFromTheMenu) {
     EXPECT_EQ(roundtrip::Diff(got, walks[i]), "") << "interview " << ids[i];
   }
   EXPECT_EQ(accented, planted);
+}
+
+// "Réparer les fichiers inversés" on the column-wise copy of walked
+// interviews whose loop level ids were shifted: it says how many loops it
+// repaired, then that it finds nothing more; the ids are back.
+TEST_F(WindowTest, InvertedRepairFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(walked.empty());
+  const std::string inv = m_dir.File("inv.qes");
+  auto q = ReadSurvey(walked);
+  {
+    CDBStructure copy(inv);
+    ASSERT_TRUE(copy.CreateDatabase(q->GetFileVersion()) && copy.DoSaveQuestionnaire(*q));
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed));
+    nuvratools::CDBStructureInverted store(inv, 2);
+    ASSERT_TRUE(store.Open(false));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+      m.SetInterviewId(0);
+      std::int32_t id = 0;
+      ASSERT_TRUE(store.WriteMasque(*q, m, id, seeds[i], agents[i], completed[i] != 0, false));
+    }
+    ASSERT_TRUE(store.FlushPendingInterviews()) << store.GetLastError();
+  }
+  std::map<std::int32_t, nuvratools::CVectorLevelID> original;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    const CQuestion& loop = q->GetQuestion(i);
+    CListe outer;
+    q->IsQuestionInLoop(i, outer);
+    if (!loop.EstBoucle() || loop.GetTypeQuestion() == nuv::kLoopCounter || !outer.empty()) continue;
+    nuvratools::CInvertedDB db(inv, 2);
+    nuvratools::CVectorLevelID v(2);
+    if (!db.ReadLevelIdVector(loop.GetCodeQuestion(), 2, v) || v.GetRows() == 0) continue;
+    original.emplace(loop.GetCodeQuestion(), v);
+    for (std::int32_t r = 0; r < v.GetRows(); ++r)
+      if (v.GetAt(r, 0) % 3 == 1) v.SetAt(r, 1, v.GetAt(r, 1) + 5000);
+    ASSERT_TRUE(db.WriteLevelIdVector(loop.GetCodeQuestion(), 2, v));
+  }
+  ASSERT_FALSE(original.empty());
+  CMainFrame& frame = Start({});
+  nuvtest::Prompter().AnswerFile({inv});
+  FromMenu(CMainFrame::kOpenInverted);
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  nuvtest::Prompter().AnswerMessage(IDOK, std::to_string(original.size()) + " fichiers ont été réparés");
+  FromMenu(CMainFrame::kFixInverted);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Aucune erreur n\u2019a été trouvée !");
+  FromMenu(CMainFrame::kFixInverted);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  for (const auto& [id, v] : original) {
+    nuvratools::CInvertedDB db(inv, 2);
+    nuvratools::CVectorLevelID back(2);
+    ASSERT_TRUE(db.ReadLevelIdVector(id, 2, back));
+    ASSERT_EQ(back.GetRows(), v.GetRows());
+    for (std::int32_t r = 0; r < v.GetRows(); ++r) EXPECT_EQ(back.GetAt(r, 1), v.GetAt(r, 1)) << id << " row " << r;
+  }
 }
