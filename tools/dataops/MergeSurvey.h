@@ -194,6 +194,27 @@ class CMergeSurvey {
   // box is shown.
   bool FixInverted(const CToolsData& source, int& repaired);
 
+  // ---- Edits over interviews -----------------------------------------------
+  struct SEditRun {
+    int read = 0, rewritten = 0, errors = 0;
+    bool cancelled = false, reportWritten = false;
+    std::string reportPath, summary;
+  };
+  // Every question of `source` with a copy of each of its edit routings.
+  static bool BuildEditQuestionnaire(const CQuestionnaire& source, CQuestionnaire& work);
+  // The response and level tables the changed questions' answers live in.
+  static CResponseTableList EditedTables(const CQuestionnaire& q, const std::set<int>& changed);
+  // The edit routings run over the first `maximum` interviews (-1 all):
+  // each interview they change is written back (only its touched tables),
+  // all in one transaction on a survey file, on a copy swapped in for an
+  // inverted folder; unreadable and unwritable interviews are counted and
+  // listed in "EditReport.txt" beside the survey, written with the
+  // summary at the end (Messages() says when it cannot be). A stop or a
+  // failed commit keeps nothing on a survey file and writes no report.
+  // When any interview was rewritten the survey file's inverted copy is
+  // reset, stopped or not. No box is shown.
+  bool RunEdits(const CToolsData& source, int maximum, SEditRun& run);
+
   // ---- Routing texts between questionnaires -------------------------------
   // The ";"-separated codes of the source question as the codes at the same
   // positions of the target question; codes the source lacks are dropped.
