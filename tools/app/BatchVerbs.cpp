@@ -442,6 +442,25 @@ bool FixInvertedVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// The survey's edits over every interview; the summary (and a report that
+// could not be written) goes to the messages, EditReport.txt beside the
+// survey. A read or write error fails the run after the summary.
+bool RunEditsVerb(CBatchContext& c, std::string& error) {
+  CMergeSurvey engine;
+  CMergeSurvey::SEditRun run;
+  if (!engine.RunEdits(*c.opened->Data(), -1, run)) {
+    error = engine.GetLastError();
+    return false;
+  }
+  c.messages << run.summary << "\n";
+  for (const std::string& m : engine.Messages()) c.messages << m << "\n";
+  if (run.errors > 0) {
+    error = std::to_string(run.errors) + " interview(s) could not be edited; see " + run.reportPath;
+    return false;
+  }
+  return true;
+}
+
 // The questions the file `datafile` names removed with their answers.
 bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
   if (c.params.datafile.empty()) {
@@ -624,6 +643,7 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbDeleteDuplicates] = DeleteDuplicatesVerb;
   ops.verbs[kVerbDeleteVariable] = DeleteVariablesVerb;
   ops.verbs[kVerbFixInverted] = FixInvertedVerb;
+  ops.verbs[kVerbRunEdits] = RunEditsVerb;
   ops.verbs[kVerbMergeQuestionnaire] = MergeQuestionnaireVerb;
   ops.verbs[kVerbMergeQuestionnaireUsingId] = MergeQuestionnaireUsingIdVerb;
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql})

@@ -261,7 +261,7 @@ void CMainFrame::BindCommands() {
              kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
              kImportRtf, kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll,
              kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables,
-             kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted};
+             kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -386,6 +386,13 @@ void CMainFrame::BindCommands() {
     ui.Enable(child && child->Document().GetSourceType() != CToolsData::inverted);
   });
   BindCommand(*this, kFixInverted, [this] { OnFixInverted(); });
+  BindCommand(*this, kRunEditsAll, [this] { OnRunEdits(); });
+  // Every store but the web-interview database, whose interviews are not
+  // written back from here.
+  BindUpdate(*this, kRunEditsAll, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
+  });
   // The repair reads and writes a column-wise folder only.
   BindUpdate(*this, kFixInverted, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
@@ -796,6 +803,27 @@ void CMainFrame::OnFixInverted() {
     AfxMessageBox("Aucune erreur n\u2019a été trouvée !", MB_OK);
   else
     AfxMessageBox(std::to_string(repaired) + " fichiers ont été réparés", MB_OK);
+}
+
+void CMainFrame::OnRunEdits() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CMergeSurvey engine;
+  CMergeSurvey::SEditRun run;
+  bool ok = false;
+  {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    ok = engine.RunEdits(*child->Document().GetData(), -1, run);
+  }
+  if (!ok) {
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+    return;
+  }
+  std::string text = run.summary;
+  for (const std::string& m : engine.Messages()) text += "\n" + m;
+  AfxMessageBox(text, MB_OK);
 }
 
 void CMainFrame::OnMacroRun() {

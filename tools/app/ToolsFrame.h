@@ -117,6 +117,7 @@ class CMainFrame : public wxFrame {
     kTranslateQuestionnaire = 32864,
     kTranslateInterviews = 32866,
     kFixInverted = 32892,
+    kRunEditsAll = 32821,
     kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;
@@ -161,6 +162,7 @@ class CMainFrame : public wxFrame {
   void OnTranslateQuestionnaire();
   void OnTranslateInterviews();
   void OnFixInverted();
+  void OnRunEdits();
   void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.

@@ -124,6 +124,11 @@ bool CMergeSurvey::RunEdits(const CToolsData& source, int maximum, SEditRun& run
       for (int i = 0; i < responses && i < before.GetNbreReponse(); ++i)
         if (m.GetReponse(i) != before.GetReponse(i) && m.GetReponse(i).GetQuestionIndex() >= 0)
           changed.insert(m.GetReponse(i).GetQuestionIndex());
+      // A flag raised without an answer that differs writes nothing.
+      if (changed.empty()) {
+        if (m_progress) m_progress->SetPos(static_cast<int>(p) + 1);
+        continue;
+      }
       const CResponseTableList tables = EditedTables(work, changed);
       ++run.rewritten;
       std::int32_t id = ids[p];

@@ -229,7 +229,7 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
        "additionalfilter:((("}, 1, "selection"},
       {"no datafile", {s.path, "exportsav"}, 1, "datafile"},
       {"an unreadable survey", {garbage, "exportsav", "datafile:x.sav"}, 1, "questionnaire"},
-      {"a verb not yet available", {s.path, "runedits"}, 1, "not available"},
+      {"a verb not yet available", {s.path, "createloop", "questions:Q1"}, 1, "not available"},
       {"a date that does not read", {s.path, "deleteinterviews", "completes", "before:tomorrow"}, 1, "before"},
       {"a macro naming an unknown question, unattended", {s.path, "runmacro", "exitonerror",
        "datafile:" + dir.File("unknown.xml")}, 1, "NOPE"},
@@ -263,7 +263,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
       {"exporttiming", "completes", "datafile:" + dir.File("t.txt")},
       {"exportmultimedia", "datafile:" + dir.Path()},
       {"stackedexport", "definitionfile:" + dir.File("stack.xml"), "datafile:" + dir.File("stack.sav")},
-      {"runedits"},
       {"createloop", "questions:Q1"},
       {"createmultiple", "questions:Q1"},
       {"createclosed", "questions:Q1"},
@@ -1346,8 +1345,9 @@ std::unique_ptr<CQuestionnaire> InvertedCopy(const std::string& file, const std:
 
 // fixinverted from a script: a survey file is refused; on a column-wise
 // copy of walked interviews with planted loop level ids it repairs them,
-// then finds nothing more; the interviews read as before.
-TEST(SampleBatch, FixInvertedRepairsPlantedLevelIds) {
+// then finds nothing more. runedits on both stores (the sample has no
+// edit): every interview read, none rewritten, the report beside.
+TEST(SampleBatch, FixInvertedAndRunEditsFromAScript) {
   nuvtest::CTempFolder dir;
   const std::string file = dir.File("walked.qes"), inv = dir.File("inv.qes");
   {
@@ -1389,6 +1389,8 @@ TEST(SampleBatch, FixInvertedRepairsPlantedLevelIds) {
       {{file, "fixinverted"}, 1, "pas implementée"},
       {{inv, "fixinverted", "type:2"}, 0, std::to_string(planted) + " fichiers ont été réparés"},
       {{inv, "fixinverted", "type:2"}, 0, "Aucune erreur n\u2019a été trouvée !"},
+      {{file, "runedits"}, 0, "Edits terminés\nInterview(s) lu(s) 20\nInterview(s) modifié(s) 0\nErreur(s) 0"},
+      {{inv, "runedits", "type:2"}, 0, "Edits terminés\nInterview(s) lu(s) 20\nInterview(s) modifié(s) 0\nErreur(s) 0"},
   };
   for (const auto& c : cases) {
     const auto run = RunProgram(dir.Path(), c.args);
@@ -1402,4 +1404,5 @@ TEST(SampleBatch, FixInvertedRepairsPlantedLevelIds) {
     ASSERT_EQ(back.GetRows(), v.GetRows());
     for (std::int32_t r = 0; r < v.GetRows(); ++r) EXPECT_EQ(back.GetAt(r, 1), v.GetAt(r, 1)) << id << " row " << r;
   }
+  EXPECT_TRUE(std::filesystem::exists(dir.File("EditReport.txt")));
 }

@@ -37,6 +37,7 @@
 #include <memory>
 #include <set>
 
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/Liste.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/InvertedDB.h"
@@ -553,7 +554,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
                                  32818, 32788, 32776, 32823, 32822, 32894, 32778, 32805, 32893, 32901, 32811,
-                                 32812, 32868, 32880, 32854, 32773, 32864, 32866};
+                                 32812, 32868, 32880, 32854, 32773, 32864, 32866, 32821};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -1870,4 +1871,63 @@ TEST_F(WindowTest, InvertedRepairFromTheMenu) {
     ASSERT_EQ(back.GetRows(), v.GetRows());
     for (std::int32_t r = 0; r < v.GetRows(); ++r) EXPECT_EQ(back.GetAt(r, 1), v.GetAt(r, 1)) << id << " row " << r;
   }
+}
+
+// "Lancer les edits > Sur tous les interviews" on walked interviews with an
+// edit setting a numeric question: EditReport.txt's summary equals the
+// counts of a fresh edit pass of the engine over each interview.
+TEST_F(WindowTest, EditsOverEveryInterviewFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(walked.empty());
+  CMainFrame& frame = Start({walked});
+  CQuestionnaire& q = *frame.ActiveChild()->Document().GetQuestionnaire();
+  int from = -1, to = -1;
+  for (int i = 0; i < q.GetNbreQuestion() && to < 0; ++i) {
+    CListe loops;
+    const CQuestion& question = q.GetQuestion(i);
+    // The edit starts at the question it sets: it runs wherever that is reached.
+    if (question.EstNumeriqueLibre() && !q.IsQuestionInLoop(i, loops)) from = to = question.GetCodeQuestion();
+  }
+  ASSERT_GE(to, 0);
+  auto edit = std::make_unique<CFiltre>();
+  edit->SetCodeQuestionDepart(from);
+  edit->SetTypeFiltre(CFiltre::kSpecifierValeur);
+  edit->SetCodeQuestionArrivee(to);
+  edit->SetValueIfTrue("50");  // within the question's range
+  edit->m_edits = true;
+  edit->m_apres = false;
+  q.AddFiltre(std::move(edit));
+  q.PreparerSaisie();
+  // The oracle, on the interviews before the run.
+  int changed = 0, read = 0;
+  {
+    CQuestionnaire oracle(q);
+    oracle.PreparerSaisie();
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie m(&oracle);
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      const CMasqueSaisie was(m);
+      const int n = m.GetNbreReponse();
+      m.IntegrerFiltre(-1, true, 3, false);
+      for (int i = 0; i < n; ++i) m.IntegrerFiltre(i, true, 3, false);
+      bool differs = false;
+      for (int i = 0; i < n; ++i) differs = differs || m.GetReponse(i) != was.GetReponse(i);
+      changed += m.IsModified() && differs ? 1 : 0;
+      ++read;
+    }
+  }
+  ASSERT_GT(changed, 0);
+  const std::string summary = "Edits terminés\nInterview(s) lu(s) " + std::to_string(read) +
+                              "\nInterview(s) modifié(s) " + std::to_string(changed) + "\nErreur(s) 0";
+  nuvtest::Prompter().AnswerMessage(IDOK, summary);
+  FromMenu(CMainFrame::kRunEditsAll);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  std::ifstream in(m_dir.File("EditReport.txt"), std::ios::binary);
+  const std::string report((std::istreambuf_iterator<char>(in)), {});
+  std::string expected = summary;
+  for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) expected.replace(at, 1, "\r\n");
+  EXPECT_EQ(report, expected);
 }

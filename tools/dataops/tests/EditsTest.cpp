@@ -9,6 +9,7 @@
 #include "InvertedFixture.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/dataops/MergeSurvey.h"
@@ -105,10 +106,13 @@ TEST(RunEdits, AgainstAFreshEditPassPerInterview) {
     for (const std::int32_t id : s.ids) {
       CMasqueSaisie m(s.q.get());
       ASSERT_TRUE(db.ReadMasque(m, id, false));
+      const CMasqueSaisie was(m);
       const int n = m.GetNbreReponse();
       m.IntegrerFiltre(-1, true, 3, false);
       for (int i = 0; i < n; ++i) m.IntegrerFiltre(i, true, 3, false);
-      changed += m.IsModified() ? 1 : 0;
+      bool differs = false;
+      for (int i = 0; i < n; ++i) differs = differs || m.GetReponse(i) != was.GetReponse(i);
+      changed += m.IsModified() && differs ? 1 : 0;
       expected.push_back(invtest::View(m));
     }
   }
