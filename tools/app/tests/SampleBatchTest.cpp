@@ -1406,3 +1406,69 @@ TEST(SampleBatch, FixInvertedAndRunEditsFromAScript) {
   }
   EXPECT_TRUE(std::filesystem::exists(dir.File("EditReport.txt")));
 }
+
+// fixinverted killed at random moments on a column-wise copy with planted
+// level ids: the folder reads as planted or as repaired, and the next run
+// leaves it repaired.
+TEST(SampleBatch, AKilledInvertedRepairLeavesTheIdsBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  const std::string file = dir.File("walked.qes"), inv = dir.File("inv.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(file)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(file, 20, work)) << work.error;
+  }
+  auto q = InvertedCopy(file, inv);
+  const int loop = q->FindQuestionByShortcut("BOUCLEMARQUE");
+  ASSERT_GE(loop, 0);
+  const std::int32_t id = q->GetQuestion(loop).GetCodeQuestion();
+  auto read = [&](const std::string& path, nuvratools::CVectorLevelID& v) {
+    nuvratools::CInvertedDB db(path, 2);
+    v = nuvratools::CVectorLevelID(2);
+    return db.ReadLevelIdVector(id, 2, v);
+  };
+  nuvratools::CVectorLevelID original, planted;
+  ASSERT_TRUE(read(inv, original));
+  ASSERT_GT(original.GetRows(), 0);
+  planted = original;
+  for (std::int32_t r = 0; r < planted.GetRows(); ++r)
+    if (planted.GetAt(r, 0) % 2 == 0) planted.SetAt(r, 1, planted.GetAt(r, 1) + 5000);
+  {
+    nuvratools::CInvertedDB db(inv, 2);
+    ASSERT_TRUE(db.WriteLevelIdVector(id, 2, planted));
+  }
+  auto same = [](const nuvratools::CVectorLevelID& a, const nuvratools::CVectorLevelID& b) {
+    if (a.GetRows() != b.GetRows()) return false;
+    for (std::int32_t r = 0; r < a.GetRows(); ++r)
+      if (a.GetAt(r, 0) != b.GetAt(r, 0) || a.GetAt(r, 1) != b.GetAt(r, 1)) return false;
+    return true;
+  };
+  auto copyTo = [&](const std::string& target) {
+    std::filesystem::copy_file(inv, target);
+    std::filesystem::copy(nuvratools::CInvertedDB::FolderOf(inv), nuvratools::CInvertedDB::FolderOf(target),
+                          std::filesystem::copy_options::recursive);
+  };
+  const std::string timed = dir.File("timed.qes");
+  copyTo(timed);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), {timed, "fixinverted", "type:2"}).status, 0);
+  const auto whole =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  std::mt19937 rng(211);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  for (int round = 0; round < 8; ++round) {
+    const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
+    copyTo(target);
+    KillProgramAfter({target, "fixinverted", "type:2"}, std::chrono::microseconds(moment(rng)));
+    nuvratools::CVectorLevelID now;
+    // Killed between the swap's two renames the folder is aside until the next run.
+    if (read(target, now) && now.GetRows() > 0)
+      EXPECT_TRUE(same(now, planted) || same(now, original)) << "round " << round;
+    ASSERT_EQ(RunProgram(dir.Path(), {target, "fixinverted", "type:2"}).status, 0) << "round " << round;
+    ASSERT_TRUE(read(target, now));
+    EXPECT_TRUE(same(now, original)) << "round " << round;
+  }
+}
