@@ -15,6 +15,7 @@
 #include "tools/dataops/CharacterReferences.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/Progress.h"
 
 using namespace nuvratools;
 

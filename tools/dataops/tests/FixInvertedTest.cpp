@@ -6,6 +6,8 @@
 #include <random>
 
 #include "InvertedFixture.h"
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/testing/TestSupport.h"
