@@ -20,9 +20,11 @@
 #include <utility>
 
 #include "OdbcTestSupport.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -1471,4 +1473,55 @@ TEST(SampleBatch, AKilledInvertedRepairLeavesTheIdsBeforeOrAfter) {
     ASSERT_TRUE(read(target, now));
     EXPECT_TRUE(same(now, original)) << "round " << round;
   }
+}
+
+// runedits reads the edit routings saved in the survey file: an edit
+// setting AGE to 50 rewrites exactly the interviews whose AGE differs.
+TEST(SampleBatch, RunEditsAppliesTheSavedEdits) {
+  nuvtest::CTempFolder dir;
+  const std::string file = dir.File("walked.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(file)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(file, 20, work)) << work.error;
+  }
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(file)) << q.GetLastError();
+  const int age = q.FindQuestionByShortcut("AGE");
+  ASSERT_GE(age, 0);
+  auto edit = std::make_unique<CFiltre>();
+  edit->SetCodeQuestionDepart(q.GetQuestion(age).GetCodeQuestion());
+  edit->SetTypeFiltre(CFiltre::kSpecifierValeur);
+  edit->SetCodeQuestionArrivee(q.GetQuestion(age).GetCodeQuestion());
+  edit->SetValueIfTrue("50");
+  edit->m_edits = true;
+  edit->m_apres = false;
+  q.AddFiltre(std::move(edit));
+  int differ = 0;
+  {
+    CDBStructure db(file);
+    ASSERT_TRUE(db.Open(false) && db.DoSaveQuestionnaire(q) && db.DoSaveFilters(q)) << db.GetLastError();
+    q.PreparerSaisie();
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.GetInterviewIds(ids));
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie m(&q);
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      for (int k = 0; k < m.GetNbreReponse(); ++k)
+        if (m.GetReponse(k).GetQuestionIndex() == age && m.GetReponse(k).EstTypeReponseLisible() &&
+            m.GetReponse(k).GetReponse() != "50")
+          ++differ;
+    }
+  }
+  ASSERT_GT(differ, 0);
+  const auto run = RunProgram(dir.Path(), {file, "runedits"});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_NE(run.messages.find("Interview(s) modifié(s) " + std::to_string(differ) + "\n"), std::string::npos)
+      << run.messages;
+  const auto again = RunProgram(dir.Path(), {file, "runedits"});
+  EXPECT_NE(again.messages.find("Interview(s) modifié(s) 0\n"), std::string::npos) << again.messages;
 }
