@@ -426,6 +426,41 @@ bool DeleteDuplicatesVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// The loop level ids of a column-wise survey (`type:2`) repaired; the
+// number of loops repaired goes to the messages.
+bool FixInvertedVerb(CBatchContext& c, std::string& error) {
+  CMergeSurvey engine;
+  int repaired = 0;
+  if (!engine.FixInverted(*c.opened->Data(), repaired)) {
+    error = engine.GetLastError();
+    return false;
+  }
+  if (repaired == 0)
+    c.messages << "Aucune erreur n\u2019a été trouvée !\n";
+  else
+    c.messages << repaired << " fichiers ont été réparés\n";
+  return true;
+}
+
+// The survey's edits over every interview; the summary (and a report that
+// could not be written) goes to the messages, EditReport.txt beside the
+// survey. A read or write error fails the run after the summary.
+bool RunEditsVerb(CBatchContext& c, std::string& error) {
+  CMergeSurvey engine;
+  CMergeSurvey::SEditRun run;
+  if (!engine.RunEdits(*c.opened->Data(), -1, run)) {
+    error = engine.GetLastError();
+    return false;
+  }
+  c.messages << run.summary << "\n";
+  for (const std::string& m : engine.Messages()) c.messages << m << "\n";
+  if (run.errors > 0) {
+    error = std::to_string(run.errors) + " interview(s) could not be edited; see " + run.reportPath;
+    return false;
+  }
+  return true;
+}
+
 // The questions the file `datafile` names removed with their answers.
 bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
   if (c.params.datafile.empty()) {
@@ -607,6 +642,8 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbAnalyseIncompletes] = AnalyseIncompletesVerb;
   ops.verbs[kVerbDeleteDuplicates] = DeleteDuplicatesVerb;
   ops.verbs[kVerbDeleteVariable] = DeleteVariablesVerb;
+  ops.verbs[kVerbFixInverted] = FixInvertedVerb;
+  ops.verbs[kVerbRunEdits] = RunEditsVerb;
   ops.verbs[kVerbMergeQuestionnaire] = MergeQuestionnaireVerb;
   ops.verbs[kVerbMergeQuestionnaireUsingId] = MergeQuestionnaireUsingIdVerb;
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql})

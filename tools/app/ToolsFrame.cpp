@@ -261,7 +261,7 @@ void CMainFrame::BindCommands() {
              kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
              kImportRtf, kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll,
              kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables,
-             kMergeQuestionnaires};
+             kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -372,6 +372,31 @@ void CMainFrame::BindCommands() {
   BindUpdate(*this, kMergeQuestionnaires, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
     ui.Enable(child && child->Document().GetSourceType() == CToolsData::questionnaireFile);
+  });
+  BindCommand(*this, kTranslateQuestionnaire, [this] { OnTranslateQuestionnaire(); });
+  BindCommand(*this, kTranslateInterviews, [this] { OnTranslateInterviews(); });
+  // The questionnaire is saved into a survey file; the answers are
+  // rewritten interview by interview in any store but an inverted folder.
+  BindUpdate(*this, kTranslateQuestionnaire, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().GetSourceType() == CToolsData::questionnaireFile);
+  });
+  BindUpdate(*this, kTranslateInterviews, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().GetSourceType() != CToolsData::inverted);
+  });
+  BindCommand(*this, kFixInverted, [this] { OnFixInverted(); });
+  BindCommand(*this, kRunEditsAll, [this] { OnRunEdits(); });
+  // Every store but the web-interview database, whose interviews are not
+  // written back from here.
+  BindUpdate(*this, kRunEditsAll, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
+  });
+  // The repair reads and writes a column-wise folder only.
+  BindUpdate(*this, kFixInverted, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().GetSourceType() == CToolsData::inverted);
   });
   BindCommand(*this, kAnalyseClosed, [this] {
     CChildFrame* child = ActiveChild();
@@ -732,6 +757,73 @@ void CMainFrame::OnMergeQuestionnaires() {
   }
   data.ResetInvertedDB();
   child->View().FillTree();
+}
+
+void CMainFrame::OnTranslateQuestionnaire() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CMergeSurvey engine;
+  if (!engine.TranslateCharacterReferencesInQuestionnaire(*child->Document().GetData())) {
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+    return;
+  }
+  child->View().FillTree();
+  AfxMessageBox("Terminé", MB_OK);
+}
+
+void CMainFrame::OnTranslateInterviews() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CMergeSurvey engine;
+  bool ok = false;
+  {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    ok = engine.DecodeOpenAnswers(*child->Document().GetData());
+  }
+  if (!ok) {
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+    return;
+  }
+  std::string text;
+  for (const std::string& m : engine.Messages()) text += m + "\n";
+  AfxMessageBox(text + "Terminé", MB_OK);
+}
+
+void CMainFrame::OnFixInverted() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CMergeSurvey engine;
+  int repaired = 0;
+  wxBusyCursor busy;
+  if (!engine.FixInverted(*child->Document().GetData(), repaired))
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+  else if (repaired == 0)
+    AfxMessageBox("Aucune erreur n\u2019a été trouvée !", MB_OK);
+  else
+    AfxMessageBox(std::to_string(repaired) + " fichiers ont été réparés", MB_OK);
+}
+
+void CMainFrame::OnRunEdits() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CMergeSurvey engine;
+  CMergeSurvey::SEditRun run;
+  bool ok = false;
+  {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    ok = engine.RunEdits(*child->Document().GetData(), -1, run);
+  }
+  if (!ok) {
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+    return;
+  }
+  std::string text = run.summary;
+  for (const std::string& m : engine.Messages()) text += "\n" + m;
+  AfxMessageBox(text, MB_OK);
 }
 
 void CMainFrame::OnMacroRun() {

@@ -114,6 +114,10 @@ class CMainFrame : public wxFrame {
     kImportXmlInterviews = 32868,
     kDeleteDuplicatesBySeed = 32880,
     kDeleteVariables = 32854,
+    kTranslateQuestionnaire = 32864,
+    kTranslateInterviews = 32866,
+    kFixInverted = 32892,
+    kRunEditsAll = 32821,
     kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;
@@ -155,6 +159,10 @@ class CMainFrame : public wxFrame {
   void OnDeleteDuplicatesBySeed();
   void OnDeleteVariables();
   void OnMergeQuestionnaires();
+  void OnTranslateQuestionnaire();
+  void OnTranslateInterviews();
+  void OnFixInverted();
+  void OnRunEdits();
   void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.

@@ -167,6 +167,54 @@ class CMergeSurvey {
   int BlankAnswers(const CToolsData& source, const std::vector<std::int32_t>& ids,
                    const std::vector<int>& positions);
 
+  // ---- Character references ----------------------------------------------
+  // The open answers of every interview decoded (DecodeCharacterReferences);
+  // only interviews with a changed answer are written, all in one
+  // transaction on a survey file (a failure or a stop writes nothing), and
+  // the survey file's inverted copy is reset after. An unreadable interview
+  // is passed over and named in Messages(). An inverted folder is refused.
+  // `written`: the interviews written. No box is shown.
+  bool DecodeOpenAnswers(const CToolsData& source, int* written = nullptr);
+  // Every caption of the questionnaire, in every language (questions'
+  // long and short captions, responses', other-specify entries'), decoded
+  // and saved in one transaction (semi-open entries too when there are
+  // any); the open questionnaire follows only a save that succeeded.
+  // Survey files only.
+  bool TranslateCharacterReferencesInQuestionnaire(const CToolsData& source);
+  // Decodes the captions of `q` in place; true when any changed.
+  static bool DecodeQuestionnaireCaptions(CQuestionnaire& q);
+
+  // ---- Loop level ids of the column-wise store ----------------------------
+  // Each loop's item codes recomputed from its stored answers, the loops
+  // inside a repaired one following; `repaired` the loops whose ids were
+  // wrong. Every loop is checked before anything is written, and the
+  // folder is replaced whole (a kill or a failure leaves it as it was): a
+  // repair that cannot be carried into the loops inside, or would leave the
+  // ids out of order, fails with nothing written. Inverted folders only. No
+  // box is shown.
+  bool FixInverted(const CToolsData& source, int& repaired);
+
+  // ---- Edits over interviews -----------------------------------------------
+  struct SEditRun {
+    int read = 0, rewritten = 0, errors = 0;
+    bool cancelled = false, reportWritten = false;
+    std::string reportPath, summary;
+  };
+  // Every question of `source` with a copy of each of its edit routings.
+  static bool BuildEditQuestionnaire(const CQuestionnaire& source, CQuestionnaire& work);
+  // The response and level tables the changed questions' answers live in.
+  static CResponseTableList EditedTables(const CQuestionnaire& q, const std::set<int>& changed);
+  // The edit routings run over the first `maximum` interviews (-1 all):
+  // each interview they change is written back (only its touched tables),
+  // all in one transaction on a survey file, on a copy swapped in for an
+  // inverted folder; unreadable and unwritable interviews are counted and
+  // listed in "EditReport.txt" beside the survey, written with the
+  // summary at the end (Messages() says when it cannot be). A stop or a
+  // failed commit keeps nothing on a survey file and writes no report.
+  // When any interview was rewritten the survey file's inverted copy is
+  // reset, stopped or not. No box is shown.
+  bool RunEdits(const CToolsData& source, int maximum, SEditRun& run);
+
   // ---- Routing texts between questionnaires -------------------------------
   // The ";"-separated codes of the source question as the codes at the same
   // positions of the target question; codes the source lacks are dropped.

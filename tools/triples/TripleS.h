@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/datamap/DataMap.h"
+#include "tools/dataops/CharacterReferences.h"
 
 class CDBStructureVirtual;
 class CQuestion;
@@ -69,10 +70,6 @@ struct STripleSImport {
   bool allowDK = true;    // setting TripleSAllowDK
   bool importGrids = false;  // fold the loop and form annotations into loops
 };
-
-// "&#" decimal ";" references replaced by their characters (kept to 16
-// bits), again from the same place; always -1.
-int DecodeCharacterReferences(std::string& text);
 
 struct STripleSExport {
   int format = 1;  // 0 text 1.1, 1 XML 2.0

@@ -75,26 +75,6 @@ std::string Fmt(const char* pattern, long a, const std::string& b) {
 
 }  // namespace
 
-int DecodeCharacterReferences(std::string& text) {
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = text.find("&#", from);
-    if (at == std::string::npos) return -1;
-    const std::size_t semi = text.find(';', at);
-    if (semi == std::string::npos) return -1;
-    long code = 0;
-    if (CStaticTools::EstLong(text.substr(at + 2, semi - at - 2), code)) {
-      char32_t c = static_cast<char32_t>(static_cast<std::uint16_t>(code));
-      // A NUL or half a surrogate pair would cut or corrupt the stored text.
-      if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-      text.replace(at, semi - at + 1, CharsToUtf8(std::u32string(1, c)));
-      from = at;
-    } else {
-      from = at + 2;
-    }
-  }
-}
-
 // What an import has built before the survey is created.
 struct CTripleSTools::SBuild {
   std::unique_ptr<CQuestionnaire> q;

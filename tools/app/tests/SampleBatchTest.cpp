@@ -13,18 +13,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
 #include <utility>
 
 #include "OdbcTestSupport.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
+#include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/datastore/Vectors.h"
@@ -225,7 +231,7 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
        "additionalfilter:((("}, 1, "selection"},
       {"no datafile", {s.path, "exportsav"}, 1, "datafile"},
       {"an unreadable survey", {garbage, "exportsav", "datafile:x.sav"}, 1, "questionnaire"},
-      {"a verb not yet available", {s.path, "runedits"}, 1, "not available"},
+      {"a verb not yet available", {s.path, "createloop", "questions:Q1"}, 1, "not available"},
       {"a date that does not read", {s.path, "deleteinterviews", "completes", "before:tomorrow"}, 1, "before"},
       {"a macro naming an unknown question, unattended", {s.path, "runmacro", "exitonerror",
        "datafile:" + dir.File("unknown.xml")}, 1, "NOPE"},
@@ -259,11 +265,9 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
       {"exporttiming", "completes", "datafile:" + dir.File("t.txt")},
       {"exportmultimedia", "datafile:" + dir.Path()},
       {"stackedexport", "definitionfile:" + dir.File("stack.xml"), "datafile:" + dir.File("stack.sav")},
-      {"runedits"},
       {"createloop", "questions:Q1"},
       {"createmultiple", "questions:Q1"},
       {"createclosed", "questions:Q1"},
-      {"fixinverted"},
       {"markascomplete", "setquestion:Q1"},
       {"markasincomplete", "setquestion:Q1"},
   };
@@ -1307,4 +1311,217 @@ TEST(SampleBatch, BlankingWalkedInterviews) {
     }
   std::int32_t cases = 0, mode = 0;
   EXPECT_FALSE(nuvratools::CInvertedDB::ReadStoreHeader(path, cases, mode));
+}
+
+namespace {
+
+// The walked interviews of `file` written into a column-wise survey at
+// `path` (its questionnaire copied), read back as it stores them.
+std::unique_ptr<CQuestionnaire> InvertedCopy(const std::string& file, const std::string& path) {
+  auto q = std::make_unique<CQuestionnaire>();
+  EXPECT_TRUE(q->Read(file)) << q->GetLastError();
+  q->PreparerSaisie();
+  {
+    CDBStructure copy(path);
+    EXPECT_TRUE(copy.CreateDatabase(q->GetFileVersion()) && copy.DoSaveQuestionnaire(*q));
+  }
+  CDBStructure db(file);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed));
+  EXPECT_FALSE(ids.empty());
+  nuvratools::CDBStructureInverted inv(path, 2);
+  EXPECT_TRUE(inv.Open(false));
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(q.get());
+    EXPECT_TRUE(db.ReadMasque(m, ids[i], false)) << db.GetLastError();
+    m.SetInterviewId(0);  // a new interview of the copy
+    std::int32_t id = 0;
+    EXPECT_TRUE(inv.WriteMasque(*q, m, id, seeds[i], agents[i], completed[i] != 0, false)) << inv.GetLastError();
+  }
+  EXPECT_TRUE(inv.FlushPendingInterviews()) << inv.GetLastError();
+  return q;
+}
+
+}  // namespace
+
+// fixinverted from a script: a survey file is refused; on a column-wise
+// copy of walked interviews with planted loop level ids it repairs them,
+// then finds nothing more. runedits on both stores (the sample has no
+// edit): every interview read, none rewritten, the report beside.
+TEST(SampleBatch, FixInvertedAndRunEditsFromAScript) {
+  nuvtest::CTempFolder dir;
+  const std::string file = dir.File("walked.qes"), inv = dir.File("inv.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(file)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(file, 20, work)) << work.error;
+  }
+  auto q = InvertedCopy(file, inv);
+  std::int32_t count = 0, mode = 0;
+  ASSERT_TRUE(nuvratools::CInvertedDB::ReadStoreHeader(inv, count, mode));
+  ASSERT_GT(count, 0);
+  // The closed loops' level ids with every item shifted in a few interviews.
+  int planted = 0;
+  std::map<std::int32_t, nuvratools::CVectorLevelID> original;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    const CQuestion& loop = q->GetQuestion(i);
+    if (!loop.EstBoucle() || loop.GetTypeQuestion() == nuv::kLoopCounter) continue;
+    CListe outer;
+    q->IsQuestionInLoop(i, outer);
+    if (!outer.empty()) continue;
+    nuvratools::CInvertedDB db(inv, mode);
+    nuvratools::CVectorLevelID v(2);
+    if (!db.ReadLevelIdVector(loop.GetCodeQuestion(), 2, v) || v.GetRows() == 0) continue;
+    original.emplace(loop.GetCodeQuestion(), v);
+    for (std::int32_t r = 0; r < v.GetRows(); ++r)
+      if (v.GetAt(r, 0) % 4 == 1) v.SetAt(r, 1, v.GetAt(r, 1) + 5000);
+    ASSERT_TRUE(db.WriteLevelIdVector(loop.GetCodeQuestion(), 2, v));
+    ++planted;
+  }
+  ASSERT_GT(planted, 0);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string text;
+  } cases[] = {
+      {{file, "fixinverted"}, 1, "pas implementée"},
+      {{inv, "fixinverted", "type:2"}, 0, std::to_string(planted) + " fichiers ont été réparés"},
+      {{inv, "fixinverted", "type:2"}, 0, "Aucune erreur n\u2019a été trouvée !"},
+      {{file, "runedits"}, 0, "Edits terminés\nInterview(s) lu(s) 20\nInterview(s) modifié(s) 0\nErreur(s) 0"},
+      {{inv, "runedits", "type:2"}, 0, "Edits terminés\nInterview(s) lu(s) 20\nInterview(s) modifié(s) 0\nErreur(s) 0"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunProgram(dir.Path(), c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.text << ": " << run.messages;
+  }
+  for (const auto& [id, v] : original) {
+    nuvratools::CInvertedDB db(inv, mode);
+    nuvratools::CVectorLevelID back(2);
+    ASSERT_TRUE(db.ReadLevelIdVector(id, 2, back));
+    ASSERT_EQ(back.GetRows(), v.GetRows());
+    for (std::int32_t r = 0; r < v.GetRows(); ++r) EXPECT_EQ(back.GetAt(r, 1), v.GetAt(r, 1)) << id << " row " << r;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.File("EditReport.txt")));
+}
+
+// fixinverted killed at random moments on a column-wise copy with planted
+// level ids: the folder reads as planted or as repaired, and the next run
+// leaves it repaired.
+TEST(SampleBatch, AKilledInvertedRepairLeavesTheIdsBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  const std::string file = dir.File("walked.qes"), inv = dir.File("inv.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(file)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(file, 20, work)) << work.error;
+  }
+  auto q = InvertedCopy(file, inv);
+  const int loop = q->FindQuestionByShortcut("BOUCLEMARQUE");
+  ASSERT_GE(loop, 0);
+  const std::int32_t id = q->GetQuestion(loop).GetCodeQuestion();
+  auto read = [&](const std::string& path, nuvratools::CVectorLevelID& v) {
+    nuvratools::CInvertedDB db(path, 2);
+    v = nuvratools::CVectorLevelID(2);
+    return db.ReadLevelIdVector(id, 2, v);
+  };
+  nuvratools::CVectorLevelID original, planted;
+  ASSERT_TRUE(read(inv, original));
+  ASSERT_GT(original.GetRows(), 0);
+  planted = original;
+  for (std::int32_t r = 0; r < planted.GetRows(); ++r)
+    if (planted.GetAt(r, 0) % 2 == 0) planted.SetAt(r, 1, planted.GetAt(r, 1) + 5000);
+  {
+    nuvratools::CInvertedDB db(inv, 2);
+    ASSERT_TRUE(db.WriteLevelIdVector(id, 2, planted));
+  }
+  auto same = [](const nuvratools::CVectorLevelID& a, const nuvratools::CVectorLevelID& b) {
+    if (a.GetRows() != b.GetRows()) return false;
+    for (std::int32_t r = 0; r < a.GetRows(); ++r)
+      if (a.GetAt(r, 0) != b.GetAt(r, 0) || a.GetAt(r, 1) != b.GetAt(r, 1)) return false;
+    return true;
+  };
+  auto copyTo = [&](const std::string& target) {
+    std::filesystem::copy_file(inv, target);
+    std::filesystem::copy(nuvratools::CInvertedDB::FolderOf(inv), nuvratools::CInvertedDB::FolderOf(target),
+                          std::filesystem::copy_options::recursive);
+  };
+  const std::string timed = dir.File("timed.qes");
+  copyTo(timed);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), {timed, "fixinverted", "type:2"}).status, 0);
+  const auto whole =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  std::mt19937 rng(211);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  for (int round = 0; round < 8; ++round) {
+    const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
+    copyTo(target);
+    KillProgramAfter({target, "fixinverted", "type:2"}, std::chrono::microseconds(moment(rng)));
+    nuvratools::CVectorLevelID now;
+    // Killed between the swap's two renames the folder is aside until the next run.
+    if (read(target, now) && now.GetRows() > 0)
+      EXPECT_TRUE(same(now, planted) || same(now, original)) << "round " << round;
+    ASSERT_EQ(RunProgram(dir.Path(), {target, "fixinverted", "type:2"}).status, 0) << "round " << round;
+    ASSERT_TRUE(read(target, now));
+    EXPECT_TRUE(same(now, original)) << "round " << round;
+  }
+}
+
+// runedits reads the edit routings saved in the survey file: an edit
+// setting AGE to 50 rewrites exactly the interviews whose AGE differs.
+TEST(SampleBatch, RunEditsAppliesTheSavedEdits) {
+  nuvtest::CTempFolder dir;
+  const std::string file = dir.File("walked.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(file)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(file, 20, work)) << work.error;
+  }
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(file)) << q.GetLastError();
+  const int age = q.FindQuestionByShortcut("AGE");
+  ASSERT_GE(age, 0);
+  auto edit = std::make_unique<CFiltre>();
+  edit->SetCodeQuestionDepart(q.GetQuestion(age).GetCodeQuestion());
+  edit->SetTypeFiltre(CFiltre::kSpecifierValeur);
+  edit->SetCodeQuestionArrivee(q.GetQuestion(age).GetCodeQuestion());
+  edit->SetValueIfTrue("50");
+  edit->m_edits = true;
+  edit->m_apres = false;
+  q.AddFiltre(std::move(edit));
+  int differ = 0;
+  {
+    CDBStructure db(file);
+    ASSERT_TRUE(db.Open(false) && db.DoSaveQuestionnaire(q) && db.DoSaveFilters(q)) << db.GetLastError();
+    q.PreparerSaisie();
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.GetInterviewIds(ids));
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie m(&q);
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      for (int k = 0; k < m.GetNbreReponse(); ++k)
+        if (m.GetReponse(k).GetQuestionIndex() == age && m.GetReponse(k).EstTypeReponseLisible() &&
+            m.GetReponse(k).GetReponse() != "50")
+          ++differ;
+    }
+  }
+  ASSERT_GT(differ, 0);
+  const auto run = RunProgram(dir.Path(), {file, "runedits"});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_NE(run.messages.find("Interview(s) modifié(s) " + std::to_string(differ) + "\n"), std::string::npos)
+      << run.messages;
+  const auto again = RunProgram(dir.Path(), {file, "runedits"});
+  EXPECT_NE(again.messages.find("Interview(s) modifié(s) 0\n"), std::string::npos) << again.messages;
 }

@@ -27,6 +27,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,11 @@
 #include <memory>
 #include <set>
 
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Liste.h"
+#include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/InvertedDB.h"
+#include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -548,7 +554,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
                                  32818, 32788, 32776, 32823, 32822, 32894, 32778, 32805, 32893, 32901, 32811,
-                                 32812, 32868, 32880, 32854, 32773};
+                                 32812, 32868, 32880, 32854, 32773, 32864, 32866, 32821};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -1744,4 +1750,184 @@ TEST_F(WindowTest, DeleteVariablesFromTheMenu) {
   EXPECT_LT(saved.FindQuestionByShortcut("BOUCLEMARQUE"), 0);
   EXPECT_EQ(Interviews(), kInterviews);
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+}
+
+// Walked interviews with "caf&#233; " before each open answer and a caption
+// holding a reference: the two "Traduire" items give the accented texts,
+// every other answer as the fresh walk has it.
+TEST_F(WindowTest, CharacterReferencesTranslatedFromTheMenu) {
+  const std::string survey = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(survey.empty());
+  auto q = ReadSurvey(survey);
+  const std::vector<std::map<std::string, std::string>> walks = FreshWalks(survey, *q);
+  int planted = 0;
+  {
+    CDBStructure db(survey);
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(db.Open(false) && db.GetInterviewIds(ids, seeds, agents, completed));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+      for (int k = 0; k < m.GetNbreReponse(); ++k) {
+        CReponse& r = *m.GetAdrReponse(k);
+        if (r.IsIteration() || r.GetQuestionIndex() < 0 || !r.EstTypeReponseLisible() || r.GetReponse().empty() ||
+            !q->GetAdrQuestion(r.GetQuestionIndex())->EstOuverte())
+          continue;
+        r.SetReponse("caf&#233; " + r.GetReponse());
+        ++planted;
+      }
+      std::int32_t id = ids[i];
+      ASSERT_TRUE(db.WriteMasque(*q, m, id, seeds[i], agents[i], completed[i] != 0, true)) << db.GetLastError();
+    }
+    q->GetAdrQuestion(0)->SetLocalisedLongCaption(1036, "Le th&#233; ou le caf&#233;");
+    ASSERT_TRUE(db.DoSaveQuestionnaire(*q)) << db.GetLastError();
+  }
+  ASSERT_GT(planted, 5);
+  CMainFrame& frame = Start({survey});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Terminé");
+  FromMenu(CMainFrame::kTranslateQuestionnaire);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Terminé");
+  FromMenu(CMainFrame::kTranslateInterviews);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  EXPECT_EQ(frame.ActiveChild()->Document().GetQuestionnaire()->GetAdrQuestion(0)->GetLocalisedLongCaption(1036),
+            "Le th\xC3\xA9 ou le caf\xC3\xA9");
+  auto saved = ReadSurvey(survey);
+  EXPECT_EQ(saved->GetAdrQuestion(0)->GetLocalisedLongCaption(1036), "Le th\xC3\xA9 ou le caf\xC3\xA9");
+  CDBStructure db(survey);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  std::sort(ids.begin(), ids.end());
+  ASSERT_EQ(ids.size(), walks.size());
+  int accented = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(saved.get());
+    ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+    std::map<std::string, std::string> got = roundtrip::Answers(m);
+    for (auto& [name, value] : got)
+      if (value.rfind("caf\xC3\xA9 ", 0) == 0 && walks[i].count(name) && value == "caf\xC3\xA9 " + walks[i].at(name)) {
+        value = walks[i].at(name);
+        ++accented;
+      }
+    EXPECT_EQ(roundtrip::Diff(got, walks[i]), "") << "interview " << ids[i];
+  }
+  EXPECT_EQ(accented, planted);
+}
+
+// "Réparer les fichiers inversés" on the column-wise copy of walked
+// interviews whose loop level ids were shifted: it says how many loops it
+// repaired, then that it finds nothing more; the ids are back.
+TEST_F(WindowTest, InvertedRepairFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(walked.empty());
+  const std::string inv = m_dir.File("inv.qes");
+  auto q = ReadSurvey(walked);
+  {
+    CDBStructure copy(inv);
+    ASSERT_TRUE(copy.CreateDatabase(q->GetFileVersion()) && copy.DoSaveQuestionnaire(*q));
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed));
+    nuvratools::CDBStructureInverted store(inv, 2);
+    ASSERT_TRUE(store.Open(false));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+      m.SetInterviewId(0);
+      std::int32_t id = 0;
+      ASSERT_TRUE(store.WriteMasque(*q, m, id, seeds[i], agents[i], completed[i] != 0, false));
+    }
+    ASSERT_TRUE(store.FlushPendingInterviews()) << store.GetLastError();
+  }
+  std::map<std::int32_t, nuvratools::CVectorLevelID> original;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    const CQuestion& loop = q->GetQuestion(i);
+    CListe outer;
+    q->IsQuestionInLoop(i, outer);
+    if (!loop.EstBoucle() || loop.GetTypeQuestion() == nuv::kLoopCounter || !outer.empty()) continue;
+    nuvratools::CInvertedDB db(inv, 2);
+    nuvratools::CVectorLevelID v(2);
+    if (!db.ReadLevelIdVector(loop.GetCodeQuestion(), 2, v) || v.GetRows() == 0) continue;
+    original.emplace(loop.GetCodeQuestion(), v);
+    for (std::int32_t r = 0; r < v.GetRows(); ++r)
+      if (v.GetAt(r, 0) % 3 == 1) v.SetAt(r, 1, v.GetAt(r, 1) + 5000);
+    ASSERT_TRUE(db.WriteLevelIdVector(loop.GetCodeQuestion(), 2, v));
+  }
+  ASSERT_FALSE(original.empty());
+  CMainFrame& frame = Start({});
+  nuvtest::Prompter().AnswerFile({inv});
+  FromMenu(CMainFrame::kOpenInverted);
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  nuvtest::Prompter().AnswerMessage(IDOK, std::to_string(original.size()) + " fichiers ont été réparés");
+  FromMenu(CMainFrame::kFixInverted);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Aucune erreur n\u2019a été trouvée !");
+  FromMenu(CMainFrame::kFixInverted);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  for (const auto& [id, v] : original) {
+    nuvratools::CInvertedDB db(inv, 2);
+    nuvratools::CVectorLevelID back(2);
+    ASSERT_TRUE(db.ReadLevelIdVector(id, 2, back));
+    ASSERT_EQ(back.GetRows(), v.GetRows());
+    for (std::int32_t r = 0; r < v.GetRows(); ++r) EXPECT_EQ(back.GetAt(r, 1), v.GetAt(r, 1)) << id << " row " << r;
+  }
+}
+
+// "Lancer les edits > Sur tous les interviews" on walked interviews with an
+// edit setting a numeric question: EditReport.txt's summary equals the
+// counts of a fresh edit pass of the engine over each interview.
+TEST_F(WindowTest, EditsOverEveryInterviewFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(walked.empty());
+  CMainFrame& frame = Start({walked});
+  CQuestionnaire& q = *frame.ActiveChild()->Document().GetQuestionnaire();
+  int from = -1, to = -1;
+  for (int i = 0; i < q.GetNbreQuestion() && to < 0; ++i) {
+    CListe loops;
+    const CQuestion& question = q.GetQuestion(i);
+    // The edit starts at the question it sets: it runs wherever that is reached.
+    if (question.EstNumeriqueLibre() && !q.IsQuestionInLoop(i, loops)) from = to = question.GetCodeQuestion();
+  }
+  ASSERT_GE(to, 0);
+  auto edit = std::make_unique<CFiltre>();
+  edit->SetCodeQuestionDepart(from);
+  edit->SetTypeFiltre(CFiltre::kSpecifierValeur);
+  edit->SetCodeQuestionArrivee(to);
+  edit->SetValueIfTrue("50");  // within the question's range
+  edit->m_edits = true;
+  edit->m_apres = false;
+  q.AddFiltre(std::move(edit));
+  q.PreparerSaisie();
+  // The oracle, on the interviews before the run.
+  int changed = 0, read = 0;
+  {
+    CQuestionnaire oracle(q);
+    oracle.PreparerSaisie();
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie m(&oracle);
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      const CMasqueSaisie was(m);
+      const int n = m.GetNbreReponse();
+      m.IntegrerFiltre(-1, true, 3, false);
+      for (int i = 0; i < n; ++i) m.IntegrerFiltre(i, true, 3, false);
+      bool differs = false;
+      for (int i = 0; i < n; ++i) differs = differs || m.GetReponse(i) != was.GetReponse(i);
+      changed += m.IsModified() && differs ? 1 : 0;
+      ++read;
+    }
+  }
+  ASSERT_GT(changed, 0);
+  const std::string summary = "Edits terminés\nInterview(s) lu(s) " + std::to_string(read) +
+                              "\nInterview(s) modifié(s) " + std::to_string(changed) + "\nErreur(s) 0";
+  nuvtest::Prompter().AnswerMessage(IDOK, summary);
+  FromMenu(CMainFrame::kRunEditsAll);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  std::ifstream in(m_dir.File("EditReport.txt"), std::ios::binary);
+  const std::string report((std::istreambuf_iterator<char>(in)), {});
+  std::string expected = summary;
+  for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) expected.replace(at, 1, "\r\n");
+  EXPECT_EQ(report, expected);
 }

@@ -374,28 +374,6 @@ TEST(TripleSXml, DataErrorsInSilentRunsAreCountedNotShown) {
   EXPECT_FALSE(std::filesystem::exists(PathOf("triples_silent2.qes")));
 }
 
-TEST(TripleSDecode, CharacterReferences) {
-  const struct {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"a&#233;b", "a\xC3\xA9" "b"},
-      {"&#38;#65;", "A"},  // decoded twice
-      {"&#x41;", "&#x41;"},
-      {"&#;", "&#;"},
-      {"x&#65", "x&#65"},
-      {"&#65;&#66;&#x43;&#68;", "AB&#x43;D"},
-      {"&#65601;", "A"},  // kept to 16 bits
-      {"&#0;", "\xEF\xBF\xBD"},
-      {"no reference", "no reference"},
-  };
-  for (const auto& c : cases) {
-    std::string t = c.in;
-    EXPECT_EQ(DecodeCharacterReferences(t), -1);
-    EXPECT_EQ(t, c.out) << c.in;
-  }
-}
-
 TEST(TripleSXml, GridAnnotationsFoldIntoLoopsReadThroughTheDetailedMap) {
   const std::string meta = PathOf("grid.xml");
   auto grid = [](const std::string& name, int at, const std::string& label) {
