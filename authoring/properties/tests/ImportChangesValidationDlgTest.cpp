@@ -11,10 +11,13 @@
 #include "authoring/shell/document/DuvodiStrings.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/TreePosition.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "platform/ui/DocumentViews.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
@@ -185,7 +188,15 @@ std::vector<std::string> Contents(CQuestionnaireDocument& document, const std::s
                   std::to_string(routing.GetCodeQuestionArrivee()) + " " + routing.GetModalites() +
                   (routing.IsDeleted() ? " deleted" : ""));
   }
-  out.push_back("screens " + std::to_string(q.GetNbreEcran()));
+  for (int e = 0; e < q.GetNbreEcran(); ++e) {
+    const CEcran& screen = q.GetEcran(e);
+    std::string line = "screen " + std::to_string(screen.GetCodeEcran()) + " group " +
+                       std::to_string(screen.GetGroup()) + (screen.IsDeleted() ? " deleted" : "");
+    for (int k = 0; k < screen.GetNbreElement(); ++k)
+      line += " " + std::to_string(screen.GetAdrElement(k)->GetCodeQuestion()) + "/" +
+              std::to_string(screen.GetAdrElement(k)->GetCodeModalite());
+    out.push_back(line);
+  }
   return out;
 }
 
@@ -220,6 +231,22 @@ std::unique_ptr<CQuestionnaire> Survey(const std::vector<Question>& questions,
       q->m_lastResponseId = std::max(q->m_lastResponseId, r.id);
   }
   return q;
+}
+
+// A screen of the questionnaire's one group showing a question's response.
+void AddScreen(CQuestionnaire& q, std::int32_t question, std::int32_t response) {
+  if (q.GetScreenGroupCount() == 0) {
+    auto group = std::make_unique<CScreenGroup>();
+    group->SetName("Principal");
+    q.AddScreenGroup(std::move(group));
+  }
+  auto screen = std::make_unique<CEcran>(&q);
+  screen->SetCodeEcran(1);
+  auto element = std::make_unique<CElement>();
+  element->SetCodeQuestion(question);
+  element->SetCodeModalite(response);
+  screen->AddElement(std::move(element));
+  q.GetAdrScreenGroup(0)->AddScreen(q.AddEcran(std::move(screen)));
 }
 
 }  // namespace
@@ -289,6 +316,7 @@ TEST(ImportChanges, AppliedAsOneUndoStepAfterTheValidation) {
       routing->SetCodeQuestionArrivee(5);
       routing->SetModalites("3");
       survey->AddFiltre(std::move(routing));
+      AddScreen(*survey, 3, 2);
       writer.NewQuestionnaire(std::move(survey));
       ASSERT_TRUE(writer.ChangeFilePath(path, true));
       ASSERT_TRUE(writer.SaveQuestionnaire());
@@ -302,6 +330,7 @@ TEST(ImportChanges, AppliedAsOneUndoStepAfterTheValidation) {
     std::ofstream(beforeCopy, std::ios::binary) << before;
     const CQuestionnaire shown = tree.TreeQuestionnaire();
     const auto source = Survey(c.source, 40);
+    AddScreen(*source, 41, 91);  // S1's second response: not what the survey shows
     Rows listed;
     nuvtest::Prompter().AnswerDialog(
         [&](ui::CModalWindow& window) {
@@ -331,6 +360,10 @@ TEST(ImportChanges, AppliedAsOneUndoStepAfterTheValidation) {
     EXPECT_EQ(applied.sectionIndexes.size(), c.source.size());
     for (const int added : applied.addedQuestions) tree.m_shown.push_back(added);
     const CQuestionnaire& main = *document.GetMainQuestionnaire();
+    // The survey's screen gives way to the source's.
+    ASSERT_EQ(main.GetNbreEcran(), 2);
+    EXPECT_TRUE(main.GetEcran(0).IsDeleted());
+    EXPECT_FALSE(main.GetEcran(1).IsDeleted());
     const std::int32_t highest = 5;
     for (const auto& [shortcut, responses] : c.after) {
       const int at = main.FindQuestionByShortcut(shortcut);
