@@ -385,10 +385,15 @@ TEST(ImportChanges, AppliedAsOneUndoStepAfterTheValidation) {
           EXPECT_GT(question.GetModalite(static_cast<int>(k)).GetCode(), highest) << shortcut << k;
       }
     }
+    ASSERT_TRUE(document.SaveQuestionnaire());
+    const auto afterOk = Contents(document, path);
     ASSERT_TRUE(document.UndoList().Undo());
     ASSERT_TRUE(document.SaveQuestionnaire());
     // The file as it was, but for the id counters, which stay past the ids
     // the import handed out, and the revision's note of what it touched.
     EXPECT_EQ(Contents(document, path), Contents(document, beforeCopy));
+    ASSERT_TRUE(document.UndoList().Redo());
+    ASSERT_TRUE(document.SaveQuestionnaire());
+    EXPECT_EQ(Contents(document, path), afterOk);
   }
 }
