@@ -339,12 +339,13 @@ void ApplyImportChanges(CQuestionnaire& edited, const CQuestionnaire& tree, int 
     for (int k = 0; k < copy->GetNbreElement(); ++k) {
       CElement& element = *copy->GetAdrElement(k);
       element.SetCodeElement(0);
-      if (element.GetCodeQuestion() != 0) {
+      // Only references to a question are remapped (-1 and 0 name none).
+      if (element.GetCodeQuestion() > 0) {
         int from = -1;
         const int to = source.FindQuestionById(element.GetCodeQuestion(), from)
                            ? questions[static_cast<std::size_t>(from)]
                            : -1;
-        if (to >= 0 && element.GetCodeQuestion() != -1) {
+        if (to >= 0) {
           element.SetCodeQuestion(edited.GetQuestion(to).GetCodeQuestion());
           if (element.GetCodeModalite() > 0) {
             const auto it = plan.responseIds.find(element.GetCodeModalite());
