@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "authoring/library/MergeQuestionnaire.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "platform/strings/StringTable.h"
 
 namespace nuv::library {
@@ -155,6 +160,231 @@ bool PlanImportChanges(const CQuestionnaire& tree, const CQuestionnaire& edited,
   plan.lastQuestionId = lastQuestion;
   plan.lastResponseId = lastResponse;
   return true;
+}
+
+namespace {
+
+constexpr std::int16_t kRoutingSetValue = 5;
+constexpr std::int16_t kRoutingSetValueAndHide = 18;
+
+int MappedResource(const CMergeQuestionnaire::ResourceMap& resources, int index) {
+  const auto it = resources.find(index);
+  return it == resources.end() ? -1 : it->second;
+}
+
+void RemapPictures(CQuestion& question, const CMergeQuestionnaire::ResourceMap& resources) {
+  for (int k = 0; k < question.GetNbreModalite(); ++k)
+    if (CModalite* response = question.GetAdrModalite(k); response->m_picture >= 0)
+      response->m_picture = MappedResource(resources, response->m_picture);
+}
+
+// Whether a screen uses a question whose index in `q` lies in first..last.
+bool UsesSection(const CEcran& screen, const CQuestionnaire& q, int first, int last) {
+  for (const std::int32_t id : screen.GetUsedQuestionIDs()) {
+    int index = -1;
+    if (q.FindQuestionById(id, index) && index >= first && index <= last) return true;
+  }
+  return false;
+}
+
+// The two screens show the same: what the edited questionnaire numbers on
+// its own (codes, database ids) is left out.
+bool SameScreen(const CEcran& incoming, const CEcran& existing) {
+  CEcran a(incoming), b(existing);
+  a.SetQuestionnaire(nullptr);
+  b.SetQuestionnaire(nullptr);
+  b.SetCodeEcran(a.GetCodeEcran());
+  b.m_databaseId = a.m_databaseId;
+  for (int e = 0; e < b.GetNbreElement(); ++e) b.GetAdrElement(e)->SetCodeElement(0);
+  return a == b;
+}
+
+}  // namespace
+
+void ApplyImportChanges(CQuestionnaire& edited, const CQuestionnaire& tree, int selected,
+                        const CQuestionnaire& source, ImportPlan& plan, ImportApplied& applied) {
+  applied = ImportApplied();
+  const int treeEnd = selected + tree.DonnerNbreSousQuestion(selected);
+  const int rootLevel = tree.GetQuestion(selected).GetLevel();
+  const int s = source.FindQuestionByShortcut(tree.GetQuestion(selected).GetShortcut());
+  const int sourceEnd = s + source.DonnerNbreSousQuestion(s);
+  plan.responseIds[-1] = -1;
+  plan.responseIds[-2] = -2;
+  plan.responseIds[-3] = -3;
+  CMergeQuestionnaire merge;
+  CMergeQuestionnaire::ResourceMap resources;
+  merge.MergeResources(edited, source, resources);
+
+  // Questions: additions appended, updates assigned in place.
+  for (auto& question : plan.questions) {
+    const int level = question->GetLevel() - rootLevel;
+    int index = -1;
+    if (question->GetCodeQuestion() >= plan.firstNewQuestionId) {
+      RemapPictures(*question, resources);
+      index = edited.AddQuestion(std::move(question));
+      if (index < 0) continue;
+      applied.addedQuestions.push_back(index);
+    } else {
+      if (!edited.FindQuestionById(question->GetCodeQuestion(), index)) continue;
+      CQuestion& live = *edited.GetAdrQuestion(index);
+      applied.questions.emplace_back(index, live.Clone());
+      live = *question;
+      RemapPictures(live, resources);
+    }
+    applied.sectionIndexes.push_back(index);
+    applied.sectionLevels.push_back(level);
+  }
+  plan.questions.clear();
+  edited.m_lastQuestionId = std::max(edited.m_lastQuestionId, plan.lastQuestionId);
+  edited.m_lastResponseId = std::max(edited.m_lastResponseId, plan.lastResponseId);
+  edited.InvalidateLookups();
+
+  // Source question index to the edited questionnaire's of its shortcut.
+  CMergeQuestionnaire::QuestionMap questions(static_cast<std::size_t>(source.GetNbreQuestion()),
+                                             -1);
+  for (int j = 0; j < source.GetNbreQuestion(); ++j)
+    questions[static_cast<std::size_t>(j)] =
+        edited.FindQuestionByShortcut(source.GetQuestion(j).GetShortcut());
+
+  // Routings: the section's records are reused in order.
+  std::vector<int> existing;
+  for (int r = 0; r < edited.GetNbreFiltre(); ++r) {
+    const CFiltre& routing = edited.GetFiltre(r);
+    int t = -1;
+    if (!routing.IsDeleted() && tree.FindQuestionById(routing.GetCodeQuestionDepart(), t) &&
+        t >= selected && t <= treeEnd)
+      existing.push_back(r);
+  }
+  const auto renamed = CMergeQuestionnaire::RenamedShortcuts(edited, source, questions);
+  auto script = [&](const std::string& text) {
+    return CMergeQuestionnaire::RemapScript(text, edited, source, questions, nullptr, renamed);
+  };
+  std::size_t reused = 0;
+  for (const auto& routing : source.GetFiltres()) {
+    int start = -1;
+    if (!source.FindQuestionById(routing->GetCodeQuestionDepart(), start) || start < s ||
+        start > sourceEnd || questions[static_cast<std::size_t>(start)] < 0)
+      continue;
+    auto copy = std::make_unique<CFiltre>(*routing);
+    copy->SetCodeQuestionDepart(
+        edited.GetQuestion(questions[static_cast<std::size_t>(start)]).GetCodeQuestion());
+    if (source.GetQuestion(start).GetNbreModalite() > 0)
+      copy->SetModalites(RemapResponseIds(routing->GetModalites(), plan.responseIds));
+    int arrival = -1;
+    if (source.FindQuestionById(routing->GetCodeQuestionArrivee(), arrival) &&
+        questions[static_cast<std::size_t>(arrival)] >= 0) {
+      copy->SetCodeQuestionArrivee(
+          edited.GetQuestion(questions[static_cast<std::size_t>(arrival)]).GetCodeQuestion());
+      if (source.GetQuestion(arrival).GetNbreModalite() > 0)
+        copy->SetIgnoredReponses(RemapResponseIds(routing->GetIgnoredReponses(), plan.responseIds));
+    } else {
+      copy->SetCodeQuestionArrivee(-1);
+    }
+    copy->SetCondition(script(routing->GetCondition()));
+    if (routing->GetTypeFiltre() == kRoutingSetValue) {
+      copy->SetValueIfTrue(script(routing->GetValueIfTrue()));
+      copy->SetValueIfFalse(script(routing->GetValueIfFalse()));
+    } else if (routing->GetTypeFiltre() == kRoutingSetValueAndHide) {
+      copy->SetValueIfTrue(script(routing->GetValueIfTrue()));
+    }
+    if (reused < existing.size()) {
+      const int r = existing[reused++];
+      CFiltre& live = *edited.GetAdrFiltre(r);
+      applied.routings.emplace_back(r, std::make_unique<CFiltre>(live));
+      const std::int32_t code = live.GetCodeFiltre();
+      const std::int32_t databaseId = live.m_databaseId;
+      live = *copy;
+      live.SetCodeFiltre(code);
+      live.m_databaseId = databaseId;
+    } else {
+      copy->SetCodeFiltre(0);
+      copy->m_databaseId = -1;
+      const int r = edited.AddFiltre(std::move(copy));
+      if (r < 0) continue;
+      auto empty = std::make_unique<CFiltre>();
+      empty->SetDeleted(true);
+      applied.routings.emplace_back(r, std::move(empty));
+    }
+  }
+  for (std::size_t i = reused; i < existing.size(); ++i) {
+    CFiltre& live = *edited.GetAdrFiltre(existing[i]);
+    applied.routings.emplace_back(existing[i], std::make_unique<CFiltre>(live));
+    live.SetDeleted(true);
+  }
+
+  // Screens: one the source has unchanged stays, the others are replaced.
+  std::vector<int> screens;
+  for (int e = 0; e < edited.GetNbreEcran(); ++e)
+    if (!edited.GetEcran(e).IsDeleted() && UsesSection(edited.GetEcran(e), tree, selected, treeEnd))
+      screens.push_back(e);
+  for (int e = 0; e < source.GetNbreEcran(); ++e) {
+    const CEcran& incoming = source.GetEcran(e);
+    if (incoming.IsDeleted() || !UsesSection(incoming, source, s, sourceEnd)) continue;
+    auto copy = std::make_unique<CEcran>(incoming);
+    copy->SetQuestionnaire(&edited);
+    int group = 0;
+    const int sourceGroup = incoming.GetGroup();
+    if (sourceGroup < 0 || sourceGroup >= source.GetScreenGroupCount() ||
+        !edited.FindScreenGroupByName(source.GetScreenGroup(sourceGroup).GetName(), group))
+      group = 0;
+    copy->SetGroup(group);
+    for (int k = copy->GetNbreElement() - 1; k >= 0; --k)
+      if (copy->GetAdrElement(k)->EstSupprime()) copy->RemoveElement(k);
+    copy->m_media1 = copy->m_media1 == -1 ? -1 : MappedResource(resources, copy->m_media1);
+    copy->m_media2 = copy->m_media2 == -1 ? -1 : MappedResource(resources, copy->m_media2);
+    copy->m_backgroundPicture =
+        copy->m_backgroundPicture == -1 ? -1 : MappedResource(resources, copy->m_backgroundPicture);
+    copy->m_toolbarPicture =
+        copy->m_toolbarPicture == -1 ? -1 : MappedResource(resources, copy->m_toolbarPicture);
+    for (int k = 0; k < copy->GetNbreElement(); ++k) {
+      CElement& element = *copy->GetAdrElement(k);
+      element.SetCodeElement(0);
+      // Only references to a question are remapped (-1 and 0 name none).
+      if (element.GetCodeQuestion() > 0) {
+        int from = -1;
+        const int to = source.FindQuestionById(element.GetCodeQuestion(), from)
+                           ? questions[static_cast<std::size_t>(from)]
+                           : -1;
+        if (to >= 0) {
+          element.SetCodeQuestion(edited.GetQuestion(to).GetCodeQuestion());
+          if (element.GetCodeModalite() > 0) {
+            const auto it = plan.responseIds.find(element.GetCodeModalite());
+            element.SetCodeModalite(it == plan.responseIds.end() ? 0 : it->second);
+          }
+        } else {
+          element.SetCodeQuestion(0);
+          element.SetCodeModalite(0);
+        }
+      }
+      if (element.GetResource() != -1)
+        element.SetResource(MappedResource(resources, element.GetResource()));
+    }
+    if (incoming.GetCodeEcran() > 0) {
+      const auto same = std::find_if(screens.begin(), screens.end(), [&](int index) {
+        const CEcran& kept = edited.GetEcran(index);
+        if (kept.GetCodeEcran() != incoming.GetCodeEcran()) return false;
+        copy->SetCodeEcran(kept.GetCodeEcran());
+        return SameScreen(*copy, kept);
+      });
+      if (same != screens.end()) {
+        screens.erase(same);
+        continue;
+      }
+    }
+    copy->SetCodeEcran(0);
+    copy->m_databaseId = 0;
+    const int index = edited.AddEcran(std::move(copy));
+    if (index < 0) continue;
+    if (group < edited.GetScreenGroupCount()) edited.GetAdrScreenGroup(group)->AddScreen(index);
+    auto empty = std::make_unique<CEcran>(&edited);
+    empty->SetDeleted(true);
+    applied.screens.emplace_back(index, std::move(empty));
+  }
+  for (const int index : screens) {
+    CEcran& live = *edited.GetAdrEcran(index);
+    applied.screens.emplace_back(index, std::make_unique<CEcran>(live));
+    live.SetDeleted(true);
+  }
 }
 
 }  // namespace nuv::library

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Question.h"
+
 class CQuestion;
 class CQuestionnaire;
 
@@ -50,5 +54,28 @@ struct ImportPlan {
 // the section; nothing is changed either way.
 bool PlanImportChanges(const CQuestionnaire& tree, const CQuestionnaire& edited, int selected,
                        const CQuestionnaire& source, ImportPlan& plan, std::string& error);
+
+}  // namespace nuv::library
+
+namespace nuv::library {
+
+// What applying a plan changed, for the caller's tree and undo: the states
+// before the change with their indexes in the edited questionnaire (an empty
+// routing or screen flagged deleted stands before one that was added).
+struct ImportApplied {
+  std::vector<int> sectionIndexes;  // in source order, in the edited questionnaire
+  std::vector<int> sectionLevels;   // relative to the section's root
+  std::vector<int> addedQuestions;  // indexes of the questions added
+  std::vector<std::pair<int, std::unique_ptr<CQuestion>>> questions;
+  std::vector<std::pair<int, std::unique_ptr<CFiltre>>> routings;
+  std::vector<std::pair<int, std::unique_ptr<CEcran>>> screens;
+};
+
+// Applies a confirmed plan to `edited`: updates and adds the questions,
+// reuses the section's routing records in order for the source's routings
+// (flagging the rest deleted), keeps the section's screens that the source
+// has unchanged and replaces the others. `tree` and `selected` as planned.
+void ApplyImportChanges(CQuestionnaire& edited, const CQuestionnaire& tree, int selected,
+                        const CQuestionnaire& source, ImportPlan& plan, ImportApplied& applied);
 
 }  // namespace nuv::library

@@ -2,6 +2,7 @@
 
 #include <wx/listctrl.h>
 
+#include "authoring/library/ImportChanges.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -105,6 +106,14 @@ bool CImportChangesValidationDlg::OnInitDialog() {
     list->SetItemData(row, static_cast<long>(i));
   }
   return true;
+}
+
+bool CImportChangesValidationDlg::Confirm(const CQuestionnaire& tree,
+                                          const nuv::library::ImportPlan& plan,
+                                          const CQuestionnaire& source, wxWindow* parent) {
+  CImportChangesValidationDlg dialog(tree, plan.questionsToDelete, plan.responsesToDelete, source,
+                                     plan.questionsToAdd, plan.responsesToAdd, parent);
+  return dialog.DoModal() == IDOK;
 }
 
 }  // namespace duvodi

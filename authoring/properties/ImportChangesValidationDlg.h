@@ -11,6 +11,9 @@
 #include "platform/ui/Dialog.h"
 
 class CQuestionnaire;
+namespace nuv::library {
+struct ImportPlan;
+}
 
 namespace duvodi {
 
@@ -35,6 +38,11 @@ class CImportChangesValidationDlg : public platform::ui::CDialog {
                               ResponseRefs responsesToDelete, const CQuestionnaire& source,
                               std::vector<std::int32_t> questionsToAdd, ResponseRefs responsesToAdd,
                               wxWindow* parent = nullptr);
+
+  // Shows the plan's deletions and additions; true on OK. The confirmation
+  // an import of changes passes to the document's ImportChanges.
+  static bool Confirm(const CQuestionnaire& tree, const nuv::library::ImportPlan& plan,
+                      const CQuestionnaire& source, wxWindow* parent = nullptr);
 
   // The lines, ids neither side knows left out.
   static std::vector<CChangeAction> BuildChangeActions(

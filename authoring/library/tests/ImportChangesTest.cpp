@@ -6,9 +6,13 @@
 
 #include "authoring/library/ImportChanges.h"
 #include "authoring/shell/document/DuvodiStrings.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 
 using namespace nuv::library;
 
@@ -179,5 +183,112 @@ TEST(ImportChanges, ASectionThatCannotBeBroughtStopsWithItsReason) {
               std::string::npos)
         << error;
     EXPECT_TRUE(plan.questions.empty());
+  }
+}
+
+namespace {
+
+void AddRouting(CQuestionnaire& q, std::int32_t code, std::int32_t from, std::int32_t to) {
+  auto routing = std::make_unique<CFiltre>();
+  routing->SetCodeFiltre(code);
+  routing->SetCodeQuestionDepart(from);
+  routing->SetCodeQuestionArrivee(to);
+  q.AddFiltre(std::move(routing));
+}
+
+// A screen of `group` showing question `question` (and its response).
+void AddScreen(CQuestionnaire& q, std::int32_t code, int group, std::int32_t question,
+               std::int32_t response) {
+  auto screen = std::make_unique<CEcran>(&q);
+  screen->SetCodeEcran(code);
+  screen->SetGroup(group);
+  auto element = std::make_unique<CElement>();
+  element->SetCodeQuestion(question);
+  element->SetCodeModalite(response);
+  screen->AddElement(std::move(element));
+  const int index = q.AddEcran(std::move(screen));
+  if (group < q.GetScreenGroupCount()) q.GetAdrScreenGroup(group)->AddScreen(index);
+}
+
+void AddGroup(CQuestionnaire& q, const char* name) {
+  auto group = std::make_unique<CScreenGroup>();
+  group->SetName(name);
+  q.AddScreenGroup(std::move(group));
+}
+
+}  // namespace
+
+// Routings reuse the section's records in order; a screen the source has
+// unchanged stays, a changed one is replaced, in the group of its name.
+TEST(ImportChanges, AppliedRoutingsAndScreens) {
+  duvodi::RegisterDuvodiStrings();
+  const std::vector<Question> questions = {
+      {"OUT", 1, {{1, "1", "x"}}}, {"SEC", 1, {}}, {"A", 2, {{2, "1", "Oui"}, {3, "2", "Non"}}}};
+  struct Case {
+    const char* name;
+    int sourceRoutings;  // from A to OUT
+    bool screenChanged;
+    const char* sourceGroup;
+    std::vector<std::int32_t> routingCodes;  // of the edited questionnaire after
+    std::vector<bool> routingsDeleted;
+    int screens;  // of the edited questionnaire after
+    bool firstScreenDeleted;
+    int newScreenGroup;
+  } cases[] = {
+      {"one routing more, the screen unchanged",
+       2,
+       false,
+       "Principal",
+       {7, 8},
+       {false, false},
+       1,
+       false,
+       -1},
+      {"one routing fewer, the screen changed", 0, true, "Principal", {7}, {true}, 2, true, 1},
+      {"a group the edited survey lacks", 1, true, "Autre", {7}, {false}, 2, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQuestionnaire edited = Make(questions, 100);
+    AddGroup(edited, "Secondaire");
+    AddGroup(edited, "Principal");
+    AddRouting(edited, 7, 102, 100);
+    AddScreen(edited, 3, 1, 102, 2);
+    const CQuestionnaire tree = edited;
+    CQuestionnaire source = Make(questions, 500);
+    AddGroup(source, c.sourceGroup);
+    for (int r = 0; r < c.sourceRoutings; ++r) AddRouting(source, 20 + r, 502, 500);
+    // The source's responses match the edited ones by their codes.
+    AddScreen(source, 3, 0, 502, c.screenChanged ? 3 : 2);
+    ImportPlan plan;
+    std::string error;
+    ASSERT_TRUE(PlanImportChanges(tree, edited, 1, source, plan, error)) << error;
+    ImportApplied applied;
+    ApplyImportChanges(edited, tree, 1, source, plan, applied);
+    EXPECT_EQ(applied.sectionIndexes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(applied.sectionLevels, (std::vector<int>{0, 1}));
+    std::vector<std::int32_t> codes;
+    std::vector<bool> deleted;
+    for (int r = 0; r < edited.GetNbreFiltre(); ++r) {
+      codes.push_back(edited.GetFiltre(r).GetCodeFiltre());
+      deleted.push_back(edited.GetFiltre(r).IsDeleted());
+      if (!edited.GetFiltre(r).IsDeleted()) {
+        EXPECT_EQ(edited.GetFiltre(r).GetCodeQuestionDepart(), 102);
+        EXPECT_EQ(edited.GetFiltre(r).GetCodeQuestionArrivee(), 100);
+      }
+    }
+    EXPECT_EQ(codes, c.routingCodes);
+    EXPECT_EQ(deleted, c.routingsDeleted);
+    EXPECT_EQ(applied.routings.size(), static_cast<std::size_t>(std::max(c.sourceRoutings, 1)));
+    ASSERT_EQ(edited.GetNbreEcran(), c.screens);
+    EXPECT_EQ(edited.GetEcran(0).IsDeleted(), c.firstScreenDeleted);
+    EXPECT_EQ(applied.screens.size(), c.screens == 1 ? 0u : 2u);
+    if (c.screens > 1) {
+      const CEcran& added = edited.GetEcran(1);
+      EXPECT_EQ(added.GetGroup(), c.newScreenGroup);
+      EXPECT_EQ(added.GetAdrElement(0)->GetCodeQuestion(), 102);
+      EXPECT_EQ(added.GetAdrElement(0)->GetCodeModalite(), 3);
+      EXPECT_TRUE(applied.screens[0].second->IsDeleted());  // the added one's stand-in
+    }
   }
 }

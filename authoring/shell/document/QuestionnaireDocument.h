@@ -26,6 +26,11 @@ class CCampaign;
 class CModality;
 }  // namespace nuvra_wave
 
+namespace nuv::library {
+struct ImportPlan;
+struct ImportApplied;
+}  // namespace nuv::library
+
 namespace duvodi {
 
 class CQuestionnaireDocument : public CScreenActionHost {
@@ -98,6 +103,17 @@ class CQuestionnaireDocument : public CScreenActionHost {
   CModifiedFlags& Flags() { return m_flags; }
   CUndoList& UndoList() { return m_undo; }
   int AddUndoAction(std::unique_ptr<CScreenAction> record) { return m_undo.AddUndoAction(std::move(record)); }
+  // Brings the section of `tree` at `selected` (a question and those under
+  // it) up to date from `source`; `tree` holds the main questionnaire's
+  // questions under the same ids, in the tree's order. `confirm` is shown
+  // the plan (the validation dialog) before anything changes; on its yes the
+  // changes go in as one undo step. False, nothing changed, when the section
+  // is not in the source, a source shortcut names a question outside the
+  // section (both shown) or `confirm` refuses. `applied` gives the tree the
+  // section's indexes and levels and the added questions.
+  bool ImportChanges(const CQuestionnaire& tree, int selected, const CQuestionnaire& source,
+                     const std::function<bool(const nuv::library::ImportPlan&)>& confirm,
+                     nuv::library::ImportApplied& applied);
   // The copy of the main questionnaire that saves write, rebuilt from it in
   // question mode before a save and on leaving question mode; its questions
   // come in tree order when the tree pane gives them.
