@@ -91,6 +91,24 @@ constexpr const char* kEditorSetup =
     "        n.setAttribute('data-nuvcaret', '1');"
     "      tell(key);"
     "    });"
+    // Key releases the paragraph rules act on: Enter while the page holds a
+    // paragraph, and the key after that; the caret's place told as the count
+    // of text characters before it, for putting it back after the rewrite.
+    "    var converted = 0;"
+    "    document.body.addEventListener('keyup', function(e) {"
+    "      var enter = e.key == 'Enter' || e.keyCode == 13;"
+    "      if (enter && document.body.querySelector('p')) converted = 2;"
+    "      else if (converted) converted = 0;"
+    "      else return;"
+    "      if (converted) converted = 1;"
+    "      var s = window.getSelection(), at = -1;"
+    "      if (s.rangeCount && document.body.contains(s.focusNode)) {"
+    "        var r = document.createRange(); r.setStart(document.body, 0);"
+    "        r.setEnd(s.focusNode, s.focusOffset); at = r.toString().length;"
+    "      }"
+    "      window.nuvCaretAt = at;"
+    "      tell('up/' + (enter ? 13 : (e.keyCode || 0)));"
+    "    });"
     "    document.addEventListener('contextmenu', function(e) { e.preventDefault(); });"
     // The selection's format, told when it changes: bold, italic and
     // underline flags, the text colour, the font and its size in pixels.
@@ -142,9 +160,11 @@ std::string JsString(const std::string& text) {
 
 }  // namespace
 
+CHTMLEditCtrl::~CHTMLEditCtrl() = default;
+
 CHTMLEditCtrl::CHTMLEditCtrl(wxWindow* parent, wxWindowID id, bool openOnPreview,
                              wxWindowID sourceId)
-    : wxPanel(parent, id) {
+    : wxPanel(parent, id), m_keyRules(std::make_unique<cHtmlDocument>()) {
   m_tabs = new wxNotebook(this, 100, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
   m_source = new wxTextCtrl(m_tabs, sourceId, wxString(), wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE);
@@ -220,17 +240,22 @@ void CHTMLEditCtrl::BindFormattingCommands() {
   ui::BindUpdate(*this, kMoreColours, inPreview);
   // The automatic colour changes no text.
   ui::BindCommand(*this, kAutomaticColour, [] {});
-  ui::BindUpdate(*this, kAutomaticColour, inPreview);
+  // The format the controls read never holds the automatic colour, so the
+  // automatic items are never ticked.
+  auto automatic = [this](ui::CCmdUI& cmd) {
+    cmd.Enable(m_mode == kPreview && m_loaded);
+    cmd.SetCheck(0);
+  };
+  ui::BindUpdate(*this, kAutomaticColour, automatic);
   // The highlight colour is remembered; no text takes it.
   ui::BindCommand(*this, kMoreHighlights, [this] {
     std::uint32_t colour = m_highlightColour;
     if (ui::Prompter().ColourDialog(colour)) m_highlightColour = colour;
   });
   ui::BindUpdate(*this, kMoreHighlights, inPreview);
-  for (unsigned id : {kHighlightColour, kAutomaticHighlight}) {
-    ui::BindCommand(*this, id, [] {});
-    ui::BindUpdate(*this, id, inPreview);
-  }
+  for (unsigned id : {kHighlightColour, kAutomaticHighlight}) ui::BindCommand(*this, id, [] {});
+  ui::BindUpdate(*this, kHighlightColour, inPreview);
+  ui::BindUpdate(*this, kAutomaticHighlight, automatic);
   for (unsigned box : {kFontName, kFontSize}) {
     auto chosen = [this, box](wxCommandEvent& event) {
       // Taken only while the page is shown; otherwise it goes on.
@@ -423,7 +448,12 @@ void CHTMLEditCtrl::OnSelectionFormat(const std::string& state) {
 
 void CHTMLEditCtrl::OnEditingKey(const std::string& key) {
   if (!m_view || !m_loaded || m_mode != kPreview) return;
-  if (key == "tab" || key == "back") {
+  if (key.rfind("up/", 0) == 0) {
+    int code = 0;
+    for (char c : key.substr(3))
+      code = c >= '0' && c <= '9' && code < 100000 ? code * 10 + (c - '0') : code;
+    OnPageKeyUp(code);
+  } else if (key == "tab" || key == "back") {
     MoveFocusOut(key == "tab");
   } else if (key == "P" || key == "S") {
     SetMode(kSource);
@@ -432,6 +462,34 @@ void CHTMLEditCtrl::OnEditingKey(const std::string& key) {
   } else if (key == "T" || key == "R" || key == "O") {
     EditTableAtCaret(key[0]);
   }
+}
+
+void CHTMLEditCtrl::OnPageKeyUp(int key) {
+  if (!m_view || !m_loaded || m_mode != kPreview) return;
+  std::string body;
+  if (!RunScript("document.body.innerHTML", &body)) return;
+  // The rules' document lives with the control: a conversion on Enter is
+  // followed by the removal of empty FONT elements at the next release.
+  CHtmlNode* page = m_keyRules->GetBody(true);
+  page->SetInnerHTML(body);
+  const std::string before = page->GetInnerHTML();
+  m_keyRules->OnEditorKeyUp(key);
+  const std::string after = page->GetInnerHTML();
+  if (after == before || !SetBodyHtml(after)) return;
+  // The caret back after as many text characters as before, at the start of
+  // the next text where two meet (the new line after Enter).
+  RunScript(
+      "(function(at) {"
+      "  var s = window.getSelection(), r = document.createRange();"
+      "  var w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT), n, seen = 0;"
+      "  r.selectNodeContents(document.body); r.collapse(false);"
+      "  while (at >= 0 && (n = w.nextNode())) {"
+      "    if (seen + n.data.length > at) { r.setStart(n, at - seen); r.collapse(true); break; }"
+      "    seen += n.data.length;"
+      "  }"
+      "  s.removeAllRanges(); s.addRange(r); return true;"
+      "})(window.nuvCaretAt)");
+  OnContentChanged();
 }
 
 void CHTMLEditCtrl::MoveFocusOut(bool forward) {

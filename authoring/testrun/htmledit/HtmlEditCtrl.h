@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,8 @@ class wxWebView;
 class wxWebViewEvent;
 
 namespace duvodi::htmledit {
+
+class cHtmlDocument;
 
 class CHTMLEditCtrl : public wxPanel {
  public:
@@ -44,6 +47,7 @@ class CHTMLEditCtrl : public wxPanel {
   // the source edit, which callers address as the caption's edit box.
   CHTMLEditCtrl(wxWindow* parent, wxWindowID id, bool openOnPreview = true,
                 wxWindowID sourceId = 102);
+  ~CHTMLEditCtrl() override;
 
   // The caption; a text set this way is shown as it is, not rewritten.
   void SetValue(const std::string& text);
@@ -83,6 +87,10 @@ class CHTMLEditCtrl : public wxPanel {
   // "R", "T"): the next or previous tab stop, the source, a rule, a 2 x 2
   // table at the caret, a row or a column after the caret's cell.
   void OnEditingKey(const std::string& key);
+  // A key released in the page (its key code): Enter turns the page's
+  // paragraphs into DIV lines, the release after that removes empty FONT
+  // elements; the page tells only those releases.
+  void OnPageKeyUp(int key);
   // 'T', 'R' or 'O' at the caret's element, which the page marked.
   bool EditTableAtCaret(char command);
   // Tab out of the page: the parent's next or previous tab stop.
@@ -118,6 +126,7 @@ class CHTMLEditCtrl : public wxPanel {
   std::optional<std::uint32_t> m_selectionColour;
   std::string m_selectionFace;
   int m_selectionPoints = 0;
+  std::unique_ptr<cHtmlDocument> m_keyRules;
 };
 
 }  // namespace duvodi::htmledit

@@ -221,6 +221,14 @@ TEST_F(HtmlEditCtrlTest, TheButtonsFollowTheFormatAtTheCaret) {
       "w.data.indexOf('rien'));"
       " r.setEnd(w, w.data.length); var s = window.getSelection(); s.removeAllRanges();"
       " s.addRange(r); true");
+  // The format the buttons read never has the automatic colour: neither
+  // automatic item is ticked, in coloured text or plain.
+  for (unsigned id : {CHTMLEditCtrl::kAutomaticColour, CHTMLEditCtrl::kAutomaticHighlight}) {
+    const platform::ui::CCmdUI update = platform::ui::QueryUpdate(*view, id);
+    EXPECT_TRUE(update.m_enabled);
+    EXPECT_TRUE(update.m_checkSet);
+    EXPECT_EQ(update.m_check, 0) << id;
+  }
   ASSERT_TRUE(platform::ui::SendCommand(*view, CHTMLEditCtrl::kTextColour));
   EXPECT_TRUE(nuvtest::PumpUntil([&] {
     return control->GetValue().find("color:#00ff00\">rien") != std::string::npos;
@@ -330,6 +338,54 @@ TEST_F(HtmlEditCtrlTest, TheEditingKeysInsertTablesRowsColumnsAndRulesAndSwitchV
   caretAtEnd();
   EXPECT_TRUE(press("Tab", false));
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == after; }));
+}
+
+// Key releases in the page: Enter turns the paragraphs into DIV lines with
+// the caret in the new line, and the next release removes the empty FONT
+// elements the conversion left; other releases change nothing.
+TEST_F(HtmlEditCtrlTest, EnterTurnsParagraphsIntoLinesAndTheNextKeyDropsEmptyFonts) {
+  control->SetValue("<div>un</div><p>deux<font></font></p><p></p>");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body().find("<p></p>") != std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(ClickInPage());
+  // The caret in the empty paragraph, where Enter leaves it.
+  control->RunScript(
+      "var p = document.querySelectorAll('p')[1]; var r = document.createRange();"
+      " r.setStart(p, 0); r.collapse(true); var s = window.getSelection();"
+      " s.removeAllRanges(); s.addRange(r); true");
+  auto release = [&](const std::string& key, int code) {
+    control->RunScript("document.body.dispatchEvent(new KeyboardEvent('keyup', {key: '" + key +
+                       "', keyCode: " + std::to_string(code) + ", bubbles: true})); true");
+    nuvtest::PumpRounds(10);
+  };
+  auto count = [&](const std::string& selector) {
+    std::string n;
+    control->RunScript("document.querySelectorAll('" + selector + "').length", &n);
+    return n;
+  };
+  const struct {
+    const char* key;
+    int code;
+    const char *paragraphs, *fonts;
+  } steps[] = {{"a", 65, "2", "1"},  // nothing converted yet: the FONT stays
+               {"Enter", 13, "0", "1"},
+               {"a", 65, "0", "0"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    release(step.key, step.code);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] {
+      return count("p") == step.paragraphs && count("font") == step.fonts;
+    })) << Body();
+    if (step.code == 13) {
+      EXPECT_EQ(count("body > div"), "3") << Body();
+      std::string inLast;
+      control->RunScript("document.body.lastElementChild.contains(window.getSelection().focusNode)",
+                         &inLast);
+      EXPECT_EQ(inLast, "true") << Body();
+    }
+  }
+  EXPECT_EQ(control->GetValue().find("<p"), std::string::npos) << control->GetValue();
+  EXPECT_NE(control->GetValue().find("deux"), std::string::npos) << control->GetValue();
+  EXPECT_EQ(changes.back(), control->GetValue());
 }
 
 TEST_F(HtmlEditCtrlTest, PastedContentIsCleanedAndItsRemovedTagsReported) {
