@@ -71,7 +71,10 @@ bool CInvertedDB::WriteStoreHeader(std::int32_t interviewCount) {
   return true;
 }
 
-void CInvertedDB::DeleteStoreHeader() { platform::files::RemoveFile(GetMainPath()); }
+void CInvertedDB::DeleteStoreHeader() {
+  SettleSwap(m_folder);  // a folder left aside would come back with its header
+  platform::files::RemoveFile(GetMainPath());
+}
 
 bool CInvertedDB::ReadStoreHeader(const std::string& surveyPath, std::int32_t& count, std::int32_t& mode) {
   count = 0;

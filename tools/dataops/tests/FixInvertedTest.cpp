@@ -217,5 +217,12 @@ TEST(FixInverted, AnOpenFinishesASwapKilledBetweenItsRenames) {
     ASSERT_TRUE(data.SetSourceType(CToolsData::inverted));
     EXPECT_FALSE(platform::files::FolderExists(aside));
     EXPECT_EQ(Views(data, *s.q), before);
+
+    // A reset of the copy (the survey file's interviews changed) made while
+    // the folder lies aside must reach it, or the stale copy comes back.
+    ASSERT_TRUE(platform::files::ReplaceFile(live, aside));
+    data.ResetInvertedDB();
+    CToolsData reopened(s.q.get(), s.path, 0);
+    EXPECT_FALSE(reopened.SetSourceType(CToolsData::inverted));
   }
 }
