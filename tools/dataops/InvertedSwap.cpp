@@ -8,6 +8,8 @@
 
 namespace nuvratools::dataops {
 
+void (*CInvertedSwap::g_betweenRenames)() = nullptr;
+
 CInvertedSwap::~CInvertedSwap() {
   m_store.reset();
   if (!m_copyFolder.empty()) platform::files::RemoveFolder(m_copyFolder);
@@ -16,9 +18,7 @@ CInvertedSwap::~CInvertedSwap() {
 bool CInvertedSwap::Begin(const CToolsData& source, std::string& error) {
   const std::string& path = source.GetSurveyPath();
   m_folder = CInvertedDB::FolderOf(path);
-  // A run killed between the two renames of its swap left the folder aside.
-  if (!platform::files::FolderExists(m_folder) && platform::files::FolderExists(m_folder + "-old"))
-    platform::files::ReplaceFile(m_folder + "-old", m_folder);
+  CInvertedDB::SettleSwap(m_folder);
   if (!platform::files::FolderExists(m_folder)) {
     error = "The data folder " + m_folder + " does not exist.";
     return false;
@@ -51,9 +51,10 @@ bool CInvertedSwap::Commit(std::string& error) {
     return false;
   }
   m_store.reset();
-  const std::string aside = m_folder + "-old";
+  const std::string aside = CInvertedDB::AsideFolderOf(m_folder);
   platform::files::RemoveFolder(aside);
   if (!platform::files::ReplaceFile(m_folder, aside, &error)) return false;
+  if (g_betweenRenames) g_betweenRenames();
   if (!platform::files::ReplaceFile(m_copyFolder, m_folder, &error)) {
     platform::files::ReplaceFile(aside, m_folder);
     return false;

@@ -26,6 +26,8 @@ class CInvertedSwap {
   CDBStructureInverted& Store() { return *m_store; }
   // Writes the copy's buffered interviews and puts it in place of the folder.
   bool Commit(std::string& error);
+  // Called between the two renames of a commit; tests stop the process there.
+  static void (*g_betweenRenames)();
 
  private:
   std::string m_folder, m_copyPath, m_copyFolder;

@@ -208,6 +208,7 @@ void CDBStructureInverted::LoadSystemValues() {
 }
 
 bool CDBStructureInverted::Open(bool) {
+  SettleSwap(m_folder);
   ResetMemory();
   SLevel& ids = Level(0);
   m_count = ids.ids.GetRows();

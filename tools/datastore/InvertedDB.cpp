@@ -42,6 +42,15 @@ std::string CInvertedDB::FolderOf(const std::string& surveyPath) {
   return surveyPath + ".dat";
 }
 
+void CInvertedDB::SettleSwap(const std::string& live) {
+  const std::string aside = AsideFolderOf(live);
+  if (!platform::files::FolderExists(aside)) return;
+  if (platform::files::FolderExists(live))
+    platform::files::RemoveFolder(aside);
+  else
+    platform::files::ReplaceFile(aside, live);
+}
+
 bool CInvertedDB::CreateFolder() {
   platform::files::CreateFolders(m_folder);
   return true;
@@ -62,11 +71,15 @@ bool CInvertedDB::WriteStoreHeader(std::int32_t interviewCount) {
   return true;
 }
 
-void CInvertedDB::DeleteStoreHeader() { platform::files::RemoveFile(GetMainPath()); }
+void CInvertedDB::DeleteStoreHeader() {
+  SettleSwap(m_folder);  // a folder left aside would come back with its header
+  platform::files::RemoveFile(GetMainPath());
+}
 
 bool CInvertedDB::ReadStoreHeader(const std::string& surveyPath, std::int32_t& count, std::int32_t& mode) {
   count = 0;
   mode = 0;
+  SettleSwap(FolderOf(surveyPath));
   std::string bytes;
   if (!platform::files::ReadFile(FolderOf(surveyPath) + "/Nuvra.dat", bytes)) {
     mode = kModeCompressed;

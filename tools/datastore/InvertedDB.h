@@ -21,6 +21,13 @@ class CInvertedDB {
   // demo.qes gives demo.dat (a three-letter extension becomes "dat"); any
   // other name gets ".dat" appended, so no other file's name is clipped.
   static std::string FolderOf(const std::string& surveyPath);
+  // Where a swap puts the live folder while the new one moves in.
+  static std::string AsideFolderOf(const std::string& folder) { return folder + "-old"; }
+  // Finishes what a swap killed part-way left in `folder`'s place: the
+  // folder put aside comes back when the live one is missing, and is
+  // removed once the live one is in place. Every open of the store goes
+  // through here first.
+  static void SettleSwap(const std::string& folder);
 
   const std::string& GetFolder() const { return m_folder; }
   std::int32_t GetStorageMode() const { return m_mode; }

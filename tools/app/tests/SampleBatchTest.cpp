@@ -1466,9 +1466,14 @@ TEST(SampleBatch, AKilledInvertedRepairLeavesTheIdsBeforeOrAfter) {
     copyTo(target);
     KillProgramAfter({target, "fixinverted", "type:2"}, std::chrono::microseconds(moment(rng)));
     nuvratools::CVectorLevelID now;
-    // Killed between the swap's two renames the folder is aside until the next run.
-    if (read(target, now) && now.GetRows() > 0)
-      EXPECT_TRUE(same(now, planted) || same(now, original)) << "round " << round;
+    // A plain open first: killed between the swap's two renames, the folder
+    // put aside comes back there.
+    {
+      std::int32_t count = 0, mode = 0;
+      ASSERT_TRUE(nuvratools::CInvertedDB::ReadStoreHeader(target, count, mode)) << "round " << round;
+    }
+    ASSERT_TRUE(read(target, now)) << "round " << round;
+    EXPECT_TRUE(same(now, planted) || same(now, original)) << "round " << round;
     ASSERT_EQ(RunProgram(dir.Path(), {target, "fixinverted", "type:2"}).status, 0) << "round " << round;
     ASSERT_TRUE(read(target, now));
     EXPECT_TRUE(same(now, original)) << "round " << round;

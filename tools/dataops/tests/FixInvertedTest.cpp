@@ -2,6 +2,9 @@
 // item codes come back to the codes the loop's answers give, the
 // interviews read as before; a repair that cannot be made writes nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -10,7 +13,9 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "tools/dataops/InvertedSwap.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
@@ -151,4 +156,73 @@ TEST(FixInverted, RefusalsWriteNothing) {
   EXPECT_FALSE(engine.FixInverted(data, repaired));
   EXPECT_EQ(engine.GetLastError(), "Fichier trop complexe - veuillez contacter le support!");
   EXPECT_TRUE(Same(ReadIds(s, "L"), bad));
+}
+
+// A repair killed between the two renames of its swap leaves the live
+// folder aside; the next plain open, whichever way the store is opened,
+// puts it back, and an open after a finished swap clears its leftover.
+TEST(FixInverted, AnOpenFinishesASwapKilledBetweenItsRenames) {
+  for (const bool throughHeader : {true, false}) {
+    SCOPED_TRACE(throughHeader ? "opened through the tools' data" : "the store opened alone");
+    nuvtest::CTempFolder dir;
+    const SInverted s = WriteInverted(dir.File("inv.qes"), 25, 3);
+    const std::string live = CInvertedDB::FolderOf(s.path),
+                      aside = CInvertedDB::AsideFolderOf(live);
+    CVectorLevelID bad = ReadIds(s, "L");
+    for (std::int32_t r = 0; r < bad.GetRows(); ++r) bad.SetAt(r, 1, bad.GetAt(r, 1) + 1000);
+    WriteIds(s, "L", bad);
+
+    std::vector<std::string> before;
+    {
+      CToolsData data(s.q.get(), s.path, 0);
+      ASSERT_TRUE(data.SetSourceType(CToolsData::inverted));
+      before = Views(data, *s.q);
+    }
+    ASSERT_FALSE(before.empty());
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      dataops::CInvertedSwap::g_betweenRenames = [] { raise(SIGKILL); };
+      CToolsData data(s.q.get(), s.path, 0);
+      int repaired = 0;
+      data.SetSourceType(CToolsData::inverted);
+      CMergeSurvey().FixInverted(data, repaired);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_FALSE(platform::files::FolderExists(live));
+    ASSERT_TRUE(platform::files::FolderExists(aside));
+
+    if (throughHeader) {
+      CToolsData data(s.q.get(), s.path, 0);
+      ASSERT_TRUE(data.SetSourceType(CToolsData::inverted));
+      EXPECT_EQ(Views(data, *s.q), before);
+    } else {
+      CDBStructureInverted store(s.path, 2);
+      ASSERT_TRUE(store.Open(true));
+      std::vector<std::int32_t> ids;
+      ASSERT_TRUE(store.GetInterviewIds(ids));
+      EXPECT_EQ(ids.size(), before.size());
+    }
+    EXPECT_FALSE(platform::files::FolderExists(aside));
+    EXPECT_TRUE(Same(ReadIds(s, "L"), bad));  // rolled back: the repair never happened
+
+    // A swap killed after its second rename left the old folder beside.
+    platform::files::CreateFolders(aside);
+    ASSERT_TRUE(platform::files::WriteFileAtomic(aside + "/Nuvra.dat", std::string(8, '\0')));
+    CToolsData data(s.q.get(), s.path, 0);
+    ASSERT_TRUE(data.SetSourceType(CToolsData::inverted));
+    EXPECT_FALSE(platform::files::FolderExists(aside));
+    EXPECT_EQ(Views(data, *s.q), before);
+
+    // A reset of the copy (the survey file's interviews changed) made while
+    // the folder lies aside must reach it, or the stale copy comes back.
+    ASSERT_TRUE(platform::files::ReplaceFile(live, aside));
+    data.ResetInvertedDB();
+    CToolsData reopened(s.q.get(), s.path, 0);
+    EXPECT_FALSE(reopened.SetSourceType(CToolsData::inverted));
+  }
 }
