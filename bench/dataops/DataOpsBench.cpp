@@ -16,6 +16,11 @@
 //                      the import leaves them (ten iterations each) read and
 //                      written back, one transaction
 //   level import       ImportInNewLevel, ten iterations a target (beside level baseline)
+//   blank ten          BlankAnswers of ten questions in every interview (beside rewrite)
+//   merge baseline     every interview of the source survey read, the first N/10
+//                      (one of each key) written back; the N/10 targets read
+//   merge by id        MergeQuestionnaireUsingId of the targets into the source
+//                      survey by its O and their K (beside merge baseline)
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -73,6 +78,29 @@ bool ReadAll(const std::string& path, bool rewrite) {
   }
   std::string error;
   return !rewrite || transaction.Commit(error);
+}
+
+// Every interview of `path` read, the first `rewritten` written back, one
+// transaction.
+bool ReadRewriteFirst(const std::string& path, long rewritten) {
+  auto q = toolsbench::ReadSurvey(path);
+  if (!q) return false;
+  q->PreparerSaisie();
+  CDBStructure db(path);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  if (!db.Open(false) || !db.GetInterviewIds(ids, seeds, agents, completed)) return false;
+  dataops::COuterTransaction transaction(db);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(q.get());
+    if (!db.ReadMasque(m, ids[i], false)) return false;
+    std::int32_t id = ids[i];
+    if (static_cast<long>(i) < rewritten &&
+        !db.WriteMasque(*q, m, id, seeds[i], agents[i], completed[i] != 0, false))
+      return false;
+  }
+  std::string error;
+  return transaction.Commit(error);
 }
 
 // The source survey imported as a level of the target at `path`.
@@ -177,11 +205,11 @@ int main(int argc, char** argv) {
   q->PreparerSaisie();
 
   run.Step("read", [&] { return ReadAll(qes, false); });
-  // The folder emptied of an earlier run's files before the clock starts.
-  if (only == "xml export") {
-    std::filesystem::remove_all(xml);
-    std::filesystem::create_directories(xml);
-  }
+  // The whole run empties the folder of an earlier run's files before it
+  // starts the export's process, so that no measure of the step counts the
+  // removal; a step run alone writes over the files there.
+  if (run.Whole()) std::filesystem::remove_all(xml);
+  if (only == "xml export") std::filesystem::create_directories(xml);
   run.Step("xml export", [&] {
     CToolsData data(q.get(), qes, 0);
     CMergeSurvey engine;
@@ -223,5 +251,37 @@ int main(int argc, char** argv) {
   run.Step("level baseline", [&] { return ReadAll(source, false) && ReadAll(levelWork, true); });
   prepare("level import", target, levelWork);
   run.Step("level import", [&] { return LevelImport(levelWork, source, targets); });
+  prepare("blank ten", qes, work);
+  run.Step("blank ten", [&] {
+    CToolsData data(q.get(), work, 0);
+    CDBStructure db(work);
+    std::vector<std::int32_t> ids;
+    if (!db.Open(true) || !db.GetInterviewIds(ids)) return false;
+    db.Close();
+    std::vector<int> positions;
+    for (int i = 0; i < q->GetNbreQuestion() && positions.size() < 10; ++i)
+      if (q->GetQuestion(i).EstQuestion() && q->GetQuestion(i).GetTypeElement() == 1)
+        positions.push_back(i);
+    CMergeSurvey engine;
+    const int written = engine.BlankAnswers(data, ids, positions);
+    if (written <= 0)
+      std::fprintf(stderr, "blank: %d %s\n", written, engine.GetLastError().c_str());
+    return written > 0;
+  });
+  prepare("merge baseline", source, work);
+  run.Step("merge baseline",
+           [&] { return ReadAll(target, false) && ReadRewriteFirst(work, targets); });
+  prepare("merge by id", source, work);
+  run.Step("merge by id", [&] {
+    auto t = toolsbench::ReadSurvey(target);
+    if (!t) return false;
+    t->PreparerSaisie();
+    CToolsData into(q.get(), work, 0), from(t.get(), target, 0);
+    CMergeSurvey engine;
+    const bool ok = engine.MergeQuestionnaireUsingId(into, q->FindQuestionByShortcut("O"), from,
+                                                     t->FindQuestionByShortcut("K"));
+    if (!ok) std::fprintf(stderr, "merge: %s\n", engine.GetLastError().c_str());
+    return ok && engine.MergedCount() == targets;
+  });
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -1529,4 +1530,251 @@ TEST(SampleBatch, RunEditsAppliesTheSavedEdits) {
       << run.messages;
   const auto again = RunProgram(dir.Path(), {file, "runedits"});
   EXPECT_NE(again.messages.find("Interview(s) modifié(s) 0\n"), std::string::npos) << again.messages;
+}
+
+namespace {
+
+// Every interview of a survey file or of an inverted folder (`inverted`) as
+// id and view, in store order; empty with `ok` false when it cannot be read.
+std::vector<std::pair<std::int32_t, std::string>> ViewsAt(CQuestionnaire& q,
+                                                          const std::string& path, bool inverted,
+                                                          bool& ok) {
+  std::unique_ptr<CDBStructureVirtual> db;
+  if (inverted)
+    db = std::make_unique<nuvratools::CDBStructureInverted>(path, 2);
+  else
+    db = std::make_unique<CDBStructure>(path);
+  std::vector<std::pair<std::int32_t, std::string>> out;
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  ok = db->Open(true) && db->GetInterviewIds(ids, seeds, agents, completed);
+  for (std::size_t i = 0; ok && i < ids.size(); ++i) {
+    CMasqueSaisie m(&q);
+    ok = db->ReadMasque(m, ids[i], false);
+    out.emplace_back(ids[i], invtest::View(m) + (completed[i] ? "completed" : "open"));
+  }
+  if (!ok) out.clear();
+  return out;
+}
+
+// Whether a reader's pass, interview by interview, shows the survey as
+// before, as after, or as before up to one interview and after from there
+// (the change committed between two reads).
+bool BeforeThenAfter(const std::vector<std::pair<std::int32_t, std::string>>& seen,
+                     const std::vector<std::pair<std::int32_t, std::string>>& before,
+                     const std::vector<std::pair<std::int32_t, std::string>>& after) {
+  if (seen == before || seen == after) return true;
+  // Interviews the change removes make a split pass unsound to compare.
+  if (before.size() != after.size() || seen.size() != before.size()) return false;
+  std::size_t i = 0;
+  while (i < seen.size() && seen[i] == before[i]) ++i;
+  while (i < seen.size() && seen[i] == after[i]) ++i;
+  return i == seen.size();
+}
+
+// Copies a survey file with its inverted folder, when it has one.
+void CopySurvey(const std::string& from, const std::string& to) {
+  std::filesystem::copy_file(from, to);
+  const std::string folder = nuvratools::CInvertedDB::FolderOf(from);
+  if (std::filesystem::exists(folder))
+    std::filesystem::copy(folder, nuvratools::CInvertedDB::FolderOf(to),
+                          std::filesystem::copy_options::recursive);
+}
+
+// `operation` run on a copy of `start` in a child process killed at seeded
+// random moments within the time of a whole run, a reader beside it: the
+// reader and the survey after the kill see it as before or as the whole
+// run left it (`oracle`), and a run after the kill leaves it as the oracle.
+void KillOperation(const nuvtest::CTempFolder& dir, CQuestionnaire& q, const std::string& start,
+                   bool inverted, const std::function<bool(const std::string&)>& operation,
+                   std::uint32_t seed,
+                   const std::vector<std::pair<std::int32_t, std::string>>& oracle) {
+  bool ok = false;
+  const auto before = ViewsAt(q, start, inverted, ok);
+  ASSERT_TRUE(ok);
+  ASSERT_NE(before, oracle);
+  const std::string timed = dir.File("timed" + std::to_string(seed) + ".qes");
+  CopySurvey(start, timed);
+  const auto begun = std::chrono::steady_clock::now();
+  ASSERT_TRUE(operation(timed));
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - begun);
+  ASSERT_EQ(ViewsAt(q, timed, inverted, ok), oracle);
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  int readerPasses = 0;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string target =
+        dir.File("killed" + std::to_string(seed) + "-" + std::to_string(round) + ".qes");
+    CopySurvey(start, target);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(moment(rng));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(60);
+      _exit(operation(target) ? 0 : 1);
+    }
+    while (std::chrono::steady_clock::now() < until) {
+      auto seen = ViewsAt(q, target, inverted, ok);
+      // An inverted folder is unreadable only between the swap's two renames.
+      if (!ok && inverted) continue;
+      // An interview listed, then gone: the change was committed meanwhile.
+      if (!ok) seen = ViewsAt(q, target, inverted, ok);
+      ASSERT_TRUE(ok);
+      EXPECT_TRUE(BeforeThenAfter(seen, before, oracle));
+      ++readerPasses;
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto now = ViewsAt(q, target, inverted, ok);
+    if (ok || !inverted) {
+      EXPECT_TRUE(now == before || now == oracle);
+    }
+    ASSERT_TRUE(operation(target));
+    EXPECT_EQ(ViewsAt(q, target, inverted, ok), oracle);
+  }
+  EXPECT_GT(readerPasses, 0);
+}
+
+}  // namespace
+
+// Blanking killed at random moments, on a survey file of walked interviews
+// and on their column-wise copy: a reader meanwhile, and the survey after,
+// see every interview as before or as a whole run leaves it.
+TEST(SampleBatch, AKilledBlankingLeavesTheSurveyBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  const std::string file = WalkedSample(dir, "walked.qes", 40), inv = dir.File("inv.qes");
+  auto q = InvertedCopy(file, inv);
+  std::vector<int> chosen;
+  for (const char* shortcut : {"SEXE", "AGE"}) {
+    const int at = q->FindQuestionByShortcut(shortcut);
+    ASSERT_GE(at, 0) << shortcut;
+    chosen.push_back(at);
+  }
+  for (int i = 0; i < q->GetNbreQuestion(); ++i)
+    if (q->GetQuestion(i).EstQuestion() && q->GetQuestion(i).EstOuverte()) {
+      chosen.push_back(i);
+      break;
+    }
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted folder" : "survey file");
+    const std::string start = inverted ? inv : file;
+    bool ok = false;
+    const auto before = ViewsAt(*q, start, inverted, ok);
+    ASSERT_TRUE(ok);
+    std::vector<std::int32_t> picked;
+    for (std::size_t i = 0; i < before.size(); i += 2) picked.push_back(before[i].first);
+    const auto blank = [&](const std::string& path) {
+      nuvratools::CToolsData data(q.get(), path, 0);
+      if (inverted && !data.SetSourceType(nuvratools::CToolsData::inverted)) return false;
+      nuvratools::CMergeSurvey engine;
+      return engine.BlankAnswers(data, picked, chosen) >= 0;
+    };
+    // The oracle: the chosen answers of the picked interviews emptied by hand.
+    std::vector<std::pair<std::int32_t, std::string>> oracle;
+    {
+      std::unique_ptr<CDBStructureVirtual> db;
+      if (inverted)
+        db = std::make_unique<nuvratools::CDBStructureInverted>(start, 2);
+      else
+        db = std::make_unique<CDBStructure>(start);
+      std::vector<std::int32_t> ids, seeds, agents;
+      std::vector<std::uint8_t> completed;
+      ASSERT_TRUE(db->Open(true) && db->GetInterviewIds(ids, seeds, agents, completed));
+      for (std::size_t i = 0; i < ids.size(); ++i) {
+        CMasqueSaisie m(q.get());
+        ASSERT_TRUE(db->ReadMasque(m, ids[i], false));
+        for (int k = 0; i % 2 == 0 && k < m.GetNbreReponse(); ++k) {
+          CReponse& r = *m.GetAdrReponse(k);
+          if (r.IsIteration() ||
+              std::find(chosen.begin(), chosen.end(), r.GetQuestionIndex()) == chosen.end())
+            continue;
+          if (r.GetReponse().empty() && r.GetCodes().empty()) continue;
+          r.SetReponse("");
+          r.SetReponseAModalite(std::vector<std::int32_t>{});
+          r.SetState(CReponse::kNotReached);
+        }
+        oracle.emplace_back(ids[i], invtest::View(m) + (completed[i] ? "completed" : "open"));
+      }
+    }
+    KillOperation(dir, *q, start, inverted, blank, inverted ? 1171 : 1170, oracle);
+  }
+}
+
+// Consolidation by SEXE on walked interviews, against an oracle built by
+// hand from the interviews read before (the first of each answer keeps its
+// own answers, takes the later copies' where it has none, is completed when
+// any copy was; the copies go), then killed at random moments with a reader
+// beside it.
+TEST(SampleBatch, ConsolidationOfWalkedInterviewsAndItsKill) {
+  nuvtest::CTempFolder dir;
+  const std::string file = WalkedSample(dir, "walked.qes", 40);
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(file)) << q.GetLastError();
+  q.PreparerSaisie();
+  const int key = q.FindQuestionByShortcut("SEXE");
+  ASSERT_GE(key, 0);
+  std::vector<std::pair<std::int32_t, std::string>> oracle;
+  {
+    CDBStructure db(file);
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed));
+    std::vector<CMasqueSaisie> all;
+    std::map<std::string, std::vector<std::size_t>> groups;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      all.emplace_back(&q);
+      ASSERT_TRUE(db.ReadMasque(all.back(), ids[i], false));
+      const CReponse& r = all.back().GetReponse(
+          all.back().TrouverCodeQuestion(q.GetQuestion(key).GetCodeQuestion(), 2, 0));
+      std::string value;
+      if (r.EstTypeReponseLisible())
+        for (const std::int32_t c : r.GetCodes()) value += std::to_string(c) + ",";
+      if (value.empty() || groups[value].empty()) order.push_back(i);
+      if (!value.empty()) groups[value].push_back(i);
+    }
+    const auto hasValue = [](const CReponse& r) {
+      return r.EstTypeReponseLisible() && (!r.GetCodes().empty() || !r.GetReponse().empty());
+    };
+    int merged = 0;
+    for (const std::size_t first : order) {
+      CMasqueSaisie& target = all[first];
+      bool done = completed[first] != 0;
+      for (const auto& [value, members] : groups) {
+        if (members.front() != first) continue;
+        merged += static_cast<int>(members.size()) - 1;
+        for (std::size_t g = 1; g < members.size(); ++g) {
+          const CMasqueSaisie& copy = all[members[g]];
+          done = done || completed[members[g]] != 0;
+          for (int k = 0; k < target.GetNbreReponse(); ++k) {
+            CReponse& to = *target.GetAdrReponse(k);
+            const CReponse& from = copy.GetReponse(k);
+            if (to.IsIteration() || hasValue(to) || !from.EstTypeReponseLisible()) continue;
+            const int at = to.GetQuestionIndex();
+            if (at < 0 || q.GetQuestion(at).GetTypeElement() != 1) continue;
+            const CQuestion& question = q.GetQuestion(at);
+            if (!question.EstAModalite() && !question.EstNumeriqueLibre() &&
+                !question.EstOuverte() && !question.EstDate() && to.EstTypeReponseLisible())
+              continue;
+            to.SetState(from.GetState());
+            to.SetReponse(from.GetReponse());
+            to.SetReponseAModalite(from.GetCodes());
+          }
+        }
+      }
+      oracle.emplace_back(ids[first], invtest::View(target) + (done ? "completed" : "open"));
+    }
+    ASSERT_GT(merged, 0);
+  }
+  const auto consolidate = [&](const std::string& path) {
+    nuvratools::CToolsData data(&q, path, 0);
+    nuvratools::CMergeSurvey engine;
+    std::string summary;
+    return engine.ConsolidateInterviews(data, key, summary);
+  };
+  KillOperation(dir, q, file, false, consolidate, 1180, oracle);
 }
