@@ -161,6 +161,14 @@ void CDesignApp::InitInstanceCore(CDesignApp* app) {
   if (app) app->ReadSettings();
 }
 
+void CDesignApp::SetTemplateAnswers(nuv::library::TemplateAnswers* answers) {
+  CLeftView::TemplateWizard() = answers;
+}
+
+nuv::library::TemplateAnswers* CDesignApp::GetTemplateAnswers() const {
+  return CLeftView::TemplateWizard();
+}
+
 void CDesignApp::ReadSettings() {
   CIniFile ini;
   m_defaultLanguage = ini.GetLanguage(m_language);

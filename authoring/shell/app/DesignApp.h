@@ -32,6 +32,10 @@ namespace platform::files {
 class CInstanceLock;
 }
 
+namespace nuv::library {
+class TemplateAnswers;
+}
+
 namespace platform::ui {
 class CMultiDocTemplate;
 class CRecentFiles;
@@ -281,6 +285,10 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnLibraryBrowser();
   void ClearLibraryBrowser() { m_libraryBrowser = nullptr; }
   CLibMainDlg* GetLibraryBrowser() const { return m_libraryBrowser; }
+  // The parameter wizard that a paste or a drop of a library template asks;
+  // none is installed yet, so such a template is refused with a message.
+  void SetTemplateAnswers(nuv::library::TemplateAnswers* answers);
+  nuv::library::TemplateAnswers* GetTemplateAnswers() const;
   // The local question library's file, created when missing; false (with
   // the library's text shown) when it cannot be made.
   static bool EnsureLibraryFile();

@@ -1,27 +1,26 @@
 #include "authoring/shell/tree/LeftView.h"
 
-#include "platform/ui/DragDrop.h"
-
-#include <algorithm>
-#include <chrono>
-
-#include <wx/image.h>
 #include <wx/bmpbuttn.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/wrapsizer.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "authoring/export/RoutingDescription.h"
+#include "authoring/library/TemplateParameters.h"
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/tree/MultiTree.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/tree/QuestionnaireUtility.h"
-#include "authoring/shell/tree/StructurePaste.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/document/TreePosition.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/shell/tree/QuestionnaireUtility.h"
+#include "authoring/shell/tree/StructurePaste.h"
 #include "authoring/shell/tree/UtilArbre.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Filtre.h"
@@ -36,6 +35,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/Timers.h"
@@ -53,6 +53,9 @@ constexpr unsigned kAskDelete = 63549;
 constexpr unsigned kCopyFailed = 63550;
 constexpr unsigned kPasteFailed = 63551;
 constexpr unsigned kStructurePasteFailed = 64000;
+constexpr const char* kTemplateNotFilled =
+    "Ce fragment de bibliothèque est un modèle à paramètres. Leur saisie n'est pas encore possible "
+    "dans ce programme : le fragment n'est pas inséré.";
 
 wxString Text(unsigned id) { return wxString::FromUTF8(platform::strings::LoadString(id)); }
 
@@ -1126,14 +1129,55 @@ bool CLeftView::DropQuestions(const std::vector<std::uint8_t>& block, const wxPo
   wxTreeItemId target = m_tree->HitTest(point, flags);
   if (!(flags & (wxTREE_HITTEST_ONITEM | wxTREE_HITTEST_ONITEMINDENT | wxTREE_HITTEST_ONITEMRIGHT)))
     target = wxTreeItemId();
-  InsertQuestionnaire(target, dropped);
+  CQuestionnaire filled;
+  if (const CQuestionnaire* inserted = FillLibraryTemplate(dropped, filled))
+    InsertQuestionnaire(target, *inserted);
   return true;
 }
 
 void CLeftView::OnEditPaste() {
   if (!IsEditing()) return;
   CQuestionnaire pasted;
-  if (ReadPastedQuestions(pasted)) InsertQuestionnaire(m_tree->GetFocusedItem(), pasted);
+  if (!ReadPastedQuestions(pasted)) return;
+  CQuestionnaire filled;
+  if (const CQuestionnaire* inserted = FillLibraryTemplate(pasted, filled))
+    InsertQuestionnaire(m_tree->GetFocusedItem(), *inserted);
+}
+
+nuv::library::TemplateAnswers*& CLeftView::TemplateWizard() {
+  static nuv::library::TemplateAnswers* wizard = nullptr;
+  return wizard;
+}
+
+const CQuestionnaire* CLeftView::FillLibraryTemplate(const CQuestionnaire& source,
+                                                     CQuestionnaire& filled) {
+  using nuv::library::TemplateFill;
+  if (!TemplateWizard()) {
+    // Its markers would go in as text, and its conditions would keep every
+    // question, so the fragment waits for the wizard.
+    std::vector<nuv::library::TemplateParameter> parameters;
+    if (!nuv::library::CollectTemplateParameters(source, parameters)) return &source;
+    AfxMessageBox(std::string(kTemplateNotFilled), MB_OK | MB_ICONEXCLAMATION);
+    return nullptr;
+  }
+  std::vector<std::string> problems;
+  const TemplateFill fill = nuv::library::FillTemplate(
+      source, *TemplateWizard(), m_document.GetTempFolder(), filled, &problems);
+  if (!problems.empty()) {
+    std::string text;
+    for (const std::string& line : problems) text += (text.empty() ? "" : "\n") + line;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  }
+  switch (fill) {
+    case TemplateFill::kCancelled:
+      return nullptr;
+    case TemplateFill::kFilled:
+      return &filled;
+    case TemplateFill::kNoTemplate:
+    case TemplateFill::kUnfilled:
+      break;
+  }
+  return &source;
 }
 
 void CLeftView::OnPasteStructure() {

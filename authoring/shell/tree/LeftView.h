@@ -26,6 +26,10 @@ class wxBitmapToggleButton;
 class wxTextCtrl;
 class wxTreeEvent;
 
+namespace nuv::library {
+class TemplateAnswers;
+}
+
 namespace platform::ui {
 class CWindowTimers;
 }
@@ -86,6 +90,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   using ServiceSelector = std::function<bool(std::uint32_t language, wxWindow* parent, CQuestionnaire& chosen,
                                              std::vector<SServiceQuestion>& service)>;
   static ServiceSelector& KorvaneSelector();
+  // The parameter wizard of library templates (the program installs it; none
+  // yet, so a template is refused rather than inserted with its markers).
+  static nuv::library::TemplateAnswers*& TemplateWizard();
   // Brings the questions chosen at the service in before the caret; one undo step.
   void OnImportKorvaneQuestions();
 
@@ -208,6 +215,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   std::vector<wxTreeItemId> SelectedQuestionItems() const;
   bool WriteSelectionToClipboard();
   bool ReadPastedQuestions(CQuestionnaire& pasted) const;
+  // What a paste or a drop inserts: `source`, or `filled` once a library
+  // template's parameters are answered; null when nothing goes in.
+  const CQuestionnaire* FillLibraryTemplate(const CQuestionnaire& source, CQuestionnaire& filled);
   // Questions firstQuestion, firstQuestion + 1, ... with relative levels,
   // just before `target` (none: the end placeholder); the first is selected.
   void PlaceQuestionList(wxTreeItemId target, const std::vector<int>& levels, int firstQuestion);

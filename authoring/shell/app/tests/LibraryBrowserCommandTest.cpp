@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "authoring/library/DBLibrary.h"
+#include "authoring/library/TemplateParameters.h"
 #include "authoring/library/ui/LibCategoryDlg.h"
 #include "authoring/library/ui/LibMainDlg.h"
 #include "authoring/library/ui/LibraryManagementDlg.h"
@@ -238,6 +239,126 @@ TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScr
   EXPECT_TRUE(routed);
   ASSERT_GT(reread.GetNbreEcran(), screens);
   checkScreen(reread, index);
+}
+
+// The wizard's side of the parameter questions: every parameter takes `value`,
+// or the user cancels.
+class CScriptedAnswers : public nuv::library::TemplateAnswers {
+ public:
+  std::string value;
+  bool cancel = false;
+  int asked = 0;
+  bool Answer(std::vector<nuv::library::TemplateParameter>& parameters) override {
+    ++asked;
+    if (cancel) return false;
+    for (auto& parameter : parameters) parameter.value = value;
+    return true;
+  }
+};
+
+TEST_F(LibraryBrowserCommand, ALibraryTemplateIsFilledAsItIsDroppedOrPasted) {
+  // The local category holds one template question instead.
+  {
+    CDBLibrary library(local);
+    ASSERT_TRUE(library.Open(false));
+    CLibCategoryList categories;
+    ASSERT_TRUE(library.GetCategoryList(categories));
+    ASSERT_FALSE(categories.empty());
+    auto q = NewCategoryQuestionnaire(kFrench);
+    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, "MARQ");
+    question->SetCodeQuestion(q->NewQuestionId());
+    question->SetLevel(1);
+    question->SetLongCaption(kFrench, "Votre avis sur ##Marque=Alpha;Beta|Quelle marque ?##");
+    question->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), "Bon"));
+    q->AddQuestion(std::move(question));
+    ASSERT_TRUE(SaveCategoryQuestionnaire(*q, local, categories.front()->m_categoryId));
+  }
+  CLibMainDlg* browser = OpenBrowser();
+  ASSERT_NE(browser, nullptr);
+  duvodi::CKeyedTree& library = *browser->GetTree();
+  const wxTreeItemId item = duvodi::FindTreeItemByData(library, 0);
+  ASSERT_TRUE(item.IsOk());
+  ASSERT_EQ(library.GetItemText(item), "MARQ");
+  CQuestionnaire& model = Model();
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+
+  auto drag = [&] {
+    // The drop brings the designer to the front; the browser comes back over it.
+    browser->GetSafeHwnd()->Raise();
+    nuvtest::PumpRounds(20);
+    const wxTreeItemId on = tree.GetFirstVisibleItem();
+    ASSERT_TRUE(on.IsOk());
+    const wxPoint from = ItemCentre(library, item), to = ItemCentre(tree, on);
+    CStepper stepper;
+    wxUIActionSimulator mouse;
+    stepper.steps.push_back([&] { mouse.MouseMove(from); });
+    stepper.steps.push_back([&] { mouse.MouseDown(); });
+    for (int i = 1; i <= 12; ++i)
+      stepper.steps.push_back([&, i] { mouse.MouseMove(from + (to - from) * i / 12); });
+    stepper.steps.push_back([&] { mouse.MouseMove(to + wxPoint(1, 1)); });
+    stepper.steps.push_back([&] { mouse.MouseUp(); });
+    stepper.Start(60);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return stepper.Done(); }, 15000));
+    nuvtest::PumpRounds(30);
+  };
+  auto paste = [&] {
+    library.SelectItem(item);
+    ASSERT_TRUE(Focus(library));
+    wxUIActionSimulator().Char('c', wxMOD_CONTROL);
+    nuvtest::PumpRounds(20);
+    ASSERT_TRUE(Focus(tree));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return app->GetLeftView(false)->CanPaste(); }, 3000))
+        << "Copier put the question on the clipboard";
+    wxMenu* menu = nullptr;
+    wxMenuItem* entry = frame->GetMenuBar()->FindItem(ui::WxId(ui::ID_EDIT_PASTE), &menu);
+    ASSERT_NE(entry, nullptr);
+    wxCommandEvent chosen(wxEVT_MENU, entry->GetId());
+    chosen.SetEventObject(menu);
+    frame->ProcessWindowEvent(chosen);
+    nuvtest::PumpRounds(20);
+  };
+
+  CScriptedAnswers answers;
+  struct Case {
+    const char* what;
+    bool byPaste;
+    bool wizard;
+    bool cancel;
+    const char* value;
+    const char* caption;  // of the inserted question; null: nothing goes in
+  };
+  const Case cases[] = {
+      {"drop, filled in", false, true, false, "Café & <Thé> ##", "Votre avis sur Café & <Thé> ##"},
+      {"drop, cancelled", false, true, true, "", nullptr},
+      {"paste, filled in", true, true, false, "Beta", "Votre avis sur Beta"},
+      {"paste, cancelled", true, true, true, "", nullptr},
+      {"drop, no wizard", false, false, false, "", nullptr},
+      {"paste, no wizard", true, false, false, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    answers.value = c.value;
+    answers.cancel = c.cancel;
+    answers.asked = 0;
+    app->SetTemplateAnswers(c.wizard ? &answers : nullptr);
+    if (!c.wizard) nuvtest::Prompter().AnswerMessage(IDOK, "modèle à paramètres");
+    const int questions = model.GetNbreQuestion(), steps = Steps();
+    if (c.byPaste)
+      paste();
+    else
+      drag();
+    EXPECT_EQ(answers.asked, c.wizard ? 1 : 0);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the refusal is told";
+    if (!c.caption) {
+      EXPECT_EQ(model.GetNbreQuestion(), questions) << "nothing goes in";
+      EXPECT_EQ(Steps(), steps);
+      continue;
+    }
+    ASSERT_EQ(model.GetNbreQuestion(), questions + 1);
+    EXPECT_EQ(Steps(), steps + 1) << "one undo step";
+    EXPECT_EQ(model.GetQuestion(questions).GetLongCaption(kFrench), c.caption);
+  }
+  app->SetTemplateAnswers(nullptr);
 }
 
 TEST_F(LibraryBrowserCommand, CategoriesAreMadeAndDeletedFromTheBrowser) {
