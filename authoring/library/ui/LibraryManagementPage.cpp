@@ -25,6 +25,7 @@
 #include "platform/process/Process.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Commands.h"
 
 namespace duvodi {
 
@@ -639,18 +640,18 @@ void CLibraryManagementPage::ShowContextMenu(int side, const wxPoint& screen) {
   const bool templates = m_kind == kWebTemplates || m_kind == kGenerationTemplates;
   wxMenu menu;
   // Opening a template's settings dialog from here is not built: the item is there, greyed.
-  menu.Append(WxIdOf(static_cast<int>(ID_OPEN)), wxString::FromUTF8("Ouvrir"))
+  menu.Append(platform::ui::WxId((ID_OPEN)), wxString::FromUTF8("Ouvrir"))
       ->Enable(m_kind == kQuestions);
-  menu.Append(WxIdOf(static_cast<int>(ID_RENAME)), wxString::FromUTF8("Renommer"))
+  menu.Append(platform::ui::WxId((ID_RENAME)), wxString::FromUTF8("Renommer"))
       ->Enable(m_kind != kQuestions && selected.size() == 1 && IsWritable(side));
-  menu.Append(WxIdOf(static_cast<int>(ID_DELETE)), wxString::FromUTF8("Supprimer"))
+  menu.Append(platform::ui::WxId((ID_DELETE)), wxString::FromUTF8("Supprimer"))
       ->Enable(m_kind != kQuestions && !selected.empty());
-  menu.Append(WxIdOf(static_cast<int>(ID_COPY)), wxString::FromUTF8("&Copier"))
+  menu.Append(platform::ui::WxId((ID_COPY)), wxString::FromUTF8("&Copier"))
       ->Enable(m_kind == kQuestions);
-  menu.Append(WxIdOf(static_cast<int>(ID_DEFAULT)), wxString::FromUTF8("Par défaut"))
+  menu.Append(platform::ui::WxId((ID_DEFAULT)), wxString::FromUTF8("Par défaut"))
       ->Enable(templates && selected.size() == 1);
   menu.Bind(wxEVT_MENU, [this, side](wxCommandEvent& e) {
-    const unsigned id = static_cast<unsigned>(TemplateIdOf(e.GetId()));
+    const unsigned id = platform::ui::CommandId(e.GetId());
     CKeyedTree* tree = GetTree(side);
     if (id == ID_OPEN) OpenCategoryFile(side);
     if (id == ID_RENAME && tree->GetFocusedItem().IsOk()) tree->EditLabel(tree->GetFocusedItem());
