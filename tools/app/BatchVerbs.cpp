@@ -21,6 +21,7 @@
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsProvider.h"
 #include "tools/edits/Verification.h"
+#include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/interchange/ImportAdo.h"
 #include "tools/spss/SPSSTools.h"
@@ -70,6 +71,7 @@ std::unique_ptr<IBatchSurvey> OpenSurvey(const std::string& survey, const CBatch
   CQuestionnaire& q = opened->m_questionnaire;
   // The questionnaire reads a .qes through the store's reader.
   CDBStructure::InstallQuestionnaireReader();
+  CInvertedDB::SettleSurveySwap(survey);  // a replacement killed part-way ends before the read
   if (!q.Read(survey, true, true, true, true, false, 1, kApplicationLanguage, true) &&
       q.GetLastErrorCode() <= 8) {
     error = "the questionnaire cannot be read: " + survey +

@@ -16,6 +16,7 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/strings/StringTable.h"
+#include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
 
 extern const char* const kStrings_nuvratools_fr;
@@ -70,6 +71,7 @@ bool IsSameSurveyFile(const std::string& a, const std::string& b) {
 
 bool ReadToolsQuestionnaire(CQuestionnaire& q, const std::string& path, std::string& error) {
   CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+  CInvertedDB::SettleSurveySwap(path);  // a replacement killed part-way ends before the read
   if (!q.Read(path, true, true, true, true, false, 1, kToolsLanguage, true) && q.GetLastErrorCode() <= 8) {
     error = q.GetLastError().empty() ? path : q.GetLastError();
     return false;

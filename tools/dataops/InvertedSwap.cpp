@@ -64,4 +64,51 @@ bool CInvertedSwap::Commit(std::string& error) {
   return true;
 }
 
+void (*g_betweenSurveyRenames)(int) = nullptr;
+
+bool ReplaceSurvey(const std::string& builtFile, const std::string& target, std::string& error) {
+  namespace files = platform::files;
+  CInvertedDB::SettleSurveySwap(target);  // a move killed earlier ends first
+  const std::string live = CInvertedDB::FolderOf(target), aside = CInvertedDB::AsideFolderOf(live);
+  const std::string pendingFile = CInvertedDB::PendingFileOf(target);
+  const std::string pendingFolder = CInvertedDB::PendingFolderOf(live);
+  const std::string builtFolder = CInvertedDB::FolderOf(builtFile);
+  files::RemoveFile(pendingFile);
+  files::RemoveFolder(pendingFolder);
+  auto step = [](int n) {
+    if (g_betweenSurveyRenames) g_betweenSurveyRenames(n);
+  };
+  if (files::FolderExists(builtFolder) && !files::ReplaceFile(builtFolder, pendingFolder, &error))
+    return false;
+  step(1);
+  if (!files::ReplaceFile(builtFile, pendingFile, &error)) {
+    files::ReplaceFile(pendingFolder, builtFolder);
+    return false;
+  }
+  step(2);
+  // From here the new pair is complete: a kill rolls forward.
+  const bool hadFolder = files::FolderExists(live);
+  bool moved = false;
+  auto undo = [&] {
+    if (moved)
+      files::ReplaceFile(live, builtFolder);
+    else
+      files::ReplaceFile(pendingFolder, builtFolder);
+    if (hadFolder) files::ReplaceFile(aside, live);
+    files::ReplaceFile(pendingFile, builtFile);
+    return false;
+  };
+  if (hadFolder && !files::ReplaceFile(live, aside, &error)) return undo();
+  step(3);
+  if (files::FolderExists(pendingFolder)) {
+    if (!files::ReplaceFile(pendingFolder, live, &error)) return undo();
+    moved = true;
+  }
+  step(4);
+  if (!files::ReplaceFile(pendingFile, target, &error)) return undo();
+  step(5);
+  files::RemoveFolder(aside);
+  return true;
+}
+
 }  // namespace nuvratools::dataops

@@ -34,4 +34,12 @@ class CInvertedSwap {
   std::unique_ptr<CDBStructureInverted> m_store;
 };
 
+// Puts the survey file `builtFile` and its folder in place of `target` and
+// its folder. The pair waits complete under fixed names first, so a kill at
+// any moment opens as before or after: every open finishes the move
+// (CInvertedDB::SettleSurveySwap). On a failure the old pair is put back.
+bool ReplaceSurvey(const std::string& builtFile, const std::string& target, std::string& error);
+// Called between the renames of ReplaceSurvey; tests stop the process there.
+extern void (*g_betweenSurveyRenames)(int step);
+
 }  // namespace nuvratools::dataops

@@ -17,6 +17,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "tools/dataops/InvertedSwap.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
@@ -210,38 +211,6 @@ std::string TemporaryBeside(const std::string& target) {
   return dir + "/~" + std::to_string(::getpid()) + ".level." + name;
 }
 
-// Moves the survey file and its folder built at `temporary` over `target`:
-// the old file leaves first and the new one comes last, so the target never
-// pairs an old file with a new folder; on a failure the old survey is put
-// back.
-bool MoveIntoPlace(const std::string& temporary, const std::string& target, std::string& error) {
-  const std::string folder = CInvertedDB::FolderOf(target);
-  const std::string aside = TemporaryBeside(target) + ".old";
-  const std::string asideFolder = CInvertedDB::FolderOf(aside);
-  platform::files::RemoveFile(aside);
-  platform::files::RemoveFolder(asideFolder);
-  const bool hadFolder = platform::files::FolderExists(folder);
-  if (!platform::files::ReplaceFile(target, aside, &error)) return false;
-  if (hadFolder && !platform::files::ReplaceFile(folder, asideFolder, &error)) {
-    platform::files::ReplaceFile(aside, target);
-    return false;
-  }
-  auto restore = [&] {
-    if (hadFolder) {
-      platform::files::RemoveFolder(folder);
-      platform::files::ReplaceFile(asideFolder, folder);
-    }
-    platform::files::ReplaceFile(aside, target);
-    return false;
-  };
-  if (!platform::files::ReplaceFile(CInvertedDB::FolderOf(temporary), folder, &error))
-    return restore();
-  if (!platform::files::ReplaceFile(temporary, target, &error)) return restore();
-  platform::files::RemoveFile(aside);
-  platform::files::RemoveFolder(asideFolder);
-  return true;
-}
-
 }  // namespace
 
 bool CMergeSurveyLevel::ImportInNewLevel(const CToolsData& target, const CQuestion& targetKey,
@@ -288,7 +257,7 @@ bool CMergeSurveyLevel::ImportInNewLevel(const CToolsData& target, const CQuesti
               matched))
     return discard();
   std::string error;
-  if (!MoveIntoPlace(temporary, target.GetSurveyPath(), error)) {
+  if (!dataops::ReplaceSurvey(temporary, target.GetSurveyPath(), error)) {
     discard();
     return Fail(error);
   }

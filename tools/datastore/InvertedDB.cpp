@@ -51,6 +51,24 @@ void CInvertedDB::SettleSwap(const std::string& live) {
     platform::files::ReplaceFile(aside, live);
 }
 
+void CInvertedDB::SettleSurveySwap(const std::string& surveyPath) {
+  const std::string live = FolderOf(surveyPath), pendingFile = PendingFileOf(surveyPath);
+  const std::string pendingFolder = PendingFolderOf(live), aside = AsideFolderOf(live);
+  if (platform::files::FileExists(pendingFile)) {
+    if (platform::files::FolderExists(pendingFolder)) {
+      if (platform::files::FolderExists(live)) {
+        platform::files::RemoveFolder(aside);
+        if (!platform::files::ReplaceFile(live, aside)) return;
+      }
+      if (!platform::files::ReplaceFile(pendingFolder, live)) return;
+    }
+    if (!platform::files::ReplaceFile(pendingFile, surveyPath)) return;
+  } else {
+    platform::files::RemoveFolder(pendingFolder);  // a build killed before it was complete
+  }
+  SettleSwap(live);
+}
+
 bool CInvertedDB::CreateFolder() {
   platform::files::CreateFolders(m_folder);
   return true;
@@ -79,7 +97,7 @@ void CInvertedDB::DeleteStoreHeader() {
 bool CInvertedDB::ReadStoreHeader(const std::string& surveyPath, std::int32_t& count, std::int32_t& mode) {
   count = 0;
   mode = 0;
-  SettleSwap(FolderOf(surveyPath));
+  SettleSurveySwap(surveyPath);
   std::string bytes;
   if (!platform::files::ReadFile(FolderOf(surveyPath) + "/Nuvra.dat", bytes)) {
     mode = kModeCompressed;

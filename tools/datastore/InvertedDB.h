@@ -28,6 +28,14 @@ class CInvertedDB {
   // removed once the live one is in place. Every open of the store goes
   // through here first.
   static void SettleSwap(const std::string& folder);
+  // A survey file and its folder replaced together wait under these fixed
+  // names; the pending file appears only once both are complete.
+  static std::string PendingFileOf(const std::string& surveyPath) { return surveyPath + "-new"; }
+  static std::string PendingFolderOf(const std::string& folder) { return folder + "-new"; }
+  // Finishes a replacement of the survey file and its folder killed
+  // part-way: once the pending file is complete the new pair is moved in,
+  // else the old pair stays. Then settles the folder as above.
+  static void SettleSurveySwap(const std::string& surveyPath);
 
   const std::string& GetFolder() const { return m_folder; }
   std::int32_t GetStorageMode() const { return m_mode; }

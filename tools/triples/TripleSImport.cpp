@@ -20,6 +20,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
+#include "tools/dataops/InvertedSwap.h"
 #include "tools/datamap/DetailedDataMap.h"
 #include "tools/datamap/TextFile.h"
 #include "tools/datastore/DBStructureInverted.h"
@@ -386,25 +387,10 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     store.Close();
   }
   if (!read && !m_cancelled) return fail(m_run.error);
-  // Into place: the old store folder is set aside until the new one is in.
+  // Into place: the file and its folder move in as one pair.
   if (how.inverted) {
-    const std::string finalFolder = CInvertedDB::FolderOf(target);
-    const std::string aside = finalFolder + ".old-" + std::to_string(::getpid());
-    std::filesystem::remove_all(aside, ec);
-    const bool hadOld = std::filesystem::exists(finalFolder);
-    if (hadOld) std::filesystem::rename(finalFolder, aside, ec);
-    if (!ec) std::filesystem::rename(tempFolder, finalFolder, ec);
-    if (ec) {
-      if (hadOld) std::filesystem::rename(aside, finalFolder, ec);
-      return fail("'" + finalFolder + "' : " + ec.message());
-    }
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-      std::filesystem::remove_all(finalFolder, ec);
-      if (hadOld) std::filesystem::rename(aside, finalFolder, ec);
-      return fail("'" + target + "' : " + std::make_error_code(std::errc::io_error).message());
-    }
-    std::filesystem::remove_all(aside, ec);
+    std::string error;
+    if (!dataops::ReplaceSurvey(temp, target, error)) return fail("'" + target + "' : " + error);
   } else {
     std::filesystem::rename(temp, target, ec);
     if (ec) return fail("'" + target + "' : " + ec.message());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "tools/dataops/InvertedSwap.h"
 #include "tools/dataops/MergeSurveyLevel.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
@@ -432,3 +434,95 @@ TEST(LevelImport, AReaderDuringTheImportSeesTheSurveyAsBefore) {
                                 << ")";
   EXPECT_GT(ReadBack(target.path)->GetNbreQuestion(), 3);
 }
+
+// A survey file and its folder replaced together, killed between each pair
+// of renames and at random moments: opened plainly afterwards, the file and
+// the folder are both the old pair or both the new one, nothing left beside.
+namespace leveltest {
+
+void WritePair(const std::string& file, const std::string& text) {
+  const std::string folder = CInvertedDB::FolderOf(file);
+  platform::files::CreateFolders(folder);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, text));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder + "/Nuvra.dat", std::string(8, '\0')));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder + "/which", text));
+}
+
+// Opens the survey as users do, then reads which pair it holds.
+std::string OpenedPair(const std::string& target) {
+  std::int32_t count = 0, mode = 0;
+  EXPECT_TRUE(CInvertedDB::ReadStoreHeader(target, count, mode));
+  std::string file, folder;
+  EXPECT_TRUE(platform::files::ReadFile(target, file)) << "the survey file is missing";
+  EXPECT_TRUE(platform::files::ReadFile(CInvertedDB::FolderOf(target) + "/which", folder))
+      << "the survey folder is missing";
+  EXPECT_EQ(file, folder) << "the survey file and its folder do not belong together";
+  const std::string live = CInvertedDB::FolderOf(target);
+  EXPECT_FALSE(platform::files::FolderExists(CInvertedDB::AsideFolderOf(live)));
+  EXPECT_FALSE(platform::files::FolderExists(CInvertedDB::PendingFolderOf(live)));
+  EXPECT_FALSE(platform::files::FileExists(CInvertedDB::PendingFileOf(target)));
+  return file;
+}
+
+// Runs the replacement in a child killed at `step` (0: never, -1: after
+// `delayMicros`) and returns how the child ended.
+int KilledReplace(const std::string& built, const std::string& target, int step, int delayMicros) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    static int s_kill;
+    s_kill = step;
+    dataops::g_betweenSurveyRenames = [](int n) {
+      if (n == s_kill) raise(SIGKILL);
+    };
+    std::string error;
+    _exit(dataops::ReplaceSurvey(built, target, error) ? 0 : 1);
+  }
+  if (step < 0) {
+    usleep(static_cast<useconds_t>(delayMicros));
+    kill(pid, SIGKILL);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST(SurveyReplace, AKillAnywhereOpensAsBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  const std::string target = dir.File("survey.qes"), built = dir.File("~built.qes");
+  // Kills between each pair of renames: before the new pair is complete the
+  // survey stays old, from then on every open finishes the move.
+  const struct {
+    int step;
+    const char* expected;
+  } cases[] = {{1, "old"}, {2, "new"}, {3, "new"}, {4, "new"}, {5, "new"}, {0, "new"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    WritePair(target, "old");
+    WritePair(built, "new");
+    const int status = KilledReplace(built, target, c.step, 0);
+    if (c.step == 0)
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    else
+      ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(OpenedPair(target), c.expected);
+    // A second open changes nothing more.
+    EXPECT_EQ(OpenedPair(target), c.expected);
+    platform::files::RemoveFile(built);
+    platform::files::RemoveFolder(CInvertedDB::FolderOf(built));
+  }
+  // Random moments, each replacement starting over what the last kill left.
+  std::mt19937 random(92);
+  std::string before = OpenedPair(target);
+  for (int round = 0; round < 40; ++round) {
+    const std::string after = "round " + std::to_string(round);
+    WritePair(built, after);
+    KilledReplace(built, target, -1, std::uniform_int_distribution<int>(0, 3000)(random));
+    const std::string opened = OpenedPair(target);
+    EXPECT_TRUE(opened == before || opened == after) << opened;
+    before = opened;
+    platform::files::RemoveFile(built);
+    platform::files::RemoveFolder(CInvertedDB::FolderOf(built));
+  }
+}
+
+}  // namespace leveltest
