@@ -15,6 +15,7 @@
 #include "InvertedFixture.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/dataops/InvertedSwap.h"
 #include "tools/dataops/MergeSurveyLevel.h"
