@@ -608,6 +608,7 @@ TEST_F(LibraryManagementCommand, OpeningAWebTemplateEditsItInItsLibrary) {
               settings.GetLibraryBox()->SelectAll();
               editing.Type("Accueil");
               nuvtest::PumpRounds(3);
+              nuvtest::KeepPicture(*settings.GetSafeHwnd(), "library-management-web-template");
               nuvtest::Prompter().AnswerMessage(IDYES);  // save the changed template
               ASSERT_TRUE(editing.Click(IDOK));
             },
