@@ -20,12 +20,13 @@
 #include "authoring/shell/tree/QuestionnaireUtility.h"
 #include "authoring/shell/tree/UtilArbre.h"
 #include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/websettings/ui/InternetSettingsDlg.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/process/Process.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 
 namespace duvodi {
 
@@ -634,32 +635,56 @@ void CLibraryManagementPage::OpenCategoryFile(int side) {
   if (!error) platform::process::SpawnDetached({program.string(), path});
 }
 
-void CLibraryManagementPage::ShowContextMenu(int side, const wxPoint& screen) {
+void CLibraryManagementPage::OpenWebTemplate(int side) {
+  SideData& data = Data(side);
+  CKeyedTree* tree = GetTree(side);
+  const wxTreeItemId item = tree->GetFocusedItem();
+  if (m_kind != kWebTemplates || !data.library || !item.IsOk()) return;
+  const auto path = [this](int s) {
+    const CDBLibrary* library = Data(s).library;
+    return library ? library->GetPath() : std::string();
+  };
+  CInternetSettingsDlg dialog(side, tree->GetKey(item), path(kLeft), path(kRight), GetSafeHwnd());
+  // The dialog stores what the user keeps (its save button, or Yes to its
+  // question on OK), in either library; both sides are read again.
+  dialog.DoModal();
+  Load(kLeft);
+  Load(kRight);
+}
+
+std::unique_ptr<wxMenu> CLibraryManagementPage::BuildContextMenu(int side) {
   wxArrayTreeItemIds selected;
   GetTree(side)->GetSelections(selected);
   const bool templates = m_kind == kWebTemplates || m_kind == kGenerationTemplates;
-  wxMenu menu;
-  // Opening a template's settings dialog from here is not built: the item is there, greyed.
-  menu.Append(platform::ui::WxId((ID_OPEN)), wxString::FromUTF8("Ouvrir"))
-      ->Enable(m_kind == kQuestions);
-  menu.Append(platform::ui::WxId((ID_RENAME)), wxString::FromUTF8("Renommer"))
+  auto menu = std::make_unique<wxMenu>();
+  // Generation templates have no settings dialog to open here: the item is greyed.
+  menu->Append(platform::ui::WxId((ID_OPEN)), wxString::FromUTF8("Ouvrir"))
+      ->Enable(m_kind == kQuestions ||
+               (m_kind == kWebTemplates && GetTree(side)->GetFocusedItem().IsOk()));
+  menu->Append(platform::ui::WxId((ID_RENAME)), wxString::FromUTF8("Renommer"))
       ->Enable(m_kind != kQuestions && selected.size() == 1 && IsWritable(side));
-  menu.Append(platform::ui::WxId((ID_DELETE)), wxString::FromUTF8("Supprimer"))
+  menu->Append(platform::ui::WxId((ID_DELETE)), wxString::FromUTF8("Supprimer"))
       ->Enable(m_kind != kQuestions && !selected.empty());
-  menu.Append(platform::ui::WxId((ID_COPY)), wxString::FromUTF8("&Copier"))
+  menu->Append(platform::ui::WxId((ID_COPY)), wxString::FromUTF8("&Copier"))
       ->Enable(m_kind == kQuestions);
-  menu.Append(platform::ui::WxId((ID_DEFAULT)), wxString::FromUTF8("Par défaut"))
+  menu->Append(platform::ui::WxId((ID_DEFAULT)), wxString::FromUTF8("Par défaut"))
       ->Enable(templates && selected.size() == 1);
-  menu.Bind(wxEVT_MENU, [this, side](wxCommandEvent& e) {
+  menu->Bind(wxEVT_MENU, [this, side](wxCommandEvent& e) {
     const unsigned id = platform::ui::CommandId(e.GetId());
     CKeyedTree* tree = GetTree(side);
-    if (id == ID_OPEN) OpenCategoryFile(side);
+    if (id == ID_OPEN && m_kind == kQuestions) OpenCategoryFile(side);
+    if (id == ID_OPEN && m_kind == kWebTemplates) OpenWebTemplate(side);
     if (id == ID_RENAME && tree->GetFocusedItem().IsOk()) tree->EditLabel(tree->GetFocusedItem());
     if (id == ID_DELETE) DeleteSelection(side);
     if (id == ID_COPY) CopyToClipboard(side);
     if (id == ID_DEFAULT) SetDefault(side);
   });
-  GetTree(side)->PopupMenu(&menu, GetTree(side)->ScreenToClient(screen));
+  return menu;
+}
+
+void CLibraryManagementPage::ShowContextMenu(int side, const wxPoint& screen) {
+  const std::unique_ptr<wxMenu> menu = BuildContextMenu(side);
+  GetTree(side)->PopupMenu(menu.get(), GetTree(side)->ScreenToClient(screen));
 }
 
 }  // namespace duvodi

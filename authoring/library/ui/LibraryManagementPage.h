@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/Dialog.h"
 
 class wxChoice;
+class wxMenu;
 class wxTreeCtrl;
 
 namespace duvodi {
@@ -72,6 +74,11 @@ class CLibraryManagementPage : public platform::ui::CDialog {
   void SetDefault(int side);
   void CopyToClipboard(int side);
   void OpenCategoryFile(int side);
+  // The web settings dialog on the focused template; both sides are read
+  // again after it, with what it saved.
+  void OpenWebTemplate(int side);
+  // The context menu of a side, its commands bound to it.
+  std::unique_ptr<wxMenu> BuildContextMenu(int side);
   bool IsWritable(int side) const { return !m_readOnly[side - 1]; }
 
  protected:

@@ -17,6 +17,7 @@
 #include "authoring/library/ui/LibraryManagementDlg.h"
 #include "authoring/library/ui/LibraryManagementPage.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "authoring/websettings/ui/InternetSettingsDlg.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
@@ -566,6 +567,87 @@ TEST_F(LibraryManagementCommand, ACategoryAndAWebTemplateAreCopiedToTheGlobalLib
   auto original = ReadCategoryQuestionnaire(local, 1, kFrench);
   EXPECT_EQ(original->GetNbreQuestion(), 2);
   EXPECT_EQ(duvodi::CIniFile().GetGlobalLibraryPath(), global);
+}
+
+// "Ouvrir" on a web template: the settings dialog on it, the edit and new
+// name saved into that library and shown; generation templates have no dialog.
+TEST_F(LibraryManagementCommand, OpeningAWebTemplateEditsItInItsLibrary) {
+  const std::string typed = "<p>Bienvenue</p>";
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CLibraryManagementDlg&>(user.Dialog());
+        dialog.GetTabs()->SetSelection(2);
+        nuvtest::PumpRounds(5);
+        const std::unique_ptr<wxMenu> generation =
+            dialog.GetPage(2)->BuildContextMenu(CLibraryManagementPage::kLeft);
+        EXPECT_FALSE(generation->IsEnabled(ui::WxId(CLibraryManagementPage::ID_OPEN)));
+
+        dialog.GetTabs()->SetSelection(1);
+        nuvtest::PumpRounds(5);
+        CLibraryManagementPage& web = *dialog.GetPage(1);
+        duvodi::CKeyedTree& right = *web.GetTree(CLibraryManagementPage::kRight);
+        ClickItem(right, TopItemNamed(right, "Standard"));
+        nuvtest::Prompter().AnswerDialog(
+            [&](ui::CModalWindow& settingsWindow) {
+              nuvtest::CDialogUser editing(settingsWindow);
+              ASSERT_TRUE(editing.Ready());
+              auto& settings = static_cast<duvodi::CInternetSettingsDlg&>(editing.Dialog());
+              EXPECT_EQ(settings.GetWorkingCopy().Header, "<h1>Globale</h1>")
+                  << "the global library's own template";
+              settings.GetTabs()->SetSelection(2);
+              nuvtest::PumpRounds(3);
+              ui::CDialog& header = *settings.GetPage("Header");
+              header.GotoDlgCtrl(1023);
+              nuvtest::PumpRounds(2);
+              editing.Type(typed);
+              nuvtest::PumpRounds(3);
+              settings.GotoDlgCtrl(duvodi::CInternetSettingsDlg::IDC_LIBRARY);
+              nuvtest::PumpRounds(2);
+              settings.GetLibraryBox()->SelectAll();
+              editing.Type("Accueil");
+              nuvtest::PumpRounds(3);
+              nuvtest::KeepPicture(*settings.GetSafeHwnd(), "library-management-web-template");
+              nuvtest::Prompter().AnswerMessage(IDYES);  // save the changed template
+              ASSERT_TRUE(editing.Click(IDOK));
+            },
+            duvodi::CInternetSettingsDlg::IDD);
+        const std::unique_ptr<wxMenu> menu = web.BuildContextMenu(CLibraryManagementPage::kRight);
+        const int open = ui::WxId(CLibraryManagementPage::ID_OPEN);
+        ASSERT_TRUE(menu->IsEnabled(open));
+        wxCommandEvent chosen(wxEVT_MENU, open);
+        chosen.SetEventObject(menu.get());
+        menu->ProcessEvent(chosen);
+        nuvtest::PumpRounds(5);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the settings dialog was shown";
+        EXPECT_EQ(web.TopNames(CLibraryManagementPage::kRight),
+                  (std::vector<std::string>{"Accueil"}))
+            << "the side read again";
+        EXPECT_EQ(web.TopNames(CLibraryManagementPage::kLeft),
+                  (std::vector<std::string>{"Standard"}));
+        ASSERT_TRUE(user.Click(CLibraryManagementDlg::IDC_CLOSE));
+      },
+      CLibraryManagementDlg::IDD);
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(32947), &menu);
+  ASSERT_NE(item, nullptr);
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame->ProcessWindowEvent(chosen);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // Read back from the files: only the global template changed.
+  const auto header = [](const std::string& path) {
+    CDBLibrary library(path);
+    std::vector<CInternetOptions> list;
+    EXPECT_TRUE(library.Open(true) && library.GetInternetTemplateList(list));
+    return list.size() == 1 ? list[0].Name + " " + list[0].Header : std::string("?");
+  };
+  EXPECT_EQ(header(global).rfind("Accueil ", 0), 0u) << header(global);
+  EXPECT_NE(header(global).find(typed), std::string::npos) << header(global);
+  EXPECT_EQ(header(local), "Standard <h1>Locale</h1>");
 }
 
 // A template that no longer reads when it is copied is left out with the
