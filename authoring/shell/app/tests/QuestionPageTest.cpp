@@ -350,6 +350,19 @@ TEST_F(QuestionPageTest, AQuestionDroppedOnTheCaptionsPageReplacesItsSelection) 
   if (IsSkipped()) return;
   const CQuestion* dragged = Model().GetAdrQuestion(index + 1);
   const int steps = Steps();
+  // A late click can still collapse the selection on a loaded machine: select
+  // the whole caption again and drop only once the page holds that selection.
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    std::string collapsed;
+    editor->RunScript(
+        "var r = document.createRange(); r.selectNodeContents(document.body);"
+        " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); String(s.isCollapsed)",
+        &collapsed);
+    nuvtest::PumpRounds(5);
+    std::string still;
+    editor->RunScript("String(window.getSelection().isCollapsed)", &still);
+    return collapsed == "false" && still == "false";
+  }, 15000));
   // The tree offers the drop to the first window up from the pointer that accepts it: the editor.
   EXPECT_EQ(ui::SendMessage(editor, CRightQuestionPage::kOfferQuestion, ui::ToWParam(dragged), 0), 1);
   EXPECT_EQ(ui::SendMessage(editor, CRightQuestionPage::kDropQuestion, ui::ToWParam(dragged), 0), 1);
