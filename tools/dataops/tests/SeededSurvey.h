@@ -1,0 +1,111 @@
+// Seeded random interviews over the inverted store's test questionnaire,
+// written both to a survey file and to a column-wise folder, and a view of
+// an interview keyed by question and loop items, so that answers can be
+// compared across questionnaires whose slots differ.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "InvertedFixture.h"
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/Reponse.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/ToolsData.h"
+
+namespace seeded {
+
+struct SSurvey {
+  std::string path, invertedPath;  // the same interviews in a survey file and a column-wise folder
+  std::unique_ptr<CQuestionnaire> q, invQ;
+};
+
+inline SSurvey Write(const std::string& path, int interviews, unsigned seed) {
+  SSurvey s;
+  s.path = path;
+  s.invertedPath = path.substr(0, path.size() - 4) + "-inv.qes";
+  auto built = invtest::MakeLoopSurvey(4);
+  for (const std::string& p : {s.path, s.invertedPath}) {
+    CDBStructure db(p);
+    EXPECT_TRUE(db.CreateDatabase(built->GetFileVersion()) && db.DoSaveQuestionnaire(*built) &&
+                db.VerifyResponseStructure(*built));
+  }
+  s.q = std::make_unique<CQuestionnaire>();
+  s.invQ = std::make_unique<CQuestionnaire>();
+  EXPECT_TRUE(s.q->Read(s.path) && s.invQ->Read(s.invertedPath));
+  s.q->PreparerSaisie();
+  s.invQ->PreparerSaisie();
+  CDBStructure db(s.path);
+  EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(*s.q));
+  nuvratools::CDBStructureInverted inv(s.invertedPath, 2);
+  EXPECT_TRUE(inv.Open(false));
+  std::mt19937 rng(seed);
+  for (int i = 0; i < interviews; ++i) {
+    CMasqueSaisie m(s.q.get());
+    invtest::FillRandom(m, rng, i + 1);
+    CMasqueSaisie copy(m);
+    std::int32_t id = 0, invId = 0;
+    EXPECT_TRUE(db.WriteMasque(*s.q, m, id, i + 1, m.GetAgentId(), m.IsCompleted(), false)) << db.GetLastError();
+    EXPECT_TRUE(inv.WriteMasque(*s.invQ, copy, invId, i + 1, copy.GetAgentId(), copy.IsCompleted(), false));
+  }
+  EXPECT_TRUE(inv.FlushPendingInterviews()) << inv.GetLastError();
+  return s;
+}
+
+// shortcut@item codes (outermost first) -> codes|text, for every reachable
+// answered slot.
+using View = std::map<std::string, std::string>;
+
+inline View Keyed(const CMasqueSaisie& m) {
+  View out;
+  const CQuestionnaire& q = *m.GetQuestionnaire();
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& r = m.GetReponse(s);
+    if (r.m_isIteration || r.m_questionIndex < 0 || !invtest::Reachable(m, s) || !r.EstTypeReponseLisible())
+      continue;
+    std::vector<std::int32_t> keys;
+    m.GetLoopKeys(s, keys);
+    std::string key = q.GetQuestion(r.m_questionIndex).GetShortcut() + "@";
+    for (const std::int32_t k : keys) key += std::to_string(k) + ",";
+    std::string value;
+    for (const std::int32_t c : r.m_codes) value += std::to_string(c) + ",";
+    out[key] = value + "|" + r.m_text;
+  }
+  return out;
+}
+
+// Every interview of the data's store read with `q`, keyed.
+inline std::vector<View> ReadAll(const nuvratools::CToolsData& data, CQuestionnaire& q,
+                                 std::vector<CMasqueSaisie>* whole = nullptr) {
+  auto store = data.CreateStructure();
+  EXPECT_TRUE(store && store->Open(true));
+  std::vector<std::int32_t> ids;
+  EXPECT_TRUE(store->GetInterviewIds(ids));
+  std::vector<View> out;
+  for (const std::int32_t id : ids) {
+    CMasqueSaisie m(&q);
+    EXPECT_TRUE(store->ReadMasque(m, id, false)) << id;
+    out.push_back(Keyed(m));
+    if (whole) whole->push_back(m);
+  }
+  return out;
+}
+
+// Only the keys of the named questions.
+inline View Only(const View& v, const std::vector<std::string>& shortcuts) {
+  View out;
+  for (const auto& [key, value] : v)
+    for (const std::string& s : shortcuts)
+      if (key.compare(0, s.size() + 1, s + "@") == 0) out[key] = value;
+  return out;
+}
+
+}  // namespace seeded
