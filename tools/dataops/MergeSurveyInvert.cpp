@@ -16,8 +16,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
-#include "tools/dataops/InvertedSwap.h"
-#include "tools/dataops/StoreTransaction.h"
+#include "tools/dataops/Restructure.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
 
@@ -26,8 +25,6 @@ namespace {
 
 constexpr const char* kPickClosedInLoop = "Veuillez sélectionner une question fermée appartenant à une boucle!";
 constexpr const char* kPickParentLoop = "Veuillez sélectionner une boucle parente fermée!";
-constexpr const char* kNotForThisStore =
-    "Cette fonctionnalité n'est pas implementée pour ce type de stockage de données.";
 // A survey file's loops are stored one column per item up to this count.
 constexpr int kFileLoopItems = 200;
 
@@ -125,76 +122,7 @@ bool CMergeSurveyInvert::InvertLoop(const CToolsData& source, int target, const 
   return InvertNestedLoops(source, target, targetShortcut, loop, loopShortcut, hide, error);
 }
 
-namespace {
-
 using FillInterview = std::function<void(CMasqueSaisie&)>;
-
-}  // namespace
-
-// What both forms share once the new questionnaire is built: it is saved,
-// and every interview is read, filled by `fill` and written back with the
-// new questions' tables, all in one change of the survey.
-static bool RunInversion(IProgress* progress, const CToolsData& source,
-                         CQuestionnaire& work, const std::vector<int>& created, const FillInterview& fill,
-                         std::string& error) {
-  const bool inverted = source.GetSourceType() == CToolsData::inverted;
-  if (source.GetSourceType() != CToolsData::questionnaireFile && !inverted) {
-    error = kNotForThisStore;
-    return false;
-  }
-  work.PreparerSaisie();
-  CDBStructure store(source.GetSurveyPath());
-  if (!store.Open(false)) {
-    error = store.GetLastError();
-    return false;
-  }
-  dataops::CInvertedSwap swap;
-  if (inverted && !swap.Begin(source, error)) return false;
-  CDBStructureVirtual& interviews = inverted ? static_cast<CDBStructureVirtual&>(swap.Store()) : store;
-  dataops::COuterTransaction transaction(store);
-  if (!store.DoSaveQuestionnaire(work) || (!inverted && !store.VerifyResponseStructure(work))) {
-    error = store.GetLastError();
-    return false;
-  }
-  std::vector<std::int32_t> ids, seeds, agents;
-  std::vector<std::uint8_t> completed;
-  if (!interviews.GetInterviewIds(ids, seeds, agents, completed)) {
-    error = interviews.GetLastError();
-    return false;
-  }
-  const CResponseTableList tables =
-      CMergeSurvey::EditedTables(work, std::set<int>(created.begin(), created.end()));
-  if (progress) {
-    progress->SetText("Boucle en construction");
-    progress->SetRange(1, static_cast<int>(ids.size()));
-  }
-  for (std::size_t p = 0; p < ids.size(); ++p) {
-    CMasqueSaisie m(&work);
-    if (!interviews.ReadMasque(m, ids[p], false)) {
-      error = "Impossible de lire l'interview " + std::to_string(ids[p]) + ": " + interviews.GetLastError();
-      return false;
-    }
-    fill(m);
-    std::int32_t id = ids[p];
-    if (!interviews.WriteMasque(work, m, id, seeds[p], agents[p], completed[p] != 0, true,
-                                inverted ? nullptr : &tables)) {
-      error = "Impossible d'écrire l'interview " + std::to_string(ids[p]) + ": " + interviews.GetLastError();
-      return false;
-    }
-    if (progress) {
-      progress->SetPos(static_cast<int>(p) + 1);
-      if (progress->IsCancelRequested()) {
-        error = "Inversion annulée.";
-        return false;
-      }
-    }
-    if (p % 20 == 0) CMergeSurvey::PumpMessages();
-  }
-  if ((inverted && !swap.Commit(error)) || !transaction.Commit(error)) return false;
-  if (!inverted) source.ResetInvertedDB();
-  *source.GetQuestionnaire() = work;
-  return true;
-}
 
 bool CMergeSurveyInvert::InvertLoopOnClosedQuestion(const CToolsData& source, int target,
                                                     const std::string& targetShortcut, int loop,
@@ -295,7 +223,12 @@ bool CMergeSurveyInvert::InvertLoopOnClosedQuestion(const CToolsData& source, in
       }
     }
   };
-  if (!RunInversion(m_progress, source, work, created, fill, error)) {
+  dataops::SRestructure run;
+  run.work = &work;
+  run.created = created;
+  run.caption = "Boucle en construction";
+  run.fill = fill;
+  if (!dataops::RunRestructure(m_progress, source, run, error)) {
     m_lastError = error;
     return false;
   }
@@ -417,7 +350,12 @@ bool CMergeSurveyInvert::InvertNestedLoops(const CToolsData& source, int target,
       r.SetReponseAModalite(items);
     }
   };
-  if (!RunInversion(m_progress, source, work, created, fill, error)) {
+  dataops::SRestructure run;
+  run.work = &work;
+  run.created = created;
+  run.caption = "Boucle en construction";
+  run.fill = fill;
+  if (!dataops::RunRestructure(m_progress, source, run, error)) {
     m_lastError = error;
     return false;
   }

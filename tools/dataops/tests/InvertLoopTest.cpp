@@ -241,7 +241,7 @@ TEST(InvertLoop, AStopOrAKillPartWayLeavesTheSurveyAsItWas) {
       engine.SetProgress(&stop);
       std::string error;
       EXPECT_FALSE(engine.InvertLoop(*c.data, At(*c.q, "LQ"), "", At(*c.q, "L"), "", false, error));
-      EXPECT_EQ(error, "Inversion annulée.");
+      EXPECT_EQ(error, "Opération annulée.");
       EXPECT_EQ(c.q->GetNbreQuestion(), static_cast<int>(kOld.size()));
       EXPECT_EQ(StoredQuestionCount(path), static_cast<int>(kOld.size()));
       EXPECT_EQ(seeded::ReadAll(*c.data, *c.q), before);
