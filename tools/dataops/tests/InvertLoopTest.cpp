@@ -22,64 +22,17 @@
 #include "tools/shell/Progress.h"
 
 using namespace nuvratools;
+using seeded::At;
+using seeded::Codes;
+using seeded::CStopAt;
+using seeded::Shortcuts;
+using seeded::Split;
+using seeded::StoredShortcuts;
 
 namespace {
 
 const std::vector<std::string> kOld = {"S", "M", "N", "O", "D", "L", "LQ", "LN", "K", "KO", "KD",
                                        "C", "CQ", "A", "X15", "X16", "X17", "X18"};
-
-int At(const CQuestionnaire& q, const char* shortcut) { return q.FindQuestionByShortcut(shortcut); }
-
-std::vector<std::int32_t> Codes(const CQuestion& q) {
-  std::vector<std::int32_t> codes;
-  q.GetAllModalityCodes(codes, true);
-  return codes;
-}
-
-std::vector<std::int32_t> Split(const std::string& value) {
-  std::vector<std::int32_t> out;
-  std::size_t at = 0;
-  for (std::size_t comma; (comma = value.find(',', at)) != std::string::npos; at = comma + 1)
-    out.push_back(std::stoi(value.substr(at, comma - at)));
-  return out;
-}
-
-// Stops the run at the given interview, or kills the process there.
-class CStopAt : public IProgress {
- public:
-  CStopAt(int at, bool kill) : m_at(at), m_kill(kill) {}
-  void SetText(const std::string&) override {}
-  void SetRange(int, int) override {}
-  void SetPos(int position) override {
-    if (m_kill && position >= m_at) raise(SIGKILL);
-    m_pos = position;
-  }
-  bool IsCancelRequested() const override { return !m_kill && m_pos >= m_at; }
-
- private:
-  int m_at, m_pos = 0;
-  bool m_kill;
-};
-
-struct SCase {
-  seeded::SSurvey survey;
-  CQuestionnaire* q = nullptr;
-  std::unique_ptr<CToolsData> data;
-};
-
-void Open(SCase& c, bool inverted, const std::string& path, int interviews, unsigned seed) {
-  c.survey = seeded::Write(path, interviews, seed);
-  c.q = inverted ? c.survey.invQ.get() : c.survey.q.get();
-  c.data = std::make_unique<CToolsData>(c.q, inverted ? c.survey.invertedPath : c.survey.path, 0);
-  if (inverted) ASSERT_TRUE(c.data->SetSourceType(CToolsData::inverted));
-}
-
-// The questionnaire as the survey file holds it now.
-int StoredQuestionCount(const std::string& path) {
-  CQuestionnaire q;
-  EXPECT_TRUE(q.Read(path));
-  return q.GetNbreQuestion();
-}
 
 }  // namespace
 
@@ -87,8 +40,8 @@ TEST(InvertLoop, AroundAClosedQuestionEachResponseListsTheItemsWhereItWasGiven) 
   for (const bool inverted : {false, true}) {
     SCOPED_TRACE(inverted ? "column-wise folder" : "survey file");
     nuvtest::CTempFolder dir;
-    SCase c;
-    Open(c, inverted, dir.File("s.qes"), 40, 11);
+    seeded::SOpened c;
+    seeded::Open(c, inverted, dir.File("s.qes"), 40, 11);
     std::vector<CMasqueSaisie> whole;
     const std::vector<seeded::View> before = seeded::ReadAll(*c.data, *c.q, &whole);
     const CQuestion lq = c.q->GetQuestion(At(*c.q, "LQ")), l = c.q->GetQuestion(At(*c.q, "L"));
@@ -112,7 +65,7 @@ TEST(InvertLoop, AroundAClosedQuestionEachResponseListsTheItemsWhereItWasGiven) 
     ASSERT_TRUE(engine.InvertLoop(*c.data, At(*c.q, "LQ"), "", At(*c.q, "L"), "", true, error)) << error;
     const CQuestionnaire& q = *c.q;
     ASSERT_EQ(q.GetNbreQuestion(), static_cast<int>(kOld.size()) + 2);
-    EXPECT_EQ(StoredQuestionCount(inverted ? c.survey.invertedPath : c.survey.path), q.GetNbreQuestion());
+    EXPECT_EQ(static_cast<int>(StoredShortcuts(inverted ? c.survey.invertedPath : c.survey.path).size()), q.GetNbreQuestion());
     // An empty shortcut takes the copied question's, made unique.
     const int loop = At(q, "LQ_2"), multiple = At(q, "L_2");
     ASSERT_EQ(loop, At(q, "L") + q.GetSubQuestionCount(At(q, "L")) + 1);
@@ -155,8 +108,8 @@ TEST(InvertLoop, AroundANestedLoopEveryAnswerMovesToTheExchangedItems) {
   for (const bool inverted : {false, true}) {
     SCOPED_TRACE(inverted ? "column-wise folder" : "survey file");
     nuvtest::CTempFolder dir;
-    SCase c;
-    Open(c, inverted, dir.File("s.qes"), 30, 5);
+    seeded::SOpened c;
+    seeded::Open(c, inverted, dir.File("s.qes"), 30, 5);
     const std::vector<seeded::View> before = seeded::ReadAll(*c.data, *c.q);
     const std::vector<std::int32_t> lCodes = Codes(c.q->GetQuestion(At(*c.q, "L")));
     CMergeSurveyInvert engine;
@@ -198,8 +151,8 @@ TEST(InvertLoop, AroundANestedLoopEveryAnswerMovesToTheExchangedItems) {
 
 TEST(InvertLoop, WrongChoicesAreRefusedWithNothingSaved) {
   nuvtest::CTempFolder dir;
-  SCase c;
-  Open(c, false, dir.File("s.qes"), 5, 3);
+  seeded::SOpened c;
+  seeded::Open(c, false, dir.File("s.qes"), 5, 3);
   const CQuestionnaire& q = *c.q;
   const struct {
     const char *target, *loop, *error;
@@ -222,7 +175,7 @@ TEST(InvertLoop, WrongChoicesAreRefusedWithNothingSaved) {
   EXPECT_FALSE(engine.InvertLoop(*c.data, -1, "", At(q, "L"), "", false, error));
   EXPECT_EQ(error, "Veuillez sélectionner au moins une question!");
   EXPECT_EQ(q.GetNbreQuestion(), static_cast<int>(kOld.size()));
-  EXPECT_EQ(StoredQuestionCount(c.survey.path), static_cast<int>(kOld.size()));
+  EXPECT_EQ(static_cast<int>(StoredShortcuts(c.survey.path).size()), static_cast<int>(kOld.size()));
 }
 
 // A stop part-way, and a kill at seeded random interviews, leave the
@@ -231,8 +184,8 @@ TEST(InvertLoop, AStopOrAKillPartWayLeavesTheSurveyAsItWas) {
   for (const bool inverted : {false, true}) {
     SCOPED_TRACE(inverted ? "column-wise folder" : "survey file");
     nuvtest::CTempFolder dir;
-    SCase c;
-    Open(c, inverted, dir.File("s.qes"), 30, 9);
+    seeded::SOpened c;
+    seeded::Open(c, inverted, dir.File("s.qes"), 30, 9);
     const std::string path = inverted ? c.survey.invertedPath : c.survey.path;
     const std::vector<seeded::View> before = seeded::ReadAll(*c.data, *c.q);
     {
@@ -243,7 +196,7 @@ TEST(InvertLoop, AStopOrAKillPartWayLeavesTheSurveyAsItWas) {
       EXPECT_FALSE(engine.InvertLoop(*c.data, At(*c.q, "LQ"), "", At(*c.q, "L"), "", false, error));
       EXPECT_EQ(error, "Opération annulée.");
       EXPECT_EQ(c.q->GetNbreQuestion(), static_cast<int>(kOld.size()));
-      EXPECT_EQ(StoredQuestionCount(path), static_cast<int>(kOld.size()));
+      EXPECT_EQ(static_cast<int>(StoredShortcuts(path).size()), static_cast<int>(kOld.size()));
       EXPECT_EQ(seeded::ReadAll(*c.data, *c.q), before);
     }
     std::mt19937 rng(inverted ? 21 : 12);

@@ -4,6 +4,8 @@
 // compared across questionnaires whose slots differ.
 #pragma once
 
+#include <signal.h>
+
 #include <map>
 #include <memory>
 #include <random>
@@ -20,6 +22,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/Progress.h"
 
 namespace seeded {
 
@@ -28,11 +31,13 @@ struct SSurvey {
   std::unique_ptr<CQuestionnaire> q, invQ;
 };
 
-inline SSurvey Write(const std::string& path, int interviews, unsigned seed) {
+// `built` defaults to the inverted store's loop survey with 4 more questions.
+inline SSurvey Write(const std::string& path, int interviews, unsigned seed,
+                     std::unique_ptr<CQuestionnaire> built = nullptr) {
   SSurvey s;
   s.path = path;
   s.invertedPath = path.substr(0, path.size() - 4) + "-inv.qes";
-  auto built = invtest::MakeLoopSurvey(4);
+  if (!built) built = invtest::MakeLoopSurvey(4);
   for (const std::string& p : {s.path, s.invertedPath}) {
     CDBStructure db(p);
     EXPECT_TRUE(db.CreateDatabase(built->GetFileVersion()) && db.DoSaveQuestionnaire(*built) &&
@@ -106,6 +111,71 @@ inline View Only(const View& v, const std::vector<std::string>& shortcuts) {
     for (const std::string& s : shortcuts)
       if (key.compare(0, s.size() + 1, s + "@") == 0) out[key] = value;
   return out;
+}
+
+inline int At(const CQuestionnaire& q, const std::string& shortcut) { return q.FindQuestionByShortcut(shortcut); }
+
+inline std::vector<std::int32_t> Codes(const CQuestion& q) {
+  std::vector<std::int32_t> codes;
+  q.GetAllModalityCodes(codes, true);
+  return codes;
+}
+
+// The codes of a view's value (before its "|"), or of a key's items.
+inline std::vector<std::int32_t> Split(const std::string& value) {
+  std::vector<std::int32_t> out;
+  std::size_t at = 0;
+  for (std::size_t comma; (comma = value.find(',', at)) != std::string::npos && comma < value.find('|');
+       at = comma + 1)
+    out.push_back(std::stoi(value.substr(at, comma - at)));
+  return out;
+}
+
+inline std::vector<std::string> Shortcuts(const CQuestionnaire& q) {
+  std::vector<std::string> out;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) out.push_back(q.GetQuestion(i).GetShortcut());
+  return out;
+}
+
+// The shortcuts of the questionnaire the survey file holds now.
+inline std::vector<std::string> StoredShortcuts(const std::string& path) {
+  CQuestionnaire q;
+  EXPECT_TRUE(q.Read(path));
+  return Shortcuts(q);
+}
+
+// Stops the run at the given interview, or kills the process there.
+class CStopAt : public nuvratools::IProgress {
+ public:
+  CStopAt(int at, bool kill) : m_at(at), m_kill(kill) {}
+  void SetText(const std::string&) override {}
+  void SetRange(int, int) override {}
+  void SetPos(int position) override {
+    if (m_kill && position >= m_at) raise(SIGKILL);
+    m_pos = position;
+  }
+  bool IsCancelRequested() const override { return !m_kill && m_pos >= m_at; }
+
+ private:
+  int m_at, m_pos = 0;
+  bool m_kill;
+};
+
+// One of the two stores of a written survey, opened as the tools open it.
+struct SOpened {
+  SSurvey survey;
+  CQuestionnaire* q = nullptr;
+  std::unique_ptr<nuvratools::CToolsData> data;
+  std::string path;
+};
+
+inline void Open(SOpened& c, bool inverted, const std::string& path, int interviews, unsigned seed,
+                 std::unique_ptr<CQuestionnaire> built = nullptr) {
+  c.survey = Write(path, interviews, seed, std::move(built));
+  c.q = inverted ? c.survey.invQ.get() : c.survey.q.get();
+  c.path = inverted ? c.survey.invertedPath : c.survey.path;
+  c.data = std::make_unique<nuvratools::CToolsData>(c.q, c.path, 0);
+  if (inverted) ASSERT_TRUE(c.data->SetSourceType(nuvratools::CToolsData::inverted));
 }
 
 }  // namespace seeded
