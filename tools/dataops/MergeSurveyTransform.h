@@ -49,6 +49,12 @@ class CMergeSurveyTransform : public CMergeSurvey {
   bool CreateClosedQuestion(const CToolsData& source, int position, bool deleteSource, const std::string& shortcut,
                             const std::string& caption, bool keepVisible, bool batch);
 
+  // Every multiple question of a survey file limited to the answer slots
+  // its interviews use (at least 1): the fields of the slots beyond, as the
+  // store's planner names them, dropped and the maximum lowered, with the
+  // questionnaire saved, in one transaction. `removed` counts the fields.
+  bool ReduceMultiples(const CToolsData& source, int& removed);
+
   // The shortest text that reads back as `value`, with a point.
   static std::string NumberCaption(double value);
   // The shortcut before its last underscore (the whole without one).

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -32,8 +33,10 @@ struct SSurvey {
 };
 
 // `built` defaults to the inverted store's loop survey with 4 more questions.
+// `adjust`, when given, changes each random interview before it is written.
 inline SSurvey Write(const std::string& path, int interviews, unsigned seed,
-                     std::unique_ptr<CQuestionnaire> built = nullptr) {
+                     std::unique_ptr<CQuestionnaire> built = nullptr,
+                     const std::function<void(CMasqueSaisie&, int)>& adjust = {}) {
   SSurvey s;
   s.path = path;
   s.invertedPath = path.substr(0, path.size() - 4) + "-inv.qes";
@@ -56,6 +59,7 @@ inline SSurvey Write(const std::string& path, int interviews, unsigned seed,
   for (int i = 0; i < interviews; ++i) {
     CMasqueSaisie m(s.q.get());
     invtest::FillRandom(m, rng, i + 1);
+    if (adjust) adjust(m, i);
     CMasqueSaisie copy(m);
     std::int32_t id = 0, invId = 0;
     EXPECT_TRUE(db.WriteMasque(*s.q, m, id, i + 1, m.GetAgentId(), m.IsCompleted(), false)) << db.GetLastError();

@@ -19,6 +19,8 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/QesSchema.h"
 #include "tools/dataops/BoundedRegex.h"
 #include "tools/dataops/MergeSurveyTransform.h"
 #include "tools/datastore/ToolsData.h"
@@ -527,4 +529,105 @@ TEST(BoundedRegex, MatchesLikeECMAScriptAndStopsRunawayPatterns) {
   std::string error;
   EXPECT_EQ(BoundedRegexMatch(std::string(5000, '('), "", groups, error), RegexMatch::badPattern);
   EXPECT_EQ(BoundedRegexMatch(std::string(60, '(') + std::string(60, ')'), "", groups, error), RegexMatch::badPattern);
+}
+
+// Multiples reduced to the largest slot their interviews use: M10 (10
+// responses) answered with at most 3, NEVER never answered, FULL filled in
+// one interview; the fields beyond gone, every interview read as before.
+TEST(ReduceMultiples, EachMultipleKeepsTheLargestSlotUsed) {
+  using namespace nuv;
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  const struct {
+    const char* name;
+    int responses, maximum;
+  } multiples[] = {{"M10", 10, 10}, {"NEVER", 5, 5}, {"FULL", 3, 3}};
+  int id = 0;
+  for (const auto& k : multiples) {
+    CQuestion* m = invtest::Add(*q, ++id, kElementQuestion, kTypeClosed, 1, k.name, k.responses);
+    m->m_multiple = true;
+    m->m_maxResponses = static_cast<std::int16_t>(k.maximum);
+  }
+  invtest::Add(*q, ++id, kElementQuestion, kTypeClosed, 1, "S", 3);
+  const auto adjust = [](CMasqueSaisie& m, int i) {
+    for (int s = 0; s < m.GetNbreReponse(); ++s) {
+      CReponse& r = *m.GetAdrReponse(s);
+      if (r.m_questionIndex == 0 && r.m_codes.size() > 3) r.m_codes.resize(3);
+      if (r.m_questionIndex == 1) r.m_state = CReponse::kNotReached, r.m_codes.clear();
+      if (r.m_questionIndex == 2) {
+        const std::vector<std::int32_t> all = Codes(m.GetQuestionnaire()->GetQuestion(2));
+        if (i == 7) r.m_codes = all, r.m_state = CReponse::kStored;
+        else if (r.m_codes.size() > 2) r.m_codes.resize(2);
+      }
+    }
+  };
+  nuvtest::CTempFolder dir;
+  seeded::SOpened c;
+  c.survey = seeded::Write(dir.File("s.qes"), 40, 47, std::move(q), adjust);
+  c.q = c.survey.q.get();
+  c.path = c.survey.path;
+  c.data = std::make_unique<CToolsData>(c.q, c.path, 0);
+  std::vector<CMasqueSaisie> whole;
+  const std::vector<seeded::View> before = seeded::ReadAll(*c.data, *c.q, &whole);
+  // Killed after each question's fields went: the survey as it was.
+  for (int at = 1; at <= 3; ++at) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      CStopAt kill(at, true);
+      CMergeSurveyTransform engine;
+      engine.SetProgress(&kill);
+      int n = 0;
+      engine.ReduceMultiples(*c.data, n);
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << at;
+    CQuestionnaire reread;
+    ASSERT_TRUE(reread.Read(c.path));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(reread.GetQuestion(i).GetNbMaxReponse(), multiples[i].maximum);
+    EXPECT_EQ(seeded::ReadAll(*c.data, *c.q), before);
+  }
+  std::map<int, int> largest{{0, 1}, {1, 1}, {2, 1}};
+  for (const CMasqueSaisie& m : whole)
+    for (int s = 0; s < m.GetNbreReponse(); ++s) {
+      const CReponse& r = m.GetReponse(s);
+      if (largest.count(r.m_questionIndex) && r.EstTypeReponseLisible())
+        largest[r.m_questionIndex] = std::max(largest[r.m_questionIndex], static_cast<int>(r.m_codes.size()));
+    }
+  ASSERT_EQ(largest[0], 3);
+  ASSERT_EQ(largest[2], 3);
+  CMergeSurveyTransform engine;
+  int removed = -1;
+  ASSERT_TRUE(engine.ReduceMultiples(*c.data, removed)) << engine.GetLastError();
+  EXPECT_EQ(removed, (10 - 3) + (5 - 1));
+  CQuestionnaire stored;
+  ASSERT_TRUE(stored.Read(c.path));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(c.q->GetQuestion(i).GetNbMaxReponse(), largest[i]) << multiples[i].name;
+    EXPECT_EQ(stored.GetQuestion(i).GetNbMaxReponse(), largest[i]) << multiples[i].name;
+  }
+  // The fields that stay are exactly those the store's planner gives now.
+  {
+    CDBStructure db(c.path);
+    ASSERT_TRUE(db.Open(true));
+    const auto def = db.GetDatabase().GetTableDef(nuv::qes::ResponseTableName(c.q->GetQuestion(0).m_responseTable));
+    std::set<std::string> names;
+    for (const auto& f : def.fields) names.insert(f.name);
+    for (int i = 0; i < 3; ++i) {
+      const std::int32_t qid = c.q->GetQuestion(i).GetCodeQuestion();
+      for (int k = 1; k <= multiples[i].maximum; ++k)
+        EXPECT_EQ(names.count(std::to_string(qid) + ";" + std::to_string(k)), k <= largest[i] ? 1u : 0u)
+            << multiples[i].name << " slot " << k;
+    }
+  }
+  EXPECT_EQ(seeded::ReadAll(*c.data, *c.q), before);
+  // Once reduced nothing more goes; a column-wise folder is refused.
+  ASSERT_TRUE(engine.ReduceMultiples(*c.data, removed));
+  EXPECT_EQ(removed, 0);
+  CToolsData folder(c.survey.invQ.get(), c.survey.invertedPath, 0);
+  ASSERT_TRUE(folder.SetSourceType(CToolsData::inverted));
+  EXPECT_FALSE(engine.ReduceMultiples(folder, removed));
 }
