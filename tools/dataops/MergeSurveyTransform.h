@@ -55,6 +55,25 @@ class CMergeSurveyTransform : public CMergeSurvey {
   // questionnaire saved, in one transaction. `removed` counts the fields.
   bool ReduceMultiples(const CToolsData& source, int& removed);
 
+  // ---- The tree rearranged from match files (survey files) ----------------
+  // Each line "A<tab>B" of the text file moves B with its block to the end
+  // of A's block, one level below A. A line that cannot be used is asked
+  // about ("... Voulez-vous continuer?": Yes passes it, No stops with
+  // nothing changed). True once the questionnaire is saved.
+  bool ReorderQuestionsFromMatchFile(const CToolsData& source, const std::string& path);
+  // The questionnaire XML file gives the order and levels; its entries the
+  // survey lacks become chapters, the survey's questions it does not name
+  // follow their predecessor.
+  bool RebuildTreeFromMatchFile(const CToolsData& source, const std::string& path);
+  // The pairs of a pair file's text (A, B shortcuts) checked against `q`;
+  // false when a problem was answered No (`m_lastError` empty) or the text
+  // is refused.
+  bool ReadMatchPairs(const std::string& text, const CQuestionnaire& q,
+                      std::vector<std::pair<std::string, std::string>>& pairs);
+  // The match questionnaire of an XML file's bytes; false with "Fichier XML
+  // invalide".
+  static bool ReadMatchQuestionnaire(const std::string& bytes, CQuestionnaire& match);
+
   // The shortest text that reads back as `value`, with a point.
   static std::string NumberCaption(double value);
   // The shortcut before its last underscore (the whole without one).
@@ -62,6 +81,7 @@ class CMergeSurveyTransform : public CMergeSurvey {
 
  private:
   bool Refuse(const std::string& text, bool batch);
+  bool SaveTree(const CToolsData& source, CQuestionnaire& changed);
   bool Ask(const std::string& text, bool batch);
   bool GroupByPattern(const CToolsData& source, const std::string& pattern, bool expression, bool multiple,
                       const std::function<bool(const std::vector<int>&, const std::string&)>& transform);
