@@ -90,8 +90,10 @@ bool RunRestructure(IProgress* progress, const CToolsData& source, SRestructure&
           return false;
         }
   }
-  if ((inverted && !swap.Commit(error)) || !transaction.Commit(error)) return false;
+  // The survey file's column-wise copy goes before the commit, so that a
+  // kill after it leaves no stale copy.
   if (!inverted) source.ResetInvertedDB();
+  if ((inverted && !swap.Commit(error)) || !transaction.Commit(error)) return false;
   *source.GetQuestionnaire() = result;
   return true;
 }
