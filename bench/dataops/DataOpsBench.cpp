@@ -21,13 +21,22 @@
 //                      (one of each key) written back; the N/10 targets read
 //   merge by id        MergeQuestionnaireUsingId of the targets into the source
 //                      survey by its O and their K (beside merge baseline)
+// The restructuring, each beside rewrite (every interview read and written):
+//   loop               TransformIntoLoop of the closed X15, X19, X23
+//   multiple           TransformIntoMultiple of the same (one list)
+//   closed             CreateClosedQuestion of the numeric X16
+//   inversion          InvertLoop of LQ in its loop L
+//   reduction          ReduceMultiples (beside read)
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "ToolsBenchSurvey.h"
 #include "nuvcmn/interview/Reponse.h"
+#include "tools/dataops/MergeSurveyInvert.h"
 #include "tools/dataops/MergeSurveyLevel.h"
+#include "tools/dataops/MergeSurveyTransform.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/datastore/ToolsData.h"
 
@@ -282,6 +291,46 @@ int main(int argc, char** argv) {
                                                      t->FindQuestionByShortcut("K"));
     if (!ok) std::fprintf(stderr, "merge: %s\n", engine.GetLastError().c_str());
     return ok && engine.MergedCount() == targets;
+  });
+  // The restructuring, each on a copy of the survey.
+  const auto positions = [&](std::initializer_list<const char*> names) {
+    std::vector<int> out;
+    for (const char* name : names) out.push_back(q->FindQuestionByShortcut(name));
+    return out;
+  };
+  const auto restructure = [&](const char* step, const std::function<bool(CMergeSurveyTransform&, CToolsData&)>& op) {
+    prepare(step, qes, work);
+    run.Step(step, [&] {
+      auto copy = toolsbench::ReadSurvey(work);
+      if (!copy) return false;
+      copy->PreparerSaisie();
+      CToolsData data(copy.get(), work, 0);
+      CMergeSurveyTransform engine;
+      const bool ok = op(engine, data);
+      if (!ok) std::fprintf(stderr, "%s: %s\n", step, engine.GetLastError().c_str());
+      return ok;
+    });
+  };
+  restructure("loop", [&](CMergeSurveyTransform& e, CToolsData& d) {
+    return e.TransformIntoLoop(d, positions({"X15", "X19", "X23"}), false, "", "", "", true);
+  });
+  restructure("multiple", [&](CMergeSurveyTransform& e, CToolsData& d) {
+    return e.TransformIntoMultiple(d, positions({"X15", "X19", "X23"}), false, "", "", "", true, true);
+  });
+  restructure("closed", [&](CMergeSurveyTransform& e, CToolsData& d) {
+    return e.CreateClosedQuestion(d, q->FindQuestionByShortcut("X16"), false, "", "", false, true);
+  });
+  restructure("inversion", [&](CMergeSurveyTransform&, CToolsData& d) {
+    CMergeSurveyInvert invert;
+    std::string error;
+    const bool ok = invert.InvertLoop(d, q->FindQuestionByShortcut("LQ"), "", q->FindQuestionByShortcut("L"), "",
+                                      false, error);
+    if (!ok) std::fprintf(stderr, "inversion: %s\n", error.c_str());
+    return ok;
+  });
+  restructure("reduction", [&](CMergeSurveyTransform& e, CToolsData& d) {
+    int removed = 0;
+    return e.ReduceMultiples(d, removed);
   });
   return 0;
 }
