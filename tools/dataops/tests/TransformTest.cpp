@@ -343,9 +343,22 @@ TEST(TransformIntoLoop, DeletionRemovesExactlyTheSourcesWithTheirFields) {
   const std::vector<seeded::View> before = seeded::ReadAll(*c.data, *c.q);
   std::vector<std::string> kept = Shortcuts(*c.q);
   for (const char* gone : {"Q5_1", "Q5_2", "Q5_3"}) kept.erase(std::find(kept.begin(), kept.end(), gone));
+  std::vector<std::int32_t> goneIds;
+  for (const char* gone : {"Q5_1", "Q5_2", "Q5_3"}) goneIds.push_back(c.q->GetQuestion(At(*c.q, gone)).GetCodeQuestion());
   CMergeSurveyTransform engine;
   ASSERT_TRUE(engine.TransformIntoLoop(*c.data, Positions(*c.q, {"Q5_3", "Q5_1", "Q5_2"}), true, "", "", "", true))
       << engine.GetLastError();
+  {
+    CDBStructure db(c.path);
+    ASSERT_TRUE(db.Open(true));
+    int fields = 0;
+    for (int t = 1; t <= db.GetResponseTableCount(); ++t)
+      for (const auto& f : db.GetDatabase().GetTableDef(nuv::qes::ResponseTableName(t)).fields) {
+        ++fields;
+        for (const std::int32_t id : goneIds) EXPECT_NE(f.name.rfind(std::to_string(id) + ";", 0), 0u) << f.name;
+      }
+    EXPECT_GT(fields, 10);
+  }
   std::vector<std::string> expected = kept;
   expected.insert(expected.begin(), {"Boucle_Q5", "Q5"});
   EXPECT_EQ(Shortcuts(*c.q), expected);
