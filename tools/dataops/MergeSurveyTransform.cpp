@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -455,7 +456,9 @@ bool CMergeSurveyTransform::CreateClosedQuestion(const CToolsData& source, int p
       const CReponse& r = m.GetReponse(s);
       if (!r.EstTypeReponseAvecInformation()) continue;
       double value = 0;
-      if (numeric && CStaticTools::EstDouble(r.GetReponse(), value, true)) numbers.insert(value);
+      // Only finite numbers order; anything else is no value.
+      if (numeric && CStaticTools::EstDouble(r.GetReponse(), value, true) && std::isfinite(value))
+        numbers.insert(value);
       if (!numeric && !r.GetReponse().empty()) texts.insert(r.GetReponse());
     }
   }
@@ -510,10 +513,13 @@ bool CMergeSurveyTransform::CreateClosedQuestion(const CToolsData& source, int p
       if (!r.EstTypeReponseAvecInformation()) continue;
       const int into = m.TrouverCodeQuestion(newId, 1, s);
       if (into < 0) continue;
+      // A value the first pass did not see (the survey changed between
+      // the passes) gets no code.
       double value = 0;
-      if (numeric && CStaticTools::EstDouble(r.GetReponse(), value, true)) {
+      if (numeric && CStaticTools::EstDouble(r.GetReponse(), value, true) && std::isfinite(value) &&
+          numberCodes.count(value)) {
         m.GetAdrReponse(into)->SetReponseAModalite(numberCodes.at(value));
-      } else if (!numeric && !r.GetReponse().empty()) {
+      } else if (!numeric && textCodes.count(r.GetReponse())) {
         m.GetAdrReponse(into)->SetReponseAModalite(textCodes.at(r.GetReponse()));
       } else {
         continue;
