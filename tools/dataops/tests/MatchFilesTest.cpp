@@ -3,7 +3,13 @@
 // in bounded time with nothing changed.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,4 +229,55 @@ TEST(MatchFiles, HostileFilesAreRefusedInBoundedTime) {
     EXPECT_EQ(Tree(*c.q), kStart);
     EXPECT_EQ(StoredTree(c.path), kStart);
   }
+}
+
+// A reorder killed at seeded random moments: the survey file holds the
+// tree as before or as after, never a part of it.
+TEST(MatchFiles, AReorderKilledAtRandomMomentsLeavesATreeBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  seeded::SOpened c;
+  seeded::Open(c, false, dir.File("s.qes"), 6, 9, MakeTree());
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dir.File("pairs.txt"), "CA\tCB\nZ\tQA1\n"));
+  const std::string after = "CA:1 QA2:2 QA3:2 CB:2 QB1:3 QB2:3 LOOP:1 LQ:2 Z:1 QA1:2";
+  // How long a whole run takes, on a copy.
+  std::filesystem::copy_file(c.path, dir.File("timed.qes"));
+  std::filesystem::copy_file(c.path, dir.File("timed-start.qes"));
+  long micros = 0;
+  {
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(dir.File("timed.qes")));
+    q.PreparerSaisie();
+    CToolsData data(&q, dir.File("timed.qes"), 0);
+    const auto start = std::chrono::steady_clock::now();
+    CMergeSurveyTransform engine;
+    ASSERT_TRUE(engine.ReorderQuestionsFromMatchFile(data, dir.File("pairs.txt")));
+    micros = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    ASSERT_EQ(Tree(q), after);
+  }
+  std::mt19937 rng(5);
+  int finished = 0;
+  for (int round = 0; round < 10; ++round) {
+    const long wait = static_cast<long>(rng() % static_cast<unsigned>(std::max(1L, micros)));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      CMergeSurveyTransform engine;
+      engine.ReorderQuestionsFromMatchFile(*c.data, dir.File("pairs.txt"));
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(wait));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string tree = StoredTree(c.path);
+    EXPECT_TRUE(tree == kStart || tree == after) << tree;
+    if (tree == after) {
+      ++finished;
+      // Back to the start for the next round; the children read the
+      // questionnaire held in memory, which stays as before.
+      std::filesystem::copy_file(dir.File("timed-start.qes"), c.path, std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+  (void)finished;
 }
