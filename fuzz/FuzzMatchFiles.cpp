@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   CQuestionnaire match;
-  if (nuvratools::CMergeSurveyTransform::ReadMatchQuestionnaire(bytes, match)) match.PreparerSaisie();
+  if (nuvratools::CMergeSurveyTransform::ReadMatchQuestionnaire(bytes, match))
+    match.PreparerSaisie();
   return 0;
 }

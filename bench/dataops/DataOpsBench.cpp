@@ -298,7 +298,8 @@ int main(int argc, char** argv) {
     for (const char* name : names) out.push_back(q->FindQuestionByShortcut(name));
     return out;
   };
-  const auto restructure = [&](const char* step, const std::function<bool(CMergeSurveyTransform&, CToolsData&)>& op) {
+  const auto restructure = [&](const char* step,
+                               const std::function<bool(CMergeSurveyTransform&, CToolsData&)>& op) {
     prepare(step, qes, work);
     run.Step(step, [&] {
       auto copy = toolsbench::ReadSurvey(work);
@@ -315,7 +316,8 @@ int main(int argc, char** argv) {
     return e.TransformIntoLoop(d, positions({"X15", "X19", "X23"}), false, "", "", "", true);
   });
   restructure("multiple", [&](CMergeSurveyTransform& e, CToolsData& d) {
-    return e.TransformIntoMultiple(d, positions({"X15", "X19", "X23"}), false, "", "", "", true, true);
+    return e.TransformIntoMultiple(d, positions({"X15", "X19", "X23"}), false, "", "", "", true,
+                                   true);
   });
   restructure("closed", [&](CMergeSurveyTransform& e, CToolsData& d) {
     return e.CreateClosedQuestion(d, q->FindQuestionByShortcut("X16"), false, "", "", false, true);
@@ -323,8 +325,8 @@ int main(int argc, char** argv) {
   restructure("inversion", [&](CMergeSurveyTransform&, CToolsData& d) {
     CMergeSurveyInvert invert;
     std::string error;
-    const bool ok = invert.InvertLoop(d, q->FindQuestionByShortcut("LQ"), "", q->FindQuestionByShortcut("L"), "",
-                                      false, error);
+    const bool ok = invert.InvertLoop(d, q->FindQuestionByShortcut("LQ"), "",
+                                      q->FindQuestionByShortcut("L"), "", false, error);
     if (!ok) std::fprintf(stderr, "inversion: %s\n", error.c_str());
     return ok;
   });

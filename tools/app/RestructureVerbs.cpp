@@ -24,7 +24,8 @@ bool CompactAfterDeletion(CBatchContext& c, std::string& error) {
   try {
     const std::vector<std::string> lost = platform::jet::Database::RepairAndCompact(c.survey);
     if (!lost.empty()) {
-      error = "the survey was damaged and has been repaired after the transformation; rows were lost";
+      error =
+          "the survey was damaged and has been repaired after the transformation; rows were lost";
       return false;
     }
   } catch (const platform::jet::JetError& e) {
@@ -52,21 +53,25 @@ BatchOperation SeriesVerb(bool multiple) {
     if (!p.questions.empty()) {
       std::vector<std::int32_t> indexes;
       std::set<std::string> shortcuts;
-      if (!ExpandQuestionList(q, p.questions, p.excludequestions, "", "", indexes, shortcuts, error)) return false;
+      if (!ExpandQuestionList(q, p.questions, p.excludequestions, "", "", indexes, shortcuts,
+                              error))
+        return false;
       if (indexes.size() < 2) {
         error = "the switch questions names fewer than 2 questions: " + p.questions;
         return false;
       }
       const std::vector<int> positions(indexes.begin(), indexes.end());
-      ok = multiple ? engine.TransformIntoMultiple(data, positions, p.deleteFlag, p.shortcut, p.questioncaption,
-                                                   p.modalities, true, p.yes)
-                    : engine.TransformIntoLoop(data, positions, p.deleteFlag, p.shortcut, p.questioncaption,
-                                               p.modalities, true);
+      ok = multiple ? engine.TransformIntoMultiple(data, positions, p.deleteFlag, p.shortcut,
+                                                   p.questioncaption, p.modalities, true, p.yes)
+                    : engine.TransformIntoLoop(data, positions, p.deleteFlag, p.shortcut,
+                                               p.questioncaption, p.modalities, true);
     } else if (!p.marker.empty() || !p.regex.empty()) {
       const bool expression = p.marker.empty();
       const std::string& pattern = expression ? p.regex : p.marker;
-      ok = multiple ? engine.TransformIntoMultipleByPattern(data, pattern, p.deleteFlag, true, p.yes, expression)
-                    : engine.TransformIntoLoopByPattern(data, pattern, p.deleteFlag, true, expression);
+      ok = multiple
+               ? engine.TransformIntoMultipleByPattern(data, pattern, p.deleteFlag, true, p.yes,
+                                                       expression)
+               : engine.TransformIntoLoopByPattern(data, pattern, p.deleteFlag, true, expression);
     } else {
       error = "give the switch questions, marker or regex";
       return false;
@@ -96,12 +101,14 @@ bool CreateClosedVerb(CBatchContext& c, std::string& error) {
   }
   if (p.inverted) data.UseInvertedDB(true);
   CMergeSurveyTransform engine;
-  if (!engine.CreateClosedQuestion(data, at, p.deleteFlag, p.shortcut, p.questioncaption, p.nohide, true)) {
+  if (!engine.CreateClosedQuestion(data, at, p.deleteFlag, p.shortcut, p.questioncaption, p.nohide,
+                                   true)) {
     error = Failure(engine);
     return false;
   }
-  c.messages << "createclosed: " << q.GetQuestion(p.deleteFlag ? at : at + 1).GetShortcut() << " with "
-             << q.GetQuestion(p.deleteFlag ? at : at + 1).GetNbreModalite() << " response(s)\n";
+  c.messages << "createclosed: " << q.GetQuestion(p.deleteFlag ? at : at + 1).GetShortcut()
+             << " with " << q.GetQuestion(p.deleteFlag ? at : at + 1).GetNbreModalite()
+             << " response(s)\n";
   return !p.deleteFlag || CompactAfterDeletion(c, error);
 }
 
@@ -116,20 +123,21 @@ void AddRestructureVerbs(CBatchOperations& ops) {
 CMacroEngine StandardMacroEngine() {
   CMacroEngine macros;
   // Recorded macros run the same transformations, without boxes.
-  macros.makeLoop = [](CToolsData& data, const std::vector<std::int32_t>& indexes, bool deleteSource,
-                       const std::string& shortcut, const std::string& caption, const std::string& responses,
-                       bool quiet) {
+  macros.makeLoop = [](CToolsData& data, const std::vector<std::int32_t>& indexes,
+                       bool deleteSource, const std::string& shortcut, const std::string& caption,
+                       const std::string& responses, bool quiet) {
     CMergeSurveyTransform engine;
-    return engine.TransformIntoLoop(data, std::vector<int>(indexes.begin(), indexes.end()), deleteSource,
-                                    shortcut, caption, responses, quiet);
-    };
-  macros.makeMultiple = [](CToolsData& data, const std::vector<std::int32_t>& indexes, bool deleteSource,
-                           const std::string& shortcut, const std::string& caption, const std::string& responses,
-                           bool quiet, bool yesNo) {
+    return engine.TransformIntoLoop(data, std::vector<int>(indexes.begin(), indexes.end()),
+                                    deleteSource, shortcut, caption, responses, quiet);
+  };
+  macros.makeMultiple = [](CToolsData& data, const std::vector<std::int32_t>& indexes,
+                           bool deleteSource, const std::string& shortcut,
+                           const std::string& caption, const std::string& responses, bool quiet,
+                           bool yesNo) {
     CMergeSurveyTransform engine;
-    return engine.TransformIntoMultiple(data, std::vector<int>(indexes.begin(), indexes.end()), deleteSource,
-                                        shortcut, caption, responses, quiet, yesNo);
-    };
+    return engine.TransformIntoMultiple(data, std::vector<int>(indexes.begin(), indexes.end()),
+                                        deleteSource, shortcut, caption, responses, quiet, yesNo);
+  };
   return macros;
 }
 

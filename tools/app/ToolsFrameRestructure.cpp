@@ -20,7 +20,9 @@ void CMainFrame::BindRestructureCommands() {
   using platform::ui::CCmdUI;
   m_built.insert({kReduceMultiples, kReorderFromMatch, kRebuildFromMatch});
   const auto asking = [](CMergeSurveyTransform& engine) {
-    engine.SetConfirm([](const std::string& text) { return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES; });
+    engine.SetConfirm([](const std::string& text) {
+      return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    });
     engine.SetNotice([](const std::string& text) { AfxMessageBox(text, MB_OK); });
   };
   BindCommand(*this, kReduceMultiples, [this] {
@@ -40,7 +42,8 @@ void CMainFrame::BindRestructureCommands() {
       return;
     }
     child->View().FillTree();
-    AfxMessageBox("Réduction réussie... " + std::to_string(removed) + " champs ont été supprimés!", MB_OK);
+    AfxMessageBox("Réduction réussie... " + std::to_string(removed) + " champs ont été supprimés!",
+                  MB_OK);
   });
   BindCommand(*this, kReorderFromMatch, [this, asking] {
     CChildFrame* child = ActiveChild();
@@ -48,7 +51,8 @@ void CMainFrame::BindRestructureCommands() {
     if (!child || !AskFile(true, 61246, "txt", path)) return;
     CMergeSurveyTransform engine;
     asking(engine);
-    if (engine.ReorderQuestionsFromMatchFile(*child->Document().GetData(), path)) child->View().FillTree();
+    if (engine.ReorderQuestionsFromMatchFile(*child->Document().GetData(), path))
+      child->View().FillTree();
   });
   BindCommand(*this, kRebuildFromMatch, [this, asking] {
     CChildFrame* child = ActiveChild();

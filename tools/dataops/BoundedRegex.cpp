@@ -102,7 +102,8 @@ class CParser {
       } else {
         break;
       }
-      if (atom->kind == SNode::start || atom->kind == SNode::end) throw CBadPattern("nothing to repeat");
+      if (atom->kind == SNode::start || atom->kind == SNode::end)
+        throw CBadPattern("nothing to repeat");
       auto rep = std::make_unique<SNode>();
       rep->kind = SNode::repeat;
       rep->min = min;
@@ -120,10 +121,24 @@ class CParser {
   static void ClassOf(char e, SNode& n) {
     auto add = [&](unsigned char a, unsigned char b) { n.ranges.emplace_back(a, b); };
     switch (e) {
-      case 'd': case 'D': add('0', '9'); break;
-      case 'w': case 'W': add('0', '9'); add('a', 'z'); add('A', 'Z'); add('_', '_'); break;
-      case 's': case 'S': add(' ', ' '); add('\t', '\r'); break;
-      default: break;
+      case 'd':
+      case 'D':
+        add('0', '9');
+        break;
+      case 'w':
+      case 'W':
+        add('0', '9');
+        add('a', 'z');
+        add('A', 'Z');
+        add('_', '_');
+        break;
+      case 's':
+      case 'S':
+        add(' ', ' ');
+        add('\t', '\r');
+        break;
+      default:
+        break;
     }
   }
 
@@ -132,10 +147,14 @@ class CParser {
     const char e = m_p[m_at++];
     if (e >= '0' && e <= '9') throw CBadPattern("back references are not supported");
     switch (e) {
-      case 'n': return '\n';
-      case 't': return '\t';
-      case 'r': return '\r';
-      default: break;
+      case 'n':
+        return '\n';
+      case 't':
+        return '\t';
+      case 'r':
+        return '\r';
+      default:
+        break;
     }
     if ((e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z'))
       throw CBadPattern(std::string("the escape \\") + e + " is not supported");
@@ -146,10 +165,20 @@ class CParser {
     auto n = std::make_unique<SNode>();
     const char c = m_p[m_at++];
     switch (c) {
-      case '.': n->kind = SNode::any; return n;
-      case '^': n->kind = SNode::start; return n;
-      case '$': n->kind = SNode::end; return n;
-      case '*': case '+': case '?': case '{': throw CBadPattern("nothing to repeat");
+      case '.':
+        n->kind = SNode::any;
+        return n;
+      case '^':
+        n->kind = SNode::start;
+        return n;
+      case '$':
+        n->kind = SNode::end;
+        return n;
+      case '*':
+      case '+':
+      case '?':
+      case '{':
+        throw CBadPattern("nothing to repeat");
       case '(': {
         n->kind = SNode::group;
         if (m_p.compare(m_at, 2, "?:") == 0) {
@@ -208,7 +237,9 @@ class CParser {
         n->c = Escaped();
         return n;
       }
-      default: n->c = c; return n;
+      default:
+        n->c = c;
+        return n;
     }
   }
 
@@ -222,7 +253,9 @@ using Next = std::function<bool(std::size_t)>;
 class CMatcher {
  public:
   CMatcher(const std::string& text, int captures, long maxSteps)
-      : m_text(text), m_caps(static_cast<std::size_t>(captures), {std::string::npos, 0}), m_left(maxSteps) {}
+      : m_text(text),
+        m_caps(static_cast<std::size_t>(captures), {std::string::npos, 0}),
+        m_left(maxSteps) {}
 
   bool Match(const SNode& n, std::size_t at, const Next& next) {
     if (--m_left < 0 || m_depth > kMaxFrames) throw CTooComplex{};
@@ -232,8 +265,10 @@ class CMatcher {
       ~SDeeper() { --depth; }
     } deeper(m_depth);
     switch (n.kind) {
-      case SNode::literal: return at < m_text.size() && m_text[at] == n.c && next(at + 1);
-      case SNode::any: return at < m_text.size() && m_text[at] != '\n' && next(at + 1);
+      case SNode::literal:
+        return at < m_text.size() && m_text[at] == n.c && next(at + 1);
+      case SNode::any:
+        return at < m_text.size() && m_text[at] != '\n' && next(at + 1);
       case SNode::set: {
         if (at >= m_text.size()) return false;
         const unsigned char c = static_cast<unsigned char>(m_text[at]);
@@ -241,8 +276,10 @@ class CMatcher {
         for (const auto& [a, b] : n.ranges) in = in || (c >= a && c <= b);
         return in != n.negated && next(at + 1);
       }
-      case SNode::start: return at == 0 && next(at);
-      case SNode::end: return at == m_text.size() && next(at);
+      case SNode::start:
+        return at == 0 && next(at);
+      case SNode::end:
+        return at == m_text.size() && next(at);
       case SNode::group: {
         if (n.capture < 0) return Match(*n.children[0], at, next);
         auto& cap = m_caps[static_cast<std::size_t>(n.capture)];
@@ -258,8 +295,10 @@ class CMatcher {
         for (const auto& child : n.children)
           if (Match(*child, at, next)) return true;
         return false;
-      case SNode::sequence: return Sequence(n, 0, at, next);
-      case SNode::repeat: return Repeat(n, 0, at, next);
+      case SNode::sequence:
+        return Sequence(n, 0, at, next);
+      case SNode::repeat:
+        return Repeat(n, 0, at, next);
     }
     return false;
   }
@@ -295,8 +334,8 @@ class CMatcher {
 
 }  // namespace
 
-RegexMatch BoundedRegexMatch(const std::string& pattern, const std::string& text, std::vector<std::string>& groups,
-                             std::string& error, long maxSteps) {
+RegexMatch BoundedRegexMatch(const std::string& pattern, const std::string& text,
+                             std::vector<std::string>& groups, std::string& error, long maxSteps) {
   groups.clear();
   if (pattern.size() > kMaxPattern) {
     error = "the regular expression is longer than " + std::to_string(kMaxPattern) + " characters";
@@ -314,7 +353,8 @@ RegexMatch BoundedRegexMatch(const std::string& pattern, const std::string& text
   }
   CMatcher matcher(text, captures, maxSteps);
   try {
-    if (!matcher.Match(*root, 0, [&](std::size_t e) { return e == text.size(); })) return RegexMatch::notMatched;
+    if (!matcher.Match(*root, 0, [&](std::size_t e) { return e == text.size(); }))
+      return RegexMatch::notMatched;
   } catch (const CTooComplex&) {
     error = "the regular expression '" + pattern + "' takes too many steps over '" + text + "'";
     return RegexMatch::tooComplex;

@@ -16,7 +16,8 @@ enum class RegexMatch { matched, notMatched, badPattern, tooComplex };
 // Whether the whole `text` matches `pattern`; `groups` gets the capture
 // groups (empty for a group that took no part); `error` says why for
 // badPattern and tooComplex.
-RegexMatch BoundedRegexMatch(const std::string& pattern, const std::string& text, std::vector<std::string>& groups,
-                             std::string& error, long maxSteps = 200000);
+RegexMatch BoundedRegexMatch(const std::string& pattern, const std::string& text,
+                             std::vector<std::string>& groups, std::string& error,
+                             long maxSteps = 200000);
 
 }  // namespace nuvratools

@@ -23,7 +23,8 @@
 namespace nuvratools {
 namespace {
 
-constexpr const char* kPickClosedInLoop = "Veuillez sélectionner une question fermée appartenant à une boucle!";
+constexpr const char* kPickClosedInLoop =
+    "Veuillez sélectionner une question fermée appartenant à une boucle!";
 constexpr const char* kPickParentLoop = "Veuillez sélectionner une boucle parente fermée!";
 // A survey file's loops are stored one column per item up to this count.
 constexpr int kFileLoopItems = 200;
@@ -99,8 +100,10 @@ bool TranslateResponseCode(std::int32_t code, ResponseCodeCache& cache, const CQ
   return true;
 }
 
-bool CMergeSurveyInvert::InvertLoop(const CToolsData& source, int target, const std::string& targetShortcut,
-                                    int loop, const std::string& loopShortcut, bool hide, std::string& error) {
+bool CMergeSurveyInvert::InvertLoop(const CToolsData& source, int target,
+                                    const std::string& targetShortcut, int loop,
+                                    const std::string& loopShortcut, bool hide,
+                                    std::string& error) {
   m_messages.clear();
   const CQuestionnaire& q = *source.GetQuestionnaire();
   const auto fail = [&](const char* text) {
@@ -108,7 +111,8 @@ bool CMergeSurveyInvert::InvertLoop(const CToolsData& source, int target, const 
     m_lastError = text;
     return false;
   };
-  if (target < 0 || target >= q.GetNbreQuestion()) return fail("Veuillez sélectionner au moins une question!");
+  if (target < 0 || target >= q.GetNbreQuestion())
+    return fail("Veuillez sélectionner au moins une question!");
   if (loop < 0 || loop >= q.GetNbreQuestion() || !q.GetQuestion(loop).EstBoucle())
     return fail("Veuillez sélectionner une boucle!");
   CListe chain;
@@ -117,7 +121,8 @@ bool CMergeSurveyInvert::InvertLoop(const CToolsData& source, int target, const 
   const CQuestion& t = q.GetQuestion(target);
   if (!t.EstBoucle()) {
     if (!t.EstAModalite()) return fail(kPickParentLoop);
-    return InvertLoopOnClosedQuestion(source, target, targetShortcut, loop, loopShortcut, hide, error);
+    return InvertLoopOnClosedQuestion(source, target, targetShortcut, loop, loopShortcut, hide,
+                                      error);
   }
   return InvertNestedLoops(source, target, targetShortcut, loop, loopShortcut, hide, error);
 }
@@ -147,8 +152,10 @@ bool CMergeSurveyInvert::InvertLoopOnClosedQuestion(const CToolsData& source, in
   for (int r = k; r >= 0; --r) {
     const int from = r == k ? target : chain[static_cast<std::size_t>(r)];
     const CQuestion& original = q.GetQuestion(from);
-    const std::string wanted = r == k && !targetShortcut.empty() ? targetShortcut : original.GetShortcut();
-    auto copy = std::make_unique<CQuestion>(nuv::kElementLoop, nuv::kLoopPreliminary, names.Unique(wanted));
+    const std::string wanted =
+        r == k && !targetShortcut.empty() ? targetShortcut : original.GetShortcut();
+    auto copy =
+        std::make_unique<CQuestion>(nuv::kElementLoop, nuv::kLoopPreliminary, names.Unique(wanted));
     copy->SetCodeQuestion(++work.m_lastQuestionId);
     copy->SetLevel(level++);
     copy->m_created = 1;
@@ -181,13 +188,16 @@ bool CMergeSurveyInvert::InvertLoopOnClosedQuestion(const CToolsData& source, in
   CListe multipleLoops;
   work.IsQuestionInLoop(multipleIndex, multipleLoops);
   ResponseCodeCache cache;
-  const auto copyOf = [&](std::size_t j) -> const CQuestion& { return work.GetQuestion(created[j]); };
+  const auto copyOf = [&](std::size_t j) -> const CQuestion& {
+    return work.GetQuestion(created[j]);
+  };
   const FillInterview fill = [&](CMasqueSaisie& m) {
     CListe its;
     for (int s = 0; s < m.GetNbreReponse(); ++s) {
       const CReponse& answer = m.GetReponse(s);
       if (answer.IsIteration() || answer.GetQuestionIndex() != target) continue;
-      if (!answer.EstTypeReponseLisible() || answer.GetCodes().empty() || !Reached(m, s, its)) continue;
+      if (!answer.EstTypeReponseLisible() || answer.GetCodes().empty() || !Reached(m, s, its))
+        continue;
       if (its.size() != chain.size()) continue;
       // Innermost first: the copies of the loops inside the chosen one,
       // the new loop of the closed question, then the loops outside.
@@ -202,8 +212,9 @@ bool CMergeSurveyInvert::InvertLoopOnClosedQuestion(const CToolsData& source, in
           codes[j] = item;
       }
       std::int32_t record = 0;
-      if (!ok || !TranslateResponseCode(m.GetReponse(its[static_cast<std::size_t>(k)]).m_iterationCode, cache,
-                                        chosen, copyOf(created.size() - 1), record))
+      if (!ok ||
+          !TranslateResponseCode(m.GetReponse(its[static_cast<std::size_t>(k)]).m_iterationCode,
+                                 cache, chosen, copyOf(created.size() - 1), record))
         continue;
       const std::vector<std::int32_t> given = answer.GetCodes();
       for (const std::int32_t c : given) {
@@ -212,12 +223,14 @@ bool CMergeSurveyInvert::InvertLoopOnClosedQuestion(const CToolsData& source, in
         CListe keys;
         for (int j = 0; j < k; ++j) keys.push_back(codes[static_cast<std::size_t>(j)]);
         keys.push_back(item);
-        for (std::size_t j = static_cast<std::size_t>(k) + 1; j < codes.size(); ++j) keys.push_back(codes[j]);
+        for (std::size_t j = static_cast<std::size_t>(k) + 1; j < codes.size(); ++j)
+          keys.push_back(codes[j]);
         const int slot = m.FindAndPrepareResponse(multipleIndex, keys, multipleLoops);
         if (slot < 0) continue;
         CReponse& into = *m.GetAdrReponse(slot);
         std::vector<std::int32_t> listed = into.GetCodes();
-        if (std::find(listed.begin(), listed.end(), record) == listed.end()) listed.push_back(record);
+        if (std::find(listed.begin(), listed.end(), record) == listed.end())
+          listed.push_back(record);
         into.SetReponseAModalite(listed);
         into.SetState(CReponse::kAnswered);
       }
@@ -237,7 +250,8 @@ bool CMergeSurveyInvert::InvertLoopOnClosedQuestion(const CToolsData& source, in
 
 bool CMergeSurveyInvert::InvertNestedLoops(const CToolsData& source, int target,
                                            const std::string& targetShortcut, int loop,
-                                           const std::string& loopShortcut, bool hide, std::string& error) {
+                                           const std::string& loopShortcut, bool hide,
+                                           std::string& error) {
   if (m_progress) m_progress->SetText("Création des questions");
   PumpMessages();
   const CQuestionnaire& q = *source.GetQuestionnaire();
@@ -246,7 +260,8 @@ bool CMergeSurveyInvert::InvertNestedLoops(const CToolsData& source, int target,
   for (int i = 0; i < q.GetNbreQuestion(); ++i) names.used.insert(q.GetQuestion(i).GetShortcut());
   const int blockEnd = loop + q.GetSubQuestionCount(loop);
   const int innerEnd = target + q.GetSubQuestionCount(target);
-  const std::int16_t loopLevel = q.GetQuestion(loop).GetLevel(), targetLevel = q.GetQuestion(target).GetLevel();
+  const std::int16_t loopLevel = q.GetQuestion(loop).GetLevel(),
+                     targetLevel = q.GetQuestion(target).GetLevel();
   std::map<int, int> copyIndex;  // source position -> position of its copy
   std::vector<int> created;
   int at = blockEnd + 1;
@@ -284,7 +299,8 @@ bool CMergeSurveyInvert::InvertNestedLoops(const CToolsData& source, int target,
       const CReponse& answer = m.GetReponse(s);
       const int x = answer.GetQuestionIndex();
       if (answer.IsIteration() || x <= target || x > innerEnd) continue;
-      if (!answer.EstTypeReponseLisible() || (answer.GetCodes().empty() && answer.GetReponse().empty()))
+      if (!answer.EstTypeReponseLisible() ||
+          (answer.GetCodes().empty() && answer.GetReponse().empty()))
         continue;
       if (q.GetQuestion(x).EstBoucle() || !Reached(m, s, its)) continue;
       q.IsQuestionInLoop(x, chain);
@@ -302,14 +318,15 @@ bool CMergeSurveyInvert::InvertNestedLoops(const CToolsData& source, int target,
         const int other = level == target ? loop : level == loop ? target : level;
         std::size_t from = j;
         if (level == target || level == loop)
-          from = static_cast<std::size_t>(std::find(chain.begin(), chain.end(), other) - chain.begin());
+          from = static_cast<std::size_t>(std::find(chain.begin(), chain.end(), other) -
+                                          chain.begin());
         const int sourceLoop = chain[from];
         const std::int32_t item = m.GetReponse(its[from]).m_iterationCode;
         const auto copied = copyIndex.find(sourceLoop);
         std::int32_t code = item;
         if (copied != copyIndex.end())
-          ok = TranslateResponseCode(item, cache, q.GetQuestion(sourceLoop), work.GetQuestion(copied->second),
-                                     code);
+          ok = TranslateResponseCode(item, cache, q.GetQuestion(sourceLoop),
+                                     work.GetQuestion(copied->second), code);
         keys.push_back(code);
       }
       if (!ok) continue;
@@ -321,7 +338,8 @@ bool CMergeSurveyInvert::InvertNestedLoops(const CToolsData& source, int target,
         std::vector<std::int32_t> codes;
         for (const std::int32_t c : answer.GetCodes()) {
           std::int32_t out = 0;
-          if (TranslateResponseCode(c, cache, question, work.GetQuestion(copyOfX), out)) codes.push_back(out);
+          if (TranslateResponseCode(c, cache, question, work.GetQuestion(copyOfX), out))
+            codes.push_back(out);
         }
         into.SetReponseAModalite(codes);
         into.SetReponse(answer.GetReponse());

@@ -31,10 +31,11 @@ class CMergeSurveyInvert : public CMergeSurvey {
                   const std::string& loopShortcut, bool hide, std::string& error);
 
  private:
-  bool InvertLoopOnClosedQuestion(const CToolsData& source, int target, const std::string& targetShortcut,
-                                  int loop, const std::string& loopShortcut, bool hide, std::string& error);
-  bool InvertNestedLoops(const CToolsData& source, int target, const std::string& targetShortcut, int loop,
-                         const std::string& loopShortcut, bool hide, std::string& error);
+  bool InvertLoopOnClosedQuestion(const CToolsData& source, int target,
+                                  const std::string& targetShortcut, int loop,
+                                  const std::string& loopShortcut, bool hide, std::string& error);
+  bool InvertNestedLoops(const CToolsData& source, int target, const std::string& targetShortcut,
+                         int loop, const std::string& loopShortcut, bool hide, std::string& error);
 };
 
 // Per new question, the source question's response codes -> the new

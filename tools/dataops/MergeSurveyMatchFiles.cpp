@@ -40,7 +40,8 @@ bool Inside(const CQuestionnaire& q, int block, int index) {
 // The text of a file: UTF-16LE after FF FE, UTF-8 when valid, else
 // Windows-1252.
 std::string FileText(const std::string& bytes) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE)
     return platform::encoding::Utf16leToUtf8(std::string_view(bytes).substr(2));
   if (platform::encoding::IsValidUtf8(bytes)) return bytes;
   return platform::encoding::AnsiToUtf8(bytes);
@@ -66,8 +67,9 @@ bool CMergeSurveyTransform::SaveTree(const CToolsData& source, CQuestionnaire& c
   return true;
 }
 
-bool CMergeSurveyTransform::ReadMatchPairs(const std::string& raw, const CQuestionnaire& q,
-                                           std::vector<std::pair<std::string, std::string>>& pairs) {
+bool CMergeSurveyTransform::ReadMatchPairs(
+    const std::string& raw, const CQuestionnaire& q,
+    std::vector<std::pair<std::string, std::string>>& pairs) {
   pairs.clear();
   std::unordered_map<std::string, int> index;
   for (int i = q.GetNbreQuestion() - 1; i >= 0; --i) index[q.GetQuestion(i).GetShortcut()] = i;
@@ -81,7 +83,8 @@ bool CMergeSurveyTransform::ReadMatchPairs(const std::string& raw, const CQuesti
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     if (++lines > kMaxPairLines)
-      return Refuse("Le fichier contient plus de " + std::to_string(kMaxPairLines) + " lignes.", false);
+      return Refuse("Le fichier contient plus de " + std::to_string(kMaxPairLines) + " lignes.",
+                    false);
     std::string problem;
     const std::vector<std::string> parts = SplitTabs(line);
     int a = -1, b = -1;
@@ -99,10 +102,11 @@ bool CMergeSurveyTransform::ReadMatchPairs(const std::string& raw, const CQuesti
       q.IsQuestionInLoop(b, lb);
       // Under a loop the moved answers would no longer be found.
       if (la != lb || (a != b && q.GetQuestion(a).EstBoucle()))
-        problem = "Les questions '" + parts[0] + "' et '" + parts[1] + "' ne sont pas dans la même boucle!";
+        problem = "Les questions '" + parts[0] + "' et '" + parts[1] +
+                  "' ne sont pas dans la même boucle!";
       else if (Inside(q, b, a))
-        problem = "La premiere question (" + parts[0] + ") ne peut être une sous-question de la seconde (" +
-                  parts[1] + "))";
+        problem = "La premiere question (" + parts[0] +
+                  ") ne peut être une sous-question de la seconde (" + parts[1] + "))";
     }
     if (!problem.empty()) {
       if (!Ask(problem + " Voulez-vous continuer?", false)) {
@@ -116,10 +120,12 @@ bool CMergeSurveyTransform::ReadMatchPairs(const std::string& raw, const CQuesti
   return true;
 }
 
-bool CMergeSurveyTransform::ReorderQuestionsFromMatchFile(const CToolsData& source, const std::string& path) {
+bool CMergeSurveyTransform::ReorderQuestionsFromMatchFile(const CToolsData& source,
+                                                          const std::string& path) {
   m_lastError.clear();
   std::string bytes;
-  if (platform::files::FileSize(path) > kMaxPairFileBytes || !platform::files::ReadFile(path, bytes))
+  if (platform::files::FileSize(path) > kMaxPairFileBytes ||
+      !platform::files::ReadFile(path, bytes))
     return Refuse("Impossible d'ouvrir le fichier '" + path + "'", false);
   CQuestionnaire work(*source.GetQuestionnaire());
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -144,7 +150,8 @@ bool CMergeSurveyTransform::ReorderQuestionsFromMatchFile(const CToolsData& sour
   return SaveTree(source, work);
 }
 
-bool CMergeSurveyTransform::ReadMatchQuestionnaire(const std::string& bytes, CQuestionnaire& match) {
+bool CMergeSurveyTransform::ReadMatchQuestionnaire(const std::string& bytes,
+                                                   CQuestionnaire& match) {
   const bool utf16 = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                      static_cast<unsigned char>(bytes[1]) == 0xFE;
   const std::string text = FileText(bytes);
@@ -155,7 +162,8 @@ bool CMergeSurveyTransform::ReadMatchQuestionnaire(const std::string& bytes, CQu
   return match.FromXML(xml);
 }
 
-bool CMergeSurveyTransform::RebuildTreeFromMatchFile(const CToolsData& source, const std::string& path) {
+bool CMergeSurveyTransform::RebuildTreeFromMatchFile(const CToolsData& source,
+                                                     const std::string& path) {
   m_lastError.clear();
   std::string bytes;
   CQuestionnaire match;
@@ -165,7 +173,8 @@ bool CMergeSurveyTransform::RebuildTreeFromMatchFile(const CToolsData& source, c
   match.PreparerSaisie();
   const CQuestionnaire& open = *source.GetQuestionnaire();
   std::unordered_map<std::string, int> index;
-  for (int i = open.GetNbreQuestion() - 1; i >= 0; --i) index[open.GetQuestion(i).GetShortcut()] = i;
+  for (int i = open.GetNbreQuestion() - 1; i >= 0; --i)
+    index[open.GetQuestion(i).GetShortcut()] = i;
   const auto loopNames = [](const CQuestionnaire& q, int i) {
     CListe loops;
     q.IsQuestionInLoop(i, loops);
@@ -178,13 +187,15 @@ bool CMergeSurveyTransform::RebuildTreeFromMatchFile(const CToolsData& source, c
     const auto found = index.find(m.GetShortcut());
     if (m.EstChapitre() || found == index.end()) continue;
     if (loopNames(match, i) != loopNames(open, found->second))
-      return Refuse("Les questionnaires source et cible sont incompatibles à cause de la question '" +
-                        m.GetShortcut() + "' qui n'est pas dans le meme niveau!",
-                    false);
+      return Refuse(
+          "Les questionnaires source et cible sont incompatibles à cause de la question '" +
+              m.GetShortcut() + "' qui n'est pas dans le meme niveau!",
+          false);
   }
   CQuestionnaire work(open);
   std::vector<std::unique_ptr<CQuestion>> rebuilt;
-  std::vector<int> copyOf(static_cast<std::size_t>(open.GetNbreQuestion()), -1);  // open index -> rebuilt index
+  std::vector<int> copyOf(static_cast<std::size_t>(open.GetNbreQuestion()),
+                          -1);  // open index -> rebuilt index
   for (int i = 0; i < match.GetNbreQuestion(); ++i) {
     const CQuestion& m = match.GetQuestion(i);
     const auto found = index.find(m.GetShortcut());
@@ -213,8 +224,9 @@ bool CMergeSurveyTransform::RebuildTreeFromMatchFile(const CToolsData& source, c
     if (i > 0) {
       const int previous = copyOf[static_cast<std::size_t>(i - 1)];
       at = previous + 1;
-      copy->SetLevel(static_cast<std::int16_t>(open.GetQuestion(i).GetLevel() - open.GetQuestion(i - 1).GetLevel() +
-                                               rebuilt[static_cast<std::size_t>(previous)]->GetLevel()));
+      copy->SetLevel(static_cast<std::int16_t>(
+          open.GetQuestion(i).GetLevel() - open.GetQuestion(i - 1).GetLevel() +
+          rebuilt[static_cast<std::size_t>(previous)]->GetLevel()));
       copy->m_created = 1;
     }
     rebuilt.insert(rebuilt.begin() + at, std::move(copy));
@@ -233,9 +245,10 @@ bool CMergeSurveyTransform::RebuildTreeFromMatchFile(const CToolsData& source, c
     const auto found = index.find(work.GetQuestion(i).GetShortcut());
     if (found != index.end() && !work.GetQuestion(i).EstChapitre() &&
         loopNames(work, i) != loopNames(open, found->second))
-      return Refuse("Les questionnaires source et cible sont incompatibles à cause de la question '" +
-                        work.GetQuestion(i).GetShortcut() + "' qui n'est pas dans le meme niveau!",
-                    false);
+      return Refuse(
+          "Les questionnaires source et cible sont incompatibles à cause de la question '" +
+              work.GetQuestion(i).GetShortcut() + "' qui n'est pas dans le meme niveau!",
+          false);
   }
   return SaveTree(source, work);
 }

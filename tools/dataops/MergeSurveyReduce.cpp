@@ -28,8 +28,8 @@ bool CMergeSurveyTransform::ReduceMultiples(const CToolsData& source, int& remov
   std::map<int, int> used;  // question index -> largest number of codes
   for (int i = 0; i < work.GetNbreQuestion(); ++i) {
     const CQuestion& q = work.GetQuestion(i);
-    if (q.EstQuestion() && q.GetTypeQuestion() == nuv::kTypeClosed && q.m_multiple && q.m_responseTable > 0 &&
-        q.m_maxResponses > 1)
+    if (q.EstQuestion() && q.GetTypeQuestion() == nuv::kTypeClosed && q.m_multiple &&
+        q.m_responseTable > 0 && q.m_maxResponses > 1)
       used[i] = 1;
   }
   if (m_progress) {
@@ -44,7 +44,8 @@ bool CMergeSurveyTransform::ReduceMultiples(const CToolsData& source, int& remov
     for (const std::int32_t id : ids) {
       CMasqueSaisie m(&work);
       if (!reader.ReadMasque(m, id, false))
-        return Fail("Impossible de lire l'interview " + std::to_string(id) + ": " + reader.GetLastError());
+        return Fail("Impossible de lire l'interview " + std::to_string(id) + ": " +
+                    reader.GetLastError());
       for (int s = 0; s < m.GetNbreReponse(); ++s) {
         const CReponse& r = m.GetReponse(s);
         const auto found = used.find(r.GetQuestionIndex());
@@ -68,8 +69,8 @@ bool CMergeSurveyTransform::ReduceMultiples(const CToolsData& source, int& remov
         const std::string table = nuv::qes::ResponseTableName(q.m_responseTable);
         const platform::jet::TableDef def = store.GetDatabase().GetTableDef(table);
         for (const auto& f : before)
-          if (!kept.count(f.name) &&
-              std::any_of(def.fields.begin(), def.fields.end(), [&](const auto& d) { return d.name == f.name; })) {
+          if (!kept.count(f.name) && std::any_of(def.fields.begin(), def.fields.end(),
+                                                 [&](const auto& d) { return d.name == f.name; })) {
             store.GetDatabase().DeleteField(table, f.name);
             ++removed;
           }

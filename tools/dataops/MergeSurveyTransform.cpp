@@ -34,11 +34,13 @@ std::string Incompatible(const CQuestion& q) {
 
 bool IsPlainOutsideLoops(const CQuestionnaire& q, int at) {
   CListe loops;
-  return q.GetQuestion(at).GetTypeElement() == nuv::kElementQuestion && !q.IsQuestionInLoop(at, loops);
+  return q.GetQuestion(at).GetTypeElement() == nuv::kElementQuestion &&
+         !q.IsQuestionInLoop(at, loops);
 }
 
 bool IsSingleClosed(const CQuestion& q) {
-  return q.GetTypeElement() == nuv::kElementQuestion && q.GetTypeQuestion() == nuv::kTypeClosed && !q.m_multiple;
+  return q.GetTypeElement() == nuv::kElementQuestion && q.GetTypeQuestion() == nuv::kTypeClosed &&
+         !q.m_multiple;
 }
 
 std::vector<std::string> SplitCaptions(const std::string& text, std::size_t count) {
@@ -72,9 +74,11 @@ int SharedPrefix(const std::vector<std::string>& captions) {
   return prefix < 10 ? -1 : static_cast<int>(prefix);
 }
 
-std::vector<std::string> RunTimeCaptions(const CQuestionnaire& q, const std::vector<int>& positions) {
+std::vector<std::string> RunTimeCaptions(const CQuestionnaire& q,
+                                         const std::vector<int>& positions) {
   std::vector<std::string> out;
-  for (const int p : positions) out.push_back(q.GetQuestion(p).GetRunTimeCaption(q.GetCurrentLanguage()));
+  for (const int p : positions)
+    out.push_back(q.GetQuestion(p).GetRunTimeCaption(q.GetCurrentLanguage()));
   return out;
 }
 
@@ -91,7 +95,8 @@ std::string UniqueIn(const std::string& wanted, CShortcutSet& used) {
   return out;
 }
 
-std::unique_ptr<CModalite> NewResponse(CQuestion& owner, CQuestionnaire& q, const std::string& caption) {
+std::unique_ptr<CModalite> NewResponse(CQuestion& owner, CQuestionnaire& q,
+                                       const std::string& caption) {
   auto r = std::make_unique<CModalite>(++q.m_lastResponseId, caption);
   r->SetQuestion(&owner);
   r->m_questionId = owner.GetCodeQuestion();
@@ -130,16 +135,18 @@ bool CMergeSurveyTransform::Ask(const std::string& text, bool batch) {
   return batch || !m_confirm || m_confirm(text);
 }
 
-bool CMergeSurveyTransform::TransformIntoLoop(const CToolsData& source, const std::vector<int>& positions,
-                                              bool deleteSources, const std::string& shortcut,
-                                              const std::string& caption, const std::string& itemCaptions,
-                                              bool batch) {
+bool CMergeSurveyTransform::TransformIntoLoop(const CToolsData& source,
+                                              const std::vector<int>& positions, bool deleteSources,
+                                              const std::string& shortcut,
+                                              const std::string& caption,
+                                              const std::string& itemCaptions, bool batch) {
   m_messages.clear();
   m_lastError.clear();
   const CQuestionnaire& q = *source.GetQuestionnaire();
   if (positions.size() < 2) return false;
   for (const int p : positions)
-    if (p < 0 || p >= q.GetNbreQuestion()) return Refuse("Question position " + std::to_string(p) + " does not exist", batch);
+    if (p < 0 || p >= q.GetNbreQuestion())
+      return Refuse("Question position " + std::to_string(p) + " does not exist", batch);
   const CQuestion& first = q.GetQuestion(positions[0]);
   if (!IsPlainOutsideLoops(q, positions[0])) return Refuse(Incompatible(first), batch);
   std::vector<const CModalite*> common;
@@ -155,14 +162,16 @@ bool CMergeSurveyTransform::TransformIntoLoop(const CToolsData& source, const st
       if (!asked) {
         asked = true;
         if (!Ask("Question '" + other.GetShortcut() +
-                     "' n'a pas le même nombre de réponses que les autres. Souhaitez vous continuer quand même ?",
+                     "' n'a pas le même nombre de réponses que les autres. Souhaitez vous "
+                     "continuer quand même ?",
                  batch))
           return false;
       }
       for (int r = static_cast<int>(common.size()); r < other.GetNbreModalite(); ++r)
         common.push_back(&other.GetModalite(r));
     }
-    if (other.GetNbMaxReponse() != first.GetNbMaxReponse()) return Refuse(Incompatible(other), batch);
+    if (other.GetNbMaxReponse() != first.GetNbMaxReponse())
+      return Refuse(Incompatible(other), batch);
   }
 
   CQuestionnaire work(q);
@@ -174,7 +183,8 @@ bool CMergeSurveyTransform::TransformIntoLoop(const CToolsData& source, const st
   const std::string base = ShortcutBase(first.GetShortcut());
   const int at = *std::max_element(positions.begin(), positions.end()) + 1;
 
-  auto loop = std::make_unique<CQuestion>(nuv::kElementLoop, nuv::kLoopTable, UniqueIn("Boucle_" + base, used));
+  auto loop = std::make_unique<CQuestion>(nuv::kElementLoop, nuv::kLoopTable,
+                                          UniqueIn("Boucle_" + base, used));
   CQuestion& loopRef = *loop;
   loop->SetCodeQuestion(++work.m_lastQuestionId);
   loop->SetLongCaption(language, loop->GetShortcut());
@@ -185,7 +195,8 @@ bool CMergeSurveyTransform::TransformIntoLoop(const CToolsData& source, const st
   for (std::size_t k = 0; k < positions.size(); ++k) {
     std::string text = items[k];
     if (text.empty())
-      text = prefix < 0 ? captions[k] : captions[k].substr(std::min<std::size_t>(prefix, captions[k].size()));
+      text = prefix < 0 ? captions[k]
+                        : captions[k].substr(std::min<std::size_t>(prefix, captions[k].size()));
     auto r = NewResponse(loopRef, work, text);
     itemIds.push_back(r->GetCode());
     loopRef.AddModalite(std::move(r));
@@ -205,14 +216,16 @@ bool CMergeSurveyTransform::TransformIntoLoop(const CToolsData& source, const st
   {
     std::int32_t next = work.m_lastResponseId + 1;
     CopyResponsesToQuestion(*sub, next, common, work);
-    for (int r = 0; r < sub->GetNbreModalite(); ++r) sub->GetAdrModalite(r)->m_questionId = sub->GetCodeQuestion();
+    for (int r = 0; r < sub->GetNbreModalite(); ++r)
+      sub->GetAdrModalite(r)->m_questionId = sub->GetCodeQuestion();
   }
   if (!caption.empty())
     sub->SetLongCaption(language, caption);
   else if (prefix < 0)
     sub->SetLongCaption(language, sub->GetShortcut() + " " + placeholder);
   else
-    sub->SetLongCaption(language, captions[0].substr(0, static_cast<std::size_t>(prefix)) + " " + placeholder);
+    sub->SetLongCaption(
+        language, captions[0].substr(0, static_cast<std::size_t>(prefix)) + " " + placeholder);
   work.InsertQuestion(at, std::move(loop));
   work.InsertQuestion(at + 1, std::move(sub));
   for (const int p : positions) work.GetAdrQuestion(p)->m_visibleAnalysis = false;
@@ -252,23 +265,27 @@ bool CMergeSurveyTransform::TransformIntoLoop(const CToolsData& source, const st
   return true;
 }
 
-bool CMergeSurveyTransform::TransformIntoMultiple(const CToolsData& source, const std::vector<int>& positions,
+bool CMergeSurveyTransform::TransformIntoMultiple(const CToolsData& source,
+                                                  const std::vector<int>& positions,
                                                   bool deleteSources, const std::string& shortcut,
-                                                  const std::string& caption, const std::string& itemCaptions,
-                                                  bool batch, bool yes) {
+                                                  const std::string& caption,
+                                                  const std::string& itemCaptions, bool batch,
+                                                  bool yes) {
   m_messages.clear();
   m_lastError.clear();
   const CQuestionnaire& q = *source.GetQuestionnaire();
   if (positions.size() < 2) return false;
   for (const int p : positions)
-    if (p < 0 || p >= q.GetNbreQuestion()) return Refuse("Question position " + std::to_string(p) + " does not exist", batch);
+    if (p < 0 || p >= q.GetNbreQuestion())
+      return Refuse("Question position " + std::to_string(p) + " does not exist", batch);
   const CQuestion& first = q.GetQuestion(positions[0]);
   const bool numeric = first.EstNumeriqueLibre();
   for (const int p : positions) {
     const CQuestion& s = q.GetQuestion(p);
     if (!IsPlainOutsideLoops(q, p) || (numeric ? !s.EstNumeriqueLibre() : !IsSingleClosed(s)))
       return Refuse(Incompatible(s), batch);
-    if (!numeric && s.GetNbreModalite() != first.GetNbreModalite()) return Refuse(Incompatible(s), batch);
+    if (!numeric && s.GetNbreModalite() != first.GetNbreModalite())
+      return Refuse(Incompatible(s), batch);
   }
   const bool yesNo = !numeric && first.GetNbreModalite() == 2;
   const bool perSource = numeric || yesNo;
@@ -285,15 +302,17 @@ bool CMergeSurveyTransform::TransformIntoMultiple(const CToolsData& source, cons
   const std::vector<std::string> captions = RunTimeCaptions(q, positions);
   const int prefix = perSource ? SharedPrefix(captions) : -1;
   const int at = *std::max_element(positions.begin(), positions.end()) + 1;
-  auto made = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed,
-                                          UniqueIn(shortcut.empty() ? ShortcutBase(first.GetShortcut()) : shortcut, used));
+  auto made = std::make_unique<CQuestion>(
+      nuv::kElementQuestion, nuv::kTypeClosed,
+      UniqueIn(shortcut.empty() ? ShortcutBase(first.GetShortcut()) : shortcut, used));
   CQuestion& multiple = *made;
   multiple.SetCodeQuestion(++work.m_lastQuestionId);
   multiple.m_multiple = true;
   multiple.m_maxResponses = static_cast<std::int16_t>(positions.size());
   multiple.m_allowDK = true;
   std::string longCaption = caption.empty() ? first.GetLongCaption(language) : caption;
-  if (prefix >= 0) longCaption = first.GetLongCaption(language).substr(0, static_cast<std::size_t>(prefix));
+  if (prefix >= 0)
+    longCaption = first.GetLongCaption(language).substr(0, static_cast<std::size_t>(prefix));
   multiple.SetLongCaption(language, longCaption);
   std::vector<std::int32_t> newIds;
   if (perSource) {
@@ -301,13 +320,15 @@ bool CMergeSurveyTransform::TransformIntoMultiple(const CToolsData& source, cons
     for (std::size_t k = 0; k < positions.size(); ++k) {
       std::string text = items[k];
       if (text.empty())
-        text = prefix < 0 ? captions[k] : captions[k].substr(std::min<std::size_t>(prefix, captions[k].size()));
+        text = prefix < 0 ? captions[k]
+                          : captions[k].substr(std::min<std::size_t>(prefix, captions[k].size()));
       auto r = NewResponse(multiple, work, text);
       newIds.push_back(r->GetCode());
       multiple.AddModalite(std::move(r));
     }
   } else {
-    const std::vector<std::string> items = SplitCaptions(itemCaptions, static_cast<std::size_t>(first.GetNbreModalite()));
+    const std::vector<std::string> items =
+        SplitCaptions(itemCaptions, static_cast<std::size_t>(first.GetNbreModalite()));
     std::vector<const CModalite*> responses;
     for (int r = 0; r < first.GetNbreModalite(); ++r) responses.push_back(&first.GetModalite(r));
     std::int32_t next = work.m_lastResponseId + 1;
@@ -315,7 +336,8 @@ bool CMergeSurveyTransform::TransformIntoMultiple(const CToolsData& source, cons
     for (int r = 0; r < multiple.GetNbreModalite(); ++r) {
       CModalite& copy = *multiple.GetAdrModalite(r);
       copy.m_questionId = multiple.GetCodeQuestion();
-      if (!items[static_cast<std::size_t>(r)].empty()) copy.SetShortCaption(language, items[static_cast<std::size_t>(r)]);
+      if (!items[static_cast<std::size_t>(r)].empty())
+        copy.SetShortCaption(language, items[static_cast<std::size_t>(r)]);
       newIds.push_back(copy.GetCode());
     }
   }
@@ -342,14 +364,17 @@ bool CMergeSurveyTransform::TransformIntoMultiple(const CToolsData& source, cons
       answered = true;
       if (numeric) {
         double value = 0;
-        if (CStaticTools::EstDouble(r.GetReponse(), value, true) && value != 0) answer.push_back(newIds[k]);
+        if (CStaticTools::EstDouble(r.GetReponse(), value, true) && value != 0)
+          answer.push_back(newIds[k]);
       } else if (yesNo) {
         const std::int32_t yesCode = codeLists[k].at(yes ? 0 : 1);
         if (r.GetCodes().size() == 1 && r.GetCodes()[0] == yesCode) answer.push_back(newIds[k]);
       } else {
         for (const std::int32_t code : r.GetCodes()) {
-          const auto j = std::find(codeLists[k].begin(), codeLists[k].end(), code) - codeLists[k].begin();
-          if (static_cast<std::size_t>(j) < codeLists[k].size() && added.insert(newIds[static_cast<std::size_t>(j)]).second)
+          const auto j =
+              std::find(codeLists[k].begin(), codeLists[k].end(), code) - codeLists[k].begin();
+          if (static_cast<std::size_t>(j) < codeLists[k].size() &&
+              added.insert(newIds[static_cast<std::size_t>(j)]).second)
             answer.push_back(newIds[static_cast<std::size_t>(j)]);
         }
       }
@@ -369,7 +394,8 @@ bool CMergeSurveyTransform::GroupByPattern(
     const CToolsData& source, const std::string& pattern, bool expression, bool multiple,
     const std::function<bool(const std::vector<int>&, const std::string&)>& transform) {
   if (pattern.empty()) return Fail("the pattern is empty");
-  const auto split = [&](const std::string& name, std::vector<std::string>& parts, std::string& error) {
+  const auto split = [&](const std::string& name, std::vector<std::string>& parts,
+                         std::string& error) {
     parts.clear();
     if (!expression) return SplitShortcut(name, pattern, false, parts);
     const RegexMatch r = BoundedRegexMatch(pattern, name, parts, error);
@@ -383,7 +409,8 @@ bool CMergeSurveyTransform::GroupByPattern(
       const CQuestion& opener = q.GetQuestion(i);
       const bool yesNo = IsSingleClosed(opener) && opener.GetNbreModalite() == 2;
       CListe loops;
-      if (opener.GetTypeElement() != nuv::kElementQuestion || taken.count(opener.GetShortcut())) continue;
+      if (opener.GetTypeElement() != nuv::kElementQuestion || taken.count(opener.GetShortcut()))
+        continue;
       if (multiple ? !yesNo : (yesNo || q.IsQuestionInLoop(i, loops))) continue;
       std::vector<std::string> pieces, other;
       std::string error;
@@ -391,7 +418,9 @@ bool CMergeSurveyTransform::GroupByPattern(
       std::vector<int> group{i};
       for (int j = i + 1; j < q.GetNbreQuestion(); ++j) {
         const CQuestion& candidate = q.GetQuestion(j);
-        if (taken.count(candidate.GetShortcut()) || candidate.GetTypeElement() != nuv::kElementQuestion) continue;
+        if (taken.count(candidate.GetShortcut()) ||
+            candidate.GetTypeElement() != nuv::kElementQuestion)
+          continue;
         if (multiple) {
           if (!IsSingleClosed(candidate) || candidate.GetNbreModalite() != 2) continue;
         } else if (!AreQuestionsCompatible(opener, candidate) || q.IsQuestionInLoop(j, loops)) {
@@ -412,24 +441,32 @@ bool CMergeSurveyTransform::GroupByPattern(
   return true;
 }
 
-bool CMergeSurveyTransform::TransformIntoLoopByPattern(const CToolsData& source, const std::string& pattern,
-                                                       bool deleteSources, bool batch, bool expression) {
-  return GroupByPattern(source, pattern, expression, false, [&](const std::vector<int>& group, const std::string& name) {
-    return TransformIntoLoop(source, group, deleteSources, name, "", "", batch);
-  });
+bool CMergeSurveyTransform::TransformIntoLoopByPattern(const CToolsData& source,
+                                                       const std::string& pattern,
+                                                       bool deleteSources, bool batch,
+                                                       bool expression) {
+  return GroupByPattern(source, pattern, expression, false,
+                        [&](const std::vector<int>& group, const std::string& name) {
+                          return TransformIntoLoop(source, group, deleteSources, name, "", "",
+                                                   batch);
+                        });
 }
 
-bool CMergeSurveyTransform::TransformIntoMultipleByPattern(const CToolsData& source, const std::string& pattern,
+bool CMergeSurveyTransform::TransformIntoMultipleByPattern(const CToolsData& source,
+                                                           const std::string& pattern,
                                                            bool deleteSources, bool batch, bool yes,
                                                            bool expression) {
-  return GroupByPattern(source, pattern, expression, true, [&](const std::vector<int>& group, const std::string& name) {
-    return TransformIntoMultiple(source, group, deleteSources, name, "", "", batch, yes);
-  });
+  return GroupByPattern(source, pattern, expression, true,
+                        [&](const std::vector<int>& group, const std::string& name) {
+                          return TransformIntoMultiple(source, group, deleteSources, name, "", "",
+                                                       batch, yes);
+                        });
 }
 
-bool CMergeSurveyTransform::CreateClosedQuestion(const CToolsData& source, int position, bool deleteSource,
-                                                 const std::string& shortcut, const std::string& caption,
-                                                 bool keepVisible, bool batch) {
+bool CMergeSurveyTransform::CreateClosedQuestion(const CToolsData& source, int position,
+                                                 bool deleteSource, const std::string& shortcut,
+                                                 const std::string& caption, bool keepVisible,
+                                                 bool batch) {
   m_messages.clear();
   m_lastError.clear();
   const CQuestionnaire& q = *source.GetQuestionnaire();
@@ -450,7 +487,9 @@ bool CMergeSurveyTransform::CreateClosedQuestion(const CToolsData& source, int p
   for (const std::int32_t id : ids) {
     CMasqueSaisie m(&sourceQ);
     if (!store->ReadMasque(m, id, false))
-      return Refuse("Impossible de lire l'interview " + std::to_string(id) + ": " + store->GetLastError(), batch);
+      return Refuse(
+          "Impossible de lire l'interview " + std::to_string(id) + ": " + store->GetLastError(),
+          batch);
     for (int s = m.TrouverCodeQuestion(from.GetCodeQuestion(), 1, 0); s >= 0;
          s = m.TrouverCodeQuestion(from.GetCodeQuestion(), 1, s + 1)) {
       const CReponse& r = m.GetReponse(s);
@@ -467,8 +506,9 @@ bool CMergeSurveyTransform::CreateClosedQuestion(const CToolsData& source, int p
   CQuestionnaire work(q);
   const std::uint32_t language = q.GetCurrentLanguage();
   CShortcutSet used = AllShortcuts(q);
-  const std::string wanted =
-      !shortcut.empty() ? shortcut : deleteSource ? from.GetShortcut() : ShortcutBase(from.GetShortcut());
+  const std::string wanted = !shortcut.empty() ? shortcut
+                             : deleteSource    ? from.GetShortcut()
+                                               : ShortcutBase(from.GetShortcut());
   // With the source deleted the new question takes the wanted name once
   // the source is gone; until then it needs one of its own.
   const std::string name = UniqueIn(wanted, used);
@@ -508,7 +548,8 @@ bool CMergeSurveyTransform::CreateClosedQuestion(const CToolsData& source, int p
   run.caption = "Importation des données";
   const std::int32_t sourceId = from.GetCodeQuestion();
   run.fill = [&](CMasqueSaisie& m) {
-    for (int s = m.TrouverCodeQuestion(sourceId, 1, 0); s >= 0; s = m.TrouverCodeQuestion(sourceId, 1, s + 1)) {
+    for (int s = m.TrouverCodeQuestion(sourceId, 1, 0); s >= 0;
+         s = m.TrouverCodeQuestion(sourceId, 1, s + 1)) {
       const CReponse r = m.GetReponse(s);
       if (!r.EstTypeReponseAvecInformation()) continue;
       const int into = m.TrouverCodeQuestion(newId, 1, s);

@@ -14,7 +14,8 @@
 
 namespace nuvratools::dataops {
 
-bool RunRestructure(IProgress* progress, const CToolsData& source, SRestructure& run, std::string& error) {
+bool RunRestructure(IProgress* progress, const CToolsData& source, SRestructure& run,
+                    std::string& error) {
   const bool inverted = source.GetSourceType() == CToolsData::inverted;
   if (source.GetSourceType() != CToolsData::questionnaireFile && !inverted) {
     error = "Cette fonctionnalité n'est pas implementée pour ce type de stockage de données.";
@@ -29,7 +30,8 @@ bool RunRestructure(IProgress* progress, const CToolsData& source, SRestructure&
   }
   CInvertedSwap swap;
   if (inverted && !swap.Begin(source, error)) return false;
-  CDBStructureVirtual& interviews = inverted ? static_cast<CDBStructureVirtual&>(swap.Store()) : store;
+  CDBStructureVirtual& interviews =
+      inverted ? static_cast<CDBStructureVirtual&>(swap.Store()) : store;
   COuterTransaction transaction(store);
   if (!store.DoSaveQuestionnaire(work) || (!inverted && !store.VerifyResponseStructure(work))) {
     error = store.GetLastError();
@@ -38,7 +40,8 @@ bool RunRestructure(IProgress* progress, const CToolsData& source, SRestructure&
   std::vector<std::int32_t> ids, seeds, agents;
   std::vector<std::uint8_t> completed;
   if (!interviews.GetInterviewIds(ids, seeds, agents, completed)) {
-    error = interviews.GetLastError().empty() ? "Pas d'interview dans le fichier source" : interviews.GetLastError();
+    error = interviews.GetLastError().empty() ? "Pas d'interview dans le fichier source"
+                                              : interviews.GetLastError();
     return false;
   }
   const CResponseTableList tables =
@@ -50,14 +53,16 @@ bool RunRestructure(IProgress* progress, const CToolsData& source, SRestructure&
   for (std::size_t p = 0; p < ids.size(); ++p) {
     CMasqueSaisie m(&work);
     if (!interviews.ReadMasque(m, ids[p], false)) {
-      error = "Impossible de lire l'interview " + std::to_string(ids[p]) + ": " + interviews.GetLastError();
+      error = "Impossible de lire l'interview " + std::to_string(ids[p]) + ": " +
+              interviews.GetLastError();
       return false;
     }
     run.fill(m);
     std::int32_t id = ids[p];
     if (!interviews.WriteMasque(work, m, id, seeds[p], agents[p], completed[p] != 0, true,
                                 inverted ? nullptr : &tables)) {
-      error = "Impossible d'écrire l'interview " + std::to_string(ids[p]) + ": " + interviews.GetLastError();
+      error = "Impossible d'écrire l'interview " + std::to_string(ids[p]) + ": " +
+              interviews.GetLastError();
       return false;
     }
     if (progress) {

@@ -16,7 +16,7 @@
 namespace nuvratools {
 class CToolsData;
 class IProgress;
-}
+}  // namespace nuvratools
 
 namespace nuvratools::dataops {
 
@@ -38,6 +38,7 @@ struct SRestructure {
 // On success the source's questionnaire becomes the new one (without the
 // removed sources). On failure `error` names the interview when one
 // stopped the run.
-bool RunRestructure(IProgress* progress, const CToolsData& source, SRestructure& run, std::string& error);
+bool RunRestructure(IProgress* progress, const CToolsData& source, SRestructure& run,
+                    std::string& error);
 
 }  // namespace nuvratools::dataops

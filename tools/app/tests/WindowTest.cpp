@@ -1941,12 +1941,13 @@ TEST_F(WindowTest, RestructuringFromTheMenu) {
   int fields = 0;
   for (int i = 0; i < q.GetNbreQuestion(); ++i) {
     const CQuestion& question = q.GetQuestion(i);
-    if (question.EstQuestion() && question.GetTypeQuestion() == nuv::kTypeClosed && question.m_multiple &&
-        question.m_responseTable > 0)
+    if (question.EstQuestion() && question.GetTypeQuestion() == nuv::kTypeClosed &&
+        question.m_multiple && question.m_responseTable > 0)
       fields += question.GetNbMaxReponse() - 1;
   }
   ASSERT_GT(fields, 0);
-  nuvtest::Prompter().AnswerMessage(IDOK, "Réduction réussie... " + std::to_string(fields) + " champs ont été supprimés!");
+  nuvtest::Prompter().AnswerMessage(
+      IDOK, "Réduction réussie... " + std::to_string(fields) + " champs ont été supprimés!");
   FromMenu(CMainFrame::kReduceMultiples);
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
   {
@@ -1955,7 +1956,8 @@ TEST_F(WindowTest, RestructuringFromTheMenu) {
     for (int i = 0; i < stored.GetNbreQuestion(); ++i)
       if (stored.GetQuestion(i).EstQuestion() && stored.GetQuestion(i).m_multiple &&
           stored.GetQuestion(i).m_responseTable > 0)
-        EXPECT_EQ(stored.GetQuestion(i).GetNbMaxReponse(), 1) << stored.GetQuestion(i).GetShortcut();
+        EXPECT_EQ(stored.GetQuestion(i).GetNbMaxReponse(), 1)
+            << stored.GetQuestion(i).GetShortcut();
   }
   EXPECT_EQ(Interviews(), kInterviews);
 
@@ -2002,4 +2004,3 @@ TEST_F(WindowTest, RestructuringFromTheMenu) {
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
   EXPECT_EQ(q.GetNbreQuestion(), count + 1);
 }
-

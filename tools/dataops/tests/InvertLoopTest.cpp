@@ -31,8 +31,8 @@ using seeded::StoredShortcuts;
 
 namespace {
 
-const std::vector<std::string> kOld = {"S", "M", "N", "O", "D", "L", "LQ", "LN", "K", "KO", "KD",
-                                       "C", "CQ", "A", "X15", "X16", "X17", "X18"};
+const std::vector<std::string> kOld = {"S",  "M",  "N", "O",  "D", "L",   "LQ",  "LN",  "K",
+                                       "KO", "KD", "C", "CQ", "A", "X15", "X16", "X17", "X18"};
 
 }  // namespace
 
@@ -62,10 +62,13 @@ TEST(InvertLoop, AroundAClosedQuestionEachResponseListsTheItemsWhereItWasGiven) 
     }
     CMergeSurveyInvert engine;
     std::string error;
-    ASSERT_TRUE(engine.InvertLoop(*c.data, At(*c.q, "LQ"), "", At(*c.q, "L"), "", true, error)) << error;
+    ASSERT_TRUE(engine.InvertLoop(*c.data, At(*c.q, "LQ"), "", At(*c.q, "L"), "", true, error))
+        << error;
     const CQuestionnaire& q = *c.q;
     ASSERT_EQ(q.GetNbreQuestion(), static_cast<int>(kOld.size()) + 2);
-    EXPECT_EQ(static_cast<int>(StoredShortcuts(inverted ? c.survey.invertedPath : c.survey.path).size()), q.GetNbreQuestion());
+    EXPECT_EQ(
+        static_cast<int>(StoredShortcuts(inverted ? c.survey.invertedPath : c.survey.path).size()),
+        q.GetNbreQuestion());
     // An empty shortcut takes the copied question's, made unique.
     const int loop = At(q, "LQ_2"), multiple = At(q, "L_2");
     ASSERT_EQ(loop, At(q, "L") + q.GetSubQuestionCount(At(q, "L")) + 1);
@@ -76,11 +79,13 @@ TEST(InvertLoop, AroundAClosedQuestionEachResponseListsTheItemsWhereItWasGiven) 
     EXPECT_TRUE(q.GetQuestion(multiple).m_multiple);
     EXPECT_FALSE(q.GetQuestion(At(q, "L")).m_visibleAnalysis);
     const std::vector<std::int32_t> lqCodes = Codes(lq), loopCodes = Codes(q.GetQuestion(loop));
-    const std::vector<std::int32_t> lCodes = Codes(l), multipleCodes = Codes(q.GetQuestion(multiple));
+    const std::vector<std::int32_t> lCodes = Codes(l),
+                                    multipleCodes = Codes(q.GetQuestion(multiple));
     ASSERT_EQ(lqCodes.size(), loopCodes.size());
     ASSERT_EQ(lCodes.size(), multipleCodes.size());
     for (const std::int32_t code : loopCodes)
-      EXPECT_TRUE(std::find(lqCodes.begin(), lqCodes.end(), code) == lqCodes.end()) << "a response id reused";
+      EXPECT_TRUE(std::find(lqCodes.begin(), lqCodes.end(), code) == lqCodes.end())
+          << "a response id reused";
 
     const std::vector<seeded::View> after = seeded::ReadAll(*c.data, *c.q);
     ASSERT_EQ(after.size(), before.size());
@@ -92,7 +97,8 @@ TEST(InvertLoop, AroundAClosedQuestionEachResponseListsTheItemsWhereItWasGiven) 
         const auto found = after[i].find("L_2@" + std::to_string(loopCodes[p]) + ",");
         if (found == after[i].end()) continue;
         for (const std::int32_t code : Split(found->second.substr(0, found->second.find('|')))) {
-          const auto pos = std::find(multipleCodes.begin(), multipleCodes.end(), code) - multipleCodes.begin();
+          const auto pos =
+              std::find(multipleCodes.begin(), multipleCodes.end(), code) - multipleCodes.begin();
           ASSERT_LT(static_cast<std::size_t>(pos), lCodes.size());
           got[lqCodes[p]].insert(lCodes[static_cast<std::size_t>(pos)]);
           ++listed;
@@ -114,7 +120,8 @@ TEST(InvertLoop, AroundANestedLoopEveryAnswerMovesToTheExchangedItems) {
     const std::vector<std::int32_t> lCodes = Codes(c.q->GetQuestion(At(*c.q, "L")));
     CMergeSurveyInvert engine;
     std::string error;
-    ASSERT_TRUE(engine.InvertLoop(*c.data, At(*c.q, "K"), "KX", At(*c.q, "L"), "", false, error)) << error;
+    ASSERT_TRUE(engine.InvertLoop(*c.data, At(*c.q, "K"), "KX", At(*c.q, "L"), "", false, error))
+        << error;
     const CQuestionnaire& q = *c.q;
     // L { LQ, LN, K { KO, KD } } copied as KX { LQ_2, LN_2, L_2 { KO_2, KD_2 } }.
     const int outer = At(q, "KX");

@@ -2,7 +2,6 @@
 // cases as tables, the interviews read as before, hostile files refused
 // in bounded time with nothing changed.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +32,8 @@ std::unique_ptr<CQuestionnaire> MakeTree() {
   q->SetCurrentLanguage(1036);
   int id = 0;
   invtest::Add(*q, ++id, kElementChapter, 0, 1, "CA");
-  for (const char* s : {"QA1", "QA2", "QA3"}) invtest::Add(*q, ++id, kElementQuestion, kTypeClosed, 2, s, 2);
+  for (const char* s : {"QA1", "QA2", "QA3"})
+    invtest::Add(*q, ++id, kElementQuestion, kTypeClosed, 2, s, 2);
   invtest::Add(*q, ++id, kElementChapter, 0, 1, "CB");
   for (const char* s : {"QB1", "QB2"}) invtest::Add(*q, ++id, kElementQuestion, kTypeOpen, 2, s);
   invtest::Add(*q, ++id, kElementLoop, kLoopIteration, 1, "LOOP", 2)->m_maxResponses = 2;
@@ -46,7 +46,8 @@ std::unique_ptr<CQuestionnaire> MakeTree() {
 std::string Tree(const CQuestionnaire& q) {
   std::string out;
   for (int i = 0; i < q.GetNbreQuestion(); ++i)
-    out += (i ? " " : "") + q.GetQuestion(i).GetShortcut() + ":" + std::to_string(q.GetQuestion(i).GetLevel());
+    out += (i ? " " : "") + q.GetQuestion(i).GetShortcut() + ":" +
+           std::to_string(q.GetQuestion(i).GetLevel());
   return out;
 }
 
@@ -69,26 +70,67 @@ TEST(MatchFiles, PairFilesMoveEachSecondQuestionUnderTheFirst) {
     std::string tree;
     std::vector<std::string> asked;
   } cases[] = {
-      {"a block of two moved under a chapter of three", "CA\tCB\r\n", {}, true,
-       "CA:1 QA1:2 QA2:2 QA3:2 CB:2 QB1:3 QB2:3 LOOP:1 LQ:2 Z:1", {}},
-      {"a later question moved before", "CB\tQA2\nZ\tQA1\n", {}, true,
-       "CA:1 QA3:2 CB:1 QB1:2 QB2:2 QA2:2 LOOP:1 LQ:2 Z:1 QA1:2", {}},
+      {"a block of two moved under a chapter of three",
+       "CA\tCB\r\n",
+       {},
+       true,
+       "CA:1 QA1:2 QA2:2 QA3:2 CB:2 QB1:3 QB2:3 LOOP:1 LQ:2 Z:1",
+       {}},
+      {"a later question moved before",
+       "CB\tQA2\nZ\tQA1\n",
+       {},
+       true,
+       "CA:1 QA3:2 CB:1 QB1:2 QB2:2 QA2:2 LOOP:1 LQ:2 Z:1 QA1:2",
+       {}},
       {"the same question twice is passed silently", "QA1\tQA1\n", {}, true, kStart, {}},
-      {"a first question inside the second, passed", "QB1\tCB\nZ\tQA3\n", {true}, true,
+      {"a first question inside the second, passed",
+       "QB1\tCB\nZ\tQA3\n",
+       {true},
+       true,
        "CA:1 QA1:2 QA2:2 CB:1 QB1:2 QB2:2 LOOP:1 LQ:2 Z:1 QA3:2",
-       {"La premiere question (QB1) ne peut être une sous-question de la seconde (CB)) Voulez-vous continuer?"}},
-      {"a line without a tab, then No", "CA CB\nZ\tQA3\n", {false}, false, kStart,
-       {"Chaque ligne doit contenir 2 raccourcis de questions séparés par un tab. Voulez-vous continuer?"}},
-      {"three parts", "CA\tCB\tZ\n", {true}, true, kStart,
-       {"Chaque ligne doit contenir 2 raccourcis de questions séparés par un tab. Voulez-vous continuer?"}},
-      {"unknown names, first then second", "NOPE\tCB\nCA\tNADA\n", {true, true}, true, kStart,
-       {"Raccourci inconnu 'NOPE'. Voulez-vous continuer?", "Raccourci inconnu 'NADA'. Voulez-vous continuer?"}},
-      {"another loop", "LQ\tZ\n", {true}, true, kStart,
+       {"La premiere question (QB1) ne peut être une sous-question de la seconde (CB)) Voulez-vous "
+        "continuer?"}},
+      {"a line without a tab, then No",
+       "CA CB\nZ\tQA3\n",
+       {false},
+       false,
+       kStart,
+       {"Chaque ligne doit contenir 2 raccourcis de questions séparés par un tab. Voulez-vous "
+        "continuer?"}},
+      {"three parts",
+       "CA\tCB\tZ\n",
+       {true},
+       true,
+       kStart,
+       {"Chaque ligne doit contenir 2 raccourcis de questions séparés par un tab. Voulez-vous "
+        "continuer?"}},
+      {"unknown names, first then second",
+       "NOPE\tCB\nCA\tNADA\n",
+       {true, true},
+       true,
+       kStart,
+       {"Raccourci inconnu 'NOPE'. Voulez-vous continuer?",
+        "Raccourci inconnu 'NADA'. Voulez-vous continuer?"}},
+      {"another loop",
+       "LQ\tZ\n",
+       {true},
+       true,
+       kStart,
        {"Les questions 'LQ' et 'Z' ne sont pas dans la même boucle! Voulez-vous continuer?"}},
-      {"under a loop", "LOOP\tZ\n", {true}, true, kStart,
+      {"under a loop",
+       "LOOP\tZ\n",
+       {true},
+       true,
+       kStart,
        {"Les questions 'LOOP' et 'Z' ne sont pas dans la même boucle! Voulez-vous continuer?"}},
-      {"UTF-16 with its mark", std::string("\xFF\xFE" "C\0A\0\t\0C\0B\0\n\0", 14), {}, true,
-       "CA:1 QA1:2 QA2:2 QA3:2 CB:2 QB1:3 QB2:3 LOOP:1 LQ:2 Z:1", {}},
+      {"UTF-16 with its mark",
+       std::string("\xFF\xFE"
+                   "C\0A\0\t\0C\0B\0\n\0",
+                   14),
+       {},
+       true,
+       "CA:1 QA1:2 QA2:2 QA3:2 CB:2 QB1:3 QB2:3 LOOP:1 LQ:2 Z:1",
+       {}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -104,7 +146,8 @@ TEST(MatchFiles, PairFilesMoveEachSecondQuestionUnderTheFirst) {
       asked.push_back(text);
       return asked.size() <= k.answers.size() && k.answers[asked.size() - 1];
     });
-    EXPECT_EQ(engine.ReorderQuestionsFromMatchFile(*c.data, dir.File("pairs.txt")), k.result) << engine.GetLastError();
+    EXPECT_EQ(engine.ReorderQuestionsFromMatchFile(*c.data, dir.File("pairs.txt")), k.result)
+        << engine.GetLastError();
     EXPECT_EQ(asked, k.asked);
     EXPECT_EQ(Tree(*c.q), k.tree);
     EXPECT_EQ(StoredTree(c.path), k.tree);
@@ -122,8 +165,10 @@ TEST(MatchFiles, AnXmlFileRebuildsTheTreeInItsOrder) {
     q->SetCurrentLanguage(1036);
     int id = 100;
     for (const auto& [name, level] : entries)
-      invtest::Add(*q, ++id, name == "LOOP" ? kElementLoop : name.rfind("C", 0) == 0 || name == "NEW" ? kElementChapter
-                                                                                                   : kElementQuestion,
+      invtest::Add(*q, ++id,
+                   name == "LOOP"                             ? kElementLoop
+                   : name.rfind("C", 0) == 0 || name == "NEW" ? kElementChapter
+                                                              : kElementQuestion,
                    name == "LOOP" ? kLoopIteration : kTypeOpen, level, name);
     q->PreparerSaisie();
     return q;
@@ -136,16 +181,32 @@ TEST(MatchFiles, AnXmlFileRebuildsTheTreeInItsOrder) {
     std::string error;
   } cases[] = {
       {"a new chapter, the questions not named after their predecessor",
-       {{"NEW", 1}, {"Z", 2}, {"CB", 1}, {"QB2", 2}, {"QB1", 2}, {"LOOP", 1}}, false, true,
-       "CA:1 QA1:2 QA2:2 QA3:2 NEW:1 Z:2 CB:1 QB2:2 QB1:2 LOOP:1 LQ:2", ""},
-      {"the same file in ANSI", {{"NEW", 1}, {"Z", 2}, {"CB", 1}, {"QB2", 2}, {"QB1", 2}, {"LOOP", 1}}, true, true,
-       "CA:1 QA1:2 QA2:2 QA3:2 NEW:1 Z:2 CB:1 QB2:2 QB1:2 LOOP:1 LQ:2", ""},
-      {"a question put into a loop", {{"Z", 1}, {"LOOP", 1}, {"QB1", 2}}, false, false, kStart,
-       "Les questionnaires source et cible sont incompatibles à cause de la question 'QB1' qui n'est pas dans le "
+       {{"NEW", 1}, {"Z", 2}, {"CB", 1}, {"QB2", 2}, {"QB1", 2}, {"LOOP", 1}},
+       false,
+       true,
+       "CA:1 QA1:2 QA2:2 QA3:2 NEW:1 Z:2 CB:1 QB2:2 QB1:2 LOOP:1 LQ:2",
+       ""},
+      {"the same file in ANSI",
+       {{"NEW", 1}, {"Z", 2}, {"CB", 1}, {"QB2", 2}, {"QB1", 2}, {"LOOP", 1}},
+       true,
+       true,
+       "CA:1 QA1:2 QA2:2 QA3:2 NEW:1 Z:2 CB:1 QB2:2 QB1:2 LOOP:1 LQ:2",
+       ""},
+      {"a question put into a loop",
+       {{"Z", 1}, {"LOOP", 1}, {"QB1", 2}},
+       false,
+       false,
+       kStart,
+       "Les questionnaires source et cible sont incompatibles à cause de la question 'QB1' qui "
+       "n'est pas dans le "
        "meme niveau!"},
-      {"a question the file does not name would follow into a loop", {{"LOOP", 1}, {"LQ", 2}, {"CA", 2}, {"Z", 1}}, false,
-       false, kStart,
-       "Les questionnaires source et cible sont incompatibles à cause de la question 'QA1' qui n'est pas dans le "
+      {"a question the file does not name would follow into a loop",
+       {{"LOOP", 1}, {"LQ", 2}, {"CA", 2}, {"Z", 1}},
+       false,
+       false,
+       kStart,
+       "Les questionnaires source et cible sont incompatibles à cause de la question 'QA1' qui "
+       "n'est pas dans le "
        "meme niveau!"},
   };
   for (const auto& k : cases) {
@@ -181,7 +242,7 @@ TEST(MatchFiles, HostileFilesAreRefusedInBoundedTime) {
   nuvtest::CTempFolder dir;
   seeded::SOpened c;
   seeded::Open(c, false, dir.File("s.qes"), 3, 7, MakeTree());
-  const std::string deep = std::string(200000, '<') ;
+  const std::string deep = std::string(200000, '<');
   std::string nested;
   for (int i = 0; i < 100000; ++i) nested += "<a>";
   const std::string utf16Lie = std::string("\xFF\xFE", 2) + std::string(4000, 'A');
@@ -197,17 +258,23 @@ TEST(MatchFiles, HostileFilesAreRefusedInBoundedTime) {
     bool xml;
     std::string error;
   } cases[] = {
-      {"a million lines", std::string(1000000, '\n') + std::string(200000, 'x') + "\n" + [] {
-         std::string many;
-         for (int i = 0; i < 200000; ++i) many += "CA\tCB\n";
-         return many;
-       }(), false, "Le fichier contient plus de 100000 lignes."},
-      {"lines without tabs, the third answered No", [] {
+      {"a million lines",
+       std::string(1000000, '\n') + std::string(200000, 'x') + "\n" +
+           [] {
+             std::string many;
+             for (int i = 0; i < 200000; ++i) many += "CA\tCB\n";
+             return many;
+           }(),
+       false, "Le fichier contient plus de 100000 lignes."},
+      {"lines without tabs, the third answered No",
+       [] {
          std::string lines;
          for (int i = 0; i < 50000; ++i) lines += "x\n";
          return lines;
-       }(), false, ""},
-      {"over 16 MB", std::string(17u << 20, '\t'), false, "Impossible d'ouvrir le fichier '" + dir.File("bad") + "'"},
+       }(),
+       false, ""},
+      {"over 16 MB", std::string(17u << 20, '\t'), false,
+       "Impossible d'ouvrir le fichier '" + dir.File("bad") + "'"},
       {"XML nested deep", "<?xml version=\"1.0\"?>" + nested, true, "Fichier XML invalide"},
       {"unfinished tags", deep, true, "Fichier XML invalide"},
       {"XML cut short", cut, true, "Fichier XML invalide"},
@@ -251,8 +318,9 @@ TEST(MatchFiles, AReorderKilledAtRandomMomentsLeavesATreeBeforeOrAfter) {
     const auto start = std::chrono::steady_clock::now();
     CMergeSurveyTransform engine;
     ASSERT_TRUE(engine.ReorderQuestionsFromMatchFile(data, dir.File("pairs.txt")));
-    micros = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    micros = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now() - start)
+                                   .count());
     ASSERT_EQ(Tree(q), after);
   }
   std::mt19937 rng(5);
@@ -276,7 +344,8 @@ TEST(MatchFiles, AReorderKilledAtRandomMomentsLeavesATreeBeforeOrAfter) {
       ++finished;
       // Back to the start for the next round; the children read the
       // questionnaire held in memory, which stays as before.
-      std::filesystem::copy_file(dir.File("timed-start.qes"), c.path, std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file(dir.File("timed-start.qes"), c.path,
+                                 std::filesystem::copy_options::overwrite_existing);
     }
   }
   (void)finished;

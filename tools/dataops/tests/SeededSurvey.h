@@ -4,6 +4,7 @@
 // compared across questionnaires whose slots differ.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <functional>
@@ -12,8 +13,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "InvertedFixture.h"
 #include "nuvcmn/Liste.h"
@@ -62,8 +61,10 @@ inline SSurvey Write(const std::string& path, int interviews, unsigned seed,
     if (adjust) adjust(m, i);
     CMasqueSaisie copy(m);
     std::int32_t id = 0, invId = 0;
-    EXPECT_TRUE(db.WriteMasque(*s.q, m, id, i + 1, m.GetAgentId(), m.IsCompleted(), false)) << db.GetLastError();
-    EXPECT_TRUE(inv.WriteMasque(*s.invQ, copy, invId, i + 1, copy.GetAgentId(), copy.IsCompleted(), false));
+    EXPECT_TRUE(db.WriteMasque(*s.q, m, id, i + 1, m.GetAgentId(), m.IsCompleted(), false))
+        << db.GetLastError();
+    EXPECT_TRUE(
+        inv.WriteMasque(*s.invQ, copy, invId, i + 1, copy.GetAgentId(), copy.IsCompleted(), false));
   }
   EXPECT_TRUE(inv.FlushPendingInterviews()) << inv.GetLastError();
   return s;
@@ -78,7 +79,8 @@ inline View Keyed(const CMasqueSaisie& m) {
   const CQuestionnaire& q = *m.GetQuestionnaire();
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
     const CReponse& r = m.GetReponse(s);
-    if (r.m_isIteration || r.m_questionIndex < 0 || !invtest::Reachable(m, s) || !r.EstTypeReponseLisible())
+    if (r.m_isIteration || r.m_questionIndex < 0 || !invtest::Reachable(m, s) ||
+        !r.EstTypeReponseLisible())
       continue;
     std::vector<std::int32_t> keys;
     m.GetLoopKeys(s, keys);
@@ -117,7 +119,9 @@ inline View Only(const View& v, const std::vector<std::string>& shortcuts) {
   return out;
 }
 
-inline int At(const CQuestionnaire& q, const std::string& shortcut) { return q.FindQuestionByShortcut(shortcut); }
+inline int At(const CQuestionnaire& q, const std::string& shortcut) {
+  return q.FindQuestionByShortcut(shortcut);
+}
 
 inline std::vector<std::int32_t> Codes(const CQuestion& q) {
   std::vector<std::int32_t> codes;
@@ -129,7 +133,8 @@ inline std::vector<std::int32_t> Codes(const CQuestion& q) {
 inline std::vector<std::int32_t> Split(const std::string& value) {
   std::vector<std::int32_t> out;
   std::size_t at = 0;
-  for (std::size_t comma; (comma = value.find(',', at)) != std::string::npos && comma < value.find('|');
+  for (std::size_t comma;
+       (comma = value.find(',', at)) != std::string::npos && comma < value.find('|');
        at = comma + 1)
     out.push_back(std::stoi(value.substr(at, comma - at)));
   return out;

@@ -18,9 +18,9 @@
 #include "SeededSurvey.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
-#include "platform/ui/testing/TestSupport.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "tools/dataops/BoundedRegex.h"
 #include "tools/dataops/MergeSurveyTransform.h"
 #include "tools/datastore/ToolsData.h"
@@ -48,7 +48,8 @@ std::unique_ptr<CQuestionnaire> MakeSeries() {
   q->SetCurrentLanguage(1036);
   int id = 0;
   for (int k = 1; k <= 3; ++k) {
-    CQuestion* c = invtest::Add(*q, ++id, kElementQuestion, kTypeClosed, 1, "Q5_" + std::to_string(k), 3);
+    CQuestion* c =
+        invtest::Add(*q, ++id, kElementQuestion, kTypeClosed, 1, "Q5_" + std::to_string(k), 3);
     c->SetLongCaption(1036, "Satisfaction globale : produit " + std::to_string(k));
     c->m_allowDK = k == 1;
   }
@@ -56,8 +57,10 @@ std::unique_ptr<CQuestionnaire> MakeSeries() {
   for (int k = 1; k <= 3; ++k)
     invtest::Add(*q, ++id, kElementQuestion, kTypeClosed, 1, "YN_" + std::to_string(k), 2)
         ->SetLongCaption(1036, "Possède la marque " + std::to_string(k));
-  for (int k = 1; k <= 2; ++k) invtest::Add(*q, ++id, kElementQuestion, kTypeNumeric, 1, "N_" + std::to_string(k));
-  for (int k = 1; k <= 2; ++k) invtest::Add(*q, ++id, kElementQuestion, kTypeOpen, 1, "O_" + std::to_string(k));
+  for (int k = 1; k <= 2; ++k)
+    invtest::Add(*q, ++id, kElementQuestion, kTypeNumeric, 1, "N_" + std::to_string(k));
+  for (int k = 1; k <= 2; ++k)
+    invtest::Add(*q, ++id, kElementQuestion, kTypeOpen, 1, "O_" + std::to_string(k));
   invtest::Add(*q, ++id, kElementLoop, kLoopIteration, 1, "L", 2)->m_maxResponses = 2;
   invtest::Add(*q, ++id, kElementQuestion, kTypeClosed, 2, "LQ", 3);
   invtest::Add(*q, ++id, kElementQuestion, kTypeOpen, 1, kAs + "X");
@@ -97,12 +100,14 @@ TEST(TransformIntoLoop, ItemKHoldsSourceKsAnswerForClosedNumericAndOpenSeries) {
     std::map<std::string, std::vector<std::int32_t>> sourceCodes;
     for (const std::string& s : old) sourceCodes[s] = Codes(c.q->GetQuestion(At(*c.q, s)));
     CMergeSurveyTransform engine;
-    ASSERT_TRUE(engine.TransformIntoLoop(*c.data, Positions(*c.q, {"Q5_1", "Q5_2", "Q5_3"}), false, "", "", "", true))
+    ASSERT_TRUE(engine.TransformIntoLoop(*c.data, Positions(*c.q, {"Q5_1", "Q5_2", "Q5_3"}), false,
+                                         "", "", "", true))
         << engine.GetLastError();
-    ASSERT_TRUE(engine.TransformIntoLoop(*c.data, Positions(*c.q, {"N_2", "N_1"}), false, "NUM", "Combien ?",
-                                         "deux;", true))
+    ASSERT_TRUE(engine.TransformIntoLoop(*c.data, Positions(*c.q, {"N_2", "N_1"}), false, "NUM",
+                                         "Combien ?", "deux;", true))
         << engine.GetLastError();
-    ASSERT_TRUE(engine.TransformIntoLoop(*c.data, Positions(*c.q, {"O_1", "O_2"}), false, "", "", "", true))
+    ASSERT_TRUE(
+        engine.TransformIntoLoop(*c.data, Positions(*c.q, {"O_1", "O_2"}), false, "", "", "", true))
         << engine.GetLastError();
     const CQuestionnaire& q = *c.q;
     EXPECT_EQ(StoredShortcuts(c.path), Shortcuts(q));
@@ -114,7 +119,8 @@ TEST(TransformIntoLoop, ItemKHoldsSourceKsAnswerForClosedNumericAndOpenSeries) {
     EXPECT_EQ(loop.GetNbreModalite(), 3);
     EXPECT_EQ(loop.GetModalite(0).GetShortCaption(1036), "1");
     EXPECT_EQ(q.GetQuestion(At(q, "Q5")).GetShortCaption(1036), "??Boucle_Q5??");
-    EXPECT_EQ(q.GetQuestion(At(q, "Q5")).GetLongCaption(1036), "Satisfaction globale : produit  ??Boucle_Q5??");
+    EXPECT_EQ(q.GetQuestion(At(q, "Q5")).GetLongCaption(1036),
+              "Satisfaction globale : produit  ??Boucle_Q5??");
     EXPECT_EQ(q.GetParentQuestion(At(q, "Q5")), At(q, "Boucle_Q5"));
     EXPECT_FALSE(q.GetQuestion(At(q, "Q5_2")).m_visibleAnalysis);
     EXPECT_TRUE(q.GetQuestion(At(q, "Q6")).m_visibleAnalysis);
@@ -175,13 +181,14 @@ TEST(TransformIntoMultiple, YesNoNumericAndSameListSeriesGiveThePartsRules) {
     std::map<std::string, std::vector<std::int32_t>> sourceCodes;
     for (const std::string& s : old) sourceCodes[s] = Codes(c.q->GetQuestion(At(*c.q, s)));
     CMergeSurveyTransform engine;
-    ASSERT_TRUE(engine.TransformIntoMultiple(*c.data, Positions(*c.q, {"YN_1", "YN_2", "YN_3"}), false, "", "", "",
-                                             true, true));
-    ASSERT_TRUE(engine.TransformIntoMultiple(*c.data, Positions(*c.q, {"YN_3", "YN_1"}), false, "NY", "", "", true,
-                                             false));
-    ASSERT_TRUE(engine.TransformIntoMultiple(*c.data, Positions(*c.q, {"N_1", "N_2"}), false, "", "", "", true, true));
-    ASSERT_TRUE(engine.TransformIntoMultiple(*c.data, Positions(*c.q, {"Q5_1", "Q5_2", "Q5_3"}), false, "", "",
-                                             ";;trois", true, true));
+    ASSERT_TRUE(engine.TransformIntoMultiple(*c.data, Positions(*c.q, {"YN_1", "YN_2", "YN_3"}),
+                                             false, "", "", "", true, true));
+    ASSERT_TRUE(engine.TransformIntoMultiple(*c.data, Positions(*c.q, {"YN_3", "YN_1"}), false,
+                                             "NY", "", "", true, false));
+    ASSERT_TRUE(engine.TransformIntoMultiple(*c.data, Positions(*c.q, {"N_1", "N_2"}), false, "",
+                                             "", "", true, true));
+    ASSERT_TRUE(engine.TransformIntoMultiple(*c.data, Positions(*c.q, {"Q5_1", "Q5_2", "Q5_3"}),
+                                             false, "", "", ";;trois", true, true));
     const CQuestionnaire& q = *c.q;
     EXPECT_EQ(StoredShortcuts(c.path), Shortcuts(q));
     // Each new question right after its last source, the later first.
@@ -222,12 +229,14 @@ TEST(TransformIntoMultiple, YesNoNumericAndSameListSeriesGiveThePartsRules) {
           if (s.kind == 2) {
             if (std::stod(was->substr(1)) != 0) expected.push_back(made[k]);
           } else if (s.kind < 2) {
-            if (given.size() == 1 && given[0] == codes[s.kind == 0 ? 0 : 1]) expected.push_back(made[k]);
+            if (given.size() == 1 && given[0] == codes[s.kind == 0 ? 0 : 1])
+              expected.push_back(made[k]);
           } else {
             for (const std::int32_t g : given) {
               const auto pos = std::find(codes.begin(), codes.end(), g) - codes.begin();
               if (static_cast<std::size_t>(pos) < codes.size() &&
-                  std::find(expected.begin(), expected.end(), made[static_cast<std::size_t>(pos)]) == expected.end())
+                  std::find(expected.begin(), expected.end(),
+                            made[static_cast<std::size_t>(pos)]) == expected.end())
                 expected.push_back(made[static_cast<std::size_t>(pos)]);
             }
           }
@@ -241,7 +250,8 @@ TEST(TransformIntoMultiple, YesNoNumericAndSameListSeriesGiveThePartsRules) {
         ASSERT_NE(now, nullptr) << s.made << " interview " << i;
         // A column-wise folder reads an answered multiple without a code as
         // don't-know.
-        EXPECT_EQ(*now, expected.empty() && inverted ? "-1,|" : Join(expected)) << s.made << " interview " << i;
+        EXPECT_EQ(*now, expected.empty() && inverted ? "-1,|" : Join(expected))
+            << s.made << " interview " << i;
       }
     }
     EXPECT_GT(answered, 80);
@@ -259,7 +269,8 @@ TEST(CreateClosedQuestion, DistinctValuesSortedAndEveryAnswerRecoded) {
     CMergeSurveyTransform engine;
     ASSERT_TRUE(engine.CreateClosedQuestion(*c.data, At(*c.q, "N_1"), false, "", "", false, true))
         << engine.GetLastError();
-    ASSERT_TRUE(engine.CreateClosedQuestion(*c.data, At(*c.q, "O_2"), true, "", "Texte", true, true))
+    ASSERT_TRUE(
+        engine.CreateClosedQuestion(*c.data, At(*c.q, "O_2"), true, "", "Texte", true, true))
         << engine.GetLastError();
     const CQuestionnaire& q = *c.q;
     EXPECT_EQ(StoredShortcuts(c.path), Shortcuts(q));
@@ -275,7 +286,8 @@ TEST(CreateClosedQuestion, DistinctValuesSortedAndEveryAnswerRecoded) {
     std::set<double> numbers;
     std::set<std::string> texts;
     for (const auto& v : before) {
-      if (const std::string* n = Find(v, "N_1@"); n && *n != "|") numbers.insert(std::stod(n->substr(1)));
+      if (const std::string* n = Find(v, "N_1@"); n && *n != "|")
+        numbers.insert(std::stod(n->substr(1)));
       if (const std::string* t = Find(v, "O_2@"); t && *t != "|") texts.insert(t->substr(1));
     }
     const CQuestion& byNumber = q.GetQuestion(At(q, "N"));
@@ -284,7 +296,8 @@ TEST(CreateClosedQuestion, DistinctValuesSortedAndEveryAnswerRecoded) {
     std::map<double, std::int32_t> numberCode;
     int r = 0;
     for (const double v : numbers) {
-      EXPECT_EQ(byNumber.GetModalite(r).GetShortCaption(1036), CMergeSurveyTransform::NumberCaption(v));
+      EXPECT_EQ(byNumber.GetModalite(r).GetShortCaption(1036),
+                CMergeSurveyTransform::NumberCaption(v));
       EXPECT_EQ(byNumber.GetModalite(r).GetValue(), v);
       numberCode[v] = byNumber.GetModalite(r++).GetCode();
     }
@@ -325,13 +338,21 @@ TEST(CreateClosedQuestion, CaptionsAreTheShortestTextThatReadsBackWithAPoint) {
   const struct {
     double value;
     const char* caption;
-  } cases[] = {{2, "2"}, {7.5, "7.5"}, {10, "10"}, {1234567, "1234567"}, {1234568, "1234568"},
-               {-0.125, "-0.125"}, {0.1, "0.1"}, {1e21, "1e+21"}, {123456.789, "123456.789"}};
+  } cases[] = {{2, "2"},
+               {7.5, "7.5"},
+               {10, "10"},
+               {1234567, "1234567"},
+               {1234568, "1234568"},
+               {-0.125, "-0.125"},
+               {0.1, "0.1"},
+               {1e21, "1e+21"},
+               {123456.789, "123456.789"}};
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = previous ? previous : "C";
   for (const char* locale : {"C", "fr_FR.UTF-8"}) {
     std::setlocale(LC_NUMERIC, locale);
-    for (const auto& k : cases) EXPECT_EQ(CMergeSurveyTransform::NumberCaption(k.value), k.caption) << locale;
+    for (const auto& k : cases)
+      EXPECT_EQ(CMergeSurveyTransform::NumberCaption(k.value), k.caption) << locale;
   }
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
@@ -342,11 +363,14 @@ TEST(TransformIntoLoop, DeletionRemovesExactlyTheSourcesWithTheirFields) {
   seeded::Open(c, false, dir.File("s.qes"), 20, 31, MakeSeries());
   const std::vector<seeded::View> before = seeded::ReadAll(*c.data, *c.q);
   std::vector<std::string> kept = Shortcuts(*c.q);
-  for (const char* gone : {"Q5_1", "Q5_2", "Q5_3"}) kept.erase(std::find(kept.begin(), kept.end(), gone));
+  for (const char* gone : {"Q5_1", "Q5_2", "Q5_3"})
+    kept.erase(std::find(kept.begin(), kept.end(), gone));
   std::vector<std::int32_t> goneIds;
-  for (const char* gone : {"Q5_1", "Q5_2", "Q5_3"}) goneIds.push_back(c.q->GetQuestion(At(*c.q, gone)).GetCodeQuestion());
+  for (const char* gone : {"Q5_1", "Q5_2", "Q5_3"})
+    goneIds.push_back(c.q->GetQuestion(At(*c.q, gone)).GetCodeQuestion());
   CMergeSurveyTransform engine;
-  ASSERT_TRUE(engine.TransformIntoLoop(*c.data, Positions(*c.q, {"Q5_3", "Q5_1", "Q5_2"}), true, "", "", "", true))
+  ASSERT_TRUE(engine.TransformIntoLoop(*c.data, Positions(*c.q, {"Q5_3", "Q5_1", "Q5_2"}), true, "",
+                                       "", "", true))
       << engine.GetLastError();
   {
     CDBStructure db(c.path);
@@ -355,7 +379,8 @@ TEST(TransformIntoLoop, DeletionRemovesExactlyTheSourcesWithTheirFields) {
     for (int t = 1; t <= db.GetResponseTableCount(); ++t)
       for (const auto& f : db.GetDatabase().GetTableDef(nuv::qes::ResponseTableName(t)).fields) {
         ++fields;
-        for (const std::int32_t id : goneIds) EXPECT_NE(f.name.rfind(std::to_string(id) + ";", 0), 0u) << f.name;
+        for (const std::int32_t id : goneIds)
+          EXPECT_NE(f.name.rfind(std::to_string(id) + ";", 0), 0u) << f.name;
       }
     EXPECT_GT(fields, 10);
   }
@@ -384,20 +409,35 @@ TEST(TransformIntoLoop, RefusalsAndADeclinedQuestionChangeNothing) {
     std::string error;
   } cases[] = {
       {"one question", {"Q5_1"}, false, ""},
-      {"a numeric after a closed", {"Q5_1", "N_1"}, false, "Question 'N_1' is not compatible with the others!"},
-      {"a question in a loop", {"LQ", "Q5_1"}, false, "Question 'LQ' is not compatible with the others!"},
+      {"a numeric after a closed",
+       {"Q5_1", "N_1"},
+       false,
+       "Question 'N_1' is not compatible with the others!"},
+      {"a question in a loop",
+       {"LQ", "Q5_1"},
+       false,
+       "Question 'LQ' is not compatible with the others!"},
       {"a loop", {"L", "Q5_1"}, false, "Question 'L' is not compatible with the others!"},
-      {"a multiple of a numeric and a closed", {"N_1", "Q5_1"}, true,
+      {"a multiple of a numeric and a closed",
+       {"N_1", "Q5_1"},
+       true,
        "Question 'Q5_1' is not compatible with the others!"},
-      {"a multiple of lists of other sizes", {"Q5_1", "Q6"}, true, "Question 'Q6' is not compatible with the others!"},
-      {"a multiple of open questions", {"O_1", "O_2"}, true, "Question 'O_1' is not compatible with the others!"},
+      {"a multiple of lists of other sizes",
+       {"Q5_1", "Q6"},
+       true,
+       "Question 'Q6' is not compatible with the others!"},
+      {"a multiple of open questions",
+       {"O_1", "O_2"},
+       true,
+       "Question 'O_1' is not compatible with the others!"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     CMergeSurveyTransform engine;
-    const bool ok = k.multiple
-                        ? engine.TransformIntoMultiple(*c.data, Positions(*c.q, k.sources), false, "", "", "", true, true)
-                        : engine.TransformIntoLoop(*c.data, Positions(*c.q, k.sources), false, "", "", "", true);
+    const bool ok = k.multiple ? engine.TransformIntoMultiple(*c.data, Positions(*c.q, k.sources),
+                                                              false, "", "", "", true, true)
+                               : engine.TransformIntoLoop(*c.data, Positions(*c.q, k.sources),
+                                                          false, "", "", "", true);
     EXPECT_FALSE(ok);
     EXPECT_EQ(engine.GetLastError(), k.error);
   }
@@ -410,11 +450,13 @@ TEST(TransformIntoLoop, RefusalsAndADeclinedQuestionChangeNothing) {
       asked.push_back(text);
       return answer;
     });
-    EXPECT_EQ(engine.TransformIntoLoop(*c.data, Positions(*c.q, {"Q5_1", "Q6", "Q5_2"}), false, "", "", "", false),
+    EXPECT_EQ(engine.TransformIntoLoop(*c.data, Positions(*c.q, {"Q5_1", "Q6", "Q5_2"}), false, "",
+                                       "", "", false),
               answer);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0],
-              "Question 'Q6' n'a pas le même nombre de réponses que les autres. Souhaitez vous continuer quand même ?");
+              "Question 'Q6' n'a pas le même nombre de réponses que les autres. Souhaitez vous "
+              "continuer quand même ?");
     if (!answer) {
       EXPECT_EQ(Shortcuts(*c.q), old);
       EXPECT_EQ(StoredShortcuts(c.path), old);
@@ -435,10 +477,14 @@ TEST(TransformIntoLoop, AStopOrAKillPartWayLeavesTheSurveyAsItWas) {
     const std::vector<std::string> old = Shortcuts(*c.q);
     const auto run = [&](CMergeSurveyTransform& engine, int which) {
       switch (which) {
-        case 0: return engine.TransformIntoLoop(*c.data, Positions(*c.q, {"Q5_1", "Q5_2"}), true, "", "", "", true);
+        case 0:
+          return engine.TransformIntoLoop(*c.data, Positions(*c.q, {"Q5_1", "Q5_2"}), true, "", "",
+                                          "", true);
         case 1:
-          return engine.TransformIntoMultiple(*c.data, Positions(*c.q, {"YN_1", "YN_2"}), true, "", "", "", true, true);
-        default: return engine.CreateClosedQuestion(*c.data, At(*c.q, "N_1"), true, "", "", false, true);
+          return engine.TransformIntoMultiple(*c.data, Positions(*c.q, {"YN_1", "YN_2"}), true, "",
+                                              "", "", true, true);
+        default:
+          return engine.CreateClosedQuestion(*c.data, At(*c.q, "N_1"), true, "", "", false, true);
       }
     };
     for (int which = 0; which < 3; ++which) {
@@ -454,7 +500,8 @@ TEST(TransformIntoLoop, AStopOrAKillPartWayLeavesTheSurveyAsItWas) {
     std::mt19937 rng(inverted ? 5 : 6);
     for (int round = 0; round < 6; ++round) {
       const int at = 1 + static_cast<int>(rng() % 30), which = round % 3;
-      SCOPED_TRACE("operation " + std::to_string(which) + " killed at interview " + std::to_string(at));
+      SCOPED_TRACE("operation " + std::to_string(which) + " killed at interview " +
+                   std::to_string(at));
       const pid_t pid = fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
@@ -483,12 +530,14 @@ TEST(TransformByPattern, MarkerAndExpressionGroupTheSeries) {
   seeded::SOpened c;
   seeded::Open(c, false, dir.File("s.qes"), 10, 43, MakeSeries());
   CMergeSurveyTransform engine;
-  ASSERT_TRUE(engine.TransformIntoLoopByPattern(*c.data, "(Q\\d)_\\d", false, true, true)) << engine.GetLastError();
+  ASSERT_TRUE(engine.TransformIntoLoopByPattern(*c.data, "(Q\\d)_\\d", false, true, true))
+      << engine.GetLastError();
   EXPECT_EQ(c.q->GetParentQuestion(At(*c.q, "QQ5")), At(*c.q, "Boucle_Q5"));
   EXPECT_LT(At(*c.q, "Boucle_N"), 0);
   // The marker: the numeric and open series; the yes/no questions open no
   // loop group, Q6 has no marker, LQ lies in a loop.
-  ASSERT_TRUE(engine.TransformIntoLoopByPattern(*c.data, "_", false, true, false)) << engine.GetLastError();
+  ASSERT_TRUE(engine.TransformIntoLoopByPattern(*c.data, "_", false, true, false))
+      << engine.GetLastError();
   EXPECT_GE(At(*c.q, "QN"), 0);
   EXPECT_GE(At(*c.q, "QO"), 0);
   EXPECT_LT(At(*c.q, "QYN"), 0);
@@ -535,13 +584,15 @@ TEST(BoundedRegex, MatchesLikeECMAScriptAndStopsRunawayPatterns) {
   for (const auto& k : cases) {
     std::vector<std::string> groups;
     std::string error;
-    EXPECT_EQ(BoundedRegexMatch(k.pattern, k.text, groups, error), k.result) << k.pattern << " " << error;
+    EXPECT_EQ(BoundedRegexMatch(k.pattern, k.text, groups, error), k.result)
+        << k.pattern << " " << error;
     if (k.result == RegexMatch::matched) EXPECT_EQ(groups, k.groups) << k.pattern;
   }
   std::vector<std::string> groups;
   std::string error;
   EXPECT_EQ(BoundedRegexMatch(std::string(5000, '('), "", groups, error), RegexMatch::badPattern);
-  EXPECT_EQ(BoundedRegexMatch(std::string(60, '(') + std::string(60, ')'), "", groups, error), RegexMatch::badPattern);
+  EXPECT_EQ(BoundedRegexMatch(std::string(60, '(') + std::string(60, ')'), "", groups, error),
+            RegexMatch::badPattern);
 }
 
 // Multiples reduced to the largest slot their interviews use: M10 (10
@@ -570,8 +621,10 @@ TEST(ReduceMultiples, EachMultipleKeepsTheLargestSlotUsed) {
       if (r.m_questionIndex == 1) r.m_state = CReponse::kNotReached, r.m_codes.clear();
       if (r.m_questionIndex == 2) {
         const std::vector<std::int32_t> all = Codes(m.GetQuestionnaire()->GetQuestion(2));
-        if (i == 7) r.m_codes = all, r.m_state = CReponse::kStored;
-        else if (r.m_codes.size() > 2) r.m_codes.resize(2);
+        if (i == 7)
+          r.m_codes = all, r.m_state = CReponse::kStored;
+        else if (r.m_codes.size() > 2)
+          r.m_codes.resize(2);
       }
     }
   };
@@ -600,7 +653,8 @@ TEST(ReduceMultiples, EachMultipleKeepsTheLargestSlotUsed) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << at;
     CQuestionnaire reread;
     ASSERT_TRUE(reread.Read(c.path));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(reread.GetQuestion(i).GetNbMaxReponse(), multiples[i].maximum);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(reread.GetQuestion(i).GetNbMaxReponse(), multiples[i].maximum);
     EXPECT_EQ(seeded::ReadAll(*c.data, *c.q), before);
   }
   std::map<int, int> largest{{0, 1}, {1, 1}, {2, 1}};
@@ -608,7 +662,8 @@ TEST(ReduceMultiples, EachMultipleKeepsTheLargestSlotUsed) {
     for (int s = 0; s < m.GetNbreReponse(); ++s) {
       const CReponse& r = m.GetReponse(s);
       if (largest.count(r.m_questionIndex) && r.EstTypeReponseLisible())
-        largest[r.m_questionIndex] = std::max(largest[r.m_questionIndex], static_cast<int>(r.m_codes.size()));
+        largest[r.m_questionIndex] =
+            std::max(largest[r.m_questionIndex], static_cast<int>(r.m_codes.size()));
     }
   ASSERT_EQ(largest[0], 3);
   ASSERT_EQ(largest[2], 3);
@@ -626,13 +681,15 @@ TEST(ReduceMultiples, EachMultipleKeepsTheLargestSlotUsed) {
   {
     CDBStructure db(c.path);
     ASSERT_TRUE(db.Open(true));
-    const auto def = db.GetDatabase().GetTableDef(nuv::qes::ResponseTableName(c.q->GetQuestion(0).m_responseTable));
+    const auto def = db.GetDatabase().GetTableDef(
+        nuv::qes::ResponseTableName(c.q->GetQuestion(0).m_responseTable));
     std::set<std::string> names;
     for (const auto& f : def.fields) names.insert(f.name);
     for (int i = 0; i < 3; ++i) {
       const std::int32_t qid = c.q->GetQuestion(i).GetCodeQuestion();
       for (int k = 1; k <= multiples[i].maximum; ++k)
-        EXPECT_EQ(names.count(std::to_string(qid) + ";" + std::to_string(k)), k <= largest[i] ? 1u : 0u)
+        EXPECT_EQ(names.count(std::to_string(qid) + ";" + std::to_string(k)),
+                  k <= largest[i] ? 1u : 0u)
             << multiples[i].name << " slot " << k;
     }
   }
