@@ -1833,10 +1833,10 @@ TEST(SampleBatch, RestructuringVerbsFromAScript) {
        {},
        {}},
       {"a listed loop",
-       {"createloop", "questions:IMG1;IMG2;IMG3", "shortcut:IMAGE"},
+       {"createloop", "questions:IMG1;IMG2;IMG3", "shortcut:IMAGES"},
        0,
        "createloop:",
-       {"Boucle_IMG1", "IMAGE", "IMG1", "IMG3"},
+       {"Boucle_IMG1", "IMAGES", "IMG1", "IMG3"},
        {}},
       {"a loop by expression, the sources deleted",
        {"createloop", "regex:(IMG)[5-8]", "delete"},
@@ -1918,4 +1918,80 @@ TEST(SampleBatch, RestructuringVerbsFromAScript) {
   const auto run = RunProgram(dir.Path(), {s.path, "runmacro", "exitonerror", "datafile:" + macro});
   EXPECT_EQ(run.status, 0) << run.messages;
   EXPECT_TRUE(has(shortcuts(), "PAIRE"));
+}
+
+// createloop and createmultiple from a script on a column-wise copy of
+// walked interviews (`type:2`): each loop item holds its source's answer,
+// read back from the folder against the interviews read before.
+TEST(SampleBatch, RestructuringVerbsOnAColumnWiseSurvey) {
+  nuvtest::CTempFolder dir;
+  const std::string file = dir.File("walked.qes"), inv = dir.File("inv.qes");
+  {
+    std::string error;
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(file)) << sample->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(file, 20, work)) << work.error;
+  }
+  auto q = InvertedCopy(file, inv);
+  const auto readAll = [&](CQuestionnaire& with) {
+    nuvratools::CToolsData data(&with, inv, 0);
+    EXPECT_TRUE(data.SetSourceType(nuvratools::CToolsData::inverted));
+    auto store = data.CreateStructure();
+    EXPECT_TRUE(store && store->Open(true));
+    std::vector<std::int32_t> ids;
+    EXPECT_TRUE(store->GetInterviewIds(ids));
+    std::vector<CMasqueSaisie> out;
+    for (const std::int32_t id : ids) {
+      out.emplace_back(&with);
+      EXPECT_TRUE(store->ReadMasque(out.back(), id, false)) << id;
+    }
+    return out;
+  };
+  const std::vector<CMasqueSaisie> before = readAll(*q);
+  const auto run = RunProgram(
+      dir.Path(), {inv, "createloop", "type:2", "questions:IMG1;IMG2;IMG3", "shortcut:IMAGES"});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  CQuestionnaire after;
+  ASSERT_TRUE(after.Read(inv));
+  after.PreparerSaisie();
+  const int loop = after.FindQuestionByShortcut("Boucle_IMG1"),
+            sub = after.FindQuestionByShortcut("IMAGES");
+  ASSERT_GE(loop, 0);
+  ASSERT_EQ(sub, loop + 1);
+  std::vector<std::int32_t> items, subCodes;
+  after.GetQuestion(loop).GetAllModalityCodes(items, true);
+  after.GetQuestion(sub).GetAllModalityCodes(subCodes, true);
+  const std::vector<CMasqueSaisie> now = readAll(after);
+  ASSERT_EQ(now.size(), before.size());
+  int carried = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const CQuestion& source =
+          q->GetQuestion(q->FindQuestionByShortcut("IMG" + std::to_string(k + 1)));
+      const int was = before[i].TrouverCodeQuestion(source.GetCodeQuestion(), 2, -1);
+      const int is = now[i].FindResponse(after.GetQuestion(sub).GetCodeQuestion(),
+                                         {items[static_cast<std::size_t>(k)]});
+      const bool answered = was >= 0 && before[i].GetReponse(was).EstTypeReponseLisible() &&
+                            !before[i].GetReponse(was).GetCodes().empty();
+      if (!answered) continue;
+      ASSERT_GE(is, 0);
+      std::vector<std::int32_t> sourceCodes, expected;
+      source.GetAllModalityCodes(sourceCodes, true);
+      for (const std::int32_t c : before[i].GetReponse(was).GetCodes()) {
+        const auto at = std::find(sourceCodes.begin(), sourceCodes.end(), c) - sourceCodes.begin();
+        expected.push_back(c < 0 ? c : subCodes.at(static_cast<std::size_t>(at)));
+      }
+      EXPECT_EQ(now[i].GetReponse(is).GetCodes(), expected) << "interview " << i << " item " << k;
+      ++carried;
+    }
+  }
+  EXPECT_GT(carried, 10);
+  // A refused run fails and keeps the folder.
+  const auto refused =
+      RunProgram(dir.Path(), {inv, "createmultiple", "type:2", "questions:IMG1;AGE"});
+  EXPECT_EQ(refused.status, 1) << refused.messages;
+  EXPECT_NE(refused.messages.find("Question 'AGE' is not compatible with the others!"),
+            std::string::npos);
 }
