@@ -27,12 +27,16 @@
 //   closed             CreateClosedQuestion of the numeric X16
 //   inversion          InvertLoop of LQ in its loop L
 //   reduction          ReduceMultiples (beside read)
+//   edits              RunEdits of 20 edit routings, each setting a numeric
+//                      question outside the loops (beside rewrite)
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "ToolsBenchSurvey.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Liste.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "tools/dataops/MergeSurveyInvert.h"
 #include "tools/dataops/MergeSurveyLevel.h"
@@ -333,6 +337,33 @@ int main(int argc, char** argv) {
   restructure("reduction", [&](CMergeSurveyTransform& e, CToolsData& d) {
     int removed = 0;
     return e.ReduceMultiples(d, removed);
+  });
+  prepare("edits", qes, work);
+  run.Step("edits", [&] {
+    auto copy = toolsbench::ReadSurvey(work);
+    if (!copy) return false;
+    int added = 0;
+    for (int i = 0; i < copy->GetNbreQuestion() && added < 20; ++i) {
+      const CQuestion& question = copy->GetQuestion(i);
+      CListe loops;
+      if (!question.EstNumeriqueLibre() || copy->IsQuestionInLoop(i, loops)) continue;
+      auto edit = std::make_unique<CFiltre>();
+      edit->SetCodeQuestionDepart(question.GetCodeQuestion());
+      edit->SetTypeFiltre(CFiltre::kSpecifierValeur);
+      edit->SetCodeQuestionArrivee(question.GetCodeQuestion());
+      edit->SetValueIfTrue("7");
+      edit->m_edits = true;
+      edit->m_apres = false;
+      copy->AddFiltre(std::move(edit));
+      ++added;
+    }
+    copy->PreparerSaisie();
+    CToolsData data(copy.get(), work, 0);
+    CMergeSurvey engine;
+    CMergeSurvey::SEditRun edited;
+    const bool ok = added == 20 && engine.RunEdits(data, -1, edited) && edited.rewritten > 0;
+    if (!ok) std::fprintf(stderr, "edits: %d %s\n", added, engine.GetLastError().c_str());
+    return ok;
   });
   return 0;
 }
