@@ -119,6 +119,15 @@ class CMainFrame : public wxFrame {
     kFixInverted = 32892,
     kRunEditsAll = 32821,
     kHelpContents = 57667,
+    // The editing dialogs (EditCommands.cpp).
+    kBlankQuestions = 32905,
+    kDeleteSelection = 32852,
+    kMarkIncomplete = 32884,
+    kMarkComplete = 32887,
+    kExecuteQuery = 32904,
+    kInvertLoop = 32889,
+    kIncompleteAnalysis = 32813,
+    kRunEditsFirst = 32828,
   };
   static constexpr int kMacroPane = 1;
 
@@ -162,7 +171,9 @@ class CMainFrame : public wxFrame {
   void OnTranslateQuestionnaire();
   void OnTranslateInterviews();
   void OnFixInverted();
-  void OnRunEdits();
+  void OnRunEdits(int maximum = -1);
+  // The editing dialogs' commands (EditCommands.cpp).
+  void BindEditingCommands();
   void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.
