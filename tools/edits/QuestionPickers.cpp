@@ -1,6 +1,5 @@
 #include "tools/edits/QuestionPickers.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
@@ -259,15 +258,6 @@ void CSelQuestionsDlg::Append(int index) {
 
 bool CSelQuestionsDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  const std::pair<int, wxArtID> icons[] = {{IDC_ADD, wxART_GO_FORWARD},
-                                           {IDC_REMOVE, wxART_GO_BACK},
-                                           {IDC_ADD_ALL, wxART_GOTO_LAST},
-                                           {IDC_REMOVE_ALL, wxART_GOTO_FIRST}};
-  for (const auto& [id, art] : icons)
-    if (auto* b = Item<wxButton>(id)) {
-      b->SetLabel("");
-      b->SetBitmap(wxArtProvider::GetBitmapBundle(art, wxART_BUTTON, wxSize(16, 16)));
-    }
   if (!m_title.empty()) SetWindowText(m_title);
   m_treeIcons->SetTreeImageList(*m_tree);
   m_listIcons->SetTreeImageList(*m_list);

@@ -1,0 +1,478 @@
+// The editing dialogs through NuvraTools' menus under Xvfb, on a copy of the
+// bundled sample with walked interviews: the number and text prompts'
+// bounds, the question pickers' buttons, blanking two questions of the
+// complete interviews (read back from the survey file), the SQL statement
+// per interview into an SQLite table through the ODBC driver (read back by
+// Python's sqlite3), the incomplete-interview analysis (read back by
+// Python's csv, equal to the engine's own report) and the question
+// information windows.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/Reponse.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "platform/odbc/tests/OdbcTestSupport.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFieldwork.h"
+#include "samples/SampleFixture.h"
+#include "tools/app/ToolsFrame.h"
+#include "tools/dataops/MergeSurvey.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/edits/BlankDataDlg.h"
+#include "tools/edits/EnterDialogs.h"
+#include "tools/edits/ExecuteQueryDlg.h"
+#include "tools/edits/IncompleteAnalysisDlg.h"
+#include "tools/edits/QuestionPickers.h"
+
+extern const char* const kCommands_nuvratools_fr;
+
+using namespace nuvratools;
+
+// Named: the unity build puts the other window tests' helpers beside these.
+namespace editwin {
+
+namespace {
+
+void Drive(int templateId, const std::function<void(nuvtest::CDialogUser&)>& hands) {
+  nuvtest::Prompter().AnswerDialog(
+      [=](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        hands(user);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      templateId);
+}
+
+void SetText(nuvtest::CDialogUser& u, int id, const std::string& text) {
+  auto* e = u.Dialog().Item<wxTextCtrl>(id);
+  ASSERT_NE(e, nullptr) << id;
+  e->SetValue(wxString::FromUTF8(text));
+}
+
+// The item of a tree whose text is `text`, anywhere under the root.
+wxTreeItemId FindItem(wxTreeCtrl& tree, const std::string& text) {
+  std::function<wxTreeItemId(const wxTreeItemId&)> walk = [&](const wxTreeItemId& parent) -> wxTreeItemId {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
+      if (tree.GetItemText(c).utf8_string() == text) return c;
+      const wxTreeItemId below = walk(c);
+      if (below.IsOk()) return below;
+    }
+    return {};
+  };
+  return walk(tree.GetRootItem());
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs a Python script with arguments; its standard output.
+std::string Python(const std::string& dir, const std::string& script, const std::vector<std::string>& args) {
+  const std::string py = dir + "/check.py", out = dir + "/check.out";
+  std::ofstream(py) << script;
+  std::string command = "python3 '" + py + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  command += " > '" + out + "'";
+  if (std::system(command.c_str()) != 0) return "python failed";
+  return ReadFile(out);
+}
+
+bool HasValue(const CReponse& r) { return !r.GetReponse().empty() || !r.GetCodes().empty(); }
+
+class EditingWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    platform::strings::ClearCommandTables();
+    std::string error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_nuvratools_fr, &error))
+        << error;
+    m_survey = m_dir.File("cafe.qes");
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(m_survey)) << sample->GetLastError();
+    nuvsample::SFieldwork fieldwork;
+    ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 60, fieldwork)) << fieldwork.error;
+    ASSERT_GT(fieldwork.incompletes, 0);
+    CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+    m_q = std::make_unique<CQuestionnaire>();
+    ASSERT_TRUE(m_q->Read(m_survey)) << m_q->GetLastError();
+    m_q->PreparerSaisie();
+    m_opened.clear();
+    m_opener = platform::files::SetAssociatedProgramOpener([this](const std::string& path, std::string*) {
+      m_opened.push_back(path);
+      return true;
+    });
+  }
+  void TearDown() override {
+    platform::files::SetAssociatedProgramOpener(m_opener);
+    m_app.ExitInstance();
+    wxYield();
+    nuvtest::Prompter().Reset();
+  }
+  CMainFrame& Start() {
+    EXPECT_TRUE(m_app.InitInstance({m_survey}));
+    wxYield();
+    return *m_app.GetMainFrame();
+  }
+  void FromMenu(unsigned id) {
+    CMainFrame& frame = *m_app.GetMainFrame();
+    ASSERT_NE(frame.GetMenuBar()->FindItem(platform::ui::WxId(id)), nullptr) << id;
+    ASSERT_TRUE(platform::ui::QueryUpdate(frame, id).m_enabled) << id;
+    EXPECT_TRUE(platform::ui::SendCommand(frame, id));
+  }
+  // Every interview of the survey file, in id order.
+  std::vector<CMasqueSaisie> ReadInterviews() {
+    CDBStructure db(m_survey);
+    EXPECT_TRUE(db.Open(true)) << db.GetLastError();
+    std::vector<std::int32_t> ids;
+    EXPECT_TRUE(db.GetInterviewIds(ids));
+    std::vector<CMasqueSaisie> all;
+    for (const std::int32_t id : ids) {
+      all.emplace_back(m_q.get());
+      EXPECT_TRUE(db.ReadMasque(all.back(), id, false)) << id;
+    }
+    return all;
+  }
+  int Index(const char* shortcut) const { return m_q->FindQuestionByShortcut(shortcut); }
+
+  nuvtest::CTempFolder m_dir;
+  std::string m_survey;
+  std::unique_ptr<CQuestionnaire> m_q;
+  std::vector<std::string> m_opened;
+  platform::files::AssociatedProgramOpener m_opener;
+  CNuvraToolsApp m_app;
+};
+
+}  // namespace
+
+// The bounds of the number prompt, both inclusive, -999 for none.
+TEST(NumberPrompt, BoundsAreInclusiveAndMinus999IsNone) {
+  struct Case {
+    int value, minimum, maximum;
+    bool accepted;
+    const char* says;
+  } cases[] = {
+      {-5000, -999, -999, true, ""},  {0, 1, -999, false, "supérieure à 1"}, {1, 1, -999, true, ""},
+      {11, -999, 10, false, "inférieure à  10"}, {10, -999, 10, true, ""},  {-1000, -999, 5, true, ""},
+      {3, 3, 3, true, ""},            {4, 3, 3, false, "inférieure à  3"},  {2, 3, 3, false, "supérieure à 3"},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    EXPECT_EQ(CEnterNumberDlg::WithinBounds(c.value, c.minimum, c.maximum, message), c.accepted)
+        << c.value << " in " << c.minimum << ".." << c.maximum;
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+  }
+}
+
+TEST(QuestionPickers, TreeParentsAndFilters) {
+  std::string error;
+  auto q = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(q) << error;
+  const std::vector<int> parents = PickerParents(*q);
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    const int level = q->GetQuestion(i).GetLevel();
+    const int p = parents[static_cast<std::size_t>(i)];
+    if (level <= 1) {
+      EXPECT_EQ(p, -1) << i;
+    } else if (p >= 0) {
+      EXPECT_EQ(q->GetQuestion(p).GetLevel(), level - 1) << i;
+      EXPECT_LT(p, i);
+    }
+  }
+  // A question two levels deeper than the one before it goes to the root.
+  CQuestionnaire made;
+  for (int level : {1, 2, 1, 3, 2, 3}) {
+    auto question = std::make_unique<CQuestion>();
+    question->m_level = static_cast<std::int16_t>(level);
+    made.AddQuestion(std::move(question));
+  }
+  EXPECT_EQ(PickerParents(made), (std::vector<int>{-1, 0, -1, -1, 2, 4}));
+  const CQuestion& open = q->GetQuestion(q->FindQuestionByShortcut("POURQUOI"));
+  const CQuestion& single = q->GetQuestion(q->FindQuestionByShortcut("SUCRE"));
+  const CQuestion& number = q->GetQuestion(q->FindQuestionByShortcut("AGE"));
+  const CQuestion& multiple = q->GetQuestion(q->FindQuestionByShortcut("LIEUX"));
+  struct Case {
+    int kind;
+    bool open, single, number, multiple;
+  } cases[] = {{0, false, true, false, true},  {1, true, true, true, true},   {2, false, false, true, false},
+               {3, false, true, false, false}, {4, false, true, true, false}, {7, true, false, true, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PassesQuestionFilter(open, c.kind), c.open) << c.kind;
+    EXPECT_EQ(PassesQuestionFilter(single, c.kind), c.single) << c.kind;
+    EXPECT_EQ(PassesQuestionFilter(number, c.kind), c.number) << c.kind;
+    EXPECT_EQ(PassesQuestionFilter(multiple, c.kind), c.multiple) << c.kind;
+  }
+  EXPECT_EQ(CQuestionInfoDlg::TypeText(open), "Ouverte");
+  EXPECT_EQ(CQuestionInfoDlg::TypeText(single), "Simple");
+  EXPECT_EQ(CQuestionInfoDlg::TypeText(number), "Numérique");
+  EXPECT_EQ(CQuestionInfoDlg::TypeText(multiple), "Multiple");
+}
+
+// The prompts as a user meets them: the refusals keep the dialog open.
+TEST_F(EditingWindowTest, ThePromptsRefuseOutOfBoundsNumbersAndLongTexts) {
+  Start();
+  Drive(CEnterNumberDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    EXPECT_EQ(u.Dialog().GetWindowText(), "Sur les N premiers interviews");
+    nuvtest::Prompter().AnswerMessage(IDOK, "supérieure à 1");
+    SetText(u, CEnterNumberDlg::IDC_VALUE, "0");
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_TRUE(u.Dialog().IsOpen());
+    nuvtest::Prompter().AnswerMessage(IDOK, "entier");
+    SetText(u, CEnterNumberDlg::IDC_VALUE, "douze");
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_TRUE(u.Dialog().IsOpen());
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kRunEditsFirst);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  CEnterTextDlg text("Raccourci de question:", "Raccourci de question", m_app.GetMainFrame());
+  text.m_limit = 5;
+  text.m_text = "abc";
+  Drive(CEnterTextDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    EXPECT_EQ(u.Dialog().GetWindowText(), "Raccourci de question:");
+    EXPECT_EQ(u.Dialog().GetDlgItemText(CEnterTextDlg::IDC_VALUE), "abc");
+    // At most five characters can be typed.
+    SetText(u, CEnterTextDlg::IDC_VALUE, "");
+    EXPECT_TRUE(u.Click(CEnterTextDlg::IDC_VALUE));
+    u.Type("abcdefg");
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return u.Dialog().GetDlgItemText(CEnterTextDlg::IDC_VALUE).size() >= 5; }));
+    nuvtest::PumpRounds(10);
+    EXPECT_EQ(u.Dialog().GetDlgItemText(CEnterTextDlg::IDC_VALUE), "abcde");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  EXPECT_EQ(text.DoModal(), IDOK);
+  EXPECT_EQ(text.m_text, "abcde");
+}
+
+// Edition > "Effacer les données d'une sélection de questions…": two
+// questions picked with the picker's buttons, complete interviews only;
+// exactly those answers are emptied, every other answer stays.
+TEST_F(EditingWindowTest, BlankingTwoQuestionsOfTheCompleteInterviewsEmptiesExactlyThoseAnswers) {
+  const std::vector<CMasqueSaisie> before = ReadInterviews();
+  const std::set<int> chosen = {Index("SUCRE"), Index("POURQUOI")};
+  int expected = 0;
+  for (const CMasqueSaisie& m : before) {
+    bool any = false;
+    for (int k = 0; k < m.GetNbreReponse(); ++k) {
+      const CReponse& r = m.GetReponse(k);
+      any = any || (m.IsCompleted() && !r.IsIteration() && chosen.count(r.GetQuestionIndex()) &&
+                    r.EstTypeReponseModifiable() && HasValue(r));
+    }
+    expected += any ? 1 : 0;
+  }
+  ASSERT_GT(expected, 10);
+  std::size_t completes = 0;
+  for (const CMasqueSaisie& m : before) completes += m.IsCompleted() ? 1 : 0;
+
+  Start();
+  Drive(CBlankDataDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& dlg = static_cast<CBlankDataDlg&>(u.Dialog());
+    // OK before any question: refused, the dialog stays.
+    nuvtest::Prompter().AnswerMessage(IDOK, "au moins une question");
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_TRUE(dlg.IsOpen());
+    Drive(CSelQuestionsDlg::IDD, [&](nuvtest::CDialogUser& p) {
+      auto& picker = static_cast<CSelQuestionsDlg&>(p.Dialog());
+      platform::ui::CMultiTree& tree = *picker.QuestionTree();
+      for (const char* name : {"SUCRE", "POURQUOI", "SUCRE"}) {
+        const wxTreeItemId item = FindItem(tree, name);
+        ASSERT_TRUE(item.IsOk()) << name;
+        tree.SelectItemAlone(item);
+        EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_ADD));
+      }
+      // Taking a question twice does nothing; the list keeps the order of adding.
+      EXPECT_EQ(picker.ChosenShown(), (std::vector<int>{Index("SUCRE"), Index("POURQUOI")}));
+      nuvtest::KeepPicture(*picker.GetSafeHwnd(), "nuvratools-select-questions");
+      EXPECT_TRUE(p.Click(IDOK));
+    });
+    EXPECT_TRUE(u.Click(CBlankDataDlg::IDC_CHOOSE));
+    EXPECT_EQ(dlg.Tree()->GetCount(), 2u);
+    EXPECT_TRUE(u.Click(CInterviewSelectionGroup::kCompleted));
+    nuvtest::KeepPicture(*dlg.GetSafeHwnd(), "nuvratools-blank-data");
+    nuvtest::Prompter().AnswerMessage(IDOK, std::to_string(completes) + " interviews auront");
+    nuvtest::Prompter().AnswerMessage(IDOK, std::to_string(expected) + " enregistrements ont été affectés");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kBlankQuestions);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  const std::vector<CMasqueSaisie> after = ReadInterviews();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    ASSERT_EQ(after[i].GetNbreReponse(), before[i].GetNbreReponse());
+    for (int k = 0; k < before[i].GetNbreReponse(); ++k) {
+      const CReponse& was = before[i].GetReponse(k);
+      const CReponse& is = after[i].GetReponse(k);
+      if (before[i].IsCompleted() && !was.IsIteration() && chosen.count(was.GetQuestionIndex()) &&
+          was.EstTypeReponseModifiable()) {
+        EXPECT_FALSE(HasValue(is)) << "interview " << i << " slot " << k;
+      } else {
+        EXPECT_EQ(is.GetReponse(), was.GetReponse()) << "interview " << i << " slot " << k;
+        EXPECT_EQ(is.GetCodes(), was.GetCodes()) << "interview " << i << " slot " << k;
+      }
+    }
+  }
+}
+
+// Fichier > Exporter > "Table SQL...": one row per complete interview in an
+// SQLite table through the ODBC driver, read back by Python's sqlite3.
+TEST_F(EditingWindowTest, TheSqlStatementFillsATableWithEachCompleteInterview) {
+  ODBC_READY_OR_SKIP();
+  const std::string outside = odbctest::NewFile("export.db");
+  ASSERT_EQ(Python(m_dir.Path(),
+                   "import sqlite3,sys\n"
+                   "c=sqlite3.connect(sys.argv[1])\n"
+                   "c.execute('CREATE TABLE t (pos INTEGER PRIMARY KEY AUTOINCREMENT, why TEXT, age REAL)')\n"
+                   "c.commit()\nprint('ok')\n",
+                   {outside}),
+            "ok\n");
+  std::string expected;
+  for (const CMasqueSaisie& m : ReadInterviews()) {
+    if (!m.IsCompleted()) continue;
+    const CReponse& why = m.GetReponse(m.TrouverCodeQuestion(m_q->GetQuestion(Index("POURQUOI")).GetCodeQuestion(), 2, 0));
+    expected += (why.EstTypeReponseLisible() ? why.GetReponse() : std::string()) + "\n";
+  }
+  Start();
+  Drive(CExecuteQueryDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    // The defaults: complete interviews, no dates.
+    EXPECT_TRUE(u.Dialog().Item<wxCheckBox>(CSelectionCriteria::kCompletes)->GetValue());
+    EXPECT_FALSE(u.Dialog().Item<wxCheckBox>(CSelectionCriteria::kIncompletes)->GetValue());
+    EXPECT_FALSE(u.Dialog().GetDlgItem(CSelectionCriteria::kFrom)->IsEnabled());
+    SetText(u, CExecuteQueryDlg::IDC_CONNECTION, odbctest::DriverText(outside));
+    SetText(u, CExecuteQueryDlg::IDC_STATEMENT, "INSERT INTO t (why, age) VALUES (??POURQUOI??, $$AGE$$)");
+    nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-execute-query");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kExecuteQuery);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const std::string rows = Python(m_dir.Path(),
+                                  "import sqlite3,sys\n"
+                                  "c=sqlite3.connect(sys.argv[1])\n"
+                                  "for (w,) in c.execute('SELECT why FROM t ORDER BY pos'):\n"
+                                  "  sys.stdout.write((w or '')+'\\n')\n",
+                                  {outside});
+  EXPECT_EQ(rows, expected);
+
+  // A database error keeps the dialog open with the reason and the entries.
+  Drive(CExecuteQueryDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    SetText(u, CExecuteQueryDlg::IDC_CONNECTION, odbctest::DriverText(outside));
+    SetText(u, CExecuteQueryDlg::IDC_STATEMENT, "INSERT INTO nowhere VALUES (1)");
+    nuvtest::Prompter().AnswerMessage(IDOK, "nowhere");
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_TRUE(u.Dialog().IsOpen());
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kExecuteQuery);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// "Analyse des interviews incompletes...": the report chosen with "...",
+// the log following it; the file opens in the desktop's program, reads in
+// Python's csv and equals the engine's report of the same selection.
+TEST_F(EditingWindowTest, TheIncompleteAnalysisWritesTheReportAndOpensIt) {
+  const std::string report = m_dir.File("drop-outs.csv");
+  Start();
+  Drive(CIncompleteAnalysisDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& dlg = static_cast<CIncompleteAnalysisDlg&>(u.Dialog());
+    nuvtest::Prompter().AnswerMessage(IDOK, "fichier cible");
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_TRUE(dlg.IsOpen());
+    EXPECT_FALSE(dlg.GetDlgItem(CIncompleteAnalysisDlg::IDC_LOG_PATH)->IsEnabled());
+    nuvtest::Prompter().AnswerFile({report});
+    EXPECT_TRUE(u.Click(CIncompleteAnalysisDlg::IDC_OUTPUT_BROWSE));
+    EXPECT_EQ(dlg.GetDlgItemText(CIncompleteAnalysisDlg::IDC_OUTPUT), report);
+    EXPECT_EQ(dlg.GetDlgItemText(CIncompleteAnalysisDlg::IDC_LOG_PATH), report);
+    EXPECT_TRUE(u.Click(CIncompleteAnalysisDlg::IDC_SUMMARY));
+    nuvtest::KeepPicture(*dlg.GetSafeHwnd(), "nuvratools-incomplete-analysis");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kIncompleteAnalysis);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(m_opened, std::vector<std::string>{report});
+
+  CToolsData data(m_q.get(), m_survey, 0);
+  CMergeSurvey engine;
+  std::vector<std::int32_t> ids;
+  std::vector<std::uint8_t> completed;
+  ASSERT_TRUE(engine.SelectInterviews(data, false, false, CInterviewTime{}, "", ids, &completed));
+  const std::string oracle = m_dir.File("oracle.csv");
+  ASSERT_TRUE(engine.AnalyseIncompletes(data, oracle, "", ids, completed, 0, true, false));
+  EXPECT_EQ(ReadFile(report), ReadFile(oracle));
+  const std::string rows = Python(m_dir.Path(),
+                                  "import csv,sys\n"
+                                  "rows=list(csv.reader(open(sys.argv[1],encoding='utf-16-le',newline='')))\n"
+                                  "print(len(rows), max(len(r) for r in rows))\n",
+                                  {report});
+  EXPECT_NE(rows, "python failed");
+  EXPECT_NE(rows.rfind("0 ", 0), 0u) << rows;
+}
+
+// Edition > "Information sur la question": one window per question, each
+// new one 40 pixels further; its responses with their entry codes.
+TEST_F(EditingWindowTest, QuestionInformationOpensOneWindowPerQuestion) {
+  CQuestionInfoDlg::ResetCascade();
+  CMainFrame& frame = Start();
+  CNuvraToolsView& view = frame.ActiveChild()->View();
+  const auto select = [&](const char* name) {
+    const wxTreeItemId item = FindItem(view, name);
+    ASSERT_TRUE(item.IsOk()) << name;
+    view.SelectItem(item);
+  };
+  select("SUCRE");
+  FromMenu(CMainFrame::kQuestionInfo);
+  FromMenu(CMainFrame::kQuestionInfo);
+  select("LIEUX");
+  FromMenu(CMainFrame::kQuestionInfo);
+  nuvtest::PumpRounds(10);
+  std::vector<wxWindow*> windows;
+  for (wxWindow* top : wxTopLevelWindows)
+    if (top->IsShown() && (top->GetLabel() == "SUCRE" || top->GetLabel() == "LIEUX")) windows.push_back(top);
+  ASSERT_EQ(windows.size(), 2u);
+  wxWindow* sugar = windows[0]->GetLabel() == "SUCRE" ? windows[0] : windows[1];
+  wxWindow* places = sugar == windows[0] ? windows[1] : windows[0];
+  EXPECT_EQ(places->GetPosition() - sugar->GetPosition(), wxPoint(40, 40));
+  wxListCtrl* list = nullptr;
+  for (wxWindow* c : sugar->GetChildren())
+    if (auto* l = dynamic_cast<wxListCtrl*>(c)) list = l;
+  ASSERT_NE(list, nullptr);
+  const CQuestion& q = m_q->GetQuestion(Index("SUCRE"));
+  ASSERT_EQ(list->GetItemCount(), q.GetNbreModalite());
+  EXPECT_EQ(list->GetItemText(0, 0), "1");
+  EXPECT_EQ(list->GetItemText(0, 1).utf8_string(), q.GetModalite(0).GetShortCaption(kToolsLanguage));
+  nuvtest::KeepPicture(*sugar, "nuvratools-question-info");
+  sugar->Close();
+  places->Close();
+  nuvtest::PumpRounds(10);
+}
+
+}  // namespace editwin
