@@ -13,6 +13,7 @@
 #include "tools/app/ToolsFrame.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/BlankDataDlg.h"
+#include "tools/edits/DeleteSelectionDlg.h"
 #include "tools/edits/EnterDialogs.h"
 #include "tools/edits/ExecuteQueryDlg.h"
 #include "tools/edits/IncompleteAnalysisDlg.h"
@@ -34,7 +35,8 @@ void CMainFrame::BindEditingCommands() {
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
-  for (unsigned id : {kBlankQuestions, kIncompleteAnalysis, kExecuteQuery, kQuestionInfo, kRunEditsFirst})
+  for (unsigned id : {kBlankQuestions, kIncompleteAnalysis, kExecuteQuery, kQuestionInfo, kRunEditsFirst,
+                      kDeleteSelection, kMarkIncomplete, kMarkComplete})
     m_built.insert(id);
   BindCommand(*this, kBlankQuestions, [this] {
     if (CChildFrame* child = ActiveChild()) {
@@ -42,6 +44,18 @@ void CMainFrame::BindEditingCommands() {
       dlg.DoModal();
     }
   });
+  // The selection dialog in its three modes; the survey's copies follow.
+  const std::pair<unsigned, int> modes[] = {
+      {kDeleteSelection, nuvratools::kDeleteSelection},
+      {kMarkIncomplete, nuvratools::kMarkIncomplete},
+      {kMarkComplete, nuvratools::kMarkComplete}};
+  for (const auto& [id, mode] : modes)
+    BindCommand(*this, id, [this, mode = mode] {
+      if (CChildFrame* child = ActiveChild()) {
+        CDeleteSelectionDlg dlg(*child->Document().GetData(), mode);
+        dlg.DoModal();
+      }
+    });
   BindCommand(*this, kIncompleteAnalysis, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CIncompleteAnalysisDlg dlg(*child->Document().GetData());
@@ -83,7 +97,8 @@ void CMainFrame::BindEditingCommands() {
     if (prompt.DoModal() == IDOK) OnRunEdits(prompt.m_value);
   });
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
-  for (unsigned id : {kIncompleteAnalysis, kExecuteQuery}) BindUpdate(*this, id, needsSurvey);
+  for (unsigned id : {kIncompleteAnalysis, kExecuteQuery, kDeleteSelection, kMarkIncomplete, kMarkComplete})
+    BindUpdate(*this, id, needsSurvey);
   // Blanking rewrites interviews: every store but web interviews.
   BindUpdate(*this, kBlankQuestions, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
