@@ -7,6 +7,7 @@
 // Python's csv, equal to the engine's own report) and the question
 // information windows.
 #include <gtest/gtest.h>
+#include <wx/bmpcbox.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -44,6 +45,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/BlankDataDlg.h"
+#include "tools/edits/DeleteSelectionDlg.h"
 #include "tools/edits/EnterDialogs.h"
 #include "tools/edits/ExecuteQueryDlg.h"
 #include "tools/edits/IncompleteAnalysisDlg.h"
@@ -435,6 +437,85 @@ TEST_F(EditingWindowTest, TheIncompleteAnalysisWritesTheReportAndOpensIt) {
                                   {report});
   EXPECT_NE(rows, "python failed");
   EXPECT_NE(rows.rfind("0 ", 0), 0u) << rows;
+}
+
+// Edition > "Supprimer une sélection d'interviews...": a random sample of
+// 10 of every interview, confirmed; ten fewer, the others as they were.
+TEST_F(EditingWindowTest, ARandomSampleOfTenIsDeleted) {
+  const std::vector<CMasqueSaisie> before = ReadInterviews();
+  Start();
+  Drive(CDeleteSelectionDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& d = u.Dialog();
+    // The defaults: incomplete interviews, no dates, no value in this mode.
+    EXPECT_TRUE(d.Item<wxCheckBox>(CSelectionCriteria::kIncompletes)->GetValue());
+    EXPECT_FALSE(d.Item<wxCheckBox>(CSelectionCriteria::kCompletes)->GetValue());
+    EXPECT_FALSE(d.GetDlgItem(CDeleteSelectionDlg::IDC_VALUE_CHECK)->IsEnabled());
+    EXPECT_FALSE(d.GetDlgItem(CDeleteSelectionDlg::IDC_SAMPLE)->IsEnabled());
+    EXPECT_TRUE(u.Click(CSelectionCriteria::kCompletes));
+    EXPECT_TRUE(u.Click(CDeleteSelectionDlg::IDC_RANDOM));
+    EXPECT_TRUE(d.GetDlgItem(CDeleteSelectionDlg::IDC_SAMPLE)->IsEnabled());
+    SetText(u, CDeleteSelectionDlg::IDC_SAMPLE, "10");
+    nuvtest::KeepPicture(*d.GetSafeHwnd(), "nuvratools-delete-selection");
+    nuvtest::Prompter().AnswerMessage(IDYES, "supprimer 10 interviews");
+    nuvtest::Prompter().AnswerMessage(IDOK, "10 interviews ont été supprimées. Il en reste " +
+                                                std::to_string(before.size() - 10));
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kDeleteSelection);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(ReadInterviews().size(), before.size() - 10);
+}
+
+// Marquer une sélection d'interviews > "Comme complets...": the incomplete
+// interviews marked complete with the household size computed from the age.
+TEST_F(EditingWindowTest, MarkingCompleteWritesTheComputedValue) {
+  const std::vector<CMasqueSaisie> before = ReadInterviews();
+  const CQuestionnaire& q = *m_q;
+  const auto slot = [&](const CMasqueSaisie& m, const char* name) -> const CReponse& {
+    return m.GetReponse(m.TrouverCodeQuestion(q.GetQuestion(Index(name)).GetCodeQuestion(), 2, 0));
+  };
+  Start();
+  Drive(CDeleteSelectionDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& d = u.Dialog();
+    EXPECT_EQ(d.GetWindowText(), "Marquer comme complets une sélection d’interviews");
+    EXPECT_FALSE(d.GetDlgItem(CSelectionCriteria::kCompletes)->IsEnabled());
+    EXPECT_TRUE(d.Item<wxCheckBox>(CSelectionCriteria::kIncompletes)->GetValue());
+    EXPECT_TRUE(u.Click(CDeleteSelectionDlg::IDC_VALUE_CHECK));
+    // No question chosen yet: refused.
+    SetText(u, CDeleteSelectionDlg::IDC_VALUE, "AGE - 10");
+    nuvtest::Prompter().AnswerMessage(IDOK, "au moins une question");
+    EXPECT_TRUE(u.Click(IDOK));
+    ASSERT_TRUE(d.IsOpen());
+    auto* combo = d.Item<wxBitmapComboBox>(CDeleteSelectionDlg::IDC_QUESTION);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->IsEnabled());
+    combo->SetSelection(Index("FOYER"));
+    wxCommandEvent pick(wxEVT_COMBOBOX, combo->GetId());
+    pick.SetEventObject(combo);
+    pick.SetInt(Index("FOYER"));
+    combo->GetEventHandler()->ProcessEvent(pick);
+    nuvtest::KeepPicture(*d.GetSafeHwnd(), "nuvratools-mark-complete");
+    nuvtest::Prompter().AnswerMessage(IDYES, "marquer comme complets");
+    nuvtest::Prompter().AnswerMessage(IDOK, "ont été marques comme complets");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kMarkComplete);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const std::vector<CMasqueSaisie> after = ReadInterviews();
+  ASSERT_EQ(after.size(), before.size());
+  int marked = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_TRUE(after[i].IsCompleted()) << i;
+    if (before[i].IsCompleted()) {
+      EXPECT_EQ(slot(after[i], "FOYER").GetReponse(), slot(before[i], "FOYER").GetReponse()) << i;
+      continue;
+    }
+    ++marked;
+    const std::string age = slot(before[i], "AGE").GetReponse();
+    ASSERT_FALSE(age.empty()) << i;
+    EXPECT_EQ(slot(after[i], "FOYER").GetReponse(), std::to_string(std::stoi(age) - 10)) << i;
+  }
+  EXPECT_GT(marked, 0);
 }
 
 // Edition > "Information sur la question": one window per question, each
