@@ -15,6 +15,7 @@
 #include "platform/jet/Error.h"
 #include "tools/app/MacroActions.h"
 #include "tools/app/QuestionList.h"
+#include "tools/app/RestructureVerbs.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/MergeSurveyLevel.h"
@@ -659,6 +660,7 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbImportInNewLevel] = ImportInNewLevelVerb;
   ops.verbs[kVerbRunVerification] = RunVerification;
   AddDataMapVerbs(ops);
+  AddRestructureVerbs(ops);
   return ops;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/ui/MessageBox.h"
+#include "tools/app/RestructureVerbs.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/datastore/ToolsData.h"
 
@@ -18,7 +19,7 @@ constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r
 }  // namespace
 
 CMacroEngine& MacroEngine() {
-  static CMacroEngine engine;
+  static CMacroEngine engine = StandardMacroEngine();
   return engine;
 }
 

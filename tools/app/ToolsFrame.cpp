@@ -399,6 +399,7 @@ void CMainFrame::BindCommands() {
     CChildFrame* child = ActiveChild();
     ui.Enable(child && child->Document().GetSourceType() == CToolsData::inverted);
   });
+  BindRestructureCommands();
   BindCommand(*this, kAnalyseClosed, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;

@@ -118,6 +118,9 @@ class CMainFrame : public wxFrame {
     kTranslateInterviews = 32866,
     kFixInverted = 32892,
     kRunEditsAll = 32821,
+    kReduceMultiples = 32815,
+    kReorderFromMatch = 32851,
+    kRebuildFromMatch = 32856,
     kHelpContents = 57667,
     // The editing dialogs (EditCommands.cpp).
     kBlankQuestions = 32905,
@@ -150,6 +153,8 @@ class CMainFrame : public wxFrame {
 
  private:
   void BindCommands();
+  // The restructuring commands (ToolsFrameRestructure.cpp).
+  void BindRestructureCommands();
   void ShowMenu(unsigned id);
   // The commands of the bar that are not built get an update that disables them.
   void DisableUnbuilt(const wxMenuBar& bar);

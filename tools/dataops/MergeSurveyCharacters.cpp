@@ -135,9 +135,10 @@ bool CMergeSurvey::DecodeOpenAnswers(const CToolsData& source, int* written) {
     }
     if (i % 20 == 0) PumpMessages();
   }
-  if (!transaction.Commit(error)) return Fail(error);
+  // Dropped before the commit, so that a kill after it leaves no stale copy.
   if (count > 0 && source.GetSourceType() == CToolsData::questionnaireFile)
     source.ResetInvertedDB();
+  if (!transaction.Commit(error)) return Fail(error);
   if (written) *written = count;
   return true;
 }

@@ -145,10 +145,11 @@ bool CMergeSurvey::RunEdits(const CToolsData& source, int maximum, SEditRun& run
     }
     if (p % 10 != 0) PumpMessages();
   }
+  // Whatever is or is not kept, the column-wise copy may no longer match;
+  // dropped before the commit, so that a kill after it leaves none stale.
+  if (run.rewritten > 0 && !inverted) source.ResetInvertedDB();
   const bool committed =
       !run.cancelled && transaction.Commit(error) && (!inverted || swap.Commit(error));
-  // Whatever was or was not kept, the column-wise copy may no longer match.
-  if (run.rewritten > 0 && !inverted) source.ResetInvertedDB();
   if (run.cancelled) return Fail("Edits annulés.");
   if (!committed) return Fail(error);
   run.summary = "Edits terminés\nInterview(s) lu(s) " + std::to_string(run.read) +

@@ -31,6 +31,7 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
+#include "tools/app/MacroActions.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
@@ -269,7 +270,7 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
        "additionalfilter:((("}, 1, "selection"},
       {"no datafile", {s.path, "exportsav"}, 1, "datafile"},
       {"an unreadable survey", {garbage, "exportsav", "datafile:x.sav"}, 1, "questionnaire"},
-      {"a verb not yet available", {s.path, "createloop", "questions:Q1"}, 1, "not available"},
+      {"a loop of one question", {s.path, "createloop", "questions:Q1"}, 1, "fewer than 2 questions"},
       {"a date that does not read", {s.path, "deleteinterviews", "completes", "before:tomorrow"}, 1, "before"},
       {"a macro naming an unknown question, unattended", {s.path, "runmacro", "exitonerror",
        "datafile:" + dir.File("unknown.xml")}, 1, "NOPE"},
@@ -308,9 +309,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
       {"exporttiming", "completes", "datafile:" + dir.File("t.txt")},
       {"exportmultimedia", "datafile:" + dir.Path()},
       {"stackedexport", "definitionfile:" + dir.File("stack.xml"), "datafile:" + dir.File("stack.sav")},
-      {"createloop", "questions:Q1"},
-      {"createmultiple", "questions:Q1"},
-      {"createclosed", "questions:Q1"},
   };
   for (const auto& verb : verbs) {
     std::vector<std::string> args{s.path};
@@ -1817,4 +1815,90 @@ TEST(SampleBatch, ConsolidationOfWalkedInterviewsAndItsKill) {
     return engine.ConsolidateInterviews(data, key, summary);
   };
   KillOperation(dir, q, file, false, consolidate, 1180, oracle);
+}
+
+// createloop, createmultiple and createclosed from a script on the sample
+// with its interviews: exit codes and log lines in a table, the
+// questionnaire the survey file then holds, and a failure that leaves it
+// as it was. A recorded macro runs the same transformation.
+TEST(SampleBatch, RestructuringVerbsFromAScript) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const auto shortcuts = [&] {
+    CQuestionnaire q;
+    EXPECT_TRUE(q.Read(s.path));
+    std::vector<std::string> out;
+    for (int i = 0; i < q.GetNbreQuestion(); ++i) out.push_back(q.GetQuestion(i).GetShortcut());
+    return out;
+  };
+  const auto has = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string text;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {"no list and no pattern", {"createloop"}, 1, "give the switch questions, marker or regex", {}, {}},
+      {"a loop of one question", {"createloop", "questions:IMG1"}, 1, "fewer than 2 questions", {}, {}},
+      {"an expression that backtracks without end", {"createloop", "regex:((.*)*)*!"}, 1, "takes too many steps", {},
+       {}},
+      {"a numeric with a closed question", {"createloop", "questions:IMG1;AGE"}, 1,
+       "Question 'AGE' is not compatible with the others!", {}, {"Boucle_IMG1"}},
+      {"an expression that is none", {"createloop", "regex:(IMG"}, 1, "not a valid regular expression: (IMG", {}, {}},
+      {"a listed loop", {"createloop", "questions:IMG1;IMG2;IMG3", "shortcut:IMAGE"}, 0, "createloop:",
+       {"Boucle_IMG1", "IMAGE", "IMG1", "IMG3"}, {}},
+      {"a loop by expression, the sources deleted", {"createloop", "regex:(IMG)[5-8]", "delete"}, 0, "createloop:",
+       {"Boucle_IMG5", "QIMG"}, {"IMG5", "IMG8"}},
+      {"a yes/no multiple", {"createmultiple", "questions:LAIT;DECA", "shortcut:OUINON"}, 0, "createmultiple:",
+       {"OUINON", "LAIT"}, {}},
+      {"a multiple of different kinds", {"createmultiple", "questions:LAIT;AGE"}, 1,
+       "Question 'AGE' is not compatible with the others!", {}, {}},
+      {"a closed question from a numeric", {"createclosed", "questions:AGE", "shortcut:AGES"}, 0, "createclosed: AGES",
+       {"AGE", "AGES"}, {}},
+      {"a closed question from a closed one", {"createclosed", "questions:SEXE"}, 1,
+       "Question 'SEXE' is not compatible with the others!", {}, {}},
+      {"a closed question from no question", {"createclosed", "questions:NOPE"}, 1, "names no question: NOPE", {}, {}},
+      {"an open question replaced", {"createclosed", "questions:COMMENTAIRE", "delete"}, 0,
+       "createclosed: COMMENTAIRE", {"COMMENTAIRE"}, {"COMMENTAIRE_2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> before = shortcuts();
+    std::vector<std::string> args{s.path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = RunProgram(dir.Path(), args);
+    EXPECT_EQ(run.status, c.status) << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << run.messages;
+    const std::vector<std::string> after = shortcuts();
+    if (c.status != 0) EXPECT_EQ(after, before);
+    for (const auto& name : c.present) EXPECT_TRUE(has(after, name)) << name;
+    for (const auto& name : c.absent) EXPECT_FALSE(has(after, name)) << name;
+  }
+  {
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(s.path));
+    const CQuestion& closed = q.GetQuestion(q.FindQuestionByShortcut("COMMENTAIRE"));
+    EXPECT_EQ(closed.GetTypeQuestion(), nuv::kTypeClosed);
+  }
+  EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
+
+  // A recorded macro making a loop of two image statements.
+  const std::string macro = dir.File("loop.xml");
+  {
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(s.path));
+    nuvratools::MacroActionList actions;
+    actions.push_back(std::make_unique<nuvratools::CToolsMacroAction>(
+        nuvratools::CToolsMacroAction::kMakeLoop,
+        std::vector<std::int32_t>{q.FindQuestionByShortcut("IMG2"), q.FindQuestionByShortcut("IMG4")}, "PAIRE", "",
+        "", false, false, q));
+    ASSERT_TRUE(platform::files::WriteFileAtomic(macro, nuvratools::MacroFileBytes(actions)));
+  }
+  const auto run = RunProgram(dir.Path(), {s.path, "runmacro", "exitonerror", "datafile:" + macro});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_TRUE(has(shortcuts(), "PAIRE"));
 }

@@ -554,7 +554,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
                                  32818, 32788, 32776, 32823, 32822, 32894, 32778, 32805, 32893, 32901, 32811,
-                                 32812, 32868, 32880, 32854, 32773, 32864, 32866, 32821};
+                                 32812, 32868, 32880, 32854, 32773, 32864, 32866, 32821, 32815, 32851, 32856};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -1931,3 +1931,75 @@ TEST_F(WindowTest, EditsOverEveryInterviewFromTheMenu) {
   for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) expected.replace(at, 1, "\r\n");
   EXPECT_EQ(report, expected);
 }
+
+// Multiples reduced and the tree rearranged from both kinds of match
+// file, through the menu, the file dialog and the boxes.
+TEST_F(WindowTest, RestructuringFromTheMenu) {
+  CMainFrame& frame = Start({m_survey});
+  CQuestionnaire& q = *frame.ActiveChild()->Document().GetQuestionnaire();
+  // The interviews hold no answer: every multiple keeps one field.
+  int fields = 0;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const CQuestion& question = q.GetQuestion(i);
+    if (question.EstQuestion() && question.GetTypeQuestion() == nuv::kTypeClosed && question.m_multiple &&
+        question.m_responseTable > 0)
+      fields += question.GetNbMaxReponse() - 1;
+  }
+  ASSERT_GT(fields, 0);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Réduction réussie... " + std::to_string(fields) + " champs ont été supprimés!");
+  FromMenu(CMainFrame::kReduceMultiples);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  {
+    CQuestionnaire stored;
+    ASSERT_TRUE(stored.Read(m_survey));
+    for (int i = 0; i < stored.GetNbreQuestion(); ++i)
+      if (stored.GetQuestion(i).EstQuestion() && stored.GetQuestion(i).m_multiple &&
+          stored.GetQuestion(i).m_responseTable > 0)
+        EXPECT_EQ(stored.GetQuestion(i).GetNbMaxReponse(), 1) << stored.GetQuestion(i).GetShortcut();
+  }
+  EXPECT_EQ(Interviews(), kInterviews);
+
+  // IMG1 under IMG2; then a line naming no question, answered No.
+  const auto levelOf = [&](const std::string& shortcut) {
+    CQuestionnaire stored;
+    EXPECT_TRUE(stored.Read(m_survey));
+    const int at = stored.FindQuestionByShortcut(shortcut);
+    return std::make_pair(at, at < 0 ? -1 : static_cast<int>(stored.GetQuestion(at).GetLevel()));
+  };
+  const auto [img2, level2] = levelOf("IMG2");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(m_dir.File("pairs.txt"), "IMG2\tIMG1\r\n"));
+  nuvtest::Prompter().AnswerFile({m_dir.File("pairs.txt")});
+  FromMenu(CMainFrame::kReorderFromMatch);
+  EXPECT_EQ(levelOf("IMG1"), std::make_pair(img2, level2 + 1));
+  EXPECT_EQ(q.GetQuestion(q.FindQuestionByShortcut("IMG1")).GetLevel(), level2 + 1);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(m_dir.File("bad.txt"), "NOPE\tIMG3\nIMG2\tIMG3\n"));
+  nuvtest::Prompter().AnswerFile({m_dir.File("bad.txt")});
+  nuvtest::Prompter().AnswerMessage(IDNO, "Raccourci inconnu 'NOPE'. Voulez-vous continuer?");
+  const auto img3 = levelOf("IMG3");
+  FromMenu(CMainFrame::kReorderFromMatch);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  EXPECT_EQ(levelOf("IMG3"), img3);
+
+  // The questionnaire's own XML with a chapter more at its end.
+  CQuestionnaire match(q);
+  auto chapter = std::make_unique<CQuestion>(nuv::kElementChapter, 0, "FINAL");
+  chapter->SetLevel(1);
+  chapter->SetCodeQuestion(9999);
+  match.AddQuestion(std::move(chapter));
+  match.PreparerSaisie();
+  ASSERT_TRUE(match.SaveXMLFile(m_dir.File("match.xml")));
+  const int count = q.GetNbreQuestion();
+  nuvtest::Prompter().AnswerFile({m_dir.File("match.xml")});
+  FromMenu(CMainFrame::kRebuildFromMatch);
+  EXPECT_EQ(levelOf("FINAL").first, count);
+  EXPECT_EQ(q.GetNbreQuestion(), count + 1);
+  EXPECT_TRUE(q.GetQuestion(count).EstChapitre());
+  // A file that is no questionnaire is said so.
+  ASSERT_TRUE(platform::files::WriteFileAtomic(m_dir.File("no.xml"), "<Other/>"));
+  nuvtest::Prompter().AnswerFile({m_dir.File("no.xml")});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Fichier XML invalide");
+  FromMenu(CMainFrame::kRebuildFromMatch);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  EXPECT_EQ(q.GetNbreQuestion(), count + 1);
+}
+

@@ -2,10 +2,14 @@
 // time, open answers of walked-like interviews against the answers read
 // before, and captions of every language.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 
 #include "InvertedFixture.h"
+#include "SeededSurvey.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -219,4 +223,34 @@ TEST(CharacterReferences, QuestionnaireCaptionsInEveryLanguage) {
   // The open questionnaire follows the save.
   EXPECT_EQ(s.q->GetAdrQuestion(s.q->FindQuestionByShortcut("S"))->GetLocalisedLongCaption(1036),
             "Caf\xC3\xA9 ou th\xC3\xA9");
+}
+
+// The decoding of open answers killed at seeded random interviews: every
+// interview reads as before.
+TEST(CharacterReferences, OpenAnswersKilledPartWayStayAsBefore) {
+  nuvtest::CTempFolder dir;
+  const SSurvey s = WriteSurvey(dir.File("c.qes"), 30, 19);
+  std::vector<std::string> before;
+  for (const CMasqueSaisie& m : ReadAll(s)) before.push_back(invtest::View(m));
+  CToolsData data(s.q.get(), s.path, 0);
+  std::mt19937 rng(91);
+  for (int round = 0; round < 5; ++round) {
+    const int at = 1 + static_cast<int>(rng() % 30);
+    SCOPED_TRACE("killed at interview " + std::to_string(at));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      seeded::CStopAt kill(at, true);
+      CMergeSurvey engine;
+      engine.SetProgress(&kill);
+      engine.DecodeOpenAnswers(data);
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    std::vector<std::string> now;
+    for (const CMasqueSaisie& m : ReadAll(s)) now.push_back(invtest::View(m));
+    EXPECT_EQ(now, before);
+  }
 }

@@ -2,11 +2,15 @@
 // against a fresh edit pass of the engine over each interview read before;
 // other routings take no part; a stop keeps nothing; the report's summary.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <random>
 
 #include "InvertedFixture.h"
+#include "SeededSurvey.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Reponse.h"
@@ -145,4 +149,38 @@ TEST(RunEdits, AgainstAFreshEditPassPerInterview) {
   ASSERT_TRUE(engine.RunEdits(data, 10, run));
   EXPECT_EQ(run.read, 10);
   EXPECT_EQ(run.rewritten, 0);
+}
+
+// The edit pass killed at seeded random interviews: every interview reads
+// as before (the run is one transaction), and a whole run after it gives
+// the edited interviews.
+TEST(RunEdits, KilledPartWayEveryInterviewIsAsBefore) {
+  nuvtest::CTempFolder dir;
+  const SEdited s = WriteEditedSurvey(dir.File("e.qes"), 30, 13);
+  const std::vector<std::string> before = EditedViews(s);
+  CToolsData data(s.q.get(), s.path, 0);
+  std::mt19937 rng(77);
+  for (int round = 0; round < 5; ++round) {
+    const int at = 1 + static_cast<int>(rng() % 30);
+    SCOPED_TRACE("killed at interview " + std::to_string(at));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      seeded::CStopAt kill(at, true);
+      CMergeSurvey engine;
+      engine.SetProgress(&kill);
+      CMergeSurvey::SEditRun run;
+      engine.RunEdits(data, -1, run);
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(EditedViews(s), before);
+  }
+  CMergeSurvey engine;
+  CMergeSurvey::SEditRun run;
+  ASSERT_TRUE(engine.RunEdits(data, -1, run)) << engine.GetLastError();
+  EXPECT_GT(run.rewritten, 0);
+  EXPECT_NE(EditedViews(s), before);
 }
