@@ -17,6 +17,7 @@
 #include "tools/edits/EnterDialogs.h"
 #include "tools/edits/ExecuteQueryDlg.h"
 #include "tools/edits/IncompleteAnalysisDlg.h"
+#include "tools/edits/InvertLoopDlg.h"
 #include "tools/edits/QuestionPickers.h"
 
 namespace nuvratools {
@@ -36,7 +37,7 @@ void CMainFrame::BindEditingCommands() {
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
   for (unsigned id : {kBlankQuestions, kIncompleteAnalysis, kExecuteQuery, kQuestionInfo, kRunEditsFirst,
-                      kDeleteSelection, kMarkIncomplete, kMarkComplete})
+                      kDeleteSelection, kMarkIncomplete, kMarkComplete, kInvertLoop})
     m_built.insert(id);
   BindCommand(*this, kBlankQuestions, [this] {
     if (CChildFrame* child = ActiveChild()) {
@@ -56,6 +57,13 @@ void CMainFrame::BindEditingCommands() {
         dlg.DoModal();
       }
     });
+  BindCommand(*this, kInvertLoop, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    CInvertLoopDlg dlg(*child->Document().GetData(), &child->View());
+    // The inverted questions join the tree.
+    if (dlg.DoModal() == IDOK) child->View().FillTree();
+  });
   BindCommand(*this, kIncompleteAnalysis, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CIncompleteAnalysisDlg dlg(*child->Document().GetData());
@@ -97,7 +105,8 @@ void CMainFrame::BindEditingCommands() {
     if (prompt.DoModal() == IDOK) OnRunEdits(prompt.m_value);
   });
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
-  for (unsigned id : {kIncompleteAnalysis, kExecuteQuery, kDeleteSelection, kMarkIncomplete, kMarkComplete})
+  for (unsigned id : {kIncompleteAnalysis, kExecuteQuery, kDeleteSelection, kMarkIncomplete, kMarkComplete,
+                      kInvertLoop})
     BindUpdate(*this, id, needsSurvey);
   // Blanking rewrites interviews: every store but web interviews.
   BindUpdate(*this, kBlankQuestions, [this](CCmdUI& ui) {

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -49,6 +50,7 @@
 #include "tools/edits/EnterDialogs.h"
 #include "tools/edits/ExecuteQueryDlg.h"
 #include "tools/edits/IncompleteAnalysisDlg.h"
+#include "tools/edits/InvertLoopDlg.h"
 #include "tools/edits/QuestionPickers.h"
 
 extern const char* const kCommands_nuvratools_fr;
@@ -152,14 +154,15 @@ class EditingWindowTest : public ::testing::Test {
     EXPECT_TRUE(platform::ui::SendCommand(frame, id));
   }
   // Every interview of the survey file, in id order.
-  std::vector<CMasqueSaisie> ReadInterviews() {
+  std::vector<CMasqueSaisie> ReadInterviews(CQuestionnaire* with = nullptr) {
+    CQuestionnaire* q = with ? with : m_q.get();
     CDBStructure db(m_survey);
     EXPECT_TRUE(db.Open(true)) << db.GetLastError();
     std::vector<std::int32_t> ids;
     EXPECT_TRUE(db.GetInterviewIds(ids));
     std::vector<CMasqueSaisie> all;
     for (const std::int32_t id : ids) {
-      all.emplace_back(m_q.get());
+      all.emplace_back(q);
       EXPECT_TRUE(db.ReadMasque(all.back(), id, false)) << id;
     }
     return all;
@@ -516,6 +519,98 @@ TEST_F(EditingWindowTest, MarkingCompleteWritesTheComputedValue) {
     EXPECT_EQ(slot(after[i], "FOYER").GetReponse(), std::to_string(std::stoi(age) - 10)) << i;
   }
   EXPECT_GT(marked, 0);
+}
+
+// Picks a question in a combo as the list's click would.
+void PickQuestion(wxBitmapComboBox& combo, const std::string& shortcut) {
+  const int at = combo.FindString(wxString::FromUTF8(shortcut));
+  ASSERT_NE(at, wxNOT_FOUND) << shortcut;
+  combo.SetSelection(at);
+  wxCommandEvent pick(wxEVT_COMBOBOX, combo.GetId());
+  pick.SetEventObject(&combo);
+  pick.SetInt(at);
+  combo.GetEventHandler()->ProcessEvent(pick);
+}
+
+// Outils > "Inverser boucle..." on the times-of-day loop around "who with":
+// a loop over the "who with" responses whose multiple lists, per response,
+// the times of day it was given at; the tree shows both. The oracle is the
+// interviews read before: per interview, response -> times of day.
+TEST_F(EditingWindowTest, InvertingALoopListsTheItemsPerResponse) {
+  const CQuestion& with = m_q->GetQuestion(Index("AVECQUI"));
+  const CQuestion& moments = m_q->GetQuestion(Index("MOMENTS"));
+  const auto position = [](const CQuestion& q, std::int32_t code) {
+    for (int p = 0; p < q.GetNbreModalite(); ++p)
+      if (q.GetModalite(p).GetCode() == code) return p;
+    return -1;
+  };
+  // Per interview: response position -> item positions.
+  std::vector<std::map<int, std::set<int>>> expected;
+  for (const CMasqueSaisie& m : ReadInterviews()) {
+    auto& per = expected.emplace_back();
+    for (int k = 0; k < m.GetNbreReponse(); ++k) {
+      const CReponse& r = m.GetReponse(k);
+      if (r.IsIteration() || r.GetQuestionIndex() != Index("AVECQUI") || !r.EstTypeReponseLisible()) continue;
+      std::vector<std::int32_t> keys;
+      m.GetLoopKeys(k, keys);
+      for (const std::int32_t code : r.GetCodes())
+        if (position(with, code) >= 0 && !keys.empty()) per[position(with, code)].insert(position(moments, keys.front()));
+    }
+  }
+  CMainFrame& frame = Start();
+  Drive(CInvertLoopDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& dlg = static_cast<CInvertLoopDlg&>(u.Dialog());
+    // A question outside every loop offers no loop, and OK says so.
+    PickQuestion(*dlg.TargetCombo(), "SUCRE");
+    EXPECT_EQ(dlg.LoopCombo()->GetCount(), 0u);
+    nuvtest::Prompter().AnswerMessage(IDOK, "sélectionner une boucle");
+    EXPECT_TRUE(u.Click(IDOK));
+    ASSERT_TRUE(dlg.IsOpen());
+    PickQuestion(*dlg.TargetCombo(), "AVECQUI");
+    ASSERT_EQ(dlg.LoopCombo()->GetCount(), 1u);
+    PickQuestion(*dlg.LoopCombo(), "MOMENTS");
+    SetText(u, CInvertLoopDlg::IDC_TARGET_SHORTCUT, "AVECQUIINV");
+    SetText(u, CInvertLoopDlg::IDC_LOOP_SHORTCUT, "MOMENTSINV");
+    nuvtest::KeepPicture(*dlg.GetSafeHwnd(), "nuvratools-invert-loop");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kInvertLoop);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(FindItem(frame.ActiveChild()->View(), "AVECQUIINV").IsOk());
+  ASSERT_TRUE(FindItem(frame.ActiveChild()->View(), "MOMENTSINV").IsOk());
+
+  // Read back with the questionnaire as saved (the first one kept for the oracle).
+  const std::unique_ptr<CQuestionnaire> first = std::move(m_q);
+  m_q = std::make_unique<CQuestionnaire>();
+  ASSERT_TRUE(m_q->Read(m_survey)) << m_q->GetLastError();
+  m_q->PreparerSaisie();
+  const int loop = Index("AVECQUIINV"), multiple = Index("MOMENTSINV");
+  ASSERT_GE(loop, 0);
+  ASSERT_GE(multiple, 0);
+  const CQuestion& inv = m_q->GetQuestion(loop);
+  const CQuestion& listedAt = m_q->GetQuestion(multiple);
+  ASSERT_EQ(inv.GetNbreModalite(), with.GetNbreModalite());
+  ASSERT_EQ(listedAt.GetNbreModalite(), moments.GetNbreModalite());
+  const std::vector<CMasqueSaisie> after = ReadInterviews();
+  ASSERT_EQ(after.size(), expected.size());
+  int listed = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    std::map<int, std::set<int>> got;
+    const CMasqueSaisie& m = after[i];
+    for (int k = 0; k < m.GetNbreReponse(); ++k) {
+      const CReponse& r = m.GetReponse(k);
+      if (r.IsIteration() || r.GetQuestionIndex() != multiple || !r.EstTypeReponseLisible()) continue;
+      std::vector<std::int32_t> keys;
+      m.GetLoopKeys(k, keys);
+      ASSERT_FALSE(keys.empty());
+      for (const std::int32_t code : r.GetCodes()) {
+        got[position(inv, keys.front())].insert(position(listedAt, code));
+        ++listed;
+      }
+    }
+    EXPECT_EQ(got, expected[i]) << "interview " << i;
+  }
+  EXPECT_GT(listed, 20);
 }
 
 // Edition > "Information sur la question": one window per question, each
