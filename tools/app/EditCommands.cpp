@@ -16,6 +16,7 @@
 #include "tools/edits/DeleteSelectionDlg.h"
 #include "tools/edits/EnterDialogs.h"
 #include "tools/edits/ExecuteQueryDlg.h"
+#include "tools/edits/FastEditsDlg.h"
 #include "tools/edits/IncompleteAnalysisDlg.h"
 #include "tools/edits/InvertLoopDlg.h"
 #include "tools/edits/QuestionPickers.h"
@@ -37,7 +38,8 @@ void CMainFrame::BindEditingCommands() {
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
   for (unsigned id : {kBlankQuestions, kIncompleteAnalysis, kExecuteQuery, kQuestionInfo, kRunEditsFirst,
-                      kDeleteSelection, kMarkIncomplete, kMarkComplete, kInvertLoop})
+                      kDeleteSelection, kMarkIncomplete, kMarkComplete, kInvertLoop,
+                      kFastEdits, kVerificationEdits})
     m_built.insert(id);
   BindCommand(*this, kBlankQuestions, [this] {
     if (CChildFrame* child = ActiveChild()) {
@@ -54,6 +56,13 @@ void CMainFrame::BindEditingCommands() {
     BindCommand(*this, id, [this, mode = mode] {
       if (CChildFrame* child = ActiveChild()) {
         CDeleteSelectionDlg dlg(*child->Document().GetData(), mode);
+        dlg.DoModal();
+      }
+    });
+  for (const auto& [id, kind] : {std::pair{kFastEdits, 0}, std::pair{kVerificationEdits, 1}})
+    BindCommand(*this, id, [this, kind = kind] {
+      if (CChildFrame* child = ActiveChild()) {
+        CFastEditsDlg dlg(*child->Document().GetData(), kind, &child->View());
         dlg.DoModal();
       }
     });
@@ -113,10 +122,11 @@ void CMainFrame::BindEditingCommands() {
     CChildFrame* child = ActiveChild();
     ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
   });
-  BindUpdate(*this, kRunEditsFirst, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
-  });
+  for (unsigned id : {kFastEdits, kVerificationEdits, kRunEditsFirst})
+    BindUpdate(*this, id, [this](CCmdUI& ui) {
+      CChildFrame* child = ActiveChild();
+      ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
+    });
   BindUpdate(*this, kQuestionInfo, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
     ui.Enable(child && child->View().SelectedQuestion() >= 0);

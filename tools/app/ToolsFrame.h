@@ -131,6 +131,8 @@ class CMainFrame : public wxFrame {
     kInvertLoop = 32889,
     kIncompleteAnalysis = 32813,
     kRunEditsFirst = 32828,
+    kFastEdits = 32836,
+    kVerificationEdits = 32888,
   };
   static constexpr int kMacroPane = 1;
 

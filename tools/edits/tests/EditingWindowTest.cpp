@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -25,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Liste.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -49,6 +52,7 @@
 #include "tools/edits/DeleteSelectionDlg.h"
 #include "tools/edits/EnterDialogs.h"
 #include "tools/edits/ExecuteQueryDlg.h"
+#include "tools/edits/FastEditsDlg.h"
 #include "tools/edits/IncompleteAnalysisDlg.h"
 #include "tools/edits/InvertLoopDlg.h"
 #include "tools/edits/QuestionPickers.h"
@@ -611,6 +615,92 @@ TEST_F(EditingWindowTest, InvertingALoopListsTheItemsPerResponse) {
     EXPECT_EQ(got, expected[i]) << "interview " << i;
   }
   EXPECT_GT(listed, 20);
+}
+
+// An edit routing setting `value` into the question `shortcut`, from it.
+void AddSetValueEdit(CQuestionnaire& q, const char* shortcut, const char* value) {
+  const std::int32_t id = q.GetQuestion(q.FindQuestionByShortcut(shortcut)).GetCodeQuestion();
+  auto edit = std::make_unique<CFiltre>();
+  edit->SetCodeQuestionDepart(id);
+  edit->SetTypeFiltre(CFiltre::kSpecifierValeur);
+  edit->SetCodeQuestionArrivee(id);
+  edit->SetValueIfTrue(value);
+  edit->m_edits = true;
+  edit->m_apres = false;
+  q.AddFiltre(std::move(edit));
+}
+
+// Outils > Lancer les edits > "Sur une sélection d'edits...": three edit
+// routings listed, two ticked and run; the interviews and EditReport.txt
+// equal the engine's edit pass over a copy of the survey with only those
+// two routings as edits.
+TEST_F(EditingWindowTest, FastEditsRunTheTickedRoutingsOnly) {
+  const std::string copyDir = m_dir.File("oracle");
+  std::filesystem::create_directories(copyDir);
+  const std::string copy = copyDir + "/cafe.qes";
+  std::filesystem::copy_file(m_survey, copy);
+  CMainFrame& frame = Start();
+  CQuestionnaire& q = *frame.ActiveChild()->Document().GetQuestionnaire();
+  const int before = q.GetNbreFiltre();
+  AddSetValueEdit(q, "FOYER", "3");
+  AddSetValueEdit(q, "TASSES", "2");
+  AddSetValueEdit(q, "DEBUT", "18");
+  q.PreparerSaisie();
+  Drive(CFastEditsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& dlg = static_cast<CFastEditsDlg&>(u.Dialog());
+    wxListCtrl& list = *dlg.List();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(0, 0), "FOYER");
+    EXPECT_EQ(list.GetItemText(0, 2).utf8_string(), "Spécifier une valeur");
+    EXPECT_EQ(list.GetItemText(0, 3), "FOYER");
+    EXPECT_EQ(list.GetItemText(0, 4), "3");
+    // Nothing ticked: refused.
+    nuvtest::Prompter().AnswerMessage(IDOK, "Aucun edit");
+    EXPECT_TRUE(u.Click(IDOK));
+    // The first two rows selected and ticked with the space bar.
+    EXPECT_TRUE(u.Click(list));  // the focus in the list
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return u.FocusId() == CFastEditsDlg::IDC_LIST || u.Focus() == &list; }));
+    for (long i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, i < 2 ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    for (long i = 0; i < list.GetItemCount(); ++i) list.CheckItem(i, false);
+    nuvtest::PumpRounds(5);
+    u.Key(WXK_SPACE);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return list.IsItemChecked(0) && list.IsItemChecked(1); }));
+    EXPECT_FALSE(list.IsItemChecked(2));
+    nuvtest::KeepPicture(*dlg.GetSafeHwnd(), "nuvratools-fast-edits");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Edits terminés");
+    EXPECT_TRUE(u.Click(IDOK));
+    // The run leaves the dialog open for another choice.
+    EXPECT_TRUE(dlg.IsOpen());
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kFastEdits);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const std::string report = ReadFile(m_dir.File("EditReport.txt"));
+  ASSERT_FALSE(report.empty());
+
+  // The oracle: the engine's pass with the two routings alone as edits.
+  CQuestionnaire oracle(q);
+  oracle.GetAdrFiltre(before + 2)->m_edits = false;
+  oracle.PreparerSaisie();
+  CToolsData data(&oracle, copy, 0);
+  CMergeSurvey engine;
+  CMergeSurvey::SEditRun run;
+  ASSERT_TRUE(engine.RunEdits(data, -1, run)) << engine.GetLastError();
+  ASSERT_GT(run.rewritten, 0);
+  EXPECT_EQ(report, ReadFile(copyDir + "/EditReport.txt"));
+  const std::string shown = m_survey;
+  const std::vector<CMasqueSaisie> got = ReadInterviews(&oracle);
+  m_survey = copy;
+  const std::vector<CMasqueSaisie> want = ReadInterviews(&oracle);
+  m_survey = shown;
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    for (int k = 0; k < got[i].GetNbreReponse(); ++k) {
+      EXPECT_EQ(got[i].GetReponse(k).GetReponse(), want[i].GetReponse(k).GetReponse()) << i << " " << k;
+      EXPECT_EQ(got[i].GetReponse(k).GetCodes(), want[i].GetReponse(k).GetCodes()) << i << " " << k;
+    }
+  // Every routing keeps its edit flag after the run.
+  for (int r = before; r < q.GetNbreFiltre(); ++r) EXPECT_TRUE(q.GetFiltre(r).m_edits) << r;
 }
 
 // Edition > "Information sur la question": one window per question, each
