@@ -11,7 +11,9 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "tools/app/ToolsFrame.h"
+#include "tools/dataops/MergeSurveyTransform.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/edits/EditTexts.h"
 #include "tools/edits/BlankDataDlg.h"
 #include "tools/edits/DeleteSelectionDlg.h"
 #include "tools/edits/EnterDialogs.h"
@@ -39,7 +41,7 @@ void CMainFrame::BindEditingCommands() {
   using platform::ui::CCmdUI;
   for (unsigned id : {kBlankQuestions, kIncompleteAnalysis, kExecuteQuery, kQuestionInfo, kRunEditsFirst,
                       kDeleteSelection, kMarkIncomplete, kMarkComplete, kInvertLoop,
-                      kFastEdits, kVerificationEdits})
+                      kFastEdits, kVerificationEdits, kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes})
     m_built.insert(id);
   BindCommand(*this, kBlankQuestions, [this] {
     if (CChildFrame* child = ActiveChild()) {
@@ -65,6 +67,26 @@ void CMainFrame::BindEditingCommands() {
         CFastEditsDlg dlg(*child->Document().GetData(), kind, &child->View());
         dlg.DoModal();
       }
+    });
+  // The questions picked first, then made into a loop or a multiple.
+  for (const unsigned id : {kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes})
+    BindCommand(*this, id, [this, id] {
+      CChildFrame* child = ActiveChild();
+      if (!child) return;
+      CToolsData& data = *child->Document().GetData();
+      CSelQuestionsDlg picker(data, &child->View(), EditText(id == kMakeLoop ? 64283 : 64284));
+      if (picker.DoModal() != IDOK) return;
+      CMergeSurveyTransform engine;
+      engine.SetNotice([](const std::string& text) { AfxMessageBox(text, MB_OK); });
+      bool ok = false;
+      {
+        wxBusyCursor busy;
+        ok = id == kMakeLoop ? engine.TransformIntoLoop(data, picker.m_chosen, false, "", "", "", false)
+                             : engine.TransformIntoMultiple(data, picker.m_chosen, false, "", "", "", false,
+                                                            id == kMakeMultipleYesNo);
+      }
+      // A refusal was said by the engine; the tree shows a change made.
+      if (ok) child->View().FillTree();
     });
   BindCommand(*this, kInvertLoop, [this] {
     CChildFrame* child = ActiveChild();
@@ -115,7 +137,7 @@ void CMainFrame::BindEditingCommands() {
   });
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
   for (unsigned id : {kIncompleteAnalysis, kExecuteQuery, kDeleteSelection, kMarkIncomplete, kMarkComplete,
-                      kInvertLoop})
+                      kInvertLoop, kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes})
     BindUpdate(*this, id, needsSurvey);
   // Blanking rewrites interviews: every store but web interviews.
   BindUpdate(*this, kBlankQuestions, [this](CCmdUI& ui) {

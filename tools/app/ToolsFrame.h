@@ -132,6 +132,7 @@ class CMainFrame : public wxFrame {
     kIncompleteAnalysis = 32813,
     kRunEditsFirst = 32828,
     kFastEdits = 32836,
+    kMakeMultipleNoYes = 32867,
     kVerificationEdits = 32888,
   };
   static constexpr int kMacroPane = 1;

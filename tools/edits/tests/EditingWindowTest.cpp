@@ -703,6 +703,42 @@ TEST_F(EditingWindowTest, FastEditsRunTheTickedRoutingsOnly) {
   for (int r = before; r < q.GetNbreFiltre(); ++r) EXPECT_TRUE(q.GetFiltre(r).m_edits) << r;
 }
 
+// Outils > "Transformer en boucle...": the picker titled for it, two
+// numeric questions added with its buttons, then the new loop in the tree.
+TEST_F(EditingWindowTest, MakingALoopStartsWithThePicker) {
+  CMainFrame& frame = Start();
+  const int before = frame.ActiveChild()->Document().GetQuestionnaire()->GetNbreQuestion();
+  Drive(CSelQuestionsDlg::IDD, [&](nuvtest::CDialogUser& p) {
+    auto& picker = static_cast<CSelQuestionsDlg&>(p.Dialog());
+    EXPECT_EQ(picker.GetWindowText(), "Transformer les questions en boucle");
+    // OK with nothing chosen is refused.
+    nuvtest::Prompter().AnswerMessage(IDOK, "au moins une question");
+    EXPECT_TRUE(p.Click(IDOK));
+    ASSERT_TRUE(picker.IsOpen());
+    platform::ui::CMultiTree& tree = *picker.QuestionTree();
+    tree.SelectItemAlone(FindItem(tree, "TASSES"));
+    EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_ADD));
+    tree.SelectItemAlone(FindItem(tree, "FOYER"));
+    EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_ADD));
+    // All, then none, then the two again.
+    EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_ADD_ALL));
+    EXPECT_EQ(picker.ChosenShown().size(), static_cast<std::size_t>(before));
+    EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_REMOVE_ALL));
+    EXPECT_TRUE(picker.ChosenShown().empty());
+    for (const char* name : {"FOYER", "TASSES"}) {
+      tree.SelectItemAlone(FindItem(tree, name));
+      EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_ADD));
+    }
+    EXPECT_EQ(picker.ChosenShown(), (std::vector<int>{Index("FOYER"), Index("TASSES")}));
+    EXPECT_TRUE(p.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kMakeLoop);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const CQuestionnaire& q = *frame.ActiveChild()->Document().GetQuestionnaire();
+  EXPECT_EQ(q.GetNbreQuestion(), before + 2);
+  EXPECT_EQ(static_cast<int>(frame.ActiveChild()->View().GetCount()), q.GetNbreQuestion());
+}
+
 // Edition > "Information sur la question": one window per question, each
 // new one 40 pixels further; its responses with their entry codes.
 TEST_F(EditingWindowTest, QuestionInformationOpensOneWindowPerQuestion) {
