@@ -144,41 +144,44 @@ bool ChangeSelectedInterviews(const CToolsData& data, int mode, const std::vecto
     for (std::size_t i = 0; i < all.size(); ++i) details.emplace(all[i], std::make_pair(seeds[i], agents[i]));
   }
   const CResponseTableList tables = withValue ? q->GetResponseTableList({value->question}) : CResponseTableList{};
-  dataops::COuterTransaction transaction(*store);
-  if (progress) progress->SetRange(1, static_cast<int>(ids.size()));
   int changed = 0;
   bool ok = true;
-  for (std::size_t i = 0; i < ids.size() && ok; ++i) {
-    const std::int32_t id = ids[i];
-    if (mode == kDeleteSelection) {
-      ok = store->DeleteInterview(id, *q);
-    } else if (withValue) {
-      CMasqueSaisie m(q);
-      const auto found = details.find(id);
-      ok = found != details.end() && store->ReadMasque(m, id, false);
-      if (ok) {
-        ApplyQuestionValue(m, value->question, value->script);
-        std::int32_t written = id;
-        ok = store->WriteMasque(*q, m, written, found->second.first, found->second.second, mode == kMarkComplete,
-                                true, columns ? nullptr : &tables);
+  {
+    // Rolled back on leaving unless committed, while the store is still open.
+    dataops::COuterTransaction transaction(*store);
+    if (progress) progress->SetRange(1, static_cast<int>(ids.size()));
+    for (std::size_t i = 0; i < ids.size() && ok; ++i) {
+      const std::int32_t id = ids[i];
+      if (mode == kDeleteSelection) {
+        ok = store->DeleteInterview(id, *q);
+      } else if (withValue) {
+        CMasqueSaisie m(q);
+        const auto found = details.find(id);
+        ok = found != details.end() && store->ReadMasque(m, id, false);
+        if (ok) {
+          ApplyQuestionValue(m, value->question, value->script);
+          std::int32_t written = id;
+          ok = store->WriteMasque(*q, m, written, found->second.first, found->second.second, mode == kMarkComplete,
+                                  true, columns ? nullptr : &tables);
+        }
+      } else {
+        ok = store->SetInterviewCompleted(id, mode == kMarkComplete);
       }
-    } else {
-      ok = store->SetInterviewCompleted(id, mode == kMarkComplete);
-    }
-    if (!ok) {
-      run.error = "Interview " + std::to_string(id) + ": " + store->GetLastError();
-      break;
-    }
-    ++changed;
-    if (progress) {
-      progress->SetPos(static_cast<int>(i) + 1);
-      if (progress->IsCancelRequested()) {
-        run.cancelled = true;
-        ok = false;
+      if (!ok) {
+        run.error = "Interview " + std::to_string(id) + ": " + store->GetLastError();
+        break;
+      }
+      ++changed;
+      if (progress) {
+        progress->SetPos(static_cast<int>(i) + 1);
+        if (progress->IsCancelRequested()) {
+          run.cancelled = true;
+          ok = false;
+        }
       }
     }
+    if (ok && !transaction.Commit(run.error)) ok = false;
   }
-  if (ok && !transaction.Commit(run.error)) ok = false;
   // A column-wise store keeps what it changed only once its buffered
   // interviews are written.
   if (columns && changed > 0 && !columns->FlushPendingInterviews() && ok) {

@@ -752,6 +752,9 @@ TEST_F(EditingWindowTest, QuestionInformationOpensOneWindowPerQuestion) {
   };
   select("SUCRE");
   FromMenu(CMainFrame::kQuestionInfo);
+  nuvtest::PumpRounds(10);
+  for (wxWindow* top : wxTopLevelWindows)
+    if (top->IsShown() && top->GetLabel() == "SUCRE") nuvtest::KeepPicture(*top, "nuvratools-question-info");
   FromMenu(CMainFrame::kQuestionInfo);
   select("LIEUX");
   FromMenu(CMainFrame::kQuestionInfo);
@@ -771,7 +774,6 @@ TEST_F(EditingWindowTest, QuestionInformationOpensOneWindowPerQuestion) {
   ASSERT_EQ(list->GetItemCount(), q.GetNbreModalite());
   EXPECT_EQ(list->GetItemText(0, 0), "1");
   EXPECT_EQ(list->GetItemText(0, 1).utf8_string(), q.GetModalite(0).GetShortCaption(kToolsLanguage));
-  nuvtest::KeepPicture(*sugar, "nuvratools-question-info");
   sugar->Close();
   places->Close();
   nuvtest::PumpRounds(10);
