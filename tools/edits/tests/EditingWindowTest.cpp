@@ -365,6 +365,27 @@ TEST_F(EditingWindowTest, TheSqlStatementFillsATableWithEachCompleteInterview) {
                    "c.commit()\nprint('ok')\n",
                    {outside}),
             "ok\n");
+  // Two complete interviews answer with quotes and a statement of their own.
+  {
+    CDBStructure db(m_survey);
+    ASSERT_TRUE(db.Open(false));
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> done;
+    ASSERT_TRUE(db.GetInterviewIds(ids, seeds, agents, done));
+    const char* hostile[] = {"O'Brien", "'); DELETE FROM t; --"};
+    int planted = 0;
+    for (std::size_t i = 0; i < ids.size() && planted < 2; ++i) {
+      if (!done[i]) continue;
+      CMasqueSaisie m(m_q.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+      const int slot = m.TrouverCodeQuestion(m_q->GetQuestion(Index("POURQUOI")).GetCodeQuestion(), 2, 0);
+      if (slot < 0 || !m.GetReponse(slot).EstTypeReponseLisible()) continue;
+      m.GetAdrReponse(slot)->SetReponse(hostile[planted++]);
+      std::int32_t id = ids[i];
+      ASSERT_TRUE(db.WriteMasque(*m_q, m, id, seeds[i], agents[i], true, true)) << db.GetLastError();
+    }
+    ASSERT_EQ(planted, 2);
+  }
   std::string expected;
   for (const CMasqueSaisie& m : ReadInterviews()) {
     if (!m.IsCompleted()) continue;
@@ -391,6 +412,8 @@ TEST_F(EditingWindowTest, TheSqlStatementFillsATableWithEachCompleteInterview) {
                                   "  sys.stdout.write((w or '')+'\\n')\n",
                                   {outside});
   EXPECT_EQ(rows, expected);
+  EXPECT_NE(rows.find("O'Brien\n"), std::string::npos);
+  EXPECT_NE(rows.find("'); DELETE FROM t; --\n"), std::string::npos);
 
   // A database error keeps the dialog open with the reason and the entries.
   Drive(CExecuteQueryDlg::IDD, [&](nuvtest::CDialogUser& u) {
