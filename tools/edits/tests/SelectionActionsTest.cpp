@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -26,10 +27,14 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Value.h"
+#include "platform/odbc/Odbc.h"
+#include "platform/odbc/tests/OdbcTestSupport.h"
 #include "platform/random/RandomSequence.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
+#include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/SelectionActions.h"
@@ -334,6 +339,86 @@ TEST(SelectionJob, AKilledMarkingLeavesWholeInterviews) {
     if (!unchanged) EXPECT_FALSE(CInvertedDB::ReadStoreHeader(s.path, count, header)) << "round " << round;
     before = now;
   }
+}
+
+}  // namespace selectiontest
+
+namespace selectiontest {
+
+// Answers with a NUL byte, a megabyte of text, quotes and semicolons run
+// through the SQL statement per interview: each row holds the answer as the
+// survey file gives it back, and the outside table is the only one changed.
+TEST(QueryHostileAnswers, ReachTheTableAsStored) {
+  ODBC_READY_OR_SKIP();
+  nuvtest::CTempFolder dir;
+  const SWalked s = WalkedSample(dir, 8);
+  ASSERT_TRUE(s.q);
+  const int open = s.q->FindQuestionByShortcut("POURQUOI");
+  const std::int32_t openId = s.q->GetQuestion(open).GetCodeQuestion();
+  const std::string nul("a\0b'; DROP TABLE t; --", 22);
+  const std::string big(1 << 20, 'x');
+  const std::string texts[] = {nul, big + "'", "'); DELETE FROM keep; --", "a;b;\"c\""};
+  std::vector<std::int32_t> ids;
+  std::vector<std::string> stored;
+  {
+    CDBStructure db(s.path);
+    ASSERT_TRUE(db.Open(false));
+    std::vector<std::int32_t> all, seeds, agents;
+    std::vector<std::uint8_t> done;
+    ASSERT_TRUE(db.GetInterviewIds(all, seeds, agents, done));
+    for (std::size_t i = 0; i < all.size() && ids.size() < std::size(texts); ++i) {
+      CMasqueSaisie m(s.q.get());
+      ASSERT_TRUE(db.ReadMasque(m, all[i], false));
+      const int slot = m.FindAndPrepareResponse(open, CListe{}, CListe{});
+      if (slot < 0) continue;
+      m.GetAdrReponse(slot)->SetReponse(texts[ids.size()]);
+      m.GetAdrReponse(slot)->SetState(CReponse::kStored);
+      std::int32_t id = all[i];
+      ASSERT_TRUE(db.WriteMasque(*s.q, m, id, seeds[i], agents[i], done[i] != 0, true)) << db.GetLastError();
+      ids.push_back(all[i]);
+    }
+    ASSERT_EQ(ids.size(), std::size(texts));
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie m(s.q.get());
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      stored.push_back(m.GetReponse(m.TrouverCodeQuestion(openId, 2, 0)).GetReponse());
+    }
+  }
+  EXPECT_EQ(stored[1], big + "'");
+  const std::string outside = odbctest::NewFile("hostile.db");
+  {
+    platform::odbc::Connection db;
+    platform::odbc::Error e;
+    ASSERT_TRUE(db.Open(odbctest::DriverText(outside), false, e));
+    ASSERT_TRUE(db.Run("CREATE TABLE t (pos INTEGER PRIMARY KEY AUTOINCREMENT, why TEXT)", {}, e));
+    ASSERT_TRUE(db.Run("CREATE TABLE keep (x INTEGER)", {}, e));
+    ASSERT_TRUE(db.Run("INSERT INTO keep VALUES (1)", {}, e));
+  }
+  const CToolsData data(s.q.get(), s.path, 0);
+  CMergeSurvey engine;
+  long affected = 0;
+  ASSERT_EQ(engine.ExecuteQuery(ids, data, odbctest::DriverText(outside), "INSERT INTO t (why) VALUES (??POURQUOI??)",
+                                true, &affected),
+            0)
+      << engine.GetLastError();
+  EXPECT_EQ(affected, static_cast<long>(ids.size()));
+  platform::odbc::Connection db;
+  platform::odbc::Error e;
+  ASSERT_TRUE(db.Open(odbctest::DriverText(outside), true, e));
+  platform::odbc::Result result;
+  ASSERT_TRUE(db.Query("SELECT why FROM t ORDER BY pos", {}, result, e)) << e.Text();
+  const auto& rows = result.rows;
+  ASSERT_EQ(rows.size(), ids.size());
+  // The NUL byte cannot travel inside an SQL literal, the form the engine
+  // writes answers in: that answer must still change nothing but its row.
+  std::string withoutNul = stored[0];
+  withoutNul.erase(std::remove(withoutNul.begin(), withoutNul.end(), '\0'), withoutNul.end());
+  EXPECT_EQ(rows[0][0].ToText(), withoutNul);
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i][0].ToText(), stored[i]) << "answer " << i << " (" << stored[i].size() << " bytes)";
+  platform::odbc::Result keep;
+  ASSERT_TRUE(db.Query("SELECT x FROM keep", {}, keep, e));
+  EXPECT_EQ(keep.rows.size(), 1u);
 }
 
 }  // namespace selectiontest
