@@ -273,9 +273,10 @@ TEST(SelectionJob, MarksDeletesAndKeepsAllOrNothing) {
     ASSERT_TRUE(db.ReadMasque(m, id, false));
     EXPECT_EQ(SlotOf(m, *s.q, "FOYER").GetReponse(), "5") << id;
     // Every other answer stays.
-    for (int k = 0; k < m.GetNbreReponse(); ++k)
-      if (m.GetReponse(k).GetQuestionIndex() != household)
-        EXPECT_EQ(is.slots[static_cast<std::size_t>(k)], was.slots[static_cast<std::size_t>(k)]) << id << " " << k;
+    for (int k = 0; k < m.GetNbreReponse(); ++k) {
+      if (m.GetReponse(k).GetQuestionIndex() == household) continue;
+      EXPECT_EQ(is.slots[static_cast<std::size_t>(k)], was.slots[static_cast<std::size_t>(k)]) << id << " " << k;
+    }
   }
 
   // A random sample of 10 deleted: ten fewer, the rest as they were.
@@ -336,7 +337,9 @@ TEST(SelectionJob, AKilledMarkingLeavesWholeInterviews) {
     const bool unchanged = now == before;
     EXPECT_TRUE(unchanged || allMarked) << "round " << round;
     std::int32_t count = 0, header = 0;
-    if (!unchanged) EXPECT_FALSE(CInvertedDB::ReadStoreHeader(s.path, count, header)) << "round " << round;
+    if (!unchanged) {
+      EXPECT_FALSE(CInvertedDB::ReadStoreHeader(s.path, count, header)) << "round " << round;
+    }
     before = now;
   }
 }
@@ -397,7 +400,7 @@ TEST(QueryHostileAnswers, ReachTheTableAsStored) {
   const CToolsData data(s.q.get(), s.path, 0);
   CMergeSurvey engine;
   long affected = 0;
-  ASSERT_EQ(engine.ExecuteQuery(ids, data, odbctest::DriverText(outside), "INSERT INTO t (why) VALUES (??POURQUOI??)",
+  ASSERT_EQ(engine.ExecuteQuery(ids, data, odbctest::DriverText(outside), "INSERT INTO t (why) VALUES (?" "?POURQUOI?" "?)",
                                 true, &affected),
             0)
       << engine.GetLastError();
