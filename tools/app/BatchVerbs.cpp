@@ -16,11 +16,13 @@
 #include "tools/app/MacroActions.h"
 #include "tools/app/QuestionList.h"
 #include "tools/app/RestructureVerbs.h"
+#include "tools/app/ToolsDocument.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/MergeSurveyLevel.h"
 #include "tools/dimensions/DimensionsColumnImport.h"
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsProvider.h"
+#include "tools/edits/SelectionActions.h"
 #include "tools/edits/Verification.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
@@ -279,33 +281,40 @@ void ResetInvertedCopy(const CToolsData& data) {
   if (data.GetSourceType() == CToolsData::questionnaireFile) data.ResetInvertedDB();
 }
 
-// The deletion and completion changes the unattended selection dialog
-// carries out: the chosen interviews, one by one, in one open store.
+// The selection dialog's OK run unattended: no question, no closing
+// message; a refusal or a failure is the verb's error.
 bool ChangeSelected(CBatchContext& c, bool completes, bool incompletes, int mode,
                     std::string& error) {
-  std::vector<std::int32_t> ids;
-  if (!SelectInterviews(c, completes, incompletes, ids, error)) return false;
-  std::string why;
-  auto store = c.opened->Data()->CreateStructure(&why);
-  if (!store || !store->Open(false)) {
-    error = store ? store->GetLastError() : why;
-    return false;
-  }
-  CQuestionnaire& q = *c.opened->Questionnaire();
-  std::size_t changed = 0;
-  bool ok = true;
-  for (const std::int32_t id : ids) {
-    ok = mode == 0 ? store->DeleteInterview(id, q) : store->SetInterviewCompleted(id, mode == 2);
-    if (!ok) {
-      error = "interview " + std::to_string(id) + ": " + store->GetLastError();
-      break;
+  const CBatchParameters& p = c.params;
+  SSelectionJob job;
+  job.mode = mode;
+  job.completes = completes;
+  job.incompletes = incompletes;
+  job.useFrom = p.after.given;
+  job.from = p.after.value;
+  job.useTo = p.before.given;
+  job.to = p.before.value;
+  job.filter = p.additionalfilter;
+  if (mode != kDeleteSelection && !p.setquestion.empty()) {
+    job.setValue = true;
+    job.question = c.opened->Questionnaire()->FindQuestionByShortcut(p.setquestion);
+    job.expression = p.setvalue;
+    if (job.question < 0) {
+      error = "the question " + p.setquestion + " (setquestion) does not exist";
+      return false;
     }
-    ++changed;
   }
-  store.reset();
-  // The inverted copy beside the survey no longer matches the interviews.
-  if (changed > 0) ResetInvertedCopy(*c.opened->Data());
-  return ok;
+  SSelectionMessage refusal;
+  SSelectionRun run;
+  std::int32_t left = 0;
+  if (RunSelectionJob(*c.opened->Data(), job, nullptr, refusal, run, left) == ESelectionEnd::done) {
+    c.messages << run.changed << " interviews, " << left << " unchanged\n";
+    return true;
+  }
+  error = refusal.id ? ToolsText(refusal.id, refusal.args) : refusal.text;
+  // A failure before any store was opened is the selection's.
+  if (!refusal.id && run.error.empty()) error = "the interview selection failed: " + error;
+  return false;
 }
 
 bool DeleteInterviews(CBatchContext& c, std::string& error) {
@@ -330,10 +339,6 @@ bool DeleteInterviews(CBatchContext& c, std::string& error) {
 
 BatchOperation MarkAs(bool complete) {
   return [complete](CBatchContext& c, std::string& error) {
-    if (!c.params.setquestion.empty()) {
-      error = "setting a question's value is not available in this version";
-      return false;
-    }
     // Marking as complete works on the incomplete interviews, and the reverse.
     return ChangeSelected(c, !complete, complete, complete ? 2 : 1, error);
   };

@@ -387,6 +387,7 @@ void CMainFrame::BindCommands() {
   });
   BindCommand(*this, kFixInverted, [this] { OnFixInverted(); });
   BindCommand(*this, kRunEditsAll, [this] { OnRunEdits(); });
+  BindEditingCommands();
   // Every store but the web-interview database, whose interviews are not
   // written back from here.
   BindUpdate(*this, kRunEditsAll, [this](CCmdUI& ui) {
@@ -806,7 +807,7 @@ void CMainFrame::OnFixInverted() {
     AfxMessageBox(std::to_string(repaired) + " fichiers ont été réparés", MB_OK);
 }
 
-void CMainFrame::OnRunEdits() {
+void CMainFrame::OnRunEdits(int maximum) {
   CChildFrame* child = ActiveChild();
   if (!child) return;
   CMergeSurvey engine;
@@ -816,7 +817,7 @@ void CMainFrame::OnRunEdits() {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
     wxWindowDisabler others(gauge.GetSafeHwnd());
-    ok = engine.RunEdits(*child->Document().GetData(), -1, run);
+    ok = engine.RunEdits(*child->Document().GetData(), maximum, run);
   }
   if (!ok) {
     AfxMessageBox(engine.GetLastError(), MB_OK);

@@ -122,6 +122,18 @@ class CMainFrame : public wxFrame {
     kReorderFromMatch = 32851,
     kRebuildFromMatch = 32856,
     kHelpContents = 57667,
+    // The editing dialogs (EditCommands.cpp).
+    kBlankQuestions = 32905,
+    kDeleteSelection = 32852,
+    kMarkIncomplete = 32884,
+    kMarkComplete = 32887,
+    kExecuteQuery = 32904,
+    kInvertLoop = 32889,
+    kIncompleteAnalysis = 32813,
+    kRunEditsFirst = 32828,
+    kFastEdits = 32836,
+    kMakeMultipleNoYes = 32867,
+    kVerificationEdits = 32888,
   };
   static constexpr int kMacroPane = 1;
 
@@ -167,7 +179,9 @@ class CMainFrame : public wxFrame {
   void OnTranslateQuestionnaire();
   void OnTranslateInterviews();
   void OnFixInverted();
-  void OnRunEdits();
+  void OnRunEdits(int maximum = -1);
+  // The editing dialogs' commands (EditCommands.cpp).
+  void BindEditingCommands();
   void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.

@@ -210,6 +210,43 @@ TEST(SampleBatch, DeleteAndMarkInterviews) {
   EXPECT_FALSE(nuvratools::CInvertedDB::ReadStoreHeader(s.path, count, mode));
 }
 
+// The completion verbs with a question and a value expression: the
+// selected interviews get the computed value and their new state, the
+// others stay as they were.
+TEST(SampleBatch, MarkingWritesTheComputedValue) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  ASSERT_GT(s.incompletes, 0);
+  const CQuestion& household = s.q->GetQuestion(s.q->FindQuestionByShortcut("FOYER"));
+  // What every interview holds before: its state and household answer.
+  const auto read = [&] {
+    std::map<std::int32_t, std::pair<bool, std::string>> out;
+    CDBStructure db(s.path);
+    EXPECT_TRUE(db.Open(true));
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> done;
+    EXPECT_TRUE(db.GetInterviewIds(ids, seeds, agents, done));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(s.q.get());
+      EXPECT_TRUE(db.ReadMasque(m, ids[i], false));
+      const int slot = m.TrouverCodeQuestion(household.GetCodeQuestion(), 2, 0);
+      out[ids[i]] = {done[i] != 0, slot >= 0 ? m.GetReponse(slot).GetReponse() : "?"};
+    }
+    return out;
+  };
+  const auto before = read();
+  const auto run = RunProgram(dir.Path(), {s.path, "markascomplete", "setquestion:FOYER", "setvalue:1 + 2"});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  const auto after = read();
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [id, was] : before) {
+    const auto& is = after.at(id);
+    EXPECT_TRUE(is.first) << id;
+    EXPECT_EQ(is.second, was.first ? was.second : "3") << id;
+  }
+}
+
 TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
   nuvtest::CTempFolder dir;
   auto s = MakeSampleSurvey(dir.Path());
@@ -241,7 +278,12 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
        "datafile:" + dir.File("unknown.xml")}, 0, "Raccourci inconnu 'NOPE'"},
       {"a macro that is no XML", {s.path, "runmacro", "exitonerror", "datafile:" + dir.File("broken.xml")}, 1, "XML"},
       {"a macro file that is missing", {s.path, "runmacro", "datafile:" + dir.File("none.xml")}, 1, "none.xml"},
-      {"marking with a question value", {s.path, "markascomplete", "setquestion:Q1"}, 1, "not available"},
+      {"marking with an unknown question", {s.path, "markascomplete", "setquestion:Q1"}, 1, "does not exist"},
+      {"marking with no value", {s.path, "markascomplete", "setquestion:AGE"}, 1, "spécifier une valeur"},
+      {"marking with a value that does not compile", {s.path, "markascomplete", "setquestion:AGE", "setvalue:((("},
+       1, "Erreur dans la valeur"},
+      {"marking a question inside a loop", {s.path, "markasincomplete", "setquestion:TASMOM", "setvalue:1"}, 1,
+       "intérieur d'une boucle"},
   };
   for (const auto& c : cases) {
     const auto run = RunProgram(dir.Path(), c.args);
@@ -267,8 +309,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
       {"exporttiming", "completes", "datafile:" + dir.File("t.txt")},
       {"exportmultimedia", "datafile:" + dir.Path()},
       {"stackedexport", "definitionfile:" + dir.File("stack.xml"), "datafile:" + dir.File("stack.sav")},
-      {"markascomplete", "setquestion:Q1"},
-      {"markasincomplete", "setquestion:Q1"},
   };
   for (const auto& verb : verbs) {
     std::vector<std::string> args{s.path};

@@ -274,8 +274,8 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   } cases[] = {{CMainFrame::kDeleteAll, true},      {CMainFrame::kCompact, true},
                {CMainFrame::kExportXml, true},      {CMainFrame::kMacroRecord, true},
                {CMainFrame::kMacroStop, false},     {CMainFrame::kMacroCancel, false},
-               {CMainFrame::kQuestionInfo, false},  {CMainFrame::kMergeQuestionnaires, true},
-               {CMainFrame::kMakeLoop, false},      {CMainFrame::kExportSav, true}};
+               {CMainFrame::kQuestionInfo, true},   {CMainFrame::kMergeQuestionnaires, true},
+               {CMainFrame::kMakeLoop, true},       {CMainFrame::kExportSav, true}};
   for (const auto& c : cases) EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
   EXPECT_TRUE(Enabled(CMainFrame::kMacroStop));
@@ -554,7 +554,10 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
                                  32818, 32788, 32776, 32823, 32822, 32894, 32778, 32805, 32893, 32901, 32811,
-                                 32812, 32868, 32880, 32854, 32773, 32864, 32866, 32821, 32815, 32851, 32856};
+                                 32812, 32868, 32880, 32854, 32773, 32864, 32866, 32821, 32815, 32851, 32856,
+                                 // the editing dialogs
+                                 32905, 32852, 32884, 32887, 32904, 32889, 32813, 32909, 32828, 32836, 32888,
+                                 32842, 32860, 32867};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);

@@ -1,0 +1,158 @@
+// The main frame's commands that open the editing dialogs of tools/edits:
+// blanking chosen questions, the incomplete-interview analysis, the SQL
+// statement per interview, the question information windows and the edits
+// on the first N interviews.
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "nuvcmn/Questionnaire.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "tools/app/ToolsFrame.h"
+#include "tools/dataops/MergeSurveyTransform.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/edits/EditTexts.h"
+#include "tools/edits/BlankDataDlg.h"
+#include "tools/edits/DeleteSelectionDlg.h"
+#include "tools/edits/EnterDialogs.h"
+#include "tools/edits/ExecuteQueryDlg.h"
+#include "tools/edits/FastEditsDlg.h"
+#include "tools/edits/IncompleteAnalysisDlg.h"
+#include "tools/edits/InvertLoopDlg.h"
+#include "tools/edits/QuestionPickers.h"
+
+namespace nuvratools {
+
+namespace {
+
+// The information windows open, one per question.
+std::vector<CQuestionInfoDlg*>& InfoWindows() {
+  static std::vector<CQuestionInfoDlg*> open;
+  return open;
+}
+
+}  // namespace
+
+void CMainFrame::BindEditingCommands() {
+  using platform::ui::BindCommand;
+  using platform::ui::BindUpdate;
+  using platform::ui::CCmdUI;
+  for (unsigned id : {kBlankQuestions, kIncompleteAnalysis, kExecuteQuery, kQuestionInfo, kRunEditsFirst,
+                      kDeleteSelection, kMarkIncomplete, kMarkComplete, kInvertLoop,
+                      kFastEdits, kVerificationEdits, kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes})
+    m_built.insert(id);
+  BindCommand(*this, kBlankQuestions, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CBlankDataDlg dlg(*child->Document().GetData(), &child->View());
+      dlg.DoModal();
+    }
+  });
+  // The selection dialog in its three modes; the survey's copies follow.
+  const std::pair<unsigned, int> modes[] = {
+      {kDeleteSelection, nuvratools::kDeleteSelection},
+      {kMarkIncomplete, nuvratools::kMarkIncomplete},
+      {kMarkComplete, nuvratools::kMarkComplete}};
+  for (const auto& [id, mode] : modes)
+    BindCommand(*this, id, [this, mode = mode] {
+      if (CChildFrame* child = ActiveChild()) {
+        CDeleteSelectionDlg dlg(*child->Document().GetData(), mode);
+        dlg.DoModal();
+      }
+    });
+  for (const auto& [id, kind] : {std::pair{kFastEdits, 0}, std::pair{kVerificationEdits, 1}})
+    BindCommand(*this, id, [this, kind = kind] {
+      if (CChildFrame* child = ActiveChild()) {
+        CFastEditsDlg dlg(*child->Document().GetData(), kind, &child->View());
+        dlg.DoModal();
+      }
+    });
+  // The questions picked first, then made into a loop or a multiple.
+  for (const unsigned id : {kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes})
+    BindCommand(*this, id, [this, id] {
+      CChildFrame* child = ActiveChild();
+      if (!child) return;
+      CToolsData& data = *child->Document().GetData();
+      CSelQuestionsDlg picker(data, &child->View(), EditText(id == kMakeLoop ? 64283 : 64284));
+      if (picker.DoModal() != IDOK) return;
+      CMergeSurveyTransform engine;
+      engine.SetNotice([](const std::string& text) { AfxMessageBox(text, MB_OK); });
+      bool ok = false;
+      {
+        wxBusyCursor busy;
+        ok = id == kMakeLoop ? engine.TransformIntoLoop(data, picker.m_chosen, false, "", "", "", false)
+                             : engine.TransformIntoMultiple(data, picker.m_chosen, false, "", "", "", false,
+                                                            id == kMakeMultipleYesNo);
+      }
+      // A refusal was said by the engine; the tree shows a change made.
+      if (ok) child->View().FillTree();
+    });
+  BindCommand(*this, kInvertLoop, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    CInvertLoopDlg dlg(*child->Document().GetData(), &child->View());
+    // The inverted questions join the tree.
+    if (dlg.DoModal() == IDOK) child->View().FillTree();
+  });
+  BindCommand(*this, kIncompleteAnalysis, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CIncompleteAnalysisDlg dlg(*child->Document().GetData());
+      dlg.DoModal();
+    }
+  });
+  BindCommand(*this, kExecuteQuery, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CExecuteQueryDlg dlg(*child->Document().GetData(), &child->View());
+      dlg.DoModal();
+    }
+  });
+  BindCommand(*this, kQuestionInfo, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    const int index = child->View().SelectedQuestion();
+    const CQuestionnaire* q = child->Document().GetQuestionnaire();
+    if (index < 0 || !q) return;
+    const CQuestion& question = q->GetQuestion(index);
+    // A question shows in one window: the open one comes to the front.
+    for (CQuestionInfoDlg* open : InfoWindows())
+      if (&open->Question() == &question) {
+        open->GetSafeHwnd()->Raise();
+        open->GetSafeHwnd()->SetFocus();
+        return;
+      }
+    auto* window = new CQuestionInfoDlg(question, child->Document().GetData()->GetCurrentLanguage(),
+                                        &child->View(), [](CQuestionInfoDlg* gone) {
+                                          auto& list = InfoWindows();
+                                          list.erase(std::remove(list.begin(), list.end(), gone), list.end());
+                                        });
+    InfoWindows().push_back(window);
+  });
+  BindCommand(*this, kRunEditsFirst, [this] {
+    if (!ActiveChild()) return;
+    CEnterNumberDlg prompt("Sur les N premiers interviews", "Nombre d'interviews :", this);
+    prompt.m_minimum = 1;
+    prompt.m_value = 1;
+    if (prompt.DoModal() == IDOK) OnRunEdits(prompt.m_value);
+  });
+  const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
+  for (unsigned id : {kIncompleteAnalysis, kExecuteQuery, kDeleteSelection, kMarkIncomplete, kMarkComplete,
+                      kInvertLoop, kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes})
+    BindUpdate(*this, id, needsSurvey);
+  // Blanking rewrites interviews: every store but web interviews.
+  BindUpdate(*this, kBlankQuestions, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
+  });
+  for (unsigned id : {kFastEdits, kVerificationEdits, kRunEditsFirst})
+    BindUpdate(*this, id, [this](CCmdUI& ui) {
+      CChildFrame* child = ActiveChild();
+      ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
+    });
+  BindUpdate(*this, kQuestionInfo, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->View().SelectedQuestion() >= 0);
+  });
+}
+
+}  // namespace nuvratools
