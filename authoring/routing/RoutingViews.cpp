@@ -960,12 +960,26 @@ class CRightRoutingVersionPage : public CRoutingPage {
 };
 
 void FillQuestions(wxComboBox& combo, const CQuestionnaire* q, bool withStart, bool withEnd) {
-  combo.Clear();
-  if (withStart) combo.Append("{Début}");
+  // One call: appending item by item costs the toolkit time in the list's size each.
+  wxArrayString items;
+  if (q) items.reserve(static_cast<std::size_t>(q->GetNbreQuestion()) + 2);
+  if (withStart) items.Add("{Début}");
   if (q)
     for (int i = 0; i < q->GetNbreQuestion(); ++i)
-      combo.Append(wxString(' ', 2 * std::max(0, q->GetQuestion(i).GetLevel() - 1)) + W(q->GetQuestion(i).GetShortcut()));
-  if (withEnd) combo.Append("{Fin}");
+      items.Add(wxString(' ', 2 * std::max(0, q->GetQuestion(i).GetLevel() - 1)) + W(q->GetQuestion(i).GetShortcut()));
+  if (withEnd) items.Add("{Fin}");
+  combo.Set(items);
+}
+
+// Shows item `index`, or an empty field: clearing only the selection would
+// leave the previous text in the editable field.
+void SelectOrClear(wxComboBox& combo, int index) {
+  if (index >= 0 && index < static_cast<int>(combo.GetCount())) {
+    combo.SetSelection(index);
+  } else {
+    combo.SetSelection(wxNOT_FOUND);
+    combo.ChangeValue({});
+  }
 }
 
 std::string Trimmed(const wxString& text) {
@@ -1698,8 +1712,8 @@ void CRightBottomRoutingView::ShowRouting(int routing) {
   if (routing < 0 || !q || routing >= q->GetNbreFiltre()) {
     m_routing = -1;
     m_busy = true;
-    m_start->SetSelection(wxNOT_FOUND);
-    m_target->SetSelection(wxNOT_FOUND);
+    SelectOrClear(*m_start, wxNOT_FOUND);
+    SelectOrClear(*m_target, wxNOT_FOUND);
     m_busy = false;
     m_closedPage->Hide();
     m_numericPage->Hide();
@@ -1712,20 +1726,22 @@ void CRightBottomRoutingView::ShowRouting(int routing) {
   m_busy = true;
   int index = -1;
   if (f.GetCodeQuestionDepart() == -1)
-    m_start->SetSelection(0);
+    SelectOrClear(*m_start, 0);
   else if (q->FindQuestionById(f.GetCodeQuestionDepart(), index) && index >= 0)
-    m_start->SetSelection(index + 1);
+    SelectOrClear(*m_start, index + 1);
+  else
+    SelectOrClear(*m_start, wxNOT_FOUND);
   ShowConditionPage(f.GetCodeQuestionDepart());
   const bool values[5] = {f.m_avant, f.m_pendant, f.m_apres, f.m_edits, f.m_evenWhenSkipped};
   for (int i = 0; i < 5; ++i) m_flags[i]->SetValue(values[i]);
   SetFieldText(*m_description, f.GetDescription());
   m_versions->FillVersions(*q, f.GetVersions());
   if (f.GetCodeQuestionArrivee() == -1)
-    m_target->SetSelection(static_cast<int>(m_target->GetCount()) - 1);
+    SelectOrClear(*m_target, static_cast<int>(m_target->GetCount()) - 1);
   else if (q->FindQuestionById(f.GetCodeQuestionArrivee(), index) && index >= 0)
-    m_target->SetSelection(index);
+    SelectOrClear(*m_target, index);
   else
-    m_target->SetSelection(wxNOT_FOUND);
+    SelectOrClear(*m_target, wxNOT_FOUND);
   for (CRoutingPage* page : m_pages) page->SetTargetQuestion(f.GetCodeQuestionArrivee());
   const auto& types = ActionComboTypes();
   const auto it = std::find(types.begin(), types.end(), f.GetTypeFiltre());

@@ -3,6 +3,8 @@
 // the check when the mode is left, and the saved routings.
 #include "RoutingModeFixture.h"
 
+#include <algorithm>
+
 TEST_F(RoutingModeTest, CtrlRListsEveryRoutingAndTheFilterModesNarrowIt) {
   EnterRoutingMode();
   ASSERT_GT(LiveRoutings(*q), 2);
@@ -576,4 +578,45 @@ TEST_F(RoutingModeTest, Screenshot) {
   memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
   memory.SelectObject(wxNullBitmap);
   EXPECT_TRUE(bitmap.SaveFile(std::string(dir) + "/duvodi-routing-mode.png", wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(RoutingModeTest, SwitchingRoutingsShowsEachOnesQuestionsOrNothingInBothCombos) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
+  wxComboBox& target = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_TARGET);
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  std::vector<std::string> top;
+  for (int i = 0; i < q->GetNbreQuestion() && top.size() < 2; ++i)
+    if (q->GetQuestion(i).GetLevel() <= 1) top.push_back(q->GetQuestion(i).GetShortcut());
+  ASSERT_EQ(top.size(), 2u);
+  const std::string first = top[0], second = top[1];
+  // A routing from the first question to the second.
+  const int full = InsertShown();
+  ChooseCombo(start, wxString::FromUTF8(first));
+  Choose(action, action.FindString(wxString::FromUTF8("Aller à")));
+  ChooseCombo(target, wxString::FromUTF8(second));
+  // One from the start without a target, and one whose questions are gone.
+  const int open = InsertShown();
+  ChooseCombo(start, wxString::FromUTF8("{Début}"));
+  Choose(action, action.FindString(wxString::FromUTF8("Aller à")));
+  const int gone = InsertShown();
+  q->GetAdrFiltre(gone)->SetCodeQuestionDepart(987654);
+  q->GetAdrFiltre(gone)->SetCodeQuestionArrivee(987655);
+  q->GetAdrFiltre(gone)->SetTypeFiltre(q->GetFiltre(full).GetTypeFiltre());
+  const auto field = [](wxComboBox& combo) { return wxString(combo.GetValue()).Trim(false).utf8_string(); };
+  struct Case {
+    int routing;
+    std::string start, target;
+  } cases[] = {{full, first, second}, {open, "{Début}", ""}, {full, first, second}, {gone, "", ""},
+               {open, "{Début}", ""}, {gone, "", ""}, {full, first, second}};
+  for (const Case& c : cases) {
+    const auto& rows = list->GetRows();
+    const auto row = std::find(rows.begin(), rows.end(), c.routing);
+    ASSERT_NE(row, rows.end());
+    SelectRow(*list, row - rows.begin());
+    ASSERT_EQ(editor->GetShownRouting(), c.routing);
+    EXPECT_EQ(field(start), c.start) << c.routing;
+    EXPECT_EQ(field(target), c.target) << c.routing;
+  }
 }
