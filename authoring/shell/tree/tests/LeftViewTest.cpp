@@ -648,3 +648,65 @@ TEST_F(LeftViewTest, ScreenGroupsCountOnlyWhenOneIsNotDeleted) {
   Q().AddScreenGroup(std::make_unique<CScreenGroup>());
   EXPECT_TRUE(View().HasScreenGroups());
 }
+
+TEST_F(LeftViewTest, TheShortcutBoxRefusesAnEmptyOrTakenShortcutOnceItIsLeft) {
+  AddQuestion("AGE", 1);
+  AddQuestion("SEXE", 1);
+  View();
+  struct Case {
+    const char* typed;
+    const char* message;
+  } cases[] = {{"", "Spécifier un raccourci"}, {"  ", "Spécifier un raccourci"},
+               {"SEXE", "Ce raccourci est déjà utilisé pour une autre question"},
+               {"sexe", "Ce raccourci est déjà utilisé pour une autre question"}};
+  for (const Case& c : cases) {
+    SelectOnly(0);
+    const int undo = m_doc.UndoList().GetSize();
+    View().GetShortcutBox()->SetValue(wxString::FromUTF8(c.typed));
+    EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "AGE") << c.typed;
+    nuvtest::Prompter().AnswerMessage(IDOK, c.message);
+    SelectOnly(1);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.typed;
+    EXPECT_EQ(m_doc.UndoList().GetSize(), undo) << c.typed;
+  }
+  // Enter in the box with a refused text shows the refusal, puts the
+  // shortcut back and inserts nothing.
+  SelectOnly(0);
+  View().GetShortcutBox()->SetValue("");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Spécifier un raccourci");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, View().GetShortcutBox()->GetId());
+  enter.SetEventObject(View().GetShortcutBox());
+  View().GetShortcutBox()->ProcessWindowEvent(enter);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(View().GetShortcutBox()->GetValue(), "AGE");
+  EXPECT_EQ(Q().GetNbreQuestion(), 2);
+  // A text on its way to a free shortcut passes through a taken one.
+  View().GetShortcutBox()->SetValue("SEXE");
+  View().GetShortcutBox()->SetValue("SEXE2");
+  SelectOnly(1);
+  EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "SEXE2");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(LeftViewTest, ClipboardKeysInTheShortcutBoxCopyAndPasteQuestions) {
+  AddQuestion("AGE", 1);
+  AddQuestion("SEXE", 1);
+  View();
+  SelectOnly(0);
+  View().FocusShortcut();
+  const auto press = [this](int code) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = code;
+    key.m_controlDown = true;
+    key.SetEventObject(View().GetShortcutBox());
+    View().GetShortcutBox()->ProcessWindowEvent(key);
+  };
+  ASSERT_EQ(wxWindow::FindFocus(), View().GetShortcutBox());
+  press('C');
+  SelectOnly(1);
+  View().FocusShortcut();
+  press('V');
+  EXPECT_EQ(Outline(), (Lines{"AGE:1", "AGE_2:1", "SEXE:1"}));
+  EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "SEXE");
+  EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "AGE");
+}
