@@ -103,6 +103,7 @@ constexpr unsigned kRecovered = 63711;
 constexpr unsigned kHelpMissing = 64903;
 constexpr unsigned kSaveChanges = 63469;
 constexpr unsigned kUntitled = 61443;
+constexpr unsigned kNuvraFilesFilter = 63626;
 constexpr unsigned kScreensName = 63447;
 constexpr unsigned kReplaceScreens = 63480;
 constexpr unsigned kGenerateNow = 64185;
@@ -1784,10 +1785,14 @@ bool CDesignApp::DoSaveAs() {
   request.open = false;
   request.defaultExtension = "qex";
   request.fileName = m_document->GetSuggestedPath();
-  request.filter = "Échange (*.qex)|*.qex|Questionnaire (*.qes)|*.qes|Campagne (*.vad)|*.vad|XML (*.xml)|*.xml||";
+  request.filter = platform::strings::LoadString(kNuvraFilesFilter);
+  int filter = 0;
+  request.chosenFilter = &filter;
   std::vector<std::string> paths;
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
-  const bool saved = m_document->ChangeFilePath(paths.front(), false) && m_document->SaveQuestionnaire();
+  // The format follows the filter the user chose, not the name first proposed.
+  const std::string path = platform::ui::PathForChosenFilter(paths.front(), request.filter, filter, "qex");
+  const bool saved = m_document->ChangeFilePath(path, false) && m_document->SaveQuestionnaire();
   UpdateTitle();
   if (saved) {
     m_recentFiles->Add(m_document->GetFilePath());

@@ -1149,6 +1149,17 @@ bool CLeftView::CanPasteForUpdate() const {
   return m_clipboardHasQuestion;
 }
 
+namespace {
+
+// A block that does not read: "Impossible de coller" first, the reader's detail after it.
+void ShowPasteFailure(const std::string& detail) {
+  std::string text = platform::strings::LoadString(kPasteFailed);
+  if (!detail.empty()) text += "\n" + detail;
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
 bool CLeftView::ReadPastedQuestions(CQuestionnaire& pasted) const {
   std::vector<std::uint8_t> block;
   if (!platform::ui::GetClipboardData(QuestionClipboardFormat(), block)) {
@@ -1157,7 +1168,7 @@ bool CLeftView::ReadPastedQuestions(CQuestionnaire& pasted) const {
   }
   std::string error;
   if (!LoadQuestionBlock(block, pasted, error)) {
-    AfxMessageBox(error);
+    ShowPasteFailure(error);
     return false;
   }
   return true;
@@ -1168,7 +1179,7 @@ bool CLeftView::DropQuestions(const std::vector<std::uint8_t>& block, const wxPo
   CQuestionnaire dropped;
   std::string error;
   if (!LoadQuestionBlock(block, dropped, error)) {
-    AfxMessageBox(error);
+    ShowPasteFailure(error);
     return false;
   }
   int flags = 0;

@@ -11,15 +11,20 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <cstdint>
+#include <random>
+#include <vector>
 
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
@@ -709,4 +714,46 @@ TEST_F(LeftViewTest, ClipboardKeysInTheShortcutBoxCopyAndPasteQuestions) {
   EXPECT_EQ(Outline(), (Lines{"AGE:1", "AGE_2:1", "SEXE:1"}));
   EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "SEXE");
   EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "AGE");
+}
+
+TEST_F(LeftViewTest, AMutatedClipboardEndsInCannotPasteAndPastesNothing) {
+  AddQuestion("C", 1, nuv::kElementChapter);
+  AddQuestion("Q1", 2);
+  AddQuestion("E", 1);
+  View();
+  SelectOnly(0);
+  ASSERT_TRUE(platform::ui::SendCommand(View(), platform::ui::ID_EDIT_COPY));
+  std::vector<std::uint8_t> block;
+  ASSERT_TRUE(platform::ui::GetClipboardData(QuestionClipboardFormat(), block));
+  ASSERT_GT(block.size(), 16u);
+  std::mt19937 random(6355);
+  int refused = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::uint8_t> mutated = block;
+    switch (round % 3) {
+      case 0: mutated.resize(random() % block.size()); break;
+      case 1:
+        for (int k = 0; k < 1 + static_cast<int>(random() % 6); ++k)
+          mutated[random() % mutated.size()] = static_cast<std::uint8_t>(random());
+        break;
+      default:
+        for (std::size_t k = 4 + random() % 24; k < mutated.size(); ++k) mutated[k] = static_cast<std::uint8_t>(random());
+        break;
+    }
+    ASSERT_TRUE(platform::ui::SetClipboardData({{QuestionClipboardFormat(), mutated}}));
+    const int before = Q().GetNbreQuestion();
+    const auto outline = Outline();
+    // Any message the paste shows must be the refusal.
+    nuvtest::Prompter().AnswerMessage(IDOK, "Impossible de coller");
+    SelectOnly(2);
+    View().OnEditPaste();
+    if (nuvtest::Prompter().Pending() == 0) {
+      ++refused;
+      EXPECT_EQ(Q().GetNbreQuestion(), before) << round;
+      EXPECT_EQ(Outline(), outline) << round;
+    } else {
+      nuvtest::Prompter().Reset();
+    }
+  }
+  EXPECT_GT(refused, 30);
 }
