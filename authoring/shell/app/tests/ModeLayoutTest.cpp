@@ -274,6 +274,21 @@ TEST_F(ModeLayoutTest, SaveAsRenamesTheQuestionnairesTab) {
   EXPECT_EQ(app->GetRecentFiles().GetPath(0), target);
 }
 
+TEST_F(ModeLayoutTest, SaveAsWritesTheFormatOfTheChosenFilter) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  // The dialog proposes the .qex name; the user picks the QES filter, then the XML one.
+  struct Case {
+    int filter;
+    const char* expected;
+  } cases[] = {{1, "renamed.qes"}, {4, "renamed.xml"}, {0, "renamed.qex"}};
+  for (const Case& c : cases) {
+    nuvtest::Prompter().AnswerFile({folder.File("renamed.qex")}, c.filter);
+    ASSERT_TRUE(app->DoSaveAs()) << c.expected;
+    EXPECT_EQ(app->GetDocument().GetFilePath(), folder.File(c.expected));
+    EXPECT_TRUE(platform::files::FileExists(folder.File(c.expected))) << c.expected;
+  }
+}
+
 TEST_F(ModeLayoutTest, UndoAndRedoKeepTheTreesSelectionAndCollapsedChapters) {
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   duvodi::CLeftView* view = app->GetLeftView(false);
