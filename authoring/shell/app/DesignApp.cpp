@@ -59,6 +59,7 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/properties/LanguageListDlg.h"
 #include "authoring/properties/NumberingDlg.h"
+#include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/properties/VersionListDlg.h"
 #include "nuvcmn/Version.h"
@@ -84,6 +85,7 @@
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Revision.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/files/Files.h"
 #include "nuvcmn/StaticTools.h"
@@ -104,6 +106,8 @@ constexpr unsigned kHelpMissing = 64903;
 constexpr unsigned kSaveChanges = 63469;
 constexpr unsigned kUntitled = 61443;
 constexpr unsigned kNuvraFilesFilter = 63626;
+constexpr unsigned kSaveAnyway = 63617;
+constexpr unsigned kInterviewsNotCopied = 63815;
 constexpr unsigned kScreensName = 63447;
 constexpr unsigned kReplaceScreens = 63480;
 constexpr unsigned kGenerateNow = 64185;
@@ -595,6 +599,7 @@ void CDesignApp::OnFileNew() {
   m_keptInterview.reset();
   auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
   m_document->NewQuestionnaire();
+  m_revisionAsked = false;
   m_document->m_saveAllModified = std::move(ask);
   ResetImageContainer(m_document->GetMainQuestionnaire());
   ShowQuestionnaireMode(-1, {});
@@ -1127,6 +1132,7 @@ bool CDesignApp::OpenQuestionnaire(const std::string& path, bool silent, bool re
   // Asked above already: the document must not ask a second time.
   auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
   const bool opened = m_document->OpenQuestionnaire(path, silent);
+  m_revisionAsked = false;
   m_document->m_saveAllModified = std::move(ask);
   ResetImageContainer(GetMode() == 2 ? GetWorkingCopy() : GetMainQuestionnaire());
   if (!opened) return false;
@@ -1775,12 +1781,84 @@ void CDesignApp::OnSave() { DoSave(); }
 
 bool CDesignApp::DoSave() {
   if (m_document->GetFilePath().empty()) return DoSaveAs();
-  return m_document->SaveQuestionnaire();
+  return PrepareForSave() && PromptRevision(false) && m_document->SaveQuestionnaire();
+}
+
+bool CDesignApp::VerifyTree(std::string& message) {
+  CLeftView* tree = GetLeftView(false);
+  if (!tree) return true;
+  int question = -1, response = -1;
+  if (tree->VerifyQuestionnaire(message, question, response)) return true;
+  if (question >= 0) tree->SelectQuestionAndResponse(question, response);
+  return false;
+}
+
+bool CDesignApp::CheckQuestionnaire(bool, std::string& message) {
+  message.clear();
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main) return true;
+  int routing = -1;
+  if (GetMode() == 0) {
+    if (!VerifyTree(message)) return false;
+    m_document->RefreshWorkingCopy();
+    CQuestionnaire* copy = GetWorkingCopy();
+    if (!copy) return true;
+    copy->CopyScreenInformation(*main);
+    copy->PreparerSaisie();
+    copy->SetDefaultCaptions();
+    const auto* list = RoutingList(*this);
+    const bool sound = list ? VerifyRoutings(message, routing) : testrun::CheckRoutingsForTest(*copy, message, routing);
+    if (!sound) {
+      // The faulty routing is shown where it can be mended.
+      SetRoutingMode(false);
+      if (auto* shown = RoutingList(*this); shown && routing >= 0) shown->RevealRouting(routing);
+      return false;
+    }
+    copy->SortRoutings();
+  } else if (GetMode() == 1) {
+    // The routings stay in their order here: the list's rows and the undo
+    // records name them by index.
+    if (!VerifyRoutings(message, routing)) return false;
+  }
+  return true;
+}
+
+bool CDesignApp::PrepareForSave() {
+  std::string message;
+  if (!CheckQuestionnaire(true, message)) {
+    std::string text = platform::strings::LoadString(kSaveAnyway);
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, message);
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  }
+  if (GetMode() == 0 && GetWorkingCopy() && GetMainQuestionnaire()) {
+    m_document->RefreshWorkingCopy();
+    if (CQuestionnaire* copy = GetWorkingCopy()) copy->CopyScreenInformation(*GetMainQuestionnaire());
+  }
+  return true;
+}
+
+bool CDesignApp::PromptRevision(bool force) {
+  CQuestionnaire* copy = GetWorkingCopy() ? GetWorkingCopy() : GetMainQuestionnaire();
+  if (!copy || copy->GetFileVersion() <= 406) return true;
+  const std::string& path = m_document->GetFilePath();
+  if (path.size() >= 4 && wxString::FromUTF8(path.substr(path.size() - 4)).Lower() == ".vad") return true;
+  if (!force && m_revisionAsked) return true;
+  CRevisionDlg dialog(*copy, m_mainFrame);
+  if (dialog.DoModal() != IDOK) return false;
+  // The main questionnaire is what the writers save.
+  if (CQuestionnaire* main = GetMainQuestionnaire(); main && main != copy) {
+    main->DeleteRevisions();
+    for (int i = 0; i < copy->GetRevisionCount(); ++i)
+      main->AddRevision(std::make_unique<CRevision>(copy->GetRevision(i)));
+  }
+  m_revisionAsked = true;
+  return true;
 }
 
 void CDesignApp::OnSaveAs() { DoSaveAs(); }
 
 bool CDesignApp::DoSaveAs() {
+  if (!PrepareForSave()) return false;
   platform::ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = "qex";
@@ -1792,6 +1870,11 @@ bool CDesignApp::DoSaveAs() {
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
   // The format follows the filter the user chose, not the name first proposed.
   const std::string path = platform::ui::PathForChosenFilter(paths.front(), request.filter, filter, "qex");
+  if (wxString::FromUTF8(path).CmpNoCase(wxString::FromUTF8(m_document->GetFilePath())) == 0)
+    return m_document->SaveQuestionnaire();
+  if (m_document->IsDataInFile() && AfxMessageBox(kInterviewsNotCopied, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  if (!PromptRevision(true)) return false;
   const bool saved = m_document->ChangeFilePath(path, false) && m_document->SaveQuestionnaire();
   UpdateTitle();
   if (saved) {

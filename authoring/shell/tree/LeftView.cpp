@@ -19,6 +19,7 @@
 #include "authoring/shell/document/TreePosition.h"
 #include "authoring/shell/tree/MultiTree.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/shell/tree/QuestionnaireCheck.h"
 #include "authoring/shell/tree/QuestionnaireUtility.h"
 #include "authoring/shell/tree/StructurePaste.h"
 #include "authoring/shell/tree/UtilArbre.h"
@@ -540,6 +541,27 @@ bool CLeftView::SelectQuestionAndResponse(int question, int response) {
   SelectTreeItem(question);
   if (response != -1 && m_onSelectResponse) m_onSelectResponse(response);
   return true;
+}
+
+bool CLeftView::VerifyQuestionnaire(std::string& error, int& question, int& response) {
+  error.clear();
+  question = response = -1;
+  CQuestionnaire* main = Main();
+  if (!main) return true;
+  CQuestionnaire ordered;
+  std::vector<int> map;
+  WriteTreeLevels(*main, ordered, map);
+  ordered.PreparerSaisie();
+  const CIniFile settings;
+  CQuestionnaireCheckOptions options;
+  options.duplicateMCShortcuts = settings.GetDuplicateMCShortcuts();
+  options.duplicateResponses = settings.GetDuplicateResponses();
+  CQuestionnaireCheckResult result;
+  if (CheckQuestionnaire(ordered, map, *main, options, result)) return true;
+  error = result.text;
+  question = result.question;
+  response = result.response;
+  return false;
 }
 
 void CLeftView::ShowFound(const SFoundOccurrence& found) {

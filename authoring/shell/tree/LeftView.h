@@ -100,6 +100,10 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   void FillFromPositions(const std::vector<CTreePosition>& positions, const CQuestionnaire* questionnaire);
   void SelectTreeItem(int question);
   bool SelectQuestionAndResponse(int question, int response);
+  // Checks the questionnaire in tree order (the tree's levels written to the
+  // model first); false with the first error's text, question and response
+  // (indexes in the model, -1 when none). The caller shows and selects it.
+  bool VerifyQuestionnaire(std::string& error, int& question, int& response);
   // A hit of the find dialog: its language, question and response, where it
   // is (kind 0 the shortcut, 3 a response) and the characters it matched.
   struct SFoundOccurrence {

@@ -24,6 +24,7 @@
 #include "authoring/shell/frame/SplitterWndEx2.h"
 #include "authoring/shell/tree/UtilArbre.h"
 #include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Clipboard.h"
@@ -266,6 +267,7 @@ TEST_F(ModeLayoutTest, SaveAsRenamesTheQuestionnairesTab) {
   wxAuiNotebook* tabs = app->GetMainFrame()->GetMDIClient();
   const std::string target = folder.File("renamed.qex");
   nuvtest::Prompter().AnswerFile({target});
+  duvodi::testing::AnswerRevision("renamed");
   app->OnSaveAs();
   ASSERT_EQ(app->GetDocument().GetFilePath(), target);
   const int page = tabs->GetPageIndex(app->GetDesignFrame());
@@ -283,6 +285,7 @@ TEST_F(ModeLayoutTest, SaveAsWritesTheFormatOfTheChosenFilter) {
   } cases[] = {{1, "renamed.qes"}, {4, "renamed.xml"}, {0, "renamed.qex"}};
   for (const Case& c : cases) {
     nuvtest::Prompter().AnswerFile({folder.File("renamed.qex")}, c.filter);
+    duvodi::testing::AnswerRevision(c.expected);
     ASSERT_TRUE(app->DoSaveAs()) << c.expected;
     EXPECT_EQ(app->GetDocument().GetFilePath(), folder.File(c.expected));
     EXPECT_TRUE(platform::files::FileExists(folder.File(c.expected))) << c.expected;
