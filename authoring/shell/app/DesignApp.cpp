@@ -1482,11 +1482,15 @@ bool CDesignApp::SetQuestionMode(bool validate) {
   return true;
 }
 
-bool CDesignApp::SetRoutingMode(bool) {
+bool CDesignApp::SetRoutingMode(bool validate) {
   CQuestionnaire* main = GetMainQuestionnaire();
   if (!main) return false;
   const int mode = GetMode();
   if (mode == 1) return true;
+  if (std::string message; mode == 0 && validate && !VerifyTree(message)) {
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   int question = -1;
   std::set<std::int32_t> collapsed;
   if (mode == 2) {
@@ -1515,10 +1519,14 @@ bool CDesignApp::SetScreenMode(bool validate) {
   if (!main) return false;
   const int mode = GetMode();
   if (mode == 2) return true;
+  std::string message;
+  if (mode == 0 && validate && !VerifyTree(message)) {
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   int question = -1;
   std::set<std::int32_t> collapsed;
   SaveTreeState(GetLeftView(false), question, collapsed);
-  std::string message;
   int routing = -1;
   if (mode == 1 && validate && !VerifyRoutings(message, routing)) {
     AfxMessageBox(message);

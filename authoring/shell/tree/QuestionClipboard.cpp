@@ -46,8 +46,6 @@ bool LoadQuestionBlock(const std::vector<std::uint8_t>& block, CQuestionnaire& q
     error = e.what();
     return false;
   }
-  // A block that reads but holds an impossible tree would break the one it joins.
-  if (!read.CheckTree(error)) return false;
   questionnaire = std::move(read);
   return true;
 }

@@ -6,7 +6,9 @@
 #include <wx/accel.h>
 #include <wx/menu.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 #include <cstdio>
 #include <string>
@@ -26,6 +28,10 @@
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Types.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Filtre.h"
+#include "authoring/routing/RoutingViews.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
@@ -289,6 +295,96 @@ TEST_F(ModeLayoutTest, SaveAsWritesTheFormatOfTheChosenFilter) {
     ASSERT_TRUE(app->DoSaveAs()) << c.expected;
     EXPECT_EQ(app->GetDocument().GetFilePath(), folder.File(c.expected));
     EXPECT_TRUE(platform::files::FileExists(folder.File(c.expected))) << c.expected;
+  }
+}
+
+// A key as the main window's accelerators take it.
+void PressFrameKeys(wxWindow& frame, const wxString& text) {
+  wxAcceleratorEntry entry;
+  ASSERT_TRUE(entry.FromString(text)) << text;
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = entry.GetKeyCode();
+  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+  key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
+  const int command = frame.GetAcceleratorTable()->GetCommand(key);
+  ASSERT_NE(command, -1) << text;
+  wxCommandEvent chosen(wxEVT_MENU, command);
+  chosen.SetEventObject(&frame);
+  frame.ProcessWindowEvent(chosen);
+}
+
+TEST_F(ModeLayoutTest, ABrokenQuestionnaireIsNamedAtSaveAndAtEachModeSwitch) {
+  struct Case {
+    const char* name;
+    std::function<void(CQuestionnaire&)> breakIt;
+    const char* message;  // empty: the routing check's own
+    int faulty;           // the main index selected; -1 for the routing case
+  } cases[] = {
+      {"empty shortcut", [](CQuestionnaire& q) { q.GetAdrQuestion(2)->SetShortcut(""); }, "Spécifier un raccourci", 2},
+      {"taken shortcut",
+       [](CQuestionnaire& q) {
+         q.GetAdrQuestion(2)->SetShortcut("DOUBLE");
+         q.GetAdrQuestion(3)->SetShortcut("double");
+       },
+       "Ce raccourci est déjà utilisé pour une autre question", 3},
+      {"empty loop",
+       [](CQuestionnaire& q) {
+         auto loop = std::make_unique<CQuestion>(nuv::kElementLoop, nuv::kLoopTable, "VIDE");
+         loop->SetCodeQuestion(q.NewQuestionId());
+         loop->SetLocalisedLongCaption(q.GetDefaultLanguage(), "Boucle vide");
+         q.AddQuestion(std::move(loop));
+       },
+       "La boucle n'a pas de question", -2},
+      {"routing without target",
+       [](CQuestionnaire& q) {
+         auto routing = std::make_unique<CFiltre>();
+         routing->SetCodeQuestionDepart(-1);
+         routing->SetTypeFiltre(CFiltre::kAllerA);
+         routing->SetCodeQuestionArrivee(987654);
+         q.AddFiltre(std::move(routing));
+       },
+       "", -1},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CQuestionnaire> broken = duvodi::MakeSampleQuestionnaire();
+    c.breakIt(*broken);
+    const int faulty = c.faulty == -2 ? broken->GetNbreQuestion() - 1 : c.faulty;
+    const std::string path = folder.File("broken-" + std::to_string(round++) + ".qex");
+    ASSERT_TRUE(broken->SaveToExchangeFormat(path, folder.File("none/")));
+    std::string before;
+    ASSERT_TRUE(platform::files::ReadFile(path, before));
+    ASSERT_TRUE(app->OpenQuestionnaire(path, false));
+    duvodi::CLeftView* tree = app->GetLeftView(false);
+    ASSERT_NE(tree, nullptr);
+    // Save: the check asks 63617 with its message; No writes nothing.
+    nuvtest::Prompter().AnswerMessage(IDNO, std::string(c.message) + (*c.message ? ". " : "") +
+                                                "Souhaitez vous enregistrer le questionnaire quand même ?");
+    PressFrameKeys(*app->GetMainFrame(), "Ctrl+S");
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    std::string after;
+    ASSERT_TRUE(platform::files::ReadFile(path, after));
+    EXPECT_TRUE(after == before) << "written after No";
+    if (faulty == -1) {
+      // The routing is shown where it can be mended.
+      EXPECT_EQ(app->GetMode(), 1);
+      auto* list = dynamic_cast<duvodi::routing::CRightTopRoutingView*>(app->GetRoutingListView());
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{app->GetWorkingCopy()->GetNbreFiltre() - 1});
+      continue;
+    }
+    EXPECT_EQ(app->GetMode(), 0);
+    EXPECT_EQ(tree->GetSelectedQuestion(), faulty);
+    // Ctrl+R and Ctrl+E: the message, the faulty question selected, no switch.
+    for (const char* keys : {"Ctrl+R", "Ctrl+E"}) {
+      tree->GetTree()->SelectOnly(duvodi::FindTreeItemByData(*tree->GetTree(), 0));
+      nuvtest::Prompter().AnswerMessage(IDOK, c.message);
+      PressFrameKeys(*app->GetMainFrame(), keys);
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << keys;
+      EXPECT_EQ(app->GetMode(), 0) << keys;
+      EXPECT_EQ(tree->GetSelectedQuestion(), faulty) << keys;
+    }
   }
 }
 
