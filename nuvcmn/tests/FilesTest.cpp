@@ -334,11 +334,11 @@ TEST(XmlFileForm, LongTextsSurviveThePieces) {
   doc += "</a>";
   std::string bytes = CQuestionnaire::EncodeXMLFile(doc);
   std::u16string units =
-      CStaticTools::ToUTF16("<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n" + doc);
+      CStaticTools::ToUTF16(std::string(CQuestionnaire::kXmlDeclaration) + doc);
   ASSERT_EQ(bytes.size(), 2 + units.size() * 2);
   std::string back;
   ASSERT_TRUE(CQuestionnaire::DecodeXMLFile(bytes, back));
-  EXPECT_EQ(back, "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n" + doc);
+  EXPECT_EQ(back, std::string(CQuestionnaire::kXmlDeclaration) + doc);
 }
 
 TEST(ArchiveForm, UnknownBlocksAreKept) {

@@ -123,6 +123,11 @@ constexpr unsigned kIdLibraryManagement = 32947;
 constexpr unsigned kIdGridSettings = 32778;
 constexpr unsigned kIdImportRtf = 33040;
 constexpr unsigned kIdExportWord = 32848;
+constexpr unsigned kIdImportXml = 33090;
+constexpr unsigned kIdExportXml = 33093;
+constexpr unsigned kXmlFilter = 63937;
+constexpr unsigned kBadXmlFile = 64040;
+constexpr unsigned kCannotWrite = 64902;
 constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
 constexpr unsigned kOldFileForLanguages = 63596;
 
@@ -560,6 +565,10 @@ void CDesignApp::BindCommands() {
   BindUpdate(*this, kIdNumbering, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr && GetMode() == 0); });
   BindCommand(*this, kIdExportWord, [this] { OnExportToWord(); });
   BindUpdate(*this, kIdExportWord, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
+  BindCommand(*this, kIdImportXml, [this] { OnImportXml(); });
+  BindUpdate(*this, kIdImportXml, [this](CCmdUI& ui) { ui.Enable(m_document != nullptr); });
+  BindCommand(*this, kIdExportXml, [this] { OnExportXml(); });
+  BindUpdate(*this, kIdExportXml, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, kIdImportRtf, [this] { OnImportRtf(); });
   BindUpdate(*this, kIdImportRtf, [this](CCmdUI& ui) { ui.Enable(m_document != nullptr); });
   BindCommand(*this, kIdFastTest, [this] { OnFastTest(); });
@@ -1952,6 +1961,66 @@ void CDesignApp::OnExportToWord() {
   if (!platform::files::OpenWithAssociatedProgram(path, &error))
     AfxMessageBox("Impossible d'ouvrir le fichier " + path + (error.empty() ? "" : " : " + error),
                   MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CDesignApp::OnImportXml() {
+  if (!m_document) return;
+  platform::ui::FileDialogRequest request;
+  request.open = true;
+  request.defaultExtension = "xml";
+  request.filter = platform::strings::LoadString(kXmlFilter);
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  if (!SaveAllModified()) return;
+  // Read aside: a file that does not read leaves the open questionnaire as it is.
+  auto imported = std::make_unique<CQuestionnaire>();
+  if (!imported->ReadXMLFile(paths.front())) {
+    std::string text = platform::strings::LoadString(kBadXmlFile);
+    if (!imported->GetLastError().empty()) text += "\n" + imported->GetLastError();
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // Values skipped on the way (a bad byte among them) are told once the questionnaire is shown.
+  const std::string warnings = imported->GetLastErrorCode() == 10 ? imported->GetLastError() : std::string();
+  {
+    wxBusyCursor wait;
+    CloseAllDocuments();
+    StopTestServer();
+    m_keptInterview.reset();
+    auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
+    m_document->NewQuestionnaire(std::move(imported));
+    m_revisionAsked = false;
+    m_document->m_saveAllModified = std::move(ask);
+    ResetImageContainer(m_document->GetMainQuestionnaire());
+    ShowQuestionnaireMode(-1, {});
+    UpdateTitle();
+  }
+  if (!warnings.empty()) AfxMessageBox(warnings, MB_OK | MB_ICONINFORMATION);
+}
+
+void CDesignApp::OnExportXml() {
+  if (!m_document || !GetMainQuestionnaire()) return;
+  std::string message;
+  if (!CheckQuestionnaire(false, message)) {
+    if (!message.empty()) AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CQuestionnaire* copy = GetWorkingCopy();
+  if (!copy) return;
+  platform::ui::FileDialogRequest request;
+  request.open = false;
+  request.defaultExtension = "xml";
+  request.filter = platform::strings::LoadString(kXmlFilter);
+  request.overwritePrompt = true;
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  // Written beside the file and renamed over it: a failed or killed export
+  // leaves the old file whole, and the failure is told.
+  if (!copy->SaveXMLFile(paths.front(), true, true)) {
+    std::string text = platform::strings::LoadString(kCannotWrite);
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, paths.front());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  }
 }
 
 void CDesignApp::OnImportRtf() {

@@ -275,6 +275,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnVersions();
   // Fichier > Exporter vers Word... and Fichier > Importer fichier RTF...
   void OnExportToWord();
+  void OnImportXml();
+  void OnExportXml();
   void OnImportRtf();
   void OnNumbering();
   void OnLanguages();

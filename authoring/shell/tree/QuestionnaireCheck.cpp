@@ -134,7 +134,8 @@ bool CCheck::CheckLink(int p) {
   }
   if (q.EstQuestion()) {
     Fix(p, [](CQuestion& x) { x.m_levelLink = false; });
-    if (q.GetNbreModalite() == 0) {
+    // Only a question with responses (a closed one) can take them from a link.
+    if (!q.EstAModalite()) {
       Fix(p, [](CQuestion& x) {
         x.m_linkSource = 0;
         x.m_linkType = 0;
@@ -202,6 +203,9 @@ bool CCheck::CheckResponses(int p) {
   CQuestion& q = *m_ordered.GetAdrQuestion(p);
   CQuestion* main = Main(p);
   const int count = q.GetNbreModalite();
+  // A linked question takes its responses from its source when interviewed.
+  // (the link check made sure its source has responses).
+  if (count == 0 && q.m_linkType != 0) return true;
   if (count == 0) return Fail(kNoResponses, p);
   for (int j = 0; j < count; ++j) {
     CModalite& r = *q.GetAdrModalite(j);
@@ -273,7 +277,9 @@ bool CCheck::CheckCounts(int p) {
     } else {
       setMaximum(1);
     }
-  } else if (q.EstBoucle()) {
+  } else if (q.EstBoucle() && q.m_linkType == 0) {
+    // A linked loop turns once per response chosen at its source: its own
+    // count says nothing.
     switch (q.GetTypeQuestion()) {
       case nuv::kLoopTable: setMaximum(codes); break;
       case nuv::kLoopCounter:

@@ -14,6 +14,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Types.h"
+#include "samples/CoffeeSurvey.h"
 
 using namespace duvodi;
 
@@ -247,4 +248,13 @@ TEST(QuestionnaireCheck, TheErrorsNameTheMainQuestionThroughTheTreeOrder) {
   EXPECT_EQ(result.message, 63611u);
   EXPECT_EQ(result.question, 1);
   EXPECT_EQ(result.text, "Spécifier un raccourci");
+}
+
+TEST(QuestionnaireCheck, TheBundledSamplePasses) {
+  std::unique_ptr<CQuestionnaire> sample = nuvsample::MakeCoffeeSurvey();
+  CQuestionnaire ordered = *sample;
+  ordered.PreparerSaisie();
+  CQuestionnaireCheckResult result;
+  EXPECT_TRUE(CheckQuestionnaire(ordered, {}, *sample, {}, result))
+      << result.text << " at " << (result.question >= 0 ? sample->GetQuestion(result.question).GetShortcut() : "-");
 }
