@@ -783,12 +783,18 @@ class CScriptValuesPage : public CRoutingPage {
     m_label = new wxStaticText(this, 1153, "Valeur si vrai :", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(110, 10)));
     m_views[0] = new wxTextCtrl(this, 100, {}, ConvertDialogToPixels(wxPoint(120, 3)), ConvertDialogToPixels(wxSize(150, 13)), wxTE_READONLY);
     auto* button = new wxButton(this, 1151, "...", ConvertDialogToPixels(wxPoint(275, 3)), ConvertDialogToPixels(wxSize(38, 10)));
-    button->Disable();
+    // The fields stay read-only: the script editor stores the script, records
+    // the undo step and has the routing shown again. The run-script and
+    // set-value pages bring an open editor forward; the order page opens another.
+    const bool order = !twoScripts && !readWrite;
+    button->Bind(wxEVT_BUTTON, [this, readWrite, order](wxCommandEvent&) {
+      m_view.OpenScriptEditor(m_routing, readWrite ? 3 : 1, !order, this);
+    });
     if (twoScripts) {
       new wxStaticText(this, 1152, "Valeur si faux :", ConvertDialogToPixels(wxPoint(7, 33)), ConvertDialogToPixels(wxSize(110, 10)));
       m_views[1] = new wxTextCtrl(this, 101, {}, ConvertDialogToPixels(wxPoint(120, 33)), ConvertDialogToPixels(wxSize(150, 13)), wxTE_READONLY);
       auto* second = new wxButton(this, 1150, "...", ConvertDialogToPixels(wxPoint(277, 36)), ConvertDialogToPixels(wxSize(36, 10)));
-      second->Disable();
+      second->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.OpenScriptEditor(m_routing, 2, true, this); });
     }
   }
   void ShowRouting(int routing) override {

@@ -4,6 +4,11 @@
 #include "RoutingModeFixture.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "authoring/scripts/ScriptDialogs.h"
+#include "authoring/settings/IniFile.h"
+#include "platform/ui/testing/DialogUser.h"
 
 TEST_F(RoutingModeTest, CtrlRListsEveryRoutingAndTheFilterModesNarrowIt) {
   EnterRoutingMode();
@@ -512,14 +517,32 @@ TEST_F(RoutingModeTest, ASetValueRoutingShowsItsScriptsAndTheWalkSetsTheValue) {
   wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
   Choose(action, action.FindString(wxString::FromUTF8("Spécifier une valeur")));
   editor->ApplyTargetQuestion(q->GetQuestion(target).GetShortcut());
-  // The scripts come from the script editor, which is not built: set here.
-  q->GetAdrFiltre(r)->SetValueIfTrue("30 + 4");
-  q->GetAdrFiltre(r)->SetValueIfFalse("20");
-  list->SelectRouting(r, true);
+  // Each "..." opens the script editor; what is typed there and stored comes back to the page.
+  duvodi::CIniFile().SetScriptingDialog(1);
+  ASSERT_NE(editor->GetActionPage(), nullptr);
+  const int undoBefore = UndoSize();
+  for (const auto& [button, script] : {std::pair{1151, "30 + 4"}, std::pair{1150, "20"}}) {
+    wxButton& dots = *Child<wxButton>(*editor->GetActionPage(), button);
+    ASSERT_TRUE(dots.IsEnabled());
+    Click(dots);
+    platform::ui::CDialog* dialog = duvodi::scripts::OpenScriptEditor();
+    ASSERT_NE(dialog, nullptr) << button;
+    nuvtest::CDialogUser user(*dialog);
+    wxWindow& view = *dialog->GetDlgItem(100);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return dialog->GetSafeHwnd()->IsShownOnScreen(); }));
+    ASSERT_TRUE(user.Click(view));
+    view.SetFocus();
+    nuvtest::PumpRounds(5);
+    user.Type(script);
+    EXPECT_TRUE(user.Click(IDOK));
+    ASSERT_TRUE(nuvtest::PumpUntil([] { return duvodi::scripts::OpenScriptEditor() == nullptr; }));
+  }
+  EXPECT_EQ(q->GetFiltre(r).GetValueIfTrue(), "30 + 4");
+  EXPECT_EQ(q->GetFiltre(r).GetValueIfFalse(), "20");
+  EXPECT_EQ(UndoSize(), undoBefore + 2);
   ASSERT_NE(editor->GetActionPage(), nullptr);
   EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 100)->GetValue(), "30 + 4");
   EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 101)->GetValue(), "20");
-  EXPECT_FALSE(Child<wxButton>(*editor->GetActionPage(), 1151)->IsEnabled());
   std::string message;
   int index = -1;
   ASSERT_TRUE(list->VerifyRoutings(*q, message, index)) << message;
