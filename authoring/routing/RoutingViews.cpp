@@ -1068,7 +1068,8 @@ class CRightRoutingIgnoreResponsePage : public CRoutingPage {
     m_scriptView = new wxTextCtrl(this, IDC_SCRIPT_VIEW, {}, ConvertDialogToPixels(wxPoint(35, 58)), ConvertDialogToPixels(wxSize(235, 13)),
                              wxTE_READONLY);
     m_button = new wxButton(this, IDC_EDIT_SCRIPT, "...", ConvertDialogToPixels(wxPoint(275, 58)), ConvertDialogToPixels(wxSize(38, 10)));
-    m_button->Disable();  // the script editor comes later
+    // The script editor stores the value-if-true script; a second one may open.
+    m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.OpenScriptEditor(m_routing, 1, false, this); });
     m_gui->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetListMode(true); });
     m_script->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetListMode(false); });
     wxWindow* rows = RowsWindow(*m_list);
