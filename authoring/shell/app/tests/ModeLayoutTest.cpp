@@ -296,6 +296,58 @@ TEST_F(ModeLayoutTest, SaveAsWritesTheFormatOfTheChosenFilter) {
     EXPECT_EQ(app->GetDocument().GetFilePath(), folder.File(c.expected));
     EXPECT_TRUE(platform::files::FileExists(folder.File(c.expected))) << c.expected;
   }
+  for (const Case& c : cases) {
+    // Opened again, the questionnaire is the one saved.
+    ASSERT_TRUE(app->OpenQuestionnaire(folder.File(c.expected), false)) << c.expected;
+    const CQuestionnaire& back = *app->GetMainQuestionnaire();
+    const std::unique_ptr<CQuestionnaire> sampleQ = duvodi::MakeSampleQuestionnaire();
+    ASSERT_EQ(back.GetNbreQuestion(), sampleQ->GetNbreQuestion()) << c.expected;
+    for (int i = 0; i < back.GetNbreQuestion(); ++i) {
+      EXPECT_EQ(back.GetQuestion(i).GetShortcut(), sampleQ->GetQuestion(i).GetShortcut()) << c.expected;
+      EXPECT_EQ(back.GetQuestion(i).m_longCaptions, sampleQ->GetQuestion(i).m_longCaptions) << c.expected;
+      EXPECT_EQ(back.GetQuestion(i).GetNbreModalite(), sampleQ->GetQuestion(i).GetNbreModalite()) << c.expected;
+    }
+  }
+}
+
+TEST_F(ModeLayoutTest, XmlExportTellsAFailedWriteAndXmlImportReadsUtf8) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  // A folder that does not exist: the failure is told, nothing is left.
+  const std::string nowhere = folder.File("missing/out.xml");
+  nuvtest::Prompter().AnswerFile({nowhere});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Impossible d'écrire le fichier " + nowhere);
+  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33093));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // A written export reads back through the import, with its accents.
+  const std::string out = folder.File("out.xml");
+  nuvtest::Prompter().AnswerFile({out});
+  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33093));
+  CQuestionnaire exported;
+  ASSERT_TRUE(exported.ReadXMLFile(out)) << exported.GetLastError();
+  // The same document as UTF-8 without a mark, as other tools write it.
+  std::string doc;
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(out, bytes));
+  ASSERT_TRUE(CQuestionnaire::DecodeXMLFile(bytes, doc));
+  doc.replace(doc.find("UTF-16"), 6, "UTF-8");
+  const std::string utf8 = folder.File("utf8.xml");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(utf8, doc));
+  nuvtest::Prompter().AnswerFile({utf8});
+  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33090));
+  const CQuestionnaire& imported = *app->GetMainQuestionnaire();
+  ASSERT_EQ(imported.GetNbreQuestion(), exported.GetNbreQuestion());
+  for (int i = 0; i < imported.GetNbreQuestion(); ++i)
+    EXPECT_EQ(imported.GetQuestion(i).m_longCaptions, exported.GetQuestion(i).m_longCaptions) << i;
+  EXPECT_EQ(app->GetDocument().GetFilePath(), "");
+  // A file that is no questionnaire leaves the open one.
+  const std::string junk = folder.File("junk.xml");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(junk, "<nothing"));
+  nuvtest::Prompter().AnswerFile({junk});
+  nuvtest::Prompter().AnswerMessage(IDNO, "Enregistrer les modifications");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Fichier XML invalide!");
+  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33090));
+  EXPECT_EQ(app->GetMainQuestionnaire()->GetNbreQuestion(), exported.GetNbreQuestion());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 // A key as the main window's accelerators take it.

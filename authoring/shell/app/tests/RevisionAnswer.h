@@ -19,11 +19,11 @@ inline void AnswerRevision(const std::string& description, int button = IDOK) {
   nuvtest::Prompter().AnswerDialog(
       [description, button](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
-        ASSERT_TRUE(user.Ready());
-        if (!description.empty()) {
-          ASSERT_TRUE(user.Click(CRevisionDlg::IDC_DESCRIPTION));
-          user.Type(description);
-        }
+        // Without a window manager the focus may wait for a click: the
+        // description box gets one anyway.
+        user.Ready();
+        ASSERT_TRUE(user.Click(CRevisionDlg::IDC_DESCRIPTION));
+        if (!description.empty()) user.Type(description);
         ASSERT_TRUE(user.Click(button));
         ASSERT_TRUE(user.WaitClosed());
       },
