@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,15 @@ TEST_F(ModeLayoutTest, XmlExportTellsAFailedWriteAndXmlImportReadsUtf8) {
   ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33093));
   CQuestionnaire exported;
   ASSERT_TRUE(exported.ReadXMLFile(out)) << exported.GetLastError();
+  // Standard parsers take the file as it is (UTF-16 with its mark).
+  if (std::system("command -v python3 >/dev/null && command -v xmllint >/dev/null") == 0) {
+    EXPECT_EQ(std::system(("xmllint --noout '" + out + "'").c_str()), 0);
+    EXPECT_EQ(std::system(("python3 -c \"import sys, xml.etree.ElementTree as E; "
+                           "sys.exit(0 if E.parse(sys.argv[1]).getroot().tag == 'Questionnaire' else 1)\" '" +
+                           out + "'")
+                              .c_str()),
+              0);
+  }
   // The same document as UTF-8 without a mark, as other tools write it.
   std::string doc;
   std::string bytes;
