@@ -379,8 +379,11 @@ class CQuestionnaire : public CObjet {
   // Replaces the questionnaire by the XML's (after CMarkup::SetDoc). False with
   // the error code and text when it cannot; code 10 (true) when values were skipped.
   bool FromXML(CMarkup& xml);
-  // The questionnaire XML file: FF FE + `<?xml version="1.0" encoding="Unicode" ?>`
-  // CR LF + document, UTF-16LE. Readers also take UTF-8 (with or without BOM) and ANSI.
+  // The declaration of the questionnaire XML files of every program. Files of
+  // older builds say encoding="Unicode"; readers decode by the FF FE mark.
+  static constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\r\n";
+  // The questionnaire XML file: FF FE + kXmlDeclaration + document, UTF-16LE.
+  // Readers also take UTF-8 (with or without BOM) and ANSI.
   bool SaveXMLFile(const std::string& path, bool withAll = true, bool withScreens = true);
   bool ReadXMLFile(const std::string& path);
   static std::string EncodeXMLFile(std::string_view doc);

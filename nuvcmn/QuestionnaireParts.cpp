@@ -366,7 +366,7 @@ bool CQuestionnaire::FromXML(CMarkup& xml) {
 
 namespace {
 
-constexpr std::string_view kUnicodeDeclaration = "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n";
+constexpr std::string_view kUnicodeDeclaration = CQuestionnaire::kXmlDeclaration;
 
 // Feeds `text` as UTF-16LE bytes to `sink` in pieces (no big buffer). Runs of
 // ASCII are copied directly; the rest goes through ToUTF16 (U+FFFD for bad

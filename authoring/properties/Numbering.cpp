@@ -1,5 +1,6 @@
 #include "authoring/properties/Numbering.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "nuvcmn/Modalite.h"
@@ -7,6 +8,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Types.h"
+#include "platform/encoding/TextEncoding.h"
 
 namespace duvodi {
 
@@ -21,6 +23,21 @@ long ToLong(std::string_view text) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr char32_t kNoChar = 0xFFFFFFFF;
+
+std::vector<char32_t> CodePoints(std::string_view text) {
+  std::vector<char32_t> out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t c = 0;
+    out.push_back(platform::encoding::NextCodePoint(text, pos, c) ? c : kNoChar);
+  }
+  return out;
+}
+
+bool Contains(const std::vector<char32_t>& chars, char32_t c) {
+  return c != kNoChar && std::find(chars.begin(), chars.end(), c) != chars.end();
+}
 
 class CNumberingRun {
  public:
@@ -208,25 +225,32 @@ std::string IncrementCounter(std::string_view counter) {
 std::string StripNumberPrefix(std::string_view text, std::string_view templ) {
   const std::size_t nn = templ.find("NN");
   const std::string_view suffix = nn == std::string_view::npos ? std::string_view() : templ.substr(nn + 2);
-  const std::size_t limit = templ.size() + 2;
+  // Characters, not bytes: a template such as "NN° " must never cut a
+  // multi-byte character of the caption in two.
+  const std::vector<char32_t> templChars = CodePoints(templ), suffixChars = CodePoints(suffix);
+  const std::size_t limit = templChars.size() + 2;
   bool digits = false, suffixMet = false;
-  std::size_t i = 0;
-  for (; i < text.size() && i < limit; ++i) {
-    const char c = text[i];
-    if (IsDigit(c)) {
+  std::size_t pos = 0, cut = 0;
+  for (std::size_t count = 0; pos < text.size() && count < limit; ++count) {
+    std::size_t next = pos;
+    char32_t c = 0;
+    // A malformed byte matches nothing of a template.
+    if (!platform::encoding::NextCodePoint(text, next, c)) c = kNoChar;
+    if (c < 0x80 && IsDigit(static_cast<char>(c))) {
       if (suffixMet) break;
       digits = true;
-    } else if (c == '.') {
-      continue;
+    } else if (c == U'.') {
     } else if (!digits) {
-      if (templ.find(c) == std::string_view::npos) return std::string(text);
+      if (!Contains(templChars, c)) return std::string(text);
     } else {
-      if (nn == std::string_view::npos || suffix.empty() || suffix.find(c) == std::string_view::npos) break;
+      if (nn == std::string_view::npos || suffixChars.empty() || !Contains(suffixChars, c)) break;
       suffixMet = true;
     }
+    pos = next;
+    cut = pos;
   }
   if (!digits) return std::string(text);
-  return std::string(text.substr(i));
+  return std::string(text.substr(cut));
 }
 
 std::string PrefixText(std::string_view text, std::string_view templ, std::string_view counter) {

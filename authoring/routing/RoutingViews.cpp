@@ -783,12 +783,18 @@ class CScriptValuesPage : public CRoutingPage {
     m_label = new wxStaticText(this, 1153, "Valeur si vrai :", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(110, 10)));
     m_views[0] = new wxTextCtrl(this, 100, {}, ConvertDialogToPixels(wxPoint(120, 3)), ConvertDialogToPixels(wxSize(150, 13)), wxTE_READONLY);
     auto* button = new wxButton(this, 1151, "...", ConvertDialogToPixels(wxPoint(275, 3)), ConvertDialogToPixels(wxSize(38, 10)));
-    button->Disable();
+    // The fields stay read-only: the script editor stores the script, records
+    // the undo step and has the routing shown again. The run-script and
+    // set-value pages bring an open editor forward; the order page opens another.
+    const bool order = !twoScripts && !readWrite;
+    button->Bind(wxEVT_BUTTON, [this, readWrite, order](wxCommandEvent&) {
+      m_view.OpenScriptEditor(m_routing, readWrite ? 3 : 1, !order, this);
+    });
     if (twoScripts) {
       new wxStaticText(this, 1152, "Valeur si faux :", ConvertDialogToPixels(wxPoint(7, 33)), ConvertDialogToPixels(wxSize(110, 10)));
       m_views[1] = new wxTextCtrl(this, 101, {}, ConvertDialogToPixels(wxPoint(120, 33)), ConvertDialogToPixels(wxSize(150, 13)), wxTE_READONLY);
       auto* second = new wxButton(this, 1150, "...", ConvertDialogToPixels(wxPoint(277, 36)), ConvertDialogToPixels(wxSize(36, 10)));
-      second->Disable();
+      second->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.OpenScriptEditor(m_routing, 2, true, this); });
     }
   }
   void ShowRouting(int routing) override {
@@ -960,12 +966,26 @@ class CRightRoutingVersionPage : public CRoutingPage {
 };
 
 void FillQuestions(wxComboBox& combo, const CQuestionnaire* q, bool withStart, bool withEnd) {
-  combo.Clear();
-  if (withStart) combo.Append("{Début}");
+  // One call: appending item by item costs the toolkit time in the list's size each.
+  wxArrayString items;
+  if (q) items.reserve(static_cast<std::size_t>(q->GetNbreQuestion()) + 2);
+  if (withStart) items.Add("{Début}");
   if (q)
     for (int i = 0; i < q->GetNbreQuestion(); ++i)
-      combo.Append(wxString(' ', 2 * std::max(0, q->GetQuestion(i).GetLevel() - 1)) + W(q->GetQuestion(i).GetShortcut()));
-  if (withEnd) combo.Append("{Fin}");
+      items.Add(wxString(' ', 2 * std::max(0, q->GetQuestion(i).GetLevel() - 1)) + W(q->GetQuestion(i).GetShortcut()));
+  if (withEnd) items.Add("{Fin}");
+  combo.Set(items);
+}
+
+// Shows item `index`, or an empty field: clearing only the selection would
+// leave the previous text in the editable field.
+void SelectOrClear(wxComboBox& combo, int index) {
+  if (index >= 0 && index < static_cast<int>(combo.GetCount())) {
+    combo.SetSelection(index);
+  } else {
+    combo.SetSelection(wxNOT_FOUND);
+    combo.ChangeValue({});
+  }
 }
 
 std::string Trimmed(const wxString& text) {
@@ -1048,7 +1068,8 @@ class CRightRoutingIgnoreResponsePage : public CRoutingPage {
     m_scriptView = new wxTextCtrl(this, IDC_SCRIPT_VIEW, {}, ConvertDialogToPixels(wxPoint(35, 58)), ConvertDialogToPixels(wxSize(235, 13)),
                              wxTE_READONLY);
     m_button = new wxButton(this, IDC_EDIT_SCRIPT, "...", ConvertDialogToPixels(wxPoint(275, 58)), ConvertDialogToPixels(wxSize(38, 10)));
-    m_button->Disable();  // the script editor comes later
+    // The script editor stores the value-if-true script; a second one may open.
+    m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.OpenScriptEditor(m_routing, 1, false, this); });
     m_gui->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetListMode(true); });
     m_script->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetListMode(false); });
     wxWindow* rows = RowsWindow(*m_list);
@@ -1698,8 +1719,8 @@ void CRightBottomRoutingView::ShowRouting(int routing) {
   if (routing < 0 || !q || routing >= q->GetNbreFiltre()) {
     m_routing = -1;
     m_busy = true;
-    m_start->SetSelection(wxNOT_FOUND);
-    m_target->SetSelection(wxNOT_FOUND);
+    SelectOrClear(*m_start, wxNOT_FOUND);
+    SelectOrClear(*m_target, wxNOT_FOUND);
     m_busy = false;
     m_closedPage->Hide();
     m_numericPage->Hide();
@@ -1712,20 +1733,22 @@ void CRightBottomRoutingView::ShowRouting(int routing) {
   m_busy = true;
   int index = -1;
   if (f.GetCodeQuestionDepart() == -1)
-    m_start->SetSelection(0);
+    SelectOrClear(*m_start, 0);
   else if (q->FindQuestionById(f.GetCodeQuestionDepart(), index) && index >= 0)
-    m_start->SetSelection(index + 1);
+    SelectOrClear(*m_start, index + 1);
+  else
+    SelectOrClear(*m_start, wxNOT_FOUND);
   ShowConditionPage(f.GetCodeQuestionDepart());
   const bool values[5] = {f.m_avant, f.m_pendant, f.m_apres, f.m_edits, f.m_evenWhenSkipped};
   for (int i = 0; i < 5; ++i) m_flags[i]->SetValue(values[i]);
   SetFieldText(*m_description, f.GetDescription());
   m_versions->FillVersions(*q, f.GetVersions());
   if (f.GetCodeQuestionArrivee() == -1)
-    m_target->SetSelection(static_cast<int>(m_target->GetCount()) - 1);
+    SelectOrClear(*m_target, static_cast<int>(m_target->GetCount()) - 1);
   else if (q->FindQuestionById(f.GetCodeQuestionArrivee(), index) && index >= 0)
-    m_target->SetSelection(index);
+    SelectOrClear(*m_target, index);
   else
-    m_target->SetSelection(wxNOT_FOUND);
+    SelectOrClear(*m_target, wxNOT_FOUND);
   for (CRoutingPage* page : m_pages) page->SetTargetQuestion(f.GetCodeQuestionArrivee());
   const auto& types = ActionComboTypes();
   const auto it = std::find(types.begin(), types.end(), f.GetTypeFiltre());

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -334,11 +335,11 @@ TEST(XmlFileForm, LongTextsSurviveThePieces) {
   doc += "</a>";
   std::string bytes = CQuestionnaire::EncodeXMLFile(doc);
   std::u16string units =
-      CStaticTools::ToUTF16("<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n" + doc);
+      CStaticTools::ToUTF16(std::string(CQuestionnaire::kXmlDeclaration) + doc);
   ASSERT_EQ(bytes.size(), 2 + units.size() * 2);
   std::string back;
   ASSERT_TRUE(CQuestionnaire::DecodeXMLFile(bytes, back));
-  EXPECT_EQ(back, "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n" + doc);
+  EXPECT_EQ(back, std::string(CQuestionnaire::kXmlDeclaration) + doc);
 }
 
 TEST(ArchiveForm, UnknownBlocksAreKept) {
@@ -542,4 +543,40 @@ TEST_F(Files, AUtf8FileWithOneBadByteKeepsItsAccentsAndNamesTheByte) {
   ASSERT_TRUE(CQuestionnaire::DecodeXMLFile(latin, decoded, &bad));
   EXPECT_EQ(decoded, "<a>déjà allé €</a>");
   EXPECT_EQ(bad, std::string::npos);
+}
+
+TEST_F(Files, AnXmlExportKilledAtRandomMomentsLeavesTheOldOrTheNewFileWhole) {
+  CQuestionnaire old = MakeFixture();
+  CQuestionnaire large = MakeLargeQuestionnaire(3000, 8);
+  const std::string path = P("export.xml");
+  ASSERT_TRUE(old.SaveXMLFile(path));
+  std::mt19937 random(6106);
+  for (int round = 0; round < 12; ++round) {
+    pid_t child = fork();
+    if (child == 0) {
+      for (;;) large.SaveXMLFile(path);  // the same file, again and again, until killed
+    }
+    usleep(static_cast<useconds_t>(1000 + random() % 120000));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    CQuestionnaire back;
+    ASSERT_TRUE(back.ReadXMLFile(path)) << "round " << round << ": " << back.GetLastError();
+    EXPECT_TRUE(back.GetNbreQuestion() == old.GetNbreQuestion() || back.GetNbreQuestion() == large.GetNbreQuestion())
+        << "round " << round;
+  }
+  // The declaration standard parsers take; older files saying "Unicode" still read.
+  const std::string bytes = Slurp(path);
+  std::string doc;
+  ASSERT_TRUE(CQuestionnaire::DecodeXMLFile(bytes, doc));
+  EXPECT_EQ(doc.rfind("<?xml version=\"1.0\" encoding=\"UTF-16\" ?>", 0), 0u);
+  std::string older = doc;
+  older.replace(older.find("UTF-16"), 6, "Unicode");
+  std::string raw = "\xFF\xFE";
+  for (char16_t unit : CStaticTools::ToUTF16(older)) {
+    raw += static_cast<char>(unit & 0xFF);
+    raw += static_cast<char>(unit >> 8);
+  }
+  Spit(P("older.xml"), raw);
+  CQuestionnaire back;
+  EXPECT_TRUE(back.ReadXMLFile(P("older.xml"))) << back.GetLastError();
 }

@@ -3,6 +3,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace platform::ui {
@@ -38,6 +39,61 @@ std::string& Title() {
 }
 
 }  // namespace
+
+namespace {
+
+// The patterns of each filter of "Text (*.txt)|*.txt|All|*.*||", lower case, without "*.".
+std::vector<std::vector<std::string>> FilterExtensions(const std::string& filter) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  while (from <= filter.size()) {
+    const std::size_t bar = filter.find('|', from);
+    parts.push_back(filter.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
+  std::vector<std::vector<std::string>> out;
+  for (std::size_t i = 1; i < parts.size(); i += 2) {
+    if (parts[i - 1].empty() && parts[i].empty()) break;
+    std::vector<std::string> extensions;
+    std::size_t start = 0;
+    const std::string& patterns = parts[i];
+    while (start <= patterns.size()) {
+      const std::size_t semi = patterns.find(';', start);
+      std::string pattern = patterns.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+      if (pattern.rfind("*.", 0) == 0) pattern.erase(0, 2);
+      for (char& c : pattern) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (!pattern.empty() && pattern.find_first_of("*?") == std::string::npos) extensions.push_back(pattern);
+      if (semi == std::string::npos) break;
+      start = semi + 1;
+    }
+    out.push_back(std::move(extensions));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string PathForChosenFilter(const std::string& path, const std::string& filter, int chosen,
+                                const std::string& defaultExtension) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > nameStart;
+  std::string extension = hasExtension ? path.substr(dot + 1) : std::string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto filters = FilterExtensions(filter);
+  if (chosen >= 0 && static_cast<std::size_t>(chosen) < filters.size() && filters[chosen].size() == 1) {
+    const std::string& wanted = filters[chosen].front();
+    if (hasExtension && extension == wanted) return path;
+    bool known = false;
+    for (const auto& f : filters)
+      for (const std::string& e : f) known = known || (hasExtension && e == extension);
+    return (known ? path.substr(0, dot) : path) + "." + wanted;
+  }
+  if (!hasExtension && !defaultExtension.empty()) return path + "." + defaultExtension;
+  return path;
+}
 
 CPrompter& Prompter() {
   auto& p = Current();

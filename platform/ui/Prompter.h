@@ -19,7 +19,17 @@ struct FileDialogRequest {
   std::string initialFolder;
   bool multiple = false;       // open several files
   bool overwritePrompt = true; // save: ask before replacing
+  // When set: the filter shown first (0-based), and on return the one the
+  // user left chosen.
+  int* chosenFilter = nullptr;
 };
+
+// A saved path as the chosen filter wants it: when the filter names one
+// extension and the path has another, the extension is replaced when it is
+// one the filter list names, else added; a path without one gets
+// `defaultExtension`.
+std::string PathForChosenFilter(const std::string& path, const std::string& filter, int chosen,
+                                const std::string& defaultExtension);
 
 struct FolderDialogRequest {
   std::string title;

@@ -90,7 +90,9 @@ bool CWxPrompter::FileDialog(const FileDialogRequest& request, std::vector<std::
                       Wx(request.initialFolder), Wx(request.fileName),
                       Wx(WxFilter(request.filter.empty() ? "All files (*.*)|*.*" : request.filter)),
                       style);
+  if (request.chosenFilter && *request.chosenFilter >= 0) dialog.SetFilterIndex(*request.chosenFilter);
   if (dialog.ShowModal() != wxID_OK) return false;
+  if (request.chosenFilter) *request.chosenFilter = dialog.GetFilterIndex();
   paths.clear();
   if (request.multiple) {
     wxArrayString chosen;

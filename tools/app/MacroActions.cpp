@@ -14,7 +14,7 @@ namespace nuvratools {
 
 namespace {
 
-constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n";
+constexpr std::string_view kDeclaration = CQuestionnaire::kXmlDeclaration;
 
 }  // namespace
 
@@ -89,7 +89,7 @@ void WriteMacroActions(CMarkup& xml, const MacroActionList& actions) {
 std::string MacroFileBytes(const MacroActionList& actions) {
   CMarkup xml;
   WriteMacroActions(xml, actions);
-  return "\xFF\xFE" + platform::encoding::Utf8ToUtf16le(kDeclaration + xml.GetDoc());
+  return "\xFF\xFE" + platform::encoding::Utf8ToUtf16le(std::string(kDeclaration) + xml.GetDoc());
 }
 
 bool ReadMacroActions(CMarkup& xml, MacroActionList& actions, std::vector<std::string>& warnings,

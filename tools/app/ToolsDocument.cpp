@@ -256,7 +256,7 @@ bool CToolsDocument::Compact(std::string& error, std::vector<std::string>* lost)
 bool CToolsDocument::ExportQuestionnaireXml(const std::string& path, std::string& error) const {
   if (!IsOpen()) return false;
   const std::string text =
-      m_questionnaire->GetQuestionsAsXMLText(true, false, "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n");
+      m_questionnaire->GetQuestionsAsXMLText(true, false, CQuestionnaire::kXmlDeclaration);
   std::string why;
   if (!platform::files::WriteFileAtomic(path, "\xFF\xFE" + platform::encoding::Utf8ToUtf16le(text), &why)) {
     error = ToolsText(61900, {path, why});

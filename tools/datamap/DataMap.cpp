@@ -364,7 +364,7 @@ std::string CDataMap::XmlDefinitionBytes() const {
     CXMLTool::XMLWriteAttrib(xml, "Spacing", static_cast<long>(c->binary ? 0 : c->spacing));
   }
   xml.OutOfElem();
-  const std::string text = "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n" + xml.GetDoc();
+  const std::string text = std::string(CQuestionnaire::kXmlDeclaration) + xml.GetDoc();
   return std::string("\xFF\xFE", 2) + platform::encoding::Utf8ToUtf16le(text);
 }
 

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/PropertyList.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Types.h"
+#include "platform/encoding/TextEncoding.h"
 
 using namespace duvodi;
 
@@ -200,4 +206,41 @@ TEST(Numbering, SettingsHoldOnlyWhatDiffersFromTheDefaults) {
   EXPECT_FALSE(back.hierarchy);
   EXPECT_EQ(back.loopItem, "NN) ");
   EXPECT_EQ(back.longCaption, "Q.NN ");
+}
+
+TEST(Numbering, NonAsciiCaptionsAndTemplatesKeepWholeCharacters) {
+  // Templates whose characters outside the digits are not ASCII, and captions
+  // that start with letters of several scripts: the strip must work on
+  // characters, or it cuts a letter in two.
+  const char* templates[] = {"Q.NN ", "NN° ", "« NN » ", "Nº NN – ", "(NN) ", "問NN：", "NN", "№NN "};
+  const char* alphabet[] = {"é", "à", "ç", "Œ", "ß", "ж", "Ω", "中", "文", "😀", "a", "Z", " ", "°", "»", "«", "–", "："};
+  std::mt19937 random(8101);
+  for (const char* templ : templates) {
+    for (int round = 0; round < 60; ++round) {
+      // The first letter is one no template holds, so the caption has no number of its own.
+      std::string caption = alphabet[random() % 10];
+      const int length = static_cast<int>(random() % 12);
+      for (int i = 0; i < length; ++i) caption += alphabet[random() % std::size(alphabet)];
+      const std::string counter = random() % 3 ? std::to_string(random() % 300) : "2." + std::to_string(random() % 40);
+      const std::string numbered = PrefixText(caption, templ, counter);
+      EXPECT_TRUE(platform::encoding::IsValidUtf8(numbered)) << templ << " / " << caption;
+      EXPECT_EQ(StripNumberPrefix(numbered, templ), caption) << templ << " / " << numbered;
+      // Numbering again replaces the number instead of adding a second.
+      EXPECT_EQ(PrefixText(numbered, templ, "7"), PrefixText(caption, templ, "7")) << templ << " / " << numbered;
+    }
+  }
+}
+
+TEST(Numbering, ACaptionWithABadByteLeavesTheOthersNumbered) {
+  CQuestionnaire main = Build({"Q:Âge", "Q:Vill\xFF" "e", "Q:« Sexe »"});
+  const CQuestionnaire tree = Build({"Q:Âge", "Q:Vill\xFF" "e", "Q:« Sexe »"});
+  CNumberingOptions options;
+  options.longCaption = options.shortCaption = "NN° ";
+  NumberQuestions(options, tree, {}, main);
+  EXPECT_EQ(Longs(main, kFrench), "1° Âge|2° Vill\xFF" "e|3° « Sexe »");
+  // A second run finds its own numbers, the bad byte kept where it was.
+  NumberQuestions(options, main, {}, main);
+  EXPECT_EQ(Longs(main, kFrench), "1° Âge|2° Vill\xFF" "e|3° « Sexe »");
+  EXPECT_EQ(StripNumberPrefix("2° \xFF" "x", "NN° "), "\xFF" "x");
+  EXPECT_EQ(StripNumberPrefix("\xC3" "x", "NN° "), "\xC3" "x");
 }

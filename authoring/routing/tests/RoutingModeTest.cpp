@@ -3,6 +3,13 @@
 // the check when the mode is left, and the saved routings.
 #include "RoutingModeFixture.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "authoring/scripts/ScriptDialogs.h"
+#include "authoring/settings/IniFile.h"
+#include "platform/ui/testing/DialogUser.h"
+
 TEST_F(RoutingModeTest, CtrlRListsEveryRoutingAndTheFilterModesNarrowIt) {
   EnterRoutingMode();
   ASSERT_GT(LiveRoutings(*q), 2);
@@ -510,14 +517,32 @@ TEST_F(RoutingModeTest, ASetValueRoutingShowsItsScriptsAndTheWalkSetsTheValue) {
   wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
   Choose(action, action.FindString(wxString::FromUTF8("Spécifier une valeur")));
   editor->ApplyTargetQuestion(q->GetQuestion(target).GetShortcut());
-  // The scripts come from the script editor, which is not built: set here.
-  q->GetAdrFiltre(r)->SetValueIfTrue("30 + 4");
-  q->GetAdrFiltre(r)->SetValueIfFalse("20");
-  list->SelectRouting(r, true);
+  // Each "..." opens the script editor; what is typed there and stored comes back to the page.
+  duvodi::CIniFile().SetScriptingDialog(1);
+  ASSERT_NE(editor->GetActionPage(), nullptr);
+  const int undoBefore = UndoSize();
+  for (const auto& [button, script] : {std::pair{1151, "30 + 4"}, std::pair{1150, "20"}}) {
+    wxButton& dots = *Child<wxButton>(*editor->GetActionPage(), button);
+    ASSERT_TRUE(dots.IsEnabled());
+    Click(dots);
+    platform::ui::CDialog* dialog = duvodi::scripts::OpenScriptEditor();
+    ASSERT_NE(dialog, nullptr) << button;
+    nuvtest::CDialogUser user(*dialog);
+    wxWindow& view = *dialog->GetDlgItem(100);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return dialog->GetSafeHwnd()->IsShownOnScreen(); }));
+    ASSERT_TRUE(user.Click(view));
+    view.SetFocus();
+    nuvtest::PumpRounds(5);
+    user.Type(script);
+    EXPECT_TRUE(user.Click(IDOK));
+    ASSERT_TRUE(nuvtest::PumpUntil([] { return duvodi::scripts::OpenScriptEditor() == nullptr; }));
+  }
+  EXPECT_EQ(q->GetFiltre(r).GetValueIfTrue(), "30 + 4");
+  EXPECT_EQ(q->GetFiltre(r).GetValueIfFalse(), "20");
+  EXPECT_EQ(UndoSize(), undoBefore + 2);
   ASSERT_NE(editor->GetActionPage(), nullptr);
   EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 100)->GetValue(), "30 + 4");
   EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 101)->GetValue(), "20");
-  EXPECT_FALSE(Child<wxButton>(*editor->GetActionPage(), 1151)->IsEnabled());
   std::string message;
   int index = -1;
   ASSERT_TRUE(list->VerifyRoutings(*q, message, index)) << message;
@@ -576,4 +601,45 @@ TEST_F(RoutingModeTest, Screenshot) {
   memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
   memory.SelectObject(wxNullBitmap);
   EXPECT_TRUE(bitmap.SaveFile(std::string(dir) + "/duvodi-routing-mode.png", wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(RoutingModeTest, SwitchingRoutingsShowsEachOnesQuestionsOrNothingInBothCombos) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
+  wxComboBox& target = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_TARGET);
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  std::vector<std::string> top;
+  for (int i = 0; i < q->GetNbreQuestion() && top.size() < 2; ++i)
+    if (q->GetQuestion(i).GetLevel() <= 1) top.push_back(q->GetQuestion(i).GetShortcut());
+  ASSERT_EQ(top.size(), 2u);
+  const std::string first = top[0], second = top[1];
+  // A routing from the first question to the second.
+  const int full = InsertShown();
+  ChooseCombo(start, wxString::FromUTF8(first));
+  Choose(action, action.FindString(wxString::FromUTF8("Aller à")));
+  ChooseCombo(target, wxString::FromUTF8(second));
+  // One from the start without a target, and one whose questions are gone.
+  const int open = InsertShown();
+  ChooseCombo(start, wxString::FromUTF8("{Début}"));
+  Choose(action, action.FindString(wxString::FromUTF8("Aller à")));
+  const int gone = InsertShown();
+  q->GetAdrFiltre(gone)->SetCodeQuestionDepart(987654);
+  q->GetAdrFiltre(gone)->SetCodeQuestionArrivee(987655);
+  q->GetAdrFiltre(gone)->SetTypeFiltre(q->GetFiltre(full).GetTypeFiltre());
+  const auto field = [](wxComboBox& combo) { return wxString(combo.GetValue()).Trim(false).utf8_string(); };
+  struct Case {
+    int routing;
+    std::string start, target;
+  } cases[] = {{full, first, second}, {open, "{Début}", ""}, {full, first, second}, {gone, "", ""},
+               {open, "{Début}", ""}, {gone, "", ""}, {full, first, second}};
+  for (const Case& c : cases) {
+    const auto& rows = list->GetRows();
+    const auto row = std::find(rows.begin(), rows.end(), c.routing);
+    ASSERT_NE(row, rows.end());
+    SelectRow(*list, row - rows.begin());
+    ASSERT_EQ(editor->GetShownRouting(), c.routing);
+    EXPECT_EQ(field(start), c.start) << c.routing;
+    EXPECT_EQ(field(target), c.target) << c.routing;
+  }
 }

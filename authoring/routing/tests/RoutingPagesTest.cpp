@@ -1,6 +1,8 @@
 // The action pages of ignored responses, character set, language, exit
 // codes, e-mail and next card, and the multi-line fields, driven by control
 // id as a user meets them; each checks the routing and the undo steps.
+#include "authoring/scripts/ScriptDialogs.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "RoutingModeFixture.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
@@ -147,7 +149,16 @@ TEST_F(RoutingPagesTest, TheIgnoreResponsesPageMarksRowsAndFollowsTheTarget) {
   EXPECT_FALSE(q->GetFiltre(r).m_listMode);
   EXPECT_FALSE(list.IsShown());
   EXPECT_TRUE(Child<wxTextCtrl>(*page, 100)->IsShown());
-  EXPECT_FALSE(Child<wxButton>(*page, 1151)->IsEnabled());
+  // "..." opens the script editor on the value-if-true script.
+  Click(*Child<wxButton>(*page, 1151));
+  platform::ui::CDialog* editorDialog = duvodi::scripts::OpenScriptEditor();
+  ASSERT_NE(editorDialog, nullptr);
+  {
+    nuvtest::CDialogUser user(*editorDialog);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return editorDialog->GetSafeHwnd()->IsShownOnScreen(); }));
+    EXPECT_TRUE(user.Click(IDCANCEL));
+    ASSERT_TRUE(nuvtest::PumpUntil([] { return duvodi::scripts::OpenScriptEditor() == nullptr; }));
+  }
   Click(*Child<wxRadioButton>(*page, 1302));
   EXPECT_TRUE(q->GetFiltre(r).m_listMode);
   EXPECT_EQ(UndoSize(), expected + 2);

@@ -59,6 +59,7 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/properties/LanguageListDlg.h"
 #include "authoring/properties/NumberingDlg.h"
+#include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/properties/VersionListDlg.h"
 #include "nuvcmn/Version.h"
@@ -84,6 +85,7 @@
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Revision.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/files/Files.h"
 #include "nuvcmn/StaticTools.h"
@@ -103,6 +105,9 @@ constexpr unsigned kRecovered = 63711;
 constexpr unsigned kHelpMissing = 64903;
 constexpr unsigned kSaveChanges = 63469;
 constexpr unsigned kUntitled = 61443;
+constexpr unsigned kNuvraFilesFilter = 63626;
+constexpr unsigned kSaveAnyway = 63617;
+constexpr unsigned kInterviewsNotCopied = 63815;
 constexpr unsigned kScreensName = 63447;
 constexpr unsigned kReplaceScreens = 63480;
 constexpr unsigned kGenerateNow = 64185;
@@ -118,6 +123,11 @@ constexpr unsigned kIdLibraryManagement = 32947;
 constexpr unsigned kIdGridSettings = 32778;
 constexpr unsigned kIdImportRtf = 33040;
 constexpr unsigned kIdExportWord = 32848;
+constexpr unsigned kIdImportXml = 33090;
+constexpr unsigned kIdExportXml = 33093;
+constexpr unsigned kXmlFilter = 63937;
+constexpr unsigned kBadXmlFile = 64040;
+constexpr unsigned kCannotWrite = 64902;
 constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
 constexpr unsigned kOldFileForLanguages = 63596;
 
@@ -555,6 +565,10 @@ void CDesignApp::BindCommands() {
   BindUpdate(*this, kIdNumbering, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr && GetMode() == 0); });
   BindCommand(*this, kIdExportWord, [this] { OnExportToWord(); });
   BindUpdate(*this, kIdExportWord, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
+  BindCommand(*this, kIdImportXml, [this] { OnImportXml(); });
+  BindUpdate(*this, kIdImportXml, [this](CCmdUI& ui) { ui.Enable(m_document != nullptr); });
+  BindCommand(*this, kIdExportXml, [this] { OnExportXml(); });
+  BindUpdate(*this, kIdExportXml, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, kIdImportRtf, [this] { OnImportRtf(); });
   BindUpdate(*this, kIdImportRtf, [this](CCmdUI& ui) { ui.Enable(m_document != nullptr); });
   BindCommand(*this, kIdFastTest, [this] { OnFastTest(); });
@@ -594,6 +608,7 @@ void CDesignApp::OnFileNew() {
   m_keptInterview.reset();
   auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
   m_document->NewQuestionnaire();
+  m_revisionAsked = false;
   m_document->m_saveAllModified = std::move(ask);
   ResetImageContainer(m_document->GetMainQuestionnaire());
   ShowQuestionnaireMode(-1, {});
@@ -1126,6 +1141,7 @@ bool CDesignApp::OpenQuestionnaire(const std::string& path, bool silent, bool re
   // Asked above already: the document must not ask a second time.
   auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
   const bool opened = m_document->OpenQuestionnaire(path, silent);
+  m_revisionAsked = false;
   m_document->m_saveAllModified = std::move(ask);
   ResetImageContainer(GetMode() == 2 ? GetWorkingCopy() : GetMainQuestionnaire());
   if (!opened) return false;
@@ -1475,11 +1491,15 @@ bool CDesignApp::SetQuestionMode(bool validate) {
   return true;
 }
 
-bool CDesignApp::SetRoutingMode(bool) {
+bool CDesignApp::SetRoutingMode(bool validate) {
   CQuestionnaire* main = GetMainQuestionnaire();
   if (!main) return false;
   const int mode = GetMode();
   if (mode == 1) return true;
+  if (std::string message; mode == 0 && validate && !VerifyTree(message)) {
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   int question = -1;
   std::set<std::int32_t> collapsed;
   if (mode == 2) {
@@ -1508,10 +1528,14 @@ bool CDesignApp::SetScreenMode(bool validate) {
   if (!main) return false;
   const int mode = GetMode();
   if (mode == 2) return true;
+  std::string message;
+  if (mode == 0 && validate && !VerifyTree(message)) {
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   int question = -1;
   std::set<std::int32_t> collapsed;
   SaveTreeState(GetLeftView(false), question, collapsed);
-  std::string message;
   int routing = -1;
   if (mode == 1 && validate && !VerifyRoutings(message, routing)) {
     AfxMessageBox(message);
@@ -1774,20 +1798,101 @@ void CDesignApp::OnSave() { DoSave(); }
 
 bool CDesignApp::DoSave() {
   if (m_document->GetFilePath().empty()) return DoSaveAs();
-  return m_document->SaveQuestionnaire();
+  return PrepareForSave() && PromptRevision(false) && m_document->SaveQuestionnaire();
+}
+
+bool CDesignApp::VerifyTree(std::string& message) {
+  CLeftView* tree = GetLeftView(false);
+  if (!tree) return true;
+  int question = -1, response = -1;
+  if (tree->VerifyQuestionnaire(message, question, response)) return true;
+  if (question >= 0) tree->SelectQuestionAndResponse(question, response);
+  return false;
+}
+
+bool CDesignApp::CheckQuestionnaire(bool, std::string& message) {
+  message.clear();
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main) return true;
+  int routing = -1;
+  if (GetMode() == 0) {
+    if (!VerifyTree(message)) return false;
+    m_document->RefreshWorkingCopy();
+    CQuestionnaire* copy = GetWorkingCopy();
+    if (!copy) return true;
+    copy->CopyScreenInformation(*main);
+    copy->PreparerSaisie();
+    copy->SetDefaultCaptions();
+    const auto* list = RoutingList(*this);
+    const bool sound = list ? VerifyRoutings(message, routing) : testrun::CheckRoutingsForTest(*copy, message, routing);
+    if (!sound) {
+      // The faulty routing is shown where it can be mended.
+      SetRoutingMode(false);
+      if (auto* shown = RoutingList(*this); shown && routing >= 0) shown->RevealRouting(routing);
+      return false;
+    }
+    copy->SortRoutings();
+  } else if (GetMode() == 1) {
+    // The routings stay in their order here: the list's rows and the undo
+    // records name them by index.
+    if (!VerifyRoutings(message, routing)) return false;
+  }
+  return true;
+}
+
+bool CDesignApp::PrepareForSave() {
+  std::string message;
+  if (!CheckQuestionnaire(true, message)) {
+    std::string text = platform::strings::LoadString(kSaveAnyway);
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, message);
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  }
+  if (GetMode() == 0 && GetWorkingCopy() && GetMainQuestionnaire()) {
+    m_document->RefreshWorkingCopy();
+    if (CQuestionnaire* copy = GetWorkingCopy()) copy->CopyScreenInformation(*GetMainQuestionnaire());
+  }
+  return true;
+}
+
+bool CDesignApp::PromptRevision(bool force) {
+  CQuestionnaire* copy = GetWorkingCopy() ? GetWorkingCopy() : GetMainQuestionnaire();
+  if (!copy || copy->GetFileVersion() <= 406) return true;
+  const std::string& path = m_document->GetFilePath();
+  if (path.size() >= 4 && wxString::FromUTF8(path.substr(path.size() - 4)).Lower() == ".vad") return true;
+  if (!force && m_revisionAsked) return true;
+  CRevisionDlg dialog(*copy, m_mainFrame);
+  if (dialog.DoModal() != IDOK) return false;
+  // The main questionnaire is what the writers save.
+  if (CQuestionnaire* main = GetMainQuestionnaire(); main && main != copy) {
+    main->DeleteRevisions();
+    for (int i = 0; i < copy->GetRevisionCount(); ++i)
+      main->AddRevision(std::make_unique<CRevision>(copy->GetRevision(i)));
+  }
+  m_revisionAsked = true;
+  return true;
 }
 
 void CDesignApp::OnSaveAs() { DoSaveAs(); }
 
 bool CDesignApp::DoSaveAs() {
+  if (!PrepareForSave()) return false;
   platform::ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = "qex";
   request.fileName = m_document->GetSuggestedPath();
-  request.filter = "Échange (*.qex)|*.qex|Questionnaire (*.qes)|*.qes|Campagne (*.vad)|*.vad|XML (*.xml)|*.xml||";
+  request.filter = platform::strings::LoadString(kNuvraFilesFilter);
+  int filter = 0;
+  request.chosenFilter = &filter;
   std::vector<std::string> paths;
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
-  const bool saved = m_document->ChangeFilePath(paths.front(), false) && m_document->SaveQuestionnaire();
+  // The format follows the filter the user chose, not the name first proposed.
+  const std::string path = platform::ui::PathForChosenFilter(paths.front(), request.filter, filter, "qex");
+  if (wxString::FromUTF8(path).CmpNoCase(wxString::FromUTF8(m_document->GetFilePath())) == 0)
+    return m_document->SaveQuestionnaire();
+  if (m_document->IsDataInFile() && AfxMessageBox(kInterviewsNotCopied, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  if (!PromptRevision(true)) return false;
+  const bool saved = m_document->ChangeFilePath(path, false) && m_document->SaveQuestionnaire();
   UpdateTitle();
   if (saved) {
     m_recentFiles->Add(m_document->GetFilePath());
@@ -1856,6 +1961,66 @@ void CDesignApp::OnExportToWord() {
   if (!platform::files::OpenWithAssociatedProgram(path, &error))
     AfxMessageBox("Impossible d'ouvrir le fichier " + path + (error.empty() ? "" : " : " + error),
                   MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CDesignApp::OnImportXml() {
+  if (!m_document) return;
+  platform::ui::FileDialogRequest request;
+  request.open = true;
+  request.defaultExtension = "xml";
+  request.filter = platform::strings::LoadString(kXmlFilter);
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  if (!SaveAllModified()) return;
+  // Read aside: a file that does not read leaves the open questionnaire as it is.
+  auto imported = std::make_unique<CQuestionnaire>();
+  if (!imported->ReadXMLFile(paths.front())) {
+    std::string text = platform::strings::LoadString(kBadXmlFile);
+    if (!imported->GetLastError().empty()) text += "\n" + imported->GetLastError();
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // Values skipped on the way (a bad byte among them) are told once the questionnaire is shown.
+  const std::string warnings = imported->GetLastErrorCode() == 10 ? imported->GetLastError() : std::string();
+  {
+    wxBusyCursor wait;
+    CloseAllDocuments();
+    StopTestServer();
+    m_keptInterview.reset();
+    auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
+    m_document->NewQuestionnaire(std::move(imported));
+    m_revisionAsked = false;
+    m_document->m_saveAllModified = std::move(ask);
+    ResetImageContainer(m_document->GetMainQuestionnaire());
+    ShowQuestionnaireMode(-1, {});
+    UpdateTitle();
+  }
+  if (!warnings.empty()) AfxMessageBox(warnings, MB_OK | MB_ICONINFORMATION);
+}
+
+void CDesignApp::OnExportXml() {
+  if (!m_document || !GetMainQuestionnaire()) return;
+  std::string message;
+  if (!CheckQuestionnaire(false, message)) {
+    if (!message.empty()) AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CQuestionnaire* copy = GetWorkingCopy();
+  if (!copy) return;
+  platform::ui::FileDialogRequest request;
+  request.open = false;
+  request.defaultExtension = "xml";
+  request.filter = platform::strings::LoadString(kXmlFilter);
+  request.overwritePrompt = true;
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  // Written beside the file and renamed over it: a failed or killed export
+  // leaves the old file whole, and the failure is told.
+  if (!copy->SaveXMLFile(paths.front(), true, true)) {
+    std::string text = platform::strings::LoadString(kCannotWrite);
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, paths.front());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  }
 }
 
 void CDesignApp::OnImportRtf() {

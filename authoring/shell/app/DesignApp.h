@@ -275,6 +275,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnVersions();
   // Fichier > Exporter vers Word... and Fichier > Importer fichier RTF...
   void OnExportToWord();
+  void OnImportXml();
+  void OnExportXml();
   void OnImportRtf();
   void OnNumbering();
   void OnLanguages();
@@ -332,6 +334,15 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // Save and Save As; true when written.
   bool DoSave();
   bool DoSaveAs();
+  // The checks before a save: false when the questionnaire failed them and
+  // the user chose not to save it anyway.
+  bool PrepareForSave();
+  // The tree (question mode) and the routings (question and routing modes);
+  // false with the first fault's message, its item selected.
+  bool CheckQuestionnaire(bool verifyScreens, std::string& message);
+  // The revision dialog, at most once between opens unless forced; false
+  // when it was cancelled.
+  bool PromptRevision(bool force);
   // Closes every document window (the main frame stays).
   void CloseAllDocuments();
   void OnUndo() override;
@@ -341,6 +352,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   static void CheckLibraries();
 
  private:
+  // Question mode's tree check, its faulty item selected; false with the message.
+  bool VerifyTree(std::string& message);
   void ReadSettings();
   bool IsAutoSaveOwnerRunning(const std::string& path) const;
   void OnAutoSaveTimer(wxTimerEvent& event);
@@ -381,6 +394,7 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   CLibMainDlg* m_libraryBrowser = nullptr;  // owns itself
   int m_defaultLanguage = 0;
   bool m_gridShow = true;
+  bool m_revisionAsked = false;  // the revision dialog was answered since the open
   bool m_gridSnap = true;
   int m_gridWidth = 5;
   int m_gridHeight = 5;

@@ -19,6 +19,7 @@
 #include "authoring/shell/document/TreePosition.h"
 #include "authoring/shell/tree/MultiTree.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/shell/tree/QuestionnaireCheck.h"
 #include "authoring/shell/tree/QuestionnaireUtility.h"
 #include "authoring/shell/tree/StructurePaste.h"
 #include "authoring/shell/tree/UtilArbre.h"
@@ -52,6 +53,8 @@ constexpr unsigned kAskDeleteSubItems = 63548;
 constexpr unsigned kAskDelete = 63549;
 constexpr unsigned kCopyFailed = 63550;
 constexpr unsigned kPasteFailed = 63551;
+constexpr unsigned kShortcutEmpty = 63611;
+constexpr unsigned kShortcutTaken = 63612;
 constexpr unsigned kStructurePasteFailed = 64000;
 constexpr const char* kTemplateNotFilled =
     "Ce fragment de bibliothèque est un modèle à paramètres. Leur saisie n'est pas encore possible "
@@ -231,7 +234,14 @@ void CLeftView::BuildControls() {
   SetSizer(sizer);
 
   m_shortcut->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnShortcutChanged(); });
-  m_shortcut->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { InsertNewQuestion(nuv::kElementQuestion, "", false); });
+  m_shortcut->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+    if (!RefuseTypedShortcut()) InsertNewQuestion(nuv::kElementQuestion, "", false);
+  });
+  m_shortcut->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    // Not inside the focus change: the message box takes the focus itself.
+    if (m_refusedShortcut) CallAfter([this] { RefuseTypedShortcut(); });
+  });
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { OnSelectionChanged(); });
   m_tree->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
     BeginDrag(e.GetItem());
@@ -455,6 +465,7 @@ void CLeftView::Decorate(const wxTreeItemId& item) {
 
 void CLeftView::OnSelectionChanged() {
   if (m_filling) return;
+  RefuseTypedShortcut();
   const wxTreeItemId caret = m_tree->GetFocusedItem();
   const int key = caret.IsOk() ? GetKey(caret) : -1;
   SetControlsFrom(key >= 0 && Main() && key < Main()->GetNbreQuestion() ? key : -1);
@@ -530,6 +541,27 @@ bool CLeftView::SelectQuestionAndResponse(int question, int response) {
   SelectTreeItem(question);
   if (response != -1 && m_onSelectResponse) m_onSelectResponse(response);
   return true;
+}
+
+bool CLeftView::VerifyQuestionnaire(std::string& error, int& question, int& response) {
+  error.clear();
+  question = response = -1;
+  CQuestionnaire* main = Main();
+  if (!main) return true;
+  CQuestionnaire ordered;
+  std::vector<int> map;
+  WriteTreeLevels(*main, ordered, map);
+  ordered.PreparerSaisie();
+  const CIniFile settings;
+  CQuestionnaireCheckOptions options;
+  options.duplicateMCShortcuts = settings.GetDuplicateMCShortcuts();
+  options.duplicateResponses = settings.GetDuplicateResponses();
+  CQuestionnaireCheckResult result;
+  if (CheckQuestionnaire(ordered, map, *main, options, result)) return true;
+  error = result.text;
+  question = result.question;
+  response = result.response;
+  return false;
 }
 
 void CLeftView::ShowFound(const SFoundOccurrence& found) {
@@ -853,6 +885,11 @@ void CLeftView::OnShortcutChanged() {
   const wxTreeItemId caret = m_tree->GetFocusedItem();
   const int key = caret.IsOk() ? GetKey(caret) : kEndPlaceholder;
   if (key >= 0) {
+    // A box left empty or naming another question keeps the old shortcut;
+    // the refusal shows once the box is left, not at every keystroke.
+    m_refusedShortcut = ShortcutRefusal(text, key);
+    m_refusedQuestion = key;
+    if (m_refusedShortcut) return;
     CQuestionnaire* q = Main();
     CQuestion* question = q->GetAdrQuestion(key);
     ObArray<CObjet> saved;
@@ -881,6 +918,37 @@ void CLeftView::OnShortcutChanged() {
     m_settingShortcut = false;
     m_shortcut->SetInsertionPointEnd();
   }
+}
+
+unsigned CLeftView::ShortcutRefusal(const std::string& text, int key) const {
+  wxString typed = wxString::FromUTF8(text);
+  typed.Trim(false).Trim(true);
+  if (typed.empty()) return kShortcutEmpty;
+  const CQuestionnaire* q = Main();
+  if (!q) return 0;
+  const bool caseMatters = CIniFile().GetDuplicateMCShortcuts();
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    if (i == key) continue;
+    const wxString other = wxString::FromUTF8(q->GetQuestion(i).GetShortcut());
+    if (caseMatters ? other == typed : other.CmpNoCase(typed) == 0) return kShortcutTaken;
+  }
+  return 0;
+}
+
+bool CLeftView::RefuseTypedShortcut() {
+  if (!m_refusedShortcut) return false;
+  const unsigned message = m_refusedShortcut;
+  const int key = m_refusedQuestion;
+  m_refusedShortcut = 0;
+  m_refusedQuestion = -1;
+  AfxMessageBox(message);
+  const wxTreeItemId caret = m_tree->GetFocusedItem();
+  if (caret.IsOk() && GetKey(caret) == key && Main() && key < Main()->GetNbreQuestion()) {
+    m_settingShortcut = true;
+    m_shortcut->ChangeValue(wxString::FromUTF8(Main()->GetQuestion(key).GetShortcut()));
+    m_settingShortcut = false;
+  }
+  return true;
 }
 
 void CLeftView::ToggleFlag(unsigned command) {
@@ -1103,6 +1171,17 @@ bool CLeftView::CanPasteForUpdate() const {
   return m_clipboardHasQuestion;
 }
 
+namespace {
+
+// A block that does not read: "Impossible de coller" first, the reader's detail after it.
+void ShowPasteFailure(const std::string& detail) {
+  std::string text = platform::strings::LoadString(kPasteFailed);
+  if (!detail.empty()) text += "\n" + detail;
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
 bool CLeftView::ReadPastedQuestions(CQuestionnaire& pasted) const {
   std::vector<std::uint8_t> block;
   if (!platform::ui::GetClipboardData(QuestionClipboardFormat(), block)) {
@@ -1111,7 +1190,7 @@ bool CLeftView::ReadPastedQuestions(CQuestionnaire& pasted) const {
   }
   std::string error;
   if (!LoadQuestionBlock(block, pasted, error)) {
-    AfxMessageBox(error);
+    ShowPasteFailure(error);
     return false;
   }
   return true;
@@ -1122,7 +1201,7 @@ bool CLeftView::DropQuestions(const std::vector<std::uint8_t>& block, const wxPo
   CQuestionnaire dropped;
   std::string error;
   if (!LoadQuestionBlock(block, dropped, error)) {
-    AfxMessageBox(error);
+    ShowPasteFailure(error);
     return false;
   }
   int flags = 0;
@@ -1362,6 +1441,16 @@ void CLeftView::OnKey(wxKeyEvent& event) {
   }
   if (event.ControlDown() && !event.AltDown() && code == 'A') {
     platform::ui::SendCommand(*this, ID_SELECT_ALL);
+    return;
+  }
+  // With a question selected, the clipboard keys in the shortcut box act on
+  // questions: the box's own copy and paste would rename one to a copy of
+  // another's shortcut.
+  if (event.ControlDown() && !event.AltDown() && !event.ShiftDown() && (code == 'C' || code == 'V' || code == 'X') &&
+      FindFocus() == m_shortcut && GetSelectedQuestion() >= 0) {
+    platform::ui::SendCommand(*this, code == 'C'   ? platform::ui::ID_EDIT_COPY
+                                     : code == 'V' ? platform::ui::ID_EDIT_PASTE
+                                                   : platform::ui::ID_EDIT_CUT);
     return;
   }
   if (!event.HasAnyModifiers() && (code == WXK_UP || code == WXK_DOWN) && FindFocus() == m_shortcut) {

@@ -100,6 +100,10 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   void FillFromPositions(const std::vector<CTreePosition>& positions, const CQuestionnaire* questionnaire);
   void SelectTreeItem(int question);
   bool SelectQuestionAndResponse(int question, int response);
+  // Checks the questionnaire in tree order (the tree's levels written to the
+  // model first); false with the first error's text, question and response
+  // (indexes in the model, -1 when none). The caller shows and selects it.
+  bool VerifyQuestionnaire(std::string& error, int& question, int& response);
   // A hit of the find dialog: its language, question and response, where it
   // is (kind 0 the shortcut, 3 a response) and the characters it matched.
   struct SFoundOccurrence {
@@ -146,6 +150,12 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   void OnShiftRight();
   void SetKind(std::int16_t kind);
   void OnShortcutChanged();
+  // 0 when `text` may become question `key`'s shortcut, else the message
+  // that refuses it (empty, or used by another question).
+  unsigned ShortcutRefusal(const std::string& text, int key) const;
+  // Shows the refusal of the text left in the box and puts the question's
+  // shortcut back; true when there was one.
+  bool RefuseTypedShortcut();
   void ToggleFlag(unsigned command);
   void FreezeEntryCodes();
 
@@ -242,6 +252,8 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   int m_routingDisplay = 1;
   bool m_filling = false;
   bool m_settingShortcut = false;
+  unsigned m_refusedShortcut = 0;  // the message for the box's text, kept until the box is left
+  int m_refusedQuestion = -1;
   bool m_kindFlags[3] = {false, false, false};
   wxTreeItemId m_dragged;
   bool m_dragging = false;

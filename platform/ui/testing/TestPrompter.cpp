@@ -8,7 +8,10 @@ void CTestPrompter::AnswerMessage(int answer, std::string textPart) {
   m_messages.push_back({answer, std::move(textPart)});
 }
 
-void CTestPrompter::AnswerFile(std::vector<std::string> paths) { m_files.push_back(std::move(paths)); }
+void CTestPrompter::AnswerFile(std::vector<std::string> paths, int filter) {
+  m_files.push_back(std::move(paths));
+  m_fileFilters.push_back(filter);
+}
 void CTestPrompter::AnswerFolder(std::string folder) { m_folders.push_back(std::move(folder)); }
 void CTestPrompter::AnswerColour(std::optional<std::uint32_t> colour) { m_colours.push_back(colour); }
 void CTestPrompter::AnswerDialog(DialogDriver driver, int templateId) {
@@ -35,6 +38,7 @@ std::vector<std::string> CTestPrompter::PendingAnswers() const {
 void CTestPrompter::Reset() {
   m_messages.clear();
   m_files.clear();
+  m_fileFilters.clear();
   m_folders.clear();
   m_colours.clear();
   m_dialogs.clear();
@@ -68,6 +72,9 @@ bool CTestPrompter::FileDialog(const FileDialogRequest& request, std::vector<std
   }
   paths = std::move(m_files.front());
   m_files.pop_front();
+  const int filter = m_fileFilters.front();
+  m_fileFilters.pop_front();
+  if (filter >= 0 && request.chosenFilter) *request.chosenFilter = filter;
   return !paths.empty();
 }
 

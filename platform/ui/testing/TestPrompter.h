@@ -28,8 +28,9 @@ class CTestPrompter : public CPrompter {
   // The next message box gets `answer`; when `textPart` is given, the box's
   // text must contain it or the box counts as unanswered.
   void AnswerMessage(int answer, std::string textPart = {});
-  // The next file dialog returns these paths (none: cancelled).
-  void AnswerFile(std::vector<std::string> paths);
+  // The next file dialog returns these paths (none: cancelled), with
+  // `filter` (0-based) as the filter chosen when it is not negative.
+  void AnswerFile(std::vector<std::string> paths, int filter = -1);
   // The next folder dialog returns this folder (empty: cancelled).
   void AnswerFolder(std::string folder);
   // The next colour dialog returns this colour (none: cancelled).
@@ -67,6 +68,7 @@ class CTestPrompter : public CPrompter {
 
   std::deque<MessageAnswer> m_messages;
   std::deque<std::vector<std::string>> m_files;
+  std::deque<int> m_fileFilters;
   std::deque<std::string> m_folders;
   std::deque<std::optional<std::uint32_t>> m_colours;
   std::deque<DialogAnswer> m_dialogs;

@@ -149,3 +149,34 @@ TEST(Prompter, ADialogNobodyEndsOrWaitsForIsCancelledAndFailsTheTest) {
   EXPECT_EQ(p.PendingAnswers(), std::vector<std::string>{"dialog answer for template 345"});
   p.Reset();
 }
+
+TEST(Prompter, TheChosenFilterGivesASavedPathItsExtension) {
+  const std::string filter = "Tous|*.qes;*.qex;*.xml|QES (*.qes)|*.qes|Echange (*.qex)|*.qex|XML (*.xml)|*.xml||";
+  struct Case {
+    const char* path;
+    int chosen;
+    const char* expected;
+  } cases[] = {
+      {"/d/cafe.qex", 1, "/d/cafe.qes"},      // a known extension is replaced
+      {"/d/cafe.QEX", 3, "/d/cafe.xml"},
+      {"/d/cafe.qes", 1, "/d/cafe.qes"},
+      {"/d/cafe.QES", 1, "/d/cafe.QES"},      // the same in another case stays
+      {"/d/cafe", 1, "/d/cafe.qes"},
+      {"/d/cafe.v2", 2, "/d/cafe.v2.qex"},    // an unknown one is kept
+      {"/d.x/cafe", 3, "/d.x/cafe.xml"},      // a dot in a folder is no extension
+      {"/d/cafe.xml", 0, "/d/cafe.xml"},      // a filter of several keeps the path
+      {"/d/cafe", 0, "/d/cafe.qex"},          // ... or adds the default
+      {"/d/cafe", -1, "/d/cafe.qex"},
+      {"/d/cafe", 9, "/d/cafe.qex"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::ui::PathForChosenFilter(c.path, filter, c.chosen, "qex"), c.expected) << c.path << " " << c.chosen;
+  // The scripted prompter reports the filter a test chose.
+  int chosen = 0;
+  platform::ui::FileDialogRequest request;
+  request.chosenFilter = &chosen;
+  nuvtest::Prompter().AnswerFile({"/d/cafe.qex"}, 1);
+  std::vector<std::string> paths;
+  EXPECT_TRUE(platform::ui::Prompter().FileDialog(request, paths));
+  EXPECT_EQ(chosen, 1);
+}

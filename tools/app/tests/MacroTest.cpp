@@ -86,7 +86,7 @@ TEST_F(MacroTest, ARecordingSavesInItsByteLayoutAndReadsBack) {
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
   const std::string text = platform::encoding::Utf16leToUtf8(bytes.substr(2));
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n<Actions>", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\r\n<Actions>", 0), 0u) << text;
   CMarkup xml;
   ASSERT_TRUE(xml.SetDoc(MacroFileText(bytes))) << xml.GetError();
   ASSERT_TRUE(xml.FindElem("Actions"));

@@ -292,7 +292,7 @@ TEST(ToolsDocument, QuestionnaireXmlAndItsFailure) {
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
   const std::string text = platform::encoding::Utf16leToUtf8(bytes.substr(2));
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n", 0), 0u);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\r\n", 0), 0u);
   EXPECT_NE(text.find("Q1"), std::string::npos);
   EXPECT_FALSE(doc.ExportQuestionnaireXml(dir.File("no/such/folder/q.xml"), error));
   EXPECT_NE(error.find("q.xml"), std::string::npos) << error;

@@ -290,7 +290,7 @@ TEST(DataMapStore, RoundTripsThroughTheXmlFileInItsByteLayout) {
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE", 2));
   const std::string text = platform::encoding::Utf16leToUtf8(bytes.substr(2));
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n<Questions>", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\r\n<Questions>", 0), 0u) << text;
   EXPECT_NE(text.find("Shortcut=\"Sé\""), std::string::npos);
   EXPECT_EQ(text.find("Shortcut=\"O\""), std::string::npos);  // not exported: no element
 

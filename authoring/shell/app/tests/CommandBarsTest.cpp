@@ -148,6 +148,7 @@ const Rule kMenuRules[] = {
     {32869, Always}, {32778, Always}, {32943, Never} /* screen mode only */, {32944, Always}, {33058, Always}, {32842, Always}, {32983, Always}, {32853, Always} /* the library browser */, {32947, Always} /* library management */, {32811, Always}, {32809, Always}, {32847, Always}, {33120, Always}, {33122, Always}, {57667, Always},
     {ui::ID_APP_ABOUT, Always},
     {32837, Always}, {32846, Always}, {32838, Always},  // the editing modes
+    {33090, Always}, {33093, Always},                    // XML import and export
 };
 // Popup 194 asks from its owner, the tree pane, whatever holds the focus.
 const Rule kPopupRules[] = {

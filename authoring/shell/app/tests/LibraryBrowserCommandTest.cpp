@@ -17,6 +17,7 @@
 #include "authoring/library/ui/LibraryManagementDlg.h"
 #include "authoring/library/ui/LibraryManagementPage.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "authoring/websettings/ui/InternetSettingsDlg.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
@@ -225,7 +226,11 @@ TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScr
   EXPECT_TRUE(duvodi::FindTreeItemByData(tree, questions).IsOk()) << "redo brings it back";
 
   const std::string saved = folder.File("with-library.qex");
+  // The library's routing has no action yet: the check names it, and the
+  // designer saves anyway.
+  nuvtest::Prompter().AnswerMessage(IDYES, "Le type d'action du filtre n'est pas défini. Souhaitez vous enregistrer");
   nuvtest::Prompter().AnswerFile({saved});
+  duvodi::testing::AnswerRevision("");
   app->OnSaveAs();
   ASSERT_EQ(app->GetDocument().GetFilePath(), saved);
   CQuestionnaire reread;

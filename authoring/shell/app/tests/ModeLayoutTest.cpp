@@ -6,9 +6,12 @@
 #include <wx/accel.h>
 #include <wx/menu.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,12 @@
 #include "authoring/shell/frame/SplitterWndEx2.h"
 #include "authoring/shell/tree/UtilArbre.h"
 #include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Types.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Filtre.h"
+#include "authoring/routing/RoutingViews.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
@@ -266,12 +274,180 @@ TEST_F(ModeLayoutTest, SaveAsRenamesTheQuestionnairesTab) {
   wxAuiNotebook* tabs = app->GetMainFrame()->GetMDIClient();
   const std::string target = folder.File("renamed.qex");
   nuvtest::Prompter().AnswerFile({target});
+  duvodi::testing::AnswerRevision("renamed");
   app->OnSaveAs();
   ASSERT_EQ(app->GetDocument().GetFilePath(), target);
   const int page = tabs->GetPageIndex(app->GetDesignFrame());
   ASSERT_NE(page, wxNOT_FOUND);
   EXPECT_EQ(tabs->GetPageText(static_cast<size_t>(page)), "renamed");
   EXPECT_EQ(app->GetRecentFiles().GetPath(0), target);
+}
+
+TEST_F(ModeLayoutTest, SaveAsWritesTheFormatOfTheChosenFilter) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  // The dialog proposes the .qex name; the user picks the QES filter, then the XML one.
+  struct Case {
+    int filter;
+    const char* expected;
+  } cases[] = {{1, "renamed.qes"}, {4, "renamed.xml"}, {0, "renamed.qex"}};
+  for (const Case& c : cases) {
+    nuvtest::Prompter().AnswerFile({folder.File("renamed.qex")}, c.filter);
+    duvodi::testing::AnswerRevision(c.expected);
+    ASSERT_TRUE(app->DoSaveAs()) << c.expected;
+    EXPECT_EQ(app->GetDocument().GetFilePath(), folder.File(c.expected));
+    EXPECT_TRUE(platform::files::FileExists(folder.File(c.expected))) << c.expected;
+  }
+  for (const Case& c : cases) {
+    // Opened again, the questionnaire is the one saved.
+    ASSERT_TRUE(app->OpenQuestionnaire(folder.File(c.expected), false)) << c.expected;
+    const CQuestionnaire& back = *app->GetMainQuestionnaire();
+    const std::unique_ptr<CQuestionnaire> sampleQ = duvodi::MakeSampleQuestionnaire();
+    ASSERT_EQ(back.GetNbreQuestion(), sampleQ->GetNbreQuestion()) << c.expected;
+    for (int i = 0; i < back.GetNbreQuestion(); ++i) {
+      EXPECT_EQ(back.GetQuestion(i).GetShortcut(), sampleQ->GetQuestion(i).GetShortcut()) << c.expected;
+      EXPECT_EQ(back.GetQuestion(i).m_longCaptions, sampleQ->GetQuestion(i).m_longCaptions) << c.expected;
+      EXPECT_EQ(back.GetQuestion(i).GetNbreModalite(), sampleQ->GetQuestion(i).GetNbreModalite()) << c.expected;
+    }
+  }
+}
+
+TEST_F(ModeLayoutTest, XmlExportTellsAFailedWriteAndXmlImportReadsUtf8) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  // A folder that does not exist: the failure is told, nothing is left.
+  const std::string nowhere = folder.File("missing/out.xml");
+  nuvtest::Prompter().AnswerFile({nowhere});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Impossible d'écrire le fichier " + nowhere);
+  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33093));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // A written export reads back through the import, with its accents.
+  const std::string out = folder.File("out.xml");
+  nuvtest::Prompter().AnswerFile({out});
+  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33093));
+  CQuestionnaire exported;
+  ASSERT_TRUE(exported.ReadXMLFile(out)) << exported.GetLastError();
+  // Standard parsers take the file as it is (UTF-16 with its mark).
+  if (std::system("command -v python3 >/dev/null && command -v xmllint >/dev/null") == 0) {
+    EXPECT_EQ(std::system(("xmllint --noout '" + out + "'").c_str()), 0);
+    EXPECT_EQ(std::system(("python3 -c \"import sys, xml.etree.ElementTree as E; "
+                           "sys.exit(0 if E.parse(sys.argv[1]).getroot().tag == 'Questionnaire' else 1)\" '" +
+                           out + "'")
+                              .c_str()),
+              0);
+  }
+  // The same document as UTF-8 without a mark, as other tools write it.
+  std::string doc;
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(out, bytes));
+  ASSERT_TRUE(CQuestionnaire::DecodeXMLFile(bytes, doc));
+  doc.replace(doc.find("UTF-16"), 6, "UTF-8");
+  const std::string utf8 = folder.File("utf8.xml");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(utf8, doc));
+  nuvtest::Prompter().AnswerFile({utf8});
+  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33090));
+  const CQuestionnaire& imported = *app->GetMainQuestionnaire();
+  ASSERT_EQ(imported.GetNbreQuestion(), exported.GetNbreQuestion());
+  for (int i = 0; i < imported.GetNbreQuestion(); ++i)
+    EXPECT_EQ(imported.GetQuestion(i).m_longCaptions, exported.GetQuestion(i).m_longCaptions) << i;
+  EXPECT_EQ(app->GetDocument().GetFilePath(), "");
+  // A file that is no questionnaire leaves the open one.
+  const std::string junk = folder.File("junk.xml");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(junk, "<nothing"));
+  nuvtest::Prompter().AnswerFile({junk});
+  nuvtest::Prompter().AnswerMessage(IDNO, "Enregistrer les modifications");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Fichier XML invalide!");
+  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33090));
+  EXPECT_EQ(app->GetMainQuestionnaire()->GetNbreQuestion(), exported.GetNbreQuestion());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// A key as the main window's accelerators take it.
+void PressFrameKeys(wxWindow& frame, const wxString& text) {
+  wxAcceleratorEntry entry;
+  ASSERT_TRUE(entry.FromString(text)) << text;
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = entry.GetKeyCode();
+  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+  key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
+  const int command = frame.GetAcceleratorTable()->GetCommand(key);
+  ASSERT_NE(command, -1) << text;
+  wxCommandEvent chosen(wxEVT_MENU, command);
+  chosen.SetEventObject(&frame);
+  frame.ProcessWindowEvent(chosen);
+}
+
+TEST_F(ModeLayoutTest, ABrokenQuestionnaireIsNamedAtSaveAndAtEachModeSwitch) {
+  struct Case {
+    const char* name;
+    std::function<void(CQuestionnaire&)> breakIt;
+    const char* message;  // empty: the routing check's own
+    int faulty;           // the main index selected; -1 for the routing case
+  } cases[] = {
+      {"empty shortcut", [](CQuestionnaire& q) { q.GetAdrQuestion(2)->SetShortcut(""); }, "Spécifier un raccourci", 2},
+      {"taken shortcut",
+       [](CQuestionnaire& q) {
+         q.GetAdrQuestion(2)->SetShortcut("DOUBLE");
+         q.GetAdrQuestion(3)->SetShortcut("double");
+       },
+       "Ce raccourci est déjà utilisé pour une autre question", 3},
+      {"empty loop",
+       [](CQuestionnaire& q) {
+         auto loop = std::make_unique<CQuestion>(nuv::kElementLoop, nuv::kLoopTable, "VIDE");
+         loop->SetCodeQuestion(q.NewQuestionId());
+         loop->SetLocalisedLongCaption(q.GetDefaultLanguage(), "Boucle vide");
+         q.AddQuestion(std::move(loop));
+       },
+       "La boucle n'a pas de question", -2},
+      {"routing without target",
+       [](CQuestionnaire& q) {
+         auto routing = std::make_unique<CFiltre>();
+         routing->SetCodeQuestionDepart(-1);
+         routing->SetTypeFiltre(CFiltre::kAllerA);
+         routing->SetCodeQuestionArrivee(987654);
+         q.AddFiltre(std::move(routing));
+       },
+       "", -1},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CQuestionnaire> broken = duvodi::MakeSampleQuestionnaire();
+    c.breakIt(*broken);
+    const int faulty = c.faulty == -2 ? broken->GetNbreQuestion() - 1 : c.faulty;
+    const std::string path = folder.File("broken-" + std::to_string(round++) + ".qex");
+    ASSERT_TRUE(broken->SaveToExchangeFormat(path, folder.File("none/")));
+    std::string before;
+    ASSERT_TRUE(platform::files::ReadFile(path, before));
+    ASSERT_TRUE(app->OpenQuestionnaire(path, false));
+    duvodi::CLeftView* tree = app->GetLeftView(false);
+    ASSERT_NE(tree, nullptr);
+    // Save: the check asks 63617 with its message; No writes nothing.
+    nuvtest::Prompter().AnswerMessage(IDNO, std::string(c.message) + (*c.message ? ". " : "") +
+                                                "Souhaitez vous enregistrer le questionnaire quand même ?");
+    PressFrameKeys(*app->GetMainFrame(), "Ctrl+S");
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    std::string after;
+    ASSERT_TRUE(platform::files::ReadFile(path, after));
+    EXPECT_TRUE(after == before) << "written after No";
+    if (faulty == -1) {
+      // The routing is shown where it can be mended.
+      EXPECT_EQ(app->GetMode(), 1);
+      auto* list = dynamic_cast<duvodi::routing::CRightTopRoutingView*>(app->GetRoutingListView());
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{app->GetWorkingCopy()->GetNbreFiltre() - 1});
+      continue;
+    }
+    EXPECT_EQ(app->GetMode(), 0);
+    EXPECT_EQ(tree->GetSelectedQuestion(), faulty);
+    // Ctrl+R and Ctrl+E: the message, the faulty question selected, no switch.
+    for (const char* keys : {"Ctrl+R", "Ctrl+E"}) {
+      tree->GetTree()->SelectOnly(duvodi::FindTreeItemByData(*tree->GetTree(), 0));
+      nuvtest::Prompter().AnswerMessage(IDOK, c.message);
+      PressFrameKeys(*app->GetMainFrame(), keys);
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << keys;
+      EXPECT_EQ(app->GetMode(), 0) << keys;
+      EXPECT_EQ(tree->GetSelectedQuestion(), faulty) << keys;
+    }
+  }
 }
 
 TEST_F(ModeLayoutTest, UndoAndRedoKeepTheTreesSelectionAndCollapsedChapters) {

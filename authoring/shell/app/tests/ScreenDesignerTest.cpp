@@ -30,6 +30,7 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/DocTemplates.h"
@@ -334,6 +335,7 @@ TEST_F(ScreenDesignerTest, SelectDragWithSnapAndResizeAreUndoStepsAndSavingKeeps
   std::vector<std::string> screens;
   for (int s = 0; s < app->GetEditedQuestionnaire()->GetNbreEcran(); ++s)
     screens.push_back(ScreenBytes(app->GetEditedQuestionnaire()->GetEcran(s)));
+  duvodi::testing::AnswerRevision("screens moved");
   PickMenuItem(*frame, ui::ID_FILE_SAVE);
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   PressKeys(*frame, "Ctrl+E");

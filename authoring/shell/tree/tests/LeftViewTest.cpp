@@ -11,15 +11,20 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <cstdint>
+#include <random>
+#include <vector>
 
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
@@ -647,4 +652,108 @@ TEST_F(LeftViewTest, ScreenGroupsCountOnlyWhenOneIsNotDeleted) {
   EXPECT_FALSE(View().HasScreenGroups());
   Q().AddScreenGroup(std::make_unique<CScreenGroup>());
   EXPECT_TRUE(View().HasScreenGroups());
+}
+
+TEST_F(LeftViewTest, TheShortcutBoxRefusesAnEmptyOrTakenShortcutOnceItIsLeft) {
+  AddQuestion("AGE", 1);
+  AddQuestion("SEXE", 1);
+  View();
+  struct Case {
+    const char* typed;
+    const char* message;
+  } cases[] = {{"", "Spécifier un raccourci"}, {"  ", "Spécifier un raccourci"},
+               {"SEXE", "Ce raccourci est déjà utilisé pour une autre question"},
+               {"sexe", "Ce raccourci est déjà utilisé pour une autre question"}};
+  for (const Case& c : cases) {
+    SelectOnly(0);
+    const int undo = m_doc.UndoList().GetSize();
+    View().GetShortcutBox()->SetValue(wxString::FromUTF8(c.typed));
+    EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "AGE") << c.typed;
+    nuvtest::Prompter().AnswerMessage(IDOK, c.message);
+    SelectOnly(1);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.typed;
+    EXPECT_EQ(m_doc.UndoList().GetSize(), undo) << c.typed;
+  }
+  // Enter in the box with a refused text shows the refusal, puts the
+  // shortcut back and inserts nothing.
+  SelectOnly(0);
+  View().GetShortcutBox()->SetValue("");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Spécifier un raccourci");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, View().GetShortcutBox()->GetId());
+  enter.SetEventObject(View().GetShortcutBox());
+  View().GetShortcutBox()->ProcessWindowEvent(enter);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(View().GetShortcutBox()->GetValue(), "AGE");
+  EXPECT_EQ(Q().GetNbreQuestion(), 2);
+  // A text on its way to a free shortcut passes through a taken one.
+  View().GetShortcutBox()->SetValue("SEXE");
+  View().GetShortcutBox()->SetValue("SEXE2");
+  SelectOnly(1);
+  EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "SEXE2");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(LeftViewTest, ClipboardKeysInTheShortcutBoxCopyAndPasteQuestions) {
+  AddQuestion("AGE", 1);
+  AddQuestion("SEXE", 1);
+  View();
+  SelectOnly(0);
+  View().FocusShortcut();
+  const auto press = [this](int code) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = code;
+    key.m_controlDown = true;
+    key.SetEventObject(View().GetShortcutBox());
+    View().GetShortcutBox()->ProcessWindowEvent(key);
+  };
+  ASSERT_EQ(wxWindow::FindFocus(), View().GetShortcutBox());
+  press('C');
+  SelectOnly(1);
+  View().FocusShortcut();
+  press('V');
+  EXPECT_EQ(Outline(), (Lines{"AGE:1", "AGE_2:1", "SEXE:1"}));
+  EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "SEXE");
+  EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "AGE");
+}
+
+TEST_F(LeftViewTest, AMutatedClipboardEndsInCannotPasteAndPastesNothing) {
+  AddQuestion("C", 1, nuv::kElementChapter);
+  AddQuestion("Q1", 2);
+  AddQuestion("E", 1);
+  View();
+  SelectOnly(0);
+  ASSERT_TRUE(platform::ui::SendCommand(View(), platform::ui::ID_EDIT_COPY));
+  std::vector<std::uint8_t> block;
+  ASSERT_TRUE(platform::ui::GetClipboardData(QuestionClipboardFormat(), block));
+  ASSERT_GT(block.size(), 16u);
+  std::mt19937 random(6355);
+  int refused = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::uint8_t> mutated = block;
+    switch (round % 3) {
+      case 0: mutated.resize(random() % block.size()); break;
+      case 1:
+        for (int k = 0; k < 1 + static_cast<int>(random() % 6); ++k)
+          mutated[random() % mutated.size()] = static_cast<std::uint8_t>(random());
+        break;
+      default:
+        for (std::size_t k = 4 + random() % 24; k < mutated.size(); ++k) mutated[k] = static_cast<std::uint8_t>(random());
+        break;
+    }
+    ASSERT_TRUE(platform::ui::SetClipboardData({{QuestionClipboardFormat(), mutated}}));
+    const int before = Q().GetNbreQuestion();
+    const auto outline = Outline();
+    // Any message the paste shows must be the refusal.
+    nuvtest::Prompter().AnswerMessage(IDOK, "Impossible de coller");
+    SelectOnly(2);
+    View().OnEditPaste();
+    if (nuvtest::Prompter().Pending() == 0) {
+      ++refused;
+      EXPECT_EQ(Q().GetNbreQuestion(), before) << round;
+      EXPECT_EQ(Outline(), outline) << round;
+    } else {
+      nuvtest::Prompter().Reset();
+    }
+  }
+  EXPECT_GT(refused, 30);
 }

@@ -1,0 +1,145 @@
+// How the designer keeps up with a large questionnaire: --size=N questions
+// (5,000 by default) in chapters of 50, each closed with five responses,
+// and 2N/5 routings ("Aller à" forward, "Ne pas poser", set-value scripts).
+// The questionnaire is saved as a .qex, then opened through the application
+// in its real main window (tree, panes, idle time served), routing mode is
+// entered with validation (the tree check, the working copy and the routing
+// list and editor filled) and question mode again. Each step's milliseconds
+// are printed. Needs a display (xvfb-run).
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "BenchSize.h"
+#include "authoring/shell/app/DesignApp.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/files/Files.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// What the window still has to do before a user can type again.
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+std::unique_ptr<CQuestionnaire> MakeQuestionnaire(long n) {
+  constexpr std::uint32_t kFrench = 1036;
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(kFrench, true));
+  q->SetCurrentLanguage(kFrench);
+  std::int32_t response = 1;
+  for (long i = 0; i < n; ++i) {
+    const bool chapter = i % 50 == 0;
+    auto question = std::make_unique<CQuestion>(chapter ? nuv::kElementChapter : nuv::kElementQuestion,
+                                                chapter ? nuv::kTypeUnknown : nuv::kTypeClosed,
+                                                (chapter ? "CH" : "Q") + std::to_string(i));
+    question->SetCodeQuestion(q->NewQuestionId());
+    question->SetLevel(chapter ? 1 : 2);
+    question->SetLocalisedLongCaption(kFrench, "Question n\xC2\xB0 " + std::to_string(i) + " ?");
+    if (!chapter)
+      for (int k = 0; k < 5; ++k) {
+        auto m = std::make_unique<CModalite>(response++, "r\xC3\xA9ponse " + std::to_string(k));
+        m->SetLocalisedShortCaption(kFrench, "r\xC3\xA9ponse " + std::to_string(k));
+        question->AddModalite(std::move(m));
+      }
+    q->AddQuestion(std::move(question));
+  }
+  const long routings = 2 * n / 5;
+  for (long i = 0; i < routings; ++i) {
+    long start = (i * 7) % (n - 3);
+    if (start % 50 == 0) ++start;
+    long target = start + 2;
+    if (target % 50 == 0) ++target;
+    auto f = std::make_unique<CFiltre>();
+    f->SetCodeFiltre(static_cast<std::int32_t>(i + 1));
+    f->SetCodeQuestionDepart(q->GetQuestion(static_cast<int>(start)).GetCodeQuestion());
+    f->SetCodeQuestionArrivee(q->GetQuestion(static_cast<int>(target)).GetCodeQuestion());
+    f->m_apres = true;
+    switch (i % 3) {
+      case 0: f->SetTypeFiltre(CFiltre::kAllerA); break;
+      case 1: f->SetTypeFiltre(CFiltre::kNePasPoser); break;
+      default:
+        f->SetTypeFiltre(CFiltre::kSpecifierValeur);
+        f->SetValueIfTrue("1");
+        break;
+    }
+    q->AddFiltre(std::move(f));
+  }
+  return q;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long size = nuvbench::TakeSize(argc, argv, 5000);
+  const std::string folder = platform::files::CreateTempFolder("duvodi-open-");
+  // The designer's settings go to the bench's own folder.
+  setenv("HOME", folder.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "no display\n");
+    return 1;
+  }
+  const std::string path = folder + "/large.qex";
+  if (!MakeQuestionnaire(size)->SaveToExchangeFormat(path, folder + "/none/")) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return 1;
+  }
+  wxAppConsole* previous = wxApp::GetInstance();
+  int rc = 0;
+  {
+    auto app = std::make_unique<duvodi::CDesignApp>();
+    if (!app->InitInstance()) return 1;
+    Settle();
+    auto t0 = Clock::now();
+    if (!app->OpenQuestionnaire(path, true)) {
+      std::fprintf(stderr, "cannot open %s\n", path.c_str());
+      rc = 1;
+    }
+    Settle();
+    auto t1 = Clock::now();
+    const bool routing = app->SetRoutingMode(true);
+    Settle();
+    auto t2 = Clock::now();
+    app->SetQuestionMode(false);
+    Settle();
+    auto t3 = Clock::now();
+    const bool again = app->SetRoutingMode(true);
+    Settle();
+    auto t4 = Clock::now();
+    std::printf("questions %ld, routings %d\n", size, app->GetMainQuestionnaire()->GetNbreFiltre());
+    std::printf("open            %8.1f ms\n", Ms(t0, t1));
+    std::printf("routing mode    %8.1f ms%s\n", Ms(t1, t2), routing ? "" : " (refused)");
+    std::printf("question mode   %8.1f ms\n", Ms(t2, t3));
+    std::printf("routing again   %8.1f ms%s\n", Ms(t3, t4), again ? "" : " (refused)");
+    wxWindow* frame = app->GetMainFrame();
+    app->ExitInstance();
+    if (frame) frame->Destroy();
+    Settle();
+  }
+  wxApp::SetInstance(previous);
+  wxEntryCleanup();
+  platform::files::RemoveFolder(folder);
+  return rc;
+}
