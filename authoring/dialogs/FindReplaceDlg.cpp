@@ -96,7 +96,13 @@ CFindReplaceDlg::~CFindReplaceDlg() = default;
 
 bool CFindReplaceDlg::Open(wxWindow* parent) {
   if (!Create(parent)) return false;
-  GetSafeHwnd()->Move(200, 150);
+  wxWindow* window = GetSafeHwnd();
+  window->Move(200, 150);
+  // Only the search part shows until the first search: the window ends
+  // just below the row of buttons.
+  m_fullHeight = window->GetClientSize().y;
+  const wxWindow* next = GetDlgItem(IDC_NEXT);
+  window->SetClientSize(window->GetClientSize().x, next->GetPosition().y + next->GetSize().y + 5);
   return true;
 }
 
@@ -124,13 +130,6 @@ bool CFindReplaceDlg::OnInitDialog() {
   MapCommand(IDC_NEXT, [this] { OnNext(); });
   MapCommand(IDC_REPLACE_ONE, [this] { OnReplace(); });
   MapCommand(IDC_REPLACE_ALL, [this] { OnReplaceAll(); });
-  wxWindow* window = GetSafeHwnd();
-  m_fullHeight = window->GetSize().y;
-  // Only the search part shows until the first search.
-  const wxWindow* next = GetDlgItem(IDC_NEXT);
-  const int bottom = next->GetPosition().y + next->GetSize().y;
-  const int frame = window->GetSize().y - window->GetClientSize().y;
-  window->SetSize(window->GetSize().x, bottom + frame + 5);
   return true;
 }
 
@@ -202,7 +201,7 @@ void CFindReplaceDlg::Expand() {
   if (m_expanded) return;
   m_expanded = true;
   wxWindow* window = GetSafeHwnd();
-  window->SetSize(window->GetSize().x, m_fullHeight);
+  window->SetClientSize(window->GetClientSize().x, m_fullHeight);
   for (int id : {IDC_NEXT, IDC_REPLACE_ONE, IDC_REPLACE_ALL}) GetDlgItem(id)->Show();
 }
 

@@ -82,7 +82,7 @@ class CFindReplaceDlg : public platform::ui::CDialog {
   std::unique_ptr<CUtilArbre> m_icons;
   bool m_listFollows = true;
   bool m_expanded = false;
-  int m_fullHeight = 0;
+  int m_fullHeight = 0;  // the template's client height
 };
 
 }  // namespace duvodi

@@ -62,6 +62,7 @@ class CRightView;
 class CScreenDoc;
 class CScreenView;
 class CTestRunServices;
+class CFindReplaceDlg;
 namespace testrun {
 class CLocalSurveyServer;
 }
@@ -285,6 +286,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnLibraryBrowser();
   void ClearLibraryBrowser() { m_libraryBrowser = nullptr; }
   CLibMainDlg* GetLibraryBrowser() const { return m_libraryBrowser; }
+  // 33067 (Ctrl+F): the find and replace window, one at a time.
+  void OnFindReplace();
+  CFindReplaceDlg* GetFindDialog() const { return m_findDialog; }
   // The parameter wizard that a paste or a drop of a library template asks;
   // none is installed yet, so such a template is refused with a message.
   void SetTemplateAnswers(nuv::library::TemplateAnswers* answers);
@@ -387,6 +391,12 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   int m_autoSaveDelay = 0;  // minutes
   std::vector<std::string> m_userAppPaths;
   std::vector<std::string> m_userAppTitles;
+  // The dialogs of authoring/dialogs (DialogCommands.cpp).
+  class CFindHost;
+  void BindDialogCommands();
+  void CloseDialogs();
+  std::shared_ptr<CFindHost> m_findHost;  // complete only in DialogCommands.cpp
+  CFindReplaceDlg* m_findDialog = nullptr;  // owns itself
 };
 
 // The editor of a screen document's window (its preview tabs' first), or null.

@@ -148,6 +148,7 @@ const Rule kMenuRules[] = {
     {32869, Always}, {32778, Always}, {32943, Never} /* screen mode only */, {32944, Always}, {33058, Always}, {32842, Always}, {32983, Always}, {32853, Always} /* the library browser */, {32947, Always} /* library management */, {32811, Always}, {32809, Always}, {32847, Always}, {33120, Always}, {33122, Always}, {57667, Always},
     {ui::ID_APP_ABOUT, Always},
     {32837, Always}, {32846, Always}, {32838, Always},  // the editing modes
+    {33067, Always},  // find and replace, mode 0
 };
 // Popup 194 asks from its owner, the tree pane, whatever holds the focus.
 const Rule kPopupRules[] = {
@@ -194,7 +195,7 @@ TEST(CommandResources, BothLanguagesHoldTheSameCommandsAndEveryKeyParses) {
     std::string error;
     EXPECT_TRUE(ui::BuildAccelerators(table, 128, keys, &error)) << error;
     ASSERT_NE(table.Accelerators(128), nullptr);
-    EXPECT_EQ(table.Accelerators(128)->size(), 20u);
+    EXPECT_EQ(table.Accelerators(128)->size(), 21u);
   }
   // The English menus are the French ones item for item.
   const ps::CCommandTable& fr = ps::CommandTable(ps::kLangFrench);

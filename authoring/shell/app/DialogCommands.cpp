@@ -1,0 +1,67 @@
+// The application's commands that open the dialogs of authoring/dialogs.
+#include <memory>
+
+#include "authoring/dialogs/FindReplaceDlg.h"
+#include "authoring/shell/app/DesignApp.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/frame/ChildFrameSDI.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/frame/RightView.h"
+#include "authoring/shell/tree/LeftView.h"
+#include "platform/ui/Commands.h"
+
+namespace duvodi {
+
+namespace {
+
+constexpr unsigned kIdFindReplace = 33067;
+
+}  // namespace
+
+// The find window's link to the application: the questionnaire, the undo
+// list and the tree pane, and its closing.
+class CDesignApp::CFindHost : public CFindReplaceHost {
+ public:
+  explicit CFindHost(CDesignApp& app) : m_app(app) {}
+  CQuestionnaire* GetFindQuestionnaire() override { return m_app.GetCurrentQuestionnaire(); }
+  void AddFindUndoAction(std::unique_ptr<CScreenAction> record) override {
+    if (!m_app.HasDocument()) return;
+    CQuestionnaireDocument& document = m_app.GetDocument();
+    document.AddUndoAction(std::move(record));
+    document.Flags().m_questionnaire = true;
+    document.Flags().m_changedSinceAutoSave = true;
+    if (CLeftView* tree = GetFindLeftView()) tree->RefreshSelection();
+  }
+  // The pane is not activated: that would bring the design window over the find window.
+  CLeftView* GetFindLeftView() override {
+    CChildFrameSDI* frame = m_app.GetDesignFrame();
+    return frame ? frame->GetLeftView() : nullptr;
+  }
+  void OnFindDialogClosed() override { m_app.m_findDialog = nullptr; }
+
+ private:
+  CDesignApp& m_app;
+};
+
+void CDesignApp::BindDialogCommands() {
+  using namespace platform::ui;
+  BindCommand(*this, kIdFindReplace, [this] { OnFindReplace(); });
+  BindUpdate(*this, kIdFindReplace,
+             [this](CCmdUI& ui) { ui.Enable(m_mainFrame != nullptr && GetCurrentQuestionnaire() && GetMode() == 0); });
+}
+
+void CDesignApp::OnFindReplace() {
+  if (m_findDialog || !m_mainFrame) return;
+  if (!m_findHost) m_findHost = std::make_shared<CFindHost>(*this);
+  auto* dialog = new CFindReplaceDlg(*m_findHost);
+  m_findDialog = dialog;
+  // A window that could not be made has gone through PostNcDestroy already.
+  dialog->Open(m_mainFrame);
+}
+
+void CDesignApp::CloseDialogs() {
+  if (m_findDialog) m_findDialog->DestroyWindow();
+}
+
+}  // namespace duvodi
