@@ -288,6 +288,10 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   CLibMainDlg* GetLibraryBrowser() const { return m_libraryBrowser; }
   // 33067 (Ctrl+F): the find and replace window, one at a time.
   void OnFindReplace();
+  // 33039: Options › Paramètres, every setting in one grid; OK applies them.
+  void OnOptions();
+  // 33094 + index: starts the declared program on the questionnaire's file.
+  void OnUserApp(int index);
   CFindReplaceDlg* GetFindDialog() const { return m_findDialog; }
   // The parameter wizard that a paste or a drop of a library template asks;
   // none is installed yet, so such a template is refused with a message.

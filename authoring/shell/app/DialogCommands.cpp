@@ -1,7 +1,10 @@
 // The application's commands that open the dialogs of authoring/dialogs.
 #include <memory>
 
+#include <wx/menu.h>
+
 #include "authoring/dialogs/FindReplaceDlg.h"
+#include "authoring/dialogs/OptionsDlg.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
@@ -9,13 +12,20 @@
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/shell/tree/LeftView.h"
+#include "platform/process/Process.h"
+#include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 
 namespace duvodi {
 
 namespace {
 
 constexpr unsigned kIdFindReplace = 33067;
+constexpr unsigned kIdOptions = 33039;
+// The placeholder "App1" of the Options menu and the ids of the entries
+// that replace it, one per declared program.
+constexpr unsigned kIdFirstUserApp = 33094, kIdLastUserApp = 33098;
 
 }  // namespace
 
@@ -49,6 +59,31 @@ void CDesignApp::BindDialogCommands() {
   BindCommand(*this, kIdFindReplace, [this] { OnFindReplace(); });
   BindUpdate(*this, kIdFindReplace,
              [this](CCmdUI& ui) { ui.Enable(m_mainFrame != nullptr && GetCurrentQuestionnaire() && GetMode() == 0); });
+  BindCommand(*this, kIdOptions, [this] { OnOptions(); });
+  BindCommandRange(*this, kIdFirstUserApp, kIdLastUserApp,
+                   [this](unsigned id) { OnUserApp(static_cast<int>(id - kIdFirstUserApp)); });
+  // The entries are made anew each time a menu opens, so a change of the
+  // options shows at the next opening.
+  if (m_mainFrame)
+    BindMenuOpen(*m_mainFrame, [this](wxMenu& menu) {
+      RebuildMenuEntries(menu, kIdFirstUserApp, kIdLastUserApp, m_userAppTitles);
+    });
+}
+
+void CDesignApp::OnOptions() {
+  COptionsDlg dialog([this](const CDesignOptions& options) { ApplyOptions(options); }, m_mainFrame, m_language);
+  dialog.DoModal();
+}
+
+void CDesignApp::OnUserApp(int index) {
+  if (index < 0 || index >= static_cast<int>(m_userAppPaths.size())) return;
+  const std::string& path = m_userAppPaths[static_cast<std::size_t>(index)];
+  const std::string program = platform::process::ResolveProgram(path);
+  // The questionnaire's file is the program's one argument; no shell reads it.
+  const std::string file = m_document ? m_document->GetFilePath() : std::string();
+  if (program.empty() || !platform::process::SpawnDetached({program, file})) {
+    AfxMessageBox("Impossible de lancer le programme \"" + path + "\".", MB_OK | MB_ICONEXCLAMATION);
+  }
 }
 
 void CDesignApp::OnFindReplace() {
