@@ -290,6 +290,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnFindReplace();
   // 33039: Options › Paramètres, every setting in one grid; OK applies them.
   void OnOptions();
+  // 32925: Edition › Messages d'erreur, the interview's error texts per language.
+  void OnErrorMessages();
   // 33094 + index: starts the declared program on the questionnaire's file.
   void OnUserApp(int index);
   CFindReplaceDlg* GetFindDialog() const { return m_findDialog; }

@@ -3,6 +3,7 @@
 
 #include <wx/menu.h>
 
+#include "authoring/dialogs/ErrorMessageDlg.h"
 #include "authoring/dialogs/FindReplaceDlg.h"
 #include "authoring/dialogs/OptionsDlg.h"
 #include "authoring/shell/app/DesignApp.h"
@@ -12,6 +13,7 @@
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/shell/tree/LeftView.h"
+#include "nuvcmn/Questionnaire.h"
 #include "platform/process/Process.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr unsigned kIdFindReplace = 33067;
 constexpr unsigned kIdOptions = 33039;
+constexpr unsigned kIdErrorMessages = 32925;
 // The placeholder "App1" of the Options menu and the ids of the entries
 // that replace it, one per declared program.
 constexpr unsigned kIdFirstUserApp = 33094, kIdLastUserApp = 33098;
@@ -60,6 +63,8 @@ void CDesignApp::BindDialogCommands() {
   BindUpdate(*this, kIdFindReplace,
              [this](CCmdUI& ui) { ui.Enable(m_mainFrame != nullptr && GetCurrentQuestionnaire() && GetMode() == 0); });
   BindCommand(*this, kIdOptions, [this] { OnOptions(); });
+  BindCommand(*this, kIdErrorMessages, [this] { OnErrorMessages(); });
+  BindUpdate(*this, kIdErrorMessages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommandRange(*this, kIdFirstUserApp, kIdLastUserApp,
                    [this](unsigned id) { OnUserApp(static_cast<int>(id - kIdFirstUserApp)); });
   // The entries are made anew each time a menu opens, so a change of the
@@ -73,6 +78,17 @@ void CDesignApp::BindDialogCommands() {
 void CDesignApp::OnOptions() {
   COptionsDlg dialog([this](const CDesignOptions& options) { ApplyOptions(options); }, m_mainFrame, m_language);
   dialog.DoModal();
+}
+
+void CDesignApp::OnErrorMessages() {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main || !m_document) return;
+  CErrorMessageDlg dialog(*main, m_language, m_mainFrame);
+  if (dialog.DoModal() != IDOK) return;
+  ApplyErrorMessages(*main, dialog.GetCustomMessages());
+  m_document->Flags().m_errorMessages = true;
+  m_document->Flags().m_changedSinceAutoSave = true;
+  if (CQuestionnaire* copy = m_document->GetWorkingCopy()) copy->CopyErrorMessagesInformation(*main);
 }
 
 void CDesignApp::OnUserApp(int index) {
