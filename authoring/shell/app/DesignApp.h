@@ -292,6 +292,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnOptions();
   // 32925: Edition › Messages d'erreur, the interview's error texts per language.
   void OnErrorMessages();
+  // 33002 (local) and 33001 (global): the selected questions go into a
+  // category of the question library, a new or an existing one.
+  void OnAddToLibrary(bool local);
   // 33094 + index: starts the declared program on the questionnaire's file.
   void OnUserApp(int index);
   CFindReplaceDlg* GetFindDialog() const { return m_findDialog; }

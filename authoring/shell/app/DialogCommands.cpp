@@ -3,6 +3,8 @@
 
 #include <wx/menu.h>
 
+#include <filesystem>
+
 #include "authoring/dialogs/ErrorMessageDlg.h"
 #include "authoring/dialogs/FindReplaceDlg.h"
 #include "authoring/dialogs/OptionsDlg.h"
@@ -12,7 +14,14 @@
 #include "authoring/shell/frame/ChildFrameSDI.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/frame/RightView.h"
+#include "authoring/library/DBLibrary.h"
+#include "authoring/library/ui/LibCategoryDlg.h"
+#include "authoring/settings/IniFile.h"
 #include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/QuestionnaireUtility.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "platform/strings/StringTable.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/process/Process.h"
 #include "platform/ui/CommandBars.h"
@@ -26,6 +35,26 @@ namespace {
 constexpr unsigned kIdFindReplace = 33067;
 constexpr unsigned kIdOptions = 33039;
 constexpr unsigned kIdErrorMessages = 32925;
+constexpr unsigned kIdAddToGlobalLibrary = 33001, kIdAddToLocalLibrary = 33002;
+constexpr unsigned kNoLibraryPath = 63687, kAddedToLibrary = 63691;
+
+// The questionnaire of an existing category. Null with the text to show
+// when its file is there but cannot be read: writing the new questions
+// over it would lose the category's own.
+std::unique_ptr<CQuestionnaire> ReadExistingCategory(const std::string& library, std::int32_t id,
+                                                     std::uint32_t language, std::string& error) {
+  std::error_code ec;
+  const std::string qex = CategoryFile(library, id, "qex"), qes = CategoryFile(library, id, "qes");
+  const bool hasQex = std::filesystem::is_regular_file(qex, ec), hasQes = std::filesystem::is_regular_file(qes, ec);
+  if (!hasQex && !hasQes) return NewCategoryQuestionnaire(language);
+  auto q = std::make_unique<CQuestionnaire>();
+  if (hasQex && q->ReadFromExchangeFormat(qex, "")) return q;
+  q = std::make_unique<CQuestionnaire>();
+  if (hasQes && q->Read(qes, true, true, true, true, false, 0, language, true)) return q;
+  error = "Le fichier de la catégorie \"" + (hasQex ? qex : qes) +
+          "\" ne peut pas être lu : les questions n'ont pas été ajoutées et rien n'a été écrit.";
+  return nullptr;
+}
 // The placeholder "App1" of the Options menu and the ids of the entries
 // that replace it, one per declared program.
 constexpr unsigned kIdFirstUserApp = 33094, kIdLastUserApp = 33098;
@@ -64,6 +93,14 @@ void CDesignApp::BindDialogCommands() {
              [this](CCmdUI& ui) { ui.Enable(m_mainFrame != nullptr && GetCurrentQuestionnaire() && GetMode() == 0); });
   BindCommand(*this, kIdOptions, [this] { OnOptions(); });
   BindCommand(*this, kIdErrorMessages, [this] { OnErrorMessages(); });
+  for (const bool local : {true, false}) {
+    const unsigned id = local ? kIdAddToLocalLibrary : kIdAddToGlobalLibrary;
+    BindCommand(*this, id, [this, local] { OnAddToLibrary(local); });
+    BindUpdate(*this, id, [this](CCmdUI& ui) {
+      CLeftView* tree = GetMode() == 0 ? GetLeftView(false) : nullptr;
+      ui.Enable(tree && !tree->GetSelectedItems().empty());
+    });
+  }
   BindUpdate(*this, kIdErrorMessages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommandRange(*this, kIdFirstUserApp, kIdLastUserApp,
                    [this](unsigned id) { OnUserApp(static_cast<int>(id - kIdFirstUserApp)); });
@@ -89,6 +126,63 @@ void CDesignApp::OnErrorMessages() {
   m_document->Flags().m_errorMessages = true;
   m_document->Flags().m_changedSinceAutoSave = true;
   if (CQuestionnaire* copy = m_document->GetWorkingCopy()) copy->CopyErrorMessagesInformation(*main);
+}
+
+void CDesignApp::OnAddToLibrary(bool local) {
+  CIniFile ini;
+  const std::string library = local ? ini.GetLibraryPath() : ini.GetGlobalLibraryPath();
+  if (library.empty()) {
+    AfxMessageBox(platform::strings::LoadString(kNoLibraryPath), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(CDBLibrary::GetLibraryFolder(library), ec);
+  CLeftView* tree = GetLeftView(false);
+  CQuestionnaire* edited = GetCurrentQuestionnaire();
+  if (!tree || !edited) return;
+  const std::vector<wxTreeItemId> items = tree->GetSelectedItems();
+  if (items.empty()) return;
+  std::vector<CTreeBranch> branches;
+  for (const wxTreeItemId& item : items) {
+    branches.emplace_back();
+    CollectBranchData(*tree->GetTree(), item, branches.back());
+  }
+  CQuestionnaire selection;
+  CopyQuestionsWithRoutingsAndScreens(selection, *edited, branches);
+  CLibCategoryDlg dialog(m_mainFrame, library);
+  if (dialog.DoModal() != IDOK) return;
+  const auto language = static_cast<std::uint32_t>(m_language);
+  std::int32_t id = dialog.GetCategoryId();
+  std::string error;
+  std::unique_ptr<CQuestionnaire> category =
+      id != 0 ? ReadExistingCategory(library, id, language, error) : NewCategoryQuestionnaire(language);
+  if (!category) {
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  AppendQuestionnaire(*category, selection);
+  CDBLibrary database(library);
+  CLibCategory made;
+  if (id == 0) {
+    if (!database.Open(false)) {
+      AfxMessageBox(CannotOpenLibraryText(database.GetLastError()), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    made.m_name = dialog.GetName();
+    made.m_local = local;
+    if (!database.SaveCategory(made)) {
+      AfxMessageBox(database.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    id = made.m_categoryId;
+  }
+  if (SaveCategoryQuestionnaire(*category, library, id)) {
+    AfxMessageBox(platform::strings::LoadString(kAddedToLibrary), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  // A new category is not left without its file.
+  if (made.m_categoryId != 0) database.DeleteCategory(made);
+  AfxMessageBox(category->GetLastError(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CDesignApp::OnUserApp(int index) {

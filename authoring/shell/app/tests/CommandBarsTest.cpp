@@ -150,6 +150,7 @@ const Rule kMenuRules[] = {
     {32837, Always}, {32846, Always}, {32838, Always},  // the editing modes
     {33067, Always},  // find and replace, mode 0
     {33039, Always}, {33094, Always},  // the options, the placeholder of the declared programs
+    {32925, Always},                   // the error messages
 };
 // Popup 194 asks from its owner, the tree pane, whatever holds the focus.
 const Rule kPopupRules[] = {
@@ -162,6 +163,7 @@ const Rule kPopupRules[] = {
     {duvodi::CLeftView::ID_FREEZE_CODES, Always}, {duvodi::CLeftView::ID_EXPAND_ALL, Always},
     {duvodi::CLeftView::ID_COLLAPSE_ALL, Always}, {duvodi::CLeftView::ID_SELECT_ALL, Always},
     {duvodi::CLeftView::ID_IMPORT_KORVANE, Always}, {32853, Always} /* the library browser */,
+    {33001, Always}, {33002, Always},  // a question is selected
 };
 const Rule kToolRules[] = {
     {ui::ID_FILE_NEW, Always}, {ui::ID_FILE_OPEN, Always}, {ui::ID_FILE_SAVE, Always},
