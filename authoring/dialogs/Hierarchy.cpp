@@ -70,6 +70,8 @@ const CQuestion& CHierarchy::QuestionOf(int key) const {
 
 int CHierarchy::InsertChapter(int selected) {
   auto chapter = std::make_unique<CQuestion>(nuv::kElementChapter, 0, "Chapitre");
+  // Its long caption follows the label the user types at once.
+  chapter->SetLongCaption("Chapitre");
   const int key = KeyOfCopy(static_cast<int>(m_copies.size()));
   m_copies.push_back(std::move(chapter));
   m_tree[key];

@@ -292,6 +292,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnOptions();
   // 32925: Edition › Messages d'erreur, the interview's error texts per language.
   void OnErrorMessages();
+  // 33106: Edition › Hiérarchie..., the chapters rebuilt in one dialog; one undo step.
+  void OnHierarchy();
   // 33002 (local) and 33001 (global): the selected questions go into a
   // category of the question library, a new or an existing one.
   void OnAddToLibrary(bool local);

@@ -7,6 +7,7 @@
 
 #include "authoring/dialogs/ErrorMessageDlg.h"
 #include "authoring/dialogs/FindReplaceDlg.h"
+#include "authoring/dialogs/HierarchyDlg.h"
 #include "authoring/dialogs/OptionsDlg.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
@@ -21,6 +22,8 @@
 #include "authoring/shell/tree/MultiTree.h"
 #include "authoring/shell/tree/QuestionnaireUtility.h"
 #include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/shell/document/TreePosition.h"
 #include "platform/strings/StringTable.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/process/Process.h"
@@ -37,6 +40,20 @@ constexpr unsigned kIdOptions = 33039;
 constexpr unsigned kIdErrorMessages = 32925;
 constexpr unsigned kIdAddToGlobalLibrary = 33001, kIdAddToLocalLibrary = 33002;
 constexpr unsigned kNoLibraryPath = 63687, kAddedToLibrary = 63691;
+constexpr unsigned kIdHierarchy = 33106;
+
+// The places of the tree's question items (routing items left out), parents first.
+void CollectQuestionPositions(const CKeyedTree& tree, const wxTreeItemId& parent, int parentKey,
+                              ObArray<CObjet>& positions) {
+  int previous = -1;
+  for (const wxTreeItemId& child : tree.ChildrenOf(parent)) {
+    const int key = tree.GetKey(child);
+    if (key < 0) continue;
+    positions.push_back(std::make_unique<CTreePosition>(key, parentKey, previous));
+    CollectQuestionPositions(tree, child, key, positions);
+    previous = key;
+  }
+}
 
 // The questionnaire of an existing category. Null with the text to show
 // when its file is there but cannot be read: writing the new questions
@@ -93,6 +110,8 @@ void CDesignApp::BindDialogCommands() {
              [this](CCmdUI& ui) { ui.Enable(m_mainFrame != nullptr && GetCurrentQuestionnaire() && GetMode() == 0); });
   BindCommand(*this, kIdOptions, [this] { OnOptions(); });
   BindCommand(*this, kIdErrorMessages, [this] { OnErrorMessages(); });
+  BindCommand(*this, kIdHierarchy, [this] { OnHierarchy(); });
+  BindUpdate(*this, kIdHierarchy, [this](CCmdUI& ui) { ui.Enable(GetMode() == 0 && GetLeftView(false) != nullptr); });
   for (const bool local : {true, false}) {
     const unsigned id = local ? kIdAddToLocalLibrary : kIdAddToGlobalLibrary;
     BindCommand(*this, id, [this, local] { OnAddToLibrary(local); });
@@ -183,6 +202,38 @@ void CDesignApp::OnAddToLibrary(bool local) {
   // A new category is not left without its file.
   if (made.m_categoryId != 0) database.DeleteCategory(made);
   AfxMessageBox(category->GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CDesignApp::OnHierarchy() {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  CLeftView* tree = GetLeftView(false);
+  if (!main || !tree || !m_document) return;
+  m_document->RefreshWorkingCopy();
+  const CQuestionnaire* working = m_document->GetWorkingCopy();
+  if (!working) return;
+  CHierarchyDlg dialog(*working, m_mainFrame);
+  if (dialog.DoModal() != IDOK) return;
+  ObArray<CObjet> old;
+  CollectQuestionPositions(*tree->GetTree(), {}, -1, old);
+  std::vector<CTreePosition> positions;
+  std::vector<int> added, removed;
+  std::vector<std::unique_ptr<CScreenAction>> records;
+  dialog.Model().Finish(*main, positions, added, removed, records);
+  // The chapters made go out of the tree again on undo.
+  for (int index : added) old.push_back(std::make_unique<CTreePosition>(index, -2, -1));
+  std::vector<CTreePosition*> ordered;
+  for (auto& p : old) ordered.push_back(static_cast<CTreePosition*>(p.get()));
+  SortTreePositions(ordered);
+  ObArray<CObjet> sorted;
+  for (CTreePosition* p : ordered) sorted.push_back(std::make_unique<CTreePosition>(*p));
+  tree->FillFromPositions(positions, main);
+  ObArray<CObjet> group;
+  for (auto& record : records) group.push_back(std::move(record));
+  group.push_back(std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(sorted)));
+  // One step takes back the whole rebuild.
+  m_document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(group)));
+  m_document->Flags().m_questionnaire = true;
+  m_document->Flags().m_changedSinceAutoSave = true;
 }
 
 void CDesignApp::OnUserApp(int index) {

@@ -150,7 +150,7 @@ const Rule kMenuRules[] = {
     {32837, Always}, {32846, Always}, {32838, Always},  // the editing modes
     {33067, Always},  // find and replace, mode 0
     {33039, Always}, {33094, Always},  // the options, the placeholder of the declared programs
-    {32925, Always},                   // the error messages
+    {32925, Always}, {33106, Always},  // the error messages, the hierarchy
 };
 // Popup 194 asks from its owner, the tree pane, whatever holds the focus.
 const Rule kPopupRules[] = {
