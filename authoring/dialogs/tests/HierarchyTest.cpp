@@ -163,7 +163,9 @@ TEST(HierarchyTest, OkAddsTheNewChapterAndGivesEveryQuestionItsPlace) {
   for (const CTreePosition& p : positions) {
     ++seen[p.m_item];
     auto name = [&](int i) { return i < 0 ? std::to_string(i) : app->GetQuestion(i).GetShortcut(); };
-    if (p.m_parent >= 0) EXPECT_TRUE(seen.count(p.m_parent)) << name(p.m_item);
+    if (p.m_parent >= 0) {
+      EXPECT_TRUE(seen.count(p.m_parent)) << name(p.m_item);
+    }
     place[name(p.m_item)] = name(p.m_parent) + "/" + name(p.m_previous);
   }
   EXPECT_EQ(static_cast<int>(seen.size()), app->GetNbreQuestion());
