@@ -292,6 +292,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnOptions();
   // 32925: Edition › Messages d'erreur, the interview's error texts per language.
   void OnErrorMessages();
+  // 33140: the tree's "Importer les modifications d'un autre fichier...":
+  // the caret's section brought up to date from another file; one undo step.
+  void OnImportChanges();
   // 33106: Edition › Hiérarchie..., the chapters rebuilt in one dialog; one undo step.
   void OnHierarchy();
   // 33002 (local) and 33001 (global): the selected questions go into a

@@ -3,6 +3,7 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "authoring/dialogs/ErrorMessageDlg.h"
@@ -16,6 +17,8 @@
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/library/DBLibrary.h"
+#include "authoring/library/ImportChanges.h"
+#include "authoring/properties/ImportChangesValidationDlg.h"
 #include "authoring/library/ui/LibCategoryDlg.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/tree/LeftView.h"
@@ -41,6 +44,12 @@ constexpr unsigned kIdErrorMessages = 32925;
 constexpr unsigned kIdAddToGlobalLibrary = 33001, kIdAddToLocalLibrary = 33002;
 constexpr unsigned kNoLibraryPath = 63687, kAddedToLibrary = 63691;
 constexpr unsigned kIdHierarchy = 33106;
+// The tree's import of changes; 33101 is "Insérer un KVC...".
+constexpr unsigned kIdImportChanges = 33140;
+constexpr unsigned kSelectSection = 64114;
+constexpr const char* kQuestionnaireFilter =
+    "Tous les fichiers Nuvra|*.qes;*.qex;*.vad;*.xml|Fichiers Nuvra QES (*.qes)|*.qes|Fichiers d'échange Nuvra "
+    "(*.qex)|*.qex|Fichiers tide (*,qew)|*.vad|Fichiers XML (*.xml)|*.xml||";
 
 // The places of the tree's question items (routing items left out), parents first.
 void CollectQuestionPositions(const CKeyedTree& tree, const wxTreeItemId& parent, int parentKey,
@@ -112,6 +121,8 @@ void CDesignApp::BindDialogCommands() {
   BindCommand(*this, kIdErrorMessages, [this] { OnErrorMessages(); });
   BindCommand(*this, kIdHierarchy, [this] { OnHierarchy(); });
   BindUpdate(*this, kIdHierarchy, [this](CCmdUI& ui) { ui.Enable(GetMode() == 0 && GetLeftView(false) != nullptr); });
+  BindCommand(*this, kIdImportChanges, [this] { OnImportChanges(); });
+  BindUpdate(*this, kIdImportChanges, [this](CCmdUI& ui) { ui.Enable(GetMode() == 0 && GetLeftView(false) != nullptr); });
   for (const bool local : {true, false}) {
     const unsigned id = local ? kIdAddToLocalLibrary : kIdAddToGlobalLibrary;
     BindCommand(*this, id, [this, local] { OnAddToLibrary(local); });
@@ -232,6 +243,71 @@ void CDesignApp::OnHierarchy() {
   group.push_back(std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(sorted)));
   // One step takes back the whole rebuild.
   m_document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(group)));
+  m_document->Flags().m_questionnaire = true;
+  m_document->Flags().m_changedSinceAutoSave = true;
+}
+
+void CDesignApp::OnImportChanges() {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  CLeftView* view = GetLeftView(false);
+  if (!main || !view || !m_document) return;
+  CMultiTree& tree = *view->GetTree();
+  const int section = view->GetSelectedQuestion();
+  const wxTreeItemId caret = section >= 0 ? FindTreeItemByData(tree, section) : wxTreeItemId();
+  if (!caret.IsOk()) {
+    AfxMessageBox(platform::strings::LoadString(kSelectSection), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  platform::ui::FileDialogRequest request;
+  request.open = true;
+  request.defaultExtension = "qes";
+  request.filter = kQuestionnaireFilter;
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  CQuestionnaire source;
+  if (!m_document->ReadQuestionnaireFile(paths.front(), source)) return;  // the reader has spoken
+  m_document->RefreshWorkingCopy();
+  const CQuestionnaire* working = m_document->GetWorkingCopy();
+  const std::vector<int>& order = m_document->GetQuestionOrder();
+  const auto at = std::find(order.begin(), order.end(), section);
+  if (!working || at == order.end()) return;
+  const int selected = static_cast<int>(at - order.begin());
+  // The places of the items under the section, for the undo step.
+  ObArray<CObjet> before;
+  CollectQuestionPositions(tree, caret, section, before);
+  nuv::library::ImportApplied applied;
+  const bool done = m_document->ImportChanges(
+      *working, selected, source,
+      [&](const nuv::library::ImportPlan& plan) { return CImportChangesValidationDlg::Confirm(*working, plan, source); },
+      applied, std::move(before));
+  if (!done) return;
+  // The tree again, the section's items now those of the import.
+  ObArray<CObjet> now;
+  CollectQuestionPositions(tree, {}, -1, now);
+  std::vector<CTreePosition> positions;
+  for (const auto& object : now) {
+    const auto& p = static_cast<const CTreePosition&>(*object);
+    const wxTreeItemId item = FindTreeItemByData(tree, p.m_item);
+    if (item != caret && IsTreeAncestor(tree, item, caret)) continue;  // the section's old items
+    positions.push_back(p);
+    if (p.m_item != section) continue;
+    // parents[L - 1] holds the items of level L, previous[L - 1] the last of them.
+    std::vector<int> parents{section}, previous{-1};
+    for (std::size_t i = 0; i < applied.sectionIndexes.size(); ++i) {
+      const int index = applied.sectionIndexes[i];
+      const std::size_t level =
+          std::min<std::size_t>(static_cast<std::size_t>(std::max(applied.sectionLevels[i], 0)), parents.size());
+      if (level == 0 || index == section) continue;
+      parents.resize(level);
+      previous.resize(level, -1);
+      positions.emplace_back(index, parents[level - 1], previous[level - 1]);
+      previous[level - 1] = index;
+      parents.push_back(index);
+      previous.push_back(-1);
+    }
+  }
+  view->FillFromPositions(positions, main);
+  view->SelectTreeItem(section);
   m_document->Flags().m_questionnaire = true;
   m_document->Flags().m_changedSinceAutoSave = true;
 }

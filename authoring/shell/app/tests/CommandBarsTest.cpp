@@ -164,6 +164,7 @@ const Rule kPopupRules[] = {
     {duvodi::CLeftView::ID_COLLAPSE_ALL, Always}, {duvodi::CLeftView::ID_SELECT_ALL, Always},
     {duvodi::CLeftView::ID_IMPORT_KORVANE, Always}, {32853, Always} /* the library browser */,
     {33001, Always}, {33002, Always},  // a question is selected
+    {33140, Always},                   // the import of changes
 };
 const Rule kToolRules[] = {
     {ui::ID_FILE_NEW, Always}, {ui::ID_FILE_OPEN, Always}, {ui::ID_FILE_SAVE, Always},
