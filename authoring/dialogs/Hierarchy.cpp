@@ -6,6 +6,7 @@
 
 #include "authoring/dialogs/FindReplace.h"
 #include "authoring/shell/document/ScreenAction.h"
+#include "nuvcmn/Liste.h"
 #include "nuvcmn/Questionnaire.h"
 
 namespace duvodi {
@@ -23,28 +24,81 @@ bool Holds(const std::vector<int>& list, int key) { return std::find(list.begin(
 
 CHierarchy::CHierarchy(const CQuestionnaire& working) : m_working(working) {
   m_tree[kRoot];
-  Fill(kRoot, 0, working.GetNbreQuestion(), true);
+  Fill(working, kRoot, 0, working.GetNbreQuestion(), true);
 }
 
-void CHierarchy::Fill(int parent, int first, int end, bool chapters) {
+void CHierarchy::Fill(const CQuestionnaire& source, int parent, int first, int end, bool chapters) {
   std::vector<int> listed;
   for (int i = first; i < end;) {
-    const int n = std::max(0, m_working.DonnerNbreSousQuestion(i));
-    const CQuestion& question = m_working.GetQuestion(i);
+    const int n = std::max(0, source.DonnerNbreSousQuestion(i));
+    const CQuestion& question = source.GetQuestion(i);
+    const std::int32_t id = question.GetCodeQuestion();
     if (chapters && question.GetTypeElement() == nuv::kElementChapter) {
       const int key = KeyOfCopy(static_cast<int>(m_copies.size()));
       m_copies.push_back(question.Clone());
       m_tree[parent].push_back(key);
       m_tree[key];
-      Fill(key, i + 1, std::min(end, i + n + 1), true);
+      Fill(source, key, i + 1, std::min(end, i + n + 1), true);
     } else {
-      listed.push_back(i);
-      Fill(i, i + 1, std::min(end, i + n + 1), false);
+      // A question of the working questionnaire is named by its index there.
+      int key = -1;
+      if (id <= 0 || !m_working.FindQuestionById(id, key)) {
+        key = KeyOfCopy(static_cast<int>(m_copies.size()));
+        m_copies.push_back(question.Clone());
+      }
+      listed.push_back(key);
+      Fill(source, key, i + 1, std::min(end, i + n + 1), false);
       chapters = false;
     }
     i += n + 1;
   }
   if (!listed.empty()) m_elements[parent] = std::move(listed);
+}
+
+bool CHierarchy::TakeStructure(const CQuestionnaire& matching, std::string& error) {
+  for (int i = 0; i < m_working.GetNbreQuestion(); ++i) {
+    const CQuestion& question = m_working.GetQuestion(i);
+    if (question.GetTypeElement() == nuv::kElementChapter) continue;
+    const int there = matching.FindQuestionByShortcut(question.GetShortcut());
+    if (there < 0) continue;
+    CListe here, loops;
+    m_working.IsQuestionInLoop(i, here);
+    matching.IsQuestionInLoop(there, loops);
+    bool same = here.size() == loops.size();
+    for (std::size_t k = 0; same && k < here.size(); ++k)
+      same = m_working.GetQuestion(here[k]).GetShortcut() == matching.GetQuestion(loops[k]).GetShortcut();
+    if (same) continue;
+    error = "Les questionnaires source et cible sont incompatibles à cause de la question '" + question.GetShortcut() +
+            "' qui n’est pas dans le même niveau !";
+    return false;
+  }
+  CQuestionnaire structure;
+  for (int i = 0; i < matching.GetNbreQuestion(); ++i) {
+    const CQuestion& there = matching.GetQuestion(i);
+    const int here = m_working.FindQuestionByShortcut(there.GetShortcut());
+    if (here >= 0) {
+      auto copy = m_working.GetQuestion(here).Clone();
+      copy->SetLevel(there.GetLevel());
+      structure.AddQuestion(std::move(copy));
+    } else if (matching.DonnerNbreSousQuestion(i) > 0) {
+      auto chapter = there.Clone();
+      chapter->DetruireModalites();
+      chapter->SetCodeQuestion(-1);
+      chapter->SetTypeElement(nuv::kElementChapter);
+      structure.AddQuestion(std::move(chapter));
+    }
+  }
+  for (int i = 0; i < m_working.GetNbreQuestion(); ++i)
+    if (structure.FindQuestionByShortcut(m_working.GetQuestion(i).GetShortcut()) < 0)
+      structure.AddQuestion(m_working.GetQuestion(i).Clone());
+  m_copies.clear();
+  m_tree.clear();
+  m_elements.clear();
+  m_deleted.clear();
+  m_tree[kRoot];
+  Fill(structure, kRoot, 0, structure.GetNbreQuestion(), true);
+  m_modified = true;
+  return true;
 }
 
 const std::vector<int>& CHierarchy::Chapters(int key) const {

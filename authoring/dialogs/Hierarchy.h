@@ -62,6 +62,12 @@ class CHierarchy {
   // (case ignored); false with a message in French when it does not compile.
   bool Search(const std::string& expression, std::vector<int>& keys, std::string& error) const;
 
+  // The structure of another questionnaire (a matching file): its chapters
+  // with the working questions it shares placed as it places them, the rest
+  // of the working questions after. False with the message when a shared
+  // question sits in other loops there (nothing changes then).
+  bool TakeStructure(const CQuestionnaire& matching, std::string& error);
+
   // OK: new chapters are added to `app` (ids from its counter), existing ones
   // take their labels; `records` get copies of the renamed chapters as they
   // were. `positions` is the whole tree after the edit, parents first;
@@ -70,7 +76,7 @@ class CHierarchy {
               std::vector<int>& removed, std::vector<std::unique_ptr<CScreenAction>>& records) const;
 
  private:
-  void Fill(int parent, int first, int end, bool chapters);
+  void Fill(const CQuestionnaire& source, int parent, int first, int end, bool chapters);
   std::vector<int>& TreeChildren(int key) { return m_tree[key]; }
   // The index in `app` of a key's question; -1 when `app` lacks its id.
   int AppIndex(const CQuestionnaire& app, int key) const;

@@ -15,6 +15,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
 
 namespace duvodi {
 
@@ -47,7 +48,7 @@ CDialogTemplate HierarchyTemplate() {
            {D::IDC_RIGHT, CtrlKind::Custom, "", 262, 64, 20, 16},
            {D::IDC_INSERT, CtrlKind::Custom, "", 262, 90, 20, 16},
            {D::IDC_DELETE, CtrlKind::Custom, "", 262, 109, 20, 16},
-           {D::IDC_MATCHING, CtrlKind::Custom, "", 262, 135, 20, 16, kCtrlDisabled},
+           {D::IDC_MATCHING, CtrlKind::Custom, "", 262, 135, 20, 16},
            {D::IDC_ARM, CtrlKind::Custom, "", 262, 180, 20, 16},
            {D::IDC_LIST, CtrlKind::Custom, "", 290, 7, 240, 280},
            {D::IDC_ROW_UP, CtrlKind::Custom, "", 535, 7, 20, 16},
@@ -137,6 +138,8 @@ bool CHierarchyDlg::OnInitDialog() {
   MapCommand(IDC_INSERT, [this] { InsertChapter(); });
   MapCommand(IDC_DELETE, [this] { DeleteChapter(); });
   MapCommand(IDC_ARM, [this] { m_armed = !SelectedRows().empty(); });
+  MapCommand(IDC_MATCHING, [this] { OpenMatchingFile(); });
+  EnableItem(IDC_MATCHING, static_cast<bool>(m_readFile));
   MapCommand(IDC_ROW_UP, [this] { MoveRows(true); });
   MapCommand(IDC_ROW_DOWN, [this] { MoveRows(false); });
   MapChange(IDC_CAPTION, [this] {
@@ -352,6 +355,28 @@ void CHierarchyDlg::Search() {
   }
   m_shown = CHierarchy::kSearchResults;
   FillList(keys);
+}
+
+void CHierarchyDlg::OpenMatchingFile() {
+  if (!m_readFile) return;
+  FileDialogRequest request;
+  request.open = true;
+  request.defaultExtension = "qes";
+  request.filter =
+      "Tous les fichiers Nuvra|*.qes;*.qex;*.vad;*.xml|Fichiers Nuvra QES (*.qes)|*.qes|Fichiers d'échange Nuvra "
+      "(*.qex)|*.qex|Fichiers tide (*,qew)|*.vad|Fichiers XML (*.xml)|*.xml||";
+  std::vector<std::string> paths;
+  if (!Prompter().FileDialog(request, paths) || paths.empty()) return;
+  CQuestionnaire matching;
+  if (!m_readFile(paths.front(), matching)) return;
+  std::string error;
+  if (!m_model.TakeStructure(matching, error)) {
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  m_shown = CHierarchy::kRoot;
+  RebuildTree({}, true);
+  ShowKey(CHierarchy::kRoot);
 }
 
 void CHierarchyDlg::OnOK() {

@@ -6,6 +6,7 @@
 // (CHierarchy) holds every change until the caller's OK step.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ class CHierarchyDlg : public platform::ui::CDialog {
   CHierarchyDlg(const CQuestionnaire& working, wxWindow* parent = nullptr);
   ~CHierarchyDlg() override;
 
+  // Reads a questionnaire file of any format (the program's reader, which
+  // speaks for itself); without it the matching-file button stays disabled.
+  std::function<bool(const std::string& path, CQuestionnaire& questionnaire)> m_readFile;
+
   const CHierarchy& Model() const { return m_model; }
   wxTreeCtrl* Tree() const { return m_tree; }
   wxListCtrl* List() const { return m_list; }
@@ -64,6 +69,7 @@ class CHierarchyDlg : public platform::ui::CDialog {
   void DeleteChapter();
   void MoveRows(bool up);
   void Search();
+  void OpenMatchingFile();
   void MoveSelectionTo(int target);
   void OnEndLabel(wxTreeEvent& event);
 

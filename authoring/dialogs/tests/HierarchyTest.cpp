@@ -18,16 +18,17 @@ using namespace duvodi;
 
 namespace {
 
-// "C:A" a chapter, "Q:X" a question; a leading '-' per extra level.
+// "C:A" a chapter, "L:A" a loop, "Q:X" a question; a leading '-' per extra level.
 std::unique_ptr<CQuestionnaire> Build(const std::vector<std::string>& nodes) {
   auto q = std::make_unique<CQuestionnaire>();
   int id = 1;
   for (std::string spec : nodes) {
     std::int16_t level = 1;
     while (spec[0] == '-') ++level, spec.erase(0, 1);
-    const bool chapter = spec[0] == 'C';
-    auto question = std::make_unique<CQuestion>(chapter ? nuv::kElementChapter : nuv::kElementQuestion,
-                                                chapter ? 0 : nuv::kTypeClosed, spec.substr(2));
+    const bool chapter = spec[0] == 'C', loop = spec[0] == 'L';
+    auto question = std::make_unique<CQuestion>(
+        chapter ? nuv::kElementChapter : loop ? nuv::kElementLoop : nuv::kElementQuestion,
+        chapter ? 0 : loop ? 1 : nuv::kTypeClosed, spec.substr(2));
     question->SetCodeQuestion(id++);
     question->SetLevel(level);
     question->SetLongCaption(spec.substr(2));
@@ -181,3 +182,30 @@ TEST(HierarchyTest, OkAddsTheNewChapterAndGivesEveryQuestionItsPlace) {
 }
 
 }  // namespace
+
+TEST(HierarchyTest, AMatchingFileGivesItsStructureUnlessALoopDiffers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> matching;
+    bool taken;
+    const char* shape;
+  } cases[] = {
+      {"its chapters, shared questions placed there, the rest after",
+       {"C:X", "-Q:Q5", "-Q:Q1", "C:Y", "-Q:SEUL", "-Q:Q4", "Q:ABSENTE"}, true,
+       "X(|Q5,Q1) Y(|Q4) A(A1 A2(|Q2) |Q3,A3) B C D(|Q6)"},
+      {"a shared question in another loop is refused", {"L:BOUCLE", "-Q:Q2"}, false, nullptr},
+  };
+  auto working = Build(kSurvey);
+  for (const Case& c : cases) {
+    CHierarchy h(*working);
+    const std::string before = Shape(h);
+    auto matching = Build(c.matching);
+    std::string error;
+    EXPECT_EQ(h.TakeStructure(*matching, error), c.taken) << c.name;
+    EXPECT_EQ(Shape(h), c.shape ? c.shape : before) << c.name;
+    EXPECT_EQ(h.IsModified(), c.taken) << c.name;
+    if (!c.taken) {
+      EXPECT_NE(error.find("'Q2'"), std::string::npos) << error;
+    }
+  }
+}

@@ -223,6 +223,9 @@ void CDesignApp::OnHierarchy() {
   const CQuestionnaire* working = m_document->GetWorkingCopy();
   if (!working) return;
   CHierarchyDlg dialog(*working, m_mainFrame);
+  dialog.m_readFile = [this](const std::string& path, CQuestionnaire& read) {
+    return m_document->ReadQuestionnaireFile(path, read);
+  };
   if (dialog.DoModal() != IDOK) return;
   ObArray<CObjet> old;
   CollectQuestionPositions(*tree->GetTree(), {}, -1, old);

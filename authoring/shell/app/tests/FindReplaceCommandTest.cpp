@@ -110,15 +110,23 @@ TEST_F(FindReplaceCommandTest, ARegularExpressionReplacedInEveryLanguageIsOneUnd
   EXPECT_EQ(Steps(), steps);
 
   // A double-click on a hit selects its question and closes the window.
+  // The row is chosen first: showing its hit brings the main window
+  // forward on a display without a window manager.
   const int row = 1;
   const int question = dialog->Engine().Hits()[row].question;
-  dialog->GetSafeHwnd()->Raise();
-  nuvtest::PumpRounds(10);
   wxRect rect;
   ASSERT_TRUE(list->GetItemRect(row, rect));
+  const wxPoint at = list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2));
   wxUIActionSimulator user;
-  user.MouseMove(list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+  dialog->GetSafeHwnd()->Raise();
+  nuvtest::PumpRounds(10);
+  user.MouseMove(at);
   nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds(20);
+  EXPECT_EQ(app->GetLeftView(false)->GetSelectedQuestion(), question);
+  dialog->GetSafeHwnd()->Raise();
+  nuvtest::PumpRounds(20);
   user.MouseDblClick();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return app->GetFindDialog() == nullptr; }));
   EXPECT_EQ(app->GetLeftView(false)->GetSelectedQuestion(), question);
