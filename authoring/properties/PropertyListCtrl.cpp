@@ -27,7 +27,7 @@ CPropertyListCtrl::CPropertyListCtrl(wxWindow* parent, int id, const wxPoint& po
   Bind(wxEVT_LEFT_DCLICK, &CPropertyListCtrl::OnLeftDouble, this);
   ui::BindMessage(*this, WM_PROPERTY_EDIT_END, [this](ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
     if (wParam == 0) return CommitEdit() ? 1 : 0;
-    if (m_current >= 0) RefreshRect(GetValueRect(GetRowRect(m_current)), true);
+    if (m_current >= 0) RefreshRect(GetValueRect(GetRowRect(m_current), m_fraction), true);
     return 0;
   });
 }
@@ -124,7 +124,7 @@ void CPropertyListCtrl::ToggleCategory(int row, CPropertyItem* item) {
 void CPropertyListCtrl::CreateEditorForCurrent(int row) {
   CPropertyItem* item = GetPropertyItem(row);
   if (!item) return;
-  item->CreateInPlaceControl(*this, GetValueRect(GetRowRect(row)), m_editor);
+  item->CreateInPlaceControl(*this, GetValueRect(GetRowRect(row), m_fraction), m_editor);
   ++m_generation;
 }
 
@@ -147,7 +147,7 @@ bool CPropertyListCtrl::CommitEdit() {
     RefreshRect(GetRowRect(m_current), true);
     return true;
   }
-  RefreshRect(GetValueRect(GetRowRect(m_current)), true);
+  RefreshRect(GetValueRect(GetRowRect(m_current), m_fraction), true);
   ShowInPlaceControl(true);
   return false;
 }
@@ -271,7 +271,7 @@ void CPropertyListCtrl::OnDrawItem(wxDC& dc, const wxRect& r, size_t n) const {
   dc.SetPen(wxPen(wxColour(198, 198, 198), 1));
   dc.DrawLine(m, r.y, m, bottom);
   dc.DrawLine(m, bottom - 1, right, bottom - 1);
-  const int s = SeparatorX(r);
+  const int s = SeparatorX(r, m_fraction);
   dc.DrawLine(s, r.y, s, bottom - 1);
   const wxRect caption(r.x + 17, r.y, s - (r.x + 17), r.height - 1);
   const wxColour back = wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW);
@@ -292,7 +292,7 @@ void CPropertyListCtrl::OnDrawItem(wxDC& dc, const wxRect& r, size_t n) const {
   dc.DrawLabel(wxString::FromUTF8(item->GetCaption()), wxRect(caption).Deflate(3, 0), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
   dc.SetFont(GetFont());
   dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-  if (!selected) item->DrawValue(dc, GetValueRect(r));
+  if (!selected) item->DrawValue(dc, GetValueRect(r, m_fraction));
 }
 
 // --- description pane ----------------------------------------------------

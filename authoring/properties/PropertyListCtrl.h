@@ -48,6 +48,10 @@ class CPropertyListCtrl : public wxVListBox {
   // The list's selection became current (also after the grid moves it).
   void OnSelchange();
 
+  // The share of the width right of the margin that the value column
+  // takes (a third unless a dialog asks otherwise).
+  void SetValueFraction(double fraction) { m_fraction = fraction; }
+  double GetValueFraction() const { return m_fraction; }
   int GetCurrentRow() const { return m_current; }
   wxWindow* GetEditor() const { return m_editor; }
   // Focuses the grid itself; a text editor holding the focus ends first.
@@ -74,6 +78,7 @@ class CPropertyListCtrl : public wxVListBox {
   wxWindow* m_editor = nullptr;
   CPropertyItemManager* m_manager = nullptr;
   int m_generation = 0;
+  double m_fraction = kValueFraction;
 };
 
 // The pane under a grid that shows the current row's caption and description.

@@ -2,8 +2,11 @@
 
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
+#include <wx/clntdata.h>
 #include <wx/menu.h>
+#include <wx/window.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/Commands.h"
@@ -90,6 +93,56 @@ bool BuildAccelerators(const strings::CCommandTable& table, unsigned id, wxAccel
     parsed.push_back(key);
   }
   keys = wxAcceleratorTable(static_cast<int>(parsed.size()), parsed.data());
+  return true;
+}
+
+namespace {
+
+// Where the entries go in a menu, kept with the menu once its placeholder
+// has been replaced (a menu may then hold none of them).
+class CEntriesPlace : public wxClientData {
+ public:
+  explicit CEntriesPlace(std::size_t position) : m_position(position) {}
+  std::size_t m_position;
+};
+
+}  // namespace
+
+void BindMenuOpen(wxWindow& frame, MenuOpenHook hook) {
+  frame.Bind(wxEVT_MENU_OPEN, [hook = std::move(hook)](wxMenuEvent& event) {
+    if (wxMenu* menu = event.GetMenu()) hook(*menu);
+    event.Skip();
+  });
+}
+
+bool RebuildMenuEntries(wxMenu& menu, unsigned first, unsigned last, const std::vector<std::string>& titles) {
+  auto inRange = [&](const wxMenuItem* item) {
+    const int id = item->GetId();
+    return id >= WxId(first) && id <= WxId(last);
+  };
+  const wxMenuItemList& items = menu.GetMenuItems();
+  std::size_t position = 0;
+  bool found = false;
+  for (const wxMenuItem* item : items) {
+    if (inRange(item)) {
+      found = true;
+      break;
+    }
+    ++position;
+  }
+  auto* kept = dynamic_cast<CEntriesPlace*>(menu.GetClientObject());
+  if (found) {
+    menu.SetClientObject(new CEntriesPlace(position));
+  } else {
+    if (!kept) return false;
+    position = std::min(kept->m_position, items.size());
+  }
+  std::vector<wxMenuItem*> old;
+  for (wxMenuItem* item : items)
+    if (inRange(item)) old.push_back(item);
+  for (wxMenuItem* item : old) menu.Destroy(item);
+  for (std::size_t i = 0; i < titles.size() && first + i <= last; ++i)
+    menu.Insert(position + i, WxId(static_cast<unsigned>(first + i)), wxString::FromUTF8(titles[i]));
   return true;
 }
 

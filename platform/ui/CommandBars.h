@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/strings/CommandTable.h"
 
@@ -12,6 +13,7 @@ class wxAuiToolBar;
 class wxBitmapBundle;
 class wxMenu;
 class wxMenuBar;
+class wxWindow;
 
 namespace platform::ui {
 
@@ -31,5 +33,16 @@ bool BuildToolBar(wxAuiToolBar& bar, const strings::CCommandTable& table, unsign
 // Accelerator table `id`; false with the key that did not parse in `error`.
 bool BuildAccelerators(const strings::CCommandTable& table, unsigned id, wxAcceleratorTable& keys,
                        std::string* error = nullptr);
+
+// Runs `hook` on each menu of the frame as it opens, before it shows: the
+// place to rebuild entries that change between openings.
+using MenuOpenHook = std::function<void(wxMenu& menu)>;
+void BindMenuOpen(wxWindow& frame, MenuOpenHook hook);
+
+// Makes the entries of ids `first` to `last` of `menu` one per title, ids
+// from `first` in order, where the table's placeholder `first` stood (the
+// entries of an earlier rebuild are replaced). Titles past the range are
+// left out. False when the menu never held the placeholder.
+bool RebuildMenuEntries(wxMenu& menu, unsigned first, unsigned last, const std::vector<std::string>& titles);
 
 }  // namespace platform::ui

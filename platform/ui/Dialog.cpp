@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <wx/button.h>
+#include <wx/grid.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -599,6 +600,12 @@ void CDialog::OnCharHook(wxKeyEvent& event) {
     event.Skip();
     return;
   }
+  // A grid's cell editor takes Enter and Escape itself (they end the edit).
+  for (wxWindow* w = wxWindow::FindFocus(); w && w != m_window; w = w->GetParent())
+    if (auto* grid = dynamic_cast<wxGrid*>(w); grid && grid->IsCellEditControlShown()) {
+      event.Skip();
+      return;
+    }
   if (key == WXK_ESCAPE) {
     SendCommand(IDCANCEL);
     return;

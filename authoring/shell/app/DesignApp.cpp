@@ -578,6 +578,7 @@ void CDesignApp::BindCommands() {
   BindCommand(*this, kIdHelpFinder, [this] { ShowHelp(); });
   BindCommandRange(*this, ID_FILE_MRU_FILE1, CRecentFiles::CommandOf(m_recentFiles->GetMaxCount() - 1),
                    [this](unsigned id) { OnOpenRecentFile(m_recentFiles->IndexOfCommand(id)); });
+  BindDialogCommands();
 }
 
 void CDesignApp::OnMainFrameDestroy(wxWindowDestroyEvent& event) {
@@ -643,6 +644,7 @@ int CDesignApp::OnExit() {
 
 void CDesignApp::ExitInstance() {
   if (m_libraryBrowser) m_libraryBrowser->DestroyWindow();
+  CloseDialogs();
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();
   m_testRun.reset();
   // A frame that outlives this object (tests) must not call it back.

@@ -62,6 +62,7 @@ class CRightView;
 class CScreenDoc;
 class CScreenView;
 class CTestRunServices;
+class CFindReplaceDlg;
 namespace testrun {
 class CLocalSurveyServer;
 }
@@ -287,6 +288,23 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnLibraryBrowser();
   void ClearLibraryBrowser() { m_libraryBrowser = nullptr; }
   CLibMainDlg* GetLibraryBrowser() const { return m_libraryBrowser; }
+  // 33067 (Ctrl+F): the find and replace window, one at a time.
+  void OnFindReplace();
+  // 33039: Options › Paramètres, every setting in one grid; OK applies them.
+  void OnOptions();
+  // 32925: Edition › Messages d'erreur, the interview's error texts per language.
+  void OnErrorMessages();
+  // 33140: the tree's "Importer les modifications d'un autre fichier...":
+  // the caret's section brought up to date from another file; one undo step.
+  void OnImportChanges();
+  // 33106: Edition › Hiérarchie..., the chapters rebuilt in one dialog; one undo step.
+  void OnHierarchy();
+  // 33002 (local) and 33001 (global): the selected questions go into a
+  // category of the question library, a new or an existing one.
+  void OnAddToLibrary(bool local);
+  // 33094 + index: starts the declared program on the questionnaire's file.
+  void OnUserApp(int index);
+  CFindReplaceDlg* GetFindDialog() const { return m_findDialog; }
   // The parameter wizard that a paste or a drop of a library template asks;
   // none is installed yet, so such a template is refused with a message.
   void SetTemplateAnswers(nuv::library::TemplateAnswers* answers);
@@ -401,6 +419,12 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   int m_autoSaveDelay = 0;  // minutes
   std::vector<std::string> m_userAppPaths;
   std::vector<std::string> m_userAppTitles;
+  // The dialogs of authoring/dialogs (DialogCommands.cpp).
+  class CFindHost;
+  void BindDialogCommands();
+  void CloseDialogs();
+  std::shared_ptr<CFindHost> m_findHost;  // complete only in DialogCommands.cpp
+  CFindReplaceDlg* m_findDialog = nullptr;  // owns itself
 };
 
 // The editor of a screen document's window (its preview tabs' first), or null.

@@ -30,7 +30,7 @@ std::unique_ptr<CScreenAction> Record(std::int16_t kind,
 bool CQuestionnaireDocument::ImportChanges(
     const CQuestionnaire& tree, int selected, const CQuestionnaire& source,
     const std::function<bool(const nuv::library::ImportPlan&)>& confirm,
-    nuv::library::ImportApplied& applied) {
+    nuv::library::ImportApplied& applied, ObArray<CObjet> treePositions) {
   CQuestionnaire* edited = GetMainQuestionnaire();
   if (!edited) return false;
   nuv::library::ImportPlan plan;
@@ -43,7 +43,7 @@ bool CQuestionnaireDocument::ImportChanges(
   nuv::library::ApplyImportChanges(*edited, tree, selected, source, plan, applied);
   // One step: the tree takes the added questions away, the saved states
   // bring back the questions, routings and screens as they were.
-  ObArray<CObjet> positions;
+  ObArray<CObjet> positions = std::move(treePositions);
   for (const int index : applied.addedQuestions)
     positions.push_back(std::make_unique<CTreePosition>(index, -2, -1));
   ObArray<CObjet> group;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/Types.h"
 #include "platform/ui/DocumentViews.h"
 #include "authoring/shell/document/ModifiedFlags.h"
 #include "authoring/shell/document/QuestionnaireFiles.h"
@@ -111,9 +112,11 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // is not in the source, a source shortcut names a question outside the
   // section (both shown) or `confirm` refuses. `applied` gives the tree the
   // section's indexes and levels and the added questions.
+  // `treePositions`: the places the tree pane's items under the section had
+  // (CTreePosition objects), brought back by the same undo step.
   bool ImportChanges(const CQuestionnaire& tree, int selected, const CQuestionnaire& source,
                      const std::function<bool(const nuv::library::ImportPlan&)>& confirm,
-                     nuv::library::ImportApplied& applied);
+                     nuv::library::ImportApplied& applied, ObArray<CObjet> treePositions = {});
   // The copy of the main questionnaire that saves write, rebuilt from it in
   // question mode before a save and on leaving question mode; its questions
   // come in tree order when the tree pane gives them.

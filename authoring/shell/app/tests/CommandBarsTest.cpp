@@ -149,6 +149,9 @@ const Rule kMenuRules[] = {
     {ui::ID_APP_ABOUT, Always},
     {32837, Always}, {32846, Always}, {32838, Always},  // the editing modes
     {33090, Always}, {33093, Always},                    // XML import and export
+    {33067, Always},  // find and replace, mode 0
+    {33039, Always}, {33094, Always},  // the options, the placeholder of the declared programs
+    {32925, Always}, {33106, Always},  // the error messages, the hierarchy
 };
 // Popup 194 asks from its owner, the tree pane, whatever holds the focus.
 const Rule kPopupRules[] = {
@@ -161,6 +164,8 @@ const Rule kPopupRules[] = {
     {duvodi::CLeftView::ID_FREEZE_CODES, Always}, {duvodi::CLeftView::ID_EXPAND_ALL, Always},
     {duvodi::CLeftView::ID_COLLAPSE_ALL, Always}, {duvodi::CLeftView::ID_SELECT_ALL, Always},
     {duvodi::CLeftView::ID_IMPORT_KORVANE, Always}, {32853, Always} /* the library browser */,
+    {33001, Always}, {33002, Always},  // a question is selected
+    {33140, Always},                   // the import of changes
 };
 const Rule kToolRules[] = {
     {ui::ID_FILE_NEW, Always}, {ui::ID_FILE_OPEN, Always}, {ui::ID_FILE_SAVE, Always},
@@ -195,7 +200,7 @@ TEST(CommandResources, BothLanguagesHoldTheSameCommandsAndEveryKeyParses) {
     std::string error;
     EXPECT_TRUE(ui::BuildAccelerators(table, 128, keys, &error)) << error;
     ASSERT_NE(table.Accelerators(128), nullptr);
-    EXPECT_EQ(table.Accelerators(128)->size(), 20u);
+    EXPECT_EQ(table.Accelerators(128)->size(), 21u);
   }
   // The English menus are the French ones item for item.
   const ps::CCommandTable& fr = ps::CommandTable(ps::kLangFrench);
