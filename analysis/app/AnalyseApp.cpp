@@ -23,6 +23,7 @@
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/RecodeDlgs.h"
+#include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/variables/Recodages.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
@@ -259,6 +260,23 @@ void CAnalyseApp::RegisterDialogs() {
     CRegroupValuesDlg dialog(*this, *source, dynamic_cast<const CRecodageDiscrete*>(edited), recodeStore, parent);
     return dialog.DoModal();
   });
+  // The level recodes: the source is the loop question, or the parent of the
+  // recoded entry that Modify opens.
+  auto levelFactory = [this, recodeStore](CLevelRecodeDlg::Kind kind) {
+    return [this, recodeStore, kind](wxWindow* parent, void* record) {
+      auto* r = static_cast<SQuestionRequest*>(record);
+      if (!r || !r->question) return IDCANCEL;
+      const bool edit = r->command == 32803;
+      CQuestionAna* source = edit ? FindSourceQuestion(r->question) : r->question;
+      if (edit && !source) source = r->parent;
+      if (!source) return IDCANCEL;
+      CLevelRecodeDlg dialog(kind, *this, *source, edit ? r->question : nullptr, recodeStore, parent);
+      return dialog.DoModal();
+    };
+  };
+  SetModalFactory(CLevelRecodeClosedDlg::IDD, levelFactory(CLevelRecodeDlg::Kind::kClosed));
+  SetModalFactory(CLevelRecodeNumericDlg::IDD, levelFactory(CLevelRecodeDlg::Kind::kNumeric));
+  SetModalFactory(CLevelRecodeOpenDlg::IDD, levelFactory(CLevelRecodeDlg::Kind::kOpen));
   // 32912: one sub-population per response of the selected closed question.
   SetModalFactory(32912, [this](wxWindow*, void* record) {
     auto* r = static_cast<SQuestionRequest*>(record);

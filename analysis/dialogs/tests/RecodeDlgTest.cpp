@@ -15,11 +15,14 @@
 
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/dialogs/RecodeDlgs.h"
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/SourceReponses.h"
+#include "analysis/study/Vecteur.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "analysis/variables/Recodages.h"
@@ -240,6 +243,93 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
   ASSERT_TRUE(ageClasses && cupClasses);
   EXPECT_EQ(FlatCount(*ageClasses), classes);
   EXPECT_EQ(FlatCount(*cupClasses), cupCounts);
+}
+
+}  // namespace
+
+namespace {
+
+// The loop's table and the interview key of each record, for Python.
+std::string LoopRows(const CQuestionAna& q) {
+  const std::string field = std::to_string(q.GetCodeQuestion()) + ";1";
+  return "table = next(t for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE "
+         "'NUV Reponse%'\") if '" + field + "' in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)])\n"
+         "rows = db.execute('SELECT Cle1, [" + field + "] FROM [%s]' % table).fetchall()\n"
+         "keys = [k for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1')]\n";
+}
+
+TEST_F(RecodeDialogs, LoopAnswersCarriedUpToTheInterviews) {
+  CQuestionAna* price = m_app->FindQuestionByName("PRIXMARQUE");
+  CQuestionAna* satisfaction = m_app->FindQuestionByName("SATIS");
+  ASSERT_TRUE(price && satisfaction);
+  ASSERT_NE(m_app->GetQuestionLevelIndex(*price), 0);
+
+  // PRIXMARQUE as the average of each interview's brands.
+  ASSERT_TRUE(SelectInTree(price));
+  ASSERT_NO_FATAL_FAILURE(ExpectInPopup(32889));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CLevelRecodeDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Recode question into other level");
+        EXPECT_EQ(dialog.GetDlgItemText(CLevelRecodeDlg::IDC_SOURCE), "PRIXMARQUE");
+        EXPECT_EQ(dialog.Method(), -1);  // no method preset
+        nuvtest::Prompter().AnswerMessage(IDOK, "input a caption");
+        user.Click(IDOK);
+        dialog.SetDlgItemText(CLevelRecodeDlg::IDC_CAPTION, "Average price");
+        user.Click(CLevelRecodeDlg::IDC_METHOD + 4);  // "Average"
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-level-recode-dialog.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CLevelRecodeNumericDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32889));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* average = Recoded("Average price");
+  ASSERT_TRUE(average);
+  EXPECT_EQ(m_app->GetQuestionLevelIndex(*average), 0);
+  const std::vector<double> oracle = Python(LoopRows(*price) +
+                                            "by = {}\n"
+                                            "for k, v in rows:\n"
+                                            "    if v is not None and v not in (-999999.99, -888888.88): by.setdefault(k, []).append(v)\n"
+                                            "print(*[sum(by[k]) / len(by[k]) if k in by else -1 for k in keys])");
+  std::unique_ptr<CSourceReponses> reader = m_app->CreateResponseSource(true);
+  CVecteur values;
+  ASSERT_TRUE(reader && reader->ReadNumericAtLevel(*average, 0, values));
+  ASSERT_EQ(static_cast<std::size_t>(values.GetSize()), oracle.size());
+  int answered = 0;
+  for (std::size_t i = 0; i < oracle.size(); ++i) {
+    if (oracle[i] < 0) continue;
+    ++answered;
+    EXPECT_NEAR(values.GetAt(static_cast<std::int32_t>(i)), oracle[i], 1e-9) << i;
+  }
+  EXPECT_GT(answered, 100);
+
+  // SATIS with all the answers of the interview's brands.
+  ASSERT_TRUE(SelectInTree(satisfaction));
+  ASSERT_NO_FATAL_FAILURE(ExpectInPopup(32888));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CLevelRecodeDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Method(), 0);  // "Add all answers" preset
+        dialog.SetDlgItemText(CLevelRecodeDlg::IDC_CAPTION, "All satisfactions");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CLevelRecodeClosedDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32888));
+  CQuestionAna* all = Recoded("All satisfactions");
+  ASSERT_TRUE(all);
+  std::string codes;
+  for (int k = 0; k < all->GetNbreModalite(); ++k)
+    if (all->ResponseAt(k).GetCode() > 0) codes += std::to_string(all->ResponseAt(k).GetCode()) + ",";
+  // Every brand's answer counts, repeats included.
+  const std::vector<double> mentions = Python(LoopRows(*satisfaction) + "print(*[sum(1 for k, v in rows if v == c) for c in [" +
+                                              codes + "]])");
+  EXPECT_EQ(FlatCount(*all), mentions);
 }
 
 }  // namespace
