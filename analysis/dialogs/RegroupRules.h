@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zizuzoz {
@@ -31,6 +32,29 @@ struct SRegroupMove {
 // Moves the block of `row` before its previous sibling or after the next
 // sibling's block.
 SRegroupMove MoveRegroupBlock(const SRegroupRows& rows, int row, bool up);
+
+// The tree moves of the regroup dialog over the same rows, the depths
+// being the items' own (changed in place): Up and Down pass to the parent's
+// level at the ends, Out puts the block after its parent, In makes it the
+// last child of its previous sibling (refused past `maxDepth`). The block's
+// first row after the move, -1 when refused.
+int RegroupTreeMove(std::vector<int>& order, std::vector<std::int16_t>& depths, int row, int direction,
+                    int maxDepth = 3);
+enum : int { kRegroupUp = 0, kRegroupDown = 1, kRegroupOut = 2, kRegroupIn = 3 };
+
+// Validation of a regrouping: 0 when every total holds a member (at any
+// depth) and no member holds items; else the message and the row.
+// isTotal tells the rows' items apart (a code of 0).
+struct SRegroupCheck {
+  unsigned message = 0;  // 63150 empty, 63151 empty total, 63152 member with items
+  int row = -1;
+};
+SRegroupCheck CheckRegrouping(const SRegroupRows& rows, const std::vector<bool>& isTotal);
+
+// Where the regroup dialog's add puts a member, with its depth: after a
+// member's block at its depth, at the end of a total's block one deeper, or
+// at the end (depth 0) without a caret row.
+std::pair<int, int> RegroupInsertionPoint(const SRegroupRows& rows, const std::vector<bool>& isTotal, int caret);
 
 // Where a row draws, in pixels from the row's left edge.
 struct SRegroupRowLayout {
