@@ -23,6 +23,7 @@
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/RecodeDlgs.h"
+#include "analysis/dialogs/RegroupResponsesDlg.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/variables/Recodages.h"
@@ -258,6 +259,14 @@ void CAnalyseApp::RegisterDialogs() {
     CQuestionAna* source = r ? recodeSource(*r, edited) : nullptr;
     if (!source) return IDCANCEL;
     CRegroupValuesDlg dialog(*this, *source, dynamic_cast<const CRecodageDiscrete*>(edited), recodeStore, parent);
+    return dialog.DoModal();
+  });
+  SetModalFactory(CRegroupResponsesDlg::IDD, [this, recodeSource, recodeStore](wxWindow* parent, void* record) {
+    auto* r = static_cast<SQuestionRequest*>(record);
+    const CRecodage* edited = nullptr;
+    CQuestionAna* source = r ? recodeSource(*r, edited) : nullptr;
+    if (!source) return IDCANCEL;
+    CRegroupResponsesDlg dialog(*this, *source, dynamic_cast<const CRecodageModalite*>(edited), recodeStore, parent);
     return dialog.DoModal();
   });
   // The level recodes: the source is the loop question, or the parent of the

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
 
 #include <map>
 #include <string>
@@ -17,6 +20,7 @@
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/dialogs/RecodeDlgs.h"
+#include "analysis/dialogs/RegroupResponsesDlg.h"
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/study/ModaliteAna.h"
@@ -330,6 +334,102 @@ TEST_F(RecodeDialogs, LoopAnswersCarriedUpToTheInterviews) {
   const std::vector<double> mentions = Python(LoopRows(*satisfaction) + "print(*[sum(1 for k, v in rows if v == c) for c in [" +
                                               codes + "]])");
   EXPECT_EQ(FlatCount(*all), mentions);
+}
+
+}  // namespace
+
+namespace {
+
+// Selects the source responses of the given positions in dialog 188's right tree.
+void SelectSources(CRegroupResponsesDlg& dialog, std::vector<int> positions) {
+  wxTreeCtrl& tree = *dialog.Sources();
+  tree.UnselectAll();
+  wxTreeItemIdValue cookie;
+  int at = 0;
+  for (wxTreeItemId id = tree.GetFirstChild(tree.GetRootItem(), cookie); id.IsOk();
+       id = tree.GetNextChild(tree.GetRootItem(), cookie), ++at)
+    if (std::find(positions.begin(), positions.end(), at) != positions.end()) tree.SelectItem(id, true);
+}
+
+TEST_F(RecodeDialogs, FrequencyIntoSubTotalsWithANestedTotal) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(freq);
+  std::vector<std::int32_t> codes;
+  for (int k = 0; k < freq->GetNbreModalite(); ++k)
+    if (freq->ResponseAt(k).GetCode() > 0) codes.push_back(freq->ResponseAt(k).GetCode());
+  ASSERT_GE(codes.size(), 4u);
+  ASSERT_TRUE(SelectInTree(freq));
+  ASSERT_NO_FATAL_FAILURE(ExpectInPopup(32802));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CRegroupResponsesDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Regrouping");
+        nuvtest::Prompter().AnswerMessage(IDOK, "No item selected");
+        user.Click(IDOK);
+        // Insert in the left tree makes "Total 1"; the first two responses go in.
+        dialog.Groups()->SetFocus();
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_INSERT);
+        ASSERT_EQ(dialog.Rows().size(), 1u);
+        EXPECT_EQ(dialog.Rows()[0].first, "Total 1");
+        SelectSources(dialog, {0, 1});
+        user.Click(CRegroupResponsesDlg::IDC_ADD);
+        EXPECT_EQ(dialog.UsedSources()[0], true);
+        EXPECT_EQ(dialog.UsedSources()[2], false);
+        // "Total 2" moved into "Total 1" with Alt+Right, the third response in it.
+        user.Click(CRegroupResponsesDlg::IDC_NEW_TOTAL);
+        dialog.Groups()->SetFocus();
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        SelectSources(dialog, {2});
+        user.Click(CRegroupResponsesDlg::IDC_ADD);
+        // A response already used: No leaves everything as it was.
+        const auto before = dialog.Rows();
+        SelectSources(dialog, {0});
+        nuvtest::Prompter().AnswerMessage(IDNO, "already selected");
+        user.Click(CRegroupResponsesDlg::IDC_ADD);
+        EXPECT_EQ(dialog.Rows(), before);
+        // An empty third total is refused and selected.
+        user.Click(CRegroupResponsesDlg::IDC_NEW_TOTAL);
+        dialog.SetCaretRow(0);
+        nuvtest::Prompter().AnswerMessage(IDOK, "no item assigned");
+        user.Click(IDOK);
+        EXPECT_EQ(dialog.CaretRow(), 5);
+        SelectSources(dialog, {3});
+        user.Click(CRegroupResponsesDlg::IDC_ADD);
+        const std::vector<std::pair<std::string, int>> rows = {
+            {"Total 1", 0}, {freq->ResponseAt(0).GetCaption(), 1}, {freq->ResponseAt(1).GetCaption(), 1},
+            {"Total 2", 1}, {freq->ResponseAt(2).GetCaption(), 2}, {"Total 3", 0},
+            {freq->ResponseAt(3).GetCaption(), 1}};
+        EXPECT_EQ(dialog.Rows(), rows);
+        dialog.SetDlgItemText(CRegroupResponsesDlg::IDC_CAPTION, "Frequency groups");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-regrouping-dialog.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupResponsesDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32802));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* groups = Recoded("Frequency groups");
+  ASSERT_TRUE(groups);
+  const std::string field = "[" + std::to_string(freq->GetCodeQuestion()) + ";1]";
+  auto in = [&](std::vector<std::size_t> positions) {
+    std::string list;
+    for (std::size_t p : positions) list += std::to_string(codes[p]) + ",";
+    return "db.execute('SELECT COUNT(*) FROM [NUV Reponse1] WHERE " + field + " IN (" + list.substr(0, list.size() - 1) +
+           ")').fetchone()[0]";
+  };
+  // The question's responses are the top totals; the nested one is kept in the recode.
+  const std::vector<double> oracle = Python("print(" + in({0, 1, 2}) + ", " + in({3}) + ")");
+  EXPECT_EQ(FlatCount(*groups), oracle);
+  const auto* recode = dynamic_cast<const CRecodageModalite*>(groups->GetRecodage());
+  ASSERT_TRUE(recode);
+  const GroupItems& items = recode->m_items;
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[3]->m_level, 1);
+  EXPECT_EQ(items[4]->m_level, 2);
 }
 
 }  // namespace
