@@ -27,6 +27,8 @@
 #include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/variables/Recodages.h"
+#include "analysis/variables/Expression.h"
+#include "analysis/variables/EtudeScriptStudy.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
 #include "analysis/dialogs/TransferDlgs.h"
 #include "analysis/dialogs/WeightingDlg.h"
@@ -1158,14 +1160,25 @@ void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {
 
 void CAnalyseApp::RecalculateVariables() {
   wxBusyCursor wait;
+  // Interviews that came in since the data were loaded count too.
+  CheckLoadedData();
   for (int i = 0; i < GetQuestionCount(); ++i) {
     CQuestionAna* entry = GetQuestionAt(i);
     CQuestionCalculee* definition = entry->GetQuestionCalculee();
     if (!definition) continue;
+    bool done = true;
     try {
       const CQuestionCalculee copy(*definition);
       copy.BuildResponses(*entry, *this);
+      // A script variable gets its values again; one that no longer
+      // compiles or reads keeps the data it has.
+      // Rebuilding may give the entry a new definition object.
+      CQuestionCalculee* rebuilt = entry->GetQuestionCalculee();
+      if (rebuilt && rebuilt->m_kind == 3) done = RecalculateScriptVariable(*entry, *rebuilt);
     } catch (const std::exception&) {
+      done = false;
+    }
+    if (!done) {
       std::string text = platform::strings::LoadString(63446);
       if (const auto at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, entry->GetDisplayCaption());
@@ -1173,6 +1186,26 @@ void CAnalyseApp::RecalculateVariables() {
     }
   }
   if (m_frame) m_frame->RefreshQuestionTree(m_frame->GetSelectedQuestion());
+}
+
+bool CAnalyseApp::RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalculee& definition) {
+  CEtudeScriptStudy scripts(*this);
+  std::vector<double> values;
+  SExpressionError compileError;
+  std::string error;
+  if (!ComputeExpressionValues(definition.m_expression, scripts, values, compileError, &error)) return false;
+  CVariableStore store(*this);
+  int table = definition.m_responseTable;
+  if (!store.CreateFields(-definition.m_code, 1, 5, table, error)) return false;
+  if (table != definition.m_responseTable) {
+    CQuestionCalculee moved(definition);
+    moved.m_responseTable = table;
+    if (!store.SaveDefinition(moved, error)) return false;
+    definition.m_responseTable = table;
+  }
+  const bool written = store.WriteNumeric(entry, values, error) && store.WriteDataFile(entry, {}, values, error);
+  InvalidateQuestionData(&entry);
+  return written;
 }
 
 bool CAnalyseApp::StoreRecode(const CRecodage& recode, CQuestionAna& source, std::string& error) {

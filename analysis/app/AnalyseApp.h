@@ -151,6 +151,9 @@ class CAnalyseApp : public CEtude {
   // Writes a recode, then adds (new) or updates its questions; false with
   // the writer's message and nothing changed.
   bool StoreRecode(const CRecodage& recode, CQuestionAna& source, std::string& error);
+  // The values of a variable by script computed again and written; false when
+  // its script no longer compiles or reads, or the writer fails.
+  bool RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalculee& definition);
 
   // The About box (dialog 100), through the factory when a test put one there.
   void OnAppAbout();

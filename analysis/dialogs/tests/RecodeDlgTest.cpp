@@ -25,7 +25,9 @@
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/study/Ligne.h"
+#include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/study/ModaliteAna.h"
+#include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
@@ -432,6 +434,90 @@ TEST_F(RecodeDialogs, FrequencyIntoSubTotalsWithANestedTotal) {
   ASSERT_EQ(items.size(), 7u);
   EXPECT_EQ(items[3]->m_level, 1);
   EXPECT_EQ(items[4]->m_level, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A variable by script stored as the store stores one: fields, values, definition.
+CQuestionAna* StoreScriptVariable(CAnalyseApp& app, const std::string& caption, const std::string& script,
+                                  const std::vector<double>& values) {
+  CQuestionCalculee v;
+  v.m_code = app.NewId();
+  v.m_caption = caption;
+  v.m_kind = 3;
+  v.m_expression = script;
+  v.m_maxResponses = 1;
+  CVariableStore store(app);
+  std::string error;
+  int table = 0;
+  EXPECT_TRUE(store.CreateFields(-v.m_code, 1, 5, table, error)) << error;
+  v.m_responseTable = table;
+  std::unique_ptr<CQuestionAna> question = v.BuildQuestion(app);
+  EXPECT_TRUE(question);
+  if (!question) return nullptr;
+  EXPECT_TRUE(store.WriteNumeric(*question, values, error)) << error;
+  EXPECT_TRUE(store.SaveDefinition(v, error)) << error;
+  CQuestionAna* entry = question.get();
+  app.AddCalculatedQuestion(std::move(question));
+  return entry;
+}
+
+std::vector<double> Values(CAnalyseApp& app, const CQuestionAna& q) {
+  std::vector<double> out;
+  std::unique_ptr<CSourceReponses> reader = app.CreateResponseSource(true);
+  CVecteur values;
+  if (reader && reader->ReadNumericAtLevel(q, 0, values))
+    for (std::int32_t i = 0; i < values.GetSize(); ++i) out.push_back(values.GetAt(i));
+  return out;
+}
+
+TEST_F(RecodeDialogs, RecalculationComputesScriptVariablesForNewInterviews) {
+  CQuestionAna* budget = m_app->FindQuestionByName("BUDGET");
+  CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
+  ASSERT_TRUE(budget && cups);
+  const int n = m_app->GetInterviewCount();
+  CQuestionAna* ratio = StoreScriptVariable(*m_app, "Budget per cup", "??BUDGET?? / ??TASSES??", std::vector<double>(static_cast<std::size_t>(n), 0.0));
+  CQuestionAna* broken = StoreScriptVariable(*m_app, "Broken", "??BUDGET?? + 1", std::vector<double>(static_cast<std::size_t>(n), 7.0));
+  ASSERT_TRUE(ratio && broken);
+  // The broken one's source goes: its script no longer compiles.
+  broken->GetQuestionCalculee()->m_expression = "??NOSUCH?? + 1";
+
+  // 200 more interviews through the store, then Recalculate all variables.
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
+  nuvtest::Prompter().AnswerMessage(IDOK, "Broken");
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32903).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(m_app->GetInterviewCount(), n + 200);
+
+  const std::string b = std::to_string(budget->GetCodeQuestion()), t = std::to_string(cups->GetCodeQuestion());
+  const std::vector<double> oracle =
+      Python("def column(field):\n"
+             "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
+             "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
+             "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
+             "budget, cups = column('" + b + ";1'), column('" + t + ";1')\n"
+             "for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1'):\n"
+             "    b, t = budget.get(k), cups.get(k)\n"
+             "    ok = b is not None and t is not None and b > -888888 and t > -888888 and t != 0\n"
+             "    print(b / t if ok else -1e300)");
+  const std::vector<double> computed = Values(*m_app, *ratio);
+  ASSERT_EQ(computed.size(), oracle.size());
+  int compared = 0;
+  for (std::size_t i = 0; i < oracle.size(); ++i)
+    if (oracle[i] > -1e299) {
+      EXPECT_NEAR(computed[i], oracle[i], 1e-9) << i;
+      ++compared;
+    }
+  EXPECT_GT(compared, 200);
+  // The broken variable keeps its data: the old interviews' 7, nothing for the new.
+  const std::vector<double> kept = Values(*m_app, *broken);
+  ASSERT_EQ(kept.size(), static_cast<std::size_t>(n + 200));
+  EXPECT_EQ(kept.front(), 7.0);
+  EXPECT_NE(kept.back(), 7.0);
 }
 
 }  // namespace
