@@ -22,6 +22,13 @@
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/RecodeDlgs.h"
+#include "analysis/dialogs/RegroupResponsesDlg.h"
+#include "analysis/dialogs/LevelRecodeDlgs.h"
+#include "analysis/mvresults/VariableGenerator.h"
+#include "analysis/variables/Recodages.h"
+#include "analysis/variables/Expression.h"
+#include "analysis/variables/EtudeScriptStudy.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
 #include "analysis/dialogs/TransferDlgs.h"
 #include "analysis/dialogs/WeightingDlg.h"
@@ -225,6 +232,62 @@ void CAnalyseApp::RegisterDialogs() {
     if (answer == IDOK && choice) dialog.GetSelection(choice->id, choice->name);
     return answer;
   });
+  // The regroupings of a numeric question: a new recode from its command, an
+  // edit from Modify on the recoded question (its source is the parent).
+  auto recodeSource = [this](SQuestionRequest& r, const CRecodage*& edited) -> CQuestionAna* {
+    edited = nullptr;
+    if (!r.question) return nullptr;
+    if (r.command == 32803) {
+      edited = r.question->GetRecodage();
+      CQuestionAna* source = FindSourceQuestion(r.question);
+      return source ? source : r.parent;
+    }
+    return r.question;
+  };
+  auto recodeStore = [this](const CRecodage& recode, CQuestionAna& source, std::string& error) {
+    return StoreRecode(recode, source, error);
+  };
+  SetModalFactory(CRegroupIntervalsDlg::IDD, [this, recodeSource, recodeStore](wxWindow* parent, void* record) {
+    auto* r = static_cast<SQuestionRequest*>(record);
+    const CRecodage* edited = nullptr;
+    CQuestionAna* source = r ? recodeSource(*r, edited) : nullptr;
+    if (!source) return IDCANCEL;
+    CRegroupIntervalsDlg dialog(*this, *source, dynamic_cast<const CRecodageIntervalle*>(edited), recodeStore, parent);
+    return dialog.DoModal();
+  });
+  SetModalFactory(CRegroupValuesDlg::IDD, [this, recodeSource, recodeStore](wxWindow* parent, void* record) {
+    auto* r = static_cast<SQuestionRequest*>(record);
+    const CRecodage* edited = nullptr;
+    CQuestionAna* source = r ? recodeSource(*r, edited) : nullptr;
+    if (!source) return IDCANCEL;
+    CRegroupValuesDlg dialog(*this, *source, dynamic_cast<const CRecodageDiscrete*>(edited), recodeStore, parent);
+    return dialog.DoModal();
+  });
+  SetModalFactory(CRegroupResponsesDlg::IDD, [this, recodeSource, recodeStore](wxWindow* parent, void* record) {
+    auto* r = static_cast<SQuestionRequest*>(record);
+    const CRecodage* edited = nullptr;
+    CQuestionAna* source = r ? recodeSource(*r, edited) : nullptr;
+    if (!source) return IDCANCEL;
+    CRegroupResponsesDlg dialog(*this, *source, dynamic_cast<const CRecodageModalite*>(edited), recodeStore, parent);
+    return dialog.DoModal();
+  });
+  // The level recodes: the source is the loop question, or the parent of the
+  // recoded entry that Modify opens.
+  auto levelFactory = [this, recodeStore](CLevelRecodeDlg::Kind kind) {
+    return [this, recodeStore, kind](wxWindow* parent, void* record) {
+      auto* r = static_cast<SQuestionRequest*>(record);
+      if (!r || !r->question) return IDCANCEL;
+      const bool edit = r->command == 32803;
+      CQuestionAna* source = edit ? FindSourceQuestion(r->question) : r->question;
+      if (edit && !source) source = r->parent;
+      if (!source) return IDCANCEL;
+      CLevelRecodeDlg dialog(kind, *this, *source, edit ? r->question : nullptr, recodeStore, parent);
+      return dialog.DoModal();
+    };
+  };
+  SetModalFactory(CLevelRecodeClosedDlg::IDD, levelFactory(CLevelRecodeDlg::Kind::kClosed));
+  SetModalFactory(CLevelRecodeNumericDlg::IDD, levelFactory(CLevelRecodeDlg::Kind::kNumeric));
+  SetModalFactory(CLevelRecodeOpenDlg::IDD, levelFactory(CLevelRecodeDlg::Kind::kOpen));
   // 32912: one sub-population per response of the selected closed question.
   SetModalFactory(32912, [this](wxWindow*, void* record) {
     auto* r = static_cast<SQuestionRequest*>(record);
@@ -1097,14 +1160,25 @@ void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {
 
 void CAnalyseApp::RecalculateVariables() {
   wxBusyCursor wait;
+  // Interviews that came in since the data were loaded count too.
+  CheckLoadedData();
   for (int i = 0; i < GetQuestionCount(); ++i) {
     CQuestionAna* entry = GetQuestionAt(i);
     CQuestionCalculee* definition = entry->GetQuestionCalculee();
     if (!definition) continue;
+    bool done = true;
     try {
       const CQuestionCalculee copy(*definition);
       copy.BuildResponses(*entry, *this);
+      // A script variable gets its values again; one that no longer
+      // compiles or reads keeps the data it has.
+      // Rebuilding may give the entry a new definition object.
+      CQuestionCalculee* rebuilt = entry->GetQuestionCalculee();
+      if (rebuilt && rebuilt->m_kind == 3) done = RecalculateScriptVariable(*entry, *rebuilt);
     } catch (const std::exception&) {
+      done = false;
+    }
+    if (!done) {
       std::string text = platform::strings::LoadString(63446);
       if (const auto at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, entry->GetDisplayCaption());
@@ -1112,6 +1186,49 @@ void CAnalyseApp::RecalculateVariables() {
     }
   }
   if (m_frame) m_frame->RefreshQuestionTree(m_frame->GetSelectedQuestion());
+}
+
+bool CAnalyseApp::RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalculee& definition) {
+  CEtudeScriptStudy scripts(*this);
+  std::vector<double> values;
+  SExpressionError compileError;
+  std::string error;
+  if (!ComputeExpressionValues(definition.m_expression, scripts, values, compileError, &error)) return false;
+  CVariableStore store(*this);
+  int table = definition.m_responseTable;
+  if (!store.CreateFields(-definition.m_code, 1, 5, table, error)) return false;
+  if (table != definition.m_responseTable) {
+    CQuestionCalculee moved(definition);
+    moved.m_responseTable = table;
+    if (!store.SaveDefinition(moved, error)) return false;
+    definition.m_responseTable = table;
+  }
+  const bool written = store.WriteNumeric(entry, values, error) && store.WriteDataFile(entry, {}, values, error);
+  InvalidateQuestionData(&entry);
+  return written;
+}
+
+bool CAnalyseApp::StoreRecode(const CRecodage& recode, CQuestionAna& source, std::string& error) {
+  std::unique_ptr<CRecodage> copy = recode.Clone();
+  copy->m_etude = this;
+  CVariableStore store(*this);
+  const bool existing = copy->m_id != 0;
+  if (!store.SaveRecodeRecord(*copy, error)) return false;
+  CRecodage& kept = *copy;
+  if (existing) {
+    // The questions take the new copy before the old one goes.
+    UpdateRecodedQuestions(kept, &source);
+    for (auto& stored : m_storedRecodes)
+      if (stored->m_id == kept.m_id) {
+        stored = std::move(copy);
+        break;
+      }
+    if (copy) m_storedRecodes.push_back(std::move(copy));
+  } else {
+    m_storedRecodes.push_back(std::move(copy));
+    InsertRecodedQuestions(kept, true);
+  }
+  return true;
 }
 
 CRecodage* CAnalyseApp::FindStoredRecode(std::int32_t id) const {

@@ -148,6 +148,12 @@ class CAnalyseApp : public CEtude {
   // Every computed variable rebuilt; one that fails is reported and the rest go on.
   void RecalculateVariables();
   CRecodage* FindStoredRecode(std::int32_t id) const;
+  // Writes a recode, then adds (new) or updates its questions; false with
+  // the writer's message and nothing changed.
+  bool StoreRecode(const CRecodage& recode, CQuestionAna& source, std::string& error);
+  // The values of a variable by script computed again and written; false when
+  // its script no longer compiles or reads, or the writer fails.
+  bool RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalculee& definition);
 
   // The About box (dialog 100), through the factory when a test put one there.
   void OnAppAbout();

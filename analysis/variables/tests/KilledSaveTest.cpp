@@ -1,4 +1,4 @@
-// A sub-population or a weighting saved over and over by a process killed at
+// A sub-population, a weighting or a recode saved over and over by a process killed at
 // random moments: the survey then holds the entry whole, as one of the two
 // versions the process was writing, never a mixture or a second row.
 #include <gtest/gtest.h>
@@ -8,11 +8,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <random>
 #include <thread>
 
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/study/ChampEtude.h"
+#include "analysis/variables/Recodages.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -170,6 +173,61 @@ TEST(KilledSave, AWeightingStaysWhole) {
             EXPECT_NE(WeightingFound(*w), '?');
           }
         EXPECT_EQ(found, 1);
+      },
+      12);
+}
+
+// A recode written again and again, as new records and as edits of the
+// first: every record read back is one whole version, bounds and label.
+TEST(KilledSave, ARecodeStaysWhole) {
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("survey.qes");
+  auto version = [](char letter) {
+    CRecodageIntervalle r;
+    r.m_questionCode = 20;
+    r.m_label = std::string(45, letter);
+    r.m_unit = std::string(30, static_cast<char>(letter + 32));
+    for (int i = 0; i < 200; ++i) r.m_bounds.push_back(letter == 'A' ? i : 1000 + 2 * i);
+    r.m_lower = letter == 'A';
+    return r;
+  };
+  const std::vector<std::int32_t> levels = {0};
+  std::int32_t first = 0;
+  {
+    auto db = platform::jet::Database::Create(path);
+    CRecodageIntervalle r = version('A');
+    std::string error;
+    ASSERT_TRUE(SaveRecode(db, 500, r, levels, error)) << error;
+    first = r.m_id;
+  }
+  KillWhileSaving(
+      [&](int k) {
+        auto db = platform::jet::Database::Open(path, false);
+        CRecodageIntervalle r = version(k % 2 ? 'A' : 'B');
+        if (k % 3 == 0) r.m_id = first;  // an edit, else a new recode
+        std::string error;
+        if (!SaveRecode(db, 500, r, levels, error)) _exit(2);
+      },
+      [&] {
+        auto db = platform::jet::Database::Open(path, true);
+        std::vector<std::unique_ptr<CRecodage>> read;
+        std::string error;
+        ASSERT_TRUE(ReadRecodes(db, 500, nullptr, levels, read, error)) << error;
+        ASSERT_FALSE(read.empty());
+        bool firstFound = false;
+        for (const auto& r : read) {
+          const auto* i = dynamic_cast<const CRecodageIntervalle*>(r.get());
+          ASSERT_TRUE(i);
+          firstFound = firstFound || i->m_id == first;
+          const char letter = i->m_label.empty() ? '?' : i->m_label[0];
+          ASSERT_TRUE(letter == 'A' || letter == 'B') << i->m_label;
+          const CRecodageIntervalle v = version(letter);
+          EXPECT_EQ(i->m_label, v.m_label);
+          EXPECT_EQ(i->m_unit, v.m_unit);
+          EXPECT_EQ(i->m_bounds, v.m_bounds);
+          EXPECT_EQ(i->m_lower, v.m_lower);
+        }
+        EXPECT_TRUE(firstFound);
       },
       12);
 }

@@ -1,0 +1,523 @@
+// The value and interval regroup dialogs in the real program on the coffee
+// sample (500 interviews): AGE into four percentile classes and TASSES into
+// its distinct values, opened from the question tree's popup commands and
+// driven by clicks and keys; each new question's flat count against the
+// classes Python computes from the response tables with sqlite3, again once
+// the survey is reopened. A recode whose write fails keeps the dialog open
+// with the writer's message and adds nothing.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/LevelRecodeDlgs.h"
+#include "analysis/dialogs/RecodeDlgs.h"
+#include "analysis/dialogs/RegroupResponsesDlg.h"
+#include "analysis/multivariate/tests/Oracle.h"
+#include "analysis/shell/InputDlg.h"
+#include "analysis/study/Ligne.h"
+#include "analysis/mvresults/VariableGenerator.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/study/QuestionCalculee.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/SourceReponses.h"
+#include "analysis/study/Vecteur.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "analysis/variables/Recodages.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
+
+using namespace zizuzoz;
+using platform::ui::SendCommand;
+
+namespace {
+
+class RecodeDialogs : public test::AppWindowTest {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_survey = m_dir.File("cafe.qes");
+    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(m_survey));
+    nuvsample::SFieldwork fieldwork;
+    ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, nuvsample::kSampleInterviews, fieldwork)) << fieldwork.error;
+    ASSERT_TRUE(StartApp({m_survey}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+  }
+  // Python with sqlite3 on the survey: `body` runs with `db` open and prints numbers.
+  std::vector<double> Python(const std::string& body) {
+    const std::string script =
+        "import sqlite3, sys\n"
+        "db = sqlite3.connect(open(sys.argv[1]).read().strip())\n" +
+        body + "\n";
+    std::vector<double> out;
+    std::string error;
+    EXPECT_TRUE(nuvtest::RunOracle("python3", script, m_survey, out, error)) << error;
+    return out;
+  }
+  // The answered values of a numeric question of the interviews, sorted.
+  std::string ValuesOf(const CQuestionAna& q) {
+    return "values = sorted(v for (v,) in db.execute('SELECT [" + std::to_string(q.GetCodeQuestion()) +
+           ";1] FROM [NUV Reponse1]') if v is not None and v not in (-999999.99, -888888.88))\n";
+  }
+  // The recoded question of `source` captioned `label`.
+  CQuestionAna* Recoded(const std::string& label) {
+    for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+      CQuestionAna* q = m_app->GetQuestionAt(i);
+      if (q->GetRecodage() && q->GetRecodage()->m_label == label) return q;
+    }
+    return nullptr;
+  }
+  // The flat count of `q` through Tables > Flat count, one count per class.
+  std::vector<double> FlatCount(CQuestionAna& q) {
+    EXPECT_TRUE(SelectInTree(&q));
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCountDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), 32771));
+    std::vector<double> counts;
+    auto windows = Frame().TableWindows();
+    if (windows.empty()) return counts;
+    CTableau& table = windows.back()->Table();
+    std::map<std::string, double> byCaption;
+    for (int r = 0; r < table.m_rows; ++r)
+      if (const CLigne* line = table.GetLineHeader(table.m_lineHeaderLevels - 1, r))
+        byCaption[line->m_caption] = table.GetValue(r, 0);
+    for (int k = 0; k < q.GetNbreModalite(); ++k)
+      if (q.ResponseAt(k).GetCode() > 0) {
+        const auto at = byCaption.find(q.ResponseAt(k).GetCaption());
+        counts.push_back(at == byCaption.end() ? -1 : at->second);
+      }
+    return counts;
+  }
+  // The popup of the question tree offers the command, enabled.
+  void ExpectInPopup(unsigned id) {
+    auto menu = Frame().BuildTreeMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->FindItem(platform::ui::WxId(id))) << id;
+    EXPECT_TRUE(platform::ui::QueryUpdate(Frame(), id).m_enabled) << id;
+  }
+  static std::vector<double> Column(wxListCtrl& list, int column) {
+    std::vector<double> out;
+    for (long i = 0; i < list.GetItemCount(); ++i) out.push_back(std::stod(list.GetItemText(i, column).ToStdString()));
+    return out;
+  }
+  std::string m_survey;
+};
+
+TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
+  CQuestionAna* age = m_app->FindQuestionByName("AGE");
+  CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
+  ASSERT_TRUE(age && cups);
+
+  // Python's percentile classes of AGE: [b1, b2[ ... with both open classes.
+  const std::vector<double> oracle = Python(ValuesOf(*age) +
+                                            "n = len(values); bounds = []; m = 1\n"
+                                            "for j, v in enumerate(values):\n"
+                                            "    if m < 4 and j >= n / 4 * m:\n"
+                                            "        bounds.append(v); m += 1\n"
+                                            "counts = [0] * 4\n"
+                                            "for v in values:\n"
+                                            "    counts[sum(1 for b in bounds if v >= b)] += 1\n"
+                                            "print(*bounds); print(*counts)");
+  ASSERT_EQ(oracle.size(), 7u);
+  const std::vector<double> bounds(oracle.begin(), oracle.begin() + 3), classes(oracle.begin() + 3, oracle.end());
+
+  ASSERT_TRUE(SelectInTree(age));
+  ASSERT_NO_FATAL_FAILURE(ExpectInPopup(32836));
+  EXPECT_FALSE(platform::ui::QueryUpdate(Frame(), 32802).m_enabled);  // AGE is not closed
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CRegroupIntervalsDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Regroup into intervals");
+        EXPECT_FALSE(dialog.GetDlgItem(CRegroupIntervalsDlg::IDC_DATE_TIME)->IsShown());
+        // OK without boundaries is refused.
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one boundary");
+        user.Click(IDOK);
+        // "&Percentiles...": four classes asked through the number prompt.
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser prompt(inner);
+              ASSERT_TRUE(prompt.Ready());
+              prompt.Dialog().SetDlgItemText(CInputDlg::IDC_VALUE, "4");
+              prompt.Click(IDOK);
+              EXPECT_TRUE(prompt.WaitClosed());
+            },
+            CInputDlg::IDD);
+        user.Click(CRegroupIntervalsDlg::IDC_FIND);
+        EXPECT_EQ(dialog.Values(), bounds);
+        EXPECT_TRUE(dialog.Item<wxCheckBox>(CRegroupIntervalsDlg::IDC_LESS)->GetValue());
+        EXPECT_TRUE(dialog.Item<wxCheckBox>(CRegroupIntervalsDlg::IDC_MORE)->GetValue());
+        auto& result = *dialog.Item<wxListCtrl>(CRegroupIntervalsDlg::IDC_RESULT);
+        EXPECT_EQ(Column(result, 1), classes);
+        // No caption: refused.
+        nuvtest::Prompter().AnswerMessage(IDOK, "input a caption");
+        user.Click(IDOK);
+        dialog.SetDlgItemText(CRegroupIntervalsDlg::IDC_CAPTION, "Age in four classes");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-intervals-dialog.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupIntervalsDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32836));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* ageClasses = Recoded("Age in four classes");
+  ASSERT_TRUE(ageClasses);
+  EXPECT_EQ(FlatCount(*ageClasses), classes);
+
+  // TASSES into its values, each to the nearest; the first write fails.
+  const std::vector<double> cupOracle = Python(ValuesOf(*cups) +
+                                               "distinct = sorted(set(values))\n"
+                                               "print(*distinct); print(*[values.count(d) for d in distinct])");
+  ASSERT_EQ(cupOracle.size() % 2, 0u);
+  const std::size_t distinct = cupOracle.size() / 2;
+  const std::vector<double> cupValues(cupOracle.begin(), cupOracle.begin() + static_cast<long>(distinct));
+  const std::vector<double> cupCounts(cupOracle.begin() + static_cast<long>(distinct), cupOracle.end());
+  Python("db.execute('CREATE TRIGGER full BEFORE INSERT ON [STX Recode] BEGIN SELECT RAISE(ABORT, \"disk full\"); END')\n"
+         "db.commit()");
+  const int questions = m_app->GetQuestionCount();
+  ASSERT_TRUE(SelectInTree(cups));
+  ASSERT_NO_FATAL_FAILURE(ExpectInPopup(32837));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CRegroupValuesDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Regroup in descrete values");
+        user.Click(CRegroupValuesDlg::IDC_NEAREST);
+        user.Click(CRegroupValuesDlg::IDC_FIND);  // clears "nearest"
+        EXPECT_EQ(dialog.Values(), cupValues);
+        EXPECT_EQ(Column(*dialog.Item<wxListCtrl>(CRegroupValuesDlg::IDC_RESULT), 1), cupCounts);
+        dialog.SetDlgItemText(CRegroupValuesDlg::IDC_CAPTION, "Cups");
+        nuvtest::Prompter().AnswerMessage(IDOK, "SauverRecodage");  // the writer's message
+        user.Click(IDOK);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown());
+        EXPECT_EQ(m_app->GetQuestionCount(), questions);
+        Python("db.execute('DROP TRIGGER full')\ndb.commit()");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupValuesDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32837));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* cupClasses = Recoded("Cups");
+  ASSERT_TRUE(cupClasses);
+  EXPECT_EQ(FlatCount(*cupClasses), cupCounts);
+
+  // Modify on the recoded question opens 212 on a copy of its recode.
+  ASSERT_TRUE(SelectInTree(cupClasses));
+  EXPECT_TRUE(platform::ui::QueryUpdate(Frame(), 32803).m_enabled);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CRegroupValuesDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Values(), cupValues);
+        EXPECT_EQ(dialog.GetDlgItemText(CRegroupValuesDlg::IDC_CAPTION), "Cups");
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupValuesDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+
+  // Reopened: both questions, the same counts.
+  m_app->ExitInstance();
+  m_app.reset();
+  wxYield();
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(StartApp({m_survey}));
+  ASSERT_TRUE(m_app->GetMainFrame());
+  ageClasses = Recoded("Age in four classes");
+  cupClasses = Recoded("Cups");
+  ASSERT_TRUE(ageClasses && cupClasses);
+  EXPECT_EQ(FlatCount(*ageClasses), classes);
+  EXPECT_EQ(FlatCount(*cupClasses), cupCounts);
+}
+
+}  // namespace
+
+namespace {
+
+// The loop's table and the interview key of each record, for Python.
+std::string LoopRows(const CQuestionAna& q) {
+  const std::string field = std::to_string(q.GetCodeQuestion()) + ";1";
+  return "table = next(t for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE "
+         "'NUV Reponse%'\") if '" + field + "' in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)])\n"
+         "rows = db.execute('SELECT Cle1, [" + field + "] FROM [%s]' % table).fetchall()\n"
+         "keys = [k for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1')]\n";
+}
+
+TEST_F(RecodeDialogs, LoopAnswersCarriedUpToTheInterviews) {
+  CQuestionAna* price = m_app->FindQuestionByName("PRIXMARQUE");
+  CQuestionAna* satisfaction = m_app->FindQuestionByName("SATIS");
+  ASSERT_TRUE(price && satisfaction);
+  ASSERT_NE(m_app->GetQuestionLevelIndex(*price), 0);
+
+  // PRIXMARQUE as the average of each interview's brands.
+  ASSERT_TRUE(SelectInTree(price));
+  ASSERT_NO_FATAL_FAILURE(ExpectInPopup(32889));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CLevelRecodeDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Recode question into other level");
+        EXPECT_EQ(dialog.GetDlgItemText(CLevelRecodeDlg::IDC_SOURCE), "PRIXMARQUE");
+        EXPECT_EQ(dialog.Method(), -1);  // no method preset
+        nuvtest::Prompter().AnswerMessage(IDOK, "input a caption");
+        user.Click(IDOK);
+        dialog.SetDlgItemText(CLevelRecodeDlg::IDC_CAPTION, "Average price");
+        user.Click(CLevelRecodeDlg::IDC_METHOD + 4);  // "Average"
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-level-recode-dialog.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CLevelRecodeNumericDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32889));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* average = Recoded("Average price");
+  ASSERT_TRUE(average);
+  EXPECT_EQ(m_app->GetQuestionLevelIndex(*average), 0);
+  const std::vector<double> oracle = Python(LoopRows(*price) +
+                                            "by = {}\n"
+                                            "for k, v in rows:\n"
+                                            "    if v is not None and v not in (-999999.99, -888888.88): by.setdefault(k, []).append(v)\n"
+                                            "print(*[sum(by[k]) / len(by[k]) if k in by else -1 for k in keys])");
+  std::unique_ptr<CSourceReponses> reader = m_app->CreateResponseSource(true);
+  CVecteur values;
+  ASSERT_TRUE(reader && reader->ReadNumericAtLevel(*average, 0, values));
+  ASSERT_EQ(static_cast<std::size_t>(values.GetSize()), oracle.size());
+  int answered = 0;
+  for (std::size_t i = 0; i < oracle.size(); ++i) {
+    if (oracle[i] < 0) continue;
+    ++answered;
+    EXPECT_NEAR(values.GetAt(static_cast<std::int32_t>(i)), oracle[i], 1e-9) << i;
+  }
+  EXPECT_GT(answered, 100);
+
+  // SATIS with all the answers of the interview's brands.
+  ASSERT_TRUE(SelectInTree(satisfaction));
+  ASSERT_NO_FATAL_FAILURE(ExpectInPopup(32888));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CLevelRecodeDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Method(), 0);  // "Add all answers" preset
+        dialog.SetDlgItemText(CLevelRecodeDlg::IDC_CAPTION, "All satisfactions");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CLevelRecodeClosedDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32888));
+  CQuestionAna* all = Recoded("All satisfactions");
+  ASSERT_TRUE(all);
+  std::string codes;
+  for (int k = 0; k < all->GetNbreModalite(); ++k)
+    if (all->ResponseAt(k).GetCode() > 0) codes += std::to_string(all->ResponseAt(k).GetCode()) + ",";
+  // Every brand's answer counts, repeats included.
+  const std::vector<double> mentions = Python(LoopRows(*satisfaction) + "print(*[sum(1 for k, v in rows if v == c) for c in [" +
+                                              codes + "]])");
+  EXPECT_EQ(FlatCount(*all), mentions);
+}
+
+}  // namespace
+
+namespace {
+
+// Selects the source responses of the given positions in dialog 188's right tree.
+void SelectSources(CRegroupResponsesDlg& dialog, std::vector<int> positions) {
+  wxTreeCtrl& tree = *dialog.Sources();
+  tree.UnselectAll();
+  wxTreeItemIdValue cookie;
+  int at = 0;
+  for (wxTreeItemId id = tree.GetFirstChild(tree.GetRootItem(), cookie); id.IsOk();
+       id = tree.GetNextChild(tree.GetRootItem(), cookie), ++at)
+    if (std::find(positions.begin(), positions.end(), at) != positions.end()) tree.SelectItem(id, true);
+}
+
+TEST_F(RecodeDialogs, FrequencyIntoSubTotalsWithANestedTotal) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(freq);
+  std::vector<std::int32_t> codes;
+  for (int k = 0; k < freq->GetNbreModalite(); ++k)
+    if (freq->ResponseAt(k).GetCode() > 0) codes.push_back(freq->ResponseAt(k).GetCode());
+  ASSERT_GE(codes.size(), 4u);
+  ASSERT_TRUE(SelectInTree(freq));
+  ASSERT_NO_FATAL_FAILURE(ExpectInPopup(32802));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CRegroupResponsesDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Regrouping");
+        nuvtest::Prompter().AnswerMessage(IDOK, "No item selected");
+        user.Click(IDOK);
+        // Insert in the left tree makes "Total 1"; the first two responses go in.
+        dialog.Groups()->SetFocus();
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_INSERT);
+        ASSERT_EQ(dialog.Rows().size(), 1u);
+        EXPECT_EQ(dialog.Rows()[0].first, "Total 1");
+        SelectSources(dialog, {0, 1});
+        user.Click(CRegroupResponsesDlg::IDC_ADD);
+        EXPECT_EQ(dialog.UsedSources()[0], true);
+        EXPECT_EQ(dialog.UsedSources()[2], false);
+        // "Total 2" moved into "Total 1" with Alt+Right, the third response in it.
+        user.Click(CRegroupResponsesDlg::IDC_NEW_TOTAL);
+        dialog.Groups()->SetFocus();
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        SelectSources(dialog, {2});
+        user.Click(CRegroupResponsesDlg::IDC_ADD);
+        // A response already used: No leaves everything as it was.
+        const auto before = dialog.Rows();
+        SelectSources(dialog, {0});
+        nuvtest::Prompter().AnswerMessage(IDNO, "already selected");
+        user.Click(CRegroupResponsesDlg::IDC_ADD);
+        EXPECT_EQ(dialog.Rows(), before);
+        // An empty third total is refused and selected.
+        user.Click(CRegroupResponsesDlg::IDC_NEW_TOTAL);
+        dialog.SetCaretRow(0);
+        nuvtest::Prompter().AnswerMessage(IDOK, "no item assigned");
+        user.Click(IDOK);
+        EXPECT_EQ(dialog.CaretRow(), 5);
+        SelectSources(dialog, {3});
+        user.Click(CRegroupResponsesDlg::IDC_ADD);
+        const std::vector<std::pair<std::string, int>> rows = {
+            {"Total 1", 0}, {freq->ResponseAt(0).GetCaption(), 1}, {freq->ResponseAt(1).GetCaption(), 1},
+            {"Total 2", 1}, {freq->ResponseAt(2).GetCaption(), 2}, {"Total 3", 0},
+            {freq->ResponseAt(3).GetCaption(), 1}};
+        EXPECT_EQ(dialog.Rows(), rows);
+        dialog.SetDlgItemText(CRegroupResponsesDlg::IDC_CAPTION, "Frequency groups");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-regrouping-dialog.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupResponsesDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32802));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* groups = Recoded("Frequency groups");
+  ASSERT_TRUE(groups);
+  const std::string field = "[" + std::to_string(freq->GetCodeQuestion()) + ";1]";
+  auto in = [&](std::vector<std::size_t> positions) {
+    std::string list;
+    for (std::size_t p : positions) list += std::to_string(codes[p]) + ",";
+    return "db.execute('SELECT COUNT(*) FROM [NUV Reponse1] WHERE " + field + " IN (" + list.substr(0, list.size() - 1) +
+           ")').fetchone()[0]";
+  };
+  // The question's responses are the top totals; the nested one is kept in the recode.
+  const std::vector<double> oracle = Python("print(" + in({0, 1, 2}) + ", " + in({3}) + ")");
+  EXPECT_EQ(FlatCount(*groups), oracle);
+  const auto* recode = dynamic_cast<const CRecodageModalite*>(groups->GetRecodage());
+  ASSERT_TRUE(recode);
+  const GroupItems& items = recode->m_items;
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[3]->m_level, 1);
+  EXPECT_EQ(items[4]->m_level, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A variable by script stored as the store stores one: fields, values, definition.
+CQuestionAna* StoreScriptVariable(CAnalyseApp& app, const std::string& caption, const std::string& script,
+                                  const std::vector<double>& values) {
+  CQuestionCalculee v;
+  v.m_code = app.NewId();
+  v.m_caption = caption;
+  v.m_kind = 3;
+  v.m_expression = script;
+  v.m_maxResponses = 1;
+  CVariableStore store(app);
+  std::string error;
+  int table = 0;
+  EXPECT_TRUE(store.CreateFields(-v.m_code, 1, 5, table, error)) << error;
+  v.m_responseTable = table;
+  std::unique_ptr<CQuestionAna> question = v.BuildQuestion(app);
+  EXPECT_TRUE(question);
+  if (!question) return nullptr;
+  EXPECT_TRUE(store.WriteNumeric(*question, values, error)) << error;
+  EXPECT_TRUE(store.SaveDefinition(v, error)) << error;
+  CQuestionAna* entry = question.get();
+  app.AddCalculatedQuestion(std::move(question));
+  return entry;
+}
+
+std::vector<double> Values(CAnalyseApp& app, const CQuestionAna& q) {
+  std::vector<double> out;
+  std::unique_ptr<CSourceReponses> reader = app.CreateResponseSource(true);
+  CVecteur values;
+  if (reader && reader->ReadNumericAtLevel(q, 0, values))
+    for (std::int32_t i = 0; i < values.GetSize(); ++i) out.push_back(values.GetAt(i));
+  return out;
+}
+
+TEST_F(RecodeDialogs, RecalculationComputesScriptVariablesForNewInterviews) {
+  CQuestionAna* budget = m_app->FindQuestionByName("BUDGET");
+  CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
+  ASSERT_TRUE(budget && cups);
+  const int n = m_app->GetInterviewCount();
+  CQuestionAna* ratio = StoreScriptVariable(*m_app, "Budget per cup", "??BUDGET?? / ??TASSES??", std::vector<double>(static_cast<std::size_t>(n), 0.0));
+  CQuestionAna* broken = StoreScriptVariable(*m_app, "Broken", "??BUDGET?? + 1", std::vector<double>(static_cast<std::size_t>(n), 7.0));
+  ASSERT_TRUE(ratio && broken);
+  // The broken one's source goes: its script no longer compiles.
+  broken->GetQuestionCalculee()->m_expression = "??NOSUCH?? + 1";
+
+  // 200 more interviews through the store, then Recalculate all variables.
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
+  nuvtest::Prompter().AnswerMessage(IDOK, "Broken");
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32903).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(m_app->GetInterviewCount(), n + 200);
+
+  const std::string b = std::to_string(budget->GetCodeQuestion()), t = std::to_string(cups->GetCodeQuestion());
+  const std::vector<double> oracle =
+      Python("def column(field):\n"
+             "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
+             "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
+             "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
+             "budget, cups = column('" + b + ";1'), column('" + t + ";1')\n"
+             "for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1'):\n"
+             "    b, t = budget.get(k), cups.get(k)\n"
+             "    ok = b is not None and t is not None and b > -888888 and t > -888888 and t != 0\n"
+             "    print(b / t if ok else -1e300)");
+  const std::vector<double> computed = Values(*m_app, *ratio);
+  ASSERT_EQ(computed.size(), oracle.size());
+  int compared = 0;
+  for (std::size_t i = 0; i < oracle.size(); ++i)
+    if (oracle[i] > -1e299) {
+      EXPECT_NEAR(computed[i], oracle[i], 1e-9) << i;
+      ++compared;
+    }
+  EXPECT_GT(compared, 200);
+  // The broken variable keeps its data: the old interviews' 7, nothing for the new.
+  const std::vector<double> kept = Values(*m_app, *broken);
+  ASSERT_EQ(kept.size(), static_cast<std::size_t>(n + 200));
+  EXPECT_EQ(kept.front(), 7.0);
+  EXPECT_NE(kept.back(), 7.0);
+}
+
+}  // namespace
