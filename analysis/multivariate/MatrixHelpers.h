@@ -17,8 +17,9 @@ struct SValeurPropre {
 
 // Jacobi rotations on a symmetric n x n matrix (n >= 2). `diagonal` gets the
 // rotated matrix, whose diagonal holds the eigenvalues in descending order;
-// column j of `vectors` (n x n) is eigenvector j. `maxSteps` bounds the
-// rotations (0: no bound); false when the bound is reached.
+// column j of `vectors` (n x n) is eigenvector j, both exact to rounding.
+// `maxSteps` bounds the rotations (0: no bound); false when the bound is
+// reached or the matrix holds a value that is not finite.
 bool DiagonaliseJacobi(const std::vector<double>& matrix, std::vector<double>& diagonal,
                        std::vector<double>& vectors, std::int32_t n, std::int64_t maxSteps = 0);
 

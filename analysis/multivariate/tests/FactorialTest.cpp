@@ -84,12 +84,12 @@ TEST(Factorial, PcaAgainstNumpy) {
   SBlocks b{out};
   auto w = b.Take(pA), F = b.Take((nA + nI) * q), Q = b.Take((nA + nI) * q), C = b.Take(nA * q),
        G = b.Take((pA + pI) * q);
-  for (std::int32_t j = 0; j < pA; ++j) EXPECT_NEAR(r.eigenvalues[j].value, w[j], 1e-6) << j;
+  for (std::int32_t j = 0; j < pA; ++j) EXPECT_NEAR(r.eigenvalues[j].value, w[j], 1e-9) << j;
   auto sign = Signs(r.columnCoordinates, G, q);
-  ExpectAxes(r.columnCoordinates, G, q, sign, 1e-4, "variable");
-  ExpectAxes(r.rowCoordinates, F, q, sign, 1e-4, "row");
-  ExpectAxes(r.rowQualities, Q, q, {1, 1, 1}, 1e-3, "quality");
-  ExpectAxes(r.rowContributions, C, q, {1, 1, 1}, 1e-3, "contribution");
+  ExpectAxes(r.columnCoordinates, G, q, sign, 1e-9, "variable");
+  ExpectAxes(r.rowCoordinates, F, q, sign, 1e-9, "row");
+  ExpectAxes(r.rowQualities, Q, q, {1, 1, 1}, 1e-9, "quality");
+  ExpectAxes(r.rowContributions, C, q, {1, 1, 1}, 1e-9, "contribution");
   double percents = 0;
   for (const auto& e : r.eigenvalues) percents += e.percent;
   EXPECT_NEAR(percents, 100, 1e-9);
@@ -111,16 +111,8 @@ void ExpectCorrespondence(const SResultatsFactoriels& r, const std::vector<doubl
   SBlocks b{out};
   auto w = b.Take(q), F = b.Take((nA + nI) * q), G = b.Take((pA + pI) * q), QF = b.Take((nA + nI) * q),
        QG = b.Take((pA + pI) * q), CF = b.Take(nA * q), CG = b.Take(pA * q);
-  for (std::int32_t j = 0; j < q; ++j) EXPECT_NEAR(r.eigenvalues[j].value, w[j], 1e-7) << j;
-  // The rotations stop once no off-diagonal element exceeds 1e-5, so a
-  // vector is only that exact relative to the gap to its neighbours' values.
-  double gap = 1e300;
-  for (std::int32_t j = 0; j < q; ++j) {
-    if (j > 0) gap = std::min(gap, w[j - 1] - w[j]);
-    if (j + 1 < static_cast<std::int32_t>(r.eigenvalues.size())) gap = std::min(gap, w[j] - r.eigenvalues[j + 1].value);
-  }
-  const double coordinate = std::max(1e-6, 4e-5 / gap), percent = 100 * coordinate;
-  ASSERT_LT(coordinate, 2e-3) << "eigenvalues too close for a meaningful comparison";
+  for (std::int32_t j = 0; j < q; ++j) EXPECT_NEAR(r.eigenvalues[j].value, w[j], 1e-9) << j;
+  const double coordinate = 1e-9, percent = 1e-9;
   auto sign = Signs(r.columnCoordinates, G, q);
   ExpectAxes(r.columnCoordinates, G, q, sign, coordinate, "column");
   ExpectAxes(r.rowCoordinates, F, q, sign, coordinate, "row");
@@ -143,7 +135,7 @@ TEST(Factorial, CorrespondenceAgainstNumpy) {
   CAfc afc(nA, nI, pA, pI, x.data());
   ASSERT_TRUE(afc.Run());
   EXPECT_EQ(afc.AxisCount(), pA - 1);
-  EXPECT_NEAR(afc.GetDiagonal()[0], 1, 1e-6);  // the trivial axis
+  EXPECT_NEAR(afc.GetDiagonal()[0], 1, 1e-12);  // the trivial axis
   SResultatsFactoriels r;
   ASSERT_TRUE(afc.ComputeResults(q, r));
   ASSERT_EQ(r.eigenvalues.size(), static_cast<std::size_t>(pA - 1));
@@ -177,7 +169,7 @@ TEST(Factorial, MultipleCorrespondenceAgainstNumpy) {
   // A complete disjunctive table of Q questions has a total inertia of p / Q - 1.
   double inertia = 0;
   for (const auto& e : r.eigenvalues) inertia += e.value;
-  EXPECT_NEAR(inertia, static_cast<double>(p) / Q - 1, 1e-6);
+  EXPECT_NEAR(inertia, static_cast<double>(p) / Q - 1, 1e-12);
   std::vector<double> x(t.begin(), t.end());
   std::string input = std::to_string(n) + " 0 " + std::to_string(p) + " 0 " + std::to_string(q) + "\n" +
                       MatrixText(x, n, p);
