@@ -98,6 +98,8 @@ class CAfcd : public CAfcBase {
  public:
   CAfcd(std::int32_t nA, std::int32_t nI, std::int32_t pA, std::int32_t pI, const std::uint8_t* data);
   bool Run() override;
+  // The non-zero eigenvalues: columns of mass, less one per question.
+  std::int32_t AxisCount() const override { return m_axes; }
   bool ComputeResults(std::int32_t q, SResultatsFactoriels& results) override;
 
  protected:
@@ -107,6 +109,7 @@ class CAfcd : public CAfcBase {
 
  private:
   const std::uint8_t* m_data;
+  std::int32_t m_axes = 0;
 };
 
 }  // namespace zizuzoz

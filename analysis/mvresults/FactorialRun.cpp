@@ -67,7 +67,8 @@ EFactorialRun CFactorialRun::Prepare(std::string& error) {
 }
 
 std::int32_t CFactorialRun::AxisLimit() const {
-  return m_kind == 4 ? m_matrix.activeColumns : m_matrix.activeColumns - 1;
+  if (m_kind == 4) return m_matrix.activeColumns;
+  return m_engine ? m_engine->AxisCount() : m_matrix.activeColumns - 1;
 }
 
 const std::vector<double>& CFactorialRun::Diagonal() const {
