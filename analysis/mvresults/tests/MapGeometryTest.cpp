@@ -83,11 +83,11 @@ TEST(MapGeometry, Graduations) {
   const CMapGeometry ga(a);
   EXPECT_EQ(values(ga.HorizontalGraduations()), (std::vector<double>{-3, -2, -1, 1, 2, 3}));
   EXPECT_EQ(ga.OriginX(), 300);
-  // x from 0 to 60: bounds -100 to 100 with a step of 100, no graduation at all.
+  // x from 0 to 60: bounds -10 to 70 by 10; -10 and 70 are the frame.
   const std::vector<double> wide = {0, 0, 60, 0};
   const CMapping b = PlaneOf(wide, {}, nullptr);
   const CMapGeometry gb(b);
-  EXPECT_TRUE(gb.HorizontalGraduations().empty());
+  EXPECT_EQ(values(gb.HorizontalGraduations()), (std::vector<double>{10, 20, 30, 40, 50, 60}));
   // The vertical axis of that plane: -1 to 1 by 1, neither end drawn.
   EXPECT_TRUE(gb.VerticalGraduations().empty());
 }
@@ -95,7 +95,7 @@ TEST(MapGeometry, Graduations) {
 TEST(MapGeometry, HoverNamesCloseLinePointsOnly) {
   CNamedPoints source;
   // L0 and L1 two pixels apart, L2 far; the column C0 sits on L2.
-  const std::vector<double> lines = {0.0, 0.0, 0.016, 0.0, 2.0, 2.0};
+  const std::vector<double> lines = {0.0, 0.0, 0.01, 0.0, 2.0, 2.0};
   const std::vector<double> columns = {2.0, 2.0};
   const CMapping map = PlaneOf(lines, columns, &source);
   const CMapGeometry g(map);
