@@ -1,6 +1,8 @@
 #include "analysis/mvresults/MapGeometry.h"
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace zizuzoz {
 
@@ -9,6 +11,29 @@ SPlotArea PrintPlotArea(int w, int h) {
                               static_cast<double>(h - 100)};
   return SPlotArea{50, static_cast<double>((h - w) / 2), static_cast<double>(w - 100),
                    static_cast<double>((h - w) / 2 + w)};
+}
+
+std::string GraduationText(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::vector<bool> SpacedLabels(const std::vector<SGraduation>& graduations, const std::vector<int>& halfExtents,
+                               int gap) {
+  std::vector<bool> keep(graduations.size(), false);
+  std::vector<std::pair<int, int>> kept;  // [from, to] of the labels drawn
+  for (std::size_t i = 0; i < graduations.size(); ++i) {
+    const int half = i < halfExtents.size() ? halfExtents[i] : 0;
+    const int from = graduations[i].position - half, to = graduations[i].position + half;
+    bool clear = true;
+    for (const auto& [a, b] : kept)
+      if (from < b + gap && a < to + gap) clear = false;
+    if (!clear) continue;
+    keep[i] = true;
+    kept.emplace_back(from, to);
+  }
+  return keep;
 }
 
 void CMapGeometry::SetZoom(int zoom) {

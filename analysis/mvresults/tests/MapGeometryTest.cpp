@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "analysis/mvresults/MapGeometry.h"
 #include "analysis/mvresults/SourceAnalyse.h"
+#include "platform/random/RandomSequence.h"
 
 using namespace zizuzoz;
 
@@ -122,3 +126,56 @@ TEST(MapGeometry, HoverNamesCloseLinePointsOnly) {
   // The column point on the same place adds nothing: columns are not tested.
   EXPECT_EQ(g.HoverText(static_cast<int>(cx), static_cast<int>(cy)), "L2");
 }
+
+namespace zizuzoz {
+namespace {
+
+// A fixed-metric measurer: 7 pixels a character across, 13 a line down.
+std::vector<int> HalfExtents(const std::vector<SGraduation>& gs, bool across) {
+  std::vector<int> halves;
+  for (const SGraduation& g : gs)
+    halves.push_back((across ? static_cast<int>(GraduationText(g.value).size()) * 7 : 13) / 2 + 1);
+  return halves;
+}
+
+// Maps of every scale, centred or free, at the default zoom: each axis draws
+// four to ten graduation labels and none overlaps another.
+TEST(MapGeometry, EveryAxisShowsFourToTenLabelsApart) {
+  CRandomSequence random(67);
+  for (int round = 0; round < 400; ++round) {
+    const double scale = std::pow(10.0, random.NextBelow(10) - 5.0);
+    std::vector<double> lines, columns;
+    for (int i = 0; i < 30; ++i) {
+      lines.push_back((random.NextUnit() * 2 - 0.7) * scale);
+      lines.push_back((random.NextUnit() * 2 - 1.2) * scale * 0.3);
+      columns.push_back(random.NextUnit() * 2 - 1);
+      columns.push_back(random.NextUnit() * 2 - 1);
+    }
+    const std::int16_t centred = static_cast<std::int16_t>(round % 2);
+    const CMapping map = PlaneOf(lines, columns, nullptr, centred);
+    const CMapGeometry g(map);
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const bool across : {true, false}) {
+      const std::vector<SGraduation> gs = across ? g.HorizontalGraduations() : g.VerticalGraduations();
+      EXPECT_GE(gs.size(), 4u);
+      EXPECT_LE(gs.size(), 10u);
+      const std::vector<int> halves = HalfExtents(gs, across);
+      const std::vector<bool> keep = SpacedLabels(gs, halves, 2);
+      EXPECT_GE(std::count(keep.begin(), keep.end(), true), 4) << (across ? "across" : "down");
+      for (std::size_t i = 0; i < gs.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+          if (keep[i] && keep[j])
+            EXPECT_GE(std::abs(gs[i].position - gs[j].position), halves[i] + halves[j] + 2) << gs[i].value;
+    }
+  }
+}
+
+TEST(MapGeometry, LabelsThatWouldOverlapAreLeftOut) {
+  // Nearest the origin first, as the passes give them: 10 and -10, then 20 and -20.
+  const std::vector<SGraduation> gs = {{310, 0.5}, {290, -0.5}, {320, 1}, {280, -1}, {345, 1.5}};
+  const std::vector<bool> keep = SpacedLabels(gs, {6, 6, 6, 6, 6}, 2);
+  EXPECT_EQ(keep, (std::vector<bool>{true, true, false, false, true}));
+}
+
+}  // namespace
+}  // namespace zizuzoz
