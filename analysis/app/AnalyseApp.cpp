@@ -28,6 +28,7 @@
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/AnalysisDialogs.h"
 #include "analysis/mvwindows/ClassificationView.h"
 #include "analysis/mvwindows/DendrogrammeView.h"
 #include "analysis/mvwindows/MappingView.h"
@@ -191,6 +192,7 @@ void CAnalyseApp::RegisterDialogs() {
     if (answer == IDOK) std::tie(r.classes, r.groups) = dialog.GetGroupCounts();
     return answer;
   });
+  AddAnalysisDialogs(*this, [this](int id, AnalysisDialogFactory f) { SetModalFactory(id, std::move(f)); });
   auto services = [this] {
     SDialogServices s;
     s.runModal = [this](int dialog, wxWindow* parent, void* record) {

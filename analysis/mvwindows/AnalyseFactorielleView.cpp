@@ -20,6 +20,8 @@ namespace zizuzoz {
 
 namespace {
 
+std::string Str(unsigned id) { return platform::strings::LoadString(id); }
+
 class CEntry : public wxTreeItemData {
  public:
   explicit CEntry(int index) : index(index) {}
@@ -155,7 +157,7 @@ void CAnalyseFactorielleView::OpenResult(int index) {
 void CAnalyseFactorielleView::Generate() {
   if (!m_run.Computed()) return;
   SGenerateRequest request;
-  request.outputs = {"Lines coordinates", "Lines quality", "Lines contribution"};
+  request.outputs = {Str(63971), Str(63972), Str(63973)};
   request.largestAxis = m_run.Axes();
   if (!m_services.runModal || m_services.runModal(kGenerateDialog, this, &request) != IDOK) return;
   // The dialog checks its own fields; a record out of range is still refused here.
