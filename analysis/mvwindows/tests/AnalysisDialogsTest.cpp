@@ -1,0 +1,320 @@
+// The options (230), classification-options (231) and new-variable (254)
+// dialogs, as the analysis windows open them from the program's menu on a
+// generated survey under Xvfb: every dialog is the real one, driven through
+// the prompter with keys and clicks.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/app/AnalyseApp.h"
+#include "analysis/app/AnalysisCommands.h"
+#include "analysis/app/MainFrame.h"
+#include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/data/DBSources.h"
+#include "analysis/dialogs/CountDlgs.h"
+#include "analysis/dialogs/ProfileDlgs.h"
+#include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/AnalysisDialogs.h"
+#include "analysis/mvwindows/ClassificationView.h"
+#include "analysis/mvwindows/TypologieView.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/Vecteur.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace zizuzoz;
+
+namespace {
+
+using Driver = std::function<void(nuvtest::CDialogUser&)>;
+
+void Answer(int templateId, Driver driver) {
+  nuvtest::Prompter().AnswerDialog(
+      [driver](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        driver(user);
+      },
+      templateId);
+}
+
+// Replaces an edit's text as a user does: focus, select all, type.
+void Retype(nuvtest::CDialogUser& user, int id, const std::string& text) {
+  user.Dialog().GotoDlgCtrl(id);
+  nuvtest::PumpRounds(2);
+  user.Key('A', wxMOD_CONTROL);
+  user.Key(WXK_DELETE);
+  if (!text.empty()) user.Type(text);
+}
+
+bool Shown(platform::ui::CDialog& dialog, int id) {
+  wxWindow* w = dialog.GetDlgItem(id);
+  return w && w->IsShown();
+}
+
+bool Ticked(platform::ui::CDialog& dialog, int id) {
+  auto* c = dialog.Item<wxCheckBox>(id);
+  return c && c->GetValue();
+}
+
+wxTreeItemId FindTop(wxTreeCtrl& tree, const std::string& text) {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(tree.GetRootItem(), cookie); c.IsOk(); c = tree.GetNextChild(tree.GetRootItem(), cookie))
+    if (tree.GetItemText(c).utf8_string() == text) return c;
+  return {};
+}
+
+void ClickEntry(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  tree.EnsureVisible(item);
+  nuvtest::PumpRounds(3);
+  wxRect rect;
+  ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(tree.ClientToScreen(wxPoint(rect.x + 4, rect.y + rect.height / 2)));
+  nuvtest::PumpRounds(3);
+  mouse.MouseClick();
+  nuvtest::PumpRounds(5);
+}
+
+class AnalysisDialogs : public test::AppWindowTest {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_survey = m_dir.File("survey.qes");
+    test::WriteMvSurvey(m_survey, 23, 150, 0.6, m_answers);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartApp({m_survey}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+  }
+  template <class View>
+  View* OpenView(int templateNumber) {
+    for (wxDocument* d : m_app->GetDocTemplate(templateNumber)->GetOpenDocuments())
+      if (wxView* v = d->GetFirstView())
+        if (auto* view = dynamic_cast<View*>(v->GetFrame())) return view;
+    return nullptr;
+  }
+  // Dialog 229 on screen: the numeric questions moved to the actives by clicks.
+  void ChooseNumeric(const std::vector<CQuestionAna*>& questions) {
+    Answer(CNumericAnalysisProfileDlg::IDD, [questions](nuvtest::CDialogUser& user) {
+      using D = CNumericAnalysisProfileDlg;
+      auto& dialog = static_cast<D&>(user.Dialog());
+      user.Click(D::IDC_ALL_FROM_ILLUSTRATIVES);
+      user.Click(D::IDC_ALL_TO_SOURCE);
+      for (CQuestionAna* q : questions) {
+        const wxTreeItemId entry = FindTop(*dialog.Source(), q->GetDisplayCaption());
+        ASSERT_TRUE(entry.IsOk()) << q->GetDisplayCaption();
+        ClickEntry(*dialog.Source(), entry);
+        user.Click(D::IDC_TO_TARGET);
+      }
+      user.Click(IDOK);
+      EXPECT_TRUE(user.WaitClosed());
+    });
+  }
+
+  std::string m_survey;
+  std::vector<test::SMvAnswer> m_answers;
+};
+
+}  // namespace
+
+// Analyse > A. C. P.: Sélection..., Options... and Recalculer through their
+// dialogs, three axes kept, then an axis turned into a variable whose values
+// read back as the analysis's coordinates.
+TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariable) {
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  CQuestionAna* n3 = Question(test::kNumber3);
+  ASSERT_TRUE(n && n2 && n3);
+  platform::ui::SendCommand(Frame(), kPcaCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
+  ASSERT_TRUE(view);
+  for (int id : {CAnalyseFactorielleView::kSelection, CAnalyseFactorielleView::kInterviews,
+                 CAnalyseFactorielleView::kOptions, CAnalyseFactorielleView::kRecalculate})
+    EXPECT_TRUE(view->FindWindow(id)->IsEnabled()) << id;
+  ChooseNumeric({n, n2, n3});
+  Click(*view, CAnalyseFactorielleView::kSelection);
+  ASSERT_EQ(view->Run().m_active.GetCount(), 3);
+
+  // Options without the seed controls: three missing-value modes, the check box still there.
+  using O = CTypologyOptionsDlg;
+  Answer(O::IDD, [this](nuvtest::CDialogUser& user) {
+    platform::ui::CDialog& d = user.Dialog();
+    EXPECT_EQ(d.GetWindowText(), "Options");
+    EXPECT_TRUE(Shown(d, O::IDC_STABILITY));
+    for (int id : {O::IDC_LABEL, O::IDC_NUMBER, O::IDC_SPIN}) EXPECT_FALSE(Shown(d, id)) << id;
+    EXPECT_EQ(d.GetDlgItemText(O::IDC_FIRST_MODE), "Replace missing values by mean");
+    EXPECT_EQ(d.GetDlgItemText(O::IDC_SECOND_MODE), "Replace missing values by 0");
+    EXPECT_EQ(d.GetDlgItemText(O::IDC_THIRD_MODE), "Delete interviews with missing values");
+    EXPECT_TRUE(d.Item<wxRadioButton>(O::IDC_FIRST_MODE)->GetValue());
+    user.Click(O::IDC_STABILITY);
+    user.Click(O::IDC_SECOND_MODE);
+    Screenshot(*d.GetSafeHwnd(), "zizuzoz-analysis-options.png");
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  Click(*view, CAnalyseFactorielleView::kOptions);
+  EXPECT_EQ(view->Run().m_option, 1);
+
+  // Recalculer: three axes typed in dialog 207.
+  Answer(CSelectAxisCountDlg::IDD, [](nuvtest::CDialogUser& user) {
+    Retype(user, CSelectAxisCountDlg::IDC_COUNT, "3");
+    user.Key(WXK_RETURN);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(view->Run().Computed());
+  ASSERT_EQ(view->Run().Axes(), 3);
+  EXPECT_EQ(view->Tree().GetCount(), 9u);
+  ASSERT_TRUE(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled());
+
+  // Generate: axis 4 refused by the range, an empty caption, a caption in use,
+  // then axis 3 (the last) as "Axe3".
+  using G = CGenerateVariableDlg;
+  Answer(G::IDD, [this, n](nuvtest::CDialogUser& user) {
+    platform::ui::CDialog& d = user.Dialog();
+    EXPECT_EQ(d.GetWindowText(), "Generate a new variable");
+    auto* outputs = d.Item<wxChoice>(G::IDC_OUTPUT);
+    ASSERT_TRUE(outputs);
+    ASSERT_EQ(outputs->GetCount(), 3u);
+    EXPECT_EQ(outputs->GetString(2).utf8_string(), "Lines contribution");
+    EXPECT_EQ(outputs->GetSelection(), 0);
+    EXPECT_EQ(d.GetDlgItemText(G::IDC_AXIS), "1");
+    Retype(user, G::IDC_AXIS, "4");
+    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 3");
+    user.Click(IDOK);
+    Retype(user, G::IDC_AXIS, "3");
+    nuvtest::Prompter().AnswerMessage(IDOK, "You have to input a caption");
+    user.Click(IDOK);
+    Retype(user, G::IDC_CAPTION, n->GetShortcut());
+    nuvtest::Prompter().AnswerMessage(IDOK, "already used");
+    user.Click(IDOK);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    Retype(user, G::IDC_CAPTION, "Axe3");
+    Screenshot(*d.GetSafeHwnd(), "zizuzoz-generate-variable.png");
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  Click(*view, CAnalyseFactorielleView::kGenerate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* generated = m_app->FindQuestionByName("Axe3");
+  ASSERT_TRUE(generated);
+  ASSERT_TRUE(generated->EstNumerique());
+  CDBReponses reader(m_app->GetEtude(), m_survey, false);
+  ASSERT_TRUE(reader.Open()) << reader.GetErrorText();
+  CVecteur values;
+  ASSERT_TRUE(reader.ReadNumeric(*generated, values)) << reader.GetErrorText();
+  const std::vector<double> expected = view->Run().AxisValues(0, 3);
+  ASSERT_EQ(static_cast<std::size_t>(m_app->GetInterviewCount()), expected.size());
+  int placed = 0;
+  for (int i = 0; i < m_app->GetInterviewCount(); ++i) {
+    EXPECT_NEAR(values.GetAt(i), expected[static_cast<std::size_t>(i)], 1e-12) << i;
+    if (expected[static_cast<std::size_t>(i)] != -888888.88) ++placed;
+  }
+  EXPECT_EQ(placed, 150);
+}
+
+// The typology's options with the seed controls: the label follows
+// "Verify stability" at once, two radios for closed questions, and a number
+// outside 0 to 32767 keeps the dialog open.
+TEST_F(AnalysisDialogs, TypologyOptionsFollowVerifyStability) {
+  platform::ui::SendCommand(Frame(), kTypologyCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->FindWindow(CTypologieView::kOptions)->IsEnabled());
+  using O = CTypologyOptionsDlg;
+  Answer(O::IDD, [this](nuvtest::CDialogUser& user) {
+    platform::ui::CDialog& d = user.Dialog();
+    EXPECT_TRUE(Shown(d, O::IDC_FIRST_MODE));
+    EXPECT_TRUE(Shown(d, O::IDC_SECOND_MODE));
+    EXPECT_FALSE(Shown(d, O::IDC_THIRD_MODE));
+    EXPECT_EQ(d.GetDlgItemText(O::IDC_FIRST_MODE), "Show responses as is");
+    EXPECT_EQ(d.GetDlgItemText(O::IDC_SECOND_MODE), "Prefix responses by the question caption");
+    EXPECT_EQ(d.GetDlgItemText(O::IDC_LABEL), "Seed:");
+    user.Click(O::IDC_STABILITY);
+    EXPECT_EQ(d.GetDlgItemText(O::IDC_LABEL), "Number of iterations:");
+    user.Click(O::IDC_STABILITY);
+    EXPECT_EQ(d.GetDlgItemText(O::IDC_LABEL), "Seed:");
+    user.Click(O::IDC_STABILITY);
+    Retype(user, O::IDC_NUMBER, "40000");
+    nuvtest::Prompter().AnswerMessage(IDOK, "between 0 and 32767");
+    user.Click(IDOK);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    Retype(user, O::IDC_NUMBER, "5");
+    user.Click(O::IDC_SECOND_MODE);
+    Screenshot(*d.GetSafeHwnd(), "zizuzoz-typology-options.png");
+    user.Key(WXK_RETURN);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  Click(*view, CTypologieView::kOptions);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(view->Run().m_stability);
+  EXPECT_EQ(view->Run().m_number, 5);
+  EXPECT_EQ(view->Run().m_mode, 1);
+  // Cancel keeps what was chosen.
+  Answer(O::IDD, [](nuvtest::CDialogUser& user) {
+    EXPECT_TRUE(Ticked(user.Dialog(), O::IDC_STABILITY));
+    EXPECT_EQ(user.Dialog().GetDlgItemText(O::IDC_NUMBER), "5");
+    user.Click(O::IDC_STABILITY);
+    user.Key(WXK_ESCAPE);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  Click(*view, CTypologieView::kOptions);
+  EXPECT_TRUE(view->Run().m_stability);
+}
+
+// Classification options: the seed and starting groups only while a typology
+// chooses them; a seed or a group count out of range is refused.
+TEST_F(AnalysisDialogs, ClassificationOptionsEnableTheTypologyControls) {
+  platform::ui::SendCommand(Frame(), kNumericClassificationCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->FindWindow(CClassificationView::kOptions)->IsEnabled());
+  using C = CClassificationOptionsDlg;
+  Answer(C::IDD, [this](nuvtest::CDialogUser& user) {
+    platform::ui::CDialog& d = user.Dialog();
+    EXPECT_EQ(d.GetWindowText(), "Classification options");
+    EXPECT_TRUE(Shown(d, C::IDC_THIRD_MODE));
+    EXPECT_FALSE(Ticked(d, C::IDC_USE_TYPOLOGY));
+    for (int id : {C::IDC_SEED, C::IDC_GROUPS, C::IDC_SEED_SPIN, C::IDC_GROUPS_SPIN})
+      EXPECT_FALSE(d.GetDlgItem(id)->IsEnabled()) << id;
+    user.Click(C::IDC_USE_TYPOLOGY);
+    for (int id : {C::IDC_SEED, C::IDC_GROUPS, C::IDC_SEED_SPIN, C::IDC_GROUPS_SPIN})
+      EXPECT_TRUE(d.GetDlgItem(id)->IsEnabled()) << id;
+    Retype(user, C::IDC_SEED, "32768");
+    nuvtest::Prompter().AnswerMessage(IDOK, "between 0 and 32767");
+    user.Click(IDOK);
+    Retype(user, C::IDC_SEED, "7");
+    Retype(user, C::IDC_GROUPS, "2");
+    nuvtest::Prompter().AnswerMessage(IDOK, "between 3 and 32767");
+    user.Click(IDOK);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    Retype(user, C::IDC_GROUPS, "12");
+    user.Click(C::IDC_THIRD_MODE);
+    Screenshot(*d.GetSafeHwnd(), "zizuzoz-classification-options.png");
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  Click(*view, CClassificationView::kOptions);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(view->Run().m_useTypology);
+  EXPECT_EQ(view->Run().m_seed, 7);
+  EXPECT_EQ(view->Run().m_startGroups, 12);
+  EXPECT_EQ(view->Run().m_mode, 2);
+}
