@@ -192,7 +192,6 @@ void CAnalyseApp::RegisterDialogs() {
     if (answer == IDOK) std::tie(r.classes, r.groups) = dialog.GetGroupCounts();
     return answer;
   });
-  AddAnalysisDialogs(*this, [this](int id, AnalysisDialogFactory f) { SetModalFactory(id, std::move(f)); });
   auto services = [this] {
     SDialogServices s;
     s.runModal = [this](int dialog, wxWindow* parent, void* record) {
@@ -201,6 +200,8 @@ void CAnalyseApp::RegisterDialogs() {
     s.hasDialog = [this](int dialog) { return HasModalFactory(dialog); };
     return s;
   };
+  AddAnalysisDialogs(*this, {services().runModal, services().hasDialog, {}, {}},
+                     [this](int id, AnalysisDialogFactory f) { SetModalFactory(id, std::move(f)); });
   SetModalFactory(CSelectInterviewsDlg::IDD, [this, services](wxWindow* parent, void* record) {
     auto& r = *static_cast<SInterviewRequest*>(record);
     if (!r.active || !r.illustrative) return IDCANCEL;

@@ -1,5 +1,7 @@
 #include "analysis/mvresults/DialogChecks.h"
 
+#include <cstdint>
+
 #include "analysis/mvresults/MvStrings.h"
 #include "analysis/study/Etude.h"
 #include "platform/strings/StringTable.h"
@@ -26,6 +28,21 @@ std::string CheckClassificationOptions(int seed, bool useTypology, int groups) {
   if (seed < 0 || seed > kLargestSeed) return RangeMessage(0, kLargestSeed);
   if (useTypology && (groups < 3 || groups > kLargestSeed)) return RangeMessage(3, kLargestSeed);
   return {};
+}
+
+std::uint32_t PreviewRowColour(std::uint32_t low, std::uint32_t average, std::uint32_t high, int row, int height) {
+  const int half = height / 2;
+  if (height <= 0) return average;
+  const bool upper = row < half;
+  const std::uint32_t a = upper ? low : average, b = upper ? average : high;
+  const double t = upper ? 2.0 * row / height : 2.0 * (row - half) / height;
+  std::uint32_t out = 0;
+  for (int shift : {0, 8, 16}) {
+    const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+    const auto c = static_cast<std::int64_t>(ca + (cb - ca) * t);
+    out |= (static_cast<std::uint32_t>(c) & 0xFF) << shift;
+  }
+  return out;
 }
 
 }  // namespace zizuzoz

@@ -2,6 +2,7 @@
 // analysis windows check, apart from their windows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zizuzoz {
@@ -26,6 +27,10 @@ inline constexpr unsigned kStrCaptionField = 63508;
 inline constexpr unsigned kStrOutputField = 63509;
 inline constexpr unsigned kStrAxisField = 63510;
 inline constexpr unsigned kStrStartingGroups = 63511;
+inline constexpr unsigned kStrBrushingCaption = 63512;
+inline constexpr unsigned kStrLowerValues = 63519;
+inline constexpr unsigned kStrAverageValues = 63520;
+inline constexpr unsigned kStrHigherValues = 63521;
 inline constexpr unsigned kStrEmptyCaption = 63982;
 inline constexpr unsigned kStrSelectAnItem = 63983;
 
@@ -50,5 +55,10 @@ std::string CheckNewVariable(const CEtude& study, const std::string& caption, in
 // The classification options: the seed from 0 to kLargestSeed; the
 // starting groups, read only when a typology chooses them, from 3.
 std::string CheckClassificationOptions(int seed, bool useTypology, int groups);
+
+// Row `row` of the brushing dialog's preview of height `height`: from low to
+// average over the upper half, from average to high below, channel by
+// channel and truncated (colour references 0x00BBGGRR).
+std::uint32_t PreviewRowColour(std::uint32_t low, std::uint32_t average, std::uint32_t high, int row, int height);
 
 }  // namespace zizuzoz

@@ -3,6 +3,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dcbuffer.h>
 #include <wx/spinbutt.h>
 
 #include <algorithm>
@@ -13,7 +14,10 @@
 
 #include "analysis/mvresults/DialogChecks.h"
 #include "analysis/mvresults/Requests.h"
+#include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/TypologieView.h"
+#include "analysis/study/QuestionAna.h"
+#include "platform/ui/Prompter.h"
 #include "analysis/study/Etude.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -29,6 +33,26 @@ using platform::ui::CtrlKind;
 std::string Str(unsigned id) { return platform::strings::LoadString(id); }
 
 constexpr unsigned kStrOkButton = 63883, kStrCancelButton = 63884;
+// The sizing dialog's texts, which the brushing shares.
+constexpr unsigned kStrKindNone = 63909, kStrAxisText = 63914, kStrQuestionText = 63915, kStrSelectAQuestion = 63161;
+
+wxColour ColourOf(std::uint32_t ref) { return wxColour(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
+
+// A control that paints itself through `paint`.
+class CPaintedBox : public wxWindow {
+ public:
+  CPaintedBox(wxWindow* parent, int id, std::function<void(wxDC&, const wxSize&)> paint)
+      : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE), m_paint(std::move(paint)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxAutoBufferedPaintDC dc(this);
+      m_paint(dc, GetClientSize());
+    });
+  }
+
+ private:
+  std::function<void(wxDC&, const wxSize&)> m_paint;
+};
 
 // A spin button that writes its position into an edit of the dialog.
 wxWindow* MakeSpin(CDialog& dialog, wxWindow* parent, int id, int edit, int low, int high) {
@@ -263,9 +287,156 @@ void CGenerateVariableDlg::OnOK() {
   EndDialog(IDOK);
 }
 
+// ---- 239 ----
+
+CBrushingDlg::CBrushingDlg(const CMappingColouring& colouring, bool questionOffered, bool qualityOffered,
+                           bool contributionsOffered, int axisCount, SViewServices services, wxWindow* parent)
+    : CDialog({IDD,
+               Str(kStrBrushingCaption),
+               230,
+               188,
+               false,
+               false,
+               {{IDC_NONE, CtrlKind::RadioButton, Str(kStrKindNone), 7, 7, 200, 10, platform::ui::kCtrlGroup},
+                {IDC_COORDINATES, CtrlKind::RadioButton, Str(kStrKindNone + 1), 7, 20, 200, 10},
+                {IDC_QUALITIES, CtrlKind::RadioButton, Str(kStrKindNone + 2), 7, 33, 200, 10},
+                {IDC_CONTRIBUTIONS, CtrlKind::RadioButton, Str(kStrKindNone + 3), 7, 46, 200, 10},
+                {IDC_QUESTION, CtrlKind::RadioButton, Str(kStrKindNone + 4), 7, 59, 200, 10},
+                {IDC_AXIS_LABEL, CtrlKind::Static, Str(kStrAxisText), 7, 78, 50, 9},
+                {IDC_AXIS, CtrlKind::Edit, "", 60, 76, 30, 12, platform::ui::kCtrlNumber},
+                {IDC_AXIS_SPIN, CtrlKind::Custom, "", 92, 76, 40, 12},
+                {IDC_QUESTION_LABEL, CtrlKind::Static, Str(kStrQuestionText), 7, 96, 50, 9},
+                {IDC_QUESTION_NAME, CtrlKind::Static, "", 60, 96, 130, 9},
+                {IDC_CHOOSE, CtrlKind::Button, "...", 195, 94, 20, 12},
+                {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrLowerValues), 7, 116, 70, 9},
+                {IDC_LOW, CtrlKind::Custom, "", 80, 114, 30, 12},
+                {IDC_LOW_BUTTON, CtrlKind::Button, "...", 114, 114, 20, 12},
+                {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrAverageValues), 7, 132, 70, 9},
+                {IDC_AVERAGE, CtrlKind::Custom, "", 80, 130, 30, 12},
+                {IDC_AVERAGE_BUTTON, CtrlKind::Button, "...", 114, 130, 20, 12},
+                {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrHigherValues), 7, 148, 70, 9},
+                {IDC_HIGH, CtrlKind::Custom, "", 80, 146, 30, 12},
+                {IDC_HIGH_BUTTON, CtrlKind::Button, "...", 114, 146, 20, 12},
+                {IDC_PREVIEW, CtrlKind::Custom, "", 150, 114, 73, 44},
+                {IDOK, CtrlKind::Button, Str(kStrOkButton), 117, 168, 50, 14, platform::ui::kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, Str(kStrCancelButton), 173, 168, 50, 14}}},
+              parent),
+      m_colouring(colouring),
+      m_questionOffered(questionOffered),
+      m_qualityOffered(qualityOffered),
+      m_contributionsOffered(contributionsOffered),
+      m_axisCount(std::max(1, axisCount)),
+      m_services(std::move(services)) {
+  m_mode = colouring.m_kind >= kMapNone && colouring.m_kind <= kMapQuestion ? colouring.m_kind : kMapNone;
+  m_axis = colouring.m_axis;
+  for (int id : {IDC_NONE, IDC_COORDINATES, IDC_QUALITIES, IDC_CONTRIBUTIONS, IDC_QUESTION})
+    MapCommand(id, [this] {
+      UpdateData(true);
+      ApplyVisibility();
+    });
+  MapCommand(IDC_CHOOSE, [this] { ChooseQuestion(); });
+  MapCommand(IDC_LOW_BUTTON, [this] { ChooseColour(m_colouring.m_lowColour); });
+  MapCommand(IDC_AVERAGE_BUTTON, [this] { ChooseColour(m_colouring.m_averageColour); });
+  MapCommand(IDC_HIGH_BUTTON, [this] { ChooseColour(m_colouring.m_highColour); });
+  MapChange(IDC_AXIS, [this] { SyncSpin(*this, IDC_AXIS_SPIN, IntOf(GetDlgItemText(IDC_AXIS))); });
+}
+
+wxWindow* CBrushingDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
+  if (control.id == IDC_AXIS_SPIN) return MakeSpin(*this, parent, IDC_AXIS_SPIN, IDC_AXIS, 1, m_axisCount);
+  const auto swatch = [this, parent, &control](const std::uint32_t& colour) {
+    return new CPaintedBox(parent, WxIdOf(control.id), [&colour](wxDC& dc, const wxSize& size) {
+      dc.SetBrush(wxBrush(ColourOf(colour)));
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.DrawRectangle(0, 0, size.x, size.y);
+    });
+  };
+  if (control.id == IDC_LOW) return swatch(m_colouring.m_lowColour);
+  if (control.id == IDC_AVERAGE) return swatch(m_colouring.m_averageColour);
+  if (control.id == IDC_HIGH) return swatch(m_colouring.m_highColour);
+  if (control.id == IDC_PREVIEW)
+    return new CPaintedBox(parent, WxIdOf(control.id), [this](wxDC& dc, const wxSize& size) {
+      for (int row = 0; row < size.y; ++row) {
+        dc.SetPen(wxPen(ColourOf(PreviewRowColour(m_colouring.m_lowColour, m_colouring.m_averageColour,
+                                                  m_colouring.m_highColour, row, size.y))));
+        dc.DrawLine(0, row, size.x, row);
+      }
+    });
+  return CDialog::CreateCustomControl(control, parent);
+}
+
+bool CBrushingDlg::OnInitDialog() {
+  EnableItem(IDC_QUESTION, m_questionOffered);
+  EnableItem(IDC_QUALITIES, m_qualityOffered);
+  EnableItem(IDC_CONTRIBUTIONS, m_contributionsOffered);
+  SetDlgItemText(IDC_QUESTION_NAME, m_colouring.m_question ? m_colouring.m_question->GetShortCaption() : std::string());
+  const bool result = CDialog::OnInitDialog();
+  SyncSpin(*this, IDC_AXIS_SPIN, m_axis);
+  ApplyVisibility();
+  return result;
+}
+
+void CBrushingDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
+  platform::ui::DDX_Radio(dx, IDC_NONE, m_mode);
+  // The axis is checked when it is taken, on OK.
+  if (dx.Saving() && !m_validating) return;
+  platform::ui::DDX_Text(dx, IDC_AXIS, m_axis);
+  platform::ui::DDV_MinMaxInt(dx, m_axis, 1, m_axisCount);
+}
+
+void CBrushingDlg::ApplyVisibility() {
+  const bool axis = m_mode >= kMapCoordinates && m_mode <= kMapContribution;
+  const bool question = m_mode == kMapQuestion;
+  for (int id : {IDC_AXIS_LABEL, IDC_AXIS, IDC_AXIS_SPIN})
+    if (wxWindow* w = GetDlgItem(id)) w->Show(axis);
+  for (int id : {IDC_QUESTION_LABEL, IDC_QUESTION_NAME, IDC_CHOOSE})
+    if (wxWindow* w = GetDlgItem(id)) w->Show(question);
+}
+
+void CBrushingDlg::ChooseQuestion() {
+  if (!DialogBuilt(m_services, kQuestionDialog)) return;
+  SQuestionChoice choice;
+  choice.mode = 4;  // closed single-response or numeric questions
+  choice.question = const_cast<CQuestionAna*>(m_colouring.m_question);
+  if (m_services.runModal(kQuestionDialog, GetSafeHwnd(), &choice) != IDOK || !choice.question) return;
+  m_colouring.m_question = choice.question;
+  SetDlgItemText(IDC_QUESTION_NAME, choice.question->GetShortCaption());
+}
+
+void CBrushingDlg::ChooseColour(std::uint32_t& colour) {
+  std::uint32_t chosen = colour;
+  if (!platform::ui::Prompter().ColourDialog(chosen)) return;
+  colour = chosen;
+  for (int id : {IDC_LOW, IDC_AVERAGE, IDC_HIGH, IDC_PREVIEW})
+    if (wxWindow* w = GetDlgItem(id)) w->Refresh();
+}
+
+void CBrushingDlg::OnOK() {
+  m_validating = true;
+  const bool valid = UpdateData(true);
+  m_validating = false;
+  if (!valid) return;
+  if (m_mode == kMapQuestion && !m_colouring.m_question) {
+    AfxMessageBox(Str(kStrSelectAQuestion), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  m_colouring.m_kind = m_mode < 0 ? kMapNone : m_mode;
+  m_colouring.m_axis = m_axis;
+  EndDialog(IDOK);
+}
+
 // ---- factories ----
 
-void AddAnalysisDialogs(const CEtude& study, const std::function<void(int, AnalysisDialogFactory)>& add) {
+void AddAnalysisDialogs(const CEtude& study, SViewServices services,
+                        const std::function<void(int, AnalysisDialogFactory)>& add) {
+  add(CBrushingDlg::IDD, [services](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SMapSettingRequest*>(record);
+    if (!r.colouring) return IDCANCEL;
+    CBrushingDlg dialog(*r.colouring, r.questionOffered, r.qualityOffered, r.contributionsOffered, r.axisCount,
+                        services, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *r.colouring = dialog.GetColouring();
+    return answer;
+  });
   add(CTypologyOptionsDlg::IDD, [](wxWindow* parent, void* record) {
     auto& o = *static_cast<STypologyOptions*>(record);
     auto made = o.seedControls ? std::make_unique<CTypologyOptionsDlg>(o.closed, o.stability, o.number, o.mode, parent)

@@ -3,10 +3,13 @@
 // from a factorial axis (254). Their checks are in mvresults/DialogChecks.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "analysis/mvresults/Mapping.h"
+#include "analysis/mvwindows/ViewServices.h"
 #include "platform/ui/Dialog.h"
 
 namespace zizuzoz {
@@ -102,9 +105,60 @@ class CGenerateVariableDlg : public platform::ui::CDialog {
   int m_output = 0, m_axis = 1;
 };
 
+// Dialog 239: how the points of one set of a map are coloured, on a copy of
+// the set's colouring.
+class CBrushingDlg : public platform::ui::CDialog {
+ public:
+  enum {
+    IDD = 239,
+    IDC_NONE = 1093,
+    IDC_COORDINATES = 1094,
+    IDC_QUALITIES = 1095,
+    IDC_CONTRIBUTIONS = 1096,
+    IDC_QUESTION = 1097,
+    IDC_AXIS = 1005,
+    IDC_CHOOSE = 1006,
+    IDC_AVERAGE_BUTTON = 1008,
+    IDC_HIGH_BUTTON = 1009,
+    IDC_PREVIEW = 1028,
+    IDC_QUESTION_NAME = 1080,
+    IDC_AXIS_SPIN = 1117,
+    IDC_AVERAGE = 1135,
+    IDC_HIGH = 1136,
+    IDC_AXIS_LABEL = 1147,
+    IDC_LOW = 1148,
+    IDC_LOW_BUTTON = 1149,
+    IDC_QUESTION_LABEL = 1150
+  };
+  enum { kQuestionDialog = 166 };
+  CBrushingDlg(const CMappingColouring& colouring, bool questionOffered, bool qualityOffered,
+               bool contributionsOffered, int axisCount, SViewServices services, wxWindow* parent);
+  const CMappingColouring& GetColouring() const { return m_colouring; }
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(platform::ui::CDataExchange& dx) override;
+  void OnOK() override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+
+ private:
+  void ApplyVisibility();
+  void ChooseQuestion();
+  void ChooseColour(std::uint32_t& colour);
+
+  CMappingColouring m_colouring;
+  bool m_questionOffered, m_qualityOffered, m_contributionsOffered;
+  int m_axisCount;
+  SViewServices m_services;
+  int m_mode = 0, m_axis = 1;
+  bool m_validating = false;
+};
+
 // The factories of these dialogs by template id, each answering the record
 // its windows send (STypologyOptions, SClassificationOptions, SGenerateRequest).
 using AnalysisDialogFactory = std::function<int(wxWindow* parent, void* record)>;
-void AddAnalysisDialogs(const CEtude& study, const std::function<void(int, AnalysisDialogFactory)>& add);
+// `services` opens the question dialog the brushing asks for.
+void AddAnalysisDialogs(const CEtude& study, SViewServices services,
+                        const std::function<void(int, AnalysisDialogFactory)>& add);
 
 }  // namespace zizuzoz

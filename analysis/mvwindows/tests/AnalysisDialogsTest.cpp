@@ -9,6 +9,7 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,11 +20,14 @@
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/data/DBSources.h"
 #include "analysis/dialogs/CountDlgs.h"
+#include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/ProfileDlgs.h"
+#include "analysis/mvresults/MapGeometry.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/mvwindows/AnalysisDialogs.h"
 #include "analysis/mvwindows/ClassificationView.h"
+#include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
@@ -226,6 +230,65 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     if (expected[static_cast<std::size_t>(i)] != -888888.88) ++placed;
   }
   EXPECT_EQ(placed, 150);
+
+  // Every map of the run carries four to ten graduations on each axis.
+  ASSERT_EQ(view->Run().Maps().size(), 3u);
+  for (const auto& map : view->Run().Maps()) {
+    const CMapGeometry g(*map);
+    for (const auto& gs : {g.HorizontalGraduations(), g.VerticalGraduations()}) {
+      EXPECT_GE(gs.size(), 4u) << map->m_title;
+      EXPECT_LE(gs.size(), 10u) << map->m_title;
+    }
+  }
+  // The map of axes 1 and 2: its lines brushed by their first coordinate, with
+  // a new colour for the high values, through dialog 239.
+  view->OpenResult(6);
+  nuvtest::PumpRounds();
+  auto* map = OpenView<CMappingView>(CAnalyseApp::kMapTemplate);
+  ASSERT_TRUE(map);
+  using B = CBrushingDlg;
+  Answer(B::IDD, [](nuvtest::CDialogUser& user) {
+    platform::ui::CDialog& d = user.Dialog();
+    EXPECT_EQ(d.GetWindowText(), "Brushing");
+    for (int id : {B::IDC_NONE, B::IDC_COORDINATES, B::IDC_QUALITIES, B::IDC_CONTRIBUTIONS, B::IDC_QUESTION})
+      EXPECT_TRUE(d.GetDlgItem(id)->IsEnabled()) << id;
+    for (int id : {B::IDC_AXIS, B::IDC_AXIS_SPIN, B::IDC_CHOOSE}) EXPECT_FALSE(Shown(d, id)) << id;
+    user.Click(B::IDC_QUESTION);
+    EXPECT_TRUE(Shown(d, B::IDC_CHOOSE));
+    EXPECT_FALSE(Shown(d, B::IDC_AXIS));
+    nuvtest::Prompter().AnswerMessage(IDOK, "You have to select a question");
+    user.Click(IDOK);
+    user.Click(B::IDC_COORDINATES);
+    EXPECT_TRUE(Shown(d, B::IDC_AXIS));
+    EXPECT_FALSE(Shown(d, B::IDC_CHOOSE));
+    Retype(user, B::IDC_AXIS, "4");
+    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 3");
+    user.Click(IDOK);
+    Retype(user, B::IDC_AXIS, "1");
+    nuvtest::Prompter().AnswerColour(0x0000A5FFu);  // orange
+    user.Click(B::IDC_HIGH_BUTTON);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  platform::ui::SendCommand(*map, CMappingView::kBrushLines);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const CMapping& shown = map->Map();
+  EXPECT_EQ(shown.m_colouring[0].m_kind, kMapCoordinates);
+  EXPECT_EQ(shown.m_colouring[0].m_highColour, 0x0000A5FFu);
+  EXPECT_EQ(map->Colours(0), shown.ComputeColours(0));
+  EXPECT_NE(std::count(map->Colours(0).begin(), map->Colours(0).end(), 0x0000A5FFu), 0);
+  // The columns sized by their second coordinate through dialog 240.
+  Answer(CSizingDlg::IDD, [](nuvtest::CDialogUser& user) {
+    user.Click(CSizingDlg::IDC_COORDINATES);
+    Retype(user, CSizingDlg::IDC_AXIS, "2");
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  platform::ui::SendCommand(*map, CMappingView::kSizeColumns);
+  EXPECT_EQ(shown.m_sizing[1].m_kind, kMapCoordinates);
+  EXPECT_EQ(map->Sizes(1), shown.ComputeSizes(1));
+  Screenshot(*map, "zizuzoz-brushed-map.png");
 }
 
 // The typology's options with the seed controls: the label follows
