@@ -3,6 +3,7 @@
 // generated survey under Xvfb: every dialog is the real one, driven through
 // the prompter with keys and clicks.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "analysis/mvwindows/AnalysisDialogs.h"
 #include "analysis/mvwindows/ClassificationView.h"
 #include "analysis/mvwindows/MappingView.h"
+#include "analysis/mvwindows/RunProgress.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
@@ -380,4 +383,75 @@ TEST_F(AnalysisDialogs, ClassificationOptionsEnableTheTypologyControls) {
   EXPECT_EQ(view->Run().m_seed, 7);
   EXPECT_EQ(view->Run().m_startGroups, 12);
   EXPECT_EQ(view->Run().m_mode, 2);
+}
+
+namespace {
+
+class LongRuns : public AnalysisDialogs {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_survey = m_dir.File("large.qes");
+    test::WriteMvSurvey(m_survey, 29, kInterviews, 0.6, m_answers);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartApp({m_survey}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+  }
+  static constexpr int kInterviews = 6000;
+};
+
+}  // namespace
+
+// A classification of thousands of interviews shows the progress window;
+// its Cancel, pressed with the mouse, ends the run with no results, and the
+// next Recalculer runs to the end.
+TEST_F(LongRuns, ClassificationShowsProgressAndCancelLeavesNoResults) {
+  CQuestionAna* n2 = Question(test::kNumber2);
+  CQuestionAna* n3 = Question(test::kNumber3);
+  ASSERT_TRUE(n2 && n3);
+  platform::ui::SendCommand(Frame(), kNumericClassificationCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
+  ASSERT_TRUE(view);
+  ChooseNumeric({n2, n3});
+  Click(*view, CClassificationView::kSelection);
+  // Once the window is up, the mouse goes to its Cancel and clicks.
+  bool seen = false, clicked = false;
+  std::function<void()> watch = [&] {
+    auto* window = dynamic_cast<CRunProgress*>(wxWindow::FindWindowByName("CRunProgress"));
+    if (!window || !window->IsShown()) {
+      if (!clicked) wxTheApp->CallAfter(watch);
+      return;
+    }
+    seen = true;
+    if (clicked) return;
+    clicked = true;
+    Screenshot(*window, "zizuzoz-run-progress.png", 0);
+    wxWindow* cancel = window->FindWindow(CRunProgress::IDC_CANCEL_RUN);
+    ASSERT_TRUE(cancel);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(cancel->ClientToScreen(wxPoint(cancel->GetSize().x / 2, cancel->GetSize().y / 2)));
+    mouse.MouseClick();
+  };
+  wxTheApp->CallAfter(watch);
+  Click(*view, CClassificationView::kRecalculate);
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(view->Run().Records().merges.empty());
+  EXPECT_FALSE(view->Run().Tree());
+  EXPECT_EQ(view->Tree().GetCount(), 0u);
+  nuvtest::PumpRounds();
+  EXPECT_FALSE(wxWindow::FindWindowByName("CRunProgress"));
+  // Recalculer again, to the end: the group counts in dialog 232.
+  Answer(CSelectGroupCountDlg::IDD, [](nuvtest::CDialogUser& user) {
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  Click(*view, CClassificationView::kRecalculate);
+  ASSERT_TRUE(view->Run().Tree());
+  EXPECT_EQ(view->Run().Records().elements, kInterviews);
+  EXPECT_EQ(view->Run().Records().merges.size(), static_cast<std::size_t>(kInterviews - 1));
+  EXPECT_GT(view->Tree().GetCount(), 1u);
 }
