@@ -2,12 +2,15 @@
 // in order, and an axis kept as a new numeric question.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "analysis/data/DBSources.h"
 #include "analysis/mvresults/FactorialRun.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/Vecteur.h"
+#include "platform/jet/Database.h"
 
 using namespace zizuzoz;
 
@@ -95,4 +98,26 @@ TEST_F(FactorialRun, DisjunctiveAnalysisTablesMapsAndAGeneratedAxis) {
   CVecteur back;
   ASSERT_TRUE(reader.ReadNumeric(*question, back));
   for (int i = 0; i < 40; ++i) EXPECT_EQ(back.GetAt(i), coordinates[static_cast<std::size_t>(i)]) << i;
+}
+
+// A question whose answers cannot be read ends the run with the reader's
+// message: here the response table is gone.
+TEST_F(FactorialRun, AnUnreadableQuestionEndsTheRunWithTheReadersMessage) {
+  CQuestionAna* n = m_etude.Find(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = m_etude.Find(test::kNumber2);
+  ASSERT_TRUE(n && n2);
+  {
+    auto db = platform::jet::Database::Open(m_etude.m_databasePath);
+    db.Execute("DROP TABLE [NUV Reponse1]");
+  }
+  CFactorialRun pca(m_etude, 4);
+  pca.m_active.AddQuestionItem(n);
+  pca.m_active.AddQuestionItem(n2);
+  std::string error;
+  const EFactorialRun status = pca.Prepare(error);
+  ASSERT_EQ(status, EFactorialRun::kFailed);
+  const std::string message = pca.Message(status, error);
+  EXPECT_NE(message.find("NUV Reponse1"), std::string::npos) << message;
+  EXPECT_FALSE(pca.Computed());
+  EXPECT_TRUE(pca.Diagonal().empty());
 }
