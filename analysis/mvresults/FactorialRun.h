@@ -44,6 +44,8 @@ class CFactorialRun : public CSourceAnalyse {
   std::int32_t Axes() const { return m_q; }
   // Per interview of the study: the output on a 1-based axis, -888888.88 where none.
   std::vector<double> AxisValues(int output, int axis) const;
+  // The matrix of the last run: its rows name the interviews it kept.
+  const SDataMatrix& Matrix() const { return m_matrix; }
 
   std::string GetLineCaption(int index) override;
   std::string GetColumnCaption(int index) override;

@@ -2,7 +2,9 @@
 // in order, and an axis kept as a new numeric question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "analysis/data/DBSources.h"
 #include "analysis/mvresults/FactorialRun.h"
@@ -120,4 +122,37 @@ TEST_F(FactorialRun, AnUnreadableQuestionEndsTheRunWithTheReadersMessage) {
   EXPECT_NE(message.find("NUV Reponse1"), std::string::npos) << message;
   EXPECT_FALSE(pca.Computed());
   EXPECT_TRUE(pca.Diagonal().empty());
+}
+
+// An axis as a variable: contributions leave the illustrative interviews
+// without a value, and every output leaves the interviews outside the
+// analysis and those its missing values removed without one.
+TEST_F(FactorialRun, AxisValuesOfIllustrativeLeftOutAndDeletedInterviews) {
+  CQuestionAna* n = m_etude.Find(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = m_etude.Find(test::kNumber2);
+  CQuestionAna* n3 = m_etude.Find(test::kNumber3);
+  ASSERT_TRUE(n && n2 && n3);
+  CFactorialRun pca(m_etude, 4);
+  for (CQuestionAna* q : {n, n2, n3}) pca.m_active.AddQuestionItem(q);
+  pca.m_option = 2;  // delete the interviews with a missing value
+  // Interviews 30 to 34 illustrative, 35 to 39 outside the analysis.
+  pca.m_illustrativeInterviews = {30, 31, 32, 33, 34};
+  pca.m_activeInterviews.resize(30);
+  std::string error;
+  ASSERT_EQ(pca.Prepare(error), EFactorialRun::kDone) << error;
+  ASSERT_TRUE(pca.Compute(2, &error, error)) << error;
+  std::vector<bool> kept(40, false);
+  for (std::int32_t row : pca.Matrix().rows) kept[static_cast<std::size_t>(row)] = true;
+  // The fixture leaves N unanswered now and then: some interviews are deleted.
+  EXPECT_LT(std::count(kept.begin(), kept.begin() + 35, true), 35);
+  for (int output : {0, 1, 2}) {
+    SCOPED_TRACE("output " + std::to_string(output));
+    const std::vector<double> values = pca.AxisValues(output, 2);
+    ASSERT_EQ(values.size(), 40u);
+    for (int i = 0; i < 40; ++i) {
+      const bool placed = i < 30 ? kept[static_cast<std::size_t>(i)] : i < 35 && output != 2 && kept[static_cast<std::size_t>(i)];
+      EXPECT_EQ(values[static_cast<std::size_t>(i)] != kMissingValue, placed) << i;
+    }
+  }
+  EXPECT_EQ(pca.AxisValues(0, 3), std::vector<double>(40, kMissingValue));
 }
