@@ -15,7 +15,8 @@ namespace zizuzoz {
 // which published coordinates need. A sweep ends the run once no
 // off-diagonal element exceeds machine precision relative to the matrix.
 bool DiagonaliseJacobi(const std::vector<double>& matrix, std::vector<double>& diagonal,
-                       std::vector<double>& vectors, std::int32_t n, std::int64_t maxSteps) {
+                       std::vector<double>& vectors, std::int32_t n, std::int64_t maxSteps,
+                       IRunProgress* progress) {
   const std::size_t nn = static_cast<std::size_t>(n) * n;
   diagonal.assign(matrix.begin(), matrix.begin() + static_cast<std::ptrdiff_t>(nn));
   vectors.assign(nn, 0.0);
@@ -41,6 +42,8 @@ bool DiagonaliseJacobi(const std::vector<double>& matrix, std::vector<double>& d
       converged = true;
       break;
     }
+    // A sweep or two past the first few usually ends it: the share is a guess.
+    if (progress && !progress->Continue(std::min(0.9, sweep / 10.0))) return false;
     for (std::int32_t p = 0; p + 1 < n; ++p) {
       for (std::int32_t q = p + 1; q < n; ++q) {
         const double apq = A[at(p, q)];

@@ -18,7 +18,38 @@ inline double& At(std::vector<double>& m, std::int32_t row, std::int32_t column,
   return m[static_cast<std::size_t>(row) * columns + column];
 }
 
+// Scales what DiagonaliseJacobi tells into the last half of a run.
+class CSweepProgress : public IRunProgress {
+ public:
+  explicit CSweepProgress(IRunProgress* inner) : m_inner(inner) {}
+  bool Continue(double done) override {
+    if (m_inner && !m_inner->Continue(0.5 + 0.5 * done)) stopped = true;
+    return !stopped;
+  }
+  bool stopped = false;
+
+ private:
+  IRunProgress* m_inner;
+};
+
 }  // namespace
+
+bool CMoteurFactoriel::Step(double done, double from, double to) {
+  if (!m_progress || m_progress->Continue(from + (to - from) * done)) return true;
+  m_cancelled = true;
+  return false;
+}
+
+bool CMoteurFactoriel::Diagonalise(const std::vector<double>& matrix, std::vector<double>& diagonal,
+                                   std::vector<double>& vectors, std::int32_t n) {
+  CSweepProgress sweeps(m_progress);
+  DiagonaliseJacobi(matrix, diagonal, vectors, n, 0, m_progress ? &sweeps : nullptr);
+  if (!sweeps.stopped) return true;
+  m_cancelled = true;
+  diagonal.clear();
+  vectors.clear();
+  return false;
+}
 
 CAcp::CAcp(std::int32_t nA, std::int32_t nI, std::int32_t pA, std::int32_t pI, const double* data)
     : CMoteurFactoriel(nA, nI, pA, pI), m_data(data) {}
@@ -32,8 +63,10 @@ bool CAcp::Run() {
   try {
     ComputeMeansAndDeviations(m_means, m_deviations, m_data, m_nA, m_pA + m_pI);
     m_correlations.assign(static_cast<std::size_t>(m_pA) * m_pA, 0.0);
+    m_cancelled = false;
     std::vector<double> z(static_cast<std::size_t>(m_pA));
     for (std::int32_t k = 0; k < m_nA; ++k) {
+      if (k % 256 == 0 && !Step(static_cast<double>(k) / m_nA, 0, 0.5)) return false;
       for (std::int32_t j = 0; j < m_pA; ++j) z[j] = Z(k, j);
       for (std::int32_t i = 0; i < m_pA; ++i)
         for (std::int32_t j = 0; j <= i; ++j) At(m_correlations, i, j, m_pA) += z[i] * z[j];
@@ -43,8 +76,7 @@ bool CAcp::Run() {
         double r = m_nA > 0 ? At(m_correlations, i, j, m_pA) / m_nA : 0;
         At(m_correlations, i, j, m_pA) = At(m_correlations, j, i, m_pA) = r;
       }
-    DiagonaliseJacobi(m_correlations, m_diagonal, m_vectors, m_pA);
-    return true;
+    return Diagonalise(m_correlations, m_diagonal, m_vectors, m_pA);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -158,9 +190,11 @@ CAfc::CAfc(std::int32_t nA, std::int32_t nI, std::int32_t pA, std::int32_t pI, c
 
 bool CAfc::Run() {
   try {
+    m_cancelled = false;
     ComputeMargins();
     std::vector<double> s(static_cast<std::size_t>(m_pA) * m_pA, 0.0);
     for (std::int32_t k = 0; k < m_nA; ++k) {
+      if (k % 256 == 0 && !Step(static_cast<double>(k) / m_nA, 0, 0.5)) return false;
       const double r = m_rowTotals[k];
       if (r == 0) continue;
       for (std::int32_t i = 0; i < m_pA; ++i)
@@ -172,7 +206,7 @@ bool CAfc::Run() {
         double v = root != 0 ? At(s, i, j, m_pA) / root : At(s, i, j, m_pA);
         At(s, i, j, m_pA) = At(s, j, i, m_pA) = v;
       }
-    DiagonaliseJacobi(s, m_diagonal, m_vectors, m_pA);
+    if (!Diagonalise(s, m_diagonal, m_vectors, m_pA)) return false;
     // The largest eigenvalue is the trivial 1: the axes start after it.
     const std::int32_t axes = m_pA - 1;
     m_lambda.assign(static_cast<std::size_t>(std::max(axes, 0)), 0.0);
@@ -243,8 +277,10 @@ bool CAfcd::Run() {
     for (std::int32_t k = 0; k < m_pA; ++k)
       if (m_columnTotals[k] > 0) massive.push_back(k);
     const std::int32_t m = static_cast<std::int32_t>(massive.size());
+    m_cancelled = false;
     std::vector<double> s(static_cast<std::size_t>(m) * m, 0.0);
     for (std::int32_t k = 0; k < m_nA; ++k) {
+      if (k % 256 == 0 && !Step(static_cast<double>(k) / m_nA, 0, 0.5)) return false;
       const double r = m_rowTotals[k];
       if (r == 0) continue;
       const std::uint8_t* row = m_data + static_cast<std::size_t>(k) * (m_pA + m_pI);
@@ -260,7 +296,7 @@ bool CAfcd::Run() {
         At(s, i, j, m) = At(s, j, i, m) = v;
       }
     std::vector<double> diagonal, vectors;
-    DiagonaliseJacobi(s, diagonal, vectors, m);
+    if (!Diagonalise(s, diagonal, vectors, m)) return false;
     // Back to every active column: those without mass get the last, zero
     // eigenvalues and unit vectors of their own.
     m_diagonal.assign(static_cast<std::size_t>(m_pA) * m_pA, 0.0);

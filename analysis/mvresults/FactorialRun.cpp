@@ -38,11 +38,12 @@ std::string CFactorialRun::Message(EFactorialRun status, const std::string& erro
     case EFactorialRun::kTooFewColumns: return Str(kStrTooFewActiveColumns);
     case EFactorialRun::kEmptyMatrix: return Str(63318);
     case EFactorialRun::kFailed: return error;
+    case EFactorialRun::kCancelled: return {};
   }
   return error;
 }
 
-EFactorialRun CFactorialRun::Prepare(std::string& error) {
+EFactorialRun CFactorialRun::Prepare(std::string& error, IRunProgress* progress) {
   const bool pca = m_kind == 4;
   const int active = pca ? m_active.GetCount() : m_active.SumItemCounts();
   if (active < 2) return EFactorialRun::kTooFewColumns;
@@ -58,7 +59,14 @@ EFactorialRun CFactorialRun::Prepare(std::string& error) {
                      pI = m_matrix.illustrativeColumns;
   if (pca) m_engine = std::make_unique<CAcp>(nA, nI, pA, pI, m_matrix.values.data());
   else m_engine = std::make_unique<CAfcd>(nA, nI, pA, pI, m_matrix.table.data());
-  if (!m_engine->Run()) {
+  m_engine->SetProgress(progress);
+  const bool ran = m_engine->Run();
+  m_engine->SetProgress(nullptr);
+  if (!ran && m_engine->Cancelled()) {
+    Clear();
+    return EFactorialRun::kCancelled;
+  }
+  if (!ran) {
     error = "The analysis could not be computed";
     m_engine.reset();
     return EFactorialRun::kFailed;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/multivariate/MoteursFactoriels.h"
+#include "analysis/multivariate/RunProgress.h"
 #include "analysis/mvresults/DataMatrices.h"
 #include "analysis/mvresults/Mapping.h"
 #include "analysis/mvresults/SourceAnalyse.h"
@@ -21,7 +22,7 @@ namespace zizuzoz {
 
 class CEtude;
 
-enum class EFactorialRun { kDone, kTooFewColumns, kEmptyMatrix, kFailed };
+enum class EFactorialRun { kDone, kTooFewColumns, kEmptyMatrix, kFailed, kCancelled };
 // The outputs a new variable can take: coordinates, qualities, contributions of the lines.
 enum EAxisOutput { kOutputCoordinates, kOutputQuality, kOutputContribution };
 
@@ -30,7 +31,9 @@ class CFactorialRun : public CSourceAnalyse {
   CFactorialRun(CEtude& study, int kind);
 
   // Builds the data and diagonalises; AxisLimit is then the largest q.
-  EFactorialRun Prepare(std::string& error);
+  // `progress` (optional) sees the matrix and its diagonalisation; a run it
+  // cancels leaves no results, like a cancelled choice of axes.
+  EFactorialRun Prepare(std::string& error, IRunProgress* progress = nullptr);
   std::int32_t AxisLimit() const;
   const std::vector<double>& Diagonal() const;
   // The results for q axes, their tables and maps (owner: the window's document).

@@ -10,6 +10,7 @@
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/mvwindows/ResultImages.h"
+#include "analysis/mvwindows/RunProgress.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
@@ -116,7 +117,11 @@ void CAnalyseFactorielleView::Recalculate() {
   wxBusyCursor wait;
   Reset();
   std::string error;
-  const EFactorialRun status = m_run.Prepare(error);
+  // The window goes with the idle time after the run (a top-level window is never deleted in place).
+  auto* progress = new CRunProgress(wxGetTopLevelParent(this), Str(m_run.m_kind == 4 ? 63980 : 63981));
+  const EFactorialRun status = m_run.Prepare(error, progress);
+  progress->Destroy();
+  if (status == EFactorialRun::kCancelled) return;
   if (status != EFactorialRun::kDone) {
     AfxMessageBox(m_run.Message(status, error), MB_OK);
     return;

@@ -2,11 +2,13 @@
 // their progress, and a cancel at any step leaving no results.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "analysis/multivariate/MoteurClassification.h"
 #include "analysis/multivariate/MoteurTypologie.h"
+#include "analysis/multivariate/MoteursFactoriels.h"
 #include "analysis/multivariate/RunProgress.h"
 #include "platform/random/RandomSequence.h"
 
@@ -103,6 +105,46 @@ TEST(RunProgress, TypologyCancelledBetweenIterations) {
     EXPECT_TRUE(rows.empty());
     EXPECT_TRUE(groups.empty());
   }
+}
+
+}  // namespace
+}  // namespace zizuzoz
+
+namespace zizuzoz {
+namespace {
+
+// The factorial engines: a stop while the matrix is built or while it is
+// diagonalised ends the run with Cancelled(); a later run goes to the end.
+TEST(RunProgress, FactorialRunsCancelledWhileBuildingOrDiagonalising) {
+  const int n = 2000, p = 30;
+  const std::vector<double> data = GroupedRows(79, n, p);
+  std::vector<std::uint8_t> table(static_cast<std::size_t>(n) * 12, 0);
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) table[static_cast<std::size_t>(i) * 12 + k * 4 + (i * (k + 1) + i / 7) % 4] = 1;
+  CStopper count(-1);
+  CAcp whole(n, 0, p, 0, data.data());
+  whole.SetProgress(&count);
+  ASSERT_TRUE(whole.Run());
+  ExpectRising(count.shares);
+  ASSERT_GT(count.shares.size(), 8u);
+  const std::size_t building = static_cast<std::size_t>((n + 255) / 256);
+  for (std::size_t stop : {std::size_t{0}, building - 1, building, count.shares.size() - 1}) {
+    SCOPED_TRACE("stopped after " + std::to_string(stop));
+    CStopper stopper(static_cast<int>(stop));
+    CAcp acp(n, 0, p, 0, data.data());
+    acp.SetProgress(&stopper);
+    EXPECT_FALSE(acp.Run());
+    EXPECT_TRUE(acp.Cancelled());
+    acp.SetProgress(nullptr);
+    ASSERT_TRUE(acp.Run());
+    EXPECT_FALSE(acp.Cancelled());
+    EXPECT_EQ(acp.GetDiagonal(), whole.GetDiagonal());
+  }
+  CStopper stopper(0);
+  CAfcd mca(n, 0, 12, 0, table.data());
+  mca.SetProgress(&stopper);
+  EXPECT_FALSE(mca.Run());
+  EXPECT_TRUE(mca.Cancelled());
 }
 
 }  // namespace

@@ -156,3 +156,32 @@ TEST_F(FactorialRun, AxisValuesOfIllustrativeLeftOutAndDeletedInterviews) {
   }
   EXPECT_EQ(pca.AxisValues(0, 3), std::vector<double>(40, kMissingValue));
 }
+
+namespace {
+
+class CStopAtOnce : public IRunProgress {
+ public:
+  bool Continue(double) override { return false; }
+};
+
+}  // namespace
+
+// Cancelled while its matrix is diagonalised: no engine, no diagonal, no
+// message; the next run goes to the end.
+TEST_F(FactorialRun, ACancelledRunLeavesNothing) {
+  CQuestionAna* n2 = m_etude.Find(test::kNumber2);
+  CQuestionAna* n3 = m_etude.Find(test::kNumber3);
+  ASSERT_TRUE(n2 && n3);
+  CFactorialRun pca(m_etude, 4);
+  pca.m_active.AddQuestionItem(n2);
+  pca.m_active.AddQuestionItem(n3);
+  CStopAtOnce stop;
+  std::string error;
+  const EFactorialRun status = pca.Prepare(error, &stop);
+  EXPECT_EQ(status, EFactorialRun::kCancelled);
+  EXPECT_EQ(pca.Message(status, error), "");
+  EXPECT_TRUE(pca.Diagonal().empty());
+  EXPECT_FALSE(pca.Compute(2, &error, error));
+  ASSERT_EQ(pca.Prepare(error), EFactorialRun::kDone) << error;
+  ASSERT_TRUE(pca.Compute(2, &error, error)) << error;
+}
