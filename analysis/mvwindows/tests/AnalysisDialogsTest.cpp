@@ -149,6 +149,8 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
+  EXPECT_EQ(m_app->GetDocTemplate(CAnalyseApp::kFactorialTemplate)->GetOpenDocuments().front()->GetTitle(),
+            "Principal component analysis");
   for (int id : {CAnalyseFactorielleView::kSelection, CAnalyseFactorielleView::kInterviews,
                  CAnalyseFactorielleView::kOptions, CAnalyseFactorielleView::kRecalculate})
     EXPECT_TRUE(view->FindWindow(id)->IsEnabled()) << id;
