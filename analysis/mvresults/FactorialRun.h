@@ -50,6 +50,7 @@ class CFactorialRun : public CSourceAnalyse {
   // The matrix of the last run: its rows name the interviews it kept.
   const SDataMatrix& Matrix() const { return m_matrix; }
 
+  CLigne* GetHeader(std::int16_t kind, int level, int index) override;
   std::string GetLineCaption(int index) override;
   std::string GetColumnCaption(int index) override;
   bool HasInterviewLines() override { return true; }
@@ -65,7 +66,8 @@ class CFactorialRun : public CSourceAnalyse {
   std::vector<std::int32_t> m_activeInterviews, m_illustrativeInterviews;
 
  private:
-  void AddTable(unsigned title, std::int32_t rows, std::int32_t columns, std::int16_t code, const double* values,
+  void AddTable(unsigned title, std::int16_t lineKind, std::int16_t columnKind, std::int32_t rows,
+                std::int32_t columns, std::int16_t code, const double* values,
                 std::int32_t stride);
   Values Column(const std::vector<double>& source, std::int32_t points, std::int32_t padded, int axis) const;
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/data/DBSources.h"
 #include "analysis/mvresults/FactorialRun.h"
+#include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/study/ModaliteAna.h"
@@ -184,4 +186,53 @@ TEST_F(FactorialRun, ACancelledRunLeavesNothing) {
   EXPECT_FALSE(pca.Compute(2, &error, error));
   ASSERT_EQ(pca.Prepare(error), EFactorialRun::kDone) << error;
   ASSERT_TRUE(pca.Compute(2, &error, error)) << error;
+}
+
+// The result tables ask their captions of the run, by kind; swapped, the
+// lines show the column kind; a window's copy keeps its own captions after
+// the run is gone.
+TEST_F(FactorialRun, ResultTablesTakeTheirCaptionsFromTheRun) {
+  CQuestionAna* n = m_etude.Find(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = m_etude.Find(test::kNumber2);
+  CQuestionAna* n3 = m_etude.Find(test::kNumber3);
+  ASSERT_TRUE(n && n2 && n3);
+  auto pca = std::make_unique<CFactorialRun>(m_etude, 4);
+  for (CQuestionAna* q : {n, n2, n3}) pca->m_active.AddQuestionItem(q);
+  std::string error;
+  ASSERT_EQ(pca->Prepare(error), EFactorialRun::kDone) << error;
+  ASSERT_TRUE(pca->Compute(2, &error, error)) << error;
+  const struct {
+    std::size_t table;
+    std::int16_t lines, columns;
+    std::string line0, column1;
+  } cases[] = {
+      {0, kHeaderRanks, kHeaderEigenFigures, "1", "%"},
+      {1, kHeaderColumns, kHeaderColumns, pca->GetColumnCaption(0), pca->GetColumnCaption(1)},
+      {2, kHeaderLines, kHeaderAxes, pca->GetLineCaption(0), "Axe 2"},
+      {5, kHeaderColumns, kHeaderAxes, pca->GetColumnCaption(0), "Axe 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pca->Tables()[c.table]->m_title);
+    auto* t = dynamic_cast<CTableauFactoriel*>(pca->Tables()[c.table].get());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->m_source, pca.get());
+    EXPECT_EQ(t->m_lineKind, c.lines);
+    EXPECT_EQ(t->m_columnKind, c.columns);
+    EXPECT_EQ(t->m_ownedByWindow, 0);
+    EXPECT_EQ(t->GetLineHeader(0, 0)->m_caption, c.line0);
+    EXPECT_EQ(t->GetColumnHeader(0, 1)->m_caption, c.column1);
+    EXPECT_TRUE(t->m_lineHeaders.empty() || !t->m_lineHeaders[0][0]);
+    t->m_presentation.m_orientation = 1;
+    EXPECT_EQ(t->GetDisplayLineHeader(0, 1)->m_caption, c.column1);
+    EXPECT_EQ(t->GetDisplayColumnHeader(0, 0)->m_caption, c.line0);
+    t->m_presentation.m_orientation = 0;
+  }
+  EXPECT_FALSE(pca->GetLineCaption(0).empty());
+  std::unique_ptr<CTableau> copy = CTableau::CopyCaptionsOnly(*pca->Tables()[2]);
+  const std::string first = pca->GetLineCaption(0);
+  const double value = pca->Tables()[2]->GetValue(0, 1);
+  pca.reset();
+  EXPECT_EQ(copy->GetLineHeader(0, 0)->m_caption, first);
+  EXPECT_EQ(copy->GetColumnHeader(0, 1)->m_caption, "Axe 2");
+  EXPECT_EQ(copy->GetValue(0, 1), value);
 }
