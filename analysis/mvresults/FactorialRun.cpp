@@ -100,15 +100,7 @@ void CFactorialRun::AddTable(unsigned title, std::int16_t lineKind, std::int16_t
 
 CLigne* CFactorialRun::GetHeader(std::int16_t kind, int level, int index) {
   (void)level;
-  static const char* const kEigen[] = {"Eigen value", "%", "Cumulated %"};
-  switch (kind) {
-    case kHeaderLines: m_header.m_caption = GetLineCaption(index); break;
-    case kHeaderColumns: m_header.m_caption = GetColumnCaption(index); break;
-    case kHeaderAxes: m_header.m_caption = "Axe " + std::to_string(index + 1); break;
-    case kHeaderEigenFigures: m_header.m_caption = index >= 0 ? kEigen[index % 3] : ""; break;
-    case kHeaderRanks: m_header.m_caption = std::to_string(index + 1); break;
-    default: m_header.m_caption.clear(); break;
-  }
+  m_header.m_caption = FactorialHeaderText(*this, kind, index);
   return &m_header;
 }
 

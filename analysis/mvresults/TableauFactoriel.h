@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "analysis/mvresults/SourceAnalyse.h"
 #include "analysis/tables/Tableau.h"
@@ -20,6 +21,9 @@ enum EFactorialHeader : std::int16_t {
   kHeaderEigenFigures = 3, // eigen value, percentage, cumulated percentage
   kHeaderRanks = 4         // 1, 2, ...
 };
+
+// The caption of `index` of a kind, from the source's line and column captions.
+std::string FactorialHeaderText(CSourceAnalyse& source, std::int16_t kind, int index);
 
 class CTableauFactoriel : public CTableau {
  public:
