@@ -457,3 +457,67 @@ TEST_F(LongRuns, ClassificationShowsProgressAndCancelLeavesNoResults) {
   EXPECT_EQ(view->Run().Records().merges.size(), static_cast<std::size_t>(kInterviews - 1));
   EXPECT_GT(view->Tree().GetCount(), 1u);
 }
+
+// Analyse > A. F. C. disjonctive: two closed questions moved into dialog
+// 217, the caption mode of Options..., three axes; the map of axes 1 and 2
+// opens with its responses labelled and its graduations apart.
+TEST_F(AnalysisDialogs, MultipleCorrespondenceThroughTheRealDialogs) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  platform::ui::SendCommand(Frame(), kDisjunctiveCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
+  ASSERT_TRUE(view);
+  ASSERT_EQ(view->Run().m_kind, 5);
+  Answer(CAnalysisProfileDlg::IDD, [s, b](nuvtest::CDialogUser& user) {
+    using D = CAnalysisProfileDlg;
+    auto& dialog = static_cast<D&>(user.Dialog());
+    user.Click(D::IDC_ALL_FROM_ILLUSTRATIVES);
+    user.Click(D::IDC_ALL_TO_SOURCE);
+    for (CQuestionAna* q : {s, b}) {
+      const wxTreeItemId entry = FindTop(*dialog.Source(), q->GetShortcut());
+      ASSERT_TRUE(entry.IsOk()) << q->GetShortcut();
+      ClickEntry(*dialog.Source(), entry);
+      user.Key(WXK_RIGHT, wxMOD_ALT);
+    }
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  Click(*view, CAnalyseFactorielleView::kSelection);
+  EXPECT_EQ(view->Run().m_active.SumItemCounts(), s->GetNbreModalite() + b->GetNbreModalite());
+  using O = CTypologyOptionsDlg;
+  Answer(O::IDD, [](nuvtest::CDialogUser& user) {
+    platform::ui::CDialog& d = user.Dialog();
+    EXPECT_FALSE(Shown(d, O::IDC_THIRD_MODE));
+    EXPECT_FALSE(Shown(d, O::IDC_NUMBER));
+    EXPECT_EQ(d.GetDlgItemText(O::IDC_SECOND_MODE), "Prefix responses by the question caption");
+    user.Click(O::IDC_SECOND_MODE);
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  Click(*view, CAnalyseFactorielleView::kOptions);
+  EXPECT_EQ(view->Run().m_option, 1);
+  Answer(CSelectAxisCountDlg::IDD, [](nuvtest::CDialogUser& user) {
+    Retype(user, CSelectAxisCountDlg::IDC_COUNT, "3");
+    user.Key(WXK_RETURN);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  ASSERT_TRUE(view->Run().Computed());
+  // Responses nobody gave stay out: the axes are the columns of mass less one per question.
+  EXPECT_LE(view->Run().AxisLimit(), s->GetNbreModalite() + b->GetNbreModalite() - 2);
+  ASSERT_EQ(view->Run().Maps().size(), 3u);
+  const CMapping& first = *view->Run().Maps()[0];
+  EXPECT_NE(first.GetPointLabel(1, 0).find(s->GetDisplayCaption()), std::string::npos);
+  const CMapGeometry g(first);
+  for (const auto& gs : {g.HorizontalGraduations(), g.VerticalGraduations()}) {
+    EXPECT_GE(gs.size(), 4u);
+    EXPECT_LE(gs.size(), 10u);
+  }
+  view->OpenResult(static_cast<int>(view->Run().Tables().size()));
+  nuvtest::PumpRounds();
+  auto* map = OpenView<CMappingView>(CAnalyseApp::kMapTemplate);
+  ASSERT_TRUE(map);
+  Screenshot(*map, "zizuzoz-mca-map.png");
+}
