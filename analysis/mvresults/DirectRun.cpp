@@ -139,6 +139,8 @@ bool CDirectRun::Compute(std::int32_t q, const void* owner, std::string& error) 
       map->m_columnCoordinates = m_results.columnCoordinates.data();
       map->m_columnCount = m_pA + m_pI;
       map->m_centred = 1;
+      // A correspondence map names its lines as it names its columns.
+      if (m_kind == 6) map->m_presentation.m_linePoints.m_labelVisible = 1;
       map->m_owner = owner;
       m_maps.push_back(std::move(map));
     }

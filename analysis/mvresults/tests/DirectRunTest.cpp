@@ -62,6 +62,9 @@ TEST_F(DirectRun, CorrespondenceAnalysisOfATableAndItsResults) {
   for (int j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(run.Results().eigenvalues[static_cast<std::size_t>(j)].value, r.eigenvalues[static_cast<std::size_t>(j)].value);
   ASSERT_EQ(run.Maps().size(), 1u);
   EXPECT_EQ(run.Maps()[0]->m_centred, 1);
+  // Lines labelled like the columns, as a correspondence map shows them.
+  EXPECT_EQ(run.Maps()[0]->m_presentation.m_linePoints.m_labelVisible, 1);
+  EXPECT_EQ(run.Maps()[0]->m_presentation.m_columnPoints.m_labelVisible, 1);
   EXPECT_EQ(run.Maps()[0]->GetPointLabel(0, 4), "L5");
   EXPECT_EQ(run.Maps()[0]->GetPointLabel(1, 2), "C3");
   EXPECT_FALSE(run.Maps()[0]->CanBrushByQuestion());
