@@ -35,6 +35,7 @@
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/AnalysisDialogs.h"
 #include "analysis/mvwindows/ClassificationView.h"
 #include "analysis/mvwindows/DendrogrammeView.h"
 #include "analysis/mvwindows/MappingView.h"
@@ -206,6 +207,8 @@ void CAnalyseApp::RegisterDialogs() {
     s.hasDialog = [this](int dialog) { return HasModalFactory(dialog); };
     return s;
   };
+  AddAnalysisDialogs(*this, {services().runModal, services().hasDialog, {}, {}},
+                     [this](int id, AnalysisDialogFactory f) { SetModalFactory(id, std::move(f)); });
   SetModalFactory(CSelectInterviewsDlg::IDD, [this, services](wxWindow* parent, void* record) {
     auto& r = *static_cast<SInterviewRequest*>(record);
     if (!r.active || !r.illustrative) return IDCANCEL;

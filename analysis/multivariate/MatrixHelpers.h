@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/multivariate/RunProgress.h"
+
 namespace zizuzoz {
 
 // One row of the eigenvalue table: value, percent of the sum, cumulative percent.
@@ -17,10 +19,13 @@ struct SValeurPropre {
 
 // Jacobi rotations on a symmetric n x n matrix (n >= 2). `diagonal` gets the
 // rotated matrix, whose diagonal holds the eigenvalues in descending order;
-// column j of `vectors` (n x n) is eigenvector j. `maxSteps` bounds the
-// rotations (0: no bound); false when the bound is reached.
+// column j of `vectors` (n x n) is eigenvector j, both exact to rounding.
+// `maxSteps` bounds the rotations (0: no bound); false when the bound is
+// reached, the matrix holds a value that is not finite, or `progress`
+// (asked after each sweep) stopped the run.
 bool DiagonaliseJacobi(const std::vector<double>& matrix, std::vector<double>& diagonal,
-                       std::vector<double>& vectors, std::int32_t n, std::int64_t maxSteps = 0);
+                       std::vector<double>& vectors, std::int32_t n, std::int64_t maxSteps = 0,
+                       IRunProgress* progress = nullptr);
 
 // The first m diagonal elements of an n x n diagonalised matrix as a table.
 std::vector<SValeurPropre> BuildEigenvalueTable(const std::vector<double>& diagonal, std::int32_t n,

@@ -123,6 +123,16 @@ bool CMoteurClassification::Merge(std::int32_t a, std::int32_t b) {
 
 bool CMoteurClassification::Run(bool useTypology, std::int32_t k, std::int32_t seed) {
   m_error.clear();
+  m_cancelled = false;
+  // The distances take about as long as the merges: half the bar each.
+  const auto stopped = [this](double done) {
+    if (!m_progress || m_progress->Continue(done)) return false;
+    m_cancelled = true;
+    m_shares.clear();
+    m_merges.clear();
+    m_mergeDistances.clear();
+    return true;
+  };
   m_shares.clear();
   m_merges.clear();
   m_mergeDistances.clear();
@@ -157,6 +167,7 @@ bool CMoteurClassification::Run(bool useTypology, std::int32_t k, std::int32_t s
     std::vector<std::uint8_t> duplicate(static_cast<std::size_t>(N), 0);
     std::vector<std::int32_t> same;
     for (std::int32_t i = 0; i < N; ++i) {
+      if (stopped(0.5 * (1 - (N - i) * (N - i) / (static_cast<double>(N) * N)))) return false;
       if (duplicate[i]) continue;
       same.clear();
       for (std::int32_t j = i + 1; j < N; ++j) {
@@ -173,6 +184,7 @@ bool CMoteurClassification::Run(bool useTypology, std::int32_t k, std::int32_t s
 
     std::vector<std::int64_t> tied;
     while (static_cast<std::int32_t>(m_merges.size()) < N - 1) {
+      if (stopped(0.5 + 0.5 * static_cast<double>(m_merges.size()) / (N - 1))) return false;
       double v = m_distances.FindMinimum(m_sizes, tied);
       if (tied.empty()) {
         // Only distances that are not numbers are left: no merge can be chosen.

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/multivariate/RunProgress.h"
+
 namespace zizuzoz {
 
 // The distances of N elements, pair (a, b) with a < b, in a triangle.
@@ -53,6 +55,10 @@ class CMoteurClassification {
   // Without useTypology the elements are the n active rows; with it, the k
   // groups of one typology run with `seed`. False with the error text on failure.
   bool Run(bool useTypology, std::int32_t k, std::int32_t seed);
+  // Asked between the rows of the distance triangle and between merges; a
+  // run it stops returns false with Cancelled() set and no error text.
+  void SetProgress(IRunProgress* progress) { m_progress = progress; }
+  bool Cancelled() const { return m_cancelled; }
 
   const std::vector<double>& GetShares() const { return m_shares; }
   std::int32_t GetElementCount() const { return m_elementCount; }
@@ -95,6 +101,8 @@ class CMoteurClassification {
   double m_between = 0;
   double m_startShare = 100;
   std::string m_error;
+  IRunProgress* m_progress = nullptr;
+  bool m_cancelled = false;
   // Centres of merged elements (and typology groups), with their masses.
   struct SCentre {
     std::vector<double> values;

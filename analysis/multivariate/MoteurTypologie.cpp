@@ -1,5 +1,6 @@
 #include "analysis/multivariate/MoteurTypologie.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -28,6 +29,9 @@ bool CMoteurTypologie::Run(std::int32_t k, std::vector<SRowResult>& rows, std::v
   groups.clear();
   m_error.clear();
   m_capReached = false;
+  m_cancelled = false;
+  m_runsDone = 0;
+  m_runs = stability ? s + 1 : 1;
   if (k < 1 || m_n < 0 || m_m < 0 || m_p < 0 || m_q < 0) {
     m_error = platform::strings::LoadString(kStrTypologySeeds);
     return false;
@@ -41,6 +45,7 @@ bool CMoteurTypologie::Run(std::int32_t k, std::vector<SRowResult>& rows, std::v
       std::vector<SRowResult> r;
       std::vector<SGroupResult> g;
       if (!RunOnce(k, static_cast<std::uint32_t>(seed), r, g)) return false;
+      ++m_runsDone;
       anyCap = anyCap || m_capReached;
       if (seed == 0 || g.back().explained > groups.back().explained) {
         rows.swap(r);
@@ -129,6 +134,11 @@ bool CMoteurTypologie::RunOnce(std::int32_t k, std::uint32_t seed, std::vector<S
     if (iteration >= m_iterationCap) {
       m_capReached = true;
       break;
+    }
+    if (m_progress &&
+        !m_progress->Continue((m_runsDone + static_cast<double>(iteration) / m_iterationCap) / std::max(1, m_runs))) {
+      m_cancelled = true;
+      return false;
     }
     previous = criterion;
   }

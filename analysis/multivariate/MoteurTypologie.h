@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/multivariate/RunProgress.h"
+
 namespace zizuzoz {
 
 class CMoteurTypologie {
@@ -38,6 +40,9 @@ class CMoteurTypologie {
            std::int32_t s);
 
   const std::string& GetError() const { return m_error; }
+  // Asked after each iteration; a run it stops returns false with Cancelled() set.
+  void SetProgress(IRunProgress* progress) { m_progress = progress; }
+  bool Cancelled() const { return m_cancelled; }
   // Whether the last run stopped at the iteration cap rather than converging.
   bool CapReached() const { return m_capReached; }
   void SetIterationCap(std::int32_t cap) { m_iterationCap = cap; }
@@ -65,6 +70,10 @@ class CMoteurTypologie {
   std::int32_t m_k = 0;
   std::vector<std::vector<std::int32_t>> m_groups;
   std::string m_error;
+  IRunProgress* m_progress = nullptr;
+  bool m_cancelled = false;
+  // Runs done and to do, for the share Continue is told.
+  std::int32_t m_runsDone = 0, m_runs = 1;
   bool m_capReached = false;
   std::int32_t m_iterationCap = kDefaultIterationCap;
 };

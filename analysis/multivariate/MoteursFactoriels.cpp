@@ -10,12 +10,46 @@ namespace {
 
 // The eigenvalues under which the transition formulas would divide by zero.
 constexpr double kNullEigenvalue = 1e-10;
+// Below this share of the first, an eigenvalue of a disjunctive table is
+// rounding of an exact zero.
+constexpr double kRelativeNullEigenvalue = 1e-12;
 
 inline double& At(std::vector<double>& m, std::int32_t row, std::int32_t column, std::int32_t columns) {
   return m[static_cast<std::size_t>(row) * columns + column];
 }
 
+// Scales what DiagonaliseJacobi tells into the last half of a run.
+class CSweepProgress : public IRunProgress {
+ public:
+  explicit CSweepProgress(IRunProgress* inner) : m_inner(inner) {}
+  bool Continue(double done) override {
+    if (m_inner && !m_inner->Continue(0.5 + 0.5 * done)) stopped = true;
+    return !stopped;
+  }
+  bool stopped = false;
+
+ private:
+  IRunProgress* m_inner;
+};
+
 }  // namespace
+
+bool CMoteurFactoriel::Step(double done, double from, double to) {
+  if (!m_progress || m_progress->Continue(from + (to - from) * done)) return true;
+  m_cancelled = true;
+  return false;
+}
+
+bool CMoteurFactoriel::Diagonalise(const std::vector<double>& matrix, std::vector<double>& diagonal,
+                                   std::vector<double>& vectors, std::int32_t n) {
+  CSweepProgress sweeps(m_progress);
+  DiagonaliseJacobi(matrix, diagonal, vectors, n, 0, m_progress ? &sweeps : nullptr);
+  if (!sweeps.stopped) return true;
+  m_cancelled = true;
+  diagonal.clear();
+  vectors.clear();
+  return false;
+}
 
 CAcp::CAcp(std::int32_t nA, std::int32_t nI, std::int32_t pA, std::int32_t pI, const double* data)
     : CMoteurFactoriel(nA, nI, pA, pI), m_data(data) {}
@@ -29,8 +63,10 @@ bool CAcp::Run() {
   try {
     ComputeMeansAndDeviations(m_means, m_deviations, m_data, m_nA, m_pA + m_pI);
     m_correlations.assign(static_cast<std::size_t>(m_pA) * m_pA, 0.0);
+    m_cancelled = false;
     std::vector<double> z(static_cast<std::size_t>(m_pA));
     for (std::int32_t k = 0; k < m_nA; ++k) {
+      if (k % 256 == 0 && !Step(static_cast<double>(k) / m_nA, 0, 0.5)) return false;
       for (std::int32_t j = 0; j < m_pA; ++j) z[j] = Z(k, j);
       for (std::int32_t i = 0; i < m_pA; ++i)
         for (std::int32_t j = 0; j <= i; ++j) At(m_correlations, i, j, m_pA) += z[i] * z[j];
@@ -40,8 +76,7 @@ bool CAcp::Run() {
         double r = m_nA > 0 ? At(m_correlations, i, j, m_pA) / m_nA : 0;
         At(m_correlations, i, j, m_pA) = At(m_correlations, j, i, m_pA) = r;
       }
-    DiagonaliseJacobi(m_correlations, m_diagonal, m_vectors, m_pA);
-    return true;
+    return Diagonalise(m_correlations, m_diagonal, m_vectors, m_pA);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -155,9 +190,11 @@ CAfc::CAfc(std::int32_t nA, std::int32_t nI, std::int32_t pA, std::int32_t pI, c
 
 bool CAfc::Run() {
   try {
+    m_cancelled = false;
     ComputeMargins();
     std::vector<double> s(static_cast<std::size_t>(m_pA) * m_pA, 0.0);
     for (std::int32_t k = 0; k < m_nA; ++k) {
+      if (k % 256 == 0 && !Step(static_cast<double>(k) / m_nA, 0, 0.5)) return false;
       const double r = m_rowTotals[k];
       if (r == 0) continue;
       for (std::int32_t i = 0; i < m_pA; ++i)
@@ -169,7 +206,7 @@ bool CAfc::Run() {
         double v = root != 0 ? At(s, i, j, m_pA) / root : At(s, i, j, m_pA);
         At(s, i, j, m_pA) = At(s, j, i, m_pA) = v;
       }
-    DiagonaliseJacobi(s, m_diagonal, m_vectors, m_pA);
+    if (!Diagonalise(s, m_diagonal, m_vectors, m_pA)) return false;
     // The largest eigenvalue is the trivial 1: the axes start after it.
     const std::int32_t axes = m_pA - 1;
     m_lambda.assign(static_cast<std::size_t>(std::max(axes, 0)), 0.0);
@@ -234,26 +271,47 @@ CAfcd::CAfcd(std::int32_t nA, std::int32_t nI, std::int32_t pA, std::int32_t pI,
 bool CAfcd::Run() {
   try {
     ComputeTableMargins(m_rowTotals, m_columnTotals, m_total, m_data, m_nA, m_nI, m_pA, m_pI);
-    std::vector<double> s(static_cast<std::size_t>(m_pA) * m_pA, 0.0);
+    // A column nobody is in has no mass: it stays out of the matrix, else
+    // its zero eigenvalues would pass for axes.
+    std::vector<std::int32_t> massive;
+    for (std::int32_t k = 0; k < m_pA; ++k)
+      if (m_columnTotals[k] > 0) massive.push_back(k);
+    const std::int32_t m = static_cast<std::int32_t>(massive.size());
+    m_cancelled = false;
+    std::vector<double> s(static_cast<std::size_t>(m) * m, 0.0);
     for (std::int32_t k = 0; k < m_nA; ++k) {
+      if (k % 256 == 0 && !Step(static_cast<double>(k) / m_nA, 0, 0.5)) return false;
       const double r = m_rowTotals[k];
       if (r == 0) continue;
       const std::uint8_t* row = m_data + static_cast<std::size_t>(k) * (m_pA + m_pI);
-      for (std::int32_t i = 0; i < m_pA; ++i) {
-        if (!row[i]) continue;
-        for (std::int32_t j = 0; j <= i; ++j) At(s, i, j, m_pA) += row[i] * row[j] / r;
+      for (std::int32_t i = 0; i < m; ++i) {
+        if (!row[massive[i]]) continue;
+        for (std::int32_t j = 0; j <= i; ++j) At(s, i, j, m) += row[massive[i]] * row[massive[j]] / r;
       }
     }
-    for (std::int32_t i = 0; i < m_pA; ++i)
+    for (std::int32_t i = 0; i < m; ++i)
       for (std::int32_t j = 0; j <= i; ++j) {
-        double v = 0;
-        if (m_columnTotals[i] != 0 && m_columnTotals[j] != 0) {
-          double root = std::sqrt(m_columnTotals[i] * m_columnTotals[j]);
-          v = At(s, i, j, m_pA) / root - root / m_total;
-        }
-        At(s, i, j, m_pA) = At(s, j, i, m_pA) = v;
+        const double root = std::sqrt(m_columnTotals[massive[i]] * m_columnTotals[massive[j]]);
+        const double v = At(s, i, j, m) / root - root / m_total;
+        At(s, i, j, m) = At(s, j, i, m) = v;
       }
-    DiagonaliseJacobi(s, m_diagonal, m_vectors, m_pA);
+    std::vector<double> diagonal, vectors;
+    if (!Diagonalise(s, diagonal, vectors, m)) return false;
+    // Back to every active column: those without mass get the last, zero
+    // eigenvalues and unit vectors of their own.
+    m_diagonal.assign(static_cast<std::size_t>(m_pA) * m_pA, 0.0);
+    m_vectors.assign(static_cast<std::size_t>(m_pA) * m_pA, 0.0);
+    for (std::int32_t j = 0; j < m; ++j) {
+      At(m_diagonal, j, j, m_pA) = diagonal[static_cast<std::size_t>(j) * (m + 1)];
+      for (std::int32_t i = 0; i < m; ++i) At(m_vectors, massive[i], j, m_pA) = vectors[static_cast<std::size_t>(i) * m + j];
+    }
+    std::int32_t next = m;
+    for (std::int32_t k = 0; k < m_pA; ++k)
+      if (!(m_columnTotals[k] > 0)) At(m_vectors, k, next++, m_pA) = 1;
+    const double largest = m > 0 ? diagonal[0] : 0;
+    m_axes = 0;
+    while (m_axes < m && diagonal[static_cast<std::size_t>(m_axes) * (m + 1)] > kRelativeNullEigenvalue * largest)
+      ++m_axes;
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -264,7 +322,8 @@ bool CAfcd::ComputeResults(std::int32_t q, SResultatsFactoriels& out) {
   try {
     const std::int32_t rows = m_nA + m_nI, columns = m_pA + m_pI;
     out = {};
-    out.eigenvalues = BuildEigenvalueTable(m_diagonal, m_pA, m_pA);
+    if (q > m_axes) return false;
+    out.eigenvalues = BuildEigenvalueTable(m_diagonal, m_pA, m_axes);
     out.rowCoordinates.assign(static_cast<std::size_t>(rows) * q, 0.0);
     out.columnCoordinates.assign(static_cast<std::size_t>(columns) * q, 0.0);
     const double N = m_total;

@@ -37,13 +37,25 @@ class CMoteurFactoriel {
   // How many axes the eigenvalue table offers.
   virtual std::int32_t AxisCount() const { return m_pA; }
   virtual bool ComputeResults(std::int32_t q, SResultatsFactoriels& results) = 0;
+  // Asked while Run builds and diagonalises its matrix; a run it stops
+  // returns false with Cancelled() set.
+  void SetProgress(IRunProgress* progress) { m_progress = progress; }
+  bool Cancelled() const { return m_cancelled; }
 
  protected:
   double Eigenvalue(std::int32_t j) const { return m_diagonal[static_cast<std::size_t>(j) * (m_pA + 1)]; }
 
+  // The share from..to of the whole run that a step takes, told to the progress.
+  bool Step(double done, double from, double to);
+  // Diagonalises through DiagonaliseJacobi, its sweeps the last half of the run.
+  bool Diagonalise(const std::vector<double>& matrix, std::vector<double>& diagonal, std::vector<double>& vectors,
+                   std::int32_t n);
+
   std::int32_t m_nA, m_nI, m_pA, m_pI;
   std::vector<double> m_diagonal;
   std::vector<double> m_vectors;
+  IRunProgress* m_progress = nullptr;
+  bool m_cancelled = false;
 };
 
 class CAcp : public CMoteurFactoriel {
@@ -98,6 +110,8 @@ class CAfcd : public CAfcBase {
  public:
   CAfcd(std::int32_t nA, std::int32_t nI, std::int32_t pA, std::int32_t pI, const std::uint8_t* data);
   bool Run() override;
+  // The non-zero eigenvalues: columns of mass, less one per question.
+  std::int32_t AxisCount() const override { return m_axes; }
   bool ComputeResults(std::int32_t q, SResultatsFactoriels& results) override;
 
  protected:
@@ -107,6 +121,7 @@ class CAfcd : public CAfcBase {
 
  private:
   const std::uint8_t* m_data;
+  std::int32_t m_axes = 0;
 };
 
 }  // namespace zizuzoz

@@ -48,11 +48,12 @@ std::string CClassificationRun::Message(EClassificationRun status, const std::st
     case EClassificationRun::kTooFewColumns: return Str(kStrTooFewActiveColumns);
     case EClassificationRun::kEmptyMatrix: return Str(63318);
     case EClassificationRun::kFailed: return error;
+    case EClassificationRun::kCancelled: return {};
   }
   return error;
 }
 
-EClassificationRun CClassificationRun::Run(std::string& error) {
+EClassificationRun CClassificationRun::Run(std::string& error, IRunProgress* progress) {
   const bool closed = m_kind == 2;
   if (m_activeInterviews.size() <= 2) return EClassificationRun::kTooFewInterviews;
   if (closed && m_active.SumItemCounts() < 2) return EClassificationRun::kTooFewItems;
@@ -69,7 +70,12 @@ EClassificationRun CClassificationRun::Run(std::string& error) {
   std::unique_ptr<CMoteurClassification> engine;
   if (closed) engine = std::make_unique<CMoteurClassificationKhi2>(n, p, q, m_matrix.table.data());
   else engine = std::make_unique<CMoteurClassificationNumerique>(n, p, q, m_matrix.values.data());
+  engine->SetProgress(progress);
   if (!engine->Run(m_useTypology, m_startGroups, m_seed)) {
+    if (engine->Cancelled()) {
+      Clear();
+      return EClassificationRun::kCancelled;
+    }
     error = engine->GetError();
     return EClassificationRun::kFailed;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/multivariate/MoteurClassification.h"
+#include "analysis/multivariate/RunProgress.h"
 #include "analysis/mvresults/DataMatrices.h"
 #include "analysis/mvresults/Dendrogramme.h"
 #include "analysis/study/Profil.h"
@@ -20,13 +21,14 @@ namespace zizuzoz {
 
 class CEtude;
 
-enum class EClassificationRun { kDone, kTooFewInterviews, kTooFewItems, kTooFewColumns, kEmptyMatrix, kFailed };
+enum class EClassificationRun { kDone, kTooFewInterviews, kTooFewItems, kTooFewColumns, kEmptyMatrix, kFailed, kCancelled };
 
 class CClassificationRun {
  public:
   CClassificationRun(CEtude& study, int kind);
 
-  EClassificationRun Run(std::string& error);
+  // `progress` (optional) sees the engine's steps; a run it cancels leaves no records.
+  EClassificationRun Run(std::string& error, IRunProgress* progress = nullptr);
   std::string Message(EClassificationRun status, const std::string& error) const;
   // The merge records of the last run.
   const SMergeRecords& Records() const { return m_records; }

@@ -152,4 +152,12 @@ void BuildTree(const SMergeRecords& records, std::int32_t kc, std::int32_t kd, C
   CDendrogramBuilder(records, kc, kd, tree).Build();
 }
 
+std::vector<double> LevelHeights(const CDendogramme& tree) {
+  std::vector<double> heights(static_cast<std::size_t>(std::max(0, tree.GetLevelCount())), 0.0);
+  for (const auto& node : tree.Nodes())
+    if (node->m_level >= 0 && node->m_level < tree.GetLevelCount())
+      heights[static_cast<std::size_t>(node->m_level)] = node->m_height;
+  return heights;
+}
+
 }  // namespace zizuzoz

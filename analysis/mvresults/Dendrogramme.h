@@ -51,6 +51,10 @@ class CDendogramme {
   CSourceAnalyse* m_source;
 };
 
+// The aggregation level (explained share, percent) of each level of the
+// drawing, from the left: the height its nodes share.
+std::vector<double> LevelHeights(const CDendogramme& tree);
+
 // The merge records of a classification of n elements: (survivor, absorbed)
 // and the explained share after each merge; with a typology start each
 // element is a starting group of interviews and startShare its share.

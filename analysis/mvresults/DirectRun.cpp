@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/mvresults/MvStrings.h"
+#include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/study/Ligne.h"
 #include "platform/strings/StringTable.h"
 
@@ -81,24 +82,24 @@ const std::vector<double>& CDirectRun::Diagonal() const {
 
 void CDirectRun::AddTable(unsigned title, std::int32_t rows, std::int32_t columns, std::int16_t code,
                           const double* values, bool rowsAreColumns, bool axesAsColumns) {
-  auto t = std::make_unique<CTableau>(nullptr, 1, 1, rows, columns, 1);
-  t->m_title = Str(title);
   const bool eigen = title == 63970u;
-  for (std::int32_t r = 0; r < rows; ++r) {
-    CLigne line(eigen ? std::to_string(r + 1) : rowsAreColumns ? GetColumnCaption(r) : GetLineCaption(r));
-    t->SetLineHeader(0, r, &line);
-  }
-  static const char* const kEigen[] = {"Eigen value", "%", "Cumulated %"};
-  for (std::int32_t c = 0; c < columns; ++c) {
-    CLigne line(eigen ? std::string(kEigen[c % 3]) : axesAsColumns ? "Axe " + std::to_string(c + 1) : GetColumnCaption(c));
-    t->SetColumnHeader(0, c, &line);
-    t->SetCodeAt(c, code);
-  }
+  const std::int16_t lineKind = eigen ? kHeaderRanks : rowsAreColumns ? kHeaderColumns : kHeaderLines;
+  const std::int16_t columnKind = eigen ? kHeaderEigenFigures : axesAsColumns ? kHeaderAxes : kHeaderColumns;
+  auto t = std::make_unique<CTableauFactoriel>(nullptr, rows, columns, this, lineKind, columnKind);
+  t->m_title = Str(title);
+  t->m_ownedByWindow = 0;
+  for (std::int32_t c = 0; c < columns; ++c) t->SetCodeAt(c, code);
   for (std::int32_t r = 0; r < rows; ++r)
     for (std::int32_t c = 0; c < columns; ++c)
       t->SetValue(r, c, values ? values[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + c] : 0);
   t->m_baseTotal = m_nA + m_nI;
   m_tables.push_back(std::move(t));
+}
+
+CLigne* CDirectRun::GetHeader(std::int16_t kind, int level, int index) {
+  (void)level;
+  m_header.m_caption = FactorialHeaderText(*this, kind, index);
+  return &m_header;
 }
 
 bool CDirectRun::Compute(std::int32_t q, const void* owner, std::string& error) {
@@ -138,6 +139,8 @@ bool CDirectRun::Compute(std::int32_t q, const void* owner, std::string& error) 
       map->m_columnCoordinates = m_results.columnCoordinates.data();
       map->m_columnCount = m_pA + m_pI;
       map->m_centred = 1;
+      // A correspondence map names its lines as it names its columns.
+      if (m_kind == 6) map->m_presentation.m_linePoints.m_labelVisible = 1;
       map->m_owner = owner;
       m_maps.push_back(std::move(map));
     }

@@ -32,6 +32,7 @@ class CDirectRun : public CSourceAnalyse {
   const std::vector<std::unique_ptr<CMapping>>& Maps() const { return m_maps; }
   const SResultatsFactoriels& Results() const { return m_results; }
 
+  CLigne* GetHeader(std::int16_t kind, int level, int index) override;
   std::string GetLineCaption(int index) override;
   std::string GetColumnCaption(int index) override;
   Values GetCoordinates(int series, int axis) override;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/mvresults/MvStrings.h"
+#include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/study/MatriceReponses.h"
@@ -38,11 +39,12 @@ std::string CFactorialRun::Message(EFactorialRun status, const std::string& erro
     case EFactorialRun::kTooFewColumns: return Str(kStrTooFewActiveColumns);
     case EFactorialRun::kEmptyMatrix: return Str(63318);
     case EFactorialRun::kFailed: return error;
+    case EFactorialRun::kCancelled: return {};
   }
   return error;
 }
 
-EFactorialRun CFactorialRun::Prepare(std::string& error) {
+EFactorialRun CFactorialRun::Prepare(std::string& error, IRunProgress* progress) {
   const bool pca = m_kind == 4;
   const int active = pca ? m_active.GetCount() : m_active.SumItemCounts();
   if (active < 2) return EFactorialRun::kTooFewColumns;
@@ -58,7 +60,14 @@ EFactorialRun CFactorialRun::Prepare(std::string& error) {
                      pI = m_matrix.illustrativeColumns;
   if (pca) m_engine = std::make_unique<CAcp>(nA, nI, pA, pI, m_matrix.values.data());
   else m_engine = std::make_unique<CAfcd>(nA, nI, pA, pI, m_matrix.table.data());
-  if (!m_engine->Run()) {
+  m_engine->SetProgress(progress);
+  const bool ran = m_engine->Run();
+  m_engine->SetProgress(nullptr);
+  if (!ran && m_engine->Cancelled()) {
+    Clear();
+    return EFactorialRun::kCancelled;
+  }
+  if (!ran) {
     error = "The analysis could not be computed";
     m_engine.reset();
     return EFactorialRun::kFailed;
@@ -67,7 +76,8 @@ EFactorialRun CFactorialRun::Prepare(std::string& error) {
 }
 
 std::int32_t CFactorialRun::AxisLimit() const {
-  return m_kind == 4 ? m_matrix.activeColumns : m_matrix.activeColumns - 1;
+  if (m_kind == 4) return m_matrix.activeColumns;
+  return m_engine ? m_engine->AxisCount() : m_matrix.activeColumns - 1;
 }
 
 const std::vector<double>& CFactorialRun::Diagonal() const {
@@ -75,16 +85,23 @@ const std::vector<double>& CFactorialRun::Diagonal() const {
   return m_engine ? m_engine->GetDiagonal() : none;
 }
 
-void CFactorialRun::AddTable(unsigned title, std::int32_t rows, std::int32_t columns, std::int16_t code,
-                             const double* values, std::int32_t stride) {
-  auto t = std::make_unique<CTableau>(&m_study, 1, 1, rows, columns, 1);
+void CFactorialRun::AddTable(unsigned title, std::int16_t lineKind, std::int16_t columnKind, std::int32_t rows,
+                             std::int32_t columns, std::int16_t code, const double* values, std::int32_t stride) {
+  auto t = std::make_unique<CTableauFactoriel>(&m_study, rows, columns, this, lineKind, columnKind);
   t->m_title = Str(title);
+  t->m_ownedByWindow = 0;
   for (std::int32_t c = 0; c < columns; ++c) t->SetCodeAt(c, code);
   for (std::int32_t r = 0; r < rows; ++r)
     for (std::int32_t c = 0; c < columns; ++c)
       t->SetValue(r, c, values ? values[static_cast<std::size_t>(r) * static_cast<std::size_t>(stride) + c] : 0);
   t->m_baseTotal = m_matrix.active + m_matrix.illustrative;
   m_tables.push_back(std::move(t));
+}
+
+CLigne* CFactorialRun::GetHeader(std::int16_t kind, int level, int index) {
+  (void)level;
+  m_header.m_caption = FactorialHeaderText(*this, kind, index);
+  return &m_header;
 }
 
 bool CFactorialRun::Compute(std::int32_t q, const void* owner, std::string& error) {
@@ -103,34 +120,17 @@ bool CFactorialRun::Compute(std::int32_t q, const void* owner, std::string& erro
   std::vector<double> eigen;
   for (const auto& e : m_results.eigenvalues) eigen.insert(eigen.end(), {e.value, e.percent, e.cumulative});
   const std::int32_t eigenRows = std::min<std::int32_t>(AxisLimit(), static_cast<std::int32_t>(m_results.eigenvalues.size()));
-  AddTable(63970, eigenRows, 3, 2, eigen.data(), 3);
-  if (pca) AddTable(63977, pA, pA, 2, m_results.correlations.data(), pA);
-  AddTable(63971, nA + nI, q, 2, m_results.rowCoordinates.data(), q);
-  AddTable(63972, nA + nI, q, 1, m_results.rowQualities.data(), q);
-  AddTable(63973, nA, q, 1, m_results.rowContributions.data(), q);
+  AddTable(63970, kHeaderRanks, kHeaderEigenFigures, eigenRows, 3, 2, eigen.data(), 3);
+  if (pca) AddTable(63977, kHeaderColumns, kHeaderColumns, pA, pA, 2, m_results.correlations.data(), pA);
+  AddTable(63971, kHeaderLines, kHeaderAxes, nA + nI, q, 2, m_results.rowCoordinates.data(), q);
+  AddTable(63972, kHeaderLines, kHeaderAxes, nA + nI, q, 1, m_results.rowQualities.data(), q);
+  AddTable(63973, kHeaderLines, kHeaderAxes, nA, q, 1, m_results.rowContributions.data(), q);
   if (pca) {
-    AddTable(63978, pA + pI, q, 2, m_results.columnCoordinates.data(), q);
+    AddTable(63978, kHeaderColumns, kHeaderAxes, pA + pI, q, 2, m_results.columnCoordinates.data(), q);
   } else {
-    AddTable(63974, pA + pI, q, 2, m_results.columnCoordinates.data(), q);
-    AddTable(63975, pA + pI, q, 1, m_results.columnQualities.data(), q);
-    AddTable(63976, pA, q, 1, m_results.columnContributions.data(), q);
-  }
-  for (auto& t : m_tables) {
-    // Headers are the source's: interviews, axes, columns, eigenvalue figures.
-    const bool eigenTable = t->m_title == Str(63970);
-    const bool rowsAreColumns = t->m_title == Str(63974) || t->m_title == Str(63975) || t->m_title == Str(63976) ||
-                                t->m_title == Str(63977) || t->m_title == Str(63978);
-    for (std::int32_t r = 0; r < t->m_rows; ++r) {
-      CLigne line(eigenTable ? std::to_string(r + 1) : rowsAreColumns ? GetColumnCaption(r) : GetLineCaption(r));
-      t->SetLineHeader(0, r, &line);
-    }
-    for (std::int32_t c = 0; c < t->m_columns; ++c) {
-      static const char* const kEigen[] = {"Eigen value", "%", "Cumulated %"};
-      CLigne line(eigenTable ? std::string(kEigen[c % 3])
-                  : t->m_title == Str(63977) ? GetColumnCaption(c)
-                                             : "Axe " + std::to_string(c + 1));
-      t->SetColumnHeader(0, c, &line);
-    }
+    AddTable(63974, kHeaderColumns, kHeaderAxes, pA + pI, q, 2, m_results.columnCoordinates.data(), q);
+    AddTable(63975, kHeaderColumns, kHeaderAxes, pA + pI, q, 1, m_results.columnQualities.data(), q);
+    AddTable(63976, kHeaderColumns, kHeaderAxes, pA, q, 1, m_results.columnContributions.data(), q);
   }
   for (std::int32_t a = 0; a + 1 < q; ++a)
     for (std::int32_t b = a + 1; b < q; ++b) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/multivariate/MoteursFactoriels.h"
+#include "analysis/multivariate/RunProgress.h"
 #include "analysis/mvresults/DataMatrices.h"
 #include "analysis/mvresults/Mapping.h"
 #include "analysis/mvresults/SourceAnalyse.h"
@@ -21,7 +22,7 @@ namespace zizuzoz {
 
 class CEtude;
 
-enum class EFactorialRun { kDone, kTooFewColumns, kEmptyMatrix, kFailed };
+enum class EFactorialRun { kDone, kTooFewColumns, kEmptyMatrix, kFailed, kCancelled };
 // The outputs a new variable can take: coordinates, qualities, contributions of the lines.
 enum EAxisOutput { kOutputCoordinates, kOutputQuality, kOutputContribution };
 
@@ -30,7 +31,9 @@ class CFactorialRun : public CSourceAnalyse {
   CFactorialRun(CEtude& study, int kind);
 
   // Builds the data and diagonalises; AxisLimit is then the largest q.
-  EFactorialRun Prepare(std::string& error);
+  // `progress` (optional) sees the matrix and its diagonalisation; a run it
+  // cancels leaves no results, like a cancelled choice of axes.
+  EFactorialRun Prepare(std::string& error, IRunProgress* progress = nullptr);
   std::int32_t AxisLimit() const;
   const std::vector<double>& Diagonal() const;
   // The results for q axes, their tables and maps (owner: the window's document).
@@ -44,7 +47,10 @@ class CFactorialRun : public CSourceAnalyse {
   std::int32_t Axes() const { return m_q; }
   // Per interview of the study: the output on a 1-based axis, -888888.88 where none.
   std::vector<double> AxisValues(int output, int axis) const;
+  // The matrix of the last run: its rows name the interviews it kept.
+  const SDataMatrix& Matrix() const { return m_matrix; }
 
+  CLigne* GetHeader(std::int16_t kind, int level, int index) override;
   std::string GetLineCaption(int index) override;
   std::string GetColumnCaption(int index) override;
   bool HasInterviewLines() override { return true; }
@@ -60,7 +66,8 @@ class CFactorialRun : public CSourceAnalyse {
   std::vector<std::int32_t> m_activeInterviews, m_illustrativeInterviews;
 
  private:
-  void AddTable(unsigned title, std::int32_t rows, std::int32_t columns, std::int16_t code, const double* values,
+  void AddTable(unsigned title, std::int16_t lineKind, std::int16_t columnKind, std::int32_t rows,
+                std::int32_t columns, std::int16_t code, const double* values,
                 std::int32_t stride);
   Values Column(const std::vector<double>& source, std::int32_t points, std::int32_t padded, int axis) const;
 

@@ -1,6 +1,8 @@
 #include "analysis/mvresults/MapGeometry.h"
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace zizuzoz {
 
@@ -9,6 +11,29 @@ SPlotArea PrintPlotArea(int w, int h) {
                               static_cast<double>(h - 100)};
   return SPlotArea{50, static_cast<double>((h - w) / 2), static_cast<double>(w - 100),
                    static_cast<double>((h - w) / 2 + w)};
+}
+
+std::string GraduationText(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::vector<bool> SpacedLabels(const std::vector<SGraduation>& graduations, const std::vector<int>& halfExtents,
+                               int gap) {
+  std::vector<bool> keep(graduations.size(), false);
+  std::vector<std::pair<int, int>> kept;  // [from, to] of the labels drawn
+  for (std::size_t i = 0; i < graduations.size(); ++i) {
+    const int half = i < halfExtents.size() ? halfExtents[i] : 0;
+    const int from = graduations[i].position - half, to = graduations[i].position + half;
+    bool clear = true;
+    for (const auto& [a, b] : kept)
+      if (from < b + gap && a < to + gap) clear = false;
+    if (!clear) continue;
+    keep[i] = true;
+    kept.emplace_back(from, to);
+  }
+  return keep;
 }
 
 void CMapGeometry::SetZoom(int zoom) {
@@ -43,7 +68,8 @@ std::vector<SGraduation> CMapGeometry::HorizontalGraduations() const {
   const CMappingExtent& b = m_bounds.bounds;
   const double x0 = OriginX(), span = b.m_maxX - b.m_minX, width = m_area.right - m_area.left;
   // Bounded: a pass that draws neither side ends it, and d grows by at least a pixel in a few passes.
-  for (double v = m_bounds.stepX;; v += m_bounds.stepX) {
+  for (double k = 1;; ++k) {
+    const double v = k * m_bounds.stepX;
     const double d = std::trunc(v / span * width);
     const bool positive = m_area.right - 5 > x0 + d, negative = m_area.left + 5 < x0 - d;
     if (positive) out.push_back({static_cast<int>(x0 + d), v});
@@ -58,7 +84,8 @@ std::vector<SGraduation> CMapGeometry::VerticalGraduations() const {
   std::vector<SGraduation> out;
   const CMappingExtent& b = m_bounds.bounds;
   const double y0 = OriginY(), span = b.m_maxY - b.m_minY, height = m_area.bottom - m_area.top;
-  for (double v = m_bounds.stepY;; v += m_bounds.stepY) {
+  for (double k = 1;; ++k) {
+    const double v = k * m_bounds.stepY;
     const double d = std::trunc(v / span * height);
     const bool lower = m_area.bottom - 5 > y0 + d, upper = m_area.top + 5 < y0 - d;
     if (lower) out.push_back({static_cast<int>(y0 + d), -v});

@@ -23,6 +23,16 @@ struct SGraduation {
   double value;
 };
 
+// The text of a graduation's value.
+std::string GraduationText(double value);
+
+// Which graduation labels to draw so that none overlaps another: each label
+// spans [position - half, position + half] of its own half extent along the
+// axis; a label closer than `gap` to one already kept (nearest the origin
+// first, as the passes draw them) is left out.
+std::vector<bool> SpacedLabels(const std::vector<SGraduation>& graduations, const std::vector<int>& halfExtents,
+                               int gap);
+
 class CMapGeometry {
  public:
   explicit CMapGeometry(const CMapping& map) : m_map(map), m_bounds(map.ComputeBounds()) {}

@@ -1,5 +1,6 @@
 #include "analysis/mvresults/Mapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -85,16 +86,31 @@ std::uint32_t BlendColour(std::uint32_t a, std::uint32_t b, double t) {
   return out;
 }
 
+// The step is 1, 2 or 5 times a power of ten: the smallest that leaves at
+// most ten graduations between the rounded bounds, which leaves at least
+// four since each candidate is at most 2.5 times the one before.
 void RoundAxis(double& minimum, double& maximum, double& step) {
-  double p = 0;
-  if (minimum < 0) p = std::trunc(std::log(-0.2 * minimum));
-  if (maximum > 0) {
-    const double q = std::trunc(std::log(0.2 * maximum));
-    if (q > p) p = q;
+  const double extent = std::max(std::fabs(minimum), std::fabs(maximum));
+  if (!(extent > 0) || !std::isfinite(extent)) {
+    step = 1;
+    minimum = -1;
+    maximum = 1;
+    return;
   }
-  step = std::pow(10.0, p);
-  minimum = step * (std::trunc(minimum / step) - 1);
-  maximum = step * (std::trunc(maximum / step) + 1);
+  const double low = minimum, high = maximum;
+  for (int e = static_cast<int>(std::floor(std::log10(extent))) - 2;; ++e) {
+    for (double mantissa : {1.0, 2.0, 5.0}) {
+      // Dividing by an exact power of ten keeps 0.01 and 0.02 as written.
+      step = e >= 0 ? mantissa * std::pow(10.0, e) : mantissa / std::pow(10.0, -e);
+      const double first = std::trunc(low / step) - 1, last = std::trunc(high / step) + 1;
+      // Multiples strictly inside, less the origin.
+      if (last - first - 2 <= kMostGraduations || e > 330) {
+        minimum = step * first;
+        maximum = step * last;
+        return;
+      }
+    }
+  }
 }
 
 void CMapping::GetPoint(int set, int index, double& x, double& y) const {

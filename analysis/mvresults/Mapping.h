@@ -77,7 +77,9 @@ class CMapping {
 
 // One channel blend of two colour references, t in [0, 1].
 std::uint32_t BlendColour(std::uint32_t a, std::uint32_t b, double t);
-// The exponent rule of the graduation: the step and the rounded bounds of one axis.
+// Graduations an axis carries at most; RoundAxis gives at least four.
+inline constexpr double kMostGraduations = 10;
+// The graduation step of one axis and its bounds rounded to one step beyond the points.
 void RoundAxis(double& minimum, double& maximum, double& step);
 
 }  // namespace zizuzoz

@@ -35,6 +35,7 @@ std::string CTypologyRun::Message(ETypologyRun status, const std::string& error)
     case ETypologyRun::kTooFewColumns: return Str(kStrTooFewActiveColumns);
     case ETypologyRun::kEmptyMatrix: return Str(63318);
     case ETypologyRun::kFailed: return error;
+    case ETypologyRun::kCancelled: return {};
   }
   return error;
 }
@@ -61,7 +62,7 @@ void CTypologyRun::AddTable(const std::string& title, std::int32_t rows, std::in
   m_tables.push_back(std::move(t));
 }
 
-ETypologyRun CTypologyRun::Run(std::string& error) {
+ETypologyRun CTypologyRun::Run(std::string& error, IRunProgress* progress) {
   // Below two groups there is nothing to partition: refused before anything is dropped.
   if (!CheckGroupCount(m_groups).empty()) return ETypologyRun::kGroupCount;
   const bool closed = m_kind == 0;
@@ -83,7 +84,9 @@ ETypologyRun CTypologyRun::Run(std::string& error) {
   else engine = std::make_unique<CMoteurTypologieNumerique>(n, m, p, q, m_matrix.values.data());
   std::vector<CMoteurTypologie::SRowResult> rows;
   std::vector<CMoteurTypologie::SGroupResult> groups;
+  engine->SetProgress(progress);
   if (!engine->Run(k, rows, groups, m_stability, m_number)) {
+    if (engine->Cancelled()) return ETypologyRun::kCancelled;
     error = engine->GetError();
     return ETypologyRun::kFailed;
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/multivariate/RunProgress.h"
 #include "analysis/mvresults/DataMatrices.h"
 #include "analysis/study/Profil.h"
 #include "analysis/tables/Tableau.h"
@@ -18,13 +19,14 @@ namespace zizuzoz {
 
 class CEtude;
 
-enum class ETypologyRun { kDone, kGroupCount, kTooFewColumns, kEmptyMatrix, kFailed };
+enum class ETypologyRun { kDone, kGroupCount, kTooFewColumns, kEmptyMatrix, kFailed, kCancelled };
 
 class CTypologyRun {
  public:
   CTypologyRun(CEtude& study, int kind);
 
-  ETypologyRun Run(std::string& error);
+  // `progress` (optional) sees the iterations; a run it cancels leaves no results.
+  ETypologyRun Run(std::string& error, IRunProgress* progress = nullptr);
   // The message of a refused or failed run (empty for kDone).
   std::string Message(ETypologyRun status, const std::string& error) const;
   // Per interview of the study, its group from 1 (0: not in the analysis).

@@ -117,7 +117,8 @@ void CAnalyseDirecteView::OpenResult(int index) {
   const int tables = static_cast<int>(m_run.Tables().size());
   if (index >= 0 && index < tables) {
     if (!m_services.showTableau) return;
-    auto table = std::make_unique<CTableau>(*m_run.Tables()[static_cast<std::size_t>(index)]);
+    // The window gets a copy with header lines of its own; the captions are the run's.
+    std::unique_ptr<CTableau> table = CTableau::CopyCaptionsOnly(*m_run.Tables()[static_cast<std::size_t>(index)]);
     table->m_ownedByWindow = 0;
     table->m_owner = const_cast<void*>(m_owner);
     m_services.showTableau(std::move(table));

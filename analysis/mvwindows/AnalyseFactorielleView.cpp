@@ -10,6 +10,7 @@
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/mvwindows/ResultImages.h"
+#include "analysis/mvwindows/RunProgress.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
@@ -19,6 +20,8 @@
 namespace zizuzoz {
 
 namespace {
+
+std::string Str(unsigned id) { return platform::strings::LoadString(id); }
 
 class CEntry : public wxTreeItemData {
  public:
@@ -114,7 +117,11 @@ void CAnalyseFactorielleView::Recalculate() {
   wxBusyCursor wait;
   Reset();
   std::string error;
-  const EFactorialRun status = m_run.Prepare(error);
+  // The window goes with the idle time after the run (a top-level window is never deleted in place).
+  auto* progress = new CRunProgress(wxGetTopLevelParent(this), Str(m_run.m_kind == 4 ? 63980 : 63981));
+  const EFactorialRun status = m_run.Prepare(error, progress);
+  progress->Destroy();
+  if (status == EFactorialRun::kCancelled) return;
   if (status != EFactorialRun::kDone) {
     AfxMessageBox(m_run.Message(status, error), MB_OK);
     return;
@@ -143,7 +150,8 @@ void CAnalyseFactorielleView::OpenResult(int index) {
   const int tables = static_cast<int>(m_run.Tables().size());
   if (index >= 0 && index < tables) {
     if (!m_services.showTableau) return;
-    auto table = std::make_unique<CTableau>(*m_run.Tables()[static_cast<std::size_t>(index)]);
+    // The window gets a copy with header lines of its own; the captions are the run's.
+    std::unique_ptr<CTableau> table = CTableau::CopyCaptionsOnly(*m_run.Tables()[static_cast<std::size_t>(index)]);
     table->m_ownedByWindow = 0;
     table->m_owner = const_cast<void*>(m_owner);
     m_services.showTableau(std::move(table));
@@ -155,7 +163,7 @@ void CAnalyseFactorielleView::OpenResult(int index) {
 void CAnalyseFactorielleView::Generate() {
   if (!m_run.Computed()) return;
   SGenerateRequest request;
-  request.outputs = {"Lines coordinates", "Lines quality", "Lines contribution"};
+  request.outputs = {Str(63971), Str(63972), Str(63973)};
   request.largestAxis = m_run.Axes();
   if (!m_services.runModal || m_services.runModal(kGenerateDialog, this, &request) != IDOK) return;
   // The dialog checks its own fields; a record out of range is still refused here.

@@ -7,6 +7,8 @@
 
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/ResultImages.h"
+#include "analysis/mvwindows/RunProgress.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
@@ -86,7 +88,11 @@ void CClassificationView::Recalculate() {
   m_tree->DeleteChildren(m_tree->GetRootItem());
   m_run.Clear();
   std::string error;
-  const EClassificationRun status = m_run.Run(error);
+  // The window goes with the idle time after the run (a top-level window is never deleted in place).
+  auto* progress = new CRunProgress(wxGetTopLevelParent(this), platform::strings::LoadString(63248));
+  const EClassificationRun status = m_run.Run(error, progress);
+  progress->Destroy();
+  // Cancelled: nothing listed, no message.
   if (status != EClassificationRun::kDone) {
     if (const std::string text = m_run.Message(status, error); !text.empty()) AfxMessageBox(text, MB_OK);
     return;

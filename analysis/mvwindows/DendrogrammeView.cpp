@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
+#include "analysis/mvresults/MapGeometry.h"
 #include "analysis/mvresults/MvStrings.h"
 #include "analysis/mvwindows/MvPrinting.h"
 #include "analysis/tables/Presentations.h"
@@ -16,6 +18,13 @@
 #include "platform/ui/Commands.h"
 
 namespace zizuzoz {
+
+namespace {
+
+// "% explained"
+constexpr unsigned kStrExplainedShare = 63311;
+
+}  // namespace
 
 CDendogrammePrintout::CDendogrammePrintout(CDendogrammeView& view)
     : wxPrintout(wxString::FromUTF8(view.Tree().m_title)), m_view(view) {}
@@ -84,7 +93,7 @@ void CDendogrammeView::SetDetailed(bool detailed) {
 
 wxSize CDendogrammeView::ScrollSize() const {
   const long width = static_cast<long>(m_levelStep) * m_tree.GetLevelCount() + 50;
-  const long height = static_cast<long>(m_leafStep) * (m_tree.GetDisplayedCount() + 2);
+  const long height = static_cast<long>(m_leafStep) * (m_tree.GetDisplayedCount() + 2) + kScaleHeight;
   return wxSize(static_cast<int>(std::min(width, 32767L)), static_cast<int>(std::min(height, 32767L)));
 }
 
@@ -135,6 +144,48 @@ void CDendogrammeView::Draw(wxDC& dc) {
   face.m_size = 7;
   if (std::unique_ptr<wxFont> font = face.CreateFont(&dc)) dc.SetFont(*font);
   if (const CClassificationGroupe* root = m_tree.Root()) DrawNode(dc, *root);
+  DrawScale(dc);
+}
+
+// Under the tree, the aggregation level of each column of nodes; labels
+// that would run into one another are left out.
+void CDendogrammeView::DrawScale(wxDC& dc) {
+  const std::vector<double> heights = LevelHeights(m_tree);
+  if (heights.empty()) return;
+  const int y = m_leafStep * (m_tree.GetDisplayedCount() + 2) + 4;
+  const int left = m_margin, right = m_margin + m_levelStep * (static_cast<int>(heights.size()) - 1);
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetTextForeground(*wxBLACK);
+  dc.DrawLine(left, y, right + 1, y);
+  std::vector<SGraduation> ticks;
+  std::vector<int> halves;
+  for (std::size_t level = 0; level < heights.size(); ++level) {
+    const int x = m_margin + m_levelStep * static_cast<int>(level);
+    dc.DrawLine(x, y, x, y + 4);
+    ticks.push_back({x, heights[level]});
+    halves.push_back(dc.GetTextExtent(LevelText(heights[level])).x / 2 + 1);
+  }
+  // The root's level first, then from the left: the two ends stay labelled.
+  std::vector<SGraduation> order{ticks.back()};
+  std::vector<int> orderHalves{halves.back()};
+  for (std::size_t i = 0; i + 1 < ticks.size(); ++i) {
+    order.push_back(ticks[i]);
+    orderHalves.push_back(halves[i]);
+  }
+  const std::vector<bool> keep = SpacedLabels(order, orderHalves, 3);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (!keep[i]) continue;
+    const wxString text = LevelText(order[i].value);
+    dc.DrawText(text, order[i].position - dc.GetTextExtent(text).x / 2, y + 5);
+  }
+  const wxString caption = wxString::FromUTF8(platform::strings::LoadString(kStrExplainedShare));
+  dc.DrawText(caption, left, y + 5 + dc.GetCharHeight());
+}
+
+wxString CDendogrammeView::LevelText(double height) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1lf", height);
+  return text;
 }
 
 void CDendogrammeView::OnPaint(wxPaintEvent&) {

@@ -31,6 +31,8 @@ class CDendogrammeView : public wxScrolledWindow {
  public:
   enum : unsigned { kReduced = 32853, kDetailed = 32854, kPrint = 57607, kPrintPreview = 57609 };
   enum : int { kDendrogramMenu = 209 };
+  // The band under the tree that holds the scale of aggregation levels.
+  static constexpr int kScaleHeight = 36;
 
   CDendogrammeView(wxWindow* parent, CDendogramme& tree);
 
@@ -51,6 +53,8 @@ class CDendogrammeView : public wxScrolledWindow {
 
  private:
   void DrawNode(wxDC& dc, const CClassificationGroupe& node);
+  void DrawScale(wxDC& dc);
+  static wxString LevelText(double height);
   void OnPaint(wxPaintEvent& event);
 
   CDendogramme& m_tree;

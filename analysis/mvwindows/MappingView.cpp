@@ -297,11 +297,22 @@ void CMappingView::DrawFrame(wxDC& dc, const CMapGeometry& geometry) {
   std::unique_ptr<wxFont> font = p.m_coordinatesFont.CreateFont(&dc);
   if (font) dc.SetFont(*font);
   dc.SetTextForeground(ColourOf(p.m_coordinatesFont.m_colour));
-  char text[64];
-  for (const SGraduation& g : geometry.HorizontalGraduations()) {
+  // Labels that would run into one another are left out; ticks and grid stay.
+  const auto labels = [&](const std::vector<SGraduation>& gs, bool horizontal) {
+    std::vector<int> halves;
+    for (const SGraduation& g : gs) {
+      const wxSize e = dc.GetTextExtent(GraduationText(g.value));
+      halves.push_back((horizontal ? e.x : e.y) / 2 + 1);
+    }
+    return SpacedLabels(gs, halves, 2);
+  };
+  const std::vector<SGraduation> across = geometry.HorizontalGraduations();
+  const std::vector<bool> acrossLabels = labels(across, true);
+  for (std::size_t i = 0; i < across.size(); ++i) {
+    const SGraduation& g = across[i];
     if (p.m_showFrame) dc.DrawLine(g.position, T(a.bottom), g.position, T(a.bottom) - 4);
-    if (p.m_showCoordinates) {
-      std::snprintf(text, sizeof text, "%g", g.value);
+    if (p.m_showCoordinates && acrossLabels[i]) {
+      const wxString text = GraduationText(g.value);
       const wxSize e = dc.GetTextExtent(text);
       dc.DrawText(text, g.position - e.x / 2, T(a.bottom) + 3);
     }
@@ -311,10 +322,13 @@ void CMappingView::DrawFrame(wxDC& dc, const CMapGeometry& geometry) {
       dc.SetPen(solid);
     }
   }
-  for (const SGraduation& g : geometry.VerticalGraduations()) {
+  const std::vector<SGraduation> down = geometry.VerticalGraduations();
+  const std::vector<bool> downLabels = labels(down, false);
+  for (std::size_t i = 0; i < down.size(); ++i) {
+    const SGraduation& g = down[i];
     if (p.m_showFrame) dc.DrawLine(T(a.left), g.position, T(a.left) + 4, g.position);
-    if (p.m_showCoordinates) {
-      std::snprintf(text, sizeof text, "%g", g.value);
+    if (p.m_showCoordinates && downLabels[i]) {
+      const wxString text = GraduationText(g.value);
       const wxSize e = dc.GetTextExtent(text);
       dc.DrawText(text, T(a.left) - 3 - e.x, g.position - e.y / 2);
     }

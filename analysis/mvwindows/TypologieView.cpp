@@ -14,6 +14,7 @@
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/mvwindows/ResultImages.h"
+#include "analysis/mvwindows/RunProgress.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
@@ -143,7 +144,11 @@ void CTypologieView::Recalculate() {
   if (m_services.closeResultWindowsOf) m_services.closeResultWindowsOf(m_owner);
   m_tree->DeleteChildren(m_tree->GetRootItem());
   std::string error;
-  const ETypologyRun status = m_run.Run(error);
+  // The window goes with the idle time after the run (a top-level window is never deleted in place).
+  auto* progress = new CRunProgress(wxGetTopLevelParent(this), platform::strings::LoadString(63316));
+  const ETypologyRun status = m_run.Run(error, progress);
+  progress->Destroy();
+  if (status == ETypologyRun::kCancelled) return;
   if (status != ETypologyRun::kDone) {
     AfxMessageBox(m_run.Message(status, error), MB_OK);
     return;

@@ -1,14 +1,23 @@
 // Hierarchical classification of --size=N interviews (5,000 by default) on
-// four numeric questions, a typology of 20 N interviews in 10 groups, and
-// the Jacobi solver on the correlation matrix of 300 variables.
+// four numeric questions, a typology of 20 N interviews in 10 groups, the
+// Jacobi solver on the correlation matrix of 300 variables, and the PCA of
+// 2 N x 50 and the MCA of 2 N interviews x 40 columns beside FactoMineR's on
+// the same data (timed by R around the call alone, once the data are read).
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "BenchSize.h"
 #include "analysis/multivariate/MatrixHelpers.h"
 #include "analysis/multivariate/MoteurClassification.h"
 #include "analysis/multivariate/MoteurTypologie.h"
+#include "analysis/multivariate/MoteursFactoriels.h"
 #include "platform/random/RandomSequence.h"
 
 namespace {
@@ -69,9 +78,110 @@ void BM_Jacobi(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * p);
 }
 
+// 8 questions of 5 answers, each following a hidden group one time in three.
+std::vector<std::uint8_t> Disjunctive(std::uint32_t seed, long rows, std::vector<double>& codes) {
+  CRandomSequence random(seed);
+  const int questions = 8, answers = 5;
+  std::vector<std::uint8_t> t(static_cast<std::size_t>(rows) * questions * answers, 0);
+  codes.assign(static_cast<std::size_t>(rows) * questions, 0);
+  for (long i = 0; i < rows; ++i) {
+    const int group = random.NextBelow(answers);
+    for (int q = 0; q < questions; ++q) {
+      const int a = random.NextBelow(3) == 0 ? group : random.NextBelow(answers);
+      t[static_cast<std::size_t>(i) * questions * answers + q * answers + a] = 1;
+      codes[static_cast<std::size_t>(i) * questions + q] = a + 1;
+    }
+  }
+  return t;
+}
+
+// FactoMineR on `data` (rows x columns, row-major, read as the matrix x):
+// `prepare` then `call`, the time of the call alone; a skip when R or
+// FactoMineR is missing.
+void TimeFactoMineR(benchmark::State& state, const std::vector<double>& data, long columns, const std::string& prepare,
+                    const std::string& call) {
+  if (std::system("Rscript -e 'suppressMessages(library(FactoMineR))' >/dev/null 2>&1") != 0) {
+    state.SkipWithError("Rscript with FactoMineR is not installed");
+    return;
+  }
+  char folder[] = "/tmp/bench_multivariate_XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string input = std::string(folder) + "/data.bin", script = std::string(folder) + "/run.R",
+                    output = std::string(folder) + "/time.txt";
+  std::ofstream(input, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size() * sizeof(double)));
+  std::ofstream(script) << "suppressMessages(library(FactoMineR))\n"
+                        << "x <- matrix(readBin('" << input << "', 'double', " << data.size() << "), ncol = " << columns
+                        << ", byrow = TRUE)\n"
+                        << prepare << "\n"
+                        << "t <- system.time(" << call << ")[['elapsed']]\n"
+                        << "cat(t, file = '" << output << "')\n";
+  for (auto _ : state) {
+    if (std::system(("Rscript '" + script + "' >/dev/null 2>&1").c_str()) != 0) {
+      state.SkipWithError("Rscript failed");
+      break;
+    }
+    double seconds = 0;
+    std::ifstream(output) >> seconds;
+    state.SetIterationTime(seconds);
+  }
+  std::remove(input.c_str());
+  std::remove(script.c_str());
+  std::remove(output.c_str());
+  rmdir(folder);
+}
+
+void BM_Pca(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(g_size * 2);
+  const auto data = Interviews(4, n, 50);
+  for (auto _ : state) {
+    zizuzoz::CAcp engine(n, 0, 50, 0, data.data());
+    zizuzoz::SResultatsFactoriels results;
+    bool ok = engine.Run() && engine.ComputeResults(5, results);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.counters["rows"] = n;
+}
+
+void BM_PcaFactoMineR(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(g_size * 2);
+  TimeFactoMineR(state, Interviews(4, n, 50), 50, "", "PCA(x, ncp = 5, graph = FALSE)");
+  state.counters["rows"] = n;
+}
+
+void BM_Mca(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(g_size * 2);
+  std::vector<double> codes;
+  const auto table = Disjunctive(5, n, codes);
+  for (auto _ : state) {
+    zizuzoz::CAfcd engine(n, 0, 40, 0, table.data());
+    zizuzoz::SResultatsFactoriels results;
+    bool ok = engine.Run() && engine.ComputeResults(5, results);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.counters["rows"] = n;
+}
+
+void BM_McaFactoMineR(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(g_size * 2);
+  std::vector<double> codes;
+  Disjunctive(5, n, codes);
+  // The factors are made before the clock starts, as our table is.
+  TimeFactoMineR(state, codes, 8, "d <- as.data.frame(lapply(1:8, function(k) factor(paste0('Q', k, '_', x[, k]))))",
+                 "MCA(d, ncp = 5, graph = FALSE)");
+  state.counters["rows"] = n;
+}
+
 BENCHMARK(BM_Classification)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Typology)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Jacobi)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Pca)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PcaFactoMineR)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_Mca)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_McaFactoMineR)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

@@ -536,11 +536,11 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
       {32893,
        {{1055, true}, {1056, true}, {1184, true}, {1185, true}, {1084, true}}},  // significant
                                                                                  // cross-tabs
-      {32847, {{1006, true}, {1118, true}, {1136, false}, {1084, true}}},        // typology
-      {32863, {{1006, true}, {1118, true}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
-      {32848, {{1006, true}, {1118, true}, {1136, false}, {1120, true}}},  // classification
+      {32847, {{1006, true}, {1118, true}, {1136, true}, {1084, true}}},        // typology
+      {32863, {{1006, true}, {1118, true}, {1136, true}, {1084, true}, {1159, false}}},  // PCA
+      {32848, {{1006, true}, {1118, true}, {1136, true}, {1120, true}}},  // classification
       {32886,
-       {{1006, true}, {1173, true}, {1118, true}, {1136, false}, {1084, true}}},  // regression
+       {{1006, true}, {1173, true}, {1118, true}, {1136, true}, {1084, true}}},  // regression
   };
   for (const auto& w : windows) {
     if (w.command == 32884)

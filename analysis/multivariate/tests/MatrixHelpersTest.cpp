@@ -35,55 +35,34 @@ void ExpectEigenDecomposition(const std::vector<double>& a, const std::vector<do
     for (std::int32_t i = 0; i <= j; ++i) {
       double dot = 0;
       for (std::int32_t k = 0; k < n; ++k) dot += v[i + k * n] * v[j + k * n];
-      EXPECT_NEAR(dot, i == j ? 1 : 0, 1e-9);
+      EXPECT_NEAR(dot, i == j ? 1 : 0, 1e-13);
     }
   }
 }
 
-// The rotations with a full scan of the lower triangle for every pivot:
-// what the engine's row maxima must reproduce exactly.
-void ReferenceJacobi(std::vector<double> A, std::vector<double>& diagonal, std::int32_t n) {
-  std::vector<double> V(static_cast<std::size_t>(n) * n, 0.0);
-  for (;;) {
-    double d = -0.1;
-    std::int32_t c = 1, a = 0;
-    for (std::int32_t j = 1; j < n; ++j)
-      for (std::int32_t k = 0; k < j; ++k)
-        if (std::fabs(A[k + j * n]) > d) {
-          d = std::fabs(A[k + j * n]);
-          c = j;
-          a = k;
-        }
-    double aa = A[a + a * n], cc = A[c + c * n];
-    double theta = aa != cc ? 0.5 * std::atan(-2 * A[a + c * n] / (aa - cc)) : 0.78539382;
-    double co = std::cos(theta), s = std::sin(theta);
-    for (std::int32_t j = 0; j < n; ++j) {
-      double rc = A[j + c * n], ra = A[j + a * n];
-      A[j + c * n] = co * rc + s * ra;
-      A[j + a * n] = co * ra - s * rc;
-    }
-    for (std::int32_t j = 0; j < n; ++j) {
-      double rc = A[c + j * n], ra = A[a + j * n];
-      A[c + j * n] = co * rc + s * ra;
-      A[a + j * n] = co * ra - s * rc;
-    }
-    if (!(d > 1e-5)) break;
-  }
-  diagonal = A;
-}
-
-TEST(Jacobi, SamePivotsAsAFullScan) {
+// Eigenvalues close together and repeated ones: the vectors stay exact.
+TEST(Jacobi, CloseAndRepeatedEigenvaluesKeepExactVectors) {
   CRandomSequence random(31);
   for (std::int32_t n : {2, 5, 16, 40}) {
-    std::vector<double> a = RandomSymmetric(random, n), d, v, reference;
-    // Repeated values make ties between pivots.
+    SCOPED_TRACE("n " + std::to_string(n));
+    std::vector<double> a = RandomSymmetric(random, n), d, v;
+    // Repeated values make ties between elements.
     for (double& x : a) x = std::round(x * 4) / 4;
     ASSERT_TRUE(DiagonaliseJacobi(a, d, v, n));
-    ReferenceJacobi(a, reference, n);
-    std::vector<double> sorted;
-    for (std::int32_t i = 0; i < n; ++i) sorted.push_back(reference[i * (n + 1)]);
-    std::sort(sorted.rbegin(), sorted.rend());
-    for (std::int32_t i = 0; i < n; ++i) EXPECT_EQ(d[i * (n + 1)], sorted[i]) << "n " << n << " value " << i;
+    ExpectEigenDecomposition(a, d, v, n, 1e-13);
+    // Q diag(1, 1 + 1e-7, 2, ...) Q': values 1e-7 apart.
+    std::vector<double> q = RandomSymmetric(random, n), qd, qv;
+    ASSERT_TRUE(DiagonaliseJacobi(q, qd, qv, n));
+    std::vector<double> lambda(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) lambda[i] = i == 1 ? 1 + 1e-7 : 1 + i;
+    std::vector<double> m(static_cast<std::size_t>(n) * n, 0.0);
+    for (std::int32_t i = 0; i < n; ++i)
+      for (std::int32_t j = 0; j < n; ++j)
+        for (std::int32_t k = 0; k < n; ++k) m[j + i * n] += qv[k + i * n] * lambda[k] * qv[k + j * n];
+    ASSERT_TRUE(DiagonaliseJacobi(m, d, v, n));
+    ExpectEigenDecomposition(m, d, v, n, 1e-12);
+    std::sort(lambda.rbegin(), lambda.rend());
+    for (std::int32_t i = 0; i < n; ++i) EXPECT_NEAR(d[i * (n + 1)], lambda[i], 1e-13 * n) << i;
   }
 }
 
@@ -94,7 +73,7 @@ TEST(Jacobi, RandomSymmetricMatrices) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " n " + std::to_string(n));
       std::vector<double> a = RandomSymmetric(random, n), d, v;
       ASSERT_TRUE(DiagonaliseJacobi(a, d, v, n));
-      ExpectEigenDecomposition(a, d, v, n, 1e-4);
+      ExpectEigenDecomposition(a, d, v, n, 1e-13);
       double trace = 0, sum = 0;
       for (std::int32_t i = 0; i < n; ++i) {
         trace += a[i * (n + 1)];
@@ -105,12 +84,13 @@ TEST(Jacobi, RandomSymmetricMatrices) {
   }
 }
 
-TEST(Jacobi, TwoByTwoCorrelationTakesTheFixedAngleFirst) {
+TEST(Jacobi, TwoByTwoCorrelation) {
   for (double r : {0.6, -0.3}) {
     std::vector<double> a = {1, r, r, 1}, d, v;
     ASSERT_TRUE(DiagonaliseJacobi(a, d, v, 2));
-    EXPECT_NEAR(d[0], 1 + std::fabs(r), 1e-9);
-    EXPECT_NEAR(d[3], 1 - std::fabs(r), 1e-9);
+    EXPECT_NEAR(d[0], 1 + std::fabs(r), 1e-15);
+    EXPECT_NEAR(d[3], 1 - std::fabs(r), 1e-15);
+    EXPECT_EQ(d[1], 0);
   }
 }
 
@@ -127,7 +107,7 @@ TEST(Jacobi, StepCapEndsARunThatCannotConverge) {
   std::vector<double> a = {1, 0.5, 0.2, 0.5, 2, 0.1, 0.2, 0.1, 3}, d, v;
   EXPECT_FALSE(DiagonaliseJacobi(a, d, v, 3, 1));
   std::vector<double> nan = {1, std::nan(""), std::nan(""), 1};
-  DiagonaliseJacobi(nan, d, v, 2);  // ends: a NaN is never a pivot above the threshold
+  EXPECT_FALSE(DiagonaliseJacobi(nan, d, v, 2));
 }
 
 TEST(EigenvalueTable, PercentsAndCumulative) {
@@ -200,7 +180,7 @@ TEST(JacobiOracle, EigenvaluesAgainstNumpyAndR) {
                                  input, out, error))
       << error;
   ASSERT_EQ(out.size(), static_cast<std::size_t>(n));
-  for (std::int32_t j = 0; j < n; ++j) EXPECT_NEAR(d[j * (n + 1)], out[j], 1e-5) << j;
+  for (std::int32_t j = 0; j < n; ++j) EXPECT_NEAR(d[j * (n + 1)], out[j], 1e-12) << j;
   std::string r = nuvtest::FindRscript();
   NUV_REQUIRE_ORACLE(r, "Rscript (r-base-core)");
   ASSERT_TRUE(nuvtest::RunOracle(r,
@@ -209,7 +189,7 @@ TEST(JacobiOracle, EigenvaluesAgainstNumpyAndR) {
                                  input, out, error))
       << error;
   ASSERT_EQ(out.size(), static_cast<std::size_t>(n));
-  for (std::int32_t j = 0; j < n; ++j) EXPECT_NEAR(d[j * (n + 1)], out[j], 1e-5) << j;
+  for (std::int32_t j = 0; j < n; ++j) EXPECT_NEAR(d[j * (n + 1)], out[j], 1e-12) << j;
 }
 
 }  // namespace

@@ -30,5 +30,5 @@ TEST(CaOracle, FourByThreeEigenvaluesAgainstR) {
       << error;
   ASSERT_EQ(out.size(), 2u);
   ASSERT_GE(r.eigenvalues.size(), 2u);
-  for (int j = 0; j < 2; ++j) EXPECT_NEAR(r.eigenvalues[static_cast<std::size_t>(j)].value, out[static_cast<std::size_t>(j)], 1e-7) << j;
+  for (int j = 0; j < 2; ++j) EXPECT_NEAR(r.eigenvalues[static_cast<std::size_t>(j)].value, out[static_cast<std::size_t>(j)], 1e-12) << j;
 }

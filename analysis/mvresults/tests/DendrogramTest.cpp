@@ -93,6 +93,14 @@ TEST(Dendrogram, WorkedExample) {
   EXPECT_EQ(leaves[1]->m_level, 0);
   EXPECT_EQ(leaves[0]->m_level, 1);
   EXPECT_EQ(leaves[2]->m_level, 2);
+  // The scale under the drawing: each level's aggregation level, the root's 0 last.
+  const std::vector<double> heights = LevelHeights(tree);
+  ASSERT_EQ(heights.size(), 5u);
+  EXPECT_EQ(heights[0], 100);
+  EXPECT_EQ(heights[1], 95);
+  EXPECT_EQ(heights[1], leaves[0]->m_height);
+  EXPECT_EQ(heights[2], leaves[2]->m_height);
+  EXPECT_EQ(heights[4], 0);
 }
 
 TEST(Dendrogram, EveryElementALeafAndTypologyStart) {

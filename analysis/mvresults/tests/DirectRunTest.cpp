@@ -3,6 +3,10 @@
 // tables and centred maps of both kinds.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/mvresults/DirectRun.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/study/tests/StudyFixture.h"
@@ -58,6 +62,9 @@ TEST_F(DirectRun, CorrespondenceAnalysisOfATableAndItsResults) {
   for (int j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(run.Results().eigenvalues[static_cast<std::size_t>(j)].value, r.eigenvalues[static_cast<std::size_t>(j)].value);
   ASSERT_EQ(run.Maps().size(), 1u);
   EXPECT_EQ(run.Maps()[0]->m_centred, 1);
+  // Lines labelled like the columns, as a correspondence map shows them.
+  EXPECT_EQ(run.Maps()[0]->m_presentation.m_linePoints.m_labelVisible, 1);
+  EXPECT_EQ(run.Maps()[0]->m_presentation.m_columnPoints.m_labelVisible, 1);
   EXPECT_EQ(run.Maps()[0]->GetPointLabel(0, 4), "L5");
   EXPECT_EQ(run.Maps()[0]->GetPointLabel(1, 2), "C3");
   EXPECT_FALSE(run.Maps()[0]->CanBrushByQuestion());
@@ -85,4 +92,57 @@ TEST_F(DirectRun, RefusalsAndPrincipalComponentsTables) {
                                               "Questions x Axis correlation"}));
   EXPECT_EQ(run.Maps().size(), 3u);
   EXPECT_FALSE(run.GetQualities(1, 0));
+}
+
+// Both direct analyses of a 12 x 6 table against FactoMineR's CA and PCA of
+// the same cells, the last two lines illustrative: eigenvalues and
+// coordinates of lines and columns to 1e-9, up to each axis's sign.
+TEST_F(DirectRun, BothKindsAgainstFactoMineR) {
+  const std::string rscript = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(rscript, "Rscript (r-cran-factominer)");
+  const int rows = 12, columns = 6, q = 3;
+  std::vector<double> cells;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) cells.push_back(5 + (r * 7 + c * 11) % 13 + (r % 3 == c % 3 ? 9 : 0) + r * c % 5);
+  const CTableau table = Table(rows, columns, cells);
+  std::string input;
+  for (double v : cells) input += nuvtest::ExactText(v) + "\n";
+  for (const int kind : {6, 4}) {
+    SCOPED_TRACE(kind == 6 ? "correspondence" : "principal components");
+    CDirectRun run(table, kind);
+    run.m_activeLines.resize(rows - 2);
+    run.m_illustrativeLines = {rows - 2, rows - 1};
+    std::string error;
+    ASSERT_EQ(run.Prepare(error), EDirectRun::kDone) << error;
+    ASSERT_TRUE(run.Compute(q, &error, error)) << error;
+    const std::string call = kind == 6 ? "r <- CA(d, ncp = 3, row.sup = 11:12, graph = FALSE)\n"
+                                         "out(r$eig[1:3, 1]); out(rbind(r$row$coord, r$row.sup$coord)); out(r$col$coord)\n"
+                                       : "r <- PCA(d, ncp = 3, ind.sup = 11:12, graph = FALSE)\n"
+                                         "out(r$eig[1:3, 1]); out(rbind(r$ind$coord, r$ind.sup$coord)); out(r$var$coord)\n";
+    std::vector<double> out;
+    ASSERT_TRUE(nuvtest::RunOracle(rscript,
+                                   "suppressPackageStartupMessages(library(FactoMineR))\n"
+                                   "d <- as.data.frame(matrix(scan(commandArgs(TRUE)[1], quiet = TRUE), nrow = 12, byrow = TRUE))\n"
+                                   "out <- function(a) cat(format(as.vector(t(as.matrix(a))), digits = 17), '\\n')\n" +
+                                       call,
+                                   input, out, error))
+        << error;
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(q + rows * q + columns * q));
+    const SResultatsFactoriels& res = run.Results();
+    for (int j = 0; j < q; ++j) EXPECT_NEAR(res.eigenvalues[static_cast<std::size_t>(j)].value, out[static_cast<std::size_t>(j)], 1e-9);
+    std::vector<double> sign(q, 0.0);
+    for (int c = 0; c < columns; ++c)
+      for (int j = 0; j < q; ++j)
+        sign[j] += res.columnCoordinates[static_cast<std::size_t>(c * q + j)] * out[static_cast<std::size_t>(q + rows * q + c * q + j)];
+    for (double& s : sign) s = s < 0 ? -1 : 1;
+    for (int r = 0; r < rows; ++r)
+      for (int j = 0; j < q; ++j)
+        EXPECT_NEAR(res.rowCoordinates[static_cast<std::size_t>(r * q + j)], sign[j] * out[static_cast<std::size_t>(q + r * q + j)], 1e-9)
+            << "line " << r << " axis " << j;
+    for (int c = 0; c < columns; ++c)
+      for (int j = 0; j < q; ++j)
+        EXPECT_NEAR(res.columnCoordinates[static_cast<std::size_t>(c * q + j)],
+                    sign[j] * out[static_cast<std::size_t>(q + rows * q + c * q + j)], 1e-9)
+            << "column " << c << " axis " << j;
+  }
 }

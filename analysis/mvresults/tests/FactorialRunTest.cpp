@@ -2,12 +2,19 @@
 // in order, and an axis kept as a new numeric question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "analysis/data/DBSources.h"
 #include "analysis/mvresults/FactorialRun.h"
+#include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/Vecteur.h"
+#include "platform/jet/Database.h"
 
 using namespace zizuzoz;
 
@@ -95,4 +102,137 @@ TEST_F(FactorialRun, DisjunctiveAnalysisTablesMapsAndAGeneratedAxis) {
   CVecteur back;
   ASSERT_TRUE(reader.ReadNumeric(*question, back));
   for (int i = 0; i < 40; ++i) EXPECT_EQ(back.GetAt(i), coordinates[static_cast<std::size_t>(i)]) << i;
+}
+
+// A question whose answers cannot be read ends the run with the reader's
+// message: here the response table is gone.
+TEST_F(FactorialRun, AnUnreadableQuestionEndsTheRunWithTheReadersMessage) {
+  CQuestionAna* n = m_etude.Find(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = m_etude.Find(test::kNumber2);
+  ASSERT_TRUE(n && n2);
+  {
+    auto db = platform::jet::Database::Open(m_etude.m_databasePath);
+    db.Execute("DROP TABLE [NUV Reponse1]");
+  }
+  CFactorialRun pca(m_etude, 4);
+  pca.m_active.AddQuestionItem(n);
+  pca.m_active.AddQuestionItem(n2);
+  std::string error;
+  const EFactorialRun status = pca.Prepare(error);
+  ASSERT_EQ(status, EFactorialRun::kFailed);
+  const std::string message = pca.Message(status, error);
+  EXPECT_NE(message.find("NUV Reponse1"), std::string::npos) << message;
+  EXPECT_FALSE(pca.Computed());
+  EXPECT_TRUE(pca.Diagonal().empty());
+}
+
+// An axis as a variable: contributions leave the illustrative interviews
+// without a value, and every output leaves the interviews outside the
+// analysis and those its missing values removed without one.
+TEST_F(FactorialRun, AxisValuesOfIllustrativeLeftOutAndDeletedInterviews) {
+  CQuestionAna* n = m_etude.Find(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = m_etude.Find(test::kNumber2);
+  CQuestionAna* n3 = m_etude.Find(test::kNumber3);
+  ASSERT_TRUE(n && n2 && n3);
+  CFactorialRun pca(m_etude, 4);
+  for (CQuestionAna* q : {n, n2, n3}) pca.m_active.AddQuestionItem(q);
+  pca.m_option = 2;  // delete the interviews with a missing value
+  // Interviews 30 to 34 illustrative, 35 to 39 outside the analysis.
+  pca.m_illustrativeInterviews = {30, 31, 32, 33, 34};
+  pca.m_activeInterviews.resize(30);
+  std::string error;
+  ASSERT_EQ(pca.Prepare(error), EFactorialRun::kDone) << error;
+  ASSERT_TRUE(pca.Compute(2, &error, error)) << error;
+  std::vector<bool> kept(40, false);
+  for (std::int32_t row : pca.Matrix().rows) kept[static_cast<std::size_t>(row)] = true;
+  // The fixture leaves N unanswered now and then: some interviews are deleted.
+  EXPECT_LT(std::count(kept.begin(), kept.begin() + 35, true), 35);
+  for (int output : {0, 1, 2}) {
+    SCOPED_TRACE("output " + std::to_string(output));
+    const std::vector<double> values = pca.AxisValues(output, 2);
+    ASSERT_EQ(values.size(), 40u);
+    for (int i = 0; i < 40; ++i) {
+      const bool placed = i < 30 ? kept[static_cast<std::size_t>(i)] : i < 35 && output != 2 && kept[static_cast<std::size_t>(i)];
+      EXPECT_EQ(values[static_cast<std::size_t>(i)] != kMissingValue, placed) << i;
+    }
+  }
+  EXPECT_EQ(pca.AxisValues(0, 3), std::vector<double>(40, kMissingValue));
+}
+
+namespace {
+
+class CStopAtOnce : public IRunProgress {
+ public:
+  bool Continue(double) override { return false; }
+};
+
+}  // namespace
+
+// Cancelled while its matrix is diagonalised: no engine, no diagonal, no
+// message; the next run goes to the end.
+TEST_F(FactorialRun, ACancelledRunLeavesNothing) {
+  CQuestionAna* n2 = m_etude.Find(test::kNumber2);
+  CQuestionAna* n3 = m_etude.Find(test::kNumber3);
+  ASSERT_TRUE(n2 && n3);
+  CFactorialRun pca(m_etude, 4);
+  pca.m_active.AddQuestionItem(n2);
+  pca.m_active.AddQuestionItem(n3);
+  CStopAtOnce stop;
+  std::string error;
+  const EFactorialRun status = pca.Prepare(error, &stop);
+  EXPECT_EQ(status, EFactorialRun::kCancelled);
+  EXPECT_EQ(pca.Message(status, error), "");
+  EXPECT_TRUE(pca.Diagonal().empty());
+  EXPECT_FALSE(pca.Compute(2, &error, error));
+  ASSERT_EQ(pca.Prepare(error), EFactorialRun::kDone) << error;
+  ASSERT_TRUE(pca.Compute(2, &error, error)) << error;
+}
+
+// The result tables ask their captions of the run, by kind; swapped, the
+// lines show the column kind; a window's copy keeps its own captions after
+// the run is gone.
+TEST_F(FactorialRun, ResultTablesTakeTheirCaptionsFromTheRun) {
+  CQuestionAna* n = m_etude.Find(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = m_etude.Find(test::kNumber2);
+  CQuestionAna* n3 = m_etude.Find(test::kNumber3);
+  ASSERT_TRUE(n && n2 && n3);
+  auto pca = std::make_unique<CFactorialRun>(m_etude, 4);
+  for (CQuestionAna* q : {n, n2, n3}) pca->m_active.AddQuestionItem(q);
+  std::string error;
+  ASSERT_EQ(pca->Prepare(error), EFactorialRun::kDone) << error;
+  ASSERT_TRUE(pca->Compute(2, &error, error)) << error;
+  const struct {
+    std::size_t table;
+    std::int16_t lines, columns;
+    std::string line0, column1;
+  } cases[] = {
+      {0, kHeaderRanks, kHeaderEigenFigures, "1", "%"},
+      {1, kHeaderColumns, kHeaderColumns, pca->GetColumnCaption(0), pca->GetColumnCaption(1)},
+      {2, kHeaderLines, kHeaderAxes, pca->GetLineCaption(0), "Axe 2"},
+      {5, kHeaderColumns, kHeaderAxes, pca->GetColumnCaption(0), "Axe 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pca->Tables()[c.table]->m_title);
+    auto* t = dynamic_cast<CTableauFactoriel*>(pca->Tables()[c.table].get());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->m_source, pca.get());
+    EXPECT_EQ(t->m_lineKind, c.lines);
+    EXPECT_EQ(t->m_columnKind, c.columns);
+    EXPECT_EQ(t->m_ownedByWindow, 0);
+    EXPECT_EQ(t->GetLineHeader(0, 0)->m_caption, c.line0);
+    EXPECT_EQ(t->GetColumnHeader(0, 1)->m_caption, c.column1);
+    EXPECT_TRUE(t->m_lineHeaders.empty() || !t->m_lineHeaders[0][0]);
+    t->m_presentation.m_orientation = 1;
+    EXPECT_EQ(t->GetDisplayLineHeader(0, 1)->m_caption, c.column1);
+    EXPECT_EQ(t->GetDisplayColumnHeader(0, 0)->m_caption, c.line0);
+    t->m_presentation.m_orientation = 0;
+  }
+  EXPECT_FALSE(pca->GetLineCaption(0).empty());
+  std::unique_ptr<CTableau> copy = CTableau::CopyCaptionsOnly(*pca->Tables()[2]);
+  const std::string first = pca->GetLineCaption(0);
+  const double value = pca->Tables()[2]->GetValue(0, 1);
+  pca.reset();
+  EXPECT_EQ(copy->GetLineHeader(0, 0)->m_caption, first);
+  EXPECT_EQ(copy->GetColumnHeader(0, 1)->m_caption, "Axe 2");
+  EXPECT_EQ(copy->GetValue(0, 1), value);
 }

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "analysis/mvresults/MapGeometry.h"
 #include "analysis/mvresults/SourceAnalyse.h"
+#include "platform/random/RandomSequence.h"
 
 using namespace zizuzoz;
 
@@ -83,11 +87,11 @@ TEST(MapGeometry, Graduations) {
   const CMapGeometry ga(a);
   EXPECT_EQ(values(ga.HorizontalGraduations()), (std::vector<double>{-3, -2, -1, 1, 2, 3}));
   EXPECT_EQ(ga.OriginX(), 300);
-  // x from 0 to 60: bounds -100 to 100 with a step of 100, no graduation at all.
+  // x from 0 to 60: bounds -10 to 70 by 10; -10 and 70 are the frame.
   const std::vector<double> wide = {0, 0, 60, 0};
   const CMapping b = PlaneOf(wide, {}, nullptr);
   const CMapGeometry gb(b);
-  EXPECT_TRUE(gb.HorizontalGraduations().empty());
+  EXPECT_EQ(values(gb.HorizontalGraduations()), (std::vector<double>{10, 20, 30, 40, 50, 60}));
   // The vertical axis of that plane: -1 to 1 by 1, neither end drawn.
   EXPECT_TRUE(gb.VerticalGraduations().empty());
 }
@@ -95,7 +99,7 @@ TEST(MapGeometry, Graduations) {
 TEST(MapGeometry, HoverNamesCloseLinePointsOnly) {
   CNamedPoints source;
   // L0 and L1 two pixels apart, L2 far; the column C0 sits on L2.
-  const std::vector<double> lines = {0.0, 0.0, 0.016, 0.0, 2.0, 2.0};
+  const std::vector<double> lines = {0.0, 0.0, 0.01, 0.0, 2.0, 2.0};
   const std::vector<double> columns = {2.0, 2.0};
   const CMapping map = PlaneOf(lines, columns, &source);
   const CMapGeometry g(map);
@@ -122,3 +126,56 @@ TEST(MapGeometry, HoverNamesCloseLinePointsOnly) {
   // The column point on the same place adds nothing: columns are not tested.
   EXPECT_EQ(g.HoverText(static_cast<int>(cx), static_cast<int>(cy)), "L2");
 }
+
+namespace zizuzoz {
+namespace {
+
+// A fixed-metric measurer: 7 pixels a character across, 13 a line down.
+std::vector<int> HalfExtents(const std::vector<SGraduation>& gs, bool across) {
+  std::vector<int> halves;
+  for (const SGraduation& g : gs)
+    halves.push_back((across ? static_cast<int>(GraduationText(g.value).size()) * 7 : 13) / 2 + 1);
+  return halves;
+}
+
+// Maps of every scale, centred or free, at the default zoom: each axis draws
+// four to ten graduation labels and none overlaps another.
+TEST(MapGeometry, EveryAxisShowsFourToTenLabelsApart) {
+  CRandomSequence random(67);
+  for (int round = 0; round < 400; ++round) {
+    const double scale = std::pow(10.0, random.NextBelow(10) - 5.0);
+    std::vector<double> lines, columns;
+    for (int i = 0; i < 30; ++i) {
+      lines.push_back((random.NextUnit() * 2 - 0.7) * scale);
+      lines.push_back((random.NextUnit() * 2 - 1.2) * scale * 0.3);
+      columns.push_back(random.NextUnit() * 2 - 1);
+      columns.push_back(random.NextUnit() * 2 - 1);
+    }
+    const std::int16_t centred = static_cast<std::int16_t>(round % 2);
+    const CMapping map = PlaneOf(lines, columns, nullptr, centred);
+    const CMapGeometry g(map);
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const bool across : {true, false}) {
+      const std::vector<SGraduation> gs = across ? g.HorizontalGraduations() : g.VerticalGraduations();
+      EXPECT_GE(gs.size(), 4u);
+      EXPECT_LE(gs.size(), 10u);
+      const std::vector<int> halves = HalfExtents(gs, across);
+      const std::vector<bool> keep = SpacedLabels(gs, halves, 2);
+      EXPECT_GE(std::count(keep.begin(), keep.end(), true), 4) << (across ? "across" : "down");
+      for (std::size_t i = 0; i < gs.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+          if (keep[i] && keep[j])
+            EXPECT_GE(std::abs(gs[i].position - gs[j].position), halves[i] + halves[j] + 2) << gs[i].value;
+    }
+  }
+}
+
+TEST(MapGeometry, LabelsThatWouldOverlapAreLeftOut) {
+  // Nearest the origin first, as the passes give them: 10 and -10, then 20 and -20.
+  const std::vector<SGraduation> gs = {{310, 0.5}, {290, -0.5}, {320, 1}, {280, -1}, {345, 1.5}};
+  const std::vector<bool> keep = SpacedLabels(gs, {6, 6, 6, 6, 6}, 2);
+  EXPECT_EQ(keep, (std::vector<bool>{true, true, false, false, true}));
+}
+
+}  // namespace
+}  // namespace zizuzoz

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "analysis/mvresults/Mapping.h"
 #include "analysis/mvresults/SourceAnalyse.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/study/ModaliteAna.h"
+#include "platform/random/RandomSequence.h"
 
 using namespace zizuzoz;
 
@@ -46,6 +48,30 @@ CMapping MapOf(const std::vector<double>& lines, const std::vector<double>& colu
 
 }  // namespace
 
+// Any spread of points: a step of 1, 2 or 5 times a power of ten and four
+// to ten graduations strictly between the bounds, the origin left out.
+TEST(MappingBounds, EveryAxisGetsFourToTenGraduations) {
+  CRandomSequence random(61);
+  for (int i = 0; i < 5000; ++i) {
+    const double scale = std::pow(10.0, random.NextBelow(16) - 8.0);
+    double low = -random.NextUnit() * scale * (random.NextBelow(3) == 0 ? 0 : 1);
+    double high = random.NextUnit() * scale * (random.NextBelow(3) == 0 ? 0 : 1);
+    if (low == 0 && high == 0) continue;
+    const double a = low, b = high;
+    double step = 0;
+    RoundAxis(low, high, step);
+    SCOPED_TRACE(std::to_string(a) + " .. " + std::to_string(b));
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
+        << step;
+    EXPECT_LE(low, a);
+    EXPECT_GE(high, b);
+    const double inside = std::round((high - low) / step) - 2;
+    EXPECT_GE(inside, 4);
+    EXPECT_LE(inside, 10);
+  }
+}
+
 TEST(MappingBounds, EdgeCases) {
   struct Case {
     const char* name;
@@ -55,13 +81,14 @@ TEST(MappingBounds, EdgeCases) {
   };
   const Case cases[] = {
       {"all at the origin", {0, 0, 0, 0}, {0, 0}, 0, -1, 1, 1, -1, 1, 1, 1, 1},
-      // trunc(ln 12) = 2: a step of 100.
-      {"free, x from 0 to 60", {0, 0, 60, 0}, {30, 0}, 0, -100, 100, 100, -1, 1, 1, 1, 1},
+      // Steps of 10 leave six graduations inside -10 to 70.
+      {"free, x from 0 to 60", {0, 0, 60, 0}, {30, 0}, 0, -10, 70, 10, -1, 1, 1, 1, 1},
       // The columns do not widen a centred plane; they are scaled to 80 % of it.
       {"centred, x from -2 to 3", {-2, 0, 3, 0}, {50, 40}, 1, -4, 4, 1, -1, 1, 1, 3.2, 0.8},
-      {"free, columns widen", {1, 1}, {-30, 7}, 0, -40, 10, 10, -1, 8, 1, 1, 1},
-      // The exponent may be negative: trunc(ln 0.1) = -2.
-      {"centred, small", {0.5, 0}, {}, 1, -0.51, 0.51, 0.01, -1, 1, 1, 0.8 * 0.51, 0.8},
+      {"free, columns widen", {1, 1}, {-30, 7}, 0, -35, 5, 5, -1, 8, 1, 1, 1},
+      {"centred, small", {0.5, 0}, {}, 1, -0.6, 0.6, 0.1, -1, 1, 1, 0.8 * 0.6, 0.8},
+      // A correspondence map's scale: hundredths, not ten-thousandths.
+      {"free, near 0.05", {-0.047, -0.021, 0.043, 0.028}, {}, 0, -0.05, 0.05, 0.01, -0.025, 0.03, 0.005, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,8 +97,8 @@ TEST(MappingBounds, EdgeCases) {
     EXPECT_NEAR(b.bounds.m_minX, c.minX, 1e-12);
     EXPECT_NEAR(b.bounds.m_maxX, c.maxX, 1e-12);
     EXPECT_NEAR(b.stepX, c.stepX, 1e-15);
-    EXPECT_DOUBLE_EQ(b.bounds.m_minY, c.minY);
-    EXPECT_DOUBLE_EQ(b.bounds.m_maxY, c.maxY);
+    EXPECT_NEAR(b.bounds.m_minY, c.minY, 1e-12);
+    EXPECT_NEAR(b.bounds.m_maxY, c.maxY, 1e-12);
     EXPECT_DOUBLE_EQ(b.stepY, c.stepY);
     EXPECT_NEAR(b.scaleX, c.scaleX, 1e-12);
     EXPECT_DOUBLE_EQ(b.scaleY, c.scaleY);

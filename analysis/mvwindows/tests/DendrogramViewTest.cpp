@@ -62,7 +62,7 @@ TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return view->IsShownOnScreen(); }));
   nuvtest::PumpRounds(20);
   EXPECT_FALSE(view->IsDetailed());
-  EXPECT_EQ(view->ScrollSize(), wxSize(20 * tree.GetLevelCount() + 50, 10 * (8 + 2)));
+  EXPECT_EQ(view->ScrollSize(), wxSize(20 * tree.GetLevelCount() + 50, 10 * (8 + 2) + CDendogrammeView::kScaleHeight));
   // The root is on the right, at its level; leaves at their positions.
   const CClassificationGroupe& root = *tree.Root();
   EXPECT_EQ(view->NodePoint(root).x, 8 + 20 * root.m_level);
@@ -71,7 +71,7 @@ TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
 
   platform::ui::SendCommand(*view, CDendogrammeView::kDetailed);
   EXPECT_TRUE(view->IsDetailed());
-  EXPECT_EQ(view->ScrollSize(), wxSize(55 * tree.GetLevelCount() + 50, 34 * (8 + 2)));
+  EXPECT_EQ(view->ScrollSize(), wxSize(55 * tree.GetLevelCount() + 50, 34 * (8 + 2) + CDendogrammeView::kScaleHeight));
   Screenshot(*view, "dendrogram-detailed.png", 3);
   platform::ui::SendCommand(*view, CDendogrammeView::kReduced);
   EXPECT_EQ(view->LeafStep(), 10);

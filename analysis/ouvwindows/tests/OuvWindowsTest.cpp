@@ -30,6 +30,7 @@
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/Bibliotheque.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvDocuments.h"
@@ -878,6 +879,38 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
           for (const std::string& t : TokenizeAnswer(m_answers[i].text)) n += t == words[w];
       EXPECT_EQ(data.GetValue(static_cast<int>(w), r), n) << words[w] << r;
     }
+  // The eigenvalues and the words' coordinates against FactoMineR's CA of the same data.
+  {
+    const std::string rscript = nuvtest::FindRscript();
+    NUV_REQUIRE_ORACLE(rscript, "Rscript (r-cran-factominer)");
+    std::string input = std::to_string(data.m_rows) + " " + std::to_string(data.m_columns) + "\n";
+    for (int w = 0; w < data.m_rows; ++w) {
+      for (int r = 0; r < data.m_columns; ++r) input += nuvtest::ExactText(data.GetValue(w, r)) + " ";
+      input += "\n";
+    }
+    std::vector<double> out;
+    ASSERT_TRUE(nuvtest::RunOracle(
+        rscript,
+        "suppressPackageStartupMessages(library(FactoMineR))\n"
+        "l <- readLines(commandArgs(TRUE)[1]); h <- as.integer(strsplit(trimws(l[1]), ' +')[[1]])\n"
+        "x <- matrix(scan(text = l[-1], quiet = TRUE), nrow = h[1], byrow = TRUE)\n"
+        "x <- x[, colSums(x) > 0, drop = FALSE]\n"
+        "r <- CA(as.data.frame(x), ncp = 2, graph = FALSE)\n"
+        "cat(format(c(r$eig[1:2, 1], as.vector(t(r$row$coord))), digits = 17), '\\n')\n",
+        input, out, error))
+        << error;
+    const CTableau& eigen = *view->Tables()[1];
+    const CTableau& lines = *view->Tables()[2];
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(2 + 2 * data.m_rows));
+    for (int j = 0; j < 2; ++j) EXPECT_NEAR(eigen.GetValue(j, 0), out[static_cast<std::size_t>(j)], 1e-9) << j;
+    for (int j = 0; j < 2; ++j) {
+      double dot = 0;
+      for (int w = 0; w < data.m_rows; ++w) dot += lines.GetValue(w, j) * out[static_cast<std::size_t>(2 + w * 2 + j)];
+      const double sign = dot < 0 ? -1 : 1;
+      for (int w = 0; w < data.m_rows; ++w)
+        EXPECT_NEAR(lines.GetValue(w, j), sign * out[static_cast<std::size_t>(2 + w * 2 + j)], 1e-9) << words[w] << j;
+    }
+  }
   // The map opens in its window; three axes give three maps.
   view->OpenResult(8);
   nuvtest::PumpRounds();
