@@ -1,0 +1,607 @@
+// Answers overwritten from a delimited file, from a second survey and
+// through an equivalence table, against a plain reading of what the file
+// or survey says applied to the interviews read before; all or nothing,
+// also when the writer is killed. The timing export against the stored
+// durations.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "InvertedFixture.h"
+#include "OdbcTestSupport.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/Reponse.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "tools/dataops/MergeSurvey.h"
+#include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/ToolsData.h"
+
+#include <sqlite3.h>
+
+using namespace nuvratools;
+
+namespace overwritetest {
+
+// The loop survey with four extra questions (X16 numeric is the id, set to
+// 100001, 100002, ...; X17 open), in a survey file and an inverted folder.
+struct SOverwriteSurvey {
+  std::string path, invertedPath;
+  std::unique_ptr<CQuestionnaire> q;
+  std::vector<std::int32_t> ids;
+};
+
+SOverwriteSurvey MakeOverwriteSurvey(const std::string& path, int interviews, unsigned seed, bool semiOpen = false) {
+  SOverwriteSurvey s;
+  s.path = path;
+  auto built = invtest::MakeLoopSurvey(4, semiOpen);
+  {
+    CDBStructure db(path);
+    EXPECT_TRUE(db.CreateDatabase(built->GetFileVersion()) && db.DoSaveQuestionnaire(*built) &&
+                db.VerifyResponseStructure(*built));
+  }
+  s.q = std::make_unique<CQuestionnaire>();
+  EXPECT_TRUE(s.q->Read(path));
+  s.q->PreparerSaisie();
+  CDBStructure db(path);
+  EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(*s.q));
+  s.invertedPath = path.substr(0, path.size() - 4) + "-inv.qes";
+  {
+    CDBStructure invQes(s.invertedPath);
+    EXPECT_TRUE(invQes.CreateDatabase(s.q->GetFileVersion()) && invQes.DoSaveQuestionnaire(*s.q));
+  }
+  CDBStructureInverted inv(s.invertedPath, 2);
+  EXPECT_TRUE(inv.Open(false));
+  std::mt19937 rng(seed);
+  const std::int32_t idQuestion = s.q->GetQuestion(s.q->FindQuestionByShortcut("X16")).GetCodeQuestion();
+  for (int i = 0; i < interviews; ++i) {
+    CMasqueSaisie m(s.q.get());
+    invtest::FillRandom(m, rng, i + 1);
+    CReponse& id = *m.GetAdrReponse(m.TrouverCodeQuestion(idQuestion, 2, -1));
+    // Every third interview has no id: it pairs with nothing.
+    id.SetReponse(i % 7 == 6 ? "" : std::to_string(100001 + i));
+    id.SetState(i % 7 == 6 ? CReponse::kNotReached : CReponse::kStored);
+    CMasqueSaisie copy(m);
+    std::int32_t written = 0, invId = 0;
+    EXPECT_TRUE(db.WriteMasque(*s.q, m, written, i + 1, m.GetAgentId(), m.IsCompleted(), false));
+    EXPECT_TRUE(inv.WriteMasque(*s.q, copy, invId, i + 1, copy.GetAgentId(), copy.IsCompleted(), false));
+    s.ids.push_back(written);
+  }
+  EXPECT_TRUE(inv.FlushPendingInterviews()) << inv.GetLastError();
+  return s;
+}
+
+std::unique_ptr<CToolsData> DataOf(const SOverwriteSurvey& s, bool inverted) {
+  auto data = std::make_unique<CToolsData>(s.q.get(), inverted ? s.invertedPath : s.path, 0);
+  if (inverted) {
+    EXPECT_TRUE(data->SetSourceType(CToolsData::inverted));
+  }
+  return data;
+}
+
+std::vector<CMasqueSaisie> ReadAllOf(const CToolsData& data, const SOverwriteSurvey& s) {
+  auto store = data.CreateStructure();
+  EXPECT_TRUE(store && store->Open(true));
+  std::vector<std::int32_t> ids;
+  EXPECT_TRUE(store->GetInterviewIds(ids));
+  std::vector<CMasqueSaisie> all;
+  for (const std::int32_t id : ids) {
+    all.emplace_back(s.q.get());
+    EXPECT_TRUE(store->ReadMasque(all.back(), id, false)) << id;
+  }
+  return all;
+}
+
+std::vector<std::string> ViewsOf(const std::vector<CMasqueSaisie>& all) {
+  std::vector<std::string> out;
+  for (const auto& m : all) out.push_back(invtest::View(m));
+  return out;
+}
+
+// A field as a spreadsheet writes it: quoted when it holds the separator,
+// a quote or a line end, its quotes doubled.
+std::string QuoteOf(const std::string& field, char separator) {
+  if (field.find_first_of(std::string(1, separator) + "\"\r\n") == std::string::npos) return field;
+  std::string out = "\"";
+  for (const char c : field) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string RowOf(const std::vector<std::string>& fields, char separator) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? std::string(1, separator) : "") + QuoteOf(fields[i], separator);
+  return line + "\r\n";
+}
+
+int SlotOf(const CMasqueSaisie& m, const CQuestionnaire& q, const char* shortcut, const std::vector<std::int32_t>& loopCodes = {}) {
+  const std::int32_t id = q.GetQuestion(q.FindQuestionByShortcut(shortcut)).GetCodeQuestion();
+  return loopCodes.empty() ? m.TrouverCodeQuestion(id, 2, -1) : m.FindResponse(id, loopCodes);
+}
+
+std::vector<std::int32_t> CodesOf(const CQuestionnaire& q, const char* shortcut) {
+  std::vector<std::int32_t> codes;
+  q.GetQuestion(q.FindQuestionByShortcut(shortcut)).DonnerCodeModalites(codes, true);
+  return codes;
+}
+
+}  // namespace overwritetest
+
+using namespace overwritetest;
+
+// The splitter by cases: a quoted field ends at its closing quote, a
+// separator inside quotes stays in the field.
+TEST(DelimitedFields, SplitByCases) {
+  const struct {
+    const char* line;
+    const char* separators;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {"\"a\";b", ";", {"a", "b"}},
+      {"a;;b", ";", {"a", "", "b"}},
+      {"\"a;b\";c", ";", {"a;b", "c"}},
+      {"\"never closed;x", ";", {"\"never closed;x"}},
+      {"\"say \"\"hi\"\"\",2", ",", {"say \"hi\"", "2"}},
+      {"a\tb,c", "\t,", {"a", "b", "c"}},
+      {"", ";", {""}},
+      {"a;", ";", {"a", ""}},
+      {" a ; b ", ";", {" a ", " b "}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> fields;
+    SplitDelimitedFields(c.line, c.separators, fields);
+    EXPECT_EQ(fields, c.fields) << c.line;
+  }
+}
+
+// Seeded interviews in both stores, overwritten from a file whose columns
+// name a closed, a multiple (one cell and one column per response), an
+// open answer with separators and quotes, a numeric, a date and questions
+// in loops (two levels deep): every answer read back equals the file's,
+// every other answer its value before.
+TEST(OverwriteFromDelimited, AnswersEqualTheFileAndNothingElseChanges) {
+  for (const auto& [inverted, multipleMode] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{false, 1}}) {
+    SCOPED_TRACE(std::string(inverted ? "inverted" : "survey file") + " mode " + std::to_string(multipleMode));
+    nuvtest::CTempFolder dir;
+    const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 40, 90 + multipleMode);
+    const auto data = DataOf(s, inverted);
+    const std::vector<CMasqueSaisie> before = ReadAllOf(*data, s);
+    const CQuestionnaire& q = *s.q;
+    const std::vector<std::int32_t> sCodes = CodesOf(q, "S"), mCodes = CodesOf(q, "M"), lCodes = CodesOf(q, "L");
+    std::vector<std::string> header = {"S", "O", "N", "D", "X16", "LN_2", "KO_3_2"};
+    if (multipleMode == 0) header.push_back("M");
+    else header.insert(header.end(), {"M_1", "M_2", "M_3", "M_4", "M_5"});
+    std::string file = RowOf(header, ',');
+    std::mt19937 rng(7);
+    struct SExpected {
+      std::int32_t s;
+      std::vector<std::int32_t> m;
+      std::string o, n, d, ln, ko;
+    };
+    std::map<int, SExpected> expected;  // by position
+    for (int i = 0; i < 40; i += 3) {
+      if (i % 7 == 6) continue;
+      SExpected e;
+      const int position = static_cast<int>(rng() % sCodes.size());
+      e.s = sCodes[static_cast<std::size_t>(position)];
+      std::vector<int> chosen = {static_cast<int>(rng() % 5)};
+      if (rng() % 2) chosen.push_back((chosen[0] + 2) % 5);
+      std::sort(chosen.begin(), chosen.end());
+      for (const int c : chosen) e.m.push_back(mCodes[static_cast<std::size_t>(c)]);
+      e.o = i % 2 ? "un, \"deux\" ; trois " + std::to_string(i) : std::string(5000, 'a' + static_cast<char>(i % 26));
+      e.n = std::to_string(i) + ".25";
+      e.d = "2024-03-" + std::to_string(10 + i % 15) + " 10:20:30";
+      e.ln = std::to_string(i * 3);
+      e.ko = "boucle " + std::to_string(i);
+      std::vector<std::string> row = {std::to_string(position + 1), e.o, e.n, e.d, std::to_string(100001 + i), e.ln, e.ko};
+      if (multipleMode == 0) {
+        std::string cell;
+        for (const int c : chosen) cell += (cell.empty() ? "" : ";") + std::to_string(c + 1);
+        row.push_back(cell);
+      } else {
+        // The response columns hold positions; the unused ones stay empty.
+        std::vector<std::string> cells(5);
+        for (std::size_t k = 0; k < chosen.size(); ++k) cells[k * 2] = std::to_string(chosen[k] + 1);
+        row.insert(row.end(), cells.begin(), cells.end());
+      }
+      file += RowOf(row, ',');
+      expected[i] = e;
+    }
+    const std::string csv = dir.File("answers.csv");
+    ASSERT_TRUE(platform::files::WriteFileAtomic(csv, file));
+    CMergeSurvey engine;
+    CMergeSurvey::SOverwriteRun run;
+    ASSERT_TRUE(engine.OverwriteFromDelimited(*data, csv, q.GetQuestion(q.FindQuestionByShortcut("X16")), ",", ";",
+                                              multipleMode, true, false, 0, false, run))
+        << engine.GetLastError();
+    EXPECT_EQ(run.processed, static_cast<int>(expected.size()));
+    EXPECT_EQ(run.errors, 0) << run.summary;
+    const std::vector<CMasqueSaisie> after = ReadAllOf(*data, s);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      const auto hit = expected.find(static_cast<int>(i));
+      if (hit == expected.end()) {
+        EXPECT_EQ(invtest::View(after[i]), invtest::View(before[i])) << "interview " << i;
+        continue;
+      }
+      const SExpected& e = hit->second;
+      const CMasqueSaisie& m = after[i];
+      EXPECT_EQ(m.GetReponse(SlotOf(m, q, "S")).GetCodes(), std::vector<std::int32_t>{e.s}) << i;
+      std::vector<std::int32_t> mm = m.GetReponse(SlotOf(m, q, "M")).GetCodes();
+      std::sort(mm.begin(), mm.end());
+      EXPECT_EQ(mm, e.m) << i;
+      EXPECT_EQ(m.GetReponse(SlotOf(m, q, "O")).GetReponse(), e.o) << i;
+      EXPECT_EQ(std::stod(m.GetReponse(SlotOf(m, q, "N")).GetReponse()), std::stod(e.n)) << i;
+      EXPECT_EQ(m.GetReponse(SlotOf(m, q, "D")).GetReponse(), e.d) << i;
+      const int ln = SlotOf(m, q, "LN", {lCodes[1]});
+      ASSERT_GE(ln, 0);
+      EXPECT_EQ(m.GetReponse(ln).GetReponse(), e.ln) << i;
+      const int ko = SlotOf(m, q, "KO", {lCodes[2], 2});
+      ASSERT_GE(ko, 0);
+      EXPECT_EQ(m.GetReponse(ko).GetReponse(), e.ko) << i;
+      // Answers the file does not name are as they were.
+      for (const char* other : {"A", "X15", "X17", "X18", "CQ"}) {
+        for (int slot = 0; slot < m.GetNbreReponse(); ++slot) {
+          const int qi = m.GetReponse(slot).GetQuestionIndex();
+          if (qi != q.FindQuestionByShortcut(other) || m.GetReponse(slot).IsIteration()) continue;
+          EXPECT_EQ(m.GetReponse(slot).GetReponse(), before[i].GetReponse(slot).GetReponse()) << other;
+          EXPECT_EQ(m.GetReponse(slot).GetCodes(), before[i].GetReponse(slot).GetCodes()) << other;
+        }
+      }
+      EXPECT_EQ(m.GetSeed(), before[i].GetSeed());
+    }
+    std::string report;
+    ASSERT_TRUE(platform::files::ReadFile(run.reportPath, report));
+    EXPECT_NE(report.find("Importation terminée. " + std::to_string(expected.size())), std::string::npos) << report;
+  }
+}
+
+// Lines the report names: unknown and repeated responses, too few fields,
+// an id that matches nothing, an empty id, a faulty column passed over.
+TEST(OverwriteFromDelimited, ReportsWhatItCannotUse) {
+  nuvtest::CTempFolder dir;
+  const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 10, 3);
+  const auto data = DataOf(s, false);
+  const CQuestionnaire& q = *s.q;
+  const std::string csv = dir.File("bad.txt");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(
+      csv,
+      "X16\tM\tNOPE\tLN_9\n"
+      "100001\t1;9\tx\t1\n"
+      "100002\t2;2\tx\t1\n"
+      "100003\t1\n"
+      "999999\t1\tx\t1\n"
+      "\t1\tx\t1\n"));
+  CMergeSurvey engine;
+  CMergeSurvey::SOverwriteRun run;
+  ASSERT_TRUE(engine.OverwriteFromDelimited(*data, csv, q.GetQuestion(q.FindQuestionByShortcut("X16")), "\t", ";", 0,
+                                            true, false, 0, false, run))
+      << engine.GetLastError();
+  EXPECT_EQ(run.processed, 2);
+  EXPECT_EQ(run.errors, 5);
+  std::string report;
+  ASSERT_TRUE(platform::files::ReadFile(run.reportPath, report));
+  for (const char* text : {"Ligne 2: Question M: Réponse inconnue '9'", "Ligne 3: Question M: Réponse '2' donnée deux fois",
+                           "Ligne 4 : nombre de champs incorrecte  : Attendu(s) 4, Trouvé(s) 2",
+                           "Ligne 5: pas de match pour ID '999999'", "Ligne 6: ID invalide ''"})
+    EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+  ASSERT_EQ(engine.Messages().size(), 2u);
+  EXPECT_NE(engine.Messages()[0].find("raccourci non reconnu"), std::string::npos);
+  EXPECT_NE(engine.Messages()[1].find("boucle 'L': la réponse 9 est invalide"), std::string::npos);
+  // Without the id column nothing is done.
+  ASSERT_TRUE(platform::files::WriteFileAtomic(csv, "S\tM\n1\t1\n"));
+  EXPECT_FALSE(engine.OverwriteFromDelimited(*data, csv, q.GetQuestion(q.FindQuestionByShortcut("X16")), "\t", ";", 0,
+                                             true, false, 0, false, run));
+  EXPECT_EQ(engine.GetLastError(), "La question identifiante n'a pas été trouvée !");
+}
+
+// A file that turns bad part-way (binary bytes, a 20 MB line, a missing
+// file) leaves every interview as it was, on both stores, in bounded time.
+TEST(OverwriteFromDelimited, AFailurePartWayWritesNothing) {
+  nuvtest::CTempFolder dir;
+  const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 12, 5);
+  std::string good = "X16;O\n";
+  for (int i = 0; i < 5; ++i) good += std::to_string(100001 + i) + ";changed\n";
+  const struct {
+    const char* what;
+    std::string tail;
+  } cases[] = {
+      {"binary bytes", std::string("100006;x\0y\n", 11)},
+      {"a line too long", std::string(20u << 20, 'x') + "\n"},
+  };
+  for (const bool inverted : {false, true}) {
+    const auto data = DataOf(s, inverted);
+    const std::vector<std::string> before = ViewsOf(ReadAllOf(*data, s));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string csv = dir.File("bad.csv");
+      ASSERT_TRUE(platform::files::WriteFileAtomic(csv, good + c.tail));
+      CMergeSurvey engine;
+      CMergeSurvey::SOverwriteRun run;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_FALSE(engine.OverwriteFromDelimited(*data, csv, s.q->GetQuestion(s.q->FindQuestionByShortcut("X16")), ";",
+                                                 ",", 0, true, false, 0, false, run));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+      EXPECT_NE(engine.GetLastError().find("Ligne 7"), std::string::npos) << engine.GetLastError();
+      EXPECT_EQ(ViewsOf(ReadAllOf(*data, s)), before);
+    }
+    CMergeSurvey engine;
+    CMergeSurvey::SOverwriteRun run;
+    EXPECT_FALSE(engine.OverwriteFromDelimited(*data, dir.File("none.csv"), s.q->GetQuestion(0), ";", ",", 0, true,
+                                               false, 0, false, run));
+    EXPECT_NE(engine.GetLastError().find("Impossible d'ouvrir le fichier"), std::string::npos);
+  }
+}
+
+// A writer killed at random moments: the survey reads as before or as after
+// the whole overwrite, never between, on both stores.
+TEST(OverwriteFromDelimited, AKilledRunLeavesBeforeOrAfter) {
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted" : "survey file");
+    nuvtest::CTempFolder dir;
+    const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 60, 11);
+    std::string csv = "X16;O;N\n";
+    for (int i = 0; i < 60; ++i) csv += std::to_string(100001 + i) + ";neuf " + std::to_string(i) + ";" + std::to_string(i) + "\n";
+    const std::string path = dir.File("a.csv");
+    ASSERT_TRUE(platform::files::WriteFileAtomic(path, csv));
+    const std::vector<std::string> before = ViewsOf(ReadAllOf(*DataOf(s, inverted), s));
+    // The result of a whole run, on a second survey made from the same seed.
+    std::vector<std::string> after;
+    {
+      const SOverwriteSurvey c = MakeOverwriteSurvey(dir.File("c.qes"), 60, 11);
+      const auto cd = DataOf(c, inverted);
+      ASSERT_EQ(ViewsOf(ReadAllOf(*cd, c)), before);
+      CMergeSurvey engine;
+      CMergeSurvey::SOverwriteRun run;
+      ASSERT_TRUE(engine.OverwriteFromDelimited(*cd, path, c.q->GetQuestion(c.q->FindQuestionByShortcut("X16")), ";", ",",
+                                                0, true, false, 0, false, run))
+          << engine.GetLastError();
+      after = ViewsOf(ReadAllOf(*cd, c));
+    }
+    ASSERT_NE(after, before);
+    std::mt19937 rng(inverted ? 4 : 2);
+    int sawBefore = 0, sawAfter = 0;
+    for (int round = 0; round < 12; ++round) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        const auto data = DataOf(s, inverted);
+        CMergeSurvey engine;
+        CMergeSurvey::SOverwriteRun run;
+        const bool ok = engine.OverwriteFromDelimited(*data, path, s.q->GetQuestion(s.q->FindQuestionByShortcut("X16")),
+                                                      ";", ",", 0, true, false, 0, false, run);
+        _exit(ok ? 0 : 1);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 150000));
+      kill(pid, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      const std::vector<std::string> now = ViewsOf(ReadAllOf(*DataOf(s, inverted), s));
+      if (now == before) {
+        ++sawBefore;
+      } else {
+        ASSERT_EQ(now, after) << "round " << round;
+        ++sawAfter;
+        break;  // the run landed: later rounds would start from its result
+      }
+    }
+    EXPECT_GT(sawBefore + sawAfter, 0);
+  }
+}
+
+// Two surveys of the same questionnaire: the target's interviews take the
+// source's answers of the same id, the first of a repeated source id; an
+// interview without an id pairs with nothing.
+TEST(OverwriteFromSurvey, PairsByIdAndCopiesEveryMatchedAnswer) {
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted" : "survey file");
+    nuvtest::CTempFolder dir;
+    const SOverwriteSurvey t = MakeOverwriteSurvey(dir.File("t.qes"), 21, 31);
+    const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 14, 32);
+    const auto target = DataOf(t, inverted);
+    const auto source = DataOf(s, false);
+    const std::vector<CMasqueSaisie> before = ReadAllOf(*target, t), src = ReadAllOf(*source, s);
+    CMergeSurvey engine;
+    CMergeSurvey::SOverwriteRun run;
+    ASSERT_TRUE(engine.OverwriteFromSurvey(*target, *source, "X16", run)) << engine.GetLastError();
+    const std::vector<CMasqueSaisie> after = ReadAllOf(*target, t);
+    int paired = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      // Both surveys number their ids from 100001 and leave every seventh empty.
+      const bool withSource = i < src.size() && i % 7 != 6;
+      if (!withSource) {
+        EXPECT_EQ(invtest::View(after[i]), invtest::View(before[i])) << i;
+        continue;
+      }
+      ++paired;
+      // Every answer the source has, at the same loop items, the target now
+      // has; the header stays the target's.
+      const CQuestionnaire& q = *t.q;
+      for (int slot = 0; slot < src[i].GetNbreReponse(); ++slot) {
+        const CReponse& r = src[i].GetReponse(slot);
+        if (r.IsIteration() || r.GetQuestionIndex() < 0 || q.GetQuestion(r.GetQuestionIndex()).EstBoucle() ||
+            !invtest::Reachable(src[i], slot) || !r.EstTypeReponseLisible())
+          continue;
+        std::vector<std::int32_t> items;
+        src[i].GetLoopKeys(slot, items);
+        const int at = after[i].FindResponse(q.GetQuestion(r.GetQuestionIndex()).GetCodeQuestion(), items);
+        ASSERT_GE(at, 0) << i << " " << slot;
+        std::vector<std::int32_t> want = r.GetCodes(), got = after[i].GetReponse(at).GetCodes();
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want) << i << " " << slot;
+        EXPECT_EQ(after[i].GetReponse(at).GetReponse(), r.GetReponse()) << i << " " << slot;
+      }
+      EXPECT_EQ(after[i].GetSeed(), before[i].GetSeed());
+    }
+    EXPECT_EQ(run.processed, paired);
+  }
+}
+
+// The equivalence table from a file and from an SQL query: the target open
+// question of each chosen interview takes the table's text for the source's
+// answer; unmatched answers stay unless copied; nothing else changes.
+TEST(RecodeThroughTable, FromAFileAndFromSql) {
+  nuvtest::CTempFolder dir;
+  const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 30, 41);
+  const auto data = DataOf(s, false);
+  const std::vector<CMasqueSaisie> before = ReadAllOf(*data, s);
+  const CQuestionnaire& q = *s.q;
+  // Half the open answers seen get a replacement.
+  std::map<std::string, std::string> table;
+  for (std::size_t i = 0; i < before.size(); i += 2) {
+    const CReponse& o = before[i].GetReponse(SlotOf(before[i], q, "O"));
+    if (o.EstTypeReponseLisible() && !o.GetReponse().empty()) table[o.GetReponse()] = "code " + std::to_string(i);
+  }
+  ASSERT_GT(table.size(), 5u);
+  std::string file;
+  for (const auto& [k, v] : table) file += k + "\t" + v + "\tignored\n";
+  file += "no separator line\n";
+  const std::string path = dir.File("table.txt");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(path, file));
+  CMergeSurvey engine;
+  std::map<std::string, std::string> read;
+  ASSERT_TRUE(engine.ReadEquivalenceFile(path, "{TAB}", read)) << engine.GetLastError();
+  EXPECT_EQ(read, table);
+  std::string why;
+  if (odbctest::Ready(why)) {
+    const std::string db = odbctest::NewFile("table.db");
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+    sqlite3_exec(h, "CREATE TABLE eq (k TEXT, v TEXT, extra INTEGER); CREATE TABLE one (k TEXT)", nullptr, nullptr, nullptr);
+    for (const auto& [k, v] : table) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(h, "INSERT INTO eq VALUES (?, ?, 1)", -1, &st, nullptr);
+      sqlite3_bind_text(st, 1, k.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, v.c_str(), -1, SQLITE_TRANSIENT);
+      EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    std::map<std::string, std::string> fromSql;
+    ASSERT_TRUE(engine.ReadEquivalenceQuery(odbctest::DriverText(db), "SELECT k, v, extra FROM eq", fromSql))
+        << engine.GetLastError();
+    EXPECT_EQ(fromSql, table);
+    EXPECT_FALSE(engine.ReadEquivalenceQuery(odbctest::DriverText(db), "SELECT k FROM one", fromSql));
+    EXPECT_EQ(engine.GetLastError(), "Pas assez de champs dans la requête !");
+  }
+  for (const bool copyUnmatched : {false, true}) {
+    SCOPED_TRACE(copyUnmatched ? "copy unmatched" : "matched only");
+    std::vector<std::int32_t> chosen;
+    auto store = data->CreateStructure();
+    ASSERT_TRUE(store->Open(true));
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(store->GetInterviewIds(ids));
+    store.reset();
+    const std::vector<CMasqueSaisie> was = ReadAllOf(*data, s);
+    for (std::size_t i = 0; i < ids.size(); i += 3) chosen.push_back(ids[i]);
+    int interviews = 0, answers = 0;
+    ASSERT_EQ(engine.RecodeThroughTable(*data, chosen, "O", "X17", table, copyUnmatched, &interviews, &answers), 0)
+        << engine.GetLastError();
+    const std::vector<CMasqueSaisie> after = ReadAllOf(*data, s);
+    int expectedAnswers = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      const CReponse& o = was[i].GetReponse(SlotOf(was[i], q, "O"));
+      const CReponse& x = after[i].GetReponse(SlotOf(after[i], q, "X17"));
+      std::string want = was[i].GetReponse(SlotOf(was[i], q, "X17")).GetReponse();
+      if (i % 3 == 0 && o.EstTypeReponseLisible() && !o.GetReponse().empty()) {
+        const auto hit = table.find(o.GetReponse());
+        if (hit != table.end()) want = hit->second, ++expectedAnswers;
+        else if (copyUnmatched) want = o.GetReponse(), ++expectedAnswers;
+      }
+      EXPECT_EQ(x.GetReponse(), want) << i;
+      EXPECT_EQ(after[i].GetReponse(SlotOf(after[i], q, "O")).GetReponse(), o.GetReponse());
+    }
+    EXPECT_EQ(answers, expectedAnswers);
+  }
+  // Questions unknown or in different loops change nothing.
+  const std::vector<std::string> now = ViewsOf(ReadAllOf(*data, s));
+  EXPECT_EQ(engine.RecodeThroughTable(*data, s.ids, "O", "NOPE", table, false), -101);
+  EXPECT_EQ(engine.RecodeThroughTable(*data, s.ids, "O", "LN", table, false), -102);
+  std::vector<std::int32_t> withMissing = s.ids;
+  withMissing.push_back(987654);
+  EXPECT_EQ(engine.RecodeThroughTable(*data, withMissing, "O", "X17", table, true), -2);
+  EXPECT_EQ(ViewsOf(ReadAllOf(*data, s)), now);
+}
+
+// The timing file: a header of shortcuts, a line per interview, each time
+// the sum of the question's positive durations.
+TEST(ExportTiming, EachTimeIsTheSumOfTheStoredDurations) {
+  nuvtest::CTempFolder dir;
+  SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 8, 51);
+  CQuestionnaire& q = *s.q;
+  {
+    // Durations, some negative or zero, written into the survey.
+    CDBStructure db(s.path);
+    ASSERT_TRUE(db.Open(false));
+    std::mt19937 rng(3);
+    for (const std::int32_t id : s.ids) {
+      CMasqueSaisie m(s.q.get());
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      for (int slot = 0; slot < m.GetNbreReponse(); ++slot)
+        if (m.GetReponse(slot).EstTypeReponseLisible()) m.GetAdrReponse(slot)->SetDuration(static_cast<std::int32_t>(rng() % 40) - 5);
+      std::int32_t w = id;
+      ASSERT_TRUE(db.WriteMasque(q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true));
+    }
+  }
+  const auto data = DataOf(s, false);
+  const std::vector<CMasqueSaisie> all = ReadAllOf(*data, s);
+  const std::string out = dir.File("timing.txt");
+  CMergeSurvey engine;
+  ASSERT_TRUE(engine.ExportTiming(*data, out, s.ids, "X16")) << engine.GetLastError();
+  std::string text;
+  ASSERT_TRUE(platform::files::ReadFile(out, text));
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    ASSERT_FALSE(line.empty());
+    ASSERT_EQ(line.back(), '\r');
+    line.pop_back();
+    std::vector<std::string> fields;
+    SplitDelimitedFields(line, "\t", fields);
+    rows.push_back(fields);
+  }
+  ASSERT_EQ(rows.size(), all.size() + 1);
+  ASSERT_EQ(rows[0].size(), static_cast<std::size_t>(q.GetNbreQuestion()) + 2);
+  EXPECT_EQ(rows[0][0], "X16");
+  EXPECT_EQ(rows[0][1], "InterviewTiming");
+  EXPECT_EQ(rows[0][2], q.GetQuestion(0).GetShortcut() + ".tim");
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    std::vector<long> times(static_cast<std::size_t>(q.GetNbreQuestion()));
+    long total = 0;
+    for (int slot = 0; slot < all[i].GetNbreReponse(); ++slot) {
+      const CReponse& r = all[i].GetReponse(slot);
+      if (r.GetQuestionIndex() >= 0 && r.GetDuration() > 0) {
+        times[static_cast<std::size_t>(r.GetQuestionIndex())] += r.GetDuration();
+        total += r.GetDuration();
+      }
+    }
+    const CReponse& id = all[i].GetReponse(SlotOf(all[i], q, "X16"));
+    EXPECT_EQ(rows[i + 1][0], id.EstTypeReponseLisible() ? id.GetReponse() : "") << i;
+    EXPECT_EQ(rows[i + 1][1], std::to_string(total));
+    for (std::size_t k = 0; k < times.size(); ++k) EXPECT_EQ(rows[i + 1][k + 2], std::to_string(times[k])) << i << " " << k;
+  }
+  // Seeds without an id question; a failed read leaves no file under the name.
+  ASSERT_TRUE(engine.ExportTiming(*data, out, s.ids, ""));
+  ASSERT_TRUE(platform::files::ReadFile(out, text));
+  EXPECT_EQ(text.substr(0, 20), "Seed\tInterviewTiming");
+  const std::string failed = dir.File("failed.txt");
+  std::vector<std::int32_t> bad = s.ids;
+  bad.push_back(424242);
+  EXPECT_FALSE(engine.ExportTiming(*data, failed, bad, ""));
+  EXPECT_FALSE(platform::files::PathExists(failed));
+}
