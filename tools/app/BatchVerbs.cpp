@@ -1,6 +1,7 @@
 #include "tools/app/BatchVerbs.h"
 
 #include "tools/app/DataMapVerbs.h"
+#include "tools/app/OverwriteVerbs.h"
 
 #include <charconv>
 #include <filesystem>
@@ -191,17 +192,6 @@ bool SelectOrMinusFive(CBatchContext& c, std::vector<std::int32_t>& ids, std::st
   if (SelectInterviews(c, c.params.completes, c.params.incompletes, ids, error)) return true;
   c.exitCode = -5;
   return false;
-}
-
-// A verb whose selection exists but whose operation comes later: a failed
-// selection still gives its -5.
-BatchOperation SelectThenUnavailable() {
-  return [](CBatchContext& c, std::string& error) {
-    std::vector<std::int32_t> ids;
-    if (!SelectOrMinusFive(c, ids, error)) return false;
-    error = "this operation is not available in this version";
-    return false;
-  };
 }
 
 // The verification script `definitionfile` over the selection, its report
@@ -648,12 +638,11 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbRunEdits] = RunEditsVerb;
   ops.verbs[kVerbMergeQuestionnaire] = MergeQuestionnaireVerb;
   ops.verbs[kVerbMergeQuestionnaireUsingId] = MergeQuestionnaireUsingIdVerb;
-  for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql})
-    ops.verbs[verb] = SelectThenUnavailable();
   ops.verbs[kVerbExecuteQuery] = ExecuteQueryVerb;
   ops.verbs[kVerbImportInNewLevel] = ImportInNewLevelVerb;
   ops.verbs[kVerbRunVerification] = RunVerification;
   AddDataMapVerbs(ops);
+  AddOverwriteVerbs(ops);
   return ops;
 }
 

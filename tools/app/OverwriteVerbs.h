@@ -1,0 +1,11 @@
+// The batch verbs of the bulk answer changes and their exports: overwrite,
+// overwritewithtable, overwritewithsql and exporttiming.
+#pragma once
+
+#include "tools/shell/BatchProcessor.h"
+
+namespace nuvratools {
+
+void AddOverwriteVerbs(CBatchOperations& ops);
+
+}  // namespace nuvratools
