@@ -118,6 +118,8 @@ class CMainFrame : public wxFrame {
     kTranslateInterviews = 32866,
     kFixInverted = 32892,
     kRunEditsAll = 32821,
+    kExportInterviewFiles = 32789,
+    kExportTiming = 32858,
     kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;
@@ -156,6 +158,7 @@ class CMainFrame : public wxFrame {
   void OnImportXml();
   void OnImportSav();
   void OnInterviewFolder(unsigned id);
+  void OnExportTiming();
   void OnDeleteDuplicatesBySeed();
   void OnDeleteVariables();
   void OnMergeQuestionnaires();
