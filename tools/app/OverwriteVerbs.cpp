@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "nuvcmn/Questionnaire.h"
+#include "tools/app/QuestionList.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/BatchParameters.h"
@@ -119,6 +121,43 @@ bool ExportTimingVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// The media answers of the questions `questions` of the selected
+// interviews as files in the folder `directory`, named by the pattern in
+// `datafile`; answers passed over are listed, a stop fails the run.
+bool ExportMultimediaVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (p.directory.empty()) {
+    error = "the switch directory (the folder of the files) is empty";
+    return false;
+  }
+  if (p.questions.empty() && p.regex.empty()) {
+    error = "Veuillez sélectionner au moins une question!";
+    return false;
+  }
+  std::vector<std::int32_t> indexes;
+  std::set<std::string> shortcuts;
+  if (!ExpandQuestionList(*c.opened->Questionnaire(), p.questions, p.excludequestions, p.regex, p.excluderegex,
+                          indexes, shortcuts, error))
+    return false;
+  if (indexes.empty()) {
+    error = "Veuillez sélectionner au moins une question!";
+    return false;
+  }
+  std::vector<std::int32_t> ids;
+  if (!Select(c, ids, error)) return false;
+  CMergeSurvey engine;
+  const int files = engine.ExportMultimedia(*c.opened->Data(), ids, p.directory,
+                                            p.datafile.empty() ? std::string("??shortcut????id??") : p.datafile,
+                                            std::vector<int>(indexes.begin(), indexes.end()));
+  for (const std::string& m : engine.Messages()) c.messages << m << "\n";
+  c.messages << files << " fichier(s) ont été crées !\n";
+  if (!engine.GetLastError().empty()) {
+    error = engine.GetLastError();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void AddOverwriteVerbs(CBatchOperations& ops) {
@@ -126,6 +165,7 @@ void AddOverwriteVerbs(CBatchOperations& ops) {
   ops.verbs[kVerbOverwriteWithTable] = Recode(false);
   ops.verbs[kVerbOverwriteWithSql] = Recode(true);
   ops.verbs[kVerbExportTiming] = ExportTimingVerb;
+  ops.verbs[kVerbExportMultimedia] = ExportMultimediaVerb;
 }
 
 }  // namespace nuvratools

@@ -1,5 +1,5 @@
 // The batch verbs of the bulk answer changes and their exports: overwrite,
-// overwritewithtable, overwritewithsql and exporttiming.
+// overwritewithtable, overwritewithsql, exporttiming and exportmultimedia.
 #pragma once
 
 #include "tools/shell/BatchProcessor.h"

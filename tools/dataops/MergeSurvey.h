@@ -402,6 +402,18 @@ class CMergeSurvey {
   // the completed name); unreadable ones in "ExportReport.txt".
   bool ExportInterviewFiles(const CToolsData& source, const std::string& folder, std::string& summary);
 
+  // ---- Media answers to files (MergeSurveyMultimedia.cpp) ------------------
+  // The files held in the chosen questions' answers ("ext:" and the Base64
+  // content) of the interviews `ids`, written into `folder` under names made
+  // from `pattern` (??shortcut??, ??id?? and answers' ??Q??), each name one
+  // file name in the folder. Answers whose extension is not letters and
+  // digits, whose content does not decode or whose name would leave the
+  // folder are passed over and said in Messages(). The files written; when
+  // an interview cannot be read or a file written the run stops there and
+  // GetLastError says why (the files written before stay).
+  int ExportMultimedia(const CToolsData& source, const std::vector<std::int32_t>& ids, const std::string& folder,
+                       const std::string& pattern, const std::vector<int>& questions);
+
  private:
   enum class Walk { done, failed, sqlFailed };
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,
@@ -434,6 +446,11 @@ class CMergeSurvey {
 // starts with a quote ends at its closing quote (a quote never closed keeps
 // the rest of the line).
 void SplitDelimitedFields(std::string_view line, std::string_view separators, std::vector<std::string>& fields);
+
+// A media answer's extension (letters and digits, at most 16) and its
+// decoded bytes; false with `why` for a text that is none (no colon, a bad
+// extension, content that is not Base64 or decodes to nothing).
+bool DecodeMediaAnswer(std::string_view text, std::string& extension, std::string& bytes, std::string& why);
 
 void CopyResponsesToQuestion(CQuestion& question, std::int32_t& nextId, const std::vector<const CModalite*>& responses,
                              CQuestionnaire& questionnaire);

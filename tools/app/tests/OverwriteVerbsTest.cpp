@@ -49,6 +49,20 @@ TEST(OverwriteVerbs, SwitchesExitStatusesAndOutput) {
   const std::string folder = platform::files::WithSeparator(dir.Path());
   const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 12, 61);
   const CQuestionnaire& q = *s.q;
+  // One media answer, in the open question O.
+  const std::string media = dir.File("media");
+  ASSERT_TRUE(platform::files::CreateFolders(media));
+  {
+    CDBStructure db(s.path);
+    ASSERT_TRUE(db.Open(false));
+    CMasqueSaisie m(s.q.get());
+    ASSERT_TRUE(db.ReadMasque(m, s.ids[4], false));
+    CReponse& r = *m.GetAdrReponse(m.TrouverCodeQuestion(q.GetQuestion(q.FindQuestionByShortcut("O")).GetCodeQuestion(), 2, -1));
+    r.SetReponse("png:QUJD");
+    r.SetState(CReponse::kStored);
+    std::int32_t w = s.ids[4];
+    ASSERT_TRUE(db.WriteMasque(*s.q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true));
+  }
   const std::string csv = dir.File("a.csv"), bad = dir.File("bad.csv"), table = dir.File("t.txt");
   ASSERT_TRUE(platform::files::WriteFileAtomic(csv, "X16;O;S\n100001;\"neuf; un\";2\n100002;neuf deux;1\n"));
   ASSERT_TRUE(platform::files::WriteFileAtomic(bad, "X16;S\n100003;9\n"));
@@ -99,6 +113,12 @@ TEST(OverwriteVerbs, SwitchesExitStatusesAndOutput) {
       {{"exporttiming", "datafile:" + timing, "completes", "incompletes", "idquestion:X16"}, 0, "12 interview(s)",
        false},
       {{"exporttiming", "completes"}, 1, "datafile", false},
+      {{"exportmultimedia", "directory:" + media, "questions:O", "completes", "incompletes"}, 0,
+       "1 fichier(s) ont été crées", false},
+      {{"exportmultimedia", "directory:" + media, "completes"}, 1, "au moins une question", false},
+      {{"exportmultimedia", "questions:O", "completes"}, 1, "directory", false},
+      {{"exportmultimedia", "directory:" + dir.File("none"), "questions:O", "completes"}, 1, "n'existe pas",
+       false},
       {{"exporttiming", "datafile:" + dir.File("no/such/folder/t.txt"), "completes", "incompletes"}, 1,
        "Ne peut pas créer", false},
   };

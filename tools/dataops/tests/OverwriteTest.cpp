@@ -2,7 +2,7 @@
 // through an equivalence table, against a plain reading of what the file
 // or survey says applied to the interviews read before; all or nothing,
 // also when the writer is killed. The timing export against the stored
-// durations.
+// durations; media answers written out as files.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -25,6 +25,7 @@
 #include "OdbcTestSupport.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
@@ -530,4 +531,104 @@ TEST(ExportTiming, EachTimeIsTheSumOfTheStoredDurations) {
   bad.push_back(424242);
   EXPECT_FALSE(engine.ExportTiming(*data, failed, bad, ""));
   EXPECT_FALSE(platform::files::PathExists(failed));
+}
+
+// Media answers of seeded interviews decoded and compared byte for byte;
+// hostile answers (a bad extension, "..", "/", content that is not Base64)
+// and an answer that names a file outside the folder are reported and
+// skipped, and nothing is written outside the folder.
+TEST(ExportMultimedia, FilesEqualTheAnswersAndNeverLeaveTheFolder) {
+  nuvtest::CTempFolder dir;
+  SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 16, 71);
+  CQuestionnaire& q = *s.q;
+  std::mt19937 rng(122);
+  std::map<std::int32_t, std::string> media;  // id -> the bytes of O's file
+  std::map<std::int32_t, std::string> extensionOf;
+  const char* const hostile[] = {"../../evil:QUJD", "a/b:QUJD", "png:!!!!", "no colon here", "ex e:QUJD", ":QUJD"};
+  {
+    CDBStructure db(s.path);
+    ASSERT_TRUE(db.Open(false));
+    for (std::size_t i = 0; i < s.ids.size(); ++i) {
+      CMasqueSaisie m(s.q.get());
+      ASSERT_TRUE(db.ReadMasque(m, s.ids[i], false));
+      CReponse& o = *m.GetAdrReponse(SlotOf(m, q, "O"));
+      CReponse& name = *m.GetAdrReponse(SlotOf(m, q, "X17"));
+      if (i % 4 == 3) {
+        o.SetReponse(hostile[i / 4 % 6]);
+      } else {
+        std::string bytes(1 + rng() % 3000, '\0');
+        for (char& c : bytes) c = static_cast<char>(rng());
+        const std::string ext = i % 2 ? "png" : "wav";
+        o.SetReponse(ext + ":" + CStaticTools::EncodeFromBinary(bytes));
+        media[s.ids[i]] = bytes;
+        extensionOf[s.ids[i]] = ext;
+      }
+      o.SetState(CReponse::kStored);
+      // A name part taken from an answer that tries to climb out.
+      name.SetReponse(i % 3 == 0 ? "../../../tmp/x" : "n" + std::to_string(i));
+      name.SetState(CReponse::kStored);
+      std::int32_t w = s.ids[i];
+      ASSERT_TRUE(db.WriteMasque(q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true));
+    }
+  }
+  const auto data = DataOf(s, false);
+  const std::string out = dir.File("media");
+  ASSERT_TRUE(platform::files::CreateFolders(out));
+  CMergeSurvey engine;
+  const int files = engine.ExportMultimedia(*data, s.ids, out, "??X17??-??shortcut????id??", {q.FindQuestionByShortcut("O")});
+  EXPECT_TRUE(engine.GetLastError().empty()) << engine.GetLastError();
+  EXPECT_EQ(files, static_cast<int>(media.size()));
+  EXPECT_EQ(engine.Messages().size(), 3u);  // "no colon" is no media answer
+  std::size_t found = 0;
+  for (const auto& e : std::filesystem::directory_iterator(out)) {
+    ++found;
+    const std::string name = e.path().filename().string();
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(e.path().string(), bytes));
+    // The name ends with the interview id and its extension.
+    bool matched = false;
+    for (const auto& [id, want] : media)
+      if (const std::string tail = "-O" + std::to_string(id) + "." + extensionOf[id];
+          name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+        EXPECT_EQ(bytes, want) << name;
+        matched = true;
+      }
+    EXPECT_TRUE(matched) << name;
+  }
+  EXPECT_EQ(found, media.size());
+  EXPECT_FALSE(platform::files::PathExists(dir.File("evil")));
+  // A failed read part-way: the files written are counted, the failure said.
+  std::vector<std::int32_t> withMissing = s.ids;
+  withMissing.insert(withMissing.begin() + 3, 777777);
+  const std::string again = dir.File("again");
+  ASSERT_TRUE(platform::files::CreateFolders(again));
+  const int before = engine.ExportMultimedia(*data, withMissing, again, "??shortcut????id??", {q.FindQuestionByShortcut("O")});
+  EXPECT_EQ(before, 3);
+  EXPECT_NE(engine.GetLastError().find("777777"), std::string::npos);
+}
+
+// The media decoder by cases.
+TEST(ExportMultimedia, DecoderByCases) {
+  const struct {
+    const char* text;
+    bool ok;
+    const char* extension;
+    const char* bytes;
+  } cases[] = {
+      {"png:QUJD", true, ".png", "ABC"},
+      {"mp3:QU JD\r\n", true, ".mp3", "ABC"},
+      {"png:", false, "", ""},
+      {"../x:QUJD", false, "", ""},
+      {"p\xC3\xA9:QUJD", false, "", ""},
+      {"png:QUJD!", false, "", ""},
+      {"averyveryverylongextension:QUJD", false, "", ""},
+      {"nocolon", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string extension, bytes, why;
+    EXPECT_EQ(DecodeMediaAnswer(c.text, extension, bytes, why), c.ok) << c.text;
+    EXPECT_EQ(extension, c.extension) << c.text;
+    EXPECT_EQ(bytes, c.bytes) << c.text;
+    EXPECT_EQ(why.empty(), c.ok) << c.text;
+  }
 }
