@@ -414,6 +414,21 @@ class CMergeSurvey {
   int ExportMultimedia(const CToolsData& source, const std::vector<std::int32_t>& ids, const std::string& folder,
                        const std::string& pattern, const std::vector<int>& questions);
 
+  // ---- Importing interviews (MergeSurveyImport.cpp) -------------------------
+  // The first difference that keeps two questionnaires from being taken
+  // position for position, or "" when they can be.
+  static std::string CheckSuperposable(const CQuestionnaire& target, const CQuestionnaire& source);
+  // The interviews `ids` of `source` copied into `target` through the match
+  // of `matchMode` (0 by position, 1 by shortcut, 2 by id), with new ids or
+  // (`idMode` 1) their own, which must not be in the target; interviewers
+  // mapped by name between survey files. All or nothing: one transaction on
+  // a survey file, a copy swapped in for an inverted folder; with
+  // `deleteAfterCopy` the copied interviews leave the source in one
+  // transaction only once the target has committed, so a kill leaves each
+  // in at least one of the two. "ImportReport.txt" beside the target.
+  bool MergeInterviews(const CToolsData& target, const CToolsData& source, const std::vector<std::int32_t>& ids,
+                       int matchMode, int idMode, bool deleteAfterCopy, std::string& summary);
+
  private:
   enum class Walk { done, failed, sqlFailed };
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,

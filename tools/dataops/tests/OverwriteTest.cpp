@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -631,4 +632,131 @@ TEST(ExportMultimedia, DecoderByCases) {
     EXPECT_EQ(bytes, c.bytes) << c.text;
     EXPECT_EQ(why.empty(), c.ok) << c.text;
   }
+}
+
+namespace overwritetest {
+
+// Every answer of `source` (outside loop questions themselves) stands at
+// the same loop items in `copy`.
+void ExpectAnswersCopied(const CMasqueSaisie& source, const CMasqueSaisie& copy, const CQuestionnaire& q,
+                         const std::string& where) {
+  for (int slot = 0; slot < source.GetNbreReponse(); ++slot) {
+    const CReponse& r = source.GetReponse(slot);
+    if (r.IsIteration() || r.GetQuestionIndex() < 0 || q.GetQuestion(r.GetQuestionIndex()).EstBoucle() ||
+        !invtest::Reachable(source, slot) || !r.EstTypeReponseLisible())
+      continue;
+    std::vector<std::int32_t> items;
+    source.GetLoopKeys(slot, items);
+    const int at = copy.FindResponse(q.GetQuestion(r.GetQuestionIndex()).GetCodeQuestion(), items);
+    ASSERT_GE(at, 0) << where << " slot " << slot;
+    std::vector<std::int32_t> want = r.GetCodes(), got = copy.GetReponse(at).GetCodes();
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want) << where << " slot " << slot;
+    EXPECT_EQ(copy.GetReponse(at).GetReponse(), r.GetReponse()) << where << " slot " << slot;
+  }
+}
+
+}  // namespace overwritetest
+
+// Each match mode, new and preserved ids, into a survey file and an
+// inverted folder: the target keeps its interviews and gains one per
+// selected source interview, equal to it answer by answer, with its seed,
+// times and completion; preserved ids that are taken are refused first.
+TEST(MergeInterviews, EveryModeCopiesTheSelectedInterviews) {
+  for (const auto& [mode, inverted] : {std::pair{0, false}, std::pair{1, false}, std::pair{2, true}, std::pair{1, true}}) {
+    SCOPED_TRACE("mode " + std::to_string(mode) + (inverted ? " inverted" : " survey file"));
+    nuvtest::CTempFolder dir;
+    const SOverwriteSurvey t = MakeOverwriteSurvey(dir.File("t.qes"), 6, 81);
+    const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 9, 82);
+    const auto target = DataOf(t, inverted);
+    const auto source = DataOf(s, false);
+    const std::vector<CMasqueSaisie> before = ReadAllOf(*target, t), src = ReadAllOf(*source, s);
+    const std::vector<std::int32_t> chosen = {s.ids[1], s.ids[4], s.ids[8], s.ids[0]};
+    CMergeSurvey engine;
+    std::string summary;
+    // The source's ids 1 to 9 meet the target's 1 to 6.
+    EXPECT_FALSE(engine.MergeInterviews(*target, *source, chosen, mode, 1, false, summary));
+    EXPECT_NE(engine.GetLastError().find("(2, 5, 1)"), std::string::npos) << engine.GetLastError();
+    EXPECT_EQ(ViewsOf(ReadAllOf(*target, t)), ViewsOf(before));
+    ASSERT_TRUE(engine.MergeInterviews(*target, *source, chosen, mode, 0, false, summary)) << engine.GetLastError();
+    EXPECT_EQ(summary, "Importation terminée. 4 interview(s) - 0 erreur(s)");
+    const std::vector<CMasqueSaisie> after = ReadAllOf(*target, t);
+    ASSERT_EQ(after.size(), before.size() + chosen.size());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(invtest::View(after[i]), invtest::View(before[i]));
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+      const std::size_t from = static_cast<std::size_t>(std::find(s.ids.begin(), s.ids.end(), chosen[k]) - s.ids.begin());
+      const CMasqueSaisie& copy = after[before.size() + k];
+      ExpectAnswersCopied(src[from], copy, *t.q, "copy " + std::to_string(k));
+      EXPECT_EQ(copy.GetSeed(), src[from].GetSeed());
+      EXPECT_EQ(copy.IsCompleted(), src[from].IsCompleted());
+      EXPECT_EQ(copy.GetStartTime().m_status, src[from].GetStartTime().m_status);
+    }
+    EXPECT_EQ(ViewsOf(ReadAllOf(*source, s)), ViewsOf(src));  // kept: no delete asked
+  }
+}
+
+// Preserved ids into an empty target, then taken out of the source.
+TEST(MergeInterviews, PreservedIdsAndDeleteAfterCopy) {
+  nuvtest::CTempFolder dir;
+  const SOverwriteSurvey t = MakeOverwriteSurvey(dir.File("t.qes"), 0, 91);
+  const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 7, 92);
+  const auto target = DataOf(t, false);
+  const auto source = DataOf(s, false);
+  const std::vector<CMasqueSaisie> src = ReadAllOf(*source, s);
+  const std::vector<std::int32_t> chosen = {s.ids[2], s.ids[5], s.ids[6]};
+  CMergeSurvey engine;
+  std::string summary;
+  ASSERT_TRUE(engine.MergeInterviews(*target, *source, chosen, 1, 1, true, summary)) << engine.GetLastError();
+  CDBStructure db(t.path);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  EXPECT_EQ(ids, chosen);
+  CDBStructure sdb(s.path);
+  std::vector<std::int32_t> left;
+  ASSERT_TRUE(sdb.Open(true) && sdb.GetInterviewIds(left));
+  EXPECT_EQ(left, (std::vector<std::int32_t>{s.ids[0], s.ids[1], s.ids[3], s.ids[4]}));
+  const std::vector<CMasqueSaisie> after = ReadAllOf(*target, t);
+  for (std::size_t k = 0; k < chosen.size(); ++k) ExpectAnswersCopied(src[static_cast<std::size_t>(chosen[k] - 1)], after[k], *t.q, std::to_string(k));
+  // A mode that does not exist, or unequal questionnaires by position.
+  EXPECT_FALSE(engine.MergeInterviews(*target, *source, {s.ids[0]}, 7, 0, false, summary));
+  CQuestionnaire shorter(*s.q);
+  shorter.RemoveQuestion(shorter.GetNbreQuestion() - 1);
+  CToolsData other(&shorter, s.path, 0);
+  EXPECT_FALSE(engine.MergeInterviews(*target, other, {s.ids[0]}, 0, 0, false, summary));
+  EXPECT_EQ(engine.GetLastError(), "Les deux enquêtes n'ont pas le même nombre de questions");
+}
+
+// An import with delete after copy killed at random moments: every source
+// interview is in the target, in the source, or in both; never in neither,
+// and the target holds whole copies only.
+TEST(MergeInterviews, AKilledImportLosesNoInterview) {
+  std::mt19937 rng(109);
+  int landed = 0;
+  for (int round = 0; round < 10; ++round) {
+    nuvtest::CTempFolder dir;
+    const SOverwriteSurvey t = MakeOverwriteSurvey(dir.File("t.qes"), 0, 93);
+    const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 40, 94);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const auto target = DataOf(t, false);
+      const auto source = DataOf(s, false);
+      CMergeSurvey engine;
+      std::string summary;
+      _exit(engine.MergeInterviews(*target, *source, s.ids, 0, 0, true, summary) ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::set<std::int32_t> seeds;
+    for (const auto& m : ReadAllOf(*DataOf(s, false), s)) seeds.insert(m.GetSeed());
+    const std::vector<CMasqueSaisie> copies = ReadAllOf(*DataOf(t, false), t);
+    EXPECT_TRUE(copies.empty() || copies.size() == s.ids.size()) << copies.size();
+    for (const auto& m : copies) seeds.insert(m.GetSeed());
+    EXPECT_EQ(seeds.size(), s.ids.size()) << "round " << round;
+    landed += copies.empty() ? 0 : 1;
+  }
+  std::printf("imports landed before the kill: %d of 10\n", landed);
 }
