@@ -596,6 +596,10 @@ bool MergeQuestionnaireUsingIdVerb(CBatchContext& c, std::string& error) {
 
 }  // namespace
 
+std::unique_ptr<IBatchSurvey> OpenBatchSourceSurvey(const CBatchParameters& params, std::string& error) {
+  return OpenSourceSurvey(params, error);
+}
+
 SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
   SSavExportOptions o;
   o.useEntryCodes = true;

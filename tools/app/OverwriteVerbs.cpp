@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nuvcmn/Questionnaire.h"
+#include "tools/app/BatchVerbs.h"
 #include "tools/app/QuestionList.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
@@ -158,6 +159,37 @@ bool ExportMultimediaVerb(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// The interviews of the survey `sourcepath` (completed only with
+// `completesonly`, through `additionalfilter`) copied in by the match of
+// `mergetype`, with their own ids under `preserveid`, taken out of the
+// source under `delete`; the checks the import window makes come first.
+bool MergeInterviewsVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  auto source = OpenBatchSourceSurvey(p, error);
+  if (!source) return false;
+  if (p.inverted && p.sourcetype == -1 && !source->Data()->SetSourceType(CToolsData::inverted)) {
+    error = "the inverted store of the second survey cannot be opened";
+    return false;
+  }
+  const int mode = p.mergetype >= 0 && p.mergetype <= 2 ? p.mergetype : 0;
+  CMergeSurvey engine;
+  std::vector<std::int32_t> ids;
+  if (!engine.SelectInterviews(*source->Data(), p.completesonly, false, CInterviewTime{}, p.additionalfilter, ids)) {
+    error = "the interview selection failed" +
+            (engine.GetLastError().empty() ? std::string() : ": " + engine.GetLastError());
+    return false;
+  }
+  std::string summary;
+  if (!engine.MergeInterviews(*c.opened->Data(), *source->Data(), ids, mode, p.preserveid ? 1 : 0, p.deleteFlag,
+                              summary)) {
+    error = engine.GetLastError();
+    return false;
+  }
+  for (const std::string& m : engine.Messages()) c.messages << m << "\n";
+  c.messages << summary << "\n";
+  return true;
+}
+
 }  // namespace
 
 void AddOverwriteVerbs(CBatchOperations& ops) {
@@ -166,6 +198,7 @@ void AddOverwriteVerbs(CBatchOperations& ops) {
   ops.verbs[kVerbOverwriteWithSql] = Recode(true);
   ops.verbs[kVerbExportTiming] = ExportTimingVerb;
   ops.verbs[kVerbExportMultimedia] = ExportMultimediaVerb;
+  ops.verbs[kVerbMergeInterviews] = MergeInterviewsVerb;
 }
 
 }  // namespace nuvratools

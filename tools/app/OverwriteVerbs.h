@@ -1,5 +1,6 @@
 // The batch verbs of the bulk answer changes and their exports: overwrite,
-// overwritewithtable, overwritewithsql, exporttiming and exportmultimedia.
+// overwritewithtable, overwritewithsql, exporttiming, exportmultimedia and
+// mergeinterviews.
 #pragma once
 
 #include "tools/shell/BatchProcessor.h"

@@ -82,10 +82,14 @@ TEST(OverwriteVerbs, SwitchesExitStatusesAndOutput) {
     sqlConnection = odbctest::DriverText(db);
   }
   const std::string timing = dir.File("timing.txt");
+  const SOverwriteSurvey second = MakeOverwriteSurvey(dir.File("second.qes"), 5, 62);
+  int secondCompleted = 0;
+  for (const auto& m : ReadAllOf(*DataOf(second, false), second)) secondCompleted += m.IsCompleted() ? 1 : 0;
+  ASSERT_GT(secondCompleted, 0);
   const struct {
     std::vector<std::string> args;
     int status;
-    const char* output;
+    std::string output;
     bool needsSql;
   } cases[] = {
       {{"overwrite", "datafile:" + csv, "idquestion:X16", "sepquestion:;", "closedtype:0"}, 0,
@@ -119,6 +123,12 @@ TEST(OverwriteVerbs, SwitchesExitStatusesAndOutput) {
       {{"exportmultimedia", "questions:O", "completes"}, 1, "directory", false},
       {{"exportmultimedia", "directory:" + dir.File("none"), "questions:O", "completes"}, 1, "n'existe pas",
        false},
+      {{"mergeinterviews", "sourcepath:" + second.path, "preserveid"}, 1, "préservant", false},
+      {{"mergeinterviews"}, 1, "sourcepath", false},
+      {{"mergeinterviews", "sourcepath:" + dir.File("none.qes")}, 1, "cannot be read", false},
+      {{"mergeinterviews", "sourcepath:" + second.path, "additionalfilter:((("}, 1, "selection failed", false},
+      {{"mergeinterviews", "sourcepath:" + second.path, "mergetype:1", "completesonly", "delete"}, 0,
+       "Importation terminée. " + std::to_string(secondCompleted) + " interview(s)", false},
       {{"exporttiming", "datafile:" + dir.File("no/such/folder/t.txt"), "completes", "incompletes"}, 1,
        "Ne peut pas créer", false},
   };
@@ -136,7 +146,7 @@ TEST(OverwriteVerbs, SwitchesExitStatusesAndOutput) {
   EXPECT_EQ(OpenAnswer(after[1], q, "O"), "neuf deux");
   // The table was made before the overwrite: the two rewritten answers are not in it.
   int recoded = 0;
-  for (std::size_t i = 2; i < after.size(); ++i)
+  for (std::size_t i = 2; i < 12; ++i)
     if (!OpenAnswer(after[i], q, "O").empty()) {
       EXPECT_EQ(OpenAnswer(after[i], q, "X17"), "recodé") << i;
       ++recoded;
@@ -149,4 +159,7 @@ TEST(OverwriteVerbs, SwitchesExitStatusesAndOutput) {
   std::size_t lines = 0;
   for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
   EXPECT_EQ(lines, 13u);
+  // The completed interviews of the second survey moved across.
+  EXPECT_EQ(after.size(), 12u + static_cast<std::size_t>(secondCompleted));
+  for (const auto& m : ReadAllOf(*DataOf(second, false), second)) EXPECT_FALSE(m.IsCompleted());
 }
