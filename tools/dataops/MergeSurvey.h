@@ -429,6 +429,15 @@ class CMergeSurvey {
   bool MergeInterviews(const CToolsData& target, const CToolsData& source, const std::vector<std::int32_t>& ids,
                        int matchMode, int idMode, bool deleteAfterCopy, std::string& summary);
 
+  // ---- Merging N consecutive interviews (MergeSurveyConsecutive.cpp) ---------
+  // A new survey file at `newPath` in which every `n` consecutive interviews
+  // of the survey file `sourcePath` become one: each question outside loops
+  // stands n times, copy k holding the k-th interview's answer. Built beside
+  // and renamed once whole; a last incomplete group is left out. `merged`
+  // gets the interviews written.
+  bool MergeConsecutiveInterviews(const CQuestionnaire& source, const std::string& sourcePath,
+                                  const std::string& newPath, int n, int* merged = nullptr);
+
  private:
   enum class Walk { done, failed, sqlFailed };
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,

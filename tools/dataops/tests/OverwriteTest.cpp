@@ -760,3 +760,93 @@ TEST(MergeInterviews, AKilledImportLosesNoInterview) {
   }
   std::printf("imports landed before the kill: %d of 10\n", landed);
 }
+
+// Seven interviews merged three by three: two interviews, copy k of each
+// question outside loops holding the answer of the k-th interview of the
+// group (codes through the response positions), loops left out; a last
+// incomplete group dropped; a killed run leaves no file or a whole one.
+TEST(MergeConsecutiveInterviews, CopyKHoldsTheKthInterviewsAnswer) {
+  nuvtest::CTempFolder dir;
+  const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 7, 116);
+  const auto data = DataOf(s, false);
+  const std::vector<CMasqueSaisie> src = ReadAllOf(*data, s);
+  const CQuestionnaire& q = *s.q;
+  const std::string merged = dir.File("merged.qes");
+  CMergeSurvey engine;
+  int count = 0;
+  ASSERT_TRUE(engine.MergeConsecutiveInterviews(q, s.path, merged, 3, &count)) << engine.GetLastError();
+  EXPECT_EQ(count, 2);
+  CQuestionnaire out;
+  ASSERT_TRUE(out.Read(merged)) << out.GetLastError();
+  out.PreparerSaisie();
+  std::vector<int> eligible;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    CListe loops;
+    if (q.GetQuestion(i).EstQuestion() && !q.IsQuestionInLoop(i, loops)) eligible.push_back(i);
+  }
+  ASSERT_EQ(out.GetNbreQuestion(), static_cast<int>(eligible.size()) * 3);
+  std::set<std::string> names;
+  for (int i = 0; i < out.GetNbreQuestion(); ++i) names.insert(out.GetQuestion(i).GetShortcut());
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(out.GetNbreQuestion()));
+  CDBStructure db(merged);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed));
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(seeds, (std::vector<std::int32_t>{1, 2}));
+  for (std::size_t g = 0; g < 2; ++g) {
+    EXPECT_TRUE(completed[g]);
+    CMasqueSaisie m(&out);
+    ASSERT_TRUE(db.ReadMasque(m, ids[g], false));
+    for (std::size_t e = 0; e < eligible.size(); ++e)
+      for (int k = 0; k < 3; ++k) {
+        const CQuestion& from = q.GetQuestion(eligible[e]);
+        const CQuestion& to = out.GetQuestion(static_cast<int>(e) * 3 + k);
+        const CMasqueSaisie& was = src[g * 3 + static_cast<std::size_t>(k)];
+        const CReponse& a = was.GetReponse(was.TrouverCodeQuestion(from.GetCodeQuestion(), 2, -1));
+        const CReponse& b = m.GetReponse(m.TrouverCodeQuestion(to.GetCodeQuestion(), 2, -1));
+        const std::string where = to.GetShortcut() + " group " + std::to_string(g);
+        EXPECT_EQ(b.EstTypeReponseLisible(), a.EstTypeReponseLisible()) << where;
+        if (!a.EstTypeReponseLisible()) continue;
+        std::vector<std::int32_t> fromCodes, toCodes, want;
+        from.DonnerCodeModalites(fromCodes, true);
+        to.DonnerCodeModalites(toCodes, true);
+        for (const std::int32_t c : a.GetCodes()) {
+          const auto at = std::find(fromCodes.begin(), fromCodes.end(), c);
+          if (c == -1) want.push_back(-1);
+          else if (at != fromCodes.end()) want.push_back(toCodes[static_cast<std::size_t>(at - fromCodes.begin())]);
+        }
+        EXPECT_EQ(b.GetCodes(), want) << where;
+        if (!from.EstAModalite()) EXPECT_EQ(b.GetReponse(), a.GetReponse()) << where;
+      }
+  }
+  // Fewer interviews than n: the survey exists without interviews.
+  const SOverwriteSurvey one = MakeOverwriteSurvey(dir.File("one.qes"), 1, 5);
+  const std::string empty = dir.File("empty.qes");
+  ASSERT_TRUE(engine.MergeConsecutiveInterviews(*one.q, one.path, empty, 2, &count));
+  EXPECT_EQ(count, 0);
+  CDBStructure edb(empty);
+  ASSERT_TRUE(edb.Open(true) && edb.GetInterviewIds(ids));
+  EXPECT_TRUE(ids.empty());
+  EXPECT_FALSE(engine.MergeConsecutiveInterviews(q, s.path, dir.File("x.qes"), 1));
+  // Killed at random moments: no file, or the whole survey.
+  std::mt19937 rng(1160);
+  for (int round = 0; round < 6; ++round) {
+    const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      CMergeSurvey child;
+      _exit(child.MergeConsecutiveInterviews(q, s.path, target, 3) ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 200000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (!platform::files::FileExists(target)) continue;
+    CDBStructure k(target);
+    std::vector<std::int32_t> kids;
+    ASSERT_TRUE(k.Open(true) && k.GetInterviewIds(kids));
+    EXPECT_EQ(kids.size(), 2u);
+  }
+}
