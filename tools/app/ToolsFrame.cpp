@@ -33,6 +33,7 @@
 #include "tools/spss/SPSSTools.h"
 #include "tools/app/AnalyseClosedDlg.h"
 #include "tools/app/DataLinkDlg.h"
+#include "tools/app/ExportMultimediaDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
@@ -262,7 +263,7 @@ void CMainFrame::BindCommands() {
              kImportRtf, kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll,
              kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables,
              kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll,
-             kExportInterviewFiles, kExportTiming};
+             kExportInterviewFiles, kExportTiming, kExportMultimedia};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -368,6 +369,12 @@ void CMainFrame::BindCommands() {
                             kExportInterviewFiles})
     BindCommand(*this, id, [this, id] { OnInterviewFolder(id); });
   BindCommand(*this, kExportTiming, [this] { OnExportTiming(); });
+  BindCommand(*this, kExportMultimedia, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CExportMultimediaDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
   BindCommand(*this, kDeleteDuplicatesBySeed, [this] { OnDeleteDuplicatesBySeed(); });
   BindCommand(*this, kDeleteVariables, [this] { OnDeleteVariables(); });
   BindCommand(*this, kMergeQuestionnaires, [this] { OnMergeQuestionnaires(); });
@@ -475,7 +482,7 @@ void CMainFrame::BindCommands() {
                       kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed,
                       kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
                       kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
-                      kExportTiming})
+                      kExportTiming, kExportMultimedia})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

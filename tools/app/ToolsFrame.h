@@ -120,6 +120,7 @@ class CMainFrame : public wxFrame {
     kRunEditsAll = 32821,
     kExportInterviewFiles = 32789,
     kExportTiming = 32858,
+    kExportMultimedia = 32882,
     kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/panel.h>
@@ -45,6 +46,7 @@
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/encoding/TextEncoding.h"
@@ -61,6 +63,7 @@
 #include "samples/SampleFixture.h"
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
+#include "tools/app/ExportMultimediaDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
@@ -556,7 +559,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
                                  32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848, 32900,
                                  32818, 32788, 32776, 32823, 32822, 32894, 32778, 32805, 32893, 32901, 32811,
-                                 32812, 32868, 32880, 32854, 32773, 32864, 32866, 32821, 32789, 32858};
+                                 32812, 32868, 32880, 32854, 32773, 32864, 32866, 32821, 32789, 32858, 32882};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -2059,4 +2062,73 @@ TEST_F(WindowTest, InterviewFilesFromTheMenuReadBackAsTheirInterviews) {
     EXPECT_EQ(back.GetSeed(), stored[i].GetSeed());
     EXPECT_EQ(back.IsCompleted(), stored[i].IsCompleted());
   }
+}
+
+// Zuzevi > "Exporter des fichiers multimédias...": media answers put into an
+// open question of walked interviews are written as files, each decoded
+// equal byte for byte; OK without a question says so and stays.
+TEST_F(WindowTest, MultimediaExportFromTheMenuWritesTheAnswersFiles) {
+  const std::string walked = WalkedSurvey(m_dir, 20);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  int open = -1;
+  for (int i = 0; i < q->GetNbreQuestion() && open < 0; ++i) {
+    CListe loops;
+    if (q->GetQuestion(i).EstOuverte() && !q->IsQuestionInLoop(i, loops)) open = i;
+  }
+  ASSERT_GE(open, 0);
+  const std::string shortcut = q->GetQuestion(open).GetShortcut();
+  std::map<std::string, std::string> expected;  // file name -> bytes
+  {
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(false) && db.GetInterviewIds(ids));
+    std::mt19937 rng(122);
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      const int slot = m.TrouverCodeQuestion(q->GetQuestion(open).GetCodeQuestion(), 2, -1);
+      ASSERT_GE(slot, 0);
+      std::string bytes(1 + rng() % 5000, '\0');
+      for (char& c : bytes) c = static_cast<char>(rng());
+      CReponse& r = *m.GetAdrReponse(slot);
+      r.SetReponse((id % 2 ? "jpg:" : "mp4:") + CStaticTools::EncodeFromBinary(bytes));
+      r.SetState(CReponse::kStored);
+      std::int32_t w = id;
+      ASSERT_TRUE(db.WriteMasque(*q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true));
+      expected[shortcut + std::to_string(id) + (id % 2 ? ".jpg" : ".mp4")] = bytes;
+    }
+  }
+  const std::string folder = m_dir.File("media");
+  ASSERT_TRUE(platform::files::CreateFolders(folder));
+  Start({walked});
+  DriveDialog(CExportMultimediaDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& dlg = static_cast<CExportMultimediaDlg&>(u.Dialog());
+    auto* list = dlg.Item<wxCheckListBox>(1016);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), dlg.Offered().size());
+    EXPECT_EQ(dlg.Item<wxTextCtrl>(1015)->GetValue().utf8_string(), "??shortcut????id??");
+    EXPECT_EQ(dlg.Item<wxTextCtrl>(1083)->GetValue().utf8_string() + "/", platform::files::FolderOf(walked));
+    DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-multimedia-export.png");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez sélectionner au moins une question!");
+    EXPECT_TRUE(u.Click(IDOK));
+    const auto at = std::find(dlg.Offered().begin(), dlg.Offered().end(), open);
+    ASSERT_NE(at, dlg.Offered().end());
+    list->Check(static_cast<unsigned>(at - dlg.Offered().begin()));
+    TypeInto(u, 1083, folder);
+    nuvtest::Prompter().AnswerMessage(IDOK, std::to_string(expected.size()) + " fichier(s) ont été crées !");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kExportMultimedia);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    ++files;
+    const auto hit = expected.find(e.path().filename().string());
+    ASSERT_NE(hit, expected.end()) << e.path();
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(e.path().string(), bytes));
+    EXPECT_EQ(bytes, hit->second) << e.path();
+  }
+  EXPECT_EQ(files, expected.size());
 }
