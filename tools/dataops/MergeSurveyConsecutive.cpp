@@ -52,9 +52,9 @@ bool CMergeSurvey::MergeConsecutiveInterviews(const CQuestionnaire& source, cons
       copy->m_maxResponses = from.GetNbMaxReponse();
       copy->m_multiple = from.m_multiple;
       SCopy entry{k, i, {{-1, -1}}};
-      std::vector<CModalite*> responses;
+      ObArray<CModalite> responses;  // owned copies
       from.DonnerModalites(responses, true);
-      for (const CModalite* r : responses) {
+      for (const auto& r : responses) {
         // Response ids from 1 in creation order, the questionnaire's counter following.
         nextResponse = q.NewResponseId();
         auto response = std::make_unique<CModalite>(nextResponse, r->GetShortCaption());

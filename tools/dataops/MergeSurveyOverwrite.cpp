@@ -407,7 +407,7 @@ bool CMergeSurvey::OverwriteFromDelimited(const CToolsData& source, const std::s
       return code != -2;
     }
     const CQuestion& question = q.GetQuestion(qi);
-    std::vector<CModalite*> responses;
+    ObArray<CModalite> responses;  // owned copies
     question.DonnerModalites(responses, true);
     code = -2;
     const auto byPosition = [&](int position) {
@@ -429,7 +429,7 @@ bool CMergeSurvey::OverwriteFromDelimited(const CToolsData& source, const std::s
         break;
       case 1: {
         const std::string wanted = Lower(text);
-        for (const CModalite* r : responses)
+        for (const auto& r : responses)
           if (Lower(r->GetShortCaption(q.GetDefaultLanguage())) == wanted) {
             code = r->GetCode();
             break;

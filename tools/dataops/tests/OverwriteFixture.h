@@ -20,6 +20,7 @@
 
 namespace overwritetest {
 
+using nuvratools::CDBStructureInverted;
 using nuvratools::CToolsData;
 
 // The loop survey with four extra questions (X16 numeric is the id, set to
