@@ -2,6 +2,8 @@
 // data file in a folder.
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +49,18 @@ bool CMergeSurvey::ExportTiming(const CToolsData& source, const std::string& pat
   if (!store || !store->Open(true)) return Fail(store ? store->GetLastError() : why);
   const int idIndex = idShortcut.empty() ? -1 : q.FindQuestionByShortcut(idShortcut);
   const int count = q.GetNbreQuestion();
-  // Built in memory and written beside the chosen name, renamed once whole.
+  // Written beside the chosen name and renamed once whole: a failure leaves
+  // no half file under it.
+  const std::string beside = path + "." + std::to_string(getpid()) + ".tmp";
+  std::ofstream out(beside, std::ios::binary | std::ios::trunc);
+  if (!out) return Fail("Ne peut pas créer le fichier " + path);
+  struct SRemove {
+    const std::string& path;
+    bool keep = false;
+    ~SRemove() {
+      if (!keep) platform::files::RemoveFile(path);
+    }
+  } removeBeside{beside};
   std::string text = idIndex >= 0 ? ToAnsi(idShortcut) : std::string("Seed");
   text += "\tInterviewTiming";
   for (int i = 0; i < count; ++i) text += "\t" + ToAnsi(q.GetQuestion(i).GetShortcut()) + ".tim";
@@ -85,14 +98,21 @@ bool CMergeSurvey::ExportTiming(const CToolsData& source, const std::string& pat
     text += "\t" + std::to_string(total);
     for (const std::int64_t t : times) text += "\t" + std::to_string(t);
     text += "\r\n";
+    out << text;
+    text.clear();
     if (m_progress) {
       m_progress->SetPos(static_cast<int>(i));
       if (m_progress->IsCancelRequested()) return Fail("Export annulé.");
     }
     if (i % 20 == 0) PumpMessages();
   }
+  out << text;
+  out.flush();
+  out.close();
   std::string error;
-  if (!platform::files::WriteFileAtomic(path, text, &error)) return Fail("Ne peut pas créer le fichier " + path + ": " + error);
+  if (!out || !platform::files::ReplaceFile(beside, path, &error))
+    return Fail("Ne peut pas créer le fichier " + path + (error.empty() ? std::string() : ": " + error));
+  removeBeside.keep = true;
   return true;
 }
 
