@@ -276,59 +276,61 @@ TEST(OverwriteFromDelimited, AFailurePartWayWritesNothing) {
   }
 }
 
-// A writer killed at random moments: the survey reads as before or as after
-// the whole overwrite, never between, on both stores.
+// Each writer killed at random moments (the overwrite from a delimited
+// file, from a second survey, the recode through a table): the survey reads
+// as before or as after the whole run, never between, on both stores.
 TEST(OverwriteFromDelimited, AKilledRunLeavesBeforeOrAfter) {
-  for (const bool inverted : {false, true}) {
-    SCOPED_TRACE(inverted ? "inverted" : "survey file");
+  for (const auto& [operation, inverted] : {std::pair{0, false}, std::pair{0, true}, std::pair{1, false},
+                                            std::pair{1, true}, std::pair{2, false}, std::pair{2, true}}) {
+    SCOPED_TRACE(std::string(operation == 0 ? "delimited" : operation == 1 ? "second survey" : "recode") +
+                 (inverted ? ", inverted" : ", survey file"));
     nuvtest::CTempFolder dir;
     const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 60, 11);
+    const SOverwriteSurvey second = MakeOverwriteSurvey(dir.File("second.qes"), 60, 12);
     std::string csv = "X16;O;N\n";
     for (int i = 0; i < 60; ++i) csv += std::to_string(100001 + i) + ";neuf " + std::to_string(i) + ";" + std::to_string(i) + "\n";
     const std::string path = dir.File("a.csv");
     ASSERT_TRUE(platform::files::WriteFileAtomic(path, csv));
+    std::map<std::string, std::string> table;
+    for (const auto& m : ReadAllOf(*DataOf(s, false), s)) {
+      const CReponse& o = m.GetReponse(SlotOf(m, *s.q, "O"));
+      if (o.EstTypeReponseLisible()) table[o.GetReponse()] = "recodé";
+    }
+    const auto run = [&](const SOverwriteSurvey& on) {
+      const auto data = DataOf(on, inverted);
+      CMergeSurvey engine;
+      CMergeSurvey::SOverwriteRun result;
+      if (operation == 0)
+        return engine.OverwriteFromDelimited(*data, path, on.q->GetQuestion(on.q->FindQuestionByShortcut("X16")), ";",
+                                             ",", 0, true, false, 0, false, result);
+      if (operation == 1) return engine.OverwriteFromSurvey(*data, *DataOf(second, false), "X16", result);
+      return engine.RecodeThroughTable(*data, on.ids, "O", "X17", table, false) == 0;
+    };
     const std::vector<std::string> before = ViewsOf(ReadAllOf(*DataOf(s, inverted), s));
-    // The result of a whole run, on a second survey made from the same seed.
+    // The result of a whole run, on a survey made from the same seed.
     std::vector<std::string> after;
     {
       const SOverwriteSurvey c = MakeOverwriteSurvey(dir.File("c.qes"), 60, 11);
-      const auto cd = DataOf(c, inverted);
-      ASSERT_EQ(ViewsOf(ReadAllOf(*cd, c)), before);
-      CMergeSurvey engine;
-      CMergeSurvey::SOverwriteRun run;
-      ASSERT_TRUE(engine.OverwriteFromDelimited(*cd, path, c.q->GetQuestion(c.q->FindQuestionByShortcut("X16")), ";", ",",
-                                                0, true, false, 0, false, run))
-          << engine.GetLastError();
-      after = ViewsOf(ReadAllOf(*cd, c));
+      ASSERT_EQ(ViewsOf(ReadAllOf(*DataOf(c, inverted), c)), before);
+      ASSERT_TRUE(run(c));
+      after = ViewsOf(ReadAllOf(*DataOf(c, inverted), c));
     }
     ASSERT_NE(after, before);
-    std::mt19937 rng(inverted ? 4 : 2);
-    int sawBefore = 0, sawAfter = 0;
-    for (int round = 0; round < 12; ++round) {
+    std::mt19937 rng(inverted ? 4 + operation : 2 + operation);
+    for (int round = 0; round < 8; ++round) {
       const pid_t pid = fork();
       ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        const auto data = DataOf(s, inverted);
-        CMergeSurvey engine;
-        CMergeSurvey::SOverwriteRun run;
-        const bool ok = engine.OverwriteFromDelimited(*data, path, s.q->GetQuestion(s.q->FindQuestionByShortcut("X16")),
-                                                      ";", ",", 0, true, false, 0, false, run);
-        _exit(ok ? 0 : 1);
-      }
+      if (pid == 0) _exit(run(s) ? 0 : 1);
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % 150000));
       kill(pid, SIGKILL);
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
       const std::vector<std::string> now = ViewsOf(ReadAllOf(*DataOf(s, inverted), s));
-      if (now == before) {
-        ++sawBefore;
-      } else {
+      if (now != before) {
         ASSERT_EQ(now, after) << "round " << round;
-        ++sawAfter;
         break;  // the run landed: later rounds would start from its result
       }
     }
-    EXPECT_GT(sawBefore + sawAfter, 0);
   }
 }
 
