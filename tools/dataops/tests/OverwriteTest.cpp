@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -100,8 +101,9 @@ TEST(DelimitedFields, SplitByCases) {
 // Seeded interviews in both stores, overwritten from a file whose columns
 // name a closed, a multiple (one cell and one column per response), an
 // open answer with separators and quotes, a numeric, a date and questions
-// in loops (two levels deep): every answer read back equals the file's,
-// every other answer its value before.
+// in loops (two levels deep), the file written by Python's csv module where
+// it is installed: every answer read back equals the file's, every other
+// answer its value before.
 TEST(OverwriteFromDelimited, AnswersEqualTheFileAndNothingElseChanges) {
   for (const auto& [inverted, multipleMode] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{false, 1}}) {
     SCOPED_TRACE(std::string(inverted ? "inverted" : "survey file") + " mode " + std::to_string(multipleMode));
@@ -115,6 +117,13 @@ TEST(OverwriteFromDelimited, AnswersEqualTheFileAndNothingElseChanges) {
     if (multipleMode == 0) header.push_back("M");
     else header.insert(header.end(), {"M_1", "M_2", "M_3", "M_4", "M_5"});
     std::string file = RowOf(header, ',');
+    // The same rows for Python's csv module, fields and rows by control characters.
+    std::string raw;
+    const auto rawRow = [&](const std::vector<std::string>& fields) {
+      for (std::size_t k = 0; k < fields.size(); ++k) raw += (k ? "\x1f" : "") + fields[k];
+      raw += "\x1e";
+    };
+    rawRow(header);
     std::mt19937 rng(7);
     struct SExpected {
       std::int32_t s;
@@ -148,10 +157,20 @@ TEST(OverwriteFromDelimited, AnswersEqualTheFileAndNothingElseChanges) {
         row.insert(row.end(), cells.begin(), cells.end());
       }
       file += RowOf(row, ',');
+      rawRow(row);
       expected[i] = e;
     }
     const std::string csv = dir.File("answers.csv");
     ASSERT_TRUE(platform::files::WriteFileAtomic(csv, file));
+    if (access("/usr/bin/python3", X_OK) == 0) {
+      // Where Python is installed its csv writer makes the file.
+      ASSERT_TRUE(platform::files::WriteFileAtomic(dir.File("rows.txt"), raw));
+      const std::string command =
+          "python3 -c \"import csv,sys\nrows=open(sys.argv[1],encoding='utf-8',newline='').read().split(chr(30))[:-1]\n"
+          "w=csv.writer(open(sys.argv[2],'w',encoding='utf-8',newline=''))\n"
+          "[w.writerow(r.split(chr(31))) for r in rows]\" '" + dir.File("rows.txt") + "' '" + csv + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0);
+    }
     CMergeSurvey engine;
     CMergeSurvey::SOverwriteRun run;
     ASSERT_TRUE(engine.OverwriteFromDelimited(*data, csv, q.GetQuestion(q.FindQuestionByShortcut("X16")), ",", ";",
