@@ -29,10 +29,18 @@
 //   reduction          ReduceMultiples (beside read)
 //   edits              RunEdits of 20 edit routings, each setting a numeric
 //                      question outside the loops (beside rewrite)
+//   overwrite ten      OverwriteFromDelimited of ten columns into the source
+//                      survey, each line's key naming ten interviews (beside rewrite)
+//   recode             RecodeThroughTable of O into X17 in every interview (beside rewrite)
+//   timing export      ExportTiming of every interview         (beside read)
+//   import interviews  MergeInterviews of every interview into an empty survey
+//                      (beside read and write)
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 
 #include "ToolsBenchSurvey.h"
 #include "nuvcmn/Filtre.h"
@@ -363,6 +371,68 @@ int main(int argc, char** argv) {
     CMergeSurvey::SEditRun edited;
     const bool ok = added == 20 && engine.RunEdits(data, -1, edited) && edited.rewritten > 0;
     if (!ok) std::fprintf(stderr, "edits: %d %s\n", added, engine.GetLastError().c_str());
+    return ok;
+  });
+  // Ten columns for every key of the source survey, written once.
+  const std::string delimited = folder + "/overwrite.txt";
+  if (only == "overwrite ten" || run.Whole()) {
+    std::ofstream out(delimited, std::ios::binary);
+    out << "O";
+    for (int k = 0; k < 5; ++k) out << "\tX" << 16 + 4 * k << "\tX" << 17 + 4 * k;
+    out << "\n";
+    for (long i = 0; i < targets; ++i) {
+      out << "k" << i;
+      for (int k = 0; k < 5; ++k) out << "\t" << i * 7 + k << ".5\tnouveau " << i << "-" << k;
+      out << "\n";
+    }
+  }
+  prepare("overwrite ten", source, work);
+  run.Step("overwrite ten", [&] {
+    CToolsData data(q.get(), work, 0);
+    CMergeSurvey engine;
+    CMergeSurvey::SOverwriteRun result;
+    const bool ok = engine.OverwriteFromDelimited(data, delimited, q->GetQuestion(q->FindQuestionByShortcut("O")), "\t",
+                                                  ";", 0, true, false, 0, true, result);
+    if (!ok) std::fprintf(stderr, "overwrite: %s\n", engine.GetLastError().c_str());
+    return ok && result.processed == n;
+  });
+  prepare("recode", qes, work);
+  run.Step("recode", [&] {
+    CToolsData data(q.get(), work, 0);
+    CDBStructure db(work);
+    std::vector<std::int32_t> ids;
+    if (!db.Open(true) || !db.GetInterviewIds(ids)) return false;
+    db.Close();
+    std::map<std::string, std::string> table;
+    for (const auto& m : toolsbench::AnswerPool(*q, 92)) {
+      const CReponse& o = m->GetReponse(m->TrouverCodeQuestion(4, 2, -1));
+      table[o.GetReponse()] = "code " + std::to_string(table.size());
+    }
+    CMergeSurvey engine;
+    const int result = engine.RecodeThroughTable(data, ids, "O", "X17", table, true);
+    if (result != 0) std::fprintf(stderr, "recode: %d %s\n", result, engine.GetLastError().c_str());
+    return result == 0;
+  });
+  run.Step("timing export", [&] {
+    CToolsData data(q.get(), qes, 0);
+    CDBStructure db(qes);
+    std::vector<std::int32_t> ids;
+    if (!db.Open(true) || !db.GetInterviewIds(ids)) return false;
+    db.Close();
+    CMergeSurvey engine;
+    return engine.ExportTiming(data, folder + "/timing.txt", ids, "");
+  });
+  prepare("import interviews", empty, work);
+  run.Step("import interviews", [&] {
+    CToolsData into(q.get(), work, 0), from(q.get(), qes, 0);
+    CDBStructure db(qes);
+    std::vector<std::int32_t> ids;
+    if (!db.Open(true) || !db.GetInterviewIds(ids)) return false;
+    db.Close();
+    CMergeSurvey engine;
+    std::string summary;
+    const bool ok = engine.MergeInterviews(into, from, ids, 0, 0, false, summary);
+    if (!ok) std::fprintf(stderr, "import: %s\n", engine.GetLastError().c_str());
     return ok;
   });
   return 0;

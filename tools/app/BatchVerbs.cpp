@@ -1,6 +1,7 @@
 #include "tools/app/BatchVerbs.h"
 
 #include "tools/app/DataMapVerbs.h"
+#include "tools/app/OverwriteVerbs.h"
 
 #include <charconv>
 #include <filesystem>
@@ -194,17 +195,6 @@ bool SelectOrMinusFive(CBatchContext& c, std::vector<std::int32_t>& ids, std::st
   if (SelectInterviews(c, c.params.completes, c.params.incompletes, ids, error)) return true;
   c.exitCode = -5;
   return false;
-}
-
-// A verb whose selection exists but whose operation comes later: a failed
-// selection still gives its -5.
-BatchOperation SelectThenUnavailable() {
-  return [](CBatchContext& c, std::string& error) {
-    std::vector<std::int32_t> ids;
-    if (!SelectOrMinusFive(c, ids, error)) return false;
-    error = "this operation is not available in this version";
-    return false;
-  };
 }
 
 // The verification script `definitionfile` over the selection, its report
@@ -612,6 +602,10 @@ bool MergeQuestionnaireUsingIdVerb(CBatchContext& c, std::string& error) {
 
 }  // namespace
 
+std::unique_ptr<IBatchSurvey> OpenBatchSourceSurvey(const CBatchParameters& params, std::string& error) {
+  return OpenSourceSurvey(params, error);
+}
+
 SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
   SSavExportOptions o;
   o.useEntryCodes = true;
@@ -654,13 +648,12 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbRunEdits] = RunEditsVerb;
   ops.verbs[kVerbMergeQuestionnaire] = MergeQuestionnaireVerb;
   ops.verbs[kVerbMergeQuestionnaireUsingId] = MergeQuestionnaireUsingIdVerb;
-  for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql})
-    ops.verbs[verb] = SelectThenUnavailable();
   ops.verbs[kVerbExecuteQuery] = ExecuteQueryVerb;
   ops.verbs[kVerbImportInNewLevel] = ImportInNewLevelVerb;
   ops.verbs[kVerbRunVerification] = RunVerification;
   AddDataMapVerbs(ops);
   AddRestructureVerbs(ops);
+  AddOverwriteVerbs(ops);
   return ops;
 }
 

@@ -3,6 +3,9 @@
 // exist, and the opener that reads a survey's questionnaire and data source.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "tools/shell/BatchProcessor.h"
 #include "tools/spss/SPSSTools.h"
 
@@ -11,5 +14,8 @@ namespace nuvratools {
 CBatchOperations StandardBatchOperations();
 // The SPSS writer's options that `exportsav` passes for the switches.
 SSavExportOptions SavOptionsOf(const CBatchParameters& params);
+// The second survey a verb names: its questionnaire from `sourcepath`, its
+// data source from the source switches; null with `error` when it cannot be.
+std::unique_ptr<IBatchSurvey> OpenBatchSourceSurvey(const CBatchParameters& params, std::string& error);
 
 }  // namespace nuvratools

@@ -33,6 +33,7 @@
 #include "tools/spss/SPSSTools.h"
 #include "tools/app/AnalyseClosedDlg.h"
 #include "tools/app/DataLinkDlg.h"
+#include "tools/app/ExportMultimediaDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
@@ -261,7 +262,8 @@ void CMainFrame::BindCommands() {
              kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
              kImportRtf, kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll,
              kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables,
-             kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll};
+             kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll,
+             kExportInterviewFiles, kExportTiming, kExportMultimedia};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -363,8 +365,16 @@ void CMainFrame::BindCommands() {
     if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
   });
   BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
-  for (const unsigned id : {kExportXmlInterviews, kImportDatAll, kImportDatNewer, kImportXmlInterviews})
+  for (const unsigned id : {kExportXmlInterviews, kImportDatAll, kImportDatNewer, kImportXmlInterviews,
+                            kExportInterviewFiles})
     BindCommand(*this, id, [this, id] { OnInterviewFolder(id); });
+  BindCommand(*this, kExportTiming, [this] { OnExportTiming(); });
+  BindCommand(*this, kExportMultimedia, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CExportMultimediaDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
   BindCommand(*this, kDeleteDuplicatesBySeed, [this] { OnDeleteDuplicatesBySeed(); });
   BindCommand(*this, kDeleteVariables, [this] { OnDeleteVariables(); });
   BindCommand(*this, kMergeQuestionnaires, [this] { OnMergeQuestionnaires(); });
@@ -473,7 +483,8 @@ void CMainFrame::BindCommands() {
                       kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions, kExportSav, kExportTripleS,
                       kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed,
                       kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
-                      kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables})
+                      kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
+                      kExportTiming, kExportMultimedia})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
@@ -658,7 +669,8 @@ void CMainFrame::OnInterviewFolder(unsigned id) {
   CChildFrame* child = ActiveChild();
   if (!child) return;
   platform::ui::FolderDialogRequest request;
-  if (id == kImportDatAll || id == kImportDatNewer) request.title = ToolsText(61455);
+  if (id == kImportDatAll || id == kImportDatNewer || id == kExportInterviewFiles) request.title = ToolsText(61455);
+  if (id == kExportInterviewFiles) request.initialFolder = platform::files::FolderOf(child->Document().GetPath());
   std::string folder;
   if (!platform::ui::Prompter().FolderDialog(request, folder) || folder.empty()) return;
   CToolsData& data = *child->Document().GetData();
@@ -672,15 +684,41 @@ void CMainFrame::OnInterviewFolder(unsigned id) {
     wxWindowDisabler others(gauge.GetSafeHwnd());
     if (id == kExportXmlInterviews)
       ok = engine.ExportInterviewsToXml(data, folder, summary);
+    else if (id == kExportInterviewFiles)
+      ok = engine.ExportInterviewFiles(data, folder, summary);
     else if (id == kImportXmlInterviews)
       ok = engine.ImportXmlInterviews(data, folder, false, summary);
     else
       ok = engine.ImportInterviewFiles(data, folder, id == kImportDatAll, false, summary);
   }
   // New interviews leave the survey's inverted copy behind.
-  if (ok && id != kExportXmlInterviews && data.GetSourceType() == CToolsData::questionnaireFile)
+  if (ok && id != kExportXmlInterviews && id != kExportInterviewFiles && data.GetSourceType() == CToolsData::questionnaireFile)
     data.ResetInvertedDB();
   AfxMessageBox(ok ? summary : engine.GetLastError(), MB_OK);
+}
+
+// Each question's time per interview of the survey into the file chosen,
+// the first column the seed; the file is then opened.
+void CMainFrame::OnExportTiming() {
+  CChildFrame* child = ActiveChild();
+  std::string path;
+  if (!child || !AskFile(false, 61246, "txt", path)) return;
+  CToolsData& data = *child->Document().GetData();
+  CMergeSurvey engine;
+  std::vector<std::int32_t> ids;
+  bool ok = engine.SelectInterviews(data, false, false, CInterviewTime{}, "", ids);
+  if (ok) {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    ok = engine.ExportTiming(data, path, ids, "");
+  }
+  if (!ok) {
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+    return;
+  }
+  std::string error;
+  if (!platform::files::OpenWithAssociatedProgram(path, &error)) AfxMessageBox(error, MB_OK);
 }
 
 // The copies of an interview (same seed, interviewer and start) removed

@@ -121,6 +121,9 @@ class CMainFrame : public wxFrame {
     kReduceMultiples = 32815,
     kReorderFromMatch = 32851,
     kRebuildFromMatch = 32856,
+    kExportInterviewFiles = 32789,
+    kExportTiming = 32858,
+    kExportMultimedia = 32882,
     kHelpContents = 57667,
     // The editing dialogs (EditCommands.cpp).
     kBlankQuestions = 32905,
@@ -173,6 +176,7 @@ class CMainFrame : public wxFrame {
   void OnImportXml();
   void OnImportSav();
   void OnInterviewFolder(unsigned id);
+  void OnExportTiming();
   void OnDeleteDuplicatesBySeed();
   void OnDeleteVariables();
   void OnMergeQuestionnaires();

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -349,6 +350,94 @@ class CMergeSurvey {
   int ExecuteQuery(const std::vector<std::int32_t>& ids, const CToolsData& source, const std::string& connection,
                    const std::string& statement, bool quiet, long* affected = nullptr);
 
+  // ---- Overwriting answers (MergeSurveyOverwrite.cpp) ------------------------
+  struct SOverwriteRun {
+    int processed = 0, errors = 0;
+    std::string reportPath, summary;
+  };
+  // The answers the columns of a delimited file give, written into the
+  // interviews whose answer to `idQuestion` the line's id cell holds. A
+  // quoted field ends at its closing quote. `multipleMode` 0: a multiple
+  // answer in one cell split on `responseSeparators`, 1: one column per
+  // response ("_n"); `closedMode` 0 positions, 1 captions, 2 entry codes, 3
+  // entry codes as numbers. Columns that name no question are passed over
+  // and said in Messages(). All or nothing: a line or interview that cannot
+  // be read, an interview that cannot be written or a stop leaves the survey
+  // as it was. The report goes to "OverwriteReport.txt" beside the file.
+  bool OverwriteFromDelimited(const CToolsData& source, const std::string& path, const CQuestion& idQuestion,
+                              const std::string& questionSeparators, const std::string& responseSeparators,
+                              int multipleMode, bool dotDecimals, bool importLinesWithErrors,
+                              std::int16_t closedMode, bool allowDuplicates, SOverwriteRun& run);
+  // The answers of the interviews of the survey file `source` written into
+  // the target's interviews of the same answer to the question `idShortcut`
+  // (an empty answer pairs with nothing), questions paired by shortcut. All
+  // or nothing; the report goes to "OverwriteReport.txt" beside the target.
+  bool OverwriteFromSurvey(const CToolsData& target, const CToolsData& source, const std::string& idShortcut,
+                           SOverwriteRun& run);
+  // The equivalence table: from a file of two fields a line, split on the
+  // text `separator` ("{TAB}" a tab), or from the first two columns of the
+  // rows of `query` on the ODBC connection `connection`. False with the
+  // reason in GetLastError.
+  bool ReadEquivalenceFile(const std::string& path, const std::string& separator,
+                           std::map<std::string, std::string>& table);
+  bool ReadEquivalenceQuery(const std::string& connection, const std::string& query,
+                            std::map<std::string, std::string>& table);
+  // The target question's answers of the interviews `ids` rewritten from
+  // the source question's through the table, item by item in loops. 0, or
+  // -101 (a question unknown), -102 (incompatible loops), -103 (no table),
+  // -1 (the store does not open), -2 (an interview does not read), -3 (one
+  // does not write), -4 (stopped); anything but 0 writes nothing.
+  int RecodeThroughTable(const CToolsData& source, const std::vector<std::int32_t>& ids,
+                         const std::string& sourceShortcut, const std::string& targetShortcut,
+                         const std::map<std::string, std::string>& table, bool copyUnmatched,
+                         int* interviewsChanged = nullptr, int* answersChanged = nullptr);
+
+  // ---- Timings and interview files (MergeSurveyExports.cpp) -----------------
+  // Each question's time per interview, tab-separated, written beside `path`
+  // and renamed once whole; the first column is the answer to `idShortcut`,
+  // or the seed when it names no question.
+  bool ExportTiming(const CToolsData& source, const std::string& path, const std::vector<std::int32_t>& ids,
+                    const std::string& idShortcut);
+  // Every interview as an interview file in `folder` (completed ones under
+  // the completed name); unreadable ones in "ExportReport.txt".
+  bool ExportInterviewFiles(const CToolsData& source, const std::string& folder, std::string& summary);
+
+  // ---- Media answers to files (MergeSurveyMultimedia.cpp) ------------------
+  // The files held in the chosen questions' answers ("ext:" and the Base64
+  // content) of the interviews `ids`, written into `folder` under names made
+  // from `pattern` (??shortcut??, ??id?? and answers' ??Q??), each name one
+  // file name in the folder. Answers whose extension is not letters and
+  // digits, whose content does not decode or whose name would leave the
+  // folder are passed over and said in Messages(). The files written; when
+  // an interview cannot be read or a file written the run stops there and
+  // GetLastError says why (the files written before stay).
+  int ExportMultimedia(const CToolsData& source, const std::vector<std::int32_t>& ids, const std::string& folder,
+                       const std::string& pattern, const std::vector<int>& questions);
+
+  // ---- Importing interviews (MergeSurveyImport.cpp) -------------------------
+  // The first difference that keeps two questionnaires from being taken
+  // position for position, or "" when they can be.
+  static std::string CheckSuperposable(const CQuestionnaire& target, const CQuestionnaire& source);
+  // The interviews `ids` of `source` copied into `target` through the match
+  // of `matchMode` (0 by position, 1 by shortcut, 2 by id), with new ids or
+  // (`idMode` 1) their own, which must not be in the target; interviewers
+  // mapped by name between survey files. All or nothing: one transaction on
+  // a survey file, a copy swapped in for an inverted folder; with
+  // `deleteAfterCopy` the copied interviews leave the source in one
+  // transaction only once the target has committed, so a kill leaves each
+  // in at least one of the two. "ImportReport.txt" beside the target.
+  bool MergeInterviews(const CToolsData& target, const CToolsData& source, const std::vector<std::int32_t>& ids,
+                       int matchMode, int idMode, bool deleteAfterCopy, std::string& summary);
+
+  // ---- Merging N consecutive interviews (MergeSurveyConsecutive.cpp) ---------
+  // A new survey file at `newPath` in which every `n` consecutive interviews
+  // of the survey file `sourcePath` become one: each question outside loops
+  // stands n times, copy k holding the k-th interview's answer. Built beside
+  // and renamed once whole; a last incomplete group is left out. `merged`
+  // gets the interviews written.
+  bool MergeConsecutiveInterviews(const CQuestionnaire& source, const std::string& sourcePath,
+                                  const std::string& newPath, int n, int* merged = nullptr);
+
  private:
   enum class Walk { done, failed, sqlFailed };
   Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,
@@ -377,6 +466,16 @@ class CMergeSurvey {
 
 // Copies of `responses` added to `question` with ids from `nextId` on; the
 // questionnaire's response counter then follows.
+// A line's fields split at any character of `separators`; a field that
+// starts with a quote ends at its closing quote (a quote never closed keeps
+// the rest of the line).
+void SplitDelimitedFields(std::string_view line, std::string_view separators, std::vector<std::string>& fields);
+
+// A media answer's extension (letters and digits, at most 16) and its
+// decoded bytes; false with `why` for a text that is none (no colon, a bad
+// extension, content that is not Base64 or decodes to nothing).
+bool DecodeMediaAnswer(std::string_view text, std::string& extension, std::string& bytes, std::string& why);
+
 void CopyResponsesToQuestion(CQuestion& question, std::int32_t& nextId, const std::vector<const CModalite*>& responses,
                              CQuestionnaire& questionnaire);
 

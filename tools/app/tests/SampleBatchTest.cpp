@@ -302,12 +302,6 @@ TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
   const std::string other = dir.File("other.qes");
   std::filesystem::copy_file(s.path, other);
   const std::vector<std::vector<std::string>> verbs = {
-      {"mergeinterviews", "datafile:" + other},
-      {"overwrite", "datafile:" + other},
-      {"overwritewithtable", "completes"},
-      {"overwritewithsql", "completes"},
-      {"exporttiming", "completes", "datafile:" + dir.File("t.txt")},
-      {"exportmultimedia", "datafile:" + dir.Path()},
       {"stackedexport", "definitionfile:" + dir.File("stack.xml"), "datafile:" + dir.File("stack.sav")},
   };
   for (const auto& verb : verbs) {

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/panel.h>
@@ -35,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 
 #include "nuvcmn/Filtre.h"
@@ -44,6 +46,7 @@
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/encoding/TextEncoding.h"
@@ -60,6 +63,7 @@
 #include "samples/SampleFixture.h"
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
+#include "tools/app/ExportMultimediaDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
@@ -77,6 +81,7 @@
 #include "tools/datamap/DetailedDataMapDlg.h"
 #include "tools/datamap/TextFile.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/dataops/MergeSurvey.h"
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/dimensions/DimensionsProvider.h"
 
@@ -557,7 +562,9 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32812, 32868, 32880, 32854, 32773, 32864, 32866, 32821, 32815, 32851, 32856,
                                  // the editing dialogs
                                  32905, 32852, 32884, 32887, 32904, 32889, 32813, 32909, 32828, 32836, 32888,
-                                 32842, 32860, 32867};
+                                 32842, 32860, 32867,
+                                 // the second data operations
+                                 32789, 32858, 32882};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -2006,4 +2013,198 @@ TEST_F(WindowTest, RestructuringFromTheMenu) {
   FromMenu(CMainFrame::kRebuildFromMatch);
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
   EXPECT_EQ(q.GetNbreQuestion(), count + 1);
+// Zuzevi > "Exporter les temps d'interviews par question..." on walked
+// interviews given seeded durations: the file, read by Python's csv module
+// where it is installed (else by the suite's splitter), holds each
+// question's stored durations per interview, and is then opened.
+TEST_F(WindowTest, TimingExportFromTheMenuHoldsTheStoredDurations) {
+  const std::string walked = WalkedSurvey(m_dir, 30);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  std::vector<std::vector<long>> expected;  // per interview: seed, total, per question
+  {
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(false) && db.GetInterviewIds(ids));
+    std::mt19937 rng(858);
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      std::vector<long> row(static_cast<std::size_t>(q->GetNbreQuestion()) + 2);
+      row[0] = m.GetSeed();
+      for (int slot = 0; slot < m.GetNbreReponse(); ++slot) {
+        CReponse& r = *m.GetAdrReponse(slot);
+        if (r.GetQuestionIndex() < 0 || !r.EstTypeReponseLisible()) continue;
+        const std::int32_t d = static_cast<std::int32_t>(rng() % 60) - 10;
+        r.SetDuration(d);
+      }
+      std::int32_t w = id;
+      ASSERT_TRUE(db.WriteMasque(*q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true)) << db.GetLastError();
+      CMasqueSaisie back(q.get());
+      ASSERT_TRUE(db.ReadMasque(back, id, false));
+      for (int slot = 0; slot < back.GetNbreReponse(); ++slot) {
+        const CReponse& r = back.GetReponse(slot);
+        if (r.GetQuestionIndex() < 0 || r.GetDuration() <= 0) continue;
+        row[static_cast<std::size_t>(r.GetQuestionIndex()) + 2] += r.GetDuration();
+        row[1] += r.GetDuration();
+      }
+      expected.push_back(row);
+    }
+  }
+  Start({walked});
+  std::string opened;
+  const auto previous = platform::files::SetAssociatedProgramOpener([&](const std::string& path, std::string*) {
+    opened = path;
+    return true;
+  });
+  const std::string out = m_dir.File("timing.txt");
+  nuvtest::Prompter().AnswerFile({out});
+  FromMenu(CMainFrame::kExportTiming);
+  platform::files::SetAssociatedProgramOpener(previous);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  EXPECT_EQ(opened, out);
+  std::vector<std::vector<std::string>> rows;
+  if (access("/usr/bin/python3", X_OK) == 0) {
+    const std::string listing = m_dir.File("timing-rows.txt");
+    const std::string command =
+        "python3 -c \"import csv,sys\nw=open(sys.argv[2],'w',encoding='utf-8')\n"
+        "for r in csv.reader(open(sys.argv[1],newline='',encoding='cp1252'),delimiter='\\t'):\n"
+        " w.write(chr(31).join(r)+chr(10))\" '" + out + "' '" + listing + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> fields;
+      SplitDelimitedFields(line, "\x1f", fields);
+      rows.push_back(fields);
+    }
+  } else {
+    std::ifstream in(out, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::vector<std::string> fields;
+      SplitDelimitedFields(line, "\t", fields);
+      rows.push_back(fields);
+    }
+  }
+  ASSERT_EQ(rows.size(), expected.size() + 1);
+  ASSERT_EQ(rows[0].size(), static_cast<std::size_t>(q->GetNbreQuestion()) + 2);
+  EXPECT_EQ(rows[0][0], "Seed");
+  EXPECT_EQ(rows[0][2], q->GetQuestion(0).GetShortcut() + ".tim");
+  long nonZero = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(rows[i + 1].size(), expected[i].size()) << i;
+    for (std::size_t k = 0; k < expected[i].size(); ++k) {
+      EXPECT_EQ(rows[i + 1][k], std::to_string(expected[i][k])) << i << " " << k;
+      nonZero += k >= 2 && expected[i][k] > 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(nonZero, 100);
+}
+
+// Exporter > "Interviews vers un répertoire...": every walked interview as
+// a data file named by its seed ("c" when completed), each read back equal
+// to the interview in the survey.
+TEST_F(WindowTest, InterviewFilesFromTheMenuReadBackAsTheirInterviews) {
+  const std::string walked = WalkedSurvey(m_dir, 25);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  const std::string folder = m_dir.File("files");
+  ASSERT_TRUE(platform::files::CreateFolders(folder));
+  std::vector<CMasqueSaisie> stored;
+  std::vector<std::uint8_t> completed;
+  {
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids, seeds, agents;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, completed));
+    for (const std::int32_t id : ids) {
+      stored.emplace_back(q.get());
+      ASSERT_TRUE(db.ReadMasque(stored.back(), id, true));
+    }
+  }
+  Start({walked});
+  nuvtest::Prompter().AnswerFolder(folder);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Export terminé. " + std::to_string(stored.size()) + " interviews - 0 erreurs");
+  FromMenu(CMainFrame::kExportInterviewFiles);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const std::string name = CMasqueSaisie::DataFileName(stored[i].GetSeed(), completed[i] != 0);
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(folder + "/" + name, bytes)) << name;
+    CMasqueSaisie back(q.get());
+    ASSERT_TRUE(back.ReadFromFile(bytes, name)) << name;
+    ASSERT_EQ(back.GetNbreReponse(), stored[i].GetNbreReponse());
+    for (int slot = 0; slot < back.GetNbreReponse(); ++slot)
+      EXPECT_EQ(back.GetReponse(slot), stored[i].GetReponse(slot)) << name << " slot " << slot;
+    EXPECT_EQ(back.GetSeed(), stored[i].GetSeed());
+    EXPECT_EQ(back.IsCompleted(), stored[i].IsCompleted());
+  }
+}
+
+// Zuzevi > "Exporter des fichiers multimédias...": media answers put into an
+// open question of walked interviews are written as files, each decoded
+// equal byte for byte; OK without a question says so and stays.
+TEST_F(WindowTest, MultimediaExportFromTheMenuWritesTheAnswersFiles) {
+  const std::string walked = WalkedSurvey(m_dir, 20);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  int open = -1;
+  for (int i = 0; i < q->GetNbreQuestion() && open < 0; ++i) {
+    CListe loops;
+    if (q->GetQuestion(i).EstOuverte() && !q->IsQuestionInLoop(i, loops)) open = i;
+  }
+  ASSERT_GE(open, 0);
+  const std::string shortcut = q->GetQuestion(open).GetShortcut();
+  std::map<std::string, std::string> expected;  // file name -> bytes
+  {
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(false) && db.GetInterviewIds(ids));
+    std::mt19937 rng(122);
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      const int slot = m.TrouverCodeQuestion(q->GetQuestion(open).GetCodeQuestion(), 2, -1);
+      ASSERT_GE(slot, 0);
+      std::string bytes(1 + rng() % 5000, '\0');
+      for (char& c : bytes) c = static_cast<char>(rng());
+      CReponse& r = *m.GetAdrReponse(slot);
+      r.SetReponse((id % 2 ? "jpg:" : "mp4:") + CStaticTools::EncodeFromBinary(bytes));
+      r.SetState(CReponse::kStored);
+      std::int32_t w = id;
+      ASSERT_TRUE(db.WriteMasque(*q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true));
+      expected[shortcut + std::to_string(id) + (id % 2 ? ".jpg" : ".mp4")] = bytes;
+    }
+  }
+  const std::string folder = m_dir.File("media");
+  ASSERT_TRUE(platform::files::CreateFolders(folder));
+  Start({walked});
+  DriveDialog(CExportMultimediaDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& dlg = static_cast<CExportMultimediaDlg&>(u.Dialog());
+    auto* list = dlg.Item<wxCheckListBox>(1016);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), dlg.Offered().size());
+    EXPECT_EQ(dlg.Item<wxTextCtrl>(1015)->GetValue().utf8_string(), "??shortcut????id??");
+    EXPECT_EQ(dlg.Item<wxTextCtrl>(1083)->GetValue().utf8_string() + "/", platform::files::FolderOf(walked));
+    DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-multimedia-export.png");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez sélectionner au moins une question!");
+    EXPECT_TRUE(u.Click(IDOK));
+    const auto at = std::find(dlg.Offered().begin(), dlg.Offered().end(), open);
+    ASSERT_NE(at, dlg.Offered().end());
+    list->Check(static_cast<unsigned>(at - dlg.Offered().begin()));
+    TypeInto(u, 1083, folder);
+    nuvtest::Prompter().AnswerMessage(IDOK, std::to_string(expected.size()) + " fichier(s) ont été crées !");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kExportMultimedia);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    ++files;
+    const auto hit = expected.find(e.path().filename().string());
+    ASSERT_NE(hit, expected.end()) << e.path();
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(e.path().string(), bytes));
+    EXPECT_EQ(bytes, hit->second) << e.path();
+  }
+  EXPECT_EQ(files, expected.size());
 }

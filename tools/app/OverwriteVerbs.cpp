@@ -1,0 +1,204 @@
+#include "tools/app/OverwriteVerbs.h"
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nuvcmn/Questionnaire.h"
+#include "tools/app/BatchVerbs.h"
+#include "tools/app/QuestionList.h"
+#include "tools/dataops/MergeSurvey.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/shell/BatchParameters.h"
+
+namespace nuvratools {
+
+namespace {
+
+// The interviews the selection switches choose; a failed selection gives -5.
+bool Select(CBatchContext& c, std::vector<std::int32_t>& ids, std::string& error) {
+  const CBatchParameters& p = c.params;
+  CMergeSurvey merge;
+  std::int32_t left = 0;
+  if (merge.SelectInterviewsByCriteria(*c.opened->Data(), p.completes, p.incompletes, p.after.given,
+                                       CInterviewTime::Valid(p.after.value), p.before.given,
+                                       CInterviewTime::Valid(p.before.value), p.additionalfilter, ids, left))
+    return true;
+  error = "the interview selection failed" +
+          (merge.GetLastError().empty() ? std::string() : ": " + merge.GetLastError());
+  c.exitCode = -5;
+  return false;
+}
+
+// The interviews whose `idquestion` answer a line of `datafile` holds take
+// the answers of its columns; lines with errors are used, repeated ids
+// allowed, "." the decimal mark, a multiple answer in one cell. Lines the
+// report names fail the run after the rest is written.
+bool Overwrite(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (p.datafile.empty()) {
+    error = "the switch datafile (the delimited file) is empty";
+    return false;
+  }
+  const CQuestionnaire& q = *c.opened->Questionnaire();
+  const int id = q.FindQuestionByShortcut(p.idquestion);
+  if (id < 0) {
+    error = p.idquestion.empty() ? "the switch idquestion (the id question) is empty"
+                                 : "the question " + p.idquestion + " does not exist; nothing was overwritten";
+    return false;
+  }
+  CMergeSurvey engine;
+  CMergeSurvey::SOverwriteRun run;
+  const bool ok = engine.OverwriteFromDelimited(*c.opened->Data(), p.datafile, q.GetQuestion(id), p.sepquestion,
+                                                p.sepresponse, 0, true, true, static_cast<std::int16_t>(p.closedtype),
+                                                true, run);
+  for (const std::string& m : engine.Messages()) c.messages << m << "\n";
+  if (!ok) {
+    error = engine.GetLastError() + "; nothing was overwritten";
+    return false;
+  }
+  c.messages << run.summary << "\n";
+  if (run.errors > 0) {
+    error = std::to_string(run.errors) + " error(s); see " + run.reportPath;
+    return false;
+  }
+  return true;
+}
+
+// `targetquestion` recoded from `sourcequestion` through the table of the
+// file `datafile` (fields split on `sepquestion`) or of the rows of `query`
+// on the connection `datafile`; the exit code is the run's result.
+BatchOperation Recode(bool sql) {
+  return [sql](CBatchContext& c, std::string& error) {
+    const CBatchParameters& p = c.params;
+    std::vector<std::int32_t> ids;
+    if (!Select(c, ids, error)) return false;
+    CMergeSurvey engine;
+    std::map<std::string, std::string> table;
+    if (p.datafile.empty() || (sql && p.query.empty())) {
+      error = p.datafile.empty() ? "the switch datafile is empty" : "the switch query is empty";
+      c.exitCode = -103;
+      return false;
+    }
+    if (!(sql ? engine.ReadEquivalenceQuery(p.datafile, p.query, table)
+              : engine.ReadEquivalenceFile(p.datafile, p.sepquestion, table))) {
+      error = engine.GetLastError();
+      c.exitCode = -103;
+      return false;
+    }
+    int interviews = 0, answers = 0;
+    const int result = engine.RecodeThroughTable(*c.opened->Data(), ids, p.sourcequestion, p.targetquestion, table,
+                                                 false, &interviews, &answers);
+    c.exitCode = result;
+    if (result != 0) {
+      error = engine.GetLastError() + "; nothing was changed";
+      return false;
+    }
+    c.messages << "L\u2019importation est terminée - " << interviews << " interviews ont été modifiées, " << answers
+               << " réponses ont été modifiées\n";
+    return true;
+  };
+}
+
+// Each question's time per selected interview into `datafile`, the first
+// column the answer to `idquestion` (the seed without one).
+bool ExportTimingVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (p.datafile.empty()) {
+    error = "the switch datafile (the timing file) is empty";
+    return false;
+  }
+  std::vector<std::int32_t> ids;
+  if (!Select(c, ids, error)) return false;
+  CMergeSurvey engine;
+  if (!engine.ExportTiming(*c.opened->Data(), p.datafile, ids, p.idquestion)) {
+    error = engine.GetLastError();
+    return false;
+  }
+  c.messages << ids.size() << " interview(s) written to " << p.datafile << "\n";
+  return true;
+}
+
+// The media answers of the questions `questions` of the selected
+// interviews as files in the folder `directory`, named by the pattern in
+// `datafile`; answers passed over are listed, a stop fails the run.
+bool ExportMultimediaVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (p.directory.empty()) {
+    error = "the switch directory (the folder of the files) is empty";
+    return false;
+  }
+  if (p.questions.empty() && p.regex.empty()) {
+    error = "Veuillez sélectionner au moins une question!";
+    return false;
+  }
+  std::vector<std::int32_t> indexes;
+  std::set<std::string> shortcuts;
+  if (!ExpandQuestionList(*c.opened->Questionnaire(), p.questions, p.excludequestions, p.regex, p.excluderegex,
+                          indexes, shortcuts, error))
+    return false;
+  if (indexes.empty()) {
+    error = "Veuillez sélectionner au moins une question!";
+    return false;
+  }
+  std::vector<std::int32_t> ids;
+  if (!Select(c, ids, error)) return false;
+  CMergeSurvey engine;
+  const int files = engine.ExportMultimedia(*c.opened->Data(), ids, p.directory,
+                                            p.datafile.empty() ? std::string("??shortcut????id??") : p.datafile,
+                                            std::vector<int>(indexes.begin(), indexes.end()));
+  for (const std::string& m : engine.Messages()) c.messages << m << "\n";
+  c.messages << files << " fichier(s) ont été crées !\n";
+  if (!engine.GetLastError().empty()) {
+    error = engine.GetLastError();
+    return false;
+  }
+  return true;
+}
+
+// The interviews of the survey `sourcepath` (completed only with
+// `completesonly`, through `additionalfilter`) copied in by the match of
+// `mergetype`, with their own ids under `preserveid`, taken out of the
+// source under `delete`; the checks the import window makes come first.
+bool MergeInterviewsVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  auto source = OpenBatchSourceSurvey(p, error);
+  if (!source) return false;
+  if (p.inverted && p.sourcetype == -1 && !source->Data()->SetSourceType(CToolsData::inverted)) {
+    error = "the inverted store of the second survey cannot be opened";
+    return false;
+  }
+  const int mode = p.mergetype >= 0 && p.mergetype <= 2 ? p.mergetype : 0;
+  CMergeSurvey engine;
+  std::vector<std::int32_t> ids;
+  if (!engine.SelectInterviews(*source->Data(), p.completesonly, false, CInterviewTime{}, p.additionalfilter, ids)) {
+    error = "the interview selection failed" +
+            (engine.GetLastError().empty() ? std::string() : ": " + engine.GetLastError());
+    return false;
+  }
+  std::string summary;
+  if (!engine.MergeInterviews(*c.opened->Data(), *source->Data(), ids, mode, p.preserveid ? 1 : 0, p.deleteFlag,
+                              summary)) {
+    error = engine.GetLastError();
+    return false;
+  }
+  for (const std::string& m : engine.Messages()) c.messages << m << "\n";
+  c.messages << summary << "\n";
+  return true;
+}
+
+}  // namespace
+
+void AddOverwriteVerbs(CBatchOperations& ops) {
+  ops.verbs[kVerbOverwrite] = Overwrite;
+  ops.verbs[kVerbOverwriteWithTable] = Recode(false);
+  ops.verbs[kVerbOverwriteWithSql] = Recode(true);
+  ops.verbs[kVerbExportTiming] = ExportTimingVerb;
+  ops.verbs[kVerbExportMultimedia] = ExportMultimediaVerb;
+  ops.verbs[kVerbMergeInterviews] = MergeInterviewsVerb;
+}
+
+}  // namespace nuvratools
