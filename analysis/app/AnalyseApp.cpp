@@ -18,6 +18,7 @@
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/MergeOptionsDlg.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
@@ -274,6 +275,7 @@ void CAnalyseApp::RegisterDialogs() {
     auto& r = *static_cast<SProfileRequest*>(record);
     if (!r.profile || r.numeric) return IDCANCEL;
     CResponseProfileDlg dialog(*this, r.level, *r.profile, ResponseProfileStore(), parent);
+    dialog.SetEqualCountCheck(r.equalCount);
     const int answer = dialog.DoModal();
     if (answer == IDOK) *r.profile = dialog.GetProfile();
     return answer;
@@ -349,6 +351,59 @@ void CAnalyseApp::RegisterDialogs() {
                       : std::make_unique<CMeanTabDlg>(*this, *r.row, *r.column, services(), parent);
     return definition(*dialog, r, [&] { return dialog->GetTraitement(); });
   });
+  RegisterTableDialogs();
+}
+
+template <class Dialog>
+static int RunOnQuestion(CAnalyseApp& app, const SDialogServices& services, wxWindow* parent,
+                         SDefinitionRequest& r) {
+  if (!r.definition && !r.row) return IDCANCEL;
+  auto dialog = r.definition ? std::make_unique<Dialog>(app, *r.definition, services, parent)
+                             : std::make_unique<Dialog>(app, *r.row, services, parent);
+  const int answer = dialog->DoModal();
+  if (answer == IDOK) r.definition = dialog->GetTraitement();
+  return answer;
+}
+
+template <class Dialog>
+static int RunOnProfiles(CAnalyseApp& app, const SDialogServices& services, wxWindow* parent,
+                         SDefinitionRequest& r) {
+  auto dialog = r.definition ? std::make_unique<Dialog>(app, *r.definition, services, parent)
+                             : std::make_unique<Dialog>(app, services, parent);
+  const int answer = dialog->DoModal();
+  if (answer == IDOK) r.definition = dialog->GetTraitement();
+  return answer;
+}
+
+void CAnalyseApp::RegisterTableDialogs() {
+  // The merge options (170) of the title panes, edited in place.
+  SetModalFactory(CMergeOptionsDlg::IDD, [](wxWindow* parent, void* record) {
+    auto* options = static_cast<CTypeFusion*>(record);
+    if (!options) return IDCANCEL;
+    CMergeOptionsDlg dialog(*options, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *options = dialog.GetMergeOptions();
+    return answer;
+  });
+  SDialogServices services;
+  services.runModal = [this](int dialog, wxWindow* parent, void* record) {
+    return RunModal(dialog, parent, record);
+  };
+  services.hasDialog = [this](int dialog) { return HasModalFactory(dialog); };
+  auto onQuestion = [this, services](auto run) {
+    return [this, services, run](wxWindow* parent, void* record) {
+      return run(*this, services, parent, *static_cast<SDefinitionRequest*>(record));
+    };
+  };
+  SetModalFactory(CStatisticsDlg::IDD, onQuestion(RunOnQuestion<CStatisticsDlg>));
+  SetModalFactory(CClassementAnalysisDlg::IDD, onQuestion(RunOnQuestion<CClassementAnalysisDlg>));
+  SetModalFactory(CMixedCountsDlg::IDD, onQuestion(RunOnQuestion<CMixedCountsDlg>));
+  SetModalFactory(CSimpleProfileDlg::IDD, onQuestion(RunOnProfiles<CSimpleProfileDlg>));
+  SetModalFactory(CStatisticalProfileDlg::IDD, onQuestion(RunOnProfiles<CStatisticalProfileDlg>));
+  SetModalFactory(CCrossedProfileDlg::IDD, onQuestion(RunOnProfiles<CCrossedProfileDlg>));
+  SetModalFactory(CResponseComparisonDlg::IDD, onQuestion(RunOnProfiles<CResponseComparisonDlg>));
+  SetModalFactory(CCrossedMeanProfileDlg::IDD, onQuestion(RunOnProfiles<CCrossedMeanProfileDlg>));
+  SetModalFactory(COpenProfilesDlg::IDD, onQuestion(RunOnProfiles<COpenProfilesDlg>));
 }
 
 bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t code) {

@@ -167,6 +167,7 @@ class CAnalyseApp : public CEtude {
   void CreateAnalysisTemplates();
   // The factories of the dialogs built.
   void RegisterDialogs();
+  void RegisterTableDialogs();
   SProfileStore ResponseProfileStore(bool numeric = false);  // numeric: the numeric profiles
   SViewServices Services();
   std::unique_ptr<wxDocManager> m_docManager;

@@ -25,6 +25,7 @@
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/tests/TreeHelpers.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
@@ -63,6 +64,9 @@
 
 using namespace zizuzoz;
 using platform::ui::SendCommand;
+using zizuzoz::test::ClickEntry;
+using zizuzoz::test::FindChild;
+using zizuzoz::test::TopTexts;
 
 namespace {
 
@@ -1139,40 +1143,6 @@ TEST_F(Dialogs, QuestionWindowResponsesGoBackToTheQuestion) {
   EXPECT_EQ(s->ResponseAt(1).GetCaption(), "Souvent");
   Screenshot(*view, "zizuzoz-question-window.png");
 }
-
-namespace {
-
-wxTreeItemId FindChild(wxTreeCtrl& tree, const wxTreeItemId& parent, const std::string& text) {
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk();
-       c = tree.GetNextChild(parent, cookie))
-    if (tree.GetItemText(c).utf8_string() == text) return c;
-  return {};
-}
-
-std::vector<std::string> TopTexts(wxTreeCtrl& tree) {
-  std::vector<std::string> out;
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId c = tree.GetFirstChild(tree.GetRootItem(), cookie); c.IsOk();
-       c = tree.GetNextChild(tree.GetRootItem(), cookie))
-    out.push_back(tree.GetItemText(c).utf8_string());
-  return out;
-}
-
-// Clicks a tree entry with the mouse.
-void ClickEntry(wxTreeCtrl& tree, const wxTreeItemId& item) {
-  tree.EnsureVisible(item);
-  nuvtest::PumpRounds(3);
-  wxRect rect;
-  ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
-  wxUIActionSimulator mouse;
-  mouse.MouseMove(tree.ClientToScreen(wxPoint(rect.x + 4, rect.y + rect.height / 2)));
-  nuvtest::PumpRounds(3);
-  mouse.MouseClick();
-  nuvtest::PumpRounds(5);
-}
-
-}  // namespace
 
 // The lines of the significant cross-tabs through the response profile
 // dialog: a question moved by Alt+Right, single responses by the arrow into

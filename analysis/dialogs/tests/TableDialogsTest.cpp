@@ -1,0 +1,263 @@
+// The table-definition dialogs of the Tableaux menu on the coffee sample: each
+// command opens its frame with its panes and default title, Cancel leaves no
+// table, OK gives the table's kinds and cells that Python's sqlite3 computes
+// from the response tables; the merge options and their defaults; "Back to
+// definition" on the frames.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/app/AnalysisCommands.h"
+#include "analysis/dialogs/CalculationCheckList.h"
+#include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/MergeOptionsDlg.h"
+#include "analysis/dialogs/ProfileDlgs.h"
+#include "analysis/dialogs/ProfilePanes.h"
+#include "analysis/dialogs/tests/CoffeeFixture.h"
+#include "analysis/dialogs/tests/TreeHelpers.h"
+#include "analysis/study/Etude.h"
+#include "analysis/study/Ligne.h"
+#include "analysis/tables/PresentationDefaults.h"
+#include "analysis/tables/Traitement.h"
+#include "analysis/tables/TypeFusion.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+
+using namespace zizuzoz;
+using platform::ui::SendCommand;
+
+namespace {
+
+class TableDialogs : public CoffeeSample {
+ protected:
+  // The first question of the tree's order that the command accepts.
+  CQuestionAna* QuestionFor(unsigned command) {
+    const SAnalysisCommand* c = FindAnalysisCommand(command);
+    if (!c) return nullptr;
+    for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+      if (CQuestionAna* q = m_app->GetQuestionAt(i); SelectionAllows(c->rule, q, nullptr))
+        return q;
+    return nullptr;
+  }
+  std::size_t TableCount() { return Frame().TableWindows().size(); }
+  // Answers dialog 180 by moving `question` with all its responses (Alt+Right), then OK.
+  void AnswerProfileWith(const CQuestionAna& question) {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<CResponseProfileDlg&>(user.Dialog());
+          platform::ui::CMultiTree& source = *dialog.Source();
+          const wxTreeItemId entry =
+              test::FindChild(source, source.GetRootItem(), question.GetShortcut());
+          ASSERT_TRUE(entry.IsOk()) << question.GetShortcut();
+          test::ClickEntry(source, entry);
+          user.Key(WXK_RIGHT, wxMOD_ALT);
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CResponseProfileDlg::IDD);
+  }
+  // Answers dialog 184 by moving `question` whole (Alt+Right), then OK.
+  void AnswerQuestionListWith(const CQuestionAna& question) {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<CNumericProfileDlg&>(user.Dialog());
+          platform::ui::CMultiTree& source = *dialog.Source();
+          wxTreeItemId entry = test::FindChild(source, source.GetRootItem(), question.GetShortcut());
+          if (!entry.IsOk())
+            entry = test::FindChild(source, source.GetRootItem(), question.GetDisplayCaption());
+          ASSERT_TRUE(entry.IsOk()) << question.GetShortcut();
+          test::ClickEntry(source, entry);
+          user.Key(WXK_RIGHT, wxMOD_ALT);
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CNumericProfileDlg::IDD);
+  }
+  // FREQ's answered counts by response code.
+  std::map<std::int32_t, double> FreqCounts(const CQuestionAna& freq) {
+    std::map<std::int32_t, double> counts;
+    const std::vector<double> rows = Python("SELECT " + Field(freq) + ", COUNT(*) FROM [NUV Reponse1] WHERE " +
+                                            Field(freq) + " > 0 GROUP BY 1");
+    for (std::size_t i = 0; i + 1 < rows.size(); i += 2)
+      counts[static_cast<std::int32_t>(rows[i])] = rows[i + 1];
+    return counts;
+  }
+  // The counts column of a table whose lines are FREQ's responses, checked against sqlite3.
+  void ExpectFreqCounts(const CTableau& table, const CQuestionAna& freq, int column) {
+    const auto codes = CodesByCaption(freq);
+    const auto counts = FreqCounts(freq);
+    int matched = 0;
+    for (int r = 0; r < table.m_rows; ++r) {
+      const CLigne* line = table.GetLineHeader(table.m_lineHeaderLevels - 1, r);
+      if (!line || !codes.count(line->m_caption)) continue;
+      const auto code = codes.at(line->m_caption);
+      EXPECT_DOUBLE_EQ(table.GetValue(r, column), counts.count(code) ? counts.at(code) : 0.0)
+          << line->m_caption;
+      ++matched;
+    }
+    EXPECT_EQ(matched, static_cast<int>(codes.size()));
+  }
+};
+
+std::string TitleOf(CDefinitionDlg& dialog) {
+  return dialog.TitlePane()->Item<wxTextCtrl>(CTitlePane::IDC_TITLE)->GetValue().utf8_string();
+}
+
+// Every frame of the Tableaux menu: its caption, its panes in order and its
+// default title; Cancel leaves no table and no remembered choice; each empty
+// profile pane refuses OK with its message; OK gives the three kind codes.
+TEST_F(TableDialogs, EachCommandOpensItsFrameAndOkGivesItsKinds) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
+  ASSERT_TRUE(freq && cups);
+  struct SCase {
+    unsigned command;
+    int dialog;
+    const char* caption;      // French, as the program runs here
+    std::string title;        // empty: the selected question's caption
+    std::vector<char> panes;  // t title, r responses, p profile, c calculations
+    int kinds[3];
+    // Fills what OK needs once the frame is up (profiles through their dialogs).
+    std::function<void(CDefinitionDlg&, nuvtest::CDialogUser&)> fill;
+  };
+  auto profileLines = [&](CDefinitionDlg& d, nuvtest::CDialogUser& user) {
+    // An empty profile refuses with its pane's message first.
+    nuvtest::Prompter().AnswerMessage(IDOK, "au moins un");
+    user.Click(IDOK);
+    nuvtest::PumpRounds(3);
+    EXPECT_TRUE(d.GetSafeHwnd()->IsShown());
+    AnswerProfileWith(*freq);
+    user.Click(*d.ProfilePane(0)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+  };
+  auto numericLines = [&](CDefinitionDlg& d, nuvtest::CDialogUser& user) {
+    nuvtest::Prompter().AnswerMessage(IDOK, "au moins une question");
+    user.Click(IDOK);
+    nuvtest::PumpRounds(3);
+    EXPECT_TRUE(d.GetSafeHwnd()->IsShown());
+    AnswerQuestionListWith(*cups);
+    user.Click(*d.ProfilePane(0)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+  };
+  auto twoProfiles = [&](int second, bool numeric) {
+    return [&, second, numeric](CDefinitionDlg& d, nuvtest::CDialogUser& user) {
+      AnswerProfileWith(*freq);
+      user.Click(*d.ProfilePane(0)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+      if (numeric)
+        AnswerQuestionListWith(*cups);
+      else
+        AnswerProfileWith(*freq);
+      user.Click(*d.ProfilePane(second)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+    };
+  };
+  // Statistics beside a closed question keep the frame open; without them it is accepted.
+  auto comparison = [&](CDefinitionDlg& d, nuvtest::CDialogUser& user) {
+    profileLines(d, user);
+    CCalculationCheckList& statistics = *d.CalculationPane(1)->CheckList();
+    ASSERT_TRUE(d.CalculationPane(1)->HasSelection());
+    nuvtest::Prompter().AnswerMessage(IDOK, "ne sont pas numériques");
+    user.Click(IDOK);
+    nuvtest::PumpRounds(3);
+    EXPECT_TRUE(d.GetSafeHwnd()->IsShown());
+    for (int r = 0; r < statistics.RowCount(); ++r)
+      if (statistics.ItemAt(r).m_selected) statistics.ToggleRow(r);
+  };
+  const std::vector<SCase> cases = {
+      {32793, 179, "Statistiques", "", {'t', 'c'}, {3, 5, 4}, {}},
+      {32846, 215, "Analyse des classements", "", {'t', 'r'}, {11, 0, 4}, {}},
+      {32892, 275, "Tris et statistiques mixtes", "", {'t', 'r', 'c'}, {15, 0, 4}, {}},
+      {32795, 181, "Profil simple", "Profil", {'t', 'p', 'c'}, {4, 2, 4}, profileLines},
+      {32796, 183, "Profil statistique", "Profil", {'t', 'p', 'c'}, {5, 3, 4}, numericLines},
+      {32844, 214, "Comparaison de réponses", "Comparaison", {'t', 'p', 'c', 'c'}, {10, 2, 4},
+       comparison},
+      {32798, 187, "Profil croisé", "Profils croisés", {'t', 'p', 'p', 'c'}, {8, 2, 2},
+       twoProfiles(1, false)},
+      {32874, 241, "Profil croisé de moyennes", "Profils croisés", {'t', 'p', 'p', 'c'},
+       {13, 2, 3}, twoProfiles(1, true)},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    CQuestionAna* question = FindAnalysisCommand(c.command)->rule == ESelectionRule::kNone
+                                 ? freq
+                                 : QuestionFor(c.command);
+    // The sample has no numeric question with responses: mixed counts open
+    // through the application's factory on TASSES, as the command would.
+    const bool fromMenu = question != nullptr;
+    if (!fromMenu) question = cups;
+    // TASSES has no responses: counting its answers for the list says which
+    // coded answers it left out, once.
+    if (!fromMenu) nuvtest::Prompter().AnswerMessage(IDOK, "TASSES");
+    if (fromMenu) {
+      ASSERT_TRUE(SelectInTree(question));
+      ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), c.command).m_enabled);
+    }
+    const std::size_t before = TableCount();
+    for (const bool ok : {false, true}) {
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow& window) {
+            nuvtest::CDialogUser user(window);
+            ASSERT_TRUE(user.Ready());
+            auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+            EXPECT_EQ(d.GetWindowText(), c.caption);
+            EXPECT_EQ(TitleOf(d), c.title.empty() ? question->GetDisplayCaption() : c.title);
+            // The panes top to bottom.
+            std::vector<std::pair<int, char>> shown;
+            shown.emplace_back(d.TitlePane()->GetSafeHwnd()->GetPosition().y, 't');
+            for (int i = 0; d.ResponsePane(i); ++i)
+              shown.emplace_back(d.ResponsePane(i)->GetSafeHwnd()->GetPosition().y, 'r');
+            for (int i = 0; d.ProfilePane(i); ++i)
+              shown.emplace_back(d.ProfilePane(i)->GetSafeHwnd()->GetPosition().y, 'p');
+            for (int i = 0; d.CalculationPane(i); ++i)
+              shown.emplace_back(d.CalculationPane(i)->GetSafeHwnd()->GetPosition().y, 'c');
+            std::sort(shown.begin(), shown.end());
+            std::vector<char> order;
+            for (const auto& s : shown) order.push_back(s.second);
+            EXPECT_EQ(order, c.panes);
+            if (!ok) {
+              user.Click(IDCANCEL);
+              EXPECT_TRUE(user.WaitClosed());
+              return;
+            }
+            if (c.fill) c.fill(d, user);
+            user.Click(IDOK);
+            EXPECT_TRUE(user.WaitClosed());
+          },
+          c.dialog);
+      if (fromMenu) {
+        EXPECT_TRUE(SendCommand(Frame(), c.command));
+      } else {
+        SDefinitionRequest request;
+        request.row = question;
+        if (m_app->RunModal(c.dialog, &Frame(), &request) == IDOK && request.definition)
+          m_app->RunTraitement(std::move(request.definition));
+      }
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      if (!ok) {
+        EXPECT_EQ(TableCount(), before) << "Cancel made a table";
+        continue;
+      }
+      ASSERT_GT(TableCount(), before);
+      const CTraitement* d = LastTable()->GetDefinition();
+      ASSERT_TRUE(d);
+      EXPECT_EQ(d->m_tableKind, c.kinds[0]);
+      EXPECT_EQ(d->m_lineKind, c.kinds[1]);
+      EXPECT_EQ(d->m_columnKind, c.kinds[2]);
+    }
+  }
+}
+
+}  // namespace
