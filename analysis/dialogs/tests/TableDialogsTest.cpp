@@ -260,4 +260,126 @@ TEST_F(TableDialogs, EachCommandOpensItsFrameAndOkGivesItsKinds) {
   }
 }
 
+// "Profile cross tab counts" of FREQ by DIPLOME: "&Merging..." set to
+// "&Lines fusion" and kept as the defaults, which the next dialog starts from
+// and a cancelled merge dialog leaves alone; the cells against sqlite3; "Back
+// to definition" shows the two profiles again and keeps the kinds.
+TEST_F(TableDialogs, CrossedProfileWithMergeDefaultsAndBackToDefinition) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  CQuestionAna* diploma = m_app->FindQuestionByName("DIPLOME");
+  ASSERT_TRUE(freq && diploma);
+  CTypeFusion start(CTypeFusion::NoDefaults{});
+  start.m_mergeType = 1;
+  start.m_showLegend = 1;
+  SaveMergeDefaults(start);
+  using M = CMergeOptionsDlg;
+  auto merge = [&](int mode, bool asDefault, bool ok, int expectedMode) {
+    nuvtest::Prompter().AnswerDialog(
+        [&, mode, asDefault, ok, expectedMode](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<M&>(user.Dialog());
+          EXPECT_EQ(dialog.GetWindowText(), "Fusion");
+          EXPECT_TRUE(dialog.Item<wxRadioButton>(M::IDC_ONE_TAB + expectedMode)->GetValue());
+          EXPECT_TRUE(dialog.Item<wxRadioButton>(M::IDC_NEW_WINDOW)->GetValue());
+          EXPECT_FALSE(dialog.Item<wxCheckBox>(M::IDC_AS_DEFAULT)->GetValue());
+          user.Click(M::IDC_ONE_TAB + mode);
+          user.Click(M::IDC_EMPTY_LINE);
+          if (asDefault) user.Click(M::IDC_AS_DEFAULT);
+          if (ok) Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-merge-options-dialog.png");
+          user.Click(ok ? IDOK : IDCANCEL);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        M::IDD);
+  };
+  auto defaults = [] {
+    CTypeFusion now;
+    return std::vector<int>{now.m_mergeType, now.m_tabPerLineQuestion, now.m_tabPerColumnQuestion,
+                            now.m_showLegend, now.m_toPortfolio, now.m_emptyLinePerQuestion};
+  };
+  const std::vector<int> before = defaults();
+  EXPECT_EQ(before, (std::vector<int>{1, 0, 0, 1, 0, 0}));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+        // A cancelled merge dialog writes nothing; an accepted one without
+        // the defaults box changes the table only.
+        merge(0, true, false, 1);
+        user.Click(CTitlePane::IDC_MERGING);
+        EXPECT_EQ(defaults(), before);
+        merge(2, true, true, 1);
+        user.Click(*d.TitlePane()->GetDlgItem(CTitlePane::IDC_MERGING));
+        EXPECT_EQ(defaults(), (std::vector<int>{2, 0, 0, 1, 0, 1}));
+        AnswerProfileWith(*freq);
+        user.Click(*d.ProfilePane(0)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+        AnswerProfileWith(*diploma);
+        user.Click(*d.ProfilePane(1)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+        CCalculationCheckList& list = *d.CalculationPane()->CheckList();
+        for (int r = 1; r < list.RowCount(); ++r)
+          if (list.ItemAt(r).m_selected) list.ToggleRow(r);
+        Screenshot(*d.GetSafeHwnd(), "zizuzoz-crossed-profile-dialog.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedProfileDlg::IDD);
+  ASSERT_TRUE(SendCommand(Frame(), 32798));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CTableau* table = LastTable();
+  ASSERT_TRUE(table && table->GetDefinition());
+  EXPECT_EQ(table->GetDefinition()->m_mergeOptions.m_mergeType, 2);
+  EXPECT_EQ(table->GetDefinition()->m_mergeOptions.m_emptyLinePerQuestion, 1);
+  // The cells: FREQ's responses by DIPLOME's, each against sqlite3.
+  const auto freqCodes = CodesByCaption(*freq), diplomaCodes = CodesByCaption(*diploma);
+  std::map<std::pair<std::int32_t, std::int32_t>, double> cross;
+  const std::vector<double> rows = Python(
+      "SELECT " + Field(*freq) + ", " + Field(*diploma) + ", COUNT(*) FROM [NUV Reponse1] WHERE " +
+      Field(*freq) + " > 0 AND " + Field(*diploma) + " > 0 GROUP BY 1, 2");
+  for (std::size_t i = 0; i + 2 < rows.size(); i += 3)
+    cross[{static_cast<std::int32_t>(rows[i]), static_cast<std::int32_t>(rows[i + 1])}] = rows[i + 2];
+  ASSERT_FALSE(cross.empty());
+  int matched = 0;
+  for (int r = 0; r < table->m_rows; ++r) {
+    const CLigne* line = table->GetLineHeader(table->m_lineHeaderLevels - 1, r);
+    if (!line || !freqCodes.count(line->m_caption)) continue;
+    for (int c = 0; c < table->m_columns; ++c) {
+      const CLigne* column = table->GetColumnHeader(table->m_columnHeaderLevels - 1, c);
+      if (!column || !diplomaCodes.count(column->m_caption)) continue;
+      const auto key = std::make_pair(freqCodes.at(line->m_caption), diplomaCodes.at(column->m_caption));
+      EXPECT_DOUBLE_EQ(table->GetValue(r, c), cross.count(key) ? cross.at(key) : 0.0)
+          << line->m_caption << " x " << column->m_caption;
+      ++matched;
+    }
+  }
+  EXPECT_EQ(matched, static_cast<int>(freqCodes.size() * diplomaCodes.size()));
+
+  // Back to definition: the two profiles as defined, the kinds kept; the
+  // merge dialog starts from the definition's options.
+  CTableauView* view = Frame().TableWindows().back();
+  ASSERT_TRUE(platform::ui::QueryUpdate(*view, CTableauView::kBackToDefinition).m_enabled);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+        EXPECT_EQ(test::TopTexts(*d.ProfilePane(0)->Tree()),
+                  std::vector<std::string>{freq->GetDisplayCaption()});
+        EXPECT_EQ(test::TopTexts(*d.ProfilePane(1)->Tree()),
+                  std::vector<std::string>{diploma->GetDisplayCaption()});
+        merge(2, false, false, 2);
+        user.Click(*d.TitlePane()->GetDlgItem(CTitlePane::IDC_MERGING));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedProfileDlg::IDD);
+  EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  table = LastTable();
+  ASSERT_TRUE(table && table->GetDefinition());
+  EXPECT_EQ(table->GetDefinition()->m_tableKind, 8);
+  EXPECT_EQ(table->GetDefinition()->m_mergeOptions.m_mergeType, 2);
+}
+
 }  // namespace
