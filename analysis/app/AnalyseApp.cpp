@@ -18,7 +18,9 @@
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/EvolvedDlg.h"
 #include "analysis/dialogs/MergeOptionsDlg.h"
+#include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
@@ -404,6 +406,76 @@ void CAnalyseApp::RegisterTableDialogs() {
   SetModalFactory(CResponseComparisonDlg::IDD, onQuestion(RunOnProfiles<CResponseComparisonDlg>));
   SetModalFactory(CCrossedMeanProfileDlg::IDD, onQuestion(RunOnProfiles<CCrossedMeanProfileDlg>));
   SetModalFactory(COpenProfilesDlg::IDD, onQuestion(RunOnProfiles<COpenProfilesDlg>));
+  // An evolved table's operation (273), edited in place.
+  SetModalFactory(COperationDlg::IDD, [this, services](wxWindow* parent, void* record) {
+    auto* operation = static_cast<CCalculEvolue*>(record);
+    if (!operation) return IDCANCEL;
+    COperationDlg dialog(*this, *operation, services, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *operation = dialog.GetOperation();
+    return answer;
+  });
+  SetModalFactory(CCrossedProfileTabDlg::IDD, [this, services](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SDefinitionRequest*>(record);
+    auto dialog =
+        r.definition
+            ? std::make_unique<CCrossedProfileTabDlg>(*this, *r.definition, StyleStore(), services, parent)
+            : std::make_unique<CCrossedProfileTabDlg>(*this, StyleStore(), services, parent);
+    const int answer = dialog->DoModal();
+    if (answer == IDOK) r.definition = dialog->GetTraitement();
+    return answer;
+  });
+}
+
+SStyleStore CAnalyseApp::StyleStore() {
+  SStyleStore store;
+  // Each operation opens the survey for its own short transaction.
+  auto run = [this](const std::function<bool(platform::jet::Database&, std::string&)>& work,
+                    std::string& error) {
+    try {
+      auto db = platform::jet::Database::Open(m_databasePath, false);
+      return work(db, error);
+    } catch (const std::exception& e) {
+      error = e.what();
+      return false;
+    }
+  };
+  auto all = [run](std::vector<StoredTexts>& list) {
+    std::string error;
+    return run([&](platform::jet::Database& db, std::string& e) { return zizuzoz::GetStyleList(db, list, e); },
+               error);
+  };
+  store.list = [all](std::vector<CIdName>& out) {
+    std::vector<StoredTexts> list;
+    if (!all(list)) return false;
+    for (const auto& t : list) out.emplace_back(t.code, t.name);
+    return true;
+  };
+  store.read = [all](std::int32_t code, std::string& text) {
+    std::vector<StoredTexts> list;
+    if (!all(list)) return false;
+    for (const auto& t : list)
+      if (t.code == code) return text = t.first, true;
+    return false;
+  };
+  store.save = [run](std::int32_t& code, const std::string& name, const std::string& text,
+                     std::string& error) {
+    return run(
+        [&](platform::jet::Database& db, std::string& e) {
+          StoredTexts t{code, name, text, {}};
+          if (!zizuzoz::SaveStyle(db, t, e)) return false;
+          code = t.code;
+          return true;
+        },
+        error);
+  };
+  store.remove = [run](std::int32_t code, std::string& error) {
+    return run([&](platform::jet::Database& db,
+                   std::string& e) { return zizuzoz::DeleteStyle(db, code, e); },
+               error);
+  };
+  store.libraryPath = [this] { return GetLibraryPath(); };
+  return store;
 }
 
 bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t code) {

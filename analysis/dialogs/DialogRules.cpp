@@ -231,4 +231,34 @@ void ParseLibraryTree(const std::string& text,
   }
 }
 
+unsigned CheckOperation(SOperationEntry& e) {
+  constexpr unsigned kNoSeparators = 63482, kSelectOperation = 63160, kSelectTotalType = 63431;
+  auto hasSeparator = [](const std::string& text) {
+    return text.find_first_of(";|") != std::string::npos;
+  };
+  if (hasSeparator(e.caption)) return kNoSeparators;
+  if (e.type == 3) {
+    if (hasSeparator(e.testLine)) return kNoSeparators;
+    e.code = -1;
+  } else {
+    if (e.code < 0) return kSelectOperation;
+    e.testLine.clear();
+  }
+  if (e.position < 0 && e.type == 1) return kSelectTotalType;
+  return 0;
+}
+
+SStyleState NextStyleState(SStyleState s, EStyleEvent event, std::int32_t code) {
+  switch (event) {
+    case EStyleEvent::kNew: return {-1, true};
+    case EStyleEvent::kLoaded: return {code, false};
+    case EStyleEvent::kSaved: return {code, false};
+    case EStyleEvent::kEdited: return {s.code, true};
+    case EStyleEvent::kAnsweredNo: return {0, s.changed};
+    case EStyleEvent::kDeleted: return {0, false};
+    case EStyleEvent::kFromLibrary: return {-1, true};
+  }
+  return s;
+}
+
 }  // namespace zizuzoz

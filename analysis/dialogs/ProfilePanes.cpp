@@ -30,7 +30,7 @@ platform::ui::CDialogTemplate ProfileTemplate(int id, unsigned buttonText) {
           false,
           true,
           {{P::IDC_TREE, CtrlKind::Custom, "", 0, 0, 250, 86},
-           {P::IDC_SELECTION, CtrlKind::Button, DlgStr(buttonText), 256, 0, 76, 14},
+           {P::IDC_SELECTION, CtrlKind::Button, DlgStr(buttonText), 255, 0, 80, 14},
            {P::IDC_TOTAL, CtrlKind::CheckBox, DlgStr(kStrTotalCheck), 256, 20, 76, 10,
             platform::ui::kCtrlHidden}}};
 }
