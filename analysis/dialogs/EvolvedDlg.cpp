@@ -486,6 +486,7 @@ void CCrossedProfilePane::LoadFromDefinition(const CTraitement& d) {
   const int entry = list && list->m_id > 0 ? StyleEntry(list->m_id) : -1;
   if (entry >= 0 && LoadStyle(list->m_id)) {
     StyleBox()->SetSelection(entry);
+    m_styleText = StyleBox()->GetString(static_cast<unsigned>(entry)).utf8_string();
     m_style = NextStyleState(m_style, EStyleEvent::kLoaded, list->m_id);
   } else if (list) {
     ReplaceOperations(*list);

@@ -5,6 +5,10 @@
 // definition" on the frames.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -19,6 +23,9 @@
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/EvolvedDlg.h"
+#include "analysis/dialogs/OperationDlg.h"
+#include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/MergeOptionsDlg.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/ProfilePanes.h"
@@ -380,6 +387,234 @@ TEST_F(TableDialogs, CrossedProfileWithMergeDefaultsAndBackToDefinition) {
   ASSERT_TRUE(table && table->GetDefinition());
   EXPECT_EQ(table->GetDefinition()->m_tableKind, 8);
   EXPECT_EQ(table->GetDefinition()->m_mergeOptions.m_mergeType, 2);
+}
+
+// Answers dialog 273: the type, the operation by its caption, the position
+// (-1 leaves it), and for a sub-population the entry of dialog 171.
+void AnswerOperation(int type, const std::string& operation, int position, int subPopulation = -1) {
+  using D = COperationDlg;
+  nuvtest::Prompter().AnswerDialog(
+      [=](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<D&>(user.Dialog());
+        auto* types = dialog.Item<wxChoice>(D::IDC_TYPE);
+        types->SetSelection(type);
+        dialog.SendCommand(D::IDC_TYPE);
+        EXPECT_EQ(dialog.GetDlgItem(D::IDC_POSITION)->IsEnabled(), type == 1);
+        auto* operations = dialog.Item<wxChoice>(D::IDC_OPERATION);
+        const int at = operations->FindString(wxString::FromUTF8(operation));
+        ASSERT_GE(at, 0) << operation;
+        operations->SetSelection(at);
+        if (position >= 0) dialog.Item<wxChoice>(D::IDC_POSITION)->SetSelection(position);
+        if (subPopulation >= 0) {
+          nuvtest::Prompter().AnswerDialog(
+              [=](platform::ui::CModalWindow& inner) {
+                nuvtest::CDialogUser sub(inner);
+                ASSERT_TRUE(sub.Ready());
+                auto& d = static_cast<CSubPopulationDlg&>(sub.Dialog());
+                d.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME)->SetSelection(subPopulation);
+                d.SendCommand(CSubPopulationDlg::IDC_NAME);
+                sub.Click(IDOK);
+                EXPECT_TRUE(sub.WaitClosed());
+              },
+              CSubPopulationDlg::IDD);
+          user.Click(D::IDC_CHOOSE_SUBPOPULATION);
+        }
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      D::IDD);
+}
+
+// Tableaux > "Tableaux évolués": three operations added by Insert (counts,
+// a total in percent on both axes, counts within a sub-population chosen in
+// dialog 171), kept as the style "Suivi", SEXE and REGION by FREQ; the
+// cells against sqlite3; "Back to definition" shows the style's operations
+// and an edit asks to save the style on OK.
+TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* region = m_app->FindQuestionByName("REGION");
+  ASSERT_TRUE(freq && sex && region);
+  nuvtest::Prompter().AnswerMessage(IDOK, "2 sous-populations");
+  m_app->CreateSubPopulationPerResponse(*sex);
+  using P = CCrossedProfilePane;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CCrossedProfileTabDlg&>(user.Dialog());
+        EXPECT_EQ(d.Tabs()->GetPageCount(), 3u);
+        EXPECT_EQ(d.Tabs()->GetSelection(), 0);
+        P& general = *d.GeneralPane();
+        // An empty list refuses OK on the General tab.
+        nuvtest::Prompter().AnswerMessage(IDOK, "au moins");
+        user.Click(IDOK);
+        nuvtest::PumpRounds(3);
+        EXPECT_TRUE(d.GetSafeHwnd()->IsShown());
+        general.List()->SetFocus();
+        nuvtest::PumpRounds(3);
+        wxWindow& add = *general.GetDlgItem(P::IDC_ADD);
+        AnswerOperation(0, "Effectifs", -1);
+        user.Click(add);
+        AnswerOperation(1, "Pourcentage", 2);
+        user.Click(add);
+        AnswerOperation(0, "Effectifs", -1, 1);
+        user.Click(add);
+        ASSERT_EQ(general.Rows().size(), 3u);
+        EXPECT_EQ(general.StyleState(), (SStyleState{0, true}));
+        // The style "Suivi", saved in the survey.
+        general.StyleBox()->SetValue("Suivi");
+        user.Click(*general.GetDlgItem(P::IDC_SAVE_STYLE));
+        EXPECT_GT(general.StyleState().code, 0);
+        EXPECT_FALSE(general.StyleState().changed);
+        // An empty lines profile selects the Lines tab.
+        nuvtest::Prompter().AnswerMessage(IDOK, "au moins un");
+        user.Click(IDOK);
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(d.Tabs()->GetSelection(), 1);
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser profile(inner);
+              ASSERT_TRUE(profile.Ready());
+              auto& p = static_cast<CResponseProfileDlg&>(profile.Dialog());
+              for (const CQuestionAna* q : {sex, region}) {
+                const wxTreeItemId entry =
+                    test::FindChild(*p.Source(), p.Source()->GetRootItem(), q->GetShortcut());
+                ASSERT_TRUE(entry.IsOk()) << q->GetShortcut();
+                test::ClickEntry(*p.Source(), entry);
+                profile.Click(CResponseProfileDlg::IDC_TO_TARGET);
+              }
+              EXPECT_EQ(test::TopTexts(*p.Target()),
+                        (std::vector<std::string>{sex->GetShortcut(), region->GetShortcut()}));
+              profile.Click(IDOK);
+              EXPECT_TRUE(profile.WaitClosed());
+            },
+            CResponseProfileDlg::IDD);
+        user.Click(*d.ProfilePane(0)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+        d.Tabs()->SetSelection(2);
+        nuvtest::PumpRounds(3);
+        AnswerProfileWith(*freq);
+        user.Click(*d.ProfilePane(1)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+        d.Tabs()->SetSelection(0);
+        Screenshot(*d.GetSafeHwnd(), "zizuzoz-evolved-table-dialog.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedProfileTabDlg::IDD);
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32890).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), 32890));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CTableau* table = LastTable();
+  ASSERT_TRUE(table && table->GetDefinition());
+  const CTraitement& d = *table->GetDefinition();
+  EXPECT_EQ(d.m_tableKind, 14);
+  ASSERT_TRUE(d.GetEvolvedCalculations());
+  EXPECT_EQ(d.GetEvolvedCalculations()->m_name, "Suivi");
+  ASSERT_EQ(d.GetEvolvedCalculations()->GetCount(), 3);
+  const CCalculEvolue& within = *d.GetEvolvedCalculations()->GetAt(2);
+  EXPECT_GT(within.m_subPopulationId, 0);
+  ASSERT_TRUE(d.GetProfile(0) && d.GetProfile(1));
+  EXPECT_EQ(d.GetProfile(0)->GetCount(), 2);
+  // Python's counts: SEXE (then REGION) by FREQ, all and within the men.
+  const auto freqCodes = CodesByCaption(*freq);
+  auto counts = [&](const CQuestionAna& q, const std::string& where) {
+    std::map<std::pair<std::int32_t, std::int32_t>, double> out;
+    const std::vector<double> rows =
+        Python("SELECT " + Field(q) + ", " + Field(*freq) + ", COUNT(*) FROM [NUV Reponse1] WHERE " +
+               Field(q) + " > 0 AND " + Field(*freq) + " > 0" + where + " GROUP BY 1, 2");
+    for (std::size_t i = 0; i + 2 < rows.size(); i += 3)
+      out[{static_cast<std::int32_t>(rows[i]), static_cast<std::int32_t>(rows[i + 1])}] = rows[i + 2];
+    return out;
+  };
+  const auto sexCodes = CodesByCaption(*sex);
+  ASSERT_TRUE(sexCodes.count(within.m_subPopulationName)) << within.m_subPopulationName;
+  const std::string men = " AND " + Field(*sex) + " = " + std::to_string(sexCodes.at(within.m_subPopulationName));
+  const double freqAnswered = Python("SELECT COUNT(*) FROM [NUV Reponse1] WHERE " + Field(*freq) + " > 0 OR " +
+                                     Field(*freq) + " = -1").at(0);
+  const auto byFreq = FreqCounts(*freq);
+  struct SLines {
+    const CQuestionAna* q;
+    std::map<std::string, std::int32_t> codes;
+    std::map<std::pair<std::int32_t, std::int32_t>, double> all, inside;
+    std::map<std::int32_t, double> totals;
+    double answered = 0;
+  };
+  std::vector<SLines> blocks;
+  for (const CQuestionAna* q : {sex, region}) {
+    SLines b{q, CodesByCaption(*q), counts(*q, ""), counts(*q, men), {}, 0};
+    const std::vector<double> rows = Python("SELECT " + Field(*q) + ", COUNT(*) FROM [NUV Reponse1] WHERE " + Field(*q) + " > 0 GROUP BY 1");
+    for (std::size_t i = 0; i + 1 < rows.size(); i += 2) b.totals[static_cast<std::int32_t>(rows[i])] = rows[i + 1];
+    // The total in percent is over those asked, "no answer" included.
+    b.answered = Python("SELECT COUNT(*) FROM [NUV Reponse1] WHERE " + Field(*q) + " > 0 OR " + Field(*q) +
+                        " = -1").at(0);
+    blocks.push_back(std::move(b));
+  }
+  // Each FREQ response has its two cross columns; the total in percent closes the lines and columns.
+  int matched = 0;
+  const int totalColumn = table->m_columns - 1, totalRow = table->m_rows - 1;
+  for (int c = 0; c + 1 < table->m_columns; c += 2) {
+    const CLigne* column = nullptr;
+    for (int l = 0; l < table->m_columnHeaderLevels; ++l)
+      if (const CLigne* h = table->GetColumnHeader(l, c); h && freqCodes.count(h->m_caption)) column = h;
+    if (!column) continue;
+    const std::int32_t f = freqCodes.at(column->m_caption);
+    const SLines* block = nullptr;
+    for (int r = 0; r < table->m_rows; ++r) {
+      // The question's name heads its block of lines.
+      if (const CLigne* head = table->GetLineHeader(0, r); head && !head->m_caption.empty())
+        for (const SLines& b : blocks)
+          if (head->m_caption == b.q->GetShortcut() || head->m_caption == b.q->GetDisplayCaption()) block = &b;
+      const CLigne* line = table->GetLineHeader(table->m_lineHeaderLevels - 1, r);
+      if (!block || !line || !block->codes.count(line->m_caption)) continue;
+      const auto key = std::make_pair(block->codes.at(line->m_caption), f);
+      EXPECT_NEAR(table->GetValue(r, c), block->all.count(key) ? block->all.at(key) : 0.0, 1e-9) << line->m_caption;
+      EXPECT_NEAR(table->GetValue(r, c + 1), block->inside.count(key) ? block->inside.at(key) : 0.0, 1e-9)
+          << line->m_caption;
+      EXPECT_NEAR(table->GetValue(r, totalColumn), 100 * block->totals.at(key.first) / block->answered, 1e-9)
+          << line->m_caption;
+      ++matched;
+    }
+    EXPECT_NEAR(table->GetValue(totalRow, c), 100 * (byFreq.count(f) ? byFreq.at(f) : 0.0) / freqAnswered, 1e-9)
+        << column->m_caption;
+  }
+  EXPECT_EQ(matched, static_cast<int>(freqCodes.size() * (blocks[0].codes.size() + blocks[1].codes.size())));
+
+  // Back to definition: the style's operations; a deleted operation makes the
+  // style changed, and OK asks to save it (No keeps the stored style as it was).
+  CTableauView* view = Frame().TableWindows().back();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCrossedProfileTabDlg&>(user.Dialog());
+        P& general = *dialog.GeneralPane();
+        EXPECT_EQ(general.StyleBox()->GetValue().utf8_string(), "Suivi");
+        ASSERT_EQ(general.Rows().size(), 3u);
+        EXPECT_EQ(general.Rows()[1]->m_type, 1);
+        EXPECT_EQ(general.Rows()[2]->m_subPopulationId, within.m_subPopulationId);
+        EXPECT_EQ(test::TopTexts(*dialog.ProfilePane(0)->Tree()),
+                  (std::vector<std::string>{sex->GetDisplayCaption(), region->GetDisplayCaption()}));
+        general.List()->SetItemState(2, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                     wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        nuvtest::Prompter().AnswerMessage(IDYES, "supprimer cette opération");
+        user.Click(*general.GetDlgItem(P::IDC_DELETE));
+        EXPECT_EQ(general.Rows().size(), 2u);
+        EXPECT_TRUE(general.StyleState().changed);
+        nuvtest::Prompter().AnswerMessage(IDNO, "Le style a changé");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedProfileTabDlg::IDD);
+  EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  table = LastTable();
+  ASSERT_TRUE(table && table->GetDefinition() && table->GetDefinition()->GetEvolvedCalculations());
+  EXPECT_EQ(table->GetDefinition()->m_tableKind, 14);
+  EXPECT_EQ(table->GetDefinition()->GetEvolvedCalculations()->GetCount(), 2);
+  EXPECT_EQ(table->GetDefinition()->GetEvolvedCalculations()->m_id, -1);  // No: no style now
 }
 
 }  // namespace
