@@ -450,10 +450,10 @@ TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
 TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
   const std::map<unsigned, bool> built = {
       {57601, true},  {32813, false}, {32860, true},  {32882, true},  {57665, true},
-      {32771, true},  {32804, false}, {32793, false}, {32892, false}, {32846, false},
-      {32795, false}, {32796, false}, {32844, false}, {32789, true},  {32859, false},
-      {32797, true},  {32917, true},  {32798, false}, {32874, false}, {32890, false},
-      {32918, false}, {32802, false}, {32836, false}, {32837, false}, {32888, false},
+      {32771, true},  {32804, false}, {32793, true}, {32892, false}, {32846, true},
+      {32795, true}, {32796, true}, {32844, true}, {32789, true},  {32859, false},
+      {32797, true},  {32917, true},  {32798, true}, {32874, true}, {32890, true},
+      {32918, true}, {32802, false}, {32836, false}, {32837, false}, {32888, false},
       {32889, false}, {32911, false}, {32822, false}, {32803, false}, {32903, true},
       {32884, true},  {32893, true},  {32863, true},  {32864, true},  {32847, true},
       {32861, true},  {32848, true},  {32862, true},  {32886, true},  {32856, true},
