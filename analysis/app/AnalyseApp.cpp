@@ -25,6 +25,9 @@
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/RecodeDlgs.h"
+#include "analysis/mvresults/VariableGenerator.h"
+#include "analysis/variables/Recodages.h"
 #include "analysis/dialogs/ThresholdsDlg.h"
 #include "analysis/dialogs/TransferDlgs.h"
 #include "analysis/dialogs/WeightingDlg.h"
@@ -227,6 +230,37 @@ void CAnalyseApp::RegisterDialogs() {
     const int answer = dialog.DoModal();
     if (answer == IDOK && choice) dialog.GetSelection(choice->id, choice->name);
     return answer;
+  });
+  // The regroupings of a numeric question: a new recode from its command, an
+  // edit from Modify on the recoded question (its source is the parent).
+  auto recodeSource = [this](SQuestionRequest& r, const CRecodage*& edited) -> CQuestionAna* {
+    edited = nullptr;
+    if (!r.question) return nullptr;
+    if (r.command == 32803) {
+      edited = r.question->GetRecodage();
+      CQuestionAna* source = FindSourceQuestion(r.question);
+      return source ? source : r.parent;
+    }
+    return r.question;
+  };
+  auto recodeStore = [this](const CRecodage& recode, CQuestionAna& source, std::string& error) {
+    return StoreRecode(recode, source, error);
+  };
+  SetModalFactory(CRegroupIntervalsDlg::IDD, [this, recodeSource, recodeStore](wxWindow* parent, void* record) {
+    auto* r = static_cast<SQuestionRequest*>(record);
+    const CRecodage* edited = nullptr;
+    CQuestionAna* source = r ? recodeSource(*r, edited) : nullptr;
+    if (!source) return IDCANCEL;
+    CRegroupIntervalsDlg dialog(*this, *source, dynamic_cast<const CRecodageIntervalle*>(edited), recodeStore, parent);
+    return dialog.DoModal();
+  });
+  SetModalFactory(CRegroupValuesDlg::IDD, [this, recodeSource, recodeStore](wxWindow* parent, void* record) {
+    auto* r = static_cast<SQuestionRequest*>(record);
+    const CRecodage* edited = nullptr;
+    CQuestionAna* source = r ? recodeSource(*r, edited) : nullptr;
+    if (!source) return IDCANCEL;
+    CRegroupValuesDlg dialog(*this, *source, dynamic_cast<const CRecodageDiscrete*>(edited), recodeStore, parent);
+    return dialog.DoModal();
   });
   // 32912: one sub-population per response of the selected closed question.
   SetModalFactory(32912, [this](wxWindow*, void* record) {
@@ -1239,6 +1273,29 @@ void CAnalyseApp::RecalculateVariables() {
     }
   }
   if (m_frame) m_frame->RefreshQuestionTree(m_frame->GetSelectedQuestion());
+}
+
+bool CAnalyseApp::StoreRecode(const CRecodage& recode, CQuestionAna& source, std::string& error) {
+  std::unique_ptr<CRecodage> copy = recode.Clone();
+  copy->m_etude = this;
+  CVariableStore store(*this);
+  const bool existing = copy->m_id != 0;
+  if (!store.SaveRecodeRecord(*copy, error)) return false;
+  CRecodage& kept = *copy;
+  if (existing) {
+    // The questions take the new copy before the old one goes.
+    UpdateRecodedQuestions(kept, &source);
+    for (auto& stored : m_storedRecodes)
+      if (stored->m_id == kept.m_id) {
+        stored = std::move(copy);
+        break;
+      }
+    if (copy) m_storedRecodes.push_back(std::move(copy));
+  } else {
+    m_storedRecodes.push_back(std::move(copy));
+    InsertRecodedQuestions(kept, true);
+  }
+  return true;
 }
 
 CRecodage* CAnalyseApp::FindStoredRecode(std::int32_t id) const {

@@ -149,6 +149,9 @@ class CAnalyseApp : public CEtude {
   // Every computed variable rebuilt; one that fails is reported and the rest go on.
   void RecalculateVariables();
   CRecodage* FindStoredRecode(std::int32_t id) const;
+  // Writes a recode, then adds (new) or updates its questions; false with
+  // the writer's message and nothing changed.
+  bool StoreRecode(const CRecodage& recode, CQuestionAna& source, std::string& error);
 
   // The About box (dialog 100), through the factory when a test put one there.
   void OnAppAbout();

@@ -9,6 +9,8 @@
 #include "analysis/mvresults/MvStrings.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/MatriceReponses.h"
+#include "analysis/study/Niveau.h"
+#include "analysis/study/Recodage.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/Vecteur.h"
@@ -125,6 +127,17 @@ bool CVariableStore::DeleteDefinition(std::int32_t code, std::string& error) {
   try {
     auto db = platform::jet::Database::Open(m_study.GetStructurePath(), false);
     return DeleteVariable(db, code, error);
+  } catch (const std::exception& e) {
+    return Fail(e, error);
+  }
+}
+
+bool CVariableStore::SaveRecodeRecord(CRecodage& recode, std::string& error) {
+  std::vector<std::int32_t> levelCodes;
+  for (int i = 0; i < m_study.GetNiveauCount(); ++i) levelCodes.push_back(m_study.GetNiveau(i).GetCodeQuestion());
+  try {
+    auto db = platform::jet::Database::Open(m_study.GetStructurePath(), false);
+    return SaveRecode(db, m_study.m_fileVersion, recode, levelCodes, error);
   } catch (const std::exception& e) {
     return Fail(e, error);
   }

@@ -18,6 +18,7 @@ class CDBReponses;
 class CEtude;
 class CQuestionAna;
 class CQuestionCalculee;
+class CRecodage;
 
 // The survey-database steps, each false with its error text.
 class CVariableStore {
@@ -32,6 +33,8 @@ class CVariableStore {
   virtual bool WriteDataFile(const CQuestionAna& question, std::span<const std::int16_t> closed,
                              std::span<const double> numeric, std::string& error);
   virtual bool DeleteDefinition(std::int32_t code, std::string& error);
+  // The recode's record (a new one gets its code); one write, whole or not at all.
+  virtual bool SaveRecodeRecord(CRecodage& recode, std::string& error);
 
  protected:
   CEtude& m_study;
