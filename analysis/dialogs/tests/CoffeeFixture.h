@@ -15,6 +15,7 @@
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Tableau.h"
+#include "nuvcmn/Questionnaire.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/strings/StringTable.h"
 #include "samples/CoffeeSurvey.h"

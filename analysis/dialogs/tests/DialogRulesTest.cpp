@@ -172,5 +172,56 @@ TEST(DialogRules, LibraryTreesReadBackAndHostileRecordsAreDropped) {
   EXPECT_EQ(LibraryTreeText(root), cases[0].text);
 }
 
+// The operation dialog's OK checks: separators refused in the caption and the
+// test line, a test line stores code -1, another type needs an operation and
+// loses its test line, a total needs its position.
+TEST(OperationChecks, OkOrTheMessageOfTheFirstFault) {
+  struct {
+    SOperationEntry in;
+    unsigned message;
+    std::int32_t code;
+    std::string testLine;
+  } cases[] = {
+      {{"Counts", "", 0, 0, -1}, 0, 0, ""},
+      {{"a;b", "", 0, 0, 2}, 63482, 0, ""},
+      {{"a|b", "", 3, 0, 2}, 63482, 0, ""},
+      {{"Test", "n=??B??", 3, 4, -1}, 0, -1, "n=??B??"},
+      {{"Test", "x;y", 3, 4, -1}, 63482, 4, "x;y"},
+      {{"Cross", "left over", 0, -1, 2}, 63160, -1, "left over"},
+      {{"Total", "left over", 1, 1, -1}, 63431, 1, ""},
+      {{"Total", "", 1, 1, 0}, 0, 1, ""},
+      {{"Stats", "gone", 2, 3, -1}, 0, 3, ""},
+  };
+  for (auto& c : cases) {
+    SOperationEntry e = c.in;
+    EXPECT_EQ(CheckOperation(e), c.message) << c.in.caption << "/" << c.in.type;
+    EXPECT_EQ(e.code, c.code) << c.in.caption;
+    EXPECT_EQ(e.testLine, c.testLine) << c.in.caption;
+  }
+}
+
+// The calculation style's state machine as a table of transitions.
+TEST(StyleStates, TransitionsAndTheSaveCheck) {
+  using E = EStyleEvent;
+  struct {
+    SStyleState from;
+    E event;
+    std::int32_t code;
+    SStyleState to;
+  } cases[] = {
+      {{0, false}, E::kNew, 0, {-1, true}},       {{-1, true}, E::kSaved, 7, {7, false}},
+      {{7, false}, E::kEdited, 0, {7, true}},     {{7, true}, E::kSaved, 7, {7, false}},
+      {{7, true}, E::kAnsweredNo, 0, {0, true}},  {{7, true}, E::kDeleted, 0, {0, false}},
+      {{0, false}, E::kFromLibrary, 0, {-1, true}}, {{7, true}, E::kLoaded, 9, {9, false}},
+      {{0, false}, E::kEdited, 0, {0, true}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NextStyleState(c.from, c.event, c.code), c.to) << static_cast<int>(c.event);
+  EXPECT_FALSE(StyleNeedsSaveCheck({0, true}));  // no style: nothing to save
+  EXPECT_FALSE(StyleNeedsSaveCheck({7, false}));
+  EXPECT_TRUE(StyleNeedsSaveCheck({7, true}));
+  EXPECT_TRUE(StyleNeedsSaveCheck({-1, true}));
+}
+
 }  // namespace
 }  // namespace zizuzoz
