@@ -12,6 +12,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@
 
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/dialogs/CalculationCheckList.h"
+#include "analysis/dialogs/ColorComboBox.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/EvolvedDlg.h"
 #include "analysis/dialogs/OperationDlg.h"
@@ -615,6 +617,64 @@ TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
   EXPECT_EQ(table->GetDefinition()->m_tableKind, 14);
   EXPECT_EQ(table->GetDefinition()->GetEvolvedCalculations()->GetCount(), 2);
   EXPECT_EQ(table->GetDefinition()->GetEvolvedCalculations()->m_id, -1);  // No: no style now
+}
+
+// The calculation list of "Single variable statistics" (179) under the
+// mouse: a click at x 15 toggles a row's check, one at x 16 does not; the
+// colour list offers fifteen colours, white and unknown colours select
+// "Black". Cancel leaves no table.
+TEST_F(TableDialogs, CheckListClicksAndTheColourList) {
+  CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
+  ASSERT_TRUE(cups && SelectInTree(cups));
+  const std::size_t before = TableCount();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+        CCalculationCheckList& list = *d.CalculationPane()->CheckList();
+        const int row = 2;
+        const std::int32_t start = list.ItemAt(row).m_selected;
+        wxRect rect;
+        ASSERT_TRUE(list.GetItemRect(row, rect));
+        for (const auto& [x, toggles] : {std::pair{15, true}, std::pair{16, false}}) {
+          const std::int32_t was = list.ItemAt(row).m_selected;
+          wxUIActionSimulator mouse;
+          mouse.MouseMove(list.ClientToScreen(wxPoint(x, rect.y + rect.height / 2)));
+          nuvtest::PumpRounds(3);
+          mouse.MouseClick();
+          nuvtest::PumpRounds(5);
+          EXPECT_EQ(list.ItemAt(row).m_selected != was, toggles) << x;
+        }
+        EXPECT_NE(list.ItemAt(row).m_selected, start);
+
+        auto* colours = new CColorComboBox(d.GetSafeHwnd(), wxID_ANY);
+        const struct {
+          std::uint32_t colour;
+          int selected;
+        } cases[] = {
+            {CColorComboBox::GetColorAt(9), 9},     // red
+            {CColorComboBox::GetColorAt(15), 0},    // white is not offered
+            {0x123456, 0},                          // not in the list
+            {CColorComboBox::GetColorAt(14), 14},   // the last offered
+        };
+        for (const auto& c : cases) {
+          colours->Fill(c.colour);
+          EXPECT_EQ(colours->GetCount(), 15u);
+          EXPECT_EQ(colours->GetSelection(), c.selected) << c.colour;
+          EXPECT_EQ(colours->GetColor(), CColorComboBox::GetColorAt(c.selected)) << c.colour;
+        }
+        EXPECT_EQ(colours->GetString(0), "Noir");
+        EXPECT_EQ(CColorComboBox::GetColorAt(15), 0xFFFFFFu);
+        colours->SetSelection(wxNOT_FOUND);
+        EXPECT_EQ(colours->GetColor(), 0u);
+        colours->Destroy();
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CStatisticsDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32793));
+  EXPECT_EQ(TableCount(), before);
 }
 
 }  // namespace
