@@ -144,7 +144,21 @@ TEST_F(TableDialogs, EachCommandOpensItsFrameAndOkGivesItsKinds) {
     int kinds[3];
     // Fills what OK needs once the frame is up (profiles through their dialogs).
     std::function<void(CDefinitionDlg&, nuvtest::CDialogUser&)> fill;
+    std::function<void(const CTableau&, const CQuestionAna&)> check = {};  // the cells against sqlite3
   };
+  // The mean of the numeric question over those who gave a number.
+  auto meanOfCups = [&](const CTableau& t, const CQuestionAna& q) {
+    const std::string value = "[" + std::to_string(q.GetCodeQuestion()) + ";1]",
+                      status = "[" + std::to_string(q.GetCodeQuestion()) + ";0]";
+    const double mean = Python("SELECT AVG(" + value + ") FROM [NUV Reponse1] WHERE " + status +
+                               " = 0 AND " + value + " IS NOT NULL").at(0);
+    bool found = false;
+    for (int r = 0; r < t.m_rows; ++r)
+      for (int c = 0; c < t.m_columns; ++c)
+        if (std::abs(t.GetValue(r, c) - mean) < 1e-9) found = true;
+    EXPECT_TRUE(found) << mean;
+  };
+  auto freqCounts = [&](const CTableau& t, const CQuestionAna&) { ExpectFreqCounts(t, *freq, 0); };
   auto profileLines = [&](CDefinitionDlg& d, nuvtest::CDialogUser& user) {
     // An empty profile refuses with its pane's message first.
     nuvtest::Prompter().AnswerMessage(IDOK, "au moins un");
@@ -185,11 +199,21 @@ TEST_F(TableDialogs, EachCommandOpensItsFrameAndOkGivesItsKinds) {
     for (int r = 0; r < statistics.RowCount(); ++r)
       if (statistics.ItemAt(r).m_selected) statistics.ToggleRow(r);
   };
+  CQuestionAna* comment = m_app->FindQuestionByName("COMMENTAIRE");
+  ASSERT_TRUE(comment && comment->EstOuverte());
+  auto openLines = [&](CDefinitionDlg& d, nuvtest::CDialogUser& user) {
+    nuvtest::Prompter().AnswerMessage(IDOK, "au moins une question");
+    user.Click(IDOK);
+    nuvtest::PumpRounds(3);
+    EXPECT_TRUE(d.GetSafeHwnd()->IsShown());
+    AnswerQuestionListWith(*comment);
+    user.Click(*d.ProfilePane(0)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+  };
   const std::vector<SCase> cases = {
-      {32793, 179, "Statistiques", "", {'t', 'c'}, {3, 5, 4}, {}},
+      {32793, 179, "Statistiques", "", {'t', 'c'}, {3, 5, 4}, {}, meanOfCups},
       {32846, 215, "Analyse des classements", "", {'t', 'r'}, {11, 0, 4}, {}},
       {32892, 275, "Tris et statistiques mixtes", "", {'t', 'r', 'c'}, {15, 0, 4}, {}},
-      {32795, 181, "Profil simple", "Profil", {'t', 'p', 'c'}, {4, 2, 4}, profileLines},
+      {32795, 181, "Profil simple", "Profil", {'t', 'p', 'c'}, {4, 2, 4}, profileLines, freqCounts},
       {32796, 183, "Profil statistique", "Profil", {'t', 'p', 'c'}, {5, 3, 4}, numericLines},
       {32844, 214, "Comparaison de réponses", "Comparaison", {'t', 'p', 'c', 'c'}, {10, 2, 4},
        comparison},
@@ -197,6 +221,7 @@ TEST_F(TableDialogs, EachCommandOpensItsFrameAndOkGivesItsKinds) {
        twoProfiles(1, false)},
       {32874, 241, "Profil croisé de moyennes", "Profils croisés", {'t', 'p', 'p', 'c'},
        {13, 2, 3}, twoProfiles(1, true)},
+      {32918, 287, "Profils ouverts", "Profil", {'t', 'p'}, {21, 7, -1}, openLines},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -265,6 +290,7 @@ TEST_F(TableDialogs, EachCommandOpensItsFrameAndOkGivesItsKinds) {
       EXPECT_EQ(d->m_tableKind, c.kinds[0]);
       EXPECT_EQ(d->m_lineKind, c.kinds[1]);
       EXPECT_EQ(d->m_columnKind, c.kinds[2]);
+      if (c.check) c.check(*LastTable(), *question);
     }
   }
 }
