@@ -434,6 +434,16 @@ void CAnalyseApp::RegisterTableDialogs() {
   SetModalFactory(CStatisticsDlg::IDD, onQuestion(RunOnQuestion<CStatisticsDlg>));
   SetModalFactory(CClassementAnalysisDlg::IDD, onQuestion(RunOnQuestion<CClassementAnalysisDlg>));
   SetModalFactory(CMixedCountsDlg::IDD, onQuestion(RunOnQuestion<CMixedCountsDlg>));
+  SetModalFactory(CRegroupedCountDlg::IDD, onQuestion(RunOnQuestion<CRegroupedCountDlg>));
+  SetModalFactory(CRegroupedCrossedTabDlg::IDD, [this, services](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SDefinitionRequest*>(record);
+    if (!r.definition && (!r.row || !r.column)) return IDCANCEL;
+    auto dialog = r.definition ? std::make_unique<CRegroupedCrossedTabDlg>(*this, *r.definition, services, parent)
+                               : std::make_unique<CRegroupedCrossedTabDlg>(*this, *r.row, *r.column, services, parent);
+    const int answer = dialog->DoModal();
+    if (answer == IDOK) r.definition = dialog->GetTraitement();
+    return answer;
+  });
   SetModalFactory(CSimpleProfileDlg::IDD, onQuestion(RunOnProfiles<CSimpleProfileDlg>));
   SetModalFactory(CStatisticalProfileDlg::IDD, onQuestion(RunOnProfiles<CStatisticalProfileDlg>));
   SetModalFactory(CCrossedProfileDlg::IDD, onQuestion(RunOnProfiles<CCrossedProfileDlg>));

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "analysis/dialogs/DialogStrings.h"
+#include "analysis/dialogs/RegroupListCtrl.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Traitement.h"
@@ -151,7 +152,20 @@ COpenProfilePane* CDefinitionDlg::AddOpenProfilePane() {
   return raw;
 }
 
+CRegroupPane* CDefinitionDlg::AddRegroupPane(CQuestionAna& question, int dimension) {
+  auto pane = std::make_unique<CRegroupPane>(m_study, question, GetSafeHwnd());
+  CRegroupPane* raw = pane.get();
+  m_regroup = raw;
+  m_steps.push_back({[raw, dimension](const CTraitement& d) { raw->LoadFromDefinition(d, dimension); },
+                     [raw] { return raw->Validate(); },
+                     [raw, dimension](CTraitement& d) { raw->SaveToDefinition(d, dimension); }});
+  Place(*pane);
+  m_panes.push_back(std::move(pane));
+  return raw;
+}
+
 wxWindow* CDefinitionDlg::FirstList() const {
+  if (m_regroup) return m_regroup->List();
   if (!m_responses.empty()) return m_responses.front().first->List();
   if (!m_profiles.empty()) return m_profiles.front()->Tree();
   if (!m_calculations.empty()) return m_calculations.front()->List();
@@ -436,5 +450,49 @@ bool CResponseComparisonDlg::CheckPanes() {
 }
 
 void CResponseComparisonDlg::WriteKinds(CTraitement& d) { SetKinds(d, 10, 2, 4); }
+
+// ---- regroupings ----
+
+CRegroupedCountDlg::CRegroupedCountDlg(CEtude& study, CQuestionAna& question,
+                                       SDialogServices services, wxWindow* parent)
+    : COneQuestionDlg(IDD, kStrRegroupedCountCaption, study, question, std::move(services),
+                      parent) {}
+
+CRegroupedCountDlg::CRegroupedCountDlg(CEtude& study, const CTraitement& definition,
+                                       SDialogServices services, wxWindow* parent)
+    : COneQuestionDlg(IDD, kStrRegroupedCountCaption, study, definition, std::move(services),
+                      parent) {}
+
+void CRegroupedCountDlg::CreatePanes() {
+  AddTitlePane(CTitlePane::IDD_SHORT, m_question.GetDisplayCaption());
+  AddRegroupPane(m_question, 0);
+  AddCalculationPane(1);
+}
+
+void CRegroupedCountDlg::WriteKinds(CTraitement& d) { SetKinds(d, 9, 1, 4); }
+
+CRegroupedCrossedTabDlg::CRegroupedCrossedTabDlg(CEtude& study, CQuestionAna& lines,
+                                                 CQuestionAna& columns, SDialogServices services,
+                                                 wxWindow* parent)
+    : CDefinitionDlg(IDD, kStrRegroupedCrossedCaption, study, nullptr, std::move(services), parent),
+      m_lines(lines),
+      m_columns(columns) {}
+
+CRegroupedCrossedTabDlg::CRegroupedCrossedTabDlg(CEtude& study, const CTraitement& definition,
+                                                 SDialogServices services, wxWindow* parent)
+    : CDefinitionDlg(IDD, kStrRegroupedCrossedCaption, study, &definition, std::move(services),
+                     parent),
+      m_lines(QuestionOf(definition, 0)),
+      m_columns(QuestionOf(definition, 1)) {}
+
+void CRegroupedCrossedTabDlg::CreatePanes() {
+  AddTitlePane(CTitlePane::IDD_FULL,
+               m_lines.GetDisplayCaption() + " x " + m_columns.GetDisplayCaption());
+  AddRegroupPane(m_lines, 0);
+  AddResponsePane(m_columns, 1, 1);
+  AddCalculationPane(2);
+}
+
+void CRegroupedCrossedTabDlg::WriteKinds(CTraitement& d) { SetKinds(d, 12, 1, 0); }
 
 }  // namespace zizuzoz

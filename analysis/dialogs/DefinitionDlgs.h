@@ -11,6 +11,8 @@
 //   CResponseComparisonDlg   214  response comparison: 10, 2, 4
 //   CClassementAnalysisDlg   215  order of mention: 11, 0, 4
 //   CCrossedMeanProfileDlg   241  profile cross statistics: 13, 2, 3
+//   CRegroupedCountDlg       190  regrouped count: 9, 1, 4
+//   CRegroupedCrossedTabDlg  228  regrouped cross tab: 12, 1, 0
 //   CMixedCountsDlg          275  counts with statistic lines: 15, 0, 4
 //   COpenProfilesDlg         287  open profiles: 21, 7, -1
 #pragma once
@@ -21,6 +23,7 @@
 
 #include "analysis/dialogs/Panes.h"
 #include "analysis/dialogs/ProfilePanes.h"
+#include "analysis/dialogs/RegroupPane.h"
 #include "analysis/tables/Presentations.h"
 
 namespace zizuzoz {
@@ -38,6 +41,7 @@ class CDefinitionDlg : public platform::ui::CDialog {
   CResponseListPane* ResponsePane(int index) const;
   CCalculationListPane* CalculationPane(int index = 0) const;
   CProfilePaneBase* ProfilePane(int index) const;
+  CRegroupPane* RegroupPane() const { return m_regroup; }
 
  protected:
   CDefinitionDlg(int templateId, unsigned caption, CEtude& study, const CTraitement* editing,
@@ -57,6 +61,7 @@ class CDefinitionDlg : public platform::ui::CDialog {
   CProfileResponsesPane* AddProfileResponsesPane(bool totalVisible, int dimension);
   CProfilePane* AddProfilePane(int dimension);
   COpenProfilePane* AddOpenProfilePane();
+  CRegroupPane* AddRegroupPane(CQuestionAna& question, int dimension);
 
   CEtude& m_study;
   const CTraitement* m_editing;
@@ -78,6 +83,7 @@ class CDefinitionDlg : public platform::ui::CDialog {
   std::vector<CCalculationListPane*> m_calculations;
   std::vector<CProfilePaneBase*> m_profiles;
   std::vector<SStep> m_steps;
+  CRegroupPane* m_regroup = nullptr;
   std::vector<std::unique_ptr<platform::ui::CDialog>> m_panes;
   int m_nextY = 10, m_width = 0;
   std::unique_ptr<CTraitement> m_result;
@@ -225,6 +231,37 @@ class CResponseComparisonDlg : public CProfileFrameDlg {
  private:
   CProfileResponsesPane* m_profile = nullptr;
   CCalculationListPane* m_statistics = nullptr;
+};
+
+class CRegroupedCountDlg : public COneQuestionDlg {
+ public:
+  enum { IDD = 190 };
+  CRegroupedCountDlg(CEtude& study, CQuestionAna& question, SDialogServices services,
+                     wxWindow* parent);
+  CRegroupedCountDlg(CEtude& study, const CTraitement& definition, SDialogServices services,
+                     wxWindow* parent);
+
+ protected:
+  void CreatePanes() override;
+  void WriteKinds(CTraitement& d) override;
+};
+
+class CRegroupedCrossedTabDlg : public CDefinitionDlg {
+ public:
+  enum { IDD = 228 };
+  CRegroupedCrossedTabDlg(CEtude& study, CQuestionAna& lines, CQuestionAna& columns,
+                          SDialogServices services, wxWindow* parent);
+  CRegroupedCrossedTabDlg(CEtude& study, const CTraitement& definition, SDialogServices services,
+                          wxWindow* parent);
+
+ protected:
+  void CreatePanes() override;
+  void WriteKinds(CTraitement& d) override;
+  bool ShortTitle() const override { return false; }
+
+ private:
+  CQuestionAna& m_lines;
+  CQuestionAna& m_columns;
 };
 
 }  // namespace zizuzoz

@@ -261,4 +261,31 @@ SStyleState NextStyleState(SStyleState s, EStyleEvent event, std::int32_t code) 
   return s;
 }
 
+std::vector<int> HierarchicalOrder(const std::vector<int>& depths,
+                                   const std::function<bool(int, int)>& less) {
+  const int n = static_cast<int>(depths.size());
+  // The items of one parent from `first`, each with the end of its block.
+  std::vector<int> out;
+  std::function<void(int, int, int)> place = [&](int first, int end, int depth) {
+    std::vector<std::pair<int, int>> blocks;  // start, end
+    for (int i = first; i < end;) {
+      int j = i + 1;
+      while (j < end && depths[static_cast<std::size_t>(j)] > depths[static_cast<std::size_t>(i)]) ++j;
+      blocks.emplace_back(i, j);
+      i = j;
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) {
+      if (less(a.first, b.first)) return true;
+      if (less(b.first, a.first)) return false;
+      return a.first < b.first;
+    });
+    for (const auto& [start, stop] : blocks) {
+      out.push_back(start);
+      place(start + 1, stop, depth + 1);
+    }
+  };
+  place(0, n, 0);
+  return out;
+}
+
 }  // namespace zizuzoz

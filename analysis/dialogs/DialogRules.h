@@ -113,4 +113,10 @@ SStyleState NextStyleState(SStyleState state, EStyleEvent event, std::int32_t co
 // Whether an action replacing the operations must first ask to save the style.
 inline bool StyleNeedsSaveCheck(const SStyleState& s) { return s.code != 0 && s.changed; }
 
+// The regroup pane's sorts: the order of items of the given depths (0 a
+// total, 1 and 2 nested) where each total keeps its members under it and
+// siblings are ranked by `less` (positions), ties by position.
+std::vector<int> HierarchicalOrder(const std::vector<int>& depths,
+                                   const std::function<bool(int, int)>& less);
+
 }  // namespace zizuzoz

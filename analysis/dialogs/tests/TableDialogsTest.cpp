@@ -27,6 +27,9 @@
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/EvolvedDlg.h"
 #include "analysis/dialogs/OperationDlg.h"
+#include "analysis/dialogs/RegroupListCtrl.h"
+#include "analysis/dialogs/RegroupPane.h"
+#include "analysis/variables/Recodages.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/MergeOptionsDlg.h"
 #include "analysis/dialogs/ProfileDlgs.h"
@@ -701,6 +704,124 @@ TEST_F(TableDialogs, CheckListClicksAndTheColourList) {
       CStatisticsDlg::IDD);
   EXPECT_TRUE(SendCommand(Frame(), 32793));
   EXPECT_EQ(TableCount(), before);
+}
+
+// "Response subtotals" on a regrouping of FREQ (two totals of two responses
+// each): F2 renames an item, Alt+B bolds it, Alt+Down moves a total with its
+// members, a click on "Caption" sorts; the table's lines follow that order,
+// captions and bold line, with the counts of Python's sqlite3; "Back to
+// definition" shows the same items, not the regrouping's own.
+TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(freq);
+  const auto codes = CodesByCaption(*freq);
+  ASSERT_EQ(codes.size(), 4u);
+  CRecodageModalite recode(m_app.get());
+  recode.m_label = "Fréquence regroupée";
+  recode.m_questionCode = freq->GetCodeQuestion();
+  const std::int32_t daily = codes.at("Tous les jours"), weekly = codes.at("Chaque semaine"),
+                     rarely = codes.at("Plus rarement"), never = codes.at("Jamais");
+  for (auto [code, caption, depth] : std::vector<std::tuple<std::int32_t, std::string, std::int16_t>>{
+           {0, "Souvent", 0}, {daily, "Tous les jours", 1}, {weekly, "Chaque semaine", 1},
+           {0, "Peu", 0}, {rarely, "Plus rarement", 1}, {never, "Jamais", 1}})
+    recode.m_items.push_back(std::make_unique<CModaliteGroupe>(m_app.get(), code, caption, depth));
+  std::string error;
+  ASSERT_TRUE(m_app->StoreRecode(recode, *freq, error)) << error;
+  CQuestionAna* grouped = nullptr;
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+    if (CQuestionAna* q = m_app->GetQuestionAt(i); q->GetRecodage() && q->GetRecodage()->m_label == recode.m_label)
+      grouped = q;
+  ASSERT_TRUE(grouped && SelectInTree(grouped));
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32804).m_enabled);
+  const auto counts = FreqCounts(*freq);
+  auto captions = [](const CRegroupListCtrl& list) {
+    std::vector<std::string> out;
+    for (int r = 0; r < list.RowCount(); ++r) out.push_back(list.ItemAt(r).GetCaption());
+    return out;
+  };
+  const std::vector<std::string> wanted = {"Peu", "Jamais", "Plus rarement", "Beaucoup",
+                                           "Chaque semaine", "Tous les jours"};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+        EXPECT_EQ(d.GetWindowText(), "Tri avec regroupements");
+        CRegroupListCtrl& list = *d.RegroupPane()->List();
+        ASSERT_EQ(list.RowCount(), 6);
+        EXPECT_EQ(list.ItemAt(0).m_count, static_cast<std::int32_t>(counts.at(daily) + counts.at(weekly)));
+        EXPECT_EQ(list.ItemAt(4).m_count, static_cast<std::int32_t>(counts.at(rarely)));
+        list.SetFocus();
+        list.SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        nuvtest::PumpRounds(3);
+        // F2: "Souvent" becomes "Beaucoup"; Alt+B bolds it.
+        user.Key(WXK_F2);
+        ASSERT_TRUE(list.GetEditControl());
+        list.GetEditControl()->SelectAll();
+        user.Type("Beaucoup");
+        user.Key(WXK_RETURN);
+        nuvtest::PumpRounds(5);
+        EXPECT_EQ(list.ItemAt(0).GetCaption(), "Beaucoup");
+        user.Key('B', wxMOD_ALT);
+        EXPECT_TRUE(list.ItemAt(0).m_bold);
+        // Alt+Down: the total goes under "Peu" with its two members.
+        user.Key(WXK_DOWN, wxMOD_ALT);
+        EXPECT_EQ(captions(list), (std::vector<std::string>{"Peu", "Plus rarement", "Jamais", "Beaucoup",
+                                                           "Tous les jours", "Chaque semaine"}));
+        // A click on "Caption": totals and members each by caption, never apart.
+        d.RegroupPane()->SortBy(0);
+        EXPECT_EQ(captions(list), (std::vector<std::string>{"Beaucoup", "Chaque semaine", "Tous les jours",
+                                                           "Peu", "Jamais", "Plus rarement"}));
+        // Alt+Down on the first total again.
+        list.SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_DOWN, wxMOD_ALT);
+        EXPECT_EQ(captions(list), wanted);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupedCountDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32804));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CTableau* table = LastTable();
+  ASSERT_TRUE(table && table->GetDefinition());
+  EXPECT_EQ(table->GetDefinition()->m_tableKind, 9);
+  std::vector<std::string> lines;
+  std::map<std::string, double> byCaption{{"Beaucoup", counts.at(daily) + counts.at(weekly)},
+                                          {"Peu", counts.at(rarely) + counts.at(never)},
+                                          {"Tous les jours", counts.at(daily)},
+                                          {"Chaque semaine", counts.at(weekly)},
+                                          {"Plus rarement", counts.at(rarely)},
+                                          {"Jamais", counts.at(never)}};
+  for (int r = 0; r < table->m_rows; ++r) {
+    const CLigne* line = nullptr;
+    for (int l = 0; l < table->m_lineHeaderLevels; ++l)
+      if (const CLigne* h = table->GetLineHeader(l, r); h && byCaption.count(h->m_caption)) line = h;
+    if (!line) continue;
+    lines.push_back(line->m_caption);
+    EXPECT_DOUBLE_EQ(table->GetValue(r, 0), byCaption.at(line->m_caption)) << line->m_caption;
+    EXPECT_EQ(line->m_bold != 0, line->m_caption == "Beaucoup") << line->m_caption;
+  }
+  EXPECT_EQ(lines, wanted);
+
+  // Back to definition: the items as defined.
+  CTableauView* view = Frame().TableWindows().back();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+        EXPECT_EQ(captions(*d.RegroupPane()->List()), wanted);
+        EXPECT_TRUE(d.RegroupPane()->List()->ItemAt(3).m_bold);
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupedCountDlg::IDD);
+  EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 }  // namespace
