@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/SelectQuestionDlg.h"
+#include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
@@ -83,5 +86,23 @@ class CoffeeSample : public test::AppWindowTest {
   std::string m_pictures = "zizuzoz-coffee-";
   std::map<std::int32_t, double> m_writtenFreq;  // FREQ's answers as generated, by code
 };
+
+// Dialog 166 driven by keys: Down until the wanted question is the caret, then Enter.
+inline void ChooseByKeys(nuvtest::CDialogUser& user, const CQuestionAna* wanted) {
+  auto& dialog = static_cast<CSelectQuestionDlg&>(user.Dialog());
+  platform::ui::CMultiTree& tree = *dialog.Tree();
+  tree.SetFocus();
+  nuvtest::PumpRounds(3);
+  auto caret = [&]() -> std::string {
+    const wxTreeItemId item = tree.GetFirstSelectedItem();
+    return item.IsOk() ? tree.GetItemText(item).utf8_string() : std::string();
+  };
+  int steps = 0;
+  for (; caret() != wanted->GetDisplayCaption() && steps < 200; ++steps) user.Key(WXK_DOWN);
+  EXPECT_EQ(caret(), wanted->GetDisplayCaption());
+  EXPECT_GT(steps, 0);
+  user.Key(WXK_RETURN);
+  EXPECT_TRUE(user.WaitClosed());
+}
 
 }  // namespace zizuzoz

@@ -126,23 +126,6 @@ class LargeCoffeeSurvey : public CoffeeSample {
   }
 };
 
-// Dialog 166 driven by keys: Down until the wanted question is the caret, then Enter.
-void ChooseByKeys(nuvtest::CDialogUser& user, const CQuestionAna* wanted) {
-  auto& dialog = static_cast<CSelectQuestionDlg&>(user.Dialog());
-  platform::ui::CMultiTree& tree = *dialog.Tree();
-  tree.SetFocus();
-  nuvtest::PumpRounds(3);
-  auto caret = [&]() -> std::string {
-    const wxTreeItemId item = tree.GetFirstSelectedItem();
-    return item.IsOk() ? tree.GetItemText(item).utf8_string() : std::string();
-  };
-  int steps = 0;
-  for (; caret() != wanted->GetDisplayCaption() && steps < 200; ++steps) user.Key(WXK_DOWN);
-  EXPECT_EQ(caret(), wanted->GetDisplayCaption());
-  EXPECT_GT(steps, 0);
-  user.Key(WXK_RETURN);
-  EXPECT_TRUE(user.WaitClosed());
-}
 
 // Each row of a tab-delimited export as Python's csv module reads it, its fields joined by \x1f.
 std::vector<std::string> CsvRows(const std::string& path) {

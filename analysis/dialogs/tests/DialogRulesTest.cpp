@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/dialogs/DialogRules.h"
 #include "analysis/study/ChampEtude.h"
@@ -221,6 +222,28 @@ TEST(StyleStates, TransitionsAndTheSaveCheck) {
   EXPECT_FALSE(StyleNeedsSaveCheck({7, false}));
   EXPECT_TRUE(StyleNeedsSaveCheck({7, true}));
   EXPECT_TRUE(StyleNeedsSaveCheck({-1, true}));
+}
+
+// The regroup sorts: totals and their members never apart, siblings by key,
+// ties by position, a member of depth 2 under its own sub-total.
+TEST(RegroupSorts, HierarchicalOrderKeepsGroupsTogether) {
+  struct {
+    std::vector<int> depths;
+    std::vector<int> keys;  // ranked ascending
+    std::vector<int> order;
+  } cases[] = {
+      {{}, {}, {}},
+      {{0, 1, 1, 0, 1}, {5, 2, 1, 3, 9}, {3, 4, 0, 2, 1}},
+      {{0, 1, 2, 2, 1, 0}, {2, 7, 4, 3, 1, 1}, {5, 0, 4, 1, 3, 2}},
+      {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}},  // a tie keeps the positions
+      {{1, 1, 0, 1}, {3, 1, 2, 0}, {1, 2, 3, 0}},  // items before any total rank as blocks of their own
+  };
+  for (const auto& c : cases) {
+    const auto order = HierarchicalOrder(c.depths, [&](int a, int b) {
+      return c.keys[static_cast<std::size_t>(a)] < c.keys[static_cast<std::size_t>(b)];
+    });
+    EXPECT_EQ(order, c.order);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/RegroupListCtrl.h"
 #include "analysis/dialogs/RegroupPane.h"
+#include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/variables/Recodages.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/MergeOptionsDlg.h"
@@ -822,6 +823,49 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
   EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
   nuvtest::PumpRounds(3);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // "Cross tab with subtotals" by DIPLOME, chosen in dialog 166: kinds 12, 1, 0,
+  // the regroup pane then DIPLOME's responses; back to the definition keeps
+  // the first item's new caption.
+  CQuestionAna* diploma = m_app->FindQuestionByName("DIPLOME");
+  ASSERT_TRUE(diploma && SelectInTree(grouped));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ChooseByKeys(user, diploma);
+      },
+      CSelectQuestionDlg::IDD);
+  for (const bool back : {false, true}) {
+    nuvtest::Prompter().AnswerDialog(
+        [&, back](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+          EXPECT_EQ(d.GetWindowText(), "Tris croisés regroupés");
+          ASSERT_TRUE(d.RegroupPane() && d.ResponsePane(0));
+          EXPECT_EQ(&d.ResponsePane(0)->Question(), diploma);
+          CRegroupListCtrl& list = *d.RegroupPane()->List();
+          if (back) {
+            EXPECT_EQ(list.ItemAt(0).GetCaption(), "Très souvent");
+          } else {
+            list.ItemAt(0).SetCaption("Très souvent");
+          }
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CRegroupedCrossedTabDlg::IDD);
+    if (back)
+      EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kBackToDefinition));
+    else
+      EXPECT_TRUE(SendCommand(Frame(), 32859));
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_TRUE(LastTable() && LastTable()->GetDefinition());
+    EXPECT_EQ(LastTable()->GetDefinition()->m_tableKind, 12);
+    EXPECT_EQ(LastTable()->GetDefinition()->m_lineKind, 1);
+    EXPECT_EQ(LastTable()->GetDefinition()->m_columnKind, 0);
+  }
 }
 
 }  // namespace
