@@ -5,6 +5,7 @@
 // definition" on the frames.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/listbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
@@ -22,10 +23,12 @@
 #include <vector>
 
 #include "analysis/app/AnalysisCommands.h"
+#include "analysis/data/Bibliotheque.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/ColorComboBox.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/EvolvedDlg.h"
+#include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/RegroupListCtrl.h"
 #include "analysis/dialogs/RegroupPane.h"
@@ -42,6 +45,8 @@
 #include "analysis/tables/PresentationDefaults.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tables/TypeFusion.h"
+#include "platform/jet/Database.h"
+#include "platform/profile/PrivateProfile.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
@@ -866,6 +871,92 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
     EXPECT_EQ(LastTable()->GetDefinition()->m_lineKind, 1);
     EXPECT_EQ(LastTable()->GetDefinition()->m_columnKind, 0);
   }
+}
+
+// The styles of the evolved tables in the user's library (a temporary one):
+// a style added, added again under the same name (replaced, one entry), taken
+// back into another table (its operations, a style not stored yet and
+// changed).
+TEST_F(TableDialogs, EvolvedStylesThroughTheLibrary) {
+  const std::string libraryPath = m_dir.File("library.mdb");
+  platform::jet::Database::Create(libraryPath);
+  ASSERT_TRUE(platform::profile::WritePrivateProfileString("Bibliotheque", "Chemin", libraryPath,
+                                                           "Nuvra.ini"));
+  using P = CCrossedProfilePane;
+  auto libraryStyles = [&] {
+    CBibliotheque library;
+    std::vector<CIdName> list;
+    EXPECT_TRUE(library.Open(libraryPath) && library.GetStyleList(list));
+    return list;
+  };
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CCrossedProfileTabDlg&>(user.Dialog());
+        P& general = *d.GeneralPane();
+        wxWindow& add = *general.GetDlgItem(P::IDC_ADD);
+        // Nothing to send yet.
+        nuvtest::Prompter().AnswerMessage(IDOK, "au moins une opération");
+        user.Click(*general.GetDlgItem(P::IDC_TO_LIBRARY));
+        for (int k = 0; k < 2; ++k) {
+          AnswerOperation(0, "Effectifs", -1);
+          user.Click(add);
+        }
+        general.StyleBox()->SetValue("Suivi");
+        nuvtest::Prompter().AnswerMessage(IDOK, "bibliothèque");
+        user.Click(*general.GetDlgItem(P::IDC_TO_LIBRARY));
+        ASSERT_EQ(libraryStyles().size(), 1u);
+        // The same name again, with three operations: replaced.
+        AnswerOperation(1, "Pourcentage", 2);
+        user.Click(add);
+        nuvtest::Prompter().AnswerMessage(IDOK, "bibliothèque");
+        user.Click(*general.GetDlgItem(P::IDC_TO_LIBRARY));
+        const auto styles = libraryStyles();
+        ASSERT_EQ(styles.size(), 1u);
+        EXPECT_EQ(styles[0].m_name, "Suivi");
+        CBibliotheque library;
+        ASSERT_TRUE(library.Open(libraryPath));
+        std::string name, text;
+        ASSERT_TRUE(library.ReadStyle(styles[0].m_code, name, text));
+        CListeCalculsEvolues stored(m_app.get());
+        stored.FromString(text);
+        EXPECT_EQ(stored.GetCount(), 3);
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedProfileTabDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32890));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // Another table takes it from the library.
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CCrossedProfileTabDlg&>(user.Dialog());
+        P& general = *d.GeneralPane();
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser chooser(inner);
+              ASSERT_TRUE(chooser.Ready());
+              auto* list = chooser.Dialog().Item<wxListBox>(CSelectItemDlg::IDC_LIST);
+              list->SetSelection(list->FindString("Suivi"));
+              chooser.Click(IDOK);
+              EXPECT_TRUE(chooser.WaitClosed());
+            },
+            CSelectItemDlg::IDD);
+        user.Click(*general.GetDlgItem(P::IDC_FROM_LIBRARY));
+        EXPECT_EQ(general.Rows().size(), 3u);
+        EXPECT_EQ(general.StyleBox()->GetValue().utf8_string(), "Suivi");
+        EXPECT_EQ(general.StyleState(), (SStyleState{-1, true}));
+        // Cancel asks nothing and keeps no style in the survey.
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedProfileTabDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32890));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 }  // namespace
