@@ -18,6 +18,9 @@
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/EvolvedDlg.h"
+#include "analysis/dialogs/MergeOptionsDlg.h"
+#include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
@@ -340,6 +343,7 @@ void CAnalyseApp::RegisterDialogs() {
     auto& r = *static_cast<SProfileRequest*>(record);
     if (!r.profile || r.numeric) return IDCANCEL;
     CResponseProfileDlg dialog(*this, r.level, *r.profile, ResponseProfileStore(), parent);
+    dialog.SetEqualCountCheck(r.equalCount);
     const int answer = dialog.DoModal();
     if (answer == IDOK) *r.profile = dialog.GetProfile();
     return answer;
@@ -415,6 +419,139 @@ void CAnalyseApp::RegisterDialogs() {
                       : std::make_unique<CMeanTabDlg>(*this, *r.row, *r.column, services(), parent);
     return definition(*dialog, r, [&] { return dialog->GetTraitement(); });
   });
+  RegisterTableDialogs();
+}
+
+template <class Dialog>
+static int RunOnQuestion(CAnalyseApp& app, const SDialogServices& services, wxWindow* parent,
+                         SDefinitionRequest& r) {
+  if (!r.definition && !r.row) return IDCANCEL;
+  auto dialog = r.definition ? std::make_unique<Dialog>(app, *r.definition, services, parent)
+                             : std::make_unique<Dialog>(app, *r.row, services, parent);
+  const int answer = dialog->DoModal();
+  if (answer == IDOK) r.definition = dialog->GetTraitement();
+  return answer;
+}
+
+template <class Dialog>
+static int RunOnProfiles(CAnalyseApp& app, const SDialogServices& services, wxWindow* parent,
+                         SDefinitionRequest& r) {
+  auto dialog = r.definition ? std::make_unique<Dialog>(app, *r.definition, services, parent)
+                             : std::make_unique<Dialog>(app, services, parent);
+  const int answer = dialog->DoModal();
+  if (answer == IDOK) r.definition = dialog->GetTraitement();
+  return answer;
+}
+
+void CAnalyseApp::RegisterTableDialogs() {
+  // The merge options (170) of the title panes, edited in place.
+  SetModalFactory(CMergeOptionsDlg::IDD, [](wxWindow* parent, void* record) {
+    auto* options = static_cast<CTypeFusion*>(record);
+    if (!options) return IDCANCEL;
+    CMergeOptionsDlg dialog(*options, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *options = dialog.GetMergeOptions();
+    return answer;
+  });
+  SDialogServices services;
+  services.runModal = [this](int dialog, wxWindow* parent, void* record) {
+    return RunModal(dialog, parent, record);
+  };
+  services.hasDialog = [this](int dialog) { return HasModalFactory(dialog); };
+  auto onQuestion = [this, services](auto run) {
+    return [this, services, run](wxWindow* parent, void* record) {
+      return run(*this, services, parent, *static_cast<SDefinitionRequest*>(record));
+    };
+  };
+  SetModalFactory(CStatisticsDlg::IDD, onQuestion(RunOnQuestion<CStatisticsDlg>));
+  SetModalFactory(CClassementAnalysisDlg::IDD, onQuestion(RunOnQuestion<CClassementAnalysisDlg>));
+  SetModalFactory(CMixedCountsDlg::IDD, onQuestion(RunOnQuestion<CMixedCountsDlg>));
+  SetModalFactory(CRegroupedCountDlg::IDD, onQuestion(RunOnQuestion<CRegroupedCountDlg>));
+  SetModalFactory(CRegroupedCrossedTabDlg::IDD, [this, services](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SDefinitionRequest*>(record);
+    if (!r.definition && (!r.row || !r.column)) return IDCANCEL;
+    auto dialog = r.definition ? std::make_unique<CRegroupedCrossedTabDlg>(*this, *r.definition, services, parent)
+                               : std::make_unique<CRegroupedCrossedTabDlg>(*this, *r.row, *r.column, services, parent);
+    const int answer = dialog->DoModal();
+    if (answer == IDOK) r.definition = dialog->GetTraitement();
+    return answer;
+  });
+  SetModalFactory(CSimpleProfileDlg::IDD, onQuestion(RunOnProfiles<CSimpleProfileDlg>));
+  SetModalFactory(CStatisticalProfileDlg::IDD, onQuestion(RunOnProfiles<CStatisticalProfileDlg>));
+  SetModalFactory(CCrossedProfileDlg::IDD, onQuestion(RunOnProfiles<CCrossedProfileDlg>));
+  SetModalFactory(CResponseComparisonDlg::IDD, onQuestion(RunOnProfiles<CResponseComparisonDlg>));
+  SetModalFactory(CCrossedMeanProfileDlg::IDD, onQuestion(RunOnProfiles<CCrossedMeanProfileDlg>));
+  SetModalFactory(COpenProfilesDlg::IDD, onQuestion(RunOnProfiles<COpenProfilesDlg>));
+  // An evolved table's operation (273), edited in place.
+  SetModalFactory(COperationDlg::IDD, [this, services](wxWindow* parent, void* record) {
+    auto* operation = static_cast<CCalculEvolue*>(record);
+    if (!operation) return IDCANCEL;
+    COperationDlg dialog(*this, *operation, services, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *operation = dialog.GetOperation();
+    return answer;
+  });
+  SetModalFactory(CCrossedProfileTabDlg::IDD, [this, services](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SDefinitionRequest*>(record);
+    auto dialog =
+        r.definition
+            ? std::make_unique<CCrossedProfileTabDlg>(*this, *r.definition, StyleStore(), services, parent)
+            : std::make_unique<CCrossedProfileTabDlg>(*this, StyleStore(), services, parent);
+    const int answer = dialog->DoModal();
+    if (answer == IDOK) r.definition = dialog->GetTraitement();
+    return answer;
+  });
+}
+
+SStyleStore CAnalyseApp::StyleStore() {
+  SStyleStore store;
+  // Each operation opens the survey for its own short transaction.
+  auto run = [this](const std::function<bool(platform::jet::Database&, std::string&)>& work,
+                    std::string& error) {
+    try {
+      auto db = platform::jet::Database::Open(m_databasePath, false);
+      return work(db, error);
+    } catch (const std::exception& e) {
+      error = e.what();
+      return false;
+    }
+  };
+  auto all = [run](std::vector<StoredTexts>& list) {
+    std::string error;
+    return run([&](platform::jet::Database& db, std::string& e) { return zizuzoz::GetStyleList(db, list, e); },
+               error);
+  };
+  store.list = [all](std::vector<CIdName>& out) {
+    std::vector<StoredTexts> list;
+    if (!all(list)) return false;
+    for (const auto& t : list) out.emplace_back(t.code, t.name);
+    return true;
+  };
+  store.read = [all](std::int32_t code, std::string& text) {
+    std::vector<StoredTexts> list;
+    if (!all(list)) return false;
+    for (const auto& t : list)
+      if (t.code == code) return text = t.first, true;
+    return false;
+  };
+  store.save = [run](std::int32_t& code, const std::string& name, const std::string& text,
+                     std::string& error) {
+    return run(
+        [&](platform::jet::Database& db, std::string& e) {
+          StoredTexts t{code, name, text, {}};
+          if (!zizuzoz::SaveStyle(db, t, e)) return false;
+          code = t.code;
+          return true;
+        },
+        error);
+  };
+  store.remove = [run](std::int32_t code, std::string& error) {
+    return run([&](platform::jet::Database& db,
+                   std::string& e) { return zizuzoz::DeleteStyle(db, code, e); },
+               error);
+  };
+  store.libraryPath = [this] { return GetLibraryPath(); };
+  return store;
 }
 
 bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t code) {

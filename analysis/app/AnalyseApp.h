@@ -28,6 +28,7 @@ struct SWeightingStore;
 
 class CMainFrame;
 struct SProfileStore;
+struct SStyleStore;
 class CDendogramme;
 class CMapping;
 class CRecodage;
@@ -173,6 +174,8 @@ class CAnalyseApp : public CEtude {
   void CreateAnalysisTemplates();
   // The factories of the dialogs built.
   void RegisterDialogs();
+  void RegisterTableDialogs();
+  SStyleStore StyleStore();
   SProfileStore ResponseProfileStore(bool numeric = false);  // numeric: the numeric profiles
   SViewServices Services();
   std::unique_ptr<wxDocManager> m_docManager;

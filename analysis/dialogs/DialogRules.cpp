@@ -231,4 +231,61 @@ void ParseLibraryTree(const std::string& text,
   }
 }
 
+unsigned CheckOperation(SOperationEntry& e) {
+  constexpr unsigned kNoSeparators = 63482, kSelectOperation = 63160, kSelectTotalType = 63431;
+  auto hasSeparator = [](const std::string& text) {
+    return text.find_first_of(";|") != std::string::npos;
+  };
+  if (hasSeparator(e.caption)) return kNoSeparators;
+  if (e.type == 3) {
+    if (hasSeparator(e.testLine)) return kNoSeparators;
+    e.code = -1;
+  } else {
+    if (e.code < 0) return kSelectOperation;
+    e.testLine.clear();
+  }
+  if (e.position < 0 && e.type == 1) return kSelectTotalType;
+  return 0;
+}
+
+SStyleState NextStyleState(SStyleState s, EStyleEvent event, std::int32_t code) {
+  switch (event) {
+    case EStyleEvent::kNew: return {-1, true};
+    case EStyleEvent::kLoaded: return {code, false};
+    case EStyleEvent::kSaved: return {code, false};
+    case EStyleEvent::kEdited: return {s.code, true};
+    case EStyleEvent::kAnsweredNo: return {0, s.changed};
+    case EStyleEvent::kDeleted: return {0, false};
+    case EStyleEvent::kFromLibrary: return {-1, true};
+  }
+  return s;
+}
+
+std::vector<int> HierarchicalOrder(const std::vector<int>& depths,
+                                   const std::function<bool(int, int)>& less) {
+  const int n = static_cast<int>(depths.size());
+  // The items of one parent from `first`, each with the end of its block.
+  std::vector<int> out;
+  std::function<void(int, int, int)> place = [&](int first, int end, int depth) {
+    std::vector<std::pair<int, int>> blocks;  // start, end
+    for (int i = first; i < end;) {
+      int j = i + 1;
+      while (j < end && depths[static_cast<std::size_t>(j)] > depths[static_cast<std::size_t>(i)]) ++j;
+      blocks.emplace_back(i, j);
+      i = j;
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) {
+      if (less(a.first, b.first)) return true;
+      if (less(b.first, a.first)) return false;
+      return a.first < b.first;
+    });
+    for (const auto& [start, stop] : blocks) {
+      out.push_back(start);
+      place(start + 1, stop, depth + 1);
+    }
+  };
+  place(0, n, 0);
+  return out;
+}
+
 }  // namespace zizuzoz

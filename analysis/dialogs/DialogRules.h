@@ -87,4 +87,36 @@ void ParseLibraryTree(const std::string& text,
                       const std::function<CQuestionAna*(const std::string&)>& resolve,
                       CNoeudRedressement& root);
 
+// An evolved table's operation as the operation dialog leaves it: the type
+// (0 cross, 1 total, 2 statistics sub-total, 3 test line), the chosen
+// operation's code (-1 none chosen) and position (-1 none chosen).
+struct SOperationEntry {
+  std::string caption, testLine;
+  int type = 0;
+  std::int32_t code = -1;
+  int position = -1;
+};
+// The checks of OK: 0 when accepted, else the message's string id. An accepted
+// test line gets code -1; another type loses its test line.
+unsigned CheckOperation(SOperationEntry& entry);
+
+// The calculation style of an evolved table: 0 no style, -1 not stored yet,
+// above 0 a stored style's code; changed since loaded or saved.
+struct SStyleState {
+  std::int32_t code = 0;
+  bool changed = false;
+  bool operator==(const SStyleState&) const = default;
+};
+enum class EStyleEvent { kNew, kLoaded, kSaved, kEdited, kAnsweredNo, kDeleted, kFromLibrary };
+// `code`: the style loaded or the code the save gave.
+SStyleState NextStyleState(SStyleState state, EStyleEvent event, std::int32_t code = 0);
+// Whether an action replacing the operations must first ask to save the style.
+inline bool StyleNeedsSaveCheck(const SStyleState& s) { return s.code != 0 && s.changed; }
+
+// The regroup pane's sorts: the order of items of the given depths (0 a
+// total, 1 and 2 nested) where each total keeps its members under it and
+// siblings are ranked by `less` (positions), ties by position.
+std::vector<int> HierarchicalOrder(const std::vector<int>& depths,
+                                   const std::function<bool(int, int)>& less);
+
 }  // namespace zizuzoz

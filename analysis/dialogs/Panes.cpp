@@ -419,6 +419,19 @@ CResponseListPane::CResponseListPane(CEtude& study, CQuestionAna& question, int 
 
 CResponseListPane::~CResponseListPane() { CloseWindow(); }
 
+void CResponseListPane::AddStatisticLines(CEtude& study) {
+  Calculs statistics;
+  study.GetStatisticsCalculations(statistics);
+  for (const auto& s : statistics) {
+    auto line = std::make_unique<CModaliteAna>(&study);
+    line->SetCode(s->m_code);
+    line->SetCaption(s->m_caption);
+    line->m_calculation = true;
+    line->m_ticked = s->m_selected != 0;
+    m_items.push_back(std::move(line));
+  }
+}
+
 wxWindow* CResponseListPane::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
   if (control.id != IDC_LIST) return CDialog::CreateCustomControl(control, parent);
   m_list = new CListeModalites(parent, WxIdOf(IDC_LIST));

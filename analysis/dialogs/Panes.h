@@ -167,6 +167,8 @@ class CResponseListPane : public CListPane {
   const std::vector<std::unique_ptr<CModaliteAna>>& Items() const { return m_items; }
   // The rows' response indexes, top to bottom.
   std::vector<int> RowOrder() const;
+  // Appends the study's statistics as further lines, before the window exists.
+  void AddStatisticLines(CEtude& study);
   // A click on a column header: 0 caption, 1 count (larger first), 2 order.
   void SortBy(int column);
   // Run after every change the user makes: a tick, a style, a move, a caption.

@@ -35,6 +35,7 @@ struct SProfileRequest {
   bool numeric = false;
   bool open = false;  // 184 on the open questions
   std::int32_t level = 0;
+  bool equalCount = false;  // 180 refuses unequal counts of chosen responses
 };
 
 // The interview selection: the active and illustrative interviews (indexes among the study's).

@@ -1,8 +1,10 @@
 // Zizuzoz on a survey of --size=N questions (1,000 by default, a fifth each
 // closed, multiple, numeric, open and date): the time from the menu command
 // to its dialog on screen, for the question selection dialog (166, opened by
-// Tableaux > Tri croisé), the flat count's definition dialog (143) and the
-// response profile dialog (180, the significant cross-tabs' line profile),
+// Tableaux > Tri croisé), the flat count's definition dialog (143), the
+// profile and evolved table frames (181, 183, 187, 214, 241, 260, 287, on
+// empty profiles) and the response profile dialog (180, the significant
+// cross-tabs' line profile),
 // each cancelled at once; ten runs each, the median and the slowest printed.
 #include <unistd.h>
 #include <wx/app.h>
@@ -131,7 +133,14 @@ int main(int argc, char** argv) {
     }
     std::printf("%ld questions\n", size);
     for (auto [command, dialog, name] : {std::tuple{32789u, 166, "question selection (166)"},
-                                         std::tuple{32771u, 143, "flat count definition (143)"}}) {
+                                         std::tuple{32771u, 143, "flat count definition (143)"},
+                                         std::tuple{32795u, 181, "simple profile (181)"},
+                                         std::tuple{32796u, 183, "statistical profile (183)"},
+                                         std::tuple{32844u, 214, "response comparison (214)"},
+                                         std::tuple{32798u, 187, "crossed profile (187)"},
+                                         std::tuple{32874u, 241, "crossed mean profile (241)"},
+                                         std::tuple{32890u, 260, "evolved table (260)"},
+                                         std::tuple{32918u, 287, "open profiles (287)"}}) {
       std::vector<double> ms;
       for (int run = 0; run < 10; ++run) {
         prompter->shownId = 0;

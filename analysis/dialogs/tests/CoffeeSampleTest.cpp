@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/tests/CoffeeFixture.h"
 #include "analysis/data/TablesReponses.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
@@ -45,66 +45,6 @@ using platform::ui::SendCommand;
 
 namespace {
 
-class CoffeeSample : public test::AppWindowTest {
- protected:
-  void SetUp() override {
-    test::AppWindowTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    m_survey = m_dir.File("cafe.qes");
-    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(m_survey));
-    ASSERT_NO_FATAL_FAILURE(WriteInterviews());
-    // The French program, as the analyst runs it on a French survey.
-    platform::strings::SetLanguage(platform::strings::kLangFrench);
-    ASSERT_TRUE(StartApp({m_survey}));
-    ASSERT_TRUE(m_app->IsStudyOpen());
-    ASSERT_EQ(m_app->GetInterviewCount(), m_interviews);
-  }
-  virtual void WriteInterviews() {
-    nuvsample::SFieldwork fieldwork;
-    ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, nuvsample::kSampleInterviews, fieldwork))
-        << fieldwork.error;
-    m_interviews = nuvsample::kSampleInterviews;
-  }
-  // Python's sqlite3 running `query` (with {path} the survey) and printing
-  // its rows' numbers; fails the test where Python is required.
-  std::vector<double> Python(const std::string& query) {
-    const std::string script =
-        "import sqlite3, sys\n"
-        "path = open(sys.argv[1]).read().strip()\n"
-        "for row in sqlite3.connect(path).execute('''" +
-        query +
-        "'''):\n"
-        "    print(*row)\n";
-    std::vector<double> out;
-    std::string error;
-    EXPECT_TRUE(nuvtest::RunOracle("python3", script, m_survey, out, error)) << error;
-    return out;
-  }
-  // The response code of each caption of `q` (its real responses).
-  static std::map<std::string, std::int32_t> CodesByCaption(const CQuestionAna& q) {
-    std::map<std::string, std::int32_t> codes;
-    for (int k = 0; k < q.GetNbreModalite(); ++k)
-      if (q.ResponseAt(k).GetCode() > 0)
-        codes[q.ResponseAt(k).GetCaption()] = q.ResponseAt(k).GetCode();
-    return codes;
-  }
-  void TearDown() override {
-    test::AppWindowTest::TearDown();
-    platform::strings::SetLanguage(platform::strings::kLangEnglish);
-  }
-  CTableau* LastTable() {
-    auto windows = Frame().TableWindows();
-    return windows.empty() ? nullptr : &windows.back()->Table();
-  }
-  static std::string Field(const CQuestionAna& q) {
-    return "[" + std::to_string(q.GetCodeQuestion()) + ";1]";
-  }
-  void TableCommands();
-  std::string m_survey;
-  int m_interviews = 0;
-  std::string m_pictures = "zizuzoz-coffee-";
-  std::map<std::int32_t, double> m_writtenFreq;  // FREQ's answers as generated, by code
-};
 
 // The coffee questionnaire with interviews written straight into the response
 // tables, the way a large survey comes from the field: FREQ and DIPLOME
@@ -186,23 +126,6 @@ class LargeCoffeeSurvey : public CoffeeSample {
   }
 };
 
-// Dialog 166 driven by keys: Down until the wanted question is the caret, then Enter.
-void ChooseByKeys(nuvtest::CDialogUser& user, const CQuestionAna* wanted) {
-  auto& dialog = static_cast<CSelectQuestionDlg&>(user.Dialog());
-  platform::ui::CMultiTree& tree = *dialog.Tree();
-  tree.SetFocus();
-  nuvtest::PumpRounds(3);
-  auto caret = [&]() -> std::string {
-    const wxTreeItemId item = tree.GetFirstSelectedItem();
-    return item.IsOk() ? tree.GetItemText(item).utf8_string() : std::string();
-  };
-  int steps = 0;
-  for (; caret() != wanted->GetDisplayCaption() && steps < 200; ++steps) user.Key(WXK_DOWN);
-  EXPECT_EQ(caret(), wanted->GetDisplayCaption());
-  EXPECT_GT(steps, 0);
-  user.Key(WXK_RETURN);
-  EXPECT_TRUE(user.WaitClosed());
-}
 
 // Each row of a tab-delimited export as Python's csv module reads it, its fields joined by \x1f.
 std::vector<std::string> CsvRows(const std::string& path) {
@@ -226,6 +149,8 @@ std::vector<std::string> CsvRows(const std::string& path) {
   }
   return rows;
 }
+
+}  // namespace
 
 void CoffeeSample::TableCommands() {
   CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
@@ -493,6 +418,8 @@ void CoffeeSample::TableCommands() {
   EXPECT_EQ(test->Test().degrees, static_cast<int>(degrees));
   EXPECT_NEAR(1 - test->Test().distribution, sig, 0.0005);
 }
+
+namespace {
 
 TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) { TableCommands(); }
 

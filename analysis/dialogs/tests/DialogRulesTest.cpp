@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/dialogs/DialogRules.h"
 #include "analysis/study/ChampEtude.h"
@@ -170,6 +171,79 @@ TEST(DialogRules, LibraryTreesReadBackAndHostileRecordsAreDropped) {
   root.m_kind = 1;
   ParseLibraryTree(cases[0].text, resolve, root);
   EXPECT_EQ(LibraryTreeText(root), cases[0].text);
+}
+
+// The operation dialog's OK checks: separators refused in the caption and the
+// test line, a test line stores code -1, another type needs an operation and
+// loses its test line, a total needs its position.
+TEST(OperationChecks, OkOrTheMessageOfTheFirstFault) {
+  struct {
+    SOperationEntry in;
+    unsigned message;
+    std::int32_t code;
+    std::string testLine;
+  } cases[] = {
+      {{"Counts", "", 0, 0, -1}, 0, 0, ""},
+      {{"a;b", "", 0, 0, 2}, 63482, 0, ""},
+      {{"a|b", "", 3, 0, 2}, 63482, 0, ""},
+      {{"Test", "n=??B??", 3, 4, -1}, 0, -1, "n=??B??"},
+      {{"Test", "x;y", 3, 4, -1}, 63482, 4, "x;y"},
+      {{"Cross", "left over", 0, -1, 2}, 63160, -1, "left over"},
+      {{"Total", "left over", 1, 1, -1}, 63431, 1, ""},
+      {{"Total", "", 1, 1, 0}, 0, 1, ""},
+      {{"Stats", "gone", 2, 3, -1}, 0, 3, ""},
+  };
+  for (auto& c : cases) {
+    SOperationEntry e = c.in;
+    EXPECT_EQ(CheckOperation(e), c.message) << c.in.caption << "/" << c.in.type;
+    EXPECT_EQ(e.code, c.code) << c.in.caption;
+    EXPECT_EQ(e.testLine, c.testLine) << c.in.caption;
+  }
+}
+
+// The calculation style's state machine as a table of transitions.
+TEST(StyleStates, TransitionsAndTheSaveCheck) {
+  using E = EStyleEvent;
+  struct {
+    SStyleState from;
+    E event;
+    std::int32_t code;
+    SStyleState to;
+  } cases[] = {
+      {{0, false}, E::kNew, 0, {-1, true}},       {{-1, true}, E::kSaved, 7, {7, false}},
+      {{7, false}, E::kEdited, 0, {7, true}},     {{7, true}, E::kSaved, 7, {7, false}},
+      {{7, true}, E::kAnsweredNo, 0, {0, true}},  {{7, true}, E::kDeleted, 0, {0, false}},
+      {{0, false}, E::kFromLibrary, 0, {-1, true}}, {{7, true}, E::kLoaded, 9, {9, false}},
+      {{0, false}, E::kEdited, 0, {0, true}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NextStyleState(c.from, c.event, c.code), c.to) << static_cast<int>(c.event);
+  EXPECT_FALSE(StyleNeedsSaveCheck({0, true}));  // no style: nothing to save
+  EXPECT_FALSE(StyleNeedsSaveCheck({7, false}));
+  EXPECT_TRUE(StyleNeedsSaveCheck({7, true}));
+  EXPECT_TRUE(StyleNeedsSaveCheck({-1, true}));
+}
+
+// The regroup sorts: totals and their members never apart, siblings by key,
+// ties by position, a member of depth 2 under its own sub-total.
+TEST(RegroupSorts, HierarchicalOrderKeepsGroupsTogether) {
+  struct {
+    std::vector<int> depths;
+    std::vector<int> keys;  // ranked ascending
+    std::vector<int> order;
+  } cases[] = {
+      {{}, {}, {}},
+      {{0, 1, 1, 0, 1}, {5, 2, 1, 3, 9}, {3, 4, 0, 2, 1}},
+      {{0, 1, 2, 2, 1, 0}, {2, 7, 4, 3, 1, 1}, {5, 0, 4, 1, 3, 2}},
+      {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}},  // a tie keeps the positions
+      {{1, 1, 0, 1}, {3, 1, 2, 0}, {1, 2, 3, 0}},  // items before any total rank as blocks of their own
+  };
+  for (const auto& c : cases) {
+    const auto order = HierarchicalOrder(c.depths, [&](int a, int b) {
+      return c.keys[static_cast<std::size_t>(a)] < c.keys[static_cast<std::size_t>(b)];
+    });
+    EXPECT_EQ(order, c.order);
+  }
 }
 
 }  // namespace

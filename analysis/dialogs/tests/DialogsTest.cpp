@@ -25,6 +25,7 @@
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/tests/TreeHelpers.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
@@ -63,6 +64,9 @@
 
 using namespace zizuzoz;
 using platform::ui::SendCommand;
+using zizuzoz::test::ClickEntry;
+using zizuzoz::test::FindChild;
+using zizuzoz::test::TopTexts;
 
 namespace {
 
@@ -446,11 +450,11 @@ TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
 TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
   const std::map<unsigned, bool> built = {
       {57601, true},  {32813, false}, {32860, true},  {32882, true},  {57665, true},
-      {32771, true},  {32804, false}, {32793, false}, {32892, false}, {32846, false},
-      {32795, false}, {32796, false}, {32844, false}, {32789, true},  {32859, false},
-      {32797, true},  {32917, true},  {32798, false}, {32874, false}, {32890, false},
-      {32918, false}, {32802, true},  {32836, true},  {32837, true},  {32888, true},
-      {32889, true},  {32911, true},  {32822, false}, {32803, false}, {32903, true},
+      {32771, true}, {32804, false}, {32793, true}, {32892, false}, {32846, true},
+      {32795, true}, {32796, true}, {32844, true}, {32789, true}, {32859, false},
+      {32797, true}, {32917, true}, {32798, true}, {32874, true}, {32890, true},
+      {32918, true}, {32802, true}, {32836, true}, {32837, true}, {32888, true},
+      {32889, true}, {32911, true}, {32822, false}, {32803, false}, {32903, true},
       {32884, true},  {32893, true},  {32863, true},  {32864, true},  {32847, true},
       {32861, true},  {32848, true},  {32862, true},  {32886, true},  {32856, true},
       {32857, true},  {32814, true},  {32816, true},  {32818, true},  {32880, true},
@@ -1139,40 +1143,6 @@ TEST_F(Dialogs, QuestionWindowResponsesGoBackToTheQuestion) {
   EXPECT_EQ(s->ResponseAt(1).GetCaption(), "Souvent");
   Screenshot(*view, "zizuzoz-question-window.png");
 }
-
-namespace {
-
-wxTreeItemId FindChild(wxTreeCtrl& tree, const wxTreeItemId& parent, const std::string& text) {
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk();
-       c = tree.GetNextChild(parent, cookie))
-    if (tree.GetItemText(c).utf8_string() == text) return c;
-  return {};
-}
-
-std::vector<std::string> TopTexts(wxTreeCtrl& tree) {
-  std::vector<std::string> out;
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId c = tree.GetFirstChild(tree.GetRootItem(), cookie); c.IsOk();
-       c = tree.GetNextChild(tree.GetRootItem(), cookie))
-    out.push_back(tree.GetItemText(c).utf8_string());
-  return out;
-}
-
-// Clicks a tree entry with the mouse.
-void ClickEntry(wxTreeCtrl& tree, const wxTreeItemId& item) {
-  tree.EnsureVisible(item);
-  nuvtest::PumpRounds(3);
-  wxRect rect;
-  ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
-  wxUIActionSimulator mouse;
-  mouse.MouseMove(tree.ClientToScreen(wxPoint(rect.x + 4, rect.y + rect.height / 2)));
-  nuvtest::PumpRounds(3);
-  mouse.MouseClick();
-  nuvtest::PumpRounds(5);
-}
-
-}  // namespace
 
 // The lines of the significant cross-tabs through the response profile
 // dialog: a question moved by Alt+Right, single responses by the arrow into
