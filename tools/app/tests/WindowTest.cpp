@@ -2013,6 +2013,8 @@ TEST_F(WindowTest, RestructuringFromTheMenu) {
   FromMenu(CMainFrame::kRebuildFromMatch);
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
   EXPECT_EQ(q.GetNbreQuestion(), count + 1);
+}
+
 // Zuzevi > "Exporter les temps d'interviews par question..." on walked
 // interviews given seeded durations: the file, read by Python's csv module
 // where it is installed (else by the suite's splitter), holds each
