@@ -1084,11 +1084,13 @@ TEST(SampleBatch, AKilledQueryRunLeavesTheTableBeforeOrAfter) {
   if (!odbctest::Ready(noOdbc)) GTEST_SKIP() << noOdbc;
   nuvtest::CTempFolder dir;
   const std::string survey = WalkedSample(dir, "walked.qes", 40);
+  // Opened for writing: a run killed inside its transaction leaves a hot
+  // journal, which only a writer may roll back.
   const auto rows = [](const std::string& file) {
     sqlite3* db = nullptr;
     sqlite3_stmt* st = nullptr;
     long n = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
         sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM said", -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW)
       n = sqlite3_column_int(st, 0);
