@@ -603,7 +603,12 @@ TEST_F(RoutingModeTest, Screenshot) {
   EXPECT_TRUE(bitmap.SaveFile(std::string(dir) + "/duvodi-routing-mode.png", wxBITMAP_TYPE_PNG));
 }
 
-TEST_F(RoutingModeTest, SwitchingRoutingsShowsEachOnesQuestionsOrNothingInBothCombos) {
+// A suite of its own, so it runs after the clipboard tests between two
+// designers: run before them, their first paste waited without end for the
+// other designer's answer.
+class RoutingCombosTest : public RoutingModeTest {};
+
+TEST_F(RoutingCombosTest, SwitchingRoutingsShowsEachOnesQuestionsOrNothingInBothCombos) {
   EnterRoutingMode();
   MakeRoutingsSound();
   wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
