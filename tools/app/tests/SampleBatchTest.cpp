@@ -2038,7 +2038,8 @@ TEST(SampleBatch, InvertingTheLinkedBrandLoop) {
       }
       return out;
     };
-    const int satis = q->FindQuestionByShortcut("SATIS"), loop = q->FindQuestionByShortcut("BOUCLEMARQUE");
+    const int satis = q->FindQuestionByShortcut("SATIS"),
+              loop = q->FindQuestionByShortcut("BOUCLEMARQUE");
     ASSERT_GE(satis, 0);
     ASSERT_GE(loop, 0);
     std::vector<std::int32_t> levels, brands;
@@ -2064,7 +2065,8 @@ TEST(SampleBatch, InvertingTheLinkedBrandLoop) {
     std::string error;
     ASSERT_TRUE(engine.InvertLoop(data, satis, "NIVSAT", loop, "MARQSAT", false, error)) << error;
     const CQuestionnaire& now = *data.GetQuestionnaire();
-    const int newLoop = now.FindQuestionByShortcut("NIVSAT"), multiple = now.FindQuestionByShortcut("MARQSAT");
+    const int newLoop = now.FindQuestionByShortcut("NIVSAT"),
+              multiple = now.FindQuestionByShortcut("MARQSAT");
     ASSERT_GE(newLoop, 0);
     ASSERT_EQ(multiple, newLoop + 1);
     std::vector<std::int32_t> items, listedCodes;
@@ -2082,10 +2084,12 @@ TEST(SampleBatch, InvertingTheLinkedBrandLoop) {
     for (std::size_t i = 0; i < after.size(); ++i) {
       std::map<std::int32_t, std::set<std::int32_t>> got;
       for (std::size_t p = 0; p < items.size(); ++p) {
-        const int at = after[i].FindResponse(now.GetQuestion(multiple).GetCodeQuestion(), {items[p]});
+        const int at =
+            after[i].FindResponse(now.GetQuestion(multiple).GetCodeQuestion(), {items[p]});
         if (at < 0 || !after[i].GetReponse(at).EstTypeReponseLisible()) continue;
         for (const std::int32_t code : after[i].GetReponse(at).GetCodes()) {
-          const auto pos = std::find(listedCodes.begin(), listedCodes.end(), code) - listedCodes.begin();
+          const auto pos =
+              std::find(listedCodes.begin(), listedCodes.end(), code) - listedCodes.begin();
           ASSERT_LT(static_cast<std::size_t>(pos), brands.size()) << code;
           got[levels[p]].insert(brands[static_cast<std::size_t>(pos)]);
           ++listed;
