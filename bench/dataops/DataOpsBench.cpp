@@ -35,6 +35,17 @@
 //   timing export      ExportTiming of every interview         (beside read)
 //   import interviews  MergeInterviews of every interview into an empty survey
 //                      (beside read and write)
+// The same survey as a column-wise folder (written once, not timed):
+//   inv read           every interview read from the folder
+//   inv rewrite        every interview read from the folder and written
+//                      whole into an empty folder
+//   inv loop, inv multiple, inv closed, inv inversion
+//                      as above on a copy of the folder (beside inv rewrite;
+//                      the reduction takes survey files only)
+//   inv ids            every loop's level ids and answers read, the level
+//                      ids written back
+//   inv repair         FixInverted with every third interview's items
+//                      shifted in L and K (beside inv ids)
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -50,7 +61,10 @@
 #include "tools/dataops/MergeSurveyLevel.h"
 #include "tools/dataops/MergeSurveyTransform.h"
 #include "tools/dataops/StoreTransaction.h"
+#include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/datastore/Vectors.h"
 
 namespace {
 
@@ -141,6 +155,96 @@ bool LevelImport(const std::string& path, const std::string& source, long target
   return ok && matched == targets;
 }
 
+// A column-wise survey: its questionnaire file and its folder together.
+bool CopyFolder(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  const std::string fromDir = CInvertedDB::FolderOf(from), toDir = CInvertedDB::FolderOf(to);
+  std::filesystem::remove_all(toDir, ec);
+  if (!Copy(from, to)) return false;
+  std::filesystem::copy(fromDir, toDir, std::filesystem::copy_options::recursive, ec);
+  return !ec;
+}
+
+// Every interview of the survey file `from` written into a new column-wise
+// survey at `to` (its questionnaire copied first).
+bool WriteFolder(const std::string& from, const std::string& to, bool fromFolder) {
+  auto q = toolsbench::ReadSurvey(from);
+  if (!q) return false;
+  q->PreparerSaisie();
+  {
+    std::error_code ec;
+    std::filesystem::remove_all(CInvertedDB::FolderOf(to), ec);
+    std::filesystem::remove(to, ec);
+    CDBStructure copy(to);
+    if (!copy.CreateDatabase(q->GetFileVersion()) || !copy.DoSaveQuestionnaire(*q)) return false;
+  }
+  CToolsData data(q.get(), from, 0);
+  if (fromFolder && !data.SetSourceType(CToolsData::inverted)) return false;
+  auto store = data.CreateStructure();
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  if (!store || !store->Open(true) || !store->GetInterviewIds(ids, seeds, agents, completed))
+    return false;
+  CDBStructureInverted inv(to, 2);
+  if (!inv.Open(false)) return false;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CMasqueSaisie m(q.get());
+    if (!store->ReadMasque(m, ids[i], false)) return false;
+    m.SetInterviewId(0);
+    std::int32_t id = 0;
+    if (!inv.WriteMasque(*q, m, id, seeds[i], agents[i], completed[i] != 0, false)) {
+      std::fprintf(stderr, "folder: %s\n", inv.GetLastError().c_str());
+      return false;
+    }
+  }
+  return inv.FlushPendingInterviews();
+}
+
+bool ReadFolder(const std::string& path) {
+  auto q = toolsbench::ReadSurvey(path);
+  if (!q) return false;
+  q->PreparerSaisie();
+  CToolsData data(q.get(), path, 0);
+  if (!data.SetSourceType(CToolsData::inverted)) return false;
+  auto store = data.CreateStructure();
+  std::vector<std::int32_t> ids;
+  if (!store || !store->Open(true) || !store->GetInterviewIds(ids)) return false;
+  for (const std::int32_t id : ids) {
+    CMasqueSaisie m(q.get());
+    if (!store->ReadMasque(m, id, false)) return false;
+  }
+  return true;
+}
+
+// Each loop's level ids (and a closed loop's answers) read; with `shift`,
+// every third interview's items moved off in L and K, else written back.
+bool LevelIds(const std::string& path, bool shift) {
+  auto q = toolsbench::ReadSurvey(path);
+  if (!q) return false;
+  q->PreparerSaisie();
+  CInvertedDB store(path, 2);
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    const CQuestion& loop = q->GetQuestion(i);
+    if (!loop.EstBoucle()) continue;
+    const std::string name = loop.GetShortcut();
+    if (shift && name != "L" && name != "K") continue;
+    CListe outer;
+    q->IsQuestionInLoop(i, outer);
+    const int width = static_cast<int>(outer.size()) + 2;
+    CVectorLevelID ids(width);
+    if (!store.ReadLevelIdVector(loop.GetCodeQuestion(), width, ids)) return false;
+    if (!shift && loop.GetTypeQuestion() != nuv::kLoopCounter) {
+      CVectorResponse answers;
+      if (!store.ReadLoopResponseVector(loop, answers)) return false;
+    }
+    if (shift)
+      for (std::int32_t r = 0; r < ids.GetRows(); ++r)
+        if (ids.GetAt(r, 0) % 3 == 0) ids.SetAt(r, 1, ids.GetAt(r, 1) + 1000);
+    if (!store.WriteLevelIdVector(loop.GetCodeQuestion(), width, ids)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +261,8 @@ int main(int argc, char** argv) {
   const std::string source = folder + "/source.qes", target = folder + "/target.qes",
                     levelWork = folder + "/level.qes", xml = folder + "/xml",
                     levelDone = folder + "/level_done.qes";
+  const std::string inv = folder + "/inv.qes", invWork = folder + "/invwork.qes",
+                    invPlanted = folder + "/invplanted.qes";
   if (run.Whole()) {
     const auto start = toolsbench::Clock::now();
     auto q = toolsbench::MakeSurvey();
@@ -214,6 +320,10 @@ int main(int argc, char** argv) {
     }
     // The targets as the import leaves them, for the baseline.
     if (!Copy(target, levelDone) || !LevelImport(levelDone, source, targets)) return 1;
+    // The column-wise copy, and one with planted level ids for the repair.
+    if (!WriteFolder(qes, inv, false) || !CopyFolder(inv, invPlanted) ||
+        !LevelIds(invPlanted, true))
+      return 1;
     std::printf("setup (not timed)      %8ld interviews  %8.2f s\n", n,
                 toolsbench::SecondsSince(start));
   }
@@ -433,6 +543,57 @@ int main(int argc, char** argv) {
     std::string summary;
     const bool ok = engine.MergeInterviews(into, from, ids, 0, 0, false, summary);
     if (!ok) std::fprintf(stderr, "import: %s\n", engine.GetLastError().c_str());
+    return ok;
+  });
+  // The column-wise folder.
+  run.Step("inv read", [&] { return ReadFolder(inv); });
+  run.Step("inv rewrite", [&] { return WriteFolder(inv, invWork, true); });
+  const auto restructureFolder =
+      [&](const char* step, const std::function<bool(CMergeSurveyTransform&, CToolsData&)>& op) {
+        if (only == step) CopyFolder(inv, invWork);
+        run.Step(step, [&] {
+          auto copy = toolsbench::ReadSurvey(invWork);
+          if (!copy) return false;
+          copy->PreparerSaisie();
+          CToolsData data(copy.get(), invWork, 0);
+          if (!data.SetSourceType(CToolsData::inverted)) return false;
+          CMergeSurveyTransform engine;
+          const bool ok = op(engine, data);
+          if (!ok) std::fprintf(stderr, "%s: %s\n", step, engine.GetLastError().c_str());
+          return ok;
+        });
+      };
+  restructureFolder("inv loop", [&](CMergeSurveyTransform& e, CToolsData& d) {
+    return e.TransformIntoLoop(d, positions({"X15", "X19", "X23"}), false, "", "", "", true);
+  });
+  restructureFolder("inv multiple", [&](CMergeSurveyTransform& e, CToolsData& d) {
+    return e.TransformIntoMultiple(d, positions({"X15", "X19", "X23"}), false, "", "", "", true,
+                                   true);
+  });
+  restructureFolder("inv closed", [&](CMergeSurveyTransform& e, CToolsData& d) {
+    return e.CreateClosedQuestion(d, q->FindQuestionByShortcut("X16"), false, "", "", false, true);
+  });
+  restructureFolder("inv inversion", [&](CMergeSurveyTransform&, CToolsData& d) {
+    CMergeSurveyInvert invert;
+    std::string error;
+    const bool ok = invert.InvertLoop(d, q->FindQuestionByShortcut("LQ"), "",
+                                      q->FindQuestionByShortcut("L"), "", false, error);
+    if (!ok) std::fprintf(stderr, "inv inversion: %s\n", error.c_str());
+    return ok;
+  });
+  if (only == "inv ids") CopyFolder(inv, invWork);
+  run.Step("inv ids", [&] { return LevelIds(invWork, false); });
+  if (only == "inv repair") CopyFolder(invPlanted, invWork);
+  run.Step("inv repair", [&] {
+    auto copy = toolsbench::ReadSurvey(invWork);
+    if (!copy) return false;
+    copy->PreparerSaisie();
+    CToolsData data(copy.get(), invWork, 0);
+    if (!data.SetSourceType(CToolsData::inverted)) return false;
+    CMergeSurvey engine;
+    int repaired = 0;
+    const bool ok = engine.FixInverted(data, repaired) && repaired > 0;
+    if (!ok) std::fprintf(stderr, "inv repair: %d %s\n", repaired, engine.GetLastError().c_str());
     return ok;
   });
   return 0;

@@ -42,8 +42,11 @@ std::vector<std::int32_t> ItemCodes(const CQuestion& q) {
 }
 
 // Responses for a new question standing for `source`'s items: copies of
-// its responses, or "1".."n" for a counter loop; ids after the last.
-void AddItemResponses(CQuestion& copy, const CQuestion& source, CQuestionnaire& q) {
+// its responses, or "1".."n" for a counter loop; ids after the last. With
+// `linked`, a linked loop's items (the responses of the question it is
+// linked to) are copied after its own: the new question has no link.
+void AddItemResponses(CQuestion& copy, const CQuestion& source, CQuestionnaire& q,
+                      bool linked = false) {
   std::int32_t next = q.m_lastResponseId + 1;
   if (source.EstBoucle() && source.GetTypeQuestion() == nuv::kLoopCounter) {
     for (int i = 1; i <= source.m_maxResponses; ++i) {
@@ -56,8 +59,10 @@ void AddItemResponses(CQuestion& copy, const CQuestion& source, CQuestionnaire& 
     q.m_lastResponseId = next - 1;
     return;
   }
+  ObArray<CModalite> items;
+  source.DonnerModalites(items, linked);
   std::vector<const CModalite*> responses;
-  for (int i = 0; i < source.GetNbreModalite(); ++i) responses.push_back(&source.GetModalite(i));
+  for (const auto& item : items) responses.push_back(item.get());
   CopyResponsesToQuestion(copy, next, responses, q);
 }
 
@@ -160,7 +165,7 @@ bool CMergeSurveyInvert::InvertLoopOnClosedQuestion(const CToolsData& source, in
     copy->SetLevel(level++);
     copy->m_created = 1;
     CopyLocalisedCaptions(*copy, original);
-    AddItemResponses(*copy, original, work);
+    AddItemResponses(*copy, original, work, true);
     copy->m_maxResponses = static_cast<std::int16_t>(
         file ? std::min(copy->GetNbreModalite(), kFileLoopItems) : copy->GetNbreModalite());
     work.InsertQuestion(at, std::move(copy));
@@ -176,7 +181,7 @@ bool CMergeSurveyInvert::InvertLoopOnClosedQuestion(const CToolsData& source, in
   multiple->m_created = 1;
   multiple->m_multiple = true;
   CopyLocalisedCaptions(*multiple, chosen);
-  AddItemResponses(*multiple, chosen, work);
+  AddItemResponses(*multiple, chosen, work, true);
   multiple->m_maxResponses = static_cast<std::int16_t>(std::max(1, multiple->GetNbreModalite()));
   work.InsertQuestion(at, std::move(multiple));
   sources.push_back(loop);

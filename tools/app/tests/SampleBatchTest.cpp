@@ -38,6 +38,7 @@
 #include "tools/datastore/Vectors.h"
 #include "tools/datastore/tests/InvertedFixture.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/MergeSurveyInvert.h"
 #include "tools/dimensions/DimensionsExport.h"
 
 extern char** environ;
@@ -2030,4 +2031,108 @@ TEST(SampleBatch, RestructuringVerbsOnAColumnWiseSurvey) {
   EXPECT_EQ(refused.status, 1) << refused.messages;
   EXPECT_NE(refused.messages.find("Question 'AGE' is not compatible with the others!"),
             std::string::npos);
+}
+
+// The brand loop of walked interviews (a loop linked to the brands chosen
+// at BUES) inverted around SATIS, on the survey file and on its column-wise
+// copy: per interview and satisfaction level, the brands where it was given,
+// recomputed from the interviews read before.
+TEST(SampleBatch, InvertingTheLinkedBrandLoop) {
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "column-wise folder" : "survey file");
+    nuvtest::CTempFolder dir;
+    const std::string file = dir.File("walked.qes"), inv = dir.File("inv.qes");
+    {
+      std::string error;
+      auto sample = nuvtest::LoadBundledSample(error);
+      ASSERT_TRUE(sample) << error;
+      ASSERT_TRUE(sample->SaveToQesFormat(file)) << sample->GetLastError();
+      nuvsample::SFieldwork work;
+      ASSERT_TRUE(nuvsample::RunFieldwork(file, 20, work)) << work.error;
+    }
+    std::unique_ptr<CQuestionnaire> q;
+    if (inverted) {
+      q = InvertedCopy(file, inv);
+    } else {
+      q = std::make_unique<CQuestionnaire>();
+      ASSERT_TRUE(q->Read(file)) << q->GetLastError();
+      q->PreparerSaisie();
+    }
+    const std::string path = inverted ? inv : file;
+    nuvratools::CToolsData data(q.get(), path, 0);
+    ASSERT_TRUE(data.SetSourceType(inverted ? nuvratools::CToolsData::inverted
+                                            : nuvratools::CToolsData::questionnaireFile));
+    const auto readAll = [&](CQuestionnaire& with) {
+      auto store = data.CreateStructure();
+      EXPECT_TRUE(store && store->Open(true));
+      std::vector<std::int32_t> ids;
+      EXPECT_TRUE(store->GetInterviewIds(ids));
+      std::vector<CMasqueSaisie> out;
+      for (const std::int32_t id : ids) {
+        out.emplace_back(&with);
+        EXPECT_TRUE(store->ReadMasque(out.back(), id, false)) << id;
+      }
+      return out;
+    };
+    const int satis = q->FindQuestionByShortcut("SATIS"),
+              loop = q->FindQuestionByShortcut("BOUCLEMARQUE");
+    ASSERT_GE(satis, 0);
+    ASSERT_GE(loop, 0);
+    std::vector<std::int32_t> levels, brands;
+    q->GetQuestion(satis).GetAllModalityCodes(levels, true);
+    q->GetQuestion(loop).GetAllModalityCodes(brands, true);
+    ASSERT_FALSE(brands.empty());
+    // Per interview: satisfaction code -> the brands it was given for.
+    std::vector<std::map<std::int32_t, std::set<std::int32_t>>> expected;
+    for (const CMasqueSaisie& m : readAll(*q)) {
+      auto& per = expected.emplace_back();
+      for (int s = 0; s < m.GetNbreReponse(); ++s) {
+        const CReponse& r = m.GetReponse(s);
+        if (r.m_isIteration || r.m_questionIndex != satis || !r.EstTypeReponseLisible() ||
+            !invtest::Reachable(m, s))
+          continue;
+        std::vector<std::int32_t> keys;
+        m.GetLoopKeys(s, keys);
+        for (const std::int32_t code : r.m_codes)
+          if (code >= 0) per[code].insert(keys.at(0));
+      }
+    }
+    nuvratools::CMergeSurveyInvert engine;
+    std::string error;
+    ASSERT_TRUE(engine.InvertLoop(data, satis, "NIVSAT", loop, "MARQSAT", false, error)) << error;
+    const CQuestionnaire& now = *data.GetQuestionnaire();
+    const int newLoop = now.FindQuestionByShortcut("NIVSAT"),
+              multiple = now.FindQuestionByShortcut("MARQSAT");
+    ASSERT_GE(newLoop, 0);
+    ASSERT_EQ(multiple, newLoop + 1);
+    std::vector<std::int32_t> items, listedCodes;
+    now.GetQuestion(newLoop).GetAllModalityCodes(items, true);
+    now.GetQuestion(multiple).GetAllModalityCodes(listedCodes, true);
+    ASSERT_EQ(items.size(), levels.size());
+    ASSERT_EQ(listedCodes.size(), brands.size());
+    CQuestionnaire reread;
+    ASSERT_TRUE(reread.Read(path)) << reread.GetLastError();
+    reread.PreparerSaisie();
+    ASSERT_EQ(reread.FindQuestionByShortcut("MARQSAT"), multiple);
+    const std::vector<CMasqueSaisie> after = readAll(reread);
+    ASSERT_EQ(after.size(), expected.size());
+    int listed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      std::map<std::int32_t, std::set<std::int32_t>> got;
+      for (std::size_t p = 0; p < items.size(); ++p) {
+        const int at =
+            after[i].FindResponse(now.GetQuestion(multiple).GetCodeQuestion(), {items[p]});
+        if (at < 0 || !after[i].GetReponse(at).EstTypeReponseLisible()) continue;
+        for (const std::int32_t code : after[i].GetReponse(at).GetCodes()) {
+          const auto pos =
+              std::find(listedCodes.begin(), listedCodes.end(), code) - listedCodes.begin();
+          ASSERT_LT(static_cast<std::size_t>(pos), brands.size()) << code;
+          got[levels[p]].insert(brands[static_cast<std::size_t>(pos)]);
+          ++listed;
+        }
+      }
+      EXPECT_EQ(got, expected[i]) << "interview " << i;
+    }
+    EXPECT_GT(listed, 10);
+  }
 }
