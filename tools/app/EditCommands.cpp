@@ -5,9 +5,13 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "tools/app/ToolsFrame.h"
@@ -21,6 +25,8 @@
 #include "tools/edits/FastEditsDlg.h"
 #include "tools/edits/IncompleteAnalysisDlg.h"
 #include "tools/edits/InvertLoopDlg.h"
+#include "tools/edits/PostCode.h"
+#include "tools/edits/PostCodeDlg.h"
 #include "tools/edits/QuestionPickers.h"
 
 namespace nuvratools {
@@ -33,6 +39,40 @@ std::vector<CQuestionInfoDlg*>& InfoWindows() {
   return open;
 }
 
+// Makes the coded question of the open question at `open` when it is missing:
+// a copy of it one level below, without responses, under a shortcut the user
+// gives; the survey file takes it at once. False when the user cancels or
+// the save fails (said).
+bool MakeCodedQuestion(CToolsData& data, int open, wxWindow* parent) {
+  CQuestionnaire& q = *data.GetQuestionnaire();
+  if (CodedQuestionOf(q, open) >= 0) return true;
+  const CQuestion& source = q.GetQuestion(open);
+  CEnterTextDlg prompt(EditText(61509) + ":", EditText(61509), parent);
+  prompt.m_text = EditText(61508, {source.GetShortcut()});
+  prompt.m_limit = 50;
+  if (prompt.DoModal() != IDOK) return false;
+  const std::int32_t id = q.NewQuestionId();
+  if (id == 0) {
+    AfxMessageBox(q.GetLastError(), MB_OK);
+    return false;
+  }
+  std::unique_ptr<CQuestion> coded = source.Clone();
+  coded->DetruireModalites();
+  coded->SetCodeQuestion(id);
+  coded->SetShortcut(prompt.m_text);
+  // The codes are responses of a closed question.
+  coded->SetTypeQuestion(1);
+  coded->m_maxResponses = 1;
+  coded->SetLevel(static_cast<std::int16_t>(source.GetLevel() + 1));
+  q.InsertQuestion(open + 1, std::move(coded));
+  CDBStructure store(data.GetSurveyPath());
+  if (!store.Open(false) || !store.DoSaveQuestionnaire(q) || !store.VerifyResponseStructure(q)) {
+    AfxMessageBox(store.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CMainFrame::BindEditingCommands() {
@@ -41,7 +81,7 @@ void CMainFrame::BindEditingCommands() {
   using platform::ui::CCmdUI;
   for (unsigned id : {kBlankQuestions, kIncompleteAnalysis, kExecuteQuery, kQuestionInfo, kRunEditsFirst,
                       kDeleteSelection, kMarkIncomplete, kMarkComplete, kInvertLoop,
-                      kFastEdits, kVerificationEdits, kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes})
+                      kFastEdits, kVerificationEdits, kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes, kPostCode})
     m_built.insert(id);
   BindCommand(*this, kBlankQuestions, [this] {
     if (CChildFrame* child = ActiveChild()) {
@@ -94,6 +134,28 @@ void CMainFrame::BindEditingCommands() {
     CInvertLoopDlg dlg(*child->Document().GetData(), &child->View());
     // The inverted questions join the tree.
     if (dlg.DoModal() == IDOK) child->View().FillTree();
+  });
+  // Post-coding the open question selected in the tree into the question after it.
+  BindCommand(*this, kPostCode, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    CToolsData& data = *child->Document().GetData();
+    if (data.GetSourceType() != CToolsData::questionnaireFile) {
+      AfxMessageBox(EditText(61860), MB_OK);
+      return;
+    }
+    const int open = child->View().SelectedQuestion();
+    CQuestionnaire* q = data.GetQuestionnaire();
+    if (!q || open < 0 || !q->GetQuestion(open).EstOuverte()) return;
+    const bool made = CodedQuestionOf(*q, open) < 0;
+    if (!MakeCodedQuestion(data, open, &child->View())) return;
+    if (made) {
+      child->View().FillTree();
+      data.ResetInvertedDB();
+    }
+    CPostCodeDlg dlg(data.GetSurveyPath(), *q, open, data.GetCurrentLanguage(), &child->View());
+    dlg.m_beforeCommit = [&data] { data.ResetInvertedDB(); };
+    dlg.DoModal();
   });
   BindCommand(*this, kIncompleteAnalysis, [this] {
     if (CChildFrame* child = ActiveChild()) {
@@ -149,6 +211,10 @@ void CMainFrame::BindEditingCommands() {
       CChildFrame* child = ActiveChild();
       ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
     });
+  BindUpdate(*this, kPostCode, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->View().SelectedQuestion() >= 0);
+  });
   BindUpdate(*this, kQuestionInfo, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
     ui.Enable(child && child->View().SelectedQuestion() >= 0);
