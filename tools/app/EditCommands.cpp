@@ -5,13 +5,11 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
-#include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "tools/app/ToolsFrame.h"
@@ -43,7 +41,7 @@ std::vector<CQuestionInfoDlg*>& InfoWindows() {
 // a copy of it one level below, without responses, under a shortcut the user
 // gives; the survey file takes it at once. False when the user cancels or
 // the save fails (said).
-bool MakeCodedQuestion(CToolsData& data, int open, wxWindow* parent) {
+bool AskCodedQuestion(CToolsData& data, int open, wxWindow* parent) {
   CQuestionnaire& q = *data.GetQuestionnaire();
   if (CodedQuestionOf(q, open) >= 0) return true;
   const CQuestion& source = q.GetQuestion(open);
@@ -51,23 +49,9 @@ bool MakeCodedQuestion(CToolsData& data, int open, wxWindow* parent) {
   prompt.m_text = EditText(61508, {source.GetShortcut()});
   prompt.m_limit = 50;
   if (prompt.DoModal() != IDOK) return false;
-  const std::int32_t id = q.NewQuestionId();
-  if (id == 0) {
-    AfxMessageBox(q.GetLastError(), MB_OK);
-    return false;
-  }
-  std::unique_ptr<CQuestion> coded = source.Clone();
-  coded->DetruireModalites();
-  coded->SetCodeQuestion(id);
-  coded->SetShortcut(prompt.m_text);
-  // The codes are responses of a closed question.
-  coded->SetTypeQuestion(1);
-  coded->m_maxResponses = 1;
-  coded->SetLevel(static_cast<std::int16_t>(source.GetLevel() + 1));
-  q.InsertQuestion(open + 1, std::move(coded));
-  CDBStructure store(data.GetSurveyPath());
-  if (!store.Open(false) || !store.DoSaveQuestionnaire(q) || !store.VerifyResponseStructure(q)) {
-    AfxMessageBox(store.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+  std::string error;
+  if (!nuvratools::MakeCodedQuestion(data.GetSurveyPath(), q, open, prompt.m_text, error)) {
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   return true;
@@ -148,7 +132,7 @@ void CMainFrame::BindEditingCommands() {
     CQuestionnaire* q = data.GetQuestionnaire();
     if (!q || open < 0 || !q->GetQuestion(open).EstOuverte()) return;
     const bool made = CodedQuestionOf(*q, open) < 0;
-    if (!MakeCodedQuestion(data, open, &child->View())) return;
+    if (!AskCodedQuestion(data, open, &child->View())) return;
     if (made) {
       child->View().FillTree();
       data.ResetInvertedDB();

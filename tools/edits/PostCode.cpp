@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "nuvcmn/Liste.h"
@@ -53,6 +55,31 @@ void CPostCodeValue::AddRow(jet::Recordset& rs) const {
 int CodedQuestionOf(const CQuestionnaire& q, int open) {
   if (open < 0 || open + 1 >= q.GetNbreQuestion()) return -1;
   return q.GetQuestion(open + 1).GetLevel() == q.GetQuestion(open).GetLevel() + 1 ? open + 1 : -1;
+}
+
+bool MakeCodedQuestion(const std::string& path, CQuestionnaire& q, int open, const std::string& shortcut,
+                       std::string& error) {
+  const std::int32_t id = q.NewQuestionId();
+  if (id == 0) {
+    error = q.GetLastError();
+    return false;
+  }
+  const CQuestion& source = q.GetQuestion(open);
+  std::unique_ptr<CQuestion> coded = source.Clone();
+  coded->DetruireModalites();
+  coded->SetCodeQuestion(id);
+  coded->SetShortcut(shortcut);
+  // The codes are the responses of a closed question.
+  coded->SetTypeQuestion(1);
+  coded->m_maxResponses = 1;
+  coded->SetLevel(static_cast<std::int16_t>(source.GetLevel() + 1));
+  q.InsertQuestion(open + 1, std::move(coded));
+  CDBStructure store(path);
+  if (!store.Open(false) || !store.DoSaveQuestionnaire(q) || !store.VerifyResponseStructure(q)) {
+    error = store.GetLastError();
+    return false;
+  }
+  return true;
 }
 
 bool LoadPostCodeAnswers(const std::string& path, const CQuestionnaire& q, int open,

@@ -33,6 +33,13 @@ struct CPostCodeValue {
 // one level below it; -1 when there is none.
 int CodedQuestionOf(const CQuestionnaire& q, int open);
 
+// Inserts the coded question after the open question at `open`: a copy of
+// it one level below, closed, without responses, a maximum of one response,
+// the shortcut given; the questionnaire and response structure saved into
+// the survey file. False with `error` when the save fails.
+bool MakeCodedQuestion(const std::string& path, CQuestionnaire& q, int open, const std::string& shortcut,
+                       std::string& error);
+
 // The answers with a text whose interview is in the survey's list, in key
 // order, each with its stored codes. False with `error` when the survey
 // cannot be read; the answers read so far stay.
