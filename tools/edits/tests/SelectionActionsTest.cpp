@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -352,8 +355,10 @@ TEST(SelectionJob, AKilledMarkingLeavesWholeInterviews) {
 namespace selectiontest {
 
 // Answers with a NUL byte, a megabyte of text, quotes and semicolons run
-// through the SQL statement per interview: each row holds the answer as the
-// survey file gives it back, and the outside table is the only one changed.
+// through the SQL statement per interview, the reference quoted as a user
+// would quote a literal: each row holds the answer as the survey file gives
+// it back (read by the driver and by Python's sqlite3), and the outside
+// table is the only one changed.
 TEST(QueryHostileAnswers, ReachTheTableAsStored) {
   ODBC_READY_OR_SKIP();
   nuvtest::CTempFolder dir;
@@ -403,7 +408,7 @@ TEST(QueryHostileAnswers, ReachTheTableAsStored) {
   const CToolsData data(s.q.get(), s.path, 0);
   CMergeSurvey engine;
   long affected = 0;
-  ASSERT_EQ(engine.ExecuteQuery(ids, data, odbctest::DriverText(outside), "INSERT INTO t (why) VALUES (?" "?POURQUOI?" "?)",
+  ASSERT_EQ(engine.ExecuteQuery(ids, data, odbctest::DriverText(outside), "INSERT INTO t (why) VALUES ('?" "?POURQUOI?" "?')",
                                 true, &affected),
             0)
       << engine.GetLastError();
@@ -415,13 +420,30 @@ TEST(QueryHostileAnswers, ReachTheTableAsStored) {
   ASSERT_TRUE(db.Query("SELECT why FROM t ORDER BY pos", {}, result, e)) << e.Text();
   const auto& rows = result.rows;
   ASSERT_EQ(rows.size(), ids.size());
-  // The NUL byte cannot travel inside an SQL literal, the form the engine
-  // writes answers in: that answer must still change nothing but its row.
-  std::string withoutNul = stored[0];
-  withoutNul.erase(std::remove(withoutNul.begin(), withoutNul.end(), '\0'), withoutNul.end());
-  EXPECT_EQ(rows[0][0].ToText(), withoutNul);
+  // Every answer is a bound parameter: the NUL byte and the megabyte arrive
+  // whole. The driver hands text back as a C string, so the NUL answer is
+  // read back through Python alone.
   for (std::size_t i = 1; i < rows.size(); ++i)
     EXPECT_EQ(rows[i][0].ToText(), stored[i]) << "answer " << i << " (" << stored[i].size() << " bytes)";
+  // Python's sqlite3 reads the same bytes (hex, so the NUL survives the pipe).
+  std::string expected;
+  for (const std::string& text : stored) {
+    static const char* digits = "0123456789abcdef";
+    for (const unsigned char c : text) expected += {digits[c >> 4], digits[c & 15]};
+    expected += "\n";
+  }
+  const std::string script = dir.File("read.py"), out = dir.File("read.out");
+  {
+    std::ofstream py(script);
+    py << "import sqlite3, sys\n"
+          "db = sqlite3.connect(sys.argv[1])\n"
+          "db.text_factory = bytes\n"
+          "for (why,) in db.execute('SELECT why FROM t ORDER BY pos'):\n"
+          "    print(why.hex())\n";
+  }
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + outside + "' > '" + out + "'").c_str()), 0);
+  std::ifstream back(out, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(back), {}) == expected) << "Python read other bytes";
   platform::odbc::Result keep;
   ASSERT_TRUE(db.Query("SELECT x FROM keep", {}, keep, e));
   EXPECT_EQ(keep.rows.size(), 1u);
