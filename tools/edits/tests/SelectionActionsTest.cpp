@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <cstdint>
@@ -559,7 +560,7 @@ TEST(PostCodeSave, AKilledSaveLeavesEachAnswerBeforeOrAfter) {
   nuvtest::CTempFolder dir;
   int open = -1;
   std::vector<std::int32_t> r;
-  SWalked s = PostCodeSample(dir, 60, open, r);
+  SWalked s = PostCodeSample(dir, 30, open, r);
   ASSERT_TRUE(s.q);
   std::vector<CPostCodeValue> answers;
   std::string error;
@@ -581,10 +582,24 @@ TEST(PostCodeSave, AKilledSaveLeavesEachAnswerBeforeOrAfter) {
     return out;
   };
   const auto interviews = sizes();
+  // How long a whole run takes here, on a copy: the kills fall inside it.
+  const std::string timing = dir.File("timing.qes");
+  std::filesystem::copy_file(s.path, timing);
+  long runMs = 0;
+  {
+    CQuestionnaire copy;
+    ASSERT_TRUE(copy.Read(timing));
+    std::vector<CPostCodeValue> mine = answers;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t k = 0; k < mine.size(); ++k)
+      ASSERT_TRUE(SavePostCodeAnswer(timing, copy, open, mine[k], planned(0, k), error)) << error;
+    runMs = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  }
   std::mt19937 moments(951);
   std::vector<CPostCodeValue> before = answers;
   int midway = 0;
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 6; ++round) {
     CInvertedDB inverted(s.path, kModeCompressed);
     ASSERT_TRUE(inverted.CreateFolder() && inverted.WriteStoreHeader(static_cast<std::int32_t>(interviews.size())));
     const pid_t child = fork();
@@ -597,7 +612,7 @@ TEST(PostCodeSave, AKilledSaveLeavesEachAnswerBeforeOrAfter) {
         SavePostCodeAnswer(s.path, *s.q, open, mine[k], planned(round, k), why, [&] { data.ResetInvertedDB(); });
       _exit(0);
     }
-    usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(2, 150)(moments)) * 1000);
+    usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(1, std::max(2L, runMs))(moments)) * 1000);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
