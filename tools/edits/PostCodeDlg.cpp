@@ -96,11 +96,6 @@ CPostCodeDlg::CPostCodeDlg(std::string path, CQuestionnaire& q, int open, std::u
   MapCommand(IDC_LAST, [this] { MoveTo(IDC_LAST); });
   MapCommand(IDC_ADD, [this] { OnAddResponse(); });
   MapCommand(IDC_RENAME, [this] { OnRenameResponse(); });
-  MapChange(IDC_TEXT, [this] {
-    if (m_filling) return;
-    m_textChanged = true;
-    m_text = GetDlgItemText(IDC_TEXT);
-  });
 }
 
 CPostCodeDlg::~CPostCodeDlg() = default;
@@ -131,6 +126,13 @@ bool CPostCodeDlg::OnInitDialog() {
   m_list->InsertColumn(1, wxString::FromUTF8(EditText(61514)), wxLIST_FORMAT_LEFT, 200);
   FillResponseList();
   m_list->Bind(wxEVT_KEY_DOWN, &CPostCodeDlg::OnListKeyDown, this);
+  // Every change of the answer's text marks it for writing.
+  GetDlgItem(IDC_TEXT)->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    e.Skip();
+    if (m_filling) return;
+    m_textChanged = true;
+    m_text = GetDlgItemText(IDC_TEXT);
+  });
   m_list->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
     int flags = 0;
     const long row = m_list->HitTest(e.GetPosition(), flags);

@@ -34,6 +34,7 @@
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/odbc/tests/OdbcTestSupport.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
@@ -55,6 +56,7 @@
 #include "tools/edits/FastEditsDlg.h"
 #include "tools/edits/IncompleteAnalysisDlg.h"
 #include "tools/edits/InvertLoopDlg.h"
+#include "tools/edits/PostCode.h"
 #include "tools/edits/PostCodeDlg.h"
 #include "tools/edits/QuestionPickers.h"
 
@@ -806,7 +808,9 @@ TEST_F(EditingWindowTest, QuestionInformationOpensOneWindowPerQuestion) {
 // Zuzevi > "Post-coder une question ouverte..." on POURQUOI: the coded
 // question made under the shortcut asked, responses added with Insert (a
 // duplicate refused), answers ticked by their numbers and Enter to the next;
-// Python's sqlite3 reads the stored codes equal to the ticks.
+// Python's sqlite3 reads the stored codes equal to the ticks. Opened again
+// with the last answer's row gone, a typed correction cannot be written:
+// the error is said and the dialog stays on the answer with its ticks.
 TEST_F(EditingWindowTest, PostCodingStoresTheTickedCodes) {
   CMainFrame& frame = Start();
   CNuvraToolsView& view = frame.ActiveChild()->View();
@@ -869,8 +873,50 @@ TEST_F(EditingWindowTest, PostCodingStoresTheTickedCodes) {
     answers = dlg.Answers();
     EXPECT_TRUE(u.Click(IDOK));
   });
+
   FromMenu(CMainFrame::kPostCode);
-  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // Then the last answer's row goes behind the dialog's back: the corrected
+  // text cannot be written, the error is said and the dialog keeps the
+  // answer with its ticks.
+  const auto lostRow = [&] {
+  Drive(CPostCodeDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& dlg = static_cast<CPostCodeDlg&>(u.Dialog());
+    EXPECT_TRUE(u.Click(CPostCodeDlg::IDC_LAST));
+    const int last = dlg.Position();
+    ASSERT_EQ(last, dlg.AnswerCount());
+    {
+      platform::jet::Database db = platform::jet::Database::Open(m_survey, false);
+      db.Execute("DELETE FROM [" + CDBStructureVirtual::GetQESResponseTableName(m_q->GetQuestion(open).m_responseTable) +
+                     "] WHERE [" + CDBStructureVirtual::GetQESKeyName(1) + "] = ?",
+                 0, {dlg.Answers().back().keys[0]});
+    }
+    const std::string was = dlg.Answers().back().text;
+    {
+      std::vector<CPostCodeValue> left;
+      std::string why;
+      ASSERT_TRUE(LoadPostCodeAnswers(m_survey, *m_q, open, left, why)) << why;
+      EXPECT_EQ(left.size() + 1, dlg.Answers().size());
+    }
+    dlg.Item<wxTextCtrl>(CPostCodeDlg::IDC_TEXT)->SetFocus();
+    dlg.Item<wxTextCtrl>(CPostCodeDlg::IDC_TEXT)->SetInsertionPointEnd();
+    u.Type(" ok");
+    dlg.ResponseList()->SetFocus();
+    nuvtest::PumpRounds();
+    u.Key('1');
+    nuvtest::Prompter().AnswerMessage(IDOK, "no longer");
+    u.Key(WXK_RETURN);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(dlg.Position(), last);
+    EXPECT_TRUE(dlg.IsTicked(0));
+    EXPECT_EQ(dlg.Item<wxTextCtrl>(CPostCodeDlg::IDC_TEXT)->GetValue().utf8_string(), was + " ok");
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  };
+  lostRow();
+  // The tree was filled again with the coded question: POURQUOI chosen anew.
+  view.SelectItem(FindItem(view, "POURQUOI"));
+  FromMenu(CMainFrame::kPostCode);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << (nuvtest::Prompter().Pending() ? nuvtest::Prompter().PendingAnswers()[0] : "");
   ASSERT_GE(answers.size(), 3u);
 
   CQuestionnaire stored;
