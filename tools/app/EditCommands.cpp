@@ -5,8 +5,10 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -21,6 +23,8 @@
 #include "tools/edits/FastEditsDlg.h"
 #include "tools/edits/IncompleteAnalysisDlg.h"
 #include "tools/edits/InvertLoopDlg.h"
+#include "tools/edits/PostCode.h"
+#include "tools/edits/PostCodeDlg.h"
 #include "tools/edits/QuestionPickers.h"
 
 namespace nuvratools {
@@ -33,6 +37,26 @@ std::vector<CQuestionInfoDlg*>& InfoWindows() {
   return open;
 }
 
+// Makes the coded question of the open question at `open` when it is missing:
+// a copy of it one level below, without responses, under a shortcut the user
+// gives; the survey file takes it at once. False when the user cancels or
+// the save fails (said).
+bool AskCodedQuestion(CToolsData& data, int open, wxWindow* parent) {
+  CQuestionnaire& q = *data.GetQuestionnaire();
+  if (CodedQuestionOf(q, open) >= 0) return true;
+  const CQuestion& source = q.GetQuestion(open);
+  CEnterTextDlg prompt(EditText(61509) + ":", EditText(61509), parent);
+  prompt.m_text = EditText(61508, {source.GetShortcut()});
+  prompt.m_limit = 50;
+  if (prompt.DoModal() != IDOK) return false;
+  std::string error;
+  if (!nuvratools::MakeCodedQuestion(data.GetSurveyPath(), q, open, prompt.m_text, error)) {
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CMainFrame::BindEditingCommands() {
@@ -41,7 +65,7 @@ void CMainFrame::BindEditingCommands() {
   using platform::ui::CCmdUI;
   for (unsigned id : {kBlankQuestions, kIncompleteAnalysis, kExecuteQuery, kQuestionInfo, kRunEditsFirst,
                       kDeleteSelection, kMarkIncomplete, kMarkComplete, kInvertLoop,
-                      kFastEdits, kVerificationEdits, kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes})
+                      kFastEdits, kVerificationEdits, kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes, kPostCode})
     m_built.insert(id);
   BindCommand(*this, kBlankQuestions, [this] {
     if (CChildFrame* child = ActiveChild()) {
@@ -94,6 +118,28 @@ void CMainFrame::BindEditingCommands() {
     CInvertLoopDlg dlg(*child->Document().GetData(), &child->View());
     // The inverted questions join the tree.
     if (dlg.DoModal() == IDOK) child->View().FillTree();
+  });
+  // Post-coding the open question selected in the tree into the question after it.
+  BindCommand(*this, kPostCode, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    CToolsData& data = *child->Document().GetData();
+    if (data.GetSourceType() != CToolsData::questionnaireFile) {
+      AfxMessageBox(EditText(61860), MB_OK);
+      return;
+    }
+    const int open = child->View().SelectedQuestion();
+    CQuestionnaire* q = data.GetQuestionnaire();
+    if (!q || open < 0 || !q->GetQuestion(open).EstOuverte()) return;
+    const bool made = CodedQuestionOf(*q, open) < 0;
+    if (!AskCodedQuestion(data, open, &child->View())) return;
+    if (made) {
+      child->View().FillTree();
+      data.ResetInvertedDB();
+    }
+    CPostCodeDlg dlg(data.GetSurveyPath(), *q, open, data.GetCurrentLanguage(), &child->View());
+    dlg.m_beforeCommit = [&data] { data.ResetInvertedDB(); };
+    dlg.DoModal();
   });
   BindCommand(*this, kIncompleteAnalysis, [this] {
     if (CChildFrame* child = ActiveChild()) {
@@ -149,6 +195,10 @@ void CMainFrame::BindEditingCommands() {
       CChildFrame* child = ActiveChild();
       ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
     });
+  BindUpdate(*this, kPostCode, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->View().SelectedQuestion() >= 0);
+  });
   BindUpdate(*this, kQuestionInfo, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
     ui.Enable(child && child->View().SelectedQuestion() >= 0);

@@ -137,6 +137,7 @@ class CMainFrame : public wxFrame {
     kFastEdits = 32836,
     kMakeMultipleNoYes = 32867,
     kVerificationEdits = 32888,
+    kPostCode = 32806,
   };
   static constexpr int kMacroPane = 1;
 

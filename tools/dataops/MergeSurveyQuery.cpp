@@ -1,15 +1,88 @@
 // One SQL statement run on an outside database for each selected
-// interview, the interview's answers filled in as SQL literals.
+// interview, each reference to an answer a bound parameter: interview text
+// never becomes SQL.
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
+#include "platform/jet/Value.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
 
 namespace nuvratools {
+
+namespace {
+
+// The statement cut at its answer references (??Q??, $$Q$$, %%Q%%, read as
+// the caption translation reads them): the SQL around them, each reference
+// become "?", and the references in order. Quotes right around a reference
+// go with it, the parameter being the text itself.
+struct SBoundStatement {
+  std::string sql;
+  std::vector<std::string> references;
+};
+
+SBoundStatement BindReferences(const std::string& statement) {
+  SBoundStatement out;
+  std::size_t i = 0;
+  while (i < statement.size()) {
+    const std::size_t open = statement.find_first_of("?$%", i);
+    if (open == std::string::npos || open + 1 >= statement.size() || statement[open + 1] != statement[open]) {
+      const std::size_t stop = open == std::string::npos ? statement.size() : open + 1;
+      out.sql.append(statement, i, stop - i);
+      i = stop;
+      continue;
+    }
+    const std::string_view mark(statement.data() + open, 2);
+    const std::size_t close = statement.find(mark, open + 2);
+    if (close == std::string::npos) {
+      out.sql.append(statement, i, std::string::npos);
+      break;
+    }
+    out.sql.append(statement, i, open - i);
+    out.references.push_back(statement.substr(open, close + 2 - open));
+    i = close + 2;
+    if (!out.sql.empty() && out.sql.back() == '\'' && i < statement.size() && statement[i] == '\'') {
+      out.sql.pop_back();
+      ++i;
+    }
+    out.sql += '?';
+  }
+  return out;
+}
+
+// A reference's value as the parameter takes it: NULL when the answer is
+// missing, a number as a number, anything else its text as it stands (a NUL
+// byte included).
+platform::jet::Value ParameterOf(CMasqueSaisie& interview, const std::string& reference) {
+  const std::string literal =
+      interview.TraduireLibelle(reference, -1, CMasqueSaisie::kCaptionSqlLiteral, -1, nullptr, nullptr);
+  if (literal == "NULL") return {};
+  if (!literal.empty() && literal.front() != '\'') {
+    double d = 0;
+    const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), d);
+    if (ec == std::errc() && end == literal.data() + literal.size()) {
+      if (d == std::floor(d) && std::fabs(d) <= std::numeric_limits<std::int32_t>::max())
+        return platform::jet::Value(static_cast<int>(d));
+      return platform::jet::Value(d);
+    }
+  }
+  return platform::jet::Value(
+      interview.TraduireLibelle(reference, -1, CMasqueSaisie::kCaptionText, -1, nullptr, nullptr));
+}
+
+}  // namespace
 
 int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CToolsData& source,
                                const std::string& connection, const std::string& statement,
@@ -52,6 +125,7 @@ int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CTool
     } catch (...) {
     }
   };
+  const SBoundStatement bound = BindReferences(statement);
   if (m_progress) {
     m_progress->SetText("Exécution de la requête");
     m_progress->SetRange(0, static_cast<int>(ids.size()));
@@ -64,11 +138,12 @@ int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CTool
                             ? "The interview " + std::to_string(ids[i]) + " cannot be read."
                             : store->GetLastError());
     }
-    const std::string sql = interview.TraduireLibelle(
-        statement, -1, CMasqueSaisie::kCaptionSqlLiteral, -1, nullptr, nullptr);
+    std::vector<platform::jet::Value> params;
+    params.reserve(bound.references.size());
+    for (const std::string& reference : bound.references) params.push_back(ParameterOf(interview, reference));
     try {
       long count = -1;
-      db.ExecuteConnection(sql, &count);
+      db.ExecuteConnection(bound.sql, &count, params);
       if (count > 0) total += count;
     } catch (const platform::jet::JetError& e) {
       rollBack();

@@ -562,7 +562,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32812, 32868, 32880, 32854, 32773, 32864, 32866, 32821, 32815, 32851, 32856,
                                  // the editing dialogs
                                  32905, 32852, 32884, 32887, 32904, 32889, 32813, 32909, 32828, 32836, 32888,
-                                 32842, 32860, 32867,
+                                 32842, 32860, 32867, 32806,
                                  // the second data operations
                                  32789, 32858, 32882};
   std::vector<unsigned> ids;

@@ -114,7 +114,7 @@ std::string ExpectedOpen(const SQuerySurvey& s, std::int32_t id) {
 
 }  // namespace
 
-TEST(QueryPerInterview, AnswersEnterAsLiteralsAndAreStoredAsTheyStand) {
+TEST(QueryPerInterview, AnswersEnterAsParametersAndAreStoredAsTheyStand) {
   ODBC_READY_OR_SKIP();
   nuvtest::CTempFolder dir;
   const std::string folder = dir.Path();

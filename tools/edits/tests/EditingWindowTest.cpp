@@ -34,6 +34,7 @@
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/odbc/tests/OdbcTestSupport.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
@@ -55,6 +56,8 @@
 #include "tools/edits/FastEditsDlg.h"
 #include "tools/edits/IncompleteAnalysisDlg.h"
 #include "tools/edits/InvertLoopDlg.h"
+#include "tools/edits/PostCode.h"
+#include "tools/edits/PostCodeDlg.h"
 #include "tools/edits/QuestionPickers.h"
 
 extern const char* const kCommands_nuvratools_fr;
@@ -800,6 +803,146 @@ TEST_F(EditingWindowTest, QuestionInformationOpensOneWindowPerQuestion) {
   sugar->Close();
   places->Close();
   nuvtest::PumpRounds(10);
+}
+
+// Zuzevi > "Post-coder une question ouverte..." on POURQUOI: the coded
+// question made under the shortcut asked, responses added with Insert (a
+// duplicate refused), answers ticked by their numbers and Enter to the next;
+// Python's sqlite3 reads the stored codes equal to the ticks. Opened again
+// with the last answer's row gone, a typed correction cannot be written:
+// the error is said and the dialog stays on the answer with its ticks.
+TEST_F(EditingWindowTest, PostCodingStoresTheTickedCodes) {
+  CMainFrame& frame = Start();
+  CNuvraToolsView& view = frame.ActiveChild()->View();
+  const wxTreeItemId item = FindItem(view, "POURQUOI");
+  ASSERT_TRUE(item.IsOk());
+  view.SelectItem(item);
+  const int open = Index("POURQUOI");
+  std::vector<std::vector<std::int32_t>> ticks;
+  std::vector<CPostCodeValue> answers;
+  const auto add = [](nuvtest::CDialogUser& u, const std::string& caption) {
+    Drive(CEnterTextDlg::IDD, [=](nuvtest::CDialogUser& p) {
+      SetText(p, CEnterTextDlg::IDC_VALUE, caption);
+      EXPECT_TRUE(p.Click(IDOK));
+    });
+    u.Key(WXK_INSERT);
+  };
+  Drive(CEnterTextDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    EXPECT_EQ(u.Dialog().GetDlgItemText(CEnterTextDlg::IDC_VALUE), "POURQUOI (post-codées)");
+    SetText(u, CEnterTextDlg::IDC_VALUE, "POURQUOI_C");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  Drive(CPostCodeDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& dlg = static_cast<CPostCodeDlg&>(u.Dialog());
+    ASSERT_GT(dlg.AnswerCount(), 3);
+    EXPECT_EQ(dlg.Position(), 1);
+    EXPECT_EQ(dlg.ResponseList()->GetItemCount(), 0);
+    EXPECT_EQ(u.FocusId(), CPostCodeDlg::IDC_RESPONSES);
+    // With no responses a digit ticks nothing.
+    u.Key('1');
+    EXPECT_TRUE(dlg.CurrentCodes().empty());
+    for (const char* caption : {"Goût", "Prix", "Habitude"}) add(u, caption);
+    nuvtest::Prompter().AnswerMessage(IDOK, "Réponse déjà définie");
+    add(u, "GOÛT");
+    ASSERT_EQ(dlg.ResponseList()->GetItemCount(), 3);
+    EXPECT_EQ(dlg.ResponseList()->GetItemText(2, 1).utf8_string(), "Habitude");
+    const auto id = [&](int row) { return static_cast<std::int32_t>(dlg.ResponseList()->GetItemData(row)); };
+    // First answer: 3 then 1; Enter moves on and writes them.
+    u.Key('3');
+    u.Key('1');
+    EXPECT_TRUE(dlg.IsTicked(0) && !dlg.IsTicked(1) && dlg.IsTicked(2));
+    ticks.push_back({id(2), id(0)});
+    u.Key(WXK_RETURN);
+    EXPECT_EQ(dlg.Position(), 2);
+    // Second: 2 ticked, untick and tick again; then a third answer with 2 and 3.
+    u.Key('2');
+    u.Key('2');
+    u.Key('2');
+    ticks.push_back({id(1)});
+    u.Key(WXK_RETURN);
+    EXPECT_EQ(dlg.Position(), 3);
+    EXPECT_TRUE(dlg.CurrentCodes().empty());
+    u.Key('2');
+    u.Key('3');
+    ticks.push_back({id(1), id(2)});
+    // Back to the first: its ticks come back from the file.
+    EXPECT_TRUE(u.Click(CPostCodeDlg::IDC_FIRST));
+    EXPECT_EQ(dlg.Position(), 1);
+    EXPECT_EQ(dlg.CurrentCodes(), ticks[0]);
+    nuvtest::KeepPicture(*dlg.GetSafeHwnd(), "nuvratools-post-code");
+    answers = dlg.Answers();
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+
+  FromMenu(CMainFrame::kPostCode);
+  // Then the last answer's row goes behind the dialog's back: the corrected
+  // text cannot be written, the error is said and the dialog keeps the
+  // answer with its ticks.
+  const auto lostRow = [&] {
+  Drive(CPostCodeDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& dlg = static_cast<CPostCodeDlg&>(u.Dialog());
+    EXPECT_TRUE(u.Click(CPostCodeDlg::IDC_LAST));
+    const int last = dlg.Position();
+    ASSERT_EQ(last, dlg.AnswerCount());
+    {
+      platform::jet::Database db = platform::jet::Database::Open(m_survey, false);
+      db.Execute("DELETE FROM [" + CDBStructureVirtual::GetQESResponseTableName(m_q->GetQuestion(open).m_responseTable) +
+                     "] WHERE [" + CDBStructureVirtual::GetQESKeyName(1) + "] = ?",
+                 0, {dlg.Answers().back().keys[0]});
+    }
+    const std::string was = dlg.Answers().back().text;
+    {
+      std::vector<CPostCodeValue> left;
+      std::string why;
+      ASSERT_TRUE(LoadPostCodeAnswers(m_survey, *m_q, open, left, why)) << why;
+      EXPECT_EQ(left.size() + 1, dlg.Answers().size());
+    }
+    dlg.Item<wxTextCtrl>(CPostCodeDlg::IDC_TEXT)->SetFocus();
+    dlg.Item<wxTextCtrl>(CPostCodeDlg::IDC_TEXT)->SetInsertionPointEnd();
+    u.Type(" ok");
+    dlg.ResponseList()->SetFocus();
+    nuvtest::PumpRounds();
+    u.Key('1');
+    nuvtest::Prompter().AnswerMessage(IDOK, "no longer");
+    u.Key(WXK_RETURN);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(dlg.Position(), last);
+    EXPECT_TRUE(dlg.IsTicked(0));
+    EXPECT_EQ(dlg.Item<wxTextCtrl>(CPostCodeDlg::IDC_TEXT)->GetValue().utf8_string(), was + " ok");
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  };
+  lostRow();
+  // The tree was filled again with the coded question: POURQUOI chosen anew.
+  view.SelectItem(FindItem(view, "POURQUOI"));
+  FromMenu(CMainFrame::kPostCode);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << (nuvtest::Prompter().Pending() ? nuvtest::Prompter().PendingAnswers()[0] : "");
+  ASSERT_GE(answers.size(), 3u);
+
+  CQuestionnaire stored;
+  ASSERT_TRUE(stored.Read(m_survey)) << stored.GetLastError();
+  ASSERT_EQ(stored.GetQuestion(open + 1).GetShortcut(), "POURQUOI_C");
+  const CQuestion& coded = stored.GetQuestion(open + 1);
+  EXPECT_EQ(coded.GetNbreModalite(), 3);
+  EXPECT_EQ(coded.GetNbMaxReponse(), 2);
+  const std::string out = Python(m_dir.Path(), R"(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+table, qid = sys.argv[2], sys.argv[3]
+cols = [r[1] for r in db.execute('PRAGMA table_info("%s")' % table) if r[1].startswith(qid + ';')]
+for row in db.execute('SELECT Cle1, %s FROM "%s" ORDER BY Cle1' % (', '.join('"%s"' % c for c in cols), table)):
+    codes = [c for c in row[1:] if c is not None and c != -2]
+    if codes:
+        print(row[0], *codes)
+)", {m_survey, CDBStructureVirtual::GetQESResponseTableName(coded.m_responseTable),
+     std::to_string(coded.GetCodeQuestion())});
+  std::string expected;
+  for (std::size_t k = 0; k < ticks.size(); ++k) {
+    expected += std::to_string(answers[k].keys[0]);
+    for (const std::int32_t code : ticks[k]) expected += " " + std::to_string(code);
+    expected += "\n";
+  }
+  EXPECT_EQ(out, expected);
 }
 
 }  // namespace editwin

@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +31,8 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
 #include "platform/jet/Value.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/odbc/tests/OdbcTestSupport.h"
@@ -37,6 +43,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/edits/PostCode.h"
 #include "tools/edits/SelectionActions.h"
 
 using namespace nuvratools;
@@ -349,8 +356,10 @@ TEST(SelectionJob, AKilledMarkingLeavesWholeInterviews) {
 namespace selectiontest {
 
 // Answers with a NUL byte, a megabyte of text, quotes and semicolons run
-// through the SQL statement per interview: each row holds the answer as the
-// survey file gives it back, and the outside table is the only one changed.
+// through the SQL statement per interview, the reference quoted as a user
+// would quote a literal: each row holds the answer as the survey file gives
+// it back (read by the driver and by Python's sqlite3), and the outside
+// table is the only one changed.
 TEST(QueryHostileAnswers, ReachTheTableAsStored) {
   ODBC_READY_OR_SKIP();
   nuvtest::CTempFolder dir;
@@ -400,7 +409,7 @@ TEST(QueryHostileAnswers, ReachTheTableAsStored) {
   const CToolsData data(s.q.get(), s.path, 0);
   CMergeSurvey engine;
   long affected = 0;
-  ASSERT_EQ(engine.ExecuteQuery(ids, data, odbctest::DriverText(outside), "INSERT INTO t (why) VALUES (?" "?POURQUOI?" "?)",
+  ASSERT_EQ(engine.ExecuteQuery(ids, data, odbctest::DriverText(outside), "INSERT INTO t (why) VALUES ('?" "?POURQUOI?" "?')",
                                 true, &affected),
             0)
       << engine.GetLastError();
@@ -412,16 +421,230 @@ TEST(QueryHostileAnswers, ReachTheTableAsStored) {
   ASSERT_TRUE(db.Query("SELECT why FROM t ORDER BY pos", {}, result, e)) << e.Text();
   const auto& rows = result.rows;
   ASSERT_EQ(rows.size(), ids.size());
-  // The NUL byte cannot travel inside an SQL literal, the form the engine
-  // writes answers in: that answer must still change nothing but its row.
-  std::string withoutNul = stored[0];
-  withoutNul.erase(std::remove(withoutNul.begin(), withoutNul.end(), '\0'), withoutNul.end());
-  EXPECT_EQ(rows[0][0].ToText(), withoutNul);
+  // Every answer is a bound parameter: the NUL byte and the megabyte arrive
+  // whole. The driver hands text back as a C string, so the NUL answer is
+  // read back through Python alone.
   for (std::size_t i = 1; i < rows.size(); ++i)
     EXPECT_EQ(rows[i][0].ToText(), stored[i]) << "answer " << i << " (" << stored[i].size() << " bytes)";
+  // Python's sqlite3 reads the same bytes (hex, so the NUL survives the pipe).
+  std::string expected;
+  for (const std::string& text : stored) {
+    static const char* digits = "0123456789abcdef";
+    for (const unsigned char c : text) expected += {digits[c >> 4], digits[c & 15]};
+    expected += "\n";
+  }
+  const std::string script = dir.File("read.py"), out = dir.File("read.out");
+  {
+    std::ofstream py(script);
+    py << "import sqlite3, sys\n"
+          "db = sqlite3.connect(sys.argv[1])\n"
+          "db.text_factory = bytes\n"
+          "for (why,) in db.execute('SELECT why FROM t ORDER BY pos'):\n"
+          "    print(why.hex())\n";
+  }
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + outside + "' > '" + out + "'").c_str()), 0);
+  std::ifstream back(out, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(back), {}) == expected) << "Python read other bytes";
   platform::odbc::Result keep;
   ASSERT_TRUE(db.Query("SELECT x FROM keep", {}, keep, e));
   EXPECT_EQ(keep.rows.size(), 1u);
+}
+
+}  // namespace selectiontest
+
+namespace selectiontest {
+
+namespace {
+
+// The walked sample with POURQUOI's coded question made and given three
+// responses; `open` gets POURQUOI's index.
+SWalked PostCodeSample(nuvtest::CTempFolder& dir, int interviews, int& open, std::vector<std::int32_t>& responses) {
+  SWalked s = WalkedSample(dir, interviews);
+  if (!s.q) return s;
+  open = s.q->FindQuestionByShortcut("POURQUOI");
+  std::string error;
+  EXPECT_TRUE(MakeCodedQuestion(s.path, *s.q, open, "POURQUOI_C", error)) << error;
+  CQuestion& coded = *s.q->GetAdrQuestion(open + 1);
+  CDBStructure store(s.path);
+  EXPECT_TRUE(store.Open(false)) << store.GetLastError();
+  for (const char* caption : {"Goût", "Prix", "Habitude"}) {
+    auto r = std::make_unique<CModalite>(s.q->NewResponseId(), caption);
+    CModalite* added = r.get();
+    responses.push_back(added->GetCode());
+    coded.AddModalite(std::move(r));
+    EXPECT_TRUE(store.SaveResponse(*s.q, coded, *added, coded.GetNbreModalite() - 1)) << store.GetLastError();
+  }
+  return s;
+}
+
+}  // namespace
+
+// A post-coding write: more codes than fields raise the field count, fewer
+// leave -2; an answer whose text row is gone is refused and nothing of the
+// write lands, the dialog's edit kept by its caller.
+TEST(PostCodeSave, WritesTextAndCodesOrNothing) {
+  nuvtest::CTempFolder dir;
+  int open = -1;
+  std::vector<std::int32_t> r;
+  SWalked s = PostCodeSample(dir, 40, open, r);
+  ASSERT_TRUE(s.q);
+  std::vector<CPostCodeValue> answers;
+  std::string error;
+  ASSERT_TRUE(LoadPostCodeAnswers(s.path, *s.q, open, answers, error)) << error;
+  ASSERT_GE(answers.size(), 3u);
+  for (const CPostCodeValue& a : answers) EXPECT_FALSE(a.text.empty());
+
+  CPostCodeEdit edit;
+  edit.text = "Le goût, l'odeur; le prix";
+  edit.textChanged = true;
+  edit.codes = {r[2], r[0], r[1]};
+  edit.codesChanged = true;
+  ASSERT_TRUE(SavePostCodeAnswer(s.path, *s.q, open, answers[0], edit, error)) << error;
+  EXPECT_EQ(s.q->GetQuestion(open + 1).GetNbMaxReponse(), 3);
+  CPostCodeEdit fewer;
+  fewer.codes = {r[1]};
+  fewer.codesChanged = true;
+  ASSERT_TRUE(SavePostCodeAnswer(s.path, *s.q, open, answers[1], fewer, error)) << error;
+
+  CQuestionnaire stored;
+  ASSERT_TRUE(stored.Read(s.path)) << stored.GetLastError();
+  EXPECT_EQ(stored.GetQuestion(open + 1).GetNbMaxReponse(), 3);
+  std::vector<CPostCodeValue> again;
+  ASSERT_TRUE(LoadPostCodeAnswers(s.path, stored, open, again, error)) << error;
+  ASSERT_EQ(again.size(), answers.size());
+  EXPECT_EQ(again[0].text, edit.text);
+  EXPECT_EQ(again[0].codes, edit.codes);
+  EXPECT_EQ(again[1].codes, fewer.codes);
+  EXPECT_EQ(again[1].text, answers[1].text);
+  EXPECT_TRUE(again[2].codes.empty());
+
+  // The third answer's row goes behind the dialog's back.
+  {
+    platform::jet::Database db = platform::jet::Database::Open(s.path, false);
+    const CQuestion& q = s.q->GetQuestion(open);
+    db.Execute("DELETE FROM [" + CDBStructureVirtual::GetQESResponseTableName(q.m_responseTable) +
+                   "] WHERE [" + CDBStructureVirtual::GetQESKeyName(1) + "] = ?",
+               0, {answers[2].keys[0]});
+  }
+  CPostCodeEdit lost;
+  lost.text = "corrigé";
+  lost.textChanged = true;
+  lost.codes = {r[0]};
+  lost.codesChanged = true;
+  const CPostCodeValue was = answers[2];
+  error.clear();
+  EXPECT_FALSE(SavePostCodeAnswer(s.path, *s.q, open, answers[2], lost, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(answers[2].codes, was.codes);
+  EXPECT_EQ(answers[2].text, was.text);
+  std::vector<CPostCodeValue> after;
+  ASSERT_TRUE(LoadPostCodeAnswers(s.path, stored, open, after, error)) << error;
+  for (const CPostCodeValue& a : after) EXPECT_NE(a.keys, was.keys);
+  // Nor did the codes land in a new row of the coded question.
+  {
+    platform::jet::Database db = platform::jet::Database::Open(s.path, true);
+    const CQuestion& coded = s.q->GetQuestion(open + 1);
+    platform::jet::Recordset rs = db.OpenRecordset(
+        CDBStructureVirtual::GetQESResponseTableName(coded.m_responseTable), platform::jet::dbOpenTable);
+    rs.SetIndex("PrimaryKey");
+    if (was.SeekRow(rs))
+      EXPECT_EQ(CDBStructure::GetFieldValueLong(rs, CDBStructureVirtual::GetQESFieldName(coded.GetCodeQuestion(), 1), -2),
+                -2);
+  }
+}
+
+// Post-coding writes killed at seeded moments: every answer holds its codes
+// and text from before or after its write, each interview reads whole, and
+// a changed survey has no column-wise copy left to read.
+TEST(PostCodeSave, AKilledSaveLeavesEachAnswerBeforeOrAfter) {
+  nuvtest::CTempFolder dir;
+  int open = -1;
+  std::vector<std::int32_t> r;
+  SWalked s = PostCodeSample(dir, 30, open, r);
+  ASSERT_TRUE(s.q);
+  std::vector<CPostCodeValue> answers;
+  std::string error;
+  ASSERT_TRUE(LoadPostCodeAnswers(s.path, *s.q, open, answers, error)) << error;
+  ASSERT_GE(answers.size(), 10u);
+  // What the child writes for answer k in round `round`.
+  const auto planned = [&](int round, std::size_t k) {
+    CPostCodeEdit e;
+    e.codes = {r[(k + static_cast<std::size_t>(round)) % 3]};
+    if ((k + static_cast<std::size_t>(round)) % 4 == 0) e.codes.push_back(r[(k + 1) % 3]);
+    e.codesChanged = true;
+    e.text = "round " + std::to_string(round) + " answer " + std::to_string(k);
+    e.textChanged = true;
+    return e;
+  };
+  const auto sizes = [&] {
+    std::map<std::int32_t, std::size_t> out;
+    for (const auto& [id, st] : ReadAll(s)) out[id] = st.slots.size();
+    return out;
+  };
+  const auto interviews = sizes();
+  // How long a whole run takes here, on a copy: the kills fall inside it.
+  const std::string timing = dir.File("timing.qes");
+  std::filesystem::copy_file(s.path, timing);
+  long runMs = 0;
+  {
+    CQuestionnaire copy;
+    ASSERT_TRUE(copy.Read(timing));
+    std::vector<CPostCodeValue> mine = answers;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t k = 0; k < mine.size(); ++k)
+      ASSERT_TRUE(SavePostCodeAnswer(timing, copy, open, mine[k], planned(0, k), error)) << error;
+    runMs = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::mt19937 moments(951);
+  std::vector<CPostCodeValue> before = answers;
+  int midway = 0;
+  for (int round = 0; round < 6; ++round) {
+    CInvertedDB inverted(s.path, kModeCompressed);
+    ASSERT_TRUE(inverted.CreateFolder() && inverted.WriteStoreHeader(static_cast<std::int32_t>(interviews.size())));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const CToolsData data(s.q.get(), s.path, 0);
+      std::vector<CPostCodeValue> mine = before;
+      std::string why;
+      for (std::size_t k = 0; k < mine.size(); ++k)
+        SavePostCodeAnswer(s.path, *s.q, open, mine[k], planned(round, k), why, [&] { data.ResetInvertedDB(); });
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(1, std::max(2L, runMs))(moments)) * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    CQuestionnaire stored;
+    ASSERT_TRUE(stored.Read(s.path)) << stored.GetLastError();
+    std::vector<CPostCodeValue> now;
+    ASSERT_TRUE(LoadPostCodeAnswers(s.path, stored, open, now, error)) << error;
+    ASSERT_EQ(now.size(), before.size());
+    bool changed = false;
+    std::size_t writtenCount = 0;
+    for (std::size_t k = 0; k < now.size(); ++k) {
+      const CPostCodeEdit e = planned(round, k);
+      const bool old = now[k].codes == before[k].codes && now[k].text == before[k].text;
+      const bool written = now[k].codes == e.codes && now[k].text == e.text;
+      EXPECT_TRUE(old || written) << "round " << round << " answer " << k;
+      changed = changed || (written && !old);
+      writtenCount += written ? 1 : 0;
+    }
+    midway += writtenCount > 0 && writtenCount < now.size() ? 1 : 0;
+    EXPECT_EQ(sizes(), interviews) << "round " << round;
+    std::int32_t count = 0, header = 0;
+    if (changed) {
+      EXPECT_FALSE(CInvertedDB::ReadStoreHeader(s.path, count, header)) << "round " << round;
+    }
+    // The next round starts from what the file holds, with its field count.
+    s.q = std::make_unique<CQuestionnaire>();
+    ASSERT_TRUE(s.q->Read(s.path));
+    s.q->PreparerSaisie();
+    before = now;
+  }
+  // The moments fall inside the run, not only before or after it.
+  EXPECT_GT(midway, 0);
 }
 
 }  // namespace selectiontest
