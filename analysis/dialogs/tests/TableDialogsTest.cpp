@@ -464,7 +464,7 @@ void AnswerOperation(int type, const std::string& operation, int position, int s
       D::IDD);
 }
 
-// Tableaux > "Tableaux évolués": three operations added by Insert (counts,
+// Tableaux > "Tableaux évolués": three operations added by Insert in the list and by Add (counts,
 // a total in percent on both axes, counts within a sub-population chosen in
 // dialog 171), kept as the style "Suivi", SEXE and REGION by FREQ; the
 // cells against sqlite3; "Back to definition" shows the style's operations
@@ -485,20 +485,26 @@ TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
         EXPECT_EQ(d.Tabs()->GetPageCount(), 3u);
         EXPECT_EQ(d.Tabs()->GetSelection(), 0);
         P& general = *d.GeneralPane();
+        // The dialog opens with the focus in the operation list.
+        EXPECT_EQ(user.Focus(), general.List());
         // An empty list refuses OK on the General tab.
         nuvtest::Prompter().AnswerMessage(IDOK, "au moins");
         user.Click(IDOK);
         nuvtest::PumpRounds(3);
         EXPECT_TRUE(d.GetSafeHwnd()->IsShown());
-        general.List()->SetFocus();
-        nuvtest::PumpRounds(3);
-        wxWindow& add = *general.GetDlgItem(P::IDC_ADD);
+        // OK kept the focus; a click in the list brings it back, and Insert
+        // there opens the operation dialog; the focus comes back to the list.
+        user.Click(*general.List());
+        EXPECT_EQ(user.Focus(), general.List());
         AnswerOperation(0, "Effectifs", -1);
-        user.Click(add);
+        user.Key(WXK_INSERT);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        ASSERT_EQ(general.Rows().size(), 1u);
         AnswerOperation(1, "Pourcentage", 2);
-        user.Click(add);
+        user.Key(WXK_INSERT);
+        ASSERT_EQ(general.Rows().size(), 2u);
         AnswerOperation(0, "Effectifs", -1, 1);
-        user.Click(add);
+        user.Click(*general.GetDlgItem(P::IDC_ADD));
         ASSERT_EQ(general.Rows().size(), 3u);
         EXPECT_EQ(general.StyleState(), (SStyleState{0, true}));
         // The style "Suivi", saved in the survey.
@@ -633,10 +639,17 @@ TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
         EXPECT_EQ(general.Rows()[2]->m_subPopulationId, within.m_subPopulationId);
         EXPECT_EQ(test::TopTexts(*dialog.ProfilePane(0)->Tree()),
                   (std::vector<std::string>{sex->GetDisplayCaption(), region->GetDisplayCaption()}));
-        general.List()->SetItemState(2, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                     wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        // A click on the third row and Delete.
+        wxRect rect;
+        ASSERT_TRUE(general.List()->GetItemRect(2, rect));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(general.List()->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+        nuvtest::PumpRounds(3);
+        mouse.MouseClick();
+        nuvtest::PumpRounds(5);
         nuvtest::Prompter().AnswerMessage(IDYES, "supprimer cette opération");
-        user.Click(*general.GetDlgItem(P::IDC_DELETE));
+        user.Key(WXK_DELETE);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
         EXPECT_EQ(general.Rows().size(), 2u);
         EXPECT_TRUE(general.StyleState().changed);
         nuvtest::Prompter().AnswerMessage(IDNO, "Le style a changé");
