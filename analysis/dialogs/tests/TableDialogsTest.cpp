@@ -640,13 +640,7 @@ TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
         EXPECT_EQ(test::TopTexts(*dialog.ProfilePane(0)->Tree()),
                   (std::vector<std::string>{sex->GetDisplayCaption(), region->GetDisplayCaption()}));
         // A click on the third row and Delete.
-        wxRect rect;
-        ASSERT_TRUE(general.List()->GetItemRect(2, rect));
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(general.List()->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
-        nuvtest::PumpRounds(3);
-        mouse.MouseClick();
-        nuvtest::PumpRounds(5);
+        test::ClickRow(*general.List(), 2);
         nuvtest::Prompter().AnswerMessage(IDYES, "supprimer cette opération");
         user.Key(WXK_DELETE);
         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
@@ -770,10 +764,7 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
         ASSERT_EQ(list.RowCount(), 6);
         EXPECT_EQ(list.ItemAt(0).m_count, static_cast<std::int32_t>(counts.at(daily) + counts.at(weekly)));
         EXPECT_EQ(list.ItemAt(4).m_count, static_cast<std::int32_t>(counts.at(rarely)));
-        list.SetFocus();
-        list.SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        nuvtest::PumpRounds(3);
+        test::ClickRow(list, 0);
         // F2: "Souvent" becomes "Beaucoup"; Alt+B bolds it.
         user.Key(WXK_F2);
         ASSERT_TRUE(list.GetEditControl());
@@ -789,13 +780,11 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
         EXPECT_EQ(captions(list), (std::vector<std::string>{"Peu", "Plus rarement", "Jamais", "Beaucoup",
                                                            "Tous les jours", "Chaque semaine"}));
         // A click on "Caption": totals and members each by caption, never apart.
-        d.RegroupPane()->SortBy(0);
+        test::ClickColumnHeader(list, 0);
         EXPECT_EQ(captions(list), (std::vector<std::string>{"Beaucoup", "Chaque semaine", "Tous les jours",
                                                            "Peu", "Jamais", "Plus rarement"}));
         // Alt+Down on the first total again.
-        list.SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        nuvtest::PumpRounds(3);
+        test::ClickRow(list, 0);
         user.Key(WXK_DOWN, wxMOD_ALT);
         EXPECT_EQ(captions(list), wanted);
         user.Click(IDOK);
