@@ -424,6 +424,38 @@ TEST_F(TableDialogs, CrossedProfileWithMergeDefaultsAndBackToDefinition) {
   ASSERT_TRUE(table && table->GetDefinition());
   EXPECT_EQ(table->GetDefinition()->m_tableKind, 8);
   EXPECT_EQ(table->GetDefinition()->m_mergeOptions.m_mergeType, 2);
+
+  // The next "Profile cross tab counts" starts from the saved defaults (lines
+  // fusion, an empty line per question); its merge dialog cancelled, then the
+  // dialog cancelled, write nothing and make no table.
+  const std::size_t tables = TableCount();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser options(inner);
+              ASSERT_TRUE(options.Ready());
+              auto& dialog = static_cast<M&>(options.Dialog());
+              EXPECT_TRUE(dialog.Item<wxCheckBox>(M::IDC_EMPTY_LINE)->GetValue());
+              EXPECT_TRUE(dialog.Item<wxCheckBox>(M::IDC_LEGEND)->GetValue());
+              options.Click(IDCANCEL);
+              EXPECT_TRUE(options.WaitClosed());
+            },
+            M::IDD);
+        user.Click(*d.TitlePane()->GetDlgItem(CTitlePane::IDC_MERGING));
+        merge(0, true, false, 2);
+        user.Click(*d.TitlePane()->GetDlgItem(CTitlePane::IDC_MERGING));
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedProfileDlg::IDD);
+  ASSERT_TRUE(SendCommand(Frame(), 32798));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(TableCount(), tables);
+  EXPECT_EQ(defaults(), (std::vector<int>{2, 0, 0, 1, 0, 1}));
 }
 
 // Answers dialog 273: the type, the operation by its caption, the position
