@@ -993,4 +993,119 @@ TEST_F(TableDialogs, EvolvedStylesThroughTheLibrary) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
+// Back to the definition by table kind: cross counts (2) and cross mention
+// rates (16) reopen dialog 167 and keep their kind; kinds 6 and 17 to 20 have
+// no definition dialog, so the command is greyed and does nothing. A count goes
+// to a new window even when the saved destination is the portfolio; a crossed
+// profile keeps the destination its merge options give.
+TEST_F(TableDialogs, BackToDefinitionByKindAndTheDestination) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  CQuestionAna* diploma = m_app->FindQuestionByName("DIPLOME");
+  ASSERT_TRUE(freq && diploma);
+  CTypeFusion saved(CTypeFusion::NoDefaults{});
+  saved.m_toPortfolio = 1;
+  SaveMergeDefaults(saved);
+  auto answerCross = [&] {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCrossedTabDlg::IDD);
+  };
+  for (const auto& [command, kind] : {std::pair{32789u, 2}, std::pair{32917u, 16}}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(SelectInTree(freq));
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          ChooseByKeys(user, diploma);
+        },
+        CSelectQuestionDlg::IDD);
+    answerCross();
+    const std::size_t before = TableCount();
+    EXPECT_TRUE(SendCommand(Frame(), command));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_EQ(TableCount(), before + 1);
+    ASSERT_TRUE(LastTable()->GetDefinition());
+    EXPECT_EQ(LastTable()->GetDefinition()->m_tableKind, kind);
+    CTableauView* view = Frame().TableWindows().back();
+    ASSERT_TRUE(platform::ui::QueryUpdate(*view, CTableauView::kBackToDefinition).m_enabled);
+    answerCross();
+    EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+    nuvtest::PumpRounds(5);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_TRUE(LastTable() && LastTable()->GetDefinition());
+    EXPECT_EQ(LastTable()->GetDefinition()->m_tableKind, kind);
+    EXPECT_EQ(TableCount(), before + 1);  // the new table replaced the old window
+  }
+  // Kinds without a definition dialog: greyed, and the command raises nothing.
+  CTableauView* view = Frame().TableWindows().back();
+  CTraitement& definition = *view->Table().GetDefinition();
+  const int kept = definition.m_tableKind;
+  for (int kind : {6, 17, 18, 19, 20}) {
+    SCOPED_TRACE(kind);
+    definition.m_tableKind = kind;
+    EXPECT_FALSE(platform::ui::QueryUpdate(*view, CTableauView::kBackToDefinition).m_enabled);
+    const std::size_t before = TableCount();
+    EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(TableCount(), before);
+    EXPECT_EQ(Frame().TableWindows().back(), view);
+  }
+  definition.m_tableKind = kept;
+
+  // The count: a new window whatever the saved destination.
+  ASSERT_TRUE(SelectInTree(freq));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCountDlg::IDD);
+  const std::size_t before = TableCount();
+  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  ASSERT_EQ(TableCount(), before + 1);
+  EXPECT_EQ(LastTable()->GetDefinition()->m_mergeOptions.m_toPortfolio, 0);
+  // The crossed profile: the portfolio of the saved options, then "New
+  // window" chosen in its merge dialog.
+  for (const bool choose : {false, true}) {
+    SDefinitionRequest request;
+    nuvtest::Prompter().AnswerDialog(
+        [&, choose](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+          if (choose) {
+            nuvtest::Prompter().AnswerDialog(
+                [&](platform::ui::CModalWindow& inner) {
+                  nuvtest::CDialogUser options(inner);
+                  ASSERT_TRUE(options.Ready());
+                  options.Click(CMergeOptionsDlg::IDC_NEW_WINDOW);
+                  options.Click(IDOK);
+                  EXPECT_TRUE(options.WaitClosed());
+                },
+                CMergeOptionsDlg::IDD);
+            user.Click(*d.TitlePane()->GetDlgItem(CTitlePane::IDC_MERGING));
+          }
+          AnswerProfileWith(*freq);
+          user.Click(*d.ProfilePane(0)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+          AnswerProfileWith(*diploma);
+          user.Click(*d.ProfilePane(1)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCrossedProfileDlg::IDD);
+    ASSERT_EQ(m_app->RunModal(CCrossedProfileDlg::IDD, &Frame(), &request), IDOK);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_TRUE(request.definition);
+    EXPECT_EQ(request.definition->m_mergeOptions.m_toPortfolio, choose ? 0 : 1) << choose;
+  }
+}
+
 }  // namespace
