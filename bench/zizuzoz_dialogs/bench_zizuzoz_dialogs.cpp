@@ -4,7 +4,10 @@
 // Tableaux > Tri croisé), the flat count's definition dialog (143), the
 // profile and evolved table frames (181, 183, 187, 214, 241, 260, 287, on
 // empty profiles) and the response profile dialog (180, the significant
-// cross-tabs' line profile),
+// cross-tabs' line profile), and the crossed profile's frame (187) reopened
+// on a definition whose lines are a profile of 300 questions, and the
+// regrouped count's frame (190) reopened on a regrouping of 500 items (100
+// totals of four members each),
 // each cancelled at once; ten runs each, the median and the slowest printed.
 #include <unistd.h>
 #include <wx/app.h>
@@ -26,6 +29,9 @@
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/mvwindows/TrisSignificatifsView.h"
+#include "analysis/tables/Traitement.h"
+#include "analysis/variables/Recodages.h"
+#include "analysis/study/Profil.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/StudyStrings.h"
 #include "nuvcmn/Questionnaire.h"
@@ -157,6 +163,78 @@ int main(int argc, char** argv) {
       if (ms.empty()) continue;
       std::sort(ms.begin(), ms.end());
       std::printf("%-30s median %8.2f ms   slowest %8.2f ms\n", name, ms[ms.size() / 2], ms.back());
+    }
+    // Back to the definition of a crossed profile whose lines hold 300 questions.
+    {
+      zizuzoz::CProfil lines;
+      for (int i = 0; i < app.GetQuestionCount() && lines.GetCount() < 300; ++i)
+        if (zizuzoz::CQuestionAna* q = app.GetQuestionAt(i); q->IsClosed()) lines.AddQuestionItem(q);
+      std::vector<double> ms;
+      for (int run = 0; run < 10 && lines.GetCount() == 300; ++run) {
+        zizuzoz::SDefinitionRequest request;
+        request.dialog = 187;
+        request.kind = 8;
+        request.definition = std::make_unique<zizuzoz::CTraitement>(&app.GetEtude());
+        request.definition->m_tableKind = 8;
+        request.definition->SetProfile(lines, 0);
+        prompter->shownId = 0;
+        const auto start = Clock::now();
+        app.RunModal(187, &frame, &request);
+        if (prompter->shownId != 187) {
+          std::fprintf(stderr, "300-item profile: dialog %d shown instead\n", prompter->shownId);
+          result = 1;
+          break;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(prompter->shown - start).count());
+        wxYield();
+      }
+      if (ms.empty()) {
+        std::fprintf(stderr, "no profile of 300 closed questions (%d)\n", lines.GetCount());
+        result = 1;
+      } else {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-30s median %8.2f ms   slowest %8.2f ms\n", "crossed profile, 300 items",
+                    ms[ms.size() / 2], ms.back());
+      }
+    }
+    // Back to the definition of a regrouped count of 500 items.
+    {
+      zizuzoz::CQuestionAna* question = nullptr;
+      for (int i = 0; i < app.GetQuestionCount() && !question; ++i)
+        if (zizuzoz::CQuestionAna* q = app.GetQuestionAt(i); q->IsClosed()) question = q;
+      zizuzoz::GroupItems items;
+      for (int total = 0; total < 100; ++total) {
+        items.push_back(std::make_unique<zizuzoz::CModaliteGroupe>(
+            &app.GetEtude(), 0, "Total " + std::to_string(total + 1), 0));
+        for (int member = 1; member <= 4; ++member)
+          items.push_back(std::make_unique<zizuzoz::CModaliteGroupe>(
+              &app.GetEtude(), member, "Item " + std::to_string(total * 4 + member), 1));
+      }
+      std::vector<double> ms;
+      for (int run = 0; run < 10 && question; ++run) {
+        zizuzoz::SDefinitionRequest request;
+        request.dialog = 190;
+        request.kind = 9;
+        request.row = question;
+        request.definition = std::make_unique<zizuzoz::CTraitement>(&app.GetEtude());
+        request.definition->m_tableKind = 9;
+        request.definition->SetRecode(question, items, 0);
+        prompter->shownId = 0;
+        const auto start = Clock::now();
+        app.RunModal(190, &frame, &request);
+        if (prompter->shownId != 190) {
+          std::fprintf(stderr, "500-item regrouping: dialog %d shown instead\n", prompter->shownId);
+          result = 1;
+          break;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(prompter->shown - start).count());
+        wxYield();
+      }
+      if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-30s median %8.2f ms   slowest %8.2f ms\n", "regrouped count, 500 items",
+                    ms[ms.size() / 2], ms.back());
+      }
     }
     // The response profile dialog from the significant cross-tabs' line profile button.
     platform::ui::SendCommand(frame, zizuzoz::kCrossTabsCommand);

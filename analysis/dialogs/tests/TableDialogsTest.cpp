@@ -424,6 +424,38 @@ TEST_F(TableDialogs, CrossedProfileWithMergeDefaultsAndBackToDefinition) {
   ASSERT_TRUE(table && table->GetDefinition());
   EXPECT_EQ(table->GetDefinition()->m_tableKind, 8);
   EXPECT_EQ(table->GetDefinition()->m_mergeOptions.m_mergeType, 2);
+
+  // The next "Profile cross tab counts" starts from the saved defaults (lines
+  // fusion, an empty line per question); its merge dialog cancelled, then the
+  // dialog cancelled, write nothing and make no table.
+  const std::size_t tables = TableCount();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser options(inner);
+              ASSERT_TRUE(options.Ready());
+              auto& dialog = static_cast<M&>(options.Dialog());
+              EXPECT_TRUE(dialog.Item<wxCheckBox>(M::IDC_EMPTY_LINE)->GetValue());
+              EXPECT_TRUE(dialog.Item<wxCheckBox>(M::IDC_LEGEND)->GetValue());
+              options.Click(IDCANCEL);
+              EXPECT_TRUE(options.WaitClosed());
+            },
+            M::IDD);
+        user.Click(*d.TitlePane()->GetDlgItem(CTitlePane::IDC_MERGING));
+        merge(0, true, false, 2);
+        user.Click(*d.TitlePane()->GetDlgItem(CTitlePane::IDC_MERGING));
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedProfileDlg::IDD);
+  ASSERT_TRUE(SendCommand(Frame(), 32798));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(TableCount(), tables);
+  EXPECT_EQ(defaults(), (std::vector<int>{2, 0, 0, 1, 0, 1}));
 }
 
 // Answers dialog 273: the type, the operation by its caption, the position
@@ -464,7 +496,7 @@ void AnswerOperation(int type, const std::string& operation, int position, int s
       D::IDD);
 }
 
-// Tableaux > "Tableaux évolués": three operations added by Insert (counts,
+// Tableaux > "Tableaux évolués": three operations added by Insert in the list and by Add (counts,
 // a total in percent on both axes, counts within a sub-population chosen in
 // dialog 171), kept as the style "Suivi", SEXE and REGION by FREQ; the
 // cells against sqlite3; "Back to definition" shows the style's operations
@@ -485,20 +517,26 @@ TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
         EXPECT_EQ(d.Tabs()->GetPageCount(), 3u);
         EXPECT_EQ(d.Tabs()->GetSelection(), 0);
         P& general = *d.GeneralPane();
+        // The dialog opens with the focus in the operation list.
+        EXPECT_EQ(user.Focus(), general.List());
         // An empty list refuses OK on the General tab.
         nuvtest::Prompter().AnswerMessage(IDOK, "au moins");
         user.Click(IDOK);
         nuvtest::PumpRounds(3);
         EXPECT_TRUE(d.GetSafeHwnd()->IsShown());
-        general.List()->SetFocus();
-        nuvtest::PumpRounds(3);
-        wxWindow& add = *general.GetDlgItem(P::IDC_ADD);
+        // OK kept the focus; a click in the list brings it back, and Insert
+        // there opens the operation dialog; the focus comes back to the list.
+        user.Click(*general.List());
+        EXPECT_EQ(user.Focus(), general.List());
         AnswerOperation(0, "Effectifs", -1);
-        user.Click(add);
+        user.Key(WXK_INSERT);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        ASSERT_EQ(general.Rows().size(), 1u);
         AnswerOperation(1, "Pourcentage", 2);
-        user.Click(add);
+        user.Key(WXK_INSERT);
+        ASSERT_EQ(general.Rows().size(), 2u);
         AnswerOperation(0, "Effectifs", -1, 1);
-        user.Click(add);
+        user.Click(*general.GetDlgItem(P::IDC_ADD));
         ASSERT_EQ(general.Rows().size(), 3u);
         EXPECT_EQ(general.StyleState(), (SStyleState{0, true}));
         // The style "Suivi", saved in the survey.
@@ -633,10 +671,11 @@ TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
         EXPECT_EQ(general.Rows()[2]->m_subPopulationId, within.m_subPopulationId);
         EXPECT_EQ(test::TopTexts(*dialog.ProfilePane(0)->Tree()),
                   (std::vector<std::string>{sex->GetDisplayCaption(), region->GetDisplayCaption()}));
-        general.List()->SetItemState(2, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                     wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        // A click on the third row and Delete.
+        test::ClickRow(*general.List(), 2);
         nuvtest::Prompter().AnswerMessage(IDYES, "supprimer cette opération");
-        user.Click(*general.GetDlgItem(P::IDC_DELETE));
+        user.Key(WXK_DELETE);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
         EXPECT_EQ(general.Rows().size(), 2u);
         EXPECT_TRUE(general.StyleState().changed);
         nuvtest::Prompter().AnswerMessage(IDNO, "Le style a changé");
@@ -757,10 +796,7 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
         ASSERT_EQ(list.RowCount(), 6);
         EXPECT_EQ(list.ItemAt(0).m_count, static_cast<std::int32_t>(counts.at(daily) + counts.at(weekly)));
         EXPECT_EQ(list.ItemAt(4).m_count, static_cast<std::int32_t>(counts.at(rarely)));
-        list.SetFocus();
-        list.SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        nuvtest::PumpRounds(3);
+        test::ClickRow(list, 0);
         // F2: "Souvent" becomes "Beaucoup"; Alt+B bolds it.
         user.Key(WXK_F2);
         ASSERT_TRUE(list.GetEditControl());
@@ -776,13 +812,11 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
         EXPECT_EQ(captions(list), (std::vector<std::string>{"Peu", "Plus rarement", "Jamais", "Beaucoup",
                                                            "Tous les jours", "Chaque semaine"}));
         // A click on "Caption": totals and members each by caption, never apart.
-        d.RegroupPane()->SortBy(0);
+        test::ClickColumnHeader(list, 0);
         EXPECT_EQ(captions(list), (std::vector<std::string>{"Beaucoup", "Chaque semaine", "Tous les jours",
                                                            "Peu", "Jamais", "Plus rarement"}));
         // Alt+Down on the first total again.
-        list.SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        nuvtest::PumpRounds(3);
+        test::ClickRow(list, 0);
         user.Key(WXK_DOWN, wxMOD_ALT);
         EXPECT_EQ(captions(list), wanted);
         user.Click(IDOK);
@@ -957,6 +991,121 @@ TEST_F(TableDialogs, EvolvedStylesThroughTheLibrary) {
       CCrossedProfileTabDlg::IDD);
   EXPECT_TRUE(SendCommand(Frame(), 32890));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// Back to the definition by table kind: cross counts (2) and cross mention
+// rates (16) reopen dialog 167 and keep their kind; kinds 6 and 17 to 20 have
+// no definition dialog, so the command is greyed and does nothing. A count goes
+// to a new window even when the saved destination is the portfolio; a crossed
+// profile keeps the destination its merge options give.
+TEST_F(TableDialogs, BackToDefinitionByKindAndTheDestination) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  CQuestionAna* diploma = m_app->FindQuestionByName("DIPLOME");
+  ASSERT_TRUE(freq && diploma);
+  CTypeFusion saved(CTypeFusion::NoDefaults{});
+  saved.m_toPortfolio = 1;
+  SaveMergeDefaults(saved);
+  auto answerCross = [&] {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCrossedTabDlg::IDD);
+  };
+  for (const auto& [command, kind] : {std::pair{32789u, 2}, std::pair{32917u, 16}}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(SelectInTree(freq));
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          ChooseByKeys(user, diploma);
+        },
+        CSelectQuestionDlg::IDD);
+    answerCross();
+    const std::size_t before = TableCount();
+    EXPECT_TRUE(SendCommand(Frame(), command));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_EQ(TableCount(), before + 1);
+    ASSERT_TRUE(LastTable()->GetDefinition());
+    EXPECT_EQ(LastTable()->GetDefinition()->m_tableKind, kind);
+    CTableauView* view = Frame().TableWindows().back();
+    ASSERT_TRUE(platform::ui::QueryUpdate(*view, CTableauView::kBackToDefinition).m_enabled);
+    answerCross();
+    EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+    nuvtest::PumpRounds(5);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_TRUE(LastTable() && LastTable()->GetDefinition());
+    EXPECT_EQ(LastTable()->GetDefinition()->m_tableKind, kind);
+    EXPECT_EQ(TableCount(), before + 1);  // the new table replaced the old window
+  }
+  // Kinds without a definition dialog: greyed, and the command raises nothing.
+  CTableauView* view = Frame().TableWindows().back();
+  CTraitement& definition = *view->Table().GetDefinition();
+  const int kept = definition.m_tableKind;
+  for (int kind : {6, 17, 18, 19, 20}) {
+    SCOPED_TRACE(kind);
+    definition.m_tableKind = kind;
+    EXPECT_FALSE(platform::ui::QueryUpdate(*view, CTableauView::kBackToDefinition).m_enabled);
+    const std::size_t before = TableCount();
+    EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(TableCount(), before);
+    EXPECT_EQ(Frame().TableWindows().back(), view);
+  }
+  definition.m_tableKind = kept;
+
+  // The count: a new window whatever the saved destination.
+  ASSERT_TRUE(SelectInTree(freq));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCountDlg::IDD);
+  const std::size_t before = TableCount();
+  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  ASSERT_EQ(TableCount(), before + 1);
+  EXPECT_EQ(LastTable()->GetDefinition()->m_mergeOptions.m_toPortfolio, 0);
+  // The crossed profile: the portfolio of the saved options, then "New
+  // window" chosen in its merge dialog.
+  for (const bool choose : {false, true}) {
+    SDefinitionRequest request;
+    nuvtest::Prompter().AnswerDialog(
+        [&, choose](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& d = static_cast<CDefinitionDlg&>(user.Dialog());
+          if (choose) {
+            nuvtest::Prompter().AnswerDialog(
+                [&](platform::ui::CModalWindow& inner) {
+                  nuvtest::CDialogUser options(inner);
+                  ASSERT_TRUE(options.Ready());
+                  options.Click(CMergeOptionsDlg::IDC_NEW_WINDOW);
+                  options.Click(IDOK);
+                  EXPECT_TRUE(options.WaitClosed());
+                },
+                CMergeOptionsDlg::IDD);
+            user.Click(*d.TitlePane()->GetDlgItem(CTitlePane::IDC_MERGING));
+          }
+          AnswerProfileWith(*freq);
+          user.Click(*d.ProfilePane(0)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+          AnswerProfileWith(*diploma);
+          user.Click(*d.ProfilePane(1)->GetDlgItem(CProfilePaneBase::IDC_SELECTION));
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCrossedProfileDlg::IDD);
+    ASSERT_EQ(m_app->RunModal(CCrossedProfileDlg::IDD, &Frame(), &request), IDOK);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_TRUE(request.definition);
+    EXPECT_EQ(request.definition->m_mergeOptions.m_toPortfolio, choose ? 0 : 1) << choose;
+  }
 }
 
 }  // namespace
