@@ -18,6 +18,7 @@
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/mvwindows/ResultImages.h"
+#include "analysis/mvwindows/RunProgress.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/openended/Listings.h"
 #include "analysis/ouvwindows/OuvResults.h"
@@ -198,7 +199,13 @@ void COuvCorrespondanceView::Recalculate() {
                                                     std::vector<std::int16_t>(responses.size(), 0), cells,
                                                     m_doc->GetStudy().GetInterviewCount());
   m_run = std::make_unique<CDirectRun>(*table, 6);
-  const EDirectRun status = m_run->Prepare(error);
+  auto* progress = new CRunProgress(wxGetTopLevelParent(this), Str(63965));
+  const EDirectRun status = m_run->Prepare(error, progress);
+  progress->Destroy();
+  if (status == EDirectRun::kCancelled) {
+    m_run.reset();
+    return;
+  }
   if (status != EDirectRun::kDone) {
     AfxMessageBox(m_run->Message(status, error), MB_OK);
     m_run.reset();
