@@ -362,8 +362,14 @@ void COuvTypologieView::Recalculate() {
   CMoteurTypologieKhi2 engine(n, 0, p, q, presence.data());
   std::vector<CMoteurTypologie::SRowResult> rows;
   std::vector<CMoteurTypologie::SGroupResult> results;
-  if (!engine.Run(groups, rows, results, m_stability, m_number)) {
-    AfxMessageBox(engine.GetError(), MB_OK);
+  // The window goes with the idle time after the run (a top-level window is never deleted in place).
+  auto* progress = new CRunProgress(wxGetTopLevelParent(this), Str(63316));
+  engine.SetProgress(progress);
+  const bool ran = engine.Run(groups, rows, results, m_stability, m_number);
+  engine.SetProgress(nullptr);
+  progress->Destroy();
+  if (!ran) {
+    if (!engine.Cancelled()) AfxMessageBox(engine.GetError(), MB_OK);
     return;
   }
   m_groups = groups;
