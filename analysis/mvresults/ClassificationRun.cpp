@@ -34,6 +34,7 @@ CClassificationRun::CClassificationRun(CEtude& study, int kind) : m_kind(kind), 
 void CClassificationRun::Clear() {
   m_tree.reset();
   m_tables.clear();
+  m_captions.Clear();
   m_records = SMergeRecords();
 }
 
@@ -95,6 +96,7 @@ bool CClassificationRun::Cut(std::int32_t kc, std::int32_t kd, const void* owner
   m_tree->m_owner = owner;
   BuildTree(m_records, kc, kd, *m_tree);
   m_tables.clear();
+  m_captions.Clear();
   const bool closed = m_kind == 2;
   const std::int32_t n = m_matrix.active, width = m_matrix.activeColumns + m_matrix.illustrativeColumns;
   std::vector<std::int32_t> rows;
@@ -112,21 +114,15 @@ bool CClassificationRun::Cut(std::int32_t kc, std::int32_t kd, const void* owner
     const std::vector<double> d = closed ? DescribeClosedGroup(m_matrix.table.data(), width, rows, in)
                                          : DescribeNumericGroup(m_matrix.values.data(), width, rows, in);
     const std::int32_t columns = static_cast<std::int32_t>(described.size());
-    auto t = std::make_unique<CTableau>(&m_study, 1, 1, width, columns, 1);
     char title[80];
     std::snprintf(title, sizeof title, Str(kStrGroupN).c_str(), i + 1);
-    t->m_title = title;
-    for (std::int32_t r = 0; r < width; ++r) {
-      CLigne line(m_matrix.captions[static_cast<std::size_t>(r)]);
-      t->SetLineHeader(0, r, &line);
+    std::vector<std::string> lines(m_matrix.captions.begin(), m_matrix.captions.end());
+    lines.resize(static_cast<std::size_t>(width));
+    auto t = MakeCaptionedTable(&m_study, m_captions, title, std::move(lines), described,
+                                std::vector<std::int16_t>(codes, codes + columns));
+    for (std::int32_t r = 0; r < width; ++r)
       for (std::int32_t c = 0; c < columns; ++c)
         t->SetValue(r, c, d[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + c]);
-    }
-    for (std::int32_t c = 0; c < columns; ++c) {
-      CLigne line(described[static_cast<std::size_t>(c)]);
-      t->SetColumnHeader(0, c, &line);
-      t->SetCodeAt(c, static_cast<std::int16_t>(codes[c]));
-    }
     t->m_baseTotal = n;
     m_tables.push_back(std::move(t));
   }

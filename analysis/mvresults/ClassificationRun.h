@@ -15,6 +15,7 @@
 #include "analysis/mvresults/DataMatrices.h"
 #include "analysis/mvresults/Dendrogramme.h"
 #include "analysis/study/Profil.h"
+#include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/tables/Tableau.h"
 
 namespace zizuzoz {
@@ -50,6 +51,7 @@ class CClassificationRun {
   SDataMatrix m_matrix;
   SMergeRecords m_records;
   std::unique_ptr<CDendogramme> m_tree;
+  CResultCaptions m_captions;  // the tables ask their captions here
   std::vector<std::unique_ptr<CTableau>> m_tables;
 };
 

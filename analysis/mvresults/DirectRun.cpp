@@ -43,11 +43,12 @@ std::string CDirectRun::Message(EDirectRun status, const std::string& error) con
     case EDirectRun::kTooFewLines: return Str(63967);
     case EDirectRun::kTooFewColumns: return Str(kStrTooFewActiveColumns);
     case EDirectRun::kFailed: return error;
+    case EDirectRun::kCancelled: return {};
   }
   return error;
 }
 
-EDirectRun CDirectRun::Prepare(std::string& error) {
+EDirectRun CDirectRun::Prepare(std::string& error, IRunProgress* progress) {
   if (m_activeLines.size() < 2) return EDirectRun::kTooFewLines;
   if (m_activeColumns.size() < 2) return EDirectRun::kTooFewColumns;
   Clear();
@@ -65,7 +66,14 @@ EDirectRun CDirectRun::Prepare(std::string& error) {
       m_matrix.push_back(l >= 0 && l < m_table.m_rows && c >= 0 && c < m_table.m_columns ? m_table.GetValue(l, c) : 0);
   if (m_kind == 4) m_engine = std::make_unique<CAcp>(m_nA, m_nI, m_pA, m_pI, m_matrix.data());
   else m_engine = std::make_unique<CAfc>(m_nA, m_nI, m_pA, m_pI, m_matrix.data());
-  if (!m_engine->Run()) {
+  m_engine->SetProgress(progress);
+  const bool ran = m_engine->Run();
+  m_engine->SetProgress(nullptr);
+  if (!ran && m_engine->Cancelled()) {
+    Clear();
+    return EDirectRun::kCancelled;
+  }
+  if (!ran) {
     error = "The analysis could not be computed";
     m_engine.reset();
     return EDirectRun::kFailed;

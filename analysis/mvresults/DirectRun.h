@@ -10,19 +10,22 @@
 #include <vector>
 
 #include "analysis/multivariate/MoteursFactoriels.h"
+#include "analysis/multivariate/RunProgress.h"
 #include "analysis/mvresults/Mapping.h"
 #include "analysis/mvresults/SourceAnalyse.h"
 #include "analysis/tables/Tableau.h"
 
 namespace zizuzoz {
 
-enum class EDirectRun { kDone, kTooFewLines, kTooFewColumns, kFailed };
+enum class EDirectRun { kDone, kTooFewLines, kTooFewColumns, kFailed, kCancelled };
 
 class CDirectRun : public CSourceAnalyse {
  public:
   CDirectRun(const CTableau& table, int kind);
 
-  EDirectRun Prepare(std::string& error);
+  // Builds and diagonalises the matrix, telling `progress`; a run it
+  // cancels leaves no results.
+  EDirectRun Prepare(std::string& error, IRunProgress* progress = nullptr);
   std::int32_t AxisLimit() const;
   const std::vector<double>& Diagonal() const;
   bool Compute(std::int32_t q, const void* owner, std::string& error);

@@ -1,7 +1,9 @@
 #include "analysis/mvresults/MapGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <utility>
 
 namespace zizuzoz {
@@ -34,6 +36,69 @@ std::vector<bool> SpacedLabels(const std::vector<SGraduation>& graduations, cons
     kept.emplace_back(from, to);
   }
   return keep;
+}
+
+namespace {
+
+// Labels already placed, bucketed by cells of the plane so that a crowded
+// map of thousands of points stays quick to place.
+class CLabelGrid {
+ public:
+  explicit CLabelGrid(int cell) : m_cell(cell) {}
+  bool Clear(int l, int t, int r, int b, int gap) const {
+    for (int cx = Cell(l - gap); cx <= Cell(r + gap); ++cx)
+      for (int cy = Cell(t - gap); cy <= Cell(b + gap); ++cy) {
+        const auto it = m_cells.find(Key(cx, cy));
+        if (it == m_cells.end()) continue;
+        for (const std::size_t i : it->second) {
+          const Box& o = m_boxes[i];
+          if (l < o.r + gap && o.l < r + gap && t < o.b + gap && o.t < b + gap) return false;
+        }
+      }
+    return true;
+  }
+  void Add(int l, int t, int r, int b) {
+    m_boxes.push_back({l, t, r, b});
+    for (int cx = Cell(l); cx <= Cell(r); ++cx)
+      for (int cy = Cell(t); cy <= Cell(b); ++cy) m_cells[Key(cx, cy)].push_back(m_boxes.size() - 1);
+  }
+
+ private:
+  struct Box {
+    int l, t, r, b;
+  };
+  int Cell(int v) const { return v >= 0 ? v / m_cell : -((-v + m_cell - 1) / m_cell); }
+  static long long Key(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
+  int m_cell;
+  std::vector<Box> m_boxes;
+  std::unordered_map<long long, std::vector<std::size_t>> m_cells;
+};
+
+}  // namespace
+
+std::vector<SLabelPlace> PlacePointLabels(const std::vector<SPointLabel>& labels, int gap) {
+  std::vector<SLabelPlace> out(labels.size());
+  int cell = 16;
+  for (const SPointLabel& p : labels) cell = std::max({cell, p.width, p.height});
+  CLabelGrid grid(std::min(cell, 4096));
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const SPointLabel& p = labels[i];
+    if (p.width <= 0 || p.height <= 0) continue;
+    // Under the point first, where an uncrowded map draws it.
+    const std::pair<int, int> corners[] = {
+        {p.x - p.width / 2, p.y + p.half},
+        {p.x - p.width / 2, p.y - p.half - p.height},
+        {p.x + p.half + 2, p.y - p.height / 2},
+        {p.x - p.half - 2 - p.width, p.y - p.height / 2},
+    };
+    for (const auto& [l, t] : corners) {
+      if (!grid.Clear(l, t, l + p.width, t + p.height, gap)) continue;
+      grid.Add(l, t, l + p.width, t + p.height);
+      out[i] = SLabelPlace{true, l, t};
+      break;
+    }
+  }
+  return out;
 }
 
 void CMapGeometry::SetZoom(int zoom) {

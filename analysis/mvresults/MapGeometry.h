@@ -33,6 +33,25 @@ std::string GraduationText(double value);
 std::vector<bool> SpacedLabels(const std::vector<SGraduation>& graduations, const std::vector<int>& halfExtents,
                                int gap);
 
+// A point's label to place: the point's pixel, the half size of its symbol
+// and the label's width and height as the label font measures them.
+struct SPointLabel {
+  int x = 0, y = 0;
+  int half = 0;
+  int width = 0, height = 0;
+};
+
+// Where a point's label goes: its top-left corner, or not drawn.
+struct SLabelPlace {
+  bool shown = false;
+  int left = 0, top = 0;
+};
+
+// Places labels, in the order given, so that no two overlap: each goes
+// under its point, centred, as the map draws it, else above, to the right
+// or to the left; a label that fits nowhere is left out (its point stays).
+std::vector<SLabelPlace> PlacePointLabels(const std::vector<SPointLabel>& labels, int gap = 1);
+
 class CMapGeometry {
  public:
   explicit CMapGeometry(const CMapping& map) : m_map(map), m_bounds(map.ComputeBounds()) {}

@@ -38,6 +38,7 @@ ERegressionRun CRegressionRun::Run(std::string& error) {
   if (!m_target) return ERegressionRun::kNoTarget;
   if (m_active.GetCount() < 2) return ERegressionRun::kTooFewColumns;
   m_tables.clear();
+  m_captions.Clear();
   std::unique_ptr<CSourceReponses> reader = m_study.CreateResponseSource(false);
   CVecteur target;
   if (!reader || !reader->ReadNumericAtLevel(*m_target, 0, target)) {
@@ -64,17 +65,9 @@ ERegressionRun CRegressionRun::Run(std::string& error) {
 
   auto table = [&](unsigned title, std::int32_t lines, const std::vector<std::string>& lineCaptions,
                    const std::vector<std::string>& columnCaptions) {
-    auto t = std::make_unique<CTableau>(&m_study, 1, 1, lines, 3, 1);
-    t->m_title = Str(title);
-    for (std::int32_t r = 0; r < lines; ++r) {
-      CLigne line(lineCaptions[static_cast<std::size_t>(r)]);
-      t->SetLineHeader(0, r, &line);
-    }
-    for (std::int32_t c = 0; c < 3; ++c) {
-      CLigne line(columnCaptions[static_cast<std::size_t>(c)]);
-      t->SetColumnHeader(0, c, &line);
-      t->SetCodeAt(c, 2);
-    }
+    std::vector<std::string> heads(lineCaptions.begin(), lineCaptions.end());
+    heads.resize(static_cast<std::size_t>(lines));
+    auto t = MakeCaptionedTable(&m_study, m_captions, Str(title), std::move(heads), columnCaptions, {2, 2, 2});
     t->m_baseTotal = n + m;
     return t;
   };

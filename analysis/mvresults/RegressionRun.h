@@ -11,6 +11,7 @@
 
 #include "analysis/mvresults/DataMatrices.h"
 #include "analysis/study/Profil.h"
+#include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/tables/Tableau.h"
 
 namespace zizuzoz {
@@ -37,6 +38,7 @@ class CRegressionRun {
  private:
   CEtude& m_study;
   std::int16_t m_engineError = 0;
+  CResultCaptions m_captions;  // the tables ask their captions here
   std::vector<std::unique_ptr<CTableau>> m_tables;
 };
 

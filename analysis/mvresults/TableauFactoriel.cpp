@@ -1,5 +1,7 @@
 #include "analysis/mvresults/TableauFactoriel.h"
 
+#include <utility>
+
 namespace zizuzoz {
 
 std::string FactorialHeaderText(CSourceAnalyse& source, std::int16_t kind, int index) {
@@ -24,6 +26,38 @@ CLigne* CTableauFactoriel::GetLineHeader(int level, int row) const {
 
 CLigne* CTableauFactoriel::GetColumnHeader(int level, int column) const {
   return m_source ? m_source->GetHeader(m_columnKind, level, column) : nullptr;
+}
+
+std::int16_t CResultCaptions::AddKind(std::vector<std::string> captions) {
+  m_kinds.push_back(std::move(captions));
+  return static_cast<std::int16_t>(kFirstKind + static_cast<int>(m_kinds.size()) - 1);
+}
+
+CLigne* CResultCaptions::GetHeader(std::int16_t kind, int level, int index) {
+  (void)level;
+  const int k = kind - kFirstKind;
+  m_header.m_caption.clear();
+  if (k >= 0 && k < static_cast<int>(m_kinds.size()) && index >= 0 &&
+      index < static_cast<int>(m_kinds[static_cast<std::size_t>(k)].size()))
+    m_header.m_caption = m_kinds[static_cast<std::size_t>(k)][static_cast<std::size_t>(index)];
+  return &m_header;
+}
+
+std::unique_ptr<CTableauFactoriel> MakeCaptionedTable(CEtude* study, CResultCaptions& captions,
+                                                      const std::string& title,
+                                                      std::vector<std::string> lineCaptions,
+                                                      std::vector<std::string> columnCaptions,
+                                                      const std::vector<std::int16_t>& codes) {
+  const auto rows = static_cast<std::int32_t>(lineCaptions.size());
+  const auto columns = static_cast<std::int32_t>(columnCaptions.size());
+  const std::int16_t lineKind = captions.AddKind(std::move(lineCaptions));
+  const std::int16_t columnKind = captions.AddKind(std::move(columnCaptions));
+  auto t = std::make_unique<CTableauFactoriel>(study, rows, columns, &captions, lineKind, columnKind);
+  t->m_title = title;
+  t->m_ownedByWindow = 0;
+  for (std::int32_t c = 0; c < columns; ++c)
+    t->SetCodeAt(c, static_cast<std::size_t>(c) < codes.size() ? codes[static_cast<std::size_t>(c)] : 2);
+  return t;
 }
 
 }  // namespace zizuzoz

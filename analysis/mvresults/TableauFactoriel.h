@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/mvresults/SourceAnalyse.h"
 #include "analysis/tables/Tableau.h"
@@ -38,5 +40,26 @@ class CTableauFactoriel : public CTableau {
   CSourceAnalyse* m_source = nullptr;  // not owned
   std::int16_t m_lineKind = -1, m_columnKind = -1;
 };
+
+// The captions of the runs whose tables name their own lines and columns
+// (classification, typology, regression): each list is a kind of its own,
+// from 100 on, and the run's tables ask them here.
+class CResultCaptions : public CSourceAnalyse {
+ public:
+  static constexpr std::int16_t kFirstKind = 100;
+  std::int16_t AddKind(std::vector<std::string> captions);
+  CLigne* GetHeader(std::int16_t kind, int level, int index) override;
+  void Clear() { m_kinds.clear(); }
+
+ private:
+  std::vector<std::vector<std::string>> m_kinds;
+};
+
+// A result table of `captions`: one code per column, values to be set.
+std::unique_ptr<CTableauFactoriel> MakeCaptionedTable(CEtude* study, CResultCaptions& captions,
+                                                      const std::string& title,
+                                                      std::vector<std::string> lineCaptions,
+                                                      std::vector<std::string> columnCaptions,
+                                                      const std::vector<std::int16_t>& codes);
 
 }  // namespace zizuzoz

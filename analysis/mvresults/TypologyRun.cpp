@@ -44,21 +44,15 @@ void CTypologyRun::AddTable(const std::string& title, std::int32_t rows, std::in
                             const std::vector<std::string>& lineCaptions,
                             const std::vector<std::string>& columnCaptions, const std::vector<int>& codes,
                             const std::vector<double>& values) {
-  auto t = std::make_unique<CTableau>(&m_study, 1, 1, rows, columns, 1);
-  t->m_title = title;
-  for (std::int32_t r = 0; r < rows; ++r) {
-    CLigne line(lineCaptions[static_cast<std::size_t>(r)]);
-    t->SetLineHeader(0, r, &line);
-  }
-  for (std::int32_t c = 0; c < columns; ++c) {
-    CLigne line(columnCaptions[static_cast<std::size_t>(c)]);
-    t->SetColumnHeader(0, c, &line);
-    t->SetCodeAt(c, static_cast<std::int16_t>(codes[static_cast<std::size_t>(c)]));
-  }
+  std::vector<std::string> lines(lineCaptions.begin(), lineCaptions.end()),
+      heads(columnCaptions.begin(), columnCaptions.end());
+  lines.resize(static_cast<std::size_t>(rows));
+  heads.resize(static_cast<std::size_t>(columns));
+  auto t = MakeCaptionedTable(&m_study, m_captions, title, std::move(lines), std::move(heads),
+                              std::vector<std::int16_t>(codes.begin(), codes.end()));
   for (std::int32_t r = 0; r < rows; ++r)
     for (std::int32_t c = 0; c < columns; ++c)
       t->SetValue(r, c, values[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + c]);
-  t->m_baseTotal = m_matrix.active + m_matrix.illustrative;
   m_tables.push_back(std::move(t));
 }
 
@@ -69,6 +63,7 @@ ETypologyRun CTypologyRun::Run(std::string& error, IRunProgress* progress) {
   const int activeCount = closed ? m_active.SumItemCounts() : m_active.GetCount();
   if (activeCount < 2) return ETypologyRun::kTooFewColumns;
   m_tables.clear();
+  m_captions.Clear();
   m_rowGroups.clear();
   m_computed = false;
   const bool built = closed ? BuildDisjunctiveTable(m_study, m_activeInterviews, m_illustrativeInterviews, m_active,

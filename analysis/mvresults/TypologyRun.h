@@ -13,6 +13,7 @@
 #include "analysis/multivariate/RunProgress.h"
 #include "analysis/mvresults/DataMatrices.h"
 #include "analysis/study/Profil.h"
+#include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/tables/Tableau.h"
 
 namespace zizuzoz {
@@ -50,6 +51,7 @@ class CTypologyRun {
   CEtude& m_study;
   SDataMatrix m_matrix;
   std::vector<double> m_rowGroups;
+  CResultCaptions m_captions;  // the tables ask their captions here
   std::vector<std::unique_ptr<CTableau>> m_tables;
   bool m_computed = false;
 };

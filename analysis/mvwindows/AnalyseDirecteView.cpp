@@ -8,6 +8,8 @@
 
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/ResultImages.h"
+#include "analysis/mvwindows/RunProgress.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
@@ -89,7 +91,11 @@ void CAnalyseDirecteView::Recalculate() {
   // The maps of the previous run point into it.
   if (m_services.closeResultWindowsOf) m_services.closeResultWindowsOf(m_owner);
   m_tree->DeleteChildren(m_tree->GetRootItem());
-  const EDirectRun status = m_run.Prepare(error);
+  // The window goes with the idle time after the run (a top-level window is never deleted in place).
+  auto* progress = new CRunProgress(wxGetTopLevelParent(this), platform::strings::LoadString(m_run.m_kind == 6 ? 63965u : 63980u));
+  const EDirectRun status = m_run.Prepare(error, progress);
+  progress->Destroy();
+  if (status == EDirectRun::kCancelled) return;
   if (status != EDirectRun::kDone) {
     AfxMessageBox(m_run.Message(status, error), MB_OK);
     return;

@@ -126,7 +126,7 @@ void CClassificationView::OpenResult(int index) {
   }
   const int t = index - 1;
   if (t < 0 || t >= static_cast<int>(m_run.Tables().size()) || !m_services.showTableau) return;
-  auto table = std::make_unique<CTableau>(*m_run.Tables()[static_cast<std::size_t>(t)]);
+  std::unique_ptr<CTableau> table = CTableau::CopyCaptionsOnly(*m_run.Tables()[static_cast<std::size_t>(t)]);
   table->m_ownedByWindow = 0;
   table->m_owner = const_cast<void*>(m_owner);
   m_services.showTableau(std::move(table));

@@ -11,6 +11,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/mvwindows/MvPrinting.h"
 #include "analysis/output/RtfFile.h"
@@ -340,28 +344,60 @@ void CMappingView::DrawFrame(wxDC& dc, const CMapGeometry& geometry) {
   }
 }
 
-void CMappingView::DrawPoints(wxDC& dc, const CMapGeometry& geometry, int set) {
-  const CPresentationMappingLigne& style = m_map.PointStyle(set);
-  std::unique_ptr<wxFont> font = style.m_labelFont.CreateFont(&dc);
-  if (font) dc.SetFont(*font);
-  dc.SetTextForeground(ColourOf(style.m_labelFont.m_colour));
+void CMappingView::DrawPoints(wxDC& dc, const CMapGeometry& geometry) {
+  // Labels of both sets are placed together so that none runs into another;
+  // the few columns (categories, variables) go first, as a crowd of lines
+  // would leave them out. Every point's symbol is drawn.
+  std::vector<SPointLabel> labels;
+  std::vector<std::string> texts;
+  std::vector<std::pair<int, int>> points;  // set, index of each label
+  std::unique_ptr<wxFont> fonts[2];
+  for (const int set : {1, 0}) {
+    const CPresentationMappingLigne& style = m_map.PointStyle(set);
+    fonts[set] = style.m_labelFont.CreateFont(&dc);
+    if (!style.m_labelVisible) continue;
+    if (fonts[set]) dc.SetFont(*fonts[set]);
+    const auto& sizes = m_sizes[set];
+    for (int i = 0; i < m_map.GetPointCount(set); ++i) {
+      double px = 0, py = 0;
+      geometry.Place(set, i, px, py);
+      const std::size_t k = static_cast<std::size_t>(i);
+      const int size = k < sizes.size() ? sizes[k] : style.m_symbolSize;
+      const std::string text = m_map.GetPointLabel(set, i);
+      const wxSize extent = dc.GetTextExtent(wxString::FromUTF8(text));
+      labels.push_back({T(px), T(py), style.m_symbol != 0 ? size / 2 : 0, extent.x, extent.y});
+      texts.push_back(text);
+      points.emplace_back(set, i);
+    }
+  }
+  const std::vector<SLabelPlace> places = PlacePointLabels(labels);
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  const auto& colours = m_colours[set];
-  const auto& sizes = m_sizes[set];
-  for (int i = 0; i < m_map.GetPointCount(set); ++i) {
-    double px = 0, py = 0;
-    geometry.Place(set, i, px, py);
-    const std::size_t k = static_cast<std::size_t>(i);
-    style.DrawPoint(dc, T(px), T(py), style.m_labelVisible ? m_map.GetPointLabel(set, i) : std::string(),
-                    k < colours.size() ? colours[k] : style.m_symbolColour,
-                    k < sizes.size() ? sizes[k] : style.m_symbolSize);
+  for (int set = 0; set < 2; ++set) {
+    CPresentationMappingLigne style = m_map.PointStyle(set);
+    style.m_labelVisible = false;
+    const auto& colours = m_colours[set];
+    const auto& sizes = m_sizes[set];
+    for (int i = 0; i < m_map.GetPointCount(set); ++i) {
+      double px = 0, py = 0;
+      geometry.Place(set, i, px, py);
+      const std::size_t k = static_cast<std::size_t>(i);
+      style.DrawPoint(dc, T(px), T(py), std::string(), k < colours.size() ? colours[k] : style.m_symbolColour,
+                      k < sizes.size() ? sizes[k] : style.m_symbolSize);
+    }
+  }
+  for (int set = 0; set < 2; ++set) {
+    const CPresentationMappingLigne& style = m_map.PointStyle(set);
+    if (fonts[set]) dc.SetFont(*fonts[set]);
+    dc.SetTextForeground(ColourOf(style.m_labelFont.m_colour));
+    for (std::size_t n = 0; n < places.size(); ++n)
+      if (points[n].first == set && places[n].shown)
+        dc.DrawText(wxString::FromUTF8(texts[n]), places[n].left, places[n].top);
   }
 }
 
 void CMappingView::Draw(wxDC& dc, const CMapGeometry& geometry) {
   DrawFrame(dc, geometry);
-  DrawPoints(dc, geometry, 0);
-  DrawPoints(dc, geometry, 1);
+  DrawPoints(dc, geometry);
 }
 
 void CMappingView::OnPaint(wxPaintEvent&) {

@@ -110,7 +110,7 @@ class CMappingView : public wxScrolledWindow {
   void OnRightDown(wxMouseEvent& event);
   void OnTimer(unsigned id);
   void DrawFrame(wxDC& dc, const CMapGeometry& geometry);
-  void DrawPoints(wxDC& dc, const CMapGeometry& geometry, int set);
+  void DrawPoints(wxDC& dc, const CMapGeometry& geometry);
 
   CMapping& m_map;
   SViewServices m_services;

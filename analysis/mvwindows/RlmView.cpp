@@ -101,7 +101,7 @@ void CRlmView::Recalculate() {
 
 void CRlmView::OpenResult(int index) {
   if (index < 0 || index >= static_cast<int>(m_run.Tables().size()) || !m_services.showTableau) return;
-  auto table = std::make_unique<CTableau>(*m_run.Tables()[static_cast<std::size_t>(index)]);
+  std::unique_ptr<CTableau> table = CTableau::CopyCaptionsOnly(*m_run.Tables()[static_cast<std::size_t>(index)]);
   table->m_ownedByWindow = 0;
   table->m_owner = const_cast<void*>(m_owner);
   m_services.showTableau(std::move(table));

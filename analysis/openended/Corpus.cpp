@@ -89,6 +89,7 @@ bool COuvCorpus::Build(std::string* error) {
     if (error) *error = "cannot create the data folder " + m_source.folder;
     return false;
   }
+  m_cancelled = false;
   std::vector<std::unique_ptr<COuvForme>> forms;
   // Insertion keeps the dictionary sorted; positions move, identifiers stay.
   CMemoryArchiveStream crp;
@@ -98,6 +99,11 @@ bool COuvCorpus::Build(std::string* error) {
     std::size_t n = m_source.interviewKeys.size();
     ar.WriteCount(static_cast<std::uint32_t>(n));
     for (std::size_t i = 0; i < n; ++i) {
+      if (m_progress && i % 256 == 0 && !m_progress->Continue(static_cast<double>(i) / static_cast<double>(n))) {
+        m_cancelled = true;
+        if (error) error->clear();
+        return false;
+      }
       std::vector<std::int32_t> ids;
       if (i < m_source.answers.size())
         for (const std::string& w : TokenizeAnswer(m_source.answers[i])) ids.push_back(AddToken(forms, w));

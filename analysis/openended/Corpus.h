@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/multivariate/RunProgress.h"
 #include "analysis/openended/TextUnits.h"
 
 namespace zizuzoz {
@@ -49,6 +50,10 @@ class COuvCorpus {
   bool Open(std::string* error = nullptr);
   bool Load(std::string* error = nullptr);
   bool Build(std::string* error = nullptr);
+  // Asked between answers while the corpus is built; a build it stops
+  // returns false with Cancelled() set, before any file is touched.
+  void SetProgress(IRunProgress* progress) { m_progress = progress; }
+  bool Cancelled() const { return m_cancelled; }
   // Rebuilds from the answers; lemmas and segments are dropped.
   bool Reread(std::string* error = nullptr);
   // New answers for the next build (edited answers wait for Reread).
@@ -147,6 +152,8 @@ class COuvCorpus {
   int m_answerCount = 0;
   double m_answerBase = 0;
   bool m_pairwise = false;
+  IRunProgress* m_progress = nullptr;
+  bool m_cancelled = false;
 };
 
 }  // namespace zizuzoz

@@ -18,6 +18,7 @@
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/mvwindows/ResultImages.h"
+#include "analysis/mvwindows/RunProgress.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/openended/Listings.h"
 #include "analysis/ouvwindows/OuvResults.h"
@@ -198,7 +199,13 @@ void COuvCorrespondanceView::Recalculate() {
                                                     std::vector<std::int16_t>(responses.size(), 0), cells,
                                                     m_doc->GetStudy().GetInterviewCount());
   m_run = std::make_unique<CDirectRun>(*table, 6);
-  const EDirectRun status = m_run->Prepare(error);
+  auto* progress = new CRunProgress(wxGetTopLevelParent(this), Str(63965));
+  const EDirectRun status = m_run->Prepare(error, progress);
+  progress->Destroy();
+  if (status == EDirectRun::kCancelled) {
+    m_run.reset();
+    return;
+  }
   if (status != EDirectRun::kDone) {
     AfxMessageBox(m_run->Message(status, error), MB_OK);
     m_run.reset();
@@ -223,7 +230,7 @@ void COuvCorrespondanceView::Recalculate() {
   m_tables.push_back(std::move(dataTable));
   for (unsigned title : {63970u, 63971u, 63974u, 63972u, 63975u, 63973u, 63976u})
     for (const auto& t : m_run->Tables())
-      if (t->m_title == Str(title)) m_tables.push_back(std::make_unique<CTableau>(*t));
+      if (t->m_title == Str(title)) m_tables.push_back(CTableau::CopyCaptionsOnly(*t));
   // Shares are percentages: the eigenvalues' information and every quality and contribution.
   for (std::size_t i = 1; i < m_tables.size(); ++i) {
     CTableau& t = *m_tables[i];
@@ -327,6 +334,7 @@ void COuvTypologieView::Clear() {
   if (m_services.closeResultWindowsOf) m_services.closeResultWindowsOf(m_doc->Owner());
   if (m_tree) m_tree->DeleteChildren(m_tree->GetRootItem());
   m_tables.clear();
+  m_captions.Clear();
   m_partition.clear();
 }
 
@@ -354,8 +362,14 @@ void COuvTypologieView::Recalculate() {
   CMoteurTypologieKhi2 engine(n, 0, p, q, presence.data());
   std::vector<CMoteurTypologie::SRowResult> rows;
   std::vector<CMoteurTypologie::SGroupResult> results;
-  if (!engine.Run(groups, rows, results, m_stability, m_number)) {
-    AfxMessageBox(engine.GetError(), MB_OK);
+  // The window goes with the idle time after the run (a top-level window is never deleted in place).
+  auto* progress = new CRunProgress(wxGetTopLevelParent(this), Str(63316));
+  engine.SetProgress(progress);
+  const bool ran = engine.Run(groups, rows, results, m_stability, m_number);
+  engine.SetProgress(nullptr);
+  progress->Destroy();
+  if (!ran) {
+    if (!engine.Cancelled()) AfxMessageBox(engine.GetError(), MB_OK);
     return;
   }
   m_groups = groups;
@@ -363,6 +377,20 @@ void COuvTypologieView::Recalculate() {
   for (const auto* list : {&m_active, &m_illustrative})
     for (std::int32_t e : *list) words.push_back(corpus.GetForm(e)->text);
   CEtude& study = m_doc->GetStudy();
+  // The tables ask their captions of the view's caption lists.
+  const auto table = [&](const std::string& title, const std::vector<std::vector<std::string>>& lines,
+                         std::vector<std::string> columns, const std::vector<std::int16_t>& codes,
+                         const std::vector<std::vector<double>>& values) {
+    std::vector<std::string> captions;
+    for (const auto& l : lines) captions.push_back(l.empty() ? std::string() : l.front());
+    const std::size_t width = columns.size();
+    auto t = MakeCaptionedTable(&study, m_captions, title, std::move(captions), std::move(columns), codes);
+    for (std::size_t r = 0; r < values.size(); ++r)
+      for (std::size_t c = 0; c < width && c < values[r].size(); ++c)
+        t->SetValue(static_cast<int>(r), static_cast<int>(c), values[r][c]);
+    t->m_baseTotal = n;
+    return t;
+  };
   std::vector<std::vector<std::string>> headers;
   std::vector<std::vector<double>> cells;
   for (int g = 1; g <= groups + 1; ++g) {
@@ -372,8 +400,7 @@ void COuvTypologieView::Recalculate() {
                                                               results[at].inertia, results[at].explained}
                                         : std::vector<double>(4, -999999.99));
   }
-  m_tables.push_back(MakeTextTableau(&study, Str(63308), headers, {Str(63101), Str(63309), Str(63310), Str(63311)},
-                                     {0, 1, 2, 1}, cells, n));
+  m_tables.push_back(table(Str(63308), headers, {Str(63101), Str(63309), Str(63310), Str(63311)}, {0, 1, 2, 1}, cells));
   study.LoadInterviewNames();
   headers.clear();
   cells.clear();
@@ -384,7 +411,7 @@ void COuvTypologieView::Recalculate() {
     cells.push_back({rows[r].group, rows[r].distance});
     if (r < m_partition.size()) m_partition[r] = static_cast<std::int32_t>(rows[r].group);
   }
-  m_tables.push_back(MakeTextTableau(&study, Str(63312), headers, {Str(63315), Str(63314)}, {0, 2}, cells, n));
+  m_tables.push_back(table(Str(63312), headers, {Str(63315), Str(63314)}, {0, 2}, cells));
   std::vector<std::int32_t> all(static_cast<std::size_t>(n));
   for (std::int32_t r = 0; r < n; ++r) all[static_cast<std::size_t>(r)] = r;
   for (int g = 1; g <= groups; ++g) {
@@ -402,8 +429,8 @@ void COuvTypologieView::Recalculate() {
       headers.push_back({words[w]});
       cells.emplace_back(d.begin() + static_cast<std::ptrdiff_t>(w * 4), d.begin() + static_cast<std::ptrdiff_t>(w * 4 + 4));
     }
-    m_tables.push_back(MakeTextTableau(&study, GroupName(g), headers, {Str(63250), Str(63251), Str(63252), Str(63253)},
-                                       {2, 0, 2, 2}, cells, size));
+    m_tables.push_back(table(GroupName(g), headers, {Str(63250), Str(63251), Str(63252), Str(63253)}, {2, 0, 2, 2}, cells));
+    m_tables.back()->m_baseTotal = size;
   }
   for (std::size_t i = 0; i < m_tables.size(); ++i)
     m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_tables[i]->m_title), kResultTable, kResultTable,
@@ -412,7 +439,7 @@ void COuvTypologieView::Recalculate() {
 
 void COuvTypologieView::OpenResult(int index) {
   if (index < 0 || index >= static_cast<int>(m_tables.size()) || !m_services.showTableau) return;
-  auto table = std::make_unique<CTableau>(*m_tables[static_cast<std::size_t>(index)]);
+  std::unique_ptr<CTableau> table = CTableau::CopyCaptionsOnly(*m_tables[static_cast<std::size_t>(index)]);
   table->m_ownedByWindow = 0;
   table->m_owner = const_cast<void*>(m_doc->Owner());
   m_services.showTableau(std::move(table));

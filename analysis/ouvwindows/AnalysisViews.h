@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/mvresults/DirectRun.h"
+#include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/ouvwindows/OuvDocument.h"
 
 class wxListCtrl;
@@ -92,6 +93,7 @@ class COuvTypologieView : public wxPanel {
   std::int16_t m_mode = 0;
   int m_groups = 5;
   std::vector<std::int32_t> m_partition;
+  CResultCaptions m_captions;  // the tables ask their captions here
   std::vector<std::unique_ptr<CTableau>> m_tables;
   wxTextCtrl* m_groupsEdit = nullptr;
   wxTreeCtrl* m_tree = nullptr;

@@ -24,7 +24,7 @@ COuvDictionnaireDoc::COuvDictionnaireDoc(CEtude& study, CQuestionAna& question, 
     : m_study(study), m_question(question), m_corpus(std::move(corpus)) {}
 
 std::unique_ptr<COuvDictionnaireDoc> COuvDictionnaireDoc::Open(CEtude& study, CQuestionAna* question,
-                                                               std::string& error) {
+                                                               std::string& error, IRunProgress* progress) {
   if (!question || !question->EstOuverte()) {
     error = "The question is not an open-ended question";
     return nullptr;
@@ -33,7 +33,15 @@ std::unique_ptr<COuvDictionnaireDoc> COuvDictionnaireDoc::Open(CEtude& study, CQ
   // Answers that cannot be read leave the corpus empty and its files as they are.
   const bool read = MakeOuvSource(study, *question, source, error);
   auto corpus = std::make_unique<COuvCorpus>(std::move(source));
-  if (read) corpus->Open();
+  if (read) {
+    corpus->SetProgress(progress);
+    const bool opened = corpus->Open();
+    corpus->SetProgress(nullptr);
+    if (!opened && corpus->Cancelled()) {
+      error.clear();
+      return nullptr;
+    }
+  }
   auto doc = std::unique_ptr<COuvDictionnaireDoc>(new COuvDictionnaireDoc(study, *question, std::move(corpus)));
   doc->m_title = DictionaryTitle(*question);
   return doc;

@@ -42,8 +42,10 @@ struct SOuvServices : SViewServices {
 
 class COuvDictionnaireDoc {
  public:
-  // Null with the reason when the question is missing or not open-ended.
-  static std::unique_ptr<COuvDictionnaireDoc> Open(CEtude& study, CQuestionAna* question, std::string& error);
+  // Null with the reason when the question is missing or not open-ended;
+  // null without one when `progress` cancelled the corpus's build.
+  static std::unique_ptr<COuvDictionnaireDoc> Open(CEtude& study, CQuestionAna* question, std::string& error,
+                                                   IRunProgress* progress = nullptr);
   CEtude& GetStudy() const { return m_study; }
   CQuestionAna& GetQuestion() const { return m_question; }
   COuvCorpus& GetCorpus() const { return *m_corpus; }

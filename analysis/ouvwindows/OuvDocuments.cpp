@@ -1,12 +1,40 @@
 #include "analysis/ouvwindows/OuvDocuments.h"
 
+#include <wx/app.h>
+
+#include <string>
+#include <utility>
+
+#include "analysis/mvwindows/RunProgress.h"
 #include "analysis/ouvwindows/AnalysisViews.h"
 #include "analysis/ouvwindows/ConcordanceView.h"
 #include "analysis/ouvwindows/DictionnaireView.h"
+#include "analysis/ouvwindows/OuvStudy.h"
 #include "analysis/ouvwindows/ResultViews.h"
 #include "analysis/ouvwindows/SegmentView.h"
 
 namespace zizuzoz {
+
+namespace {
+
+// The progress window, shown only once the corpus has to be built.
+class CBuildProgress : public IRunProgress {
+ public:
+  explicit CBuildProgress(std::string text) : m_text(std::move(text)) {}
+  ~CBuildProgress() override {
+    if (m_window) m_window->Destroy();  // goes with the idle time: never deleted in place
+  }
+  bool Continue(double done) override {
+    if (!m_window) m_window = new CRunProgress(wxTheApp->GetTopWindow(), m_text);
+    return m_window->Continue(done);
+  }
+
+ private:
+  std::string m_text;
+  CRunProgress* m_window = nullptr;
+};
+
+}  // namespace
 
 bool COuvDictionnaireDocument::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
   CQuestionAna* question = nullptr;
@@ -19,7 +47,8 @@ bool COuvDictionnaireDocument::OnOpenArgument(const platform::ui::SDocumentArgum
     return false;
   }
   std::string error;
-  m_doc = COuvDictionnaireDoc::Open(m_study, question, error);
+  CBuildProgress progress(question ? DictionaryTitle(*question) : std::string());
+  m_doc = COuvDictionnaireDoc::Open(m_study, question, error, &progress);
   if (!m_doc) return false;
   m_owner = m_doc->Owner();
   SetTitle(wxString::FromUTF8(m_doc->m_title));

@@ -6,6 +6,7 @@
 
 #include "analysis/mvresults/ClassificationRun.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/mvresults/tests/ResultTableChecks.h"
 #include "analysis/study/ModaliteAna.h"
 
 using namespace zizuzoz;
@@ -89,6 +90,11 @@ TEST_F(ClassificationRun, ClosedNumericAndTypologyStart) {
     for (int i = 0; i < 3; ++i) total += run.Tree()->GetClass(i)->m_count;
     EXPECT_EQ(total, 40);
     EXPECT_EQ(run.Tables()[0]->m_rows, c.kind == 2 ? 7 : 2);
+    const std::string line0 = run.Tables()[0]->GetLineHeader(0, 0)->m_caption;
+    const std::string column1 = run.Tables()[0]->GetColumnHeader(0, 1)->m_caption;
+    EXPECT_FALSE(line0.empty());
+    EXPECT_FALSE(column1.empty());
+    std::unique_ptr<CTableau> copy = test::ExpectCaptionsAskedOfTheRun(*run.Tables()[0], line0, column1);
     if (c.typology) {
       for (const auto& node : run.Tree()->Nodes())
         if (node->m_mergeIndex == -1) {
@@ -96,5 +102,8 @@ TEST_F(ClassificationRun, ClosedNumericAndTypologyStart) {
         }
     }
     EXPECT_FALSE(run.Cut(1, 4, &owner));
+    ASSERT_TRUE(run.Cut(2, std::min(elements, 6), &owner));
+    ASSERT_TRUE(copy);
+    test::ExpectCopyKeptItsCaptions(*copy, line0, column1);
   }
 }

@@ -146,3 +146,38 @@ TEST_F(DirectRun, BothKindsAgainstFactoMineR) {
             << "column " << c << " axis " << j;
   }
 }
+
+namespace {
+
+class CDirectStop : public IRunProgress {
+ public:
+  int asked = 0;
+  bool Continue(double) override {
+    ++asked;
+    return false;
+  }
+};
+
+}  // namespace
+
+// Both kinds, cancelled while their matrix is built: no diagonal, no tables,
+// no message; the next run goes to the end.
+TEST_F(DirectRun, ACancelledRunLeavesNothing) {
+  const CTableau table = Table(5, 3, {12, 5, 9, 4, 16, 3, 10, 4, 11, 7, 8, 14, 6, 6, 6});
+  for (const int kind : {4, 6}) {
+    SCOPED_TRACE(kind);
+    CDirectRun run(table, kind);
+    CDirectStop stop;
+    std::string error;
+    const EDirectRun status = run.Prepare(error, &stop);
+    EXPECT_EQ(status, EDirectRun::kCancelled);
+    EXPECT_GT(stop.asked, 0);
+    EXPECT_EQ(run.Message(status, error), "");
+    EXPECT_TRUE(run.Diagonal().empty());
+    EXPECT_FALSE(run.Compute(2, &error, error));
+    EXPECT_TRUE(run.Tables().empty());
+    ASSERT_EQ(run.Prepare(error), EDirectRun::kDone) << error;
+    ASSERT_TRUE(run.Compute(2, &error, error)) << error;
+    EXPECT_FALSE(run.Tables().empty());
+  }
+}

@@ -164,8 +164,9 @@ TEST(MapGeometry, EveryAxisShowsFourToTenLabelsApart) {
       EXPECT_GE(std::count(keep.begin(), keep.end(), true), 4) << (across ? "across" : "down");
       for (std::size_t i = 0; i < gs.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-          if (keep[i] && keep[j])
+          if (keep[i] && keep[j]) {
             EXPECT_GE(std::abs(gs[i].position - gs[j].position), halves[i] + halves[j] + 2) << gs[i].value;
+          }
     }
   }
 }
@@ -175,6 +176,93 @@ TEST(MapGeometry, LabelsThatWouldOverlapAreLeftOut) {
   const std::vector<SGraduation> gs = {{310, 0.5}, {290, -0.5}, {320, 1}, {280, -1}, {345, 1.5}};
   const std::vector<bool> keep = SpacedLabels(gs, {6, 6, 6, 6, 6}, 2);
   EXPECT_EQ(keep, (std::vector<bool>{true, true, false, false, true}));
+}
+
+// Point labels of a fixed-metric measurer (7 pixels a character, 13 a line)
+// at their placed boxes.
+struct SBox {
+  int l, t, r, b;
+};
+
+std::vector<SPointLabel> MeasuredLabels(const CMapping& map, const CMapGeometry& g, int set, int size) {
+  std::vector<SPointLabel> labels;
+  for (int i = 0; i < map.GetPointCount(set); ++i) {
+    double px = 0, py = 0;
+    g.Place(set, i, px, py);
+    labels.push_back({static_cast<int>(px), static_cast<int>(py), size / 2,
+                      static_cast<int>(map.GetPointLabel(set, i).size()) * 7, 13});
+  }
+  return labels;
+}
+
+// A thousand line points and fifty columns crowded on a correspondence map:
+// no two drawn labels overlap, isolated points keep their label under them,
+// and the crowd leaves labels out rather than stacking them.
+TEST(MapGeometry, CrowdedPointLabelsNeverOverlap) {
+  CNamedPoints source;
+  CRandomSequence random(88);
+  std::vector<double> lines, columns;
+  for (int i = 0; i < 1000; ++i) {
+    lines.push_back(random.NextUnit() * 0.1 - 0.05);
+    lines.push_back(random.NextUnit() * 0.1 - 0.05);
+  }
+  for (int i = 0; i < 50; ++i) {
+    columns.push_back(random.NextUnit() * 2 - 1);
+    columns.push_back(random.NextUnit() * 2 - 1);
+  }
+  // Two lone points far out, each with its label under it.
+  lines.insert(lines.end(), {1.5, 1.5, -1.5, -1.5});
+  const CMapping map = PlaneOf(lines, columns, &source, 1);
+  for (const int zoom : {50, 100, 400}) {
+    CMapGeometry g(map);
+    g.SetZoom(zoom);
+    std::vector<SPointLabel> labels = MeasuredLabels(map, g, 0, 6);
+    const std::vector<SPointLabel> columnLabels = MeasuredLabels(map, g, 1, 6);
+    labels.insert(labels.end(), columnLabels.begin(), columnLabels.end());
+    const std::vector<SLabelPlace> places = PlacePointLabels(labels);
+    ASSERT_EQ(places.size(), labels.size());
+    std::vector<SBox> kept;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      if (!places[i].shown) continue;
+      const SBox box{places[i].left, places[i].top, places[i].left + labels[i].width,
+                     places[i].top + labels[i].height};
+      for (const SBox& o : kept)
+        ASSERT_FALSE(box.l < o.r && o.l < box.r && box.t < o.b && o.t < box.b) << "zoom " << zoom << " label " << i;
+      kept.push_back(box);
+      // Beside its own point: the box touches the symbol's square grown by a few pixels.
+      const SPointLabel& p = labels[i];
+      EXPECT_TRUE(box.l <= p.x + p.half + 2 && box.r >= p.x - p.half - 2 && box.t <= p.y + p.half &&
+                  box.b >= p.y - p.half)
+          << i;
+    }
+    EXPECT_LT(kept.size(), labels.size()) << zoom;
+    EXPECT_GT(kept.size(), 40u) << zoom;
+    for (const std::size_t lone : {std::size_t{1000}, std::size_t{1001}}) {
+      ASSERT_TRUE(places[lone].shown);
+      EXPECT_EQ(places[lone].left, labels[lone].x - labels[lone].width / 2);
+      EXPECT_EQ(places[lone].top, labels[lone].y + labels[lone].half);
+    }
+  }
+}
+
+TEST(MapGeometry, ALabelMovesAroundItsPointBeforeItIsLeftOut) {
+  // Two narrow labels take the slots under and above the third point; it and
+  // a fourth on the same pixel go right and left; a fifth fits nowhere.
+  const SPointLabel p{100, 100, 3, 14, 13};
+  const std::vector<SPointLabel> labels = {{100, 107, 3, 8, 13}, {100, 80, 3, 8, 13}, p, p, p};
+  const std::vector<SLabelPlace> places = PlacePointLabels(labels);
+  const struct {
+    bool shown;
+    int left, top;
+  } expected[] = {{true, 96, 110}, {true, 96, 83}, {true, 105, 94}, {true, 81, 94}, {false, 0, 0}};
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(places[i].shown, expected[i].shown) << i;
+    if (!expected[i].shown) continue;
+    EXPECT_EQ(places[i].left, expected[i].left) << i;
+    EXPECT_EQ(places[i].top, expected[i].top) << i;
+  }
+  // Empty labels take no room.
+  EXPECT_FALSE(PlacePointLabels({SPointLabel{0, 0, 3, 0, 13}})[0].shown);
 }
 
 }  // namespace

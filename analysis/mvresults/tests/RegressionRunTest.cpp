@@ -6,6 +6,7 @@
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/mvresults/RegressionRun.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/mvresults/tests/ResultTableChecks.h"
 
 using namespace zizuzoz;
 
@@ -50,6 +51,10 @@ TEST_F(RegressionRun, RefusalsAndTheFitAgainstLm) {
   EXPECT_EQ(c.m_title, "Coefficients");
   EXPECT_EQ(c.m_rows, 3);
   EXPECT_EQ(c.GetLineHeader(0, 0)->m_caption, "Constant");
+  std::unique_ptr<CTableau> copy =
+      test::ExpectCaptionsAskedOfTheRun(*run.Tables()[0], "Constant", c.GetColumnHeader(0, 1)->m_caption);
+  ASSERT_TRUE(copy);
+  test::ExpectCopyKeptItsCaptions(*copy, "Constant", c.GetColumnHeader(0, 1)->m_caption);
   EXPECT_EQ(r.m_title, "Results per interview");
   ASSERT_EQ(r.m_rows, 60);
 

@@ -6,6 +6,7 @@
 #include "analysis/mvresults/TypologyRun.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/mvresults/tests/ResultTableChecks.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/mvresults/DataMatrices.h"
@@ -90,6 +91,15 @@ TEST_F(TypologyRun, TablesAndTheGeneratedPartition) {
   EXPECT_EQ(byInterview.m_rows, 50);
   EXPECT_EQ(run.Tables()[2]->m_title, "Group 1");
   EXPECT_EQ(run.Tables()[2]->m_rows, 7);
+  // Captions asked of the run; a copy keeps them through the next run.
+  std::unique_ptr<CTableau> copies[] = {
+      test::ExpectCaptionsAskedOfTheRun(*run.Tables()[0], "Group 1", "Percentage"),
+      test::ExpectCaptionsAskedOfTheRun(*run.Tables()[2], run.Tables()[2]->GetLineHeader(0, 0)->m_caption,
+                                        run.Tables()[2]->GetColumnHeader(0, 1)->m_caption),
+  };
+  const std::string groupLine = copies[1] ? copies[1]->GetLineHeader(0, 0)->m_caption : "";
+  const std::string groupColumn = copies[1] ? copies[1]->GetColumnHeader(0, 1)->m_caption : "";
+  EXPECT_FALSE(groupLine.empty());
 
   const std::vector<std::int32_t> partition = run.Partition();
   CVariableStore store(m_etude);
@@ -103,6 +113,15 @@ TEST_F(TypologyRun, TablesAndTheGeneratedPartition) {
     EXPECT_EQ(read.GetAt(i, 0), partition[static_cast<std::size_t>(i)] - 1) << i;
     EXPECT_EQ(partition[static_cast<std::size_t>(i)], static_cast<std::int32_t>(byInterview.GetValue(i, 0)));
   }
+  run.m_groups = 2;
+  ASSERT_EQ(run.Run(error), ETypologyRun::kDone) << error;
+  // The new run's captions are its own: two groups and the total.
+  EXPECT_EQ(run.Tables()[0]->m_rows, 3);
+  EXPECT_EQ(run.Tables()[0]->GetLineHeader(0, 2)->m_caption, "Total");
+  ASSERT_TRUE(copies[0] && copies[1]);
+  test::ExpectCopyKeptItsCaptions(*copies[0], "Group 1", "Percentage");
+  test::ExpectCopyKeptItsCaptions(*copies[1], groupLine, groupColumn);
+  EXPECT_EQ(copies[0]->m_rows, 4);
 }
 
 TEST_F(TypologyRun, NumericWithStability) {

@@ -30,6 +30,7 @@
 #include "analysis/mvwindows/MvPrinting.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "platform/files/Files.h"
+#include "platform/random/RandomSequence.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -418,6 +419,41 @@ TEST_F(MappingWindow, PrintedPageAndPreviewFromTheToolBar) {
   EXPECT_EQ(printer.jobs, 2);
   EXPECT_TRUE(frame.IsEnabled());
   EXPECT_EQ(view->Geometry().Area().right, 1050);
+  m_app->CloseResultWindowsOf(&owner);
+  nuvtest::PumpRounds();
+}
+
+// A correspondence analysis of a thousand lines crowds its map: the window
+// draws it with the labels placed apart (the placement's own test measures
+// them), at every zoom, and its picture shows the crowd legible.
+TEST_F(MappingWindow, AThousandLinePointsOfACorrespondenceMap) {
+  constexpr int lines = 1000, columns = 12;
+  CRandomSequence random(1088);
+  std::vector<double> counts;
+  for (int i = 0; i < lines * columns; ++i) counts.push_back(static_cast<double>(1 + random.NextBelow(20)));
+  CAfc afc(lines, 0, columns, 0, counts.data());
+  ASSERT_TRUE(afc.Run());
+  SResultatsFactoriels r;
+  ASSERT_TRUE(afc.ComputeResults(kAxes, r));
+  CPcaSource source(r);
+  CMapping map(kAxes, 0, 1, &source);
+  map.m_title = "Mapping Axe 1 x 2";
+  map.m_lineCoordinates = r.rowCoordinates.data();
+  map.m_lineCount = lines;
+  map.m_columnCoordinates = r.columnCoordinates.data();
+  map.m_columnCount = columns;
+  map.m_centred = 1;
+  map.m_presentation.m_linePoints.m_labelVisible = 1;  // as a correspondence map shows them
+  int owner = 0;
+  map.m_owner = &owner;
+  auto* view = dynamic_cast<CMappingView*>(m_app->ShowMapping(&map));
+  ASSERT_TRUE(view);
+  nuvtest::PumpRounds();
+  for (const unsigned zoom : {CMappingView::kZoom50, CMappingView::kZoom200, CMappingView::kZoom100}) {
+    platform::ui::SendCommand(*view, zoom);
+    EXPECT_FALSE(view->RenderPng().empty());
+  }
+  Screenshot(*view, "zizuzoz-crowded-ca-map.png", 3);
   m_app->CloseResultWindowsOf(&owner);
   nuvtest::PumpRounds();
 }

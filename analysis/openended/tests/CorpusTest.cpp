@@ -1,8 +1,13 @@
 // Building, loading and refusing corpus files; lemmas and restrictions.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "analysis/multivariate/RunProgress.h"
 #include "analysis/openended/tests/Helpers.h"
 #include "nuvcmn/ArchiveVersion.h"
+#include "platform/files/Files.h"
 
 using namespace zizuzoz;
 using namespace zizuzoz::ouvtest;
@@ -234,4 +239,56 @@ TEST(OuvCorpus, RebuildDeletesTheSegmentsFile) {
   ASSERT_TRUE(FileExists(c.SegmentsPath()));
   ASSERT_TRUE(c.Build());
   EXPECT_FALSE(FileExists(c.SegmentsPath()));
+}
+
+namespace {
+
+// Stops the build once `after` answers are done.
+class CStopAfter : public IRunProgress {
+ public:
+  explicit CStopAfter(double after) : m_after(after) {}
+  bool Continue(double done) override {
+    ++asked;
+    return done < m_after;
+  }
+  int asked = 0;
+
+ private:
+  double m_after;
+};
+
+}  // namespace
+
+// A build cancelled half-way touches no file: the previous corpus and its
+// segments stay and load; without the progress the next build runs through.
+TEST(OuvCorpus, ACancelledBuildLeavesTheFilesAsTheyWere) {
+  Folder f;
+  std::vector<std::string> answers(2000, "tr\xC3\xA8s bon prix");
+  answers[1500] = "nouveau";
+  {
+    COuvCorpus old(Source(f, {"tr\xC3\xA8s bon", "tr\xC3\xA8s bon"}));
+    ASSERT_TRUE(old.Open());
+    ASSERT_TRUE(old.OpenSegments());
+  }
+  std::string dictionary, segments;
+  COuvCorpus c(Source(f, answers));
+  ASSERT_TRUE(platform::files::ReadFile(c.DictionaryPath(), dictionary));
+  ASSERT_TRUE(platform::files::ReadFile(c.SegmentsPath(), segments));
+  CStopAfter stop(0.5);
+  c.SetProgress(&stop);
+  std::string error = "before";
+  EXPECT_FALSE(c.Build(&error));
+  EXPECT_TRUE(c.Cancelled());
+  EXPECT_TRUE(error.empty());
+  EXPECT_GE(stop.asked, 2);
+  std::string after;
+  ASSERT_TRUE(platform::files::ReadFile(c.DictionaryPath(), after));
+  EXPECT_EQ(after, dictionary);
+  ASSERT_TRUE(platform::files::ReadFile(c.SegmentsPath(), after));
+  EXPECT_EQ(after, segments);
+  c.SetProgress(nullptr);
+  ASSERT_TRUE(c.Build(&error)) << error;
+  EXPECT_FALSE(c.Cancelled());
+  ASSERT_TRUE(c.Load(&error)) << error;
+  EXPECT_GE(IndexOf(c, "nouveau"), 0);
 }

@@ -879,6 +879,13 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
           for (const std::string& t : TokenizeAnswer(m_answers[i].text)) n += t == words[w];
       EXPECT_EQ(data.GetValue(static_cast<int>(w), r), n) << words[w] << r;
     }
+  // The result tables name their lines and axes, as the analysis captions them.
+  {
+    const CTableau& lines = *view->Tables()[2];
+    EXPECT_EQ(LineTexts(lines), words);
+    ASSERT_TRUE(lines.GetColumnHeader(0, 1));
+    EXPECT_EQ(lines.GetColumnHeader(0, 1)->m_caption, "Axe 2");
+  }
   // The eigenvalues and the words' coordinates against FactoMineR's CA of the same data.
   {
     const std::string rscript = nuvtest::FindRscript();
