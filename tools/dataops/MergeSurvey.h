@@ -339,9 +339,9 @@ class CMergeSurvey {
 
   // ---- SQL per interview ---------------------------------------------------
   // `statement` run on the outside database `connection` once for each of
-  // `ids`, its ??Q?? / $$Q$$ / %%Q%% references replaced by that
-  // interview's answers as SQL literals (quoted, quotes doubled, NULL when
-  // missing), so no answer can change the statement. All the statements
+  // `ids`, each of its ??Q?? / $$Q$$ / %%Q%% references (with the quotes
+  // right around it) a parameter bound to that interview's answer (NULL
+  // when missing), so no answer can change the statement. All the statements
   // run in one transaction when the driver has them: a failure part-way
   // applies none. Returns 0, -1 (the survey store does not open), -2 (an
   // interview does not read) or -4 (a database error); the reason is in
