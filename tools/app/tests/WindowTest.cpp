@@ -56,6 +56,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiTree.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -683,6 +684,19 @@ namespace {
 void TypeInto(nuvtest::CDialogUser& u, int id, const std::string& text) {
   if (auto* e = u.Dialog().Item<wxTextCtrl>(id)) e->SetValue(wxString::FromUTF8(text));
   if (auto* c = u.Dialog().Item<wxComboBox>(id)) c->SetValue(wxString::FromUTF8(text));
+}
+
+// The item of a tree whose text is `text`, anywhere under the root.
+wxTreeItemId TreeItemOf(wxTreeCtrl& tree, const std::string& text) {
+  std::function<wxTreeItemId(const wxTreeItemId&)> walk = [&](const wxTreeItemId& parent) -> wxTreeItemId {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
+      if (tree.GetItemText(c).utf8_string() == text) return c;
+      if (const wxTreeItemId below = walk(c); below.IsOk()) return below;
+    }
+    return {};
+  };
+  return walk(tree.GetRootItem());
 }
 
 void DriveDialog(int templateId, const std::function<void(nuvtest::CDialogUser&)>& hands) {
@@ -2185,17 +2199,36 @@ TEST_F(WindowTest, MultimediaExportFromTheMenuWritesTheAnswersFiles) {
   Start({walked});
   DriveDialog(CExportMultimediaDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto& dlg = static_cast<CExportMultimediaDlg&>(u.Dialog());
-    auto* list = dlg.Item<wxCheckListBox>(1016);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetCount(), dlg.Offered().size());
+    ASSERT_NE(dlg.Tree(), nullptr);
+    EXPECT_EQ(dlg.Tree()->GetCount(), 0u);
     EXPECT_EQ(dlg.Item<wxTextCtrl>(1015)->GetValue().utf8_string(), "??shortcut????id??");
     EXPECT_EQ(dlg.Item<wxTextCtrl>(1083)->GetValue().utf8_string() + "/", platform::files::FolderOf(walked));
-    DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-multimedia-export.png");
     nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez sélectionner au moins une question!");
     EXPECT_TRUE(u.Click(IDOK));
-    const auto at = std::find(dlg.Offered().begin(), dlg.Offered().end(), open);
-    ASSERT_NE(at, dlg.Offered().end());
-    list->Check(static_cast<unsigned>(at - dlg.Offered().begin()));
+    // "..." opens the question picker twice: the second choice alone stays.
+    for (const std::vector<int>& pick : {std::vector<int>{0, open}, std::vector<int>{open}}) {
+      DriveDialog(CSelQuestionsDlg::IDD, [&](nuvtest::CDialogUser& p) {
+        auto& picker = static_cast<CSelQuestionsDlg&>(p.Dialog());
+        EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_REMOVE_ALL));
+        wxTreeCtrl& tree = *picker.QuestionTree();
+        for (const int index : pick) {
+          const wxTreeItemId item = TreeItemOf(tree, q->GetQuestion(index).GetShortcut());
+          ASSERT_TRUE(item.IsOk()) << index;
+          picker.QuestionTree()->SelectItemAlone(item);
+          EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_ADD));
+        }
+        EXPECT_EQ(picker.ChosenShown(), pick);
+        EXPECT_TRUE(p.Click(IDOK));
+      });
+      EXPECT_TRUE(u.Click(1082));
+      EXPECT_EQ(dlg.m_chosen, pick);
+      EXPECT_EQ(dlg.Tree()->GetCount(), pick.size());
+    }
+    EXPECT_TRUE(TreeItemOf(*dlg.Tree(), shortcut).IsOk());
+    EXPECT_FALSE(TreeItemOf(*dlg.Tree(), q->GetQuestion(0).GetShortcut()).IsOk());
+    dlg.Tree()->Refresh();
+    dlg.Tree()->Update();
+    DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-multimedia-export.png");
     TypeInto(u, 1083, folder);
     nuvtest::Prompter().AnswerMessage(IDOK, std::to_string(expected.size()) + " fichier(s) ont été crées !");
     EXPECT_TRUE(u.Click(IDOK));
@@ -2352,15 +2385,7 @@ TEST_F(WindowTest, OverwriteFromASecondSurveyFromTheMenu) {
   DriveDialog(CSelQuestionDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto* tree = u.Dialog().Item<wxTreeCtrl>(CSelQuestionDlg::IDC_TREE);
     ASSERT_NE(tree, nullptr);
-    std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& parent) -> wxTreeItemId {
-      wxTreeItemIdValue cookie;
-      for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk(); c = tree->GetNextChild(parent, cookie)) {
-        if (tree->GetItemText(c).utf8_string() == keyName) return c;
-        if (const wxTreeItemId below = find(c); below.IsOk()) return below;
-      }
-      return {};
-    };
-    const wxTreeItemId item = find(tree->GetRootItem());
+    const wxTreeItemId item = TreeItemOf(*tree, keyName);
     ASSERT_TRUE(item.IsOk()) << keyName;
     tree->SelectItem(item);
     nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 7 interview(s) - 0 erreur(s)");
