@@ -865,10 +865,19 @@ TEST(MergeConsecutiveInterviews, CopyKHoldsTheKthInterviewsAnswer) {
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (!platform::files::FileExists(target)) continue;
-    CDBStructure k(target);
-    std::vector<std::int32_t> kids;
-    ASSERT_TRUE(k.Open(true) && k.GetInterviewIds(kids));
-    EXPECT_EQ(kids.size(), 2u);
+    if (platform::files::FileExists(target)) {
+      CDBStructure k(target);
+      std::vector<std::int32_t> kids;
+      ASSERT_TRUE(k.Open(true) && k.GetInterviewIds(kids));
+      EXPECT_EQ(kids.size(), 2u);
+    }
+    // The next run takes the killed run's half-built file away.
+    CMergeSurvey again;
+    ASSERT_TRUE(again.MergeConsecutiveInterviews(q, s.path, target, 3)) << again.GetLastError();
+    const std::string name = "killed" + std::to_string(round) + ".qes";
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+      const std::string entry = e.path().filename().string();
+      if (entry.find(name) != std::string::npos) EXPECT_EQ(entry, name);
+    }
   }
 }
