@@ -35,6 +35,12 @@
 //   timing export      ExportTiming of every interview         (beside read)
 //   import interviews  MergeInterviews of every interview into an empty survey
 //                      (beside read and write)
+//   overwrite survey   OverwriteFromSurvey of the source survey into a copy of
+//                      itself by O: the first interview of each key rewritten
+//                      from the same one (beside merge baseline)
+//   multimedia export  ExportMultimedia of O holding a 2,000-byte media answer
+//                      in every interview of a survey written for the step
+//                      (not timed; beside read)
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -45,6 +51,7 @@
 #include "ToolsBenchSurvey.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "tools/dataops/MergeSurveyInvert.h"
 #include "tools/dataops/MergeSurveyLevel.h"
@@ -434,6 +441,48 @@ int main(int argc, char** argv) {
     const bool ok = engine.MergeInterviews(into, from, ids, 0, 0, false, summary);
     if (!ok) std::fprintf(stderr, "import: %s\n", engine.GetLastError().c_str());
     return ok;
+  });
+  // ---- The overwrite from a second survey and the multimedia export -----
+  prepare("overwrite survey", source, work);
+  run.Step("overwrite survey", [&] {
+    CToolsData into(q.get(), work, 0), from(q.get(), source, 0);
+    CMergeSurvey engine;
+    CMergeSurvey::SOverwriteRun result;
+    const bool ok = engine.OverwriteFromSurvey(into, from, "O", result);
+    if (!ok) std::fprintf(stderr, "overwrite survey: %s\n", engine.GetLastError().c_str());
+    return ok && result.processed == targets;
+  });
+  const std::string media = folder + "/media.qes", mediaFiles = folder + "/media";
+  if (only == "multimedia export") {
+    std::error_code ec;
+    std::filesystem::remove_all(mediaFiles, ec);
+    std::filesystem::create_directories(mediaFiles, ec);
+    if (!Copy(empty, media)) return 1;
+    const auto pool = toolsbench::AnswerPool(*q, 92);
+    CDBStructure db(media);
+    if (!db.Open(false) || !db.VerifyResponseStructure(*q)) return 1;
+    dataops::COuterTransaction a(db);
+    std::string bytes(2000, '\0');
+    for (long i = 0; i < n; ++i) {
+      for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>((i * 31 + static_cast<long>(k)) & 0xff);
+      CMasqueSaisie m(*pool[static_cast<std::size_t>(i % 200)]);
+      SetOpen(m, 4, "jpg:" + CStaticTools::EncodeFromBinary(bytes));
+      std::int32_t id = 0;
+      if (!db.WriteMasque(*q, m, id, static_cast<std::int32_t>(i + 1), 1, m.IsCompleted(), false)) return 1;
+    }
+    std::string error;
+    if (!a.Commit(error)) return 1;
+  }
+  run.Step("multimedia export", [&] {
+    CToolsData data(q.get(), media, 0);
+    CDBStructure db(media);
+    std::vector<std::int32_t> ids;
+    if (!db.Open(true) || !db.GetInterviewIds(ids)) return false;
+    db.Close();
+    CMergeSurvey engine;
+    const int files = engine.ExportMultimedia(data, ids, mediaFiles, "??shortcut????id??", {q->FindQuestionByShortcut("O")});
+    if (files != n) std::fprintf(stderr, "multimedia: %d %s\n", files, engine.GetLastError().c_str());
+    return files == n;
   });
   return 0;
 }
