@@ -357,11 +357,14 @@ TEST(OverwriteFromDelimited, AKilledRunLeavesBeforeOrAfter) {
 // source's answers of the same id, the first of a repeated source id; an
 // interview without an id pairs with nothing.
 TEST(OverwriteFromSurvey, PairsByIdAndCopiesEveryMatchedAnswer) {
-  for (const bool inverted : {false, true}) {
-    SCOPED_TRACE(inverted ? "inverted" : "survey file");
+  // Plain, with other-specify answers, with a table loop; on both stores.
+  for (const auto& [inverted, kind] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{false, 1},
+                                       std::pair{true, 1}, std::pair{false, 2}, std::pair{true, 2}}) {
+    SCOPED_TRACE(std::string(inverted ? "inverted" : "survey file") +
+                 (kind == 1 ? ", other-specify" : kind == 2 ? ", table loop" : ""));
     nuvtest::CTempFolder dir;
-    const SOverwriteSurvey t = MakeOverwriteSurvey(dir.File("t.qes"), 21, 31);
-    const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 14, 32);
+    const SOverwriteSurvey t = MakeOverwriteSurvey(dir.File("t.qes"), 21, 31, kind == 1, kind == 2);
+    const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 14, 32, kind == 1, kind == 2);
     const auto target = DataOf(t, inverted);
     const auto source = DataOf(s, false);
     const std::vector<CMasqueSaisie> before = ReadAllOf(*target, t), src = ReadAllOf(*source, s);
