@@ -46,6 +46,12 @@
 //                      ids written back
 //   inv repair         FixInverted with every third interview's items
 //                      shifted in L and K (beside inv ids)
+//   overwrite survey   OverwriteFromSurvey of the source survey into a copy of
+//                      itself by O: the first interview of each key rewritten
+//                      from the same one (beside merge baseline)
+//   multimedia export  ExportMultimedia of O holding a 2,000-byte media answer
+//                      in every interview of a survey written for the step
+//                      (not timed; beside read)
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +62,7 @@
 #include "ToolsBenchSurvey.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "tools/dataops/MergeSurveyInvert.h"
 #include "tools/dataops/MergeSurveyLevel.h"
@@ -595,6 +602,48 @@ int main(int argc, char** argv) {
     const bool ok = engine.FixInverted(data, repaired) && repaired > 0;
     if (!ok) std::fprintf(stderr, "inv repair: %d %s\n", repaired, engine.GetLastError().c_str());
     return ok;
+  });
+  // ---- The overwrite from a second survey and the multimedia export -----
+  prepare("overwrite survey", source, work);
+  run.Step("overwrite survey", [&] {
+    CToolsData into(q.get(), work, 0), from(q.get(), source, 0);
+    CMergeSurvey engine;
+    CMergeSurvey::SOverwriteRun result;
+    const bool ok = engine.OverwriteFromSurvey(into, from, "O", result);
+    if (!ok) std::fprintf(stderr, "overwrite survey: %s\n", engine.GetLastError().c_str());
+    return ok && result.processed == targets;
+  });
+  const std::string media = folder + "/media.qes", mediaFiles = folder + "/media";
+  if (only == "multimedia export") {
+    std::error_code ec;
+    std::filesystem::remove_all(mediaFiles, ec);
+    std::filesystem::create_directories(mediaFiles, ec);
+    if (!Copy(empty, media)) return 1;
+    const auto pool = toolsbench::AnswerPool(*q, 92);
+    CDBStructure db(media);
+    if (!db.Open(false) || !db.VerifyResponseStructure(*q)) return 1;
+    dataops::COuterTransaction a(db);
+    std::string bytes(2000, '\0');
+    for (long i = 0; i < n; ++i) {
+      for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>((i * 31 + static_cast<long>(k)) & 0xff);
+      CMasqueSaisie m(*pool[static_cast<std::size_t>(i % 200)]);
+      SetOpen(m, 4, "jpg:" + CStaticTools::EncodeFromBinary(bytes));
+      std::int32_t id = 0;
+      if (!db.WriteMasque(*q, m, id, static_cast<std::int32_t>(i + 1), 1, m.IsCompleted(), false)) return 1;
+    }
+    std::string error;
+    if (!a.Commit(error)) return 1;
+  }
+  run.Step("multimedia export", [&] {
+    CToolsData data(q.get(), media, 0);
+    CDBStructure db(media);
+    std::vector<std::int32_t> ids;
+    if (!db.Open(true) || !db.GetInterviewIds(ids)) return false;
+    db.Close();
+    CMergeSurvey engine;
+    const int files = engine.ExportMultimedia(data, ids, mediaFiles, "??shortcut????id??", {q->FindQuestionByShortcut("O")});
+    if (files != n) std::fprintf(stderr, "multimedia: %d %s\n", files, engine.GetLastError().c_str());
+    return files == n;
   });
   return 0;
 }

@@ -1,12 +1,14 @@
 #include "tools/app/ExportMultimediaDlg.h"
 
-#include <wx/checklst.h>
+#include <wx/treectrl.h>
 #include <wx/utils.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/shell/tree/UtilArbreModel.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/Prompter.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/edits/QuestionPickers.h"
 #include "tools/shell/GaugeDlg.h"
 
 namespace nuvratools {
@@ -26,7 +29,7 @@ using ui::IDC_STATIC;
 
 namespace {
 
-enum : int { kPattern = 1015, kQuestions = 1016, kFolder = 1083, kBrowse = 1084 };
+enum : int { kPattern = 1015, kQuestions = 1016, kChoose = 1082, kFolder = 1083, kBrowse = 1084 };
 
 CDialogTemplate MultimediaTemplate() {
   CDialogTemplate t;
@@ -41,7 +44,8 @@ CDialogTemplate MultimediaTemplate() {
       {IDC_STATIC, CtrlKind::Static, "Format fichier :", 7, 25, 60, 10, 0},
       {kPattern, CtrlKind::Edit, "", 70, 23, 223, 12, 0},
       {IDC_STATIC, CtrlKind::Static, "Questions :", 7, 41, 60, 10, 0},
-      {kQuestions, CtrlKind::Custom, "", 70, 40, 223, 84, 0},
+      {kQuestions, CtrlKind::TreeView, "", 70, 40, 198, 84, 0},
+      {kChoose, CtrlKind::Button, "...", 273, 40, 20, 12, 0},
   };
   CInterviewSelectionGroup::AddControls(t.controls, 7, 132, 286);
   t.controls.push_back({IDOK, CtrlKind::Button, "OK", 185, 230, 50, 14, ui::kCtrlDefault});
@@ -52,35 +56,43 @@ CDialogTemplate MultimediaTemplate() {
 }  // namespace
 
 CExportMultimediaDlg::CExportMultimediaDlg(CToolsData& data, wxWindow* parent)
-    : CDialog(MultimediaTemplate(), parent), m_data(data) {
+    : CDialog(MultimediaTemplate(), parent), m_data(data), m_icons(std::make_unique<duvodi::CUtilArbre>()) {
   m_folder = platform::files::FolderOf(data.GetSurveyPath());
   if (m_folder.size() > 1 && m_folder.back() == '/') m_folder.pop_back();
-  // Media answers are held by open questions.
-  const CQuestionnaire& q = *data.GetQuestionnaire();
-  for (int i = 0; i < q.GetNbreQuestion(); ++i)
-    if (q.GetQuestion(i).EstOuverte()) m_offered.push_back(i);
   MapCommand(kBrowse, [this] { OnBrowse(); });
+  MapCommand(kChoose, [this] { OnChooseQuestions(); });
   m_selection.Attach(*this);
 }
 
-wxWindow* CExportMultimediaDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id != kQuestions) return CDialog::CreateCustomControl(control, parent);
-  m_list = new wxCheckListBox(parent, WxIdOf(kQuestions));
-  return m_list;
-}
+CExportMultimediaDlg::~CExportMultimediaDlg() = default;
 
 bool CExportMultimediaDlg::OnInitDialog() {
-  const bool ok = CDialog::OnInitDialog();
-  const CQuestionnaire& q = *m_data.GetQuestionnaire();
-  for (const int i : m_offered) {
-    const CQuestion& question = q.GetQuestion(i);
-    const std::string& caption = question.GetShortCaption(q.GetCurrentLanguage());
-    m_list->Append(wxString::FromUTF8(caption.empty() || caption == question.GetShortcut()
-                                          ? question.GetShortcut()
-                                          : question.GetShortcut() + " - " + caption));
+  m_tree = Item<wxTreeCtrl>(kQuestions);
+  if (m_tree) {
+    m_tree->SetWindowStyleFlag(wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_NO_LINES | wxBORDER_SUNKEN);
+    m_icons->SetTreeImageList(*m_tree);
+    m_tree->AddRoot("");
   }
+  const bool ok = CDialog::OnInitDialog();
   m_selection.EnableDate(*this);
   return ok;
+}
+
+// The picker opens on the current choice; its choice replaces it.
+void CExportMultimediaDlg::OnChooseQuestions() {
+  CSelQuestionsDlg picker(m_data, GetSafeHwnd());
+  picker.m_filter = 0;
+  picker.m_chosen = m_chosen;
+  if (picker.DoModal() != IDOK) return;
+  m_chosen = picker.m_chosen;
+  if (!m_tree) return;
+  m_tree->DeleteChildren(m_tree->GetRootItem());
+  const CQuestionnaire& q = *m_data.GetQuestionnaire();
+  for (const int index : m_chosen) {
+    const CQuestion& question = q.GetQuestion(index);
+    const int image = duvodi::GetQuestionImageIndex(question);
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(question.GetShortcut()), image, image);
+  }
 }
 
 void CExportMultimediaDlg::DoDataExchange(ui::CDataExchange& dx) {
@@ -102,10 +114,7 @@ void CExportMultimediaDlg::OnBrowse() {
 
 void CExportMultimediaDlg::OnOK() {
   if (!UpdateData(true)) return;
-  std::vector<int> chosen;
-  for (std::size_t k = 0; k < m_offered.size(); ++k)
-    if (m_list->IsChecked(static_cast<unsigned>(k))) chosen.push_back(m_offered[k]);
-  if (chosen.empty()) {
+  if (m_chosen.empty()) {
     AfxMessageBox("Veuillez sélectionner au moins une question!", MB_OK);
     return;
   }
@@ -117,7 +126,7 @@ void CExportMultimediaDlg::OnOK() {
     CGaugeDlg gauge(GetSafeHwnd());
     engine.SetProgress(&gauge);
     wxWindowDisabler others(gauge.GetSafeHwnd());
-    files = engine.ExportMultimedia(m_data, ids, m_folder, m_pattern, chosen);
+    files = engine.ExportMultimedia(m_data, ids, m_folder, m_pattern, m_chosen);
   }
   // The files written, then why the run stopped and the answers passed over.
   std::string text = std::to_string(files) + " fichier(s) ont été crées !";

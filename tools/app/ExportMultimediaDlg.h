@@ -1,15 +1,20 @@
-// The media answers of chosen open questions written out as files: the
-// folder, the file-name pattern, the questions (ticked in a list of the
-// survey's open questions) and the interviews.
+// The media answers of chosen questions written out as files: the folder,
+// the file-name pattern, the questions (chosen through the multi-question
+// picker, shown in a tree) and the interviews.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Dialog.h"
 #include "tools/datamap/InterviewSelection.h"
 
-class wxCheckListBox;
+class wxTreeCtrl;
+
+namespace duvodi {
+class CUtilArbre;
+}
 
 namespace nuvratools {
 
@@ -22,20 +27,22 @@ class CExportMultimediaDlg : public platform::ui::CDialog {
 
   std::string m_folder, m_pattern = "??shortcut????id??";
   CInterviewSelectionGroup m_selection;
-  // The open questions the list offers, by position in the questionnaire.
-  const std::vector<int>& Offered() const { return m_offered; }
+  // The questions chosen through the picker, by index, in order.
+  std::vector<int> m_chosen;
+  wxTreeCtrl* Tree() const { return m_tree; }
+  ~CExportMultimediaDlg() override;
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(platform::ui::CDataExchange& dx) override;
   void OnOK() override;
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
 
  private:
   void OnBrowse();
+  void OnChooseQuestions();
   CToolsData& m_data;
-  std::vector<int> m_offered;
-  wxCheckListBox* m_list = nullptr;
+  std::unique_ptr<duvodi::CUtilArbre> m_icons;
+  wxTreeCtrl* m_tree = nullptr;
 };
 
 }  // namespace nuvratools

@@ -41,6 +41,8 @@
 #include "tools/app/OptionsDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/dimensions/DimensionsExport.h"
+#include "tools/edits/EnterDialogs.h"
+#include "tools/edits/QuestionPickers.h"
 #include "tools/edits/RandomGenerationDlg.h"
 #include "tools/edits/VerificationScriptDlg.h"
 #include "tools/datastore/ToolsData.h"
@@ -264,6 +266,7 @@ void CMainFrame::BindCommands() {
              kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables,
              kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll,
              kExportInterviewFiles, kExportTiming, kExportMultimedia};
+  m_built.insert({kMergeConsecutive, kOverwriteFromSurvey});
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -369,6 +372,8 @@ void CMainFrame::BindCommands() {
                             kExportInterviewFiles})
     BindCommand(*this, id, [this, id] { OnInterviewFolder(id); });
   BindCommand(*this, kExportTiming, [this] { OnExportTiming(); });
+  BindCommand(*this, kMergeConsecutive, [this] { OnMergeConsecutive(); });
+  BindCommand(*this, kOverwriteFromSurvey, [this] { OnOverwriteFromSurvey(); });
   BindCommand(*this, kExportMultimedia, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CExportMultimediaDlg dlg(*child->Document().GetData(), this);
@@ -484,7 +489,7 @@ void CMainFrame::BindCommands() {
                       kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed,
                       kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
                       kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
-                      kExportTiming, kExportMultimedia})
+                      kExportTiming, kExportMultimedia, kMergeConsecutive, kOverwriteFromSurvey})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
@@ -797,6 +802,82 @@ void CMainFrame::OnMergeQuestionnaires() {
   }
   data.ResetInvertedDB();
   child->View().FillTree();
+}
+
+// Every N consecutive interviews of the open survey file become one
+// interview of a new survey file, built under the progress window.
+void CMainFrame::OnMergeConsecutive() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CToolsData& data = *child->Document().GetData();
+  if (data.GetSourceType() != CToolsData::questionnaireFile) {
+    AfxMessageBox("Cette fonctionnalité n'est pas implementée pour ce type de stockage de données.", MB_OK);
+    return;
+  }
+  CEnterNumberDlg prompt("Fusionner N interviews", "Interviews:", this);
+  prompt.m_minimum = 2;
+  prompt.m_maximum = 300;
+  prompt.m_value = 2;
+  std::string path;
+  if (prompt.DoModal() != IDOK || !AskFile(false, 61232, "qes", path)) return;
+  // The new file replaces its name once whole: never the open survey.
+  if (path == data.GetSurveyPath()) {
+    AfxMessageBox(ToolsText(61446), MB_OK);
+    return;
+  }
+  CMergeSurvey engine;
+  bool ok = false;
+  {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    ok = engine.MergeConsecutiveInterviews(*data.GetQuestionnaire(), data.GetSurveyPath(), path, prompt.m_value);
+  }
+  if (!ok) AfxMessageBox(engine.GetLastError(), MB_OK);
+}
+
+// The answers of a second survey file written into the open survey's
+// interviews of the same answer to the id question chosen, under the
+// progress window; the summary is shown.
+void CMainFrame::OnOverwriteFromSurvey() {
+  CChildFrame* child = ActiveChild();
+  std::string path, error;
+  if (!child || !AskFile(true, 61232, "qes", path)) return;
+  CToolsData& data = *child->Document().GetData();
+  if (path == data.GetSurveyPath()) {
+    AfxMessageBox(ToolsText(61446), MB_OK);
+    return;
+  }
+  CQuestionnaire second;
+  if (!ReadToolsQuestionnaire(second, path, error)) {
+    AfxMessageBox(error, MB_OK);
+    return;
+  }
+  second.PreparerSaisie();
+  CSelQuestionDlg pick(*data.GetQuestionnaire(), 1, -1, this);
+  if (pick.DoModal() != IDOK || pick.GetSelectedQuestion() < 0) return;
+  const std::string id = data.GetQuestionnaire()->GetQuestion(pick.GetSelectedQuestion()).GetShortcut();
+  if (second.FindQuestionByShortcut(id) < 0) {
+    AfxMessageBox(ToolsText(61555, {id}), MB_OK);
+    return;
+  }
+  CToolsData source(&second, path, 0);
+  CMergeSurvey engine;
+  CMergeSurvey::SOverwriteRun run;
+  bool ok = false;
+  {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    ok = engine.OverwriteFromSurvey(data, source, id, run);
+  }
+  if (!ok) {
+    AfxMessageBox(engine.GetLastError(), MB_OK);
+    return;
+  }
+  std::string text = run.summary;
+  for (const std::string& line : engine.Messages()) text += "\n" + line;
+  AfxMessageBox(text, MB_OK);
 }
 
 void CMainFrame::OnTranslateQuestionnaire() {

@@ -124,6 +124,8 @@ class CMainFrame : public wxFrame {
     kExportInterviewFiles = 32789,
     kExportTiming = 32858,
     kExportMultimedia = 32882,
+    kMergeConsecutive = 32834,
+    kOverwriteFromSurvey = 32839,
     kHelpContents = 57667,
     // The editing dialogs (EditCommands.cpp).
     kBlankQuestions = 32905,
@@ -178,6 +180,8 @@ class CMainFrame : public wxFrame {
   void OnImportSav();
   void OnInterviewFolder(unsigned id);
   void OnExportTiming();
+  void OnMergeConsecutive();
+  void OnOverwriteFromSurvey();
   void OnDeleteDuplicatesBySeed();
   void OnDeleteVariables();
   void OnMergeQuestionnaires();

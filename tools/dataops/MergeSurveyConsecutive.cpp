@@ -1,8 +1,12 @@
 // Every n consecutive interviews of a survey merged into one interview of a
 // new survey whose questions stand n times.
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +21,34 @@
 #include "tools/shell/Progress.h"
 
 namespace nuvratools {
+
+namespace {
+
+// The files a killed run left beside `newPath` (".<name>.<pid>.building"
+// with the store's journals): those of processes that are gone.
+void RemoveDeadBuildingFiles(const std::string& newPath) {
+  namespace fs = std::filesystem;
+  const std::string folder = platform::files::FolderOf(newPath);
+  const std::string prefix = "." + newPath.substr(folder.size()) + ".";
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder.empty() ? "." : folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::size_t dot = entry.find('.', prefix.size());
+    if (dot == std::string::npos || dot == prefix.size() || entry.compare(dot, 9, ".building") != 0) continue;
+    long pid = 0;
+    bool digits = true;
+    for (std::size_t i = prefix.size(); i < dot && digits; ++i) {
+      digits = entry[i] >= '0' && entry[i] <= '9' && pid < 100000000;
+      pid = pid * 10 + (entry[i] - '0');
+    }
+    if (!digits || pid <= 0 || static_cast<pid_t>(pid) == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) platform::files::RemoveFile(it->path().string());
+  }
+}
+
+}  // namespace
 
 bool CMergeSurvey::MergeConsecutiveInterviews(const CQuestionnaire& source, const std::string& sourcePath,
                                               const std::string& newPath, int n, int* merged) {
@@ -69,8 +101,12 @@ bool CMergeSurvey::MergeConsecutiveInterviews(const CQuestionnaire& source, cons
       copies.push_back(std::move(entry));
     }
   }
-  // Built beside its name and renamed once every interview is in.
-  const std::string building = newPath + "." + std::to_string(getpid()) + ".building";
+  // Built beside its name and renamed once every interview is in; what
+  // killed runs left beside it goes first.
+  const std::string folder = platform::files::FolderOf(newPath);
+  const std::string building =
+      folder + "." + newPath.substr(folder.size()) + "." + std::to_string(getpid()) + ".building";
+  RemoveDeadBuildingFiles(newPath);
   platform::files::RemoveFile(building);
   struct SRemove {
     std::string path;

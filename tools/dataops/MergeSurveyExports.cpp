@@ -137,6 +137,9 @@ bool CMergeSurvey::ExportInterviewFiles(const CToolsData& source, const std::str
   }
   std::string report;
   int exported = 0, errors = 0;
+  // Each file is written beside and renamed under its final name at once:
+  // a kill never leaves a completed interview under the plain name, and the
+  // plain file an earlier export left goes once the completed one is whole.
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const std::int32_t number = bySeed ? seeds[i] : static_cast<std::int32_t>(i) + 1;
     CMasqueSaisie m(&q);
@@ -144,10 +147,12 @@ bool CMergeSurvey::ExportInterviewFiles(const CToolsData& source, const std::str
     if (!store->ReadMasque(m, ids[i], true)) {
       report += "Impossible de lire l'interview " + std::to_string(ids[i]);
       ++errors;
-    } else if (!m.Save(number) || (completed[i] && !m.RenameAsCompleted(number, false))) {
+    } else if (!m.Save(platform::files::WithSeparator(folder) + CMasqueSaisie::DataFileName(number, completed[i] != 0))) {
       report += "Impossible d'écrire l'interview " + std::to_string(ids[i]);
       ++errors;
     } else {
+      if (completed[i])
+        platform::files::RemoveFile(platform::files::WithSeparator(folder) + CMasqueSaisie::DataFileName(number, false));
       ++exported;
     }
     if (m_progress) {

@@ -24,6 +24,7 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -55,6 +56,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiTree.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -69,6 +71,8 @@
 #include "tools/app/ImportTripleSDlg.h"
 #include "tools/app/ImportDimensionsDlg.h"
 #include "tools/app/OptionsDlg.h"
+#include "tools/edits/EnterDialogs.h"
+#include "tools/edits/QuestionPickers.h"
 #include "authoring/properties/PropertyItems.h"
 #include "authoring/properties/PropertyListCtrl.h"
 #include "tools/shell/IniFile.h"
@@ -564,7 +568,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32905, 32852, 32884, 32887, 32904, 32889, 32813, 32909, 32828, 32836, 32888,
                                  32842, 32860, 32867, 32806,
                                  // the second data operations
-                                 32789, 32858, 32882};
+                                 32789, 32858, 32882, 32834, 32839};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -680,6 +684,19 @@ namespace {
 void TypeInto(nuvtest::CDialogUser& u, int id, const std::string& text) {
   if (auto* e = u.Dialog().Item<wxTextCtrl>(id)) e->SetValue(wxString::FromUTF8(text));
   if (auto* c = u.Dialog().Item<wxComboBox>(id)) c->SetValue(wxString::FromUTF8(text));
+}
+
+// The item of a tree whose text is `text`, anywhere under the root.
+wxTreeItemId TreeItemOf(wxTreeCtrl& tree, const std::string& text) {
+  std::function<wxTreeItemId(const wxTreeItemId&)> walk = [&](const wxTreeItemId& parent) -> wxTreeItemId {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
+      if (tree.GetItemText(c).utf8_string() == text) return c;
+      if (const wxTreeItemId below = walk(c); below.IsOk()) return below;
+    }
+    return {};
+  };
+  return walk(tree.GetRootItem());
 }
 
 void DriveDialog(int templateId, const std::function<void(nuvtest::CDialogUser&)>& hands) {
@@ -2182,17 +2199,36 @@ TEST_F(WindowTest, MultimediaExportFromTheMenuWritesTheAnswersFiles) {
   Start({walked});
   DriveDialog(CExportMultimediaDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto& dlg = static_cast<CExportMultimediaDlg&>(u.Dialog());
-    auto* list = dlg.Item<wxCheckListBox>(1016);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetCount(), dlg.Offered().size());
+    ASSERT_NE(dlg.Tree(), nullptr);
+    EXPECT_EQ(dlg.Tree()->GetCount(), 0u);
     EXPECT_EQ(dlg.Item<wxTextCtrl>(1015)->GetValue().utf8_string(), "??shortcut????id??");
     EXPECT_EQ(dlg.Item<wxTextCtrl>(1083)->GetValue().utf8_string() + "/", platform::files::FolderOf(walked));
-    DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-multimedia-export.png");
     nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez sélectionner au moins une question!");
     EXPECT_TRUE(u.Click(IDOK));
-    const auto at = std::find(dlg.Offered().begin(), dlg.Offered().end(), open);
-    ASSERT_NE(at, dlg.Offered().end());
-    list->Check(static_cast<unsigned>(at - dlg.Offered().begin()));
+    // "..." opens the question picker twice: the second choice alone stays.
+    for (const std::vector<int>& pick : {std::vector<int>{0, open}, std::vector<int>{open}}) {
+      DriveDialog(CSelQuestionsDlg::IDD, [&](nuvtest::CDialogUser& p) {
+        auto& picker = static_cast<CSelQuestionsDlg&>(p.Dialog());
+        EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_REMOVE_ALL));
+        wxTreeCtrl& tree = *picker.QuestionTree();
+        for (const int index : pick) {
+          const wxTreeItemId item = TreeItemOf(tree, q->GetQuestion(index).GetShortcut());
+          ASSERT_TRUE(item.IsOk()) << index;
+          picker.QuestionTree()->SelectItemAlone(item);
+          EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_ADD));
+        }
+        EXPECT_EQ(picker.ChosenShown(), pick);
+        EXPECT_TRUE(p.Click(IDOK));
+      });
+      EXPECT_TRUE(u.Click(1082));
+      EXPECT_EQ(dlg.m_chosen, pick);
+      EXPECT_EQ(dlg.Tree()->GetCount(), pick.size());
+    }
+    EXPECT_TRUE(TreeItemOf(*dlg.Tree(), shortcut).IsOk());
+    EXPECT_FALSE(TreeItemOf(*dlg.Tree(), q->GetQuestion(0).GetShortcut()).IsOk());
+    dlg.Tree()->Refresh();
+    dlg.Tree()->Update();
+    DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-multimedia-export.png");
     TypeInto(u, 1083, folder);
     nuvtest::Prompter().AnswerMessage(IDOK, std::to_string(expected.size()) + " fichier(s) ont été crées !");
     EXPECT_TRUE(u.Click(IDOK));
@@ -2209,4 +2245,180 @@ TEST_F(WindowTest, MultimediaExportFromTheMenuWritesTheAnswersFiles) {
     EXPECT_EQ(bytes, hit->second) << e.path();
   }
   EXPECT_EQ(files, expected.size());
+}
+
+namespace {
+
+// The walked interviews of a survey file, in id order, read on `q`.
+std::vector<CMasqueSaisie> StoredInterviews(const std::string& path, CQuestionnaire& q) {
+  CDBStructure db(path);
+  std::vector<std::int32_t> ids;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << db.GetLastError();
+  std::sort(ids.begin(), ids.end());
+  std::vector<CMasqueSaisie> out;
+  for (const std::int32_t id : ids) {
+    out.emplace_back(&q);
+    EXPECT_TRUE(db.ReadMasque(out.back(), id, false)) << id;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Fusion > "Fusionner N interviews en un seul...": 7 walked interviews by
+// 3 give two interviews of a new survey, copy k of each question outside
+// loops holding the answer of the group's k-th interview (codes through the
+// response positions); 1 is refused by the prompt, which stays open.
+TEST_F(WindowTest, MergeOfNConsecutiveInterviewsFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 7);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  const std::vector<CMasqueSaisie> src = StoredInterviews(walked, *q);
+  ASSERT_EQ(src.size(), 7u);
+  Start({walked});
+  const std::string merged = m_dir.File("merged.qes");
+  DriveDialog(CEnterNumberDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    EXPECT_EQ(u.Dialog().GetWindowText(), "Fusionner N interviews");
+    EXPECT_EQ(u.Dialog().GetDlgItemText(CEnterNumberDlg::IDC_VALUE), "2");
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    TypeInto(u, CEnterNumberDlg::IDC_VALUE, "1");
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_TRUE(u.Dialog().IsOpen());
+    TypeInto(u, CEnterNumberDlg::IDC_VALUE, "3");
+    nuvtest::Prompter().AnswerFile({merged});
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kMergeConsecutive);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  auto out = ReadSurvey(merged);
+  std::vector<int> eligible;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    CListe loops;
+    if (q->GetQuestion(i).EstQuestion() && !q->IsQuestionInLoop(i, loops)) eligible.push_back(i);
+  }
+  ASSERT_FALSE(eligible.empty());
+  ASSERT_EQ(out->GetNbreQuestion(), static_cast<int>(eligible.size()) * 3);
+  const std::vector<CMasqueSaisie> got = StoredInterviews(merged, *out);
+  ASSERT_EQ(got.size(), 2u);
+  int answered = 0;
+  for (std::size_t g = 0; g < got.size(); ++g) {
+    EXPECT_EQ(got[g].GetSeed(), static_cast<std::int32_t>(g) + 1);
+    for (std::size_t e = 0; e < eligible.size(); ++e)
+      for (int k = 0; k < 3; ++k) {
+        const CQuestion& from = q->GetQuestion(eligible[e]);
+        const CQuestion& to = out->GetQuestion(static_cast<int>(e) * 3 + k);
+        const CMasqueSaisie& was = src[g * 3 + static_cast<std::size_t>(k)];
+        const int at = was.TrouverCodeQuestion(from.GetCodeQuestion(), 2, -1);
+        const int lands = got[g].TrouverCodeQuestion(to.GetCodeQuestion(), 2, -1);
+        ASSERT_GE(lands, 0) << to.GetShortcut();
+        if (at < 0 || !was.GetReponse(at).EstTypeReponseLisible()) continue;
+        const CReponse& a = was.GetReponse(at);
+        const CReponse& b = got[g].GetReponse(lands);
+        std::vector<std::int32_t> fromCodes, toCodes, want;
+        from.DonnerCodeModalites(fromCodes, true);
+        to.DonnerCodeModalites(toCodes, true);
+        for (const std::int32_t c : a.GetCodes()) {
+          const auto p = std::find(fromCodes.begin(), fromCodes.end(), c);
+          if (c == -1) want.push_back(-1);
+          else if (p != fromCodes.end()) want.push_back(toCodes[static_cast<std::size_t>(p - fromCodes.begin())]);
+        }
+        const std::string where = to.GetShortcut() + " group " + std::to_string(g);
+        EXPECT_EQ(b.GetCodes(), want) << where;
+        if (!from.EstAModalite()) EXPECT_EQ(b.GetReponse(), a.GetReponse()) << where;
+        ++answered;
+      }
+  }
+  EXPECT_GT(answered, 10);
+}
+
+// Fusion > "Ré-écriture des données..." > "D'un fichier QES Nuvra": a copy
+// of the walked survey whose id answers run backwards rewrites each walked
+// interview with the answers of its mirror (checked on the questions
+// outside loops); the source interview without
+// an id pairs with nothing, so its target keeps its answers. The open
+// survey itself is refused.
+TEST_F(WindowTest, OverwriteFromASecondSurveyFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 8);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  int key = -1;
+  for (int i = 0; i < q->GetNbreQuestion() && key < 0; ++i) {
+    const CQuestion& c = q->GetQuestion(i);
+    CListe loops;
+    if (c.EstQuestion() && (c.EstOuverte() || c.EstNumeriqueLibre()) && !q->IsQuestionInLoop(i, loops)) key = i;
+  }
+  ASSERT_GE(key, 0);
+  const std::string keyName = q->GetQuestion(key).GetShortcut();
+  const std::int32_t keyCode = q->GetQuestion(key).GetCodeQuestion();
+  const std::string second = m_dir.File("second.qes");
+  std::filesystem::copy_file(walked, second);
+  // The id answers: 900001... in the target, backwards in the source, the
+  // source's last interview without one.
+  const auto setIds = [&](const std::string& path, bool backwards) {
+    CDBStructure db(path);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(false) && db.GetInterviewIds(ids));
+    std::sort(ids.begin(), ids.end());
+    const int n = static_cast<int>(ids.size());
+    for (int i = 0; i < n; ++i) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[static_cast<std::size_t>(i)], false));
+      const int slot = m.TrouverCodeQuestion(keyCode, 2, -1);
+      ASSERT_GE(slot, 0);
+      CReponse& r = *m.GetAdrReponse(slot);
+      const bool none = backwards && i == n - 1;
+      r.SetReponse(none ? "" : std::to_string(900001 + (backwards ? n - 1 - i : i)));
+      r.SetState(none ? CReponse::kNotReached : CReponse::kStored);
+      std::int32_t w = ids[static_cast<std::size_t>(i)];
+      ASSERT_TRUE(db.WriteMasque(*q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true)) << db.GetLastError();
+    }
+  };
+  setIds(walked, false);
+  setIds(second, true);
+  const std::vector<CMasqueSaisie> before = StoredInterviews(walked, *q);
+  ASSERT_EQ(before.size(), 8u);
+  Start({walked});
+  nuvtest::Prompter().AnswerFile({walked});
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61446));
+  FromMenu(CMainFrame::kOverwriteFromSurvey);
+  nuvtest::Prompter().AnswerFile({second});
+  DriveDialog(CSelQuestionDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto* tree = u.Dialog().Item<wxTreeCtrl>(CSelQuestionDlg::IDC_TREE);
+    ASSERT_NE(tree, nullptr);
+    const wxTreeItemId item = TreeItemOf(*tree, keyName);
+    ASSERT_TRUE(item.IsOk()) << keyName;
+    tree->SelectItem(item);
+    nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 7 interview(s) - 0 erreur(s)");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kOverwriteFromSurvey);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  const std::vector<CMasqueSaisie> after = StoredInterviews(walked, *q);
+  ASSERT_EQ(after.size(), before.size());
+  const std::size_t n = before.size();
+  int differing = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CMasqueSaisie& want = i == 0 ? before[0] : before[n - 1 - i];
+    for (int question = 0; question < q->GetNbreQuestion(); ++question) {
+      CListe loops;
+      if (!q->GetQuestion(question).EstQuestion() || q->IsQuestionInLoop(question, loops)) continue;
+      const std::int32_t code = q->GetQuestion(question).GetCodeQuestion();
+      const int slot = want.TrouverCodeQuestion(code, 2, -1);
+      ASSERT_GE(slot, 0);
+      const CReponse& a = after[i].GetReponse(after[i].TrouverCodeQuestion(code, 2, -1));
+      const CReponse& w = want.GetReponse(slot);
+      const CReponse& was = before[i].GetReponse(before[i].TrouverCodeQuestion(code, 2, -1));
+      if (question == key) {
+        EXPECT_EQ(a.GetReponse(), was.GetReponse()) << i;
+        continue;
+      }
+      const std::string where = "interview " + std::to_string(i) + " " + q->GetQuestion(question).GetShortcut();
+      EXPECT_EQ(a.EstTypeReponseLisible(), w.EstTypeReponseLisible()) << where;
+      if (!w.EstTypeReponseLisible()) continue;
+      EXPECT_EQ(a.GetCodes(), w.GetCodes()) << where;
+      EXPECT_EQ(a.GetReponse(), w.GetReponse()) << where;
+      differing += i > 0 && !(w == was) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(differing, 10);
 }

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "InvertedFixture.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Types.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "tools/datastore/DBStructureInverted.h"
@@ -25,16 +27,23 @@ using nuvratools::CToolsData;
 
 // The loop survey with four extra questions (X16 numeric is the id, set to
 // 100001, 100002, ...; X17 open), in a survey file and an inverted folder.
+// With `tableLoop` the loop C is a table loop.
 struct SOverwriteSurvey {
   std::string path, invertedPath;
   std::unique_ptr<CQuestionnaire> q;
   std::vector<std::int32_t> ids;
 };
 
-inline SOverwriteSurvey MakeOverwriteSurvey(const std::string& path, int interviews, unsigned seed, bool semiOpen = false) {
+inline SOverwriteSurvey MakeOverwriteSurvey(const std::string& path, int interviews, unsigned seed, bool semiOpen = false,
+                                            bool tableLoop = false) {
   SOverwriteSurvey s;
   s.path = path;
   auto built = invtest::MakeLoopSurvey(4, semiOpen);
+  if (tableLoop) {
+    CQuestion& loop = *built->GetAdrQuestion(built->FindQuestionByShortcut("C"));
+    loop.SetTypeQuestion(nuv::kLoopTable);
+    loop.m_tableLoop = true;
+  }
   {
     CDBStructure db(path);
     EXPECT_TRUE(db.CreateDatabase(built->GetFileVersion()) && db.DoSaveQuestionnaire(*built) &&

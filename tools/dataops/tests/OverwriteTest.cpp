@@ -357,11 +357,14 @@ TEST(OverwriteFromDelimited, AKilledRunLeavesBeforeOrAfter) {
 // source's answers of the same id, the first of a repeated source id; an
 // interview without an id pairs with nothing.
 TEST(OverwriteFromSurvey, PairsByIdAndCopiesEveryMatchedAnswer) {
-  for (const bool inverted : {false, true}) {
-    SCOPED_TRACE(inverted ? "inverted" : "survey file");
+  // Plain, with other-specify answers, with a table loop; on both stores.
+  for (const auto& [inverted, kind] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{false, 1},
+                                       std::pair{true, 1}, std::pair{false, 2}, std::pair{true, 2}}) {
+    SCOPED_TRACE(std::string(inverted ? "inverted" : "survey file") +
+                 (kind == 1 ? ", other-specify" : kind == 2 ? ", table loop" : ""));
     nuvtest::CTempFolder dir;
-    const SOverwriteSurvey t = MakeOverwriteSurvey(dir.File("t.qes"), 21, 31);
-    const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 14, 32);
+    const SOverwriteSurvey t = MakeOverwriteSurvey(dir.File("t.qes"), 21, 31, kind == 1, kind == 2);
+    const SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 14, 32, kind == 1, kind == 2);
     const auto target = DataOf(t, inverted);
     const auto source = DataOf(s, false);
     const std::vector<CMasqueSaisie> before = ReadAllOf(*target, t), src = ReadAllOf(*source, s);
@@ -865,10 +868,19 @@ TEST(MergeConsecutiveInterviews, CopyKHoldsTheKthInterviewsAnswer) {
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (!platform::files::FileExists(target)) continue;
-    CDBStructure k(target);
-    std::vector<std::int32_t> kids;
-    ASSERT_TRUE(k.Open(true) && k.GetInterviewIds(kids));
-    EXPECT_EQ(kids.size(), 2u);
+    if (platform::files::FileExists(target)) {
+      CDBStructure k(target);
+      std::vector<std::int32_t> kids;
+      ASSERT_TRUE(k.Open(true) && k.GetInterviewIds(kids));
+      EXPECT_EQ(kids.size(), 2u);
+    }
+    // The next run takes the killed run's half-built file away.
+    CMergeSurvey again;
+    ASSERT_TRUE(again.MergeConsecutiveInterviews(q, s.path, target, 3)) << again.GetLastError();
+    const std::string name = "killed" + std::to_string(round) + ".qes";
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+      const std::string entry = e.path().filename().string();
+      if (entry.find(name) != std::string::npos) EXPECT_EQ(entry, name);
+    }
   }
 }
