@@ -266,7 +266,7 @@ void CMainFrame::BindCommands() {
              kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables,
              kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll,
              kExportInterviewFiles, kExportTiming, kExportMultimedia};
-  m_built.insert({kMergeConsecutive, kOverwriteFromSurvey});
+  m_built.insert({kMergeConsecutive, kOverwriteFromSurvey, kConsolidateWithId, kDeleteDuplicatesById});
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -374,6 +374,8 @@ void CMainFrame::BindCommands() {
   BindCommand(*this, kExportTiming, [this] { OnExportTiming(); });
   BindCommand(*this, kMergeConsecutive, [this] { OnMergeConsecutive(); });
   BindCommand(*this, kOverwriteFromSurvey, [this] { OnOverwriteFromSurvey(); });
+  BindCommand(*this, kConsolidateWithId, [this] { OnDuplicatesById(true); });
+  BindCommand(*this, kDeleteDuplicatesById, [this] { OnDuplicatesById(false); });
   BindCommand(*this, kExportMultimedia, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CExportMultimediaDlg dlg(*child->Document().GetData(), this);
@@ -489,7 +491,8 @@ void CMainFrame::BindCommands() {
                       kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed,
                       kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
                       kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
-                      kExportTiming, kExportMultimedia, kMergeConsecutive, kOverwriteFromSurvey})
+                      kExportTiming, kExportMultimedia, kMergeConsecutive, kOverwriteFromSurvey,
+                      kConsolidateWithId, kDeleteDuplicatesById})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
@@ -740,6 +743,33 @@ void CMainFrame::OnDeleteDuplicatesBySeed() {
     engine.SetProgress(&gauge);
     wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.DeleteDuplicateInterviews(data, summary);
+  }
+  if (ok && data.GetSourceType() == CToolsData::questionnaireFile) data.ResetInvertedDB();
+  AfxMessageBox(ok ? summary : engine.GetLastError(), MB_OK);
+}
+
+// The copies of each answer to the question chosen merged into one
+// (consolidation, survey files only) or reduced to the one kept; the
+// summary or the engine's error is shown.
+void CMainFrame::OnDuplicatesById(bool consolidate) {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CToolsData& data = *child->Document().GetData();
+  if (consolidate && data.GetSourceType() != CToolsData::questionnaireFile) {
+    AfxMessageBox("Cette fonctionnalité n'est pas implementée pour ce type de stockage de données.", MB_OK);
+    return;
+  }
+  CSelQuestionDlg pick(*data.GetQuestionnaire(), 7, -1, this);
+  if (pick.DoModal() != IDOK || pick.GetSelectedQuestion() < 0) return;
+  CMergeSurvey engine;
+  std::string summary;
+  bool ok = false;
+  {
+    CGaugeDlg gauge(this);
+    engine.SetProgress(&gauge);
+    wxWindowDisabler others(gauge.GetSafeHwnd());
+    ok = consolidate ? engine.ConsolidateInterviews(data, pick.GetSelectedQuestion(), summary)
+                     : engine.DeleteDuplicatesByQuestion(data, pick.GetSelectedQuestion(), summary);
   }
   if (ok && data.GetSourceType() == CToolsData::questionnaireFile) data.ResetInvertedDB();
   AfxMessageBox(ok ? summary : engine.GetLastError(), MB_OK);

@@ -126,6 +126,8 @@ class CMainFrame : public wxFrame {
     kExportMultimedia = 32882,
     kMergeConsecutive = 32834,
     kOverwriteFromSurvey = 32839,
+    kConsolidateWithId = 32810,
+    kDeleteDuplicatesById = 32814,
     kHelpContents = 57667,
     // The editing dialogs (EditCommands.cpp).
     kBlankQuestions = 32905,
@@ -182,6 +184,7 @@ class CMainFrame : public wxFrame {
   void OnExportTiming();
   void OnMergeConsecutive();
   void OnOverwriteFromSurvey();
+  void OnDuplicatesById(bool consolidate);
   void OnDeleteDuplicatesBySeed();
   void OnDeleteVariables();
   void OnMergeQuestionnaires();

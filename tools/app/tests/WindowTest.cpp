@@ -568,7 +568,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32905, 32852, 32884, 32887, 32904, 32889, 32813, 32909, 32828, 32836, 32888,
                                  32842, 32860, 32867, 32806,
                                  // the second data operations
-                                 32789, 32858, 32882, 32834, 32839};
+                                 32789, 32858, 32882, 32834, 32839, 32810, 32814};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -2329,6 +2329,66 @@ TEST_F(WindowTest, MergeOfNConsecutiveInterviewsFromTheMenu) {
       }
   }
   EXPECT_GT(answered, 10);
+}
+
+// Fusion > "Consolider avec identifiant..." and "Suppression des doublons
+// avec identifiant...": the id question chosen in the picker, walked
+// interviews sharing their ids two by two: each key keeps one interview,
+// and the summary says so.
+TEST_F(WindowTest, DuplicatesByIdFromThePicker) {
+  const std::string walked = WalkedSurvey(m_dir, 8);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  int key = -1;
+  for (int i = 0; i < q->GetNbreQuestion() && key < 0; ++i) {
+    const CQuestion& c = q->GetQuestion(i);
+    CListe loops;
+    if (c.EstQuestion() && (c.EstOuverte() || c.EstNumeriqueLibre()) && !q->IsQuestionInLoop(i, loops)) key = i;
+  }
+  ASSERT_GE(key, 0);
+  const std::string keyName = q->GetQuestion(key).GetShortcut();
+  const std::int32_t keyCode = q->GetQuestion(key).GetCodeQuestion();
+  {
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(false) && db.GetInterviewIds(ids));
+    std::sort(ids.begin(), ids.end());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false));
+      const int slot = m.TrouverCodeQuestion(keyCode, 2, -1);
+      ASSERT_GE(slot, 0);
+      m.GetAdrReponse(slot)->SetReponse(std::to_string(700001 + i / 2));
+      m.GetAdrReponse(slot)->SetState(CReponse::kStored);
+      std::int32_t w = ids[i];
+      ASSERT_TRUE(db.WriteMasque(*q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true)) << db.GetLastError();
+    }
+  }
+  const std::string copy = m_dir.File("copy.qes");
+  std::filesystem::copy_file(walked, copy);
+  const auto run = [&](const std::string& survey, unsigned command) {
+    DriveDialog(CSelQuestionDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      auto* tree = u.Dialog().Item<wxTreeCtrl>(CSelQuestionDlg::IDC_TREE);
+      ASSERT_NE(tree, nullptr);
+      const wxTreeItemId item = TreeItemOf(*tree, keyName);
+      ASSERT_TRUE(item.IsOk()) << keyName;
+      tree->SelectItem(item);
+      nuvtest::Prompter().AnswerMessage(IDOK, "Nombre d'interviews après:4");
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(command);
+    EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+    const std::vector<CMasqueSaisie> after = StoredInterviews(survey, *q);
+    std::set<std::string> keys;
+    for (const CMasqueSaisie& m : after) keys.insert(m.GetReponse(m.TrouverCodeQuestion(keyCode, 2, -1)).GetReponse());
+    EXPECT_EQ(after.size(), 4u);
+    EXPECT_EQ(keys.size(), 4u);
+  };
+  Start({walked});
+  run(walked, CMainFrame::kConsolidateWithId);
+  nuvtest::Prompter().AnswerFile({copy});
+  FromMenu(CMainFrame::kFileOpen);
+  run(copy, CMainFrame::kDeleteDuplicatesById);
 }
 
 // Fusion > "Ré-écriture des données..." > "D'un fichier QES Nuvra": a copy
