@@ -22,6 +22,7 @@
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/CreateVariableDlg.h"
 #include "analysis/dialogs/RecodeDlgs.h"
 #include "analysis/dialogs/RegroupResponsesDlg.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
@@ -269,6 +270,15 @@ void CAnalyseApp::RegisterDialogs() {
     CQuestionAna* source = r ? recodeSource(*r, edited) : nullptr;
     if (!source) return IDCANCEL;
     CRegroupResponsesDlg dialog(*this, *source, dynamic_cast<const CRecodageModalite*>(edited), recodeStore, parent);
+    return dialog.DoModal();
+  });
+  // "Create a variable..." (203): a new variable, or Modify on a computed one.
+  SetModalFactory(CCreateVariableDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto* r = static_cast<SQuestionRequest*>(record);
+    CQuestionAna* question = r && r->command == 32803 ? r->question : nullptr;
+    CCreateVariableDlg dialog(*this, question, nullptr,
+                              [this](std::unique_ptr<CQuestionAna> entry) { AddCalculatedQuestion(std::move(entry)); },
+                              parent);
     return dialog.DoModal();
   });
   // The level recodes: the source is the loop question, or the parent of the

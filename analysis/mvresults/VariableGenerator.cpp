@@ -58,6 +58,12 @@ std::unique_ptr<CQuestionAna> Generate(CEtude& study, CVariableStore& store, CQu
 
 }  // namespace
 
+std::unique_ptr<CQuestionAna> GenerateVariable(CEtude& study, CVariableStore& store, CQuestionCalculee& variable,
+                                               std::span<const std::int16_t> closed, std::span<const double> numeric,
+                                               std::string& error) {
+  return Generate(study, store, variable, closed, numeric, error);
+}
+
 CVariableStore::CVariableStore(CEtude& study) : m_study(study) {}
 CVariableStore::~CVariableStore() = default;
 

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/CalExpressionPage.h"
+#include "analysis/dialogs/CreateVariableDlg.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/dialogs/RecodeDlgs.h"
@@ -66,6 +68,19 @@ class RecodeDialogs : public test::AppWindowTest {
     std::string error;
     EXPECT_TRUE(nuvtest::RunOracle("python3", script, m_survey, out, error)) << error;
     return out;
+  }
+  // BUDGET / TASSES per interview from the response tables, -1e300 where it has no value.
+  std::vector<double> BudgetPerCup(const CQuestionAna& budget, const CQuestionAna& cups) {
+  const std::string b = std::to_string(budget.GetCodeQuestion()), t = std::to_string(cups.GetCodeQuestion());
+  return Python("def column(field):\n"
+             "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
+             "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
+             "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
+             "budget, cups = column('" + b + ";1'), column('" + t + ";1')\n"
+             "for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1'):\n"
+             "    b, t = budget.get(k), cups.get(k)\n"
+             "    ok = b is not None and t is not None and b > -888888 and t > -888888 and t != 0\n"
+             "    print(b / t if ok else -1e300)");
   }
   // The answered values of a numeric question of the interviews, sorted.
   std::string ValuesOf(const CQuestionAna& q) {
@@ -493,17 +508,7 @@ TEST_F(RecodeDialogs, RecalculationComputesScriptVariablesForNewInterviews) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(m_app->GetInterviewCount(), n + 200);
 
-  const std::string b = std::to_string(budget->GetCodeQuestion()), t = std::to_string(cups->GetCodeQuestion());
-  const std::vector<double> oracle =
-      Python("def column(field):\n"
-             "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
-             "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
-             "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
-             "budget, cups = column('" + b + ";1'), column('" + t + ";1')\n"
-             "for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1'):\n"
-             "    b, t = budget.get(k), cups.get(k)\n"
-             "    ok = b is not None and t is not None and b > -888888 and t > -888888 and t != 0\n"
-             "    print(b / t if ok else -1e300)");
+  const std::vector<double> oracle = BudgetPerCup(*budget, *cups);
   const std::vector<double> computed = Values(*m_app, *ratio);
   ASSERT_EQ(computed.size(), oracle.size());
   int compared = 0;
@@ -518,6 +523,99 @@ TEST_F(RecodeDialogs, RecalculationComputesScriptVariablesForNewInterviews) {
   ASSERT_EQ(kept.size(), static_cast<std::size_t>(n + 200));
   EXPECT_EQ(kept.front(), 7.0);
   EXPECT_NE(kept.back(), 7.0);
+}
+
+}  // namespace
+
+namespace {
+
+// "Create a variable..." by script: the values against Python's, a failed
+// write keeping the dialog open and the study unchanged, Modify reopening it.
+TEST_F(RecodeDialogs, CreateAVariableByScript) {
+  CQuestionAna* budget = m_app->FindQuestionByName("BUDGET");
+  CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
+  ASSERT_TRUE(budget && cups);
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32822).m_enabled);
+  // A first variable makes the definitions' table; the next write then fails.
+  ASSERT_TRUE(StoreScriptVariable(*m_app, "First", "??TASSES?? + 1",
+                                  std::vector<double>(static_cast<std::size_t>(m_app->GetInterviewCount()), 1.0)));
+  Python("db.execute('CREATE TRIGGER full BEFORE INSERT ON [STX Variable] BEGIN SELECT RAISE(ABORT, \"disk full\"); END')\n"
+         "db.commit()");
+  const int questions = m_app->GetQuestionCount();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Create a variable");
+        EXPECT_EQ(dialog.Way(), -1);
+        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[0])->IsEnabled());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "AGE");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayScript]);
+        EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayScript);
+        ASSERT_TRUE(dialog.ScriptPage() && dialog.ScriptPage()->IsShown());
+        dialog.ScriptPage()->SetScript("??BUDGET?? / ??TASSES??");
+        nuvtest::Prompter().AnswerMessage(IDOK, "already used");
+        user.Click(IDOK);
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Budget per cup");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-create-variable-dialog.png");
+        nuvtest::Prompter().AnswerMessage(IDOK);  // the writer's message
+        user.Click(IDOK);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown());
+        EXPECT_EQ(m_app->GetQuestionCount(), questions);
+        Python("db.execute('DROP TRIGGER full')\ndb.commit()");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* ratio = m_app->FindQuestionByName("Budget per cup");
+  ASSERT_TRUE(ratio && ratio->GetQuestionCalculee());
+  EXPECT_EQ(ratio->GetQuestionCalculee()->m_kind, 3);
+  const std::vector<double> oracle = BudgetPerCup(*budget, *cups), computed = Values(*m_app, *ratio);
+  ASSERT_EQ(computed.size(), oracle.size());
+  int compared = 0;
+  for (std::size_t i = 0; i < oracle.size(); ++i)
+    if (oracle[i] > -1e299) {
+      EXPECT_NEAR(computed[i], oracle[i], 1e-9) << i;
+      ++compared;
+    }
+  EXPECT_GT(compared, 100);
+
+  // Modify opens it on its script; keeping the caption passes the check.
+  ASSERT_TRUE(SelectInTree(ratio));
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32803).m_enabled);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayScript);
+        EXPECT_EQ(dialog.ScriptPage()->GetScript(), "??BUDGET?? / ??TASSES??");
+        dialog.ScriptPage()->SetScript("??BUDGET?? * 2");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ratio = m_app->FindQuestionByName("Budget per cup");
+  ASSERT_TRUE(ratio);
+  EXPECT_EQ(ratio->GetQuestionCalculee()->m_expression, "??BUDGET?? * 2");
+  const std::vector<double> doubled = Values(*m_app, *ratio);
+  const std::vector<double> budgets = Python(
+      "def column(field):\n"
+      "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
+      "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
+      "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
+      "budget = column('" + std::to_string(budget->GetCodeQuestion()) + ";1')\n"
+      "for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1'):\n"
+      "    b = budget.get(k)\n"
+      "    print(2 * b if b is not None and b > -888888 else -1e300)");
+  ASSERT_EQ(doubled.size(), budgets.size());
+  for (std::size_t i = 0; i < budgets.size(); ++i)
+    if (budgets[i] > -1e299) EXPECT_NEAR(doubled[i], budgets[i], 1e-9) << i;
 }
 
 }  // namespace

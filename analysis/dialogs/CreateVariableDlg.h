@@ -1,0 +1,62 @@
+// CCreateVariableDlg: dialog 203, "Create a variable": a caption and the way
+// the variable is made, each way with its page on the right. "By script"
+// (the expression page) is built; the ways whose pages do not exist yet are
+// greyed. OK checks the caption (no other question's name), lets the page
+// check its definition, computes the data and stores the variable whole:
+// fields, answers, definition and data file, the question added last. A
+// failed step shows its message and the dialog stays open.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+
+namespace zizuzoz {
+
+class CCalExpressionPage;
+class CEtude;
+class CQuestionAna;
+class CVariableStore;
+
+class CCreateVariableDlg : public platform::ui::CDialog {
+ public:
+  enum {
+    IDD = 203,
+    IDC_CAPTION = 1005,
+    IDC_WAY = 1093,  // the first of the thirteen ways
+    IDC_PLACEHOLDER = 1099,
+  };
+  // The ways by radio index, their button ids.
+  static const std::vector<int>& WayButtons();
+  enum { kWayScript = 2 };
+  // Adds a stored variable's question to the study and the tree.
+  using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
+  // `question` null: a new variable; else the variable of that question changes.
+  CCreateVariableDlg(CEtude& study, CQuestionAna* question, std::function<std::unique_ptr<CVariableStore>()> store,
+                     AddQuestion add, wxWindow* parent);
+  ~CCreateVariableDlg() override;
+
+  int Way() const { return m_way; }
+  void ChooseWay(int way);
+  CCalExpressionPage* ScriptPage() const { return m_script; }
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(platform::ui::CDataExchange& dx) override;
+  void OnOK() override;
+
+ private:
+  bool StoreScript(std::string& error);
+  CEtude& m_study;
+  CQuestionAna* m_question;
+  std::function<std::unique_ptr<CVariableStore>()> m_store;
+  AddQuestion m_add;
+  std::string m_caption;
+  int m_way = -1;
+  CCalExpressionPage* m_script = nullptr;  // a child window
+};
+
+}  // namespace zizuzoz
