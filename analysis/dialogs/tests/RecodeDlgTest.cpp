@@ -329,6 +329,22 @@ TEST_F(RecodeDialogs, LoopAnswersCarriedUpToTheInterviews) {
   }
   EXPECT_GT(answered, 100);
 
+  // A numeric recode confirmed without a method keeps method -1.
+  ASSERT_TRUE(SelectInTree(price));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Dialog().SetDlgItemText(CLevelRecodeDlg::IDC_CAPTION, "No method");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CLevelRecodeNumericDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32889));
+  ASSERT_TRUE(Recoded("No method"));
+  EXPECT_EQ(Recoded("No method")->GetRecodage()->GetSubType(), -1);
+  EXPECT_EQ(average->GetRecodage()->GetSubType(), 4);
+
   // SATIS with all the answers of the interview's brands.
   ASSERT_TRUE(SelectInTree(satisfaction));
   ASSERT_NO_FATAL_FAILURE(ExpectInPopup(32888));
