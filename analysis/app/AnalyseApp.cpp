@@ -278,7 +278,7 @@ void CAnalyseApp::RegisterDialogs() {
     CQuestionAna* question = r && r->command == 32803 ? r->question : nullptr;
     CCreateVariableDlg dialog(*this, question, nullptr,
                               [this](std::unique_ptr<CQuestionAna> entry) { AddCalculatedQuestion(std::move(entry)); },
-                              parent);
+                              [this](int id, wxWindow* w, void* r) { return RunModal(id, w, r); }, parent);
     return dialog.DoModal();
   });
   // The level recodes: the source is the loop question, or the parent of the

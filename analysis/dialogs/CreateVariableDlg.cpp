@@ -8,6 +8,7 @@
 
 #include "analysis/dialogs/CalExpressionPage.h"
 #include "analysis/dialogs/DialogStrings.h"
+#include "analysis/dialogs/PostcodePage.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
@@ -54,9 +55,9 @@ const std::vector<int>& CCreateVariableDlg::WayButtons() {
 
 CCreateVariableDlg::CCreateVariableDlg(CEtude& study, CQuestionAna* question,
                                        std::function<std::unique_ptr<CVariableStore>()> store, AddQuestion add,
-                                       wxWindow* parent)
+                                       std::function<int(int, wxWindow*, void*)> runModal, wxWindow* parent)
     : CDialog(CreateTemplate(), parent), m_study(study), m_question(question), m_store(std::move(store)),
-      m_add(std::move(add)) {}
+      m_add(std::move(add)), m_runModal(std::move(runModal)) {}
 
 CCreateVariableDlg::~CCreateVariableDlg() = default;
 
@@ -68,10 +69,17 @@ bool CCreateVariableDlg::OnInitDialog() {
     m_script->SetStudy(&m_study);
     m_script->Hide();
   }
+  // The postcode page only when the settings name a postcode file.
+  const bool postcodes = !CCalPostcodePage::PostcodePath().empty();
+  if (postcodes) {
+    m_postcode = std::make_unique<CCalPostcodePage>(m_study, m_runModal);
+    if (m_postcode->Create(GetSafeHwnd())) m_postcode->GetSafeHwnd()->Hide();
+  }
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    if (static_cast<int>(i) == kWayScript) {
-      MapCommand(buttons[i], [this] { ChooseWay(kWayScript); });
+    const int way = static_cast<int>(i);
+    if (way == kWayScript || (way == kWayPostcode && postcodes)) {
+      MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
     }
     // Those pages are not built: their ways cannot be chosen.
@@ -86,6 +94,9 @@ bool CCreateVariableDlg::OnInitDialog() {
     if (definition->m_kind == 3) {
       if (m_script) m_script->SetScript(definition->m_expression);
       ChooseWay(kWayScript);
+    } else if (definition->m_kind == 10 && m_postcode) {
+      m_postcode->SetDefinition(definition->m_question1, definition->m_expression);
+      ChooseWay(kWayPostcode);
     }
   }
   return true;
@@ -94,13 +105,38 @@ bool CCreateVariableDlg::OnInitDialog() {
 void CCreateVariableDlg::ChooseWay(int way) {
   m_way = way;
   if (auto* button = Item<wxRadioButton>(WayButtons()[static_cast<std::size_t>(way)])) button->SetValue(true);
-  if (!m_script) return;
-  const bool script = way == kWayScript;
-  if (script) {
-    const wxRect at = MapDialogRect(platform::ui::CDlgRect::FromXYWH(152, 26, 261, 180));
-    m_script->SetSize(at);
+  const wxRect at = MapDialogRect(platform::ui::CDlgRect::FromXYWH(152, 26, 261, 180));
+  if (m_script) {
+    if (way == kWayScript) m_script->SetSize(at);
+    m_script->Show(way == kWayScript);
   }
-  m_script->Show(script);
+  if (m_postcode && m_postcode->GetSafeHwnd()) {
+    if (way == kWayPostcode) m_postcode->GetSafeHwnd()->SetSize(at);
+    m_postcode->GetSafeHwnd()->Show(way == kWayPostcode);
+  }
+}
+
+// A closed variable of one class per interview, the don't-know response last.
+bool CCreateVariableDlg::StorePostcodes(std::string& error) {
+  std::vector<std::int16_t> block;
+  if (!m_postcode->Compute(block)) return false;
+  CQuestionAna* source = nullptr;
+  std::string themes;
+  int level = 0;
+  m_postcode->GetDefinition(source, themes, level);
+  std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
+  CQuestionCalculee variable;
+  variable.m_code = m_study.NewId();
+  variable.m_caption = m_caption;
+  variable.m_kind = 10;
+  variable.m_themes = themes;
+  variable.m_expression = std::to_string(level);
+  variable.m_maxResponses = 1;
+  variable.m_question1 = source;
+  std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, block, {}, error);
+  if (!question) return false;
+  if (m_add) m_add(std::move(question));
+  return true;
 }
 
 void CCreateVariableDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
@@ -154,6 +190,19 @@ void CCreateVariableDlg::OnOK() {
   if (m_way < 0) {
     EndDialog(IDOK);
     return;
+  }
+  if (m_way == kWayPostcode && m_postcode) {
+    if (!m_postcode->Validate()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StorePostcodes(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
   }
   if (m_way == kWayScript) {
     if (!m_script || !m_script->CompileExpression(true)) return;

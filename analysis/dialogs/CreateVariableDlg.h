@@ -17,6 +17,7 @@
 namespace zizuzoz {
 
 class CCalExpressionPage;
+class CCalPostcodePage;
 class CEtude;
 class CQuestionAna;
 class CVariableStore;
@@ -31,17 +32,19 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   };
   // The ways by radio index, their button ids.
   static const std::vector<int>& WayButtons();
-  enum { kWayScript = 2 };
+  enum { kWayScript = 2, kWayPostcode = 9 };
   // Adds a stored variable's question to the study and the tree.
   using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
   // `question` null: a new variable; else the variable of that question changes.
+  // `runModal` opens the pages' own dialogs (the question selection).
   CCreateVariableDlg(CEtude& study, CQuestionAna* question, std::function<std::unique_ptr<CVariableStore>()> store,
-                     AddQuestion add, wxWindow* parent);
+                     AddQuestion add, std::function<int(int, wxWindow*, void*)> runModal, wxWindow* parent);
   ~CCreateVariableDlg() override;
 
   int Way() const { return m_way; }
   void ChooseWay(int way);
   CCalExpressionPage* ScriptPage() const { return m_script; }
+  CCalPostcodePage* PostcodePage() const { return m_postcode.get(); }
 
  protected:
   bool OnInitDialog() override;
@@ -50,6 +53,9 @@ class CCreateVariableDlg : public platform::ui::CDialog {
 
  private:
   bool StoreScript(std::string& error);
+  bool StorePostcodes(std::string& error);
+  std::function<int(int, wxWindow*, void*)> m_runModal;
+  std::unique_ptr<CCalPostcodePage> m_postcode;
   CEtude& m_study;
   CQuestionAna* m_question;
   std::function<std::unique_ptr<CVariableStore>()> m_store;

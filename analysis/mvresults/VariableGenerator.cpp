@@ -37,7 +37,8 @@ std::unique_ptr<CQuestionAna> Generate(CEtude& study, CVariableStore& store, CQu
                                        std::span<const std::int16_t> closed, std::span<const double> numeric,
                                        std::string& error) {
   int table = 0;
-  const int kind = variable.m_kind == 4 ? 4 : 5;
+  // Closed fields for category positions, numbers otherwise.
+  const int kind = variable.m_kind == 4 || !closed.empty() ? 4 : 5;
   if (!store.CreateFields(-variable.m_code, 1, kind, table, error)) return nullptr;
   variable.m_responseTable = table;
   std::unique_ptr<CQuestionAna> question = variable.BuildQuestion(study);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +24,9 @@
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/dialogs/RecodeDlgs.h"
+#include "analysis/dialogs/PostcodePage.h"
 #include "analysis/dialogs/RegroupResponsesDlg.h"
+#include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/study/Ligne.h"
@@ -36,7 +39,9 @@
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "analysis/variables/Recodages.h"
+#include "platform/profile/AppProfile.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
@@ -632,6 +637,117 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
   ASSERT_EQ(doubled.size(), budgets.size());
   for (std::size_t i = 0; i < budgets.size(); ++i)
     if (budgets[i] > -1e299) EXPECT_NEAR(doubled[i], budgets[i], 1e-9) << i;
+}
+
+}  // namespace
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+// The postcode classification on COMMENTAIRE holding postcodes: each class
+// counted against Python's own reading of the fixture files.
+TEST_F(RecodeDialogs, PostcodeClassesCountedAsPythonClassifies) {
+  CQuestionAna* open = m_app->FindQuestionByName("COMMENTAIRE");
+  ASSERT_TRUE(open && open->EstOuverte());
+  const std::string labels = m_dir.File("category.txt"), postcodes = m_dir.File("postcodes.txt");
+  ASSERT_NO_FATAL_FAILURE(WriteText(labels, "A\tAffluent achievers\nB\tRising prosperity\r\nheader line\nC\tComfortable communities\n"));
+  ASSERT_NO_FATAL_FAILURE(WriteText(postcodes, "SW19 2AB\ta\t1\nM  1 1AE\tB\t2\nW 1A 0AX\tC\t3\nEC1A 1BB\tA\nB 33 8TH\tZ\t1\n"));
+  ASSERT_TRUE(platform::profile::WriteProfileString("Postcodes", "PostcodePath", postcodes));
+  ASSERT_TRUE(platform::profile::WriteProfileString("Postcodes", "LabelPath1", labels));
+  // The types, shown first; no file of groups.
+  ASSERT_NO_FATAL_FAILURE(WriteText(m_dir.File("type.txt"), "1\tOne\n2\tTwo\n"));
+  ASSERT_TRUE(platform::profile::WriteProfileString("Postcodes", "LabelPath3", m_dir.File("type.txt")));
+  ASSERT_TRUE(platform::profile::WriteProfileString("Postcodes", "LabelPath2", m_dir.File("none.txt")));
+  // Postcode answers written into the survey, some of them no postcode.
+  const std::string field = std::to_string(open->GetCodeQuestion()) + ";1";
+  const std::string find =
+      "table = next(t for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE "
+      "'NUV Reponse%'\") if '" + field + "' in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)])\n";
+  Python(find +
+         "answers = ['SW19 2AB', ' m1 1ae ', 'W1A 0AX', 'ec1a1bb', 'no idea', 'B33 8TH', 'E1 6AN', 'sw192ab']\n"
+         "for i, (k,) in enumerate(db.execute('SELECT Cle1 FROM [%s]' % table).fetchall()):\n"
+         "    db.execute('UPDATE [%s] SET [" + field + "] = ? WHERE Cle1 = ?' % table, (answers[i % len(answers)], k))\n"
+         "db.commit()");
+  const std::vector<double> oracle = Python(
+      find + "import re\n"
+      "def key(a):\n"
+      "    s = ''.join(c for c in (a or '').upper() if c.isascii() and c.isalnum())\n"
+      "    m = re.fullmatch(r'([A-Z])([A-Z]?)([0-9]{1,2}|[0-9][A-Z])([0-9][A-Z]{2})', s)\n"
+      "    return m and m.group(1) + (m.group(2) or ' ') + m.group(3).rjust(2) + ' ' + m.group(4)\n"
+      "shorts = [l.split('\\t')[0] for l in open('" + labels + "').read().splitlines() if len(l.split('\\t')) == 2]\n"
+      "classes = {}\n"
+      "for line in open('" + postcodes + "').read().splitlines():\n"
+      "    f = line.split('\\t')\n"
+      "    if len(f) >= 2: classes[f[0]] = next((i for i, s in enumerate(shorts) if s.upper() == f[1].upper()), None)\n"
+      "counts = [0] * len(shorts)\n"
+      "for (a,) in db.execute('SELECT [" + field + "] FROM [%s]' % table):\n"
+      "    c = classes.get(key(a))\n"
+      "    if c is not None: counts[c] += 1\n"
+      "print(*counts)");
+  ASSERT_EQ(oracle.size(), 3u);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        const int button = CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayPostcode];
+        ASSERT_TRUE(dialog.GetDlgItem(button)->IsShown() && dialog.GetDlgItem(button)->IsEnabled());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Postcode classes");
+        user.Click(button);
+        CCalPostcodePage& page = *dialog.PostcodePage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        // No question yet: refused; then COMMENTAIRE chosen through "...".
+        nuvtest::Prompter().AnswerMessage(IDOK, "select a question");
+        user.Click(IDOK);
+        EXPECT_EQ(page.Labels().shorts.size(), 2u);  // "Type" at first
+        nuvtest::Prompter().AnswerMessage(IDOK, "Cannot open captions file");  // no file of groups
+        user.Click(*page.GetDlgItem(CCalPostcodePage::IDC_LEVEL + 1));
+        EXPECT_TRUE(page.Labels().shorts.empty());
+        user.Click(*page.GetDlgItem(CCalPostcodePage::IDC_LEVEL));  // Category
+        EXPECT_EQ(page.Labels().shorts.size(), 3u);
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser select(inner);
+              ASSERT_TRUE(select.Ready());
+              platform::ui::CMultiTree& tree = *static_cast<CSelectQuestionDlg&>(select.Dialog()).Tree();
+              std::vector<wxTreeItemId> pending{tree.GetRootItem()};
+              while (!pending.empty()) {
+                const wxTreeItemId at = pending.back();
+                pending.pop_back();
+                if (at != tree.GetRootItem() && tree.GetItemText(at).utf8_string() == open->GetDisplayCaption()) {
+                  tree.SelectItemAlone(at);
+                  break;
+                }
+                wxTreeItemIdValue c;
+                for (wxTreeItemId child = tree.GetFirstChild(at, c); child.IsOk(); child = tree.GetNextChild(at, c))
+                  pending.push_back(child);
+              }
+              nuvtest::PumpRounds(3);
+              select.Click(IDOK);
+              EXPECT_TRUE(select.WaitClosed());
+            },
+            CSelectQuestionDlg::IDD);
+        user.Click(*page.GetDlgItem(CCalPostcodePage::IDC_CHOOSE));
+        EXPECT_EQ(page.GetDlgItemText(CCalPostcodePage::IDC_QUESTION), "COMMENTAIRE");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-postcode-page.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* classes = m_app->FindQuestionByName("Postcode classes");
+  ASSERT_TRUE(classes);
+  EXPECT_EQ(classes->GetQuestionCalculee()->m_themes, "Affluent achievers|Rising prosperity|Comfortable communities|");
+  EXPECT_EQ(classes->GetQuestionCalculee()->m_expression, "-1");
+  EXPECT_EQ(FlatCount(*classes), oracle);
+  platform::profile::WriteProfileString("Postcodes", "PostcodePath", "");
 }
 
 }  // namespace
