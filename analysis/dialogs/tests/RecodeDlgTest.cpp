@@ -253,11 +253,19 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
         auto& dialog = static_cast<CRegroupValuesDlg&>(user.Dialog());
         EXPECT_EQ(dialog.Values(), cupValues);
         EXPECT_EQ(dialog.GetDlgItemText(CRegroupValuesDlg::IDC_CAPTION), "Cups");
-        user.Click(IDCANCEL);
+        user.Click(CRegroupValuesDlg::IDC_NEAREST);
+        user.Click(IDOK);  // its own caption passes the check
         EXPECT_TRUE(user.WaitClosed());
       },
       CRegroupValuesDlg::IDD);
+  const int before = m_app->GetQuestionCount();
   EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // The same question, its recode changed in place.
+  EXPECT_EQ(m_app->GetQuestionCount(), before);
+  ASSERT_EQ(Recoded("Cups"), cupClasses);
+  EXPECT_TRUE(static_cast<const CRecodageDiscrete*>(cupClasses->GetRecodage())->m_nearest);
+  EXPECT_EQ(FlatCount(*cupClasses), cupCounts);  // every value listed: nearest changes nothing
 
   // Reopened: both questions, the same counts.
   m_app->ExitInstance();
