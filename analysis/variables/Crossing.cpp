@@ -1,0 +1,105 @@
+#include "analysis/variables/Crossing.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/study/QuestionAna.h"
+#include "nuvcmn/StaticTools.h"
+#include "platform/strings/StringTable.h"
+
+namespace zizuzoz {
+
+namespace {
+
+enum : unsigned { kStrDontKnow = 63540, kStrNotAsked = 63541 };
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  CStaticTools::LireChaineSeparateurString(text, separator, parts);
+  return parts;
+}
+
+}  // namespace
+
+std::vector<SCrossingGroup> CrossingGroups(const CQuestionAna& first, const CQuestionAna& second, bool groupSpecial) {
+  const int n = first.GetNbreModalite(), m = second.GetNbreModalite();
+  auto code1 = [&](int i) { return first.ResponseAt(i).GetCode(); };
+  auto code2 = [&](int j) { return second.ResponseAt(j).GetCode(); };
+  std::vector<SCrossingGroup> groups;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) {
+      if (groupSpecial && (code1(i) == -1 || code1(i) == -2 || code2(j) == -1 || code2(j) == -2)) continue;
+      groups.push_back({first.ResponseAt(i).GetCaption() + " x " + second.ResponseAt(j).GetCaption(), {{i, j}}});
+    }
+  if (!groupSpecial) return groups;
+  SCrossingGroup dontKnow{platform::strings::LoadString(kStrDontKnow), {}};
+  SCrossingGroup notAsked{platform::strings::LoadString(kStrNotAsked), {}};
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) {
+      if (code1(i) != -2 && (code1(i) == -1 || code2(j) == -1)) dontKnow.cells.emplace_back(i, j);
+      if (code1(i) == -2 || code2(j) == -2) notAsked.cells.emplace_back(i, j);
+    }
+  if (!dontKnow.cells.empty()) groups.push_back(std::move(dontKnow));
+  // An empty group could not be stored: it is left out.
+  if ((first.CanBeRecoded() || second.CanBeRecoded()) && !notAsked.cells.empty()) groups.push_back(std::move(notAsked));
+  return groups;
+}
+
+void CrossingTexts(const std::vector<SCrossingGroup>& groups, std::string& captions, std::string& cells) {
+  captions.clear();
+  cells.clear();
+  char cell[48];
+  for (const SCrossingGroup& group : groups) {
+    captions += group.caption + "|";
+    for (const auto& [i, j] : group.cells) {
+      std::snprintf(cell, sizeof cell, "%d;%d@", i, j);
+      cells += cell;
+    }
+    cells += "|";
+  }
+}
+
+std::vector<SCrossingGroup> ReadCrossingTexts(const std::string& captions, const std::string& cells, int n, int m) {
+  const std::vector<std::string> names = Split(captions, '|'), lists = Split(cells, '|');
+  std::vector<SCrossingGroup> groups;
+  if (names.size() != lists.size()) return groups;
+  for (std::size_t g = 0; g < names.size(); ++g) {
+    SCrossingGroup group{names[g], {}};
+    for (const std::string& item : Split(lists[g], '@')) {
+      const std::vector<std::string> parts = Split(item, ';');
+      long i = 0, j = 0;
+      if (parts.size() != 2 || !CStaticTools::EstLong(parts[0], i) || !CStaticTools::EstLong(parts[1], j)) continue;
+      if (i >= 0 && i < n && j >= 0 && j < m) group.cells.emplace_back(static_cast<int>(i), static_cast<int>(j));
+    }
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+std::vector<std::int16_t> CrossingData(const CMatriceReponses& first, const CMatriceReponses& second,
+                                       const std::vector<SCrossingGroup>& groups, int& width) {
+  const std::int32_t rows = std::min(first.GetRowCount(), second.GetRowCount());
+  std::vector<std::vector<std::int16_t>> categories(static_cast<std::size_t>(std::max(rows, 0)));
+  auto holds = [](const CMatriceReponses& matrix, std::int32_t row, int position) {
+    for (std::int32_t c = 0; c < matrix.GetColumnCount(); ++c)
+      if (matrix.GetAt(row, c) == position) return true;
+    return false;
+  };
+  for (std::size_t d = 0; d < groups.size(); ++d)
+    for (std::int32_t row = 0; row < rows; ++row)
+      for (const auto& [i, j] : groups[d].cells)
+        if (holds(first, row, i) && holds(second, row, j)) {
+          categories[static_cast<std::size_t>(row)].push_back(static_cast<std::int16_t>(d));
+          break;
+        }
+  width = 1;
+  for (const auto& list : categories) width = std::max(width, static_cast<int>(list.size()));
+  std::vector<std::int16_t> block(static_cast<std::size_t>(std::max(rows, 0)) * static_cast<std::size_t>(width), -2);
+  for (std::size_t row = 0; row < categories.size(); ++row)
+    std::copy(categories[row].begin(), categories[row].end(), block.begin() + static_cast<std::ptrdiff_t>(row * width));
+  return block;
+}
+
+}  // namespace zizuzoz
