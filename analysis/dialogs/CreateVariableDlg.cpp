@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "analysis/dialogs/CalExpressionPage.h"
+#include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DialogStrings.h"
 #include "analysis/dialogs/PostcodePage.h"
 #include "analysis/mvresults/VariableGenerator.h"
@@ -75,10 +76,12 @@ bool CCreateVariableDlg::OnInitDialog() {
     m_postcode = std::make_unique<CCalPostcodePage>(m_study, m_runModal);
     if (m_postcode->Create(GetSafeHwnd())) m_postcode->GetSafeHwnd()->Hide();
   }
+  m_crossing = std::make_unique<CCalCrossingPage>(m_study, m_runModal);
+  if (m_crossing->Create(GetSafeHwnd())) m_crossing->GetSafeHwnd()->Hide();
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || (way == kWayPostcode && postcodes)) {
+    if (way == kWayScript || way == kWayCrossing || (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
     }
@@ -94,6 +97,10 @@ bool CCreateVariableDlg::OnInitDialog() {
     if (definition->m_kind == 3) {
       if (m_script) m_script->SetScript(definition->m_expression);
       ChooseWay(kWayScript);
+    } else if (definition->m_kind == 1) {
+      m_crossing->LoadDefinition(definition->m_question1, definition->m_question2, definition->m_themes,
+                                 definition->m_expression);
+      ChooseWay(kWayCrossing);
     } else if (definition->m_kind == 10 && m_postcode) {
       m_postcode->SetDefinition(definition->m_question1, definition->m_expression);
       ChooseWay(kWayPostcode);
@@ -109,6 +116,10 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_script) {
     if (way == kWayScript) m_script->SetSize(at);
     m_script->Show(way == kWayScript);
+  }
+  if (m_crossing && m_crossing->GetSafeHwnd()) {
+    if (way == kWayCrossing) m_crossing->GetSafeHwnd()->SetSize(at);
+    m_crossing->GetSafeHwnd()->Show(way == kWayCrossing);
   }
   if (m_postcode && m_postcode->GetSafeHwnd()) {
     if (way == kWayPostcode) m_postcode->GetSafeHwnd()->SetSize(at);
@@ -137,6 +148,48 @@ bool CCreateVariableDlg::StorePostcodes(std::string& error) {
   if (!question) return false;
   if (m_add) m_add(std::move(question));
   return true;
+}
+
+bool CCreateVariableDlg::StoreClosed(CQuestionCalculee& variable, const std::vector<std::int16_t>& block,
+                                     std::string& error) {
+  std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
+  if (CQuestionCalculee* existing = m_question ? m_question->GetQuestionCalculee() : nullptr) {
+    variable.m_code = existing->m_code;
+    int table = existing->m_responseTable;
+    if (!store->CreateFields(-variable.m_code, variable.m_maxResponses, 4, table, error)) return false;
+    variable.m_responseTable = table;
+    // The answers are written by the new responses' codes; a failure puts the old ones back.
+    const CQuestionCalculee before(*existing);
+    variable.BuildResponses(*m_question, m_study);
+    if (!store->WriteClosed(*m_question, block, error) || !store->SaveDefinition(variable, error)) {
+      before.BuildResponses(*m_question, m_study);
+      return false;
+    }
+    std::string ignored;
+    store->WriteDataFile(*m_question, block, {}, ignored);
+    m_study.InvalidateQuestionData(m_question);
+    return true;
+  }
+  variable.m_code = m_study.NewId();
+  std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, block, {}, error);
+  if (!question) return false;
+  if (m_add) m_add(std::move(question));
+  return true;
+}
+
+bool CCreateVariableDlg::StoreCrossing(std::string& error) {
+  std::vector<std::int16_t> block;
+  int width = 1;
+  if (!m_crossing->ComputeData(block, width)) {
+    error = "The answers of the crossed questions cannot be read";
+    return false;
+  }
+  CQuestionCalculee variable;
+  variable.m_caption = m_caption;
+  variable.m_kind = 1;
+  variable.m_maxResponses = width;
+  m_crossing->GetDefinition(variable.m_question1, variable.m_question2, variable.m_themes, variable.m_expression);
+  return StoreClosed(variable, block, error);
 }
 
 void CCreateVariableDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
@@ -198,6 +251,19 @@ void CCreateVariableDlg::OnOK() {
     {
       wxBusyCursor wait;
       stored = StorePostcodes(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayCrossing) {
+    if (!m_crossing->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreCrossing(error);
     }
     if (!stored) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);

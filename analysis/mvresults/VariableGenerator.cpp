@@ -1,5 +1,6 @@
 #include "analysis/mvresults/VariableGenerator.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "analysis/data/DBSources.h"
@@ -39,7 +40,9 @@ std::unique_ptr<CQuestionAna> Generate(CEtude& study, CVariableStore& store, CQu
   int table = 0;
   // Closed fields for category positions, numbers otherwise.
   const int kind = variable.m_kind == 4 || !closed.empty() ? 4 : 5;
-  if (!store.CreateFields(-variable.m_code, 1, kind, table, error)) return nullptr;
+  // A closed variable holds up to its number of categories per interview.
+  const int fields = kind == 4 ? std::max<int>(1, variable.m_maxResponses) : 1;
+  if (!store.CreateFields(-variable.m_code, fields, kind, table, error)) return nullptr;
   variable.m_responseTable = table;
   std::unique_ptr<CQuestionAna> question = variable.BuildQuestion(study);
   if (!question) {

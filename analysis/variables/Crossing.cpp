@@ -78,6 +78,36 @@ std::vector<SCrossingGroup> ReadCrossingTexts(const std::string& captions, const
   return groups;
 }
 
+SCrossingItem MoveCrossingItem(std::vector<SCrossingGroup>& groups, SCrossingItem item, bool up) {
+  const int count = static_cast<int>(groups.size());
+  if (item.group < 0 || item.group >= count) return item;
+  if (item.cell < 0) {
+    const int to = item.group + (up ? -1 : 1);
+    if (to < 0 || to >= count) return item;
+    std::swap(groups[static_cast<std::size_t>(item.group)], groups[static_cast<std::size_t>(to)]);
+    return {to, -1};
+  }
+  auto& cells = groups[static_cast<std::size_t>(item.group)].cells;
+  const int size = static_cast<int>(cells.size());
+  if (item.cell >= size) return item;
+  const int to = item.cell + (up ? -1 : 1);
+  if (to >= 0 && to < size) {
+    std::swap(cells[static_cast<std::size_t>(item.cell)], cells[static_cast<std::size_t>(to)]);
+    return {item.group, to};
+  }
+  const int next = item.group + (up ? -1 : 1);
+  if (next < 0 || next >= count) return item;
+  const std::pair<int, int> moved = cells[static_cast<std::size_t>(item.cell)];
+  cells.erase(cells.begin() + item.cell);
+  auto& into = groups[static_cast<std::size_t>(next)].cells;
+  if (up) {
+    into.push_back(moved);
+    return {next, static_cast<int>(into.size()) - 1};
+  }
+  into.insert(into.begin(), moved);
+  return {next, 0};
+}
+
 std::vector<std::int16_t> CrossingData(const CMatriceReponses& first, const CMatriceReponses& second,
                                        const std::vector<SCrossingGroup>& groups, int& width) {
   const std::int32_t rows = std::min(first.GetRowCount(), second.GetRowCount());

@@ -30,6 +30,17 @@ void CrossingTexts(const std::vector<SCrossingGroup>& groups, std::string& capti
 // their groups kept. Texts of different counts give no group.
 std::vector<SCrossingGroup> ReadCrossingTexts(const std::string& captions, const std::string& cells, int n, int m);
 
+// An item of the groups: a group (cell -1) or a cell of it.
+struct SCrossingItem {
+  int group = -1;
+  int cell = -1;
+};
+// Moves the item one place up or down without leaving the top level: a
+// group among the groups, a cell within its group or, at its group's end,
+// to the end of the previous group (the start of the next). Gives the
+// item's new place; an item that cannot move stays where it is.
+SCrossingItem MoveCrossingItem(std::vector<SCrossingGroup>& groups, SCrossingItem item, bool up);
+
 // Per interview, its groups in order (-2 for unused slots), `width` slots
 // each (at least 1). An interview is in a group when the first slot of the
 // first question holding i exists and the second holds j somewhere.

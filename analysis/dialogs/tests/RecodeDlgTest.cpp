@@ -21,6 +21,7 @@
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/CalExpressionPage.h"
 #include "analysis/dialogs/CreateVariableDlg.h"
+#include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/dialogs/RecodeDlgs.h"
@@ -138,6 +139,31 @@ class RecodeDialogs : public test::AppWindowTest {
     std::vector<double> out;
     for (long i = 0; i < list.GetItemCount(); ++i) out.push_back(std::stod(list.GetItemText(i, column).ToStdString()));
     return out;
+  }
+  // Dialog 166, when it opens, chooses the question shown as `caption`.
+  static void AnswerQuestionChoice(const std::string& caption) {
+    nuvtest::Prompter().AnswerDialog(
+        [caption](platform::ui::CModalWindow& inner) {
+          nuvtest::CDialogUser select(inner);
+          ASSERT_TRUE(select.Ready());
+          platform::ui::CMultiTree& tree = *static_cast<CSelectQuestionDlg&>(select.Dialog()).Tree();
+          std::vector<wxTreeItemId> pending{tree.GetRootItem()};
+          while (!pending.empty()) {
+            const wxTreeItemId at = pending.back();
+            pending.pop_back();
+            if (at != tree.GetRootItem() && tree.GetItemText(at).utf8_string() == caption) {
+              tree.SelectItemAlone(at);
+              break;
+            }
+            wxTreeItemIdValue c;
+            for (wxTreeItemId child = tree.GetFirstChild(at, c); child.IsOk(); child = tree.GetNextChild(at, c))
+              pending.push_back(child);
+          }
+          nuvtest::PumpRounds(3);
+          select.Click(IDOK);
+          EXPECT_TRUE(select.WaitClosed());
+        },
+        CSelectQuestionDlg::IDD);
   }
   std::string m_survey;
 };
@@ -578,7 +604,7 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
         auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
         EXPECT_EQ(dialog.GetWindowText(), "Create a variable");
         EXPECT_EQ(dialog.Way(), -1);
-        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[0])->IsEnabled());
+        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[1])->IsEnabled());
         dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "AGE");
         user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayScript]);
         EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayScript);
@@ -719,28 +745,7 @@ TEST_F(RecodeDialogs, PostcodeClassesCountedAsPythonClassifies) {
         EXPECT_TRUE(page.Labels().shorts.empty());
         user.Click(*page.GetDlgItem(CCalPostcodePage::IDC_LEVEL));  // Category
         EXPECT_EQ(page.Labels().shorts.size(), 3u);
-        nuvtest::Prompter().AnswerDialog(
-            [&](platform::ui::CModalWindow& inner) {
-              nuvtest::CDialogUser select(inner);
-              ASSERT_TRUE(select.Ready());
-              platform::ui::CMultiTree& tree = *static_cast<CSelectQuestionDlg&>(select.Dialog()).Tree();
-              std::vector<wxTreeItemId> pending{tree.GetRootItem()};
-              while (!pending.empty()) {
-                const wxTreeItemId at = pending.back();
-                pending.pop_back();
-                if (at != tree.GetRootItem() && tree.GetItemText(at).utf8_string() == open->GetDisplayCaption()) {
-                  tree.SelectItemAlone(at);
-                  break;
-                }
-                wxTreeItemIdValue c;
-                for (wxTreeItemId child = tree.GetFirstChild(at, c); child.IsOk(); child = tree.GetNextChild(at, c))
-                  pending.push_back(child);
-              }
-              nuvtest::PumpRounds(3);
-              select.Click(IDOK);
-              EXPECT_TRUE(select.WaitClosed());
-            },
-            CSelectQuestionDlg::IDD);
+        AnswerQuestionChoice(open->GetDisplayCaption());
         user.Click(*page.GetDlgItem(CCalPostcodePage::IDC_CHOOSE));
         EXPECT_EQ(page.GetDlgItemText(CCalPostcodePage::IDC_QUESTION), "COMMENTAIRE");
         Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-postcode-page.png");
@@ -756,6 +761,107 @@ TEST_F(RecodeDialogs, PostcodeClassesCountedAsPythonClassifies) {
   EXPECT_EQ(classes->GetQuestionCalculee()->m_expression, "-1");
   EXPECT_EQ(FlatCount(*classes), oracle);
   platform::profile::WriteProfileString("Postcodes", "PostcodePath", "");
+}
+
+}  // namespace
+
+namespace {
+
+// Per group of cells (codes of the two questions), the interviews whose two
+// answers form one of them, from the response tables.
+std::string CrossCounts(const CQuestionAna& a, const CQuestionAna& b, const CQuestionAna& variable) {
+  std::string groups = "[";
+  const CQuestionCalculee& d = *variable.GetQuestionCalculee();
+  for (const SCrossingGroup& g : ReadCrossingTexts(d.m_themes, d.m_expression, a.GetNbreModalite(), b.GetNbreModalite())) {
+    groups += "[";
+    for (const auto& [i, j] : g.cells)
+      groups += "(" + std::to_string(a.ResponseAt(i).GetCode()) + "," + std::to_string(b.ResponseAt(j).GetCode()) + "),";
+    groups += "],";
+  }
+  return "rows = db.execute('SELECT [" + std::to_string(a.GetCodeQuestion()) + ";1], [" +
+         std::to_string(b.GetCodeQuestion()) + ";1] FROM [NUV Reponse1]').fetchall()\n"
+         "print(*[sum(1 for r in rows if tuple(r) in g) for g in " + groups + "]])";
+}
+
+// "By crossing two questions": SEXE x REGION with the don't-knows grouped,
+// refusals on the way, the counts against Python's, and Modify reopening it.
+TEST_F(RecodeDialogs, CreateAVariableByCrossingTwoQuestions) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* region = m_app->FindQuestionByName("REGION");
+  ASSERT_TRUE(sex && region);
+  const std::string firstGroup = sex->ResponseAt(0).GetCaption() + " x " + region->ResponseAt(0).GetCaption();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Sex by region");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayCrossing]);
+        CCalCrossingPage& page = *dialog.CrossingPage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        nuvtest::Prompter().AnswerMessage(IDOK, "two closed questions");
+        user.Click(IDOK);
+        AnswerQuestionChoice(sex->GetDisplayCaption());
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_CHOOSE_FIRST));
+        EXPECT_EQ(page.GetDlgItemText(CCalCrossingPage::IDC_FIRST), "SEXE");
+        AnswerQuestionChoice(region->GetDisplayCaption());
+        nuvtest::Prompter().AnswerMessage(IDYES, "group 'Don't Know'");
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_CHOOSE_SECOND));
+        ASSERT_FALSE(page.Groups().empty());
+        EXPECT_EQ(page.Groups()[0].caption, firstGroup);
+        // Alt+Down on the first group moves it below the second; Alt+Up brings it back.
+        wxTreeCtrl& tree = *page.Tree();
+        wxTreeItemIdValue c;
+        tree.SelectItem(tree.GetFirstChild(tree.GetRootItem(), c));
+        tree.SetFocus();
+        nuvtest::PumpRounds(3);
+        ASSERT_EQ(user.Focus(), &tree);
+        user.Key(WXK_DOWN, wxMOD_ALT);
+        EXPECT_EQ(page.Groups()[1].caption, firstGroup);
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_UP));
+        EXPECT_EQ(page.Groups()[0].caption, firstGroup);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-crossing-page.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* crossed = m_app->FindQuestionByName("Sex by region");
+  ASSERT_TRUE(crossed && crossed->GetQuestionCalculee());
+  EXPECT_EQ(crossed->GetQuestionCalculee()->m_kind, 1);
+  const std::vector<double> oracle = Python(CrossCounts(*sex, *region, *crossed));
+  ASSERT_EQ(oracle.size(), static_cast<std::size_t>(crossed->GetNbreModalite()));
+  double total = 0;
+  for (double n : oracle) total += n;
+  EXPECT_EQ(total, m_app->GetInterviewCount());  // every interview in one group
+  EXPECT_EQ(FlatCount(*crossed), oracle);
+
+  // Modify: the groups come back; a deleted group changes the counts.
+  ASSERT_TRUE(SelectInTree(crossed));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayCrossing);
+        CCalCrossingPage& page = *dialog.CrossingPage();
+        EXPECT_EQ(page.Groups().size(), oracle.size());
+        wxTreeCtrl& tree = *page.Tree();
+        wxTreeItemIdValue c;
+        tree.SelectItem(tree.GetFirstChild(tree.GetRootItem(), c));
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_DELETE));
+        EXPECT_EQ(page.Groups().size(), oracle.size() - 1);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  crossed = m_app->FindQuestionByName("Sex by region");
+  ASSERT_TRUE(crossed);
+  EXPECT_EQ(crossed->GetNbreModalite(), static_cast<int>(oracle.size()) - 1);
+  EXPECT_EQ(FlatCount(*crossed), std::vector<double>(oracle.begin() + 1, oracle.end()));
 }
 
 }  // namespace

@@ -93,6 +93,31 @@ TEST_F(CrossingTest, StoredTextsDropCellsOutOfRangeAndKeepTheirGroups) {
   }
 }
 
+TEST_F(CrossingTest, MovesStayAtTheTopLevelAndCrossIntoNeighbours) {
+  struct SCase {
+    const char* name;
+    SCrossingItem item;
+    bool up;
+    SCrossingItem at;
+    std::vector<Cells> groups;
+  } cases[] = {
+      {"group down", {0, -1}, false, {1, -1}, {{{2, 2}}, {{0, 0}, {0, 1}}, {}}},
+      {"first group up stays", {0, -1}, true, {0, -1}, {{{0, 0}, {0, 1}}, {{2, 2}}, {}}},
+      {"cell within its group", {0, 1}, true, {0, 0}, {{{0, 1}, {0, 0}}, {{2, 2}}, {}}},
+      {"last cell down to the next group's start", {0, 1}, false, {1, 0}, {{{0, 0}}, {{0, 1}, {2, 2}}, {}}},
+      {"first cell up to the previous group's end", {1, 0}, true, {0, 2}, {{{0, 0}, {0, 1}, {2, 2}}, {}, {}}},
+      {"into an empty group", {1, 0}, false, {2, 0}, {{{0, 0}, {0, 1}}, {}, {{2, 2}}}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SCrossingGroup> groups = {{"A", {{0, 0}, {0, 1}}}, {"B", {{2, 2}}}, {"C", {}}};
+    const SCrossingItem at = MoveCrossingItem(groups, c.item, c.up);
+    EXPECT_EQ(at.group, c.at.group);
+    EXPECT_EQ(at.cell, c.at.cell);
+    for (std::size_t g = 0; g < 3; ++g) EXPECT_EQ(groups[g].cells, c.groups[g]);
+  }
+}
+
 TEST_F(CrossingTest, InterviewsTakeEachGroupOfOneOfItsCells) {
   const std::vector<SCrossingGroup> groups = {
       {"A", {{0, 0}, {1, 1}}}, {"B", {{1, 0}}}, {"C", {{0, 1}}}};
