@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
+#include "analysis/study/Etude.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/QuestionCalculee.h"
+#include "analysis/study/SourceReponses.h"
 #include "nuvcmn/StaticTools.h"
 #include "platform/strings/StringTable.h"
 
@@ -130,6 +134,22 @@ std::vector<std::int16_t> CrossingData(const CMatriceReponses& first, const CMat
   for (std::size_t row = 0; row < categories.size(); ++row)
     std::copy(categories[row].begin(), categories[row].end(), block.begin() + static_cast<std::ptrdiff_t>(row * width));
   return block;
+}
+
+bool RecomputeCrossing(CEtude& study, const CQuestionCalculee& definition, std::vector<std::int16_t>& block,
+                       int& width) {
+  const CQuestionAna *a = definition.m_question1, *b = definition.m_question2;
+  if (!a || !b || !a->IsClosed() || !b->IsClosed()) return false;
+  const std::vector<SCrossingGroup> groups =
+      ReadCrossingTexts(definition.m_themes, definition.m_expression, a->GetNbreModalite(), b->GetNbreModalite());
+  if (groups.empty()) return false;
+  for (const SCrossingGroup& group : groups)
+    if (group.cells.empty()) return false;
+  std::unique_ptr<CSourceReponses> reader = study.CreateResponseSource(true);
+  CMatriceReponses first, second;
+  if (!reader || !reader->ReadClosedAtLevel(*a, 0, first) || !reader->ReadClosedAtLevel(*b, 0, second)) return false;
+  block = CrossingData(first, second, groups, width);
+  return true;
 }
 
 }  // namespace zizuzoz

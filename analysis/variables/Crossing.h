@@ -10,7 +10,9 @@
 
 namespace zizuzoz {
 
+class CEtude;
 class CMatriceReponses;
+class CQuestionCalculee;
 class CQuestionAna;
 
 struct SCrossingGroup {
@@ -46,5 +48,15 @@ SCrossingItem MoveCrossingItem(std::vector<SCrossingGroup>& groups, SCrossingIte
 // first question holding i exists and the second holds j somewhere.
 std::vector<std::int16_t> CrossingData(const CMatriceReponses& first, const CMatriceReponses& second,
                                        const std::vector<SCrossingGroup>& groups, int& width);
+
+}  // namespace zizuzoz
+
+namespace zizuzoz {
+
+// The data of a stored crossing again: false when its definition no longer
+// holds (a source question gone or not closed, no group, a group without
+// cells) or an answer cannot be read.
+bool RecomputeCrossing(CEtude& study, const CQuestionCalculee& definition, std::vector<std::int16_t>& block,
+                       int& width);
 
 }  // namespace zizuzoz

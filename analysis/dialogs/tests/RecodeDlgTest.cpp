@@ -862,6 +862,43 @@ TEST_F(RecodeDialogs, CreateAVariableByCrossingTwoQuestions) {
   ASSERT_TRUE(crossed);
   EXPECT_EQ(crossed->GetNbreModalite(), static_cast<int>(oracle.size()) - 1);
   EXPECT_EQ(FlatCount(*crossed), std::vector<double>(oracle.begin() + 1, oracle.end()));
+
+  // A crossing whose only cell is out of range no longer holds.
+  const int n = m_app->GetInterviewCount();
+  CQuestionCalculee v;
+  v.m_caption = "Broken crossing";
+  v.m_kind = 1;
+  v.m_themes = "Everyone|";
+  v.m_expression = "99;99@|";
+  v.m_maxResponses = 1;
+  v.m_question1 = sex;
+  v.m_question2 = region;
+  v.m_code = m_app->NewId();
+  CVariableStore store(*m_app);
+  std::string error;
+  std::unique_ptr<CQuestionAna> made =
+      GenerateVariable(*m_app, store, v, std::vector<std::int16_t>(static_cast<std::size_t>(n), 0), {}, error);
+  ASSERT_TRUE(made) << error;
+  CQuestionAna* broken = made.get();
+  m_app->AddCalculatedQuestion(std::move(made));
+  ASSERT_EQ(FlatCount(*broken), std::vector<double>{static_cast<double>(n)});
+
+  // 200 more interviews, then Recalculate all variables: the crossing counts
+  // them as Python does; the broken one is named and keeps its data.
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1002)) << more.error;
+  nuvtest::Prompter().AnswerMessage(IDOK, "Broken crossing");
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(m_app->GetInterviewCount(), n + 200);
+  crossed = m_app->FindQuestionByName("Sex by region");
+  ASSERT_TRUE(crossed);
+  const std::vector<double> recounted = Python(CrossCounts(*sex, *region, *crossed));
+  double all = 0;
+  for (double k : recounted) all += k;
+  EXPECT_GT(all, total - oracle[0]);  // the new interviews counted too
+  EXPECT_EQ(FlatCount(*crossed), recounted);
+  EXPECT_EQ(FlatCount(*broken), std::vector<double>{static_cast<double>(n)});
 }
 
 }  // namespace
