@@ -27,6 +27,7 @@
 #include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/CreateVariableDlg.h"
 #include "analysis/variables/Crossing.h"
+#include "analysis/variables/Superpose.h"
 #include "analysis/dialogs/RecodeDlgs.h"
 #include "analysis/dialogs/RegroupResponsesDlg.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
@@ -182,9 +183,13 @@ void CAnalyseApp::RegisterDialogs() {
     auto& choice = *static_cast<SQuestionChoice*>(record);
     CSelectQuestionDlg dialog(*this, choice.mode, choice.question, parent);
     dialog.m_allowNone = choice.allowNone;
+    dialog.m_multiSelect = choice.multiple;
     if (!choice.title.empty()) dialog.m_title = choice.title;
     const int answer = dialog.DoModal();
-    if (answer == IDOK) choice.question = dialog.GetQuestion();
+    if (answer == IDOK) {
+      choice.question = dialog.GetQuestion();
+      choice.questions = dialog.GetQuestions();
+    }
     return answer;
   });
   SetModalFactory(CSelectAxisCountDlg::IDD, [](wxWindow* parent, void* record) {
@@ -1189,7 +1194,7 @@ void CAnalyseApp::RecalculateVariables() {
       // Rebuilding may give the entry a new definition object.
       CQuestionCalculee* rebuilt = entry->GetQuestionCalculee();
       if (rebuilt && rebuilt->m_kind == 3) done = RecalculateScriptVariable(*entry, *rebuilt);
-      if (rebuilt && rebuilt->m_kind == 1) done = RecalculateClosedVariable(*entry, *rebuilt);
+      if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 6)) done = RecalculateClosedVariable(*entry, *rebuilt);
     } catch (const std::exception&) {
       done = false;
     }
@@ -1228,7 +1233,9 @@ bool CAnalyseApp::RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalcul
 bool CAnalyseApp::RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalculee& definition) {
   std::vector<std::int16_t> block;
   int width = 1;
-  if (!RecomputeCrossing(*this, definition, block, width)) return false;
+  const bool holds = definition.m_kind == 1 ? RecomputeCrossing(*this, definition, block, width)
+                                            : RecomputeSuperpose(*this, definition, block, width);
+  if (!holds) return false;
   CVariableStore store(*this);
   std::string error;
   // The fields stay as wide as the definition's categories per interview.

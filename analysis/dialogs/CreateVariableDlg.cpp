@@ -10,6 +10,7 @@
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DialogStrings.h"
 #include "analysis/dialogs/PostcodePage.h"
+#include "analysis/dialogs/SuperposePage.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
@@ -78,10 +79,12 @@ bool CCreateVariableDlg::OnInitDialog() {
   }
   m_crossing = std::make_unique<CCalCrossingPage>(m_study, m_runModal);
   if (m_crossing->Create(GetSafeHwnd())) m_crossing->GetSafeHwnd()->Hide();
+  m_superpose = std::make_unique<CCalSuperposePage>(m_study, m_runModal);
+  if (m_superpose->Create(GetSafeHwnd())) m_superpose->GetSafeHwnd()->Hide();
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || way == kWayCrossing || (way == kWayPostcode && postcodes)) {
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
     }
@@ -101,6 +104,9 @@ bool CCreateVariableDlg::OnInitDialog() {
       m_crossing->LoadDefinition(definition->m_question1, definition->m_question2, definition->m_themes,
                                  definition->m_expression);
       ChooseWay(kWayCrossing);
+    } else if (definition->m_kind == 6) {
+      m_superpose->LoadDefinition(definition->m_themes, definition->m_expression, false);
+      ChooseWay(kWaySuperpose);
     } else if (definition->m_kind == 10 && m_postcode) {
       m_postcode->SetDefinition(definition->m_question1, definition->m_expression);
       ChooseWay(kWayPostcode);
@@ -120,6 +126,10 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_crossing && m_crossing->GetSafeHwnd()) {
     if (way == kWayCrossing) m_crossing->GetSafeHwnd()->SetSize(at);
     m_crossing->GetSafeHwnd()->Show(way == kWayCrossing);
+  }
+  if (m_superpose && m_superpose->GetSafeHwnd()) {
+    if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
+    m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
   }
   if (m_postcode && m_postcode->GetSafeHwnd()) {
     if (way == kWayPostcode) m_postcode->GetSafeHwnd()->SetSize(at);
@@ -189,6 +199,22 @@ bool CCreateVariableDlg::StoreCrossing(std::string& error) {
   variable.m_kind = 1;
   variable.m_maxResponses = width;
   m_crossing->GetDefinition(variable.m_question1, variable.m_question2, variable.m_themes, variable.m_expression);
+  return StoreClosed(variable, block, error);
+}
+
+bool CCreateVariableDlg::StoreSuperpose(std::string& error) {
+  std::vector<std::int16_t> block;
+  int width = 1;
+  if (!m_superpose->ComputeData(block, width)) {
+    error = "The answers of the superposed questions cannot be read";
+    return false;
+  }
+  CQuestionCalculee variable;
+  variable.m_caption = m_caption;
+  variable.m_kind = 6;
+  variable.m_maxResponses = width;
+  bool cumulate = false;
+  m_superpose->GetDefinition(variable.m_themes, variable.m_expression, cumulate);
   return StoreClosed(variable, block, error);
 }
 
@@ -264,6 +290,19 @@ void CCreateVariableDlg::OnOK() {
     {
       wxBusyCursor wait;
       stored = StoreCrossing(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWaySuperpose) {
+    if (!m_superpose->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreSuperpose(error);
     }
     if (!stored) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);

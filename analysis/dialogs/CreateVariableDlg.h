@@ -1,6 +1,7 @@
 // CCreateVariableDlg: dialog 203, "Create a variable": a caption and the way
 // the variable is made, each way with its page on the right. "By script"
-// (the expression page), "By crossing two questions" and the postcode way
+// (the expression page), "By crossing two questions", "By superposing questions"
+// and the postcode way
 // are built; the ways whose pages do not exist yet are greyed. OK checks the caption (no other question's name), lets the page
 // check its definition, computes the data and stores the variable whole:
 // fields, answers, definition and data file, the question added last. A
@@ -20,6 +21,7 @@ namespace zizuzoz {
 class CCalCrossingPage;
 class CCalExpressionPage;
 class CCalPostcodePage;
+class CCalSuperposePage;
 class CEtude;
 class CQuestionAna;
 class CQuestionCalculee;
@@ -35,7 +37,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   };
   // The ways by radio index, their button ids.
   static const std::vector<int>& WayButtons();
-  enum { kWayCrossing = 0, kWayScript = 2, kWayPostcode = 9 };
+  enum { kWayCrossing = 0, kWayScript = 2, kWaySuperpose = 3, kWayPostcode = 9 };
   // Adds a stored variable's question to the study and the tree.
   using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
   // `question` null: a new variable; else the variable of that question changes.
@@ -49,6 +51,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   CCalExpressionPage* ScriptPage() const { return m_script; }
   CCalPostcodePage* PostcodePage() const { return m_postcode.get(); }
   CCalCrossingPage* CrossingPage() const { return m_crossing.get(); }
+  CCalSuperposePage* SuperposePage() const { return m_superpose.get(); }
 
  protected:
   bool OnInitDialog() override;
@@ -59,12 +62,14 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   bool StoreScript(std::string& error);
   bool StorePostcodes(std::string& error);
   bool StoreCrossing(std::string& error);
+  bool StoreSuperpose(std::string& error);
   // A closed variable: a new one whole through the generator; a changed one
   // by its fields, answers and definition, its question taking the new
   // responses once all are written.
   bool StoreClosed(CQuestionCalculee& variable, const std::vector<std::int16_t>& block, std::string& error);
   std::unique_ptr<CCalPostcodePage> m_postcode;
   std::unique_ptr<CCalCrossingPage> m_crossing;
+  std::unique_ptr<CCalSuperposePage> m_superpose;
   CEtude& m_study;
   CQuestionAna* m_question;
   std::function<std::unique_ptr<CVariableStore>()> m_store;

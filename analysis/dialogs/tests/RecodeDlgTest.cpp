@@ -26,6 +26,7 @@
 #include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/dialogs/RecodeDlgs.h"
 #include "analysis/dialogs/PostcodePage.h"
+#include "analysis/dialogs/SuperposePage.h"
 #include "analysis/dialogs/RegroupResponsesDlg.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/multivariate/tests/Oracle.h"
@@ -39,7 +40,9 @@
 #include "analysis/study/Vecteur.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
+#include "analysis/variables/Crossing.h"
 #include "analysis/variables/Recodages.h"
+#include "analysis/variables/Superpose.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
@@ -140,24 +143,34 @@ class RecodeDialogs : public test::AppWindowTest {
     for (long i = 0; i < list.GetItemCount(); ++i) out.push_back(std::stod(list.GetItemText(i, column).ToStdString()));
     return out;
   }
-  // Dialog 166, when it opens, chooses the question shown as `caption`.
-  static void AnswerQuestionChoice(const std::string& caption) {
+  // Dialog 166, when it opens, chooses the questions shown with these
+  // captions (a range from the first to the last when several).
+  static void AnswerQuestionChoice(const std::vector<std::string>& captions) {
     nuvtest::Prompter().AnswerDialog(
-        [caption](platform::ui::CModalWindow& inner) {
+        [captions](platform::ui::CModalWindow& inner) {
           nuvtest::CDialogUser select(inner);
           ASSERT_TRUE(select.Ready());
           platform::ui::CMultiTree& tree = *static_cast<CSelectQuestionDlg&>(select.Dialog()).Tree();
-          std::vector<wxTreeItemId> pending{tree.GetRootItem()};
-          while (!pending.empty()) {
-            const wxTreeItemId at = pending.back();
-            pending.pop_back();
-            if (at != tree.GetRootItem() && tree.GetItemText(at).utf8_string() == caption) {
-              tree.SelectItemAlone(at);
-              break;
+          auto find = [&tree](const std::string& caption) {
+            std::vector<wxTreeItemId> pending{tree.GetRootItem()};
+            while (!pending.empty()) {
+              const wxTreeItemId at = pending.back();
+              pending.pop_back();
+              if (at != tree.GetRootItem() && tree.GetItemText(at).utf8_string() == caption) return at;
+              wxTreeItemIdValue c;
+              for (wxTreeItemId child = tree.GetFirstChild(at, c); child.IsOk(); child = tree.GetNextChild(at, c))
+                pending.push_back(child);
             }
-            wxTreeItemIdValue c;
-            for (wxTreeItemId child = tree.GetFirstChild(at, c); child.IsOk(); child = tree.GetNextChild(at, c))
-              pending.push_back(child);
+            return wxTreeItemId();
+          };
+          const wxTreeItemId first = find(captions.front());
+          ASSERT_TRUE(first.IsOk());
+          if (captions.size() == 1) {
+            tree.SelectItemAlone(first);
+          } else {
+            const wxTreeItemId last = find(captions.back());
+            ASSERT_TRUE(last.IsOk());
+            tree.SelectRange(first, last, true);
           }
           nuvtest::PumpRounds(3);
           select.Click(IDOK);
@@ -165,6 +178,7 @@ class RecodeDialogs : public test::AppWindowTest {
         },
         CSelectQuestionDlg::IDD);
   }
+  static void AnswerQuestionChoice(const std::string& caption) { AnswerQuestionChoice(std::vector<std::string>{caption}); }
   std::string m_survey;
 };
 
@@ -899,6 +913,82 @@ TEST_F(RecodeDialogs, CreateAVariableByCrossingTwoQuestions) {
   EXPECT_GT(all, total - oracle[0]);  // the new interviews counted too
   EXPECT_EQ(FlatCount(*crossed), recounted);
   EXPECT_EQ(FlatCount(*broken), std::vector<double>{static_cast<double>(n)});
+}
+
+}  // namespace
+
+namespace {
+
+// "By superposing questions": IMG1 to IMG8 on one list of items, each
+// interview counted once per item, against Python; adding IMG1 again stops.
+TEST_F(RecodeDialogs, CreateAVariableBySuperposingTheImageQuestions) {
+  std::vector<CQuestionAna*> images;
+  for (int k = 1; k <= 8; ++k) images.push_back(m_app->FindQuestionByName("IMG" + std::to_string(k)));
+  for (CQuestionAna* q : images) ASSERT_TRUE(q);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Images");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWaySuperpose]);
+        CCalSuperposePage& page = *dialog.SuperposePage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        nuvtest::Prompter().AnswerMessage(IDOK, "No item defined");
+        user.Click(IDOK);
+        AnswerQuestionChoice({images.front()->GetDisplayCaption(), images.back()->GetDisplayCaption()});
+        user.Click(*page.GetDlgItem(CCalSuperposePage::IDC_ADD));
+        ASSERT_EQ(page.Questions(), images);
+        EXPECT_EQ(page.Items().size(), static_cast<std::size_t>(images[0]->GetNbreModalite()));
+        AnswerQuestionChoice(images.front()->GetDisplayCaption());
+        nuvtest::Prompter().AnswerMessage(IDOK, "already exists");
+        user.Click(*page.GetDlgItem(CCalSuperposePage::IDC_ADD));
+        EXPECT_EQ(page.Questions().size(), 8u);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-superpose-page.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* superposed = m_app->FindQuestionByName("Images");
+  ASSERT_TRUE(superposed && superposed->GetQuestionCalculee());
+  EXPECT_EQ(superposed->GetQuestionCalculee()->m_kind, 6);
+  // Python: per item (a response position), the interviews answering it to any image.
+  std::string fields = "[", codes = "[";
+  for (CQuestionAna* q : images) {
+    fields += "'" + std::to_string(q->GetCodeQuestion()) + ";1',";
+    codes += "[";
+    for (int p = 0; p < q->GetNbreModalite(); ++p) codes += std::to_string(q->ResponseAt(p).GetCode()) + ",";
+    codes += "],";
+  }
+  std::string positions = "[";
+  for (const SSuperposeItem& item : ReadSuperposeItems(superposed->GetQuestionCalculee()->m_themes))
+    positions += std::to_string(item.position) + ",";
+  const std::string count =
+      "def column(field):\n"
+      "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
+      "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
+      "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
+      "cols = [column(f) for f in " + fields + "]]\n"
+      "keys = [k for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1]')]\n"
+      "codes = " + codes + "]\n"
+      "print(*[sum(1 for k in keys if any(cols[q].get(k) == codes[q][p - 1] for q in range(len(codes)))) for p in " +
+      positions + "]])";
+  const std::vector<double> oracle = Python(count);
+  ASSERT_EQ(oracle.size(), static_cast<std::size_t>(superposed->GetNbreModalite()));
+  EXPECT_EQ(FlatCount(*superposed), oracle);
+
+  // 100 more interviews and Recalculate all variables: the same again.
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 100, more, 1003)) << more.error;
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  superposed = m_app->FindQuestionByName("Images");
+  ASSERT_TRUE(superposed);
+  const std::vector<double> again = Python(count);
+  EXPECT_NE(again, oracle);  // the new interviews counted
+  EXPECT_EQ(FlatCount(*superposed), again);
 }
 
 }  // namespace
