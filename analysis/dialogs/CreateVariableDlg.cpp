@@ -145,19 +145,14 @@ bool CCreateVariableDlg::StorePostcodes(std::string& error) {
   std::string themes;
   int level = 0;
   m_postcode->GetDefinition(source, themes, level);
-  std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
   CQuestionCalculee variable;
-  variable.m_code = m_study.NewId();
   variable.m_caption = m_caption;
   variable.m_kind = 10;
   variable.m_themes = themes;
   variable.m_expression = std::to_string(level);
   variable.m_maxResponses = 1;
   variable.m_question1 = source;
-  std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, block, {}, error);
-  if (!question) return false;
-  if (m_add) m_add(std::move(question));
-  return true;
+  return StoreClosed(variable, block, error);
 }
 
 bool CCreateVariableDlg::StoreClosed(CQuestionCalculee& variable, const std::vector<std::int16_t>& block,

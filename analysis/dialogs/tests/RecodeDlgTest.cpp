@@ -774,6 +774,22 @@ TEST_F(RecodeDialogs, PostcodeClassesCountedAsPythonClassifies) {
   EXPECT_EQ(classes->GetQuestionCalculee()->m_themes, "Affluent achievers|Rising prosperity|Comfortable communities|");
   EXPECT_EQ(classes->GetQuestionCalculee()->m_expression, "-1");
   EXPECT_EQ(FlatCount(*classes), oracle);
+  // Modify and OK rewrite the same variable: no second question of that name.
+  const int questions = m_app->GetQuestionCount();
+  ASSERT_TRUE(SelectInTree(classes));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(static_cast<CCreateVariableDlg&>(user.Dialog()).Way(), CCreateVariableDlg::kWayPostcode);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(m_app->GetQuestionCount(), questions);
+  EXPECT_EQ(FlatCount(*classes), oracle);
   platform::profile::WriteProfileString("Postcodes", "PostcodePath", "");
 }
 
