@@ -6,6 +6,9 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/QuestionView.h"
@@ -25,6 +28,9 @@
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/CreateVariableDlg.h"
+#include "analysis/variables/Crossing.h"
+#include "analysis/variables/Superpose.h"
 #include "analysis/dialogs/RecodeDlgs.h"
 #include "analysis/dialogs/RegroupResponsesDlg.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
@@ -181,9 +187,13 @@ void CAnalyseApp::RegisterDialogs() {
     auto& choice = *static_cast<SQuestionChoice*>(record);
     CSelectQuestionDlg dialog(*this, choice.mode, choice.question, parent);
     dialog.m_allowNone = choice.allowNone;
+    dialog.m_multiSelect = choice.multiple;
     if (!choice.title.empty()) dialog.m_title = choice.title;
     const int answer = dialog.DoModal();
-    if (answer == IDOK) choice.question = dialog.GetQuestion();
+    if (answer == IDOK) {
+      choice.question = dialog.GetQuestion();
+      choice.questions = dialog.GetQuestions();
+    }
     return answer;
   });
   SetModalFactory(CSelectAxisCountDlg::IDD, [](wxWindow* parent, void* record) {
@@ -275,6 +285,15 @@ void CAnalyseApp::RegisterDialogs() {
     CQuestionAna* source = r ? recodeSource(*r, edited) : nullptr;
     if (!source) return IDCANCEL;
     CRegroupResponsesDlg dialog(*this, *source, dynamic_cast<const CRecodageModalite*>(edited), recodeStore, parent);
+    return dialog.DoModal();
+  });
+  // "Create a variable..." (203): a new variable, or Modify on a computed one.
+  SetModalFactory(CCreateVariableDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto* r = static_cast<SQuestionRequest*>(record);
+    CQuestionAna* question = r && r->command == 32803 ? r->question : nullptr;
+    CCreateVariableDlg dialog(*this, question, nullptr,
+                              [this](std::unique_ptr<CQuestionAna> entry) { AddCalculatedQuestion(std::move(entry)); },
+                              [this](int id, wxWindow* w, void* r) { return RunModal(id, w, r); }, parent);
     return dialog.DoModal();
   });
   // The level recodes: the source is the loop question, or the parent of the
@@ -1315,6 +1334,7 @@ void CAnalyseApp::RecalculateVariables() {
       // Rebuilding may give the entry a new definition object.
       CQuestionCalculee* rebuilt = entry->GetQuestionCalculee();
       if (rebuilt && rebuilt->m_kind == 3) done = RecalculateScriptVariable(*entry, *rebuilt);
+      if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 6)) done = RecalculateClosedVariable(*entry, *rebuilt);
     } catch (const std::exception&) {
       done = false;
     }
@@ -1344,6 +1364,41 @@ bool CAnalyseApp::RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalcul
     definition.m_responseTable = table;
   }
   const bool written = store.WriteNumeric(entry, values, error) && store.WriteDataFile(entry, {}, values, error);
+  InvalidateQuestionData(&entry);
+  return written;
+}
+
+// A closed variable computed again from its definition; one whose
+// definition no longer holds keeps the data it has.
+bool CAnalyseApp::RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalculee& definition) {
+  std::vector<std::int16_t> block;
+  int width = 1;
+  const bool holds = definition.m_kind == 1 ? RecomputeCrossing(*this, definition, block, width)
+                                            : RecomputeSuperpose(*this, definition, block, width);
+  if (!holds) return false;
+  CVariableStore store(*this);
+  std::string error;
+  // The fields stay as wide as the definition's categories per interview.
+  const int computed = width;
+  width = std::max<int>(width, definition.m_maxResponses);
+  if (width != computed) {
+    const std::size_t rows = block.size() / static_cast<std::size_t>(computed);
+    std::vector<std::int16_t> wide(rows * static_cast<std::size_t>(width), -2);
+    for (std::size_t r = 0; r < rows; ++r)
+      std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(r * computed), computed,
+                  wide.begin() + static_cast<std::ptrdiff_t>(r * static_cast<std::size_t>(width)));
+    block = std::move(wide);
+  }
+  int table = definition.m_responseTable;
+  if (!store.CreateFields(-definition.m_code, width, 4, table, error)) return false;
+  if (table != definition.m_responseTable || width != definition.m_maxResponses) {
+    CQuestionCalculee changed(definition);
+    changed.m_responseTable = table;
+    changed.m_maxResponses = width;
+    if (!store.SaveDefinition(changed, error)) return false;
+    changed.BuildResponses(entry, *this);
+  }
+  const bool written = store.WriteClosed(entry, block, error) && store.WriteDataFile(entry, block, {}, error);
   InvalidateQuestionData(&entry);
   return written;
 }

@@ -155,6 +155,7 @@ class CAnalyseApp : public CEtude {
   // The values of a variable by script computed again and written; false when
   // its script no longer compiles or reads, or the writer fails.
   bool RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalculee& definition);
+  bool RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalculee& definition);
 
   // The About box (dialog 100), through the factory when a test put one there.
   void OnAppAbout();

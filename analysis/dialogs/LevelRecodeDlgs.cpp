@@ -108,6 +108,7 @@ bool CLevelRecodeDlg::OnInitDialog() {
   const int target = m_recode->m_targetLevel;
   if (target >= 0 && target < m_study.GetNiveauCount())
     SetDlgItemText(IDC_TARGET_LEVEL, m_study.GetNiveau(target).GetDisplayCaption());
+  for (int i = 0; i < MethodCount(m_kind); ++i) MapCommand(IDC_METHOD + i, [this] { m_methodChosen = true; });
   // The level selection is not built: the target stays the interviews' level.
   EnableItem(IDC_CHOOSE_LEVEL, false);
   return true;
@@ -115,7 +116,9 @@ bool CLevelRecodeDlg::OnInitDialog() {
 
 void CLevelRecodeDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
   platform::ui::DDX_Text(dx, IDC_CAPTION, m_caption);
-  if (MethodCount(m_kind) > 0) platform::ui::DDX_Radio(dx, IDC_METHOD, m_method);
+  // The toolkit always shows one button of a group on: a method nobody chose stays -1.
+  if (MethodCount(m_kind) > 0 && (m_methodChosen || m_method >= 0 || !dx.Saving()))
+    platform::ui::DDX_Radio(dx, IDC_METHOD, m_method);
 }
 
 // The study's check looks at closed questions only; a numeric or open

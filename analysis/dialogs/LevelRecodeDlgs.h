@@ -48,6 +48,7 @@ class CLevelRecodeDlg : public platform::ui::CDialog {
   RecodeStore m_store;
   std::string m_caption;
   int m_method = 0;
+  bool m_methodChosen = false;
 };
 
 class CLevelRecodeClosedDlg : public CLevelRecodeDlg {

@@ -29,8 +29,8 @@ inline constexpr unsigned kStrAxisField = 63510;
 inline constexpr unsigned kStrStartingGroups = 63511;
 inline constexpr unsigned kStrBrushingCaption = 63512;
 inline constexpr unsigned kStrLowerValues = 63519;
-inline constexpr unsigned kStrAverageValues = 63520;
-inline constexpr unsigned kStrHigherValues = 63521;
+inline constexpr unsigned kStrAverageValues = 63640;
+inline constexpr unsigned kStrHigherValues = 63641;
 inline constexpr unsigned kStrEmptyCaption = 63982;
 inline constexpr unsigned kStrSelectAnItem = 63983;
 

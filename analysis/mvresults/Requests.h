@@ -66,6 +66,8 @@ struct SQuestionChoice {
   CQuestionAna* question = nullptr;
   bool allowNone = false;  // "None" offered: OK with a null question
   std::string title;       // in place of the dialog's caption when not empty
+  bool multiple = false;   // several questions chosen, given in `questions`
+  std::vector<CQuestionAna*> questions;
 };
 
 // Dialog 232 "Selection of the number of groups": the class count kc

@@ -1,5 +1,6 @@
 #include "analysis/mvresults/VariableGenerator.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "analysis/data/DBSources.h"
@@ -37,8 +38,11 @@ std::unique_ptr<CQuestionAna> Generate(CEtude& study, CVariableStore& store, CQu
                                        std::span<const std::int16_t> closed, std::span<const double> numeric,
                                        std::string& error) {
   int table = 0;
-  const int kind = variable.m_kind == 4 ? 4 : 5;
-  if (!store.CreateFields(-variable.m_code, 1, kind, table, error)) return nullptr;
+  // Closed fields for category positions, numbers otherwise.
+  const int kind = variable.m_kind == 4 || !closed.empty() ? 4 : 5;
+  // A closed variable holds up to its number of categories per interview.
+  const int fields = kind == 4 ? std::max<int>(1, variable.m_maxResponses) : 1;
+  if (!store.CreateFields(-variable.m_code, fields, kind, table, error)) return nullptr;
   variable.m_responseTable = table;
   std::unique_ptr<CQuestionAna> question = variable.BuildQuestion(study);
   if (!question) {
@@ -57,6 +61,12 @@ std::unique_ptr<CQuestionAna> Generate(CEtude& study, CVariableStore& store, CQu
 }
 
 }  // namespace
+
+std::unique_ptr<CQuestionAna> GenerateVariable(CEtude& study, CVariableStore& store, CQuestionCalculee& variable,
+                                               std::span<const std::int16_t> closed, std::span<const double> numeric,
+                                               std::string& error) {
+  return Generate(study, store, variable, closed, numeric, error);
+}
 
 CVariableStore::CVariableStore(CEtude& study) : m_study(study) {}
 CVariableStore::~CVariableStore() = default;

@@ -44,6 +44,14 @@ class CVariableStore {
   std::unique_ptr<CDBReponses> m_reader;
 };
 
+// Stores a new variable whole or not at all: its fields, its answers (closed
+// positions, one a row, or numbers), its definition and its data file; then
+// gives its question, which the caller adds to the study. Null with the
+// failed step's message, nothing kept.
+std::unique_ptr<CQuestionAna> GenerateVariable(CEtude& study, CVariableStore& store, CQuestionCalculee& variable,
+                                               std::span<const std::int16_t> closed, std::span<const double> numeric,
+                                               std::string& error);
+
 // groups: per interview of the study, its group from 1 (0: none). k groups.
 std::unique_ptr<CQuestionAna> GeneratePartition(CEtude& study, CVariableStore& store, const std::string& caption,
                                                 int k, const std::vector<std::int32_t>& groups, std::string& error);

@@ -454,7 +454,7 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
       {32795, true}, {32796, true}, {32844, true}, {32789, true}, {32859, false},
       {32797, true}, {32917, true}, {32798, true}, {32874, true}, {32890, true},
       {32918, true}, {32802, true}, {32836, true}, {32837, true}, {32888, true},
-      {32889, true}, {32911, true}, {32822, false}, {32803, false}, {32903, true},
+      {32889, true}, {32911, true}, {32822, true}, {32803, false}, {32903, true},
       {32884, true},  {32893, true},  {32863, true},  {32864, true},  {32847, true},
       {32861, true},  {32848, true},  {32862, true},  {32886, true},  {32856, true},
       {32857, true},  {32814, true},  {32816, true},  {32818, true},  {32880, true},

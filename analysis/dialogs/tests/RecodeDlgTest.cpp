@@ -12,16 +12,23 @@
 
 #include <algorithm>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/CalExpressionPage.h"
+#include "analysis/dialogs/CreateVariableDlg.h"
+#include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/dialogs/RecodeDlgs.h"
+#include "analysis/dialogs/PostcodePage.h"
+#include "analysis/dialogs/SuperposePage.h"
 #include "analysis/dialogs/RegroupResponsesDlg.h"
+#include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/study/Ligne.h"
@@ -33,8 +40,12 @@
 #include "analysis/study/Vecteur.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
+#include "analysis/variables/Crossing.h"
 #include "analysis/variables/Recodages.h"
+#include "analysis/variables/Superpose.h"
+#include "platform/profile/AppProfile.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
@@ -66,6 +77,19 @@ class RecodeDialogs : public test::AppWindowTest {
     std::string error;
     EXPECT_TRUE(nuvtest::RunOracle("python3", script, m_survey, out, error)) << error;
     return out;
+  }
+  // BUDGET / TASSES per interview from the response tables, -1e300 where it has no value.
+  std::vector<double> BudgetPerCup(const CQuestionAna& budget, const CQuestionAna& cups) {
+  const std::string b = std::to_string(budget.GetCodeQuestion()), t = std::to_string(cups.GetCodeQuestion());
+  return Python("def column(field):\n"
+             "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
+             "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
+             "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
+             "budget, cups = column('" + b + ";1'), column('" + t + ";1')\n"
+             "for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1'):\n"
+             "    b, t = budget.get(k), cups.get(k)\n"
+             "    ok = b is not None and t is not None and b > -888888 and t > -888888 and t != 0\n"
+             "    print(b / t if ok else -1e300)");
   }
   // The answered values of a numeric question of the interviews, sorted.
   std::string ValuesOf(const CQuestionAna& q) {
@@ -119,6 +143,42 @@ class RecodeDialogs : public test::AppWindowTest {
     for (long i = 0; i < list.GetItemCount(); ++i) out.push_back(std::stod(list.GetItemText(i, column).ToStdString()));
     return out;
   }
+  // Dialog 166, when it opens, chooses the questions shown with these
+  // captions (a range from the first to the last when several).
+  static void AnswerQuestionChoice(const std::vector<std::string>& captions) {
+    nuvtest::Prompter().AnswerDialog(
+        [captions](platform::ui::CModalWindow& inner) {
+          nuvtest::CDialogUser select(inner);
+          ASSERT_TRUE(select.Ready());
+          platform::ui::CMultiTree& tree = *static_cast<CSelectQuestionDlg&>(select.Dialog()).Tree();
+          auto find = [&tree](const std::string& caption) {
+            std::vector<wxTreeItemId> pending{tree.GetRootItem()};
+            while (!pending.empty()) {
+              const wxTreeItemId at = pending.back();
+              pending.pop_back();
+              if (at != tree.GetRootItem() && tree.GetItemText(at).utf8_string() == caption) return at;
+              wxTreeItemIdValue c;
+              for (wxTreeItemId child = tree.GetFirstChild(at, c); child.IsOk(); child = tree.GetNextChild(at, c))
+                pending.push_back(child);
+            }
+            return wxTreeItemId();
+          };
+          const wxTreeItemId first = find(captions.front());
+          ASSERT_TRUE(first.IsOk());
+          if (captions.size() == 1) {
+            tree.SelectItemAlone(first);
+          } else {
+            const wxTreeItemId last = find(captions.back());
+            ASSERT_TRUE(last.IsOk());
+            tree.SelectRange(first, last, true);
+          }
+          nuvtest::PumpRounds(3);
+          select.Click(IDOK);
+          EXPECT_TRUE(select.WaitClosed());
+        },
+        CSelectQuestionDlg::IDD);
+  }
+  static void AnswerQuestionChoice(const std::string& caption) { AnswerQuestionChoice(std::vector<std::string>{caption}); }
   std::string m_survey;
 };
 
@@ -233,11 +293,19 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
         auto& dialog = static_cast<CRegroupValuesDlg&>(user.Dialog());
         EXPECT_EQ(dialog.Values(), cupValues);
         EXPECT_EQ(dialog.GetDlgItemText(CRegroupValuesDlg::IDC_CAPTION), "Cups");
-        user.Click(IDCANCEL);
+        user.Click(CRegroupValuesDlg::IDC_NEAREST);
+        user.Click(IDOK);  // its own caption passes the check
         EXPECT_TRUE(user.WaitClosed());
       },
       CRegroupValuesDlg::IDD);
+  const int before = m_app->GetQuestionCount();
   EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // The same question, its recode changed in place.
+  EXPECT_EQ(m_app->GetQuestionCount(), before);
+  ASSERT_EQ(Recoded("Cups"), cupClasses);
+  EXPECT_TRUE(static_cast<const CRecodageDiscrete*>(cupClasses->GetRecodage())->m_nearest);
+  EXPECT_EQ(FlatCount(*cupClasses), cupCounts);  // every value listed: nearest changes nothing
 
   // Reopened: both questions, the same counts.
   m_app->ExitInstance();
@@ -313,6 +381,22 @@ TEST_F(RecodeDialogs, LoopAnswersCarriedUpToTheInterviews) {
     EXPECT_NEAR(values.GetAt(static_cast<std::int32_t>(i)), oracle[i], 1e-9) << i;
   }
   EXPECT_GT(answered, 100);
+
+  // A numeric recode confirmed without a method keeps method -1.
+  ASSERT_TRUE(SelectInTree(price));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Dialog().SetDlgItemText(CLevelRecodeDlg::IDC_CAPTION, "No method");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CLevelRecodeNumericDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32889));
+  ASSERT_TRUE(Recoded("No method"));
+  EXPECT_EQ(Recoded("No method")->GetRecodage()->GetSubType(), -1);
+  EXPECT_EQ(average->GetRecodage()->GetSubType(), 4);
 
   // SATIS with all the answers of the interview's brands.
   ASSERT_TRUE(SelectInTree(satisfaction));
@@ -493,17 +577,7 @@ TEST_F(RecodeDialogs, RecalculationComputesScriptVariablesForNewInterviews) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(m_app->GetInterviewCount(), n + 200);
 
-  const std::string b = std::to_string(budget->GetCodeQuestion()), t = std::to_string(cups->GetCodeQuestion());
-  const std::vector<double> oracle =
-      Python("def column(field):\n"
-             "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
-             "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
-             "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
-             "budget, cups = column('" + b + ";1'), column('" + t + ";1')\n"
-             "for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1'):\n"
-             "    b, t = budget.get(k), cups.get(k)\n"
-             "    ok = b is not None and t is not None and b > -888888 and t > -888888 and t != 0\n"
-             "    print(b / t if ok else -1e300)");
+  const std::vector<double> oracle = BudgetPerCup(*budget, *cups);
   const std::vector<double> computed = Values(*m_app, *ratio);
   ASSERT_EQ(computed.size(), oracle.size());
   int compared = 0;
@@ -518,6 +592,419 @@ TEST_F(RecodeDialogs, RecalculationComputesScriptVariablesForNewInterviews) {
   ASSERT_EQ(kept.size(), static_cast<std::size_t>(n + 200));
   EXPECT_EQ(kept.front(), 7.0);
   EXPECT_NE(kept.back(), 7.0);
+}
+
+}  // namespace
+
+namespace {
+
+// "Create a variable..." by script: the values against Python's, a failed
+// write keeping the dialog open and the study unchanged, Modify reopening it.
+TEST_F(RecodeDialogs, CreateAVariableByScript) {
+  CQuestionAna* budget = m_app->FindQuestionByName("BUDGET");
+  CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
+  ASSERT_TRUE(budget && cups);
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32822).m_enabled);
+  // A first variable makes the definitions' table; the next write then fails.
+  ASSERT_TRUE(StoreScriptVariable(*m_app, "First", "??TASSES?? + 1",
+                                  std::vector<double>(static_cast<std::size_t>(m_app->GetInterviewCount()), 1.0)));
+  Python("db.execute('CREATE TRIGGER full BEFORE INSERT ON [STX Variable] BEGIN SELECT RAISE(ABORT, \"disk full\"); END')\n"
+         "db.commit()");
+  const int questions = m_app->GetQuestionCount();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Create a variable");
+        EXPECT_EQ(dialog.Way(), -1);
+        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[1])->IsEnabled());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "AGE");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayScript]);
+        EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayScript);
+        ASSERT_TRUE(dialog.ScriptPage() && dialog.ScriptPage()->IsShown());
+        dialog.ScriptPage()->SetScript("??BUDGET?? / ??TASSES??");
+        nuvtest::Prompter().AnswerMessage(IDOK, "already used");
+        user.Click(IDOK);
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Budget per cup");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-create-variable-dialog.png");
+        nuvtest::Prompter().AnswerMessage(IDOK);  // the writer's message
+        user.Click(IDOK);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown());
+        EXPECT_EQ(m_app->GetQuestionCount(), questions);
+        Python("db.execute('DROP TRIGGER full')\ndb.commit()");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* ratio = m_app->FindQuestionByName("Budget per cup");
+  ASSERT_TRUE(ratio && ratio->GetQuestionCalculee());
+  EXPECT_EQ(ratio->GetQuestionCalculee()->m_kind, 3);
+  const std::vector<double> oracle = BudgetPerCup(*budget, *cups), computed = Values(*m_app, *ratio);
+  ASSERT_EQ(computed.size(), oracle.size());
+  int compared = 0;
+  for (std::size_t i = 0; i < oracle.size(); ++i)
+    if (oracle[i] > -1e299) {
+      EXPECT_NEAR(computed[i], oracle[i], 1e-9) << i;
+      ++compared;
+    }
+  EXPECT_GT(compared, 100);
+
+  // Modify opens it on its script; keeping the caption passes the check.
+  ASSERT_TRUE(SelectInTree(ratio));
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32803).m_enabled);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayScript);
+        EXPECT_EQ(dialog.ScriptPage()->GetScript(), "??BUDGET?? / ??TASSES??");
+        dialog.ScriptPage()->SetScript("??BUDGET?? * 2");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ratio = m_app->FindQuestionByName("Budget per cup");
+  ASSERT_TRUE(ratio);
+  EXPECT_EQ(ratio->GetQuestionCalculee()->m_expression, "??BUDGET?? * 2");
+  const std::vector<double> doubled = Values(*m_app, *ratio);
+  const std::vector<double> budgets = Python(
+      "def column(field):\n"
+      "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
+      "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
+      "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
+      "budget = column('" + std::to_string(budget->GetCodeQuestion()) + ";1')\n"
+      "for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1'):\n"
+      "    b = budget.get(k)\n"
+      "    print(2 * b if b is not None and b > -888888 else -1e300)");
+  ASSERT_EQ(doubled.size(), budgets.size());
+  for (std::size_t i = 0; i < budgets.size(); ++i)
+    if (budgets[i] > -1e299) EXPECT_NEAR(doubled[i], budgets[i], 1e-9) << i;
+}
+
+}  // namespace
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+// The postcode classification on COMMENTAIRE holding postcodes: each class
+// counted against Python's own reading of the fixture files.
+TEST_F(RecodeDialogs, PostcodeClassesCountedAsPythonClassifies) {
+  CQuestionAna* open = m_app->FindQuestionByName("COMMENTAIRE");
+  ASSERT_TRUE(open && open->EstOuverte());
+  const std::string labels = m_dir.File("category.txt"), postcodes = m_dir.File("postcodes.txt");
+  ASSERT_NO_FATAL_FAILURE(WriteText(labels, "A\tAffluent achievers\nB\tRising prosperity\r\nheader line\nC\tComfortable communities\n"));
+  ASSERT_NO_FATAL_FAILURE(WriteText(postcodes, "SW19 2AB\ta\t1\nM  1 1AE\tB\t2\nW 1A 0AX\tC\t3\nEC1A 1BB\tA\nB 33 8TH\tZ\t1\n"));
+  ASSERT_TRUE(platform::profile::WriteProfileString("Postcodes", "PostcodePath", postcodes));
+  ASSERT_TRUE(platform::profile::WriteProfileString("Postcodes", "LabelPath1", labels));
+  // The types, shown first; no file of groups.
+  ASSERT_NO_FATAL_FAILURE(WriteText(m_dir.File("type.txt"), "1\tOne\n2\tTwo\n"));
+  ASSERT_TRUE(platform::profile::WriteProfileString("Postcodes", "LabelPath3", m_dir.File("type.txt")));
+  ASSERT_TRUE(platform::profile::WriteProfileString("Postcodes", "LabelPath2", m_dir.File("none.txt")));
+  // Postcode answers written into the survey, some of them no postcode.
+  const std::string field = std::to_string(open->GetCodeQuestion()) + ";1";
+  const std::string find =
+      "table = next(t for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE "
+      "'NUV Reponse%'\") if '" + field + "' in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)])\n";
+  Python(find +
+         "answers = ['SW19 2AB', ' m1 1ae ', 'W1A 0AX', 'ec1a1bb', 'no idea', 'B33 8TH', 'E1 6AN', 'sw192ab']\n"
+         "for i, (k,) in enumerate(db.execute('SELECT Cle1 FROM [%s]' % table).fetchall()):\n"
+         "    db.execute('UPDATE [%s] SET [" + field + "] = ? WHERE Cle1 = ?' % table, (answers[i % len(answers)], k))\n"
+         "db.commit()");
+  const std::vector<double> oracle = Python(
+      find + "import re\n"
+      "def key(a):\n"
+      "    s = ''.join(c for c in (a or '').upper() if c.isascii() and c.isalnum())\n"
+      "    m = re.fullmatch(r'([A-Z])([A-Z]?)([0-9]{1,2}|[0-9][A-Z])([0-9][A-Z]{2})', s)\n"
+      "    return m and m.group(1) + (m.group(2) or ' ') + m.group(3).rjust(2) + ' ' + m.group(4)\n"
+      "shorts = [l.split('\\t')[0] for l in open('" + labels + "').read().splitlines() if len(l.split('\\t')) == 2]\n"
+      "classes = {}\n"
+      "for line in open('" + postcodes + "').read().splitlines():\n"
+      "    f = line.split('\\t')\n"
+      "    if len(f) >= 2: classes[f[0]] = next((i for i, s in enumerate(shorts) if s.upper() == f[1].upper()), None)\n"
+      "counts = [0] * len(shorts)\n"
+      "for (a,) in db.execute('SELECT [" + field + "] FROM [%s]' % table):\n"
+      "    c = classes.get(key(a))\n"
+      "    if c is not None: counts[c] += 1\n"
+      "print(*counts)");
+  ASSERT_EQ(oracle.size(), 3u);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        const int button = CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayPostcode];
+        ASSERT_TRUE(dialog.GetDlgItem(button)->IsShown() && dialog.GetDlgItem(button)->IsEnabled());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Postcode classes");
+        user.Click(button);
+        CCalPostcodePage& page = *dialog.PostcodePage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        // No question yet: refused; then COMMENTAIRE chosen through "...".
+        nuvtest::Prompter().AnswerMessage(IDOK, "select a question");
+        user.Click(IDOK);
+        EXPECT_EQ(page.Labels().shorts.size(), 2u);  // "Type" at first
+        nuvtest::Prompter().AnswerMessage(IDOK, "Cannot open captions file");  // no file of groups
+        user.Click(*page.GetDlgItem(CCalPostcodePage::IDC_LEVEL + 1));
+        EXPECT_TRUE(page.Labels().shorts.empty());
+        user.Click(*page.GetDlgItem(CCalPostcodePage::IDC_LEVEL));  // Category
+        EXPECT_EQ(page.Labels().shorts.size(), 3u);
+        AnswerQuestionChoice(open->GetDisplayCaption());
+        user.Click(*page.GetDlgItem(CCalPostcodePage::IDC_CHOOSE));
+        EXPECT_EQ(page.GetDlgItemText(CCalPostcodePage::IDC_QUESTION), "COMMENTAIRE");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-postcode-page.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* classes = m_app->FindQuestionByName("Postcode classes");
+  ASSERT_TRUE(classes);
+  EXPECT_EQ(classes->GetQuestionCalculee()->m_themes, "Affluent achievers|Rising prosperity|Comfortable communities|");
+  EXPECT_EQ(classes->GetQuestionCalculee()->m_expression, "-1");
+  EXPECT_EQ(FlatCount(*classes), oracle);
+  // Modify and OK rewrite the same variable: no second question of that name.
+  const int questions = m_app->GetQuestionCount();
+  ASSERT_TRUE(SelectInTree(classes));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(static_cast<CCreateVariableDlg&>(user.Dialog()).Way(), CCreateVariableDlg::kWayPostcode);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(m_app->GetQuestionCount(), questions);
+  EXPECT_EQ(FlatCount(*classes), oracle);
+  platform::profile::WriteProfileString("Postcodes", "PostcodePath", "");
+}
+
+}  // namespace
+
+namespace {
+
+// Per group of cells (codes of the two questions), the interviews whose two
+// answers form one of them, from the response tables.
+std::string CrossCounts(const CQuestionAna& a, const CQuestionAna& b, const CQuestionAna& variable) {
+  std::string groups = "[";
+  const CQuestionCalculee& d = *variable.GetQuestionCalculee();
+  for (const SCrossingGroup& g : ReadCrossingTexts(d.m_themes, d.m_expression, a.GetNbreModalite(), b.GetNbreModalite())) {
+    groups += "[";
+    for (const auto& [i, j] : g.cells)
+      groups += "(" + std::to_string(a.ResponseAt(i).GetCode()) + "," + std::to_string(b.ResponseAt(j).GetCode()) + "),";
+    groups += "],";
+  }
+  return "rows = db.execute('SELECT [" + std::to_string(a.GetCodeQuestion()) + ";1], [" +
+         std::to_string(b.GetCodeQuestion()) + ";1] FROM [NUV Reponse1]').fetchall()\n"
+         "print(*[sum(1 for r in rows if tuple(r) in g) for g in " + groups + "]])";
+}
+
+// "By crossing two questions": SEXE x REGION with the don't-knows grouped,
+// refusals on the way, the counts against Python's, and Modify reopening it.
+TEST_F(RecodeDialogs, CreateAVariableByCrossingTwoQuestions) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* region = m_app->FindQuestionByName("REGION");
+  ASSERT_TRUE(sex && region);
+  const std::string firstGroup = sex->ResponseAt(0).GetCaption() + " x " + region->ResponseAt(0).GetCaption();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Sex by region");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayCrossing]);
+        CCalCrossingPage& page = *dialog.CrossingPage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        nuvtest::Prompter().AnswerMessage(IDOK, "two closed questions");
+        user.Click(IDOK);
+        AnswerQuestionChoice(sex->GetDisplayCaption());
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_CHOOSE_FIRST));
+        EXPECT_EQ(page.GetDlgItemText(CCalCrossingPage::IDC_FIRST), "SEXE");
+        AnswerQuestionChoice(region->GetDisplayCaption());
+        nuvtest::Prompter().AnswerMessage(IDYES, "group 'Don't Know'");
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_CHOOSE_SECOND));
+        ASSERT_FALSE(page.Groups().empty());
+        EXPECT_EQ(page.Groups()[0].caption, firstGroup);
+        // Alt+Down on the first group moves it below the second; Alt+Up brings it back.
+        wxTreeCtrl& tree = *page.Tree();
+        wxTreeItemIdValue c;
+        tree.SelectItem(tree.GetFirstChild(tree.GetRootItem(), c));
+        tree.SetFocus();
+        nuvtest::PumpRounds(3);
+        ASSERT_EQ(user.Focus(), &tree);
+        user.Key(WXK_DOWN, wxMOD_ALT);
+        EXPECT_EQ(page.Groups()[1].caption, firstGroup);
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_UP));
+        EXPECT_EQ(page.Groups()[0].caption, firstGroup);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-crossing-page.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* crossed = m_app->FindQuestionByName("Sex by region");
+  ASSERT_TRUE(crossed && crossed->GetQuestionCalculee());
+  EXPECT_EQ(crossed->GetQuestionCalculee()->m_kind, 1);
+  const std::vector<double> oracle = Python(CrossCounts(*sex, *region, *crossed));
+  ASSERT_EQ(oracle.size(), static_cast<std::size_t>(crossed->GetNbreModalite()));
+  double total = 0;
+  for (double n : oracle) total += n;
+  EXPECT_EQ(total, m_app->GetInterviewCount());  // every interview in one group
+  EXPECT_EQ(FlatCount(*crossed), oracle);
+
+  // Modify: the groups come back; a deleted group changes the counts.
+  ASSERT_TRUE(SelectInTree(crossed));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayCrossing);
+        CCalCrossingPage& page = *dialog.CrossingPage();
+        EXPECT_EQ(page.Groups().size(), oracle.size());
+        wxTreeCtrl& tree = *page.Tree();
+        wxTreeItemIdValue c;
+        tree.SelectItem(tree.GetFirstChild(tree.GetRootItem(), c));
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_DELETE));
+        EXPECT_EQ(page.Groups().size(), oracle.size() - 1);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  crossed = m_app->FindQuestionByName("Sex by region");
+  ASSERT_TRUE(crossed);
+  EXPECT_EQ(crossed->GetNbreModalite(), static_cast<int>(oracle.size()) - 1);
+  EXPECT_EQ(FlatCount(*crossed), std::vector<double>(oracle.begin() + 1, oracle.end()));
+
+  // A crossing whose only cell is out of range no longer holds.
+  const int n = m_app->GetInterviewCount();
+  CQuestionCalculee v;
+  v.m_caption = "Broken crossing";
+  v.m_kind = 1;
+  v.m_themes = "Everyone|";
+  v.m_expression = "99;99@|";
+  v.m_maxResponses = 1;
+  v.m_question1 = sex;
+  v.m_question2 = region;
+  v.m_code = m_app->NewId();
+  CVariableStore store(*m_app);
+  std::string error;
+  std::unique_ptr<CQuestionAna> made =
+      GenerateVariable(*m_app, store, v, std::vector<std::int16_t>(static_cast<std::size_t>(n), 0), {}, error);
+  ASSERT_TRUE(made) << error;
+  CQuestionAna* broken = made.get();
+  m_app->AddCalculatedQuestion(std::move(made));
+  ASSERT_EQ(FlatCount(*broken), std::vector<double>{static_cast<double>(n)});
+
+  // 200 more interviews, then Recalculate all variables: the crossing counts
+  // them as Python does; the broken one is named and keeps its data.
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1002)) << more.error;
+  nuvtest::Prompter().AnswerMessage(IDOK, "Broken crossing");
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(m_app->GetInterviewCount(), n + 200);
+  crossed = m_app->FindQuestionByName("Sex by region");
+  ASSERT_TRUE(crossed);
+  const std::vector<double> recounted = Python(CrossCounts(*sex, *region, *crossed));
+  double all = 0;
+  for (double k : recounted) all += k;
+  EXPECT_GT(all, total - oracle[0]);  // the new interviews counted too
+  EXPECT_EQ(FlatCount(*crossed), recounted);
+  EXPECT_EQ(FlatCount(*broken), std::vector<double>{static_cast<double>(n)});
+}
+
+}  // namespace
+
+namespace {
+
+// "By superposing questions": IMG1 to IMG8 on one list of items, each
+// interview counted once per item, against Python; adding IMG1 again stops.
+TEST_F(RecodeDialogs, CreateAVariableBySuperposingTheImageQuestions) {
+  std::vector<CQuestionAna*> images;
+  for (int k = 1; k <= 8; ++k) images.push_back(m_app->FindQuestionByName("IMG" + std::to_string(k)));
+  for (CQuestionAna* q : images) ASSERT_TRUE(q);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Images");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWaySuperpose]);
+        CCalSuperposePage& page = *dialog.SuperposePage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        nuvtest::Prompter().AnswerMessage(IDOK, "No item defined");
+        user.Click(IDOK);
+        AnswerQuestionChoice({images.front()->GetDisplayCaption(), images.back()->GetDisplayCaption()});
+        user.Click(*page.GetDlgItem(CCalSuperposePage::IDC_ADD));
+        ASSERT_EQ(page.Questions(), images);
+        EXPECT_EQ(page.Items().size(), static_cast<std::size_t>(images[0]->GetNbreModalite()));
+        AnswerQuestionChoice(images.front()->GetDisplayCaption());
+        nuvtest::Prompter().AnswerMessage(IDOK, "already exists");
+        user.Click(*page.GetDlgItem(CCalSuperposePage::IDC_ADD));
+        EXPECT_EQ(page.Questions().size(), 8u);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-superpose-page.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* superposed = m_app->FindQuestionByName("Images");
+  ASSERT_TRUE(superposed && superposed->GetQuestionCalculee());
+  EXPECT_EQ(superposed->GetQuestionCalculee()->m_kind, 6);
+  // Python: per item (a response position), the interviews answering it to any image.
+  std::string fields = "[", codes = "[";
+  for (CQuestionAna* q : images) {
+    fields += "'" + std::to_string(q->GetCodeQuestion()) + ";1',";
+    codes += "[";
+    for (int p = 0; p < q->GetNbreModalite(); ++p) codes += std::to_string(q->ResponseAt(p).GetCode()) + ",";
+    codes += "],";
+  }
+  std::string positions = "[";
+  for (const SSuperposeItem& item : ReadSuperposeItems(superposed->GetQuestionCalculee()->m_themes))
+    positions += std::to_string(item.position) + ",";
+  const std::string count =
+      "def column(field):\n"
+      "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
+      "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
+      "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
+      "cols = [column(f) for f in " + fields + "]]\n"
+      "keys = [k for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1]')]\n"
+      "codes = " + codes + "]\n"
+      "print(*[sum(1 for k in keys if any(cols[q].get(k) == codes[q][p - 1] for q in range(len(codes)))) for p in " +
+      positions + "]])";
+  const std::vector<double> oracle = Python(count);
+  ASSERT_EQ(oracle.size(), static_cast<std::size_t>(superposed->GetNbreModalite()));
+  EXPECT_EQ(FlatCount(*superposed), oracle);
+
+  // 100 more interviews and Recalculate all variables: the same again.
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 100, more, 1003)) << more.error;
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  superposed = m_app->FindQuestionByName("Images");
+  ASSERT_TRUE(superposed);
+  const std::vector<double> again = Python(count);
+  EXPECT_NE(again, oracle);  // the new interviews counted
+  EXPECT_EQ(FlatCount(*superposed), again);
 }
 
 }  // namespace

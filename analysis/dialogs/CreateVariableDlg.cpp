@@ -1,0 +1,323 @@
+#include "analysis/dialogs/CreateVariableDlg.h"
+
+#include <wx/busyinfo.h>
+#include <wx/radiobut.h>
+#include <wx/utils.h>
+
+#include <utility>
+
+#include "analysis/dialogs/CalExpressionPage.h"
+#include "analysis/dialogs/CrossingPage.h"
+#include "analysis/dialogs/DialogStrings.h"
+#include "analysis/dialogs/PostcodePage.h"
+#include "analysis/dialogs/SuperposePage.h"
+#include "analysis/mvresults/VariableGenerator.h"
+#include "analysis/study/Etude.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/QuestionCalculee.h"
+#include "platform/ui/MessageBox.h"
+
+namespace zizuzoz {
+
+namespace {
+
+using platform::ui::CtrlKind;
+using platform::ui::IDC_STATIC;
+
+enum : unsigned {
+  kStrInputCaption = 63153,
+  kStrCaptionUsed = 63157,
+  kStrCaptionLabel = 63772,
+  kStrCreateCaption = 63520,
+  kStrWay0 = 63521,  // to 63533, one per way
+};
+
+platform::ui::CDialogTemplate CreateTemplate() {
+  using D = CCreateVariableDlg;
+  platform::ui::CDialogTemplate t{D::IDD, DlgStr(kStrCreateCaption), 420, 240, false, false,
+                                  {{IDC_STATIC, CtrlKind::Static, DlgStr(kStrCaptionLabel), 7, 9, 38, 9},
+                                   {D::IDC_CAPTION, CtrlKind::Edit, "", 46, 7, 200, 12}}};
+  const std::vector<int>& buttons = D::WayButtons();
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    t.controls.push_back({buttons[i], CtrlKind::RadioButton, DlgStr(kStrWay0 + static_cast<unsigned>(i)), 7,
+                          26 + 14 * static_cast<int>(i), 140, 11, i == 0 ? platform::ui::kCtrlGroup : 0u});
+  t.controls.push_back({D::IDC_PLACEHOLDER, CtrlKind::Static, "", 152, 26, 261, 180, platform::ui::kCtrlHidden});
+  t.controls.push_back({IDOK, CtrlKind::Button, DlgStr(kStrOk), 299, 219, 54, 14, platform::ui::kCtrlDefault});
+  t.controls.push_back({IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 359, 219, 54, 14});
+  return t;
+}
+
+}  // namespace
+
+const std::vector<int>& CCreateVariableDlg::WayButtons() {
+  static const std::vector<int> buttons = {1093, 1094, 1095, 1096, 1101, 1100, 1102,
+                                           1097, 1098, 1103, 1104, 1105, 1106};
+  return buttons;
+}
+
+CCreateVariableDlg::CCreateVariableDlg(CEtude& study, CQuestionAna* question,
+                                       std::function<std::unique_ptr<CVariableStore>()> store, AddQuestion add,
+                                       std::function<int(int, wxWindow*, void*)> runModal, wxWindow* parent)
+    : CDialog(CreateTemplate(), parent), m_study(study), m_question(question), m_store(std::move(store)),
+      m_add(std::move(add)), m_runModal(std::move(runModal)) {}
+
+CCreateVariableDlg::~CCreateVariableDlg() = default;
+
+bool CCreateVariableDlg::OnInitDialog() {
+  if (!CDialog::OnInitDialog()) return false;
+  // The script page, made from its class as the other pages will be.
+  m_script = dynamic_cast<CCalExpressionPage*>(wxCreateDynamicObject("CCalExpressionPage"));
+  if (m_script && m_script->Create(GetSafeHwnd(), 100)) {
+    m_script->SetStudy(&m_study);
+    m_script->Hide();
+  }
+  // The postcode page only when the settings name a postcode file.
+  const bool postcodes = !CCalPostcodePage::PostcodePath().empty();
+  if (postcodes) {
+    m_postcode = std::make_unique<CCalPostcodePage>(m_study, m_runModal);
+    if (m_postcode->Create(GetSafeHwnd())) m_postcode->GetSafeHwnd()->Hide();
+  }
+  m_crossing = std::make_unique<CCalCrossingPage>(m_study, m_runModal);
+  if (m_crossing->Create(GetSafeHwnd())) m_crossing->GetSafeHwnd()->Hide();
+  m_superpose = std::make_unique<CCalSuperposePage>(m_study, m_runModal);
+  if (m_superpose->Create(GetSafeHwnd())) m_superpose->GetSafeHwnd()->Hide();
+  const std::vector<int>& buttons = WayButtons();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const int way = static_cast<int>(i);
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || (way == kWayPostcode && postcodes)) {
+      MapCommand(buttons[i], [this, way] { ChooseWay(way); });
+      continue;
+    }
+    // Those pages are not built: their ways cannot be chosen.
+    EnableItem(buttons[i], false);
+    if (buttons[i] == 1103) GetDlgItem(buttons[i])->Hide();
+  }
+  // GTK sets the first button of a group: no way is chosen until one is clicked.
+  if (auto* none = Item<wxRadioButton>(buttons[0])) none->SetValue(false);
+  if (const CQuestionCalculee* definition = m_question ? m_question->GetQuestionCalculee() : nullptr) {
+    m_caption = definition->m_caption;
+    SetDlgItemText(IDC_CAPTION, m_caption);
+    if (definition->m_kind == 3) {
+      if (m_script) m_script->SetScript(definition->m_expression);
+      ChooseWay(kWayScript);
+    } else if (definition->m_kind == 1) {
+      m_crossing->LoadDefinition(definition->m_question1, definition->m_question2, definition->m_themes,
+                                 definition->m_expression);
+      ChooseWay(kWayCrossing);
+    } else if (definition->m_kind == 6) {
+      m_superpose->LoadDefinition(definition->m_themes, definition->m_expression, false);
+      ChooseWay(kWaySuperpose);
+    } else if (definition->m_kind == 10 && m_postcode) {
+      m_postcode->SetDefinition(definition->m_question1, definition->m_expression);
+      ChooseWay(kWayPostcode);
+    }
+  }
+  return true;
+}
+
+void CCreateVariableDlg::ChooseWay(int way) {
+  m_way = way;
+  if (auto* button = Item<wxRadioButton>(WayButtons()[static_cast<std::size_t>(way)])) button->SetValue(true);
+  const wxRect at = MapDialogRect(platform::ui::CDlgRect::FromXYWH(152, 26, 261, 180));
+  if (m_script) {
+    if (way == kWayScript) m_script->SetSize(at);
+    m_script->Show(way == kWayScript);
+  }
+  if (m_crossing && m_crossing->GetSafeHwnd()) {
+    if (way == kWayCrossing) m_crossing->GetSafeHwnd()->SetSize(at);
+    m_crossing->GetSafeHwnd()->Show(way == kWayCrossing);
+  }
+  if (m_superpose && m_superpose->GetSafeHwnd()) {
+    if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
+    m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
+  }
+  if (m_postcode && m_postcode->GetSafeHwnd()) {
+    if (way == kWayPostcode) m_postcode->GetSafeHwnd()->SetSize(at);
+    m_postcode->GetSafeHwnd()->Show(way == kWayPostcode);
+  }
+}
+
+// A closed variable of one class per interview, the don't-know response last.
+bool CCreateVariableDlg::StorePostcodes(std::string& error) {
+  std::vector<std::int16_t> block;
+  if (!m_postcode->Compute(block)) return false;
+  CQuestionAna* source = nullptr;
+  std::string themes;
+  int level = 0;
+  m_postcode->GetDefinition(source, themes, level);
+  CQuestionCalculee variable;
+  variable.m_caption = m_caption;
+  variable.m_kind = 10;
+  variable.m_themes = themes;
+  variable.m_expression = std::to_string(level);
+  variable.m_maxResponses = 1;
+  variable.m_question1 = source;
+  return StoreClosed(variable, block, error);
+}
+
+bool CCreateVariableDlg::StoreClosed(CQuestionCalculee& variable, const std::vector<std::int16_t>& block,
+                                     std::string& error) {
+  std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
+  if (CQuestionCalculee* existing = m_question ? m_question->GetQuestionCalculee() : nullptr) {
+    variable.m_code = existing->m_code;
+    int table = existing->m_responseTable;
+    if (!store->CreateFields(-variable.m_code, variable.m_maxResponses, 4, table, error)) return false;
+    variable.m_responseTable = table;
+    // The answers are written by the new responses' codes; a failure puts the old ones back.
+    const CQuestionCalculee before(*existing);
+    variable.BuildResponses(*m_question, m_study);
+    if (!store->WriteClosed(*m_question, block, error) || !store->SaveDefinition(variable, error)) {
+      before.BuildResponses(*m_question, m_study);
+      return false;
+    }
+    std::string ignored;
+    store->WriteDataFile(*m_question, block, {}, ignored);
+    m_study.InvalidateQuestionData(m_question);
+    return true;
+  }
+  variable.m_code = m_study.NewId();
+  std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, block, {}, error);
+  if (!question) return false;
+  if (m_add) m_add(std::move(question));
+  return true;
+}
+
+bool CCreateVariableDlg::StoreCrossing(std::string& error) {
+  std::vector<std::int16_t> block;
+  int width = 1;
+  if (!m_crossing->ComputeData(block, width)) {
+    error = "The answers of the crossed questions cannot be read";
+    return false;
+  }
+  CQuestionCalculee variable;
+  variable.m_caption = m_caption;
+  variable.m_kind = 1;
+  variable.m_maxResponses = width;
+  m_crossing->GetDefinition(variable.m_question1, variable.m_question2, variable.m_themes, variable.m_expression);
+  return StoreClosed(variable, block, error);
+}
+
+bool CCreateVariableDlg::StoreSuperpose(std::string& error) {
+  std::vector<std::int16_t> block;
+  int width = 1;
+  if (!m_superpose->ComputeData(block, width)) {
+    error = "The answers of the superposed questions cannot be read";
+    return false;
+  }
+  CQuestionCalculee variable;
+  variable.m_caption = m_caption;
+  variable.m_kind = 6;
+  variable.m_maxResponses = width;
+  bool cumulate = false;
+  m_superpose->GetDefinition(variable.m_themes, variable.m_expression, cumulate);
+  return StoreClosed(variable, block, error);
+}
+
+void CCreateVariableDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
+  platform::ui::DDX_Text(dx, IDC_CAPTION, m_caption);
+  platform::ui::DDV_MaxChars(dx, m_caption, 50);
+}
+
+// Stores the script variable: a new one whole through the generator, a
+// changed one by its values and then its definition.
+bool CCreateVariableDlg::StoreScript(std::string& error) {
+  std::vector<double> values;
+  if (!m_script->ComputeValues(values)) return false;
+  std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
+  if (CQuestionCalculee* existing = m_question ? m_question->GetQuestionCalculee() : nullptr) {
+    CQuestionCalculee changed(*existing);
+    changed.m_caption = m_caption;
+    changed.m_expression = m_script->GetScript();
+    int table = changed.m_responseTable;
+    if (!store->CreateFields(-changed.m_code, 1, 5, table, error)) return false;
+    changed.m_responseTable = table;
+    if (!store->WriteNumeric(*m_question, values, error) || !store->SaveDefinition(changed, error)) return false;
+    std::string ignored;
+    store->WriteDataFile(*m_question, {}, values, ignored);
+    // The entry takes a copy of the changed definition (the old one goes).
+    changed.BuildResponses(*m_question, m_study);
+    m_study.InvalidateQuestionData(m_question);
+    return true;
+  }
+  CQuestionCalculee variable;
+  variable.m_code = m_study.NewId();
+  variable.m_caption = m_caption;
+  variable.m_kind = 3;
+  variable.m_expression = m_script->GetScript();
+  variable.m_maxResponses = 1;
+  std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, {}, values, error);
+  if (!question) return false;
+  if (m_add) m_add(std::move(question));
+  return true;
+}
+
+void CCreateVariableDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (m_caption.empty()) {
+    AfxMessageBox(kStrInputCaption, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (m_study.QuestionNameTaken(m_caption, m_question)) {
+    AfxMessageBox(kStrCaptionUsed, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (m_way < 0) {
+    EndDialog(IDOK);
+    return;
+  }
+  if (m_way == kWayPostcode && m_postcode) {
+    if (!m_postcode->Validate()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StorePostcodes(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayCrossing) {
+    if (!m_crossing->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreCrossing(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWaySuperpose) {
+    if (!m_superpose->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreSuperpose(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayScript) {
+    if (!m_script || !m_script->CompileExpression(true)) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreScript(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  EndDialog(IDOK);
+}
+
+}  // namespace zizuzoz

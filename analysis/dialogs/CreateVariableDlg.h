@@ -1,0 +1,83 @@
+// CCreateVariableDlg: dialog 203, "Create a variable": a caption and the way
+// the variable is made, each way with its page on the right. "By script"
+// (the expression page), "By crossing two questions", "By superposing questions"
+// and the postcode way
+// are built; the ways whose pages do not exist yet are greyed. OK checks the caption (no other question's name), lets the page
+// check its definition, computes the data and stores the variable whole:
+// fields, answers, definition and data file, the question added last. A
+// failed step shows its message and the dialog stays open.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+
+namespace zizuzoz {
+
+class CCalCrossingPage;
+class CCalExpressionPage;
+class CCalPostcodePage;
+class CCalSuperposePage;
+class CEtude;
+class CQuestionAna;
+class CQuestionCalculee;
+class CVariableStore;
+
+class CCreateVariableDlg : public platform::ui::CDialog {
+ public:
+  enum {
+    IDD = 203,
+    IDC_CAPTION = 1005,
+    IDC_WAY = 1093,  // the first of the thirteen ways
+    IDC_PLACEHOLDER = 1099,
+  };
+  // The ways by radio index, their button ids.
+  static const std::vector<int>& WayButtons();
+  enum { kWayCrossing = 0, kWayScript = 2, kWaySuperpose = 3, kWayPostcode = 9 };
+  // Adds a stored variable's question to the study and the tree.
+  using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
+  // `question` null: a new variable; else the variable of that question changes.
+  // `runModal` opens the pages' own dialogs (the question selection).
+  CCreateVariableDlg(CEtude& study, CQuestionAna* question, std::function<std::unique_ptr<CVariableStore>()> store,
+                     AddQuestion add, std::function<int(int, wxWindow*, void*)> runModal, wxWindow* parent);
+  ~CCreateVariableDlg() override;
+
+  int Way() const { return m_way; }
+  void ChooseWay(int way);
+  CCalExpressionPage* ScriptPage() const { return m_script; }
+  CCalPostcodePage* PostcodePage() const { return m_postcode.get(); }
+  CCalCrossingPage* CrossingPage() const { return m_crossing.get(); }
+  CCalSuperposePage* SuperposePage() const { return m_superpose.get(); }
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(platform::ui::CDataExchange& dx) override;
+  void OnOK() override;
+
+ private:
+  bool StoreScript(std::string& error);
+  bool StorePostcodes(std::string& error);
+  bool StoreCrossing(std::string& error);
+  bool StoreSuperpose(std::string& error);
+  // A closed variable: a new one whole through the generator; a changed one
+  // by its fields, answers and definition, its question taking the new
+  // responses once all are written.
+  bool StoreClosed(CQuestionCalculee& variable, const std::vector<std::int16_t>& block, std::string& error);
+  std::unique_ptr<CCalPostcodePage> m_postcode;
+  std::unique_ptr<CCalCrossingPage> m_crossing;
+  std::unique_ptr<CCalSuperposePage> m_superpose;
+  CEtude& m_study;
+  CQuestionAna* m_question;
+  std::function<std::unique_ptr<CVariableStore>()> m_store;
+  AddQuestion m_add;
+  std::function<int(int, wxWindow*, void*)> m_runModal;
+  std::string m_caption;
+  int m_way = -1;
+  CCalExpressionPage* m_script = nullptr;  // a child window
+};
+
+}  // namespace zizuzoz
