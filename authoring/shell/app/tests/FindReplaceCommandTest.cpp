@@ -123,10 +123,16 @@ TEST_F(FindReplaceCommandTest, ARegularExpressionReplacedInEveryLanguageIsOneUnd
   user.MouseMove(at);
   nuvtest::PumpRounds(5);
   user.MouseClick();
-  nuvtest::PumpRounds(20);
+  // Past the double-click time, so the next two clicks are a pair of their own.
+  for (int i = 0; i < 80; ++i) {
+    nuvtest::PumpRounds(1);
+    wxMilliSleep(10);
+  }
   EXPECT_EQ(app->GetLeftView(false)->GetSelectedQuestion(), question);
   dialog->GetSafeHwnd()->Raise();
   nuvtest::PumpRounds(20);
+  user.MouseMove(at);
+  nuvtest::PumpRounds(5);
   user.MouseDblClick();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return app->GetFindDialog() == nullptr; }));
   EXPECT_EQ(app->GetLeftView(false)->GetSelectedQuestion(), question);
