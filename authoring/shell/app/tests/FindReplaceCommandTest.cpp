@@ -114,6 +114,8 @@ TEST_F(FindReplaceCommandTest, ARegularExpressionReplacedInEveryLanguageIsOneUnd
   // forward on a display without a window manager.
   const int row = 1;
   const int question = dialog->Engine().Hits()[row].question;
+  list->EnsureVisible(row);
+  nuvtest::PumpRounds(10);
   wxRect rect;
   ASSERT_TRUE(list->GetItemRect(row, rect));
   const wxPoint at = list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2));
