@@ -5,7 +5,10 @@
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/dcscreen.h>
+#include <wx/pen.h>
+#include <wx/brush.h>
 #include <wx/display.h>
 #include <wx/font.h>
 #include <wx/gauge.h>
@@ -16,6 +19,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -177,7 +181,8 @@ bool CXTaskDialog::OnInitDialog() {
   Notify(TDN_DIALOG_CONSTRUCTED);
   CDialog::OnInitDialog();
   wxWindow* window = GetSafeHwnd();
-  window->SetBackgroundColour(*wxWHITE);
+  window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  window->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { PaintBackground(); });
   Place();
   wxFont large = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
   large.SetFractionalPointSize(large.GetFractionalPointSize() * 1.5);
@@ -247,6 +252,29 @@ void CXTaskDialog::Place() {
   }
   window->SetClientSize(m_layout.clientWidth, m_layout.clientHeight);
   window->Refresh();
+}
+
+// White down to the first separator, the button and footer grey below it;
+// each separator a line, the later ones with a white line under it.
+void CXTaskDialog::PaintBackground() {
+  wxWindow* window = GetSafeHwnd();
+  wxPaintDC dc(window);
+  const wxSize size = window->GetClientSize();
+  const int first = m_layout.separators.empty() ? size.y : m_layout.separators.front();
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(*wxWHITE_BRUSH);
+  dc.DrawRectangle(0, 0, size.x, first);
+  dc.SetBrush(wxBrush(wxColour(240, 240, 240)));
+  dc.DrawRectangle(0, first, size.x, size.y - first);
+  for (std::size_t i = 0; i < m_layout.separators.size(); ++i) {
+    const int y = m_layout.separators[i];
+    dc.SetPen(wxPen(wxColour(233, 233, 233)));
+    dc.DrawLine(0, y, size.x, y);
+    if (i > 0) {
+      dc.SetPen(*wxWHITE_PEN);
+      dc.DrawLine(0, y + 1, size.x, y + 1);
+    }
+  }
 }
 
 void CXTaskDialog::ClickButton(int id) {

@@ -60,6 +60,7 @@ class CXTaskDialog : public CDialog {
   void OnButton(int id);
   void ToggleExpanded();
   void Place();
+  void PaintBackground();
   int Flags() const { return static_cast<int>(m_config.flags); }
 
   CTaskDialogConfig m_config;
