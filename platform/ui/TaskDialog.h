@@ -23,7 +23,7 @@ using TaskDialogCallback = std::function<long(CXTaskDialog& dialog, int notifica
 
 class CXTaskDialog : public CDialog {
  public:
-  // 0 on success; E_FAIL-style -1 when the window cannot be made. The
+  // 0 on success, -1 when the window cannot be made. The
   // pressed button, the selected radio button (-1 for none) and the
   // verification state go through the pointers that are not null.
   static long ShowIndirect(const CTaskDialogConfig& config, TaskDialogCallback callback, wxWindow* parent,
@@ -61,7 +61,6 @@ class CXTaskDialog : public CDialog {
   void ToggleExpanded();
   void Place();
   void PaintBackground();
-  int Flags() const { return static_cast<int>(m_config.flags); }
 
   CTaskDialogConfig m_config;
   TaskDialogCallback m_callback;
