@@ -15,11 +15,14 @@
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
+#include <wx/timer.h>
 #include <wx/stattext.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -148,6 +151,14 @@ CXTaskDialog::CXTaskDialog(const CTaskDialogConfig& config, TaskDialogCallback c
     MapCommand(TD_IDCANCEL, [this] { OnButton(TD_IDCANCEL); });
 }
 
+CXTaskDialog::~CXTaskDialog() = default;
+
+void CXTaskDialog::PostNcDestroy() {
+  if (m_timer) m_timer->Stop();
+  m_timer.reset();
+  Notify(TDN_DESTROYED);
+}
+
 long CXTaskDialog::ShowIndirect(const CTaskDialogConfig& config, TaskDialogCallback callback, wxWindow* parent,
                                 int* button, int* radioButton, bool* verification) {
   CXTaskDialog dialog(config, std::move(callback), parent);
@@ -209,6 +220,16 @@ bool CXTaskDialog::OnInitDialog() {
   }
   if (auto* gauge = m_layout.Find(ETaskElement::ProgressBar) ? Item<wxGauge>(m_layout.Find(ETaskElement::ProgressBar)->id) : nullptr)
     if (m_config.flags & TDF_SHOW_MARQUEE_PROGRESS_BAR) gauge->Pulse();
+  if (m_config.flags & TDF_CALLBACK_TIMER) {
+    m_timer = std::make_unique<wxTimer>();
+    m_timerReference = std::chrono::steady_clock::now();
+    m_timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      const auto now = std::chrono::steady_clock::now();
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_timerReference).count();
+      if (Notify(TDN_TIMER, static_cast<std::intptr_t>(elapsed)) == 1) m_timerReference = now;
+    });
+    m_timer->Start(200);
+  }
   if (wxWindow* button = GetDlgItem(m_layout.defaultButton)) SetInitialFocus(button);
   Notify(TDN_CREATED);
   return false;
@@ -225,6 +246,7 @@ void CXTaskDialog::OnButton(int id) {
       break;
     }
   m_pressed = id;
+  if (m_timer) m_timer->Stop();
   EndDialog(id);
 }
 

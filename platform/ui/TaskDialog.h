@@ -7,10 +7,13 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TaskDialogLayout.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+class wxTimer;
 class wxWindow;
 
 namespace platform::ui {
@@ -30,6 +33,7 @@ class CXTaskDialog : public CDialog {
                            int* button, int* radioButton, bool* verification);
 
   CXTaskDialog(const CTaskDialogConfig& config, TaskDialogCallback callback, wxWindow* parent);
+  ~CXTaskDialog() override;
 
   const CTaskDialogLayout& Layout() const { return m_layout; }
   bool Expanded() const { return m_expanded; }
@@ -54,6 +58,7 @@ class CXTaskDialog : public CDialog {
   bool OnInitDialog() override;
   wxWindow* CreateCustomControl(const CDialogControl& control, wxWindow* parent) override;
   int DefaultButtonId() const override { return m_layout.defaultButton; }
+  void PostNcDestroy() override;
 
  private:
   long Notify(int notification, std::intptr_t wParam = 0, const std::string& lParam = {});
@@ -67,6 +72,9 @@ class CXTaskDialog : public CDialog {
   CTaskDialogLayout m_layout;
   bool m_expanded = false;
   int m_progressMin = 0;
+  // TDF_CALLBACK_TIMER: every 200 ms, the time since the start or since the callback last returned 1.
+  std::unique_ptr<wxTimer> m_timer;
+  std::chrono::steady_clock::time_point m_timerReference;
 };
 
 }  // namespace platform::ui

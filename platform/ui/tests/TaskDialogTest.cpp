@@ -89,7 +89,7 @@ TEST_F(TaskDialogTest, AUserChoosesChecksExpandsAndAnswers) {
   const std::vector<std::pair<int, std::intptr_t>> expected = {
       {TDN_DIALOG_CONSTRUCTED, 0}, {TDN_CREATED, 0},        {TDN_EXPANDO_BUTTON_CLICKED, 1},
       {TDN_RADIO_BUTTON_CLICKED, 300}, {TDN_VERIFICATION_CLICKED, 1}, {TDN_BUTTON_CLICKED, TD_IDYES},
-      {TDN_BUTTON_CLICKED, TD_IDYES}};
+      {TDN_BUTTON_CLICKED, TD_IDYES}, {TDN_DESTROYED, 0}};
   EXPECT_EQ(heard, expected);
 }
 
@@ -132,4 +132,32 @@ TEST_F(TaskDialogTest, EscapeCancelsWhenAllowedAndTheCallbackCanPressAButton) {
   ASSERT_EQ(CXTaskDialog::ShowIndirect(config, presser, nullptr, &button, nullptr, nullptr), 0);
   EXPECT_TRUE(rewritten);
   EXPECT_EQ(button, TD_IDOK);
+}
+
+TEST_F(TaskDialogTest, TheCallbackTimerCountsFromItsLastResetAndTheEndIsHeard) {
+  CTaskDialogConfig config;
+  config.mainInstruction = "Export en cours";
+  config.flags = TDF_CALLBACK_TIMER | TDF_SHOW_PROGRESS_BAR;
+  std::vector<std::intptr_t> ticks;
+  bool destroyed = false;
+  auto callback = [&](CXTaskDialog& dialog, int notification, std::intptr_t wParam, const std::string&) -> long {
+    if (notification == TDN_DESTROYED) destroyed = true;
+    if (notification != TDN_TIMER) return 0;
+    ticks.push_back(wParam);
+    dialog.SetProgressBarPos(static_cast<int>(ticks.size()) * 10);
+    if (ticks.size() == 4) dialog.ClickButton(TD_IDOK);
+    return ticks.size() == 2 ? 1 : 0;  // the second tick resets the count
+  };
+  nuvtest::Prompter().AnswerDialog([&](CModalWindow& window) {
+    CDialogUser user(window);
+    user.WaitClosed();
+  });
+  int button = 0;
+  ASSERT_EQ(CXTaskDialog::ShowIndirect(config, callback, nullptr, &button, nullptr, nullptr), 0);
+  EXPECT_EQ(button, TD_IDOK);
+  ASSERT_GE(ticks.size(), 4u);
+  EXPECT_GE(ticks[0], 150);
+  EXPECT_GT(ticks[1], ticks[0]);
+  EXPECT_LT(ticks[2], ticks[1]);  // counted from the reset
+  EXPECT_TRUE(destroyed);
 }
