@@ -98,12 +98,13 @@ bool BuildAccelerators(const strings::CCommandTable& table, unsigned id, wxAccel
 
 namespace {
 
-// Where the entries go in a menu, kept with the menu once its placeholder
-// has been replaced (a menu may then hold none of them).
+// Where the entries went in a menu and how many there are, kept with the
+// menu once its placeholder has been replaced (a menu may then hold none).
 class CEntriesPlace : public wxClientData {
  public:
-  explicit CEntriesPlace(std::size_t position) : m_position(position) {}
+  CEntriesPlace(std::size_t position, std::size_t count) : m_position(position), m_count(count) {}
   std::size_t m_position;
+  std::size_t m_count;
 };
 
 }  // namespace
@@ -120,29 +121,31 @@ bool RebuildMenuEntries(wxMenu& menu, unsigned first, unsigned last, const std::
     const int id = item->GetId();
     return id >= WxId(first) && id <= WxId(last);
   };
-  const wxMenuItemList& items = menu.GetMenuItems();
-  std::size_t position = 0;
-  bool found = false;
-  for (const wxMenuItem* item : items) {
-    if (inRange(item)) {
-      found = true;
-      break;
-    }
-    ++position;
-  }
-  auto* kept = dynamic_cast<CEntriesPlace*>(menu.GetClientObject());
-  if (found) {
-    menu.SetClientObject(new CEntriesPlace(position));
-  } else {
-    if (!kept) return false;
-    position = std::min(kept->m_position, items.size());
-  }
+  // Only the placeholder names the place: another menu may use the same
+  // ids for its own items.
   std::vector<wxMenuItem*> old;
-  for (wxMenuItem* item : items)
-    if (inRange(item)) old.push_back(item);
+  std::size_t position = 0;
+  if (auto* kept = dynamic_cast<CEntriesPlace*>(menu.GetClientObject())) {
+    position = std::min(kept->m_position, menu.GetMenuItemCount());
+    for (std::size_t i = position; i < position + kept->m_count && i < menu.GetMenuItemCount(); ++i)
+      if (wxMenuItem* item = menu.FindItemByPosition(i); inRange(item)) old.push_back(item);
+  } else {
+    wxMenuItem* placeholder = nullptr;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+      if (item->GetId() == WxId(first)) {
+        placeholder = item;
+        break;
+      }
+      ++position;
+    }
+    if (!placeholder) return false;
+    old.push_back(placeholder);
+  }
   for (wxMenuItem* item : old) menu.Destroy(item);
-  for (std::size_t i = 0; i < titles.size() && first + i <= last; ++i)
-    menu.Insert(position + i, WxId(static_cast<unsigned>(first + i)), wxString::FromUTF8(titles[i]));
+  std::size_t count = 0;
+  for (; count < titles.size() && first + count <= last; ++count)
+    menu.Insert(position + count, WxId(static_cast<unsigned>(first + count)), wxString::FromUTF8(titles[count]));
+  menu.SetClientObject(new CEntriesPlace(position, count));
   return true;
 }
 

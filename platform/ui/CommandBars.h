@@ -41,8 +41,9 @@ void BindMenuOpen(wxWindow& frame, MenuOpenHook hook);
 
 // Makes the entries of ids `first` to `last` of `menu` one per title, ids
 // from `first` in order, where the table's placeholder `first` stood (the
-// entries of an earlier rebuild are replaced). Titles past the range are
-// left out. False when the menu never held the placeholder.
+// entries of an earlier rebuild are replaced; other items of those ids are
+// left alone). Titles past the range are left out. False when the menu
+// never held the placeholder.
 bool RebuildMenuEntries(wxMenu& menu, unsigned first, unsigned last, const std::vector<std::string>& titles);
 
 }  // namespace platform::ui

@@ -1,4 +1,5 @@
 #include "platform/strings/StringTable.h"
+#include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/RoutingFrame.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -246,3 +247,38 @@ TEST(CommandIds, ProgramAndFrameworkIdsTravelBelowWxsMenuLimit) {
 }
 
 }  // namespace
+
+TEST(MenuEntries, ThePlaceholderGivesWayToOneEntryPerTitleAtEachRebuild) {
+  auto labels = [](wxMenu& menu) {
+    std::string out;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+      out += item->IsSeparator() ? std::string("- ")
+                                 : std::to_string(CommandId(item->GetId())) + ":" +
+                                       item->GetItemLabelText().utf8_string() + " ";
+    return out;
+  };
+  wxMenu options;
+  options.Append(WxId(33039), wxString::FromUTF8("Paramètres"));
+  options.AppendSeparator();
+  options.Append(WxId(33094), "App1");
+  options.Append(WxId(57664), "Aide");
+  struct Case {
+    std::vector<std::string> titles;
+    const char* menu;
+  } cases[] = {
+      {{"Un", "Deux"}, "33039:Paramètres - 33094:Un 33095:Deux 57664:Aide "},
+      {{}, "33039:Paramètres - 57664:Aide "},
+      {{"1", "2", "3", "4", "5", "6"}, "33039:Paramètres - 33094:1 33095:2 33096:3 33097:4 33098:5 57664:Aide "},
+      {{"Seul"}, "33039:Paramètres - 33094:Seul 57664:Aide "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(RebuildMenuEntries(options, 33094, 33098, c.titles));
+    EXPECT_EQ(labels(options), c.menu);
+  }
+  // A menu without the placeholder keeps its own items of those ids.
+  wxMenu media;
+  media.Append(WxId(33098), "Image");
+  media.Append(WxId(33099), "Video");
+  EXPECT_FALSE(RebuildMenuEntries(media, 33094, 33098, {"Un"}));
+  EXPECT_EQ(labels(media), "33098:Image 33099:Video ");
+}

@@ -204,3 +204,46 @@ TEST_F(EditionDialogsCommandTest, AChapterInsertedAndFilledInTheHierarchyIsOneUn
   EXPECT_EQ(TreeShape(), before);
   EXPECT_EQ(Steps(), steps);
 }
+
+TEST_F(EditionDialogsCommandTest, TheFolderButtonTakesTheStructureOfAMatchingFile) {
+  // The matching file: the sample's questions under one chapter of its own.
+  app->GetDocument().RefreshWorkingCopy();
+  const CQuestionnaire& working = *app->GetDocument().GetWorkingCopy();
+  CQuestionnaire matching;
+  matching.CopyLanguageInformation(working);
+  auto part = std::make_unique<CQuestion>(nuv::kElementChapter, 0, "PARTIE");
+  part->SetCodeQuestion(9000);
+  part->SetLevel(1);
+  auto inner = std::make_unique<CQuestion>(*part);
+  matching.AddQuestion(std::move(part));
+  for (int i = 0; i < working.GetNbreQuestion(); ++i) {
+    if (working.GetQuestion(i).GetTypeElement() == nuv::kElementChapter) continue;
+    auto copy = working.GetQuestion(i).Clone();
+    copy->SetLevel(static_cast<std::int16_t>(copy->GetLevel() + 1));
+    matching.AddQuestion(std::move(copy));
+  }
+  const std::string file = folder.File("matching.qex");
+  ASSERT_TRUE(matching.SaveToExchangeFormat(file, folder.File("matching.tmp/")));
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<CHierarchyDlg&>(user.Dialog());
+        ASSERT_TRUE(dialog.GetDlgItem(CHierarchyDlg::IDC_MATCHING)->IsEnabled());
+        nuvtest::Prompter().AnswerFile({file});
+        ASSERT_TRUE(user.Click(CHierarchyDlg::IDC_MATCHING));
+        const std::vector<int>& top = dialog.Model().Chapters(CHierarchy::kRoot);
+        ASSERT_FALSE(top.empty());
+        EXPECT_EQ(dialog.Model().QuestionOf(top.front()).GetShortcut(), "PARTIE");
+        EXPECT_TRUE(dialog.ItemOf(top.front()).IsOk());
+        // Cancel after a change asks first.
+        nuvtest::Prompter().AnswerMessage(IDYES, "abandonner");
+        ASSERT_TRUE(user.Click(IDCANCEL));
+      },
+      CHierarchyDlg::IDD);
+  const int steps = Steps();
+  Choose(kIdHierarchy);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_LT(Model().FindQuestionByShortcut("PARTIE"), 0);
+}

@@ -114,6 +114,8 @@ TEST_F(FindReplaceCommandTest, ARegularExpressionReplacedInEveryLanguageIsOneUnd
   // forward on a display without a window manager.
   const int row = 1;
   const int question = dialog->Engine().Hits()[row].question;
+  list->EnsureVisible(row);
+  nuvtest::PumpRounds(10);
   wxRect rect;
   ASSERT_TRUE(list->GetItemRect(row, rect));
   const wxPoint at = list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2));
@@ -123,10 +125,16 @@ TEST_F(FindReplaceCommandTest, ARegularExpressionReplacedInEveryLanguageIsOneUnd
   user.MouseMove(at);
   nuvtest::PumpRounds(5);
   user.MouseClick();
-  nuvtest::PumpRounds(20);
+  // Past the double-click time, so the next two clicks are a pair of their own.
+  for (int i = 0; i < 80; ++i) {
+    nuvtest::PumpRounds(1);
+    wxMilliSleep(10);
+  }
   EXPECT_EQ(app->GetLeftView(false)->GetSelectedQuestion(), question);
   dialog->GetSafeHwnd()->Raise();
   nuvtest::PumpRounds(20);
+  user.MouseMove(at);
+  nuvtest::PumpRounds(5);
   user.MouseDblClick();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return app->GetFindDialog() == nullptr; }));
   EXPECT_EQ(app->GetLeftView(false)->GetSelectedQuestion(), question);
