@@ -372,9 +372,15 @@ void CLeftView::SetFilling(bool filling) {
 void CLeftView::AddRoutingItems(const CQuestionnaire& q, int index, const wxTreeItemId& item) {
   if (m_routingDisplay != 1) return;
   const std::int32_t id = q.GetQuestion(index).GetCodeQuestion();
-  for (int r = 0; r < q.GetNbreFiltre(); ++r)
-    if (q.GetFiltre(r).GetCodeQuestionDepart() == id && !q.GetFiltre(r).IsDeleted())
-      m_tree->InsertKeyed(item, {}, -r - 2, true);
+  // A fill looks the routings up by start question once, not once per question.
+  if (m_routingsByStart.empty() && q.GetNbreFiltre() > 0) {
+    for (int r = 0; r < q.GetNbreFiltre(); ++r)
+      if (!q.GetFiltre(r).IsDeleted()) m_routingsByStart[q.GetFiltre(r).GetCodeQuestionDepart()].push_back(r);
+    m_routingsByStart[kNoRoutingStart];  // marks the index as built when no routing is live
+  }
+  const auto it = m_routingsByStart.find(id);
+  if (it == m_routingsByStart.end()) return;
+  for (int r : it->second) m_tree->InsertKeyed(item, {}, -r - 2, true);
 }
 
 void CLeftView::FillTree(const CQuestionnaire* questionnaire, const std::vector<int>& indexes) {
@@ -422,6 +428,7 @@ void CLeftView::FillFromPositions(const std::vector<CTreePosition>& positions, c
 }
 
 void CLeftView::FinishFill() {
+  m_routingsByStart.clear();
   m_tree->InsertKeyed({}, {}, kEndPlaceholder, true);
   SetFilling(false);
   ExpandTreeBranch(*m_tree, {});
