@@ -1,5 +1,6 @@
 #include "authoring/shell/frame/RightClosedPage.h"
 
+#include "authoring/shell/frame/StateButton.h"
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -226,8 +227,9 @@ void CRightClosedPage::OnLinks() {
 void CRightClosedPage::UpdateRotationButton() {
   const CQuestion* question = Question();
   if (!question) return;
-  m_links->SetForegroundColour(question->m_linkType != 0 ? wxColour(200, 0, 0) : wxNullColour);
-  m_rotation->SetForegroundColour(question->m_rotationType != 0 ? wxColour(200, 0, 0) : wxNullColour);
+  ShowFeatureState(*m_links, question->m_linkType != 0, "Liaison (active)...", "Liaison (inactive)...");
+  ShowFeatureState(*m_rotation, question->m_rotationType != 0, "Rotation (active)...", "Rotation (inactive)...");
+  Layout();
 }
 
 void CRightClosedPage::LoadQuestion() {

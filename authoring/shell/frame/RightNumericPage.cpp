@@ -1,5 +1,6 @@
 #include "authoring/shell/frame/RightNumericPage.h"
 
+#include "authoring/shell/frame/StateButton.h"
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/spinbutt.h>
@@ -180,9 +181,7 @@ void CRightOpenPage::UpdateFastFinderButton() {
   const CQuestion* question = Question();
   if (!question) return;
   const bool active = !question->m_fastFinderBase.empty();
-  m_fastFinder->SetLabel(Utf8(active ? "Fast Finder (actif)..." : "Fast Finder (inactif)..."));
-  m_fastFinder->SetForegroundColour(active ? wxColour(200, 0, 0) : wxNullColour);
-  m_fastFinder->SetSize(m_fastFinder->GetBestSize());
+  ShowFeatureState(*m_fastFinder, active, "Fast Finder (actif)...", "Fast Finder (inactif)...");
 }
 
 void CRightOpenPage::OnFastFinder() {

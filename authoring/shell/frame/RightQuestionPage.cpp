@@ -1,5 +1,6 @@
 #include "authoring/shell/frame/RightQuestionPage.h"
 
+#include "authoring/shell/frame/StateButton.h"
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
@@ -100,7 +101,8 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
   });
   m_subPage->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
-    const wxSize button = m_import->GetBestSize();
+    // The size its caption was given (the best size may still be that of the old caption).
+    const wxSize button = m_import->GetMinSize().IsFullySpecified() ? m_import->GetMinSize() : m_import->GetBestSize();
     m_import->SetSize(10, 4, button.x, button.y);
   });
   m_subPage->Hide();
@@ -243,9 +245,8 @@ void CRightQuestionPage::ShowSubPage(int radio) {
 
 void CRightQuestionPage::UpdateImportButton(wxButton& button, const CQuestion& question) {
   const bool active = question.m_importType != 0;
-  button.SetLabel(wxString::FromUTF8(platform::strings::LoadString(active ? kImportActive : kImportInactive)));
-  button.SetForegroundColour(active ? wxColour(200, 0, 0) : wxNullColour);
-  button.SetSize(button.GetBestSize());
+  ShowFeatureState(button, active, platform::strings::LoadString(kImportActive).c_str(),
+                   platform::strings::LoadString(kImportInactive).c_str());
 }
 
 void CRightQuestionPage::SelectItem(int item) {
