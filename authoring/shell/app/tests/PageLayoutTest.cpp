@@ -138,14 +138,15 @@ class PageLayoutTest : public pagetest::QuestionPageTest {
 };
 
 TEST_F(PageLayoutTest, EveryControlCanBeReachedAndShowsItsWholeText) {
-  CheckAtSize(wxSize(1024, 720));
-  if (HasFailure()) return;
-  // The closed page at the small size (the README's picture).
+  // The closed page at the small size first, as a user opens it (the README's picture).
+  frame->SetSize(0, 0, 1024, 720);
+  nuvtest::PumpRounds(20);
   for (int i = 0; i < Model().GetNbreQuestion(); ++i)
     if (Live(i).EstQuestion() && Live(i).GetTypeQuestion() == nuv::kTypeClosed) {
       ASSERT_NE(Show(i), nullptr);
       pagetest::KeepPicture(*frame, "duvodi-closed-page-1024x720");
       break;
     }
+  CheckAtSize(wxSize(1024, 720));
   CheckAtSize(wxSize(1380, 1000));
 }
