@@ -1,6 +1,10 @@
 #include "authoring/properties/RevisionDlg.h"
 
+#include <wx/datetime.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -73,5 +77,86 @@ void CRevisionDlg::OnOK() {
   }
   EndDialog(IDOK);
 }
+
+namespace {
+
+CDialogTemplate HistoryTemplate() {
+  return {CRevisionHistoryDlg::IDD,
+          "Historique des révisions",
+          304,
+          178,
+          true,
+          false,
+          {{CRevisionHistoryDlg::IDC_LIST, CtrlKind::ListView, "", 7, 7, 290, 164}}};
+}
+
+// A revision's date (a day count from 30 December 1899, UTC) in the user's locale.
+wxString DateText(double date) {
+  const wxDateTime when(2415018.5 + date);
+  return when.IsValid() ? when.Format("%x %X") : wxString();
+}
+
+}  // namespace
+
+CRevisionHistoryDlg::CRevisionHistoryDlg(const CQuestionnaire& questionnaire, std::int32_t id, std::string name,
+                                         int kind, wxWindow* parent)
+    : CDialog(HistoryTemplate(), parent), m_questionnaire(questionnaire), m_id(id), m_name(std::move(name)),
+      m_kind(kind) {}
+
+bool CRevisionHistoryDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (wxWindow* window = GetSafeHwnd())
+    window->SetLabel(window->GetLabel() + " " + wxString::FromUTF8(m_name));
+  auto* list = dynamic_cast<wxListCtrl*>(GetDlgItem(IDC_LIST));
+  if (!list) return true;
+  list->AppendColumn("Revision", wxLIST_FORMAT_LEFT, 70);
+  list->AppendColumn("Author", wxLIST_FORMAT_LEFT, 100);
+  list->AppendColumn("Date", wxLIST_FORMAT_LEFT, 150);
+  list->AppendColumn("Description", wxLIST_FORMAT_LEFT, 200);
+  list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
+  for (int i = 0; i < m_questionnaire.GetRevisionCount(); ++i) {
+    const CRevision& r = m_questionnaire.GetRevision(i);
+    const bool changed = m_kind == kQuestion   ? r.IsQuestionModified(m_id)
+                         : m_kind == kResponse ? r.IsModalityModified(m_id)
+                         : m_kind == kRouting  ? r.IsRoutingModified(m_id)
+                                               : false;
+    if (changed) m_rows.push_back(i);
+  }
+  Fill();
+  return true;
+}
+
+void CRevisionHistoryDlg::Fill() {
+  auto* list = dynamic_cast<wxListCtrl*>(GetDlgItem(IDC_LIST));
+  if (!list) return;
+  list->DeleteAllItems();
+  for (int index : m_rows) {
+    const CRevision& r = m_questionnaire.GetRevision(index);
+    const long row = list->InsertItem(list->GetItemCount(), std::to_string(r.GetNumber()));
+    list->SetItem(row, 1, wxString::FromUTF8(r.GetAuthor()));
+    list->SetItem(row, 2, DateText(r.GetDate()));
+    list->SetItem(row, 3, wxString::FromUTF8(r.GetDescription()));
+  }
+}
+
+void CRevisionHistoryDlg::SortBy(int column) {
+  m_sortColumn = column;
+  const auto& q = m_questionnaire;
+  const auto text = [](const std::string& s) { return wxString::FromUTF8(s).Lower(); };
+  std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
+    const CRevision& x = q.GetRevision(a);
+    const CRevision& y = q.GetRevision(b);
+    switch (column) {
+      case 1: return text(x.GetAuthor()) < text(y.GetAuthor());
+      // Dates less than half a second apart count as equal.
+      case 2: return x.GetDate() < y.GetDate() - 0.5 / 86400.0;
+      case 3: return text(x.GetDescription()) < text(y.GetDescription());
+      default: return x.GetNumber() < y.GetNumber();
+    }
+  });
+  Fill();
+}
+
+std::vector<int> CRevisionHistoryDlg::ListedRevisions() const { return m_rows; }
 
 }  // namespace duvodi

@@ -1,5 +1,7 @@
 #include "authoring/routing/RoutingViews.h"
 
+#include "authoring/routing/ComboQuestionnaire.h"
+
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
@@ -965,21 +967,14 @@ class CRightRoutingVersionPage : public CRoutingPage {
   std::vector<std::int32_t> m_ids;
 };
 
-void FillQuestions(wxComboBox& combo, const CQuestionnaire* q, bool withStart, bool withEnd) {
-  // One call: appending item by item costs the toolkit time in the list's size each.
-  wxArrayString items;
-  if (q) items.reserve(static_cast<std::size_t>(q->GetNbreQuestion()) + 2);
-  if (withStart) items.Add("{Début}");
-  if (q)
-    for (int i = 0; i < q->GetNbreQuestion(); ++i)
-      items.Add(wxString(' ', 2 * std::max(0, q->GetQuestion(i).GetLevel() - 1)) + W(q->GetQuestion(i).GetShortcut()));
-  if (withEnd) items.Add("{Fin}");
-  combo.Set(items);
+void FillQuestions(CComboQuestionnaire& combo, const CQuestionnaire* q, bool withStart, bool withEnd) {
+  combo.FillQuestions(q, withStart, withEnd);
 }
 
 // Shows item `index`, or an empty field: clearing only the selection would
 // leave the previous text in the editable field.
-void SelectOrClear(wxComboBox& combo, int index) {
+template <class Combo>
+void SelectOrClear(Combo& combo, int index) {
   if (index >= 0 && index < static_cast<int>(combo.GetCount())) {
     combo.SetSelection(index);
   } else {
@@ -996,7 +991,8 @@ std::string Trimmed(const wxString& text) {
 
 // The question a combo's text names: the shortcut of the item whose text it
 // is in any case (the typed letters keep their case), else the text.
-std::string TypedQuestion(wxComboBox& combo) {
+template <class Combo>
+std::string TypedQuestion(Combo& combo) {
   const wxString text = wxString(combo.GetValue()).Trim(false).Trim(true);
   for (unsigned i = 0; i < combo.GetCount(); ++i) {
     wxString itemText = combo.GetString(i);
@@ -1011,7 +1007,8 @@ std::string TypedQuestion(wxComboBox& combo) {
 // item on; the completed part stays selected so the next key replaces it.
 // Items are compared without their level indent and without regard to case.
 // True when the text was completed.
-bool AutoComplete(wxComboBox& combo) {
+template <class Combo>
+bool AutoComplete(Combo& combo) {
   const wxString text = combo.GetValue();
   const long caret = combo.GetInsertionPoint();
   if (caret <= 0 || caret > static_cast<long>(text.length())) return false;
@@ -1438,7 +1435,7 @@ class CRightRoutingEmailPage : public CRoutingPage {
   wxTextCtrl* m_edits[5] = {};
 };
 
-void FillQuestions(wxComboBox& combo, const CQuestionnaire* q, bool withStart, bool withEnd);
+void FillQuestions(CComboQuestionnaire& combo, const CQuestionnaire* q, bool withStart, bool withEnd);
 
 // Type 16: the questions behind the next conjoint card and a threshold, kept
 // in the routing's property list (other keys stay).
@@ -1459,7 +1456,7 @@ class CRightRoutingNextCardPage : public CRoutingPage {
       const int y = 3 + 15 * i;
       new wxStaticText(this, wxID_ANY, W(kCombos[i].label), ConvertDialogToPixels(wxPoint(i == 3 ? 6 : 7, y)),
                        ConvertDialogToPixels(wxSize(80, 12)));
-      m_combos[i] = new wxComboBox(this, kCombos[i].id, {}, ConvertDialogToPixels(wxPoint(89, y)), ConvertDialogToPixels(wxSize(167, 14)));
+      m_combos[i] = new CComboQuestionnaire(this, kCombos[i].id, ConvertDialogToPixels(wxPoint(89, y)), ConvertDialogToPixels(wxSize(167, 14)));
       m_combos[i]->Bind(wxEVT_COMBOBOX, [this, i](wxCommandEvent&) {
         if (!m_busy) StoreQuestionProperty(Trimmed(m_combos[i]->GetStringSelection()), kCombos[i].key);
       });
@@ -1530,7 +1527,7 @@ class CRightRoutingNextCardPage : public CRoutingPage {
     }, 0, true);
   }
 
-  wxComboBox* m_combos[5] = {};
+  CComboQuestionnaire* m_combos[5] = {};
   wxTextCtrl* m_threshold = nullptr;
   bool m_busy = false;
 };
@@ -1544,7 +1541,7 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
   const auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
   const auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
   new wxStaticText(this, wxID_ANY, "Question de départ :", at(7, 7), size(74, 11));
-  m_start = new wxComboBox(this, IDC_START, {}, at(123, 7), size(133, 14));
+  m_start = new CComboQuestionnaire(this, IDC_START, at(123, 7), size(133, 14));
   new wxStaticText(this, wxID_ANY, "Exécuter :", at(7, 26), size(74, 11));
   const struct {
     int id;
@@ -1571,7 +1568,7 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
   m_action = new wxChoice(this, IDC_ACTION, at(123, 136), size(209, 14));
   for (int type : ActionComboTypes()) m_action->Append(W(ActionComboText(type)));
   m_targetLabel = new wxStaticText(this, IDC_TARGET_LABEL, "Question cible :", at(7, 153), size(74, 11));
-  m_target = new wxComboBox(this, IDC_TARGET, {}, at(123, 153), size(179, 14));
+  m_target = new CComboQuestionnaire(this, IDC_TARGET, at(123, 153), size(179, 14));
 
   m_start->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ApplyStartQuestion(Trimmed(m_start->GetStringSelection())); });
   m_start->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
@@ -1603,7 +1600,7 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
     const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
     return platform::ui::LRESULT(dragged && DropQuestion(*dragged, wxGetMousePosition()) ? 1 : 0);
   });
-  for (wxComboBox* combo : {m_start, m_target}) {
+  for (CComboQuestionnaire* combo : {m_start, m_target}) {
     platform::ui::BindMessage(*combo, kOfferQuestion, acceptDrop);
     platform::ui::BindMessage(*combo, kDropQuestion, [this, combo](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
       const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
@@ -1810,12 +1807,12 @@ void CRightBottomRoutingView::ApplyStartQuestion(const std::string& text) {
 }
 
 bool CRightBottomRoutingView::DropQuestion(const CQuestion& question, const wxPoint& screen) {
-  for (wxComboBox* combo : {m_start, m_target})
+  for (CComboQuestionnaire* combo : {m_start, m_target})
     if (combo->IsShown() && combo->GetScreenRect().Contains(screen)) return DropQuestionOn(*combo, question);
   return false;
 }
 
-bool CRightBottomRoutingView::DropQuestionOn(wxComboBox& combo, const CQuestion& question) {
+bool CRightBottomRoutingView::DropQuestionOn(CComboQuestionnaire& combo, const CQuestion& question) {
   if (m_routing < 0 || !combo.IsShown()) return false;
   const std::string shortcut = question.GetShortcut();
   m_busy = true;

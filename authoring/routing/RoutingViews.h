@@ -21,6 +21,10 @@ class wxBitmapButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
+
+namespace duvodi::routing {
+class CComboQuestionnaire;
+}
 class wxImageList;
 class wxListBox;
 class wxListCtrl;
@@ -164,7 +168,7 @@ class CRightBottomRoutingView : public wxPanel {
   // The tree's messages: it offers a drag (1125), then hands the question over (1126).
   static constexpr unsigned kOfferQuestion = 1125, kDropQuestion = 1126;
   bool DropQuestion(const CQuestion& question, const wxPoint& screen);
-  bool DropQuestionOn(wxComboBox& combo, const CQuestion& question);
+  bool DropQuestionOn(CComboQuestionnaire& combo, const CQuestion& question);
 
  private:
   void ShowConditionPage(std::int32_t startCode);
@@ -176,13 +180,13 @@ class CRightBottomRoutingView : public wxPanel {
   CRightTopRoutingView& m_list;
   int m_routing = -1;
   bool m_busy = false;
-  wxComboBox* m_start = nullptr;
+  CComboQuestionnaire* m_start = nullptr;
   wxCheckBox* m_flags[5] = {};
   CVersionComboBox* m_versions = nullptr;
   wxTextCtrl* m_description = nullptr;
   wxChoice* m_action = nullptr;
   wxStaticText* m_targetLabel = nullptr;
-  wxComboBox* m_target = nullptr;
+  CComboQuestionnaire* m_target = nullptr;
   std::unique_ptr<wxImageList> m_images;
   std::vector<CRoutingPage*> m_pages;  // children; the window owns them
   CRoutingPage* m_closedPage = nullptr;

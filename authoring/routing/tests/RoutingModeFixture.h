@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/routing/ComboQuestionnaire.h"
 #include "authoring/routing/RoutingViews.h"
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
@@ -51,6 +52,7 @@
 using duvodi::testing::CAppScope;
 using duvodi::routing::CRightBottomRoutingView;
 using duvodi::routing::CRightTopRoutingView;
+using QuestionCombo = duvodi::routing::CComboQuestionnaire;
 
 namespace routingmode {
 
@@ -101,7 +103,8 @@ inline void Choose(wxChoice& choice, int item) {
   choice.ProcessWindowEvent(chosen);
 }
 
-inline void ChooseCombo(wxComboBox& combo, const wxString& text) {
+template <class Combo>
+inline void ChooseCombo(Combo& combo, const wxString& text) {
   const int item = combo.FindString(text);
   ASSERT_NE(item, wxNOT_FOUND) << text;
   combo.SetSelection(item);

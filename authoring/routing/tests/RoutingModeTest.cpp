@@ -215,7 +215,7 @@ TEST_F(RoutingModeTest, TheEditorsFieldsAreStepsAndKeystrokesInOneFieldMerge) {
   Tick(*Child<wxCheckBox>(*editor, CRightBottomRoutingView::IDC_BEFORE), false);
   EXPECT_EQ(UndoSize(), undo + 3);
   // The start question "{Début}" shows no condition page; S1 the closed page.
-  wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
+  QuestionCombo& start = *Child<QuestionCombo>(*editor, CRightBottomRoutingView::IDC_START);
   ChooseCombo(start, wxString::FromUTF8("{Début}"));
   EXPECT_EQ(q->GetFiltre(r).GetCodeQuestionDepart(), -1);
   EXPECT_EQ(editor->GetConditionPage(), nullptr);
@@ -611,8 +611,8 @@ class RoutingCombosTest : public RoutingModeTest {};
 TEST_F(RoutingCombosTest, SwitchingRoutingsShowsEachOnesQuestionsOrNothingInBothCombos) {
   EnterRoutingMode();
   MakeRoutingsSound();
-  wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
-  wxComboBox& target = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_TARGET);
+  QuestionCombo& start = *Child<QuestionCombo>(*editor, CRightBottomRoutingView::IDC_START);
+  QuestionCombo& target = *Child<QuestionCombo>(*editor, CRightBottomRoutingView::IDC_TARGET);
   wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
   std::vector<std::string> top;
   for (int i = 0; i < q->GetNbreQuestion() && top.size() < 2; ++i)
@@ -632,7 +632,7 @@ TEST_F(RoutingCombosTest, SwitchingRoutingsShowsEachOnesQuestionsOrNothingInBoth
   q->GetAdrFiltre(gone)->SetCodeQuestionDepart(987654);
   q->GetAdrFiltre(gone)->SetCodeQuestionArrivee(987655);
   q->GetAdrFiltre(gone)->SetTypeFiltre(q->GetFiltre(full).GetTypeFiltre());
-  const auto field = [](wxComboBox& combo) { return wxString(combo.GetValue()).Trim(false).utf8_string(); };
+  const auto field = [](QuestionCombo& combo) { return wxString(combo.GetValue()).Trim(false).utf8_string(); };
   struct Case {
     int routing;
     std::string start, target;

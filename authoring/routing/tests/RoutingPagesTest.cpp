@@ -46,7 +46,8 @@ void PressKey(wxWindow& window, int code) {
   window.ProcessWindowEvent(key);
 }
 
-void ChooseItem(wxComboBox& combo, int item) {
+template <class Combo>
+void ChooseItem(Combo& combo, int item) {
   combo.SetSelection(item);
   wxCommandEvent chosen(wxEVT_COMBOBOX, combo.GetId());
   chosen.SetInt(item);
@@ -357,7 +358,7 @@ TEST_F(RoutingPagesTest, TheNextCardPageStoresQuestionsAndAThreshold) {
   int steps = 0;
   for (const Case& c : {Case{1317, "Select", false}, Case{1138, "Assumed", true}, Case{1139, "Random", false},
                         Case{1140, "Count", true}, Case{1141, "Average", false}}) {
-    wxComboBox& combo = *Child<wxComboBox>(*page, c.id);
+    QuestionCombo& combo = *Child<QuestionCombo>(*page, c.id);
     const int question = closed[static_cast<std::size_t>(steps % 2)];
     ASSERT_EQ(static_cast<int>(combo.GetCount()), q->GetNbreQuestion()) << "no {Début} nor {Fin}";
     if (c.typed) {
@@ -389,7 +390,7 @@ TEST_F(RoutingPagesTest, TheNextCardPageStoresQuestionsAndAThreshold) {
   EXPECT_EQ(stored.GetPropertyLong("Extra"), 7);
   // Shown again, the combos select the stored questions.
   list->SelectRouting(r, true);
-  EXPECT_EQ(Child<wxComboBox>(*page, 1317)->GetSelection(), closed[0]);
+  EXPECT_EQ(Child<QuestionCombo>(*page, 1317)->GetSelection(), closed[0]);
   EXPECT_EQ(threshold.GetValue(), "2.5");
 }
 
@@ -429,8 +430,8 @@ TEST_F(RoutingPagesTest, MultiLineFieldsSurviveReloadsFromTheTreeAndTheList) {
 // question whose shortcut begins with it, whatever the case, and applies it.
 TEST_F(RoutingPagesTest, TypingInAQuestionComboCompletesAndAppliesTheQuestion) {
   const int r = NewRouting(CFiltre::kAllerA, false);
-  wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
-  wxComboBox& target = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_TARGET);
+  QuestionCombo& start = *Child<QuestionCombo>(*editor, CRightBottomRoutingView::IDC_START);
+  QuestionCombo& target = *Child<QuestionCombo>(*editor, CRightBottomRoutingView::IDC_TARGET);
   // The oracle: the first question (in list order) whose shortcut begins with the prefix.
   const auto firstWith = [&](const wxString& prefix) {
     for (int i = 0; i < q->GetNbreQuestion(); ++i)
@@ -444,7 +445,7 @@ TEST_F(RoutingPagesTest, TypingInAQuestionComboCompletesAndAppliesTheQuestion) {
     wxString prefix = shortcut.Left(shortcut.length() - 1).Lower();
     if (firstWith(prefix) != i) continue;
     ++tested;
-    for (wxComboBox* combo : {&start, &target}) {
+    for (QuestionCombo* combo : {&start, &target}) {
       const bool isStart = combo == &start;
       SCOPED_TRACE((isStart ? "start " : "target ") + shortcut.utf8_string());
       combo->SetSelection(wxNOT_FOUND);
@@ -476,8 +477,8 @@ TEST_F(RoutingPagesTest, TypingInAQuestionComboCompletesAndAppliesTheQuestion) {
 // the routing's start or target; the hidden target row takes nothing.
 TEST_F(RoutingPagesTest, AQuestionDroppedOnAComboBecomesItsQuestion) {
   const int r = NewRouting(CFiltre::kAllerA, false);
-  wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
-  wxComboBox& target = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_TARGET);
+  QuestionCombo& start = *Child<QuestionCombo>(*editor, CRightBottomRoutingView::IDC_START);
+  QuestionCombo& target = *Child<QuestionCombo>(*editor, CRightBottomRoutingView::IDC_TARGET);
   const std::vector<int> closed = ClosedQuestions(1);
   ASSERT_GE(closed.size(), 2u);
   CQuestion* first = q->GetAdrQuestion(closed[0]);

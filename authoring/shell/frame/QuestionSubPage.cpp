@@ -1,10 +1,13 @@
 #include "authoring/shell/frame/QuestionSubPage.h"
 
+#include "authoring/shell/frame/RightPage.h"
 #include "authoring/shell/frame/RightQuestionPage.h"
 
 namespace duvodi {
 
 CQuestionSubPage::CQuestionSubPage(wxWindow* parent, CRightQuestionPage& owner) : wxPanel(parent), m_owner(owner) {}
+
+wxSize CQuestionSubPage::GetNeededSize() const { return ShownChildrenExtent(*this); }
 
 const CQuestion* CQuestionSubPage::Question() const { return m_owner.ShownQuestion(); }
 

@@ -22,6 +22,8 @@ class CQuestionSubPage : public wxPanel {
   CQuestionSubPage(wxWindow* parent, CRightQuestionPage& owner);
   virtual void LoadQuestion() = 0;
   wxButton* ImportButton() const { return m_import; }
+  // The smallest size that shows every control whole.
+  virtual wxSize GetNeededSize() const;
 
  protected:
   const CQuestion* Question() const;

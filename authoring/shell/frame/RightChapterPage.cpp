@@ -1,5 +1,6 @@
 #include "authoring/shell/frame/RightChapterPage.h"
 
+#include "authoring/shell/frame/StateButton.h"
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -68,9 +69,8 @@ void CRightChapterPage::LoadDetails(const CQuestion& question) {
 
 void CRightChapterPage::UpdateButtons(const CQuestion& question) {
   const bool ivr = !question.m_ivrNumber.empty();
-  m_ivr->SetLabel(wxString::FromUTF8(ivr ? "SVI (active)..." : "SVI (inactive)..."));
-  m_ivr->SetForegroundColour(ivr ? wxColour(200, 0, 0) : wxNullColour);
-  m_rotation->SetForegroundColour(question.m_rotationType != 0 ? wxColour(200, 0, 0) : wxNullColour);
+  ShowFeatureState(*m_ivr, ivr, "SVI (active)...", "SVI (inactive)...");
+  ShowFeatureState(*m_rotation, question.m_rotationType != 0, "Rotation (active)...", "Rotation (inactive)...");
   Layout();
 }
 

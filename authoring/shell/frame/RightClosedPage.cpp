@@ -1,5 +1,6 @@
 #include "authoring/shell/frame/RightClosedPage.h"
 
+#include "authoring/shell/frame/StateButton.h"
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -7,6 +8,8 @@
 #include <wx/combobox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include "authoring/properties/LinkTypeDlg.h"
 #include "authoring/properties/ResponseList.h"
@@ -117,14 +120,41 @@ CRightClosedPage::CRightClosedPage(wxWindow* parent, CRightQuestionPage& owner) 
   });
 }
 
+CRightClosedPage::Column CRightClosedPage::MeasureColumn() const {
+  Column column;
+  for (wxWindow* control : std::initializer_list<wxWindow*>{m_scaled, m_semiOpen, m_semiMandatory, m_multiple, m_ranked,
+                                                            m_links, m_rotation, m_import, m_semiOpens})
+    if (control->IsShown()) column.width = std::max(column.width, control->GetEffectiveMinSize().x);
+  for (wxWindow* label : {m_maxLabel, m_minLabel})
+    if (label->IsShown()) column.labelWidth = std::max(column.labelWidth, label->GetBestSize().x);
+  column.width = std::max(column.width, column.labelWidth + 1 + kComboWidth);
+  return column;
+}
+
+wxSize CRightClosedPage::GetNeededSize() const {
+  // The list keeps room for a few rows beside the icons and the options.
+  const Column column = MeasureColumn();
+  int options = 4, icons = 8 + m_caption->GetBestSize().y;
+  for (wxWindow* control : GetChildren())
+    if (control->IsShown() && control != m_list && control != m_caption) {
+      if (dynamic_cast<wxBitmapButton*>(control))
+        icons += control->GetBestSize().y + 2;
+      else if (control != m_maxLabel && control != m_minLabel)
+        options += control->GetBestSize().y + 1;
+    }
+  const int list = 8 + m_caption->GetBestSize().y + kListRows * m_list->GetCharHeight() * 2;
+  return wxSize(10 + kListWidth + 1 + kIconColumn + column.width + 5, std::max({options, icons, list}) + 10);
+}
+
 int CRightClosedPage::ItemCount() const { return m_list->GetItemCount(); }
 
 void CRightClosedPage::LayoutPage() {
   const wxSize client = GetClientSize();
   const int w = client.x, h = client.y;
-  const int right = std::max(150, w - 150);
-  // One column of options; a combo sits beside its label, and hidden
-  // controls take no room.
+  const Column column = MeasureColumn();
+  const int right = std::max(150, w - column.width - 5);
+  // One column of options, as wide as its widest text; a combo sits beside
+  // its label, and hidden controls take no room.
   int y = 4;
   auto place = [&](wxWindow* control, int x, int width) {
     const int height = control->GetBestSize().y;
@@ -132,24 +162,24 @@ void CRightClosedPage::LayoutPage() {
     return height;
   };
   for (wxWindow* control : std::initializer_list<wxWindow*>{m_scaled, m_semiOpen, m_semiMandatory, m_multiple, m_ranked})
-    if (control->IsShown()) y += place(control, right, 145) + 1;
+    if (control->IsShown()) y += place(control, right, column.width) + 1;
   for (auto [label, combo] : {std::pair<wxWindow*, wxWindow*>{m_maxLabel, m_max}, {m_minLabel, m_min}}) {
     if (!combo->IsShown()) continue;
-    const int height = place(combo, right + 85, 60);
-    label->SetSize(right, y + (height - label->GetBestSize().y) / 2, 84, label->GetBestSize().y);
+    const int height = place(combo, right + column.labelWidth + 1, kComboWidth);
+    label->SetSize(right, y + (height - label->GetBestSize().y) / 2, column.labelWidth, label->GetBestSize().y);
     y += height + 1;
   }
   for (wxWindow* control : std::initializer_list<wxWindow*>{m_links, m_rotation, m_import, m_semiOpens})
-    if (control->IsShown()) y += place(control, right, 145) + 1;
+    if (control->IsShown()) y += place(control, right, column.width) + 1;
   const int editHeight = m_caption->GetBestSize().y;
-  const int listRight = std::max(40, w - 186);
+  const int listRight = std::max(40, right - kIconColumn - 1);
   m_caption->SetSize(10, 4, listRight - 10, editHeight);
   const int listTop = 8 + editHeight;
   m_list->SetSize(10, listTop, listRight - 10, std::max(20, h - 10 - listTop));
   int iconY = listTop;
   for (wxBitmapButton* icon : m_icons) {
     const wxSize best = icon->GetBestSize();
-    icon->SetSize(std::max(0, w - 185), iconY, best.x, best.y);
+    icon->SetSize(std::max(0, right - kIconColumn), iconY, best.x, best.y);
     iconY += best.y + 2;
   }
 }
@@ -226,8 +256,9 @@ void CRightClosedPage::OnLinks() {
 void CRightClosedPage::UpdateRotationButton() {
   const CQuestion* question = Question();
   if (!question) return;
-  m_links->SetForegroundColour(question->m_linkType != 0 ? wxColour(200, 0, 0) : wxNullColour);
-  m_rotation->SetForegroundColour(question->m_rotationType != 0 ? wxColour(200, 0, 0) : wxNullColour);
+  ShowFeatureState(*m_links, question->m_linkType != 0, "Liaison (active)...", "Liaison (inactive)...");
+  ShowFeatureState(*m_rotation, question->m_rotationType != 0, "Rotation (active)...", "Rotation (inactive)...");
+  Layout();
 }
 
 void CRightClosedPage::LoadQuestion() {

@@ -28,6 +28,7 @@ class CRightClosedPage : public CQuestionSubPage {
 
   CRightClosedPage(wxWindow* parent, CRightQuestionPage& owner);
   void LoadQuestion() override;
+  wxSize GetNeededSize() const override;
   CResponseList* List() const { return m_list; }
   wxTextCtrl* CaptionEdit() const { return m_caption; }
   // Selects a response by its row (the tree's response nodes).
@@ -54,6 +55,12 @@ class CRightClosedPage : public CQuestionSubPage {
   void UpdateRotationButton();
   void LayoutPage();
   int ItemCount() const;
+  struct Column {
+    int width = 145;      // the options and buttons
+    int labelWidth = 84;  // the labels of the max and min combos
+  };
+  Column MeasureColumn() const;
+  static constexpr int kComboWidth = 60, kIconColumn = 35, kListWidth = 200, kListRows = 6;
 
   wxTextCtrl* m_caption = nullptr;
   CResponseList* m_list = nullptr;

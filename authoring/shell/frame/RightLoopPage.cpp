@@ -1,5 +1,6 @@
 #include "authoring/shell/frame/RightLoopPage.h"
 
+#include "authoring/shell/frame/StateButton.h"
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -283,8 +284,9 @@ void CRightLoopPage::OnIterations() {
 void CRightLoopPage::UpdateButtons() {
   const CQuestion* loop = Question();
   if (!loop) return;
-  m_rotation->SetForegroundColour(loop->m_rotationType != 0 ? wxColour(200, 0, 0) : wxNullColour);
-  m_links->SetForegroundColour(loop->m_linkType != 0 ? wxColour(200, 0, 0) : wxNullColour);
+  ShowFeatureState(*m_rotation, loop->m_rotationType != 0, "Rotation (active)...", "Rotation (inactive)...");
+  ShowFeatureState(*m_links, loop->m_linkType != 0, "Liaison (active)...", "Liaison (inactive)...");
+  Layout();
 }
 
 void CRightLoopPage::OnSelectionChanged() {

@@ -1,11 +1,13 @@
 #include "authoring/shell/frame/RightNumericPage.h"
 
+#include "authoring/shell/frame/StateButton.h"
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "authoring/properties/FastFinderDlg.h"
@@ -34,8 +36,11 @@ wxString BoundText(double value) {
 // A label and its control on one line from `y`; the next line's y.
 int Line(wxWindow* label, wxWindow* control, int y, int width = 120) {
   const int height = control->GetBestSize().y;
-  if (label) label->SetSize(10, y + 3, 190, -1);
-  control->SetSize(label ? 200 : 10, y, label ? width : 300, height);
+  // A label keeps its whole text; the control follows it.
+  const int labelWidth = label ? std::max(186, label->GetBestSize().x) : 0;
+  if (label) label->SetSize(10, y + 3, labelWidth, -1);
+  const int controlWidth = label ? width : std::max(300, control->GetBestSize().x);
+  control->SetSize(label ? 14 + labelWidth : 10, y, controlWidth, height);
   return y + height + 4;
 }
 
@@ -68,7 +73,7 @@ CRightNumericPage::CRightNumericPage(wxWindow* parent, CRightQuestionPage& owner
   y = Line(maxLabel, m_max, y);
   const int spinY = y;
   y = Line(decimalsLabel, m_decimals, y, 60);
-  m_spin->SetSize(262, spinY, -1, m_decimals->GetBestSize().y);
+  m_spin->SetSize(m_decimals->GetRect().GetRight() + 2, spinY, -1, m_decimals->GetBestSize().y);
   y = Line(nrLabel, m_nrCode, y);
   m_import->SetPosition(wxPoint(10, y + 4));
 }
@@ -135,7 +140,7 @@ CRightOpenPage::CRightOpenPage(wxWindow* parent, CRightQuestionPage& owner) : CQ
   for (wxCheckBox* box : {m_upper, m_table, m_save}) y = Line(nullptr, box, y);
   const int spinY = y;
   y = Line(sizeLabel, m_size, y, 60);
-  m_spin->SetSize(262, spinY, -1, m_size->GetBestSize().y);
+  m_spin->SetSize(m_size->GetRect().GetRight() + 2, spinY, -1, m_size->GetBestSize().y);
   m_import->SetPosition(wxPoint(10, y + 4));
   m_fastFinder->SetPosition(wxPoint(20 + m_import->GetBestSize().x + 60, y + 4));
 }
@@ -180,9 +185,7 @@ void CRightOpenPage::UpdateFastFinderButton() {
   const CQuestion* question = Question();
   if (!question) return;
   const bool active = !question->m_fastFinderBase.empty();
-  m_fastFinder->SetLabel(Utf8(active ? "Fast Finder (actif)..." : "Fast Finder (inactif)..."));
-  m_fastFinder->SetForegroundColour(active ? wxColour(200, 0, 0) : wxNullColour);
-  m_fastFinder->SetSize(m_fastFinder->GetBestSize());
+  ShowFeatureState(*m_fastFinder, active, "Fast Finder (actif)...", "Fast Finder (inactif)...");
 }
 
 void CRightOpenPage::OnFastFinder() {

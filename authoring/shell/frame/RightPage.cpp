@@ -4,6 +4,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "authoring/properties/VersionComboBox.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
@@ -23,6 +25,21 @@ void AcceptQuestionDrops(htmledit::CHTMLEditCtrl& editor) {
     const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
     return platform::ui::LRESULT(dragged && editor.InsertQuestionShortcut(dragged->GetShortcut()) ? 1 : 0);
   });
+}
+
+wxSize ShownChildrenExtent(const wxWindow& window) {
+  wxSize extent;
+  for (const wxWindow* child : window.GetChildren()) {
+    if (!child->IsShown() || child->IsTopLevel()) continue;
+    const wxRect rect = child->GetRect();
+    extent.x = std::max(extent.x, rect.GetRight() + 1);
+    extent.y = std::max(extent.y, rect.GetBottom() + 1);
+  }
+  return extent + wxSize(6, 6);
+}
+
+wxSize CRightPage::GetNeededSize() const {
+  return GetSizer() ? GetSizer()->GetMinSize() : ShownChildrenExtent(*this);
 }
 
 CRightPage::CRightPage(wxWindow* parent, CQuestionnaireDocument& document, Header header)

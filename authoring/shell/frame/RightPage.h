@@ -37,6 +37,9 @@ class CRightPage : public wxPanel {
   virtual wxString GetCaptionText() const;
   // The long caption's editor on caption pages (its source view is 1092).
   htmledit::CHTMLEditCtrl* GetCaptionEditor() const { return m_longEditor; }
+  // The smallest size that shows every control whole; the right pane scrolls
+  // over a page given at least this.
+  virtual wxSize GetNeededSize() const;
 
  protected:
   virtual void LoadDetails(const CQuestion& question) = 0;
@@ -63,5 +66,9 @@ class CRightPage : public wxPanel {
 // The caption editor takes the questions dragged from the tree (1125, 1126):
 // their shortcut goes where the selection of its mode shown is.
 void AcceptQuestionDrops(htmledit::CHTMLEditCtrl& editor);
+
+// The bottom-right corner of the shown children of a window laid out by hand,
+// plus a margin.
+wxSize ShownChildrenExtent(const wxWindow& window);
 
 }  // namespace duvodi

@@ -1,5 +1,6 @@
 #include "authoring/shell/frame/RightQuestionPage.h"
 
+#include "authoring/shell/frame/StateButton.h"
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
@@ -8,6 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/webview.h>
+
+#include <algorithm>
 
 #include "authoring/properties/ImportationTypeDlg.h"
 #include "authoring/properties/ResponseList.h"
@@ -100,7 +103,8 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
   });
   m_subPage->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
-    const wxSize button = m_import->GetBestSize();
+    // The size its caption was given (the best size may still be that of the old caption).
+    const wxSize button = m_import->GetMinSize().IsFullySpecified() ? m_import->GetMinSize() : m_import->GetBestSize();
     m_import->SetSize(10, 4, button.x, button.y);
   });
   m_subPage->Hide();
@@ -153,23 +157,38 @@ void CRightQuestionPage::LayoutPage() {
     r.y -= shift;
     return r;
   };
-  m_longLabel->SetSize(px(kLongLabel));
+  // Labels, boxes and radios keep their whole text, whatever the font.
+  auto fit = [](wxWindow* control, wxRect r) {
+    r.width = std::max(r.width, control->GetBestSize().x);
+    control->SetSize(r);
+  };
+  fit(m_longLabel, px(kLongLabel));
   m_longEditor->SetSize(stretch(longRect));
   wxWindow* labels[2] = {nullptr, nullptr};
   int found = 0;
   for (wxWindow* child : GetChildren())
     if (child != m_longLabel && dynamic_cast<wxStaticText*>(child) && found < 2) labels[found++] = child;
-  if (labels[0]) labels[0]->SetSize(up(px(kShortLabel)));
+  if (labels[0]) fit(labels[0], up(px(kShortLabel)));
   m_short->SetSize(up(stretch(px(kShort))));
-  if (labels[1]) labels[1]->SetSize(up(px(kVersionsLabel)));
-  m_versions->SetSize(up(stretch(px(kVersions))));
-  m_allowDK->SetSize(up(px(kAllowDK)));
-  m_visible->SetSize(up(px(kVisible)));
-  m_visibleAnalysis->SetSize(up(px(kVisibleAnalysis)));
-  m_anonymise->SetSize(up(px(kAnonymise)));
-  const wxRect group = up(px(kGroup));
+  wxRect versions = up(stretch(px(kVersions)));
+  if (labels[1]) {
+    fit(labels[1], up(px(kVersionsLabel)));
+    const int after = labels[1]->GetRect().GetRight() + 4;
+    if (versions.x < after) versions.SetLeft(after);
+  }
+  m_versions->SetSize(versions);
+  wxRect right[2] = {up(px(kVisible)), up(px(kAnonymise))};
+  fit(m_allowDK, up(px(kAllowDK)));
+  fit(m_visibleAnalysis, up(px(kVisibleAnalysis)));
+  const int second = std::max(m_allowDK->GetRect().GetRight(), m_visibleAnalysis->GetRect().GetRight()) + 6;
+  for (wxRect& r : right) r.x = std::max(r.x, second);
+  fit(m_visible, right[0]);
+  fit(m_anonymise, right[1]);
+  wxRect group = up(px(kGroup));
+  int radioWidth = (group.width - 16) / 4;
+  for (wxRadioButton* radio : m_types) radioWidth = std::max(radioWidth, radio->GetBestSize().x + 4);
+  group.width = std::max(group.width, 16 + 4 * radioWidth);
   m_typeGroup->SetSize(group);
-  const int radioWidth = (group.width - 16) / 4;
   for (int i = 0; i < 4; ++i)
     m_types[i]->SetSize(group.x + 8 + i * radioWidth, group.y + group.height / 2 - 4, radioWidth - 4,
                         std::max(m_types[i]->GetBestSize().y, group.height / 2));
@@ -178,6 +197,23 @@ void CRightQuestionPage::LayoutPage() {
   for (wxWindow* page : std::initializer_list<wxWindow*>{m_closed, m_numeric, m_open, m_date})
     page->SetSize(0, top, client.x, std::max(0, client.y - top));
   Refresh();
+}
+
+wxSize CRightQuestionPage::GetNeededSize() const {
+  // The fixed part above the type group, and under it the sub-page's own need.
+  const wxRect group = m_typeGroup->GetRect();
+  // The stretched fields and the sub-pages follow the page's width: only the
+  // fixed controls count.
+  wxSize need(ConvertDialogToPixels(wxSize(kGroup.x + kGroup.cx + 7, 0)).x, group.GetBottom() + 1);
+  for (const wxWindow* child : GetChildren()) {
+    const bool stretched = child == m_longEditor || child == m_short || child == m_versions || child == m_subPage ||
+                           child == m_closed || child == m_numeric || child == m_open || child == m_date;
+    if (!stretched && child->IsShown()) need.x = std::max(need.x, child->GetRect().GetRight() + 7);
+  }
+  const wxWindow* shown = GetShownSubPage();
+  wxSize sub = shown == m_subPage ? ShownChildrenExtent(*m_subPage) : wxSize();
+  if (shown && shown != m_subPage) sub = static_cast<const CQuestionSubPage*>(shown)->GetNeededSize();
+  return wxSize(std::max(need.x, sub.x), need.y + sub.y);
 }
 
 wxString CRightQuestionPage::GetCaptionText() const { return wxString::FromUTF8(m_longEditor->GetValue()); }
@@ -243,9 +279,8 @@ void CRightQuestionPage::ShowSubPage(int radio) {
 
 void CRightQuestionPage::UpdateImportButton(wxButton& button, const CQuestion& question) {
   const bool active = question.m_importType != 0;
-  button.SetLabel(wxString::FromUTF8(platform::strings::LoadString(active ? kImportActive : kImportInactive)));
-  button.SetForegroundColour(active ? wxColour(200, 0, 0) : wxNullColour);
-  button.SetSize(button.GetBestSize());
+  ShowFeatureState(button, active, platform::strings::LoadString(kImportActive).c_str(),
+                   platform::strings::LoadString(kImportInactive).c_str());
 }
 
 void CRightQuestionPage::SelectItem(int item) {

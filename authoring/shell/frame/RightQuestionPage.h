@@ -83,6 +83,7 @@ class CRightQuestionPage : public CRightPage {
   CQuestionnaire* EditedQuestionnaire() const;
   void OnImport();
   void UpdateImportButton(wxButton& button, const CQuestion& question);
+  wxSize GetNeededSize() const override;
 
  protected:
   void LoadDetails(const CQuestion&) override {}

@@ -1,5 +1,9 @@
 #include "authoring/shell/frame/RightView.h"
 
+#include <wx/settings.h>
+
+#include <algorithm>
+
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/RightChapterPage.h"
 #include "authoring/shell/frame/RightLoopPage.h"
@@ -10,7 +14,8 @@
 namespace duvodi {
 
 CRightView::CRightView(wxWindow* parent, CQuestionnaireDocument& document)
-    : wxPanel(parent, wxID_ANY), m_document(document) {
+    : wxScrolledWindow(parent, wxID_ANY), m_document(document) {
+  SetScrollRate(10, 10);
   Bind(wxEVT_SIZE, &CRightView::OnSize, this);
   m_document.Views().AddView(*this);
 }
@@ -59,8 +64,11 @@ void CRightView::ShowQuestion(int question) {
   for (int i = 0; i < 3; ++i)
     if (i != kind) pages[i]->Hide();
   CRightPage* page = pages[kind];
-  page->SetSize(GetClientSize());
+  // Another question starts at the top of its page.
+  if (!page->IsShown() || page->GetQuestion() != question) Scroll(0, 0);
+  page->SetSize(wxRect(CalcScrolledPosition(wxPoint(0, 0)), GetClientSize()));
   page->LoadQuestion(question);
+  FitPage(*page);
   page->Show();
 }
 
@@ -86,6 +94,29 @@ void CRightView::OnSize(wxSizeEvent& event) {
   event.Skip();
   // Showing again fits the visible page to the new size.
   if (m_chapterPage) ShowQuestion(m_currentQuestion);
+}
+
+void CRightView::FitPage(CRightPage& page) {
+  const wxSize need = page.GetNeededSize();
+  // Scroll bars take room of their own: the need is weighed against the
+  // pane without them.
+  wxSize room = GetSize();
+  const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+  bool across = false, down = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!down && need.y > room.y) {
+      down = true;
+      room.x -= bar;
+    }
+    if (!across && need.x > room.x) {
+      across = true;
+      room.y -= bar;
+    }
+  }
+  const wxSize size(std::max(room.x, need.x), std::max(room.y, need.y));
+  SetVirtualSize(size);
+  // The scrolled area is never smaller than the pane: the page fills it.
+  page.SetSize(wxRect(CalcScrolledPosition(wxPoint(0, 0)), GetVirtualSize()));
 }
 
 }  // namespace duvodi

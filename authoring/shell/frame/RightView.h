@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include "platform/ui/DocumentViews.h"
 
@@ -16,10 +16,12 @@ class CQuestionnaireDocument;
 class CQuestion;
 namespace duvodi {
 class CRightChapterPage;
+class CRightPage;
 class CRightLoopPage;
 class CRightQuestionPage;
 
-class CRightView : public wxPanel, public platform::ui::CDocumentView {
+// It scrolls when the shown page needs more room than the pane has.
+class CRightView : public wxScrolledWindow, public platform::ui::CDocumentView {
  public:
   CRightView(wxWindow* parent, CQuestionnaireDocument& document);
   ~CRightView() override;
@@ -47,6 +49,8 @@ class CRightView : public wxPanel, public platform::ui::CDocumentView {
 
  private:
   void OnSize(wxSizeEvent& event);
+  // Gives the page the pane's size, or the size it needs where larger.
+  void FitPage(CRightPage& page);
 
   CQuestionnaireDocument& m_document;
   int m_currentQuestion = -1;

@@ -13,6 +13,7 @@
 
 #include "authoring/export/RoutingDescription.h"
 #include "authoring/library/TemplateParameters.h"
+#include "authoring/properties/RevisionDlg.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
@@ -54,6 +55,7 @@ constexpr unsigned kAskDelete = 63549;
 constexpr unsigned kCopyFailed = 63550;
 constexpr unsigned kPasteFailed = 63551;
 constexpr unsigned kShortcutEmpty = 63611;
+constexpr unsigned kRevisionHistory = 32929;
 constexpr unsigned kShortcutTaken = 63612;
 constexpr unsigned kStructurePasteFailed = 64000;
 constexpr const char* kTemplateNotFilled =
@@ -303,6 +305,18 @@ void CLeftView::BindCommands() {
   BindUpdate(*this, platform::ui::ID_EDIT_PASTE, [this](CCmdUI& ui) { ui.Enable(CanPasteForUpdate()); });
   BindCommand(*this, ID_PASTE_STRUCTURE, [this] { OnPasteStructure(); });
   BindUpdate(*this, ID_PASTE_STRUCTURE, [this](CCmdUI& ui) { ui.Enable(CanPasteForUpdate()); });
+  BindCommand(*this, kRevisionHistory, [this] {
+    CQuestionnaire* q = Main();
+    const int question = GetSelectedQuestion();
+    if (!q || question < 0 || question >= q->GetNbreQuestion()) return;
+    CRevisionHistoryDlg dialog(*q, q->GetQuestion(question).GetCodeQuestion(), q->GetQuestion(question).GetShortcut(),
+                               CRevisionHistoryDlg::kQuestion, this);
+    dialog.DoModal();
+  });
+  // Only an earlier revision can have changed the question.
+  BindUpdate(*this, kRevisionHistory, [this](CCmdUI& ui) {
+    ui.Enable(IsEditing() && GetSelectedQuestion() >= 0 && Main() && Main()->GetRevisionCount() > 1);
+  });
   BindCommand(*this, ID_IMPORT_KORVANE, [this] { OnImportKorvaneQuestions(); });
   BindUpdate(*this, ID_IMPORT_KORVANE, [this](CCmdUI& ui) { ui.Enable(IsEditing() && KorvaneSelector() != nullptr); });
   for (unsigned id : {ID_ALLOW_DK, ID_FLAG_VISIBLE, ID_FLAG_RANKED, ID_FLAG_VISIBLE_ANALYSIS}) {
@@ -372,9 +386,15 @@ void CLeftView::SetFilling(bool filling) {
 void CLeftView::AddRoutingItems(const CQuestionnaire& q, int index, const wxTreeItemId& item) {
   if (m_routingDisplay != 1) return;
   const std::int32_t id = q.GetQuestion(index).GetCodeQuestion();
-  for (int r = 0; r < q.GetNbreFiltre(); ++r)
-    if (q.GetFiltre(r).GetCodeQuestionDepart() == id && !q.GetFiltre(r).IsDeleted())
-      m_tree->InsertKeyed(item, {}, -r - 2, true);
+  // A fill looks the routings up by start question once, not once per question.
+  if (m_routingsByStart.empty() && q.GetNbreFiltre() > 0) {
+    for (int r = 0; r < q.GetNbreFiltre(); ++r)
+      if (!q.GetFiltre(r).IsDeleted()) m_routingsByStart[q.GetFiltre(r).GetCodeQuestionDepart()].push_back(r);
+    m_routingsByStart[kNoRoutingStart];  // marks the index as built when no routing is live
+  }
+  const auto it = m_routingsByStart.find(id);
+  if (it == m_routingsByStart.end()) return;
+  for (int r : it->second) m_tree->InsertKeyed(item, {}, -r - 2, true);
 }
 
 void CLeftView::FillTree(const CQuestionnaire* questionnaire, const std::vector<int>& indexes) {
@@ -422,6 +442,7 @@ void CLeftView::FillFromPositions(const std::vector<CTreePosition>& positions, c
 }
 
 void CLeftView::FinishFill() {
+  m_routingsByStart.clear();
   m_tree->InsertKeyed({}, {}, kEndPlaceholder, true);
   SetFilling(false);
   ExpandTreeBranch(*m_tree, {});

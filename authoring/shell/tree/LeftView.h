@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/panel.h>
@@ -252,6 +253,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   int m_routingDisplay = 1;
   bool m_filling = false;
   bool m_settingShortcut = false;
+  // During a fill: the live routings of each start question id.
+  std::unordered_map<std::int32_t, std::vector<int>> m_routingsByStart;
+  static constexpr std::int32_t kNoRoutingStart = INT32_MIN;
   unsigned m_refusedShortcut = 0;  // the message for the box's text, kept until the box is left
   int m_refusedQuestion = -1;
   bool m_kindFlags[3] = {false, false, false};

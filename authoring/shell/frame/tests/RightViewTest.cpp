@@ -9,6 +9,8 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "FrameTestUtil.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
@@ -42,6 +44,15 @@ struct RightViewFixture : CFrameFixture {
   CRightView* view = nullptr;
 };
 
+// The page covers the pane and has the room it needs; the pane scrolls over it.
+void ExpectFillsThePane(CRightView& view, duvodi::CRightPage& page) {
+  const wxSize size = page.GetSize(), need = page.GetNeededSize(), pane = view.GetClientSize();
+  EXPECT_GE(size.x, std::max(pane.x, need.x)) << page.GetQuestion();
+  EXPECT_GE(size.y, std::max(pane.y, need.y)) << page.GetQuestion();
+  EXPECT_GE(view.GetVirtualSize().x, size.x) << page.GetQuestion();
+  EXPECT_GE(view.GetVirtualSize().y, size.y) << page.GetQuestion();
+}
+
 }  // namespace
 
 TEST(RightView, BeforeItsFirstUpdateTheViewOnlyRemembersTheQuestion) {
@@ -69,7 +80,7 @@ TEST(RightView, ThePageFollowsTheKindOfTheQuestion) {
     f.view->ShowQuestion(c.question);
     EXPECT_EQ(f.view->GetShownPage(), c.page) << c.question;
     if (c.page) {
-      EXPECT_EQ(c.page->GetSize(), f.view->GetClientSize()) << c.question;
+      ExpectFillsThePane(*f.view, *static_cast<duvodi::CRightPage*>(c.page));
     }
   }
   f.view->ShowQuestion(1);
@@ -106,7 +117,7 @@ TEST(RightView, ResizingRefitsTheShownPage) {
   f.view->SetSize(500, 350);
   wxSizeEvent size(f.view->GetSize(), f.view->GetId());
   f.view->ProcessWindowEvent(size);
-  EXPECT_EQ(f.view->GetQuestionPage()->GetSize(), f.view->GetClientSize());
+  ExpectFillsThePane(*f.view, *f.view->GetQuestionPage());
 }
 
 TEST(RightView, LoopTypesEnableTheStopFlagAndEachChangeIsOneStep) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -15,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/MultiTree.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
@@ -23,6 +25,7 @@
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Revision.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
@@ -756,4 +759,44 @@ TEST_F(LeftViewTest, AMutatedClipboardEndsInCannotPasteAndPastesNothing) {
     }
   }
   EXPECT_GT(refused, 30);
+}
+
+TEST_F(LeftViewTest, TheRevisionHistoryListsTheRevisionsThatChangedTheQuestion) {
+  AddQuestion("AGE", 1);
+  AddQuestion("SEXE", 1);
+  const std::int32_t age = Q().GetQuestion(0).GetCodeQuestion();
+  View();
+  SelectOnly(0);
+  Q().DeleteRevisions();
+  Q().AddRevision(std::make_unique<CRevision>(1, "Bob", 46000.5));
+  EXPECT_FALSE(platform::ui::QueryUpdate(View(), 32929).m_enabled) << "one revision: nothing earlier";
+  Q().GetAdrRevision(0)->ModifyQuestion(age);
+  Q().GetAdrRevision(0)->SetDescription("premier");
+  Q().AddRevision(std::make_unique<CRevision>(2, "carl", 46001.5));
+  Q().GetAdrRevision(1)->ModifyQuestion(Q().GetQuestion(1).GetCodeQuestion());
+  Q().AddRevision(std::make_unique<CRevision>(3, "alice", 46002.5));
+  Q().GetAdrRevision(2)->ModifyQuestion(age);
+  ASSERT_TRUE(platform::ui::QueryUpdate(View(), 32929).m_enabled);
+  std::vector<int> listed, sorted;
+  std::vector<std::string> authors;
+  wxString title;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        auto& dialog = dynamic_cast<CRevisionHistoryDlg&>(window);
+        title = dialog.GetSafeHwnd()->GetLabel();
+        listed = dialog.ListedRevisions();
+        dialog.SortBy(1);
+        sorted = dialog.ListedRevisions();
+        auto* list = dynamic_cast<wxListCtrl*>(dialog.GetDlgItem(CRevisionHistoryDlg::IDC_LIST));
+        for (long row = 0; list && row < list->GetItemCount(); ++row)
+          authors.push_back(list->GetItemText(row, 1).utf8_string());
+        window.End(IDOK);
+      },
+      CRevisionHistoryDlg::IDD);
+  ASSERT_TRUE(platform::ui::SendCommand(View(), 32929));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(listed, (std::vector<int>{0, 2}));
+  EXPECT_EQ(sorted, (std::vector<int>{2, 0}));  // alice before Bob, case aside
+  EXPECT_EQ(authors, (std::vector<std::string>{"alice", "Bob"}));
+  EXPECT_TRUE(title.EndsWith(" AGE")) << title;
 }
