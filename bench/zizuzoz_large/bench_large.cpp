@@ -15,14 +15,21 @@
 
 #include "BenchSize.h"
 #include "analysis/compute/LecteurDonnees.h"
+#include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/DBSources.h"
 #include "analysis/data/DataFolder.h"
 #include "analysis/data/Inversion.h"
+#include "analysis/data/ObjetsEtude.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/MatriceReponses.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/study/Profil.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/study/StudyStrings.h"
+#include "analysis/tables/CalculEvolue.h"
+#include "analysis/tables/Traitement.h"
+#include "analysis/variables/SousPopulation.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Questionnaire.h"
@@ -234,6 +241,100 @@ bool LoopCount(CEtude& study, const char* from) {
   return true;
 }
 
+// The evolved table OK hands to the engine: Q2 and Q3 by Q31, twelve
+// operations, at each of the two levels a cross count on each of three
+// sub-populations (one per response of Q1, stored in the survey the way
+// the Variables menu makes them), two cross percentages and a total. Timed
+// from the definition to the computed table, first (levels and weights
+// read) and again.
+bool EvolvedTable(CEtude& study, const std::string& path) {
+  CQuestionAna *q1 = nullptr, *q2 = nullptr, *q3 = nullptr, *q31 = nullptr, *q50 = nullptr;
+  for (int i = 0; i < study.GetQuestionCount(); ++i) {
+    CQuestionAna* q = study.GetQuestionAt(i);
+    if (q->GetShortcut() == "Q1") q1 = q;
+    if (q->GetShortcut() == "Q2") q2 = q;
+    if (q->GetShortcut() == "Q3") q3 = q;
+    if (q->GetShortcut() == "Q31") q31 = q;
+    if (q->GetShortcut() == "Q50") q50 = q;
+  }
+  if (!q1 || !q2 || !q3 || !q31 || !q50) return std::fprintf(stderr, "questions missing\n"), false;
+  const std::int32_t loopLevel = study.GetQuestionLevelIndex(*q50);
+  std::vector<std::int32_t> subPopulations;
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path);
+    const int made = CreateSubPopulationPerResponse(
+        *q1, study, [&](CChampEtude& s, std::string& error) {
+          if (!SaveSubPopulation(db, s, error)) return false;
+          if (subPopulations.size() < 3) subPopulations.push_back(s.m_code);
+          return true;
+        });
+    if (subPopulations.size() < 3)
+      return std::fprintf(stderr, "%d sub-populations stored\n", made), false;
+  }
+  auto definition = [&] {
+    auto d = std::make_unique<CTraitement>(&study);
+    d->m_lineKind = 2;
+    d->m_columnKind = 2;
+    d->m_tableKind = 14;
+    d->m_title = "Evolved";
+    auto responses = [&](const CQuestionAna& q) {
+      Responses out;
+      for (const auto& m : q.GetModalites()) {
+        auto r = std::make_unique<CModaliteAna>(&study);
+        r->SetCode(m->GetCode());
+        out.push_back(std::move(r));
+      }
+      return out;
+    };
+    CProfil lines, columns;
+    lines.AddItem(q2, responses(*q2));
+    lines.AddItem(q3, responses(*q3));
+    columns.AddItem(q31, responses(*q31));
+    d->SetProfile(lines, 0);
+    d->SetProfile(columns, 1);
+    auto list = std::make_unique<CListeCalculsEvolues>(&study);
+    for (const std::int32_t level : {0, loopLevel}) {
+      auto add = [&](std::int16_t type, std::int32_t code, std::int32_t sub) {
+        auto o = std::make_unique<CCalculEvolue>(&study);
+        o->m_type = type;
+        o->m_code = code;
+        o->m_position = 2;
+        o->m_subPopulationId = sub;
+        o->m_levelIndex = level;
+        o->m_caption = "op";
+        list->Add(std::move(o));
+      };
+      for (const std::int32_t sub : subPopulations) add(0, 0, sub);
+      add(0, 2, subPopulations[0]);
+      add(0, 2, subPopulations[1]);
+      add(1, 0, subPopulations[2]);
+    }
+    d->SetEvolvedCalculations(std::move(list));
+    return d;
+  };
+  double times[2] = {0, 0};
+  std::int32_t rows = 0, columns = 0, filled = 0;
+  for (double& time : times) {
+    CMoteurTraitement engine(study);
+    auto d = definition();
+    const auto t0 = Clock::now();
+    if (engine.Run(std::move(d)) != 1 || engine.GetResultCount() != 1)
+      return std::fprintf(stderr, "the evolved table was not computed\n"), false;
+    time = Ms(t0);
+    const CTableau& table = *engine.GetResult(0);
+    rows = table.m_rows;
+    columns = table.m_columns;
+    filled = 0;
+    for (std::int32_t r = 0; r < rows; ++r)
+      for (std::int32_t c = 0; c < columns; ++c) filled += table.GetValue(r, c) != 0;
+  }
+  std::printf(
+      "evolved table, 12 operations, 3 sub-populations, 2 levels (%d x %d cells, %d not 0): "
+      "first %.1f ms, again %.1f ms\n",
+      rows, columns, filled, times[0], times[1]);
+  return true;
+}
+
 // The interview table's answers as a .sav, one variable per answer field
 // ("Q<question>_<position>"; open answers as texts), through platform/spssio.
 bool WriteSav(const std::string& qes, const std::string& sav) {
@@ -384,6 +485,7 @@ int main(int argc, char** argv) {
     std::printf("data folder, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
                 loaded.cross);
     if (!LoopCount(study, "data folder")) return 1;
+    if (!EvolvedTable(study, path)) return 1;
   }
   std::printf("peak memory of the above: %ld MB\n", PeakMb());
   // The same answers as a .sav, and PSPP beside when it is installed.
