@@ -117,6 +117,8 @@ int CHierarchy::ParentOf(int chapter) const {
   return kRoot;
 }
 
+std::uint32_t CHierarchy::Language() const { return m_working.GetCurrentLanguage(); }
+
 const CQuestion& CHierarchy::QuestionOf(int key) const {
   if (key >= 0) return m_working.GetQuestion(key);
   return *m_copies.at(static_cast<std::size_t>(CopyOfKey(key)));
@@ -125,7 +127,7 @@ const CQuestion& CHierarchy::QuestionOf(int key) const {
 int CHierarchy::InsertChapter(int selected) {
   auto chapter = std::make_unique<CQuestion>(nuv::kElementChapter, 0, "Chapitre");
   // Its long caption follows the label the user types at once.
-  chapter->SetLongCaption("Chapitre");
+  chapter->SetLongCaption(Language(), "Chapitre");
   const int key = KeyOfCopy(static_cast<int>(m_copies.size()));
   m_copies.push_back(std::move(chapter));
   m_tree[key];
@@ -162,7 +164,7 @@ void CHierarchy::DeleteChapter(int chapter) {
 bool CHierarchy::Rename(int chapter, const std::string& label) {
   if (label.empty() || chapter > -3) return false;
   CQuestion& copy = *m_copies.at(static_cast<std::size_t>(CopyOfKey(chapter)));
-  if (copy.GetLongCaption() == copy.GetShortcut()) copy.SetLongCaption(label);
+  if (copy.GetLongCaption(Language()) == copy.GetShortcut()) copy.SetLongCaption(Language(), label);
   copy.SetShortcut(label);
   m_modified = true;
   return true;
@@ -170,7 +172,7 @@ bool CHierarchy::Rename(int chapter, const std::string& label) {
 
 void CHierarchy::SetLongCaption(int chapter, const std::string& caption) {
   if (chapter > -3) return;
-  m_copies.at(static_cast<std::size_t>(CopyOfKey(chapter)))->SetLongCaption(caption);
+  m_copies.at(static_cast<std::size_t>(CopyOfKey(chapter)))->SetLongCaption(Language(), caption);
   m_modified = true;
 }
 
@@ -331,13 +333,13 @@ int CHierarchy::EmitChapters(CQuestionnaire& app, int key, int parent, std::vect
       x = AppIndex(app, chapter);
       if (x < 0) break;
       CQuestion& live = *app.GetAdrQuestion(x);
-      if (live.GetShortcut() != copy.GetShortcut() || live.GetLongCaption() != copy.GetLongCaption()) {
+      if (live.GetShortcut() != copy.GetShortcut() || live.GetLongCaption() != copy.GetLongCaption(Language())) {
         ObArray<CObjet> saved;
         saved.push_back(live.Clone());
         records.push_back(std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved),
                                                           CDWordArray{static_cast<std::uint32_t>(x)}, 0));
         live.SetShortcut(copy.GetShortcut());
-        live.SetLongCaption(copy.GetLongCaption());
+        live.SetLongCaption(copy.GetLongCaption(Language()));
       }
     }
     positions.emplace_back(x, parent, previous);

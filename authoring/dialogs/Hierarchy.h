@@ -37,6 +37,9 @@ class CHierarchy {
   const std::vector<int>& Elements(int key) const;
   // The question a key stands for (a chapter copy or a working question).
   const CQuestion& QuestionOf(int key) const;
+  // The language the captions are edited in: the copies belong to no
+  // questionnaire, so theirs are read and written in it explicitly.
+  std::uint32_t Language() const;
   bool IsModified() const { return m_modified; }
 
   // A new chapter before `selected` (a chapter), or last under the root

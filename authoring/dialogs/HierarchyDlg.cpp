@@ -243,7 +243,7 @@ void CHierarchyDlg::FillList(const std::vector<int>& keys, const std::vector<int
 void CHierarchyDlg::ShowKey(int key) {
   m_filling = true;
   if (key <= -3) {
-    SetDlgItemText(IDC_CAPTION, m_model.QuestionOf(key).GetLongCaption());
+    SetDlgItemText(IDC_CAPTION, m_model.QuestionOf(key).GetLongCaption(m_model.Language()));
     EnableItem(IDC_CAPTION, true);
   } else {
     SetDlgItemText(IDC_CAPTION, "");
@@ -319,7 +319,7 @@ void CHierarchyDlg::OnEndLabel(wxTreeEvent& event) {
   }
   if (key == m_shown) {
     m_filling = true;
-    SetDlgItemText(IDC_CAPTION, m_model.QuestionOf(key).GetLongCaption());
+    SetDlgItemText(IDC_CAPTION, m_model.QuestionOf(key).GetLongCaption(m_model.Language()));
     m_filling = false;
   }
 }

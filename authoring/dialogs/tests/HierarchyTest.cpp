@@ -118,8 +118,8 @@ TEST(HierarchyTest, DeleteRenameAndMoveElements) {
   ASSERT_TRUE(h.Rename(b, "Bis"));
   ASSERT_TRUE(h.Rename(c, "Cis"));
   EXPECT_FALSE(h.Rename(b, ""));
-  EXPECT_EQ(h.QuestionOf(b).GetLongCaption(), "Bis");
-  EXPECT_EQ(h.QuestionOf(c).GetLongCaption(), "Le chapitre C");
+  EXPECT_EQ(h.QuestionOf(b).GetLongCaption(h.Language()), "Bis");
+  EXPECT_EQ(h.QuestionOf(c).GetLongCaption(h.Language()), "Le chapitre C");
   // Found elements move out of whichever list held them; onto the shown node, nothing.
   std::vector<int> found;
   std::string error;

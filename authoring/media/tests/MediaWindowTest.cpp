@@ -10,6 +10,7 @@
 #include "authoring/media/MediaScript.h"
 #include "authoring/media/MediaWindow.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "nuvcmn/MediaResource.h"
 #include "platform/files/Files.h"
@@ -108,6 +109,8 @@ TEST_F(MediaWindowTest, TypedScriptIsCheckedAndSavedAsUtf16WithItsMark) {
   editor->SetInsertionPointEnd();
   for (int i = 0; i < 4; ++i) Key(WXK_BACK);
   Type(" * 2 ' fin");
+  // The first save of the questionnaire since it was opened asks for its note.
+  duvodi::testing::AnswerRevision("");
   Key('S', wxMOD_CONTROL);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const std::string text(editor->GetValue().utf8_str());

@@ -5,6 +5,7 @@
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
+#include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "authoring/dialogs/ErrorMessageDlg.h"
 #include "authoring/dialogs/HierarchyDlg.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
@@ -118,6 +119,7 @@ TEST_F(EditionDialogsCommandTest, AMessageEditedInTwoLanguagesIsSavedInTheQex) {
 
   const std::string file = folder.File("messages.qex");
   nuvtest::Prompter().AnswerFile({file});
+  duvodi::testing::AnswerRevision("");
   app->OnSaveAs();
   ASSERT_EQ(app->GetDocument().GetFilePath(), file);
   duvodi::CQuestionnaireDocument reopened;
@@ -190,6 +192,7 @@ TEST_F(EditionDialogsCommandTest, AChapterInsertedAndFilledInTheHierarchyIsOneUn
   // Saved as .qex and read again: the chapter holds the three questions.
   const std::string file = folder.File("hierarchy.qex");
   nuvtest::Prompter().AnswerFile({file});
+  duvodi::testing::AnswerRevision("");
   app->OnSaveAs();
   ASSERT_EQ(app->GetDocument().GetFilePath(), file);
   duvodi::CQuestionnaireDocument reopened;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/testing/ReportingPrompter.h"
 
 namespace {
@@ -84,6 +86,18 @@ class CExitApp : public duvodi::CDesignApp {
       g_prompter->AnswerMessage(IDNO);
     } else {
       g_prompter->AnswerMessage(g_answer == "yes" ? IDYES : IDNO);
+      // A save asks for its revision note first.
+      if (g_answer == "yes")
+        g_prompter->AnswerDialog(
+            [](platform::ui::CModalWindow& window) {
+              auto* dialog = dynamic_cast<platform::ui::CDialog*>(&window);
+              wxWindow* ok = dialog ? dialog->GetDlgItem(IDOK) : nullptr;
+              if (!ok) return window.End(IDCANCEL);
+              wxCommandEvent click(wxEVT_BUTTON, ok->GetId());
+              click.SetEventObject(ok);
+              ok->GetEventHandler()->ProcessEvent(click);
+            },
+            duvodi::CRevisionDlg::IDD);
     }
     Leave(*frame);
   }
