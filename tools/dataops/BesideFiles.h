@@ -1,7 +1,9 @@
 // Many small files written to one folder, each beside its name and renamed
 // once whole, so a killed run leaves whole files and temporaries only. A
 // flush per file costs more than the file itself: the folder's file system
-// is synced once, when every file is written.
+// is synced once, when every file is written. Writers on worker threads
+// start each file's writeback at once; a single thread that also reads
+// leaves it to the kernel, for a start on the disk would stall its reads.
 #pragma once
 
 #include <fcntl.h>
@@ -20,8 +22,10 @@ namespace nuvratools::dataops {
 class CBesideFiles {
  public:
   // folder ends with a separator.
-  explicit CBesideFiles(std::string folder)
-      : m_folder(std::move(folder)), m_suffix("." + std::to_string(::getpid()) + ".tmp") {}
+  explicit CBesideFiles(std::string folder, bool startWriteback = true)
+      : m_folder(std::move(folder)),
+        m_suffix("." + std::to_string(::getpid()) + ".tmp"),
+        m_startWriteback(startWriteback) {}
 
   bool Write(const std::string& name, std::string_view content, std::string& error) {
     const std::string target = m_folder + name, temp = m_folder + "." + name + m_suffix;
@@ -38,7 +42,7 @@ class CBesideFiles {
     }
     if (!ok) Failed("cannot be written", temp, error);
     // The disk starts on it now; the closing sync waits for the tail only.
-    if (ok) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (ok && m_startWriteback) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0 && ok) ok = Failed("cannot be written", temp, error);
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
       ok = Failed("cannot replace", target, error);
@@ -63,6 +67,7 @@ class CBesideFiles {
   }
 
   std::string m_folder, m_suffix;
+  bool m_startWriteback;
 };
 
 }  // namespace nuvratools::dataops

@@ -86,7 +86,7 @@ int CMergeSurvey::ExportMultimedia(const CToolsData& source, const std::vector<s
   CShortcutSet used;
   int written = 0;
   const std::string dir = platform::files::WithSeparator(folder);
-  dataops::CBesideFiles files(dir);
+  dataops::CBesideFiles files(dir, false);
   // Files written before a failure or a stop are synced too: the count
   // returned is of files on disk.
   auto synced = [&] {
