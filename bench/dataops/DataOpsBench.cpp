@@ -51,7 +51,8 @@
 //                      from the same one (beside merge baseline)
 //   multimedia export  ExportMultimedia of O holding a 2,000-byte media answer
 //                      in every interview of a survey written for the step
-//                      (not timed; beside read)
+//                      (not timed; beside read and media read)
+//   media read         every interview of that survey read
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -645,5 +646,7 @@ int main(int argc, char** argv) {
     if (files != n) std::fprintf(stderr, "multimedia: %d %s\n", files, engine.GetLastError().c_str());
     return files == n;
   });
+  // Left by the export's step before it.
+  run.Step("media read", [&] { return ReadAll(media, false); });
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/files/Files.h"
+#include "tools/dataops/BesideFiles.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
@@ -85,11 +86,19 @@ int CMergeSurvey::ExportMultimedia(const CToolsData& source, const std::vector<s
   CShortcutSet used;
   int written = 0;
   const std::string dir = platform::files::WithSeparator(folder);
+  dataops::CBesideFiles files(dir, false);
+  // Files written before a failure or a stop are synced too: the count
+  // returned is of files on disk.
+  auto synced = [&] {
+    std::string error;
+    if (written > 0 && !files.Sync(error) && m_lastError.empty()) m_lastError = error;
+    return written;
+  };
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie m(&q);
     if (!store->ReadMasque(m, ids[i], false)) {
       m_lastError = "Interview " + std::to_string(ids[i]) + " cannot be read: " + store->GetLastError();
-      return written;
+      return synced();
     }
     for (int slot = 0; slot < m.GetNbreReponse(); ++slot) {
       const CReponse& r = m.GetReponse(slot);
@@ -115,17 +124,16 @@ int CMergeSurvey::ExportMultimedia(const CToolsData& source, const std::vector<s
         continue;
       }
       CQuestionnaire::MakeShortcutUnique(name, used, 260);
-      std::string path = dir + name;
       // The extension is added unless the name ends with one already.
       const std::size_t dot = name.rfind('.');
       bool hasExtension = dot != std::string::npos && dot + 1 < name.size() && name.size() - dot - 1 <= 16;
       for (std::size_t k = dot + 1; hasExtension && k < name.size(); ++k)
         hasExtension = std::isalnum(static_cast<unsigned char>(name[k])) != 0;
-      if (!hasExtension) path += extension;
+      if (!hasExtension) name += extension;
       std::string error;
-      if (!platform::files::WriteFileAtomic(path, bytes, &error)) {
-        m_lastError = "Ne peut pas créer le fichier " + path + " : " + error;
-        return written;
+      if (!files.Write(name, bytes, error)) {
+        m_lastError = "Ne peut pas créer le fichier " + dir + name + " : " + error;
+        return synced();
       }
       ++written;
     }
@@ -135,7 +143,7 @@ int CMergeSurvey::ExportMultimedia(const CToolsData& source, const std::vector<s
     }
     if (i % 20 == 0) PumpMessages();
   }
-  return written;
+  return synced();
 }
 
 }  // namespace nuvratools

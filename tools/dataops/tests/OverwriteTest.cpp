@@ -633,6 +633,72 @@ TEST(ExportMultimedia, FilesEqualTheAnswersAndNeverLeaveTheFolder) {
   EXPECT_NE(engine.GetLastError().find("777777"), std::string::npos);
 }
 
+// An export killed at random moments leaves in its folder only files equal
+// to those of a whole export, and temporaries.
+TEST(ExportMultimedia, AKilledExportLeavesWholeFilesOnly) {
+  nuvtest::CTempFolder dir;
+  SOverwriteSurvey s = MakeOverwriteSurvey(dir.File("s.qes"), 120, 93);
+  CQuestionnaire& q = *s.q;
+  std::mt19937 rng(93);
+  {
+    CDBStructure db(s.path);
+    ASSERT_TRUE(db.Open(false));
+    for (const std::int32_t id : s.ids) {
+      CMasqueSaisie m(s.q.get());
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      CReponse& o = *m.GetAdrReponse(SlotOf(m, q, "O"));
+      std::string bytes(20000 + rng() % 20000, '\0');
+      for (char& c : bytes) c = static_cast<char>(rng());
+      o.SetReponse("bin:" + CStaticTools::EncodeFromBinary(bytes));
+      o.SetState(CReponse::kStored);
+      std::int32_t w = id;
+      ASSERT_TRUE(db.WriteMasque(q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true));
+    }
+  }
+  const auto data = DataOf(s, false);
+  auto exportTo = [&](const std::string& folder) {
+    std::filesystem::create_directory(folder);
+    CMergeSurvey engine;
+    return engine.ExportMultimedia(*data, s.ids, folder, "??shortcut????id??", {q.FindQuestionByShortcut("O")});
+  };
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(exportTo(dir.File("whole")), static_cast<int>(s.ids.size()));
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  std::map<std::string, std::string> whole;
+  for (const auto& e : std::filesystem::directory_iterator(dir.File("whole"))) {
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(e.path().string(), bytes));
+    whole[e.path().filename().string()] = bytes;
+  }
+  ASSERT_EQ(whole.size(), s.ids.size());
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string folder = dir.File("killed" + std::to_string(round));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(exportTo(folder) > 0 ? 0 : 1);
+    // The closing sync can take most of the run: the windows shrink to
+    // reach the files being written too.
+    const auto window = static_cast<std::uint32_t>(took.count() >> (round % 4)) + 1;
+    usleep(static_cast<useconds_t>(rng() % window));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!std::filesystem::exists(folder)) continue;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name[0] == '.') {
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+        continue;
+      }
+      std::string bytes;
+      ASSERT_TRUE(whole.count(name)) << name;
+      ASSERT_TRUE(platform::files::ReadFile(e.path().string(), bytes));
+      EXPECT_TRUE(bytes == whole[name]) << name << " is not whole";
+    }
+  }
+}
+
 // The media decoder by cases.
 TEST(ExportMultimedia, DecoderByCases) {
   const struct {
