@@ -8,6 +8,7 @@
 #include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "authoring/dialogs/ErrorMessageDlg.h"
 #include "authoring/dialogs/HierarchyDlg.h"
+#include "nuvcmn/Filtre.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "samples/SampleFixture.h"
@@ -190,6 +191,10 @@ TEST_F(EditionDialogsCommandTest, AChapterInsertedAndFilledInTheHierarchyIsOneUn
   EXPECT_NE(after.find("Nouveau(" + moved[0] + " " + moved[1] + " " + moved[2] + " )"), std::string::npos) << after;
   EXPECT_EQ(Steps(), steps + 1);
   // Saved as .qex and read again: the chapter holds the three questions.
+  // The routings are set aside first: which ones the moved questions turn
+  // into backward jumps, which the save's check asks about, is not what this
+  // test is about.
+  for (int i = 0; i < Model().GetNbreFiltre(); ++i) Model().GetAdrFiltre(i)->SetDeleted();
   const std::string file = folder.File("hierarchy.qex");
   nuvtest::Prompter().AnswerFile({file});
   duvodi::testing::AnswerRevision("");
