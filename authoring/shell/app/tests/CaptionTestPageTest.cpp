@@ -45,6 +45,11 @@ TEST_F(CaptionTestPageTest, BoldAndAColourOnACaptionReachTheTestPage) {
   if (IsSkipped()) return;
   wxWindow* focus = wxWindow::FindFocus();
   ASSERT_TRUE(ui::SendCommand(*focus, CHTMLEditCtrl::kBold));
+  // One format at a time, as a person gives them: the colour goes to the
+  // selection once the bold one has reached the caption.
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] { return Live(index).GetLongCaption().find("<b>") != std::string::npos; }, 15000))
+      << Live(index).GetLongCaption();
   nuvtest::Prompter().AnswerColour(0x0000C0);
   ASSERT_TRUE(ui::SendCommand(*focus, CHTMLEditCtrl::kMoreColours));
   ASSERT_TRUE(nuvtest::PumpUntil(
