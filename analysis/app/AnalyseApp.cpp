@@ -26,6 +26,7 @@
 #include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/ProfileDlgs.h"
+#include "analysis/dialogs/SelectLevelDlg.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/CreateVariableDlg.h"
@@ -193,6 +194,17 @@ void CAnalyseApp::RegisterDialogs() {
     if (answer == IDOK) {
       choice.question = dialog.GetQuestion();
       choice.questions = dialog.GetQuestions();
+    }
+    return answer;
+  });
+  // The level selection (258): the current level in, the chosen level and its name out.
+  SetModalFactory(CSelectLevelDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto* choice = static_cast<SChoiceRequest*>(record);
+    CSelectLevelDlg dialog(*this, choice ? choice->id : m_currentLevel, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK && choice) {
+      choice->id = dialog.m_selectedLevel;
+      choice->name = GetNiveau(dialog.m_selectedLevel).GetDisplayCaption();
     }
     return answer;
   });

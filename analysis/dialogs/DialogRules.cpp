@@ -54,6 +54,24 @@ bool UsableAtCurrentLevel(const CEtude& study, const CQuestionAna& question) {
   return level == 0 || level == study.m_currentLevel;
 }
 
+int ParentLevel(const std::vector<int>& depths, int n) {
+  if (n <= 0 || n >= static_cast<int>(depths.size())) return 0;
+  for (int i = n - 1; i >= 0; --i)
+    if (depths[static_cast<std::size_t>(i)] < depths[static_cast<std::size_t>(n)]) return i;
+  return 0;
+}
+
+bool LevelChoiceAccepted(const std::vector<int>& depths, int chosen, int child) {
+  if (child == -1) return true;
+  if (chosen == child) return false;
+  // Up from the child; each step strictly lowers the index, so the walk ends.
+  for (int at = child; at > 0;) {
+    at = ParentLevel(depths, at);
+    if (at == chosen) return true;
+  }
+  return false;
+}
+
 std::vector<std::pair<double, double>> AxisSharePoints(const std::vector<double>& eigenvalues,
                                                        int order, int count) {
   // A square matrix is known by its size: its own dimension, whatever axis count the caller offers.

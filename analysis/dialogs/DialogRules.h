@@ -38,6 +38,14 @@ std::vector<int> TreeParents(const std::vector<int>& indents);
 // level or to the interviews' (level 0), which every level repeats.
 bool UsableAtCurrentLevel(const CEtude& study, const CQuestionAna& question);
 
+// The levels by their depths (level 0 the interviews): the parent of level n
+// is the nearest level before it with a smaller depth, 0 when none.
+int ParentLevel(const std::vector<int>& depths, int n);
+// Whether `chosen` may be taken in the level selection: any level when
+// `child` is -1, else only a proper ancestor of `child` (level 0 is the
+// ancestor of every other level).
+bool LevelChoiceAccepted(const std::vector<int>& depths, int chosen, int child);
+
 // The bars of the axis-count chart: x = i + 1, y = the share in percent of
 // eigenvalue i among the `count` first. `eigenvalues` is the diagonalised
 // matrix of `order` (element i x (order + 1)) or the eigenvalues themselves.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/dialogs/DialogStrings.h"
+#include "analysis/dialogs/SelectLevelDlg.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/Niveau.h"
 #include "analysis/study/QuestionAna.h"
@@ -109,9 +110,18 @@ bool CLevelRecodeDlg::OnInitDialog() {
   if (target >= 0 && target < m_study.GetNiveauCount())
     SetDlgItemText(IDC_TARGET_LEVEL, m_study.GetNiveau(target).GetDisplayCaption());
   for (int i = 0; i < MethodCount(m_kind); ++i) MapCommand(IDC_METHOD + i, [this] { m_methodChosen = true; });
-  // The level selection is not built: the target stays the interviews' level.
-  EnableItem(IDC_CHOOSE_LEVEL, false);
+  MapCommand(IDC_CHOOSE_LEVEL, [this] { ChooseTargetLevel(); });
   return true;
+}
+
+// Only a proper ancestor of the source question's level can receive its answers.
+void CLevelRecodeDlg::ChooseTargetLevel() {
+  if (!UpdateData(true)) return;
+  CSelectLevelDlg dialog(m_study, m_recode->m_targetLevel, m_study.GetQuestionLevelIndex(m_source),
+                         GetSafeHwnd());
+  if (dialog.DoModal() != IDOK) return;
+  m_recode->m_targetLevel = dialog.m_selectedLevel;
+  SetDlgItemText(IDC_TARGET_LEVEL, m_study.GetNiveau(dialog.m_selectedLevel).GetDisplayCaption());
 }
 
 void CLevelRecodeDlg::DoDataExchange(platform::ui::CDataExchange& dx) {

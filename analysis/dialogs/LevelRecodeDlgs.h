@@ -41,6 +41,7 @@ class CLevelRecodeDlg : public platform::ui::CDialog {
 
  private:
   bool CaptionTaken() const;
+  void ChooseTargetLevel();
   Kind m_kind;
   CEtude& m_study;
   CQuestionAna& m_source;

@@ -29,6 +29,27 @@ TEST(DialogRules, TreeParentsByIndent) {
   for (const auto& c : cases) EXPECT_EQ(TreeParents(c.indents), c.parents);
 }
 
+// Levels 0 to 4 at depths 0, 1, 2, 1, 2: the interviews, a loop A with B
+// inside, a loop C with D inside.
+TEST(DialogRules, LevelParentsAndTheAncestorChoice) {
+  const std::vector<int> depths{0, 1, 2, 1, 2};
+  EXPECT_EQ((std::vector<int>{ParentLevel(depths, 0), ParentLevel(depths, 1), ParentLevel(depths, 2),
+                              ParentLevel(depths, 3), ParentLevel(depths, 4), ParentLevel(depths, 9)}),
+            (std::vector<int>{0, 0, 1, 0, 3, 0}));
+  EXPECT_EQ(ParentLevel({0, 3}, 1), 0);  // a depth that jumps still hangs on the interviews
+  const struct {
+    int chosen, child;
+    bool accepted;
+  } cases[] = {
+      {3, -1, true},  {0, -1, true},                                   // no child level: anything
+      {1, 2, true},   {0, 2, true},  {2, 2, false}, {3, 2, false},     // the child itself, a cousin
+      {4, 2, false},  {3, 4, true},  {1, 4, false}, {2, 1, false},     // a descendant is no ancestor
+      {0, 1, true},   {0, 0, false}, {1, 0, false},                    // the interviews have none
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LevelChoiceAccepted(depths, c.chosen, c.child), c.accepted) << c.chosen << " for " << c.child;
+}
+
 TEST(DialogRules, SignificanceAsTwoSidedPercent) {
   const std::pair<double, double> levels[] = {{1.645, 10}, {1.96, 5}, {2.576, 1}};
   for (const auto& [z, percent] : levels) {

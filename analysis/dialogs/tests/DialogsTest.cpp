@@ -459,7 +459,7 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
       {32861, true},  {32848, true},  {32862, true},  {32886, true},  {32856, true},
       {32857, true},  {32814, true},  {32816, true},  {32818, true},  {32880, true},
       {32820, true},  {32826, true},  {32881, true},  {32858, true},  {32916, true},
-      {32914, true},  {32887, false}, {32791, true},  {32792, true},  {32913, true},
+      {32914, true},  {32887, true}, {32791, true},  {32792, true},  {32913, true},
       {32920, true},  {32921, true},  {32842, true},  {57667, true},  {57664, true},
       {32912, true},  {32894, false},  // nothing to close yet
   };

@@ -28,7 +28,9 @@
 #include "analysis/dialogs/PostcodePage.h"
 #include "analysis/dialogs/SuperposePage.h"
 #include "analysis/dialogs/RegroupResponsesDlg.h"
+#include "analysis/dialogs/SelectLevelDlg.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/dialogs/tests/LevelChoice.h"
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/study/Ligne.h"
@@ -332,6 +334,111 @@ std::string LoopRows(const CQuestionAna& q) {
          "'NUV Reponse%'\") if '" + field + "' in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)])\n"
          "rows = db.execute('SELECT Cle1, [" + field + "] FROM [%s]' % table).fetchall()\n"
          "keys = [k for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1')]\n";
+}
+
+// "Select current level..." from the Tables menu: the levels as a tree, the
+// current one selected; no entry refused; a double click changes the level,
+// Cancel keeps it. The level recode's "..." offers only the ancestors of the
+// source question's level.
+TEST_F(RecodeDialogs, LevelChosenFromTheMenuAndForALevelRecode) {
+  // The interviews, the times of day (a table loop) and the brands (a preliminary loop).
+  CQuestionAna* price = m_app->FindQuestionByName("PRIXMARQUE");
+  ASSERT_TRUE(price);
+  ASSERT_EQ(m_app->GetNiveauCount(), 3);
+  const int brandLevel = m_app->GetQuestionLevelIndex(*price), timeLevel = 3 - brandLevel;
+  ASSERT_TRUE(brandLevel == 1 || brandLevel == 2);
+  const std::string interviews = m_app->GetNiveau(0).GetDisplayCaption();
+  const std::string brands = m_app->GetNiveau(brandLevel).GetDisplayCaption();
+  const std::string times = m_app->GetNiveau(timeLevel).GetDisplayCaption();
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32887).m_enabled);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CSelectLevelDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Select level");
+        wxTreeCtrl& tree = *dialog.Tree();
+        EXPECT_EQ(user.Focus(), &tree);
+        EXPECT_EQ(test::TopTexts(tree), std::vector<std::string>{interviews});
+        const wxTreeItemId top = test::FindEntry(tree, interviews), loop = test::FindEntry(tree, brands),
+                           table = test::FindEntry(tree, times);
+        ASSERT_TRUE(top.IsOk() && loop.IsOk() && table.IsOk());
+        EXPECT_EQ(tree.GetItemParent(loop), top);
+        EXPECT_EQ(tree.GetItemParent(table), top);
+        EXPECT_TRUE(tree.IsExpanded(top));
+        EXPECT_EQ(tree.GetSelection(), top);
+        // The picture of each entry is its kind of loop.
+        EXPECT_EQ(tree.GetItemImage(top), 0);
+        EXPECT_EQ(tree.GetItemImage(table), 0);
+        EXPECT_EQ(tree.GetItemImage(loop), 2);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-select-level-dialog.png");
+        tree.Unselect();
+        nuvtest::Prompter().AnswerMessage(IDOK, "You have to select a question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown());
+        test::DoubleClickLevel(user, brands);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectLevelDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32887));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(m_app->m_currentLevel, brandLevel);
+  // Reopened on the new level; Escape keeps it.
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        wxTreeCtrl& tree = *static_cast<CSelectLevelDlg&>(user.Dialog()).Tree();
+        EXPECT_EQ(tree.GetItemText(tree.GetSelection()).utf8_string(), brands);
+        user.Key(WXK_UP);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectLevelDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32887));
+  EXPECT_EQ(m_app->m_currentLevel, brandLevel);
+  test::AnswerLevel(interviews);
+  EXPECT_TRUE(SendCommand(Frame(), 32887));
+  EXPECT_EQ(m_app->m_currentLevel, 0);
+
+  // PRIXMARQUE of the brands: its own level and the times of day are refused, the interviews taken.
+  ASSERT_TRUE(SelectInTree(price));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CLevelRecodeDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetDlgItemText(CLevelRecodeDlg::IDC_TARGET_LEVEL), interviews);
+        ASSERT_TRUE(dialog.GetDlgItem(CLevelRecodeDlg::IDC_CHOOSE_LEVEL)->IsEnabled());
+        // Cancel in the level dialog keeps the target.
+        nuvtest::Prompter().AnswerDialog(
+            [](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser select(inner);
+              ASSERT_TRUE(select.Ready());
+              select.Click(IDCANCEL);
+              EXPECT_TRUE(select.WaitClosed());
+            },
+            CSelectLevelDlg::IDD);
+        user.Click(CLevelRecodeDlg::IDC_CHOOSE_LEVEL);
+        for (const std::string& refused : {brands, times}) {
+          test::AnswerLevel(interviews, refused, "You have to select a parent level");
+          user.Click(CLevelRecodeDlg::IDC_CHOOSE_LEVEL);
+        }
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(dialog.GetDlgItemText(CLevelRecodeDlg::IDC_TARGET_LEVEL), interviews);
+        EXPECT_EQ(dialog.Recode().m_targetLevel, 0);
+        dialog.SetDlgItemText(CLevelRecodeDlg::IDC_CAPTION, "Highest price");
+        user.Click(CLevelRecodeDlg::IDC_METHOD + 2);  // "Maximum"
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CLevelRecodeNumericDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32889));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* highest = Recoded("Highest price");
+  ASSERT_TRUE(highest);
+  EXPECT_EQ(m_app->GetQuestionLevelIndex(*highest), 0);
 }
 
 TEST_F(RecodeDialogs, LoopAnswersCarriedUpToTheInterviews) {

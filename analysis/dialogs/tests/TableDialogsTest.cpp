@@ -39,6 +39,7 @@
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/ProfilePanes.h"
 #include "analysis/dialogs/tests/CoffeeFixture.h"
+#include "analysis/dialogs/tests/LevelChoice.h"
 #include "analysis/dialogs/tests/TreeHelpers.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/Ligne.h"
@@ -691,6 +692,49 @@ TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
   EXPECT_EQ(table->GetDefinition()->m_tableKind, 14);
   EXPECT_EQ(table->GetDefinition()->GetEvolvedCalculations()->GetCount(), 2);
   EXPECT_EQ(table->GetDefinition()->GetEvolvedCalculations()->m_id, -1);  // No: no style now
+}
+
+// The level "..." of the evolved table and of its operation dialog open
+// "Select level" on their level and show the chosen level's name; Cancel of
+// the frame leaves no table.
+TEST_F(TableDialogs, EvolvedTableAndOperationLevelsChosenInTheLevelDialog) {
+  ASSERT_EQ(m_app->GetNiveauCount(), 3);
+  const std::string brands = m_app->GetNiveau(2).GetDisplayCaption();
+  const std::size_t tables = TableCount();
+  using P = CCrossedProfilePane;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        P& general = *static_cast<CCrossedProfileTabDlg&>(user.Dialog()).GeneralPane();
+        ASSERT_TRUE(general.GetDlgItem(P::IDC_CHOOSE_LEVEL)->IsEnabled());
+        test::AnswerLevel(brands);
+        user.Click(*general.GetDlgItem(P::IDC_CHOOSE_LEVEL));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(general.GetDlgItemText(P::IDC_LEVEL), brands);
+        using D = COperationDlg;
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser operation(inner);
+              ASSERT_TRUE(operation.Ready());
+              auto& dialog = static_cast<D&>(operation.Dialog());
+              ASSERT_TRUE(dialog.GetDlgItem(D::IDC_CHOOSE_LEVEL)->IsEnabled());
+              test::AnswerLevel(brands);
+              operation.Click(D::IDC_CHOOSE_LEVEL);
+              EXPECT_EQ(dialog.GetDlgItemText(D::IDC_LEVEL), brands);
+              operation.Click(IDCANCEL);
+              EXPECT_TRUE(operation.WaitClosed());
+            },
+            D::IDD);
+        user.Click(*general.GetDlgItem(P::IDC_ADD));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedProfileTabDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32890));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(TableCount(), tables);
 }
 
 // The calculation list of "Single variable statistics" (179) under the
