@@ -26,12 +26,15 @@
 #include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/ProfileDlgs.h"
+#include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/SelectLevelDlg.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/CreateVariableDlg.h"
 #include "analysis/variables/Crossing.h"
 #include "analysis/variables/Superpose.h"
+#include "analysis/variables/EntryInfo.h"
+#include "nuvcmn/StaticTools.h"
 #include "analysis/dialogs/RecodeDlgs.h"
 #include "analysis/dialogs/RegroupResponsesDlg.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
@@ -1347,6 +1350,7 @@ void CAnalyseApp::RecalculateVariables() {
       CQuestionCalculee* rebuilt = entry->GetQuestionCalculee();
       if (rebuilt && rebuilt->m_kind == 3) done = RecalculateScriptVariable(*entry, *rebuilt);
       if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 6)) done = RecalculateClosedVariable(*entry, *rebuilt);
+      if (rebuilt && rebuilt->m_kind == 12) done = RecalculateEntryInfoVariable(*entry, *rebuilt);
     } catch (const std::exception&) {
       done = false;
     }
@@ -1366,7 +1370,13 @@ bool CAnalyseApp::RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalcul
   SExpressionError compileError;
   std::string error;
   if (!ComputeExpressionValues(definition.m_expression, scripts, values, compileError, &error)) return false;
+  return WriteRecalculatedNumeric(entry, definition, values);
+}
+
+bool CAnalyseApp::WriteRecalculatedNumeric(CQuestionAna& entry, CQuestionCalculee& definition,
+                                           const std::vector<double>& values) {
   CVariableStore store(*this);
+  std::string error;
   int table = definition.m_responseTable;
   if (!store.CreateFields(-definition.m_code, 1, 5, table, error)) return false;
   if (table != definition.m_responseTable) {
@@ -1388,6 +1398,22 @@ bool CAnalyseApp::RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalcul
   const bool holds = definition.m_kind == 1 ? RecomputeCrossing(*this, definition, block, width)
                                             : RecomputeSuperpose(*this, definition, block, width);
   if (!holds) return false;
+  return WriteRecalculatedClosed(entry, definition, std::move(block), width, nullptr);
+}
+
+// The entry information read again; new agents or languages give new captions.
+bool CAnalyseApp::RecalculateEntryInfoVariable(CQuestionAna& entry, CQuestionCalculee& definition) {
+  long code = -1;
+  if (!CStaticTools::EstLong(definition.m_expression, code) || !IsEntryInfoCode(code)) return false;
+  SEntryInfoData data;
+  std::string error;
+  if (!ReadEntryInfo(*this, static_cast<int>(code), data, error)) return false;
+  if (!data.closed) return WriteRecalculatedNumeric(entry, definition, data.values);
+  return WriteRecalculatedClosed(entry, definition, std::move(data.block), 1, &data.captions);
+}
+
+bool CAnalyseApp::WriteRecalculatedClosed(CQuestionAna& entry, CQuestionCalculee& definition,
+                                          std::vector<std::int16_t> block, int width, const std::string* themes) {
   CVariableStore store(*this);
   std::string error;
   // The fields stay as wide as the definition's categories per interview.
@@ -1403,10 +1429,12 @@ bool CAnalyseApp::RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalcul
   }
   int table = definition.m_responseTable;
   if (!store.CreateFields(-definition.m_code, width, 4, table, error)) return false;
-  if (table != definition.m_responseTable || width != definition.m_maxResponses) {
+  if (table != definition.m_responseTable || width != definition.m_maxResponses ||
+      (themes && *themes != definition.m_themes)) {
     CQuestionCalculee changed(definition);
     changed.m_responseTable = table;
     changed.m_maxResponses = width;
+    if (themes) changed.m_themes = *themes;
     if (!store.SaveDefinition(changed, error)) return false;
     changed.BuildResponses(entry, *this);
   }

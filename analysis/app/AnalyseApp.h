@@ -156,6 +156,12 @@ class CAnalyseApp : public CEtude {
   // its script no longer compiles or reads, or the writer fails.
   bool RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalculee& definition);
   bool RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalculee& definition);
+  bool RecalculateEntryInfoVariable(CQuestionAna& entry, CQuestionCalculee& definition);
+  // The recomputed data written; the definition stored again when its table,
+  // width or (with `themes`) its captions changed.
+  bool WriteRecalculatedNumeric(CQuestionAna& entry, CQuestionCalculee& definition, const std::vector<double>& values);
+  bool WriteRecalculatedClosed(CQuestionAna& entry, CQuestionCalculee& definition, std::vector<std::int16_t> block,
+                               int width, const std::string* themes);
 
   // The About box (dialog 100), through the factory when a test put one there.
   void OnAppAbout();

@@ -9,6 +9,7 @@
 #include "analysis/dialogs/CalExpressionPage.h"
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DialogStrings.h"
+#include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/PostcodePage.h"
 #include "analysis/dialogs/SuperposePage.h"
 #include "analysis/mvresults/VariableGenerator.h"
@@ -81,10 +82,13 @@ bool CCreateVariableDlg::OnInitDialog() {
   if (m_crossing->Create(GetSafeHwnd())) m_crossing->GetSafeHwnd()->Hide();
   m_superpose = std::make_unique<CCalSuperposePage>(m_study, m_runModal);
   if (m_superpose->Create(GetSafeHwnd())) m_superpose->GetSafeHwnd()->Hide();
+  m_entryInfo = std::make_unique<CCalEntryInfoPage>(m_study);
+  if (m_entryInfo->Create(GetSafeHwnd())) m_entryInfo->GetSafeHwnd()->Hide();
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || (way == kWayPostcode && postcodes)) {
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo ||
+        (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
     }
@@ -107,6 +111,9 @@ bool CCreateVariableDlg::OnInitDialog() {
     } else if (definition->m_kind == 6) {
       m_superpose->LoadDefinition(definition->m_themes, definition->m_expression, false);
       ChooseWay(kWaySuperpose);
+    } else if (definition->m_kind == 12) {
+      m_entryInfo->LoadDefinition(definition->m_expression);
+      ChooseWay(kWayEntryInfo);
     } else if (definition->m_kind == 10 && m_postcode) {
       m_postcode->SetDefinition(definition->m_question1, definition->m_expression);
       ChooseWay(kWayPostcode);
@@ -130,6 +137,10 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_superpose && m_superpose->GetSafeHwnd()) {
     if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
     m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
+  }
+  if (m_entryInfo && m_entryInfo->GetSafeHwnd()) {
+    if (way == kWayEntryInfo) m_entryInfo->GetSafeHwnd()->SetSize(at);
+    m_entryInfo->GetSafeHwnd()->Show(way == kWayEntryInfo);
   }
   if (m_postcode && m_postcode->GetSafeHwnd()) {
     if (way == kWayPostcode) m_postcode->GetSafeHwnd()->SetSize(at);
@@ -218,16 +229,28 @@ void CCreateVariableDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
   platform::ui::DDV_MaxChars(dx, m_caption, 50);
 }
 
-// Stores the script variable: a new one whole through the generator, a
-// changed one by its values and then its definition.
+// Stores the script variable.
 bool CCreateVariableDlg::StoreScript(std::string& error) {
   std::vector<double> values;
   if (!m_script->ComputeValues(values)) return false;
+  CQuestionCalculee variable;
+  variable.m_kind = 3;
+  variable.m_expression = m_script->GetScript();
+  return StoreNumeric(variable, values, error);
+}
+
+bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::vector<double>& values,
+                                      std::string& error) {
   std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
+  variable.m_caption = m_caption;
+  variable.m_maxResponses = 1;
   if (CQuestionCalculee* existing = m_question ? m_question->GetQuestionCalculee() : nullptr) {
     CQuestionCalculee changed(*existing);
     changed.m_caption = m_caption;
-    changed.m_expression = m_script->GetScript();
+    changed.m_kind = variable.m_kind;
+    changed.m_expression = variable.m_expression;
+    if (variable.m_kind != 3) changed.m_themes = variable.m_themes;  // a script keeps its texts
+    changed.m_maxResponses = 1;
     int table = changed.m_responseTable;
     if (!store->CreateFields(-changed.m_code, 1, 5, table, error)) return false;
     changed.m_responseTable = table;
@@ -239,16 +262,25 @@ bool CCreateVariableDlg::StoreScript(std::string& error) {
     m_study.InvalidateQuestionData(m_question);
     return true;
   }
-  CQuestionCalculee variable;
   variable.m_code = m_study.NewId();
-  variable.m_caption = m_caption;
-  variable.m_kind = 3;
-  variable.m_expression = m_script->GetScript();
-  variable.m_maxResponses = 1;
   std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, {}, values, error);
   if (!question) return false;
   if (m_add) m_add(std::move(question));
   return true;
+}
+
+// Closed information (agent, language, completion) has one category per
+// interview; times and numbers are numeric.
+bool CCreateVariableDlg::StoreEntryInfo(std::string& error) {
+  SEntryInfoData data;
+  CQuestionCalculee variable;
+  if (!m_entryInfo->ComputeData(variable.m_expression, data)) return false;
+  variable.m_kind = 12;
+  if (!data.closed) return StoreNumeric(variable, data.values, error);
+  variable.m_caption = m_caption;
+  variable.m_themes = data.captions;
+  variable.m_maxResponses = 1;
+  return StoreClosed(variable, data.block, error);
 }
 
 void CCreateVariableDlg::OnOK() {
@@ -298,6 +330,19 @@ void CCreateVariableDlg::OnOK() {
     {
       wxBusyCursor wait;
       stored = StoreSuperpose(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayEntryInfo) {
+    if (!m_entryInfo->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreEntryInfo(error);
     }
     if (!stored) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);

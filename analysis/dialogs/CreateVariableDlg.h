@@ -1,8 +1,7 @@
 // CCreateVariableDlg: dialog 203, "Create a variable": a caption and the way
 // the variable is made, each way with its page on the right. "By script"
-// (the expression page), "By crossing two questions", "By superposing questions"
-// and the postcode way
-// are built; the ways whose pages do not exist yet are greyed. OK checks the caption (no other question's name), lets the page
+// (the expression page), "By crossing two questions", "By superposing questions",
+// the postcode way and "From entry general information" are built; the ways whose pages do not exist yet are greyed. OK checks the caption (no other question's name), lets the page
 // check its definition, computes the data and stores the variable whole:
 // fields, answers, definition and data file, the question added last. A
 // failed step shows its message and the dialog stays open.
@@ -19,6 +18,7 @@
 namespace zizuzoz {
 
 class CCalCrossingPage;
+class CCalEntryInfoPage;
 class CCalExpressionPage;
 class CCalPostcodePage;
 class CCalSuperposePage;
@@ -37,7 +37,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   };
   // The ways by radio index, their button ids.
   static const std::vector<int>& WayButtons();
-  enum { kWayCrossing = 0, kWayScript = 2, kWaySuperpose = 3, kWayPostcode = 9 };
+  enum { kWayCrossing = 0, kWayScript = 2, kWaySuperpose = 3, kWayPostcode = 9, kWayEntryInfo = 11 };
   // Adds a stored variable's question to the study and the tree.
   using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
   // `question` null: a new variable; else the variable of that question changes.
@@ -52,6 +52,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   CCalPostcodePage* PostcodePage() const { return m_postcode.get(); }
   CCalCrossingPage* CrossingPage() const { return m_crossing.get(); }
   CCalSuperposePage* SuperposePage() const { return m_superpose.get(); }
+  CCalEntryInfoPage* EntryInfoPage() const { return m_entryInfo.get(); }
 
  protected:
   bool OnInitDialog() override;
@@ -63,6 +64,10 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   bool StorePostcodes(std::string& error);
   bool StoreCrossing(std::string& error);
   bool StoreSuperpose(std::string& error);
+  bool StoreEntryInfo(std::string& error);
+  // A numeric variable: a new one whole through the generator; a changed one
+  // by its values, then its definition.
+  bool StoreNumeric(CQuestionCalculee& variable, const std::vector<double>& values, std::string& error);
   // A closed variable: a new one whole through the generator; a changed one
   // by its fields, answers and definition, its question taking the new
   // responses once all are written.
@@ -70,6 +75,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   std::unique_ptr<CCalPostcodePage> m_postcode;
   std::unique_ptr<CCalCrossingPage> m_crossing;
   std::unique_ptr<CCalSuperposePage> m_superpose;
+  std::unique_ptr<CCalEntryInfoPage> m_entryInfo;
   CEtude& m_study;
   CQuestionAna* m_question;
   std::function<std::unique_ptr<CVariableStore>()> m_store;

@@ -23,6 +23,7 @@
 #include "analysis/dialogs/CreateVariableDlg.h"
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/dialogs/RecodeDlgs.h"
 #include "analysis/dialogs/PostcodePage.h"
@@ -439,6 +440,64 @@ TEST_F(RecodeDialogs, LevelChosenFromTheMenuAndForALevelRecode) {
   CQuestionAna* highest = Recoded("Highest price");
   ASSERT_TRUE(highest);
   EXPECT_EQ(m_app->GetQuestionLevelIndex(*highest), 0);
+}
+
+// "From entry general information": "Completed" (an empty field counts as
+// not completed) and "Language" (one category per language, in order of
+// first appearance) counted as Python reads the interview table; after 200
+// more interviews, "Recalculate all variables" gives the same again.
+TEST_F(RecodeDialogs, EntryInformationVariablesCountedAndRecalculated) {
+  // Some interviews have no completion recorded.
+  Python("db.execute('UPDATE [NUV Reponse1] SET Completed = NULL WHERE Cle1 % 7 = 0')\ndb.commit()");
+  auto create = [&](const std::string& caption, int code) {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+          dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, caption);
+          user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayEntryInfo]);
+          CCalEntryInfoPage& page = *dialog.EntryInfoPage();
+          ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+          user.Click(*page.GetDlgItem(CCalEntryInfoPage::IDC_INFO + code));
+          if (code == kEntryLanguage) Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-entry-info-page.png");
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCreateVariableDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), 32822));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    CQuestionAna* q = m_app->FindQuestionByName(caption);
+    EXPECT_TRUE(q && q->GetQuestionCalculee() && q->GetQuestionCalculee()->m_kind == 12);
+    return q;
+  };
+  CQuestionAna* completed = create("Completed interview", kEntryCompleted);
+  CQuestionAna* language = create("Interview language", kEntryLanguage);
+  ASSERT_TRUE(completed && language);
+  EXPECT_EQ(completed->GetQuestionCalculee()->m_expression, "7");
+  auto expect = [&](const char* when) {
+    // Yes, then No; the languages by first appearance in key order.
+    const std::vector<double> done =
+        Python("rows = [c for (c,) in db.execute('SELECT Completed FROM [NUV Reponse1] ORDER BY Cle1')]\n"
+               "print(sum(1 for c in rows if c), sum(1 for c in rows if not c))");
+    EXPECT_EQ(FlatCount(*completed), done) << when;
+    const std::vector<double> languages =
+        Python("order, counts = [], {}\n"
+               "for (l,) in db.execute('SELECT LanguageId FROM [NUV Reponse1] ORDER BY Cle1'):\n"
+               "    if l is None: continue\n"
+               "    if l not in counts: order.append(l)\n"
+               "    counts[l] = counts.get(l, 0) + 1\n"
+               "print(*[counts[l] for l in order])");
+    EXPECT_EQ(languages.size(), 2u) << when;  // French and English
+    EXPECT_EQ(FlatCount(*language), languages) << when;
+  };
+  expect("created");
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
+  Python("db.execute('UPDATE [NUV Reponse1] SET Completed = NULL WHERE Cle1 % 5 = 0')\ndb.commit()");
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  expect("recalculated");
 }
 
 TEST_F(RecodeDialogs, LoopAnswersCarriedUpToTheInterviews) {
