@@ -27,6 +27,7 @@
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
+#include "analysis/dialogs/WeightingPage.h"
 #include "analysis/dialogs/SelectLevelDlg.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
@@ -1351,6 +1352,13 @@ void CAnalyseApp::RecalculateVariables() {
       if (rebuilt && rebuilt->m_kind == 3) done = RecalculateScriptVariable(*entry, *rebuilt);
       if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 6)) done = RecalculateClosedVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 12) done = RecalculateEntryInfoVariable(*entry, *rebuilt);
+      if (rebuilt && rebuilt->m_kind == 7) {
+        long id = -1;
+        std::vector<double> weights;
+        std::string error;
+        done = CStaticTools::EstLong(rebuilt->m_themes, id) && WeightingValues(*this, id, weights, error) &&
+               WriteRecalculatedNumeric(*entry, *rebuilt, weights);
+      }
     } catch (const std::exception&) {
       done = false;
     }

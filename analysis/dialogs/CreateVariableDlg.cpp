@@ -12,6 +12,7 @@
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/PostcodePage.h"
 #include "analysis/dialogs/SuperposePage.h"
+#include "analysis/dialogs/WeightingPage.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
@@ -84,10 +85,12 @@ bool CCreateVariableDlg::OnInitDialog() {
   if (m_superpose->Create(GetSafeHwnd())) m_superpose->GetSafeHwnd()->Hide();
   m_entryInfo = std::make_unique<CCalEntryInfoPage>(m_study);
   if (m_entryInfo->Create(GetSafeHwnd())) m_entryInfo->GetSafeHwnd()->Hide();
+  m_weightingPage = std::make_unique<CCalWeightingPage>(m_study, m_runModal);
+  if (m_weightingPage->Create(GetSafeHwnd())) m_weightingPage->GetSafeHwnd()->Hide();
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo ||
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting ||
         (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
@@ -111,6 +114,9 @@ bool CCreateVariableDlg::OnInitDialog() {
     } else if (definition->m_kind == 6) {
       m_superpose->LoadDefinition(definition->m_themes, definition->m_expression, false);
       ChooseWay(kWaySuperpose);
+    } else if (definition->m_kind == 7) {
+      m_weightingPage->LoadDefinition(definition->m_themes);
+      ChooseWay(kWayWeighting);
     } else if (definition->m_kind == 12) {
       m_entryInfo->LoadDefinition(definition->m_expression);
       ChooseWay(kWayEntryInfo);
@@ -137,6 +143,10 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_superpose && m_superpose->GetSafeHwnd()) {
     if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
     m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
+  }
+  if (m_weightingPage && m_weightingPage->GetSafeHwnd()) {
+    if (way == kWayWeighting) m_weightingPage->GetSafeHwnd()->SetSize(at);
+    m_weightingPage->GetSafeHwnd()->Show(way == kWayWeighting);
   }
   if (m_entryInfo && m_entryInfo->GetSafeHwnd()) {
     if (way == kWayEntryInfo) m_entryInfo->GetSafeHwnd()->SetSize(at);
@@ -250,6 +260,7 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
     changed.m_kind = variable.m_kind;
     changed.m_expression = variable.m_expression;
     if (variable.m_kind != 3) changed.m_themes = variable.m_themes;  // a script keeps its texts
+    if (variable.m_kind == 7) changed.m_expression = existing->m_expression;
     changed.m_maxResponses = 1;
     int table = changed.m_responseTable;
     if (!store->CreateFields(-changed.m_code, 1, 5, table, error)) return false;
@@ -267,6 +278,18 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
   if (!question) return false;
   if (m_add) m_add(std::move(question));
   return true;
+}
+
+// The weighting's identifier is kept in the captions text.
+bool CCreateVariableDlg::StoreWeighting(std::string& error) {
+  std::vector<double> values;
+  if (!m_weightingPage->ComputeData(values)) return false;
+  CQuestionCalculee variable;
+  variable.m_kind = 7;
+  variable.m_themes = m_weightingPage->GetDefinition();
+  if (const CQuestionCalculee* existing = m_question ? m_question->GetQuestionCalculee() : nullptr)
+    variable.m_expression = existing->m_expression;
+  return StoreNumeric(variable, values, error);
 }
 
 // Closed information (agent, language, completion) has one category per
@@ -330,6 +353,18 @@ void CCreateVariableDlg::OnOK() {
     {
       wxBusyCursor wait;
       stored = StoreSuperpose(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayWeighting) {
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreWeighting(error);
     }
     if (!stored) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);

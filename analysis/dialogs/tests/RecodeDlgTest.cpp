@@ -7,6 +7,7 @@
 // with the writer's message and adds nothing.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
@@ -24,6 +25,10 @@
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
+#include "analysis/dialogs/WeightingPage.h"
+#include "analysis/dialogs/WeightingDlg.h"
+#include "analysis/variables/Redressement.h"
+#include "analysis/study/Ligne.h"
 #include "analysis/dialogs/LevelRecodeDlgs.h"
 #include "analysis/dialogs/RecodeDlgs.h"
 #include "analysis/dialogs/PostcodePage.h"
@@ -1171,6 +1176,86 @@ TEST_F(RecodeDialogs, CreateAVariableBySuperposingTheImageQuestions) {
   const std::vector<double> again = Python(count);
   EXPECT_NE(again, oracle);  // the new interviews counted
   EXPECT_EQ(FlatCount(*superposed), again);
+}
+
+}  // namespace
+
+namespace {
+
+// "By weighting": each interview's weight under a weighting of SEXE (60 %
+// men, 40 % women, a total of 500) against Python's share of the total over
+// the count; "No Weighting" gives
+// every interview 1; after 200 more interviews the recalculation equals the
+// weights computed afresh.
+TEST_F(RecodeDialogs, WeightingVariablesHoldEachInterviewsWeight) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  ASSERT_TRUE(sex);
+  CRedressement w;
+  w.m_name = "Sexes";
+  w.m_total = m_app->GetInterviewCount();
+  w.m_root.m_kind = 1;
+  CNoeudRedressement margin;
+  margin.m_question = sex;
+  margin.m_kind = 2;
+  margin.m_targets.assign(static_cast<std::size_t>(sex->GetNbreModalite()), 0);
+  margin.m_targets[0] = 60;
+  margin.m_targets[1] = 40;
+  w.m_root.m_children.push_back(margin);
+  std::vector<std::unique_ptr<CIdName>> loaded;
+  m_app->GetWeightingNames(loaded);
+  std::string error;
+  ASSERT_TRUE(m_app->WeightingStore().save(w, error)) << error;
+  m_app->StoreWeighting(w);
+  auto create = [&](const std::string& caption, int entry) {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+          dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, caption);
+          user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayWeighting]);
+          CCalWeightingPage& page = *dialog.WeightingPage();
+          ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+          auto* list = page.Item<wxChoice>(CCalWeightingPage::IDC_WEIGHTINGS);
+          ASSERT_EQ(list->GetCount(), 2u);
+          EXPECT_EQ(list->GetString(0).utf8_string(), "No Weighting");
+          EXPECT_EQ(list->GetSelection(), 0);
+          list->SetSelection(entry);
+          page.SendCommand(CCalWeightingPage::IDC_WEIGHTINGS);
+          if (entry) Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-weighting-page.png");
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCreateVariableDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), 32822));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    CQuestionAna* q = m_app->FindQuestionByName(caption);
+    EXPECT_TRUE(q && q->GetQuestionCalculee() && q->GetQuestionCalculee()->m_kind == 7);
+    return q;
+  };
+  CQuestionAna* weight = create("Weight by sex", 1);
+  CQuestionAna* none = create("No weight", 0);
+  ASSERT_TRUE(weight && none);
+  EXPECT_EQ(none->GetQuestionCalculee()->m_themes, "-1");
+  const std::string field = "[" + std::to_string(sex->GetCodeQuestion()) + ";1]";
+  auto expect = [&](const char* when) {
+    const std::vector<double> oracle =
+        Python("rows = [s for (s,) in db.execute('SELECT " + field + " FROM [NUV Reponse1] ORDER BY Cle1')]\n"
+               "n = " + std::to_string(w.m_total) + "  # the weighting's total\n"
+               "share = {1: 0.6, 2: 0.4}\n"
+               "counts = {c: sum(1 for s in rows if s == c) for c in share}\n"
+               "print(*[share[s] * n / counts[s] if s in share else 0 for s in rows])");
+    const std::vector<double> computed = Values(*m_app, *weight);
+    ASSERT_EQ(computed.size(), oracle.size()) << when;
+    for (std::size_t i = 0; i < oracle.size(); ++i) EXPECT_NEAR(computed[i], oracle[i], 1e-6) << when << " " << i;
+    EXPECT_EQ(Values(*m_app, *none), std::vector<double>(oracle.size(), 1.0)) << when;
+  };
+  expect("created");
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  expect("recalculated");
 }
 
 }  // namespace
