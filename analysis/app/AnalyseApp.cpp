@@ -35,6 +35,7 @@
 #include "analysis/variables/Crossing.h"
 #include "analysis/variables/Superpose.h"
 #include "analysis/variables/EntryInfo.h"
+#include "analysis/variables/ProfileVariable.h"
 #include "nuvcmn/StaticTools.h"
 #include "analysis/dialogs/RecodeDlgs.h"
 #include "analysis/dialogs/RegroupResponsesDlg.h"
@@ -1350,7 +1351,7 @@ void CAnalyseApp::RecalculateVariables() {
       // Rebuilding may give the entry a new definition object.
       CQuestionCalculee* rebuilt = entry->GetQuestionCalculee();
       if (rebuilt && rebuilt->m_kind == 3) done = RecalculateScriptVariable(*entry, *rebuilt);
-      if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 6)) done = RecalculateClosedVariable(*entry, *rebuilt);
+      if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 6 || rebuilt->m_kind == 8)) done = RecalculateClosedVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 12) done = RecalculateEntryInfoVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 7) {
         long id = -1;
@@ -1403,8 +1404,9 @@ bool CAnalyseApp::WriteRecalculatedNumeric(CQuestionAna& entry, CQuestionCalcule
 bool CAnalyseApp::RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalculee& definition) {
   std::vector<std::int16_t> block;
   int width = 1;
-  const bool holds = definition.m_kind == 1 ? RecomputeCrossing(*this, definition, block, width)
-                                            : RecomputeSuperpose(*this, definition, block, width);
+  const bool holds = definition.m_kind == 1   ? RecomputeCrossing(*this, definition, block, width)
+                     : definition.m_kind == 8 ? RecomputeProfile(*this, definition, block, width)
+                                              : RecomputeSuperpose(*this, definition, block, width);
   if (!holds) return false;
   return WriteRecalculatedClosed(entry, definition, std::move(block), width, nullptr);
 }

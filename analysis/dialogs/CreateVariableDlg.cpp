@@ -11,6 +11,7 @@
 #include "analysis/dialogs/DialogStrings.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/PostcodePage.h"
+#include "analysis/dialogs/ProfilePage.h"
 #include "analysis/dialogs/SuperposePage.h"
 #include "analysis/dialogs/WeightingPage.h"
 #include "analysis/mvresults/VariableGenerator.h"
@@ -87,10 +88,12 @@ bool CCreateVariableDlg::OnInitDialog() {
   if (m_entryInfo->Create(GetSafeHwnd())) m_entryInfo->GetSafeHwnd()->Hide();
   m_weightingPage = std::make_unique<CCalWeightingPage>(m_study, m_runModal);
   if (m_weightingPage->Create(GetSafeHwnd())) m_weightingPage->GetSafeHwnd()->Hide();
+  m_profilePage = std::make_unique<CCalProfilePage>(m_study, m_runModal);
+  if (m_profilePage->Create(GetSafeHwnd())) m_profilePage->GetSafeHwnd()->Hide();
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting ||
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile ||
         (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
@@ -114,6 +117,9 @@ bool CCreateVariableDlg::OnInitDialog() {
     } else if (definition->m_kind == 6) {
       m_superpose->LoadDefinition(definition->m_themes, definition->m_expression, false);
       ChooseWay(kWaySuperpose);
+    } else if (definition->m_kind == 8) {
+      m_profilePage->LoadDefinition(definition->GetProfile());
+      ChooseWay(kWayProfile);
     } else if (definition->m_kind == 7) {
       m_weightingPage->LoadDefinition(definition->m_themes);
       ChooseWay(kWayWeighting);
@@ -143,6 +149,10 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_superpose && m_superpose->GetSafeHwnd()) {
     if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
     m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
+  }
+  if (m_profilePage && m_profilePage->GetSafeHwnd()) {
+    if (way == kWayProfile) m_profilePage->GetSafeHwnd()->SetSize(at);
+    m_profilePage->GetSafeHwnd()->Show(way == kWayProfile);
   }
   if (m_weightingPage && m_weightingPage->GetSafeHwnd()) {
     if (way == kWayWeighting) m_weightingPage->GetSafeHwnd()->SetSize(at);
@@ -280,6 +290,24 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
   return true;
 }
 
+// One category per selected response of the profile, which the definition keeps.
+bool CCreateVariableDlg::StoreProfile(std::string& error) {
+  std::vector<std::int16_t> block;
+  int width = 1;
+  if (!m_profilePage->ComputeData(block, width)) {
+    error = "The answers of the profile's questions cannot be read";
+    return false;
+  }
+  CQuestionCalculee variable;
+  variable.m_caption = m_caption;
+  variable.m_kind = 8;
+  variable.m_maxResponses = width;
+  CProfil profile;
+  m_profilePage->GetDefinition(variable.m_themes, profile);
+  variable.SetProfile(profile);
+  return StoreClosed(variable, block, error);
+}
+
 // The weighting's identifier is kept in the captions text.
 bool CCreateVariableDlg::StoreWeighting(std::string& error) {
   std::vector<double> values;
@@ -353,6 +381,19 @@ void CCreateVariableDlg::OnOK() {
     {
       wxBusyCursor wait;
       stored = StoreSuperpose(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayProfile) {
+    if (!m_profilePage->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreProfile(error);
     }
     if (!stored) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);

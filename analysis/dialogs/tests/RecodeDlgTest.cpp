@@ -25,6 +25,11 @@
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
+#include "analysis/dialogs/ProfileDlgs.h"
+#include "analysis/dialogs/ProfilePage.h"
+#include "analysis/dialogs/tests/TreeHelpers.h"
+#include "analysis/study/Profil.h"
+#include "analysis/study/MatriceReponses.h"
 #include "analysis/dialogs/WeightingPage.h"
 #include "analysis/dialogs/WeightingDlg.h"
 #include "analysis/variables/Redressement.h"
@@ -1256,6 +1261,114 @@ TEST_F(RecodeDialogs, WeightingVariablesHoldEachInterviewsWeight) {
   EXPECT_TRUE(SendCommand(Frame(), 32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   expect("recalculated");
+}
+
+}  // namespace
+
+namespace {
+
+// How many interviews hold each response of `q` (by position), read back from the survey.
+std::vector<double> PositionCounts(CAnalyseApp& app, const CQuestionAna& q) {
+  std::vector<double> counts(static_cast<std::size_t>(q.GetNbreModalite()), 0);
+  std::unique_ptr<CSourceReponses> reader = app.CreateResponseSource(true);
+  CMatriceReponses m;
+  EXPECT_TRUE(reader && reader->ReadClosedAtLevel(q, 0, m));
+  for (std::int32_t r = 0; r < m.GetRowCount(); ++r)
+    for (std::int32_t c = 0; c < m.GetColumnCount(); ++c)
+      if (const std::int16_t p = m.GetAt(r, c); p >= 0 && p < q.GetNbreModalite()) counts[static_cast<std::size_t>(p)] += 1;
+  return counts;
+}
+
+// "By profile": SEXE and FREQ with all their responses moved in dialog 180;
+// each response is a category, counted as Python counts the answers; Modify
+// shows the profile again; after 200 more interviews the recalculation
+// counts them too.
+TEST_F(RecodeDialogs, ProfileVariableCountsEachSelectedResponse) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(sex && freq);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Sex and frequency");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayProfile]);
+        CCalProfilePage& page = *dialog.ProfilePage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        // An empty profile is refused.
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser profile(inner);
+              ASSERT_TRUE(profile.Ready());
+              auto& p = static_cast<CResponseProfileDlg&>(profile.Dialog());
+              for (const CQuestionAna* q : {sex, freq}) {
+                const wxTreeItemId entry = test::FindChild(*p.Source(), p.Source()->GetRootItem(), q->GetShortcut());
+                ASSERT_TRUE(entry.IsOk()) << q->GetShortcut();
+                test::ClickEntry(*p.Source(), entry);
+                profile.Click(CResponseProfileDlg::IDC_TO_TARGET);
+              }
+              profile.Click(IDOK);
+              EXPECT_TRUE(profile.WaitClosed());
+            },
+            CResponseProfileDlg::IDD);
+        user.Click(*page.GetDlgItem(CCalProfilePage::IDC_SELECTION));
+        EXPECT_EQ(test::TopTexts(*page.Tree()), (std::vector<std::string>{"SEXE", "FREQ"}));
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-profile-page.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* variable = m_app->FindQuestionByName("Sex and frequency");
+  ASSERT_TRUE(variable && variable->GetQuestionCalculee());
+  ASSERT_EQ(variable->GetQuestionCalculee()->m_kind, 8);
+  // The selected responses' codes, item after item.
+  std::string pairs;
+  const CProfil& profile = variable->GetQuestionCalculee()->GetProfile();
+  ASSERT_EQ(profile.GetCount(), 2);
+  for (const auto& item : profile.m_items)
+    for (const auto& r : item->m_responses)
+      pairs += "('" + std::to_string(item->m_question->GetCodeQuestion()) + ";1', " + std::to_string(r->GetCode()) + "),";
+  auto oracle = [&] {
+    // An interview without the field was not asked the question.
+    return Python("for f, c in [" + pairs + "]:\n"
+                  "    extra = ' OR [%s] IS NULL' % f if c == -2 else ''\n"
+                  "    print(db.execute('SELECT COUNT(*) FROM [NUV Reponse1] WHERE [%s] = ?%s' % (f, extra), (c,)).fetchone()[0])");
+  };
+  const std::vector<double> counts = oracle();
+  ASSERT_EQ(counts.size(), static_cast<std::size_t>(profile.SumItemCounts()));
+  // Both items have a "Not asked": read by position, not by caption.
+  EXPECT_EQ(PositionCounts(*m_app, *variable), counts);
+  EXPECT_EQ(FlatCount(*variable).size(), counts.size());
+
+  // Modify: the page shows the stored profile.
+  ASSERT_TRUE(SelectInTree(variable));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayProfile);
+        EXPECT_EQ(test::TopTexts(*dialog.ProfilePage()->Tree()), (std::vector<std::string>{"SEXE", "FREQ"}));
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const std::vector<double> again = oracle();
+  EXPECT_NE(again, counts);
+  EXPECT_EQ(PositionCounts(*m_app, *variable), again);
 }
 
 }  // namespace
