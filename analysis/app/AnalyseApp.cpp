@@ -27,6 +27,7 @@
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
+#include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/WeightingPage.h"
 #include "analysis/dialogs/SelectLevelDlg.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
@@ -34,6 +35,7 @@
 #include "analysis/dialogs/CreateVariableDlg.h"
 #include "analysis/variables/Crossing.h"
 #include "analysis/variables/Superpose.h"
+#include "analysis/study/ChampEtude.h"
 #include "analysis/variables/EntryInfo.h"
 #include "analysis/variables/ProfileVariable.h"
 #include "nuvcmn/StaticTools.h"
@@ -1353,6 +1355,7 @@ void CAnalyseApp::RecalculateVariables() {
       if (rebuilt && rebuilt->m_kind == 3) done = RecalculateScriptVariable(*entry, *rebuilt);
       if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 6 || rebuilt->m_kind == 8)) done = RecalculateClosedVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 12) done = RecalculateEntryInfoVariable(*entry, *rebuilt);
+      if (rebuilt && rebuilt->m_kind == 13) done = RecalculateFilteredVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 7) {
         long id = -1;
         std::vector<double> weights;
@@ -1409,6 +1412,21 @@ bool CAnalyseApp::RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalcul
                                               : RecomputeSuperpose(*this, definition, block, width);
   if (!holds) return false;
   return WriteRecalculatedClosed(entry, definition, std::move(block), width, nullptr);
+}
+
+// A filtered question whose sub-population or source is gone keeps its data:
+// refilling it with every interview would lose the filter.
+bool CAnalyseApp::RecalculateFilteredVariable(CQuestionAna& entry, CQuestionCalculee& definition) {
+  long id = -1;
+  CChampEtude subPopulation;
+  if (!definition.m_question1 || !CStaticTools::EstLong(definition.m_expression, id) || id < 0 ||
+      !FindSubPopulation(static_cast<std::int32_t>(id), subPopulation))
+    return false;
+  SFilteredData data;
+  std::string error;
+  if (!FilterQuestion(*this, *definition.m_question1, static_cast<std::int32_t>(id), data, error)) return false;
+  if (!data.closed) return WriteRecalculatedNumeric(entry, definition, data.values);
+  return WriteRecalculatedClosed(entry, definition, std::move(data.block), data.width, nullptr);
 }
 
 // The entry information read again; new agents or languages give new captions.

@@ -157,6 +157,7 @@ class CAnalyseApp : public CEtude {
   bool RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalculee& definition);
   bool RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalculee& definition);
   bool RecalculateEntryInfoVariable(CQuestionAna& entry, CQuestionCalculee& definition);
+  bool RecalculateFilteredVariable(CQuestionAna& entry, CQuestionCalculee& definition);
   // The recomputed data written; the definition stored again when its table,
   // width or (with `themes`) its captions changed.
   bool WriteRecalculatedNumeric(CQuestionAna& entry, CQuestionCalculee& definition, const std::vector<double>& values);

@@ -10,6 +10,7 @@
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DialogStrings.h"
 #include "analysis/dialogs/EntryInfoPage.h"
+#include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/PostcodePage.h"
 #include "analysis/dialogs/ProfilePage.h"
 #include "analysis/dialogs/SuperposePage.h"
@@ -90,10 +91,12 @@ bool CCreateVariableDlg::OnInitDialog() {
   if (m_weightingPage->Create(GetSafeHwnd())) m_weightingPage->GetSafeHwnd()->Hide();
   m_profilePage = std::make_unique<CCalProfilePage>(m_study, m_runModal);
   if (m_profilePage->Create(GetSafeHwnd())) m_profilePage->GetSafeHwnd()->Hide();
+  m_filteredPage = std::make_unique<CCalFilteredQuestionPage>(m_study, m_runModal);
+  if (m_filteredPage->Create(GetSafeHwnd())) m_filteredPage->GetSafeHwnd()->Hide();
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile ||
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered ||
         (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
@@ -117,6 +120,9 @@ bool CCreateVariableDlg::OnInitDialog() {
     } else if (definition->m_kind == 6) {
       m_superpose->LoadDefinition(definition->m_themes, definition->m_expression, false);
       ChooseWay(kWaySuperpose);
+    } else if (definition->m_kind == 13) {
+      m_filteredPage->LoadDefinition(definition->m_question1, definition->m_expression);
+      ChooseWay(kWayFiltered);
     } else if (definition->m_kind == 8) {
       m_profilePage->LoadDefinition(definition->GetProfile());
       ChooseWay(kWayProfile);
@@ -149,6 +155,10 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_superpose && m_superpose->GetSafeHwnd()) {
     if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
     m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
+  }
+  if (m_filteredPage && m_filteredPage->GetSafeHwnd()) {
+    if (way == kWayFiltered) m_filteredPage->GetSafeHwnd()->SetSize(at);
+    m_filteredPage->GetSafeHwnd()->Show(way == kWayFiltered);
   }
   if (m_profilePage && m_profilePage->GetSafeHwnd()) {
     if (way == kWayProfile) m_profilePage->GetSafeHwnd()->SetSize(at);
@@ -271,6 +281,7 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
     changed.m_expression = variable.m_expression;
     if (variable.m_kind != 3) changed.m_themes = variable.m_themes;  // a script keeps its texts
     if (variable.m_kind == 7) changed.m_expression = existing->m_expression;
+    if (variable.m_kind == 13) changed.m_question1 = variable.m_question1;
     changed.m_maxResponses = 1;
     int table = changed.m_responseTable;
     if (!store->CreateFields(-changed.m_code, 1, 5, table, error)) return false;
@@ -288,6 +299,18 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
   if (!question) return false;
   if (m_add) m_add(std::move(question));
   return true;
+}
+
+// The source's answers inside the sub-population, closed or numeric as the source.
+bool CCreateVariableDlg::StoreFiltered(std::string& error) {
+  SFilteredData data;
+  CQuestionCalculee variable;
+  variable.m_kind = 13;
+  if (!m_filteredPage->ComputeData(variable.m_question1, variable.m_expression, data)) return false;
+  if (!data.closed) return StoreNumeric(variable, data.values, error);
+  variable.m_caption = m_caption;
+  variable.m_maxResponses = data.width;
+  return StoreClosed(variable, data.block, error);
 }
 
 // One category per selected response of the profile, which the definition keeps.
@@ -381,6 +404,19 @@ void CCreateVariableDlg::OnOK() {
     {
       wxBusyCursor wait;
       stored = StoreSuperpose(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayFiltered) {
+    if (!m_filteredPage->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreFiltered(error);
     }
     if (!stored) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);

@@ -1,7 +1,8 @@
 // CCreateVariableDlg: dialog 203, "Create a variable": a caption and the way
 // the variable is made, each way with its page on the right. "By script"
 // (the expression page), "By crossing two questions", "By superposing questions",
-// the postcode way, "By profile", "By weighting" and "From entry general information" are built; the ways whose pages do not exist yet are greyed. OK checks the caption (no other question's name), lets the page
+// the postcode way, "By profile", "By weighting", "From entry general information" and "Question filtered by
+// sub-population" are built; the ways whose pages do not exist yet are greyed. OK checks the caption (no other question's name), lets the page
 // check its definition, computes the data and stores the variable whole:
 // fields, answers, definition and data file, the question added last. A
 // failed step shows its message and the dialog stays open.
@@ -20,6 +21,7 @@ namespace zizuzoz {
 class CCalCrossingPage;
 class CCalEntryInfoPage;
 class CCalExpressionPage;
+class CCalFilteredQuestionPage;
 class CCalPostcodePage;
 class CCalProfilePage;
 class CCalSuperposePage;
@@ -39,7 +41,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   };
   // The ways by radio index, their button ids.
   static const std::vector<int>& WayButtons();
-  enum { kWayCrossing = 0, kWayScript = 2, kWaySuperpose = 3, kWayProfile = 4, kWayWeighting = 5, kWayPostcode = 9, kWayEntryInfo = 11 };
+  enum { kWayCrossing = 0, kWayScript = 2, kWaySuperpose = 3, kWayProfile = 4, kWayWeighting = 5, kWayPostcode = 9, kWayEntryInfo = 11, kWayFiltered = 12 };
   // Adds a stored variable's question to the study and the tree.
   using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
   // `question` null: a new variable; else the variable of that question changes.
@@ -57,6 +59,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   CCalEntryInfoPage* EntryInfoPage() const { return m_entryInfo.get(); }
   CCalWeightingPage* WeightingPage() const { return m_weightingPage.get(); }
   CCalProfilePage* ProfilePage() const { return m_profilePage.get(); }
+  CCalFilteredQuestionPage* FilteredPage() const { return m_filteredPage.get(); }
 
  protected:
   bool OnInitDialog() override;
@@ -71,6 +74,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   bool StoreEntryInfo(std::string& error);
   bool StoreWeighting(std::string& error);
   bool StoreProfile(std::string& error);
+  bool StoreFiltered(std::string& error);
   // A numeric variable: a new one whole through the generator; a changed one
   // by its values, then its definition.
   bool StoreNumeric(CQuestionCalculee& variable, const std::vector<double>& values, std::string& error);
@@ -84,6 +88,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   std::unique_ptr<CCalEntryInfoPage> m_entryInfo;
   std::unique_ptr<CCalWeightingPage> m_weightingPage;
   std::unique_ptr<CCalProfilePage> m_profilePage;
+  std::unique_ptr<CCalFilteredQuestionPage> m_filteredPage;
   CEtude& m_study;
   CQuestionAna* m_question;
   std::function<std::unique_ptr<CVariableStore>()> m_store;

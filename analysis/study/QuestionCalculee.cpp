@@ -160,7 +160,8 @@ void CQuestionCalculee::BuildResponses(CQuestionAna& q, CEtude& study) const {
       break;
     }
     case 13:
-      // The filtered question's responses are built once its source is bound.
+      // The filtered question's responses are its source's, once it is bound.
+      if (m_question1) FilteredResponses(q, *m_question1, study);
       break;
     case 1:
     case 2:
@@ -177,17 +178,20 @@ void CQuestionCalculee::PrepareResponses(CQuestionAna& q) {
   CEtude* study = q.GetEtude();
   if (m_kind != 13 || !study) return;
   if (!m_question1) m_question1 = study->DecodeQuestionKeys(m_keys1.m_code, m_keys1.m_keys, m_keys1.m_regroupingCode);
-  if (!m_question1) return;
-  q.m_typeQuestion = m_question1->m_typeQuestion;
-  if (!m_question1->IsClosed()) {
+  if (m_question1) FilteredResponses(q, *m_question1, *study);
+}
+
+void CQuestionCalculee::FilteredResponses(CQuestionAna& q, const CQuestionAna& source, CEtude& study) const {
+  q.m_typeQuestion = source.m_typeQuestion;
+  if (!source.IsClosed()) {
     q.m_maxResponses = 1;
     return;
   }
   SetClosed(q, m_maxResponses);
   q.DetruireModalites();
-  for (int i = 0; i < m_question1->GetNbreModalite(); ++i)
-    q.AddResponse(std::make_unique<CModaliteAna>(m_question1->ResponseAt(i)));
-  if (m_question1->CanBeRecoded()) AddSpecial(q, *study, nuv::kCodeEmpty);
+  for (int i = 0; i < source.GetNbreModalite(); ++i)
+    q.AddResponse(std::make_unique<CModaliteAna>(source.ResponseAt(i)));
+  if (source.CanBeRecoded()) AddSpecial(q, study, nuv::kCodeEmpty);
 }
 
 void CQuestionCalculee::Bind(CEtude& study) {

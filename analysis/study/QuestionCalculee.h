@@ -60,6 +60,7 @@ class CQuestionCalculee {
   CQuestionKeys m_keys2;
 
  private:
+  void FilteredResponses(CQuestionAna& q, const CQuestionAna& source, CEtude& study) const;
   std::unique_ptr<CProfil> m_profile;  // never null
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
@@ -25,6 +26,9 @@
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
+#include "analysis/dialogs/FilteredQuestionPage.h"
+#include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/study/ChampEtude.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/ProfilePage.h"
 #include "analysis/dialogs/tests/TreeHelpers.h"
@@ -1369,6 +1373,127 @@ TEST_F(RecodeDialogs, ProfileVariableCountsEachSelectedResponse) {
   const std::vector<double> again = oracle();
   EXPECT_NE(again, counts);
   EXPECT_EQ(PositionCounts(*m_app, *variable), again);
+}
+
+}  // namespace
+
+namespace {
+
+// "Question filtered by sub-population": TASSES (numeric) and FREQ (closed)
+// kept for the men only, against Python's reading of the response table;
+// refused without a sub-population; recalculated with 200 more interviews;
+// once the sub-population is deleted, the recalculation names them and
+// keeps their data instead of refilling them with every interview.
+TEST_F(RecodeDialogs, QuestionsFilteredByASubPopulation) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(sex && cups && freq);
+  // The stored list is read first, as the dialogs do, then one sub-population per sex.
+  std::vector<std::unique_ptr<CIdName>> populations;
+  m_app->GetSubPopulationNames(populations);
+  nuvtest::Prompter().AnswerMessage(IDOK);  // the sub-populations made
+  m_app->CreateSubPopulationPerResponse(*sex);
+  populations.clear();
+  m_app->GetSubPopulationNames(populations);
+  std::erase_if(populations, [](const auto& p) { return p->m_code < 0; });
+  ASSERT_EQ(populations.size(), 2u);
+  const std::int32_t men = populations[0]->m_code;
+  auto create = [&](const std::string& caption, CQuestionAna& source) {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+          dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, caption);
+          user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayFiltered]);
+          CCalFilteredQuestionPage& page = *dialog.FilteredPage();
+          ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+          nuvtest::Prompter().AnswerMessage(IDOK, "select a question");
+          user.Click(IDOK);
+          AnswerQuestionChoice(source.GetDisplayCaption());
+          user.Click(*page.GetDlgItem(CCalFilteredQuestionPage::IDC_CHOOSE_QUESTION));
+          EXPECT_EQ(page.GetDlgItemText(CCalFilteredQuestionPage::IDC_QUESTION), source.GetShortcut());
+          nuvtest::Prompter().AnswerMessage(IDOK, "select a sub-population");
+          user.Click(IDOK);
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          nuvtest::Prompter().AnswerDialog(
+              [&](platform::ui::CModalWindow& inner) {
+                nuvtest::CDialogUser sub(inner);
+                ASSERT_TRUE(sub.Ready());
+                auto& d = static_cast<CSubPopulationDlg&>(sub.Dialog());
+                auto* names = d.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME);
+                const int at = names->FindString(wxString::FromUTF8(populations[0]->m_name));
+                ASSERT_GE(at, 0);
+                names->SetSelection(at);
+                d.SendCommand(CSubPopulationDlg::IDC_NAME);
+                sub.Click(IDOK);
+                EXPECT_TRUE(sub.WaitClosed());
+              },
+              CSubPopulationDlg::IDD);
+          user.Click(*page.GetDlgItem(CCalFilteredQuestionPage::IDC_CHOOSE_SUBPOPULATION));
+          EXPECT_EQ(page.SubPopulation(), men);
+          if (&source == cups) Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-filtered-question-page.png");
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCreateVariableDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), 32822));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    CQuestionAna* q = m_app->FindQuestionByName(caption);
+    EXPECT_TRUE(q && q->GetQuestionCalculee() && q->GetQuestionCalculee()->m_kind == 13);
+    return q;
+  };
+  CQuestionAna* menCups = create("Cups of the men", *cups);
+  CQuestionAna* menFreq = create("Frequency of the men", *freq);
+  ASSERT_TRUE(menCups && menFreq);
+  EXPECT_EQ(menCups->GetQuestionCalculee()->m_expression, std::to_string(men));
+  const std::string s = "[" + std::to_string(sex->GetCodeQuestion()) + ";1]",
+                    t = "[" + std::to_string(cups->GetCodeQuestion()) + ";1]",
+                    f = "[" + std::to_string(freq->GetCodeQuestion()) + ";1]";
+  // The men answered SEXE with its first response.
+  const std::string menCode = std::to_string(sex->ResponseAt(0).GetCode());
+  std::string codes;
+  for (int k = 0; k < freq->GetNbreModalite(); ++k) codes += std::to_string(freq->ResponseAt(k).GetCode()) + ",";
+  auto cupsOracle = [&] {
+    return Python("for s, t in db.execute('SELECT " + s + ", " + t + " FROM [NUV Reponse1] ORDER BY Cle1'):\n"
+                  "    print(t if s == " + menCode + " and t is not None else -888888.88)");
+  };
+  // Outside the men, as for a man without an answer, the variable reads "Not asked".
+  auto freqOracle = [&] {
+    return Python("rows = db.execute('SELECT " + s + ", " + f + " FROM [NUV Reponse1]').fetchall()\n"
+                  "kept = [v if s == " + menCode + " else None for (s, v) in rows]\n"
+                  "print(*[sum(1 for v in kept if v == c or (c == -2 and v is None)) for c in [" + codes + "]])");
+  };
+  auto expect = [&](const char* when) {
+    const std::vector<double> oracle = cupsOracle(), computed = Values(*m_app, *menCups);
+    ASSERT_EQ(computed.size(), oracle.size()) << when;
+    for (std::size_t i = 0; i < oracle.size(); ++i) EXPECT_NEAR(computed[i], oracle[i], 1e-9) << when << " " << i;
+    std::vector<double> counts = PositionCounts(*m_app, *menFreq);
+    counts.resize(static_cast<std::size_t>(freq->GetNbreModalite()));  // the empty response last
+    EXPECT_EQ(counts, freqOracle()) << when;
+  };
+  expect("created");
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  expect("recalculated");
+  const std::vector<double> kept = Values(*m_app, *menCups);
+
+  // The men's sub-population deleted: both are named, their data kept.
+  std::string error;
+  ASSERT_TRUE(m_app->SubPopulationStore().remove(men, error)) << error;
+  m_app->RemoveSubPopulation(men);
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 50, more, 2001)) << more.error;
+  nuvtest::Prompter().AnswerMessage(IDOK, "Cups of the men");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Frequency of the men");
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::vector<double> now = Values(*m_app, *menCups);
+  ASSERT_EQ(now.size(), kept.size() + 50);
+  now.resize(kept.size());
+  EXPECT_EQ(now, kept);
 }
 
 }  // namespace
