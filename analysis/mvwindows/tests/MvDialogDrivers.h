@@ -68,14 +68,23 @@ void MoveQuestions(nuvtest::CDialogUser& user, const std::vector<CQuestionAna*>&
   auto& dialog = static_cast<D&>(user.Dialog());
   user.Click(D::IDC_ALL_FROM_ILLUSTRATIVES);
   user.Click(D::IDC_ALL_TO_SOURCE);
+  bool shifted = false;
   for (CQuestionAna* q : questions) {
     const std::string text = closed ? q->GetShortcut() : q->GetDisplayCaption();
     wxTreeCtrl& source = *dialog.Source();
     const wxTreeItemId entry = FindChild(source, source.GetRootItem(), text);
     ASSERT_TRUE(entry.IsOk()) << text;
-    ClickEntry(source, entry);
+    // Once an entry has gone, the next one comes under the pointer: the next
+    // click lands a little aside, or the display would take it for a double click.
+    source.EnsureVisible(entry);
+    nuvtest::PumpRounds(3);
+    wxRect rect;
+    ASSERT_TRUE(source.GetBoundingRect(entry, rect, true));
+    shifted = !shifted;
+    ClickAt(source, wxPoint(rect.x + 4, rect.y + (shifted ? 2 : rect.height - 3)));
     if (closed) user.Key(WXK_RIGHT, wxMOD_ALT);
     else user.Click(D::IDC_TO_TARGET);
+    EXPECT_FALSE(FindChild(source, source.GetRootItem(), text).IsOk()) << text << " not moved";
   }
   user.Click(IDOK);
   EXPECT_TRUE(user.WaitClosed());
