@@ -417,6 +417,11 @@ TEST_F(OuvWindows, WordExportsShowBracesAndBackslashesLiterally) {
   nuvtest::PumpRounds();
   auto* concordance = LastView<COuvConcordanceView>(15);
   ASSERT_TRUE(concordance);
+  // Nothing takes tables to the portfolio yet: the three windows keep the command off.
+  EXPECT_FALSE(platform::ui::QueryUpdate(*dictionary, COuvDictionnaireView::kSendToPortfolio).m_enabled);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*segments, COuvSegmentView::kSendToPortfolio).m_enabled);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*concordance, COuvConcordanceView::kSendToPortfolio).m_enabled);
+  ASSERT_TRUE(concordance);
   const std::vector<std::string> paths{m_dir.File("dictionary.rtf"), m_dir.File("concordance.rtf"),
                                        m_dir.File("segments.rtf"), m_dir.File("listing.rtf")};
   ASSERT_TRUE(dictionary->ExportWord(paths[0]));
