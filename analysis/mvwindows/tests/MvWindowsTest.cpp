@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -11,6 +12,7 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <tuple>
 
 #include "analysis/app/AnalyseApp.h"
@@ -26,6 +29,8 @@
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/compute/Distributions.h"
 #include "analysis/data/ObjetsEtude.h"
+#include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/WeightingDlg.h"
 #include "analysis/mvresults/DirectRun.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
@@ -42,6 +47,7 @@
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/shell/InputDlg.h"
+#include "analysis/study/ChampEtude.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionCalculee.h"
@@ -257,7 +263,7 @@ TEST_F(MvWindowsEmptyResponses, IndependenceTestMeetsRememberedChoices) {
             o[l][k] += 1;
             rows[l] += 1;
             cols[k] += 1;
-            n += 1;
+            n += 2;
           }
     double chi2 = 0;
     int answeredLines = 0, answeredColumns = 0;
@@ -397,6 +403,128 @@ TEST_F(MvWindows, SignificantCrossTabsFromTheMenu) {
   doc->DeleteAllViews();
   nuvtest::PumpRounds();
   EXPECT_EQ(Frame().TableWindows().size(), before);
+}
+
+// S and B nearly independent, so that their probabilities tell weightings apart.
+class MvWindowsWeakDependence : public MvWindows {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_survey = m_dir.File("survey.qes");
+    test::WriteMvSurvey(m_survey, 31, 300, 0.03, m_answers);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartApp({m_survey}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+  }
+};
+
+// The cross-tabs of S and B on the interviews whose B is r1 to r3, weighted
+// by a weighting of twice as many interviews: each pair's probability is the
+// chi-square's of the weighted counts of those interviews, computed directly.
+TEST_F(MvWindowsWeakDependence, SignificantCrossTabsOnASubPopulationWithAWeighting) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  CChampEtude part;
+  part.m_name = "B r1 to r3";
+  part.m_operators = {1, 1, 1};
+  CChampCondition& c = part.m_conditions[0];
+  c.m_question = b;
+  c.m_responses = {0, 1, 2};
+  CEtude::EncodeQuestionKeys(b, c.m_keys.m_code, c.m_keys.m_keys, c.m_keys.m_regroupingCode);
+  std::vector<std::unique_ptr<CIdName>> loaded;
+  m_app->GetSubPopulationNames(loaded);
+  std::string error;
+  ASSERT_TRUE(m_app->SubPopulationStore().save(part, error)) << error;
+  m_app->StoreSubPopulation(part);
+  CRedressement w;
+  w.m_name = "Doubled";
+  w.m_total = 2.0 * static_cast<double>(m_answers.size());
+  m_app->GetWeightingNames(loaded);
+  ASSERT_TRUE(m_app->WeightingStore().save(w, error)) << error;
+  m_app->StoreWeighting(w);
+
+  platform::ui::SendCommand(Frame(), kCrossTabsCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CTrisSignificatifsView>(CAnalyseApp::kCrossTabsTemplate);
+  ASSERT_TRUE(view);
+  // Each "..." opens its dialog; the second name of its list is the new one.
+  for (int dialog : {int(CSubPopulationDlg::IDD), int(CWeightingDlg::IDD)}) {
+    test::Answer(dialog, [dialog](nuvtest::CDialogUser& user) {
+      platform::ui::CDialog& d = user.Dialog();
+      const int name = dialog == CSubPopulationDlg::IDD ? int(CSubPopulationDlg::IDC_NAME) : int(CWeightingDlg::IDC_NAME);
+      d.Item<wxComboBox>(name)->SetSelection(1);
+      d.SendCommand(name);
+      user.Click(IDOK);
+      EXPECT_TRUE(user.WaitClosed());
+    });
+    Click(*view, dialog == CSubPopulationDlg::IDD ? CTrisSignificatifsView::kSubPopulation
+                                                  : CTrisSignificatifsView::kWeighting);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  }
+  ASSERT_EQ(view->Run().m_subPopulation, part.m_code);
+  ASSERT_EQ(view->Run().m_weighting, w.m_code);
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(CTrisSignificatifsView::kSubPopulationText))->GetLabel(),
+            "B r1 to r3");
+  test::ChooseProfile({s, b});
+  Click(*view, CTrisSignificatifsView::kLineProfile);
+  test::ChooseProfile({s, b});
+  Click(*view, CTrisSignificatifsView::kColumnProfile);
+  dynamic_cast<wxTextCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold))->SetValue("100");
+  Click(*view, CTrisSignificatifsView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // The oracle: the answers of the members, each counted twice.
+  auto value = [](const test::SMvAnswer& a, const CQuestionAna* q, const CQuestionAna* single) {
+    return q == single ? a.single : a.b;
+  };
+  auto probability = [&](const CQuestionAna* x, const CQuestionAna* y, int& degrees) {
+    std::map<std::pair<int, int>, double> o;
+    std::map<int, double> rows, cols;
+    double n = 0;
+    for (const auto& a : m_answers) {
+      if (a.b < 0 || a.b > 2) continue;
+      const int i = value(a, x, s), j = value(a, y, s);
+      if (i < 0 || j < 0) continue;
+      o[{i, j}] += 2;
+      rows[i] += 2;
+      cols[j] += 2;
+      n += 2;
+    }
+    double chi2 = 0;
+    for (const auto& [i, r] : rows)
+      for (const auto& [j, k] : cols) {
+        const double e = r * k / n;
+        const auto cell = o.find({i, j});
+        const double observed = cell == o.end() ? 0 : cell->second;
+        chi2 += (observed - e) * (observed - e) / e;
+      }
+    degrees = static_cast<int>(rows.size() - 1) * static_cast<int>(cols.size() - 1);
+    return degrees > 0 ? (1 - ChiSquareProbability(chi2, degrees)) * 100 : -1;
+  };
+  int retained = 0;
+  for (const CQuestionAna* x : {s, b})
+    for (const CQuestionAna* y : {s, b}) {
+      int degrees = 0;
+      const double p = probability(x, y, degrees);
+      if (degrees <= 0) continue;
+      ++retained;
+      const auto found = std::find_if(view->Results().begin(), view->Results().end(), [&](const SCrossTabResult& r) {
+        return r.table->GetDefinition()->m_dims[0].question == x && r.table->GetDefinition()->m_dims[1].question == y;
+      });
+      ASSERT_NE(found, view->Results().end()) << x->GetShortcut() << " x " << y->GetShortcut();
+      EXPECT_NEAR(found->probability, p, 1e-9 * std::max(1.0, p)) << x->GetShortcut() << " x " << y->GetShortcut();
+      if (x != y) {
+        // Far enough from 0 and 100 that counting each interview once would show.
+        EXPECT_GT(p, 0.01) << x->GetShortcut() << " x " << y->GetShortcut();
+        EXPECT_LT(p, 99.99) << x->GetShortcut() << " x " << y->GetShortcut();
+      }
+      EXPECT_EQ(found->table->GetDefinition()->m_subPopulationId, part.m_code);
+      EXPECT_EQ(found->table->GetDefinition()->m_weightingId, w.m_code);
+    }
+  EXPECT_EQ(static_cast<int>(view->Results().size()), retained);
+  Screenshot(*view, "zizuzoz-cross-tabs-sub-population.png");
 }
 
 TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
