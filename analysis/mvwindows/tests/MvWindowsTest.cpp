@@ -524,6 +524,13 @@ TEST_F(MvWindowsWeakDependence, SignificantCrossTabsOnASubPopulationWithAWeighti
       EXPECT_EQ(found->table->GetDefinition()->m_weightingId, w.m_code);
     }
   EXPECT_EQ(static_cast<int>(view->Results().size()), retained);
+  auto* list = dynamic_cast<wxListCtrl*>(view->FindWindow(CTrisSignificatifsView::kList));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->GetItemCount(), retained);
+  // As in the cross-tabs test above: the picture is taken once the list has been laid out again.
+  list->SetSize(list->GetSize().x, list->GetSize().y - 1);
+  list->Refresh();
+  list->Update();
   Screenshot(*view, "zizuzoz-cross-tabs-sub-population.png");
 }
 
