@@ -27,6 +27,9 @@ COuvConcordanceView::COuvConcordanceView(wxWindow* parent, std::unique_ptr<COuvD
     if (!path.empty()) ExportWord(path);
   });
   platform::ui::BindCommand(*this, kSendToPortfolio, [this] { SendToPortfolio(); });
+  // Off while nothing takes tables to the portfolio.
+  platform::ui::BindUpdate(*this, kSendToPortfolio,
+                           [this](platform::ui::CCmdUI& ui) { ui.Enable(static_cast<bool>(m_services.sendToPortfolio)); });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     m_list->SetSize(GetClientSize());
     e.Skip();

@@ -74,6 +74,9 @@ COuvDictionnaireView::COuvDictionnaireView(wxWindow* parent, std::unique_ptr<COu
     if (!path.empty()) ExportWord(path);
   });
   platform::ui::BindCommand(*this, kSendToPortfolio, [this] { SendToPortfolio(); });
+  // Off while nothing takes tables to the portfolio.
+  platform::ui::BindUpdate(*this, kSendToPortfolio,
+                           [this](platform::ui::CCmdUI& ui) { ui.Enable(static_cast<bool>(m_services.sendToPortfolio)); });
   m_list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) {
     if (e.GetColumn() < 0 || e.GetColumn() > 1) return;
     m_sortColumn = e.GetColumn();

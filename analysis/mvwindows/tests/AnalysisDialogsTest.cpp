@@ -26,6 +26,7 @@
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/mvresults/MapGeometry.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/mvwindows/tests/MvDialogDrivers.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/mvwindows/AnalysisDialogs.h"
 #include "analysis/mvwindows/ClassificationView.h"
@@ -45,55 +46,11 @@ using namespace zizuzoz;
 
 namespace {
 
-using Driver = std::function<void(nuvtest::CDialogUser&)>;
-
-void Answer(int templateId, Driver driver) {
-  nuvtest::Prompter().AnswerDialog(
-      [driver](platform::ui::CModalWindow& window) {
-        nuvtest::CDialogUser user(window);
-        ASSERT_TRUE(user.Ready());
-        driver(user);
-      },
-      templateId);
-}
-
-// Replaces an edit's text as a user does: focus, select all, type.
-void Retype(nuvtest::CDialogUser& user, int id, const std::string& text) {
-  user.Dialog().GotoDlgCtrl(id);
-  nuvtest::PumpRounds(2);
-  user.Key('A', wxMOD_CONTROL);
-  user.Key(WXK_DELETE);
-  if (!text.empty()) user.Type(text);
-}
-
-bool Shown(platform::ui::CDialog& dialog, int id) {
-  wxWindow* w = dialog.GetDlgItem(id);
-  return w && w->IsShown();
-}
-
-bool Ticked(platform::ui::CDialog& dialog, int id) {
-  auto* c = dialog.Item<wxCheckBox>(id);
-  return c && c->GetValue();
-}
-
-wxTreeItemId FindTop(wxTreeCtrl& tree, const std::string& text) {
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId c = tree.GetFirstChild(tree.GetRootItem(), cookie); c.IsOk(); c = tree.GetNextChild(tree.GetRootItem(), cookie))
-    if (tree.GetItemText(c).utf8_string() == text) return c;
-  return {};
-}
-
-void ClickEntry(wxTreeCtrl& tree, const wxTreeItemId& item) {
-  tree.EnsureVisible(item);
-  nuvtest::PumpRounds(3);
-  wxRect rect;
-  ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
-  wxUIActionSimulator mouse;
-  mouse.MouseMove(tree.ClientToScreen(wxPoint(rect.x + 4, rect.y + rect.height / 2)));
-  nuvtest::PumpRounds(3);
-  mouse.MouseClick();
-  nuvtest::PumpRounds(5);
-}
+using test::Answer;
+using test::ChooseNumeric;
+using test::Retype;
+using test::Shown;
+using test::Ticked;
 
 class AnalysisDialogs : public test::AppWindowTest {
  protected:
@@ -113,24 +70,6 @@ class AnalysisDialogs : public test::AppWindowTest {
         if (auto* view = dynamic_cast<View*>(v->GetFrame())) return view;
     return nullptr;
   }
-  // Dialog 229 on screen: the numeric questions moved to the actives by clicks.
-  void ChooseNumeric(const std::vector<CQuestionAna*>& questions) {
-    Answer(CNumericAnalysisProfileDlg::IDD, [questions](nuvtest::CDialogUser& user) {
-      using D = CNumericAnalysisProfileDlg;
-      auto& dialog = static_cast<D&>(user.Dialog());
-      user.Click(D::IDC_ALL_FROM_ILLUSTRATIVES);
-      user.Click(D::IDC_ALL_TO_SOURCE);
-      for (CQuestionAna* q : questions) {
-        const wxTreeItemId entry = FindTop(*dialog.Source(), q->GetDisplayCaption());
-        ASSERT_TRUE(entry.IsOk()) << q->GetDisplayCaption();
-        ClickEntry(*dialog.Source(), entry);
-        user.Click(D::IDC_TO_TARGET);
-      }
-      user.Click(IDOK);
-      EXPECT_TRUE(user.WaitClosed());
-    });
-  }
-
   std::string m_survey;
   std::vector<test::SMvAnswer> m_answers;
 };
@@ -470,20 +409,7 @@ TEST_F(AnalysisDialogs, MultipleCorrespondenceThroughTheRealDialogs) {
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
   ASSERT_EQ(view->Run().m_kind, 5);
-  Answer(CAnalysisProfileDlg::IDD, [s, b](nuvtest::CDialogUser& user) {
-    using D = CAnalysisProfileDlg;
-    auto& dialog = static_cast<D&>(user.Dialog());
-    user.Click(D::IDC_ALL_FROM_ILLUSTRATIVES);
-    user.Click(D::IDC_ALL_TO_SOURCE);
-    for (CQuestionAna* q : {s, b}) {
-      const wxTreeItemId entry = FindTop(*dialog.Source(), q->GetShortcut());
-      ASSERT_TRUE(entry.IsOk()) << q->GetShortcut();
-      ClickEntry(*dialog.Source(), entry);
-      user.Key(WXK_RIGHT, wxMOD_ALT);
-    }
-    user.Click(IDOK);
-    EXPECT_TRUE(user.WaitClosed());
-  });
+  test::ChooseClosed({s, b});
   Click(*view, CAnalyseFactorielleView::kSelection);
   EXPECT_EQ(view->Run().m_active.SumItemCounts(), s->GetNbreModalite() + b->GetNbreModalite());
   using O = CTypologyOptionsDlg;

@@ -28,6 +28,9 @@
 #include "analysis/mvresults/SourceAnalyse.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvPrinting.h"
+#include "analysis/mvwindows/AnalysisDialogs.h"
+#include "analysis/mvwindows/tests/MvDialogDrivers.h"
+#include "analysis/dialogs/ListDlgs.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "platform/files/Files.h"
 #include "platform/random/RandomSequence.h"
@@ -128,41 +131,51 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
   platform::ui::SendCommand(*view, CMappingView::kZoom100);
   EXPECT_EQ(view->Geometry().Area().right, 550);
 
-  // Brushing the lines by their first coordinate through dialog 239.
-  m_app->SetModalFactory(CMappingView::kBrushingDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SMapSettingRequest*>(record);
-    EXPECT_FALSE(request.questionOffered);
-    EXPECT_TRUE(request.qualityOffered);
-    EXPECT_EQ(request.axisCount, kAxes);
-    request.colouring->m_kind = kMapCoordinates;
-    request.colouring->m_axis = 1;
-    return IDOK;
+  // Brushing the lines by their first coordinate through dialog 239: no
+  // question for a map without a survey, an axis past the last refused.
+  using B = CBrushingDlg;
+  test::Answer(B::IDD, [](nuvtest::CDialogUser& user) {
+    platform::ui::CDialog& d = user.Dialog();
+    EXPECT_FALSE(d.GetDlgItem(B::IDC_QUESTION)->IsEnabled());
+    EXPECT_TRUE(d.GetDlgItem(B::IDC_QUALITIES)->IsEnabled());
+    user.Click(B::IDC_COORDINATES);
+    test::Retype(user, B::IDC_AXIS, std::to_string(kAxes + 1));
+    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and " + std::to_string(kAxes));
+    user.Click(IDOK);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    test::Retype(user, B::IDC_AXIS, "1");
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
   });
   platform::ui::SendCommand(*view, CMappingView::kBrushLines);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(map.m_colouring[0].m_axis, 1);
   EXPECT_EQ(map.m_colouring[0].m_kind, kMapCoordinates);
   EXPECT_EQ(view->Colours(0), map.ComputeColours(0));
   EXPECT_NE(view->Colours(0).front(), map.m_presentation.m_linePoints.m_symbolColour);
   // The columns of a centred map are offered neither quality nor contributions.
-  m_app->SetModalFactory(CMappingView::kBrushingDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SMapSettingRequest*>(record);
-    EXPECT_FALSE(request.questionOffered);
-    EXPECT_FALSE(request.qualityOffered);
-    EXPECT_FALSE(request.contributionsOffered);
-    return IDCANCEL;
+  test::Answer(B::IDD, [](nuvtest::CDialogUser& user) {
+    platform::ui::CDialog& d = user.Dialog();
+    for (int id : {B::IDC_QUESTION, B::IDC_QUALITIES, B::IDC_CONTRIBUTIONS})
+      EXPECT_FALSE(d.GetDlgItem(id)->IsEnabled()) << id;
+    user.Key(WXK_ESCAPE);
+    EXPECT_TRUE(user.WaitClosed());
   });
   platform::ui::SendCommand(*view, CMappingView::kBrushColumns);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   // Sizing the lines by their second coordinate through dialog 240.
-  m_app->SetModalFactory(CMappingView::kSizingDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SMapSettingRequest*>(record);
-    EXPECT_FALSE(request.colouring);
-    EXPECT_TRUE(request.qualityOffered);
-    request.sizing->m_kind = kMapCoordinates;
-    request.sizing->m_axis = 2;
-    request.sizing->m_lowSize = 3;
-    request.sizing->m_highSize = 12;
-    return IDOK;
+  test::Answer(CSizingDlg::IDD, [](nuvtest::CDialogUser& user) {
+    EXPECT_TRUE(user.Dialog().GetDlgItem(CSizingDlg::IDC_QUALITIES)->IsEnabled());
+    user.Click(CSizingDlg::IDC_COORDINATES);
+    test::Retype(user, CSizingDlg::IDC_AXIS, "2");
+    test::Retype(user, CSizingDlg::IDC_LOW, "3");
+    test::Retype(user, CSizingDlg::IDC_HIGH, "12");
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
   });
   platform::ui::SendCommand(*view, CMappingView::kSizeLines);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(map.m_sizing[0].m_axis, 2);
   EXPECT_EQ(map.m_sizing[0].m_kind, kMapCoordinates);
   EXPECT_EQ(view->Sizes(0), map.ComputeSizes(0));
   const auto [low, high] = std::minmax_element(view->Sizes(0).begin(), view->Sizes(0).end());
@@ -170,14 +183,11 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
   EXPECT_GE(*low, 3);
   EXPECT_LE(*high, 12);
   EXPECT_LT(*low, *high);
-  // The presentation: a new column colour shows at once on the columns, which keep no brushing.
-  m_app->SetModalFactory(static_cast<int>(CMappingView::kPresentation), [](wxWindow*, void* record) {
-    static_cast<CPresentationMapping*>(record)->m_columnPoints.m_symbolColour = 0x00FF00;
-    return IDOK;
-  });
-  platform::ui::SendCommand(*view, CMappingView::kPresentation);
-  EXPECT_EQ(map.m_presentation.m_columnPoints.m_symbolColour, 0x00FF00u);
-  EXPECT_EQ(view->Colours(1), std::vector<std::uint32_t>(kColumns, 0x00FF00));
+  // The presentation dialog is not in the program yet: its command stays off.
+  // The columns, which keep no brushing, show their symbol colour.
+  EXPECT_FALSE(platform::ui::QueryUpdate(*view, CMappingView::kPresentation).m_enabled);
+  EXPECT_EQ(view->Colours(1),
+            std::vector<std::uint32_t>(kColumns, map.m_presentation.m_columnPoints.m_symbolColour));
   EXPECT_EQ(view->Colours(0), map.ComputeColours(0));
   Screenshot(*view, "pca-map-brushed.png", 3);
 

@@ -1,21 +1,26 @@
-// The independence test and significant cross-tabs windows, opened from the
-// program's menu on a generated survey under Xvfb, driven by their control
-// ids, with the shell's factories answering their dialogs.
+// The multivariate windows, opened from the program's menu on a generated
+// survey under Xvfb, driven by their control ids; every dialog they open is
+// the real one, answered through the prompter with keys and clicks.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <tuple>
 
 #include "analysis/app/AnalyseApp.h"
@@ -24,11 +29,15 @@
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/compute/Distributions.h"
 #include "analysis/data/ObjetsEtude.h"
+#include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/WeightingDlg.h"
 #include "analysis/mvresults/DirectRun.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/mvwindows/tests/MvDialogDrivers.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/AnalysisDialogs.h"
 #include "analysis/mvwindows/ClassificationView.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvDocuments.h"
@@ -38,6 +47,7 @@
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/shell/InputDlg.h"
+#include "analysis/study/ChampEtude.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionCalculee.h"
@@ -89,6 +99,15 @@ class MvWindows : public test::AppWindowTest {
         if (auto* view = dynamic_cast<View*>(v->GetFrame())) return view;
     return nullptr;
   }
+  // The study remembers the line responses of `q` that are ticked now but
+  // the one at `position`, with the line Total.
+  void RememberTicked(CQuestionAna& q, int position) {
+    std::vector<std::unique_ptr<CLigne>> lines;
+    for (int i = 0; i < q.GetNbreModalite(); ++i)
+      if (i != position && q.ResponseAt(i).m_ticked) lines.push_back(std::make_unique<CLigne>(q.ResponseAt(i)));
+    lines.push_back(std::make_unique<CLigne>(*m_app->GetTotalModalite(0)));
+    m_app->RememberResponseChoices(q, lines, 0);
+  }
 
   std::string m_survey;
   std::vector<test::SMvAnswer> m_answers;
@@ -101,10 +120,7 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b);
   ASSERT_TRUE(SelectInTree(s));
-  m_app->SetModalFactory(166, [b](wxWindow*, void* record) {
-    static_cast<SQuestionChoice*>(record)->question = b;
-    return IDOK;
-  });
+  test::ChooseQuestion(b);
   platform::ui::SendCommand(Frame(), kIndependenceCommand);
   nuvtest::PumpRounds();
   auto* view = OpenView<CTstIndependanceView>(CAnalyseApp::kIndependenceTemplate);
@@ -158,13 +174,22 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   EXPECT_EQ(shown.GetValue(0, 1), t.tables[kTestContribution][1]);
   Screenshot(*view, "independence-test.png");
 
-  // "&Lines": the dialog leaves two responses and the Total; fewer degrees.
-  m_app->SetModalFactory(CTstIndependanceView::kResponseDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SResponseSelection*>(record);
-    (*request.responses)[2]->m_ticked = false;
-    return IDOK;
-  });
-  Click(*view, CTstIndependanceView::kLines);
+  // The response selection (dialog 252) is not in the program yet: its buttons stay off.
+  for (int id : {CTstIndependanceView::kLines, CTstIndependanceView::kColumns})
+    EXPECT_FALSE(view->FindWindow(id)->IsEnabled()) << id;
+
+  // The third response of S left out of the remembered choices: the next
+  // window has one line less, and fewer degrees.
+  wxDocument* doc = m_app->GetDocTemplate(CAnalyseApp::kIndependenceTemplate)->GetOpenDocuments().front();
+  ASSERT_TRUE(doc->Close());
+  doc->DeleteAllViews();
+  nuvtest::PumpRounds();
+  RememberTicked(*s, 2);
+  test::ChooseQuestion(b);
+  platform::ui::SendCommand(Frame(), kIndependenceCommand);
+  nuvtest::PumpRounds();
+  view = OpenView<CTstIndependanceView>(CAnalyseApp::kIndependenceTemplate);
+  ASSERT_TRUE(view);
   EXPECT_EQ(view->LineCount(), L - 1);
   EXPECT_EQ(view->Test().degrees, (answeredLines - 2) * (answeredColumns - 1));
   EXPECT_EQ(view->TableView().Table().m_rows, L - 1);
@@ -238,7 +263,7 @@ TEST_F(MvWindowsEmptyResponses, IndependenceTestMeetsRememberedChoices) {
             o[l][k] += 1;
             rows[l] += 1;
             cols[k] += 1;
-            n += 1;
+            n += 2;
           }
     double chi2 = 0;
     int answeredLines = 0, answeredColumns = 0;
@@ -266,16 +291,10 @@ TEST_F(MvWindows, IndependenceTestWithoutDegreesShowsNoVerdict) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b);
-  wxWindow* window = m_app->ShowIndependenceTest(s, b);
-  auto* view = dynamic_cast<CTstIndependanceView*>(window);
+  // One response of S besides the Total.
+  for (int i = 1; i < s->GetNbreModalite(); ++i) RememberTicked(*s, i);
+  auto* view = dynamic_cast<CTstIndependanceView*>(m_app->ShowIndependenceTest(s, b));
   ASSERT_TRUE(view);
-  m_app->SetModalFactory(CTstIndependanceView::kResponseDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SResponseSelection*>(record);
-    // One response besides the Total.
-    for (std::size_t i = 1; i + 1 < request.responses->size(); ++i) (*request.responses)[i]->m_ticked = false;
-    return IDOK;
-  });
-  Click(*view, CTstIndependanceView::kLines);
   EXPECT_EQ(view->LineCount(), 2);
   EXPECT_EQ(view->Test().degrees, 0);
   EXPECT_FALSE(view->Test().hasVerdict);
@@ -299,17 +318,12 @@ TEST_F(MvWindows, SignificantCrossTabsFromTheMenu) {
   Click(*view, CTrisSignificatifsView::kRecalculate);
   EXPECT_EQ(prompter.Pending(), 0u);
   // The profile dialog puts S and B on each side.
-  m_app->SetModalFactory(CTrisSignificatifsView::kProfileDialog, [s, b](wxWindow*, void* record) {
-    CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
-    p.Clear();
-    p.AddItem(s, {});
-    p.AddItem(b, {});
-    return IDOK;
-  });
+  test::ChooseProfile({s, b});
   Click(*view, CTrisSignificatifsView::kLineProfile);
   prompter.AnswerMessage(IDOK, "You have to select questions in column");
   Click(*view, CTrisSignificatifsView::kRecalculate);
   EXPECT_EQ(prompter.Pending(), 0u);
+  test::ChooseProfile({s, b});
   Click(*view, CTrisSignificatifsView::kColumnProfile);
   auto* count = dynamic_cast<wxStaticText*>(view->FindWindow(CTrisSignificatifsView::kColumnCount));
   ASSERT_TRUE(count);
@@ -391,6 +405,135 @@ TEST_F(MvWindows, SignificantCrossTabsFromTheMenu) {
   EXPECT_EQ(Frame().TableWindows().size(), before);
 }
 
+// S and B nearly independent, so that their probabilities tell weightings apart.
+class MvWindowsWeakDependence : public MvWindows {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_survey = m_dir.File("survey.qes");
+    test::WriteMvSurvey(m_survey, 31, 300, 0.03, m_answers);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartApp({m_survey}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+  }
+};
+
+// The cross-tabs of S and B on the interviews whose B is r1 to r3, weighted
+// by a weighting of twice as many interviews: each pair's probability is the
+// chi-square's of the weighted counts of those interviews, computed directly.
+TEST_F(MvWindowsWeakDependence, SignificantCrossTabsOnASubPopulationWithAWeighting) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  CChampEtude part;
+  part.m_name = "B r1 to r3";
+  part.m_operators = {1, 1, 1};
+  CChampCondition& c = part.m_conditions[0];
+  c.m_question = b;
+  c.m_responses = {0, 1, 2};
+  CEtude::EncodeQuestionKeys(b, c.m_keys.m_code, c.m_keys.m_keys, c.m_keys.m_regroupingCode);
+  std::vector<std::unique_ptr<CIdName>> loaded;
+  m_app->GetSubPopulationNames(loaded);
+  std::string error;
+  ASSERT_TRUE(m_app->SubPopulationStore().save(part, error)) << error;
+  m_app->StoreSubPopulation(part);
+  CRedressement w;
+  w.m_name = "Doubled";
+  w.m_total = 2.0 * static_cast<double>(m_answers.size());
+  m_app->GetWeightingNames(loaded);
+  ASSERT_TRUE(m_app->WeightingStore().save(w, error)) << error;
+  m_app->StoreWeighting(w);
+
+  platform::ui::SendCommand(Frame(), kCrossTabsCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CTrisSignificatifsView>(CAnalyseApp::kCrossTabsTemplate);
+  ASSERT_TRUE(view);
+  // Each "..." opens its dialog; the second name of its list is the new one.
+  for (int dialog : {int(CSubPopulationDlg::IDD), int(CWeightingDlg::IDD)}) {
+    test::Answer(dialog, [dialog](nuvtest::CDialogUser& user) {
+      platform::ui::CDialog& d = user.Dialog();
+      const int name = dialog == CSubPopulationDlg::IDD ? int(CSubPopulationDlg::IDC_NAME) : int(CWeightingDlg::IDC_NAME);
+      d.Item<wxComboBox>(name)->SetSelection(1);
+      d.SendCommand(name);
+      user.Click(IDOK);
+      EXPECT_TRUE(user.WaitClosed());
+    });
+    Click(*view, dialog == CSubPopulationDlg::IDD ? CTrisSignificatifsView::kSubPopulation
+                                                  : CTrisSignificatifsView::kWeighting);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  }
+  ASSERT_EQ(view->Run().m_subPopulation, part.m_code);
+  ASSERT_EQ(view->Run().m_weighting, w.m_code);
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(CTrisSignificatifsView::kSubPopulationText))->GetLabel(),
+            "B r1 to r3");
+  test::ChooseProfile({s, b});
+  Click(*view, CTrisSignificatifsView::kLineProfile);
+  test::ChooseProfile({s, b});
+  Click(*view, CTrisSignificatifsView::kColumnProfile);
+  dynamic_cast<wxTextCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold))->SetValue("100");
+  Click(*view, CTrisSignificatifsView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // The oracle: the answers of the members, each counted twice.
+  auto value = [](const test::SMvAnswer& a, const CQuestionAna* q, const CQuestionAna* single) {
+    return q == single ? a.single : a.b;
+  };
+  auto probability = [&](const CQuestionAna* x, const CQuestionAna* y, int& degrees) {
+    std::map<std::pair<int, int>, double> o;
+    std::map<int, double> rows, cols;
+    double n = 0;
+    for (const auto& a : m_answers) {
+      if (a.b < 0 || a.b > 2) continue;
+      const int i = value(a, x, s), j = value(a, y, s);
+      if (i < 0 || j < 0) continue;
+      o[{i, j}] += 2;
+      rows[i] += 2;
+      cols[j] += 2;
+      n += 2;
+    }
+    double chi2 = 0;
+    for (const auto& [i, r] : rows)
+      for (const auto& [j, k] : cols) {
+        const double e = r * k / n;
+        const auto cell = o.find({i, j});
+        const double observed = cell == o.end() ? 0 : cell->second;
+        chi2 += (observed - e) * (observed - e) / e;
+      }
+    degrees = static_cast<int>(rows.size() - 1) * static_cast<int>(cols.size() - 1);
+    return degrees > 0 ? (1 - ChiSquareProbability(chi2, degrees)) * 100 : -1;
+  };
+  int retained = 0;
+  for (const CQuestionAna* x : {s, b})
+    for (const CQuestionAna* y : {s, b}) {
+      int degrees = 0;
+      const double p = probability(x, y, degrees);
+      if (degrees <= 0) continue;
+      ++retained;
+      const auto found = std::find_if(view->Results().begin(), view->Results().end(), [&](const SCrossTabResult& r) {
+        return r.table->GetDefinition()->m_dims[0].question == x && r.table->GetDefinition()->m_dims[1].question == y;
+      });
+      ASSERT_NE(found, view->Results().end()) << x->GetShortcut() << " x " << y->GetShortcut();
+      EXPECT_NEAR(found->probability, p, 1e-9 * std::max(1.0, p)) << x->GetShortcut() << " x " << y->GetShortcut();
+      if (x != y) {
+        // Far enough from 0 and 100 that counting each interview once would show.
+        EXPECT_GT(p, 0.01) << x->GetShortcut() << " x " << y->GetShortcut();
+        EXPECT_LT(p, 99.99) << x->GetShortcut() << " x " << y->GetShortcut();
+      }
+      EXPECT_EQ(found->table->GetDefinition()->m_subPopulationId, part.m_code);
+      EXPECT_EQ(found->table->GetDefinition()->m_weightingId, w.m_code);
+    }
+  EXPECT_EQ(static_cast<int>(view->Results().size()), retained);
+  auto* list = dynamic_cast<wxListCtrl*>(view->FindWindow(CTrisSignificatifsView::kList));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->GetItemCount(), retained);
+  // As in the cross-tabs test above: the picture is taken once the list has been laid out again.
+  list->SetSize(list->GetSize().x, list->GetSize().y - 1);
+  list->Refresh();
+  list->Update();
+  Screenshot(*view, "zizuzoz-cross-tabs-sub-population.png");
+}
+
 TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
@@ -401,28 +544,14 @@ TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
   ASSERT_TRUE(view);
   EXPECT_EQ(view->Run().m_kind, 0);
   auto& prompter = nuvtest::Prompter();
-  m_app->SetModalFactory(CTypologieView::kClosedProfiles, [s, b](wxWindow*, void* record) {
-    auto& request = *static_cast<SProfileRequest*>(record);
-    EXPECT_FALSE(request.numeric);
-    CProfil& p = *request.profile;
-    p.Clear();
-    Responses rs, rb;
-    for (int i = 0; i < 3; ++i) rs.push_back(std::make_unique<CModaliteAna>(s->ResponseAt(i)));
-    for (int i = 0; i < 4; ++i) rb.push_back(std::make_unique<CModaliteAna>(b->ResponseAt(i)));
-    p.AddItem(s, rs);
-    p.AddItem(b, rb);
-    return IDOK;
-  });
+  test::ChooseClosed({s, b});
   Click(*view, CTypologieView::kSelection);
+  EXPECT_EQ(view->Run().m_active.SumItemCounts(), s->GetNbreModalite() + b->GetNbreModalite());
   // The last ten interviews become illustrative: they are placed, and generated, too.
-  m_app->SetModalFactory(CTypologieView::kInterviewDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SInterviewRequest*>(record);
-    request.illustrative->assign(request.active->end() - 10, request.active->end());
-    request.active->resize(request.active->size() - 10);
-    return IDOK;
-  });
+  test::MoveLastToIllustratives<CSelectInterviewsDlg>(10);
   Click(*view, CTypologieView::kInterviews);
   EXPECT_EQ(view->Run().m_activeInterviews.size(), 110u);
+  EXPECT_EQ(view->Run().m_illustrativeInterviews.size(), 10u);
   auto* groups = dynamic_cast<wxTextCtrl*>(view->FindWindow(CTypologieView::kGroups));
   ASSERT_TRUE(groups);
   // Fewer than two groups: the range message, and the engine does not run.
@@ -502,57 +631,49 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->Run().m_kind, 5);
-  m_app->SetModalFactory(CAnalyseFactorielleView::kClosedProfiles, [s, b](wxWindow*, void* record) {
-    CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
-    p.Clear();
-    Responses rs, rb;
-    for (int i = 0; i < 3; ++i) rs.push_back(std::make_unique<CModaliteAna>(s->ResponseAt(i)));
-    for (int i = 0; i < 4; ++i) rb.push_back(std::make_unique<CModaliteAna>(b->ResponseAt(i)));
-    p.AddItem(s, rs);
-    p.AddItem(b, rb);
-    return IDOK;
-  });
+  test::ChooseClosed({s, b});
   Click(*view, CAnalyseFactorielleView::kSelection);
   // Cancelled at the number of axes: nothing listed, Generate stays off.
-  m_app->SetModalFactory(CAnalyseFactorielleView::kAxisDialog, [](wxWindow*, void*) { return IDCANCEL; });
+  test::CancelAxisCount();
   Click(*view, CAnalyseFactorielleView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(view->Tree().GetCount(), 0u);
   EXPECT_FALSE(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled());
-  m_app->SetModalFactory(CAnalyseFactorielleView::kAxisDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SAxisCountRequest*>(record);
-    EXPECT_EQ(request.maximum, 6);
-    request.count = 2;
-    return IDOK;
-  });
+  test::ChooseAxisCount(0, 2);
   Click(*view, CAnalyseFactorielleView::kRecalculate);
-  // Seven tables and the one map of axes 1 and 2; Generate waits for its dialog.
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // Responses nobody gave stay out: the axes are the columns of mass less one per question.
+  EXPECT_LE(view->Run().AxisLimit(), s->GetNbreModalite() + b->GetNbreModalite() - 2);
+  // Seven tables and the one map of axes 1 and 2; Generate now on.
   ASSERT_EQ(view->Tree().GetCount(), 8u);
-  EXPECT_EQ(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled(),
-            m_app->HasModalFactory(CAnalyseFactorielleView::kGenerateDialog));
+  EXPECT_TRUE(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled());
   int pictures = 0;
   EXPECT_EQ(ItemImages(view->Tree(), pictures), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 3}));
   EXPECT_EQ(pictures, 4);
   const std::string plain = view->Run().Maps()[0]->GetPointLabel(1, 0);
   // Options: the caption mode, without the seed controls; cancelled keeps it.
-  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
-    auto& options = *static_cast<STypologyOptions*>(record);
-    EXPECT_TRUE(options.closed);
-    EXPECT_FALSE(options.seedControls);
-    options.mode = 1;
-    return IDCANCEL;
+  using O = CTypologyOptionsDlg;
+  test::Answer(O::IDD, [](nuvtest::CDialogUser& user) {
+    platform::ui::CDialog& d = user.Dialog();
+    EXPECT_FALSE(test::Shown(d, O::IDC_THIRD_MODE));
+    EXPECT_FALSE(test::Shown(d, O::IDC_NUMBER));
+    user.Click(O::IDC_SECOND_MODE);
+    user.Key(WXK_ESCAPE);
+    EXPECT_TRUE(user.WaitClosed());
   });
   Click(*view, CAnalyseFactorielleView::kOptions);
   EXPECT_EQ(view->Run().m_option, 0);
-  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
-    auto& options = *static_cast<STypologyOptions*>(record);
-    EXPECT_EQ(options.mode, 0);
-    options.mode = 1;
-    return IDOK;
+  test::Answer(O::IDD, [](nuvtest::CDialogUser& user) {
+    EXPECT_TRUE(user.Dialog().Item<wxRadioButton>(O::IDC_FIRST_MODE)->GetValue());
+    user.Click(O::IDC_SECOND_MODE);
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
   });
   Click(*view, CAnalyseFactorielleView::kOptions);
   EXPECT_EQ(view->Run().m_option, 1);
   // The results stay until the next run, which prefixes every response with its question.
   EXPECT_EQ(view->Run().Maps()[0]->GetPointLabel(1, 0), plain);
+  test::ChooseAxisCount(0, 2);
   Click(*view, CAnalyseFactorielleView::kRecalculate);
   ASSERT_EQ(view->Tree().GetCount(), 8u);
   const std::string prefixed = view->Run().Maps()[0]->GetPointLabel(1, 0);
@@ -565,21 +686,27 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
   ASSERT_EQ(maps.size(), 1u);
   EXPECT_EQ(maps[0]->GetUserReadableName(), "Mapping Axe 1 x 2");
   // Recalculating closes the map window before its results go.
+  test::ChooseAxisCount(0, 2);
   Click(*view, CAnalyseFactorielleView::kRecalculate);
   nuvtest::PumpRounds();
   EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().empty());
 
   const int questions = m_app->GetQuestionCount();
-  m_app->SetModalFactory(CAnalyseFactorielleView::kGenerateDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SGenerateRequest*>(record);
-    EXPECT_EQ(request.largestAxis, 2);
-    EXPECT_EQ(request.outputs.size(), 3u);
-    request.caption = "Axe2";
-    request.output = 0;
-    request.axis = 2;
-    return IDOK;
+  using G = CGenerateVariableDlg;
+  test::Answer(G::IDD, [](nuvtest::CDialogUser& user) {
+    platform::ui::CDialog& d = user.Dialog();
+    EXPECT_EQ(d.Item<wxChoice>(G::IDC_OUTPUT)->GetCount(), 3u);
+    test::Retype(user, G::IDC_AXIS, "3");
+    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 2");
+    user.Click(IDOK);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    test::Retype(user, G::IDC_AXIS, "2");
+    test::Retype(user, G::IDC_CAPTION, "Axe2");
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
   });
   Click(*view, CAnalyseFactorielleView::kGenerate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_app->GetQuestionCount(), questions + 2);
   CQuestionAna* generated = m_app->FindQuestionByName("Axe2");
   ASSERT_TRUE(generated);
@@ -609,21 +736,12 @@ TEST_F(MvWindows, RegressionFromTheAnalysisMenu) {
   prompter.AnswerMessage(IDOK, "You have to select a question");
   Click(*view, CRlmView::kRecalculate);
   EXPECT_EQ(prompter.Pending(), 0u);
-  m_app->SetModalFactory(CRlmView::kQuestionDialog, [n](wxWindow*, void* record) {
-    auto& choice = *static_cast<SQuestionChoice*>(record);
-    EXPECT_EQ(choice.mode, 2);
-    choice.question = n;
-    return IDOK;
-  });
+  test::ChooseQuestion(n);
   Click(*view, CRlmView::kTarget);
-  m_app->SetModalFactory(CRlmView::kNumericProfiles, [n2, n3](wxWindow*, void* record) {
-    CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
-    p.Clear();
-    p.AddQuestionItem(n2);
-    p.AddQuestionItem(n3);
-    return IDOK;
-  });
+  EXPECT_EQ(prompter.Pending(), 0u);
+  test::ChooseNumeric({n2, n3});
   Click(*view, CRlmView::kExplicative);
+  EXPECT_EQ(prompter.Pending(), 0u);
   Click(*view, CRlmView::kRecalculate);
   ASSERT_EQ(view->Tree().GetCount(), 2u);
   ASSERT_EQ(view->Run().Tables().size(), 2u);
@@ -648,24 +766,13 @@ TEST_F(MvWindows, NumericClassificationFromTheMenuAndItsDendrogram) {
   auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->Run().m_kind, 3);
-  m_app->SetModalFactory(CClassificationView::kNumericProfiles, [n2, n3](wxWindow*, void* record) {
-    CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
-    p.Clear();
-    p.AddQuestionItem(n2);
-    p.AddQuestionItem(n3);
-    return IDOK;
-  });
+  test::ChooseNumeric({n2, n3});
   Click(*view, CClassificationView::kSelection);
-  m_app->SetModalFactory(CClassificationView::kGroupCountDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SGroupCountRequest*>(record);
-    EXPECT_EQ(request.elements, 120);
-    EXPECT_EQ(request.classes, 5);
-    EXPECT_EQ(request.groups, 30);
-    request.classes = 3;
-    request.groups = 8;
-    return IDOK;
-  });
+  test::ChooseGroupCounts("5", "30", 3, 8);
   Click(*view, CClassificationView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(view->Run().Tree());
+  EXPECT_EQ(view->Run().Records().elements, 120);
   std::vector<std::string> titles;
   wxTreeItemIdValue cookie;
   for (wxTreeItemId i = view->Tree().GetFirstChild(view->Tree().GetRootItem(), cookie); i.IsOk();
@@ -679,6 +786,7 @@ TEST_F(MvWindows, NumericClassificationFromTheMenuAndItsDendrogram) {
   view->OpenResult(0);
   nuvtest::PumpRounds();
   ASSERT_EQ(m_app->GetDocTemplate(CAnalyseApp::kDendrogramTemplate)->GetOpenDocuments().size(), 1u);
+  test::ChooseGroupCounts("", "", 3, 8);
   Click(*view, CClassificationView::kRecalculate);
   nuvtest::PumpRounds();
   EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kDendrogramTemplate)->GetOpenDocuments().empty());
@@ -709,21 +817,13 @@ TEST_F(MvWindows, DirectAnalysisSentFromATableWindow) {
   EXPECT_EQ(view->Run().m_kind, 6);
   EXPECT_EQ(view->Run().m_lineCaptions[4], "Brand 5");
   // The last brand illustrative, through the selection dialog.
-  m_app->SetModalFactory(CAnalyseDirecteView::kSelectionDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SLineSelection*>(record);
-    EXPECT_EQ(request.captions->size(), 5u);
-    request.active->pop_back();
-    request.illustrative->push_back(4);
-    return IDOK;
-  });
+  test::MoveLastToIllustratives<CSelectLinesDlg>(1);
   Click(*view, CAnalyseDirecteView::kLines);
-  m_app->SetModalFactory(CAnalyseDirecteView::kAxisDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SAxisCountRequest*>(record);
-    EXPECT_EQ(request.maximum, 2);
-    request.count = 2;
-    return IDOK;
-  });
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(view->Run().m_illustrativeLines, (std::vector<std::int32_t>{4}));
+  test::ChooseAxisCount(2, 2);
   Click(*view, CAnalyseDirecteView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   // Eight tables and one map.
   ASSERT_EQ(view->Tree().GetCount(), 9u);
   view->OpenResult(8);
@@ -746,43 +846,38 @@ TEST_F(MvWindows, PrincipalComponentsFromTheMenu) {
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->Run().m_kind, 4);
-  m_app->SetModalFactory(CAnalyseFactorielleView::kNumericProfiles, [n, n2, n3](wxWindow*, void* record) {
-    auto& request = *static_cast<SProfileRequest*>(record);
-    EXPECT_TRUE(request.numeric);
-    request.profile->Clear();
-    for (CQuestionAna* q : {n, n2, n3}) request.profile->AddQuestionItem(q);
-    return IDOK;
-  });
+  test::ChooseNumeric({n, n2, n3});
   Click(*view, CAnalyseFactorielleView::kSelection);
-  m_app->SetModalFactory(CAnalyseFactorielleView::kAxisDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SAxisCountRequest*>(record);
-    EXPECT_EQ(request.maximum, 3);
-    request.count = 3;
-    return IDOK;
-  });
+  test::ChooseAxisCount(3, 3);
   Click(*view, CAnalyseFactorielleView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   // Six tables (with the correlation matrix) and the maps of three pairs of axes.
   ASSERT_EQ(view->Tree().GetCount(), 9u);
   const std::size_t kept = view->Run().Tables()[2]->m_rows;
   // Options: the missing-value mode; deleting interviews with a missing value keeps fewer lines.
-  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
-    auto& options = *static_cast<STypologyOptions*>(record);
-    EXPECT_FALSE(options.closed);
-    EXPECT_FALSE(options.seedControls);
-    options.mode = 2;
-    return IDOK;
+  using O = CTypologyOptionsDlg;
+  test::Answer(O::IDD, [](nuvtest::CDialogUser& user) {
+    EXPECT_TRUE(test::Shown(user.Dialog(), O::IDC_THIRD_MODE));
+    EXPECT_FALSE(test::Shown(user.Dialog(), O::IDC_NUMBER));
+    user.Click(O::IDC_THIRD_MODE);
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
   });
   Click(*view, CAnalyseFactorielleView::kOptions);
   EXPECT_EQ(view->Run().m_option, 2);
+  test::ChooseAxisCount(3, 3);
   Click(*view, CAnalyseFactorielleView::kRecalculate);
   ASSERT_EQ(view->Tree().GetCount(), 9u);
   EXPECT_LT(static_cast<std::size_t>(view->Run().Tables()[2]->m_rows), kept);
-  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
-    static_cast<STypologyOptions*>(record)->mode = 0;
-    return IDOK;
+  test::Answer(O::IDD, [](nuvtest::CDialogUser& user) {
+    user.Click(O::IDC_FIRST_MODE);
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
   });
   Click(*view, CAnalyseFactorielleView::kOptions);
+  test::ChooseAxisCount(3, 3);
   Click(*view, CAnalyseFactorielleView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(view->Tree().GetCount(), 9u);
   EXPECT_EQ(static_cast<std::size_t>(view->Run().Tables()[2]->m_rows), kept);
   std::vector<std::string> titles;
@@ -818,47 +913,32 @@ TEST_F(MvWindows, ClosedAndTypologyStartedClassificationsFromTheMenu) {
     auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Run().m_kind, c.kind);
-    const int dialog = c.kind == 2 ? CClassificationView::kClosedProfiles : CClassificationView::kNumericProfiles;
-    m_app->SetModalFactory(dialog, [&, kind = c.kind](wxWindow*, void* record) {
-      CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
-      p.Clear();
-      if (kind == 2) {
-        Responses rs, rb;
-        for (int i = 0; i < 3; ++i) rs.push_back(std::make_unique<CModaliteAna>(s->ResponseAt(i)));
-        for (int i = 0; i < 4; ++i) rb.push_back(std::make_unique<CModaliteAna>(b->ResponseAt(i)));
-        p.AddItem(s, rs);
-        p.AddItem(b, rb);
-      } else {
-        p.AddQuestionItem(n2);
-        p.AddQuestionItem(n3);
-      }
-      return IDOK;
-    });
+    if (c.kind == 2) test::ChooseClosed({s, b});
+    else test::ChooseNumeric({n2, n3});
     Click(*view, CClassificationView::kSelection);
-    m_app->SetModalFactory(CClassificationView::kOptionsDialog, [&, typology = c.typologyStart](wxWindow*, void* record) {
-      auto& options = *static_cast<SClassificationOptions*>(record);
-      EXPECT_EQ(options.closed, c.kind == 2);
-      options.useTypology = typology;
-      options.groups = 8;
-      return IDOK;
+    using O = CClassificationOptionsDlg;
+    test::Answer(O::IDD, [&c](nuvtest::CDialogUser& user) {
+      EXPECT_EQ(test::Shown(user.Dialog(), O::IDC_THIRD_MODE), c.kind == 3);
+      if (c.typologyStart) {
+        user.Click(O::IDC_USE_TYPOLOGY);
+        test::Retype(user, O::IDC_GROUPS, "8");
+      }
+      user.Click(IDOK);
+      EXPECT_TRUE(user.WaitClosed());
     });
     Click(*view, CClassificationView::kOptions);
     EXPECT_EQ(view->Run().m_useTypology, c.typologyStart);
-    m_app->SetModalFactory(CClassificationView::kGroupCountDialog, [&, elements = c.elements](wxWindow*, void* record) {
-      auto& request = *static_cast<SGroupCountRequest*>(record);
-      EXPECT_EQ(request.elements, elements);
-      request.classes = 3;
-      request.groups = std::min(elements, 6);
-      return IDOK;
-    });
+    test::ChooseGroupCounts("5", c.typologyStart ? "" : "30", 3, std::min(c.elements, 6));
     Click(*view, CClassificationView::kRecalculate);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     ASSERT_TRUE(view->Run().Tree());
+    EXPECT_EQ(view->Run().Records().elements, c.elements);
     EXPECT_EQ(view->Run().Tree()->Root()->m_count, 120);
     EXPECT_EQ(view->Run().Tree()->GetClassCount(), 3);
     int pictures = 0;
     EXPECT_EQ(ItemImages(view->Tree(), pictures), (std::vector<int>{4, 1, 1, 1}));
     // A description line per response (closed) or per question (numeric).
-    EXPECT_EQ(view->Run().Tables()[0]->m_rows, c.kind == 2 ? 7 : 2);
+    EXPECT_EQ(view->Run().Tables()[0]->m_rows, c.kind == 2 ? s->GetNbreModalite() + b->GetNbreModalite() : 2);
     if (c.typologyStart)
       for (const auto& node : view->Run().Tree()->Nodes())
         if (node->m_mergeIndex == -1) {
@@ -880,26 +960,22 @@ TEST_F(MvWindows, NumericTypologyWithStabilityAndDirectPrincipalComponents) {
   auto* typology = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
   ASSERT_TRUE(typology);
   EXPECT_EQ(typology->Run().m_kind, 1);
-  m_app->SetModalFactory(CTypologieView::kNumericProfiles, [n2, n3](wxWindow*, void* record) {
-    auto& request = *static_cast<SProfileRequest*>(record);
-    EXPECT_TRUE(request.numeric);
-    request.profile->Clear();
-    request.profile->AddQuestionItem(n2);
-    request.profile->AddQuestionItem(n3);
-    return IDOK;
-  });
+  test::ChooseNumeric({n2, n3});
   Click(*typology, CTypologieView::kSelection);
   // Stability over five more seeds, interviews with a missing value left out.
-  m_app->SetModalFactory(CTypologieView::kOptionsDialog, [](wxWindow*, void* record) {
-    auto& options = *static_cast<STypologyOptions*>(record);
-    EXPECT_FALSE(options.closed);
-    EXPECT_TRUE(options.seedControls);
-    options.stability = true;
-    options.number = 5;
-    options.mode = 2;
-    return IDOK;
+  using O = CTypologyOptionsDlg;
+  test::Answer(O::IDD, [](nuvtest::CDialogUser& user) {
+    EXPECT_TRUE(test::Shown(user.Dialog(), O::IDC_THIRD_MODE));
+    EXPECT_TRUE(test::Shown(user.Dialog(), O::IDC_NUMBER));
+    user.Click(O::IDC_STABILITY);
+    test::Retype(user, O::IDC_NUMBER, "5");
+    user.Click(O::IDC_THIRD_MODE);
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
   });
   Click(*typology, CTypologieView::kOptions);
+  EXPECT_EQ(typology->Run().m_number, 5);
+  EXPECT_EQ(typology->Run().m_mode, 2);
   EXPECT_TRUE(typology->Run().m_stability);
   auto* groups = dynamic_cast<wxTextCtrl*>(typology->FindWindow(CTypologieView::kGroups));
   ASSERT_TRUE(groups);
@@ -935,13 +1011,9 @@ TEST_F(MvWindows, NumericTypologyWithStabilityAndDirectPrincipalComponents) {
   auto* direct = OpenView<CAnalyseDirecteView>(CAnalyseApp::kDirectTemplate);
   ASSERT_TRUE(direct);
   EXPECT_EQ(direct->Run().m_kind, 4);
-  m_app->SetModalFactory(CAnalyseDirecteView::kAxisDialog, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SAxisCountRequest*>(record);
-    EXPECT_EQ(request.maximum, 3);
-    request.count = 3;
-    return IDOK;
-  });
+  test::ChooseAxisCount(3, 3);
   Click(*direct, CAnalyseDirecteView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   std::vector<std::string> titles;
   for (const auto& t : direct->Run().Tables()) titles.push_back(t->m_title);
   EXPECT_EQ(titles, (std::vector<std::string>{"Eigen values", "Working matrix", "Correlation matrix",

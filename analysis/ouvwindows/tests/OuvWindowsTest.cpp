@@ -45,6 +45,7 @@
 #include "analysis/ouvwindows/ResultViews.h"
 #include "analysis/ouvwindows/SegmentView.h"
 #include "analysis/ouvwindows/tests/OuvSurvey.h"
+#include "analysis/mvwindows/tests/MvDialogDrivers.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Ligne.h"
@@ -416,6 +417,11 @@ TEST_F(OuvWindows, WordExportsShowBracesAndBackslashesLiterally) {
   nuvtest::PumpRounds();
   auto* concordance = LastView<COuvConcordanceView>(15);
   ASSERT_TRUE(concordance);
+  // Nothing takes tables to the portfolio yet: the three windows keep the command off.
+  EXPECT_FALSE(platform::ui::QueryUpdate(*dictionary, COuvDictionnaireView::kSendToPortfolio).m_enabled);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*segments, COuvSegmentView::kSendToPortfolio).m_enabled);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*concordance, COuvConcordanceView::kSendToPortfolio).m_enabled);
+  ASSERT_TRUE(concordance);
   const std::vector<std::string> paths{m_dir.File("dictionary.rtf"), m_dir.File("concordance.rtf"),
                                        m_dir.File("segments.rtf"), m_dir.File("listing.rtf")};
   ASSERT_TRUE(dictionary->ExportWord(paths[0]));
@@ -681,25 +687,16 @@ TEST_F(OuvWindows, PortfolioDefinitionsRecomputeThroughTheEngine) {
   platform::ui::SendCommand(Frame(), kAllAnswersCommand);
   nuvtest::PumpRounds();
   EXPECT_EQ(Frame().TableWindows().size(), before + 1);
-  m_app->SetModalFactory(166, [this](wxWindow*, void* record) {
-    static_cast<SQuestionChoice*>(record)->question = m_single;
-    return IDOK;
-  });
+  test::ChooseQuestion(m_single);
   platform::ui::SendCommand(Frame(), kAnswersByQuestionCommand);
   nuvtest::PumpRounds();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Frame().TableWindows().size(), before + 2);
 }
 
 // Specific forms and segments: the question to explain through dialog 166
 // in mode 3, one table per response, each checked against the count table.
 TEST_F(OuvWindows, SpecificFormsAndSegmentsByResponse) {
-  int asked = -1;
-  m_app->SetModalFactory(166, [this, &asked](wxWindow*, void* record) {
-    auto& choice = *static_cast<SQuestionChoice*>(record);
-    asked = choice.mode;
-    choice.question = m_single;
-    return IDOK;
-  });
   for (const bool segments : {false, true}) {
     SCOPED_TRACE(segments ? "segments" : "forms");
     auto* view = segments ? Open<COuvFormeSpecifiqueView>(32880, 8) : Open<COuvFormeSpecifiqueView>(32818, 7);
@@ -709,8 +706,9 @@ TEST_F(OuvWindows, SpecificFormsAndSegmentsByResponse) {
     nuvtest::Prompter().AnswerMessage(IDOK, "You have to select a question");
     Click(*view, COuvResultTreeView::kRecalculate);
     EXPECT_TRUE(view->Results().empty());
+    test::ChooseQuestion(m_single);
     Click(*view, COuvResultTreeView::kChoose);
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 10000");
     Type(*view, COuvFormeSpecifiqueView::kMinimum, "0", false);
     Click(*view, COuvResultTreeView::kRecalculate);
@@ -771,14 +769,12 @@ TEST_F(OuvWindows, SpecificFormsAndSegmentsByResponse) {
 // Characteristic answers: both criteria on the raw and lemmatised corpus
 // list, for each response, answers of interviews that gave it.
 TEST_F(OuvWindows, CharacteristicAnswersOfEachResponse) {
-  m_app->SetModalFactory(166, [this](wxWindow*, void* record) {
-    static_cast<SQuestionChoice*>(record)->question = m_single;
-    return IDOK;
-  });
   auto* view = Open<COuvCaracteristiqueView>(32820, 9);
   ASSERT_TRUE(view);
   EXPECT_EQ(m_app->GetDocTemplate(9)->GetOpenDocuments().back()->GetTitle(), "Characteristical responses");
+  test::ChooseQuestion(m_single);
   Click(*view, COuvResultTreeView::kChoose);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   for (const int criterion : {COuvCaracteristiqueView::kLong, COuvCaracteristiqueView::kShort})
     for (const int corpus : {COuvResultTreeView::kRaw, COuvResultTreeView::kLemmatised}) {
       dynamic_cast<wxRadioButton*>(view->FindWindow(criterion))->SetValue(true);
@@ -814,19 +810,6 @@ TEST_F(OuvWindows, CharacteristicAnswersOfEachResponse) {
 // The correspondence analysis of chosen words: at least three, the axis
 // count through dialog 207, eight tables and one map per pair of axes.
 TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
-  m_app->SetModalFactory(166, [this](wxWindow*, void* record) {
-    auto& choice = *static_cast<SQuestionChoice*>(record);
-    EXPECT_EQ(choice.mode, 0);
-    choice.question = m_single;
-    return IDOK;
-  });
-  std::int32_t axes = 2, offered = 0;
-  m_app->SetModalFactory(207, [&](wxWindow*, void* record) {
-    auto& request = *static_cast<SAxisCountRequest*>(record);
-    offered = request.maximum;
-    request.count = axes;
-    return IDOK;
-  });
   auto* view = Open<COuvCorrespondanceView>(32826, 10);
   ASSERT_TRUE(view);
   EXPECT_EQ(m_app->GetDocTemplate(10)->GetOpenDocuments().back()->GetTitle(), "Correspondence analysis");
@@ -835,6 +818,7 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
   EXPECT_EQ(candidates.front(), "le");
   nuvtest::Prompter().AnswerMessage(IDOK, "You have to select a question");
   Click(*view, COuvCorrespondanceView::kRecalculate);
+  test::ChooseQuestion(m_single);
   Click(*view, COuvCorrespondanceView::kChoose);
   SelectOnly(view->Candidates(), {"prix", "service"});
   Click(*view, COuvCorrespondanceView::kAdd);
@@ -847,8 +831,10 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
   SelectOnly(view->Chosen(), {"solide"});
   Click(*view, COuvCorrespondanceView::kRemove);
   EXPECT_NE(ItemOf(view->Candidates(), "solide"), -1);
+  // Dialog 207 offers one axis less than the question's responses.
+  test::ChooseAxisCount(m_single->GetNbreModalite() - 1, 2);
   Click(*view, COuvCorrespondanceView::kRecalculate);
-  EXPECT_EQ(offered, m_single->GetNbreModalite() - 1);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const std::vector<std::string> tree = TreeTexts(view->Tree());
   ASSERT_EQ(tree.size(), 9u);
   EXPECT_EQ(std::vector<std::string>(tree.begin(), tree.begin() + 8),
@@ -927,8 +913,9 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
   ASSERT_TRUE(map);
   Screenshot(*map, "zizuzoz-correspondence-map.png");
   if (m_single->GetNbreModalite() > 3) {
-    axes = 3;
+    test::ChooseAxisCount(m_single->GetNbreModalite() - 1, 3);
     Click(*view, COuvCorrespondanceView::kRecalculate);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     nuvtest::PumpRounds();
     const std::vector<std::string> again = TreeTexts(view->Tree());
     EXPECT_EQ(std::vector<std::string>(again.end() - 3, again.end()),
@@ -945,18 +932,19 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
 // reads back.
 TEST_F(OuvWindows, TypologyOfAnswersSavedAsAQuestion) {
   std::vector<std::string> active{"prix", "cher", "qualit\xC3\xA9", "solide", "service", "rapide"};
-  m_app->SetModalFactory(206, [&](wxWindow*, void* record) {
-    auto& request = *static_cast<SOuvFormSelection*>(record);
-    request.active->clear();
-    for (const std::string& w : active) {
-      int index = -1;
-      EXPECT_TRUE(request.corpus->FindFormByText(w, index)) << w;
-      request.active->push_back(index);
-    }
-    int index = -1;
-    EXPECT_TRUE(request.corpus->FindFormByText("accueil", index));
-    request.illustrative->assign(1, index);
-    return IDOK;
+  // Dialog 206: the six words to the actives, then "accueil" on to the illustratives.
+  test::Answer(COuvFormSelectionDlg::IDD, [&active](nuvtest::CDialogUser& user) {
+    using D = COuvFormSelectionDlg;
+    auto& dialog = static_cast<D&>(user.Dialog());
+    std::vector<std::string> moved = active;
+    moved.push_back("accueil");
+    SelectOnly(dialog.List(D::IDC_FORMS), moved);
+    user.Click(D::IDC_TO_ACTIVE);
+    SelectOnly(dialog.List(D::IDC_ACTIVE), {"accueil"});
+    user.Click(D::IDC_TO_INACTIVE);
+    EXPECT_EQ(dialog.List(D::IDC_ACTIVE).GetItemCount(), 6);
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
   });
   auto* view = Open<COuvTypologieView>(32881, 19);
   ASSERT_TRUE(view);
