@@ -25,6 +25,7 @@
 #include "analysis/dialogs/MergeOptionsDlg.h"
 #include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/ListDlgs.h"
+#include "analysis/tablewindow/GraphView.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
@@ -139,6 +140,22 @@ void CAnalyseApp::CreateDocTemplates() {
         std::unique_ptr<CTableau> table = doc.TakeTable();
         if (!table) return nullptr;
         auto* view = new CTableauView(&parent, std::move(table));
+        doc.SetView(view);
+        return view;
+      });
+  m_templates[kGraphTemplate - 1]->SetFactories(
+      [] { return new CGraphDoc; }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        auto& doc = static_cast<CGraphDoc&>(document);
+        if (!doc.GetTable()) return nullptr;
+        auto* view = new CGraphView(&parent, *doc.GetTable(), doc.TakeOwnedTable());
+        if (HasModalFactory(kChartPresentationDialog))
+          view->SetPresentationCommand([this](CGraphView& v) {
+            CPresentationGraphique presentation = v.Table().m_graphPresentation;
+            if (RunModal(kChartPresentationDialog, m_frame, &presentation) != IDOK) return false;
+            v.Table().SetGraphPresentation(presentation);
+            return true;
+          });
         doc.SetView(view);
         return view;
       });
@@ -1148,7 +1165,23 @@ int CAnalyseApp::RunModal(int dialogId, wxWindow* parent, void* record) {
 }
 
 void CAnalyseApp::ShowTableau(std::unique_ptr<CTableau> table) {
-  if (m_frame && table) m_frame->AddTableWindow(std::move(table));
+  if (!m_frame || !table) return;
+  if (table->m_asChart)
+    OpenGraphDocument(std::move(table));
+  else
+    m_frame->AddTableWindow(std::move(table));
+}
+
+CGraphView* CAnalyseApp::OpenGraphDocument(std::unique_ptr<CTableau> table) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kGraphTemplate);
+  if (!t || !t->CanCreate() || !table) return nullptr;
+  // The document takes a table that says its window owns it; one that names
+  // another owner (a portfolio, an analysis) stays that owner's.
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CGraphDoc::kArgumentTable;
+  argument.object = table.release();
+  auto* doc = dynamic_cast<CGraphDoc*>(t->OpenDocumentArgument(argument));
+  return doc ? doc->GetView() : nullptr;
 }
 
 int CAnalyseApp::RunTraitement(std::unique_ptr<CTraitement> definition) {
@@ -1169,6 +1202,9 @@ void CAnalyseApp::CloseResultWindowsOf(const void* owner) {
   for (CTableauView* view : m_frame->TableWindows())
     if (!view->Table().m_ownedByWindow && view->Table().m_owner == owner)
       m_frame->CloseTableWindow(view);
+  if (platform::ui::CMultiDocTemplate* charts = GetDocTemplate(kGraphTemplate))
+    for (wxDocument* document : charts->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CGraphDoc*>(document)) doc->CloseIfOwnedBy(owner);
   if (platform::ui::CMultiDocTemplate* maps = GetDocTemplate(kMapTemplate))
     for (wxDocument* document : maps->GetOpenDocuments())
       if (auto* doc = dynamic_cast<CMappingDoc*>(document)) doc->CloseIfOwnedBy(owner);

@@ -523,7 +523,7 @@ class CLayout {
     }
     if (hi - lo <= 0) hi = lo + 1;
     double step = NiceStep(hi - lo);
-    lo = std::floor(lo / step - 1e-9) * step;
+    lo = std::floor(lo / step + 1e-9) * step;
     hi = std::ceil(hi / step - 1e-9) * step;
 
     ui::CTextFont font = Font(kPropAxisFont);
