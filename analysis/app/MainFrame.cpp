@@ -223,8 +223,10 @@ void CMainFrame::BindCommands() {
     });
   }
   BindUpdate(*this, kOpenPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
-  // The tool bar's print buttons print the window in front, when it prints.
-  for (unsigned id : {platform::ui::ID_FILE_PRINT, kPrintPreview}) {
+  // The tool bar's print, presentation, portfolio and chart buttons act on the
+  // window in front, when it has them.
+  for (unsigned id : std::initializer_list<unsigned>{platform::ui::ID_FILE_PRINT, kPrintPreview, CTableauView::kPresentation,
+                      CTableauView::kBackToDefinition, CTableauView::kAddToPortfolio, CTableauView::kSendToGraph}) {
     BindCommand(*this, id, [this, id] {
       wxWindow* page = m_notebook->GetCurrentPage();
       if (!page || m_forwarding) return;

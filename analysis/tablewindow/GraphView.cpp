@@ -1,5 +1,6 @@
 #include "analysis/tablewindow/GraphView.h"
 
+#include <wx/accel.h>
 #include <wx/dcbuffer.h>
 #include <wx/print.h>
 #include <wx/weakref.h>
@@ -68,6 +69,9 @@ CGraphView::CGraphView(wxWindow* parent, CTableau& table, std::unique_ptr<CTable
   });
   RefreshChart();
   BindCommands();
+  // The window has no menu of its own: Ctrl+C copies the chart.
+  wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'C', platform::ui::WxId(kCopy)}};
+  SetAcceleratorTable(wxAcceleratorTable(1, keys));
 }
 
 CGraphView::~CGraphView() { m_chart.SetData(nullptr); }

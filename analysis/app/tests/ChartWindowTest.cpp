@@ -102,6 +102,8 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   const CTableau& counted = table->Table();
   ASSERT_TRUE(QueryUpdate(*table, CTableauView::kSendToGraph).m_enabled);
   EXPECT_FALSE(QueryUpdate(*table, CTableauView::kAddToPortfolio).m_enabled);
+  Frame().ActivateChildFrame(table);
+  EXPECT_TRUE(QueryUpdate(Frame(), CTableauView::kSendToGraph).m_enabled);  // the main tool bar's button
   // The count has several calculations: Cancel in "Select a calculation" shows nothing ...
   ASSERT_GT(counted.GetDefinition()->m_calculations.size(), 1u);
   auto choose = [&](bool ok) {
@@ -175,7 +177,10 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   // Print: one page, the chart scaled to the page's width or height and centred.
   {
     test::CBitmapPrintJob job(480, 660);
-    EXPECT_TRUE(SendCommand(chart, CGraphView::kPrint));
+    // The main tool bar's Print reaches the window in front.
+    Frame().ActivateChildFrame(&chart);
+    ASSERT_TRUE(QueryUpdate(Frame(), CGraphView::kPrint).m_enabled);
+    EXPECT_TRUE(SendCommand(Frame(), CGraphView::kPrint));
     ASSERT_EQ(job.jobs, 1);
     EXPECT_EQ(job.minPage, 1);
     EXPECT_EQ(job.maxPage, 1);
@@ -200,8 +205,8 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   ClosePreview(preview);
 
   // The presentation dialog is not there yet: greyed, never inert.
-  EXPECT_FALSE(QueryUpdate(chart, CGraphView::kPresentation).m_enabled);
-  EXPECT_FALSE(QueryUpdate(chart, CGraphView::kAddToPortfolio).m_enabled);
+  EXPECT_FALSE(QueryUpdate(Frame(), CGraphView::kPresentation).m_enabled);
+  EXPECT_FALSE(QueryUpdate(Frame(), CGraphView::kAddToPortfolio).m_enabled);
 
   Frame().CloseChartWindow(&chart);
   wxYield();
