@@ -25,6 +25,7 @@
 #include "analysis/dialogs/MergeOptionsDlg.h"
 #include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/ListDlgs.h"
+#include "analysis/tablewindow/GraphPresentationDlg.h"
 #include "analysis/tablewindow/GraphView.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
@@ -348,6 +349,14 @@ void CAnalyseApp::RegisterDialogs() {
     CQuestionListDlg dialog(*this, parent);
     const int answer = dialog.DoModal();
     if (answer == IDOK) dialog.GetResult(r.questions, &r.version, &r.number);
+    return answer;
+  });
+  SetModalFactory(kChartPresentationDialog, [](wxWindow* parent, void* record) {
+    auto& presentation = *static_cast<CPresentationGraphique*>(record);
+    CGraphPresentationDlg dialog(parent);
+    dialog.SetPresentation(presentation);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) presentation = dialog.GetPresentation();
     return answer;
   });
   SetModalFactory(CSelectCalculationDlg::IDD, [](wxWindow* parent, void* record) {

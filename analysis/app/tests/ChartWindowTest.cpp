@@ -20,6 +20,7 @@
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/tables/Tableau.h"
+#include "analysis/tablewindow/GraphPresentationDlg.h"
 #include "analysis/tablewindow/GraphView.h"
 #include "analysis/tablewindow/PrintPreview.h"
 #include "analysis/tablewindow/TableauView.h"
@@ -204,8 +205,39 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   EXPECT_EQ(preview->Preview()->GetMaxPage(), 1);
   ClosePreview(preview);
 
-  // The presentation dialog is not there yet: greyed, never inert.
-  EXPECT_FALSE(QueryUpdate(Frame(), CGraphView::kPresentation).m_enabled);
+  // The main tool bar's Presentation: dialog 201, a pie and a colour from the
+  // prompter; the table and its definition take it, the chart follows, the
+  // observers hear of it.
+  int told = 0;
+  chart.AddPresentationObserver([&](CGraphView&) { ++told; });
+  ASSERT_TRUE(QueryUpdate(Frame(), CGraphView::kPresentation).m_enabled);
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dlg = static_cast<CGraphPresentationDlg&>(user.Dialog());
+        auto* kinds = dlg.GeneralPage()->Item<wxListBox>(CGraphGeneralPage::IDC_TYPE);
+        kinds->SetSelection(3);
+        wxCommandEvent picked(wxEVT_LISTBOX, kinds->GetId());
+        picked.SetEventObject(kinds);
+        picked.SetInt(3);
+        kinds->GetEventHandler()->ProcessEvent(picked);
+        dlg.Tabs()->SetSelection(1);
+        nuvtest::Prompter().AnswerColour(0x0080FF);
+        ASSERT_TRUE(user.Click(*dlg.SeriesPage()->GetDlgItem(CGraphSeriesPage::IDC_CHOOSE_COLOUR)));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CGraphPresentationDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), CGraphView::kPresentation));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(shown.m_graphPresentation.m_chartType, 3);
+  ASSERT_TRUE(shown.GetDefinition());
+  EXPECT_EQ(shown.GetDefinition()->m_graphPresentation.m_chartType, 3);
+  EXPECT_EQ(chart.Chart().GetValue(platform::chart::kPropType), platform::chart::kTypePie);
+  ASSERT_FALSE(chart.Chart().GetStyles().empty());
+  EXPECT_EQ(chart.Chart().GetStyles()[0].fillColour, 0x0080FF);
+  Screenshot(chart, "zizuzoz-chart-pie.png");
   EXPECT_FALSE(QueryUpdate(Frame(), CGraphView::kAddToPortfolio).m_enabled);
 
   Frame().CloseChartWindow(&chart);
