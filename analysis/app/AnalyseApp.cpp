@@ -27,6 +27,7 @@
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
 #include "analysis/tablewindow/GraphView.h"
+#include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
@@ -349,6 +350,14 @@ void CAnalyseApp::RegisterDialogs() {
     CQuestionListDlg dialog(*this, parent);
     const int answer = dialog.DoModal();
     if (answer == IDOK) dialog.GetResult(r.questions, &r.version, &r.number);
+    return answer;
+  });
+  SetModalFactory(CTablePresentationDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& presentation = *static_cast<CPresentationTableau*>(record);
+    CTablePresentationDlg dialog(parent);
+    dialog.SetPresentation(presentation);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) presentation = dialog.GetPresentation();
     return answer;
   });
   SetModalFactory(kChartPresentationDialog, [](wxWindow* parent, void* record) {

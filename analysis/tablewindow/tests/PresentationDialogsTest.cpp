@@ -5,6 +5,8 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/textentry.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 
@@ -20,6 +22,9 @@
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/tables/Presentations.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
+#include "analysis/tablewindow/TablePresentationDlg.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "analysis/tables/Tableau.h"
 #include "platform/chart/Chart2D.h"
 #include "platform/chart/ChartSvg.h"
 #include "platform/ui/MessageBox.h"
@@ -181,6 +186,153 @@ TEST_F(PresentationDialogsTest, ChartDialogStoresDefaultsOnOkOnly) {
     EXPECT_EQ(answer, c.button);
     EXPECT_EQ(CPresentationGraphique().m_chartType, c.wantType) << c.button;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontSize, TypedTextsReadWithTheUsersSeparator) {
+  struct Case {
+    const char* text;
+    char decimal;
+    bool read;
+    double size;
+  } cases[] = {
+      {"12.5", '.', true, 12.5},  {"12,5", '.', false, 0}, {"12,5", ',', true, 12.5}, {"12.5", ',', false, 0},
+      {" \t14", '.', true, 14},   {"14 ", '.', true, 14},  {"14x", '.', false, 0},    {"", '.', false, 0},
+      {"   ", '.', false, 0},     {"-4", '.', false, 0},   {"0.5", '.', false, 0},    {"1", '.', true, 1},
+      {".", '.', false, 0},       {"1e3", '.', false, 0},
+  };
+  for (const auto& c : cases) {
+    double size = 0;
+    EXPECT_EQ(ReadFontSize(c.text, c.decimal, size), c.read) << '"' << c.text << "\" with " << c.decimal;
+    if (c.read) EXPECT_EQ(size, c.size) << c.text;
+  }
+  EXPECT_EQ(FontSizeText(12.5, '.'), "12.5");
+  EXPECT_EQ(FontSizeText(12.5, ','), "12,5");
+  EXPECT_EQ(FontSizeText(12, ','), "12");
+}
+
+class TablePresentationDlgTest : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  }
+  // Dialog 157 worked by `drive`; the presentation after OK.
+  int Run(CPresentationTableau* start, CPresentationTableau& out,
+          const std::function<void(CTablePresentationDlg&, nuvtest::CDialogUser&)>& drive) {
+    CTablePresentationDlg dlg(nullptr);
+    if (start) dlg.SetPresentation(*start);
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          drive(dlg, user);
+        },
+        CTablePresentationDlg::IDD);
+    const int answer = dlg.DoModal();
+    if (answer == IDOK) out = dlg.GetPresentation();
+    return answer;
+  }
+};
+
+void Type(platform::ui::CDialog& page, int id, const std::string& text) {
+  auto* box = dynamic_cast<wxTextEntry*>(page.GetDlgItem(id));
+  ASSERT_TRUE(box);
+  // SetValue sends the text event a keystroke would.
+  if (auto* combo = dynamic_cast<wxComboBox*>(page.GetDlgItem(id))) combo->SetSelection(wxNOT_FOUND);
+  box->SetValue(wxString::FromUTF8(text));
+}
+
+TEST_F(TablePresentationDlgTest, SizesFormatsAndBordersAsTyped) {
+  CPresentationTableau start;
+  start.m_cellFont.m_size = 10;
+  CPresentationTableau out;
+  ASSERT_EQ(Run(&start, out,
+                [&](CTablePresentationDlg& dlg, nuvtest::CDialogUser& user) {
+                  ASSERT_TRUE(dlg.Preview());
+                  KeepPicture(*dlg.GetSafeHwnd(), "zizuzoz-table-presentation.png");
+                  auto& cells = *dlg.Page(3);
+                  dlg.Tabs()->SetSelection(3);
+                  Type(cells, CFontPage::IDC_SIZE, "-4");  // below 1: ignored
+                  Type(cells, CFontPage::IDC_SIZE, "12,5");  // the comma ends the number
+                  Type(cells, CFontPage::IDC_SIZE, "12.5");
+                  ASSERT_TRUE(user.Click(*cells.GetDlgItem(CFontPage::IDC_BOLD)));
+                  EXPECT_EQ(dlg.Preview()->Table().m_presentation.m_cellFont.m_size, 12.5);
+                  // "Landscape" leaves the preview; 3 decimals for percentages refresh it.
+                  int refreshes = dlg.PreviewRefreshes();
+                  Pick(*user.Dialog().Item<wxChoice>(CTablePresentationDlg::IDC_PAGE), 1);
+                  EXPECT_EQ(dlg.PreviewRefreshes(), refreshes);
+                  Pick(*user.Dialog().Item<wxChoice>(CTablePresentationDlg::IDC_PERCENT_DIGITS), 3);
+                  EXPECT_EQ(dlg.PreviewRefreshes(), refreshes + 1);
+                  EXPECT_EQ(dlg.Preview()->Table().m_presentation.m_percentDigits, 3);
+                  // Borders: 9 is stored though the spin stops at 4; a word is refused.
+                  auto& borders = *dlg.Page(5);
+                  dlg.Tabs()->SetSelection(5);
+                  Type(borders, CBordersPage::kSizes[2], "9");
+                  nuvtest::Prompter().AnswerMessage(IDOK, "integer");
+                  Type(borders, CBordersPage::kSizes[0], "x");
+                  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+                  auto& title = *dlg.Page(4);
+                  dlg.Tabs()->SetSelection(4);
+                  ASSERT_TRUE(user.Click(*title.GetDlgItem(CTitlePage::IDC_LEVEL)));
+                  user.Click(IDOK);
+                  EXPECT_TRUE(user.WaitClosed());
+                }),
+            IDOK);
+  EXPECT_EQ(out.m_cellFont.m_size, 12.5);
+  EXPECT_EQ(out.m_cellFont.m_bold, 1);
+  EXPECT_EQ(out.m_pageType, 1);
+  EXPECT_EQ(out.m_percentDigits, 3);
+  EXPECT_EQ(out.m_thickBorderSize, 9);
+  EXPECT_EQ(out.m_thinBorderSize, start.m_thinBorderSize);
+  EXPECT_EQ(out.m_showLevel, 1);
+
+  // Opened again on it, the size box shows 12.5.
+  CPresentationTableau again;
+  ASSERT_EQ(Run(&out, again,
+                [&](CTablePresentationDlg& dlg, nuvtest::CDialogUser& user) {
+                  EXPECT_EQ(dlg.Page(3)->GetDlgItemText(CFontPage::IDC_SIZE), "12.5");
+                  user.Click(IDOK);
+                  EXPECT_TRUE(user.WaitClosed());
+                }),
+            IDOK);
+  EXPECT_EQ(again.m_cellFont, out.m_cellFont);
+}
+
+TEST_F(TablePresentationDlgTest, DefaultsShownUnchangedAndStoredOnOkOnly) {
+  const CPresentationTableau defaults;
+  struct Case {
+    int button;
+    int wantDigits;
+  } cases[] = {{IDCANCEL, defaults.m_countDigits}, {IDOK, 4}};
+  for (const auto& c : cases) {
+    CPresentationTableau out;
+    const int answer = Run(nullptr, out, [&](CTablePresentationDlg&, nuvtest::CDialogUser& user) {
+      Pick(*user.Dialog().Item<wxChoice>(CTablePresentationDlg::IDC_COUNT_DIGITS), 4);
+      ASSERT_TRUE(user.Click(CTablePresentationDlg::IDC_SET_DEFAULT));
+      user.Click(c.button);
+      EXPECT_TRUE(user.WaitClosed());
+    });
+    EXPECT_EQ(answer, c.button);
+    EXPECT_EQ(CPresentationTableau().m_countDigits, c.wantDigits) << c.button;
+  }
+  // Without changes, OK gives the stored defaults back.
+  CPresentationTableau out(CPresentationTableau::NoDefaults{});
+  ASSERT_EQ(Run(nullptr, out,
+                [&](CTablePresentationDlg&, nuvtest::CDialogUser& user) {
+                  user.Click(IDOK);
+                  EXPECT_TRUE(user.WaitClosed());
+                }),
+            IDOK);
+  const CPresentationTableau stored;
+  EXPECT_EQ(out.m_cellFont, stored.m_cellFont);
+  EXPECT_EQ(out.m_questionFont, stored.m_questionFont);
+  EXPECT_EQ(out.m_countDigits, stored.m_countDigits);
+  EXPECT_EQ(out.m_thickBorderType, stored.m_thickBorderType);
+  EXPECT_EQ(out.m_orientation, stored.m_orientation);
 }
 
 }  // namespace
