@@ -25,6 +25,9 @@
 #include "analysis/dialogs/MergeOptionsDlg.h"
 #include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/ListDlgs.h"
+#include "analysis/tablewindow/GraphPresentationDlg.h"
+#include "analysis/tablewindow/GraphView.h"
+#include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
@@ -147,6 +150,22 @@ void CAnalyseApp::CreateDocTemplates() {
         std::unique_ptr<CTableau> table = doc.TakeTable();
         if (!table) return nullptr;
         auto* view = new CTableauView(&parent, std::move(table));
+        doc.SetView(view);
+        return view;
+      });
+  m_templates[kGraphTemplate - 1]->SetFactories(
+      [] { return new CGraphDoc; }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        auto& doc = static_cast<CGraphDoc&>(document);
+        if (!doc.GetTable()) return nullptr;
+        auto* view = new CGraphView(&parent, *doc.GetTable(), doc.TakeOwnedTable());
+        if (HasModalFactory(kChartPresentationDialog))
+          view->SetPresentationCommand([this](CGraphView& v) {
+            CPresentationGraphique presentation = v.Table().m_graphPresentation;
+            if (RunModal(kChartPresentationDialog, m_frame, &presentation) != IDOK) return false;
+            v.Table().SetGraphPresentation(presentation);
+            return true;
+          });
         doc.SetView(view);
         return view;
       });
@@ -350,6 +369,22 @@ void CAnalyseApp::RegisterDialogs() {
     CQuestionListDlg dialog(*this, parent);
     const int answer = dialog.DoModal();
     if (answer == IDOK) dialog.GetResult(r.questions, &r.version, &r.number);
+    return answer;
+  });
+  SetModalFactory(CTablePresentationDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& presentation = *static_cast<CPresentationTableau*>(record);
+    CTablePresentationDlg dialog(parent);
+    dialog.SetPresentation(presentation);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) presentation = dialog.GetPresentation();
+    return answer;
+  });
+  SetModalFactory(kChartPresentationDialog, [](wxWindow* parent, void* record) {
+    auto& presentation = *static_cast<CPresentationGraphique*>(record);
+    CGraphPresentationDlg dialog(parent);
+    dialog.SetPresentation(presentation);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) presentation = dialog.GetPresentation();
     return answer;
   });
   SetModalFactory(CSelectCalculationDlg::IDD, [](wxWindow* parent, void* record) {
@@ -1167,7 +1202,23 @@ int CAnalyseApp::RunModal(int dialogId, wxWindow* parent, void* record) {
 }
 
 void CAnalyseApp::ShowTableau(std::unique_ptr<CTableau> table) {
-  if (m_frame && table) m_frame->AddTableWindow(std::move(table));
+  if (!m_frame || !table) return;
+  if (table->m_asChart)
+    OpenGraphDocument(std::move(table));
+  else
+    m_frame->AddTableWindow(std::move(table));
+}
+
+CGraphView* CAnalyseApp::OpenGraphDocument(std::unique_ptr<CTableau> table) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kGraphTemplate);
+  if (!t || !t->CanCreate() || !table) return nullptr;
+  // The document takes a table that says its window owns it; one that names
+  // another owner (a portfolio, an analysis) stays that owner's.
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CGraphDoc::kArgumentTable;
+  argument.object = table.release();
+  auto* doc = dynamic_cast<CGraphDoc*>(t->OpenDocumentArgument(argument));
+  return doc ? doc->GetView() : nullptr;
 }
 
 int CAnalyseApp::RunTraitement(std::unique_ptr<CTraitement> definition) {
@@ -1188,6 +1239,9 @@ void CAnalyseApp::CloseResultWindowsOf(const void* owner) {
   for (CTableauView* view : m_frame->TableWindows())
     if (!view->Table().m_ownedByWindow && view->Table().m_owner == owner)
       m_frame->CloseTableWindow(view);
+  if (platform::ui::CMultiDocTemplate* charts = GetDocTemplate(kGraphTemplate))
+    for (wxDocument* document : charts->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CGraphDoc*>(document)) doc->CloseIfOwnedBy(owner);
   if (platform::ui::CMultiDocTemplate* maps = GetDocTemplate(kMapTemplate))
     for (wxDocument* document : maps->GetOpenDocuments())
       if (auto* doc = dynamic_cast<CMappingDoc*>(document)) doc->CloseIfOwnedBy(owner);

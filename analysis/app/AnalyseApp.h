@@ -33,6 +33,7 @@ class CDendogramme;
 class CMapping;
 class CRecodage;
 class CTableau;
+class CGraphView;
 class CTableauView;
 class CTraitement;
 struct COuvConcordanceParam;
@@ -72,13 +73,16 @@ class CAnalyseApp : public CEtude {
   // The program's 22 document templates, numbered from 1 in their order of
   // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
   // nothing until their windows exist.
-  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11, kDendrogramTemplate = 14,
+  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kGraphTemplate = 3, kMapTemplate = 11, kDendrogramTemplate = 14,
                        kTypologyTemplate = 12, kClassificationTemplate = 13, kFactorialTemplate = 16, kQuestionTemplate = 17,
                        kDirectTemplate = 18,
                        kIndependenceTemplate = 20, kRegressionTemplate = 21, kCrossTabsTemplate = 22;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
   CTableauView* OpenTableDocument(std::unique_ptr<CTableau> table);
+  // A chart window on a table with the chart flag (template 3).
+  CGraphView* OpenGraphDocument(std::unique_ptr<CTableau> table);
+  static constexpr int kChartPresentationDialog = 201;
 
   // The independence test of two closed questions, in a new window each time.
   wxWindow* ShowIndependenceTest(CQuestionAna* lines, CQuestionAna* columns);

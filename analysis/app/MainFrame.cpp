@@ -15,6 +15,7 @@
 #include "analysis/app/InvertDlg.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
+#include "analysis/mvresults/Requests.h"
 #include "analysis/output/ExportTarget.h"
 #include "analysis/output/TableCommands.h"
 #include "analysis/tables/Presentations.h"
@@ -26,6 +27,7 @@
 #include "analysis/study/Settings.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
+#include "analysis/tablewindow/GraphView.h"
 #include "analysis/tablewindow/TableOptionsDlg.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/strings/CommandTable.h"
@@ -40,6 +42,10 @@
 namespace zizuzoz {
 
 namespace {
+
+// Tables of this kind have no chart form.
+constexpr int kNotChartedKind = 14;
+constexpr unsigned kNotAvailable = 63471;
 
 // The tree item of an entry keeps the entry's index in the study's list.
 struct CEntryData : wxTreeItemData {
@@ -105,6 +111,8 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
       if (!window) return;
       if (auto* table = dynamic_cast<CTableauView*>(window)) {
         CloseTableWindow(table);
+      } else if (auto* chart = dynamic_cast<CGraphView*>(window)) {
+        CloseChartWindow(chart);
       } else if (auto* question = dynamic_cast<CQuestionView*>(window)) {
         CloseQuestionWindow(question);
       } else if (window == m_questionnaire && m_app.SaveAll()) {
@@ -215,8 +223,10 @@ void CMainFrame::BindCommands() {
     });
   }
   BindUpdate(*this, kOpenPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
-  // The tool bar's print buttons print the window in front, when it prints.
-  for (unsigned id : {platform::ui::ID_FILE_PRINT, kPrintPreview}) {
+  // The tool bar's print, presentation, portfolio and chart buttons act on the
+  // window in front, when it has them.
+  for (unsigned id : std::initializer_list<unsigned>{platform::ui::ID_FILE_PRINT, kPrintPreview, CTableauView::kPresentation,
+                      CTableauView::kBackToDefinition, CTableauView::kAddToPortfolio, CTableauView::kSendToGraph}) {
     BindCommand(*this, id, [this, id] {
       wxWindow* page = m_notebook->GetCurrentPage();
       if (!page || m_forwarding) return;
@@ -541,8 +551,11 @@ void CMainFrame::SetUpTableWindow(CTableauView& view) {
     if (id == CTableauView::kPresentation) {
       CPresentationTableau presentation = v.Table().m_presentation;
       if (m_app.RunModal(157, this, &presentation) != IDOK) return true;
-      v.Table().SetPresentation(presentation);
-      v.Invalidate();
+      v.ApplyPresentation(presentation);
+      return true;
+    }
+    if (id == CTableauView::kSendToGraph) {
+      SendToGraph(v.Table());
       return true;
     }
     if (id == CTableauView::kSendToAcp || id == CTableauView::kSendToAfc) {
@@ -565,6 +578,34 @@ void CMainFrame::SetUpTableWindow(CTableauView& view) {
     }
     return false;
   });
+}
+
+void CMainFrame::SendToGraph(const CTableau& table) {
+  const CTraitement* definition = table.GetDefinition();
+  if (!definition) {
+    auto copy = std::make_unique<CTableau>(table);
+    copy->m_asChart = 1;
+    copy->m_ownedByWindow = 1;
+    copy->m_owner = nullptr;
+    m_app.ShowTableau(std::move(copy));
+    return;
+  }
+  if (definition->m_tableKind == kNotChartedKind) {
+    AfxMessageBox(kNotAvailable, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  auto copy = std::make_unique<CTraitement>(*definition);
+  if (copy->m_calculations.size() > 1) {
+    SCalculationChoice choice;
+    choice.calculations = &copy->m_calculations;
+    if (m_app.RunModal(197, this, &choice) != IDOK) return;
+    copy->KeepCalculation(choice.code);
+  }
+  // A chart shows the cells: the totals and the profiles would flatten them.
+  copy->RemoveTotalLines();
+  for (auto& dimension : copy->m_dims) dimension.profile.reset();
+  copy->m_asChart = 1;
+  m_app.RunTraitement(std::move(copy));
 }
 
 CTableauView* CMainFrame::AddTableWindow(std::unique_ptr<CTableau> table) {
@@ -631,6 +672,23 @@ void CMainFrame::CloseTableWindow(CTableauView* view) {
       }
   const int page = m_notebook->GetPageIndex(view);
   if (page != wxNOT_FOUND) m_notebook->DeletePage(static_cast<size_t>(page));
+}
+
+std::vector<CGraphView*> CMainFrame::ChartWindows() const {
+  std::vector<CGraphView*> out;
+  for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+    if (auto* view = dynamic_cast<CGraphView*>(m_notebook->GetPage(i))) out.push_back(view);
+  return out;
+}
+
+void CMainFrame::CloseChartWindow(CGraphView* view) {
+  if (platform::ui::CMultiDocTemplate* t = m_app.GetDocTemplate(CAnalyseApp::kGraphTemplate))
+    for (wxDocument* document : t->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CGraphDoc*>(document); doc && doc->GetView() == view) {
+        doc->SetView(nullptr);
+        doc->DeleteAllViews();
+        return;
+      }
 }
 
 bool CMainFrame::AskExportTarget(std::string& path) {

@@ -28,6 +28,7 @@ class CAnalyseApp;
 class CQuestionAna;
 class CTableau;
 class CTableauView;
+class CGraphView;
 class CQuestionView;
 class CUtilArbre;
 struct SAnalysisCommand;
@@ -70,6 +71,10 @@ class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
   CQuestionAna* GetSelectedParent() const;
   // A result window, a tab of the centre.
   CTableauView* AddTableWindow(std::unique_ptr<CTableau> table);
+  std::vector<CGraphView*> ChartWindows() const;
+  void CloseChartWindow(CGraphView* view);
+  // "Send to Graph": the table, or its definition computed again, as a chart.
+  void SendToGraph(const CTableau& table);
   std::vector<CTableauView*> TableWindows() const;
   // The question window of an entry: made once, brought forward after.
   CQuestionView* ShowQuestionWindow(CQuestionAna& question);

@@ -1,44 +1,12 @@
-// Printing and print preview of the map and dendrogram windows: the print
-// job (replaceable, so tests print into a bitmap), the preview window with
-// tool bar 178 (print, page and zoom buttons, one or two pages, close), and
-// the number of pages the preview shows, shared by every preview.
+// The map and dendrogram windows print through the shared preview and print
+// job of the table window.
 #pragma once
 
-#include <wx/print.h>
-
-#include <functional>
-#include <memory>
-#include <string>
+#include "analysis/tablewindow/PrintPreview.h"
 
 namespace zizuzoz {
 
-// Runs a print job on `printout` through the print dialog; true when printed.
-using PrintJob = std::function<bool(wxWindow* parent, wxPrintout& printout)>;
-PrintJob& MvPrintJob();
-
-// The preview's pages at a time (1 or 2), kept from one preview to the next.
-int& PreviewPageCount();
-
-class CMvPreviewFrame : public wxPreviewFrame {
- public:
-  enum : unsigned { kPrint = 1087, kWordExport = 32800, kExcelExport = 32801, kPrevious = 1089, kNext = 1088,
-                    kOnePage = 32853, kTwoPages = 32849, kZoomIn = 32857, kZoomOut = 32850, kClose = 32852 };
-  enum : int { kToolBar = 178 };
-
-  // `print` prints through the window that opened the preview.
-  CMvPreviewFrame(wxPrintPreview* preview, wxWindow* parent, const std::string& title, std::function<void()> print);
-  void CreateControlBar() override;
-  wxPrintPreview* Preview() { return m_preview; }
-
- private:
-  wxPrintPreview* m_preview;
-  std::function<void()> m_print;
-};
-
-// Opens the preview of the pages `make` builds (called twice: the preview's
-// and the printer's). Shows the command-failure message and returns null
-// when the preview cannot be built.
-CMvPreviewFrame* OpenPrintPreview(wxWindow* view, const std::function<wxPrintout*()>& make, const std::string& title,
-                                  std::function<void()> print);
+using CMvPreviewFrame = CPreviewFrame;
+inline PrintJob& MvPrintJob() { return CurrentPrintJob(); }
 
 }  // namespace zizuzoz

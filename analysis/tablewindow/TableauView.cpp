@@ -1,5 +1,7 @@
 #include "analysis/tablewindow/TableauView.h"
 
+#include <wx/weakref.h>
+
 #include <cmath>
 
 #include <wx/dcbuffer.h>
@@ -9,6 +11,7 @@
 
 #include "analysis/output/ExcelExport.h"
 #include "analysis/tablewindow/GaugeDlg.h"
+#include "analysis/tablewindow/PrintPreview.h"
 #include "analysis/output/RtfFile.h"
 #include "analysis/output/TableCommands.h"
 #include "analysis/output/TexteExport.h"
@@ -236,8 +239,15 @@ void CTableauView::BindCommands() {
     });
     BindUpdate(*this, id, [this](CCmdUI& ui) { ui.Enable(m_documentCommand && CanSendToFactorial(*m_table)); });
   }
-  for (unsigned id : {kAddToPortfolio, kSendToGraph})
-    BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(false); });
+  BindCommand(*this, kSendToGraph, [this] {
+    if (Available(kSendToGraph)) m_documentCommand(*this, kSendToGraph);
+  });
+  BindUpdate(*this, kSendToGraph, [this](CCmdUI& ui) { ui.Enable(Available(kSendToGraph)); });
+  // The portfolio is not there yet.
+  BindUpdate(*this, kAddToPortfolio, [](CCmdUI& ui) { ui.Enable(false); });
+  BindCommand(*this, kPrint, [this] { Print(); });
+  BindCommand(*this, kPrintPreview, [this] { PrintPreview(); });
+  for (unsigned id : {kPrint, kPrintPreview}) BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(true); });
 }
 
 namespace {
@@ -304,6 +314,25 @@ bool CTableauView::ExportExcel() {
 
 std::unique_ptr<wxPrintout> CTableauView::MakePrintout() {
   return std::make_unique<CTableauPrintout>(*this);
+}
+
+bool CTableauView::Print() {
+  std::unique_ptr<wxPrintout> printout = MakePrintout();
+  return CurrentPrintJob()(this, *printout);
+}
+
+wxFrame* CTableauView::PrintPreview() {
+  wxWeakRef<CTableauView> weak(this);
+  return OpenPrintPreview(
+      this, [this] { return MakePrintout().release(); }, m_table->m_title, [weak] {
+        if (weak) weak->Print();
+      });
+}
+
+void CTableauView::ApplyPresentation(const CPresentationTableau& presentation) {
+  m_table->SetPresentation(presentation);
+  Invalidate();
+  for (const auto& observer : m_presentationObservers) observer(*this);
 }
 
 }  // namespace zizuzoz

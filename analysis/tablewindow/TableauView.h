@@ -8,16 +8,19 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "analysis/tablewindow/TableLayout.h"
 
 class wxDC;
 class wxPrintout;
+class wxFrame;
 
 namespace zizuzoz {
 
 class CGaugeDlg;
 class CTableau;
+class CPresentationTableau;
 
 class CTableauView : public wxScrolledWindow {
  public:
@@ -33,6 +36,8 @@ class CTableauView : public wxScrolledWindow {
   static constexpr int kSendToAcp = 32875;
   static constexpr int kSendToAfc = 32876;
   static constexpr int kExcelExport = 32801;
+  static constexpr int kPrint = 57607;
+  static constexpr int kPrintPreview = 57609;
   // The document's commands that need the application (presentation, back to
   // the definition, the factorial analyses); true when handled.
   using DocumentCommand = std::function<bool(CTableauView& view, unsigned id)>;
@@ -59,6 +64,16 @@ class CTableauView : public wxScrolledWindow {
   // Draws the given layout's cells that meet the band [top, bottom), moved up by `shift`.
   void DrawCells(wxDC& dc, const CTableLayout& layout, int top, int bottom, int shift) const;
   std::unique_ptr<wxPrintout> MakePrintout();
+  // Print (57607) through the current print job, and Print Preview (57609)
+  // with tool bar 178, whose Word and Excel buttons run this window's exports.
+  bool Print();
+  wxFrame* PrintPreview();
+  // Gives the table a presentation (its definition's copy too), lays it out
+  // again and tells the observers, so an owner such as a portfolio learns
+  // that its table changed.
+  void ApplyPresentation(const CPresentationTableau& presentation);
+  using PresentationObserver = std::function<void(CTableauView& view)>;
+  void AddPresentationObserver(PresentationObserver observer) { m_presentationObservers.push_back(std::move(observer)); }
 
  private:
   void OnPaint(wxPaintEvent& event);
@@ -73,6 +88,7 @@ class CTableauView : public wxScrolledWindow {
   int m_lastWidth = 0;
   DocumentCommand m_documentCommand;
   CommandAvailable m_commandAvailable;
+  std::vector<PresentationObserver> m_presentationObservers;
   bool Available(unsigned id) { return m_documentCommand && (!m_commandAvailable || m_commandAvailable(*this, id)); }
 };
 

@@ -885,9 +885,9 @@ TEST_F(AppTest, TwentyTwoTemplatesAndTableDocuments) {
     EXPECT_EQ(t->GetViewClassName(), c.view) << c.number;
     EXPECT_EQ(t->GetResourceId(), c.resource) << c.number;
   }
-  // A template without its classes opens nothing.
-  EXPECT_FALSE(m_app->GetDocTemplate(3)->CanCreate());
-  EXPECT_FALSE(m_app->GetDocTemplate(3)->OpenDocumentArgument({}));
+  // The chart template opens on a table only.
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kGraphTemplate)->CanCreate());
+  EXPECT_FALSE(m_app->GetDocTemplate(CAnalyseApp::kGraphTemplate)->OpenDocumentArgument({}));
   // A table window is a document of template 2 on its table, never on a path.
   platform::ui::CMultiDocTemplate* tables = m_app->GetDocTemplate(CAnalyseApp::kTableTemplate);
   EXPECT_FALSE(tables->OpenDocumentFile("/tmp/some.qes"));

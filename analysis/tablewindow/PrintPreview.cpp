@@ -1,8 +1,9 @@
-#include "analysis/mvwindows/MvPrinting.h"
+#include "analysis/tablewindow/PrintPreview.h"
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <iterator>
 
@@ -20,23 +21,23 @@ constexpr unsigned kPreviewFailed = 63964;
 wxBitmapBundle PreviewIcon(unsigned id) {
   const wxSize size(16, 15);
   switch (id) {
-    case CMvPreviewFrame::kPrint: return wxArtProvider::GetBitmapBundle(wxART_PRINT, wxART_TOOLBAR, size);
-    case CMvPreviewFrame::kPrevious: return wxArtProvider::GetBitmapBundle(wxART_GO_BACK, wxART_TOOLBAR, size);
-    case CMvPreviewFrame::kNext: return wxArtProvider::GetBitmapBundle(wxART_GO_FORWARD, wxART_TOOLBAR, size);
-    case CMvPreviewFrame::kZoomIn: return wxArtProvider::GetBitmapBundle(wxART_PLUS, wxART_TOOLBAR, size);
-    case CMvPreviewFrame::kZoomOut: return wxArtProvider::GetBitmapBundle(wxART_MINUS, wxART_TOOLBAR, size);
-    case CMvPreviewFrame::kClose: return wxArtProvider::GetBitmapBundle(wxART_CLOSE, wxART_TOOLBAR, size);
-    case CMvPreviewFrame::kOnePage: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
-    case CMvPreviewFrame::kTwoPages: return wxArtProvider::GetBitmapBundle(wxART_COPY, wxART_TOOLBAR, size);
+    case CPreviewFrame::kPrint: return wxArtProvider::GetBitmapBundle(wxART_PRINT, wxART_TOOLBAR, size);
+    case CPreviewFrame::kPrevious: return wxArtProvider::GetBitmapBundle(wxART_GO_BACK, wxART_TOOLBAR, size);
+    case CPreviewFrame::kNext: return wxArtProvider::GetBitmapBundle(wxART_GO_FORWARD, wxART_TOOLBAR, size);
+    case CPreviewFrame::kZoomIn: return wxArtProvider::GetBitmapBundle(wxART_PLUS, wxART_TOOLBAR, size);
+    case CPreviewFrame::kZoomOut: return wxArtProvider::GetBitmapBundle(wxART_MINUS, wxART_TOOLBAR, size);
+    case CPreviewFrame::kClose: return wxArtProvider::GetBitmapBundle(wxART_CLOSE, wxART_TOOLBAR, size);
+    case CPreviewFrame::kOnePage: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
+    case CPreviewFrame::kTwoPages: return wxArtProvider::GetBitmapBundle(wxART_COPY, wxART_TOOLBAR, size);
     default: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
   }
 }
 
 // The preview's bar: tool bar 178 in place of the toolkit's buttons.
-class CMvPreviewBar : public wxPreviewControlBar {
+class CPreviewBar : public wxPreviewControlBar {
  public:
-  CMvPreviewBar(wxPrintPreview* preview, CMvPreviewFrame& frame, std::function<void()> print)
-      : wxPreviewControlBar(preview, 0, &frame), m_frame(frame), m_print(std::move(print)) {
+  CPreviewBar(wxPrintPreview* preview, CPreviewFrame& frame, std::function<void()> print, wxWindow* view)
+      : wxPreviewControlBar(preview, 0, &frame), m_frame(frame), m_print(std::move(print)), m_view(view) {
     SetName("PreviewBar");
   }
   void CreateButtons() override {
@@ -44,7 +45,7 @@ class CMvPreviewBar : public wxPreviewControlBar {
     auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
     bar->SetName("PreviewToolBar");
     bar->SetToolBitmapSize(wxSize(16, 15));
-    platform::ui::BuildToolBar(*bar, platform::strings::CommandTable(), CMvPreviewFrame::kToolBar, PreviewIcon);
+    platform::ui::BuildToolBar(*bar, platform::strings::CommandTable(), CPreviewFrame::kToolBar, PreviewIcon);
     sizer->Add(bar, 1, wxEXPAND);
     SetSizer(sizer);
     BindCommands();
@@ -55,37 +56,44 @@ class CMvPreviewBar : public wxPreviewControlBar {
     using platform::ui::BindCommand;
     using platform::ui::BindUpdate;
     using platform::ui::CCmdUI;
-    BindCommand(*this, CMvPreviewFrame::kPrint, [this] {
+    BindCommand(*this, CPreviewFrame::kPrint, [this] {
       // Prints through the window that opened the preview, then ends it.
       if (m_print) m_print();
       m_frame.Close();
     });
-    // The exports belong to the window behind the preview.
-    BindCommand(*this, CMvPreviewFrame::kWordExport, [] {});
-    BindCommand(*this, CMvPreviewFrame::kExcelExport, [] {});
-    BindCommand(*this, CMvPreviewFrame::kPrevious, [this] { OnPrevious(); });
-    BindCommand(*this, CMvPreviewFrame::kNext, [this] { OnNext(); });
-    BindUpdate(*this, CMvPreviewFrame::kPrevious, [this](CCmdUI& ui) {
+    // The exports belong to the window behind the preview, which says whether it has them.
+    for (unsigned id : {CPreviewFrame::kWordExport, CPreviewFrame::kExcelExport}) {
+      BindCommand(*this, id, [this, id] {
+        if (wxWindow* view = m_view.get()) platform::ui::SendCommand(*view, id);
+      });
+      BindUpdate(*this, id, [this, id](CCmdUI& ui) {
+        wxWindow* view = m_view.get();
+        ui.Enable(view && platform::ui::QueryUpdate(*view, id).m_enabled);
+      });
+    }
+    BindCommand(*this, CPreviewFrame::kPrevious, [this] { OnPrevious(); });
+    BindCommand(*this, CPreviewFrame::kNext, [this] { OnNext(); });
+    BindUpdate(*this, CPreviewFrame::kPrevious, [this](CCmdUI& ui) {
       ui.Enable(GetPrintPreview()->GetCurrentPage() > GetPrintPreview()->GetMinPage());
     });
-    BindUpdate(*this, CMvPreviewFrame::kNext, [this](CCmdUI& ui) {
+    BindUpdate(*this, CPreviewFrame::kNext, [this](CCmdUI& ui) {
       ui.Enable(GetPrintPreview()->GetCurrentPage() < GetPrintPreview()->GetMaxPage());
     });
     for (int pages : {1, 2}) {
-      const unsigned id = pages == 1 ? CMvPreviewFrame::kOnePage : CMvPreviewFrame::kTwoPages;
+      const unsigned id = pages == 1 ? CPreviewFrame::kOnePage : CPreviewFrame::kTwoPages;
       BindCommand(*this, id, [this, pages] {
         PreviewPageCount() = pages;
         GetPrintPreview()->SetCurrentPage(GetPrintPreview()->GetCurrentPage());
       });
       BindUpdate(*this, id, [pages](CCmdUI& ui) { ui.SetRadio(PreviewPageCount() == pages); });
     }
-    BindCommand(*this, CMvPreviewFrame::kZoomIn, [this] { Zoom(+1); });
-    BindCommand(*this, CMvPreviewFrame::kZoomOut, [this] { Zoom(-1); });
-    BindUpdate(*this, CMvPreviewFrame::kZoomIn,
+    BindCommand(*this, CPreviewFrame::kZoomIn, [this] { Zoom(+1); });
+    BindCommand(*this, CPreviewFrame::kZoomOut, [this] { Zoom(-1); });
+    BindUpdate(*this, CPreviewFrame::kZoomIn,
                [this](CCmdUI& ui) { ui.Enable(GetPrintPreview()->GetZoom() < kZooms[std::size(kZooms) - 1]); });
-    BindUpdate(*this, CMvPreviewFrame::kZoomOut,
+    BindUpdate(*this, CPreviewFrame::kZoomOut,
                [this](CCmdUI& ui) { ui.Enable(GetPrintPreview()->GetZoom() > kZooms[0]); });
-    BindCommand(*this, CMvPreviewFrame::kClose, [this] { m_frame.Close(); });
+    BindCommand(*this, CPreviewFrame::kClose, [this] { m_frame.Close(); });
   }
 
   // The next step of the zoom list up or down from the preview's zoom.
@@ -107,13 +115,14 @@ class CMvPreviewBar : public wxPreviewControlBar {
 
   static constexpr int kZooms[] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75,
                                    80, 85, 90, 95, 100, 110, 120, 150, 200};
-  CMvPreviewFrame& m_frame;
+  CPreviewFrame& m_frame;
   std::function<void()> m_print;
+  wxWeakRef<wxWindow> m_view;
 };
 
 }  // namespace
 
-PrintJob& MvPrintJob() {
+PrintJob& CurrentPrintJob() {
   static PrintJob job = [](wxWindow* parent, wxPrintout& printout) {
     wxPrinter printer;
     return printer.Print(parent, &printout, true);
@@ -126,20 +135,21 @@ int& PreviewPageCount() {
   return pages;
 }
 
-CMvPreviewFrame::CMvPreviewFrame(wxPrintPreview* preview, wxWindow* parent, const std::string& title,
-                                 std::function<void()> print)
+CPreviewFrame::CPreviewFrame(wxPrintPreview* preview, wxWindow* parent, const std::string& title,
+                             std::function<void()> print, wxWindow* view)
     : wxPreviewFrame(preview, parent, wxString::FromUTF8(title), wxDefaultPosition, wxSize(800, 700)),
       m_preview(preview),
-      m_print(std::move(print)) {
+      m_print(std::move(print)),
+      m_view(view) {
   SetName("PrintPreview");
 }
 
-void CMvPreviewFrame::CreateControlBar() {
-  m_controlBar = new CMvPreviewBar(m_preview, *this, m_print);
+void CPreviewFrame::CreateControlBar() {
+  m_controlBar = new CPreviewBar(m_preview, *this, m_print, m_view);
   m_controlBar->CreateButtons();
 }
 
-CMvPreviewFrame* OpenPrintPreview(wxWindow* view, const std::function<wxPrintout*()>& make, const std::string& title,
+CPreviewFrame* OpenPrintPreview(wxWindow* view, const std::function<wxPrintout*()>& make, const std::string& title,
                                   std::function<void()> print) {
   auto* preview = new wxPrintPreview(make(), make());
   if (!preview->IsOk()) {
@@ -147,7 +157,7 @@ CMvPreviewFrame* OpenPrintPreview(wxWindow* view, const std::function<wxPrintout
     AfxMessageBox(kPreviewFailed, MB_OK | MB_ICONEXCLAMATION);
     return nullptr;
   }
-  auto* frame = new CMvPreviewFrame(preview, wxGetTopLevelParent(view), title, std::move(print));
+  auto* frame = new CPreviewFrame(preview, wxGetTopLevelParent(view), title, std::move(print), view);
   frame->InitializeWithModality(wxPreviewFrame_WindowModal);
   frame->Show();
   return frame;

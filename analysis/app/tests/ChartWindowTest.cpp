@@ -1,0 +1,303 @@
+// The chart window as a user meets it in Zizuzoz on the sample survey: a
+// flat count sent to a chart from its table window, copied, printed on one
+// page with the print job replaced, previewed and closed; chart-flagged
+// tables shown and closed with their owner; table printing and its preview.
+#include <gtest/gtest.h>
+
+#include <wx/aui/auibar.h>
+#include <wx/image.h>
+#include <wx/listbox.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/app/MainFrame.h"
+#include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/ListDlgs.h"
+#include "analysis/output/tests/TableFixture.h"
+#include "analysis/study/Ligne.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tablewindow/GraphPresentationDlg.h"
+#include "analysis/tablewindow/GraphView.h"
+#include "analysis/tablewindow/PrintPreview.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "analysis/tablewindow/tests/BitmapPrintJob.h"
+#include "platform/chart/Chart2D.h"
+#include "platform/chart/ChartSvg.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
+
+using namespace zizuzoz;
+using platform::ui::QueryUpdate;
+using platform::ui::SendCommand;
+
+namespace {
+
+class ChartWindowTest : public test::AppWindowTest {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_survey = m_dir.File("cafe.qes");
+    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(m_survey));
+    nuvsample::SFieldwork fieldwork;
+    ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, nuvsample::kSampleInterviews, fieldwork)) << fieldwork.error;
+    ASSERT_TRUE(StartApp({m_survey}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+  }
+  // The flat count of a question through Tables > Flat count, its dialog answered with OK.
+  CTableauView* FlatCount(const char* name) {
+    CQuestionAna* q = m_app->FindQuestionByName(name);
+    EXPECT_TRUE(q && SelectInTree(q));
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CCountDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), 32771));
+    auto windows = Frame().TableWindows();
+    return windows.empty() ? nullptr : windows.back();
+  }
+  static CPreviewFrame* OpenPreview() {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* frame = dynamic_cast<CPreviewFrame*>(w); frame && frame->IsShown()) return frame;
+    return nullptr;
+  }
+  static std::vector<unsigned> PreviewTools(CPreviewFrame& frame) {
+    std::vector<unsigned> ids;
+    auto* bar = dynamic_cast<wxAuiToolBar*>(wxWindow::FindWindowByName("PreviewToolBar", &frame));
+    if (!bar) return ids;
+    for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+      wxAuiToolBarItem* item = bar->FindToolByIndex(static_cast<int>(i));
+      if (item->GetKind() != wxITEM_SEPARATOR) ids.push_back(platform::ui::CommandId(item->GetId()));
+    }
+    return ids;
+  }
+  static void ClosePreview(CPreviewFrame* frame) {
+    wxWeakRef<wxFrame> gone(frame);
+    frame->Close();
+    nuvtest::PumpUntil([&] { return !gone; });
+  }
+  std::string m_survey;
+};
+
+std::string Caption(const CTableau& t, int r) {
+  const CLigne* line = t.GetLineHeader(t.m_lineHeaderLevels - 1, r);
+  return line ? line->m_caption : std::string();
+}
+
+TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
+  CTableauView* table = FlatCount("REGION");
+  ASSERT_TRUE(table);
+  const CTableau& counted = table->Table();
+  ASSERT_TRUE(QueryUpdate(*table, CTableauView::kSendToGraph).m_enabled);
+  EXPECT_FALSE(QueryUpdate(*table, CTableauView::kAddToPortfolio).m_enabled);
+  Frame().ActivateChildFrame(table);
+  EXPECT_TRUE(QueryUpdate(Frame(), CTableauView::kSendToGraph).m_enabled);  // the main tool bar's button
+  // The count has several calculations: Cancel in "Select a calculation" shows nothing ...
+  ASSERT_GT(counted.GetDefinition()->m_calculations.size(), 1u);
+  auto choose = [&](bool ok) {
+    nuvtest::Prompter().AnswerDialog(
+        [ok](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto* list = user.Dialog().Item<wxListBox>(CSelectCalculationDlg::IDC_LIST);
+          ASSERT_GT(list->GetCount(), 1u);
+          list->SetSelection(0);
+          wxCommandEvent picked(wxEVT_LISTBOX, list->GetId());
+          picked.SetEventObject(list);
+          picked.SetInt(0);
+          list->GetEventHandler()->ProcessEvent(picked);
+          user.Click(ok ? IDOK : IDCANCEL);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CSelectCalculationDlg::IDD);
+  };
+  choose(false);
+  EXPECT_TRUE(SendCommand(*table, CTableauView::kSendToGraph));
+  EXPECT_TRUE(Frame().ChartWindows().empty());
+  // ... the first one charts it.
+  choose(true);
+  EXPECT_TRUE(SendCommand(*table, CTableauView::kSendToGraph));
+  auto charts = Frame().ChartWindows();
+  ASSERT_EQ(charts.size(), 1u);
+  CGraphView& chart = *charts.front();
+  EXPECT_EQ(Frame().TableWindows().size(), 1u);  // the table window stays
+
+  // The definition computed again as a chart: the same cells without the total line.
+  const CTableau& shown = chart.Table();
+  EXPECT_EQ(shown.m_asChart, 1);
+  std::map<std::string, double> cells;
+  int totals = 0;
+  for (int r = 0; r < counted.m_rows; ++r) {
+    const CLigne* line = counted.GetLineHeader(counted.m_lineHeaderLevels - 1, r);
+    if (line && line->m_code == -4) ++totals;
+    else cells[Caption(counted, r)] = counted.GetValue(r, 0);
+  }
+  ASSERT_EQ(shown.m_rows, counted.m_rows - totals);
+  std::vector<std::string> captions;
+  for (int r = 0; r < shown.m_rows; ++r) {
+    captions.push_back(Caption(shown, r));
+    ASSERT_TRUE(cells.count(captions.back())) << captions.back();
+    EXPECT_EQ(shown.GetValue(r, 0), cells[captions.back()]) << captions.back();
+  }
+  // One column: a bar per line under the line's caption, no legend.
+  platform::ui::CFixedTextMeasurer measurer;
+  platform::chart::CPicture picture = chart.Chart().Layout(800, 500, measurer);
+  std::vector<std::string> labels;
+  int bars = 0;
+  for (const auto& item : picture.items) {
+    if (item.role == "label") labels.push_back(item.text);
+    bars += item.role == "bar";
+    EXPECT_NE(item.role, "legendlabel");
+  }
+  EXPECT_EQ(labels, captions);
+  EXPECT_EQ(bars, shown.m_rows);
+  Screenshot(chart, "zizuzoz-chart-window.png");
+
+  // Copy: PNG and SVG of the chart on the clipboard.
+  EXPECT_TRUE(SendCommand(chart, CGraphView::kCopy));
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(platform::ui::GetClipboardData(platform::ui::RegisterClipboardFormat("image/png"), bytes));
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+  ASSERT_TRUE(platform::ui::GetClipboardData(platform::ui::RegisterClipboardFormat("image/svg+xml"), bytes));
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(captions.front()), std::string::npos);
+  platform::ui::EmptyClipboard();
+
+  // Print: one page, the chart scaled to the page's width or height and centred.
+  {
+    test::CBitmapPrintJob job(480, 660);
+    // The main tool bar's Print reaches the window in front.
+    Frame().ActivateChildFrame(&chart);
+    ASSERT_TRUE(QueryUpdate(Frame(), CGraphView::kPrint).m_enabled);
+    EXPECT_TRUE(SendCommand(Frame(), CGraphView::kPrint));
+    ASSERT_EQ(job.jobs, 1);
+    EXPECT_EQ(job.minPage, 1);
+    EXPECT_EQ(job.maxPage, 1);
+    const wxSize size = chart.GetClientSize();
+    const platform::chart::CPrintPlacement place = platform::chart::PlaceOnPage(size.x, size.y, 480, 660);
+    ASSERT_GT(place.width, 0);
+    // The whole chart's background (170, 187, 204) inside, the page's white outside.
+    auto colour = [&](int x, int y) {
+      return std::vector<int>{job.page.GetRed(x, y), job.page.GetGreen(x, y), job.page.GetBlue(x, y)};
+    };
+    EXPECT_EQ(colour(place.x + 2, place.y + 2), (std::vector<int>{170, 187, 204}));
+    EXPECT_EQ(colour(place.x + place.width - 3, place.y + place.height - 3), (std::vector<int>{170, 187, 204}));
+    if (place.y > 3) EXPECT_EQ(colour(240, place.y - 3), (std::vector<int>{255, 255, 255}));
+    if (place.x > 3) EXPECT_EQ(colour(place.x - 3, 330), (std::vector<int>{255, 255, 255}));
+  }
+
+  // Print Preview offers the one page.
+  EXPECT_TRUE(SendCommand(chart, CGraphView::kPrintPreview));
+  CPreviewFrame* preview = OpenPreview();
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->Preview()->GetMaxPage(), 1);
+  ClosePreview(preview);
+
+  // The main tool bar's Presentation: dialog 201, a pie and a colour from the
+  // prompter; the table and its definition take it, the chart follows, the
+  // observers hear of it.
+  int told = 0;
+  chart.AddPresentationObserver([&](CGraphView&) { ++told; });
+  ASSERT_TRUE(QueryUpdate(Frame(), CGraphView::kPresentation).m_enabled);
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dlg = static_cast<CGraphPresentationDlg&>(user.Dialog());
+        auto* kinds = dlg.GeneralPage()->Item<wxListBox>(CGraphGeneralPage::IDC_TYPE);
+        kinds->SetSelection(3);
+        wxCommandEvent picked(wxEVT_LISTBOX, kinds->GetId());
+        picked.SetEventObject(kinds);
+        picked.SetInt(3);
+        kinds->GetEventHandler()->ProcessEvent(picked);
+        dlg.Tabs()->SetSelection(1);
+        nuvtest::Prompter().AnswerColour(0x0080FF);
+        ASSERT_TRUE(user.Click(*dlg.SeriesPage()->GetDlgItem(CGraphSeriesPage::IDC_CHOOSE_COLOUR)));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CGraphPresentationDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), CGraphView::kPresentation));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(shown.m_graphPresentation.m_chartType, 3);
+  ASSERT_TRUE(shown.GetDefinition());
+  EXPECT_EQ(shown.GetDefinition()->m_graphPresentation.m_chartType, 3);
+  EXPECT_EQ(chart.Chart().GetValue(platform::chart::kPropType), platform::chart::kTypePie);
+  ASSERT_FALSE(chart.Chart().GetStyles().empty());
+  EXPECT_EQ(chart.Chart().GetStyles()[0].fillColour, 0x0080FF);
+  Screenshot(chart, "zizuzoz-chart-pie.png");
+  EXPECT_FALSE(QueryUpdate(Frame(), CGraphView::kAddToPortfolio).m_enabled);
+
+  Frame().CloseChartWindow(&chart);
+  wxYield();
+  EXPECT_TRUE(Frame().ChartWindows().empty());
+}
+
+TEST_F(ChartWindowTest, ChartFlaggedTablesOpenChartWindowsThatCloseWithTheirOwner) {
+  int owner = 0;
+  auto borrowed = test::MakeOutputTable(1, 1, 3, 2);
+  borrowed->m_asChart = 1;
+  borrowed->m_ownedByWindow = 0;
+  borrowed->m_owner = &owner;
+  CTableau* kept = borrowed.get();
+  auto owned = test::MakeOutputTable(1, 1, 3, 2);
+  owned->m_asChart = 1;
+  m_app->ShowTableau(std::move(borrowed));
+  m_app->ShowTableau(std::move(owned));
+  EXPECT_TRUE(Frame().TableWindows().empty());
+  ASSERT_EQ(Frame().ChartWindows().size(), 2u);
+  m_app->CloseResultWindowsOf(&owner);
+  wxYield();
+  ASSERT_EQ(Frame().ChartWindows().size(), 1u);
+  // The owner's table outlives its window.
+  EXPECT_EQ(kept->GetValue(2, 1), 201);
+  std::unique_ptr<CTableau> ownersCopy(kept);
+}
+
+TEST_F(ChartWindowTest, TablePrintsItsPagesAndPreviewsWithWordAndExcelButtons) {
+  CTableauView* table = FlatCount("REGION");
+  ASSERT_TRUE(table);
+  {
+    test::CBitmapPrintJob job(800, 1100);
+    ASSERT_TRUE(QueryUpdate(*table, CTableauView::kPrint).m_enabled);
+    EXPECT_TRUE(SendCommand(*table, CTableauView::kPrint));
+    EXPECT_EQ(job.jobs, 1);
+    EXPECT_EQ(job.maxPage, 1);
+    // The first line's caption is printed: something dark on the page.
+    bool ink = false;
+    for (int y = 0; y < 1100 && !ink; y += 2)
+      for (int x = 0; x < 800 && !ink; x += 2) ink = job.page.GetRed(x, y) < 100;
+    EXPECT_TRUE(ink);
+  }
+  // The main tool bar's Print Preview reaches the window in front.
+  Frame().ActivateChildFrame(table);
+  EXPECT_TRUE(SendCommand(Frame(), CTableauView::kPrintPreview));
+  CPreviewFrame* preview = OpenPreview();
+  ASSERT_TRUE(preview);
+  std::vector<unsigned> tools = PreviewTools(*preview);
+  EXPECT_NE(std::find(tools.begin(), tools.end(), CPreviewFrame::kWordExport), tools.end());
+  EXPECT_NE(std::find(tools.begin(), tools.end(), CPreviewFrame::kExcelExport), tools.end());
+  // Its Word button runs the table's Word export, which asks where to write.
+  auto* bar = wxWindow::FindWindowByName("PreviewBar", preview);
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(QueryUpdate(*bar, CPreviewFrame::kWordExport).m_enabled);
+  const std::string rtf = m_dir.File("region.rtf");
+  nuvtest::Prompter().AnswerFile({rtf});
+  EXPECT_TRUE(SendCommand(*bar, CPreviewFrame::kWordExport));
+  EXPECT_TRUE(wxFileExists(wxString::FromUTF8(rtf)));
+  ClosePreview(preview);
+}
+
+}  // namespace
