@@ -66,10 +66,13 @@ class LoopbackSurveyService {
                               "-days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
       if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl could not make a certificate";
     }
+    const char* source = std::getenv("NUV_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "NUV_SOURCE_DIR is not set";
+    const std::string script = std::string(source) + "/tools/remote/tests/fixtures/survey_task_service.py";
     pid_ = ::fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
-      ::execlp(python_.c_str(), python_.c_str(), NUV_SURVEY_TASK_SERVICE, dir_.c_str(), tls ? "tls" : "plain",
+      ::execlp(python_.c_str(), python_.c_str(), script.c_str(), dir_.c_str(), tls ? "tls" : "plain",
                static_cast<char*>(nullptr));
       ::_exit(127);
     }
