@@ -21,6 +21,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/DBStructureSingle.h"
 #include "platform/files/Files.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/profile/AppProfile.h"
@@ -110,12 +111,64 @@ class RemoteSurveyTest : public ::testing::Test {
 };
 
 TEST_F(RemoteSurveyTest, ALiveSurveyDownloadsOpensAndGetsItsDatabaseAndKeys) {
+  ODBC_READY_OR_SKIP();
   nuvremote::LoopbackSurveyService service;
   service.Start();
   if (IsSkipped() || HasFatalFailure()) return;
+  // The task's content: the walked sample's questionnaire as an exchange
+  // file. Its interviews, their open answers enciphered under the task's
+  // keys, live in a single-survey database whose connection the service
+  // gives enciphered too.
+  std::string error;
+  const std::string walked = m_dir.File("walked.qes");
+  {
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(sample->SaveToQesFormat(walked) && nuvsample::RunFieldwork(walked, 8, work)) << work.error;
+  }
+  CDBStructure::InstallQuestionnaireReader();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(walked)) << q.GetLastError();
+  q.PreparerSaisie();
+  const std::string content = m_dir.File("content.qex");
+  ASSERT_TRUE(q.SaveToExchangeFormat(content, "")) << q.GetLastError();
   std::string sample;
-  ASSERT_TRUE(platform::files::ReadFile(nuvtest::BundledSamplePath(), sample));
+  ASSERT_TRUE(platform::files::ReadFile(content, sample));
   service.SetContent(sample);
+  const std::string regular(32, 'r'), anonymized(32, 'a');
+  const auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+    return out;
+  };
+  const auto dataKey = [](const std::string& clear) {
+    std::string privateKey, publicKey, sealed;
+    EXPECT_TRUE(CEncryptionKey::GeneratePublicPrivateKeyPairRSA(privateKey, publicKey, true));
+    EXPECT_TRUE(CEncryptionKey::EncryptWithPublicKey(publicKey, clear, sealed));
+    return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size(),
+                                            privateKey);
+  };
+  const std::string live = odbctest::DriverText(odbctest::NewFile("live.db"));
+  std::map<std::int32_t, std::int32_t> seedOf;
+  {
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> done;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids, seeds, agents, done)) << db.GetLastError();
+    CDBStructureSingle store(live, 42);
+    store.SetEncryptionKeys(dataKey(regular), dataKey(anonymized));
+    ASSERT_TRUE(store.Open(false) && store.VerifyResponseStructure(q)) << store.GetLastError();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(&q);
+      ASSERT_TRUE(db.ReadMasque(m, ids[i], false)) << db.GetLastError();
+      std::int32_t id = 0;
+      ASSERT_TRUE(store.WriteMasque(q, m, id, seeds[i], agents[i], done[i] != 0, true)) << store.GetLastError();
+      seedOf[id] = seeds[i];
+    }
+  }
+  service.Config()["connection"] = live;
+  service.Config()["keys"] = {{"regular", hex(regular)}, {"anonymized", hex(anonymized)}};
   service.Config()["ready_after"] = 2;
   service.WriteConfig();
   CMainFrame& frame = Start();
@@ -170,24 +223,27 @@ TEST_F(RemoteSurveyTest, ALiveSurveyDownloadsOpensAndGetsItsDatabaseAndKeys) {
   std::string downloaded;
   ASSERT_TRUE(platform::files::ReadFile(expected, downloaded));
   EXPECT_EQ(downloaded, sample);
-  std::string error;
-  auto q = nuvtest::LoadBundledSample(error);
-  ASSERT_TRUE(q) << error;
-  EXPECT_EQ(doc.GetQuestionnaire()->GetNbreQuestion(), q->GetNbreQuestion());
-  // The live database: the connection deciphered, the keys recovered.
+  EXPECT_EQ(doc.GetQuestionnaire()->GetNbreQuestion(), q.GetNbreQuestion());
+  // The live database: the connection deciphered, the keys recovered, and
+  // every interview read through them equal to a fresh walk.
   const CToolsData& data = *doc.GetData();
   EXPECT_EQ(data.GetSourceType(), CToolsData::single);
   EXPECT_EQ(data.GetSurveyId(), 42);
-  EXPECT_EQ(data.GetConnection(), "Driver=SQLite3;Database=/live/survey.db");
-  const auto keys = service.Keys();
-  const auto hex = [](const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
-    return out;
-  };
+  EXPECT_EQ(data.GetConnection(), live);
   ASSERT_TRUE(data.GetFirstKey() && data.GetSecondKey());
-  EXPECT_EQ(hex(data.GetFirstKey()->GetKey()), keys["regular"]);
-  EXPECT_EQ(hex(data.GetSecondKey()->GetKey()), keys["anonymized"]);
+  EXPECT_EQ(data.GetFirstKey()->GetKey(), regular);
+  EXPECT_EQ(data.GetSecondKey()->GetKey(), anonymized);
+  auto store = data.CreateStructure();
+  ASSERT_TRUE(store && store->Open(true)) << (store ? store->GetLastError() : "");
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(store->GetInterviewIds(ids)) << store->GetLastError();
+  EXPECT_EQ(ids.size(), seedOf.size());
+  for (std::int32_t id : ids) {
+    CMasqueSaisie read(doc.GetQuestionnaire()), fresh(&q);
+    ASSERT_TRUE(store->ReadMasque(read, id, false)) << store->GetLastError();
+    roundtrip::FreshWalk(fresh, seedOf[id]);
+    EXPECT_EQ(roundtrip::Answers(read), roundtrip::Answers(fresh)) << id;
+  }
 
   // Opened again with what was stored: connected at once, without a word.
   nuvtest::Prompter().AnswerDialog(
