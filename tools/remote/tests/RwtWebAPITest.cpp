@@ -68,6 +68,12 @@ TEST_F(RwtWebAPITest, LogInListTasksAndFetchTheKeysOfATask) {
   EXPECT_EQ(tasks[0].id, 42);
   EXPECT_EQ(tasks[0].name, "Zèbre café");
   EXPECT_EQ(tasks[1].id, 7);
+  // An account without tasks: an empty list, and true.
+  service.Config()["tasks"] = json::array();
+  service.WriteConfig();
+  std::vector<SurveyTask> none;
+  EXPECT_TRUE(client->GetSurveyTasks(none)) << client->m_lastError;
+  EXPECT_TRUE(none.empty());
 
   std::string privateKey, publicKey;
   ASSERT_TRUE(CEncryptionKey::GeneratePublicPrivateKeyPairRSA(privateKey, publicKey, true));
@@ -91,7 +97,7 @@ TEST_F(RwtWebAPITest, LogInListTasksAndFetchTheKeysOfATask) {
             "Driver=SQLite3;Database=/live/survey.db");
 
   const std::vector<json> seen = service.Requests();
-  ASSERT_EQ(seen.size(), 3u);
+  ASSERT_EQ(seen.size(), 4u);
   // The log-in: no session header; its body valid JSON in the service's order.
   EXPECT_EQ(seen[0]["method"], "POST");
   EXPECT_EQ(seen[0]["path"], "/api/v2/Session");
@@ -103,7 +109,7 @@ TEST_F(RwtWebAPITest, LogInListTasksAndFetchTheKeysOfATask) {
             "/api/v2/SurveyTasks?settings=%7BAppointmentSettings:false,CallResultSettings:false,"
             "CallbackOptions:false,DialingSettings:false,ListsSettings:false,ObjectState:false%7D");
   for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i]["auth"], "Bearer tok-81f");
-  EXPECT_EQ(seen[2]["path"].get<std::string>().rfind("/api/v2/SurveyTasks/42/DatabaseSettings?RSAPublicKey=", 0),
+  EXPECT_EQ(seen[3]["path"].get<std::string>().rfind("/api/v2/SurveyTasks/42/DatabaseSettings?RSAPublicKey=", 0),
             0u);
 }
 
@@ -248,6 +254,9 @@ TEST_F(RwtWebAPITest, EveryFailureIsFalseWithItsReason) {
   std::vector<SurveyTask> tasks;
   EXPECT_FALSE(nobody.GetSurveyTasks(tasks));
   EXPECT_EQ(nobody.m_lastError.rfind("Exception during GET - ", 0), 0u) << nobody.m_lastError;
+  std::string warnings;
+  EXPECT_FALSE(nobody.UploadSurveyContent(42, reinterpret_cast<const std::uint8_t*>("x"), 1, false, warnings));
+  EXPECT_EQ(nobody.m_lastError.rfind("Exception during PUT - ", 0), 0u) << nobody.m_lastError;
 }
 
 TEST_F(RwtWebAPITest, PasswordsTravelOnlyOverTls) {
