@@ -27,7 +27,8 @@ void BrowseQes(ui::CDialog& dialog, int edit) {
   request.fileName = dialog.GetDlgItemText(edit);
   request.filter = ToolsText(61232);
   std::vector<std::string> paths;
-  if (ui::Prompter().FileDialog(request, paths) && !paths.empty()) dialog.SetDlgItemText(edit, paths.front());
+  if (ui::Prompter().FileDialog(request, paths) && !paths.empty())
+    dialog.SetDlgItemText(edit, paths.front());
 }
 
 CDialogTemplate WebInterviewTemplate() {
@@ -82,7 +83,8 @@ CDialogTemplate FieldTaskTemplate() {
 
 // ---- COpenWebInterviewSurveyDlg -------------------------------------------------
 
-COpenWebInterviewSurveyDlg::COpenWebInterviewSurveyDlg(wxWindow* parent) : CDialog(WebInterviewTemplate(), parent) {
+COpenWebInterviewSurveyDlg::COpenWebInterviewSurveyDlg(wxWindow* parent)
+    : CDialog(WebInterviewTemplate(), parent) {
   MapCommand(IDC_BROWSE, [this] { BrowseQes(*this, IDC_QES); });
 }
 
@@ -142,14 +144,15 @@ void CSelectFieldTaskDlg::FillSurveyList() {
   box->Clear();
   // The list sorts the titles; each entry knows its survey.
   for (std::size_t i = 0; i < m_surveys.size(); ++i)
-    box->Append(wxString::FromUTF8(m_surveys[i].SurveyTitle), reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
+    box->Append(wxString::FromUTF8(m_surveys[i].SurveyTitle),
+                reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
 }
 
 void CSelectFieldTaskDlg::OnSurveyChosen() {
   auto* box = Item<wxChoice>(IDC_SURVEYS);
   if (!box || box->GetSelection() == wxNOT_FOUND || !UpdateData(true)) return;
-  const auto index =
-      reinterpret_cast<std::uintptr_t>(box->GetClientData(static_cast<unsigned>(box->GetSelection())));
+  const auto index = reinterpret_cast<std::uintptr_t>(
+      box->GetClientData(static_cast<unsigned>(box->GetSelection())));
   if (index >= m_surveys.size()) return;
   const CFieldSurvey& survey = m_surveys[index];
   m_qesPath = survey.SurveyPath;

@@ -15,7 +15,13 @@ namespace nuvratools {
 
 class COpenWebInterviewSurveyDlg : public platform::ui::CDialog {
  public:
-  enum : int { IDD = 346, IDC_QES = 1002, IDC_BROWSE = 1020, IDC_CONNECTION = 1092, IDC_TABLE = 1093 };
+  enum : int {
+    IDD = 346,
+    IDC_QES = 1002,
+    IDC_BROWSE = 1020,
+    IDC_CONNECTION = 1092,
+    IDC_TABLE = 1093
+  };
   explicit COpenWebInterviewSurveyDlg(wxWindow* parent = nullptr);
   std::string m_qesPath, m_connection, m_table;
 

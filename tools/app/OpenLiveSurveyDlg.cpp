@@ -53,7 +53,8 @@ CDialogTemplate LiveSurveyTemplate() {
 
 }  // namespace
 
-COpenLiveSurveyDlg::COpenLiveSurveyDlg(std::string module, bool downloadContent, bool fetchKeys, wxWindow* parent)
+COpenLiveSurveyDlg::COpenLiveSurveyDlg(std::string module, bool downloadContent, bool fetchKeys,
+                                       wxWindow* parent)
     : CDialog(LiveSurveyTemplate(), parent),
       m_module(std::move(module)),
       m_downloadContent(downloadContent),
@@ -145,17 +146,20 @@ void COpenLiveSurveyDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-std::string COpenLiveSurveyDlg::ContentFolder(const std::string& module, const std::string& address) {
+std::string COpenLiveSurveyDlg::ContentFolder(const std::string& module,
+                                              const std::string& address) {
   std::string host = address;
   for (const char* word : {"https", "http", "/", ":"})
-    for (std::size_t at; (at = host.find(word)) != std::string::npos;) host.erase(at, std::string(word).size());
+    for (std::size_t at; (at = host.find(word)) != std::string::npos;)
+      host.erase(at, std::string(word).size());
   return RoamingAppDataFolder() + "/Nuvra/" + SafeFileName(module) + "/" + SafeFileName(host);
 }
 
 std::string COpenLiveSurveyDlg::SafeFileName(const std::string& name) {
   std::string out;
   for (unsigned char c : name)
-    out += (c < 32 || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+    out += (c < 32 ||
+            std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
                ? '_'
                : static_cast<char>(c);
   // "." and ".." would leave the folder; an empty name would be the folder.
@@ -175,8 +179,10 @@ bool COpenLiveSurveyDlg::DownloadContent(const std::string& taskName) {
   std::string error;
   if (!platform::files::CreateFolders(folder) ||
       !platform::files::WriteFileAtomic(
-          path, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), &error)) {
-    AfxMessageBox(error.empty() ? "Cannot create the folder " + folder : error, MB_OK | MB_ICONERROR);
+          path, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()),
+          &error)) {
+    AfxMessageBox(error.empty() ? "Cannot create the folder " + folder : error,
+                  MB_OK | MB_ICONERROR);
     return false;
   }
   m_contentPath = path;
@@ -196,14 +202,15 @@ void COpenLiveSurveyDlg::FetchKeys() {
   // The keys stay enciphered for our public key; the key object recovers them.
   const auto makeKey = [&](const std::string& text) {
     const std::string bytes = CEncryption::Base64ToByteArray(text);
-    return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                                            privateKey);
+    return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size(), privateKey);
   };
   m_connection.clear();
   if (!settings.EncryptionKeyConnectionString.empty()) {
     CEncryption cipher;
     if (cipher.Initialize(makeKey(settings.EncryptionKeyConnectionString), true, false))
-      m_connection = cipher.DecryptString(CEncryption::Base64ToByteArray(settings.ConnectionString));
+      m_connection =
+          cipher.DecryptString(CEncryption::Base64ToByteArray(settings.ConnectionString));
     // Said rather than left to a store that later cannot connect.
     if (m_connection.empty()) AfxMessageBox(cipher.GetLastError(), MB_OK | MB_ICONERROR);
   }

@@ -28,7 +28,8 @@ class COpenLiveSurveyDlg : public platform::ui::CDialog {
     IDC_SURVEYS = 6007,
     IDC_KEEP_PASSWORD = 6008
   };
-  COpenLiveSurveyDlg(std::string module, bool downloadContent, bool fetchKeys, wxWindow* parent = nullptr);
+  COpenLiveSurveyDlg(std::string module, bool downloadContent, bool fetchKeys,
+                     wxWindow* parent = nullptr);
   ~COpenLiveSurveyDlg() override;
 
   // Logs in and lists the tasks unless a session is held; `quiet` shows no

@@ -17,8 +17,8 @@ void CMainFrame::BindRemoteCommands() {
     COpenLiveSurveyDlg dlg("Tools", true, true, this);
     if (dlg.DoModal() != IDOK || !OpenSurvey(dlg.m_contentPath)) return;
     if (CChildFrame* child = ActiveChild())
-      child->Document().GetData()->SetSingleSurveySource(dlg.m_connection, dlg.m_taskId, dlg.m_regularKey,
-                                                         dlg.m_anonymizedKey);
+      child->Document().GetData()->SetSingleSurveySource(dlg.m_connection, dlg.m_taskId,
+                                                         dlg.m_regularKey, dlg.m_anonymizedKey);
   });
   BindCommand(*this, kOpenWebInterview, [this] {
     COpenWebInterviewSurveyDlg dlg(this);
@@ -32,7 +32,8 @@ void CMainFrame::BindRemoteCommands() {
     CChildFrame* child = ActiveChild();
     // Interviews kept in the questionnaire file leave the source as it is.
     if (child && (dlg.m_storage == 1 || dlg.m_storage == 2))
-      child->Document().GetData()->SetConnectionSource(dlg.m_surveyConnection, dlg.m_surveyId, dlg.m_storage == 2);
+      child->Document().GetData()->SetConnectionSource(dlg.m_surveyConnection, dlg.m_surveyId,
+                                                       dlg.m_storage == 2);
   });
 }
 

@@ -24,13 +24,16 @@ std::uint64_t SteadyTicks() {
 }
 
 bool IsLoopback(std::string host) {
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  return CStaticTools::EqualsNoCase(host, "localhost") || host.rfind("127.", 0) == 0 || host == "::1";
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  return CStaticTools::EqualsNoCase(host, "localhost") || host.rfind("127.", 0) == 0 ||
+         host == "::1";
 }
 
 // The member `name` of `object`, null when the object has none; `where`
 // names the member in the error.
-const value* Member(const value& object, const char* name, std::string& error, const std::string& where) {
+const value* Member(const value& object, const char* name, std::string& error,
+                    const std::string& where) {
   if (!object.is_object() || !object.has_field(name)) {
     error = "Key not found: " + where;
     return nullptr;
@@ -87,8 +90,9 @@ bool CRwtWebAPI::CheckAddress() {
   return false;
 }
 
-bool CRwtWebAPI::Send(const char* method, const std::string& path, const std::vector<std::uint8_t>* body,
-                      const std::string& contentType, Reply& reply) {
+bool CRwtWebAPI::Send(const char* method, const std::string& path,
+                      const std::vector<std::uint8_t>* body, const std::string& contentType,
+                      Reply& reply) {
   if (!CheckAddress()) return false;
   pplx::cancellation_token_source cancel;
   try {
@@ -119,7 +123,8 @@ bool CRwtWebAPI::Send(const char* method, const std::string& path, const std::ve
       if (n == 0) break;
       if (reply.body.size() + n > m_maxReplyBytes) {
         cancel.cancel();
-        m_lastError = "The reply of " + path + " is larger than " + std::to_string(m_maxReplyBytes) + " bytes.";
+        m_lastError = "The reply of " + path + " is larger than " +
+                      std::to_string(m_maxReplyBytes) + " bytes.";
         return false;
       }
       reply.body.append(reinterpret_cast<const char*>(chunk.data()), n);
@@ -139,7 +144,8 @@ bool CRwtWebAPI::ParseJson(const std::string& path, const Reply& reply, value& o
   // As the library's own check: a reply that does not say it is JSON is not read as JSON.
   if (CStaticTools::ToLower(reply.contentType).find("json") == std::string::npos) {
     m_lastError = "The reply of " + path + " is not JSON (" +
-                  (reply.contentType.empty() ? std::string("no content type") : reply.contentType) + ").";
+                  (reply.contentType.empty() ? std::string("no content type") : reply.contentType) +
+                  ").";
     return false;
   }
   try {
@@ -161,7 +167,8 @@ bool CRwtWebAPI::PostJson(const std::string& path, const std::string& body, valu
   const std::vector<std::uint8_t> bytes(body.begin(), body.end());
   Reply reply;
   if (!Send("POST", path, &bytes, "application/json", reply)) {
-    if (m_lastError.rfind("Exception during POST", 0) == 0) m_lastError = "Exception during POST - missing http?";
+    if (m_lastError.rfind("Exception during POST", 0) == 0)
+      m_lastError = "Exception during POST - missing http?";
     return false;
   }
   if (reply.status != 200) {
@@ -224,7 +231,8 @@ bool CRwtWebAPI::Login(const std::string& user, const std::string& password, std
 bool CRwtWebAPI::GetSurveyTasks(std::vector<SurveyTask>& tasks) {
   web::uri_builder path("/SurveyTasks");
   path.append_query("settings",
-                    "{AppointmentSettings:false,CallResultSettings:false,CallbackOptions:false,DialingSettings:false,"
+                    "{AppointmentSettings:false,CallResultSettings:false,CallbackOptions:false,"
+                    "DialingSettings:false,"
                     "ListsSettings:false,ObjectState:false}",
                     true);
   value reply;
@@ -258,16 +266,20 @@ bool CRwtWebAPI::GetDatabaseSettings(std::int32_t taskId, const std::string& pub
   if (!response) return false;
   if (!response->is_object()) return WrongType(m_lastError, "Response", "an object");
   SurveyTaskDatabaseSettings read;
-  const value* type = Member(*response, "DataEncryptionType", m_lastError, "Response.DataEncryptionType");
+  const value* type =
+      Member(*response, "DataEncryptionType", m_lastError, "Response.DataEncryptionType");
   if (!type) return false;
   if (!ReadInt32(*type, read.DataEncryptionType))
     return WrongType(m_lastError, "Response.DataEncryptionType", "an integer");
-  const value* ids = Member(*response, "NonEncryptedQuestionIds", m_lastError, "Response.NonEncryptedQuestionIds");
+  const value* ids =
+      Member(*response, "NonEncryptedQuestionIds", m_lastError, "Response.NonEncryptedQuestionIds");
   if (!ids) return false;
-  if (!ids->is_array()) return WrongType(m_lastError, "Response.NonEncryptedQuestionIds", "an array");
+  if (!ids->is_array())
+    return WrongType(m_lastError, "Response.NonEncryptedQuestionIds", "an array");
   for (const value& id : ids->as_array()) {
     std::int32_t n = 0;
-    if (!ReadInt32(id, n)) return WrongType(m_lastError, "Response.NonEncryptedQuestionIds", "an array of integers");
+    if (!ReadInt32(id, n))
+      return WrongType(m_lastError, "Response.NonEncryptedQuestionIds", "an array of integers");
     read.NonEncryptedQuestionIds.insert(n);
   }
   const std::pair<const char*, std::string*> texts[] = {
@@ -289,7 +301,8 @@ bool CRwtWebAPI::DownloadSurveyContent(std::int32_t taskId, std::vector<std::uin
   value reply;
   if (!GetJson("/SurveyTasks/" + std::to_string(taskId) + "/Content", reply)) return false;
   const value* response = Member(reply, "Response", m_lastError, "Response");
-  const value* token = response ? Member(*response, "DataToken", m_lastError, "Response.DataToken") : nullptr;
+  const value* token =
+      response ? Member(*response, "DataToken", m_lastError, "Response.DataToken") : nullptr;
   if (!token) return false;
   if (!token->is_string()) return WrongType(m_lastError, "Response.DataToken", "a string");
   const std::string request = token->as_string();
@@ -305,7 +318,8 @@ bool CRwtWebAPI::DownloadSurveyContent(std::int32_t taskId, std::vector<std::uin
     const value* state = Member(status, "Response", m_lastError, "Response");
     if (!state) return false;
     if (!state->is_string()) return WrongType(m_lastError, "Response", "a string");
-    if (state->as_string() == "100") return GetBytes("/Files/Requests/" + quoted + "/Download", content);
+    if (state->as_string() == "100")
+      return GetBytes("/Files/Requests/" + quoted + "/Download", content);
     if (m_tickCount() - start >= kDownloadWaitMs) {
       m_lastError = "Download took too long";
       return false;
@@ -314,17 +328,18 @@ bool CRwtWebAPI::DownloadSurveyContent(std::int32_t taskId, std::vector<std::uin
   }
 }
 
-bool CRwtWebAPI::UploadSurveyContent(std::int32_t taskId, const std::uint8_t* bytes, std::size_t count,
-                                     bool ignoreWarnings, std::string& warnings) {
+bool CRwtWebAPI::UploadSurveyContent(std::int32_t taskId, const std::uint8_t* bytes,
+                                     std::size_t count, bool ignoreWarnings,
+                                     std::string& warnings) {
   const std::string base64 =
       CStaticTools::EncodeFromBinary(std::string_view(reinterpret_cast<const char*>(bytes), count));
   const std::string boundary = "40c6af67-706e-43ca-b990-66cc35a05e0f";
-  const std::string text = "--" + boundary +
-                           "\r\nContent-Disposition: attachement; FileName=UpdateSurvey" + std::to_string(taskId) +
-                           "_" + std::to_string(m_tickCount()) +
-                           ".qex\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: "
-                           "base64\r\n\r\n" +
-                           base64 + "\r\n--" + boundary + "--";
+  const std::string text =
+      "--" + boundary + "\r\nContent-Disposition: attachement; FileName=UpdateSurvey" +
+      std::to_string(taskId) + "_" + std::to_string(m_tickCount()) +
+      ".qex\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: "
+      "base64\r\n\r\n" +
+      base64 + "\r\n--" + boundary + "--";
   const std::vector<std::uint8_t> body(text.begin(), text.end());
   value reply;
   const bool put = PutBody("/SurveyTasks/" + std::to_string(taskId) +

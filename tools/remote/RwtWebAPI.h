@@ -44,15 +44,16 @@ class CRwtWebAPI {
   bool PostJson(const std::string& path, const std::string& body, web::json::value& out);
   bool GetJson(const std::string& path, web::json::value& out);
   bool GetBytes(const std::string& path, std::vector<std::uint8_t>& out);
-  bool PutBody(const std::string& path, const std::vector<std::uint8_t>& body, const std::string& contentType,
-               web::json::value& out);
+  bool PutBody(const std::string& path, const std::vector<std::uint8_t>& body,
+               const std::string& contentType, web::json::value& out);
 
   bool Login(const std::string& user, const std::string& password, std::string& token);
   bool GetSurveyTasks(std::vector<SurveyTask>& tasks);
-  bool GetDatabaseSettings(std::int32_t taskId, const std::string& publicKey, SurveyTaskDatabaseSettings& settings);
+  bool GetDatabaseSettings(std::int32_t taskId, const std::string& publicKey,
+                           SurveyTaskDatabaseSettings& settings);
   bool DownloadSurveyContent(std::int32_t taskId, std::vector<std::uint8_t>& content);
-  bool UploadSurveyContent(std::int32_t taskId, const std::uint8_t* bytes, std::size_t count, bool ignoreWarnings,
-                           std::string& warnings);
+  bool UploadSurveyContent(std::int32_t taskId, const std::uint8_t* bytes, std::size_t count,
+                           bool ignoreWarnings, std::string& warnings);
 
   std::string m_baseAddress;
   std::string m_module;

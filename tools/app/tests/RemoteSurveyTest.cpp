@@ -58,8 +58,10 @@ class RemoteSurveyTest : public ::testing::Test {
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
     platform::strings::ClearCommandTables();
     std::string error;
-    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_nuvratools_fr, &error));
-    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_nuvratools_en, &error));
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench)
+                    .Parse(kCommands_nuvratools_fr, &error));
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish)
+                    .Parse(kCommands_nuvratools_en, &error));
     platform::profile::SetRegistryKey("Quorlen");
     platform::profile::SetProfileName("NuvraToolsRemoteTest");
     // Downloads land in the test's own application-data folder.
@@ -125,7 +127,8 @@ TEST_F(RemoteSurveyTest, ALiveSurveyDownloadsOpensAndGetsItsDatabaseAndKeys) {
     auto sample = nuvtest::LoadBundledSample(error);
     ASSERT_TRUE(sample) << error;
     nuvsample::SFieldwork work;
-    ASSERT_TRUE(sample->SaveToQesFormat(walked) && nuvsample::RunFieldwork(walked, 8, work)) << work.error;
+    ASSERT_TRUE(sample->SaveToQesFormat(walked) && nuvsample::RunFieldwork(walked, 8, work))
+        << work.error;
   }
   CDBStructure::InstallQuestionnaireReader();
   CQuestionnaire q;
@@ -139,15 +142,16 @@ TEST_F(RemoteSurveyTest, ALiveSurveyDownloadsOpensAndGetsItsDatabaseAndKeys) {
   const std::string regular(32, 'r'), anonymized(32, 'a');
   const auto hex = [](const std::string& bytes) {
     std::string out;
-    for (unsigned char c : bytes) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+    for (unsigned char c : bytes)
+      out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
     return out;
   };
   const auto dataKey = [](const std::string& clear) {
     std::string privateKey, publicKey, sealed;
     EXPECT_TRUE(CEncryptionKey::GeneratePublicPrivateKeyPairRSA(privateKey, publicKey, true));
     EXPECT_TRUE(CEncryptionKey::EncryptWithPublicKey(publicKey, clear, sealed));
-    return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size(),
-                                            privateKey);
+    return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(sealed.data()),
+                                            sealed.size(), privateKey);
   };
   const std::string live = odbctest::DriverText(odbctest::NewFile("live.db"));
   std::map<std::int32_t, std::int32_t> seedOf;
@@ -163,7 +167,8 @@ TEST_F(RemoteSurveyTest, ALiveSurveyDownloadsOpensAndGetsItsDatabaseAndKeys) {
       CMasqueSaisie m(&q);
       ASSERT_TRUE(db.ReadMasque(m, ids[i], false)) << db.GetLastError();
       std::int32_t id = 0;
-      ASSERT_TRUE(store.WriteMasque(q, m, id, seeds[i], agents[i], done[i] != 0, true)) << store.GetLastError();
+      ASSERT_TRUE(store.WriteMasque(q, m, id, seeds[i], agents[i], done[i] != 0, true))
+          << store.GetLastError();
       seedOf[id] = seeds[i];
     }
   }
@@ -196,7 +201,8 @@ TEST_F(RemoteSurveyTest, ALiveSurveyDownloadsOpensAndGetsItsDatabaseAndKeys) {
         // Twice: no second log-in, the same message.
         nuvtest::Prompter().AnswerMessage(IDOK, "Connecté!");
         u.Click(COpenLiveSurveyDlg::IDC_CONNECT);
-        EXPECT_EQ(Items(list), (std::vector<std::string>{"Zèbre café", "Apples"}));  // the reply's order
+        EXPECT_EQ(Items(list),
+                  (std::vector<std::string>{"Zèbre café", "Apples"}));  // the reply's order
         EXPECT_TRUE(list.IsEnabled());
         // OK without a survey keeps the dialog, the settings already written.
         nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez sélectionner une enquête!");
@@ -217,8 +223,8 @@ TEST_F(RemoteSurveyTest, ALiveSurveyDownloadsOpensAndGetsItsDatabaseAndKeys) {
   // The sample opened from the application-data folder, named after the task.
   ASSERT_EQ(frame.Children().size(), 1u);
   CToolsDocument& doc = frame.ActiveChild()->Document();
-  const std::string expected =
-      m_dir.File("appdata") + "/Nuvra/Tools/127.0.0.1" + std::to_string(service.Port()) + "/Zèbre café.qex";
+  const std::string expected = m_dir.File("appdata") + "/Nuvra/Tools/127.0.0.1" +
+                               std::to_string(service.Port()) + "/Zèbre café.qex";
   EXPECT_EQ(doc.GetPath(), expected);
   std::string downloaded;
   ASSERT_TRUE(platform::files::ReadFile(expected, downloaded));
@@ -272,7 +278,8 @@ TEST_F(RemoteSurveyTest, ALiveSurveyDownloadsOpensAndGetsItsDatabaseAndKeys) {
 TEST_F(RemoteSurveyTest, TheLiveDialogsFolderAndFileNames) {
   EXPECT_EQ(COpenLiveSurveyDlg::ContentFolder("Tools", "https://h:8443/api"),
             COpenLiveSurveyDlg::ContentFolder("Tools", "http://h:8443/api"));
-  EXPECT_EQ(COpenLiveSurveyDlg::ContentFolder("Tools", "https://h:8443/api"), m_dir.File("appdata") + "/Nuvra/Tools/h8443api");
+  EXPECT_EQ(COpenLiveSurveyDlg::ContentFolder("Tools", "https://h:8443/api"),
+            m_dir.File("appdata") + "/Nuvra/Tools/h8443api");
   for (const char* name : {"../../etc/passwd", "a/b\\c:d*e?f\"g<h>i|j", "..", ".", "", "x\ny"}) {
     const std::string safe = COpenLiveSurveyDlg::SafeFileName(name);
     EXPECT_EQ(safe.find_first_of("/\\:*?\"<>|\n"), std::string::npos) << name;
@@ -290,7 +297,8 @@ TEST_F(RemoteSurveyTest, WebInterviewsAreReadFromTheirTableAndNeverWritten) {
   ASSERT_TRUE(sample) << error;
   const std::string walked = m_dir.File("walked.qes");
   nuvsample::SFieldwork work;
-  ASSERT_TRUE(sample->SaveToQesFormat(walked) && nuvsample::RunFieldwork(walked, 12, work)) << work.error;
+  ASSERT_TRUE(sample->SaveToQesFormat(walked) && nuvsample::RunFieldwork(walked, 12, work))
+      << work.error;
   CDBStructure::InstallQuestionnaireReader();
   CQuestionnaire q;
   ASSERT_TRUE(q.Read(walked)) << q.GetLastError();
@@ -306,9 +314,10 @@ TEST_F(RemoteSurveyTest, WebInterviewsAreReadFromTheirTableAndNeverWritten) {
     platform::odbc::Connection raw;
     platform::odbc::Error e;
     ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
-    ASSERT_TRUE(raw.Run("CREATE TABLE [Web Runs] (Seed INTEGER, IsCompleted INTEGER, InterviewType INTEGER, "
-                        "InterviewData BLOB)",
-                        {}, e))
+    ASSERT_TRUE(raw.Run(
+        "CREATE TABLE [Web Runs] (Seed INTEGER, IsCompleted INTEGER, InterviewType INTEGER, "
+        "InterviewData BLOB)",
+        {}, e))
         << e.Text();
     for (std::size_t i = 0; i < ids.size(); ++i) {
       CMasqueSaisie m(&q);
@@ -318,11 +327,12 @@ TEST_F(RemoteSurveyTest, WebInterviewsAreReadFromTheirTableAndNeverWritten) {
       // Every fourth is a test run of the runtime (a negative type): no interview.
       const bool test = i % 4 == 3;
       const std::int32_t number = 1000 + static_cast<std::int32_t>(i);
-      ASSERT_TRUE(raw.Run("INSERT INTO [Web Runs] VALUES (?, ?, ?, ?)",
-                          {platform::jet::Value::Long(number), platform::jet::Value::Long(done[i]),
-                           platform::jet::Value::Long(test ? -1 : 0),
-                           platform::jet::Value::Bytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))},
-                          e))
+      ASSERT_TRUE(raw.Run(
+          "INSERT INTO [Web Runs] VALUES (?, ?, ?, ?)",
+          {platform::jet::Value::Long(number), platform::jet::Value::Long(done[i]),
+           platform::jet::Value::Long(test ? -1 : 0),
+           platform::jet::Value::Bytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))},
+          e))
           << e.Text();
       if (!test) {
         expectedIds.push_back(number);
@@ -409,14 +419,16 @@ TEST_F(RemoteSurveyTest, AFieldSurveyOpensOnItsSurveyDatabase) {
     platform::odbc::Connection db;
     platform::odbc::Error e;
     ASSERT_TRUE(db.Open(field, false, e)) << e.Text();
-    ASSERT_TRUE(db.Run("CREATE TABLE Surveys (SurveyID INTEGER, SurveyTitle TEXT, SurveyPath TEXT, "
-                       "IsUsingSQLServer INTEGER, SurveyType INTEGER, Deleted INTEGER)",
-                       {}, e));
-    ASSERT_TRUE(db.Run("INSERT INTO Surveys VALUES (12, 'Zinc', ?, 1, 0, 0), (7, 'Apples', ?, 0, 0, 0), "
-                       "(8, 'Test', ?, 0, 1, 0), (9, 'Gone', ?, 0, 0, 1), (0, 'None', ?, 0, 0, 0)",
-                       {platform::jet::Value(qes), platform::jet::Value(qes), platform::jet::Value(qes),
-                        platform::jet::Value(qes), platform::jet::Value(qes)},
-                       e))
+    ASSERT_TRUE(
+        db.Run("CREATE TABLE Surveys (SurveyID INTEGER, SurveyTitle TEXT, SurveyPath TEXT, "
+               "IsUsingSQLServer INTEGER, SurveyType INTEGER, Deleted INTEGER)",
+               {}, e));
+    ASSERT_TRUE(
+        db.Run("INSERT INTO Surveys VALUES (12, 'Zinc', ?, 1, 0, 0), (7, 'Apples', ?, 0, 0, 0), "
+               "(8, 'Test', ?, 0, 1, 0), (9, 'Gone', ?, 0, 0, 1), (0, 'None', ?, 0, 0, 0)",
+               {platform::jet::Value(qes), platform::jet::Value(qes), platform::jet::Value(qes),
+                platform::jet::Value(qes), platform::jet::Value(qes)},
+               e))
         << e.Text();
   }
   CIniFile ini;

@@ -28,13 +28,15 @@ using nlohmann::json;
 // The system Python holds python3-cryptography, which may not be first on PATH.
 inline std::string PythonWithCryptography() {
   for (const char* p : {"python3", "/usr/bin/python3"})
-    if (std::system((std::string(p) + " -c 'import cryptography' >/dev/null 2>&1").c_str()) == 0) return p;
+    if (std::system((std::string(p) + " -c 'import cryptography' >/dev/null 2>&1").c_str()) == 0)
+      return p;
   return "";
 }
 
 inline std::string FromHex(const std::string& h) {
   std::string s;
-  for (std::size_t i = 0; i + 1 < h.size(); i += 2) s += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < h.size(); i += 2)
+    s += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
   return s;
 }
 
@@ -55,25 +57,28 @@ class LoopbackSurveyService {
     dir_ = tmpl;
     config_ = {{"users", {{"nuv", "s\"3\\cret"}}},
                {"token", "tok-81f"},
-               {"tasks", json::array({{{"Id", 42}, {"Name", "Zèbre café"}}, {{"Id", 7}, {"Name", "Apples"}}})},
+               {"tasks", json::array({{{"Id", 42}, {"Name", "Zèbre café"}},
+                                      {{"Id", 7}, {"Name", "Apples"}}})},
                {"connection", "Driver=SQLite3;Database=/live/survey.db"},
                {"content", "content.qex"},
                {"ready_after", 1}};
     WriteConfig();
     if (tls) {
-      const std::string cmd = "cd '" + dir_ +
-                              "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout server.key -out server.pem "
-                              "-days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
+      const std::string cmd =
+          "cd '" + dir_ +
+          "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout server.key -out server.pem "
+          "-days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
       if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl could not make a certificate";
     }
     const char* source = std::getenv("NUV_SOURCE_DIR");
     if (!source) GTEST_SKIP() << "NUV_SOURCE_DIR is not set";
-    const std::string script = std::string(source) + "/tools/remote/tests/fixtures/survey_task_service.py";
+    const std::string script =
+        std::string(source) + "/tools/remote/tests/fixtures/survey_task_service.py";
     pid_ = ::fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
-      ::execlp(python_.c_str(), python_.c_str(), script.c_str(), dir_.c_str(), tls ? "tls" : "plain",
-               static_cast<char*>(nullptr));
+      ::execlp(python_.c_str(), python_.c_str(), script.c_str(), dir_.c_str(),
+               tls ? "tls" : "plain", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -98,7 +103,8 @@ class LoopbackSurveyService {
   json& Config() { return config_; }
   void WriteConfig() {
     std::string error;
-    ASSERT_TRUE(platform::files::WriteFileAtomic(dir_ + "/config.json", config_.dump(), &error)) << error;
+    ASSERT_TRUE(platform::files::WriteFileAtomic(dir_ + "/config.json", config_.dump(), &error))
+        << error;
   }
   void SetContent(const std::string& bytes) {
     std::string error;

@@ -3,8 +3,6 @@
 // connection string decipher with the key pair made here, the download
 // with its polling on a replaced clock, the upload's body byte for byte,
 // and every failure giving false with its reason instead of an exception.
-#include "tools/remote/RwtWebAPI.h"
-
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -13,11 +11,14 @@
 
 #include "LoopbackSurveyService.h"
 #include "nuvcmn/Encryption.h"
+#include "tools/remote/RwtWebAPI.h"
 
 // The HTTP library's worker threads live until the program ends, and with
 // them OpenSSL's per-thread state of a refused handshake; the leak checker
 // sees those only from OpenSSL's own frames.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libcrypto.so\n"; }
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:libcrypto.so\n";
+}
 
 namespace {
 
@@ -39,7 +40,8 @@ class RwtWebAPITest : public ::testing::Test {
   void SetUp() override { service.Start(); }
   // A client already logged in, its clock moved only by its own waits.
   std::unique_ptr<CRwtWebAPI> Client(const std::string& address = "") {
-    auto client = std::make_unique<CRwtWebAPI>(address.empty() ? service.Address() : address, "Tools");
+    auto client =
+        std::make_unique<CRwtWebAPI>(address.empty() ? service.Address() : address, "Tools");
     std::string token;
     EXPECT_TRUE(client->Login("nuv", "s\"3\\cret", token)) << client->m_lastError;
     client->m_token = token;
@@ -85,8 +87,8 @@ TEST_F(RwtWebAPITest, LogInListTasksAndFetchTheKeysOfATask) {
   const json keys = service.Keys();
   const auto key = [&](const std::string& text) {
     const std::string bytes = CEncryption::Base64ToByteArray(text);
-    return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                                            privateKey);
+    return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size(), privateKey);
   };
   auto connectionKey = key(settings.EncryptionKeyConnectionString);
   EXPECT_EQ(Hex(connectionKey->GetKey()), keys["connection"]);
@@ -109,7 +111,8 @@ TEST_F(RwtWebAPITest, LogInListTasksAndFetchTheKeysOfATask) {
             "/api/v2/SurveyTasks?settings=%7BAppointmentSettings:false,CallResultSettings:false,"
             "CallbackOptions:false,DialingSettings:false,ListsSettings:false,ObjectState:false%7D");
   for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i]["auth"], "Bearer tok-81f");
-  EXPECT_EQ(seen[3]["path"].get<std::string>().rfind("/api/v2/SurveyTasks/42/DatabaseSettings?RSAPublicKey=", 0),
+  EXPECT_EQ(seen[3]["path"].get<std::string>().rfind(
+                "/api/v2/SurveyTasks/42/DatabaseSettings?RSAPublicKey=", 0),
             0u);
 }
 
@@ -126,9 +129,10 @@ TEST_F(RwtWebAPITest, TheDownloadPollsUntilTheContentIsReady) {
   EXPECT_EQ(waits, 2);
   std::vector<std::string> paths;
   for (const json& r : service.Requests()) paths.push_back(r["path"]);
-  EXPECT_EQ(paths, (std::vector<std::string>{"/Session", "/SurveyTasks/42/Content", "/Files/Requests/req-42/Status",
-                                             "/Files/Requests/req-42/Status", "/Files/Requests/req-42/Status",
-                                             "/Files/Requests/req-42/Download"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{
+                       "/Session", "/SurveyTasks/42/Content", "/Files/Requests/req-42/Status",
+                       "/Files/Requests/req-42/Status", "/Files/Requests/req-42/Status",
+                       "/Files/Requests/req-42/Download"}));
   // Ready at the first poll: no wait at all.
   waits = 0;
   service.Config()["ready_after"] = 1;
@@ -158,13 +162,13 @@ TEST_F(RwtWebAPITest, TheUploadSendsItsBodyByteForByte) {
   now = 1234;
   const std::string content("\x00\x01QEX\xff\xfe\x80 est\xc3\xa9", 14);
   std::string warnings;
-  ASSERT_TRUE(client->UploadSurveyContent(42, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(),
-                                          true, warnings))
+  ASSERT_TRUE(client->UploadSurveyContent(42, reinterpret_cast<const std::uint8_t*>(content.data()),
+                                          content.size(), true, warnings))
       << client->m_lastError;
   EXPECT_EQ(warnings, "Question Q3 changed type");
   now = 1300;
-  ASSERT_TRUE(client->UploadSurveyContent(42, reinterpret_cast<const std::uint8_t*>(content.data()), 0, false,
-                                          warnings));
+  ASSERT_TRUE(client->UploadSurveyContent(42, reinterpret_cast<const std::uint8_t*>(content.data()),
+                                          0, false, warnings));
   const std::vector<json> seen = service.Requests();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1]["method"], "PUT");
@@ -178,7 +182,8 @@ TEST_F(RwtWebAPITest, TheUploadSendsItsBodyByteForByte) {
             "AAFRRVj//oAgZXN0w6k=\r\n"
             "--40c6af67-706e-43ca-b990-66cc35a05e0f--");
   EXPECT_EQ(seen[2]["path"], "/SurveyTasks/42/Content?ignoreWarnings=false");
-  EXPECT_NE(FromHex(seen[2]["body"]).find("FileName=UpdateSurvey42_1300.qex\r\n"), std::string::npos);
+  EXPECT_NE(FromHex(seen[2]["body"]).find("FileName=UpdateSurvey42_1300.qex\r\n"),
+            std::string::npos);
 }
 
 // A port nobody listens on.
@@ -208,8 +213,10 @@ TEST_F(RwtWebAPITest, EveryFailureIsFalseWithItsReason) {
       {"wrong type", "/SurveyTasks", "wrongtype", 0, "The member Response is not an array"},
       {"missing members", "/SurveyTasks/42/DatabaseSettings", "missing", 1,
        "Key not found: Response.DataEncryptionType"},
-      {"missing token", "/SurveyTasks/42/Content", "missing", 2, "Key not found: Response.DataToken"},
-      {"oversized download", "/Files/Requests/req-42/Download", "oversize", 2, "is too large (4294967296 bytes)"},
+      {"missing token", "/SurveyTasks/42/Content", "missing", 2,
+       "Key not found: Response.DataToken"},
+      {"oversized download", "/Files/Requests/req-42/Download", "oversize", 2,
+       "is too large (4294967296 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,18 +262,21 @@ TEST_F(RwtWebAPITest, EveryFailureIsFalseWithItsReason) {
   EXPECT_FALSE(nobody.GetSurveyTasks(tasks));
   EXPECT_EQ(nobody.m_lastError.rfind("Exception during GET - ", 0), 0u) << nobody.m_lastError;
   std::string warnings;
-  EXPECT_FALSE(nobody.UploadSurveyContent(42, reinterpret_cast<const std::uint8_t*>("x"), 1, false, warnings));
+  EXPECT_FALSE(nobody.UploadSurveyContent(42, reinterpret_cast<const std::uint8_t*>("x"), 1, false,
+                                          warnings));
   EXPECT_EQ(nobody.m_lastError.rfind("Exception during PUT - ", 0), 0u) << nobody.m_lastError;
 }
 
 TEST_F(RwtWebAPITest, PasswordsTravelOnlyOverTls) {
   // Refused before any connection: nothing reaches the outside address.
-  for (const char* address : {"http://survey.example.com/api", "HTTP://10.0.0.8:8080", "ftp://127.0.0.1"}) {
+  for (const char* address :
+       {"http://survey.example.com/api", "HTTP://10.0.0.8:8080", "ftp://127.0.0.1"}) {
     SCOPED_TRACE(address);
     CRwtWebAPI client(address, "Tools");
     std::string token;
     EXPECT_FALSE(client.Login("nuv", "s\"3\\cret", token));
-    EXPECT_NE(client.m_lastError.find(std::string(address).rfind("ftp", 0) == 0 ? "not a web address" : "https://"),
+    EXPECT_NE(client.m_lastError.find(
+                  std::string(address).rfind("ftp", 0) == 0 ? "not a web address" : "https://"),
               std::string::npos)
         << client.m_lastError;
   }
