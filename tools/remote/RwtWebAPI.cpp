@@ -1,9 +1,11 @@
 #include "tools/remote/RwtWebAPI.h"
 
+#include <arpa/inet.h>
 #include <cpprest/http_client.h>
 #include <cpprest/json.h>
 #include <cpprest/uri.h>
 #include <cpprest/uri_builder.h>
+#include <netinet/in.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,11 +25,15 @@ std::uint64_t SteadyTicks() {
                                         .count());
 }
 
+// By address, never by a name's prefix: 127.0.0.1.example.com is not loopback.
 bool IsLoopback(std::string host) {
   if (host.size() > 2 && host.front() == '[' && host.back() == ']')
     host = host.substr(1, host.size() - 2);
-  return CStaticTools::EqualsNoCase(host, "localhost") || host.rfind("127.", 0) == 0 ||
-         host == "::1";
+  if (CStaticTools::EqualsNoCase(host, "localhost")) return true;
+  in_addr v4{};
+  in6_addr v6{};
+  if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 // The member `name` of `object`, null when the object has none; `where`

@@ -270,7 +270,8 @@ TEST_F(RwtWebAPITest, EveryFailureIsFalseWithItsReason) {
 TEST_F(RwtWebAPITest, PasswordsTravelOnlyOverTls) {
   // Refused before any connection: nothing reaches the outside address.
   for (const char* address :
-       {"http://survey.example.com/api", "HTTP://10.0.0.8:8080", "ftp://127.0.0.1"}) {
+       {"http://survey.example.com/api", "HTTP://10.0.0.8:8080", "http://127.0.0.1.example.com",
+        "http://localhost.example.com:80", "ftp://127.0.0.1"}) {
     SCOPED_TRACE(address);
     CRwtWebAPI client(address, "Tools");
     std::string token;
