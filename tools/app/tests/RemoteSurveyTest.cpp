@@ -275,6 +275,47 @@ TEST_F(RemoteSurveyTest, ALiveSurveyDownloadsOpensAndGetsItsDatabaseAndKeys) {
   EXPECT_EQ(CIniFile().GetFieldApiPassword(), "s\"3\\cret");  // Cancel wrote nothing
 }
 
+// A download refused keeps the dialog; database settings refused are said,
+// and the survey opens without a live database.
+TEST_F(RemoteSurveyTest, ALiveSurveysRefusalsAreShown) {
+  nuvremote::LoopbackSurveyService service;
+  service.Start();
+  if (IsSkipped() || HasFatalFailure()) return;
+  std::string sample;
+  ASSERT_TRUE(platform::files::ReadFile(nuvtest::BundledSamplePath(), sample));
+  service.SetContent(sample);
+  service.Config()["faults"] = {{"/SurveyTasks/7/Content", "500"}};
+  service.WriteConfig();
+  CIniFile ini;
+  ini.SetFieldApiUrl(service.Address());
+  ini.SetFieldApiLogin("nuv");
+  ini.SetFieldApiPassword("s\"3\\cret");
+  CMainFrame& frame = Start();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& w) {
+        CDialogUser u(w);
+        ASSERT_TRUE(u.Ready());
+        auto& dlg = static_cast<COpenLiveSurveyDlg&>(u.Dialog());
+        auto& list = *dlg.Item<wxChoice>(COpenLiveSurveyDlg::IDC_SURVEYS);
+        Choose(list, "Apples");
+        nuvtest::Prompter().AnswerMessage(IDOK, "Internal Server Error");
+        u.Click(IDOK);
+        EXPECT_TRUE(dlg.IsOpen());
+        service.Config()["faults"] = {{"/SurveyTasks/7/DatabaseSettings", "500"}};
+        service.WriteConfig();
+        nuvtest::Prompter().AnswerMessage(IDOK, "Internal Server Error");
+        u.Click(IDOK);
+      },
+      COpenLiveSurveyDlg::IDD);
+  FromMenu(CMainFrame::kOpenLiveSurvey);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(frame.Children().size(), 1u);
+  const CToolsData& data = *frame.ActiveChild()->Document().GetData();
+  EXPECT_EQ(data.GetSurveyId(), 7);
+  EXPECT_TRUE(data.GetConnection().empty());
+  EXPECT_FALSE(data.GetFirstKey() || data.GetSecondKey());
+}
+
 TEST_F(RemoteSurveyTest, TheLiveDialogsFolderAndFileNames) {
   EXPECT_EQ(COpenLiveSurveyDlg::ContentFolder("Tools", "https://h:8443/api"),
             COpenLiveSurveyDlg::ContentFolder("Tools", "http://h:8443/api"));
