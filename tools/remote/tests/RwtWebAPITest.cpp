@@ -210,6 +210,7 @@ TEST_F(RwtWebAPITest, EveryFailureIsFalseWithItsReason) {
       {"status 500", "/SurveyTasks", "500", 0, "Internal Server Error"},
       {"not JSON", "/SurveyTasks", "nonjson", 0, "is not JSON (text/html)"},
       {"broken JSON", "/SurveyTasks", "badjson", 0, "is not JSON:"},
+      {"nested without end", "/SurveyTasks", "deep", 0, "Nesting too deep"},
       {"wrong type", "/SurveyTasks", "wrongtype", 0, "The member Response is not an array"},
       {"missing members", "/SurveyTasks/42/DatabaseSettings", "missing", 1,
        "Key not found: Response.DataEncryptionType"},
