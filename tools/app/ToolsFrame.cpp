@@ -417,6 +417,7 @@ void CMainFrame::BindCommands() {
     ui.Enable(child && child->Document().GetSourceType() == CToolsData::inverted);
   });
   BindRestructureCommands();
+  BindRemoteCommands();
   BindCommand(*this, kAnalyseClosed, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;

@@ -142,6 +142,10 @@ class CMainFrame : public wxFrame {
     kMakeMultipleNoYes = 32867,
     kVerificationEdits = 32888,
     kPostCode = 32806,
+    // The remote surveys (ToolsFrameRemote.cpp).
+    kOpenLiveSurvey = 32908,
+    kOpenWebInterview = 32898,
+    kOpenFieldSurvey = 32918,
   };
   static constexpr int kMacroPane = 1;
 
@@ -166,6 +170,8 @@ class CMainFrame : public wxFrame {
   void BindCommands();
   // The restructuring commands (ToolsFrameRestructure.cpp).
   void BindRestructureCommands();
+  // The opens of remote surveys (ToolsFrameRemote.cpp).
+  void BindRemoteCommands();
   void ShowMenu(unsigned id);
   // The commands of the bar that are not built get an update that disables them.
   void DisableUnbuilt(const wxMenuBar& bar);

@@ -568,7 +568,9 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32905, 32852, 32884, 32887, 32904, 32889, 32813, 32909, 32828, 32836, 32888,
                                  32842, 32860, 32867, 32806,
                                  // the second data operations
-                                 32789, 32858, 32882, 32834, 32839, 32810, 32814};
+                                 32789, 32858, 32882, 32834, 32839, 32810, 32814,
+                                 // the remote surveys
+                                 32908, 32898, 32918};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -1519,7 +1521,10 @@ TEST_F(WindowTest, NoToolsDialogHasOverlappingControls) {
                  {CMainFrame::kImportDelimited, 222},
                  {CMainFrame::kImportDatabase, 224},
                  {CMainFrame::kImportExcel, 351},
-                 {CMainFrame::kCurrentLanguage, CSelectLanguageDlg::IDD}};
+                 {CMainFrame::kCurrentLanguage, CSelectLanguageDlg::IDD},
+                 {CMainFrame::kOpenLiveSurvey, 6000},
+                 {CMainFrame::kOpenWebInterview, 346},
+                 {CMainFrame::kOpenFieldSurvey, 238}};
   for (const auto& d : dialogs) {
     std::vector<std::string> found;
     DriveDialog(d.dialog, [&](nuvtest::CDialogUser& u) {
