@@ -97,13 +97,13 @@ CScreenListView::CScreenListView(wxWindow* parent, CScreenListHost& host) : wxPa
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CScreenListView::OnActivated, this);
   m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CScreenListView::OnRightClick, this);
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CScreenListView::OnSelectionChanged, this);
-  for (unsigned command : {kSelectActiveGroup, kOpen, kTest, kMerge, kGenerate, kRegenerate, kVerify, kDelete,
-                           kRename}) {
+  for (unsigned command : {kSelectActiveGroup, kOpen, kTest, kMerge, kGenerate, kGenerateFromExisting, kRegenerate,
+                           kVerify, kDelete, kRename}) {
     ui::BindCommand(*this, command, [this, command] { Do(command); });
     ui::BindUpdate(*this, command, [this, command](ui::CCmdUI& cmd) { cmd.Enable(CanDo(command)); });
   }
   // Their windows and library calls are not there yet: greyed, never inert.
-  for (unsigned command : {kUseAsDefaultTemplate, kGenerateFromExisting, kProperties})
+  for (unsigned command : {kUseAsDefaultTemplate, kProperties})
     ui::BindUpdate(*this, command, [](ui::CCmdUI& cmd) { cmd.Enable(false); });
 }
 
@@ -345,6 +345,8 @@ bool CScreenListView::CanDo(unsigned command) const {
     }
     case kGenerate:
       return VersionTest() && count == 1;
+    case kGenerateFromExisting:
+      return VersionTest() && count == 1 && HasScreens();
     case kRegenerate:
       return HasScreens() && kind == 1;
     case kVerify: {
@@ -378,6 +380,10 @@ void CScreenListView::Do(unsigned command) {
       break;
     case kGenerate:
       if (const int group = CaretGroup(); group >= 0) m_host.GenerateScreens(group);
+      break;
+    case kGenerateFromExisting:
+      // The caret's group only: nothing without a caret.
+      if (Caret().IsOk()) m_host.GenerateScreensFromExisting(CaretGroup());
       break;
     case kRegenerate: {
       std::vector<wxTreeItemId> items;

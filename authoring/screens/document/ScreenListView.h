@@ -38,6 +38,7 @@ class CScreenListHost {
   virtual void GenerateScreens(int group) = 0;
   virtual void RegenerateScreens(const std::vector<const CEcran*>& screens) = 0;
   virtual void VerifyGroup(int group) = 0;
+  virtual void GenerateScreensFromExisting(int group) = 0;
   // The property bar follows the list's selection (shortly after it changes).
   virtual void SelectionChanged() = 0;
   // Whether screen mode shows the list; its commands wait for it.

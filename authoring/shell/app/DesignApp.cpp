@@ -73,6 +73,7 @@
 #include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/screens/images/ImageContainer.h"
 #include "authoring/screens/document/ScreenListView.h"
+#include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/library/ui/LibMainDlg.h"
 #include "authoring/library/ui/LibraryManagementDlg.h"
@@ -447,6 +448,10 @@ class CAppScreenListHost : public CScreenListHost {
     m_app.RegenerateSelectedScreens(screens);
   }
   void VerifyGroup(int group) override { m_app.VerifyScreenGroup(group); }
+  void GenerateScreensFromExisting(int group) override {
+    CQuestionnaire* q = m_app.GetCurrentQuestionnaire();
+    if (q && group >= 0 && group < q->GetScreenGroupCount()) m_app.GenerateScreensOfGroup(q->GetAdrScreenGroup(group));
+  }
   void SelectionChanged() override { m_app.RequestPropertyRefresh(); }
 
  private:
@@ -1074,6 +1079,7 @@ void CDesignApp::VerifyScreens() {
 
 namespace {
 constexpr unsigned kIdVerifyAll = 32965;
+constexpr unsigned kIdGenerateFromExisting = 32966;
 constexpr unsigned kIdGenerateActiveGroup = 32973;
 constexpr unsigned kIdVerifyActiveGroup = 32974;
 constexpr unsigned kIdGenerateAll = 32975;
@@ -1094,6 +1100,7 @@ bool CDesignApp::CanScreenCommand(unsigned id) {
   switch (id) {
     case kIdGenerateAll: return q->GetNbreQuestion() > 0;
     case kIdGenerateActiveGroup: return active >= 0;
+    case kIdGenerateFromExisting: return active >= 0 && q->GetScreensCount() > 0;
     case kIdVerifyActiveGroup:
       return q->GetScreensCount() > 0 && active >= 0 && HasLiveScreens(q->GetScreenGroup(active), *q);
     case kIdVerifyAll: return q->GetScreensCount() > 0 && CountLiveScreenGroups(*q) > 0;
@@ -1134,6 +1141,8 @@ void CDesignApp::OnScreenCommand(unsigned id) {
   CScreenGroup* group = GetCurrentScreenGroup() >= 0 ? q->GetAdrScreenGroup(GetCurrentScreenGroup()) : nullptr;
   if (id == kIdGenerateAll) {
     GenerateAllScreens();
+  } else if (id == kIdGenerateFromExisting && group) {
+    GenerateScreensOfGroup(group);
   } else if (id == kIdGenerateActiveGroup && group) {
     if (group->GetScreensCount() > 0) {
       if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
@@ -1165,6 +1174,28 @@ void CDesignApp::OnScreenCommand(unsigned id) {
     }
     if (id == kIdVerifyActiveGroup || !cancelled) RebuildScreenList();
   }
+}
+
+bool CDesignApp::GenerateScreensOfGroup(CScreenGroup* group) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || !group) return false;
+  CGenerateScreensFromexistingDlg dialog(*q, *group, m_mainFrame);
+  if (dialog.DoModal() != IDOK || !dialog.GetSource()) return false;
+  // The group's screens go for good: asked first, and nothing points at them afterwards.
+  if (HasLiveScreens(*group, *q)) {
+    if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    m_document->UndoList().ClearUndoList();
+    CloseScreenDocuments();
+  }
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(q, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  if (!generation.GenerateFromExistingGroup(*dialog.GetSource(), *group)) return false;
+  m_document->SetScreensModified();
+  m_document->Flags().m_changedSinceAutoSave = true;
+  RebuildScreenList();
+  return true;
 }
 
 void CDesignApp::RegenerateSelectedScreens(const std::vector<const CEcran*>& screens) {

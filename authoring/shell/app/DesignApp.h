@@ -139,6 +139,10 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void TestScreenGroup(int group, int question, int interview);
   void RegenerateSelectedScreens(const std::vector<const CEcran*>& screens);
   void VerifyScreenGroup(int group);
+  // The group's screens copied from another group's chosen in its dialog,
+  // restyled with its settings; screens it has are replaced after the user
+  // agreed (which clears the undo list). False when refused or cancelled.
+  bool GenerateScreensOfGroup(CScreenGroup* group);
   // Command 33122: the address other devices can open.
   void OnShowZelphiUrls() override;
   CTestRunServices& GetTestRunServices();

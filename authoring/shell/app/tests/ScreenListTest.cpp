@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/aui/auibook.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "authoring/screens/document/ScreenListView.h"
+#include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
@@ -250,10 +252,12 @@ TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
   const std::vector<Case> cases = {
       {"one screen", {0},
        {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, false}, {L::kGenerate, true},
-        {L::kRegenerate, true}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true}, {L::kTest, true}}},
+        {L::kRegenerate, true}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true}, {L::kTest, true},
+        {L::kGenerateFromExisting, true}}},
       {"two screens", {0, 1},
        {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, true}, {L::kGenerate, false},
-        {L::kRegenerate, true}, {L::kVerify, false}, {L::kDelete, true}, {L::kRename, false}}},
+        {L::kRegenerate, true}, {L::kVerify, false}, {L::kDelete, true}, {L::kRename, false},
+        {L::kGenerateFromExisting, false}}},
       {"the group", {-1},
        {{L::kSelectActiveGroup, true}, {L::kOpen, false}, {L::kMerge, false}, {L::kGenerate, true},
         {L::kRegenerate, false}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true}}},
@@ -266,7 +270,7 @@ TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
       Click(list->Tree(), c.screens[i] < 0 ? Group() : Screens().at(static_cast<std::size_t>(c.screens[i])), i > 0);
     for (const auto& [id, on] : c.enabled) EXPECT_EQ(Offered(*list, id), on) << c.what << ": " << id;
     // Not built yet: greyed, whatever is selected.
-    for (unsigned id : {L::kUseAsDefaultTemplate, L::kGenerateFromExisting, L::kProperties, L::kNewGroup})
+    for (unsigned id : {L::kUseAsDefaultTemplate, L::kProperties, L::kNewGroup})
       EXPECT_FALSE(Offered(*list, id)) << c.what << ": " << id;
   }
 }
@@ -460,4 +464,93 @@ TEST_F(ScreenListTest, ADeletedGroupComesBackWithItsScreens) {
   ASSERT_EQ(Children(list->Tree(), list->Tree().GetRootItem()).size(), 1u);
   EXPECT_EQ(Shown(), order);
   EXPECT_EQ(ScreensBytes(q), before);
+}
+
+// "Génerer à partir d'un existant" on a second group: its dialog offers the
+// first group by its template name; the copies keep the model's layout. Done
+// again, the group's screens are asked about, then replaced for good.
+TEST_F(ScreenListTest, AGroupTakesTheScreensOfAnotherOne) {
+  CQuestionnaire& q = Edited();
+  const int model = list->GetActiveGroup();
+  const int target = app->AddScreenGroup();
+  ASSERT_GE(target, 0);
+  q.GetAdrScreenGroup(target)->SetName("Tablette");
+  q.GetAdrScreenGroup(model)->GetGenerationSettings().SetTemplateName("Modèle PC");
+  // A deleted element and a deleted screen of the model are no part of the copy.
+  const CScreenGroup& from = q.GetScreenGroup(model);
+  std::vector<int> live;
+  for (int i = 0; i < from.GetScreensCount(); ++i) live.push_back(from.GetScreenIndex(i));
+  q.GetAdrEcran(live[1])->SetDeleted(true);
+  q.GetAdrEcran(live[0])->GetAdrElement(0)->SetDeleted(true);
+  live.erase(live.begin() + 1);
+  list->FillTree();
+  const wxTreeItemId second = Children(list->Tree(), list->Tree().GetRootItem()).at(1);
+  EXPECT_EQ(list->Tree().GetItemText(second).utf8_string(), "Tablette");
+
+  bool tryWithoutChoice = true;
+  auto pickTheModel = [&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto* box = user.Dialog().Item<wxListBox>(duvodi::CGenerateScreensFromexistingDlg::IDC_LIST);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetCount(), 1u);
+    EXPECT_EQ(box->GetString(0).utf8_string(), "Modèle PC");
+    EXPECT_EQ(user.Dialog().GetWindowText(), "Tablette");
+    // OK without a choice asks for one and stays (the toolkit may have
+    // chosen the first row when the list took the focus).
+    if (tryWithoutChoice) {
+      tryWithoutChoice = false;
+      box->SetSelection(wxNOT_FOUND);
+      nuvtest::Prompter().AnswerMessage(IDOK, "Select a Screens Template");
+      ASSERT_TRUE(user.Click(IDOK));
+      ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
+      EXPECT_TRUE(user.Dialog().IsOpen());
+    }
+    box->SetSelection(0);
+    ASSERT_TRUE(user.Click(IDOK));
+  };
+  nuvtest::Prompter().AnswerDialog(pickTheModel, duvodi::CGenerateScreensFromexistingDlg::IDD);
+  Click(list->Tree(), second);
+  Choose(*list, CScreenListView::kGenerateFromExisting);
+  const CScreenGroup& made = q.GetScreenGroup(target);
+  ASSERT_EQ(made.GetScreensCount(), static_cast<int>(live.size()));
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    const CEcran& source = q.GetEcran(live[i]);
+    const CEcran& copy = q.GetEcran(made.GetScreenIndex(static_cast<int>(i)));
+    EXPECT_EQ(copy.GetGroup(), target);
+    std::vector<const CElement*> kept;
+    for (int e = 0; e < source.GetNbreElement(); ++e)
+      if (!source.GetAdrElement(e)->EstSupprime()) kept.push_back(source.GetAdrElement(e));
+    ASSERT_EQ(copy.GetNbreElement(), static_cast<int>(kept.size())) << i;
+    for (std::size_t e = 0; e < kept.size(); ++e) {
+      EXPECT_EQ(copy.GetAdrElement(static_cast<int>(e))->m_rect, kept[e]->m_rect);
+      EXPECT_EQ(copy.GetAdrElement(static_cast<int>(e))->GetType(), kept[e]->GetType());
+    }
+  }
+  ASSERT_EQ(Children(list->Tree(), list->Tree().GetRootItem()).size(), 2u);
+
+  // Again: the screens it has are asked about; No keeps them.
+  const wxTreeItemId again = Children(list->Tree(), list->Tree().GetRootItem()).at(1);
+  const int first = made.GetScreenIndex(0);
+  app->GetScreenView(first, true);
+  ASSERT_NE(app->GetScreenView(first, false), nullptr);
+  nuvtest::Prompter().AnswerDialog(pickTheModel, duvodi::CGenerateScreensFromexistingDlg::IDD);
+  nuvtest::Prompter().AnswerMessage(IDNO, "Des \xC3\xA9" "crans ont \xC3\xA9t\xC3\xA9 g\xC3\xA9n\xC3\xA9r\xC3\xA9s");
+  Click(list->Tree(), again);
+  Choose(*list, CScreenListView::kGenerateFromExisting);
+  EXPECT_FALSE(q.GetEcran(first).IsDeleted());
+  EXPECT_NE(app->GetScreenView(first, false), nullptr);
+  // Yes: the old ones go, their window closes and no undo step points at them.
+  Click(list->Tree(), Screens().at(0));
+  Press(list->Tree(), WXK_DELETE);
+  ASSERT_GT(Steps(), 0);
+  nuvtest::Prompter().AnswerDialog(pickTheModel, duvodi::CGenerateScreensFromexistingDlg::IDD);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Des \xC3\xA9" "crans ont \xC3\xA9t\xC3\xA9 g\xC3\xA9n\xC3\xA9r\xC3\xA9s");
+  Click(list->Tree(), Children(list->Tree(), list->Tree().GetRootItem()).at(1));
+  Choose(*list, CScreenListView::kGenerateFromExisting);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(q.GetEcran(first).IsDeleted());
+  EXPECT_EQ(app->GetScreenView(first, false), nullptr);
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_EQ(q.GetScreenGroup(target).GetScreensCount(), static_cast<int>(live.size()) - 1);
 }
