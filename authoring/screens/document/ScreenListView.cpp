@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "authoring/screens/document/ScreenPage.h"
 #include "authoring/screens/images/ProgramIcons.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
@@ -18,9 +19,11 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
 
 namespace duvodi {
 
@@ -98,12 +101,12 @@ CScreenListView::CScreenListView(wxWindow* parent, CScreenListHost& host) : wxPa
   m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CScreenListView::OnRightClick, this);
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CScreenListView::OnSelectionChanged, this);
   for (unsigned command : {kSelectActiveGroup, kOpen, kTest, kMerge, kGenerate, kGenerateFromExisting, kRegenerate,
-                           kVerify, kDelete, kRename}) {
+                           kVerify, kDelete, kRename, kProperties}) {
     ui::BindCommand(*this, command, [this, command] { Do(command); });
     ui::BindUpdate(*this, command, [this, command](ui::CCmdUI& cmd) { cmd.Enable(CanDo(command)); });
   }
   // Their windows and library calls are not there yet: greyed, never inert.
-  for (unsigned command : {kUseAsDefaultTemplate, kProperties})
+  for (unsigned command : {kUseAsDefaultTemplate})
     ui::BindUpdate(*this, command, [](ui::CCmdUI& cmd) { cmd.Enable(false); });
 }
 
@@ -358,6 +361,9 @@ bool CScreenListView::CanDo(unsigned command) const {
       return kind != 0;
     case kRename:
       return VersionTest() && count == 1;
+    case kProperties:
+      // A group's properties need the screen-group dialog, not there yet.
+      return VersionTest() && kind == 1;
     default:
       return false;
   }
@@ -404,6 +410,9 @@ void CScreenListView::Do(unsigned command) {
       break;
     case kRename:
       StartRename();
+      break;
+    case kProperties:
+      EditProperties();
       break;
     default:
       break;
@@ -655,6 +664,49 @@ void CScreenListView::Merge() {
   document->SetScreensModified();
   document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
   m_host.UpdateScreenWindow(target);
+  RefreshItems();
+}
+
+}  // namespace duvodi
+
+namespace duvodi {
+
+void CScreenListView::EditProperties() {
+  CQuestionnaire* q = Questionnaire();
+  std::vector<wxTreeItemId> items;
+  if (!q || GetSelection(items) != 1) return;
+  std::vector<int> indexes;
+  std::vector<std::unique_ptr<CEcran>> copies;
+  std::vector<CEcran*> pages;
+  for (const wxTreeItemId& item : items) {
+    indexes.push_back(IndexOf(item));
+    copies.push_back(std::make_unique<CEcran>(q));
+    copies.back()->CopyProperties(q->GetEcran(indexes.back()));
+    pages.push_back(copies.back().get());
+  }
+  platform::ui::CPropertySheet sheet(platform::strings::LoadString(kIdsScreenProperties), this);
+  CScreenPage general(*q, pages, [this, indexes](const std::vector<CEcran*>& applied) {
+    ApplyScreenProperties(indexes, std::vector<const CEcran*>(applied.begin(), applied.end()));
+  });
+  sheet.AddPage(&general);
+  sheet.DoModal();
+}
+
+void CScreenListView::ApplyScreenProperties(const std::vector<int>& indexes, const std::vector<const CEcran*>& screens) {
+  CQuestionnaire* q = Questionnaire();
+  CQuestionnaireDocument* document = m_host.GetQuestionnaireDocument();
+  if (!q || !document || indexes.size() != screens.size() || indexes.empty()) return;
+  ObArray<CObjet> records;
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    CEcran& live = *q->GetAdrEcran(indexes[i]);
+    auto saved = std::make_unique<CEcran>(q);
+    saved->CopyProperties(live);
+    records.push_back(std::make_unique<CScreenAction>(CScreenAction::kScreens, std::move(saved), indexes[i]));
+    live.CopyProperties(*screens[i]);
+    m_host.UpdateScreenWindow(indexes[i]);
+  }
+  document->SetScreensModified();
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
   RefreshItems();
 }
 

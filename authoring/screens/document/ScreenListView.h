@@ -62,7 +62,7 @@ class CScreenListView : public wxPanel, public CScreenListPane {
     kRename = 32938,
     kProperties = 32821,
   };
-  enum : unsigned { kMenu = 231, kIdsMergeLoops = 63462 };
+  enum : unsigned { kMenu = 231, kIdsMergeLoops = 63462, kIdsScreenProperties = 63453 };
   // Questions past every position: screens without questions sort last.
   static constexpr int kNoQuestion = 100000;
 
@@ -131,6 +131,7 @@ class CScreenListView : public wxPanel, public CScreenListPane {
   void Merge();
   void DeleteSelected();
   void StartRename();
+  void EditProperties();
   void RemoveItems(std::vector<wxTreeItemId> items);
 
   CScreenListHost& m_host;

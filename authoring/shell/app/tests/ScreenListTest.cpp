@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/aui/auibook.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "authoring/screens/document/ScreenListView.h"
+#include "authoring/screens/document/ScreenPage.h"
 #include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
@@ -30,6 +33,7 @@
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -253,24 +257,25 @@ TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
       {"one screen", {0},
        {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, false}, {L::kGenerate, true},
         {L::kRegenerate, true}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true}, {L::kTest, true},
-        {L::kGenerateFromExisting, true}}},
+        {L::kGenerateFromExisting, true}, {L::kProperties, true}}},
       {"two screens", {0, 1},
        {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, true}, {L::kGenerate, false},
         {L::kRegenerate, true}, {L::kVerify, false}, {L::kDelete, true}, {L::kRename, false},
-        {L::kGenerateFromExisting, false}}},
+        {L::kGenerateFromExisting, false}, {L::kProperties, true}}},
       {"the group", {-1},
        {{L::kSelectActiveGroup, true}, {L::kOpen, false}, {L::kMerge, false}, {L::kGenerate, true},
-        {L::kRegenerate, false}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true}}},
+        {L::kRegenerate, false}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true},
+        {L::kProperties, false}}},
       {"a group and a screen", {-1, 0},
        {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, false}, {L::kRegenerate, false},
-        {L::kDelete, false}, {L::kRename, false}}},
+        {L::kDelete, false}, {L::kRename, false}, {L::kProperties, false}}},
   };
   for (const Case& c : cases) {
     for (std::size_t i = 0; i < c.screens.size(); ++i)
       Click(list->Tree(), c.screens[i] < 0 ? Group() : Screens().at(static_cast<std::size_t>(c.screens[i])), i > 0);
     for (const auto& [id, on] : c.enabled) EXPECT_EQ(Offered(*list, id), on) << c.what << ": " << id;
     // Not built yet: greyed, whatever is selected.
-    for (unsigned id : {L::kUseAsDefaultTemplate, L::kProperties, L::kNewGroup})
+    for (unsigned id : {L::kUseAsDefaultTemplate, L::kNewGroup})
       EXPECT_FALSE(Offered(*list, id)) << c.what << ": " << id;
   }
 }
@@ -553,4 +558,67 @@ TEST_F(ScreenListTest, AGroupTakesTheScreensOfAnotherOne) {
   EXPECT_EQ(app->GetScreenView(first, false), nullptr);
   EXPECT_EQ(Steps(), 0);
   EXPECT_EQ(q.GetScreenGroup(target).GetScreensCount(), static_cast<int>(live.size()) - 1);
+}
+
+// "Propriétés" on three screens: what differs shows nothing until set; a new
+// background colour and the ticked "Voir les éléments désactivés" go to all
+// three as one step, which Ctrl+Z gives back byte for byte.
+TEST_F(ScreenListTest, PropertiesOfThreeScreensAreOneUndoStep) {
+  CQuestionnaire& q = Edited();
+  const std::vector<wxTreeItemId> items = Screens();
+  const int a = list->IndexOf(items[0]), b = list->IndexOf(items[1]), c = list->IndexOf(items[2]);
+  // Two pictures positions and mixed shifts; the rest alike.
+  q.GetAdrEcran(b)->m_backgroundPlacement = 3;
+  q.GetAdrEcran(c)->m_shiftElementsUp = true;
+  const std::string before = ScreensBytes(q);
+  const int steps = Steps();
+  Click(list->Tree(), items[0]);
+  Click(list->Tree(), items[1], true);
+  Click(list->Tree(), items[2], true);
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-screen-properties");
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    EXPECT_EQ(sheet.GetWindowText(), "Propri\xC3\xA9t\xC3\xA9s de l'\xC3\xA9" "cran");
+    auto& page = dynamic_cast<duvodi::CScreenPage&>(*sheet.GetPage(0));
+    using P = duvodi::CScreenPage;
+    EXPECT_FALSE(page.GetDlgItem(P::IDC_CAPTION)->IsEnabled());
+    EXPECT_EQ(page.Item<wxChoice>(P::IDC_PICTURE_POSITION)->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(page.Item<wxChoice>(P::IDC_SUBFORM)->GetSelection(), 0);
+    EXPECT_EQ(page.Item<wxCheckBox>(P::IDC_SHIFT_UP)->Get3StateValue(), wxCHK_UNDETERMINED);
+    EXPECT_EQ(page.Item<wxCheckBox>(P::IDC_SHOW_DISABLED)->Get3StateValue(), wxCHK_UNCHECKED);
+    nuvtest::Prompter().AnswerColour(0x00C0FF);
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(P::IDC_BACK)));
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(P::IDC_SHOW_DISABLED)));
+    EXPECT_EQ(page.Item<wxCheckBox>(P::IDC_SHOW_DISABLED)->Get3StateValue(), wxCHK_CHECKED);
+    // The mixed box clicked once: unchecked for all.
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(P::IDC_SHIFT_UP)));
+    EXPECT_EQ(page.Item<wxCheckBox>(P::IDC_SHIFT_UP)->Get3StateValue(), wxCHK_UNCHECKED);
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Steps(), steps + 1);
+  for (int screen : {a, b, c}) {
+    EXPECT_EQ(q.GetEcran(screen).m_backColour, 0x00C0FFu) << screen;
+    EXPECT_TRUE(q.GetEcran(screen).m_showDisabledElements) << screen;
+    EXPECT_FALSE(q.GetEcran(screen).m_shiftElementsUp) << screen;
+  }
+  // What was mixed and left alone stays each screen's own.
+  EXPECT_EQ(q.GetEcran(b).m_backgroundPlacement, 3);
+  EXPECT_EQ(q.GetEcran(a).m_backgroundPlacement, 0);
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(ScreensBytes(q), before);
+  EXPECT_EQ(Steps(), steps);
+
+  // Opened and closed with OK without a change: no step.
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_EQ(ScreensBytes(q), before);
 }
