@@ -11,10 +11,13 @@
 
 #include "authoring/screens/document/ScreenPage.h"
 #include "authoring/screens/images/ProgramIcons.h"
+#include "authoring/library/DBLibrary.h"
+#include "authoring/settings/IniFile.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
+#include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
@@ -100,14 +103,11 @@ CScreenListView::CScreenListView(wxWindow* parent, CScreenListHost& host) : wxPa
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CScreenListView::OnActivated, this);
   m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CScreenListView::OnRightClick, this);
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CScreenListView::OnSelectionChanged, this);
-  for (unsigned command : {kSelectActiveGroup, kOpen, kTest, kMerge, kGenerate, kGenerateFromExisting, kRegenerate,
-                           kVerify, kDelete, kRename, kProperties}) {
+  for (unsigned command : {kSelectActiveGroup, kUseAsDefaultTemplate, kOpen, kTest, kMerge, kGenerate,
+                           kGenerateFromExisting, kRegenerate, kVerify, kDelete, kRename, kProperties}) {
     ui::BindCommand(*this, command, [this, command] { Do(command); });
     ui::BindUpdate(*this, command, [this, command](ui::CCmdUI& cmd) { cmd.Enable(CanDo(command)); });
   }
-  // Their windows and library calls are not there yet: greyed, never inert.
-  for (unsigned command : {kUseAsDefaultTemplate})
-    ui::BindUpdate(*this, command, [](ui::CCmdUI& cmd) { cmd.Enable(false); });
 }
 
 CScreenListView::~CScreenListView() = default;
@@ -335,6 +335,7 @@ bool CScreenListView::CanDo(unsigned command) const {
   const std::size_t count = items.size();
   switch (command) {
     case kSelectActiveGroup:
+    case kUseAsDefaultTemplate:
       return count == 1 && kind == 2;
     case kOpen:
       return count >= 1 && !(count == 1 && IsGroupItem(Caret()));
@@ -374,6 +375,9 @@ void CScreenListView::Do(unsigned command) {
   switch (command) {
     case kSelectActiveGroup:
       SelectActiveGroup();
+      break;
+    case kUseAsDefaultTemplate:
+      UseAsDefaultTemplate();
       break;
     case kOpen:
       OpenSelected();
@@ -708,6 +712,62 @@ void CScreenListView::ApplyScreenProperties(const std::vector<int>& indexes, con
   document->SetScreensModified();
   document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
   RefreshItems();
+}
+
+}  // namespace duvodi
+
+namespace duvodi {
+
+bool CScreenListView::FindTemplateInLibrary(const std::string& path, const CGenerationSettings& settings,
+                                            std::int32_t& id) {
+  if (path.empty()) return false;
+  CDBLibrary library(path);
+  std::vector<CGenerationSettings> templates;
+  if (!library.Open(true) || !library.GetGenerationSettingsTemplateList(templates)) return false;
+  for (const CGenerationSettings& one : templates)
+    if (!one.m_deleted && one.CompareSettings(settings)) {
+      id = one.GetID();
+      return true;
+    }
+  return false;
+}
+
+void CScreenListView::UseAsDefaultTemplate() {
+  CQuestionnaire* q = Questionnaire();
+  const wxTreeItemId first = m_tree->GetFirstSelectedItem();
+  if (!q || !first.IsOk()) return;
+  const int group = IndexOf(IsGroupItem(first) ? first : m_tree->GetItemParent(first));
+  if (group < 0 || group >= q->GetScreenGroupCount()) return;
+  const CGenerationSettings& settings = q->GetScreenGroup(group).GetGenerationSettings();
+  CIniFile ini;
+  auto entry = [](int library, std::int32_t id) { return std::to_string(library) + "=" + std::to_string(id) + ";"; };
+  std::int32_t id = 0;
+  if (FindTemplateInLibrary(ini.GetLibraryPath(), settings, id)) {
+    ini.SetDefaultTemplates(entry(1, id));
+    return;
+  }
+  if (FindTemplateInLibrary(ini.GetGlobalLibraryPath(), settings, id)) {
+    ini.SetDefaultTemplates(entry(2, id));
+    return;
+  }
+  CDBLibrary library(ini.GetLibraryPath());
+  if (!library.Open(false)) {
+    AfxMessageBox(library.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CGenerationSettings copy(settings);
+  copy.SetID(0);
+  copy.m_modified = true;
+  std::int32_t existing = 0;
+  if (library.IsGenerationSettingsExisting(copy.GetTemplateName(), existing)) {
+    if (AfxMessageBox(kIdsReplaceTemplate, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    copy.SetID(existing);
+  }
+  if (!library.SaveGenerationSettingsTemplate(copy)) {
+    AfxMessageBox(library.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  ini.SetDefaultTemplates(entry(1, copy.GetID()));
 }
 
 }  // namespace duvodi

@@ -16,6 +16,7 @@
 #include "platform/ui/MultiTree.h"
 
 class CEcran;
+class CGenerationSettings;
 class CQuestionnaire;
 class CScreenGroup;
 class wxMenu;
@@ -62,7 +63,7 @@ class CScreenListView : public wxPanel, public CScreenListPane {
     kRename = 32938,
     kProperties = 32821,
   };
-  enum : unsigned { kMenu = 231, kIdsMergeLoops = 63462, kIdsScreenProperties = 63453 };
+  enum : unsigned { kMenu = 231, kIdsMergeLoops = 63462, kIdsScreenProperties = 63453, kIdsReplaceTemplate = 63836 };
   // Questions past every position: screens without questions sort last.
   static constexpr int kNoQuestion = 100000;
 
@@ -132,6 +133,9 @@ class CScreenListView : public wxPanel, public CScreenListPane {
   void DeleteSelected();
   void StartRename();
   void EditProperties();
+  // Stores the group's settings as the default template (found in a library, else saved in the user's).
+  void UseAsDefaultTemplate();
+  static bool FindTemplateInLibrary(const std::string& path, const CGenerationSettings& settings, std::int32_t& id);
   void RemoveItems(std::vector<wxTreeItemId> items);
 
   CScreenListHost& m_host;

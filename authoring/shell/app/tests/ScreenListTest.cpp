@@ -19,6 +19,8 @@
 #include "authoring/screens/document/ScreenListView.h"
 #include "authoring/screens/document/ScreenPage.h"
 #include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
+#include "authoring/library/DBLibrary.h"
+#include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
@@ -27,6 +29,7 @@
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
+#include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -257,7 +260,7 @@ TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
       {"one screen", {0},
        {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, false}, {L::kGenerate, true},
         {L::kRegenerate, true}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true}, {L::kTest, true},
-        {L::kGenerateFromExisting, true}, {L::kProperties, true}}},
+        {L::kGenerateFromExisting, true}, {L::kProperties, true}, {L::kUseAsDefaultTemplate, false}}},
       {"two screens", {0, 1},
        {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, true}, {L::kGenerate, false},
         {L::kRegenerate, true}, {L::kVerify, false}, {L::kDelete, true}, {L::kRename, false},
@@ -265,7 +268,7 @@ TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
       {"the group", {-1},
        {{L::kSelectActiveGroup, true}, {L::kOpen, false}, {L::kMerge, false}, {L::kGenerate, true},
         {L::kRegenerate, false}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true},
-        {L::kProperties, false}}},
+        {L::kProperties, false}, {L::kUseAsDefaultTemplate, true}}},
       {"a group and a screen", {-1, 0},
        {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, false}, {L::kRegenerate, false},
         {L::kDelete, false}, {L::kRename, false}, {L::kProperties, false}}},
@@ -275,7 +278,7 @@ TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
       Click(list->Tree(), c.screens[i] < 0 ? Group() : Screens().at(static_cast<std::size_t>(c.screens[i])), i > 0);
     for (const auto& [id, on] : c.enabled) EXPECT_EQ(Offered(*list, id), on) << c.what << ": " << id;
     // Not built yet: greyed, whatever is selected.
-    for (unsigned id : {L::kUseAsDefaultTemplate, L::kNewGroup})
+    for (unsigned id : {L::kNewGroup})
       EXPECT_FALSE(Offered(*list, id)) << c.what << ": " << id;
   }
 }
@@ -621,4 +624,70 @@ TEST_F(ScreenListTest, PropertiesOfThreeScreensAreOneUndoStep) {
   Choose(*list, CScreenListView::kProperties);
   EXPECT_EQ(Steps(), steps);
   EXPECT_EQ(ScreensBytes(q), before);
+}
+
+// "Utiliser comme modèle par défaut": settings already in a library are named
+// from there; else they are saved in the user's library first.
+TEST_F(ScreenListTest, TheGroupsSettingsBecomeTheDefaultTemplate) {
+  CQuestionnaire& q = Edited();
+  const std::string local = folder.File("local.mdb"), global = folder.File("global.mdb");
+  for (const std::string& path : {local, global}) {
+    ::CDBLibrary library(path);
+    ASSERT_TRUE(library.Create()) << library.GetLastError();
+  }
+  duvodi::CIniFile ini;
+  ini.SetLibraryPath(local);
+  ini.SetGlobalLibraryPath(global);
+  ini.SetDefaultTemplates("");
+  auto templates = [](const std::string& path) {
+    ::CDBLibrary library(path);
+    std::vector<CGenerationSettings> all;
+    EXPECT_TRUE(library.Open(true));
+    EXPECT_TRUE(library.GetGenerationSettingsTemplateList(all) || all.empty());
+    return all;
+  };
+  q.GetAdrScreenGroup(list->GetActiveGroup())->GetGenerationSettings().SetTemplateName("Sondage PC");
+  const CGenerationSettings& settings = q.GetScreenGroup(list->GetActiveGroup()).GetGenerationSettings();
+
+  // Equal settings in the global library only: named from there, nothing saved.
+  {
+    ::CDBLibrary library(global);
+    ASSERT_TRUE(library.Open(false));
+    CGenerationSettings stored(settings);
+    stored.SetID(0);
+    ASSERT_TRUE(library.SaveGenerationSettingsTemplate(stored)) << library.GetLastError();
+  }
+  const std::int32_t globalId = templates(global).at(0).GetID();
+  Click(list->Tree(), Group());
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  EXPECT_EQ(ini.GetDefaultTemplates(), "2=" + std::to_string(globalId) + ";");
+  EXPECT_TRUE(templates(local).empty());
+  EXPECT_EQ(templates(global).size(), 1u);
+
+  // Changed settings: saved as a new template of the user's library.
+  q.GetAdrScreenGroup(list->GetActiveGroup())->GetGenerationSettings().SetGenerationBackColour(0x336699);
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  const std::vector<CGenerationSettings> saved = templates(local);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(saved[0].CompareSettings(settings));
+  EXPECT_EQ(ini.GetDefaultTemplates(), "1=" + std::to_string(saved[0].GetID()) + ";");
+  // The same settings again: found in the user's library, nothing added.
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  EXPECT_EQ(templates(local).size(), 1u);
+  // Other settings under the same name: replacing is asked; No keeps it all.
+  q.GetAdrScreenGroup(list->GetActiveGroup())->GetGenerationSettings().SetGenerationBackColour(0x112233);
+  nuvtest::Prompter().AnswerMessage(IDNO, "Un mod\xC3\xA8le avec le m\xC3\xAAme nom existe d\xC3\xA9j\xC3\xA0");
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(ini.GetDefaultTemplates(), "1=" + std::to_string(saved[0].GetID()) + ";");
+  // Yes replaces that template under its id.
+  nuvtest::Prompter().AnswerMessage(IDYES, "Un mod\xC3\xA8le avec le m\xC3\xAAme nom existe d\xC3\xA9j\xC3\xA0");
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  const std::vector<CGenerationSettings> replaced = templates(local);
+  ASSERT_EQ(replaced.size(), 1u);
+  EXPECT_EQ(replaced[0].GetID(), saved[0].GetID());
+  EXPECT_EQ(replaced[0].GetGenerationBackColour(), 0x112233u);
+  ini.SetLibraryPath("");
+  ini.SetGlobalLibraryPath("");
+  ini.SetDefaultTemplates("");
 }
