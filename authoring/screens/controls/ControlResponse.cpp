@@ -3,6 +3,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include <cstdlib>
+
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/controls/ControlStatic.h"
 #include "authoring/screens/controls/ResponseGeometry.h"
@@ -17,16 +19,21 @@ namespace {
 
 wxColour FromRgb(std::uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-void DrawRadio(wxDC& dc, wxRect box, bool ticked, bool readOnly) {
+void DrawRadio(wxDC& dc, wxRect box, bool ticked, bool readOnly, const wxColour& background) {
   const int r = box.height / 2;
   if (r < 2) return;
   const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);
   const wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
   const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  // A highlight on a background of (nearly) its own colour would leave half
+  // a ring: the toolkits' highlight is often an off-white.
+  const int distance = std::abs(light.Red() - background.Red()) + std::abs(light.Green() - background.Green()) +
+                       std::abs(light.Blue() - background.Blue());
+  const wxColour lower = distance < 48 ? wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW) : light;
   dc.SetBrush(*wxTRANSPARENT_BRUSH);
   dc.SetPen(wxPen(dark));
   dc.DrawEllipticArc(box.x, box.y, box.width, box.height, 45, 225);
-  dc.SetPen(wxPen(light));
+  dc.SetPen(wxPen(lower));
   dc.DrawEllipticArc(box.x, box.y, box.width, box.height, 225, 405);
   box.Deflate(1);
   if (readOnly) {
@@ -119,7 +126,8 @@ void CControlResponse::DrawResponse(wxDC& dc, const wxSize& size, bool ticked, b
       ResponseGeometry(m_look.m_indicatorTwips, size.x, size.y, !text.empty(), m_look.m_alignment, m_look.m_style);
   if (!g.m_drawsContent) return;
   const wxRect box(wxPoint(g.m_boxLeft, g.m_boxTop), wxSize(g.m_boxRight - g.m_boxLeft, g.m_boxBottom - g.m_boxTop));
-  if (g.m_indicator == SResponseGeometry::kRadio) DrawRadio(dc, box, ticked, m_look.m_readOnly);
+  if (g.m_indicator == SResponseGeometry::kRadio)
+    DrawRadio(dc, box, ticked, m_look.m_readOnly, FromRgb(m_look.m_backColour));
   if (g.m_indicator == SResponseGeometry::kCheckBox) DrawCheckBox(dc, box, ticked, m_look.m_readOnly);
   if (g.m_indicator == SResponseGeometry::kFrame && ticked) {
     dc.SetPen(wxPen(FromRgb(m_look.m_frameColour), 4));

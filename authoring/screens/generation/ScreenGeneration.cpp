@@ -451,6 +451,90 @@ int CScreenGeneration::GenerateQuestionScreen(const CQuestion& q, bool loopSubFo
   return index;
 }
 
+int CScreenGeneration::ControlTypeForElement(std::int16_t kind, std::int32_t question) const {
+  switch (kind) {
+    case kElemLabel: {
+      if (question <= 0) return GenerationLabel;
+      const CQuestion* found = nullptr;
+      if (!m_questionnaire || !m_questionnaire->FindQuestionById(question, found) || !found) return GenerationCaption;
+      if (found->EstChapitre()) return GenerationChapter;
+      return found->EstBoucle() ? GenerationLabel : GenerationCaption;
+    }
+    case kElemSingle:
+    case kElemMultiple:
+      return GenerationResponse;
+    case kElemNumeric:
+    case kElemRank:
+      return GenerationNumerical;
+    case kElemOpen:
+    case kElemFastFinder:
+      return GenerationOpen;
+    case kElemOtherCombo:
+    case kElemResponseCombo:
+      return GenerationCombo;
+    case kElemResponseList:
+      return GenerationListBox;
+    case kElemGauge:
+    case kElemRecording:
+    case kElemGeoButton:
+    case kElemStopwatch:
+    case kElemActionButton:
+      return VorcallButton;
+    case kElemDate:
+    case kElemTime:
+      return GenerationCaption;
+    default:
+      return GenerationLabel;
+  }
+}
+
+std::unique_ptr<CEcran> CScreenGeneration::CopyScreen(CGenerationSettings& settings, const CEcran& screen,
+                                                      bool restyle) {
+  auto copy = std::make_unique<CEcran>(screen);
+  copy->SetCodeEcran(0);
+  copy->DeleteAllElements();
+  copy->m_backColour = settings.GetGenerationBackColour();
+  copy->m_foreColour = settings.GetGenerationForeColour();
+  copy->m_toolbarPosition = settings.GetGenerationToolbarPosition();
+  copy->m_backgroundPicture = m_questionnaire ? m_questionnaire->FindResourceByPath(settings.GetResource(GenerationScreen)) : -1;
+  copy->m_backgroundPlacement = static_cast<std::int16_t>(settings.GetPositionBitmap(GenerationScreen));
+  CGenerationSettings* previous = m_settings;
+  m_settings = &settings;
+  for (int i = 0; i < screen.GetNbreElement(); ++i) {
+    const CElement& source = *screen.GetAdrElement(i);
+    if (source.EstSupprime()) continue;
+    auto element = std::make_unique<CElement>(source);
+    element->SetCodeElement(0);
+    if (restyle) ApplyPresentation(*element, ControlTypeForElement(source.GetType(), source.GetCodeQuestion()), kSkipEditSize);
+    copy->AddElement(std::move(element));
+  }
+  m_settings = previous;
+  return copy;
+}
+
+bool CScreenGeneration::GenerateFromExistingGroup(const CScreenGroup& source, CScreenGroup& target) {
+  if (!m_questionnaire) return false;
+  CGenerationSettings& settings = target.GetGenerationSettings();
+  const int targetIndex = m_questionnaire->FindScreenGroupById(settings.GetID());
+  if (targetIndex < 0) return false;
+  // The model's screens, taken before the target's go (the source may be read through it).
+  std::vector<const CEcran*> model;
+  for (int i = 0; i < source.GetScreensCount(); ++i) {
+    const int index = source.GetScreenIndex(i);
+    // Deleted screens of the model are not copied.
+    if (index >= 0 && index < m_questionnaire->GetNbreEcran() && !m_questionnaire->GetEcran(index).IsDeleted())
+      model.push_back(&m_questionnaire->GetEcran(index));
+  }
+  target.DeleteScreens(m_questionnaire, true);
+  std::vector<std::unique_ptr<CEcran>> copies;
+  for (const CEcran* screen : model) copies.push_back(CopyScreen(settings, *screen, true));
+  for (auto& copy : copies) {
+    copy->SetGroup(targetIndex);
+    target.AddScreen(m_questionnaire->AddEcran(std::move(copy)));
+  }
+  return true;
+}
+
 void CScreenGeneration::GenerateGroup(CScreenGroup& group) {
   m_settings = &group.GetGenerationSettings();
   int groupIndex = m_questionnaire->FindScreenGroupById(m_settings->GetID());

@@ -96,6 +96,16 @@ class CScreenGeneration {
   // Adds the screens of every question visible at entry to the group (not emptied first).
   void GenerateGroup(CScreenGroup& group);
   bool GetLiveGroups(std::vector<CScreenGroup*>& groups) const;
+  // The target's screens replaced by copies of the source's live screens,
+  // restyled with the target's settings. False (nothing changed) when the
+  // target's settings name no group of the questionnaire.
+  bool GenerateFromExistingGroup(const CScreenGroup& source, CScreenGroup& target);
+  // A copy of the screen with the screen presentation of `settings` and its
+  // live elements, each with the presentation of its control type when
+  // `restyle`; positions and sizes stay. Not added to the questionnaire.
+  std::unique_ptr<CEcran> CopyScreen(CGenerationSettings& settings, const CEcran& screen, bool restyle);
+  // The presentation an element of that kind (and question) takes.
+  int ControlTypeForElement(std::int16_t kind, std::int32_t question) const;
   // Empties every live group and generates it again.
   void GenerateAll();
   // The question at that position is the only one of the loop just above it.

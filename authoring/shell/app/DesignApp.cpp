@@ -72,6 +72,8 @@
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/screens/images/ImageContainer.h"
+#include "authoring/screens/document/ScreenListView.h"
+#include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/library/ui/LibMainDlg.h"
 #include "authoring/library/ui/LibraryManagementDlg.h"
@@ -425,6 +427,38 @@ void CDesignApp::RegisterClipboardFormats() {
   m_clipboardFormats.m_control = platform::ui::RegisterClipboardFormat("NuvraControl");
 }
 
+namespace {
+// What the screen list asks of the application.
+class CAppScreenListHost : public CScreenListHost {
+ public:
+  explicit CAppScreenListHost(CDesignApp& app) : m_app(app) {}
+  CQuestionnaireDocument* GetQuestionnaireDocument() override { return &m_app.GetDocument(); }
+  void OpenScreen(int screen) override { m_app.GetScreenView(screen, true); }
+  void CloseScreenWindow(int screen) override { m_app.CloseScreenView(screen); }
+  void UpdateScreenWindow(int screen) override { m_app.RefreshScreenView(screen); }
+  void TestScreen(int group, int question, int interview) override {
+    m_app.TestScreenGroup(group, question, interview);
+  }
+  void GenerateScreens(int group) override {
+    CQuestionnaire* q = m_app.GetCurrentQuestionnaire();
+    if (q && group >= 0 && group < q->GetScreenGroupCount()) m_app.GenerateScreens(q->GetAdrScreenGroup(group));
+  }
+  bool IsShown() const override { return m_app.GetMode() == 2; }
+  void RegenerateScreens(const std::vector<const CEcran*>& screens) override {
+    m_app.RegenerateSelectedScreens(screens);
+  }
+  void VerifyGroup(int group) override { m_app.VerifyScreenGroup(group); }
+  void GenerateScreensFromExisting(int group) override {
+    CQuestionnaire* q = m_app.GetCurrentQuestionnaire();
+    if (q && group >= 0 && group < q->GetScreenGroupCount()) m_app.GenerateScreensOfGroup(q->GetAdrScreenGroup(group));
+  }
+  void SelectionChanged() override { m_app.RequestPropertyRefresh(); }
+
+ private:
+  CDesignApp& m_app;
+};
+}  // namespace
+
 bool CDesignApp::InitInstance() {
   InitApplicationState();
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
@@ -437,6 +471,8 @@ bool CDesignApp::InitInstance() {
 
   m_mainFrame = new CMainFrame(m_document.get());
   m_boundFrame = m_mainFrame;
+  m_screenListHost = std::make_unique<CAppScreenListHost>(*this);
+  m_mainFrame->SetTabPage(CMainFrame::kTabScreens, new CScreenListView(m_mainFrame, *m_screenListHost));
   m_mainFrame->Bind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
   SetTopWindow(m_mainFrame);
   BindCommands();
@@ -738,6 +774,21 @@ void CDesignApp::OnTestInBrowser() {
   if (dialog.GetQuestionToSelect() != -1) m_mainFrame->SelectQuestion(dialog.GetQuestionToSelect());
 }
 
+namespace {
+// The run windows of a screen test, with the kept interview and the frame's debugger.
+void ConfigureScreenRun(CDesignApp& app, CScreenRun& run, wxWindow* parent) {
+  run.m_keptInterview = [&app] { return app.GetKeptInterview(); };
+  // Run-time errors and routings to debug reach the frame, as in the web test run.
+  run.m_engineReady = [parent](CMasqueSaisie& engine) {
+    engine.SetDebugWindow(dynamic_cast<IMasqueDebugWindow*>(parent));
+  };
+  run.m_runScreen = [parent](CEcran& screen, CMasqueSaisie& engine, CNuvraEntryInfo& info) {
+    CDesignScreenRunWnd window(screen, engine, info);
+    return window.RunModal(parent);
+  };
+}
+}  // namespace
+
 void CDesignApp::OnTestQuestionnaire() {
   if (!GetMainQuestionnaire()) return;
   AutoSave();
@@ -748,17 +799,17 @@ void CDesignApp::OnTestQuestionnaire() {
   auto generateAll = [this] { GenerateAllScreens(); };
   if (m_imageContainer) m_imageContainer->SetQuestionnaire(edited);
   wxWindow* parent = m_mainFrame;
-  CScreenRun::TestQuestionnaire(edited, &m_screenTestCounter, generateAll, [this, parent](CScreenRun& run) {
-    run.m_keptInterview = [this] { return GetKeptInterview(); };
-    // Run-time errors and routings to debug reach the frame, as in the web test run.
-    run.m_engineReady = [parent](CMasqueSaisie& engine) {
-      engine.SetDebugWindow(dynamic_cast<IMasqueDebugWindow*>(parent));
-    };
-    run.m_runScreen = [parent](CEcran& screen, CMasqueSaisie& engine, CNuvraEntryInfo& info) {
-      CDesignScreenRunWnd window(screen, engine, info);
-      return window.RunModal(parent);
-    };
-  });
+  CScreenRun::TestQuestionnaire(edited, &m_screenTestCounter, generateAll,
+                                [this, parent](CScreenRun& run) { ConfigureScreenRun(*this, run, parent); });
+}
+
+void CDesignApp::TestScreenGroup(int group, int question, int interview) {
+  CQuestionnaire* edited = GetEditedQuestionnaire();
+  if (!edited) return;
+  if (m_imageContainer) m_imageContainer->SetQuestionnaire(edited);
+  CScreenRun run(edited, group, question);
+  ConfigureScreenRun(*this, run, m_mainFrame);
+  run.Run(&interview);
 }
 
 void CDesignApp::OnFastTest() {
@@ -984,6 +1035,7 @@ bool CDesignApp::GenerateScreens(CScreenGroup* group) {
   if (group->GetScreensCount() > 0) {
     if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
     m_document->UndoList().ClearUndoList();
+    CloseScreenDocuments();
     group->DeleteScreens(q, true);
   }
   CScreenTextHeights heights;
@@ -992,7 +1044,7 @@ bool CDesignApp::GenerateScreens(CScreenGroup* group) {
   generation.SetKvcCatalogue(&catalogue);
   generation.GenerateGroup(*group);
   m_document->SetScreensModified();
-  RefreshScreenList();
+  RebuildScreenList();
   return true;
 }
 
@@ -1011,7 +1063,7 @@ void CDesignApp::VerifyScreens() {
     std::vector<CScreenGroup*> groups;
     generation.GetLiveGroups(groups);
     for (CScreenGroup* group : groups) generation.GenerateGroup(*group);
-    RefreshScreenList();
+    RebuildScreenList();
     m_document->SetScreensModified();
   } else if (!m_document->Flags().m_screensVerified) {
     bool cancelled = false;
@@ -1019,7 +1071,7 @@ void CDesignApp::VerifyScreens() {
       // Repairs replace what undo records point at.
       m_document->UndoList().ClearUndoList();
       m_document->SetScreensModified();
-      RefreshScreenList();
+      RebuildScreenList();
     }
   }
   m_document->Flags().m_screensVerified = true;
@@ -1027,6 +1079,7 @@ void CDesignApp::VerifyScreens() {
 
 namespace {
 constexpr unsigned kIdVerifyAll = 32965;
+constexpr unsigned kIdGenerateFromExisting = 32966;
 constexpr unsigned kIdGenerateActiveGroup = 32973;
 constexpr unsigned kIdVerifyActiveGroup = 32974;
 constexpr unsigned kIdGenerateAll = 32975;
@@ -1047,6 +1100,7 @@ bool CDesignApp::CanScreenCommand(unsigned id) {
   switch (id) {
     case kIdGenerateAll: return q->GetNbreQuestion() > 0;
     case kIdGenerateActiveGroup: return active >= 0;
+    case kIdGenerateFromExisting: return active >= 0 && q->GetScreensCount() > 0;
     case kIdVerifyActiveGroup:
       return q->GetScreensCount() > 0 && active >= 0 && HasLiveScreens(q->GetScreenGroup(active), *q);
     case kIdVerifyAll: return q->GetScreensCount() > 0 && CountLiveScreenGroups(*q) > 0;
@@ -1075,7 +1129,7 @@ bool CDesignApp::GenerateAllScreens() {
   CScreenGeneration generation(q, heights);
   generation.SetKvcCatalogue(&catalogue);
   generation.GenerateAll();
-  RefreshScreenList();
+  RebuildScreenList();
   m_document->SetScreensModified();
   m_document->Flags().m_changedSinceAutoSave = true;
   return true;
@@ -1087,6 +1141,8 @@ void CDesignApp::OnScreenCommand(unsigned id) {
   CScreenGroup* group = GetCurrentScreenGroup() >= 0 ? q->GetAdrScreenGroup(GetCurrentScreenGroup()) : nullptr;
   if (id == kIdGenerateAll) {
     GenerateAllScreens();
+  } else if (id == kIdGenerateFromExisting && group) {
+    GenerateScreensOfGroup(group);
   } else if (id == kIdGenerateActiveGroup && group) {
     if (group->GetScreensCount() > 0) {
       if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
@@ -1099,7 +1155,7 @@ void CDesignApp::OnScreenCommand(unsigned id) {
     CScreenGeneration generation(q, heights);
     generation.SetKvcCatalogue(&catalogue);
     generation.GenerateGroup(*group);
-    RefreshScreenList();
+    RebuildScreenList();
     m_document->SetScreensModified();
     m_document->Flags().m_changedSinceAutoSave = true;
   } else if (id == kIdVerifyActiveGroup || id == kIdVerifyAll) {
@@ -1116,7 +1172,59 @@ void CDesignApp::OnScreenCommand(unsigned id) {
       m_document->UndoList().ClearUndoList();
       m_document->SetScreensModified();
     }
-    if (id == kIdVerifyActiveGroup || !cancelled) RefreshScreenList();
+    if (id == kIdVerifyActiveGroup || !cancelled) RebuildScreenList();
+  }
+}
+
+bool CDesignApp::GenerateScreensOfGroup(CScreenGroup* group) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || !group) return false;
+  CGenerateScreensFromexistingDlg dialog(*q, *group, m_mainFrame);
+  if (dialog.DoModal() != IDOK || !dialog.GetSource()) return false;
+  // The group's screens go for good: asked first, and nothing points at them afterwards.
+  if (HasLiveScreens(*group, *q)) {
+    if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    m_document->UndoList().ClearUndoList();
+    CloseScreenDocuments();
+  }
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(q, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  if (!generation.GenerateFromExistingGroup(*dialog.GetSource(), *group)) return false;
+  m_document->SetScreensModified();
+  m_document->Flags().m_changedSinceAutoSave = true;
+  RebuildScreenList();
+  return true;
+}
+
+void CDesignApp::RegenerateSelectedScreens(const std::vector<const CEcran*>& screens) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || screens.empty()) return;
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(q, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  if (generation.RegenerateScreens(screens)) {
+    // Regenerated screens replace what undo records point at.
+    m_document->UndoList().ClearUndoList();
+    m_document->SetScreensModified();
+    UpdateScreenDocuments();
+  }
+  RebuildScreenList();
+}
+
+void CDesignApp::VerifyScreenGroup(int group) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || group < 0 || group >= q->GetScreenGroupCount()) return;
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(q, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  if (generation.VerifyGroup(*q->GetAdrScreenGroup(group), MakeVerifyDialogReview(q))) {
+    m_document->UndoList().ClearUndoList();
+    m_document->SetScreensModified();
+    UpdateScreenDocuments();
   }
 }
 
@@ -1225,6 +1333,7 @@ void CDesignApp::ShowScreenMode(int index, const std::set<std::int32_t>& collaps
   if (m_designTemplate) m_designTemplate->CloseAllDocuments();
   if (!m_mainFrame) return;
   m_mainFrame->RebuildPanes(index, collapsed);
+  RebuildScreenList();
   m_mainFrame->ShowPaneBar(true);
   m_mainFrame->RecalcLayout();
   m_mainFrame->ShowProperties(nullptr, {});
@@ -1352,6 +1461,7 @@ void CDesignApp::RefreshScreenList() {
 
 void CDesignApp::RebuildScreenList() {
   if (CScreenListPane* list = ScreenList(m_mainFrame)) list->Refill();
+  RequestPropertyRefresh();
 }
 
 void CDesignApp::AddScreenToScreenList(int screen) {

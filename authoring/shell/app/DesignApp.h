@@ -15,6 +15,7 @@
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/frame/FrameApplication.h"
 
+class CEcran;
 class CKvcControl;
 class CScreenGroup;
 class CKvxPage;
@@ -61,6 +62,7 @@ class CQuestionnaireDocument;
 class CRightView;
 class CScreenDoc;
 class CScreenView;
+class CScreenListHost;
 class CTestRunServices;
 class CFindReplaceDlg;
 namespace testrun {
@@ -132,6 +134,15 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   bool GenerateAllScreens();
   // Closes every screen window.
   void CloseScreenDocuments();
+  // The screen list's commands: a test from a question of a group, the
+  // regeneration of some screens, the verification of one group.
+  void TestScreenGroup(int group, int question, int interview);
+  void RegenerateSelectedScreens(const std::vector<const CEcran*>& screens);
+  void VerifyScreenGroup(int group);
+  // The group's screens copied from another group's chosen in its dialog,
+  // restyled with its settings; screens it has are replaced after the user
+  // agreed (which clears the undo list). False when refused or cancelled.
+  bool GenerateScreensOfGroup(CScreenGroup* group);
   // Command 33122: the address other devices can open.
   void OnShowZelphiUrls() override;
   CTestRunServices& GetTestRunServices();
@@ -395,6 +406,7 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   std::unique_ptr<wxTimer> m_autoSaveTimer;
   std::unique_ptr<CRecentFiles> m_recentFiles;
   std::unique_ptr<CImageContainer> m_imageContainer;
+  std::unique_ptr<CScreenListHost> m_screenListHost;  // the Ecrans tab's services
   int m_screenTestCounter = 0;
   std::unique_ptr<CTestRunServices> m_testRun;
   std::unique_ptr<std::string> m_keptInterview;

@@ -465,7 +465,7 @@ void CMainFrame::BindCommands() {
     if (inScreenMode()) ui::SendCommand(*m_questionsView, kIdOpenScreen);
   });
   ui::BindUpdate(*this, kIdOpenScreen, [inScreenMode](ui::CCmdUI& cmd) { cmd.Enable(inScreenMode()); });
-  for (unsigned id : {32965u, 32973u, 32974u, 32975u}) {
+  for (unsigned id : {32965u, 32966u, 32973u, 32974u, 32975u}) {
     ui::BindCommand(*this, id, [id] { if (CFrameApplication* app = App()) app->OnScreenCommand(id); });
     ui::BindUpdate(*this, id, [id](ui::CCmdUI& cmd) {
       CFrameApplication* app = App();

@@ -8,6 +8,8 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "authoring/screens/controls/ControlResponse.h"
@@ -121,6 +123,41 @@ int DarkPixels(const wxImage& image) {
 
 // A paint keeps the caption's layout; a new caption or a new size lays it out
 // again: each paint draws what a fresh drawing of the control draws.
+// The radio's ring is whole on any background: walking out from the box's
+// centre in each of eight directions meets a pixel of another colour than
+// the background just inside the box's edge.
+TEST(ControlResponse, TheRadioRingShowsInEightDirectionsOnWhiteAndOnDark) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "ring");
+  const duvodi::SResponseGeometry g = duvodi::ResponseGeometry(200, 160, 30, true, 0, 0);
+  const double cx = (g.m_boxLeft + g.m_boxRight - 1) / 2.0, cy = (g.m_boxTop + g.m_boxBottom - 1) / 2.0;
+  const double r = (g.m_boxRight - g.m_boxLeft) / 2.0;
+  for (std::uint32_t back : {0xFFFFFFu, 0x400000u}) {
+    SResponseLook look;
+    look.m_caption = "Oui";
+    look.m_backColour = back;
+    auto* control = new CControlResponse(frame, 1002, wxRect(0, 0, 160, 30), look);
+    for (bool ticked : {false, true}) {
+      const wxImage image = Drawn(*control, ticked);
+      const int br = back & 0xFF, bg = (back >> 8) & 0xFF, bb = (back >> 16) & 0xFF;
+      for (int direction = 0; direction < 8; ++direction) {
+        const double angle = direction * 3.14159265358979 / 4;
+        bool seen = false;
+        for (double d = r - 1.5; d <= r + 0.5; d += 0.25) {
+          const int x = static_cast<int>(std::lround(cx + d * std::cos(angle)));
+          const int y = static_cast<int>(std::lround(cy - d * std::sin(angle)));
+          const int diff = std::abs(image.GetRed(x, y) - br) + std::abs(image.GetGreen(x, y) - bg) +
+                           std::abs(image.GetBlue(x, y) - bb);
+          seen = seen || diff > 40;
+        }
+        EXPECT_TRUE(seen) << "background " << std::hex << back << std::dec << ", direction " << direction * 45
+                          << (ticked ? ", ticked" : "");
+      }
+    }
+  }
+  frame->Destroy();
+}
+
 TEST(ControlResponse, ThePaintedCaptionFollowsANewCaptionAndANewSize) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "responses");

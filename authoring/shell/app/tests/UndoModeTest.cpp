@@ -215,6 +215,8 @@ TEST_F(UndoModeTest, ScreenAndResourceWindowsAreFoundByTheirIndex) {
   ASSERT_EQ(app->GetMode(), 2);
   CQuestionnaire& copy = *app->GetWorkingCopy();
   AddScreensAndALogo(copy, app->GetMainQuestionnaire()->GetQuestion(1).GetCodeQuestion());
+  // The screen list shows the new group, which becomes the current one.
+  app->RebuildScreenList();
   wxAuiNotebook& tabs = *frame->GetMDIClient();
   const size_t pages = tabs.GetPageCount();
 
@@ -373,9 +375,9 @@ using Said = std::vector<std::string>;
 TEST_F(UndoModeTest, TheScreensListAndTheResourcesPaneHearUndoAndRedo) {
   ChooseMenuItem(*frame, kScreenMode);
   ASSERT_EQ(app->GetMode(), 2);
-  EXPECT_EQ(frame->GetScreenListPane(), nullptr);
+  // The program's own list is there; a noting one takes its tab.
+  EXPECT_NE(frame->GetScreenListPane(), nullptr);
   EXPECT_EQ(frame->GetResourceView(), nullptr);
-  EXPECT_EQ(app->GetScreenListView(), nullptr);
   auto* list = new CNotingScreenList(frame->GetLeftPaneBar());
   auto* resources = new CNotingResources(frame->GetLeftPaneBar());
   frame->SetTabPage(duvodi::CMainFrame::kTabScreens, list);

@@ -1,0 +1,693 @@
+// The "Ecrans" tab as the designer meets it on the sample: Ctrl+E, "Générer
+// tout", then clicks, Ctrl+clicks, the popup's commands, F2 and Delete; each
+// change one Ctrl+Z giving back the screens' bytes, and a save keeps them.
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/aui/auibook.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "authoring/screens/document/ScreenListView.h"
+#include "authoring/screens/document/ScreenPage.h"
+#include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
+#include "authoring/library/DBLibrary.h"
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/app/DesignApp.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFixture.h"
+
+using duvodi::CScreenListView;
+using duvodi::testing::CAppScope;
+namespace ui = platform::ui;
+
+namespace screen_list {
+
+constexpr unsigned kGenerateAll = 32975;
+
+void Accelerator(duvodi::CMainFrame& frame, const wxString& text) {
+  wxAcceleratorEntry entry;
+  ASSERT_TRUE(entry.FromString(text)) << text;
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = entry.GetKeyCode();
+  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+  const int command = frame.GetAcceleratorTable()->GetCommand(key);
+  ASSERT_NE(command, -1) << text;
+  wxCommandEvent chosen(wxEVT_MENU, command);
+  chosen.SetEventObject(&frame);
+  frame.ProcessWindowEvent(chosen);
+}
+
+std::string Bytes(CObjet& object) {
+  CMemoryArchiveStream stream;
+  {
+    CArchiveVersion ar(&stream, CArchiveVersion::store);
+    ar.m_version = CQuestionnaire::kNewestFileVersion;
+    object.Serialize(ar);
+    ar.Close();
+  }
+  return stream.GetBytes();
+}
+
+std::string ScreensBytes(CQuestionnaire& q) {
+  std::string all;
+  for (int i = 0; i < q.GetNbreEcran(); ++i) all += Bytes(*q.GetAdrEcran(i));
+  for (int i = 0; i < q.GetScreenGroupCount(); ++i) all += Bytes(*q.GetAdrScreenGroup(i));
+  return all;
+}
+
+// The oracle of the order: a plain scan of the questions for each element.
+int FirstQuestion(const CEcran& screen, const CQuestionnaire& q) {
+  int first = CScreenListView::kNoQuestion;
+  for (int e = 0; e < screen.GetNbreElement(); ++e) {
+    const CElement& element = *screen.GetAdrElement(e);
+    if (element.EstSupprime()) continue;
+    for (int i = 0; i < q.GetNbreQuestion(); ++i)
+      if (q.GetQuestion(i).GetCodeQuestion() == element.GetCodeQuestion()) first = std::min(first, i);
+  }
+  return first;
+}
+
+std::vector<wxTreeItemId> Children(wxTreeCtrl& tree, const wxTreeItemId& parent) {
+  std::vector<wxTreeItemId> items;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId item = tree.GetFirstChild(parent, cookie); item.IsOk(); item = tree.GetNextChild(parent, cookie))
+    items.push_back(item);
+  return items;
+}
+
+// A click on the item's label as the mouse gives it to the tree.
+void Click(ui::CMultiTree& tree, const wxTreeItemId& item, bool ctrl = false) {
+  tree.EnsureVisible(item);
+  wxRect rect;
+  ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
+  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent event(type);
+    event.SetPosition(rect.GetPosition() + wxPoint(4, rect.height / 2));
+    event.m_leftDown = type == wxEVT_LEFT_DOWN;
+    event.m_controlDown = ctrl;
+    event.SetEventObject(&tree);
+    tree.GetEventHandler()->ProcessEvent(event);
+  }
+}
+
+void Press(wxWindow& window, int code) {
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = code;
+  key.SetEventObject(&window);
+  window.GetEventHandler()->ProcessEvent(key);
+}
+
+// The popup's item: present, and enabled as the menu shows it.
+bool Offered(CScreenListView& list, unsigned id) {
+  wxMenu menu;
+  list.BuildContextMenu(menu);
+  if (!menu.FindItem(ui::WxId(id))) return false;
+  return ui::QueryUpdate(list.Tree(), id).m_enabled;
+}
+
+void Choose(CScreenListView& list, unsigned id) {
+  ASSERT_TRUE(Offered(list, id)) << id;
+  ASSERT_TRUE(ui::SendCommand(list.Tree(), id)) << id;
+}
+
+}  // namespace screen_list
+
+using screen_list::Accelerator;
+using screen_list::Children;
+using screen_list::Choose;
+using screen_list::Click;
+using screen_list::FirstQuestion;
+using screen_list::Offered;
+using screen_list::Press;
+using screen_list::ScreensBytes;
+
+class ScreenListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    sample = folder.File("cafe.qex");
+    std::string error;
+    std::unique_ptr<CQuestionnaire> bundled = nuvtest::LoadBundledSample(error);
+    ASSERT_NE(bundled, nullptr) << error;
+    ASSERT_TRUE(bundled->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    Accelerator(*frame, "Ctrl+E");
+    ASSERT_EQ(app->GetMode(), 2);
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(screen_list::kGenerateAll), &menu);
+    ASSERT_NE(item, nullptr);
+    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+    chosen.SetEventObject(menu);
+    frame->ProcessWindowEvent(chosen);
+    list = dynamic_cast<CScreenListView*>(frame->GetScreenListPane());
+    ASSERT_NE(list, nullptr);
+    nuvtest::PumpRounds(5);
+  }
+  void TearDown() override {
+    if (!nuvtest::HasDisplay()) return;
+    wxWindow* main = app->GetMainFrame();
+    app->ExitInstance();
+    if (main) main->Destroy();
+  }
+  CQuestionnaire& Edited() { return *app->GetEditedQuestionnaire(); }
+  wxTreeItemId Group() { return Children(list->Tree(), list->Tree().GetRootItem()).at(0); }
+  std::vector<wxTreeItemId> Screens() { return Children(list->Tree(), Group()); }
+  // The screens the list shows, in its order.
+  std::vector<int> Shown() {
+    std::vector<int> shown;
+    for (const wxTreeItemId& item : Screens()) shown.push_back(list->IndexOf(item));
+    return shown;
+  }
+  // The group's live screens, ordered by the oracle.
+  std::vector<int> Expected() {
+    CQuestionnaire& q = Edited();
+    std::vector<int> screens;
+    const CScreenGroup& group = q.GetScreenGroup(list->GetActiveGroup());
+    for (int i = 0; i < group.GetScreensCount(); ++i)
+      if (!q.GetEcran(group.GetScreenIndex(i)).IsDeleted()) screens.push_back(group.GetScreenIndex(i));
+    std::stable_sort(screens.begin(), screens.end(), [&](int a, int b) {
+      return FirstQuestion(q.GetEcran(a), q) < FirstQuestion(q.GetEcran(b), q);
+    });
+    return screens;
+  }
+  int Steps() { return app->GetDocument().UndoList().GetPosition(); }
+  // Two neighbouring screens whose questions share their loops (none or the same).
+  std::pair<int, int> MergeablePair() {
+    const std::vector<wxTreeItemId> items = Screens();
+    CQuestionnaire& q = Edited();
+    auto loopsOf = [&](int screen) {
+      std::vector<std::int32_t> loops;
+      for (std::int32_t id : q.GetEcran(screen).GetUsedQuestionIDs()) {
+        int position = -1;
+        CListe found;
+        if (q.FindQuestionById(id, position) && q.IsQuestionInLoop(position, found))
+          loops.insert(loops.end(), found.begin(), found.end());
+      }
+      std::sort(loops.begin(), loops.end());
+      loops.erase(std::unique(loops.begin(), loops.end()), loops.end());
+      return loops;
+    };
+    for (std::size_t i = 0; i + 1 < items.size(); ++i)
+      if (loopsOf(list->IndexOf(items[i])).empty() && loopsOf(list->IndexOf(items[i + 1])).empty())
+        return {static_cast<int>(i), static_cast<int>(i + 1)};
+    return {-1, -1};
+  }
+
+  nuvtest::CTempFolder folder;
+  std::string sample;
+  CAppScope app;
+  duvodi::CMainFrame* frame = nullptr;
+  CScreenListView* list = nullptr;
+};
+
+TEST_F(ScreenListTest, ListsTheGroupWithItsScreensByFirstQuestion) {
+  CQuestionnaire& q = Edited();
+  ASSERT_EQ(Children(list->Tree(), list->Tree().GetRootItem()).size(), 1u);
+  EXPECT_EQ(list->Tree().GetItemText(Group()).utf8_string(), q.GetScreenGroup(list->GetActiveGroup()).GetName());
+  EXPECT_TRUE(list->Tree().IsBold(Group()));
+  ASSERT_GT(Screens().size(), 10u);
+  EXPECT_EQ(Shown(), Expected());
+  for (const wxTreeItemId& item : Screens())
+    EXPECT_EQ(list->Tree().GetItemText(item).utf8_string(), q.GetEcran(list->IndexOf(item)).GetCaption(q));
+  // A screen that uses no question sorts after every screen that does.
+  const int last = list->IndexOf(Screens().back());
+  q.GetAdrEcran(list->IndexOf(Screens().front()))->DeleteAllElements();
+  list->FillTree();
+  EXPECT_EQ(Shown(), Expected());
+  EXPECT_EQ(FirstQuestion(q.GetEcran(Shown().back()), q), CScreenListView::kNoQuestion);
+  EXPECT_NE(Shown().back(), last);
+  nuvtest::KeepPicture(*frame, "duvodi-screen-list");
+}
+
+TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
+  using L = CScreenListView;
+  struct Case {
+    const char* what;
+    std::vector<int> screens;  // items clicked (Ctrl after the first); -1 the group
+    std::map<unsigned, bool> enabled;
+  };
+  const std::vector<Case> cases = {
+      {"one screen", {0},
+       {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, false}, {L::kGenerate, true},
+        {L::kRegenerate, true}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true}, {L::kTest, true},
+        {L::kGenerateFromExisting, true}, {L::kProperties, true}, {L::kUseAsDefaultTemplate, false}}},
+      {"two screens", {0, 1},
+       {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, true}, {L::kGenerate, false},
+        {L::kRegenerate, true}, {L::kVerify, false}, {L::kDelete, true}, {L::kRename, false},
+        {L::kGenerateFromExisting, false}, {L::kProperties, true}}},
+      {"the group", {-1},
+       {{L::kSelectActiveGroup, true}, {L::kOpen, false}, {L::kMerge, false}, {L::kGenerate, true},
+        {L::kRegenerate, false}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true},
+        {L::kProperties, false}, {L::kUseAsDefaultTemplate, true}}},
+      {"a group and a screen", {-1, 0},
+       {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, false}, {L::kRegenerate, false},
+        {L::kDelete, false}, {L::kRename, false}, {L::kProperties, false}}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i < c.screens.size(); ++i)
+      Click(list->Tree(), c.screens[i] < 0 ? Group() : Screens().at(static_cast<std::size_t>(c.screens[i])), i > 0);
+    for (const auto& [id, on] : c.enabled) EXPECT_EQ(Offered(*list, id), on) << c.what << ": " << id;
+    // Not built yet: greyed, whatever is selected.
+    for (unsigned id : {L::kNewGroup})
+      EXPECT_FALSE(Offered(*list, id)) << c.what << ": " << id;
+  }
+}
+
+TEST_F(ScreenListTest, MergingTwoScreensIsOneUndoStep) {
+  CQuestionnaire& q = Edited();
+  const auto [first, second] = MergeablePair();
+  ASSERT_GE(first, 0);
+  const int target = list->IndexOf(Screens()[static_cast<std::size_t>(first)]);
+  const int merged = list->IndexOf(Screens()[static_cast<std::size_t>(second)]);
+  // Open the second screen's window: the merge closes it.
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(second)]);
+  Choose(*list, CScreenListView::kOpen);
+  ASSERT_NE(app->GetScreenView(merged, false), nullptr);
+  const std::string before = ScreensBytes(q);
+  const int elements = q.GetEcran(target).GetNbreElement();
+  const int count = static_cast<int>(Screens().size());
+  double bottom = 0;
+  for (int e = 0; e < elements; ++e)
+    bottom = std::max(bottom, q.GetAdrEcran(target)->GetAdrElement(e)->m_rect.m_y +
+                                  15.0 * q.GetAdrEcran(target)->GetAdrElement(e)->GetRealHeight(q, nullptr));
+  double secondTop = 1e9;
+  const CEcran& from = q.GetEcran(merged);
+  for (int e = 0; e < from.GetNbreElement(); ++e) secondTop = std::min(secondTop, from.GetAdrElement(e)->m_rect.m_y);
+
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(first)]);
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(second)], true);
+  const int steps = Steps();
+  Choose(*list, CScreenListView::kMerge);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_TRUE(q.GetEcran(merged).IsDeleted());
+  EXPECT_EQ(app->GetScreenView(merged, false), nullptr);
+  ASSERT_EQ(q.GetEcran(target).GetNbreElement(), elements + from.GetNbreElement());
+  EXPECT_EQ(static_cast<int>(Screens().size()), count - 1);
+  // The second screen's elements keep their layout 150 twips below the first's lowest bottom.
+  double addedTop = 1e9;
+  for (int e = elements; e < q.GetEcran(target).GetNbreElement(); ++e)
+    addedTop = std::min(addedTop, q.GetEcran(target).GetAdrElement(e)->m_rect.m_y);
+  EXPECT_DOUBLE_EQ(addedTop - secondTop, bottom + 150);
+  const std::string after = ScreensBytes(q);
+
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_FALSE(q.GetEcran(merged).IsDeleted());
+  EXPECT_EQ(static_cast<int>(Screens().size()), count);
+  EXPECT_EQ(Shown(), Expected());
+  // The added elements stay, deleted: the merged-into screen shows what it showed.
+  for (int e = elements; e < q.GetEcran(target).GetNbreElement(); ++e)
+    EXPECT_TRUE(q.GetEcran(target).GetAdrElement(e)->EstSupprime());
+  Accelerator(*frame, "Ctrl+Y");
+  EXPECT_EQ(ScreensBytes(q), after);
+  EXPECT_EQ(static_cast<int>(Screens().size()), count - 1);
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(ScreensBytes(q).size(), before.size() + (after.size() - before.size()));
+}
+
+TEST_F(ScreenListTest, AMergeOfScreensInDifferentLoopsIsRefused) {
+  CQuestionnaire& q = Edited();
+  // A screen of a loop's question and a screen outside every loop.
+  int inLoop = -1, outside = -1;
+  for (std::size_t i = 0; i < Screens().size(); ++i) {
+    const int screen = list->IndexOf(Screens()[i]);
+    bool loop = false;
+    for (std::int32_t id : q.GetEcran(screen).GetUsedQuestionIDs()) {
+      int position = -1;
+      CListe found;
+      loop = loop || (q.FindQuestionById(id, position) && q.IsQuestionInLoop(position, found));
+    }
+    (loop ? inLoop : outside) = static_cast<int>(i);
+    if (inLoop >= 0 && outside >= 0) break;
+  }
+  ASSERT_GE(inLoop, 0);
+  ASSERT_GE(outside, 0);
+  // The loop's screen first, so that it is no smaller list than the other's.
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(inLoop)]);
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(outside)], true);
+  const std::string before = ScreensBytes(q);
+  const int steps = Steps();
+  // The loops of one list are compared over the shorter one: an empty list matches anything.
+  bool loops = false;
+  EXPECT_TRUE(list->CheckMergeLoops({list->IndexOf(Screens()[static_cast<std::size_t>(inLoop)]),
+                                     list->IndexOf(Screens()[static_cast<std::size_t>(outside)])},
+                                    loops));
+  EXPECT_TRUE(loops);
+  // Two loops' screens differ: refused with the message, nothing changed.
+  int otherLoop = -1;
+  std::vector<std::int32_t> firstLoops;
+  auto loopsOf = [&](int screen) {
+    std::vector<std::int32_t> all;
+    for (std::int32_t id : q.GetEcran(screen).GetUsedQuestionIDs()) {
+      int position = -1;
+      CListe found;
+      if (q.FindQuestionById(id, position) && q.IsQuestionInLoop(position, found))
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+  };
+  firstLoops = loopsOf(list->IndexOf(Screens()[static_cast<std::size_t>(inLoop)]));
+  for (std::size_t i = 0; i < Screens().size(); ++i) {
+    const std::vector<std::int32_t> here = loopsOf(list->IndexOf(Screens()[i]));
+    if (!here.empty() && here.front() != firstLoops.front()) otherLoop = static_cast<int>(i);
+  }
+  ASSERT_GE(otherLoop, 0) << "the sample has two loops with screens";
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(inLoop)]);
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(otherLoop)], true);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Impossible de fusionner ces \xC3\xA9" "crans");
+  Choose(*list, CScreenListView::kMerge);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(ScreensBytes(q), before);
+  EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(ScreenListTest, F2RenamesAndDeleteThenCtrlZBringsBothBackSorted) {
+  CQuestionnaire& q = Edited();
+  const std::string before = ScreensBytes(q);
+  const std::vector<int> order = Shown();
+  ui::CMultiTree& tree = list->Tree();
+
+  // F2 on one screen, a new name typed, Enter.
+  frame->Raise();
+  Click(tree, Screens()[2]);
+  tree.SetFocus();
+  const int renamed = list->IndexOf(Screens()[2]);
+  Press(tree, WXK_F2);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return tree.GetEditControl() != nullptr; }));
+  wxTextCtrl& edit = *tree.GetEditControl();
+  edit.SetFocus();
+  edit.SelectAll();
+  nuvtest::PumpRounds(5);
+  {
+    wxUIActionSimulator user;
+    user.Text("Accueil");
+    nuvtest::PumpRounds(10);
+    user.Char(WXK_RETURN);
+  }
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return tree.GetEditControl() == nullptr; }));
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(q.GetEcran(renamed).GetCaption(q), "Accueil");
+  EXPECT_EQ(tree.GetItemText(list->FindScreenItem(renamed)).utf8_string(), "Accueil");
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(ScreensBytes(q), before);
+  EXPECT_NE(tree.GetItemText(list->FindScreenItem(renamed)).utf8_string(), "Accueil");
+
+  // Delete on two screens: one step; Ctrl+Z brings both back in their places.
+  const int steps = Steps();
+  Click(tree, Screens()[1]);
+  Click(tree, Screens()[4], true);
+  const int a = list->IndexOf(Screens()[1]), b = list->IndexOf(Screens()[4]);
+  Press(tree, WXK_DELETE);
+  EXPECT_TRUE(q.GetEcran(a).IsDeleted());
+  EXPECT_TRUE(q.GetEcran(b).IsDeleted());
+  EXPECT_EQ(Shown().size(), order.size() - 2);
+  EXPECT_EQ(Steps(), steps + 1);
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(Shown(), order);
+  EXPECT_EQ(ScreensBytes(q), before);
+  Accelerator(*frame, "Ctrl+Y");
+  EXPECT_EQ(Shown().size(), order.size() - 2);
+
+  // Saved and opened again: the screens are as left.
+  auto liveCaptions = [&] {
+    std::vector<std::string> captions;
+    CQuestionnaire& edited = Edited();
+    for (int i = 0; i < edited.GetNbreEcran(); ++i)
+      if (!edited.GetEcran(i).IsDeleted()) captions.push_back(edited.GetEcran(i).GetCaption(edited));
+    return captions;
+  };
+  const std::vector<std::string> left = liveCaptions();
+  const std::string saved = folder.File("saved.qex");
+  ASSERT_TRUE(app->GetDocument().ChangeFilePath(saved, true));
+  ASSERT_TRUE(app->GetDocument().SaveQuestionnaire());
+  ASSERT_TRUE(app->OpenQuestionnaire(saved, true));
+  Accelerator(*frame, "Ctrl+E");
+  list = dynamic_cast<CScreenListView*>(frame->GetScreenListPane());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Shown().size(), order.size() - 2);
+  EXPECT_EQ(liveCaptions(), left);
+  EXPECT_EQ(Shown(), Expected());
+}
+
+TEST_F(ScreenListTest, ADeletedGroupComesBackWithItsScreens) {
+  CQuestionnaire& q = Edited();
+  const std::vector<int> order = Shown();
+  const std::string before = ScreensBytes(q);
+  Click(list->Tree(), Group());
+  Choose(*list, CScreenListView::kDelete);
+  EXPECT_TRUE(Children(list->Tree(), list->Tree().GetRootItem()).empty());
+  EXPECT_TRUE(q.GetScreenGroup(0).IsDeleted());
+  Accelerator(*frame, "Ctrl+Z");
+  ASSERT_EQ(Children(list->Tree(), list->Tree().GetRootItem()).size(), 1u);
+  EXPECT_EQ(Shown(), order);
+  EXPECT_EQ(ScreensBytes(q), before);
+}
+
+// "Génerer à partir d'un existant" on a second group: its dialog offers the
+// first group by its template name; the copies keep the model's layout. Done
+// again, the group's screens are asked about, then replaced for good.
+TEST_F(ScreenListTest, AGroupTakesTheScreensOfAnotherOne) {
+  CQuestionnaire& q = Edited();
+  const int model = list->GetActiveGroup();
+  const int target = app->AddScreenGroup();
+  ASSERT_GE(target, 0);
+  q.GetAdrScreenGroup(target)->SetName("Tablette");
+  q.GetAdrScreenGroup(model)->GetGenerationSettings().SetTemplateName("Modèle PC");
+  // A deleted element and a deleted screen of the model are no part of the copy.
+  const CScreenGroup& from = q.GetScreenGroup(model);
+  std::vector<int> live;
+  for (int i = 0; i < from.GetScreensCount(); ++i) live.push_back(from.GetScreenIndex(i));
+  q.GetAdrEcran(live[1])->SetDeleted(true);
+  q.GetAdrEcran(live[0])->GetAdrElement(0)->SetDeleted(true);
+  live.erase(live.begin() + 1);
+  list->FillTree();
+  const wxTreeItemId second = Children(list->Tree(), list->Tree().GetRootItem()).at(1);
+  EXPECT_EQ(list->Tree().GetItemText(second).utf8_string(), "Tablette");
+
+  bool tryWithoutChoice = true;
+  auto pickTheModel = [&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto* box = user.Dialog().Item<wxListBox>(duvodi::CGenerateScreensFromexistingDlg::IDC_LIST);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetCount(), 1u);
+    EXPECT_EQ(box->GetString(0).utf8_string(), "Modèle PC");
+    EXPECT_EQ(user.Dialog().GetWindowText(), "Tablette");
+    // OK without a choice asks for one and stays (the toolkit may have
+    // chosen the first row when the list took the focus).
+    if (tryWithoutChoice) {
+      tryWithoutChoice = false;
+      box->SetSelection(wxNOT_FOUND);
+      nuvtest::Prompter().AnswerMessage(IDOK, "Select a Screens Template");
+      ASSERT_TRUE(user.Click(IDOK));
+      ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
+      EXPECT_TRUE(user.Dialog().IsOpen());
+    }
+    box->SetSelection(0);
+    ASSERT_TRUE(user.Click(IDOK));
+  };
+  nuvtest::Prompter().AnswerDialog(pickTheModel, duvodi::CGenerateScreensFromexistingDlg::IDD);
+  Click(list->Tree(), second);
+  Choose(*list, CScreenListView::kGenerateFromExisting);
+  const CScreenGroup& made = q.GetScreenGroup(target);
+  ASSERT_EQ(made.GetScreensCount(), static_cast<int>(live.size()));
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    const CEcran& source = q.GetEcran(live[i]);
+    const CEcran& copy = q.GetEcran(made.GetScreenIndex(static_cast<int>(i)));
+    EXPECT_EQ(copy.GetGroup(), target);
+    std::vector<const CElement*> kept;
+    for (int e = 0; e < source.GetNbreElement(); ++e)
+      if (!source.GetAdrElement(e)->EstSupprime()) kept.push_back(source.GetAdrElement(e));
+    ASSERT_EQ(copy.GetNbreElement(), static_cast<int>(kept.size())) << i;
+    for (std::size_t e = 0; e < kept.size(); ++e) {
+      EXPECT_EQ(copy.GetAdrElement(static_cast<int>(e))->m_rect, kept[e]->m_rect);
+      EXPECT_EQ(copy.GetAdrElement(static_cast<int>(e))->GetType(), kept[e]->GetType());
+    }
+  }
+  ASSERT_EQ(Children(list->Tree(), list->Tree().GetRootItem()).size(), 2u);
+
+  // Again: the screens it has are asked about; No keeps them.
+  const wxTreeItemId again = Children(list->Tree(), list->Tree().GetRootItem()).at(1);
+  const int first = made.GetScreenIndex(0);
+  app->GetScreenView(first, true);
+  ASSERT_NE(app->GetScreenView(first, false), nullptr);
+  nuvtest::Prompter().AnswerDialog(pickTheModel, duvodi::CGenerateScreensFromexistingDlg::IDD);
+  nuvtest::Prompter().AnswerMessage(IDNO, "Des \xC3\xA9" "crans ont \xC3\xA9t\xC3\xA9 g\xC3\xA9n\xC3\xA9r\xC3\xA9s");
+  Click(list->Tree(), again);
+  Choose(*list, CScreenListView::kGenerateFromExisting);
+  EXPECT_FALSE(q.GetEcran(first).IsDeleted());
+  EXPECT_NE(app->GetScreenView(first, false), nullptr);
+  // Yes: the old ones go, their window closes and no undo step points at them.
+  Click(list->Tree(), Screens().at(0));
+  Press(list->Tree(), WXK_DELETE);
+  ASSERT_GT(Steps(), 0);
+  nuvtest::Prompter().AnswerDialog(pickTheModel, duvodi::CGenerateScreensFromexistingDlg::IDD);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Des \xC3\xA9" "crans ont \xC3\xA9t\xC3\xA9 g\xC3\xA9n\xC3\xA9r\xC3\xA9s");
+  Click(list->Tree(), Children(list->Tree(), list->Tree().GetRootItem()).at(1));
+  Choose(*list, CScreenListView::kGenerateFromExisting);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(q.GetEcran(first).IsDeleted());
+  EXPECT_EQ(app->GetScreenView(first, false), nullptr);
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_EQ(q.GetScreenGroup(target).GetScreensCount(), static_cast<int>(live.size()) - 1);
+}
+
+// "Propriétés" on three screens: what differs shows nothing until set; a new
+// background colour and the ticked "Voir les éléments désactivés" go to all
+// three as one step, which Ctrl+Z gives back byte for byte.
+TEST_F(ScreenListTest, PropertiesOfThreeScreensAreOneUndoStep) {
+  CQuestionnaire& q = Edited();
+  const std::vector<wxTreeItemId> items = Screens();
+  const int a = list->IndexOf(items[0]), b = list->IndexOf(items[1]), c = list->IndexOf(items[2]);
+  // Two pictures positions and mixed shifts; the rest alike.
+  q.GetAdrEcran(b)->m_backgroundPlacement = 3;
+  q.GetAdrEcran(c)->m_shiftElementsUp = true;
+  const std::string before = ScreensBytes(q);
+  const int steps = Steps();
+  Click(list->Tree(), items[0]);
+  Click(list->Tree(), items[1], true);
+  Click(list->Tree(), items[2], true);
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-screen-properties");
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    EXPECT_EQ(sheet.GetWindowText(), "Propri\xC3\xA9t\xC3\xA9s de l'\xC3\xA9" "cran");
+    auto& page = dynamic_cast<duvodi::CScreenPage&>(*sheet.GetPage(0));
+    using P = duvodi::CScreenPage;
+    EXPECT_FALSE(page.GetDlgItem(P::IDC_CAPTION)->IsEnabled());
+    EXPECT_EQ(page.Item<wxChoice>(P::IDC_PICTURE_POSITION)->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(page.Item<wxChoice>(P::IDC_SUBFORM)->GetSelection(), 0);
+    EXPECT_EQ(page.Item<wxCheckBox>(P::IDC_SHIFT_UP)->Get3StateValue(), wxCHK_UNDETERMINED);
+    EXPECT_EQ(page.Item<wxCheckBox>(P::IDC_SHOW_DISABLED)->Get3StateValue(), wxCHK_UNCHECKED);
+    nuvtest::Prompter().AnswerColour(0x00C0FF);
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(P::IDC_BACK)));
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(P::IDC_SHOW_DISABLED)));
+    EXPECT_EQ(page.Item<wxCheckBox>(P::IDC_SHOW_DISABLED)->Get3StateValue(), wxCHK_CHECKED);
+    // The mixed box clicked once: unchecked for all.
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(P::IDC_SHIFT_UP)));
+    EXPECT_EQ(page.Item<wxCheckBox>(P::IDC_SHIFT_UP)->Get3StateValue(), wxCHK_UNCHECKED);
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Steps(), steps + 1);
+  for (int screen : {a, b, c}) {
+    EXPECT_EQ(q.GetEcran(screen).m_backColour, 0x00C0FFu) << screen;
+    EXPECT_TRUE(q.GetEcran(screen).m_showDisabledElements) << screen;
+    EXPECT_FALSE(q.GetEcran(screen).m_shiftElementsUp) << screen;
+  }
+  // What was mixed and left alone stays each screen's own.
+  EXPECT_EQ(q.GetEcran(b).m_backgroundPlacement, 3);
+  EXPECT_EQ(q.GetEcran(a).m_backgroundPlacement, 0);
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(ScreensBytes(q), before);
+  EXPECT_EQ(Steps(), steps);
+
+  // Opened and closed with OK without a change: no step.
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_EQ(ScreensBytes(q), before);
+}
+
+// "Utiliser comme modèle par défaut": settings already in a library are named
+// from there; else they are saved in the user's library first.
+TEST_F(ScreenListTest, TheGroupsSettingsBecomeTheDefaultTemplate) {
+  CQuestionnaire& q = Edited();
+  const std::string local = folder.File("local.mdb"), global = folder.File("global.mdb");
+  for (const std::string& path : {local, global}) {
+    ::CDBLibrary library(path);
+    ASSERT_TRUE(library.Create()) << library.GetLastError();
+  }
+  duvodi::CIniFile ini;
+  ini.SetLibraryPath(local);
+  ini.SetGlobalLibraryPath(global);
+  ini.SetDefaultTemplates("");
+  auto templates = [](const std::string& path) {
+    ::CDBLibrary library(path);
+    std::vector<CGenerationSettings> all;
+    EXPECT_TRUE(library.Open(true));
+    EXPECT_TRUE(library.GetGenerationSettingsTemplateList(all) || all.empty());
+    return all;
+  };
+  q.GetAdrScreenGroup(list->GetActiveGroup())->GetGenerationSettings().SetTemplateName("Sondage PC");
+  const CGenerationSettings& settings = q.GetScreenGroup(list->GetActiveGroup()).GetGenerationSettings();
+
+  // Equal settings in the global library only: named from there, nothing saved.
+  {
+    ::CDBLibrary library(global);
+    ASSERT_TRUE(library.Open(false));
+    CGenerationSettings stored(settings);
+    stored.SetID(0);
+    ASSERT_TRUE(library.SaveGenerationSettingsTemplate(stored)) << library.GetLastError();
+  }
+  const std::int32_t globalId = templates(global).at(0).GetID();
+  Click(list->Tree(), Group());
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  EXPECT_EQ(ini.GetDefaultTemplates(), "2=" + std::to_string(globalId) + ";");
+  EXPECT_TRUE(templates(local).empty());
+  EXPECT_EQ(templates(global).size(), 1u);
+
+  // Changed settings: saved as a new template of the user's library.
+  q.GetAdrScreenGroup(list->GetActiveGroup())->GetGenerationSettings().SetGenerationBackColour(0x336699);
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  const std::vector<CGenerationSettings> saved = templates(local);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(saved[0].CompareSettings(settings));
+  EXPECT_EQ(ini.GetDefaultTemplates(), "1=" + std::to_string(saved[0].GetID()) + ";");
+  // The same settings again: found in the user's library, nothing added.
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  EXPECT_EQ(templates(local).size(), 1u);
+  // Other settings under the same name: replacing is asked; No keeps it all.
+  q.GetAdrScreenGroup(list->GetActiveGroup())->GetGenerationSettings().SetGenerationBackColour(0x112233);
+  nuvtest::Prompter().AnswerMessage(IDNO, "Un mod\xC3\xA8le avec le m\xC3\xAAme nom existe d\xC3\xA9j\xC3\xA0");
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(ini.GetDefaultTemplates(), "1=" + std::to_string(saved[0].GetID()) + ";");
+  // Yes replaces that template under its id.
+  nuvtest::Prompter().AnswerMessage(IDYES, "Un mod\xC3\xA8le avec le m\xC3\xAAme nom existe d\xC3\xA9j\xC3\xA0");
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  const std::vector<CGenerationSettings> replaced = templates(local);
+  ASSERT_EQ(replaced.size(), 1u);
+  EXPECT_EQ(replaced[0].GetID(), saved[0].GetID());
+  EXPECT_EQ(replaced[0].GetGenerationBackColour(), 0x112233u);
+  ini.SetLibraryPath("");
+  ini.SetGlobalLibraryPath("");
+  ini.SetDefaultTemplates("");
+}
