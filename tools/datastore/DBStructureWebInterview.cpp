@@ -95,7 +95,9 @@ bool CDBStructureWebInterview::ReadMasque(CMasqueSaisie& interview, std::int32_t
                   "). Error: [" + m_table + "] no interview has this number.");
     }
     const platform::jet::Value& data = rs.GetField("InterviewData");
-    if (data.Type() != platform::jet::VarType::Bytes || data.AsBytes().empty()) return false;
+    // Said, so that a reader does not stop without a reason.
+    if (data.Type() != platform::jet::VarType::Bytes || data.AsBytes().empty())
+      return Fail("The interview " + std::to_string(id) + " of " + m_table + " holds no data.");
     bytes.assign(data.AsBytes().begin(), data.AsBytes().end());
   } catch (const platform::jet::JetError& e) {
     return Fail("Database error while reading interview data (" + std::to_string(id) +

@@ -381,6 +381,14 @@ TEST_F(RemoteSurveyTest, WebInterviewsAreReadFromTheirTableAndNeverWritten) {
       }
     }
   }
+  // A row the runtime began without its data: listed, not readable.
+  {
+    platform::odbc::Connection raw;
+    platform::odbc::Error e;
+    ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
+    ASSERT_TRUE(raw.Run("INSERT INTO [Web Runs] VALUES (2000, 0, 0, NULL)", {}, e)) << e.Text();
+  }
+  expectedIds.push_back(2000);
   CIniFile().SetWebInterviewDBConnectionString("");
   CMainFrame& frame = Start();
   nuvtest::Prompter().AnswerDialog(
@@ -420,6 +428,10 @@ TEST_F(RemoteSurveyTest, WebInterviewsAreReadFromTheirTableAndNeverWritten) {
   std::vector<std::int32_t> ids;
   ASSERT_TRUE(store->GetInterviewIds(ids)) << store->GetLastError();
   EXPECT_EQ(ids, expectedIds);
+  CMasqueSaisie empty(doc.GetQuestionnaire());
+  EXPECT_FALSE(store->ReadMasque(empty, 2000, false));
+  EXPECT_EQ(store->GetLastError(), "The interview 2000 of Web Runs holds no data.");
+  ids.pop_back();
   for (std::int32_t id : ids) {
     CMasqueSaisie read(doc.GetQuestionnaire()), fresh(&q);
     ASSERT_TRUE(store->ReadMasque(read, id, false)) << store->GetLastError();
