@@ -263,7 +263,7 @@ TEST_F(MvWindowsEmptyResponses, IndependenceTestMeetsRememberedChoices) {
             o[l][k] += 1;
             rows[l] += 1;
             cols[k] += 1;
-            n += 2;
+            n += 1;
           }
     double chi2 = 0;
     int answeredLines = 0, answeredColumns = 0;
