@@ -120,11 +120,28 @@ inline void ChooseProfile(const std::vector<CQuestionAna*>& questions) {
   });
 }
 
-// Dialog 166: Down until the wanted question has the caret, then Enter.
-inline void ChooseQuestion(CQuestionAna* wanted) {
-  Answer(CSelectQuestionDlg::IDD, [wanted](nuvtest::CDialogUser& user) {
+// The picture of the tree item of that text, at any depth; -1 when none.
+inline int ImageOf(wxTreeCtrl& tree, const wxTreeItemId& parent, const std::string& text) {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
+    if (tree.GetItemText(c).utf8_string() == text) return tree.GetItemImage(c);
+    if (const int inside = ImageOf(tree, c, text); inside != -1) return inside;
+  }
+  return -1;
+}
+
+// Dialog 166: Down until the wanted question has the caret, then Enter. The
+// dialog offers only the questions of the kind its caller asks for: `greyed`,
+// when given, is shown greyed.
+inline void ChooseQuestion(CQuestionAna* wanted, const CQuestionAna* greyed = nullptr) {
+  Answer(CSelectQuestionDlg::IDD, [wanted, greyed](nuvtest::CDialogUser& user) {
     auto& dialog = static_cast<CSelectQuestionDlg&>(user.Dialog());
     platform::ui::CMultiTree& tree = *dialog.Tree();
+    EXPECT_NE(ImageOf(tree, tree.GetRootItem(), wanted->GetDisplayCaption()), CSelectQuestionDlg::kGreyImage);
+    if (greyed) {
+      EXPECT_EQ(ImageOf(tree, tree.GetRootItem(), greyed->GetDisplayCaption()), CSelectQuestionDlg::kGreyImage)
+          << greyed->GetShortcut();
+    }
     tree.SetFocus();
     nuvtest::PumpRounds(3);
     auto caret = [&] {

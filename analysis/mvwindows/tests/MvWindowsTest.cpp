@@ -120,7 +120,8 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b);
   ASSERT_TRUE(SelectInTree(s));
-  test::ChooseQuestion(b);
+  // The second question among the closed ones: N is greyed.
+  test::ChooseQuestion(b, Question(nuvtest::SurveyIds::kNumber));
   platform::ui::SendCommand(Frame(), kIndependenceCommand);
   nuvtest::PumpRounds();
   auto* view = OpenView<CTstIndependanceView>(CAnalyseApp::kIndependenceTemplate);
@@ -263,7 +264,7 @@ TEST_F(MvWindowsEmptyResponses, IndependenceTestMeetsRememberedChoices) {
             o[l][k] += 1;
             rows[l] += 1;
             cols[k] += 1;
-            n += 2;
+            n += 1;
           }
     double chi2 = 0;
     int answeredLines = 0, answeredColumns = 0;
@@ -736,7 +737,8 @@ TEST_F(MvWindows, RegressionFromTheAnalysisMenu) {
   prompter.AnswerMessage(IDOK, "You have to select a question");
   Click(*view, CRlmView::kRecalculate);
   EXPECT_EQ(prompter.Pending(), 0u);
-  test::ChooseQuestion(n);
+  // The question to explain among the numeric questions: S is greyed.
+  test::ChooseQuestion(n, Question(nuvtest::SurveyIds::kSingle));
   Click(*view, CRlmView::kTarget);
   EXPECT_EQ(prompter.Pending(), 0u);
   test::ChooseNumeric({n2, n3});

@@ -20,6 +20,8 @@
 #include "analysis/data/DBSources.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/multivariate/tests/Oracle.h"
+#include "analysis/mvresults/FactorialRun.h"
+#include "analysis/mvresults/MapGeometry.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/mvwindows/AnalysisDialogs.h"
 #include "analysis/mvwindows/TypologieView.h"
@@ -124,6 +126,18 @@ void ExpectAxesEqual(const CTableau& table, const std::vector<double>& r, std::s
   }
 }
 
+// Every map of a run carries four to ten graduations on each axis.
+void ExpectReadableGraduations(const CFactorialRun& run) {
+  ASSERT_FALSE(run.Maps().empty());
+  for (const auto& map : run.Maps()) {
+    const CMapGeometry g(*map);
+    for (const auto& gs : {g.HorizontalGraduations(), g.VerticalGraduations()}) {
+      EXPECT_GE(gs.size(), 4u) << map->m_title;
+      EXPECT_LE(gs.size(), 10u) << map->m_title;
+    }
+  }
+}
+
 class WideSurvey : public test::AppWindowTest {
  protected:
   void SetUp() override {
@@ -176,6 +190,8 @@ TEST_F(WideSurvey, PrincipalComponentsOfFiftyNumbersAgreeWithFactoMineR) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(view->Run().Computed());
   ASSERT_EQ(view->Run().Axes(), 5);
+  EXPECT_EQ(view->Run().Maps().size(), 10u);
+  ExpectReadableGraduations(view->Run());
   Screenshot(*view, "zizuzoz-wide-pca.png");
 
   const std::string rscript = nuvtest::FindRscript();
@@ -244,6 +260,7 @@ TEST_F(WideSurvey, MultipleCorrespondenceOfFortyQuestionsAgreesWithFactoMineR) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(view->Run().Computed());
   ASSERT_EQ(view->Run().Axes(), 5);
+  ExpectReadableGraduations(view->Run());
 
   const std::string rscript = nuvtest::FindRscript();
   NUV_REQUIRE_ORACLE(rscript, "Rscript (r-cran-factominer)");

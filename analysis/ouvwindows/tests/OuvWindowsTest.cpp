@@ -706,7 +706,7 @@ TEST_F(OuvWindows, SpecificFormsAndSegmentsByResponse) {
     nuvtest::Prompter().AnswerMessage(IDOK, "You have to select a question");
     Click(*view, COuvResultTreeView::kRecalculate);
     EXPECT_TRUE(view->Results().empty());
-    test::ChooseQuestion(m_single);
+    test::ChooseQuestion(m_single, m_open);  // a closed question to explain: O is greyed
     Click(*view, COuvResultTreeView::kChoose);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 10000");
@@ -818,7 +818,7 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
   EXPECT_EQ(candidates.front(), "le");
   nuvtest::Prompter().AnswerMessage(IDOK, "You have to select a question");
   Click(*view, COuvCorrespondanceView::kRecalculate);
-  test::ChooseQuestion(m_single);
+  test::ChooseQuestion(m_single, m_open);
   Click(*view, COuvCorrespondanceView::kChoose);
   SelectOnly(view->Candidates(), {"prix", "service"});
   Click(*view, COuvCorrespondanceView::kAdd);
