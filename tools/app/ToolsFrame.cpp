@@ -267,6 +267,7 @@ void CMainFrame::BindCommands() {
              kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll,
              kExportInterviewFiles, kExportTiming, kExportMultimedia};
   m_built.insert({kMergeConsecutive, kOverwriteFromSurvey, kConsolidateWithId, kDeleteDuplicatesById});
+  m_built.insert({kExportSas});
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -468,6 +469,7 @@ void CMainFrame::BindCommands() {
       dlg.DoModal();
     }
   });
+  BindCommand(*this, kExportSas, [this] { OnExportSas(); });
   BindCommand(*this, kCompare, [this] { OnCompare(); });
   BindCommand(*this, kCurrentLanguage, [this] { OnCurrentLanguage(); });
   BindCommand(*this, kMacroRecord, [this] {
@@ -492,7 +494,7 @@ void CMainFrame::BindCommands() {
                       kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
                       kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
                       kExportTiming, kExportMultimedia, kMergeConsecutive, kOverwriteFromSurvey,
-                      kConsolidateWithId, kDeleteDuplicatesById})
+                      kConsolidateWithId, kDeleteDuplicatesById, kExportSas})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

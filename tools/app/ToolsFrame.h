@@ -128,6 +128,7 @@ class CMainFrame : public wxFrame {
     kOverwriteFromSurvey = 32839,
     kConsolidateWithId = 32810,
     kDeleteDuplicatesById = 32814,
+    kExportSas = 32835,
     kHelpContents = 57667,
     // The editing dialogs (EditCommands.cpp).
     kBlankQuestions = 32905,
@@ -182,6 +183,7 @@ class CMainFrame : public wxFrame {
   void OnImportSav();
   void OnInterviewFolder(unsigned id);
   void OnExportTiming();
+  void OnExportSas();
   void OnMergeConsecutive();
   void OnOverwriteFromSurvey();
   void OnDuplicatesById(bool consolidate);
