@@ -148,14 +148,18 @@ std::vector<SSasVariable> SasVariables(const CDataMap& map, std::vector<std::str
 }
 
 SSasExportRun ExportSasFixed(CDataMap& map, const CToolsData& source, const SSasPaths& paths,
-                             CDataMapOption options) {
+                             CDataMapOption options, IDataMapPrompter* prompter) {
   options.closedNoReplyText = ".";
   SSasExportRun run;
+  const auto say = [&](const std::string& message) {
+    run.messages.push_back(message);
+    if (prompter) prompter->Show(message);
+  };
   std::vector<std::string> renamed;
   bool skipped = false;
   const std::vector<SSasVariable> variables = SasVariables(map, renamed, skipped);
-  if (skipped) run.messages.push_back(kOnlyBinaryMultiples);
-  for (const std::string& r : renamed) run.messages.push_back(r);
+  if (skipped) say(kOnlyBinaryMultiples);
+  for (const std::string& r : renamed) say(r);
 
   CTextFileWriter guide;
   if (guide.Open(paths.guide, CTextFileWriter::kAnsi)) {
@@ -165,7 +169,7 @@ SSasExportRun ExportSasFixed(CDataMap& map, const CToolsData& source, const SSas
                   v.maximum + ";" + std::string(1, v.type) + "\r\n");
     run.guideWritten = guide.Commit();
   }
-  if (!run.guideWritten) run.messages.push_back("Ne peut pas écrire le fichier " + paths.guide + " : " + guide.GetLastError());
+  if (!run.guideWritten) say("Ne peut pas écrire le fichier " + paths.guide + " : " + guide.GetLastError());
 
   CTextFileWriter labels;
   if (labels.Open(paths.labels, CTextFileWriter::kAnsi)) {
@@ -202,7 +206,7 @@ SSasExportRun ExportSasFixed(CDataMap& map, const CToolsData& source, const SSas
     run.labelsWritten = labels.Commit();
   }
   if (!run.labelsWritten)
-    run.messages.push_back("Ne peut pas écrire le fichier " + paths.labels + " : " + labels.GetLastError());
+    say("Ne peut pas écrire le fichier " + paths.labels + " : " + labels.GetLastError());
 
   run.data = map.ExportAllFixedLength(source, paths.data, false, options);
   return run;

@@ -48,8 +48,9 @@ std::string SasCleanCaption(const std::string& caption);
 
 // The three files from a loaded map; `options` get "." as the closed
 // no-reply text. A companion that cannot be written is reported and the
-// export goes on with the next file.
+// export goes on with the next file. Each message is shown through
+// `prompter`, when given, as it arises.
 SSasExportRun ExportSasFixed(CDataMap& map, const CToolsData& source, const SSasPaths& paths,
-                             CDataMapOption options);
+                             CDataMapOption options, IDataMapPrompter* prompter = nullptr);
 
 }  // namespace nuvratools

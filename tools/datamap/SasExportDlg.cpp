@@ -102,9 +102,7 @@ void CExportSASFixedDlg::OnOK() {
   if (!map.LoadDefinition()) return;
   CGaugeDlg gauge(GetSafeHwnd());
   map.SetProgress(&gauge);
-  const SSasExportRun run = ExportSasFixed(map, m_data, {m_dataPath, m_guidePath, m_labelsPath},
-                                           CDataMapOption::FromSettings());
-  for (const std::string& m : run.messages) prompter.Show(m);
+  ExportSasFixed(map, m_data, {m_dataPath, m_guidePath, m_labelsPath}, CDataMapOption::FromSettings(), &prompter);
   EndDialog(IDOK);
 }
 

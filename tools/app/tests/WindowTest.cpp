@@ -83,6 +83,7 @@
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
+#include "tools/datamap/SasExportDlg.h"
 #include "tools/datamap/TextFile.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/dataops/MergeSurvey.h"
@@ -568,7 +569,9 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32905, 32852, 32884, 32887, 32904, 32889, 32813, 32909, 32828, 32836, 32888,
                                  32842, 32860, 32867, 32806,
                                  // the second data operations
-                                 32789, 32858, 32882, 32834, 32839, 32810, 32814};
+                                 32789, 32858, 32882, 32834, 32839, 32810, 32814,
+                                 // the further exports
+                                 32835};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -2481,4 +2484,107 @@ TEST_F(WindowTest, OverwriteFromASecondSurveyFromTheMenu) {
     }
   }
   EXPECT_GT(differing, 10);
+}
+
+// Exporter > "SAS longueur fixe...": the data file's "..." proposes the
+// guide and labels beside it; Python's csv reads both (Windows-1252, CR LF)
+// and the data lines cut at the guide's columns, read through the labels,
+// give each walked interview's answers.
+TEST_F(WindowTest, SasExportFromTheMenuReadsBackAsTheWalks) {
+  if (!roundtrip::HavePython()) GTEST_SKIP() << "no python3";
+  const std::string survey = WalkedSurvey(m_dir, 20);
+  ASSERT_FALSE(survey.empty());
+  const std::string generate = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  Start({survey});
+  const auto sample = ReadSurvey(survey);
+  const auto walks = FreshWalks(survey, *sample);
+  ASSERT_EQ(walks.size(), 20u);
+  const std::string data = m_dir.File("sas.txt");
+  std::string guideShown, labelsShown;
+  DriveDialog(230, [&](nuvtest::CDialogUser& u) {
+    EXPECT_TRUE(OverlappingControls(*u.Dialog().GetSafeHwnd()).empty());
+    nuvtest::Prompter().AnswerFile({data});
+    EXPECT_TRUE(u.Click(1044));
+    guideShown = u.Dialog().GetDlgItemText(1041);
+    labelsShown = u.Dialog().GetDlgItemText(1031);
+    // The sample's multiples are not binary in the default map.
+    nuvtest::Prompter().AnswerMessage(IDOK, "Les questions multiples ne sont supportées qu'en binaire");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Exportation terminée : 0 erreur(s) - 20 interview(s)");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kExportSas);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(guideShown, m_dir.File("guide_sas.csv"));
+  EXPECT_EQ(labelsShown, m_dir.File("lib_sas.csv"));
+
+  // Per interview, each variable as Python reads it: a closed code through
+  // its label, a number by value, a text stripped; a blank field left out.
+  const std::string script = m_dir.File("sas.py"), out = m_dir.File("sas-values.txt");
+  {
+    std::ofstream py(script);
+    py << "import csv, sys\n"
+          "guide_path, lib_path, data_path, out_path = sys.argv[1:5]\n"
+          "for p in (guide_path, lib_path):\n"
+          "    raw = open(p, 'rb').read()\n"
+          "    assert raw.count(b'\\n') == raw.count(b'\\r\\n') > 0, p\n"
+          "guide = list(csv.reader(open(guide_path, newline='', encoding='cp1252'), delimiter=';'))\n"
+          "assert guide[0] == ['question', 'pos1', 'pos2', 'minvar', 'maxvar', 'type'], guide[0]\n"
+          "labels = {}\n"
+          "for row in csv.reader(open(lib_path, newline='', encoding='cp1252'), delimiter=';'):\n"
+          "    assert len(row) == 4, row\n"
+          "    labels[(row[0], row[2])] = row[3]\n"
+          "w = open(out_path, 'w', encoding='utf-8')\n"
+          "for n, line in enumerate(open(data_path, newline='', encoding='cp1252').read().split('\\r\\n')[:-1]):\n"
+          "    for name, p1, p2, lo, hi, kind in guide[1:]:\n"
+          "        cell = line[int(p1) - 1:int(p2)].strip()\n"
+          "        if cell == '':\n"
+          "            continue\n"
+          "        if kind == 's':\n"
+          "            value = labels[(name, cell)]\n"
+          "        elif kind == 'c':\n"
+          "            value = repr(float(cell))\n"
+          "        else:\n"
+          "            value = cell\n"
+          "        w.write('%d\\x1f%s\\x1f%s\\n' % (n, name, value))\n";
+  }
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + guideShown + "' '" + labelsShown + "' '" + data + "' '" +
+                         out + "'").c_str()),
+            0);
+  // The walks' answers by SAS name, outside the loops (their names carry occurrences).
+  std::map<std::string, std::string> byName;
+  for (int i = 0; i < sample->GetNbreQuestion(); ++i) {
+    const CQuestion& q = sample->GetQuestion(i);
+    std::string name;
+    for (char c : q.GetShortcut())
+      if (c != ';' && c != ' ' && c != '_') name += c;
+    byName[name] = q.GetShortcut();
+  }
+  std::ifstream in(out);
+  int compared = 0, closed = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> f;
+    SplitDelimitedFields(line, "\x1f", f);
+    ASSERT_EQ(f.size(), 3u) << line;
+    const auto walk = walks.at(static_cast<std::size_t>(std::stoi(f[0])));
+    const auto shortcut = byName.find(f[1]);
+    if (shortcut == byName.end()) continue;  // a loop occurrence
+    const CQuestion& q = sample->GetQuestion(sample->FindQuestionByShortcut(shortcut->second));
+    const auto answer = walk.find(shortcut->second);
+    ASSERT_NE(answer, walk.end()) << line;
+    if (q.EstFermee()) {
+      // The labels name no reply and other (specify) by the survey's captions.
+      std::string expected = answer->second;
+      const std::uint32_t language = sample->GetCurrentLanguage();
+      if (expected == "non-réponse|") expected = sample->GetDKCaption(language) + "|";
+      if (expected.rfind("autre: ", 0) == 0) expected = sample->GetOtherSpecifyCaption(language) + "|";
+      EXPECT_EQ(f[2] + "|", expected) << line;
+      ++closed;
+    } else {
+      EXPECT_DOUBLE_EQ(std::stod(f[2]), std::stod(answer->second)) << line;
+    }
+    ++compared;
+  }
+  EXPECT_GT(closed, 100);
+  EXPECT_GT(compared, closed);
 }
