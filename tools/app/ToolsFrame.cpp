@@ -267,7 +267,17 @@ void CMainFrame::BindCommands() {
              kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll,
              kExportInterviewFiles, kExportTiming, kExportMultimedia};
   m_built.insert({kMergeConsecutive, kOverwriteFromSurvey, kConsolidateWithId, kDeleteDuplicatesById});
-  m_built.insert({kExportSas});
+  m_built.insert({kExportSas, kImportInterviews, kMergeById, kImportLevel});
+  platform::ui::BindCommand(*this, kImportInterviews, [this] { OnImportInterviews(); });
+  platform::ui::BindCommand(*this, kMergeById, [this] { OnImportLevel(0); });
+  platform::ui::BindCommand(*this, kImportLevel, [this] { OnImportLevel(1); });
+  // Pairing by id rewrites a survey file or a column-wise store only.
+  for (const unsigned id : {kMergeById, kImportLevel})
+    platform::ui::BindUpdate(*this, id, [this](platform::ui::CCmdUI& ui) {
+      CChildFrame* child = ActiveChild();
+      const int type = child ? child->Document().GetSourceType() : -1;
+      ui.Enable(type == CToolsData::questionnaireFile || type == CToolsData::inverted);
+    });
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -494,7 +504,7 @@ void CMainFrame::BindCommands() {
                       kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
                       kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
                       kExportTiming, kExportMultimedia, kMergeConsecutive, kOverwriteFromSurvey,
-                      kConsolidateWithId, kDeleteDuplicatesById, kExportSas})
+                      kConsolidateWithId, kDeleteDuplicatesById, kExportSas, kImportInterviews})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

@@ -129,6 +129,9 @@ class CMainFrame : public wxFrame {
     kConsolidateWithId = 32810,
     kDeleteDuplicatesById = 32814,
     kExportSas = 32835,
+    kImportInterviews = 32772,
+    kMergeById = 32774,
+    kImportLevel = 32838,
     kHelpContents = 57667,
     // The editing dialogs (EditCommands.cpp).
     kBlankQuestions = 32905,
@@ -184,6 +187,8 @@ class CMainFrame : public wxFrame {
   void OnInterviewFolder(unsigned id);
   void OnExportTiming();
   void OnExportSas();
+  void OnImportInterviews();
+  void OnImportLevel(int mode);
   void OnMergeConsecutive();
   void OnOverwriteFromSurvey();
   void OnDuplicatesById(bool consolidate);

@@ -1,7 +1,9 @@
-// The main frame's further exports of the open survey's interviews.
+// The main frame's further exports of the open survey's interviews and the
+// imports of a second survey's.
 #include <string>
 
 #include "platform/ui/MessageBox.h"
+#include "tools/app/ImportInterviewsDlg.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMap.h"
@@ -33,6 +35,20 @@ void CMainFrame::OnExportSas() {
   }
   CExportSASFixedDlg dlg(data, data.GetSurveyPath(), this);
   dlg.DoModal();
+}
+
+void CMainFrame::OnImportInterviews() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CImportInterviewsDlg dlg(*child->Document().GetData(), this);
+  if (dlg.DoModal() == IDOK) child->View().FillTree();
+}
+
+void CMainFrame::OnImportLevel(int mode) {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CImportLevelDlg dlg(*child->Document().GetData(), mode, this);
+  if (dlg.DoModal() == IDOK) child->View().FillTree();
 }
 
 }  // namespace nuvratools

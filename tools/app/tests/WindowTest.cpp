@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/bmpcbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
@@ -66,6 +67,7 @@
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/app/ExportMultimediaDlg.h"
+#include "tools/app/ImportInterviewsDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
@@ -570,8 +572,8 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  32842, 32860, 32867, 32806,
                                  // the second data operations
                                  32789, 32858, 32882, 32834, 32839, 32810, 32814,
-                                 // the further exports
-                                 32835};
+                                 // the further exports and imports
+                                 32835, 32772, 32774, 32838};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -2587,4 +2589,117 @@ TEST_F(WindowTest, SasExportFromTheMenuReadsBackAsTheWalks) {
   }
   EXPECT_GT(closed, 100);
   EXPECT_GT(compared, closed);
+}
+
+namespace {
+
+// The answers of each interview of a survey, in id order.
+std::vector<std::map<std::string, std::string>> StoredAnswers(const std::string& path, CQuestionnaire& q) {
+  CDBStructure db(path);
+  std::vector<std::int32_t> ids;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << db.GetLastError();
+  std::sort(ids.begin(), ids.end());
+  std::vector<std::map<std::string, std::string>> out;
+  for (const std::int32_t id : ids) {
+    CMasqueSaisie m(&q);
+    EXPECT_TRUE(db.ReadMasque(m, id, false)) << db.GetLastError();
+    out.push_back(roundtrip::Answers(m));
+  }
+  return out;
+}
+
+}  // namespace
+
+// Fusion > "Interviews...": a copy of the walked survey brought in. The
+// checks come first (no source, ids already taken when preserved, listed ten
+// at most); then each copied interview holds its source's answers.
+TEST_F(WindowTest, InterviewsOfASecondSurveyFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(walked.empty());
+  const std::string second = m_dir.File("second.qes");
+  std::filesystem::copy_file(walked, second);
+  const auto q = ReadSurvey(walked);
+  const auto before = StoredAnswers(walked, *q);
+  ASSERT_EQ(before.size(), 12u);
+  Start({walked});
+  DriveDialog(CImportInterviewsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    EXPECT_TRUE(OverlappingControls(*u.Dialog().GetSafeHwnd()).empty());
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(63954));
+    EXPECT_TRUE(u.Click(IDOK));
+    nuvtest::Prompter().AnswerFile({second});
+    EXPECT_TRUE(u.Click(kImportBrowse));
+    EXPECT_EQ(u.Dialog().GetDlgItemText(kImportSourcePath), second);
+    // The twelve ids are the target's too: the first ten are named.
+    EXPECT_TRUE(u.Click(1046));
+    nuvtest::Prompter().AnswerMessage(IDOK, "(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)");
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_TRUE(u.Dialog().GetSafeHwnd()->IsShown());
+    EXPECT_TRUE(u.Click(1045));
+    nuvtest::Prompter().AnswerMessage(IDOK);  // the merge's summary
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kImportInterviews);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const auto after = StoredAnswers(walked, *q);
+  ASSERT_EQ(after.size(), 24u);
+  for (std::size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(roundtrip::Diff(after[i], before[i]), "") << i;
+    EXPECT_EQ(roundtrip::Diff(after[12 + i], before[i]), "") << i;
+  }
+}
+
+// Fusion > "Questionnaires par identifiant..." and "Questionnaire dans un
+// niveau avec identifiant...": the id questions checked (a closed one, a
+// number against a text), then the second survey's questions come in and
+// the tree shows them.
+TEST_F(WindowTest, SecondSurveyByIdAndAsALevelFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(walked.empty());
+  const std::string second = m_dir.File("second.qes");
+  std::filesystem::copy_file(walked, second);
+  CMainFrame& frame = Start({walked});
+  CToolsData& data = *frame.ActiveChild()->Document().GetData();
+  const CQuestionnaire& target = *data.GetQuestionnaire();
+  int closed = -1;
+  for (int i = 0; i < target.GetNbreQuestion() && closed < 0; ++i)
+    if (target.GetQuestion(i).EstFermee()) closed = i;
+  ASSERT_GE(closed, 0);
+  const auto pick = [](wxBitmapComboBox& combo, const std::string& shortcut) {
+    const int at = combo.FindString(wxString::FromUTF8(shortcut));
+    ASSERT_NE(at, wxNOT_FOUND) << shortcut;
+    combo.SetSelection(at);
+  };
+  const int secondQuestions = ReadSurvey(second)->GetNbreQuestion();
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    const int questions = target.GetNbreQuestion();
+    const int items = CountItems(frame.ActiveChild()->View(), frame.ActiveChild()->View().GetRootItem());
+    DriveDialog(CImportLevelDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      auto& d = static_cast<CImportLevelDlg&>(u.Dialog());
+      EXPECT_TRUE(OverlappingControls(*d.GetSafeHwnd()).empty());
+      EXPECT_EQ(d.Title(), mode == 0 ? ToolsText(64074) : "Importer interviews dans un sous-niveau");
+      nuvtest::Prompter().AnswerFile({second});
+      EXPECT_TRUE(u.Click(kImportBrowse));
+      EXPECT_EQ(d.SourceKey()->GetCount(), static_cast<unsigned>(secondQuestions));
+      pick(*d.TargetKey(), target.GetQuestion(closed).GetShortcut());
+      pick(*d.SourceKey(), "AGE");
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64072));
+      EXPECT_TRUE(u.Click(IDOK));
+      pick(*d.TargetKey(), "AGE");
+      pick(*d.SourceKey(), "POURQUOI");
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61447));
+      EXPECT_TRUE(u.Click(IDOK));
+      pick(*d.SourceKey(), "AGE");
+      d.SourceKey()->Refresh();
+      d.SourceKey()->Update();
+      if (mode == 1) DialogPicture(*d.GetSafeHwnd(), "nuvratools-level-import.png");
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(mode == 0 ? CMainFrame::kMergeById : CMainFrame::kImportLevel);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_GT(target.GetNbreQuestion(), questions);
+    EXPECT_GT(CountItems(frame.ActiveChild()->View(), frame.ActiveChild()->View().GetRootItem()), items);
+    // The file holds what the window shows.
+    EXPECT_EQ(ReadSurvey(walked)->GetNbreQuestion(), target.GetNbreQuestion());
+  }
 }
