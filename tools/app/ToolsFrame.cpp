@@ -37,6 +37,7 @@
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
+#include "tools/app/OverwriteDlgs.h"
 #include "tools/app/ImportDimensionsDlg.h"
 #include "tools/app/OptionsDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
@@ -267,7 +268,19 @@ void CMainFrame::BindCommands() {
              kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll,
              kExportInterviewFiles, kExportTiming, kExportMultimedia};
   m_built.insert({kMergeConsecutive, kOverwriteFromSurvey, kConsolidateWithId, kDeleteDuplicatesById});
-  m_built.insert({kExportSas, kImportInterviews, kMergeById, kImportLevel});
+  m_built.insert({kExportSas, kImportInterviews, kMergeById, kImportLevel, kOverwriteWithTable, kOverwriteFromDelimited});
+  platform::ui::BindCommand(*this, kOverwriteWithTable, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      COverwriteDataWithTableDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
+  platform::ui::BindCommand(*this, kOverwriteFromDelimited, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      COverwriteFromDelimitedAsciiDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
   platform::ui::BindCommand(*this, kImportInterviews, [this] { OnImportInterviews(); });
   platform::ui::BindCommand(*this, kMergeById, [this] { OnImportLevel(0); });
   platform::ui::BindCommand(*this, kImportLevel, [this] { OnImportLevel(1); });
@@ -504,7 +517,8 @@ void CMainFrame::BindCommands() {
                       kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
                       kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
                       kExportTiming, kExportMultimedia, kMergeConsecutive, kOverwriteFromSurvey,
-                      kConsolidateWithId, kDeleteDuplicatesById, kExportSas, kImportInterviews})
+                      kConsolidateWithId, kDeleteDuplicatesById, kExportSas, kImportInterviews, kOverwriteWithTable,
+                      kOverwriteFromDelimited})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

@@ -132,6 +132,8 @@ class CMainFrame : public wxFrame {
     kImportInterviews = 32772,
     kMergeById = 32774,
     kImportLevel = 32838,
+    kOverwriteWithTable = 32903,
+    kOverwriteFromDelimited = 32840,
     kHelpContents = 57667,
     // The editing dialogs (EditCommands.cpp).
     kBlankQuestions = 32905,

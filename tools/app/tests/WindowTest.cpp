@@ -68,6 +68,7 @@
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/app/ExportMultimediaDlg.h"
 #include "tools/app/ImportInterviewsDlg.h"
+#include "tools/app/OverwriteDlgs.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
@@ -573,7 +574,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  // the second data operations
                                  32789, 32858, 32882, 32834, 32839, 32810, 32814,
                                  // the further exports and imports
-                                 32835, 32772, 32774, 32838};
+                                 32835, 32772, 32774, 32838, 32903, 32840};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -2595,16 +2596,8 @@ namespace {
 
 // The answers of each interview of a survey, in id order.
 std::vector<std::map<std::string, std::string>> StoredAnswers(const std::string& path, CQuestionnaire& q) {
-  CDBStructure db(path);
-  std::vector<std::int32_t> ids;
-  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids)) << db.GetLastError();
-  std::sort(ids.begin(), ids.end());
   std::vector<std::map<std::string, std::string>> out;
-  for (const std::int32_t id : ids) {
-    CMasqueSaisie m(&q);
-    EXPECT_TRUE(db.ReadMasque(m, id, false)) << db.GetLastError();
-    out.push_back(roundtrip::Answers(m));
-  }
+  for (const CMasqueSaisie& m : StoredInterviews(path, q)) out.push_back(roundtrip::Answers(m));
   return out;
 }
 
@@ -2702,4 +2695,125 @@ TEST_F(WindowTest, SecondSurveyByIdAndAsALevelFromTheMenu) {
     // The file holds what the window shows.
     EXPECT_EQ(ReadSurvey(walked)->GetNbreQuestion(), target.GetNbreQuestion());
   }
+}
+
+namespace {
+
+// A question picked in the single-question picker by its tree item.
+void AnswerPicker(const std::string& shortcut) {
+  DriveDialog(CSelQuestionDlg::IDD, [shortcut](nuvtest::CDialogUser& u) {
+    auto* tree = u.Dialog().Item<wxTreeCtrl>(CSelQuestionDlg::IDC_TREE);
+    ASSERT_NE(tree, nullptr);
+    const wxTreeItemId item = TreeItemOf(*tree, shortcut);
+    ASSERT_TRUE(item.IsOk()) << shortcut;
+    tree->SelectItem(item);
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+}
+
+}  // namespace
+
+// Fusion > "Ré-écriture des données avec table...": TASSES rewritten from
+// AGE through a table file (the SQL side refused without its base), then
+// "D'un fichier ASCII délimité" writes FOYER into the interviews whose AGE
+// a line names. Each interview read back against the table and the file.
+TEST_F(WindowTest, BothOverwriteWindowsFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 10);
+  ASSERT_FALSE(walked.empty());
+  const auto q = ReadSurvey(walked);
+  const auto before = StoredAnswers(walked, *q);
+  std::map<std::string, int> ages;
+  for (const auto& a : before)
+    if (a.count("AGE")) ++ages[a.at("AGE")];
+  ASSERT_GT(ages.size(), 3u);
+  const std::string table = m_dir.File("table.txt");
+  {
+    std::ofstream out(table);
+    for (const auto& [age, n] : ages) out << age << ";" << (std::stoi(age) % 20) << "\n";
+  }
+  Start({walked});
+  DriveDialog(COverwriteDataWithTableDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    for (const std::string& o : OverlappingControls(*u.Dialog().GetSafeHwnd())) ADD_FAILURE() << o;
+    AnswerPicker("AGE");
+    EXPECT_TRUE(u.Click(COverwriteDataWithTableDlg::kPickSource));
+    AnswerPicker("TASSES");
+    EXPECT_TRUE(u.Click(COverwriteDataWithTableDlg::kPickTarget));
+    EXPECT_EQ(u.Dialog().GetDlgItemText(COverwriteDataWithTableDlg::kSourceShortcut), "AGE");
+    EXPECT_EQ(u.Dialog().GetDlgItemText(COverwriteDataWithTableDlg::kTargetShortcut), "TASSES");
+    nuvtest::Prompter().AnswerFile({table});
+    EXPECT_TRUE(u.Click(COverwriteDataWithTableDlg::kBrowse));
+    EXPECT_TRUE(u.Click(COverwriteDataWithTableDlg::kUseQuery));
+    EXPECT_FALSE(u.Dialog().GetDlgItem(COverwriteDataWithTableDlg::kFile)->IsEnabled());
+    EXPECT_EQ(u.Dialog().GetDlgItemText(COverwriteDataWithTableDlg::kFile), table);
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64226));
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_TRUE(u.Click(COverwriteDataWithTableDlg::kUseFile));
+    EXPECT_TRUE(u.Dialog().GetDlgItem(COverwriteDataWithTableDlg::kFile)->IsEnabled());
+    u.Dialog().Item<wxComboBox>(COverwriteDataWithTableDlg::kSeparator)->SetValue(";");
+    nuvtest::Prompter().AnswerMessage(IDOK, "interviews ont été modifiées");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kOverwriteWithTable);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const auto recoded = StoredAnswers(walked, *q);
+  ASSERT_EQ(recoded.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (!before[i].count("AGE")) continue;
+    ASSERT_TRUE(recoded[i].count("TASSES")) << i;
+    EXPECT_EQ(recoded[i].at("TASSES"), std::to_string(std::stoi(before[i].at("AGE")) % 20)) << i;
+  }
+
+  // The ages that name one interview each get a new household size.
+  const std::string lines = m_dir.File("foyer.txt");
+  std::map<std::string, std::string> written;
+  {
+    std::ofstream out(lines);
+    out << "AGE\tFOYER\n";
+    int k = 1;
+    for (const auto& [age, n] : ages)
+      if (n == 1) {
+        written[age] = std::to_string(k % 9 + 1);
+        out << age << "\t" << written[age] << "\n";
+        ++k;
+      }
+  }
+  ASSERT_FALSE(written.empty());
+  DriveDialog(COverwriteFromDelimitedAsciiDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    for (const std::string& o : OverlappingControls(*u.Dialog().GetSafeHwnd())) ADD_FAILURE() << o;
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61566));
+    EXPECT_TRUE(u.Click(IDOK));
+    nuvtest::Prompter().AnswerFile({lines});
+    EXPECT_TRUE(u.Click(COverwriteFromDelimitedAsciiDlg::kBrowse));
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61572));
+    EXPECT_TRUE(u.Click(IDOK));
+    AnswerPicker("AGE");
+    EXPECT_TRUE(u.Click(COverwriteFromDelimitedAsciiDlg::kPickId));
+    EXPECT_EQ(u.Dialog().GetDlgItemText(COverwriteFromDelimitedAsciiDlg::kIdShortcut), "AGE");
+    EXPECT_TRUE(u.Click(COverwriteFromDelimitedAsciiDlg::kColumns));
+    EXPECT_FALSE(u.Dialog().GetDlgItem(COverwriteFromDelimitedAsciiDlg::kResponseSeparator)->IsEnabled());
+    nuvtest::Prompter().AnswerMessage(IDOK);  // the summary
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kOverwriteFromDelimited);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const auto after = StoredAnswers(walked, *q);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const auto age = before[i].find("AGE");
+    const auto line = age == before[i].end() ? written.end() : written.find(age->second);
+    const auto was = recoded[i].find("FOYER");
+    const auto now = after[i].find("FOYER");
+    if (line != written.end()) {
+      ASSERT_NE(now, after[i].end()) << i;
+      EXPECT_EQ(now->second, line->second) << i;
+    } else {
+      EXPECT_EQ(was == recoded[i].end(), now == after[i].end()) << i;
+      if (was != recoded[i].end() && now != after[i].end()) EXPECT_EQ(now->second, was->second) << i;
+    }
+  }
+}
+
+TEST(OverwriteSeparators, OnlyTheFirstTabMarkIsATab) {
+  EXPECT_EQ(SeparatorWithTab("a{TAB}{TAB}"), "a\t{TAB}");
+  EXPECT_EQ(SeparatorWithTab(";"), ";");
+  EXPECT_EQ(SeparatorWithTab("{TAB}"), "\t");
 }
