@@ -119,6 +119,8 @@ TEST(StackedDefinition, HostileFilesEndInTheirMessage) {
     if (!c.error.empty()) {
       EXPECT_EQ(error, c.error) << c.what;
     }
-    if (read) EXPECT_EQ(unknown, std::vector<std::string>{"GONE"}) << "a question the survey lacks is named";
+    if (read) {
+      EXPECT_EQ(unknown, std::vector<std::string>{"GONE"}) << "a question the survey lacks is named";
+    }
   }
 }
