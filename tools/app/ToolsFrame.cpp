@@ -38,6 +38,7 @@
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
 #include "tools/app/OverwriteDlgs.h"
+#include "tools/app/StackedExportDlg.h"
 #include "tools/app/ImportDimensionsDlg.h"
 #include "tools/app/OptionsDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
@@ -268,7 +269,14 @@ void CMainFrame::BindCommands() {
              kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll,
              kExportInterviewFiles, kExportTiming, kExportMultimedia};
   m_built.insert({kMergeConsecutive, kOverwriteFromSurvey, kConsolidateWithId, kDeleteDuplicatesById});
-  m_built.insert({kExportSas, kImportInterviews, kMergeById, kImportLevel, kOverwriteWithTable, kOverwriteFromDelimited});
+  m_built.insert({kExportSas, kImportInterviews, kMergeById, kImportLevel, kOverwriteWithTable, kOverwriteFromDelimited,
+                  kStackedExport});
+  platform::ui::BindCommand(*this, kStackedExport, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CStackedExportDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
   platform::ui::BindCommand(*this, kOverwriteWithTable, [this] {
     if (CChildFrame* child = ActiveChild()) {
       COverwriteDataWithTableDlg dlg(*child->Document().GetData(), this);
@@ -518,7 +526,7 @@ void CMainFrame::BindCommands() {
                       kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
                       kExportTiming, kExportMultimedia, kMergeConsecutive, kOverwriteFromSurvey,
                       kConsolidateWithId, kDeleteDuplicatesById, kExportSas, kImportInterviews, kOverwriteWithTable,
-                      kOverwriteFromDelimited})
+                      kOverwriteFromDelimited, kStackedExport})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

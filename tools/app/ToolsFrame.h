@@ -134,6 +134,7 @@ class CMainFrame : public wxFrame {
     kImportLevel = 32838,
     kOverwriteWithTable = 32903,
     kOverwriteFromDelimited = 32840,
+    kStackedExport = 32891,
     kHelpContents = 57667,
     // The editing dialogs (EditCommands.cpp).
     kBlankQuestions = 32905,

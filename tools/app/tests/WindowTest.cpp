@@ -69,6 +69,7 @@
 #include "tools/app/ExportMultimediaDlg.h"
 #include "tools/app/ImportInterviewsDlg.h"
 #include "tools/app/OverwriteDlgs.h"
+#include "tools/app/StackedExportDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
@@ -574,7 +575,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  // the second data operations
                                  32789, 32858, 32882, 32834, 32839, 32810, 32814,
                                  // the further exports and imports
-                                 32835, 32772, 32774, 32838, 32903, 32840};
+                                 32835, 32772, 32774, 32838, 32903, 32840, 32891};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -2816,4 +2817,80 @@ TEST(OverwriteSeparators, OnlyTheFirstTabMarkIsATab) {
   EXPECT_EQ(SeparatorWithTab("a{TAB}{TAB}"), "a\t{TAB}");
   EXPECT_EQ(SeparatorWithTab(";"), ";");
   EXPECT_EQ(SeparatorWithTab("{TAB}"), "\t");
+}
+
+namespace {
+
+// Each record of a stacked survey file: its answers, in id order.
+std::vector<std::map<std::string, std::string>> StackedRows(const std::string& path) {
+  auto q = ReadSurvey(path);
+  return StoredAnswers(path, *q);
+}
+
+void CheckRows(wxListCtrl& list, const std::vector<int>& rows, const CQuestionnaire& q,
+               const std::set<std::string>& names) {
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    list.CheckItem(static_cast<long>(r), names.count(q.GetQuestion(rows[r]).GetShortcut()) > 0);
+}
+
+}  // namespace
+
+// Exporter > "Export empilée...": the brand loop as level, three questions
+// ticked; the checks first (no target), then the definition saved, the
+// export written, and the definition opened again in a new window ticks the
+// same rows. The records equal those the verb makes from the saved file.
+TEST_F(WindowTest, StackedExportFromTheMenuAndItsDefinition) {
+  const std::string walked = WalkedSurvey(m_dir, 15);
+  ASSERT_FALSE(walked.empty());
+  CMainFrame& frame = Start({walked});
+  const CQuestionnaire& q = *frame.ActiveChild()->Document().GetData()->GetQuestionnaire();
+  const std::string target = m_dir.File("stacked.qes"), definition = m_dir.File("stacked.xml");
+  const std::set<std::string> ticked{"AGE", "PRIXMARQUE", "AIME"};
+  DriveDialog(CStackedExportDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& d = static_cast<CStackedExportDlg&>(u.Dialog());
+    EXPECT_TRUE(OverlappingControls(*d.GetSafeHwnd()).empty());
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64100));
+    EXPECT_TRUE(u.Click(IDOK));
+    const int at = d.Level()->FindString("BOUCLEMARQUE");
+    ASSERT_NE(at, wxNOT_FOUND);
+    d.Level()->SetSelection(at);
+    wxCommandEvent changed(wxEVT_COMBOBOX, d.Level()->GetId());
+    changed.SetInt(at);
+    d.Level()->GetEventHandler()->ProcessEvent(changed);
+    CheckRows(*d.List(), d.Rows(), q, ticked);
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61571));
+    EXPECT_TRUE(u.Click(IDOK));
+    nuvtest::Prompter().AnswerFile({definition});
+    EXPECT_TRUE(u.Click(CStackedExportDlg::kSave));
+    nuvtest::Prompter().AnswerFile({target});
+    EXPECT_TRUE(u.Click(CStackedExportDlg::kBrowse));
+    DialogPicture(*d.GetSafeHwnd(), "nuvratools-stacked-export.png");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kStackedExport);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(std::filesystem::exists(definition));
+  const auto rows = StackedRows(target);
+  EXPECT_GT(rows.size(), 15u);
+
+  // The definition opened in a new window: the same level and rows.
+  std::set<std::string> checked;
+  DriveDialog(CStackedExportDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& d = static_cast<CStackedExportDlg&>(u.Dialog());
+    nuvtest::Prompter().AnswerFile({definition});
+    EXPECT_TRUE(u.Click(CStackedExportDlg::kOpen));
+    EXPECT_EQ(d.Level()->GetStringSelection().utf8_string(), "BOUCLEMARQUE");
+    for (std::size_t r = 0; r < d.Rows().size(); ++r)
+      if (d.List()->IsItemChecked(static_cast<long>(r))) checked.insert(q.GetQuestion(d.Rows()[r]).GetShortcut());
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kStackedExport);
+  EXPECT_EQ(checked, ticked);
+  const std::string byVerb = m_dir.File("verb.qes");
+  ASSERT_EQ(std::system(("'" + std::string(NUVRATOOLS_PROGRAM) + "' '" + walked + "' stackedexport 'definitionfile:" +
+                         definition + "' 'datafile:" + byVerb + "' >/dev/null 2>&1").c_str()),
+            0);
+  const auto again = StackedRows(byVerb);
+  ASSERT_EQ(again.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(roundtrip::Diff(again[i], rows[i]), "") << i;
 }
