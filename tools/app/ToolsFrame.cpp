@@ -36,6 +36,7 @@
 #include "tools/app/ExportMultimediaDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
+#include "tools/app/ExportWordDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
 #include "tools/app/OverwriteDlgs.h"
 #include "tools/app/StackedExportDlg.h"
@@ -270,7 +271,13 @@ void CMainFrame::BindCommands() {
              kExportInterviewFiles, kExportTiming, kExportMultimedia};
   m_built.insert({kMergeConsecutive, kOverwriteFromSurvey, kConsolidateWithId, kDeleteDuplicatesById});
   m_built.insert({kExportSas, kImportInterviews, kMergeById, kImportLevel, kOverwriteWithTable, kOverwriteFromDelimited,
-                  kStackedExport});
+                  kStackedExport, kExportWord});
+  platform::ui::BindCommand(*this, kExportWord, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CExportWordDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
   platform::ui::BindCommand(*this, kStackedExport, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CStackedExportDlg dlg(*child->Document().GetData(), this);
@@ -526,7 +533,7 @@ void CMainFrame::BindCommands() {
                       kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
                       kExportTiming, kExportMultimedia, kMergeConsecutive, kOverwriteFromSurvey,
                       kConsolidateWithId, kDeleteDuplicatesById, kExportSas, kImportInterviews, kOverwriteWithTable,
-                      kOverwriteFromDelimited, kStackedExport})
+                      kOverwriteFromDelimited, kStackedExport, kExportWord})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

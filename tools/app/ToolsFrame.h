@@ -135,6 +135,7 @@ class CMainFrame : public wxFrame {
     kOverwriteWithTable = 32903,
     kOverwriteFromDelimited = 32840,
     kStackedExport = 32891,
+    kExportWord = 32861,
     kHelpContents = 57667,
     // The editing dialogs (EditCommands.cpp).
     kBlankQuestions = 32905,

@@ -40,6 +40,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Liste.h"
@@ -68,6 +69,8 @@
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/app/ExportMultimediaDlg.h"
 #include "tools/app/ImportInterviewsDlg.h"
+#include "tools/app/ExportWordDlg.h"
+#include "tools/app/InterviewRtf.h"
 #include "tools/app/OverwriteDlgs.h"
 #include "tools/app/StackedExportDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
@@ -575,7 +578,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  // the second data operations
                                  32789, 32858, 32882, 32834, 32839, 32810, 32814,
                                  // the further exports and imports
-                                 32835, 32772, 32774, 32838, 32903, 32840, 32891};
+                                 32835, 32772, 32774, 32838, 32903, 32840, 32891, 32861};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -2893,4 +2896,192 @@ TEST_F(WindowTest, StackedExportFromTheMenuAndItsDefinition) {
   const auto again = StackedRows(byVerb);
   ASSERT_EQ(again.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(roundtrip::Diff(again[i], rows[i]), "") << i;
+}
+
+namespace {
+
+// RTF files read by LibreOffice as text, each file's whole text.
+std::map<std::string, std::string> RtfAsText(const std::vector<std::string>& files, const std::string& folder) {
+  std::string command = "cd '" + folder + "' && soffice -env:UserInstallation=file://" + folder +
+                        "/lo-profile --headless --convert-to txt:Text --outdir '" + folder + "/txt'";
+  for (const std::string& f : files) command += " '" + f + "'";
+  command += " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::map<std::string, std::string> out;
+  for (const std::string& f : files) {
+    const std::string txt = folder + "/txt/" + std::filesystem::path(f).stem().string() + ".txt";
+    std::ifstream in(txt, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << txt;
+    out[f] = text.str();
+  }
+  return out;
+}
+
+// Whether `parts` appear in `text` in that order.
+std::string MissingInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& p : parts) {
+    const std::size_t found = text.find(p, at);
+    if (found == std::string::npos) return p;
+    at = found + p.size();
+  }
+  return {};
+}
+
+}  // namespace
+
+// Exporter > "Interviews vers Word...": both layouts, one document and one
+// per interview; LibreOffice reads every document, which holds each
+// interview's answers in order, braces and backslashes of an answer as
+// typed, and the brand loop's iterations.
+TEST_F(WindowTest, WordExportFromTheMenuInBothLayoutsAndModes) {
+  if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string walked = WalkedSurvey(m_dir, 4);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  const std::string hostile = "Goût {fort} \\ amer \\par } ☕";
+  {
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(false) && db.GetInterviewIds(ids));
+    std::sort(ids.begin(), ids.end());
+    CMasqueSaisie m(q.get());
+    ASSERT_TRUE(db.ReadMasque(m, ids.front(), false));
+    const int slot = m.TrouverCodeQuestion(q->GetQuestion(q->FindQuestionByShortcut("POURQUOI")).GetCodeQuestion(), 2, -1);
+    ASSERT_GE(slot, 0);
+    m.GetAdrReponse(slot)->SetReponse(hostile);
+    m.GetAdrReponse(slot)->SetState(CReponse::kStored);
+    std::int32_t w = ids.front();
+    ASSERT_TRUE(db.WriteMasque(*q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true)) << db.GetLastError();
+  }
+  const auto interviews = StoredInterviews(walked, *q);
+  ASSERT_EQ(interviews.size(), 4u);
+  std::vector<std::int32_t> ids;
+  {
+    CDBStructure db(walked);
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+    std::sort(ids.begin(), ids.end());
+  }
+  // Per interview, what a reader must find in order: its open answers and numbers outside loops.
+  std::vector<std::vector<std::string>> expected;
+  for (const CMasqueSaisie& m : interviews) {
+    std::vector<std::string> parts;
+    const auto answers = roundtrip::Answers(m);
+    for (const char* name : {"AGE", "POURQUOI"})
+      if (const auto a = answers.find(name); a != answers.end()) parts.push_back(a->second);
+    expected.push_back(parts);
+  }
+  EXPECT_EQ(expected.front().back(), hostile);
+  Start({walked});
+  for (const bool table : {false, true})
+    for (const bool perInterview : {false, true}) {
+      SCOPED_TRACE(std::string(table ? "table" : "text") + (perInterview ? " per interview" : " one file"));
+      const std::string target = m_dir.File(std::string(table ? "table" : "text") + (perInterview ? "-each" : "") + ".rtf");
+      DriveDialog(CExportWordDlg::IDD, [&](nuvtest::CDialogUser& u) {
+        auto& d = static_cast<CExportWordDlg&>(u.Dialog());
+        EXPECT_TRUE(OverlappingControls(*d.GetSafeHwnd()).empty());
+        nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61571));
+        EXPECT_TRUE(u.Click(IDOK));
+        nuvtest::Prompter().AnswerFile({target});
+        EXPECT_TRUE(u.Click(CExportWordDlg::kBrowse));
+        if (perInterview) EXPECT_TRUE(u.Click(CExportWordDlg::kFilePerInterview));
+        EXPECT_FALSE(d.GetDlgItem(CExportWordDlg::kResponseMode)->IsEnabled());
+        if (table) {
+          EXPECT_TRUE(u.Click(CExportWordDlg::kAsTable));
+          EXPECT_TRUE(d.GetDlgItem(CExportWordDlg::kResponseMode)->IsEnabled());
+          // The seed printed first, moved to the top of the facts.
+          d.SystemList()->CheckItem(3, true);
+          d.SystemList()->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+          for (int k = 0; k < 4; ++k) d.MoveSelected(true);
+          EXPECT_EQ(d.SystemList()->GetItemData(0), 3);
+          EXPECT_TRUE(d.SystemList()->IsItemChecked(0));
+        }
+        if (table && perInterview) {
+          for (wxWindow* w : d.GetSafeHwnd()->GetChildren()) w->Refresh();
+          d.GetSafeHwnd()->Update();
+          wxMilliSleep(200);
+          DialogPicture(*d.GetSafeHwnd(), "nuvratools-word-export.png");
+        }
+        EXPECT_TRUE(u.Click(IDOK));
+      });
+      FromMenu(CMainFrame::kExportWord);
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      std::vector<std::string> files;
+      if (perInterview)
+        for (const std::int32_t id : ids) files.push_back(InterviewFileName(target, id));
+      else
+        files.push_back(target);
+      const auto texts = RtfAsText(files, m_dir.Path());
+      for (std::size_t i = 0; i < interviews.size(); ++i) {
+        const std::string& text = texts.at(perInterview ? files[i] : files.front());
+        std::vector<std::string> parts = expected[i];
+        if (table) parts.insert(parts.begin(), std::to_string(interviews[i].GetSeed()));
+        if (!perInterview) {
+          // The interviews one after the other.
+          std::vector<std::string> all;
+          for (std::size_t k = 0; k <= i; ++k)
+            for (const std::string& p : expected[k]) all.push_back(p);
+          parts = all;
+        }
+        EXPECT_EQ(MissingInOrder(text, parts), "") << "interview " << i;
+      }
+      // Each brand drunk, with the liking said for it.
+      for (std::size_t i = 0; i < interviews.size(); ++i) {
+        const std::string& text = texts.at(perInterview ? files[i] : files.front());
+        for (const auto& [key, value] : roundtrip::Answers(interviews[i]))
+          if (key.rfind("AIME/", 0) == 0) EXPECT_NE(text.find(value), std::string::npos) << key;
+      }
+    }
+}
+
+// The brand loop in the text layout: as a grid, and as a list once the grid
+// may hold fewer columns than the loop needs; in the list each brand's
+// caption comes before its price and liking. LibreOffice reads both.
+TEST_F(WindowTest, InterviewLoopsAsGridAndAsList) {
+  if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string walked = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  const auto interviews = StoredInterviews(walked, *q);
+  const int loop = q->FindQuestionByShortcut("BOUCLEMARQUE");
+  ASSERT_GE(loop, 0);
+  std::map<std::int32_t, std::string> brands;
+  for (const auto& item : CDataMap::LoopItems(q->GetQuestion(loop), q->GetCurrentLanguage())) brands[item.code] = item.caption;
+  // The interview with the most brands.
+  const CMasqueSaisie* chosen = nullptr;
+  std::size_t most = 0;
+  for (const CMasqueSaisie& m : interviews) {
+    std::size_t n = 0;
+    for (const auto& [key, value] : roundtrip::Answers(m)) n += key.rfind("AIME/", 0) == 0;
+    if (n > most) most = n, chosen = &m;
+  }
+  ASSERT_NE(chosen, nullptr);
+  ASSERT_GE(most, 2u);
+  std::vector<std::string> files;
+  for (const int columns : {20, 1}) {
+    CNuvraToolsOptions options;
+    options.m_maxColumns = columns;
+    const std::string path = m_dir.File(columns == 1 ? "list.rtf" : "grid.rtf");
+    CRTFExportInterview rtf(path);
+    ASSERT_TRUE(rtf.OpenDocument(1036));
+    rtf.WriteHeader(*q, options);
+    ASSERT_TRUE(rtf.WriteInterviewText(*chosen, options, 1036));
+    std::string error;
+    ASSERT_TRUE(rtf.CloseDocument(&error)) << error;
+    files.push_back(path);
+  }
+  const auto texts = RtfAsText(files, m_dir.Path());
+  std::vector<std::string> inList;
+  for (const auto& [key, value] : roundtrip::Answers(*chosen))
+    if (key.rfind("AIME/", 0) == 0) {
+      const std::int32_t code = std::stoi(key.substr(5));
+      EXPECT_NE(texts.at(files[0]).find(value), std::string::npos) << "grid: " << key;
+      EXPECT_NE(texts.at(files[0]).find(brands[code]), std::string::npos) << "grid: " << key;
+      EXPECT_EQ(MissingInOrder(texts.at(files[1]), {brands[code], value}), "") << "list: " << key;
+    }
+  // The grid's table puts the brands in one column: the list repeats the
+  // loop's questions under each brand, so it is the longer text.
+  EXPECT_GT(texts.at(files[1]).size(), texts.at(files[0]).size());
 }
