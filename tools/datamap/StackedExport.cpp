@@ -22,6 +22,7 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
+#include "tools/dataops/StoreTransaction.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
@@ -318,6 +319,8 @@ int CStackedRun::WriteInto(const CToolsData& source, const std::string& path, st
     return kStackedTargetNotCreated;
   }
   m_target.PreparerSaisie();
+  // The survey is built beside its target: one transaction of its store.
+  dataops::COuterTransaction transaction(out);
   std::string why;
   std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&why);
   if (!store || !store->Open(false)) {
@@ -470,7 +473,7 @@ int CStackedRun::WriteInto(const CToolsData& source, const std::string& path, st
       }
     }
   }
-  return kStackedOk;
+  return transaction.Commit(error) ? kStackedOk : kStackedRecordNotWritten;
 }
 
 }  // namespace
