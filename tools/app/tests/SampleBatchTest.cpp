@@ -2161,6 +2161,8 @@ TEST(SampleBatch, InvertingTheLinkedBrandLoop) {
   }
 }
 
+using namespace nuvratools;
+
 namespace {
 
 // Each interview's records as an oracle makes them, walking its chosen
