@@ -3085,3 +3085,43 @@ TEST_F(WindowTest, InterviewLoopsAsGridAndAsList) {
   // loop's questions under each brand, so it is the longer text.
   EXPECT_GT(texts.at(files[1]).size(), texts.at(files[0]).size());
 }
+
+// A Word export killed at random moments: the target is the previous file
+// or the whole document, never a part of one.
+TEST_F(WindowTest, AKilledWordExportLeavesThePreviousDocument) {
+  const std::string walked = WalkedSurvey(m_dir, 40);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  CToolsData data(q.get(), walked, 0);
+  std::vector<std::int32_t> ids;
+  {
+    CDBStructure db(walked);
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  }
+  CNuvraToolsOptions options;
+  SWordExport how;
+  how.target = m_dir.File("reference.rtf");
+  std::string error;
+  ASSERT_TRUE(ExportInterviewsToRtf(*q, data, ids, how, options, 1036, error)) << error;
+  std::string whole;
+  ASSERT_TRUE(platform::files::ReadFile(how.target, whole));
+  how.target = m_dir.File("killed.rtf");
+  std::mt19937 rng(120);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    ASSERT_TRUE(platform::files::WriteFileAtomic(how.target, "OLD"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string why;
+      for (int run = 0; run < 50; ++run) ExportInterviewsToRtf(*q, data, ids, how, options, 1036, why);
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(5000 + rng() % 150000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string now;
+    ASSERT_TRUE(platform::files::ReadFile(how.target, now));
+    EXPECT_TRUE(now == "OLD" || now == whole) << attempt << ": " << now.size() << " bytes";
+  }
+}
