@@ -3125,3 +3125,93 @@ TEST_F(WindowTest, AKilledWordExportLeavesThePreviousDocument) {
     EXPECT_TRUE(now == "OLD" || now == whole) << attempt << ": " << now.size() << " bytes";
   }
 }
+
+namespace {
+
+// A small questionnaire of every kind the writer prints, one interview of it.
+struct SRtfSurvey {
+  std::unique_ptr<CQuestionnaire> q = std::make_unique<CQuestionnaire>();
+  std::unique_ptr<CMasqueSaisie> m;
+  CQuestion& Add(std::int16_t kind, std::int16_t type, const char* shortcut, const std::string& caption,
+                 int responses = 0) {
+    auto e = std::make_unique<CQuestion>(kind, type, shortcut);
+    e->SetCodeQuestion(q->GetNbreQuestion() + 1);
+    e->SetLevel(1);
+    e->SetLongCaption(1036, caption);
+    for (int k = 1; k <= responses; ++k) {
+      auto r = std::make_unique<CModalite>(100 * e->GetCodeQuestion() + k, caption + " r" + std::to_string(k));
+      r->SetShortCaption(1036, "R" + std::to_string(k) + " é{}\\");
+      r->SetEntryCode("E" + std::to_string(k));
+      e->AddModalite(std::move(r));
+    }
+    CQuestion& out = *e;
+    q->AddQuestion(std::move(e));
+    return out;
+  }
+  CReponse& Slot(const char* shortcut) {
+    return *m->GetAdrReponse(m->TrouverCodeQuestion(q->GetQuestion(q->FindQuestionByShortcut(shortcut)).GetCodeQuestion(), 2, -1));
+  }
+};
+
+}  // namespace
+
+// The writer's layouts as a word processor reads them: entry codes and
+// captions of a multiple answer, the bound note of a numeric question,
+// empty lines of an unanswered open question, circles and squares, and
+// every text with braces, backslashes, accents and characters past U+00FF.
+TEST(InterviewRtf, EveryKindInBothLayoutsReadByLibreOffice) {
+  if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  nuvtest::CTempFolder dir;
+  SRtfSurvey s;
+  s.q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  s.q->SetCurrentLanguage(1036);
+  s.Add(nuv::kElementQuestion, nuv::kTypeClosed, "S", "Seul {choix}", 4);
+  CQuestion& multiple = s.Add(nuv::kElementQuestion, nuv::kTypeClosed, "M", "Plusieurs ☕", 3);
+  multiple.m_multiple = true, multiple.m_maxResponses = 3;
+  s.Add(nuv::kElementQuestion, nuv::kTypeNumeric, "N", "Combien \\ ?").m_maximum = 10;
+  s.Add(nuv::kElementQuestion, nuv::kTypeOpen, "O", "Pourquoi ?");
+  s.Add(nuv::kElementQuestion, nuv::kTypeOpen, "V", "Rien ?");
+  s.q->PreparerSaisie();
+  s.m = std::make_unique<CMasqueSaisie>(s.q.get());
+  ASSERT_TRUE(s.m->Creer(7, 0, false));
+  s.Slot("S").SetReponseAModalite(102);
+  s.Slot("M").SetReponseAModalite(std::vector<std::int32_t>{201, 203, -5});
+  s.Slot("N").SetReponse("7.5");
+  s.Slot("O").SetReponse("Goût {fort}\r\n\\ 𝄞 ☕");
+  for (const char* name : {"S", "M", "N", "O"}) s.Slot(name).m_state = CReponse::kStored;
+  CNuvraToolsOptions options;
+  options.m_questionCaption = "Shortcut LongCaption";
+  const std::string text = dir.File("text.rtf"), table = dir.File("table.rtf");
+  for (const std::string& path : {text, table}) {
+    CRTFExportInterview rtf(path);
+    ASSERT_TRUE(rtf.OpenDocument(1036));
+    rtf.WriteHeader(*s.q, options);
+    if (path == table)
+      ASSERT_TRUE(rtf.WriteInterviewTable(*s.m, 1, options, 1036, ", ", {kSeed}, {"Seed"}));
+    else
+      ASSERT_TRUE(rtf.WriteInterviewText(*s.m, options, 1036));
+    std::string error;
+    ASSERT_TRUE(rtf.CloseDocument(&error)) << error;
+  }
+  std::string raw;
+  ASSERT_TRUE(platform::files::ReadFile(text, raw));
+  // Four circles for the single answer, one ticked; three squares for the multiple, two ticked.
+  const auto count = [&](const char* glyph) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = raw.find(std::string("\\tab") + glyph + "\\tab", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\\'A1"), 3u);
+  EXPECT_EQ(count("\\'A4"), 1u);
+  EXPECT_EQ(count("\\'A8"), 1u);
+  EXPECT_EQ(count("\\'FE"), 2u);
+  EXPECT_NE(raw.find("\\tab\\par\\tab\\par\\tab\\par"), std::string::npos) << "the unanswered open question";
+  const auto read = RtfAsText({text, table}, dir.Path());
+  EXPECT_EQ(MissingInOrder(read.at(text), {"S Seul {choix}", "R2 é{}\\", "M Plusieurs ☕", "(3 réponses maximum)",
+                                           "N Combien \\ ?", "(doit être inférieur à 10)", "7.5", "O Pourquoi ?",
+                                           "Goût {fort}", "\\ 𝄞 ☕", "V Rien ?"}),
+            "");
+  EXPECT_EQ(MissingInOrder(read.at(table), {"Seed", "7", "S Seul {choix}", "E2 R2 é{}\\", "M Plusieurs ☕",
+                                            "E1 R1 é{}\\, E3 R3 é{}\\", "N Combien \\ ?", "7.5", "Goût {fort}", "\\ 𝄞 ☕"}),
+            "");
+}
