@@ -5,12 +5,17 @@
 //   interchange_bench --size=N [--folder=F]
 // Steps: fixed-length export, fixed-length import, delimited export,
 // delimited import into the survey, Triple-S XML export, Triple-S XML import
-// into a new survey.
+// into a new survey, the SAS export (fixed-length data, guide and labels),
+// a plain read of every interview and the stacked export of the first loop
+// with every question inside it and the ten first outside loops.
 #include <cstdio>
 
 #include "ToolsBenchSurvey.h"
+#include "nuvcmn/Liste.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/Delimited.h"
+#include "tools/datamap/SasExport.h"
+#include "tools/datamap/StackedExport.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/triples/TripleS.h"
 
@@ -121,6 +126,44 @@ int main(int argc, char** argv) {
     CTripleSTools tools;
     const SDataMapRun r = tools.ImportXml(triples, folder + "/triples_into.qes", STripleSImport{});
     return report(r) && r.records == n;
+  });
+  run.Step("sas export", [&] {
+    CToolsData source(q.get(), qes, 0);
+    CDataMap map(q.get(), qes, 0);
+    map.LoadDefinition();
+    map.Generate(o);
+    const SSasExportRun r = ExportSasFixed(map, source, SSasPaths::Beside(folder + "/sas.txt"), o);
+    return r.guideWritten && r.labelsWritten && report(r.data);
+  });
+  run.Step("read", [&] {
+    CDBStructure db(qes);
+    std::vector<std::int32_t> all;
+    if (!db.Open(true) || !db.GetInterviewIds(all)) return false;
+    for (const std::int32_t id : all) {
+      CMasqueSaisie m(q.get());
+      if (!db.ReadMasque(m, id, false)) return false;
+    }
+    return true;
+  });
+  run.Step("stacked export", [&] {
+    SStackedDefinition def;
+    for (int i = 0; i < q->GetNbreQuestion() && def.level < 0; ++i)
+      if (q->GetQuestion(i).EstBoucle()) def.level = i;
+    if (def.level < 0) return false;
+    const int level = q->GetQuestion(def.level).GetLevel();
+    for (int i = def.level + 1; i < q->GetNbreQuestion() && q->GetQuestion(i).GetLevel() > level; ++i)
+      if (q->GetQuestion(i).EstQuestion()) def.selected.push_back(i);
+    CListe loops;
+    for (int i = 0, outside = 0; i < q->GetNbreQuestion() && outside < 10; ++i)
+      if (q->GetQuestion(i).EstQuestion() && !q->IsQuestionInLoop(i, loops)) {
+        def.selected.push_back(i);
+        ++outside;
+      }
+    CToolsData source(q.get(), qes, 0);
+    std::string error;
+    const int r = RunStackedExport(source, folder + "/stacked.qes", def, error);
+    if (r != 0) std::printf("  (%d: %s)\n", r, error.c_str());
+    return r == 0;
   });
   return 0;
 }

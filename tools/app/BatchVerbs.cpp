@@ -1,6 +1,7 @@
 #include "tools/app/BatchVerbs.h"
 
 #include "tools/app/DataMapVerbs.h"
+#include "tools/app/ExportVerbs.h"
 #include "tools/app/OverwriteVerbs.h"
 
 #include <charconv>
@@ -654,6 +655,7 @@ CBatchOperations StandardBatchOperations() {
   AddDataMapVerbs(ops);
   AddRestructureVerbs(ops);
   AddOverwriteVerbs(ops);
+  AddExportVerbs(ops);
   return ops;
 }
 

@@ -36,7 +36,10 @@
 #include "tools/app/ExportMultimediaDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
+#include "tools/app/ExportWordDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
+#include "tools/app/OverwriteDlgs.h"
+#include "tools/app/StackedExportDlg.h"
 #include "tools/app/ImportDimensionsDlg.h"
 #include "tools/app/OptionsDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
@@ -267,6 +270,42 @@ void CMainFrame::BindCommands() {
              kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll,
              kExportInterviewFiles, kExportTiming, kExportMultimedia};
   m_built.insert({kMergeConsecutive, kOverwriteFromSurvey, kConsolidateWithId, kDeleteDuplicatesById});
+  m_built.insert({kExportSas, kImportInterviews, kMergeById, kImportLevel, kOverwriteWithTable, kOverwriteFromDelimited,
+                  kStackedExport, kExportWord});
+  platform::ui::BindCommand(*this, kExportWord, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CExportWordDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
+  platform::ui::BindCommand(*this, kStackedExport, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CStackedExportDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
+  platform::ui::BindCommand(*this, kOverwriteWithTable, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      COverwriteDataWithTableDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
+  platform::ui::BindCommand(*this, kOverwriteFromDelimited, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      COverwriteFromDelimitedAsciiDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
+  platform::ui::BindCommand(*this, kImportInterviews, [this] { OnImportInterviews(); });
+  platform::ui::BindCommand(*this, kMergeById, [this] { OnImportLevel(0); });
+  platform::ui::BindCommand(*this, kImportLevel, [this] { OnImportLevel(1); });
+  // Pairing by id rewrites a survey file or a column-wise store only.
+  for (const unsigned id : {kMergeById, kImportLevel})
+    platform::ui::BindUpdate(*this, id, [this](platform::ui::CCmdUI& ui) {
+      CChildFrame* child = ActiveChild();
+      const int type = child ? child->Document().GetSourceType() : -1;
+      ui.Enable(type == CToolsData::questionnaireFile || type == CToolsData::inverted);
+    });
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -469,6 +508,7 @@ void CMainFrame::BindCommands() {
       dlg.DoModal();
     }
   });
+  BindCommand(*this, kExportSas, [this] { OnExportSas(); });
   BindCommand(*this, kCompare, [this] { OnCompare(); });
   BindCommand(*this, kCurrentLanguage, [this] { OnCurrentLanguage(); });
   BindCommand(*this, kMacroRecord, [this] {
@@ -493,7 +533,8 @@ void CMainFrame::BindCommands() {
                       kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
                       kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
                       kExportTiming, kExportMultimedia, kMergeConsecutive, kOverwriteFromSurvey,
-                      kConsolidateWithId, kDeleteDuplicatesById})
+                      kConsolidateWithId, kDeleteDuplicatesById, kExportSas, kImportInterviews, kOverwriteWithTable,
+                      kOverwriteFromDelimited, kStackedExport, kExportWord})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

@@ -128,6 +128,14 @@ class CMainFrame : public wxFrame {
     kOverwriteFromSurvey = 32839,
     kConsolidateWithId = 32810,
     kDeleteDuplicatesById = 32814,
+    kExportSas = 32835,
+    kImportInterviews = 32772,
+    kMergeById = 32774,
+    kImportLevel = 32838,
+    kOverwriteWithTable = 32903,
+    kOverwriteFromDelimited = 32840,
+    kStackedExport = 32891,
+    kExportWord = 32861,
     kHelpContents = 57667,
     // The editing dialogs (EditCommands.cpp).
     kBlankQuestions = 32905,
@@ -188,6 +196,9 @@ class CMainFrame : public wxFrame {
   void OnImportSav();
   void OnInterviewFolder(unsigned id);
   void OnExportTiming();
+  void OnExportSas();
+  void OnImportInterviews();
+  void OnImportLevel(int mode);
   void OnMergeConsecutive();
   void OnOverwriteFromSurvey();
   void OnDuplicatesById(bool consolidate);

@@ -58,7 +58,7 @@ TEST(BatchRun, FailuresExitNonZeroWithOneLineNamingThem) {
        dir.File("new.qes"),
        {"importsav", "datafile:/nonexistent/x.sav"},
        "importsav:"},
-      {"verb not yet available", garbage, {"stackedexport"}, "not available"},
+      {"stackedexport of a file that is no database", garbage, {"stackedexport"}, "stackedexport:"},
       {"refused date", garbage, {"compact", "after:someday"}, "after"},
   };
   for (const auto& c : cases) {

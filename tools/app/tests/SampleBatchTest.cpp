@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
@@ -39,7 +41,10 @@
 #include "tools/datastore/tests/InvertedFixture.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/MergeSurveyInvert.h"
+#include "tools/datamap/DataMap.h"
+#include "tools/datamap/StackedExport.h"
 #include "tools/dimensions/DimensionsExport.h"
+#include "tools/roundtrip/tests/AnswerCompare.h"
 
 extern char** environ;
 
@@ -296,23 +301,42 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
 
 // Every verb whose operation is not in this version, with the switches a
 // script gives it: it says so, exits 1 and leaves the survey as it was.
-TEST(SampleBatch, EveryVerbNotYetAvailableSaysSoAndChangesNothing) {
+// stackedexport: a definition that cannot be used, or a target that cannot
+// be made, gives its code and a line, and changes nothing.
+TEST(SampleBatch, StackedExportFailuresGiveTheirCodes) {
   nuvtest::CTempFolder dir;
   auto s = MakeSampleSurvey(dir.Path());
   ASSERT_TRUE(s.q);
-  const std::string other = dir.File("other.qes");
-  std::filesystem::copy_file(s.path, other);
-  const std::vector<std::vector<std::string>> verbs = {
-      {"stackedexport", "definitionfile:" + dir.File("stack.xml"), "datafile:" + dir.File("stack.sav")},
+  const std::string noLoop = dir.File("noloop.xml"), noSignature = dir.File("nosig.xml"), good = dir.File("good.xml");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(
+      noLoop, "<StackedExport><Output Level=\"AGE\" Match=\"0\"/><Questions/></StackedExport>"));
+  // UTF-16 without its signature: the 8-bit reading stops at the first zero.
+  ASSERT_TRUE(platform::files::WriteFileAtomic(
+      noSignature, platform::encoding::Utf8ToUtf16le("<StackedExport><Output Level=\"BOUCLEMARQUE\"/></StackedExport>")));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(
+      good, "<StackedExport><Output Level=\"BOUCLEMARQUE\" Match=\"1\"/><Questions>"
+            "<Question S=\"AGE\" E=\"true\"/><Question S=\"GONE\" E=\"true\"/></Questions></StackedExport>"));
+  struct SCase {
+    std::vector<std::string> switches;
+    int status;
+    std::string line;
   };
-  for (const auto& verb : verbs) {
-    std::vector<std::string> args{s.path};
-    args.insert(args.end(), verb.begin(), verb.end());
+  const std::vector<SCase> cases = {
+      {{"datafile:" + dir.File("t.qes")}, 256 - 9, "definitionfile"},
+      {{"definitionfile:" + dir.File("none.xml"), "datafile:" + dir.File("t.qes")}, 256 - 9, "none.xml"},
+      {{"definitionfile:" + noLoop, "datafile:" + dir.File("t.qes")}, 256 - 9, "AGE"},
+      {{"definitionfile:" + noSignature, "datafile:" + dir.File("t.qes")}, 256 - 9, "Fichier XML invalide"},
+      {{"definitionfile:" + good, "datafile:" + dir.File("no/such/folder/t.qes")}, 256 - 7, "stackedexport"},
+      {{"definitionfile:" + good, "datafile:" + dir.File("t.qes")}, 0, "'GONE'"},
+  };
+  for (const SCase& c : cases) {
+    std::vector<std::string> args{s.path, "stackedexport"};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
     const auto run = RunProgram(dir.Path(), args);
-    EXPECT_EQ(run.status, 1) << verb[0] << ": " << run.messages;
-    EXPECT_NE(run.messages.find("not available in this version"), std::string::npos)
-        << verb[0] << ": " << run.messages;
+    EXPECT_EQ(run.status, c.status) << c.switches.back() << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.line), std::string::npos) << c.switches.back() << ": " << run.messages;
   }
+  EXPECT_FALSE(platform::files::FileExists(dir.File("no/such/folder/t.qes")));
   EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
 }
 
@@ -2134,5 +2158,151 @@ TEST(SampleBatch, InvertingTheLinkedBrandLoop) {
       EXPECT_EQ(got, expected[i]) << "interview " << i;
     }
     EXPECT_GT(listed, 10);
+  }
+}
+
+using namespace nuvratools;
+
+namespace {
+
+// Each interview's records as an oracle makes them, walking its chosen
+// iterations of the brand loop: the brand, the age asked outside the loop
+// and the price and liking of that iteration.
+std::vector<std::map<std::string, std::string>> BrandRecords(const std::string& path) {
+  auto q = std::make_unique<CQuestionnaire>();
+  CDBStructure::InstallQuestionnaireReader();
+  EXPECT_TRUE(q->Read(path)) << q->GetLastError();
+  q->PreparerSaisie();
+  const int loop = q->FindQuestionByShortcut("BOUCLEMARQUE");
+  EXPECT_GE(loop, 0);
+  std::map<std::int32_t, std::string> brands;
+  for (const auto& item : CDataMap::LoopItems(q->GetQuestion(loop), q->GetCurrentLanguage())) brands[item.code] = item.caption;
+  CDBStructure db(path);
+  std::vector<std::int32_t> ids;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  std::sort(ids.begin(), ids.end());
+  std::vector<std::map<std::string, std::string>> out;
+  for (const std::int32_t id : ids) {
+    CMasqueSaisie m(q.get());
+    EXPECT_TRUE(db.ReadMasque(m, id, false));
+    const auto answers = roundtrip::Answers(m);
+    for (int s = 0; s < m.GetNbreReponse(); ++s) {
+      const CReponse& it = m.GetReponse(s);
+      if (!it.m_isIteration || it.m_questionIndex != loop) continue;
+      const CReponse& owner = m.GetReponse(it.m_parent);
+      if (!owner.EstTypeReponseLisible() ||
+          std::find(owner.m_codes.begin(), owner.m_codes.end(), it.m_iterationCode) == owner.m_codes.end())
+        continue;
+      std::map<std::string, std::string> record{{"BOUCLEMARQUE", brands[it.m_iterationCode] + "|"}};
+      const std::string key = "/" + std::to_string(it.m_iterationCode);
+      for (const char* name : {"PRIXMARQUE", "AIME"})
+        if (const auto a = answers.find(name + key); a != answers.end()) record[name] = a->second;
+      if (const auto a = answers.find("AGE"); a != answers.end()) record["AGE"] = a->second;
+      out.push_back(std::move(record));
+    }
+  }
+  return out;
+}
+
+std::vector<std::map<std::string, std::string>> StackedRecords(const std::string& path) {
+  auto q = std::make_unique<CQuestionnaire>();
+  EXPECT_TRUE(q->Read(path)) << q->GetLastError();
+  q->PreparerSaisie();
+  std::vector<std::map<std::string, std::string>> out;
+  CDBStructure db(path);
+  std::vector<std::int32_t> ids;
+  EXPECT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  std::sort(ids.begin(), ids.end());
+  for (const std::int32_t id : ids) {
+    CMasqueSaisie m(q.get());
+    EXPECT_TRUE(db.ReadMasque(m, id, false));
+    out.push_back(roundtrip::Answers(m));
+  }
+  return out;
+}
+
+}  // namespace
+
+// The brand loop stacked from a definition the file round trip keeps: one
+// record per chosen brand of each walked interview, to a survey file and
+// to an SPSS file PSPP reads, each equal to the oracle's records.
+TEST(SampleBatch, StackedExportOfTheBrandLoopEqualsTheIterations) {
+  nuvtest::CTempFolder dir;
+  const std::string survey = WalkedSample(dir, "walked.qes", 40);
+  auto q = std::make_unique<CQuestionnaire>();
+  CDBStructure::InstallQuestionnaireReader();
+  ASSERT_TRUE(q->Read(survey)) << q->GetLastError();
+  SStackedDefinition def;
+  def.level = q->FindQuestionByShortcut("BOUCLEMARQUE");
+  for (const char* name : {"AGE", "PRIXMARQUE", "AIME"}) def.selected.push_back(q->FindQuestionByShortcut(name));
+  ASSERT_GE(def.level, 0);
+  const std::string definition = dir.File("brands.xml");
+  std::string error;
+  ASSERT_TRUE(SaveStackedExportDefinition(definition, *q, def, error)) << error;
+  SStackedDefinition back;
+  ASSERT_TRUE(LoadStackedExportDefinition(definition, *q, back, error)) << error;
+  EXPECT_EQ(back.level, def.level);
+  EXPECT_EQ(back.selected, def.selected);
+  EXPECT_EQ(back.alignment, 0);
+
+  const auto expected = BrandRecords(survey);
+  ASSERT_GT(expected.size(), 40u);
+  const std::string stacked = dir.File("brands.qes");
+  const auto run = RunProgram(dir.Path(), {survey, "stackedexport", "definitionfile:" + definition, "datafile:" + stacked});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  const auto got = StackedRecords(stacked);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(roundtrip::Diff(got[i], expected[i]), "") << "record " << i;
+
+  if (access("/usr/bin/pspp-convert", X_OK) != 0) GTEST_SKIP() << "pspp-convert is not installed";
+  const std::string sav = dir.File("brands.SAV"), csv = dir.File("brands.csv");
+  const auto spss = RunProgram(dir.Path(), {survey, "stackedexport", "definitionfile:" + definition, "datafile:" + sav});
+  ASSERT_EQ(spss.status, 0) << spss.messages;
+  ASSERT_EQ(std::system(("LC_ALL=C.UTF-8 pspp-convert --labels -O csv '" + sav + "' '" + csv + "' >/dev/null 2>&1").c_str()), 0);
+  std::ifstream in(csv);
+  std::string header, line;
+  ASSERT_TRUE(std::getline(in, header));
+  std::vector<std::string> names;
+  SplitDelimitedFields(header, ",", names);
+  const auto column = [&](const std::string& name) {
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (strcasecmp(names[k].c_str(), name.c_str()) == 0) return static_cast<int>(k);
+    return -1;
+  };
+  const int brand = column("BOUCLEMARQUE"), age = column("AGE");
+  ASSERT_GE(brand, 0) << header;
+  ASSERT_GE(age, 0) << header;
+  std::size_t rows = 0;
+  for (; std::getline(in, line); ++rows) {
+    ASSERT_LT(rows, expected.size());
+    std::vector<std::string> cells;
+    SplitDelimitedFields(line, ",", cells);
+    ASSERT_GT(cells.size(), static_cast<std::size_t>(std::max(brand, age))) << line;
+    EXPECT_EQ(cells[static_cast<std::size_t>(brand)] + "|", expected[rows].at("BOUCLEMARQUE")) << line;
+    const auto a = expected[rows].find("AGE");
+    if (a != expected[rows].end()) EXPECT_DOUBLE_EQ(std::stod(cells[static_cast<std::size_t>(age)]), std::stod(a->second)) << line;
+  }
+  EXPECT_EQ(rows, expected.size());
+}
+
+// A stacked export killed at random moments leaves the previous target whole.
+TEST(SampleBatch, AKilledStackedExportLeavesThePreviousTarget) {
+  nuvtest::CTempFolder dir;
+  const std::string survey = WalkedSample(dir, "walked.qes", 60);
+  const std::string definition = dir.File("brands.xml");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(
+      definition, "<StackedExport><Output Level=\"BOUCLEMARQUE\"/><Questions>"
+                  "<Question S=\"AGE\" E=\"true\"/><Question S=\"AIME\" E=\"true\"/></Questions></StackedExport>"));
+  const std::string target = dir.File("brands.qes");
+  ASSERT_EQ(RunProgram(dir.Path(), {survey, "stackedexport", "definitionfile:" + definition, "datafile:" + target}).status, 0);
+  const auto whole = StackedRecords(target);
+  ASSERT_FALSE(whole.empty());
+  std::mt19937 rng(131);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    KillProgramAfter({survey, "stackedexport", "definitionfile:" + definition, "datafile:" + target},
+                     std::chrono::microseconds(20000 + rng() % 400000));
+    const auto now = StackedRecords(target);
+    ASSERT_EQ(now.size(), whole.size()) << attempt;
+    for (std::size_t i = 0; i < now.size(); ++i) ASSERT_EQ(roundtrip::Diff(now[i], whole[i]), "") << attempt;
   }
 }

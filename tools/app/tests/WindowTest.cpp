@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/bmpcbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
@@ -39,6 +40,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Liste.h"
@@ -66,6 +68,11 @@
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/app/ExportMultimediaDlg.h"
+#include "tools/app/ImportInterviewsDlg.h"
+#include "tools/app/ExportWordDlg.h"
+#include "tools/app/InterviewRtf.h"
+#include "tools/app/OverwriteDlgs.h"
+#include "tools/app/StackedExportDlg.h"
 #include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/ExportTripleSDlg.h"
 #include "tools/app/ImportTripleSDlg.h"
@@ -83,6 +90,7 @@
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
+#include "tools/datamap/SasExportDlg.h"
 #include "tools/datamap/TextFile.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/dataops/MergeSurvey.h"
@@ -570,7 +578,9 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
                                  // the second data operations
                                  32789, 32858, 32882, 32834, 32839, 32810, 32814,
                                  // the remote surveys
-                                 32908, 32898, 32918};
+                                 32908, 32898, 32918,
+                                 // the further exports and imports
+                                 32835, 32772, 32774, 32838, 32903, 32840, 32891, 32861};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -2486,4 +2496,727 @@ TEST_F(WindowTest, OverwriteFromASecondSurveyFromTheMenu) {
     }
   }
   EXPECT_GT(differing, 10);
+}
+
+// Exporter > "SAS longueur fixe...": the data file's "..." proposes the
+// guide and labels beside it; Python's csv reads both (Windows-1252, CR LF)
+// and the data lines cut at the guide's columns, read through the labels,
+// give each walked interview's answers.
+TEST_F(WindowTest, SasExportFromTheMenuReadsBackAsTheWalks) {
+  if (!roundtrip::HavePython()) GTEST_SKIP() << "no python3";
+  const std::string survey = WalkedSurvey(m_dir, 20);
+  ASSERT_FALSE(survey.empty());
+  const std::string generate = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  Start({survey});
+  const auto sample = ReadSurvey(survey);
+  const auto walks = FreshWalks(survey, *sample);
+  ASSERT_EQ(walks.size(), 20u);
+  const std::string data = m_dir.File("sas.txt");
+  std::string guideShown, labelsShown;
+  DriveDialog(230, [&](nuvtest::CDialogUser& u) {
+    EXPECT_TRUE(OverlappingControls(*u.Dialog().GetSafeHwnd()).empty());
+    nuvtest::Prompter().AnswerFile({data});
+    EXPECT_TRUE(u.Click(1044));
+    guideShown = u.Dialog().GetDlgItemText(1041);
+    labelsShown = u.Dialog().GetDlgItemText(1031);
+    // The sample's multiples are not binary in the default map.
+    nuvtest::Prompter().AnswerMessage(IDOK, "Les questions multiples ne sont supportées qu'en binaire");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Exportation terminée : 0 erreur(s) - 20 interview(s)");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kExportSas);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(guideShown, m_dir.File("guide_sas.csv"));
+  EXPECT_EQ(labelsShown, m_dir.File("lib_sas.csv"));
+
+  // Per interview, each variable as Python reads it: a closed code through
+  // its label, a number by value, a text stripped; a blank field left out.
+  const std::string script = m_dir.File("sas.py"), out = m_dir.File("sas-values.txt");
+  {
+    std::ofstream py(script);
+    py << "import csv, sys\n"
+          "guide_path, lib_path, data_path, out_path = sys.argv[1:5]\n"
+          "for p in (guide_path, lib_path):\n"
+          "    raw = open(p, 'rb').read()\n"
+          "    assert raw.count(b'\\n') == raw.count(b'\\r\\n') > 0, p\n"
+          "guide = list(csv.reader(open(guide_path, newline='', encoding='cp1252'), delimiter=';'))\n"
+          "assert guide[0] == ['question', 'pos1', 'pos2', 'minvar', 'maxvar', 'type'], guide[0]\n"
+          "labels = {}\n"
+          "for row in csv.reader(open(lib_path, newline='', encoding='cp1252'), delimiter=';'):\n"
+          "    assert len(row) == 4, row\n"
+          "    labels[(row[0], row[2])] = row[3]\n"
+          "w = open(out_path, 'w', encoding='utf-8')\n"
+          "for n, line in enumerate(open(data_path, newline='', encoding='cp1252').read().split('\\r\\n')[:-1]):\n"
+          "    for name, p1, p2, lo, hi, kind in guide[1:]:\n"
+          "        cell = line[int(p1) - 1:int(p2)].strip()\n"
+          "        if cell == '':\n"
+          "            continue\n"
+          "        if kind == 's':\n"
+          "            value = labels[(name, cell)]\n"
+          "        elif kind == 'c':\n"
+          "            value = repr(float(cell))\n"
+          "        else:\n"
+          "            value = cell\n"
+          "        w.write('%d\\x1f%s\\x1f%s\\n' % (n, name, value))\n";
+  }
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + guideShown + "' '" + labelsShown + "' '" + data + "' '" +
+                         out + "'").c_str()),
+            0);
+  // The walks' answers by SAS name, outside the loops (their names carry occurrences).
+  std::map<std::string, std::string> byName;
+  for (int i = 0; i < sample->GetNbreQuestion(); ++i) {
+    const CQuestion& q = sample->GetQuestion(i);
+    std::string name;
+    for (char c : q.GetShortcut())
+      if (c != ';' && c != ' ' && c != '_') name += c;
+    byName[name] = q.GetShortcut();
+  }
+  std::ifstream in(out);
+  int compared = 0, closed = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> f;
+    SplitDelimitedFields(line, "\x1f", f);
+    ASSERT_EQ(f.size(), 3u) << line;
+    const auto walk = walks.at(static_cast<std::size_t>(std::stoi(f[0])));
+    const auto shortcut = byName.find(f[1]);
+    if (shortcut == byName.end()) continue;  // a loop occurrence
+    const CQuestion& q = sample->GetQuestion(sample->FindQuestionByShortcut(shortcut->second));
+    const auto answer = walk.find(shortcut->second);
+    ASSERT_NE(answer, walk.end()) << line;
+    if (q.EstFermee()) {
+      // The labels name no reply and other (specify) by the survey's captions.
+      std::string expected = answer->second;
+      const std::uint32_t language = sample->GetCurrentLanguage();
+      if (expected == "non-réponse|") expected = sample->GetDKCaption(language) + "|";
+      if (expected.rfind("autre: ", 0) == 0) expected = sample->GetOtherSpecifyCaption(language) + "|";
+      EXPECT_EQ(f[2] + "|", expected) << line;
+      ++closed;
+    } else {
+      EXPECT_DOUBLE_EQ(std::stod(f[2]), std::stod(answer->second)) << line;
+    }
+    ++compared;
+  }
+  EXPECT_GT(closed, 100);
+  EXPECT_GT(compared, closed);
+}
+
+namespace {
+
+// The answers of each interview of a survey, in id order.
+std::vector<std::map<std::string, std::string>> StoredAnswers(const std::string& path, CQuestionnaire& q) {
+  std::vector<std::map<std::string, std::string>> out;
+  for (const CMasqueSaisie& m : StoredInterviews(path, q)) out.push_back(roundtrip::Answers(m));
+  return out;
+}
+
+}  // namespace
+
+// Fusion > "Interviews...": a copy of the walked survey brought in. The
+// checks come first (no source, ids already taken when preserved, listed ten
+// at most); then each copied interview holds its source's answers.
+TEST_F(WindowTest, InterviewsOfASecondSurveyFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(walked.empty());
+  const std::string second = m_dir.File("second.qes");
+  std::filesystem::copy_file(walked, second);
+  const auto q = ReadSurvey(walked);
+  const auto before = StoredAnswers(walked, *q);
+  ASSERT_EQ(before.size(), 12u);
+  Start({walked});
+  DriveDialog(CImportInterviewsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    EXPECT_TRUE(OverlappingControls(*u.Dialog().GetSafeHwnd()).empty());
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(63954));
+    EXPECT_TRUE(u.Click(IDOK));
+    nuvtest::Prompter().AnswerFile({second});
+    EXPECT_TRUE(u.Click(kImportBrowse));
+    EXPECT_EQ(u.Dialog().GetDlgItemText(kImportSourcePath), second);
+    // The twelve ids are the target's too: the first ten are named.
+    EXPECT_TRUE(u.Click(1046));
+    nuvtest::Prompter().AnswerMessage(IDOK, "(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)");
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_TRUE(u.Dialog().GetSafeHwnd()->IsShown());
+    EXPECT_TRUE(u.Click(1045));
+    nuvtest::Prompter().AnswerMessage(IDOK);  // the merge's summary
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kImportInterviews);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const auto after = StoredAnswers(walked, *q);
+  ASSERT_EQ(after.size(), 24u);
+  for (std::size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(roundtrip::Diff(after[i], before[i]), "") << i;
+    EXPECT_EQ(roundtrip::Diff(after[12 + i], before[i]), "") << i;
+  }
+}
+
+// Fusion > "Questionnaires par identifiant..." and "Questionnaire dans un
+// niveau avec identifiant...": the id questions checked (a closed one, a
+// number against a text), then the second survey's questions come in and
+// the tree shows them.
+TEST_F(WindowTest, SecondSurveyByIdAndAsALevelFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(walked.empty());
+  const std::string second = m_dir.File("second.qes");
+  std::filesystem::copy_file(walked, second);
+  CMainFrame& frame = Start({walked});
+  CToolsData& data = *frame.ActiveChild()->Document().GetData();
+  const CQuestionnaire& target = *data.GetQuestionnaire();
+  int closed = -1;
+  for (int i = 0; i < target.GetNbreQuestion() && closed < 0; ++i)
+    if (target.GetQuestion(i).EstFermee()) closed = i;
+  ASSERT_GE(closed, 0);
+  const auto pick = [](wxBitmapComboBox& combo, const std::string& shortcut) {
+    const int at = combo.FindString(wxString::FromUTF8(shortcut));
+    ASSERT_NE(at, wxNOT_FOUND) << shortcut;
+    combo.SetSelection(at);
+  };
+  const int secondQuestions = ReadSurvey(second)->GetNbreQuestion();
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    const int questions = target.GetNbreQuestion();
+    const int items = CountItems(frame.ActiveChild()->View(), frame.ActiveChild()->View().GetRootItem());
+    DriveDialog(CImportLevelDlg::IDD, [&](nuvtest::CDialogUser& u) {
+      auto& d = static_cast<CImportLevelDlg&>(u.Dialog());
+      EXPECT_TRUE(OverlappingControls(*d.GetSafeHwnd()).empty());
+      EXPECT_EQ(d.Title(), mode == 0 ? ToolsText(64074) : "Importer interviews dans un sous-niveau");
+      nuvtest::Prompter().AnswerFile({second});
+      EXPECT_TRUE(u.Click(kImportBrowse));
+      EXPECT_EQ(d.SourceKey()->GetCount(), static_cast<unsigned>(secondQuestions));
+      pick(*d.TargetKey(), target.GetQuestion(closed).GetShortcut());
+      pick(*d.SourceKey(), "AGE");
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64072));
+      EXPECT_TRUE(u.Click(IDOK));
+      pick(*d.TargetKey(), "AGE");
+      pick(*d.SourceKey(), "POURQUOI");
+      nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61447));
+      EXPECT_TRUE(u.Click(IDOK));
+      pick(*d.SourceKey(), "AGE");
+      d.SourceKey()->Refresh();
+      d.SourceKey()->Update();
+      if (mode == 1) DialogPicture(*d.GetSafeHwnd(), "nuvratools-level-import.png");
+      EXPECT_TRUE(u.Click(IDOK));
+    });
+    FromMenu(mode == 0 ? CMainFrame::kMergeById : CMainFrame::kImportLevel);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_GT(target.GetNbreQuestion(), questions);
+    EXPECT_GT(CountItems(frame.ActiveChild()->View(), frame.ActiveChild()->View().GetRootItem()), items);
+    // The file holds what the window shows.
+    EXPECT_EQ(ReadSurvey(walked)->GetNbreQuestion(), target.GetNbreQuestion());
+  }
+}
+
+namespace {
+
+// A question picked in the single-question picker by its tree item.
+void AnswerPicker(const std::string& shortcut) {
+  DriveDialog(CSelQuestionDlg::IDD, [shortcut](nuvtest::CDialogUser& u) {
+    auto* tree = u.Dialog().Item<wxTreeCtrl>(CSelQuestionDlg::IDC_TREE);
+    ASSERT_NE(tree, nullptr);
+    const wxTreeItemId item = TreeItemOf(*tree, shortcut);
+    ASSERT_TRUE(item.IsOk()) << shortcut;
+    tree->SelectItem(item);
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+}
+
+}  // namespace
+
+// Fusion > "Ré-écriture des données avec table...": TASSES rewritten from
+// AGE through a table file (the SQL side refused without its base), then
+// "D'un fichier ASCII délimité" writes FOYER into the interviews whose AGE
+// a line names. Each interview read back against the table and the file.
+TEST_F(WindowTest, BothOverwriteWindowsFromTheMenu) {
+  const std::string walked = WalkedSurvey(m_dir, 10);
+  ASSERT_FALSE(walked.empty());
+  const auto q = ReadSurvey(walked);
+  const auto before = StoredAnswers(walked, *q);
+  std::map<std::string, int> ages;
+  for (const auto& a : before)
+    if (a.count("AGE")) ++ages[a.at("AGE")];
+  ASSERT_GT(ages.size(), 3u);
+  const std::string table = m_dir.File("table.txt");
+  {
+    std::ofstream out(table);
+    for (const auto& [age, n] : ages) out << age << ";" << (std::stoi(age) % 20) << "\n";
+  }
+  Start({walked});
+  DriveDialog(COverwriteDataWithTableDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    for (const std::string& o : OverlappingControls(*u.Dialog().GetSafeHwnd())) ADD_FAILURE() << o;
+    AnswerPicker("AGE");
+    EXPECT_TRUE(u.Click(COverwriteDataWithTableDlg::kPickSource));
+    AnswerPicker("TASSES");
+    EXPECT_TRUE(u.Click(COverwriteDataWithTableDlg::kPickTarget));
+    EXPECT_EQ(u.Dialog().GetDlgItemText(COverwriteDataWithTableDlg::kSourceShortcut), "AGE");
+    EXPECT_EQ(u.Dialog().GetDlgItemText(COverwriteDataWithTableDlg::kTargetShortcut), "TASSES");
+    nuvtest::Prompter().AnswerFile({table});
+    EXPECT_TRUE(u.Click(COverwriteDataWithTableDlg::kBrowse));
+    EXPECT_TRUE(u.Click(COverwriteDataWithTableDlg::kUseQuery));
+    EXPECT_FALSE(u.Dialog().GetDlgItem(COverwriteDataWithTableDlg::kFile)->IsEnabled());
+    EXPECT_EQ(u.Dialog().GetDlgItemText(COverwriteDataWithTableDlg::kFile), table);
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64226));
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_TRUE(u.Click(COverwriteDataWithTableDlg::kUseFile));
+    EXPECT_TRUE(u.Dialog().GetDlgItem(COverwriteDataWithTableDlg::kFile)->IsEnabled());
+    u.Dialog().Item<wxComboBox>(COverwriteDataWithTableDlg::kSeparator)->SetValue(";");
+    nuvtest::Prompter().AnswerMessage(IDOK, "interviews ont été modifiées");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kOverwriteWithTable);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const auto recoded = StoredAnswers(walked, *q);
+  ASSERT_EQ(recoded.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (!before[i].count("AGE")) continue;
+    ASSERT_TRUE(recoded[i].count("TASSES")) << i;
+    EXPECT_EQ(recoded[i].at("TASSES"), std::to_string(std::stoi(before[i].at("AGE")) % 20)) << i;
+  }
+
+  // The ages that name one interview each get a new household size.
+  const std::string lines = m_dir.File("foyer.txt");
+  std::map<std::string, std::string> written;
+  {
+    std::ofstream out(lines);
+    out << "AGE\tFOYER\n";
+    int k = 1;
+    for (const auto& [age, n] : ages)
+      if (n == 1) {
+        written[age] = std::to_string(k % 9 + 1);
+        out << age << "\t" << written[age] << "\n";
+        ++k;
+      }
+  }
+  ASSERT_FALSE(written.empty());
+  DriveDialog(COverwriteFromDelimitedAsciiDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    for (const std::string& o : OverlappingControls(*u.Dialog().GetSafeHwnd())) ADD_FAILURE() << o;
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61566));
+    EXPECT_TRUE(u.Click(IDOK));
+    nuvtest::Prompter().AnswerFile({lines});
+    EXPECT_TRUE(u.Click(COverwriteFromDelimitedAsciiDlg::kBrowse));
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61572));
+    EXPECT_TRUE(u.Click(IDOK));
+    AnswerPicker("AGE");
+    EXPECT_TRUE(u.Click(COverwriteFromDelimitedAsciiDlg::kPickId));
+    EXPECT_EQ(u.Dialog().GetDlgItemText(COverwriteFromDelimitedAsciiDlg::kIdShortcut), "AGE");
+    EXPECT_TRUE(u.Click(COverwriteFromDelimitedAsciiDlg::kColumns));
+    EXPECT_FALSE(u.Dialog().GetDlgItem(COverwriteFromDelimitedAsciiDlg::kResponseSeparator)->IsEnabled());
+    nuvtest::Prompter().AnswerMessage(IDOK);  // the summary
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kOverwriteFromDelimited);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const auto after = StoredAnswers(walked, *q);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const auto age = before[i].find("AGE");
+    const auto line = age == before[i].end() ? written.end() : written.find(age->second);
+    const auto was = recoded[i].find("FOYER");
+    const auto now = after[i].find("FOYER");
+    if (line != written.end()) {
+      ASSERT_NE(now, after[i].end()) << i;
+      EXPECT_EQ(now->second, line->second) << i;
+    } else {
+      EXPECT_EQ(was == recoded[i].end(), now == after[i].end()) << i;
+      if (was != recoded[i].end() && now != after[i].end()) EXPECT_EQ(now->second, was->second) << i;
+    }
+  }
+}
+
+TEST(OverwriteSeparators, OnlyTheFirstTabMarkIsATab) {
+  EXPECT_EQ(SeparatorWithTab("a{TAB}{TAB}"), "a\t{TAB}");
+  EXPECT_EQ(SeparatorWithTab(";"), ";");
+  EXPECT_EQ(SeparatorWithTab("{TAB}"), "\t");
+}
+
+namespace {
+
+// Each record of a stacked survey file: its answers, in id order.
+std::vector<std::map<std::string, std::string>> StackedRows(const std::string& path) {
+  auto q = ReadSurvey(path);
+  return StoredAnswers(path, *q);
+}
+
+void CheckRows(wxListCtrl& list, const std::vector<int>& rows, const CQuestionnaire& q,
+               const std::set<std::string>& names) {
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    list.CheckItem(static_cast<long>(r), names.count(q.GetQuestion(rows[r]).GetShortcut()) > 0);
+}
+
+}  // namespace
+
+// Exporter > "Export empilée...": the brand loop as level, three questions
+// ticked; the checks first (no target), then the definition saved, the
+// export written, and the definition opened again in a new window ticks the
+// same rows. The records equal those the verb makes from the saved file.
+TEST_F(WindowTest, StackedExportFromTheMenuAndItsDefinition) {
+  const std::string walked = WalkedSurvey(m_dir, 15);
+  ASSERT_FALSE(walked.empty());
+  CMainFrame& frame = Start({walked});
+  const CQuestionnaire& q = *frame.ActiveChild()->Document().GetData()->GetQuestionnaire();
+  const std::string target = m_dir.File("stacked.qes"), definition = m_dir.File("stacked.xml");
+  const std::set<std::string> ticked{"AGE", "PRIXMARQUE", "AIME"};
+  DriveDialog(CStackedExportDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& d = static_cast<CStackedExportDlg&>(u.Dialog());
+    EXPECT_TRUE(OverlappingControls(*d.GetSafeHwnd()).empty());
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64100));
+    EXPECT_TRUE(u.Click(IDOK));
+    const int at = d.Level()->FindString("BOUCLEMARQUE");
+    ASSERT_NE(at, wxNOT_FOUND);
+    d.Level()->SetSelection(at);
+    wxCommandEvent changed(wxEVT_COMBOBOX, d.Level()->GetId());
+    changed.SetInt(at);
+    d.Level()->GetEventHandler()->ProcessEvent(changed);
+    CheckRows(*d.List(), d.Rows(), q, ticked);
+    nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61571));
+    EXPECT_TRUE(u.Click(IDOK));
+    nuvtest::Prompter().AnswerFile({definition});
+    EXPECT_TRUE(u.Click(CStackedExportDlg::kSave));
+    nuvtest::Prompter().AnswerFile({target});
+    EXPECT_TRUE(u.Click(CStackedExportDlg::kBrowse));
+    DialogPicture(*d.GetSafeHwnd(), "nuvratools-stacked-export.png");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kStackedExport);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(std::filesystem::exists(definition));
+  const auto rows = StackedRows(target);
+  EXPECT_GT(rows.size(), 15u);
+
+  // The definition opened in a new window: the same level and rows.
+  std::set<std::string> checked;
+  DriveDialog(CStackedExportDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& d = static_cast<CStackedExportDlg&>(u.Dialog());
+    nuvtest::Prompter().AnswerFile({definition});
+    EXPECT_TRUE(u.Click(CStackedExportDlg::kOpen));
+    EXPECT_EQ(d.Level()->GetStringSelection().utf8_string(), "BOUCLEMARQUE");
+    for (std::size_t r = 0; r < d.Rows().size(); ++r)
+      if (d.List()->IsItemChecked(static_cast<long>(r))) checked.insert(q.GetQuestion(d.Rows()[r]).GetShortcut());
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kStackedExport);
+  EXPECT_EQ(checked, ticked);
+  const std::string byVerb = m_dir.File("verb.qes");
+  ASSERT_EQ(std::system(("'" + std::string(NUVRATOOLS_PROGRAM) + "' '" + walked + "' stackedexport 'definitionfile:" +
+                         definition + "' 'datafile:" + byVerb + "' >/dev/null 2>&1").c_str()),
+            0);
+  const auto again = StackedRows(byVerb);
+  ASSERT_EQ(again.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(roundtrip::Diff(again[i], rows[i]), "") << i;
+}
+
+namespace {
+
+// RTF files read by LibreOffice as text, each file's whole text.
+std::map<std::string, std::string> RtfAsText(const std::vector<std::string>& files, const std::string& folder) {
+  std::string command = "cd '" + folder + "' && soffice -env:UserInstallation=file://" + folder +
+                        "/lo-profile --headless --convert-to txt:Text --outdir '" + folder + "/txt'";
+  for (const std::string& f : files) command += " '" + f + "'";
+  command += " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::map<std::string, std::string> out;
+  for (const std::string& f : files) {
+    const std::string txt = folder + "/txt/" + std::filesystem::path(f).stem().string() + ".txt";
+    std::ifstream in(txt, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << txt;
+    out[f] = text.str();
+  }
+  return out;
+}
+
+// Whether `parts` appear in `text` in that order.
+std::string MissingInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& p : parts) {
+    const std::size_t found = text.find(p, at);
+    if (found == std::string::npos) return p;
+    at = found + p.size();
+  }
+  return {};
+}
+
+}  // namespace
+
+// Exporter > "Interviews vers Word...": both layouts, one document and one
+// per interview; LibreOffice reads every document, which holds each
+// interview's answers in order, braces and backslashes of an answer as
+// typed, and the brand loop's iterations.
+TEST_F(WindowTest, WordExportFromTheMenuInBothLayoutsAndModes) {
+  if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string walked = WalkedSurvey(m_dir, 4);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  const std::string hostile = "Goût {fort} \\ amer \\par } ☕";
+  {
+    CDBStructure db(walked);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(false) && db.GetInterviewIds(ids));
+    std::sort(ids.begin(), ids.end());
+    CMasqueSaisie m(q.get());
+    ASSERT_TRUE(db.ReadMasque(m, ids.front(), false));
+    const int slot = m.TrouverCodeQuestion(q->GetQuestion(q->FindQuestionByShortcut("POURQUOI")).GetCodeQuestion(), 2, -1);
+    ASSERT_GE(slot, 0);
+    m.GetAdrReponse(slot)->SetReponse(hostile);
+    m.GetAdrReponse(slot)->SetState(CReponse::kStored);
+    std::int32_t w = ids.front();
+    ASSERT_TRUE(db.WriteMasque(*q, m, w, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true)) << db.GetLastError();
+  }
+  const auto interviews = StoredInterviews(walked, *q);
+  ASSERT_EQ(interviews.size(), 4u);
+  std::vector<std::int32_t> ids;
+  {
+    CDBStructure db(walked);
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+    std::sort(ids.begin(), ids.end());
+  }
+  // Per interview, what a reader must find in order: its open answers and numbers outside loops.
+  std::vector<std::vector<std::string>> expected;
+  for (const CMasqueSaisie& m : interviews) {
+    std::vector<std::string> parts;
+    const auto answers = roundtrip::Answers(m);
+    for (const char* name : {"AGE", "POURQUOI"})
+      if (const auto a = answers.find(name); a != answers.end()) parts.push_back(a->second);
+    expected.push_back(parts);
+  }
+  EXPECT_EQ(expected.front().back(), hostile);
+  Start({walked});
+  for (const bool table : {false, true})
+    for (const bool perInterview : {false, true}) {
+      SCOPED_TRACE(std::string(table ? "table" : "text") + (perInterview ? " per interview" : " one file"));
+      const std::string target = m_dir.File(std::string(table ? "table" : "text") + (perInterview ? "-each" : "") + ".rtf");
+      DriveDialog(CExportWordDlg::IDD, [&](nuvtest::CDialogUser& u) {
+        auto& d = static_cast<CExportWordDlg&>(u.Dialog());
+        EXPECT_TRUE(OverlappingControls(*d.GetSafeHwnd()).empty());
+        nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61571));
+        EXPECT_TRUE(u.Click(IDOK));
+        nuvtest::Prompter().AnswerFile({target});
+        EXPECT_TRUE(u.Click(CExportWordDlg::kBrowse));
+        if (perInterview) EXPECT_TRUE(u.Click(CExportWordDlg::kFilePerInterview));
+        EXPECT_FALSE(d.GetDlgItem(CExportWordDlg::kResponseMode)->IsEnabled());
+        if (table) {
+          EXPECT_TRUE(u.Click(CExportWordDlg::kAsTable));
+          EXPECT_TRUE(d.GetDlgItem(CExportWordDlg::kResponseMode)->IsEnabled());
+          // The seed printed first, moved to the top of the facts.
+          d.SystemList()->CheckItem(3, true);
+          d.SystemList()->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+          for (int k = 0; k < 4; ++k) d.MoveSelected(true);
+          EXPECT_EQ(d.SystemList()->GetItemData(0), 3);
+          EXPECT_TRUE(d.SystemList()->IsItemChecked(0));
+        }
+        if (table && perInterview) {
+          for (wxWindow* w : d.GetSafeHwnd()->GetChildren()) w->Refresh();
+          d.GetSafeHwnd()->Update();
+          wxMilliSleep(200);
+          DialogPicture(*d.GetSafeHwnd(), "nuvratools-word-export.png");
+        }
+        EXPECT_TRUE(u.Click(IDOK));
+      });
+      FromMenu(CMainFrame::kExportWord);
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      std::vector<std::string> files;
+      if (perInterview)
+        for (const std::int32_t id : ids) files.push_back(InterviewFileName(target, id));
+      else
+        files.push_back(target);
+      const auto texts = RtfAsText(files, m_dir.Path());
+      for (std::size_t i = 0; i < interviews.size(); ++i) {
+        const std::string& text = texts.at(perInterview ? files[i] : files.front());
+        std::vector<std::string> parts = expected[i];
+        if (table) parts.insert(parts.begin(), std::to_string(interviews[i].GetSeed()));
+        if (!perInterview) {
+          // The interviews one after the other.
+          std::vector<std::string> all;
+          for (std::size_t k = 0; k <= i; ++k)
+            for (const std::string& p : expected[k]) all.push_back(p);
+          parts = all;
+        }
+        EXPECT_EQ(MissingInOrder(text, parts), "") << "interview " << i;
+      }
+      // Each brand drunk, with the liking said for it.
+      for (std::size_t i = 0; i < interviews.size(); ++i) {
+        const std::string& text = texts.at(perInterview ? files[i] : files.front());
+        for (const auto& [key, value] : roundtrip::Answers(interviews[i]))
+          if (key.rfind("AIME/", 0) == 0) EXPECT_NE(text.find(value), std::string::npos) << key;
+      }
+    }
+}
+
+// The brand loop in the text layout: as a grid, and as a list once the grid
+// may hold fewer columns than the loop needs; in the list each brand's
+// caption comes before its price and liking. LibreOffice reads both.
+TEST_F(WindowTest, InterviewLoopsAsGridAndAsList) {
+  if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string walked = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  const auto interviews = StoredInterviews(walked, *q);
+  const int loop = q->FindQuestionByShortcut("BOUCLEMARQUE");
+  ASSERT_GE(loop, 0);
+  std::map<std::int32_t, std::string> brands;
+  for (const auto& item : CDataMap::LoopItems(q->GetQuestion(loop), q->GetCurrentLanguage())) brands[item.code] = item.caption;
+  // The interview with the most brands.
+  const CMasqueSaisie* chosen = nullptr;
+  std::size_t most = 0;
+  for (const CMasqueSaisie& m : interviews) {
+    std::size_t n = 0;
+    for (const auto& [key, value] : roundtrip::Answers(m)) n += key.rfind("AIME/", 0) == 0;
+    if (n > most) most = n, chosen = &m;
+  }
+  ASSERT_NE(chosen, nullptr);
+  ASSERT_GE(most, 2u);
+  std::vector<std::string> files;
+  for (const int columns : {20, 1}) {
+    CNuvraToolsOptions options;
+    options.m_maxColumns = columns;
+    const std::string path = m_dir.File(columns == 1 ? "list.rtf" : "grid.rtf");
+    CRTFExportInterview rtf(path);
+    ASSERT_TRUE(rtf.OpenDocument(1036));
+    rtf.WriteHeader(*q, options);
+    ASSERT_TRUE(rtf.WriteInterviewText(*chosen, options, 1036));
+    std::string error;
+    ASSERT_TRUE(rtf.CloseDocument(&error)) << error;
+    files.push_back(path);
+  }
+  const auto texts = RtfAsText(files, m_dir.Path());
+  std::vector<std::string> inList;
+  for (const auto& [key, value] : roundtrip::Answers(*chosen))
+    if (key.rfind("AIME/", 0) == 0) {
+      const std::int32_t code = std::stoi(key.substr(5));
+      EXPECT_NE(texts.at(files[0]).find(value), std::string::npos) << "grid: " << key;
+      EXPECT_NE(texts.at(files[0]).find(brands[code]), std::string::npos) << "grid: " << key;
+      EXPECT_EQ(MissingInOrder(texts.at(files[1]), {brands[code], value}), "") << "list: " << key;
+    }
+  // The grid's table puts the brands in one column: the list repeats the
+  // loop's questions under each brand, so it is the longer text.
+  EXPECT_GT(texts.at(files[1]).size(), texts.at(files[0]).size());
+}
+
+// A Word export killed at random moments: the target is the previous file
+// or the whole document, never a part of one.
+TEST_F(WindowTest, AKilledWordExportLeavesThePreviousDocument) {
+  const std::string walked = WalkedSurvey(m_dir, 40);
+  ASSERT_FALSE(walked.empty());
+  auto q = ReadSurvey(walked);
+  CToolsData data(q.get(), walked, 0);
+  std::vector<std::int32_t> ids;
+  {
+    CDBStructure db(walked);
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  }
+  CNuvraToolsOptions options;
+  SWordExport how;
+  how.target = m_dir.File("reference.rtf");
+  std::string error;
+  ASSERT_TRUE(ExportInterviewsToRtf(*q, data, ids, how, options, 1036, error)) << error;
+  std::string whole;
+  ASSERT_TRUE(platform::files::ReadFile(how.target, whole));
+  how.target = m_dir.File("killed.rtf");
+  std::mt19937 rng(120);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    ASSERT_TRUE(platform::files::WriteFileAtomic(how.target, "OLD"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string why;
+      for (int run = 0; run < 50; ++run) ExportInterviewsToRtf(*q, data, ids, how, options, 1036, why);
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(5000 + rng() % 150000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string now;
+    ASSERT_TRUE(platform::files::ReadFile(how.target, now));
+    EXPECT_TRUE(now == "OLD" || now == whole) << attempt << ": " << now.size() << " bytes";
+  }
+}
+
+namespace {
+
+// A small questionnaire of every kind the writer prints, one interview of it.
+struct SRtfSurvey {
+  std::unique_ptr<CQuestionnaire> q = std::make_unique<CQuestionnaire>();
+  std::unique_ptr<CMasqueSaisie> m;
+  CQuestion& Add(std::int16_t kind, std::int16_t type, const char* shortcut, const std::string& caption,
+                 int responses = 0) {
+    auto e = std::make_unique<CQuestion>(kind, type, shortcut);
+    e->SetCodeQuestion(q->GetNbreQuestion() + 1);
+    e->SetLevel(1);
+    e->SetLongCaption(1036, caption);
+    for (int k = 1; k <= responses; ++k) {
+      auto r = std::make_unique<CModalite>(100 * e->GetCodeQuestion() + k, caption + " r" + std::to_string(k));
+      r->SetShortCaption(1036, "R" + std::to_string(k) + " é{}\\");
+      r->SetEntryCode("E" + std::to_string(k));
+      e->AddModalite(std::move(r));
+    }
+    CQuestion& out = *e;
+    q->AddQuestion(std::move(e));
+    return out;
+  }
+  CReponse& Slot(const char* shortcut) {
+    return *m->GetAdrReponse(m->TrouverCodeQuestion(q->GetQuestion(q->FindQuestionByShortcut(shortcut)).GetCodeQuestion(), 2, -1));
+  }
+};
+
+}  // namespace
+
+// The writer's layouts as a word processor reads them: entry codes and
+// captions of a multiple answer, the bound note of a numeric question,
+// empty lines of an unanswered open question, circles and squares, and
+// every text with braces, backslashes, accents and characters past U+00FF.
+TEST(InterviewRtf, EveryKindInBothLayoutsReadByLibreOffice) {
+  if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  nuvtest::CTempFolder dir;
+  SRtfSurvey s;
+  s.q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  s.q->SetCurrentLanguage(1036);
+  s.Add(nuv::kElementQuestion, nuv::kTypeClosed, "S", "Seul {choix}", 4);
+  CQuestion& multiple = s.Add(nuv::kElementQuestion, nuv::kTypeClosed, "M", "Plusieurs ☕", 3);
+  multiple.m_multiple = true, multiple.m_maxResponses = 3;
+  s.Add(nuv::kElementQuestion, nuv::kTypeNumeric, "N", "Combien \\ ?").m_maximum = 10;
+  s.Add(nuv::kElementQuestion, nuv::kTypeOpen, "O", "Pourquoi ?");
+  s.Add(nuv::kElementQuestion, nuv::kTypeOpen, "V", "Rien ?");
+  s.q->PreparerSaisie();
+  s.m = std::make_unique<CMasqueSaisie>(s.q.get());
+  ASSERT_TRUE(s.m->Creer(7, 0, false));
+  s.Slot("S").SetReponseAModalite(102);
+  s.Slot("M").SetReponseAModalite(std::vector<std::int32_t>{201, 203, -5});
+  s.Slot("N").SetReponse("7.5");
+  s.Slot("O").SetReponse("Goût {fort}\r\n\\ 𝄞 ☕");
+  for (const char* name : {"S", "M", "N", "O"}) s.Slot(name).m_state = CReponse::kStored;
+  CNuvraToolsOptions options;
+  options.m_questionCaption = "Shortcut LongCaption";
+  const std::string text = dir.File("text.rtf"), table = dir.File("table.rtf");
+  for (const std::string& path : {text, table}) {
+    CRTFExportInterview rtf(path);
+    ASSERT_TRUE(rtf.OpenDocument(1036));
+    rtf.WriteHeader(*s.q, options);
+    if (path == table)
+      ASSERT_TRUE(rtf.WriteInterviewTable(*s.m, 1, options, 1036, ", ", {kSeed}, {"Seed"}));
+    else
+      ASSERT_TRUE(rtf.WriteInterviewText(*s.m, options, 1036));
+    std::string error;
+    ASSERT_TRUE(rtf.CloseDocument(&error)) << error;
+  }
+  std::string raw;
+  ASSERT_TRUE(platform::files::ReadFile(text, raw));
+  // Four circles for the single answer, one ticked; three squares for the multiple, two ticked.
+  const auto count = [&](const char* glyph) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = raw.find(std::string("\\tab") + glyph + "\\tab", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\\'A1"), 3u);
+  EXPECT_EQ(count("\\'A4"), 1u);
+  EXPECT_EQ(count("\\'A8"), 1u);
+  EXPECT_EQ(count("\\'FE"), 2u);
+  EXPECT_NE(raw.find("\\tab\\par\\tab\\par\\tab\\par"), std::string::npos) << "the unanswered open question";
+  const auto read = RtfAsText({text, table}, dir.Path());
+  EXPECT_EQ(MissingInOrder(read.at(text), {"S Seul {choix}", "R2 é{}\\", "M Plusieurs ☕", "(3 réponses maximum)",
+                                           "N Combien \\ ?", "(doit être inférieur à 10)", "7.5", "O Pourquoi ?",
+                                           "Goût {fort}", "\\ 𝄞 ☕", "V Rien ?"}),
+            "");
+  EXPECT_EQ(MissingInOrder(read.at(table), {"Seed", "7", "S Seul {choix}", "E2 R2 é{}\\", "M Plusieurs ☕",
+                                            "E1 R1 é{}\\, E3 R3 é{}\\", "N Combien \\ ?", "7.5", "Goût {fort}", "\\ 𝄞 ☕"}),
+            "");
 }

@@ -1,0 +1,42 @@
+#include "tools/app/ExportVerbs.h"
+
+#include <string>
+#include <vector>
+
+#include "tools/datamap/StackedExport.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/shell/BatchParameters.h"
+
+namespace nuvratools {
+
+namespace {
+
+// The stacked export the definition file `definitionfile` describes, to the
+// file `datafile`; a question the definition names and the survey lacks is
+// printed and left out. The exit code is the run's result.
+bool StackedExportVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (p.definitionfile.empty() || p.datafile.empty()) {
+    error = p.definitionfile.empty() ? "the switch definitionfile (the stacked export definition) is empty"
+                                     : "the switch datafile (the target file) is empty";
+    c.exitCode = kStackedDefinitionUnusable;
+    return false;
+  }
+  SStackedDefinition definition;
+  std::vector<std::string> unknown;
+  if (!LoadStackedExportDefinition(p.definitionfile, *c.opened->Questionnaire(), definition, error, &unknown)) {
+    c.exitCode = kStackedDefinitionUnusable;
+    return false;
+  }
+  for (const std::string& name : unknown)
+    c.messages << "La question '" << name << "' de la définition n'existe pas dans le questionnaire\n";
+  const int result = RunStackedExport(*c.opened->Data(), p.datafile, definition, error);
+  c.exitCode = result;
+  return result == kStackedOk;
+}
+
+}  // namespace
+
+void AddExportVerbs(CBatchOperations& ops) { ops.verbs[kVerbStackedExport] = StackedExportVerb; }
+
+}  // namespace nuvratools
