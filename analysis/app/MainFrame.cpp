@@ -27,6 +27,7 @@
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableOptionsDlg.h"
+#include "analysis/portfolio/DossierView.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
@@ -94,6 +95,10 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
   sizer->Add(m_toolbar, 0, wxEXPAND);
   sizer->Add(m_notebook, 1, wxEXPAND);
   SetSizer(sizer);
+  m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& e) {
+    e.Skip();
+    UpdateMenus();
+  });
   // A tab's close button closes its document, or the study for the questionnaire.
   m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& e) {
     wxWindow* page = e.GetSelection() >= 0 ? m_notebook->GetPage(static_cast<size_t>(e.GetSelection())) : nullptr;
@@ -107,6 +112,8 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
         CloseTableWindow(table);
       } else if (auto* question = dynamic_cast<CQuestionView*>(window)) {
         CloseQuestionWindow(question);
+      } else if (auto* portfolio = dynamic_cast<CDossierView*>(window)) {
+        m_app.ClosePortfolio(portfolio->GetDocument());
       } else if (window == m_questionnaire && m_app.SaveAll()) {
         m_app.CloseStudy();
       }
@@ -192,7 +199,7 @@ void CMainFrame::BindCommands() {
     // Nothing is repainted: the next drawing shows the new language.
     if (dlg.DoModal() == IDOK) m_app.m_currentLanguage = static_cast<std::int32_t>(dlg.GetChosen());
   });
-  BindCommand(*this, kOpenPortfolio, [] {});
+  BindCommand(*this, kOpenPortfolio, [this] { m_app.OnOpenPortfolio(); });
   BindCommand(*this, kInvert, [this] {
     CInvertDlg dlg(this, m_app);
     dlg.DoModal();
@@ -214,9 +221,11 @@ void CMainFrame::BindCommands() {
                 IsBuilt(command));
     });
   }
-  BindUpdate(*this, kOpenPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
-  // The tool bar's print buttons print the window in front, when it prints.
-  for (unsigned id : {platform::ui::ID_FILE_PRINT, kPrintPreview}) {
+  BindUpdate(*this, kOpenPortfolio, [this](platform::ui::CCmdUI& ui) { ui.Enable(m_app.IsStudyOpen()); });
+  // The tool bar's print, export, move and chapter buttons act on the window
+  // in front, when it has the command.
+  for (unsigned id : {platform::ui::ID_FILE_PRINT, kPrintPreview, 32800u, 32801u, 32806u, 32807u,
+                      32808u, 32809u, 32810u, 32885u, 57603u, 57604u, 57634u, 57637u, 32915u}) {
     BindCommand(*this, id, [this, id] {
       wxWindow* page = m_notebook->GetCurrentPage();
       if (!page || m_forwarding) return;
@@ -268,7 +277,12 @@ bool CMainFrame::IsBuilt(const SStudyCommand& command) const {
 
 void CMainFrame::UpdateMenus() {
   wxMenuBar* old = GetMenuBar();
-  SetMenuBar(platform::ui::BuildMenuBar(platform::strings::CommandTable(), m_app.IsStudyOpen() ? 129 : 128));
+  // A portfolio in front shows its template's menu.
+  wxWindow* page = m_notebook->GetSelection() >= 0 ? m_notebook->GetCurrentPage() : nullptr;
+  const unsigned menu = dynamic_cast<CDossierView*>(page) ? 165 : m_app.IsStudyOpen() ? 129 : 128;
+  if (old && menu == m_menu) return;
+  m_menu = menu;
+  SetMenuBar(platform::ui::BuildMenuBar(platform::strings::CommandTable(), menu));
   delete old;
 }
 
@@ -529,6 +543,9 @@ std::unique_ptr<wxMenu> CMainFrame::BuildTreeMenu() const {
 }
 
 void CMainFrame::SetUpTableWindow(CTableauView& view) {
+  // Bound after the window's own rules, so these are asked first.
+  platform::ui::BindCommand(view, CTableauView::kAddToPortfolio, [this, &view] { m_app.SendToPortfolio(view.Table()); });
+  platform::ui::BindUpdate(view, CTableauView::kAddToPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(true); });
   view.SetCommandAvailable([this](CTableauView& v, unsigned id) {
     if (id == CTableauView::kPresentation) return m_app.HasModalFactory(157);
     if (id == CTableauView::kBackToDefinition) {
@@ -542,6 +559,7 @@ void CMainFrame::SetUpTableWindow(CTableauView& view) {
       CPresentationTableau presentation = v.Table().m_presentation;
       if (m_app.RunModal(157, this, &presentation) != IDOK) return true;
       v.Table().SetPresentation(presentation);
+      m_app.PresentationChanged(v.Table());
       v.Invalidate();
       return true;
     }
