@@ -165,7 +165,6 @@ bool RefreshElement(CEtude& study, CElementDossier& element) {
   CMoteurTraitement engine(study);
   auto copy = std::make_unique<CTraitement>(*definition);
   copy->m_etude = &study;
-  copy->m_asChart = element.m_kind == CElementDossier::kChart ? 1 : 0;
   engine.Run(std::move(copy));
   std::vector<std::unique_ptr<CTableau>> results = engine.TakeResults();
   if (results.empty() || !results.front()) {
