@@ -100,7 +100,13 @@ void CDossierView::BuildTree() {
     parents.resize(level + 1);
     parents.push_back(item);
   }
-  TreeExpandAll(*m_tree, m_tree->GetRootItem());
+  ExpandAll();
+}
+
+void CDossierView::ExpandAll() {
+  std::vector<wxTreeItemId> top;
+  Children(*m_tree, m_tree->GetRootItem(), top);
+  for (const wxTreeItemId& item : top) TreeExpandAll(*m_tree, item);
 }
 
 void CDossierView::CollectElements(ElementRefs& out, const wxTreeItemId& parent, int level) const {
@@ -181,6 +187,13 @@ void CDossierView::BindCommands() {
   BindCommand(*this, CDossierDoc::kExportAscii, [this] { m_document.OnExportAscii(); });
   BindCommand(*this, CDossierDoc::kSave, [this] { m_document.Save(); });
   BindCommand(*this, CDossierDoc::kSaveAs, [this] { m_document.SaveAs(); });
+
+  // Answered here, so that the frame, which asks the window in front, gets an answer.
+  for (unsigned id : {unsigned(kMoveUp), unsigned(kMoveDown), unsigned(kMoveLeft), unsigned(kMoveRight),
+                      unsigned(kDelete), unsigned(kRename), unsigned(CDossierDoc::kInsertChapter),
+                      unsigned(CDossierDoc::kExportWord), unsigned(CDossierDoc::kExportExcel),
+                      unsigned(CDossierDoc::kExportAscii), unsigned(CDossierDoc::kSave), unsigned(CDossierDoc::kSaveAs)})
+    BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(true); });
 
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (CElementDossier* element = ElementOf(e.GetItem())) {
@@ -360,7 +373,7 @@ void CDossierView::OnEditPaste() {
     parents.push_back(item);
     last = item;
   }
-  TreeExpandAll(*m_tree, m_tree->GetRootItem());
+  ExpandAll();
   m_document.Modify(true);
 }
 

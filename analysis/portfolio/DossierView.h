@@ -69,6 +69,7 @@ class CDossierView : public wxPanel {
 
  private:
   void BindCommands();
+  void ExpandAll();
   // The elements with a definition in the selected branches (the whole tree when nothing is selected).
   std::vector<CElementDossier*> BranchElements(bool wholeTreeWhenEmpty) const;
   void RecomputeBranches(const std::vector<CElementDossier*>& elements);
