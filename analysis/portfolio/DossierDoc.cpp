@@ -49,7 +49,7 @@ void CDossierDoc::OnInsertChapter() {
   Modify(true);
 }
 
-int CDossierDoc::AppendElements(Elements elements) {
+int CDossierDoc::AppendElements(DossierElements elements) {
   const int first = GetElementCount();
   std::vector<std::string> missing;
   for (auto& e : elements) {
@@ -72,8 +72,8 @@ void CDossierDoc::ReportNotComputed(const std::vector<std::string>& titles) cons
   AfxMessageBox(WithPath(63488, list), MB_OK | MB_ICONWARNING);
 }
 
-ElementRefs CDossierDoc::CollectElements() const {
-  ElementRefs out;
+DossierRefs CDossierDoc::CollectElements() const {
+  DossierRefs out;
   if (m_view) m_view->CollectElements(out, wxTreeItemId(), 0);
   return out;
 }
@@ -115,7 +115,7 @@ bool CDossierDoc::OnNewDocument() {
 bool CDossierDoc::OnOpenDocument(const wxString& path) {
   const std::string file = path.utf8_string();
   DeleteContents();
-  Elements read;
+  DossierElements read;
   std::string error;
   wxBusyCursor wait;
   if (!LoadPortfolioFile(file, m_services.study, read, error)) {
@@ -196,7 +196,7 @@ bool CDossierDoc::OnSaveModified() {
 }
 
 void CDossierDoc::OnExportWord() {
-  const ElementRefs elements = CollectElements();
+  const DossierRefs elements = CollectElements();
   std::string path, error;
   if (!AskPath(63144, "rtf", path)) return;
   wxBusyCursor wait;
@@ -205,7 +205,7 @@ void CDossierDoc::OnExportWord() {
 }
 
 void CDossierDoc::OnExportExcel() {
-  const ElementRefs elements = CollectElements();
+  const DossierRefs elements = CollectElements();
   std::string path, error;
   if (!AskPath(63491, "xlsx", path)) return;
   wxBusyCursor wait;
@@ -213,7 +213,7 @@ void CDossierDoc::OnExportExcel() {
 }
 
 void CDossierDoc::OnExportAscii() {
-  const ElementRefs elements = CollectElements();
+  const DossierRefs elements = CollectElements();
   std::string path, error;
   if (!AskPath(63364, "txt", path)) return;
   wxBusyCursor wait;

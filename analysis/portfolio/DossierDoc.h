@@ -49,7 +49,7 @@ class CDossierDoc : public wxDocument {
   int GetElementCount() const { return static_cast<int>(m_elements.size()); }
   CElementDossier* GetElement(int index) const;
   // Pasted elements: each refreshed, then appended in order; the first index.
-  int AppendElements(Elements elements);
+  int AppendElements(DossierElements elements);
   // Computes the element again; false when it could not be.
   bool RefreshElement(CElementDossier& element);
   // The message naming the tables that could not be computed, when there are any.
@@ -63,7 +63,7 @@ class CDossierDoc : public wxDocument {
   bool PresentationChangedIn(const CTableau& shown);
 
   // The tree's elements with their levels, as saved and exported.
-  ElementRefs CollectElements() const;
+  DossierRefs CollectElements() const;
 
   bool OnOpenDocument(const wxString& path) override;
   bool OnSaveDocument(const wxString& path) override;
@@ -81,7 +81,7 @@ class CDossierDoc : public wxDocument {
  private:
   bool AskPath(int filterId, const std::string& extension, std::string& path) const;
   SDossierServices m_services;
-  Elements m_elements;
+  DossierElements m_elements;
   std::int32_t m_chapterCount = 0;
   CDossierView* m_view = nullptr;
   // The tables shown in windows and their elements.

@@ -33,7 +33,7 @@ STextExportSettings ReadTextExportSettings() {
           GetNombreLigneApresTitre()};
 }
 
-std::string BuildPortfolioText(const ElementRefs& treeOrder, const STextExportSettings& s) {
+std::string BuildPortfolioText(const DossierRefs& treeOrder, const STextExportSettings& s) {
   std::string out;
   for (const CElementDossier* e : treeOrder) {
     out += OneLine(e->GetTitle()) + "\n";
@@ -63,7 +63,7 @@ std::string BuildPortfolioText(const ElementRefs& treeOrder, const STextExportSe
   return out;
 }
 
-bool WritePortfolioText(const std::string& path, const ElementRefs& treeOrder, std::string& error) {
+bool WritePortfolioText(const std::string& path, const DossierRefs& treeOrder, std::string& error) {
   // Line ends as the program has always written them.
   std::string text;
   for (char c : BuildPortfolioText(treeOrder, ReadTextExportSettings())) {
@@ -73,7 +73,7 @@ bool WritePortfolioText(const std::string& path, const ElementRefs& treeOrder, s
   return platform::files::WriteFileAtomic(path, text, &error);
 }
 
-bool WritePortfolioRtf(const std::string& path, const ElementRefs& treeOrder, const ChartPicture& chartPicture,
+bool WritePortfolioRtf(const std::string& path, const DossierRefs& treeOrder, const ChartPicture& chartPicture,
                        std::string& error) {
   CRtfFile rtf(path);
   if (!rtf.Open()) {
@@ -121,7 +121,7 @@ bool WritePortfolioRtf(const std::string& path, const ElementRefs& treeOrder, co
   return rtf.Close(&error);
 }
 
-bool WritePortfolioWorkbook(const std::string& path, const ElementRefs& treeOrder, std::string& error) {
+bool WritePortfolioWorkbook(const std::string& path, const DossierRefs& treeOrder, std::string& error) {
   std::vector<SWorkbookTable> tables;
   for (const CElementDossier* e : treeOrder)
     if (e->m_kind == CElementDossier::kTable && HasTable(*e)) tables.push_back({e->GetTitle(), e->GetTable()});

@@ -23,13 +23,13 @@ namespace {
 
 constexpr int kUnmarkedVersion = 403;
 
-void WriteElements(CArchiveVersion& ar, const ElementRefs& elements) {
+void WriteElements(CArchiveVersion& ar, const DossierRefs& elements) {
   ar.WriteCount(static_cast<std::uint32_t>(elements.size()));
   for (const CElementDossier* e : elements) ar.WriteObject(e);
 }
 
 // The count, then the elements; levels made to follow one another.
-void ReadElements(CArchiveVersion& ar, std::uint32_t count, Elements& out) {
+void ReadElements(CArchiveVersion& ar, std::uint32_t count, DossierElements& out) {
   std::int32_t previous = -1;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::unique_ptr<CElementDossier> e = ar.ReadObjectOf<CElementDossier>();
@@ -40,7 +40,7 @@ void ReadElements(CArchiveVersion& ar, std::uint32_t count, Elements& out) {
   }
 }
 
-bool Read(const std::string& bytes, bool clipboard, CEtude* study, Elements& out, std::string& error) {
+bool Read(const std::string& bytes, bool clipboard, CEtude* study, DossierElements& out, std::string& error) {
   out.clear();
   if (bytes.size() > kMaxPortfolioBytes) {
     error = "the portfolio is larger than " + std::to_string(kMaxPortfolioBytes >> 20) + " MB";
@@ -86,14 +86,14 @@ bool Read(const std::string& bytes, bool clipboard, CEtude* study, Elements& out
 
 }  // namespace
 
-int PortfolioWriteVersion(const ElementRefs& treeOrder) {
+int PortfolioWriteVersion(const DossierRefs& treeOrder) {
   int version = kPortfolioVersion;
   for (const CElementDossier* e : treeOrder)
     if (!e->KeptBytes().empty()) version = std::min(version, e->KeptVersion());
   return version;
 }
 
-std::string WritePortfolioBytes(const ElementRefs& treeOrder) {
+std::string WritePortfolioBytes(const DossierRefs& treeOrder) {
   CMemoryArchiveStream stream;
   {
     CArchiveVersion ar(&stream, CArchiveVersion::store);
@@ -107,11 +107,11 @@ std::string WritePortfolioBytes(const ElementRefs& treeOrder) {
   return stream.TakeBytes();
 }
 
-bool ReadPortfolioBytes(const std::string& bytes, CEtude* study, Elements& out, std::string& error) {
+bool ReadPortfolioBytes(const std::string& bytes, CEtude* study, DossierElements& out, std::string& error) {
   return Read(bytes, false, study, out, error);
 }
 
-std::string WriteClipboardBytes(const ElementRefs& elements) {
+std::string WriteClipboardBytes(const DossierRefs& elements) {
   CMemoryArchiveStream stream;
   {
     CArchiveVersion ar(&stream, CArchiveVersion::store);
@@ -122,11 +122,11 @@ std::string WriteClipboardBytes(const ElementRefs& elements) {
   return stream.TakeBytes();
 }
 
-bool ReadClipboardBytes(const std::string& bytes, CEtude* study, Elements& out, std::string& error) {
+bool ReadClipboardBytes(const std::string& bytes, CEtude* study, DossierElements& out, std::string& error) {
   return Read(bytes, true, study, out, error);
 }
 
-bool SavePortfolioFile(const std::string& path, const ElementRefs& treeOrder, std::string& error) {
+bool SavePortfolioFile(const std::string& path, const DossierRefs& treeOrder, std::string& error) {
   std::string bytes;
   try {
     bytes = WritePortfolioBytes(treeOrder);
@@ -138,7 +138,7 @@ bool SavePortfolioFile(const std::string& path, const ElementRefs& treeOrder, st
   return platform::files::WriteFileAtomic(path, bytes, &error);
 }
 
-bool LoadPortfolioFile(const std::string& path, CEtude* study, Elements& out, std::string& error) {
+bool LoadPortfolioFile(const std::string& path, CEtude* study, DossierElements& out, std::string& error) {
   out.clear();
   const std::int64_t size = platform::files::FileSize(path);
   if (size < 0) {
@@ -180,7 +180,7 @@ bool RefreshElement(CEtude& study, CElementDossier& element) {
   return true;
 }
 
-std::vector<std::string> RefreshElements(CEtude& study, const Elements& elements) {
+std::vector<std::string> RefreshElements(CEtude& study, const DossierElements& elements) {
   std::vector<std::string> missing;
   for (const auto& e : elements)
     if (!RefreshElement(study, *e)) missing.push_back(e->GetTitle());

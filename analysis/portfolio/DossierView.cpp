@@ -109,7 +109,7 @@ void CDossierView::ExpandAll() {
   for (const wxTreeItemId& item : top) TreeExpandAll(*m_tree, item);
 }
 
-void CDossierView::CollectElements(ElementRefs& out, const wxTreeItemId& parent, int level) const {
+void CDossierView::CollectElements(DossierRefs& out, const wxTreeItemId& parent, int level) const {
   std::vector<wxTreeItemId> items;
   Children(*m_tree, parent.IsOk() ? parent : m_tree->GetRootItem(), items);
   for (const wxTreeItemId& item : items) {
@@ -332,7 +332,7 @@ void CDossierView::OnEditCopy() {
     for (const wxTreeItemId& c : children) branch(c, level + 1);
   };
   for (const wxTreeItemId& item : SelectedItems()) branch(item, 0);
-  ElementRefs refs;
+  DossierRefs refs;
   for (const auto& c : copies) refs.push_back(c.get());
   const std::string bytes = WriteClipboardBytes(refs);
   platform::ui::CClipboardItem item;
@@ -347,7 +347,7 @@ void CDossierView::OnEditPaste() {
     AfxMessageBox(63477, MB_OK | MB_ICONERROR);
     return;
   }
-  Elements elements;
+  DossierElements elements;
   std::string error;
   if (!ReadClipboardBytes(std::string(raw.begin(), raw.end()), m_document.Services().study, elements, error)) {
     AfxMessageBox(platform::strings::LoadString(63477) + "\n" + error, MB_OK | MB_ICONERROR);

@@ -42,7 +42,7 @@ class CDossierView : public wxPanel {
 
   void BuildTree();
   // Depth first below `parent` (the root when not ok), setting each level.
-  void CollectElements(ElementRefs& out, const wxTreeItemId& parent, int level) const;
+  void CollectElements(DossierRefs& out, const wxTreeItemId& parent, int level) const;
   // An item for the element after the selected one (at the end when none);
   // the document becomes modified and the item is selected alone.
   void InsertElementItem(int index);

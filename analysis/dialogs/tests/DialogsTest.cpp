@@ -51,6 +51,7 @@
 #include "analysis/study/Niveau.h"
 #include "analysis/study/Profil.h"
 #include "analysis/study/Settings.h"
+#include "analysis/portfolio/DossierDoc.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
@@ -170,12 +171,15 @@ TEST_F(Dialogs, FlatCountFromTheMenuWithACalculationTickedBySpace) {
   ASSERT_EQ(Frame().TableWindows().size(), 1u);
   EXPECT_NE(Frame().TableWindows().back(), first);
   table = LastTable();
-  // A result meant for the portfolio shows in a window until the portfolio exists.
+  // A result meant for the portfolio goes to it, not to a window.
   auto toPortfolio = std::make_unique<CTraitement>(*table->GetDefinition());
   toPortfolio->SetToPortfolio(1);
   const std::size_t windows = Frame().TableWindows().size();
   EXPECT_EQ(m_app->RunTraitement(std::move(toPortfolio)), 1);
-  EXPECT_EQ(Frame().TableWindows().size(), windows + 1);
+  EXPECT_EQ(Frame().TableWindows().size(), windows);
+  ASSERT_EQ(m_app->Portfolios().size(), 1u);
+  EXPECT_EQ(m_app->Portfolios().front()->GetElementCount(), 1);
+  m_app->Portfolios().front()->Modify(false);
 }
 
 // Dialog 166 driven by keys: Down until the wanted question is the caret, then Enter.

@@ -102,7 +102,7 @@ class DossierExport : public PortfolioTest {
     m_elements.back()->m_title = "Regions";
   }
   std::unique_ptr<CTableau> m_cross, m_count;
-  Elements m_elements;
+  DossierElements m_elements;
 };
 
 // Python's csv reads the text export: the headings in tree order, then each
@@ -128,7 +128,7 @@ TEST_F(DossierExport, PythonReadsTheTextExport) {
 }
 
 TEST_F(DossierExport, TextMarkersAndBlankLines) {
-  ElementRefs one{m_elements[3].get()};
+  DossierRefs one{m_elements[3].get()};
   const std::string grid = GridText(*m_count);
   std::string withoutLastEnd = grid.substr(0, grid.size() - 1);
   const struct {
@@ -198,7 +198,7 @@ TEST_F(DossierExport, LibreOfficeReadsTheWordExport) {
 }
 
 TEST_F(DossierExport, HeadingStylesFollowTheDeepestLevel) {
-  Elements deep;
+  DossierElements deep;
   for (int level = 0; level <= 8; ++level) {
     deep.push_back(std::make_unique<CElementDossier>("Level " + std::to_string(level)));
     deep.back()->m_level = level;

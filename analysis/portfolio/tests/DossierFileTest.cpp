@@ -58,7 +58,7 @@ class DossierFile : public PortfolioTest {};
 TEST_F(DossierFile, BytesOfSmallPortfolios) {
   const std::string chapterA = Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFE, 0xFF, 1, 'A', 0, 0, 0});
   const std::string title254(254, 'x'), title255(255, 'y');
-  Elements one, two, long254, long255;
+  DossierElements one, two, long254, long255;
   one.push_back(Chapter("A", 0));
   two.push_back(Chapter("A", 0));
   two.push_back(Chapter("B", 1));
@@ -71,7 +71,7 @@ TEST_F(DossierFile, BytesOfSmallPortfolios) {
   };
   const struct {
     const char* name;
-    const Elements* elements;
+    const DossierElements* elements;
     std::string bytes;
   } cases[] = {
       {"empty", nullptr, Marker(405) + Bytes({0, 0})},
@@ -89,10 +89,10 @@ TEST_F(DossierFile, BytesOfSmallPortfolios) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ElementRefs refs = c.elements ? Refs(*c.elements) : ElementRefs{};
+    const DossierRefs refs = c.elements ? Refs(*c.elements) : DossierRefs{};
     const std::string written = WritePortfolioBytes(refs);
     EXPECT_EQ(Hex(written), Hex(c.bytes));
-    Elements read;
+    DossierElements read;
     std::string error;
     ASSERT_TRUE(ReadPortfolioBytes(written, &m_study, read, error)) << error;
     ASSERT_EQ(read.size(), refs.size());
@@ -119,7 +119,7 @@ TEST_F(DossierFile, OlderVersionsAndAnEmptyFileOpen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Elements read;
+    DossierElements read;
     std::string error;
     ASSERT_TRUE(ReadPortfolioBytes(c.bytes, &m_study, read, error)) << error;
     EXPECT_EQ(read.size(), c.count);
@@ -139,7 +139,7 @@ TEST_F(DossierFile, TablesAreComputedAgainWhenOpened) {
   ASSERT_TRUE(cross && count);
   cross->m_presentation.m_showLevel = 1;  // only version 405 carries it
   cross->GetDefinition()->m_presentation.m_showLevel = 1;
-  Elements elements;
+  DossierElements elements;
   elements.push_back(Chapter("Chapter 1", 0));
   elements.push_back(std::make_unique<CElementDossier>(*cross));
   elements.back()->m_level = 1;
@@ -156,7 +156,7 @@ TEST_F(DossierFile, TablesAreComputedAgainWhenOpened) {
   CSampleEtude next;
   next.m_databasePath = s_survey;
   ASSERT_TRUE(next.Load());
-  Elements read;
+  DossierElements read;
   ASSERT_TRUE(LoadPortfolioFile(path, &next, read, error)) << error;
   ASSERT_EQ(read.size(), 3u);
   EXPECT_TRUE(RefreshElements(next, read).empty());
@@ -187,7 +187,7 @@ TEST_F(DossierFile, TablesTheStudyCannotComputeAreKeptWhole) {
   ASSERT_TRUE(cross);
   for (int version : {404, 405}) {
     SCOPED_TRACE(version);
-    Elements elements;
+    DossierElements elements;
     elements.push_back(Chapter("Intro", 0));
     elements.push_back(std::make_unique<CElementDossier>(*cross));
     elements.back()->m_level = 1;
@@ -203,7 +203,7 @@ TEST_F(DossierFile, TablesTheStudyCannotComputeAreKeptWhole) {
     const std::string original = stream.GetBytes();
 
     CTestEtude empty;  // a survey without FREQ or SEXE
-    Elements read;
+    DossierElements read;
     std::string error;
     ASSERT_TRUE(ReadPortfolioBytes(original, &empty, read, error)) << error;
     const std::vector<std::string> missing = RefreshElements(empty, read);
@@ -213,7 +213,7 @@ TEST_F(DossierFile, TablesTheStudyCannotComputeAreKeptWhole) {
     EXPECT_EQ(Hex(WritePortfolioBytes(Refs(read))), Hex(original));
 
     // Back on the sample the same file computes.
-    Elements again;
+    DossierElements again;
     ASSERT_TRUE(ReadPortfolioBytes(original, &m_study, again, error)) << error;
     EXPECT_TRUE(RefreshElements(m_study, again).empty());
     ExpectSameCells(*again[1]->GetTable(), *cross);
@@ -223,13 +223,13 @@ TEST_F(DossierFile, TablesTheStudyCannotComputeAreKeptWhole) {
 TEST_F(DossierFile, TheClipboardFormHasNoMarkerAndVersion405) {
   std::unique_ptr<CTableau> count = Compute(Count("REGION"));
   ASSERT_TRUE(count);
-  Elements elements;
+  DossierElements elements;
   elements.push_back(Chapter("Group", 0));
   elements.push_back(std::make_unique<CElementDossier>(*count));
   elements.back()->m_level = 1;
   const std::string bytes = WriteClipboardBytes(Refs(elements));
   EXPECT_EQ(Hex(bytes.substr(0, 2 + kElementTag.size())), Hex(Bytes({2, 0}) + kElementTag));
-  Elements read;
+  DossierElements read;
   std::string error;
   ASSERT_TRUE(ReadClipboardBytes(bytes, &m_study, read, error)) << error;
   ASSERT_EQ(read.size(), 2u);
@@ -267,7 +267,7 @@ TEST_F(DossierFile, HostileFilesAreRefusedQuickly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto start = std::chrono::steady_clock::now();
-    Elements read;
+    DossierElements read;
     std::string error;
     EXPECT_FALSE(ReadPortfolioBytes(c.bytes, &m_study, read, error));
     EXPECT_FALSE(error.empty());
@@ -279,12 +279,12 @@ TEST_F(DossierFile, HostileFilesAreRefusedQuickly) {
 // Levels that skip steps hang from the deepest element before them, so a
 // level of 100,000 costs nothing.
 TEST_F(DossierFile, LevelsThatSkipStepsAreLowered) {
-  Elements elements;
+  DossierElements elements;
   elements.push_back(Chapter("top", 100000));
   elements.push_back(Chapter("child", 100000));
   elements.push_back(Chapter("grandchild", 2));
   elements.push_back(Chapter("negative", -5));
-  Elements read;
+  DossierElements read;
   std::string error;
   ASSERT_TRUE(ReadPortfolioBytes(WritePortfolioBytes(Refs(elements)), &m_study, read, error)) << error;
   std::vector<int> levels;
@@ -297,7 +297,7 @@ TEST_F(DossierFile, LevelsThatSkipStepsAreLowered) {
 TEST_F(DossierFile, AKilledSaveLeavesThePreviousFileWhole) {
   std::unique_ptr<CTableau> cross = Compute(Cross("FREQ", "SEXE"));
   ASSERT_TRUE(cross);
-  Elements small, large;
+  DossierElements small, large;
   small.push_back(Chapter("old", 0));
   for (int i = 0; i < 400; ++i) {
     large.push_back(std::make_unique<CElementDossier>(*cross));

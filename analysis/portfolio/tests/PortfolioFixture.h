@@ -93,8 +93,8 @@ class PortfolioTest : public OutputTest {
     EXPECT_FALSE(results.empty());
     return results.empty() ? nullptr : std::move(results.front());
   }
-  static ElementRefs Refs(const Elements& elements) {
-    ElementRefs out;
+  static DossierRefs Refs(const DossierElements& elements) {
+    DossierRefs out;
     for (const auto& e : elements) out.push_back(e.get());
     return out;
   }

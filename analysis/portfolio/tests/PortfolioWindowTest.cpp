@@ -54,7 +54,7 @@ class PortfolioWindow : public CoffeeSample {
   // The tree as "depth title" lines, top to bottom.
   static std::string Shape(CDossierView& view) {
     std::string out;
-    ElementRefs refs;
+    DossierRefs refs;
     view.CollectElements(refs, wxTreeItemId(), 0);
     for (const CElementDossier* e : refs) out += std::to_string(e->m_level) + " " + e->GetTitle() + "\n";
     return out;
