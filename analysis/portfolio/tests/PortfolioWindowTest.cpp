@@ -281,5 +281,97 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   EXPECT_EQ(after, saved);
 }
 
+
+// Copy and Paste between two portfolios, and Delete with its questions.
+TEST_F(PortfolioWindow, CopyPasteAndDelete) {
+  // Two tables in a first portfolio, under a chapter.
+  for (const char* name : {"SEXE", "REGION"}) {
+    CQuestionAna* q = m_app->FindQuestionByName(name);
+    ASSERT_TRUE(q);
+    auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
+    d->m_tableKind = 1;
+    d->m_lineKind = 0;
+    d->m_columnKind = 4;
+    d->m_dims[0].question = q;
+    for (int i = 0; i < q->GetNbreModalite(); ++i) d->m_dims[0].lines.push_back(std::make_unique<CLigne>(q->ResponseAt(i)));
+    d->m_calculations.push_back(std::make_unique<CCalcul>("c", 0, true));
+    d->m_title = name;
+    d->SetToPortfolio(1);
+    ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
+  }
+  CDossierDoc* first = Portfolio();
+  ASSERT_TRUE(first && first->GetView());
+  CDossierView& a = *first->GetView();
+  const std::string sexTitle = first->GetElement(0)->GetTitle(), regionTitle = first->GetElement(1)->GetTitle();
+  Select(a, sexTitle);
+  TreeKeys(a, {{WXK_INSERT, 0}});
+  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
+  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
+  Select(a, sexTitle);
+  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+  Select(a, regionTitle);
+  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+  const std::string branch = "0 Chapitre 1\n1 " + sexTitle + "\n1 " + regionTitle + "\n";
+  ASSERT_EQ(Shape(a), branch);
+  // Moving right under a sibling at the deepest level beeps and changes nothing.
+  Select(a, regionTitle);
+  for (int i = 0; i < 120; ++i) SendCommand(a, CDossierView::kMoveRight);
+  EXPECT_EQ(Shape(a), branch);
+
+  // The chapter and one of its tables selected: that table is copied once.
+  Select(a, "Chapitre 1");
+  a.Tree().SetItemState(ItemOf(a, sexTitle), platform::ui::CMultiTreeModel::kSelected,
+                        platform::ui::CMultiTreeModel::kSelected);
+  ASSERT_EQ(a.SelectedItems().size(), 2u);
+  TreeKeys(a, {{'C', wxMOD_CONTROL}});
+
+  // A second portfolio with nothing selected: the chapter at the end with its two tables.
+  platform::ui::CMultiDocTemplate* t = m_app->GetDocTemplate(CAnalyseApp::kPortfolioTemplate);
+  auto* second = dynamic_cast<CDossierDoc*>(t->OpenDocumentFile());
+  ASSERT_TRUE(second && second->GetView());
+  CDossierView& b = *second->GetView();
+  TreeKeys(b, {{WXK_INSERT, 0}});
+  b.Tree().SelectAll(false);
+  b.Tree().SetFocusedItem(wxTreeItemId());
+  ASSERT_TRUE(QueryUpdate(b, CDossierView::kPaste).m_enabled);
+  TreeKeys(b, {{'V', wxMOD_CONTROL}});
+  EXPECT_EQ(Shape(b), "0 Chapitre 1\n" + branch);
+  const CElementDossier* pasted = b.ElementOf(ItemOf(b, regionTitle));
+  ASSERT_TRUE(pasted && pasted->IsComputed());
+  EXPECT_EQ(pasted->GetTable()->GetValue(0, 0), first->GetElement(1)->GetTable()->GetValue(0, 0));
+
+  // Delete on the pasted chapter: Cancel stops, No lifts its tables one level.
+  std::vector<wxTreeItemId> top;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId i = b.Tree().GetFirstChild(b.Tree().GetRootItem(), cookie); i.IsOk();
+       i = b.Tree().GetNextChild(b.Tree().GetRootItem(), cookie))
+    top.push_back(i);
+  ASSERT_EQ(top.size(), 2u);
+  b.Tree().SelectItemAlone(top[1]);
+  nuvtest::Prompter().AnswerMessage(IDYES, "supprimer");
+  nuvtest::Prompter().AnswerMessage(IDCANCEL);
+  TreeKeys(b, {{WXK_DELETE, 0}});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Shape(b), "0 Chapitre 1\n" + branch);
+  b.Tree().SelectItemAlone(top[1]);
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  nuvtest::Prompter().AnswerMessage(IDNO);
+  TreeKeys(b, {{WXK_DELETE, 0}});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Shape(b), "0 Chapitre 1\n0 " + sexTitle + "\n0 " + regionTitle + "\n");
+
+  // Delete while a title is edited deletes characters, not elements.
+  Select(b, sexTitle);
+  TreeKeys(b, {{WXK_F2, 0}});
+  wxTextCtrl* edit = b.Tree().GetEditControl();
+  ASSERT_TRUE(edit);
+  edit->SetInsertionPoint(0);
+  TreeKeys(b, {{WXK_DELETE, 0}, {WXK_RETURN, 0}});
+  EXPECT_EQ(b.ElementOf(ItemOf(b, sexTitle.substr(1)))->GetTitle(), sexTitle.substr(1));
+  EXPECT_EQ(Shape(b), "0 Chapitre 1\n0 " + sexTitle.substr(1) + "\n0 " + regionTitle + "\n");
+  first->Modify(false);
+  second->Modify(false);
+}
+
 }  // namespace
 }  // namespace zizuzoz
