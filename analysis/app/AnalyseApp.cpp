@@ -1022,6 +1022,13 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
 }
 
 void CAnalyseApp::CloseStudy() {
+  // Portfolios hold definitions bound to the study's questions: they go
+  // first, each after its save question.
+  for (CDossierDoc* portfolio : Portfolios()) {
+    if (portfolio->GetView()) portfolio->OnSaveModified();
+    portfolio->Modify(false);
+    portfolio->DeleteAllViews();
+  }
   if (m_frame) {
     for (CTableauView* view : m_frame->TableWindows()) m_frame->CloseTableWindow(view);
     m_frame->CloseQuestionnaire();

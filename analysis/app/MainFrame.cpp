@@ -27,6 +27,7 @@
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableOptionsDlg.h"
+#include "analysis/portfolio/DossierDoc.h"
 #include "analysis/portfolio/DossierView.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/strings/CommandTable.h"
@@ -132,6 +133,15 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
     m_splash = nullptr;
   });
   BindCommands();
+  // A modified portfolio asks to be saved; Cancel keeps the program open.
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+    for (CDossierDoc* portfolio : m_app.Portfolios())
+      if (!m_app.ClosePortfolio(*portfolio) && e.CanVeto()) {
+        e.Veto();
+        return;
+      }
+    e.Skip();
+  });
   platform::ui::SetFrameHost(this);
   DragAcceptFiles(true);
   Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& e) {
@@ -245,6 +255,14 @@ void CMainFrame::BindCommands() {
       }
       ui.Enable(enabled);
     });
+    // Bound after, so asked first: only the frame's own menus and tool bar
+    // are answered above; a window's query that climbs up to the frame keeps
+    // the window's own answer.
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+      if (e.GetEventObject() != this && e.GetEventObject() != m_toolbar && !dynamic_cast<wxMenu*>(e.GetEventObject()))
+        return;
+      e.Skip();
+    }, platform::ui::WxId(id));
   }
 }
 

@@ -136,6 +136,8 @@ bool CDossierDoc::OnOpenDocument(const wxString& path) {
 }
 
 bool CDossierDoc::OnSaveDocument(const wxString& path) {
+  // The tree is the portfolio's order: without it nothing is written.
+  if (!m_view) return false;
   const std::string file = path.utf8_string();
   std::string error;
   wxBusyCursor wait;

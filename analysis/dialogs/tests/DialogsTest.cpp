@@ -453,7 +453,7 @@ TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
 // exists (with a question of the kind it needs selected).
 TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
   const std::map<unsigned, bool> built = {
-      {57601, true},  {32813, false}, {32860, true},  {32882, true},  {57665, true},
+      {57601, true},  {32813, true}, {32860, true},  {32882, true},  {57665, true},
       {32771, true}, {32804, false}, {32793, true}, {32892, false}, {32846, true},
       {32795, true}, {32796, true}, {32844, true}, {32789, true}, {32859, false},
       {32797, true}, {32917, true}, {32798, true}, {32874, true}, {32890, true},
@@ -516,7 +516,7 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
   ASSERT_FALSE(Frame().TableWindows().empty());
   CTableauView& view = *Frame().TableWindows().back();
   const std::pair<unsigned, bool> tableItems[] = {
-      {32788, false}, {32787, true}, {32786, false}, {32817, false}, {32800, true},
+      {32788, false}, {32787, true}, {32786, true}, {32817, false}, {32800, true},
       {32801, true},  {32885, true}, {32878, true},  {32879, true},
   };
   for (const auto& [id, enabled] : tableItems)
