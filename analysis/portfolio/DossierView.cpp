@@ -122,9 +122,7 @@ void CDossierView::CollectElements(DossierRefs& out, const wxTreeItemId& parent,
 }
 
 void CDossierView::InsertElementItem(int index) {
-  const std::vector<wxTreeItemId> selected = SelectedItems();
-  wxTreeItemId after = m_tree->GetFocusedItem();
-  if (!after.IsOk() && !selected.empty()) after = selected.front();
+  const wxTreeItemId after = InsertionPoint();
   wxTreeItemId item;
   if (after.IsOk() && after != m_tree->GetRootItem())
     item = AddItem(m_tree->GetItemParent(after), after, index);
@@ -133,6 +131,15 @@ void CDossierView::InsertElementItem(int index) {
   m_document.Modify(true);
   m_tree->SelectItemAlone(item);
   m_tree->EnsureVisible(item);
+}
+
+wxTreeItemId CDossierView::InsertionPoint() const {
+  // The caret when it is selected, else the first selected item; none without a selection.
+  const std::vector<wxTreeItemId> selected = SelectedItems();
+  if (selected.empty()) return {};
+  const wxTreeItemId caret = m_tree->GetFocusedItem();
+  if (caret.IsOk() && caret != m_tree->GetRootItem() && m_tree->IsItemSelected(caret)) return caret;
+  return selected.front();
 }
 
 std::vector<wxTreeItemId> CDossierView::SelectedItems() const {
@@ -357,10 +364,7 @@ void CDossierView::OnEditPaste() {
   std::vector<std::int32_t> levels;
   for (const auto& e : elements) levels.push_back(e->m_level);
   const int first = m_document.AppendElements(std::move(elements));
-  const std::vector<wxTreeItemId> selected = SelectedItems();
-  wxTreeItemId at = m_tree->GetFocusedItem();
-  if (!at.IsOk() && !selected.empty()) at = selected.front();
-  if (at.IsOk() && at == m_tree->GetRootItem()) at = wxTreeItemId();
+  const wxTreeItemId at = InsertionPoint();
   std::vector<wxTreeItemId> parents{at.IsOk() ? m_tree->GetItemParent(at) : m_tree->GetRootItem()};
   wxTreeItemId insertion = at;
   wxTreeItemId last;

@@ -51,6 +51,8 @@ class CDossierView : public wxPanel {
   int IndexOf(const wxTreeItemId& item) const;
   // The selected items from the top, as the tree shows them.
   std::vector<wxTreeItemId> SelectedItems() const;
+  // Where new items go: after the selected item; none (the end) without a selection.
+  wxTreeItemId InsertionPoint() const;
   // The shown text of an element (its title, marked when not computed).
   std::string ItemText(const CElementDossier& element) const;
   void RefreshItemTexts();

@@ -313,9 +313,14 @@ TEST_F(PortfolioWindow, CopyPasteAndDelete) {
   ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
   const std::string branch = "0 Chapitre 1\n1 " + sexTitle + "\n1 " + regionTitle + "\n";
   ASSERT_EQ(Shape(a), branch);
-  // Moving right under a sibling at the deepest level beeps and changes nothing.
+  // Right under its previous sibling; again, with none, nothing moves; left puts it back.
   Select(a, regionTitle);
-  for (int i = 0; i < 120; ++i) SendCommand(a, CDossierView::kMoveRight);
+  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+  const std::string deeper = "0 Chapitre 1\n1 " + sexTitle + "\n2 " + regionTitle + "\n";
+  EXPECT_EQ(Shape(a), deeper);
+  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+  EXPECT_EQ(Shape(a), deeper);
+  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveLeft));
   EXPECT_EQ(Shape(a), branch);
 
   // The chapter and one of its tables selected: that table is copied once.
@@ -332,7 +337,6 @@ TEST_F(PortfolioWindow, CopyPasteAndDelete) {
   CDossierView& b = *second->GetView();
   TreeKeys(b, {{WXK_INSERT, 0}});
   b.Tree().SelectAll(false);
-  b.Tree().SetFocusedItem(wxTreeItemId());
   ASSERT_TRUE(QueryUpdate(b, CDossierView::kPaste).m_enabled);
   TreeKeys(b, {{'V', wxMOD_CONTROL}});
   EXPECT_EQ(Shape(b), "0 Chapitre 1\n" + branch);
@@ -366,8 +370,14 @@ TEST_F(PortfolioWindow, CopyPasteAndDelete) {
   wxTextCtrl* edit = b.Tree().GetEditControl();
   ASSERT_TRUE(edit);
   edit->SetInsertionPoint(0);
-  TreeKeys(b, {{WXK_DELETE, 0}, {WXK_RETURN, 0}});
-  EXPECT_EQ(b.ElementOf(ItemOf(b, sexTitle.substr(1)))->GetTitle(), sexTitle.substr(1));
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(wxWindow::FindFocus(), edit);
+  wxUIActionSimulator keys;
+  keys.Char(WXK_DELETE);
+  nuvtest::PumpRounds(5);
+  keys.Char(WXK_RETURN);
+  nuvtest::PumpRounds(10);
+  ASSERT_TRUE(b.ElementOf(ItemOf(b, sexTitle.substr(1))));
   EXPECT_EQ(Shape(b), "0 Chapitre 1\n0 " + sexTitle.substr(1) + "\n0 " + regionTitle + "\n");
   first->Modify(false);
   second->Modify(false);
