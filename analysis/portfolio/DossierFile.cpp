@@ -6,6 +6,7 @@
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/portfolio/ReadContext.h"
 #include "analysis/study/Etude.h"
+#include "analysis/study/QuestionAna.h"
 #include "platform/files/Files.h"
 
 namespace zizuzoz {
@@ -178,6 +179,33 @@ bool RefreshElement(CEtude& study, CElementDossier& element) {
   fresh->m_owner = table->m_owner;
   element.SetComputed(std::move(fresh));
   return true;
+}
+
+bool SetDontKnowLines(CTraitement& definition, bool show) {
+  constexpr std::int32_t kDontKnow = -1, kLastSpecial = -4;
+  bool changed = false;
+  for (int axis = 0; axis < 2; ++axis) {
+    if ((axis == 0 ? definition.m_lineKind : definition.m_columnKind) != 0) continue;
+    CTraitement::Dimension& d = definition.m_dims[axis];
+    const CQuestionAna* q = d.question;
+    if (!q || !q->IsClosed() || !q->m_allowDK) continue;
+    const int response = q->FindResponseByCode(kDontKnow);
+    if (response < 0) continue;
+    auto isDontKnow = [](const std::unique_ptr<CLigne>& l) {
+      return l && l->m_code == kDontKnow && !dynamic_cast<const CCalcul*>(l.get());
+    };
+    const auto at = std::find_if(d.lines.begin(), d.lines.end(), isDontKnow);
+    if (show && at == d.lines.end()) {
+      auto line = std::make_unique<CLigne>(q->ResponseAt(response));
+      const bool beforeLast = !d.lines.empty() && d.lines.back() && d.lines.back()->m_code == kLastSpecial;
+      d.lines.insert(beforeLast ? d.lines.end() - 1 : d.lines.end(), std::move(line));
+      changed = true;
+    } else if (!show && at != d.lines.end()) {
+      d.lines.erase(at);
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 std::vector<std::string> RefreshElements(CEtude& study, const DossierElements& elements) {

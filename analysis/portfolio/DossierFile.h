@@ -43,6 +43,12 @@ bool LoadPortfolioFile(const std::string& path, CEtude* study, DossierElements& 
 // when the element has a table kind and could not be computed: it keeps its
 // kind, title and definition and shows as not computed.
 bool RefreshElement(CEtude& study, CElementDossier& element);
+// Shows (adds) or removes the don't-know line (code -1) on each question axis
+// of a definition whose closed question has that response: added before a
+// last line of code -4, else at the end; the first one removed. True when a
+// list changed.
+bool SetDontKnowLines(CTraitement& definition, bool show);
+
 // The titles of the elements that could not be computed.
 std::vector<std::string> RefreshElements(CEtude& study, const DossierElements& elements);
 

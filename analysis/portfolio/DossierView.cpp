@@ -187,8 +187,8 @@ void CDossierView::BindCommands() {
                                    std::pair{kChangeLevel, kLevelDialog},
                                    std::pair{kChangePresentation, kPresentationDialog}})
     BindUpdate(*this, id, [services, d = dialog](CCmdUI& ui) { ui.Enable(services.hasModal && services.hasModal(d)); });
-  // The don't-know line of a branch is not built yet.
-  for (unsigned id : {kShowDK, kRemoveDK}) BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(false); });
+  BindCommand(*this, kShowDK, [this] { OnShowDK(true); });
+  BindCommand(*this, kRemoveDK, [this] { OnShowDK(false); });
   BindCommand(*this, CDossierDoc::kExportWord, [this] { m_document.OnExportWord(); });
   BindCommand(*this, CDossierDoc::kExportExcel, [this] { m_document.OnExportExcel(); });
   BindCommand(*this, CDossierDoc::kExportAscii, [this] { m_document.OnExportAscii(); });
@@ -197,7 +197,7 @@ void CDossierView::BindCommands() {
 
   // Answered here, so that the frame, which asks the window in front, gets an answer.
   for (unsigned id : {unsigned(kMoveUp), unsigned(kMoveDown), unsigned(kMoveLeft), unsigned(kMoveRight),
-                      unsigned(kDelete), unsigned(kRename), unsigned(CDossierDoc::kInsertChapter),
+                      unsigned(kDelete), unsigned(kRename), unsigned(kShowDK), unsigned(kRemoveDK), unsigned(CDossierDoc::kInsertChapter),
                       unsigned(CDossierDoc::kExportWord), unsigned(CDossierDoc::kExportExcel),
                       unsigned(CDossierDoc::kExportAscii), unsigned(CDossierDoc::kSave), unsigned(CDossierDoc::kSaveAs)})
     BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(true); });
@@ -484,7 +484,22 @@ void CDossierView::OnChangePresentation() {
   m_document.Modify(true);
 }
 
-void CDossierView::OnShowDK(bool) {}
+void CDossierView::OnShowDK(bool show) {
+  // Only the selected branches; nothing selected is a beep.
+  const std::vector<CElementDossier*> elements = BranchElements(false);
+  if (elements.empty()) {
+    wxBell();
+    return;
+  }
+  const SDossierServices& s = m_document.Services();
+  if (s.closeResultWindowsOf) s.closeResultWindowsOf(&m_document);
+  std::vector<CElementDossier*> changed;
+  for (CElementDossier* e : elements)
+    if (CTraitement* d = DefinitionOf(*e); d && SetDontKnowLines(*d, show)) changed.push_back(e);
+  if (changed.empty()) return;
+  m_document.Modify(true);
+  RecomputeBranches(changed);
+}
 
 void CDossierView::OnOpenSelected() {
   if (CElementDossier* e = ElementOf(m_tree->GetFocusedItem())) m_document.ShowElement(*e);

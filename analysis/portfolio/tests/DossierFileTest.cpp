@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -326,6 +327,49 @@ TEST_F(DossierFile, AKilledSaveLeavesThePreviousFileWhole) {
     ASSERT_TRUE(platform::files::ReadFile(path, now));
     EXPECT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
   }
+}
+
+
+// The don't-know line of a branch: shown once on a closed question that has
+// the response, before a last line of code -4, computed as one more row;
+// removed again; a question without it is left alone.
+TEST_F(DossierFile, DontKnowLines) {
+  CQuestionAna* withDK = nullptr;
+  for (int i = 0; i < m_study.GetQuestionCount() && !withDK; ++i) {
+    CQuestionAna* q = m_study.GetQuestionAt(i);
+    if (q->IsClosed() && q->m_allowDK && q->FindResponseByCode(-1) >= 0 && !q->m_multiple &&
+        m_study.GetQuestionLevelIndex(*q) == 0)
+      withDK = q;
+  }
+  ASSERT_TRUE(withDK) << "the sample has a closed question with a don't-know response";
+  CQuestionAna* sex = Q("SEXE");
+  ASSERT_FALSE(sex->m_allowDK);
+  std::unique_ptr<CTraitement> d = Count(withDK->GetShortcut());
+  auto& lines = d->m_dims[0].lines;
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [](const auto& l) { return l->m_code == -1; }), lines.end());
+  auto total = std::make_unique<CLigne>("Total");
+  total->m_code = -4;
+  lines.push_back(std::move(total));
+  std::unique_ptr<CTableau> without = Compute(std::make_unique<CTraitement>(*d));
+  ASSERT_TRUE(without);
+
+  EXPECT_TRUE(SetDontKnowLines(*d, true));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2]->m_code, -1);
+  EXPECT_EQ(lines.back()->m_code, -4);
+  EXPECT_FALSE(SetDontKnowLines(*d, true));  // once
+  std::unique_ptr<CTableau> with = Compute(std::make_unique<CTraitement>(*d));
+  ASSERT_TRUE(with);
+  EXPECT_EQ(with->m_rows, without->m_rows + 1);
+
+  EXPECT_TRUE(SetDontKnowLines(*d, false));
+  EXPECT_FALSE(SetDontKnowLines(*d, false));
+  std::unique_ptr<CTableau> again = Compute(std::make_unique<CTraitement>(*d));
+  ASSERT_TRUE(again);
+  ExpectSameCells(*again, *without);
+
+  std::unique_ptr<CTraitement> cross = Cross("SEXE", "REGION");
+  EXPECT_FALSE(SetDontKnowLines(*cross, true));
 }
 
 }  // namespace
