@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibook.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -138,6 +139,10 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   CDossierView* view = portfolio->GetView();
   ASSERT_TRUE(view);
   EXPECT_EQ(Frame().GetNotebook()->GetCurrentPage(), view);
+  // Its template's menu while it is in front.
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(Frame().GetMenuBar());
+  EXPECT_TRUE(Frame().GetMenuBar()->FindItem(platform::ui::WxId(CDossierDoc::kSaveAs)));
   ASSERT_EQ(portfolio->GetElementCount(), 1);
   const CElementDossier& cross = *portfolio->GetElement(0);
   ASSERT_TRUE(cross.IsComputed());
@@ -232,6 +237,15 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   ASSERT_TRUE(reopened && reopened->IsComputed());
   ExpectSameCells(*reopened->GetTable(), before);
   EXPECT_FALSE(portfolio->IsModified());
+
+  // File > "Export to Ascii..." of menu 165 writes the tree's headings in order.
+  const std::string text = m_dir.File("habitudes.txt");
+  nuvtest::Prompter().AnswerFile({text});
+  ASSERT_TRUE(SendCommand(Frame(), CDossierDoc::kExportAscii));
+  std::string exported;
+  ASSERT_TRUE(platform::files::ReadFile(text, exported));
+  EXPECT_EQ(exported.rfind("Habitudes\r\n" + crossTitle + "\r\n", 0), 0u) << exported.substr(0, 80);
+  EXPECT_NE(exported.find("\r\n" + countTitle + "\r\n"), std::string::npos);
 
   // A sub-population per response of SEXE; the men's one for the chapter's branch.
   nuvtest::Prompter().AnswerMessage(IDOK);
