@@ -1,6 +1,7 @@
 #include "analysis/app/AnalyseApp.h"
 
 #include <wx/app.h>
+#include <wx/aui/auibook.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -65,6 +66,8 @@
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/ouvwindows/AnalysisViews.h"
+#include "analysis/portfolio/DossierDoc.h"
+#include "analysis/portfolio/DossierView.h"
 #include "analysis/ouvwindows/OuvDialogs.h"
 #include "analysis/ouvwindows/OuvDocuments.h"
 #include "analysis/ouvwindows/OuvStudy.h"
@@ -168,6 +171,23 @@ void CAnalyseApp::CreateDocTemplates() {
           });
         doc.SetView(view);
         return view;
+      });
+  m_templates[kPortfolioTemplate - 1]->SetFactories(
+      [this] {
+        SDossierServices services;
+        services.study = this;
+        services.showTable = [this](std::unique_ptr<CTableau> table) -> CTableau* {
+          CTableauView* view = m_frame ? m_frame->AddTableWindow(std::move(table)) : nullptr;
+          return view ? &view->Table() : nullptr;
+        };
+        services.closeResultWindowsOf = [this](const void* owner) { CloseResultWindowsOf(owner); };
+        services.runModal = [this](int id, wxWindow* parent, void* record) { return RunModal(id, parent, record); };
+        services.hasModal = [this](int id) { return HasModalFactory(id); };
+        return new CDossierDoc(std::move(services));
+      },
+      [] { return new platform::ui::CFrameView; },
+      [](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        return new CDossierView(&parent, static_cast<CDossierDoc&>(document));
       });
   m_templates[kQuestionTemplate - 1]->SetFactories(
       [] { return new CQuestionDoc; }, [] { return new platform::ui::CFrameView; },
@@ -1056,6 +1076,13 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
 }
 
 void CAnalyseApp::CloseStudy() {
+  // Portfolios hold definitions bound to the study's questions: they go
+  // first, each after its save question.
+  for (CDossierDoc* portfolio : Portfolios()) {
+    if (portfolio->GetView()) portfolio->OnSaveModified();
+    portfolio->Modify(false);
+    portfolio->DeleteAllViews();
+  }
   if (m_frame) {
     for (CTableauView* view : m_frame->TableWindows()) m_frame->CloseTableWindow(view);
     m_frame->CloseQuestionnaire();
@@ -1226,12 +1253,76 @@ int CAnalyseApp::RunTraitement(std::unique_ptr<CTraitement> definition) {
   CMoteurTraitement engine(*this);
   engine.Run(std::move(definition));
   int shown = 0;
-  // Results meant for the portfolio show in windows too until the portfolio exists.
   for (auto& table : engine.TakeResults()) {
-    ShowTableau(std::move(table));
+    if (!table) continue;
+    const CTraitement* d = table->GetDefinition();
+    if (d && d->m_mergeOptions.m_toPortfolio) {
+      SendToPortfolio(*table);
+    } else {
+      ShowTableau(std::move(table));
+    }
     ++shown;
   }
   return shown;
+}
+
+std::vector<CDossierDoc*> CAnalyseApp::Portfolios() const {
+  std::vector<CDossierDoc*> out;
+  if (platform::ui::CMultiDocTemplate* t = GetDocTemplate(kPortfolioTemplate))
+    for (wxDocument* document : t->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CDossierDoc*>(document)) out.push_back(doc);
+  return out;
+}
+
+void CAnalyseApp::SendToPortfolio(const CTableau& table) {
+  std::vector<CDossierDoc*> open = Portfolios();
+  CDossierDoc* portfolio = open.empty() ? nullptr : open.front();
+  if (!portfolio) {
+    platform::ui::CMultiDocTemplate* t = GetDocTemplate(kPortfolioTemplate);
+    portfolio = t ? dynamic_cast<CDossierDoc*>(t->OpenDocumentFile()) : nullptr;
+  }
+  if (!portfolio) return;
+  portfolio->AddResult(table);
+  if (m_frame && portfolio->GetView()) m_frame->ActivateChildFrame(portfolio->GetView());
+}
+
+bool CAnalyseApp::OnOpenPortfolio() {
+  platform::ui::FileDialogRequest request;
+  request.open = true;
+  request.defaultExtension = "dos";
+  request.filter = platform::strings::LoadString(63156);
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+  return OpenPortfolio(paths.front());
+}
+
+bool CAnalyseApp::OpenPortfolio(const std::string& path) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kPortfolioTemplate);
+  auto* portfolio = t ? dynamic_cast<CDossierDoc*>(t->OpenDocumentFile()) : nullptr;
+  if (!portfolio) return false;
+  if (!portfolio->OnOpenDocument(wxString::FromUTF8(path))) {
+    portfolio->Modify(false);
+    ClosePortfolio(*portfolio);
+    return false;
+  }
+  portfolio->SetTitle(wxString::FromUTF8(path.substr(path.find_last_of('/') + 1)));
+  if (m_frame && portfolio->GetView()) {
+    const int page = m_frame->GetNotebook()->GetPageIndex(portfolio->GetView());
+    if (page != wxNOT_FOUND) m_frame->GetNotebook()->SetPageText(static_cast<size_t>(page), portfolio->GetTitle());
+    m_frame->ActivateChildFrame(portfolio->GetView());
+  }
+  return true;
+}
+
+bool CAnalyseApp::ClosePortfolio(CDossierDoc& portfolio) {
+  if (!portfolio.Close()) return false;
+  portfolio.DeleteAllViews();
+  return true;
+}
+
+void CAnalyseApp::PresentationChanged(const CTableau& shown) {
+  for (CDossierDoc* portfolio : Portfolios())
+    if (portfolio->PresentationChangedIn(shown)) return;
 }
 
 void CAnalyseApp::CloseResultWindowsOf(const void* owner) {

@@ -26,6 +26,7 @@ namespace zizuzoz {
 struct SSubPopulationStore;
 struct SWeightingStore;
 
+class CDossierDoc;
 class CMainFrame;
 struct SProfileStore;
 struct SStyleStore;
@@ -69,11 +70,23 @@ class CAnalyseApp : public CEtude {
   // Computes a definition and opens a window for each of its tables; the
   // number of tables shown.
   int RunTraitement(std::unique_ptr<CTraitement> definition);
+  // A copy of the result joins the first open portfolio (a new one when
+  // none is open), whose window comes forward.
+  void SendToPortfolio(const CTableau& table);
+  // The open portfolios, oldest first.
+  std::vector<CDossierDoc*> Portfolios() const;
+  // 32813: the file chosen opens as a portfolio; false when nothing opened.
+  bool OnOpenPortfolio();
+  bool OpenPortfolio(const std::string& path);
+  // After its save question, the portfolio and its window go; false when the user kept it.
+  bool ClosePortfolio(CDossierDoc& portfolio);
+  // A window changed the presentation of its table: a portfolio's table takes it.
+  void PresentationChanged(const CTableau& shown);
   void CloseAllTables();
   // The program's 22 document templates, numbered from 1 in their order of
   // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
   // nothing until their windows exist.
-  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kGraphTemplate = 3, kMapTemplate = 11, kDendrogramTemplate = 14,
+  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kGraphTemplate = 3, kPortfolioTemplate = 4, kMapTemplate = 11, kDendrogramTemplate = 14,
                        kTypologyTemplate = 12, kClassificationTemplate = 13, kFactorialTemplate = 16, kQuestionTemplate = 17,
                        kDirectTemplate = 18,
                        kIndependenceTemplate = 20, kRegressionTemplate = 21, kCrossTabsTemplate = 22;

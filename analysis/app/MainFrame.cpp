@@ -29,6 +29,8 @@
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/GraphView.h"
 #include "analysis/tablewindow/TableOptionsDlg.h"
+#include "analysis/portfolio/DossierDoc.h"
+#include "analysis/portfolio/DossierView.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
@@ -100,6 +102,10 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
   sizer->Add(m_toolbar, 0, wxEXPAND);
   sizer->Add(m_notebook, 1, wxEXPAND);
   SetSizer(sizer);
+  m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& e) {
+    e.Skip();
+    UpdateMenus();
+  });
   // A tab's close button closes its document, or the study for the questionnaire.
   m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& e) {
     wxWindow* page = e.GetSelection() >= 0 ? m_notebook->GetPage(static_cast<size_t>(e.GetSelection())) : nullptr;
@@ -115,6 +121,8 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
         CloseChartWindow(chart);
       } else if (auto* question = dynamic_cast<CQuestionView*>(window)) {
         CloseQuestionWindow(question);
+      } else if (auto* portfolio = dynamic_cast<CDossierView*>(window)) {
+        m_app.ClosePortfolio(portfolio->GetDocument());
       } else if (window == m_questionnaire && m_app.SaveAll()) {
         m_app.CloseStudy();
       }
@@ -133,6 +141,15 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
     m_splash = nullptr;
   });
   BindCommands();
+  // A modified portfolio asks to be saved; Cancel keeps the program open.
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+    for (CDossierDoc* portfolio : m_app.Portfolios())
+      if (!m_app.ClosePortfolio(*portfolio) && e.CanVeto()) {
+        e.Veto();
+        return;
+      }
+    e.Skip();
+  });
   platform::ui::SetFrameHost(this);
   DragAcceptFiles(true);
   Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& e) {
@@ -200,7 +217,7 @@ void CMainFrame::BindCommands() {
     // Nothing is repainted: the next drawing shows the new language.
     if (dlg.DoModal() == IDOK) m_app.m_currentLanguage = static_cast<std::int32_t>(dlg.GetChosen());
   });
-  BindCommand(*this, kOpenPortfolio, [] {});
+  BindCommand(*this, kOpenPortfolio, [this] { m_app.OnOpenPortfolio(); });
   BindCommand(*this, kInvert, [this] {
     CInvertDlg dlg(this, m_app);
     dlg.DoModal();
@@ -222,11 +239,12 @@ void CMainFrame::BindCommands() {
                 IsBuilt(command));
     });
   }
-  BindUpdate(*this, kOpenPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
-  // The tool bar's print, presentation, portfolio and chart buttons act on the
-  // window in front, when it has them.
+  BindUpdate(*this, kOpenPortfolio, [this](platform::ui::CCmdUI& ui) { ui.Enable(m_app.IsStudyOpen()); });
+  // The tool bar's print, presentation, portfolio, chart, export, move and
+  // chapter buttons act on the window in front, when it has the command.
   for (unsigned id : std::initializer_list<unsigned>{platform::ui::ID_FILE_PRINT, kPrintPreview, CTableauView::kPresentation,
-                      CTableauView::kBackToDefinition, CTableauView::kAddToPortfolio, CTableauView::kSendToGraph}) {
+                      CTableauView::kBackToDefinition, CTableauView::kAddToPortfolio, CTableauView::kSendToGraph,
+                      32800u, 32801u, 32806u, 32807u, 32808u, 32809u, 32810u, 32885u, 57603u, 57604u, 57634u, 57637u, 32915u}) {
     BindCommand(*this, id, [this, id] {
       wxWindow* page = m_notebook->GetCurrentPage();
       if (!page || m_forwarding) return;
@@ -246,6 +264,14 @@ void CMainFrame::BindCommands() {
       }
       ui.Enable(enabled);
     });
+    // Bound after, so asked first: only the frame's own menus and tool bar
+    // are answered above; a window's query that climbs up to the frame keeps
+    // the window's own answer.
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+      if (e.GetEventObject() != this && e.GetEventObject() != m_toolbar && !dynamic_cast<wxMenu*>(e.GetEventObject()))
+        return;
+      e.Skip();
+    }, platform::ui::WxId(id));
   }
 }
 
@@ -278,7 +304,12 @@ bool CMainFrame::IsBuilt(const SStudyCommand& command) const {
 
 void CMainFrame::UpdateMenus() {
   wxMenuBar* old = GetMenuBar();
-  SetMenuBar(platform::ui::BuildMenuBar(platform::strings::CommandTable(), m_app.IsStudyOpen() ? 129 : 128));
+  // A portfolio in front shows its template's menu.
+  wxWindow* page = m_notebook->GetSelection() >= 0 ? m_notebook->GetCurrentPage() : nullptr;
+  const unsigned menu = dynamic_cast<CDossierView*>(page) ? 165 : m_app.IsStudyOpen() ? 129 : 128;
+  if (old && menu == m_menu) return;
+  m_menu = menu;
+  SetMenuBar(platform::ui::BuildMenuBar(platform::strings::CommandTable(), menu));
   delete old;
 }
 
@@ -539,6 +570,9 @@ std::unique_ptr<wxMenu> CMainFrame::BuildTreeMenu() const {
 }
 
 void CMainFrame::SetUpTableWindow(CTableauView& view) {
+  // Bound after the window's own rules, so these are asked first.
+  platform::ui::BindCommand(view, CTableauView::kAddToPortfolio, [this, &view] { m_app.SendToPortfolio(view.Table()); });
+  platform::ui::BindUpdate(view, CTableauView::kAddToPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(true); });
   view.SetCommandAvailable([this](CTableauView& v, unsigned id) {
     if (id == CTableauView::kPresentation) return m_app.HasModalFactory(157);
     if (id == CTableauView::kBackToDefinition) {
@@ -552,6 +586,7 @@ void CMainFrame::SetUpTableWindow(CTableauView& view) {
       CPresentationTableau presentation = v.Table().m_presentation;
       if (m_app.RunModal(157, this, &presentation) != IDOK) return true;
       v.ApplyPresentation(presentation);
+      m_app.PresentationChanged(v.Table());
       return true;
     }
     if (id == CTableauView::kSendToGraph) {

@@ -102,6 +102,7 @@ class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
   std::unique_ptr<wxMenu> BuildTreeMenu() const;
 
  private:
+  unsigned m_menu = 0;  // the menu shown
   void BindCommands();
   void UpdateMenus();
   // Whether a command's dialogs and windows exist (its item is greyed otherwise).

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
 #include "analysis/output/TableauGrid.h"
+#include "analysis/study/Settings.h"
 #include "analysis/tables/Presentations.h"
 #include "analysis/tables/Tableau.h"
 #include "platform/files/Files.h"
@@ -41,8 +43,9 @@ std::uint8_t BorderStyle(int code, const CPresentationTableau& p) {
   }
   if (size <= 0 || size > 4 || type <= 0 || type > 3) return LXW_BORDER_NONE;
   switch (type) {
-    case 2: return LXW_BORDER_DOTTED;
-    case 3: return size == 1 ? LXW_BORDER_DASHED : LXW_BORDER_MEDIUM_DASHED;
+    // Dashed and dotted as on screen and in the RTF export.
+    case 2: return size == 1 ? LXW_BORDER_DASHED : LXW_BORDER_MEDIUM_DASHED;
+    case 3: return LXW_BORDER_DOTTED;
     default: return size == 1 ? LXW_BORDER_THIN : size == 2 ? LXW_BORDER_MEDIUM : LXW_BORDER_THICK;
   }
 }
@@ -61,12 +64,108 @@ bool SyncFile(const std::string& path) {
 
 }  // namespace
 
-bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error) {
-  return WriteExcelExport(path, table, error, {});
+namespace {
+
+// One table's cells from sheet row `top`; formats are shared by the whole workbook.
+class CSheetWriter {
+ public:
+  explicit CSheetWriter(lxw_workbook* book) : m_book(book) {}
+
+  lxw_error WriteTable(lxw_worksheet* sheet, const CTableau& table, int top, bool fast,
+                       std::vector<double>& widths,
+                       const std::function<void(std::size_t, std::size_t)>& progress) {
+    Cells cells;
+    Fonts fonts;
+    BuildCellList(table, cells, fonts);
+    return WriteCells(sheet, table, cells, fonts, top, fast, widths, progress);
+  }
+  lxw_error WriteCells(lxw_worksheet* sheet, const CTableau& table, const Cells& cells, const Fonts& fonts, int top,
+                       bool fast, std::vector<double>& widths,
+                       const std::function<void(std::size_t, std::size_t)>& progress) {
+    const CPresentationTableau& presentation = table.m_presentation;
+    lxw_error status = LXW_NO_ERROR;
+    std::size_t written = 0;
+    for (const auto& cell : cells) {
+      if (progress && written++ % 64 == 0) progress(written - 1, cells.size());
+      // Inner edges come from the neighbours' bottom and right sides. A fast
+      // export gives every cell the cell font and the normal border.
+      const CPoliceAna* font = &presentation.m_cellFont;
+      if (!fast && cell->m_font >= 0 && cell->m_font < static_cast<int>(fonts.size()))
+        font = fonts[static_cast<std::size_t>(cell->m_font)].get();
+      lxw_format* f = fast ? FormatOf(*font, presentation, 2, 2, 2, 2)
+                           : FormatOf(*font, presentation, cell->m_bottom, cell->m_right,
+                                      cell->m_row == 0 ? cell->m_top : 0, cell->m_column == 0 ? cell->m_left : 0);
+      const auto row = static_cast<lxw_row_t>(top + cell->m_row);
+      const auto column = static_cast<lxw_col_t>(cell->m_column);
+      const char* text = cell->m_hasText ? cell->m_text.c_str() : "";
+      if (cell->m_columnSpan > 1) {
+        status = worksheet_merge_range(sheet, row, column, row,
+                                       static_cast<lxw_col_t>(column + cell->m_columnSpan - 1), text, f);
+      } else {
+        status = cell->m_hasText ? worksheet_write_string(sheet, row, column, text, f)
+                                 : worksheet_write_blank(sheet, row, column, f);
+        if (widths.size() <= column) widths.resize(column + 1, 8.0);
+        widths[column] =
+            std::max(widths[column], std::min(60.0, 1.1 * static_cast<double>(cell->m_text.size()) + 1));
+      }
+      if (status != LXW_NO_ERROR) break;
+    }
+    return status;
+  }
+
+  lxw_format* Title() {
+    if (!m_title) {
+      m_title = workbook_add_format(m_book);
+      format_set_bold(m_title);
+    }
+    return m_title;
+  }
+
+ private:
+  lxw_format* FormatOf(const CPoliceAna& font, const CPresentationTableau& p, int bottom, int right, int top,
+                       int left) {
+    const std::uint8_t b = BorderStyle(bottom, p), r = BorderStyle(right, p), t = BorderStyle(top, p),
+                       l = BorderStyle(left, p);
+    const auto key = std::make_tuple(font.m_face, font.m_size, font.m_bold, font.m_italic, font.m_underline,
+                                     font.m_shaded, font.m_colour, (b << 24) | (r << 16) | (t << 8) | l);
+    if (auto it = m_formats.find(key); it != m_formats.end()) return it->second;
+    lxw_format* f = workbook_add_format(m_book);
+    format_set_font_name(f, font.m_face.c_str());
+    format_set_font_size(f, font.m_size);
+    if (font.m_bold) format_set_bold(f);
+    if (font.m_italic) format_set_italic(f);
+    if (font.m_underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    format_set_font_color(f, FromColorRef(font.m_colour));
+    if (font.m_shaded) {
+      format_set_pattern(f, LXW_PATTERN_SOLID);
+      format_set_bg_color(f, 0xC0C0C0);
+    }
+    format_set_bottom(f, b);
+    format_set_right(f, r);
+    format_set_top(f, t);
+    format_set_left(f, l);
+    format_set_text_wrap(f);
+    m_formats.emplace(key, f);
+    return f;
+  }
+
+  using Key = std::tuple<std::string, double, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                         std::uint32_t, std::uint32_t>;
+  lxw_workbook* m_book;
+  std::map<Key, lxw_format*> m_formats;
+  lxw_format* m_title = nullptr;
+};
+
+lxw_error SetWidths(lxw_worksheet* sheet, const std::vector<double>& widths) {
+  lxw_error status = LXW_NO_ERROR;
+  for (std::size_t c = 0; c < widths.size() && status == LXW_NO_ERROR; ++c)
+    status = worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c], nullptr);
+  return status;
 }
 
-bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error,
-                      const std::function<void(std::size_t, std::size_t)>& progress) {
+// Writes beside the target, then renames over it.
+bool WriteWorkbook(const std::string& path, std::string& error,
+                   const std::function<lxw_error(lxw_workbook*)>& fill) {
   const std::string temp = platform::files::CreateTempFile(".xlsx-", ".tmp", platform::files::FolderOf(path));
   if (temp.empty()) {
     error = "Cannot create a file beside " + path;
@@ -78,61 +177,7 @@ bool WriteExcelExport(const std::string& path, const CTableau& table, std::strin
     error = "Cannot create the workbook " + path;
     return false;
   }
-  lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-  Cells cells;
-  Fonts fonts;
-  BuildCellList(table, cells, fonts);
-  const CPresentationTableau& presentation = table.m_presentation;
-  // One format per font and border set.
-  std::map<std::tuple<int, int, int, int, int>, lxw_format*> formats;
-  auto formatOf = [&](const CCellule& cell, int top, int left) {
-    const auto key = std::make_tuple(cell.m_font, cell.m_bottom, cell.m_right, top, left);
-    if (auto it = formats.find(key); it != formats.end()) return it->second;
-    lxw_format* f = workbook_add_format(book);
-    const CPoliceAna& font = cell.m_font >= 0 && cell.m_font < static_cast<int>(fonts.size())
-                                 ? *fonts[static_cast<std::size_t>(cell.m_font)]
-                                 : presentation.m_cellFont;
-    format_set_font_name(f, font.m_face.c_str());
-    format_set_font_size(f, font.m_size);
-    if (font.m_bold) format_set_bold(f);
-    if (font.m_italic) format_set_italic(f);
-    if (font.m_underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
-    format_set_font_color(f, FromColorRef(font.m_colour));
-    if (font.m_shaded) {
-      format_set_pattern(f, LXW_PATTERN_SOLID);
-      format_set_bg_color(f, 0xC0C0C0);
-    }
-    format_set_bottom(f, BorderStyle(cell.m_bottom, presentation));
-    format_set_right(f, BorderStyle(cell.m_right, presentation));
-    format_set_top(f, BorderStyle(top, presentation));
-    format_set_left(f, BorderStyle(left, presentation));
-    format_set_text_wrap(f);
-    formats.emplace(key, f);
-    return f;
-  };
-  std::vector<double> widths;
-  lxw_error status = LXW_NO_ERROR;
-  std::size_t written = 0;
-  for (const auto& cell : cells) {
-    if (progress && written++ % 64 == 0) progress(written - 1, cells.size());
-    // Inner edges come from the neighbours' bottom and right sides.
-    lxw_format* f = formatOf(*cell, cell->m_row == 0 ? cell->m_top : 0, cell->m_column == 0 ? cell->m_left : 0);
-    const auto row = static_cast<lxw_row_t>(cell->m_row);
-    const auto column = static_cast<lxw_col_t>(cell->m_column);
-    const char* text = cell->m_hasText ? cell->m_text.c_str() : "";
-    if (cell->m_columnSpan > 1) {
-      status = worksheet_merge_range(sheet, row, column, row, static_cast<lxw_col_t>(column + cell->m_columnSpan - 1),
-                                     text, f);
-    } else {
-      status = cell->m_hasText ? worksheet_write_string(sheet, row, column, text, f)
-                               : worksheet_write_blank(sheet, row, column, f);
-      if (widths.size() <= column) widths.resize(column + 1, 8.0);
-      widths[column] = std::max(widths[column], std::min(60.0, 1.1 * static_cast<double>(cell->m_text.size()) + 1));
-    }
-    if (status != LXW_NO_ERROR) break;
-  }
-  for (std::size_t c = 0; c < widths.size() && status == LXW_NO_ERROR; ++c)
-    status = worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c], nullptr);
+  lxw_error status = fill(book);
   const lxw_error closed = workbook_close(book);
   if (status == LXW_NO_ERROR) status = closed;
   if (status != LXW_NO_ERROR || !SyncFile(temp)) {
@@ -145,6 +190,105 @@ bool WriteExcelExport(const std::string& path, const CTableau& table, std::strin
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error) {
+  return WriteExcelExport(path, table, error, {});
+}
+
+bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error,
+                      const std::function<void(std::size_t, std::size_t)>& progress) {
+  return WriteWorkbook(path, error, [&](lxw_workbook* book) {
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    CSheetWriter writer(book);
+    std::vector<double> widths;
+    const lxw_error status = writer.WriteTable(sheet, table, 0, GetIsFastExport(), widths, progress);
+    return status == LXW_NO_ERROR ? SetWidths(sheet, widths) : status;
+  });
+}
+
+std::string MakeSheetName(const std::string& title, std::set<std::string>& taken, std::size_t maximum) {
+  auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto upper = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+  };
+  std::string name;
+  bool started = false;
+  for (char c : title) {
+    started = started || isLetter(c);
+    if (started && (isLetter(c) || isDigit(c))) name += c;
+  }
+  if (name.empty()) name = "S";
+  if (name.size() > maximum) name.resize(maximum);
+  if (!taken.count(upper(name))) {
+    taken.insert(upper(name));
+    return name;
+  }
+  long long counter = 2;
+  std::size_t digits = name.size();
+  while (digits > 0 && isDigit(name[digits - 1])) --digits;
+  if (digits < name.size() && name.size() - digits < 18) {
+    counter = std::stoll(name.substr(digits)) + 1;
+    name.resize(digits);
+  }
+  for (;;) {
+    std::string candidate = name + std::to_string(counter);
+    if (candidate.size() > maximum) {
+      if (!name.empty()) name.pop_back();
+      if (name.empty()) name = "Q";
+      continue;
+    }
+    if (!taken.count(upper(candidate))) {
+      taken.insert(upper(candidate));
+      return candidate;
+    }
+    ++counter;
+  }
+}
+
+bool WriteWorkbookExport(const std::string& path, const std::vector<SWorkbookTable>& tables, bool oneSheetPerTable,
+                         bool fast, std::string& error) {
+  return WriteWorkbook(path, error, [&](lxw_workbook* book) {
+    CSheetWriter writer(book);
+    std::set<std::string> taken;
+    lxw_worksheet* sheet = nullptr;
+    std::vector<double> widths;
+    int row = 0;
+    lxw_error status = LXW_NO_ERROR;
+    auto next = [&](const char* name) {
+      if (sheet) status = SetWidths(sheet, widths);
+      widths.clear();
+      sheet = workbook_add_worksheet(book, name);
+      row = 0;
+    };
+    for (const SWorkbookTable& t : tables) {
+      if (status != LXW_NO_ERROR) break;
+      Cells cells;
+      Fonts fonts;
+      BuildCellList(*t.table, cells, fonts);
+      int rows = 0;
+      for (const auto& c : cells) rows = std::max(rows, c->m_row + 1);
+      if (oneSheetPerTable) {
+        next(MakeSheetName(t.title, taken, 31).c_str());
+      } else if (!sheet || row + rows + 2 > 32768) {
+        next(nullptr);
+      }
+      if (!sheet) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+      status = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), 0, t.title.c_str(), writer.Title());
+      ++row;
+      if (status == LXW_NO_ERROR) status = writer.WriteCells(sheet, *t.table, cells, fonts, row, fast, widths, {});
+      row += rows + 1;
+    }
+    // A workbook holds at least one sheet.
+    if (!sheet) sheet = workbook_add_worksheet(book, nullptr);
+    if (status == LXW_NO_ERROR && sheet) status = SetWidths(sheet, widths);
+    return status;
+  });
 }
 
 }  // namespace zizuzoz

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace zizuzoz {
 
@@ -18,5 +20,21 @@ bool WriteExcelExport(const std::string& path, const CTableau& table, std::strin
 // The same, `progress` told (cells written, cells) as the cells go into the sheet.
 bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error,
                       const std::function<void(std::size_t, std::size_t)>& progress);
+
+// A sheet name from a title: from its first letter, letters and digits only,
+// at most `maximum` long, "S" when nothing is left, numbered past the names
+// taken (compared in upper case); the name is added to them.
+std::string MakeSheetName(const std::string& title, std::set<std::string>& taken, std::size_t maximum = 31);
+
+// Several tables into one workbook: one sheet each (named from its title), or
+// one below the other with their titles and an empty row between, a new sheet
+// when one would pass 32,768 rows. A fast export gives every cell the cell
+// font and the normal border. Without tables the workbook has one empty sheet.
+struct SWorkbookTable {
+  std::string title;
+  const CTableau* table = nullptr;
+};
+bool WriteWorkbookExport(const std::string& path, const std::vector<SWorkbookTable>& tables, bool oneSheetPerTable,
+                         bool fast, std::string& error);
 
 }  // namespace zizuzoz

@@ -488,7 +488,7 @@ TEST_F(AnalysisCommandsTest, OkRunsTheDefinitionCancelRemembersNothing) {
   // The window's own commands: the presentation and back to the definition.
   using V = CTableauView;
   EXPECT_FALSE(platform::ui::QueryUpdate(*view, V::kSendToAcp).m_enabled);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*view, V::kAddToPortfolio).m_enabled);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*view, V::kAddToPortfolio).m_enabled);
   ASSERT_TRUE(platform::ui::QueryUpdate(*view, V::kBackToDefinition).m_enabled);
   m_app->SetModalFactory(157, [](wxWindow*, void* record) {
     static_cast<CPresentationTableau*>(record)->m_titleAbove = 1;

@@ -51,6 +51,7 @@
 #include "analysis/study/Niveau.h"
 #include "analysis/study/Profil.h"
 #include "analysis/study/Settings.h"
+#include "analysis/portfolio/DossierDoc.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
@@ -170,12 +171,15 @@ TEST_F(Dialogs, FlatCountFromTheMenuWithACalculationTickedBySpace) {
   ASSERT_EQ(Frame().TableWindows().size(), 1u);
   EXPECT_NE(Frame().TableWindows().back(), first);
   table = LastTable();
-  // A result meant for the portfolio shows in a window until the portfolio exists.
+  // A result meant for the portfolio goes to it, not to a window.
   auto toPortfolio = std::make_unique<CTraitement>(*table->GetDefinition());
   toPortfolio->SetToPortfolio(1);
   const std::size_t windows = Frame().TableWindows().size();
   EXPECT_EQ(m_app->RunTraitement(std::move(toPortfolio)), 1);
-  EXPECT_EQ(Frame().TableWindows().size(), windows + 1);
+  EXPECT_EQ(Frame().TableWindows().size(), windows);
+  ASSERT_EQ(m_app->Portfolios().size(), 1u);
+  EXPECT_EQ(m_app->Portfolios().front()->GetElementCount(), 1);
+  m_app->Portfolios().front()->Modify(false);
 }
 
 // Dialog 166 driven by keys: Down until the wanted question is the caret, then Enter.
@@ -449,7 +453,7 @@ TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
 // exists (with a question of the kind it needs selected).
 TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
   const std::map<unsigned, bool> built = {
-      {57601, true},  {32813, false}, {32860, true},  {32882, true},  {57665, true},
+      {57601, true},  {32813, true}, {32860, true},  {32882, true},  {57665, true},
       {32771, true}, {32804, false}, {32793, true}, {32892, false}, {32846, true},
       {32795, true}, {32796, true}, {32844, true}, {32789, true}, {32859, false},
       {32797, true}, {32917, true}, {32798, true}, {32874, true}, {32890, true},
@@ -512,7 +516,7 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
   ASSERT_FALSE(Frame().TableWindows().empty());
   CTableauView& view = *Frame().TableWindows().back();
   const std::pair<unsigned, bool> tableItems[] = {
-      {32788, false}, {32787, true}, {32786, false}, {32817, false}, {32800, true},
+      {32788, false}, {32787, true}, {32786, true}, {32817, false}, {32800, true},
       {32801, true},  {32885, true}, {32878, true},  {32879, true},
   };
   for (const auto& [id, enabled] : tableItems)

@@ -1046,9 +1046,6 @@ TEST_F(TableDialogs, BackToDefinitionByKindAndTheDestination) {
   CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
   CQuestionAna* diploma = m_app->FindQuestionByName("DIPLOME");
   ASSERT_TRUE(freq && diploma);
-  CTypeFusion saved(CTypeFusion::NoDefaults{});
-  saved.m_toPortfolio = 1;
-  SaveMergeDefaults(saved);
   auto answerCross = [&] {
     nuvtest::Prompter().AnswerDialog(
         [&](platform::ui::CModalWindow& window) {
@@ -1102,7 +1099,11 @@ TEST_F(TableDialogs, BackToDefinitionByKindAndTheDestination) {
   }
   definition.m_tableKind = kept;
 
-  // The count: a new window whatever the saved destination.
+  // The count: a new window whatever the saved destination (the portfolio
+  // from here on; the cross tabs above went to windows).
+  CTypeFusion saved(CTypeFusion::NoDefaults{});
+  saved.m_toPortfolio = 1;
+  SaveMergeDefaults(saved);
   ASSERT_TRUE(SelectInTree(freq));
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {

@@ -12,6 +12,7 @@
 #include "analysis/output/ExcelExport.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/output/tests/TableFixture.h"
+#include "analysis/study/Settings.h"
 #include "platform/files/Files.h"
 
 using namespace zizuzoz;
@@ -80,6 +81,43 @@ TEST_F(ExcelExportTest, PythonReadsTheCellsBack) {
   ASSERT_FALSE(merge.empty());
   const std::string command = "python3 " + m_dir.File("read.py") + " " + path + " " + m_dir.File("expected.txt") + " " + merge;
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// Border types as on screen and in RTF: type 2 dashed, type 3 dotted; a
+// fast export gives every cell the normal border alone.
+TEST_F(ExcelExportTest, DashedAndDottedBorders) {
+  auto t = MakeOutputTable(1, 1, 3, 3);
+  t->m_presentation.m_thinBorderSize = 1;
+  t->m_presentation.m_thinBorderType = 3;
+  t->m_presentation.m_thickBorderType = 3;
+  t->m_presentation.m_normalBorderSize = 1;
+  t->m_presentation.m_normalBorderType = 2;
+  const std::string script = m_dir.File("borders.py");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(
+      script,
+      "import sys,zipfile\n"
+      "import xml.etree.ElementTree as ET\n"
+      "x=ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/styles.xml'))\n"
+      "print(' '.join(sorted({e.get('style') for e in x.iter() if e.get('style')})))\n"));
+  const struct {
+    bool fast;
+    const char* styles;
+  } cases[] = {{false, "dashed dotted"}, {true, "dashed"}};
+  for (const auto& c : cases) {
+    SetIsFastExport(c.fast);
+    const std::string path = m_dir.File("borders.xlsx");
+    std::string error;
+    ASSERT_TRUE(WriteExcelExport(path, *t, error)) << error;
+    std::string out;
+    if (FILE* p = popen(("python3 " + script + " " + path).c_str(), "r")) {
+      char buffer[256];
+      for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+      pclose(p);
+    }
+    if (out.empty()) GTEST_SKIP() << "no python3";
+    EXPECT_EQ(out, std::string(c.styles) + "\n") << c.fast;
+  }
+  SetIsFastExport(false);
 }
 
 TEST_F(ExcelExportTest, KilledWriterLeavesTheOldFile) {

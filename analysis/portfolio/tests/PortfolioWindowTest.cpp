@@ -1,0 +1,401 @@
+// The portfolio in the real Zizuzoz on the walked coffee sample: a cross tab
+// whose merge options say "Portfolio" opens one, a flat count joins by "Add
+// to Portfolio", a chapter is inserted with its key, renamed with F2 and the
+// tables moved under it; saved, closed and opened again through "Open a
+// Portfolio..." it shows the same tree and the same cells; a new
+// sub-population recomputes the branch.
+#include <gtest/gtest.h>
+
+#include <wx/aui/auibook.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/dialogs/CalculationCheckList.h"
+#include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/MergeOptionsDlg.h"
+#include "analysis/dialogs/Panes.h"
+#include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/tests/CoffeeFixture.h"
+#include "analysis/portfolio/DossierDoc.h"
+#include "analysis/portfolio/DossierView.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/testing/TestPrompter.h"
+
+namespace zizuzoz {
+namespace {
+
+using platform::ui::QueryUpdate;
+using platform::ui::SendCommand;
+
+class PortfolioWindow : public CoffeeSample {
+ protected:
+  CDossierDoc* Portfolio() {
+    const std::vector<CDossierDoc*> open = m_app->Portfolios();
+    return open.empty() ? nullptr : open.front();
+  }
+  // Keys as the keyboard gives them to the focused tree, the pointer over it.
+  void TreeKeys(CDossierView& view, const std::vector<std::pair<int, int>>& keys) {
+    wxTreeCtrl& tree = view.Tree();
+    wxUIActionSimulator input;
+    input.MouseMove(tree.GetScreenPosition() + wxPoint(tree.GetSize().x / 2, tree.GetSize().y - 10));
+    tree.SetFocus();
+    nuvtest::PumpRounds(5);
+    EXPECT_EQ(wxWindow::FindFocus(), &tree);
+    for (const auto& [key, modifiers] : keys) {
+      input.Char(key, modifiers);
+      nuvtest::PumpRounds(5);
+    }
+  }
+  // The tree as "depth title" lines, top to bottom.
+  static std::string Shape(CDossierView& view) {
+    std::string out;
+    DossierRefs refs;
+    view.CollectElements(refs, wxTreeItemId(), 0);
+    for (const CElementDossier* e : refs) out += std::to_string(e->m_level) + " " + e->GetTitle() + "\n";
+    return out;
+  }
+  static wxTreeItemId ItemOf(CDossierView& view, const std::string& title) {
+    std::vector<wxTreeItemId> pending{view.Tree().GetRootItem()};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.back();
+      pending.pop_back();
+      if (const CElementDossier* e = view.ElementOf(at); e && e->GetTitle() == title) return at;
+      wxTreeItemIdValue c;
+      for (wxTreeItemId child = view.Tree().GetFirstChild(at, c); child.IsOk();
+           child = view.Tree().GetNextChild(at, c))
+        pending.push_back(child);
+    }
+    return {};
+  }
+  void Select(CDossierView& view, const std::string& title) {
+    const wxTreeItemId item = ItemOf(view, title);
+    ASSERT_TRUE(item.IsOk()) << title;
+    view.Tree().SelectItemAlone(item);
+  }
+  static void ExpectSameCells(const CTableau& a, const CTableau& b) {
+    ASSERT_EQ(a.m_rows, b.m_rows);
+    ASSERT_EQ(a.m_columns, b.m_columns);
+    for (int r = 0; r < a.m_rows; ++r)
+      for (int c = 0; c < a.m_columns; ++c) EXPECT_EQ(a.GetValue(r, c), b.GetValue(r, c)) << r << "," << c;
+  }
+};
+
+TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* region = m_app->FindQuestionByName("REGION");
+  ASSERT_TRUE(freq && sex && region);
+  EXPECT_FALSE(Portfolio());
+
+  // Tableaux > Tri croisé FREQ x SEXE, counts alone, its merge options on "Portfolio".
+  ASSERT_TRUE(SelectInTree(freq));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ChooseByKeys(user, sex);
+      },
+      CSelectQuestionDlg::IDD);
+  bool portfolioChosen = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCrossedTabDlg&>(user.Dialog());
+        CCalculationCheckList& list = *dialog.CalculationPane()->CheckList();
+        for (int r = 1; r < list.RowCount(); ++r)
+          if (list.ItemAt(r).m_selected) list.ToggleRow(r);
+        CTitlePane& pane = *dialog.TitlePane();
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& w) {
+              nuvtest::CDialogUser inner(w);
+              ASSERT_TRUE(inner.Ready());
+              inner.Click(CMergeOptionsDlg::IDC_PORTFOLIO);
+              portfolioChosen = static_cast<CMergeOptionsDlg&>(inner.Dialog()).Item<wxRadioButton>(
+                                    CMergeOptionsDlg::IDC_PORTFOLIO)->GetValue();
+              inner.Click(IDOK);
+              EXPECT_TRUE(inner.WaitClosed());
+            },
+            CMergeOptionsDlg::IDD);
+        user.Click(*pane.GetDlgItem(CTitlePane::IDC_MERGING));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedTabDlg::IDD);
+  const std::size_t tables = Frame().TableWindows().size();
+  ASSERT_TRUE(SendCommand(Frame(), 32789));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(portfolioChosen);
+  // No table window: the result is in a new portfolio, in front.
+  EXPECT_EQ(Frame().TableWindows().size(), tables);
+  CDossierDoc* portfolio = Portfolio();
+  ASSERT_TRUE(portfolio);
+  CDossierView* view = portfolio->GetView();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(Frame().GetNotebook()->GetCurrentPage(), view);
+  // Its template's menu while it is in front.
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(Frame().GetMenuBar());
+  EXPECT_TRUE(Frame().GetMenuBar()->FindItem(platform::ui::WxId(CDossierDoc::kSaveAs)));
+  ASSERT_EQ(portfolio->GetElementCount(), 1);
+  const CElementDossier& cross = *portfolio->GetElement(0);
+  ASSERT_TRUE(cross.IsComputed());
+  const std::string crossTitle = cross.GetTitle();
+  // The cells are the sample's counts, as Python's sqlite3 reads them.
+  const std::map<std::string, std::int32_t> freqCodes = CodesByCaption(*freq), sexCodes = CodesByCaption(*sex);
+  std::map<std::pair<std::int32_t, std::int32_t>, double> counts;
+  const std::vector<double> rows = Python("SELECT " + Field(*freq) + ", " + Field(*sex) +
+                                          ", COUNT(*) FROM [NUV Reponse1] WHERE " + Field(*freq) + " > 0 AND " +
+                                          Field(*sex) + " > 0 GROUP BY 1, 2");
+  for (std::size_t i = 0; i + 2 < rows.size(); i += 3)
+    counts[{static_cast<std::int32_t>(rows[i]), static_cast<std::int32_t>(rows[i + 1])}] = rows[i + 2];
+  const CTableau& t = *cross.GetTable();
+  int matched = 0;
+  double men = 0;
+  for (int r = 0; r < t.m_rows; ++r) {
+    const CLigne* line = t.GetLineHeader(t.m_lineHeaderLevels - 1, r);
+    if (!line || !freqCodes.count(line->m_caption)) continue;
+    for (int c = 0; c < t.m_columns; ++c) {
+      const CLigne* column = t.GetColumnHeader(t.m_columnHeaderLevels - 1, c);
+      if (!column || !sexCodes.count(column->m_caption)) continue;
+      const auto key = std::make_pair(freqCodes.at(line->m_caption), sexCodes.at(column->m_caption));
+      EXPECT_EQ(t.GetValue(r, c), counts.count(key) ? counts.at(key) : 0.0);
+      if (c == 0) men += t.GetValue(r, c);
+      ++matched;
+    }
+  }
+  EXPECT_EQ(matched, static_cast<int>(freqCodes.size() * sexCodes.size()));
+
+  // A flat count of REGION joins through "Add to Portfolio" of its window.
+  ASSERT_TRUE(SelectInTree(region));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCountDlg::IDD);
+  ASSERT_TRUE(SendCommand(Frame(), 32771));
+  CTableauView* count = Frame().TableWindows().back();
+  ASSERT_TRUE(QueryUpdate(*count, CTableauView::kAddToPortfolio).m_enabled);
+  ASSERT_TRUE(SendCommand(*count, CTableauView::kAddToPortfolio));
+  ASSERT_EQ(portfolio->GetElementCount(), 2);
+  const std::string countTitle = portfolio->GetElement(1)->GetTitle();
+  EXPECT_EQ(countTitle, count->Table().m_title);
+
+  // Insert adds a chapter after the selected table; F2 renames it.
+  TreeKeys(*view, {{WXK_INSERT, 0}});
+  ASSERT_EQ(portfolio->GetElementCount(), 3);
+  EXPECT_EQ(Shape(*view), "0 " + crossTitle + "\n0 " + countTitle + "\n0 Chapitre 1\n");
+  TreeKeys(*view, {{WXK_F2, 0}});
+  wxTextCtrl* edit = view->Tree().GetEditControl();
+  ASSERT_TRUE(edit);
+  edit->SelectAll();
+  wxUIActionSimulator input;
+  input.Text("Habitudes");
+  nuvtest::PumpRounds(5);
+  input.Char(WXK_RETURN);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(portfolio->GetElement(2)->GetTitle(), "Habitudes");
+  // Up twice, then each table right under it.
+  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
+  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
+  Select(*view, crossTitle);
+  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveRight));
+  Select(*view, countTitle);
+  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveRight));
+  const std::string shape = "0 Habitudes\n1 " + crossTitle + "\n1 " + countTitle + "\n";
+  EXPECT_EQ(Shape(*view), shape);
+  EXPECT_TRUE(portfolio->IsModified());
+  Screenshot(*view, "zizuzoz-portfolio.png");
+
+  // Save As, close, and "Open a Portfolio...": the same tree and cells.
+  const std::string path = m_dir.File("habitudes.dos");
+  nuvtest::Prompter().AnswerFile({path});
+  ASSERT_TRUE(SendCommand(Frame(), CDossierDoc::kSaveAs));
+  EXPECT_FALSE(portfolio->IsModified());
+  ASSERT_TRUE(platform::files::FileExists(path));
+  const CTableau before = *portfolio->GetElement(0)->GetTable();
+  ASSERT_TRUE(m_app->ClosePortfolio(*portfolio));
+  nuvtest::PumpRounds(5);
+  EXPECT_FALSE(Portfolio());
+  nuvtest::Prompter().AnswerFile({path});
+  ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kOpenPortfolio).m_enabled);
+  ASSERT_TRUE(SendCommand(Frame(), CMainFrame::kOpenPortfolio));
+  portfolio = Portfolio();
+  ASSERT_TRUE(portfolio && portfolio->GetView());
+  view = portfolio->GetView();
+  EXPECT_EQ(Shape(*view), shape);
+  const CElementDossier* reopened = view->ElementOf(ItemOf(*view, crossTitle));
+  ASSERT_TRUE(reopened && reopened->IsComputed());
+  ExpectSameCells(*reopened->GetTable(), before);
+  EXPECT_FALSE(portfolio->IsModified());
+
+  // File > "Export to Ascii..." of menu 165 writes the tree's headings in order.
+  const std::string text = m_dir.File("habitudes.txt");
+  nuvtest::Prompter().AnswerFile({text});
+  ASSERT_TRUE(SendCommand(Frame(), CDossierDoc::kExportAscii));
+  std::string exported;
+  ASSERT_TRUE(platform::files::ReadFile(text, exported));
+  EXPECT_EQ(exported.rfind("Habitudes\r\n" + crossTitle + "\r\n", 0), 0u) << exported.substr(0, 80);
+  EXPECT_NE(exported.find("\r\n" + countTitle + "\r\n"), std::string::npos);
+
+  // A sub-population per response of SEXE; the men's one for the chapter's branch.
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  m_app->CreateSubPopulationPerResponse(*sex);
+  Select(*view, "Habitudes");
+  ASSERT_TRUE(QueryUpdate(*view, CDossierView::kChangeSubPopulation).m_enabled);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& sub = static_cast<CSubPopulationDlg&>(user.Dialog());
+        auto* combo = sub.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME);
+        ASSERT_GE(combo->GetCount(), 2u);
+        combo->SetSelection(1);
+        sub.SendCommand(CSubPopulationDlg::IDC_NAME);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSubPopulationDlg::IDD);
+  ASSERT_TRUE(SendCommand(*view, CDossierView::kChangeSubPopulation));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(portfolio->IsModified());
+  const CElementDossier* restricted = view->ElementOf(ItemOf(*view, crossTitle));
+  ASSERT_TRUE(restricted && restricted->IsComputed());
+  const CTableau& r = *restricted->GetTable();
+  ASSERT_TRUE(r.GetDefinition());
+  EXPECT_GE(r.GetDefinition()->m_subPopulationId, 0);
+  // One sex's interviews only: its column keeps its counts, the other's is empty.
+  double kept = 0, other = 0;
+  for (int row = 0; row < r.m_rows; ++row) {
+    const CLigne* line = r.GetLineHeader(r.m_lineHeaderLevels - 1, row);
+    if (!line || !freqCodes.count(line->m_caption)) continue;
+    kept += r.GetValue(row, 0);
+    other += r.GetValue(row, 1);
+  }
+  EXPECT_EQ(kept + other, men);
+  EXPECT_TRUE(kept == 0 || other == 0) << kept << " " << other;
+
+  // Closing the modified portfolio asks; No leaves the file as it was.
+  std::string saved;
+  ASSERT_TRUE(platform::files::ReadFile(path, saved));
+  nuvtest::Prompter().AnswerMessage(IDNO);
+  ASSERT_TRUE(m_app->ClosePortfolio(*portfolio));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::string after;
+  ASSERT_TRUE(platform::files::ReadFile(path, after));
+  EXPECT_EQ(after, saved);
+}
+
+
+// Copy and Paste between two portfolios, and Delete with its questions.
+TEST_F(PortfolioWindow, CopyPasteAndDelete) {
+  // Two tables in a first portfolio, under a chapter.
+  for (const char* name : {"SEXE", "REGION"}) {
+    CQuestionAna* q = m_app->FindQuestionByName(name);
+    ASSERT_TRUE(q);
+    auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
+    d->m_tableKind = 1;
+    d->m_lineKind = 0;
+    d->m_columnKind = 4;
+    d->m_dims[0].question = q;
+    for (int i = 0; i < q->GetNbreModalite(); ++i) d->m_dims[0].lines.push_back(std::make_unique<CLigne>(q->ResponseAt(i)));
+    d->m_calculations.push_back(std::make_unique<CCalcul>("c", 0, true));
+    d->m_title = name;
+    d->SetToPortfolio(1);
+    ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
+  }
+  CDossierDoc* first = Portfolio();
+  ASSERT_TRUE(first && first->GetView());
+  CDossierView& a = *first->GetView();
+  const std::string sexTitle = first->GetElement(0)->GetTitle(), regionTitle = first->GetElement(1)->GetTitle();
+  Select(a, sexTitle);
+  TreeKeys(a, {{WXK_INSERT, 0}});
+  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
+  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
+  Select(a, sexTitle);
+  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+  Select(a, regionTitle);
+  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+  const std::string branch = "0 Chapitre 1\n1 " + sexTitle + "\n1 " + regionTitle + "\n";
+  ASSERT_EQ(Shape(a), branch);
+  // Right under its previous sibling; again, with none, nothing moves; left puts it back.
+  Select(a, regionTitle);
+  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+  const std::string deeper = "0 Chapitre 1\n1 " + sexTitle + "\n2 " + regionTitle + "\n";
+  EXPECT_EQ(Shape(a), deeper);
+  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+  EXPECT_EQ(Shape(a), deeper);
+  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveLeft));
+  EXPECT_EQ(Shape(a), branch);
+
+  // The chapter and one of its tables selected: that table is copied once.
+  Select(a, "Chapitre 1");
+  a.Tree().SetItemState(ItemOf(a, sexTitle), platform::ui::CMultiTreeModel::kSelected,
+                        platform::ui::CMultiTreeModel::kSelected);
+  ASSERT_EQ(a.SelectedItems().size(), 2u);
+  TreeKeys(a, {{'C', wxMOD_CONTROL}});
+
+  // A second portfolio with nothing selected: the chapter at the end with its two tables.
+  platform::ui::CMultiDocTemplate* t = m_app->GetDocTemplate(CAnalyseApp::kPortfolioTemplate);
+  auto* second = dynamic_cast<CDossierDoc*>(t->OpenDocumentFile());
+  ASSERT_TRUE(second && second->GetView());
+  CDossierView& b = *second->GetView();
+  TreeKeys(b, {{WXK_INSERT, 0}});
+  b.Tree().SelectAll(false);
+  ASSERT_TRUE(QueryUpdate(b, CDossierView::kPaste).m_enabled);
+  TreeKeys(b, {{'V', wxMOD_CONTROL}});
+  EXPECT_EQ(Shape(b), "0 Chapitre 1\n" + branch);
+  const CElementDossier* pasted = b.ElementOf(ItemOf(b, regionTitle));
+  ASSERT_TRUE(pasted && pasted->IsComputed());
+  EXPECT_EQ(pasted->GetTable()->GetValue(0, 0), first->GetElement(1)->GetTable()->GetValue(0, 0));
+
+  // Delete on the pasted chapter: Cancel stops, No lifts its tables one level.
+  std::vector<wxTreeItemId> top;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId i = b.Tree().GetFirstChild(b.Tree().GetRootItem(), cookie); i.IsOk();
+       i = b.Tree().GetNextChild(b.Tree().GetRootItem(), cookie))
+    top.push_back(i);
+  ASSERT_EQ(top.size(), 2u);
+  b.Tree().SelectItemAlone(top[1]);
+  nuvtest::Prompter().AnswerMessage(IDYES, "supprimer");
+  nuvtest::Prompter().AnswerMessage(IDCANCEL);
+  TreeKeys(b, {{WXK_DELETE, 0}});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Shape(b), "0 Chapitre 1\n" + branch);
+  b.Tree().SelectItemAlone(top[1]);
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  nuvtest::Prompter().AnswerMessage(IDNO);
+  TreeKeys(b, {{WXK_DELETE, 0}});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Shape(b), "0 Chapitre 1\n0 " + sexTitle + "\n0 " + regionTitle + "\n");
+
+  // Delete while a title is edited deletes characters, not elements.
+  Select(b, sexTitle);
+  TreeKeys(b, {{WXK_F2, 0}});
+  wxTextCtrl* edit = b.Tree().GetEditControl();
+  ASSERT_TRUE(edit);
+  edit->SetInsertionPoint(0);
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(wxWindow::FindFocus(), edit);
+  wxUIActionSimulator keys;
+  keys.Char(WXK_DELETE);
+  nuvtest::PumpRounds(5);
+  keys.Char(WXK_RETURN);
+  nuvtest::PumpRounds(10);
+  ASSERT_TRUE(b.ElementOf(ItemOf(b, sexTitle.substr(1))));
+  EXPECT_EQ(Shape(b), "0 Chapitre 1\n0 " + sexTitle.substr(1) + "\n0 " + regionTitle + "\n");
+  first->Modify(false);
+  second->Modify(false);
+}
+
+}  // namespace
+}  // namespace zizuzoz
