@@ -15,6 +15,7 @@
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlStatic.h"
 #include "authoring/screens/designer/ControlClipboard.h"
+#include "authoring/screens/document/ScreenPage.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/DocTemplates.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/TextMeasurer.h"
 
 namespace duvodi {
@@ -153,7 +155,8 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
                            kToggleGrid,
                            kPrint,
                            kPrintDirect,
-                           kPrintPreview}) {
+                           kPrintPreview,
+                           kProperties}) {
     platform::ui::BindCommand(route, command, [this, command] { Do(command); });
     platform::ui::BindUpdate(route, command, [this, command](platform::ui::CCmdUI& cmd) {
       cmd.Enable(CanDo(command));
@@ -649,6 +652,9 @@ bool CScreenView::CanDo(unsigned command) const {
     case kInsertNoAnswer:
     case kInsertHierarchicalCombo:
       return GetScreen() != nullptr;
+    case kProperties:
+      // The element pages are not there yet: the screen's only.
+      return GetScreen() != nullptr && selected == 0;
     case kInsertResponseFilter:
     case kInsertHierarchicalList: {
       const CEcran* screen = GetScreen();
@@ -692,6 +698,9 @@ bool CScreenView::CanDo(unsigned command) const {
 void CScreenView::Do(unsigned command) {
   if (!CanDo(command) || m_drag != Drag::None) return;
   switch (command) {
+    case kProperties:
+      OpenScreenProperties();
+      break;
     case kSelectAll:
       m_selection.clear();
       for (int i = 0; i < GetTrackerCount(); ++i)
@@ -827,6 +836,22 @@ bool CScreenView::ApplyElementChanges(const std::vector<const CElement*>& values
       *edited.GetAdrElement(positions[i]) = *values[i];
   });
   return true;
+}
+
+void CScreenView::OpenScreenProperties() {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
+  if (!screen || !questionnaire) return;
+  CQuestionnaire* edited = questionnaire->GetEditedQuestionnaire();
+  if (!edited) return;
+  CEcran copy(edited);
+  copy.CopyProperties(*screen);
+  constexpr unsigned kIdsScreenProperties = 63453;
+  platform::ui::CPropertySheet sheet(platform::strings::LoadString(kIdsScreenProperties), this);
+  CScreenPage general(*edited, {&copy},
+                      [this](const std::vector<CEcran*>& applied) { ApplyScreenProperties(*applied.front()); });
+  sheet.AddPage(&general);
+  sheet.DoModal();
 }
 
 void CScreenView::ApplyScreenProperties(const CEcran& properties) {

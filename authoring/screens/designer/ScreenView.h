@@ -104,6 +104,7 @@ class CScreenView : public wxScrolledCanvas {
     kPrint = 57607,
     kPrintDirect = 57608,
     kPrintPreview = 57609,
+    kProperties = 32773,
   };
   // The automatic colours: the window's text on the window's background.
   static constexpr std::uint32_t kAutomaticText = 0x000000, kAutomaticBack = 0xFFFFFF;
@@ -162,6 +163,8 @@ class CScreenView : public wxScrolledCanvas {
   // The question of `element`, or null (with the message when it has no responses).
   CQuestion* QuestionWithResponses(const CElement& element, bool& refused) const;
   void SelectQuestion();
+  // The screen's own properties when nothing is selected.
+  void OpenScreenProperties();
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);
   void ToggleFontFlag(unsigned command);

@@ -57,6 +57,7 @@ void Accelerator(duvodi::CMainFrame& frame, const wxString& text) {
   wxKeyEvent key(wxEVT_KEY_DOWN);
   key.m_keyCode = entry.GetKeyCode();
   key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+  key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
   const int command = frame.GetAcceleratorTable()->GetCommand(key);
   ASSERT_NE(command, -1) << text;
   wxCommandEvent chosen(wxEVT_MENU, command);
@@ -690,4 +691,45 @@ TEST_F(ScreenListTest, TheGroupsSettingsBecomeTheDefaultTemplate) {
   ini.SetLibraryPath("");
   ini.SetGlobalLibraryPath("");
   ini.SetDefaultTemplates("");
+}
+
+// Alt+Enter in the designer with nothing selected: the screen's own
+// properties; a cleared title gives the default caption, one undo step.
+TEST_F(ScreenListTest, AltEnterInTheDesignerEditsTheScreen) {
+  CQuestionnaire& q = Edited();
+  const int screen = list->IndexOf(Screens()[3]);
+  q.GetAdrEcran(screen)->SetCaption("Mon titre", true);
+  Click(list->Tree(), Screens()[3]);
+  Choose(*list, CScreenListView::kOpen);
+  ASSERT_NE(app->GetScreenView(screen, false), nullptr);
+  const std::string before = ScreensBytes(q);
+  const int steps = Steps();
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    auto& page = dynamic_cast<duvodi::CScreenPage&>(*sheet.GetPage(0));
+    using P = duvodi::CScreenPage;
+    auto* caption = page.Item<wxTextCtrl>(P::IDC_CAPTION);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->IsEnabled());
+    EXPECT_EQ(caption->GetValue().utf8_string(), "Mon titre");
+    caption->SetFocus();
+    caption->SelectAll();
+    nuvtest::PumpRounds(5);
+    user.Key(WXK_DELETE);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return caption->GetValue().empty(); }));
+    nuvtest::Prompter().AnswerColour(0x204060);
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(P::IDC_FORE)));
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Accelerator(*frame, "Alt+Enter");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(q.GetEcran(screen).m_foreColour, 0x204060u);
+  EXPECT_FALSE(q.GetEcran(screen).m_userCaption);
+  EXPECT_EQ(q.GetEcran(screen).GetCaption(q), q.GetEcran(screen).GetDefaultCaption(q));
+  EXPECT_EQ(list->Tree().GetItemText(list->FindScreenItem(screen)).utf8_string(), q.GetEcran(screen).GetCaption(q));
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(ScreensBytes(q), before);
 }
