@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <set>
 
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/controls/ControlResponse.h"
@@ -156,7 +157,13 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
                            kPrint,
                            kPrintDirect,
                            kPrintPreview,
-                           kProperties}) {
+                           kProperties,
+                           kClassicResponses,
+                           kComboStyle,
+                           kListStyle,
+                           kCapturePicture,
+                           kCaptureVideo,
+                           kCaptureSound}) {
     platform::ui::BindCommand(route, command, [this, command] { Do(command); });
     platform::ui::BindUpdate(route, command, [this, command](platform::ui::CCmdUI& cmd) {
       cmd.Enable(CanDo(command));
@@ -655,6 +662,14 @@ bool CScreenView::CanDo(unsigned command) const {
     case kProperties:
       // The element pages are not there yet: the screen's only.
       return GetScreen() != nullptr && selected == 0;
+    case kClassicResponses:
+    case kComboStyle:
+    case kListStyle:
+    case kCapturePicture:
+    case kCaptureVideo:
+    case kCaptureSound:
+      // Always offered: a selection that does not fit is refused with a message.
+      return GetScreen() != nullptr;
     case kInsertResponseFilter:
     case kInsertHierarchicalList: {
       const CEcran* screen = GetScreen();
@@ -700,6 +715,14 @@ void CScreenView::Do(unsigned command) {
   switch (command) {
     case kProperties:
       OpenScreenProperties();
+      break;
+    case kClassicResponses:
+    case kComboStyle:
+    case kListStyle:
+    case kCapturePicture:
+    case kCaptureVideo:
+    case kCaptureSound:
+      ConvertSelection(command);
       break;
     case kSelectAll:
       m_selection.clear();
@@ -1275,6 +1298,204 @@ bool CScreenView::ApplyFontChoice(unsigned box, const std::string& value) {
     for (int index : m_selection) edited.GetAdrElement(index)->m_police.SetFaceName(value);
   });
   return true;
+}
+
+}  // namespace duvodi
+
+namespace duvodi {
+
+bool CScreenView::IsConvertibleElement(std::int16_t target, std::int16_t kind, std::int32_t response) {
+  const bool responseLabel = kind == kElemLabel && response != 0;
+  switch (target) {
+    case kElemSingle:
+      return kind == kElemResponseCombo || kind == kElemResponseList || kind == kElemResponseBlock;
+    case kElemNumeric:
+      return kind == kElemGauge || kind == kElemStopwatch;
+    case kElemResponseCombo:
+      return kind == kElemSingle || kind == kElemMultiple || kind == kElemOtherCombo || kind == kElemResponseList ||
+             kind == kElemResponseBlock || responseLabel;
+    case kElemResponseList:
+      return kind == kElemSingle || kind == kElemMultiple || kind == kElemOtherCombo || kind == kElemResponseCombo ||
+             kind == kElemResponseBlock || responseLabel;
+    case kElemResponseBlock:
+      return kind == kElemSingle || kind == kElemMultiple || kind == kElemOtherCombo || kind == kElemResponseCombo ||
+             kind == kElemResponseList || responseLabel;
+    case kElemPictureCapture:
+    case kElemVideoCapture:
+    case kElemSoundCapture:
+      return kind == kElemOpen;
+    default:
+      return false;
+  }
+}
+
+const CQuestion* CScreenView::GetSelectedQuestion(int mode) const {
+  const CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  if (!screen || !document || m_selection.empty()) return nullptr;
+  std::set<std::int32_t> selected, unselected;
+  for (int i = 0; i < screen->GetNbreElement(); ++i) {
+    const CElement& e = *screen->GetAdrElement(i);
+    if (e.GetType() == kElemLabel || e.EstSupprime() || e.GetCodeQuestion() == 0) continue;
+    const bool chosen = std::find(m_selection.begin(), m_selection.end(), i) != m_selection.end();
+    (chosen ? selected : unselected).insert(e.GetCodeQuestion());
+  }
+  auto refuse = [](const char* text) {
+    AfxMessageBox(text, MB_OK);
+    return nullptr;
+  };
+  if (selected.size() != 1) return refuse("S\xC3\xA9lectionner les \xC3\xA9l\xC3\xA9ment d'une seule question");
+  const std::int32_t id = *selected.begin();
+  if (unselected.count(id)) return refuse("S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments d'une question \xC3\xA0 modalit\xC3\xA9s");
+  const CQuestion* question = nullptr;
+  const CQuestionnaire* q = document->GetEditedQuestionnaire();
+  if (!q || !q->FindQuestionById(id, question) || !question) return refuse("La question a \xC3\xA9t\xC3\xA9 supprim\xC3\xA9" "e...");
+  const bool closed = question->EstAModalite();
+  switch (mode) {
+    case 0:
+      if (!closed) return refuse(kNeedsResponses);
+      break;
+    case 1:
+      if (!closed) return refuse(kNeedsResponses);
+      if (question->m_multiple) return refuse("La question ne peut pas \xC3\xAAtre multiple");
+      break;
+    case 2:
+      if (!closed) return refuse(kNeedsResponses);
+      if (!question->m_multiple) return refuse("La question doit \xC3\xAAtre multiple !");
+      break;
+    case 3:
+      if (!closed) return refuse(kNeedsResponses);
+      if (!question->m_multiple) return refuse("La question doit \xC3\xAAtre multiple !");
+      if (!question->m_ranked) return refuse("La question doit \xC3\xAAtre class\xC3\xA9" "e !");
+      break;
+    case 4:
+      if (!question->EstNumeriqueLibre()) return refuse("La question doit-\xC3\xAAtre num\xC3\xA9rique");
+      break;
+    case 5:
+      if (!question->EstOuverte()) return refuse("La question doit \xC3\xAAtre ouverte !");
+      break;
+    default:
+      break;
+  }
+  return question;
+}
+
+bool CScreenView::ConvertQuestionElements(std::int16_t target, int mode, std::vector<int>& elements,
+                                          ObArray<CObjet>& saved, CDWordArray& savedPositions) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  const CQuestion* question = GetSelectedQuestion(mode);
+  if (!screen || !document || !question) return false;
+  CQuestionnaire* q = document->GetEditedQuestionnaire();
+  int anchor = -1;
+  for (int index : m_selection) {
+    const CElement& e = *screen->GetAdrElement(index);
+    if (IsConvertibleElement(target, e.GetType(), e.GetCodeModalite())) {
+      anchor = index;
+      break;
+    }
+  }
+  if (anchor < 0) {
+    for (int index : m_selection) {
+      const std::int16_t kind = screen->GetAdrElement(index)->GetType();
+      const bool shows = target == kElemSingle ? (kind == kElemSingle || kind == kElemMultiple || kind == kElemOtherCombo)
+                                               : (target == kElemNumeric || target == kElemResponseCombo ||
+                                                  target == kElemResponseBlock) && kind == target;
+      if (shows) elements.push_back(index);
+    }
+    return true;
+  }
+  const CRectDouble at = screen->GetAdrElement(anchor)->m_rect;
+  const int group = screen->GetGroup();
+  CGenerationSettings defaults;
+  CGenerationSettings& settings = group >= 0 && group < q->GetScreenGroupCount()
+                                      ? q->GetAdrScreenGroup(group)->GetGenerationSettings()
+                                      : defaults;
+  CScreenTextHeights heights;
+  CScreenGeneration generation(q, heights);
+  generation.SetSettings(&settings);
+  const int before = screen->GetNbreElement();
+  if (target == kElemSingle) {
+    std::vector<CElement*> made;
+    if (question->EstCommeUneMultiple())
+      generation.AddMultipleResponses(made, *question, static_cast<int>(at.GetTop()), *screen);
+    else
+      generation.AddSingleResponses(made, *question, static_cast<int>(at.GetTop()), *screen);
+  } else if (target == kElemResponseCombo || target == kElemResponseList) {
+    auto element = std::make_unique<CElement>(target);
+    element->SetCodeQuestion(question->GetCodeQuestion());
+    element->m_rect = at;
+    element->m_showEntryCode = false;
+    element->m_suffixEntryOrder = false;
+    const int type = target == kElemResponseCombo ? GenerationCombo : GenerationListBox;
+    element->m_border = settings.GetGenerationBorderStyle(type);
+    element->m_police = settings.GetPolice(type);
+    element->SetHTMLCell(settings.GetGenerationHTMLCell(type));
+    element->SetHTMLBefore(settings.GetGenerationHTMLBefore(type));
+    element->SetHTMLAfter(settings.GetGenerationHTMLAfter(type));
+    element->SetHTMLControl(settings.GetGenerationHTMLControl(type));
+    element->SetHTMLLine(settings.GetGenerationHTMLLine(type));
+    element->m_transparent = settings.IsGenerationControlTransparent(type) ? 1 : 0;
+    element->m_backColour = settings.GetGenerationControlBackColour(type);
+    element->m_textColour = settings.GetGenerationControlForeColour(type);
+    element->m_rect.m_width = settings.GetGenerationControlWidth(type);
+    element->m_rect.m_height = settings.GetGenerationControlHeight(type);
+    screen->AddElement(std::move(element));
+  } else {
+    auto element = std::make_unique<CElement>(target);
+    generation.ApplyButtonSettings(*element, static_cast<int>(at.GetLeft()), static_cast<int>(at.GetTop()));
+    const char* caption = target == kElemPictureCapture ? "Prendre une photo"
+                          : target == kElemVideoCapture ? "Uploader une video"
+                                                        : "Uploader un enregistrement";
+    element->SetLibelle(caption);
+    element->m_captionFromQuestionnaire = false;
+    element->SetCodeQuestion(question->GetCodeQuestion());
+    element->SetHTMLCell("class='media-capture'");
+    screen->AddElement(std::move(element));
+  }
+  for (int i = before; i < screen->GetNbreElement(); ++i) {
+    elements.push_back(i);
+    auto hidden = std::make_unique<CElement>(*screen->GetAdrElement(i));
+    hidden->SetDeleted(true);
+    saved.push_back(std::move(hidden));
+    savedPositions.push_back(static_cast<std::uint32_t>(i));
+  }
+  for (int index : m_selection) {
+    CElement& e = *screen->GetAdrElement(index);
+    if (!IsConvertibleElement(target, e.GetType(), e.GetCodeModalite())) continue;
+    saved.push_back(std::make_unique<CElement>(e));
+    savedPositions.push_back(static_cast<std::uint32_t>(index));
+    e.SetDeleted(true);
+  }
+  return true;
+}
+
+void CScreenView::ConvertSelection(unsigned command) {
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  if (!document) return;
+  std::int16_t target = kElemSingle;
+  int mode = 0;
+  switch (command) {
+    case kComboStyle: target = kElemResponseCombo; mode = 1; break;
+    case kListStyle: target = kElemResponseList; break;
+    case kCapturePicture: target = kElemPictureCapture; mode = 5; break;
+    case kCaptureVideo: target = kElemVideoCapture; mode = 5; break;
+    case kCaptureSound: target = kElemSoundCapture; mode = 5; break;
+    default: break;
+  }
+  std::vector<int> elements;
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  if (!ConvertQuestionElements(target, mode, elements, saved, positions)) return;
+  // Classic responses record nothing when nothing changed.
+  if (command == kClassicResponses && saved.empty()) return;
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
+                                                          std::move(positions), m_document.GetScreenIndex()));
+  RebuildView();
+  if (target == kElemResponseCombo || target == kElemResponseList)
+    for (int index : elements)
+      if (GetScreen()->GetAdrElement(index)->GetType() == target) SetSelection({index});
+  m_document.RefreshTabView();
 }
 
 }  // namespace duvodi

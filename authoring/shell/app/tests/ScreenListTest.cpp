@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "authoring/screens/document/ScreenListView.h"
+#include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/document/ScreenPage.h"
+#include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
 #include "authoring/library/DBLibrary.h"
 #include "authoring/settings/IniFile.h"
@@ -80,6 +82,17 @@ std::string ScreensBytes(CQuestionnaire& q) {
   std::string all;
   for (int i = 0; i < q.GetNbreEcran(); ++i) all += Bytes(*q.GetAdrEcran(i));
   for (int i = 0; i < q.GetScreenGroupCount(); ++i) all += Bytes(*q.GetAdrScreenGroup(i));
+  return all;
+}
+
+// What the respondent sees of a screen: its data and its live elements (an
+// element whose addition was undone stays in the screen, deleted).
+std::string LiveBytes(const CEcran& screen) {
+  CEcran copy(screen);
+  copy.DeleteAllElements();
+  std::string all = Bytes(copy);
+  for (int i = 0; i < screen.GetNbreElement(); ++i)
+    if (!screen.GetAdrElement(i)->EstSupprime()) all += Bytes(*CEcran(screen).GetAdrElement(i));
   return all;
 }
 
@@ -147,6 +160,7 @@ using screen_list::Click;
 using screen_list::FirstQuestion;
 using screen_list::Offered;
 using screen_list::Press;
+using screen_list::LiveBytes;
 using screen_list::ScreensBytes;
 
 class ScreenListTest : public ::testing::Test {
@@ -732,4 +746,150 @@ TEST_F(ScreenListTest, AltEnterInTheDesignerEditsTheScreen) {
   EXPECT_EQ(list->Tree().GetItemText(list->FindScreenItem(screen)).utf8_string(), q.GetEcran(screen).GetCaption(q));
   Accelerator(*frame, "Ctrl+Z");
   EXPECT_EQ(ScreensBytes(q), before);
+}
+
+// The designer's "Styles": a closed question's responses become a combo box,
+// a drop-down list and classic responses again; a refusal changes nothing;
+// every step is one Ctrl+Z giving back the screen's bytes.
+TEST_F(ScreenListTest, TheStylesConvertAQuestionsResponsesStepByStep) {
+  CQuestionnaire& q = Edited();
+  // A screen of one closed question, not multiple, with a few responses.
+  int screen = -1;
+  const CQuestion* question = nullptr;
+  for (const wxTreeItemId& item : Screens()) {
+    const CEcran& s = q.GetEcran(list->IndexOf(item));
+    const std::vector<std::int32_t> ids = s.GetUsedQuestionIDs();
+    const CQuestion* found = nullptr;
+    if (ids.size() == 1 && q.FindQuestionById(ids[0], found) && found->EstAModalite() && !found->m_multiple) {
+      screen = list->IndexOf(item);
+      question = found;
+      break;
+    }
+  }
+  ASSERT_GE(screen, 0);
+  Click(list->Tree(), list->FindScreenItem(screen));
+  Choose(*list, CScreenListView::kOpen);
+  duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(screen, false)->GetFrame());
+  ASSERT_NE(view, nullptr);
+  auto selectTheQuestion = [&] {
+    std::vector<int> all;
+    for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i) {
+      const CElement& e = *q.GetEcran(screen).GetAdrElement(i);
+      if (!e.EstSupprime() && e.GetCodeQuestion() == question->GetCodeQuestion()) all.push_back(i);
+    }
+    view->SetSelection(all);
+    return all;
+  };
+  auto liveKinds = [&] {
+    std::vector<std::int16_t> kinds;
+    for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i)
+      if (!q.GetEcran(screen).GetAdrElement(i)->EstSupprime()) kinds.push_back(q.GetEcran(screen).GetAdrElement(i)->GetType());
+    return kinds;
+  };
+  auto count = [](const std::vector<std::int16_t>& kinds, std::int16_t kind) {
+    return std::count(kinds.begin(), kinds.end(), kind);
+  };
+  const std::string original = LiveBytes(q.GetEcran(screen));
+  const std::int64_t responses = count(liveKinds(), kElemSingle);
+  ASSERT_GT(responses, 1);
+
+  // One response left out: refused, nothing changes.
+  std::vector<int> all = selectTheQuestion();
+  std::vector<int> some;
+  bool leftOut = false;
+  for (int index : all) {
+    if (!leftOut && q.GetEcran(screen).GetAdrElement(index)->GetType() == kElemSingle) {
+      leftOut = true;
+      continue;
+    }
+    some.push_back(index);
+  }
+  view->SetSelection(some);
+  nuvtest::Prompter().AnswerMessage(IDOK, "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments d'une question");
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kComboStyle));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == original);
+  // An open question's capture is refused on a closed one.
+  selectTheQuestion();
+  nuvtest::Prompter().AnswerMessage(IDOK, "La question doit \xC3\xAAtre ouverte !");
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kCapturePicture));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  const int steps = Steps();
+  std::vector<std::string> states = {LiveBytes(q.GetEcran(screen))};
+  selectTheQuestion();
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kComboStyle));
+  EXPECT_EQ(count(liveKinds(), kElemSingle), 0);
+  EXPECT_EQ(count(liveKinds(), kElemResponseCombo), 1);
+  ASSERT_EQ(view->GetSelection().size(), 1u);
+  states.push_back(LiveBytes(q.GetEcran(screen)));
+  selectTheQuestion();
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kListStyle));
+  EXPECT_EQ(count(liveKinds(), kElemResponseCombo), 0);
+  EXPECT_EQ(count(liveKinds(), kElemResponseList), 1);
+  states.push_back(LiveBytes(q.GetEcran(screen)));
+  selectTheQuestion();
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kClassicResponses));
+  EXPECT_EQ(count(liveKinds(), kElemResponseList), 0);
+  EXPECT_EQ(count(liveKinds(), kElemSingle), responses);
+  states.push_back(LiveBytes(q.GetEcran(screen)));
+  EXPECT_EQ(Steps(), steps + 3);
+  // Classic responses again: nothing to convert, no step.
+  selectTheQuestion();
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kClassicResponses));
+  EXPECT_EQ(Steps(), steps + 3);
+
+  for (int i = 3; i > 0; --i) {
+    Accelerator(*frame, "Ctrl+Z");
+    EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == states[static_cast<std::size_t>(i - 1)]) << i;
+  }
+  for (int i = 1; i <= 3; ++i) {
+    Accelerator(*frame, "Ctrl+Y");
+    EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == states[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
+// "Media capture" › "Image" on an open question: its entry gives way to a
+// picture capture button with the caption and cell of a capture.
+TEST_F(ScreenListTest, AnOpenQuestionsEntryBecomesAPictureCapture) {
+  CQuestionnaire& q = Edited();
+  int screen = -1;
+  std::int32_t id = 0;
+  for (const wxTreeItemId& item : Screens()) {
+    const CEcran& s = q.GetEcran(list->IndexOf(item));
+    const std::vector<std::int32_t> ids = s.GetUsedQuestionIDs();
+    const CQuestion* found = nullptr;
+    if (ids.size() == 1 && q.FindQuestionById(ids[0], found) && found->EstOuverte()) {
+      screen = list->IndexOf(item);
+      id = ids[0];
+      break;
+    }
+  }
+  ASSERT_GE(screen, 0) << "the sample has an open question";
+  Click(list->Tree(), list->FindScreenItem(screen));
+  Choose(*list, CScreenListView::kOpen);
+  duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(screen, false)->GetFrame());
+  ASSERT_NE(view, nullptr);
+  std::vector<int> all;
+  for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i)
+    if (q.GetEcran(screen).GetAdrElement(i)->GetCodeQuestion() == id) all.push_back(i);
+  view->SetSelection(all);
+  const std::string before = LiveBytes(q.GetEcran(screen));
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kCapturePicture));
+  int captures = 0, entries = 0;
+  for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i) {
+    const CElement& e = *q.GetEcran(screen).GetAdrElement(i);
+    if (e.EstSupprime()) continue;
+    entries += e.GetType() == kElemOpen ? 1 : 0;
+    if (e.GetType() == kElemPictureCapture) {
+      ++captures;
+      EXPECT_EQ(e.GetLibelle(), "Prendre une photo");
+      EXPECT_EQ(e.m_htmlCell, "class='media-capture'");
+      EXPECT_EQ(e.GetCodeQuestion(), id);
+    }
+  }
+  EXPECT_EQ(captures, 1);
+  EXPECT_EQ(entries, 0);
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == before);
 }
