@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -892,4 +893,72 @@ TEST_F(ScreenListTest, AnOpenQuestionsEntryBecomesAPictureCapture) {
   EXPECT_EQ(entries, 0);
   Accelerator(*frame, "Ctrl+Z");
   EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == before);
+}
+
+// The Styles' refusals, each by its message and with the screen unchanged.
+TEST_F(ScreenListTest, TheStylesRefuseWhatDoesNotFit) {
+  CQuestionnaire& q = Edited();
+  auto screenOf = [&](const std::function<bool(const CQuestion&)>& fits) {
+    for (const wxTreeItemId& item : Screens()) {
+      const CEcran& s = q.GetEcran(list->IndexOf(item));
+      const std::vector<std::int32_t> ids = s.GetUsedQuestionIDs();
+      const CQuestion* found = nullptr;
+      if (ids.size() == 1 && q.FindQuestionById(ids[0], found) && fits(*found)) return list->IndexOf(item);
+    }
+    return -1;
+  };
+  const int multiple = screenOf([](const CQuestion& c) { return c.EstAModalite() && c.m_multiple; });
+  const int open = screenOf([](const CQuestion& c) { return c.EstOuverte(); });
+  const int closed = screenOf([](const CQuestion& c) { return c.EstAModalite() && !c.m_multiple; });
+  ASSERT_GE(multiple, 0);
+  ASSERT_GE(open, 0);
+  ASSERT_GE(closed, 0);
+  // A second question's screen, merged below the closed one for a two-question selection.
+  struct Case {
+    const char* what;
+    int screen;
+    unsigned command;
+    const char* message;
+    bool twoQuestions = false, unknownQuestion = false;
+  };
+  const Case cases[] = {
+      {"a combo of a multiple question", multiple, duvodi::CScreenView::kComboStyle,
+       "La question ne peut pas \xC3\xAAtre multiple"},
+      {"a list of an open question", open, duvodi::CScreenView::kListStyle,
+       "La question doit-\xC3\xAAtre \xC3\xA0 modalit\xC3\xA9s"},
+      {"a capture of a closed question", closed, duvodi::CScreenView::kCaptureVideo,
+       "La question doit \xC3\xAAtre ouverte !"},
+      {"two questions", closed, duvodi::CScreenView::kComboStyle,
+       "S\xC3\xA9lectionner les \xC3\xA9l\xC3\xA9ment d'une seule question", true},
+      {"a question gone from the questionnaire", closed, duvodi::CScreenView::kListStyle,
+       "La question a \xC3\xA9t\xC3\xA9 supprim\xC3\xA9" "e...", false, true},
+  };
+  for (const Case& c : cases) {
+    CEcran& screen = *q.GetAdrEcran(c.screen);
+    if (c.twoQuestions) {
+      auto other = std::make_unique<CElement>(kElemNumeric);
+      other->SetCodeQuestion(q.GetQuestion(0).GetCodeQuestion() == screen.GetUsedQuestionIDs()[0]
+                                 ? q.GetQuestion(1).GetCodeQuestion()
+                                 : q.GetQuestion(0).GetCodeQuestion());
+      screen.AddElement(std::move(other));
+    }
+    if (c.unknownQuestion)
+      for (int i = 0; i < screen.GetNbreElement(); ++i) screen.GetAdrElement(i)->SetCodeQuestion(987654);
+    Click(list->Tree(), list->FindScreenItem(c.screen));
+    Choose(*list, CScreenListView::kOpen);
+    duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(c.screen, false)->GetFrame());
+    ASSERT_NE(view, nullptr) << c.what;
+    view->RebuildView();
+    std::vector<int> all;
+    for (int i = 0; i < screen.GetNbreElement(); ++i)
+      if (!screen.GetAdrElement(i)->EstSupprime()) all.push_back(i);
+    view->SetSelection(all);
+    const std::string before = LiveBytes(screen);
+    const int steps = Steps();
+    nuvtest::Prompter().AnswerMessage(IDOK, c.message);
+    ASSERT_TRUE(ui::SendCommand(*view, c.command)) << c.what;
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.what;
+    EXPECT_TRUE(LiveBytes(screen) == before) << c.what;
+    EXPECT_EQ(Steps(), steps) << c.what;
+  }
 }
