@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -961,4 +962,46 @@ TEST_F(ScreenListTest, TheStylesRefuseWhatDoesNotFit) {
     EXPECT_TRUE(LiveBytes(screen) == before) << c.what;
     EXPECT_EQ(Steps(), steps) << c.what;
   }
+}
+
+// Seeded conversions over the sample's screens of one closed question: each
+// undo gives back what the screen showed, each redo the converted screen.
+TEST_F(ScreenListTest, SeededConversionsUndoAndRedoByteForByte) {
+  CQuestionnaire& q = Edited();
+  std::mt19937 random(79);
+  const unsigned commands[] = {duvodi::CScreenView::kComboStyle, duvodi::CScreenView::kListStyle,
+                               duvodi::CScreenView::kClassicResponses};
+  int converted = 0;
+  for (const wxTreeItemId& item : Screens()) {
+    const int screen = list->IndexOf(item);
+    const std::vector<std::int32_t> ids = q.GetEcran(screen).GetUsedQuestionIDs();
+    const CQuestion* question = nullptr;
+    if (ids.size() != 1 || !q.FindQuestionById(ids[0], question) || !question->EstAModalite() || question->m_multiple)
+      continue;
+    if (random() % 2) continue;
+    Click(list->Tree(), item);
+    Choose(*list, CScreenListView::kOpen);
+    duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(screen, false)->GetFrame());
+    ASSERT_NE(view, nullptr);
+    for (int round = 0; round < 3; ++round) {
+      std::vector<int> all;
+      for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i)
+        if (!q.GetEcran(screen).GetAdrElement(i)->EstSupprime() && q.GetEcran(screen).GetAdrElement(i)->GetCodeQuestion() == ids[0])
+          all.push_back(i);
+      std::shuffle(all.begin(), all.end(), random);
+      view->SetSelection(all);
+      const std::string before = LiveBytes(q.GetEcran(screen));
+      const int steps = Steps();
+      ASSERT_TRUE(ui::SendCommand(*view, commands[random() % 3]));
+      if (Steps() == steps) continue;  // nothing to convert
+      const std::string after = LiveBytes(q.GetEcran(screen));
+      Accelerator(*frame, "Ctrl+Z");
+      EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == before) << screen << " round " << round;
+      Accelerator(*frame, "Ctrl+Y");
+      EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == after) << screen << " round " << round;
+      ++converted;
+    }
+  }
+  EXPECT_GT(converted, 3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
