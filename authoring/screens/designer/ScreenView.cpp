@@ -163,7 +163,9 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
                            kListStyle,
                            kCapturePicture,
                            kCaptureVideo,
-                           kCaptureSound}) {
+                           kCaptureSound,
+                           kPastePresentation,
+                           kPasteKvcProperties}) {
     platform::ui::BindCommand(route, command, [this, command] { Do(command); });
     platform::ui::BindUpdate(route, command, [this, command](platform::ui::CCmdUI& cmd) {
       cmd.Enable(CanDo(command));
@@ -670,6 +672,10 @@ bool CScreenView::CanDo(unsigned command) const {
     case kCaptureSound:
       // Always offered: a selection that does not fit is refused with a message.
       return GetScreen() != nullptr;
+    case kPastePresentation:
+    case kPasteKvcProperties:
+      return GetScreen() != nullptr && selected > 0 &&
+             platform::ui::IsClipboardFormatAvailable(ControlClipboardFormat());
     case kInsertResponseFilter:
     case kInsertHierarchicalList: {
       const CEcran* screen = GetScreen();
@@ -723,6 +729,10 @@ void CScreenView::Do(unsigned command) {
     case kCaptureVideo:
     case kCaptureSound:
       ConvertSelection(command);
+      break;
+    case kPastePresentation:
+    case kPasteKvcProperties:
+      PasteOntoSelection(command);
       break;
     case kSelectAll:
       m_selection.clear();
@@ -1495,6 +1505,54 @@ void CScreenView::ConvertSelection(unsigned command) {
   if (target == kElemResponseCombo || target == kElemResponseList)
     for (int index : elements)
       if (GetScreen()->GetAdrElement(index)->GetType() == target) SetSelection({index});
+  m_document.RefreshTabView();
+}
+
+}  // namespace duvodi
+
+namespace duvodi {
+
+void CScreenView::PasteOntoSelection(unsigned command) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  if (!screen || !document || m_selection.empty()) return;
+  std::vector<std::uint8_t> block;
+  ObArray<CElement> copies;
+  std::string error;
+  if (!platform::ui::GetClipboardData(ControlClipboardFormat(), block)) {
+    AfxMessageBox(kPasteRefused, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (!ReadControlBlock(block, copies, error)) {
+    AfxMessageBox(error.empty() ? std::string(kPasteRefused) : error, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (copies.empty()) return;
+  auto key = [](const CElement& e) {
+    return SMatchKey{e.GetType(), e.GetCodeQuestion(), e.GetCodeModalite(), e.m_rect};
+  };
+  std::vector<SMatchKey> targets, sources;
+  for (int index : m_selection) targets.push_back(key(*screen->GetAdrElement(index)));
+  for (const auto& copy : copies) sources.push_back(key(*copy));
+  const std::vector<int> match = MatchPastedElements(targets, sources);
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  for (std::size_t i = 0; i < match.size(); ++i) {
+    if (match[i] < 0) continue;
+    CElement& target = *screen->GetAdrElement(m_selection[i]);
+    saved.push_back(std::make_unique<CElement>(target));
+    positions.push_back(static_cast<std::uint32_t>(m_selection[i]));
+    const CElement& from = *copies[static_cast<std::size_t>(match[i])];
+    if (command == kPastePresentation)
+      target.CopyPresentation(from);
+    else
+      target.CopyKVCProperties(from);
+  }
+  m_selection.clear();
+  if (!saved.empty())
+    document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
+                                                            std::move(positions), m_document.GetScreenIndex()));
+  RebuildView();
   m_document.RefreshTabView();
 }
 

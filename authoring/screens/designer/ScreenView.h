@@ -113,6 +113,8 @@ class CScreenView : public wxScrolledCanvas {
     kCapturePicture = 33098,
     kCaptureVideo = 33099,
     kCaptureSound = 33104,
+    kPastePresentation = 32921,
+    kPasteKvcProperties = 33082,
   };
   // Whether an element of `kind` (and response) gives way to the layout `target`.
   static bool IsConvertibleElement(std::int16_t target, std::int16_t kind, std::int32_t response);
@@ -185,6 +187,9 @@ class CScreenView : public wxScrolledCanvas {
                                ObArray<CObjet>& saved, CDWordArray& savedPositions);
   // The conversion commands, each one undo step.
   void ConvertSelection(unsigned command);
+  // The copied elements' presentation (or extension-control properties)
+  // onto the matching selected elements, one undo step.
+  void PasteOntoSelection(unsigned command);
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);
   void ToggleFontFlag(unsigned command);

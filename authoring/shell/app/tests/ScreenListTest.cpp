@@ -1005,3 +1005,54 @@ TEST_F(ScreenListTest, SeededConversionsUndoAndRedoByteForByte) {
   EXPECT_GT(converted, 3);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
+
+// "Coller la présentation": one question's elements copied with Ctrl+C lend
+// their look to another question's, label to label and n-th response to n-th.
+TEST_F(ScreenListTest, PastingAPresentationRestylesTheMatchingElements) {
+  CQuestionnaire& q = Edited();
+  std::vector<int> closed;
+  for (const wxTreeItemId& item : Screens()) {
+    const std::vector<std::int32_t> ids = q.GetEcran(list->IndexOf(item)).GetUsedQuestionIDs();
+    const CQuestion* found = nullptr;
+    if (ids.size() == 1 && q.FindQuestionById(ids[0], found) && found->EstAModalite() && !found->m_multiple)
+      closed.push_back(list->IndexOf(item));
+  }
+  ASSERT_GE(closed.size(), 2u);
+  const int from = closed[0], onto = closed[1];
+  auto openAndSelect = [&](int screen) {
+    Click(list->Tree(), list->FindScreenItem(screen));
+    Choose(*list, CScreenListView::kOpen);
+    duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(screen, false)->GetFrame());
+    std::vector<int> all;
+    for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i)
+      if (!q.GetEcran(screen).GetAdrElement(i)->EstSupprime()) all.push_back(i);
+    if (view) view->SetSelection(all);
+    return view;
+  };
+  for (int i = 0; i < q.GetEcran(from).GetNbreElement(); ++i) q.GetAdrEcran(from)->GetAdrElement(i)->m_backColour = 0x00FF00;
+  duvodi::CScreenView* source = openAndSelect(from);
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(ui::SendCommand(*source, duvodi::CScreenView::kCopy));
+  duvodi::CScreenView* target = openAndSelect(onto);
+  ASSERT_NE(target, nullptr);
+  const std::string before = LiveBytes(q.GetEcran(onto));
+  const int steps = Steps();
+  ASSERT_TRUE(ui::QueryUpdate(*target, duvodi::CScreenView::kPastePresentation).m_enabled);
+  ASSERT_TRUE(ui::SendCommand(*target, duvodi::CScreenView::kPastePresentation));
+  EXPECT_EQ(Steps(), steps + 1);
+  auto countOf = [&](int screen, std::int16_t kind) {
+    int n = 0;
+    for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i)
+      n += !q.GetEcran(screen).GetAdrElement(i)->EstSupprime() && q.GetEcran(screen).GetAdrElement(i)->GetType() == kind;
+    return n;
+  };
+  int green = 0;
+  for (int i = 0; i < q.GetEcran(onto).GetNbreElement(); ++i) {
+    const CElement& e = *q.GetEcran(onto).GetAdrElement(i);
+    if (!e.EstSupprime() && e.m_backColour == 0x00FF00) ++green;
+  }
+  EXPECT_EQ(green, std::min(countOf(from, kElemSingle), countOf(onto, kElemSingle)) +
+                       std::min(countOf(from, kElemLabel), countOf(onto, kElemLabel)));
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_TRUE(LiveBytes(q.GetEcran(onto)) == before);
+}
