@@ -165,7 +165,8 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
                            kCaptureVideo,
                            kCaptureSound,
                            kPastePresentation,
-                           kPasteKvcProperties}) {
+                           kPasteKvcProperties,
+                           kSplitScreen}) {
     platform::ui::BindCommand(route, command, [this, command] { Do(command); });
     platform::ui::BindUpdate(route, command, [this, command](platform::ui::CCmdUI& cmd) {
       cmd.Enable(CanDo(command));
@@ -620,6 +621,7 @@ const char* const kDeleteTexts[] = {
     "Etes-vous certain de vouloir supprimer ce(s) \xC3\xA9l\xC3\xA9ment(s)  ?",
 };
 constexpr const char* kPasteRefused = "Impossible de coller";
+constexpr unsigned kIdsSplitRefused = 63463, kIdsSplitCaption = 63464;
 constexpr const char* kCopyFailed = "Erreur lors de la copie vers le Bloc-Note";
 constexpr const char* kNoAnswerRefused = "La question doit autoriser les non-r\xC3\xA9ponses !";
 constexpr const char* kNoAnswerTwice =
@@ -672,6 +674,8 @@ bool CScreenView::CanDo(unsigned command) const {
     case kCaptureSound:
       // Always offered: a selection that does not fit is refused with a message.
       return GetScreen() != nullptr;
+    case kSplitScreen:
+      return GetScreen() != nullptr && selected > 0;
     case kPastePresentation:
     case kPasteKvcProperties:
       return GetScreen() != nullptr && selected > 0 &&
@@ -733,6 +737,9 @@ void CScreenView::Do(unsigned command) {
     case kPastePresentation:
     case kPasteKvcProperties:
       PasteOntoSelection(command);
+      break;
+    case kSplitScreen:
+      SplitScreen();
       break;
     case kSelectAll:
       m_selection.clear();
@@ -1554,6 +1561,71 @@ void CScreenView::PasteOntoSelection(unsigned command) {
                                                             std::move(positions), m_document.GetScreenIndex()));
   RebuildView();
   m_document.RefreshTabView();
+}
+
+}  // namespace duvodi
+
+namespace duvodi {
+
+void CScreenView::SplitScreen() {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* q = document ? document->GetEditedQuestionnaire() : nullptr;
+  if (!screen || !q || m_selection.empty()) return;
+  std::set<std::int32_t> all, selected, unselected;
+  for (int i = 0; i < screen->GetNbreElement(); ++i) {
+    const CElement& e = *screen->GetAdrElement(i);
+    if (e.EstSupprime() || e.GetCodeQuestion() == 0) continue;
+    all.insert(e.GetCodeQuestion());
+    const bool chosen = std::find(m_selection.begin(), m_selection.end(), i) != m_selection.end();
+    (chosen ? selected : unselected).insert(e.GetCodeQuestion());
+  }
+  bool shared = false;
+  for (std::int32_t id : selected) shared = shared || unselected.count(id) > 0;
+  if (all.size() < 2 || selected.empty() || all.size() == selected.size() || all.size() == unselected.size() || shared) {
+    AfxMessageBox(platform::strings::LoadString(kIdsSplitRefused), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  const int group = screen->GetGroup();
+  auto made = std::make_unique<CEcran>(q);
+  made->SetGroup(group);
+  if (group >= 0 && group < q->GetScreenGroupCount()) {
+    const CGenerationSettings& settings = q->GetScreenGroup(group).GetGenerationSettings();
+    made->m_backColour = settings.GetGenerationBackColour();
+    made->m_foreColour = settings.GetGenerationForeColour();
+    made->m_toolbarPosition = settings.GetGenerationToolbarPosition();
+  }
+  CEcran* target = made.get();
+  const int index = q->AddEcran(std::move(made));
+  if (group >= 0 && group < q->GetScreenGroupCount()) q->GetAdrScreenGroup(group)->AddScreen(index);
+  char caption[64];
+  std::snprintf(caption, sizeof caption, platform::strings::LoadString(kIdsSplitCaption).c_str(), index + 1);
+  target->SetCaption(caption, true);
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  for (int i : m_selection) {
+    CElement& e = *screen->GetAdrElement(i);
+    auto copy = std::make_unique<CElement>(e);
+    copy->SetCodeElement(0);
+    target->AddElement(std::move(copy));
+    saved.push_back(std::make_unique<CElement>(e));
+    positions.push_back(static_cast<std::uint32_t>(i));
+    e.SetDeleted(true);
+  }
+  // Undo deletes the new screen and shows the elements again.
+  auto gone = std::make_unique<CEcran>(q);
+  gone->CopyProperties(*target);
+  gone->SetDeleted(true);
+  ObArray<CObjet> records;
+  records.push_back(std::make_unique<CScreenAction>(CScreenAction::kScreens, std::move(gone), index));
+  records.push_back(std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved), std::move(positions),
+                                                    m_document.GetScreenIndex()));
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
+  document->SetScreensModified();
+  RebuildView();
+  m_document.RefreshTabView();
+  document->AddScreenToScreenList(index);
+  document->FindScreenWindow(index, true);
 }
 
 }  // namespace duvodi

@@ -115,6 +115,7 @@ class CScreenView : public wxScrolledCanvas {
     kCaptureSound = 33104,
     kPastePresentation = 32921,
     kPasteKvcProperties = 33082,
+    kSplitScreen = 32799,
   };
   // Whether an element of `kind` (and response) gives way to the layout `target`.
   static bool IsConvertibleElement(std::int16_t target, std::int16_t kind, std::int32_t response);
@@ -190,6 +191,8 @@ class CScreenView : public wxScrolledCanvas {
   // The copied elements' presentation (or extension-control properties)
   // onto the matching selected elements, one undo step.
   void PasteOntoSelection(unsigned command);
+  // The selected questions moved to a new screen of the group, one undo step.
+  void SplitScreen();
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);
   void ToggleFontFlag(unsigned command);

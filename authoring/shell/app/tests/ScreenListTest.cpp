@@ -1056,3 +1056,51 @@ TEST_F(ScreenListTest, PastingAPresentationRestylesTheMatchingElements) {
   Accelerator(*frame, "Ctrl+Z");
   EXPECT_TRUE(LiveBytes(q.GetEcran(onto)) == before);
 }
+
+// "Dissocier": on a screen of two questions (two screens merged), the second
+// question's elements go to a new screen of the group, which opens; a part of
+// a question is refused; Ctrl+Z takes the new screen away again.
+TEST_F(ScreenListTest, SplittingAQuestionOffMakesANewScreen) {
+  CQuestionnaire& q = Edited();
+  const auto [first, second] = MergeablePair();
+  ASSERT_GE(first, 0);
+  const int target = list->IndexOf(Screens()[static_cast<std::size_t>(first)]);
+  const std::int32_t moved = q.GetEcran(list->IndexOf(Screens()[static_cast<std::size_t>(second)])).GetUsedQuestionIDs().at(0);
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(first)]);
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(second)], true);
+  Choose(*list, CScreenListView::kMerge);
+  Click(list->Tree(), list->FindScreenItem(target));
+  Choose(*list, CScreenListView::kOpen);
+  duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(target, false)->GetFrame());
+  ASSERT_NE(view, nullptr);
+  std::vector<int> elements;
+  for (int i = 0; i < q.GetEcran(target).GetNbreElement(); ++i)
+    if (!q.GetEcran(target).GetAdrElement(i)->EstSupprime() && q.GetEcran(target).GetAdrElement(i)->GetCodeQuestion() == moved)
+      elements.push_back(i);
+  ASSERT_GT(elements.size(), 1u);
+  const std::string before = LiveBytes(q.GetEcran(target));
+  const int screens = q.GetNbreEcran(), shown = static_cast<int>(Screens().size()), steps = Steps();
+
+  view->SetSelection({elements.begin(), elements.end() - 1});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Vous devez s\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments");
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kSplitScreen));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(q.GetNbreEcran(), screens);
+
+  view->SetSelection(elements);
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kSplitScreen));
+  ASSERT_EQ(q.GetNbreEcran(), screens + 1);
+  const CEcran& made = q.GetEcran(screens);
+  EXPECT_EQ(made.GetCaption(q), "Ecran " + std::to_string(screens + 1));
+  EXPECT_EQ(made.GetUsedQuestionIDs(), std::vector<std::int32_t>{moved});
+  EXPECT_FALSE(q.GetEcran(target).EstPourCodeQuestion(moved));
+  EXPECT_EQ(static_cast<int>(Screens().size()), shown + 1);
+  EXPECT_NE(app->GetScreenView(screens, false), nullptr);
+  EXPECT_EQ(Steps(), steps + 1);
+
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_TRUE(q.GetEcran(screens).IsDeleted());
+  EXPECT_EQ(app->GetScreenView(screens, false), nullptr);
+  EXPECT_EQ(static_cast<int>(Screens().size()), shown);
+  EXPECT_TRUE(LiveBytes(q.GetEcran(target)) == before);
+}
