@@ -211,6 +211,9 @@ TEST(ControlMedia, TheButtonsDrawOverTheElementsColourWithTheirLooks) {
         coloured = coloured || std::abs(g[0] - g[1]) > 12 || std::abs(g[1] - g[2]) > 12;
       }
     EXPECT_TRUE(green) << std::hex << back;
-    if (back != 0x3366CCu) EXPECT_FALSE(coloured) << std::hex << back << ": the grey look";
+    // Over a coloured element the grey icon's smoothed edges take some of its colour.
+    if (back != 0x3366CCu) {
+      EXPECT_FALSE(coloured) << std::hex << back << ": the grey look";
+    }
   }
 }
