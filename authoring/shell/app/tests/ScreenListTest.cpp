@@ -21,6 +21,7 @@
 #include "authoring/screens/document/ScreenListView.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/document/ScreenPage.h"
+#include "authoring/screens/run/ScreenWnd.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
 #include "authoring/library/DBLibrary.h"
@@ -1103,4 +1104,33 @@ TEST_F(ScreenListTest, SplittingAQuestionOffMakesANewScreen) {
   EXPECT_EQ(app->GetScreenView(screens, false), nullptr);
   EXPECT_EQ(static_cast<int>(Screens().size()), shown);
   EXPECT_TRUE(LiveBytes(q.GetEcran(target)) == before);
+}
+
+// "Tester écran" runs a test interview from the caret screen's first
+// question; with the caret on the group it starts at screen 0.
+TEST_F(ScreenListTest, TestScreenRunsFromTheCaretsScreen) {
+  CQuestionnaire& q = Edited();
+  std::vector<std::int32_t> shown;
+  auto stop = [&](ui::CModalWindow& window) {
+    auto& run = static_cast<duvodi::CScreenWnd&>(window);
+    shown = run.GetScreen().GetUsedQuestionIDs();
+    run.DoAction(2);
+  };
+  const wxTreeItemId third = Screens().at(3);
+  const std::vector<std::int32_t> expected = q.GetEcran(list->IndexOf(third)).GetUsedQuestionIDs();
+  Click(list->Tree(), third);
+  list->Tree().SetFocusedItem(third);
+  nuvtest::Prompter().AnswerDialog(stop, duvodi::CScreenWnd::kTemplate);
+  const int interview = app->GetDocument().PeekNextTestInterviewNumber();
+  Choose(*list, CScreenListView::kTest);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(app->GetDocument().PeekNextTestInterviewNumber(), interview + 1);
+
+  Click(list->Tree(), Group());
+  list->Tree().SetFocusedItem(Group());
+  nuvtest::Prompter().AnswerDialog(stop, duvodi::CScreenWnd::kTemplate);
+  Choose(*list, CScreenListView::kTest);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(shown, q.GetEcran(0).GetUsedQuestionIDs());
 }
