@@ -166,7 +166,11 @@ CScreenView::CScreenView(wxWindow* parent, CScreenDoc& document, GridSource grid
                            kCaptureSound,
                            kPastePresentation,
                            kPasteKvcProperties,
-                           kSplitScreen}) {
+                           kSplitScreen,
+                           kFastFinder,
+                           kResponseBlock,
+                           kSlider,
+                           kStopWatch}) {
     platform::ui::BindCommand(route, command, [this, command] { Do(command); });
     platform::ui::BindUpdate(route, command, [this, command](platform::ui::CCmdUI& cmd) {
       cmd.Enable(CanDo(command));
@@ -672,6 +676,10 @@ bool CScreenView::CanDo(unsigned command) const {
     case kCapturePicture:
     case kCaptureVideo:
     case kCaptureSound:
+    case kFastFinder:
+    case kResponseBlock:
+    case kSlider:
+    case kStopWatch:
       // Always offered: a selection that does not fit is refused with a message.
       return GetScreen() != nullptr;
     case kSplitScreen:
@@ -740,6 +748,12 @@ void CScreenView::Do(unsigned command) {
       break;
     case kSplitScreen:
       SplitScreen();
+      break;
+    case kFastFinder:
+    case kResponseBlock:
+    case kSlider:
+    case kStopWatch:
+      ReplaceByOne(command);
       break;
     case kSelectAll:
       m_selection.clear();
@@ -1346,14 +1360,14 @@ bool CScreenView::IsConvertibleElement(std::int16_t target, std::int16_t kind, s
   }
 }
 
-const CQuestion* CScreenView::GetSelectedQuestion(int mode) const {
+const CQuestion* CScreenView::GetSelectedQuestion(int mode, bool countLabels) const {
   const CEcran* screen = GetScreen();
   CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
   if (!screen || !document || m_selection.empty()) return nullptr;
   std::set<std::int32_t> selected, unselected;
   for (int i = 0; i < screen->GetNbreElement(); ++i) {
     const CElement& e = *screen->GetAdrElement(i);
-    if (e.GetType() == kElemLabel || e.EstSupprime() || e.GetCodeQuestion() == 0) continue;
+    if ((!countLabels && e.GetType() == kElemLabel) || e.EstSupprime() || e.GetCodeQuestion() == 0) continue;
     const bool chosen = std::find(m_selection.begin(), m_selection.end(), i) != m_selection.end();
     (chosen ? selected : unselected).insert(e.GetCodeQuestion());
   }
@@ -1626,6 +1640,83 @@ void CScreenView::SplitScreen() {
   m_document.RefreshTabView();
   document->AddScreenToScreenList(index);
   document->FindScreenWindow(index, true);
+}
+
+}  // namespace duvodi
+
+namespace duvodi {
+
+void CScreenView::ReplaceByOne(unsigned command) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  if (!screen || !document || m_selection.empty()) return;
+  const bool numeric = command == kSlider || command == kStopWatch;
+  const int mode = numeric ? 4 : command == kFastFinder ? 0 : -1;
+  const CQuestion* question = GetSelectedQuestion(mode, numeric);
+  if (!question) return;
+  auto replaced = [&](const CElement& e) {
+    const std::int16_t kind = e.GetType();
+    if (command == kFastFinder)
+      return kind == kElemSingle || kind == kElemMultiple || kind == kElemOtherCombo || kind == kElemResponseList;
+    if (command == kResponseBlock) return kind != kElemLabel;
+    return kind == kElemNumeric;
+  };
+  int anchor = -1;
+  bool label = false;
+  for (int index : m_selection) {
+    const CElement& e = *screen->GetAdrElement(index);
+    label = label || e.GetType() == kElemLabel;
+    if (anchor < 0 && replaced(e)) anchor = index;
+  }
+  // A slider or a stopwatch needs the question's label and its numeric entry.
+  if (anchor < 0 || (numeric && !label)) return;
+  const CElement& a = *screen->GetAdrElement(anchor);
+  std::unique_ptr<CElement> made;
+  if (command == kSlider) {
+    made = std::make_unique<CElement>(a);
+    made->m_type = kElemGauge;
+    made->SetLibelle("");
+    made->m_captionFromQuestionnaire = false;
+    made->m_border = 2;
+    made->SetCodeElement(0);
+  } else if (command == kStopWatch) {
+    made = std::make_unique<CElement>(kElemStopwatch);
+    made->m_rect = CRectDouble(a.m_rect.GetLeft(), a.m_rect.GetTop(), 2500, 400);
+    made->m_backColour = 0x000000;
+    made->m_textColour = 0x64FF64;  // 0x00BBGGRR: red 100, green 255, blue 100
+    made->m_captionFromQuestionnaire = false;
+    made->SetCodeQuestion(question->GetCodeQuestion());
+  } else {
+    made = std::make_unique<CElement>(command == kFastFinder ? kElemFastFinder : kElemResponseBlock);
+    made->SetCodeQuestion(question->GetCodeQuestion());
+    made->m_rect = a.m_rect;
+    made->m_rect.m_height = 1050;
+    made->m_showEntryCode = false;
+    made->m_suffixEntryOrder = false;
+    made->m_transparent = 0;
+    made->m_border = 1;
+  }
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  const int index = screen->AddElement(std::move(made));
+  if (index < 0) return;
+  auto hidden = std::make_unique<CElement>(*screen->GetAdrElement(index));
+  hidden->SetDeleted(true);
+  saved.push_back(std::move(hidden));
+  positions.push_back(static_cast<std::uint32_t>(index));
+  for (int i : m_selection) {
+    CElement& e = *screen->GetAdrElement(i);
+    // The slider and the stopwatch replace the first numeric entry only.
+    if (!replaced(e) || (numeric && i != anchor)) continue;
+    saved.push_back(std::make_unique<CElement>(e));
+    positions.push_back(static_cast<std::uint32_t>(i));
+    e.SetDeleted(true);
+  }
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
+                                                          std::move(positions), m_document.GetScreenIndex()));
+  RebuildView();
+  if (!numeric) SetSelection({index});
+  m_document.RefreshTabView();
 }
 
 }  // namespace duvodi

@@ -116,6 +116,10 @@ class CScreenView : public wxScrolledCanvas {
     kPastePresentation = 32921,
     kPasteKvcProperties = 33082,
     kSplitScreen = 32799,
+    kFastFinder = 32922,
+    kResponseBlock = 33015,
+    kSlider = 32919,
+    kStopWatch = 32923,
   };
   // Whether an element of `kind` (and response) gives way to the layout `target`.
   static bool IsConvertibleElement(std::int16_t target, std::int16_t kind, std::int32_t response);
@@ -181,7 +185,8 @@ class CScreenView : public wxScrolledCanvas {
   // The one question whose every element is selected, fit for `mode`
   // (0 closed, 1 closed not multiple, 2 multiple, 3 ranked, 4 numeric,
   // 5 open, -1 any); null, after its message, when there is none.
-  const CQuestion* GetSelectedQuestion(int mode) const;
+  // `countLabels`: the question's labels must be selected too.
+  const CQuestion* GetSelectedQuestion(int mode, bool countLabels = false) const;
   // The selected question's elements shown as `target`: old ones flagged
   // deleted, new ones appended; `saved` holds the copies for the undo step.
   bool ConvertQuestionElements(std::int16_t target, int mode, std::vector<int>& elements,
@@ -193,6 +198,9 @@ class CScreenView : public wxScrolledCanvas {
   void PasteOntoSelection(unsigned command);
   // The selected questions moved to a new screen of the group, one undo step.
   void SplitScreen();
+  // Fast finder, response block, slider and stopwatch: the question's
+  // elements replaced by one element built here, one undo step.
+  void ReplaceByOne(unsigned command);
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);
   void ToggleFontFlag(unsigned command);

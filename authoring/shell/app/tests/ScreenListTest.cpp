@@ -219,6 +219,34 @@ class ScreenListTest : public ::testing::Test {
     return screens;
   }
   int Steps() { return app->GetDocument().UndoList().GetPosition(); }
+  // The first screen showing only one question that fits.
+  int ScreenOfOne(const std::function<bool(const CQuestion&)>& fits) {
+    CQuestionnaire& q = Edited();
+    for (const wxTreeItemId& item : Screens()) {
+      const std::vector<std::int32_t> ids = q.GetEcran(list->IndexOf(item)).GetUsedQuestionIDs();
+      const CQuestion* found = nullptr;
+      if (ids.size() == 1 && q.FindQuestionById(ids[0], found) && fits(*found)) return list->IndexOf(item);
+    }
+    return -1;
+  }
+  // The screen opened from the list, with every live element selected.
+  duvodi::CScreenView* OpenSelectingAll(int screen) {
+    Click(list->Tree(), list->FindScreenItem(screen));
+    Choose(*list, CScreenListView::kOpen);
+    duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(screen, false)->GetFrame());
+    std::vector<int> all;
+    for (int i = 0; i < Edited().GetEcran(screen).GetNbreElement(); ++i)
+      if (!Edited().GetEcran(screen).GetAdrElement(i)->EstSupprime()) all.push_back(i);
+    if (view) view->SetSelection(all);
+    return view;
+  }
+  std::vector<std::int16_t> LiveKinds(int screen) {
+    std::vector<std::int16_t> kinds;
+    for (int i = 0; i < Edited().GetEcran(screen).GetNbreElement(); ++i)
+      if (!Edited().GetEcran(screen).GetAdrElement(i)->EstSupprime())
+        kinds.push_back(Edited().GetEcran(screen).GetAdrElement(i)->GetType());
+    return kinds;
+  }
   // Two neighbouring screens whose questions share their loops (none or the same).
   std::pair<int, int> MergeablePair() {
     const std::vector<wxTreeItemId> items = Screens();
@@ -1133,4 +1161,55 @@ TEST_F(ScreenListTest, TestScreenRunsFromTheCaretsScreen) {
   Choose(*list, CScreenListView::kTest);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(shown, q.GetEcran(0).GetUsedQuestionIDs());
+}
+
+// Fast finder, response block, slider and stopwatch: the question's elements
+// give way to the one element built, one step undone byte for byte.
+TEST_F(ScreenListTest, AQuestionBecomesAFastFinderABlockASliderOrAStopwatch) {
+  using V = duvodi::CScreenView;
+  const int closed = ScreenOfOne([](const CQuestion& c) { return c.EstAModalite() && !c.m_multiple; });
+  const int numeric = ScreenOfOne([](const CQuestion& c) { return c.EstNumeriqueLibre(); });
+  ASSERT_GE(closed, 0);
+  ASSERT_GE(numeric, 0);
+  struct Case {
+    unsigned command;
+    int screen;
+    std::int16_t made, gone;
+  };
+  const Case cases[] = {{V::kFastFinder, closed, kElemFastFinder, kElemSingle},
+                        {V::kResponseBlock, closed, kElemResponseBlock, kElemSingle},
+                        {V::kSlider, numeric, kElemGauge, kElemNumeric},
+                        {V::kStopWatch, numeric, kElemStopwatch, kElemNumeric}};
+  for (const Case& c : cases) {
+    const CEcran& screen = Edited().GetEcran(c.screen);
+    duvodi::CScreenView* view = OpenSelectingAll(c.screen);
+    ASSERT_NE(view, nullptr);
+    const std::string before = LiveBytes(screen);
+    const int steps = Steps();
+    ASSERT_TRUE(ui::SendCommand(*view, c.command)) << c.command;
+    const std::vector<std::int16_t> kinds = LiveKinds(c.screen);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), c.made), 1) << c.command;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), c.gone), 0) << c.command;
+    EXPECT_EQ(Steps(), steps + 1) << c.command;
+    if (c.command == V::kStopWatch) {
+      const CElement& watch = *screen.GetAdrElement(screen.GetNbreElement() - 1);
+      EXPECT_EQ(watch.m_rect.m_width, 2500);
+      EXPECT_EQ(watch.m_rect.m_height, 400);
+      EXPECT_EQ(watch.m_backColour, 0u);
+    }
+    Accelerator(*frame, "Ctrl+Z");
+    EXPECT_TRUE(LiveBytes(screen) == before) << c.command;
+  }
+  // Without the question's label selected, the slider does nothing.
+  duvodi::CScreenView* view = OpenSelectingAll(numeric);
+  std::vector<int> entries;
+  for (int index : view->GetSelection())
+    if (Edited().GetEcran(numeric).GetAdrElement(index)->GetType() != kElemLabel) entries.push_back(index);
+  const bool hasLabel = entries.size() < view->GetSelection().size();
+  view->SetSelection(entries);
+  const int steps = Steps();
+  if (hasLabel) nuvtest::Prompter().AnswerMessage(IDOK, "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments");
+  ASSERT_TRUE(ui::SendCommand(*view, V::kSlider));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Steps(), steps);
 }
