@@ -11,7 +11,6 @@
 // The icons are our own drawing.
 #pragma once
 
-#include <wx/bmpbuttn.h>
 #include <wx/window.h>
 
 #include <cstdint>
@@ -31,17 +30,40 @@ class CStaticCounter;
 enum class MediaIcon { kPlay, kStop, kRecord, kRecordBlink, kPause, kStopWatch };
 wxBitmap DrawMediaIcon(MediaIcon icon, int size = 32);
 
+// A flat icon button drawn over the element's colour: a raised frame under
+// the mouse, a sunken one while pressed, a grey icon when disabled. A click
+// is a wxEVT_BUTTON, as a toolkit button gives.
+class CMediaButton : public wxWindow {
+ public:
+  CMediaButton(wxWindow* parent, int id, const wxRect& rect, MediaIcon icon, unsigned tooltip,
+               std::uint32_t backColour);
+  void SetIcon(MediaIcon icon);
+  MediaIcon GetIcon() const { return m_icon; }
+  bool IsHot() const { return m_hot; }
+  bool IsPressed() const { return m_pressed; }
+  // The look in each state, also for tests.
+  static void Draw(wxDC& dc, const wxSize& size, MediaIcon icon, std::uint32_t backColour, bool hot, bool pressed,
+                   bool enabled);
+  bool Enable(bool enable = true) override;
+
+ private:
+  void OnPaint(wxPaintEvent&);
+  MediaIcon m_icon;
+  std::uint32_t m_back;
+  bool m_hot = false, m_pressed = false;
+};
+
 class CControlBroadcast : public wxWindow {
  public:
   enum : unsigned { kMsgPlay = 1048, kMsgStop = 1049 };
-  CControlBroadcast(wxWindow* parent, const wxRect& rect);
+  CControlBroadcast(wxWindow* parent, const wxRect& rect, std::uint32_t backColour = 0xFFFFFF);
   bool IsPlaying() const { return m_playing; }
-  wxBitmapButton* GetPlayButton() const { return m_play; }
-  wxBitmapButton* GetStopButton() const { return m_stop; }
+  CMediaButton* GetPlayButton() const { return m_play; }
+  CMediaButton* GetStopButton() const { return m_stop; }
 
  private:
-  wxBitmapButton* m_play;
-  wxBitmapButton* m_stop;
+  CMediaButton* m_play;
+  CMediaButton* m_stop;
   bool m_playing = false;
 };
 
@@ -49,7 +71,7 @@ class CControlRecording : public wxWindow {
  public:
   enum : unsigned { kMsgRequest = 1044, kMsgStopped = 1045 };
   static constexpr unsigned kBlinkTimer = 101;
-  CControlRecording(wxWindow* parent, const wxRect& rect, bool allowPause);
+  CControlRecording(wxWindow* parent, const wxRect& rect, bool allowPause, std::uint32_t backColour = 0xFFFFFF);
   ~CControlRecording() override;
 
   // Nothing while recording or while a request waits for the screen.
@@ -59,14 +81,14 @@ class CControlRecording : public wxWindow {
   bool IsRecording() const { return m_recording; }
   bool IsStartRequested() const { return m_startRequested; }
   MediaIcon GetRecordIcon() const { return m_recordIcon; }
-  wxBitmapButton* GetRecordButton() const { return m_record; }
-  wxBitmapButton* GetPauseButton() const { return m_pause; }
+  CMediaButton* GetRecordButton() const { return m_record; }
+  CMediaButton* GetPauseButton() const { return m_pause; }
   platform::ui::CWindowTimers& Timers() { return *m_timers; }
 
  private:
   void ShowRecordIcon(MediaIcon icon);
-  wxBitmapButton* m_record;
-  wxBitmapButton* m_pause;
+  CMediaButton* m_record;
+  CMediaButton* m_pause;
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
   MediaIcon m_recordIcon = MediaIcon::kRecord;
   bool m_blink = false, m_startRequested = false, m_recording = false;
@@ -89,14 +111,14 @@ class CControlStopWatch : public wxWindow {
   std::string GetCounterText() const;
   // The button a square at the right, the counter the rest.
   void LayoutChildren();
-  wxBitmapButton* GetButton() const { return m_button; }
+  CMediaButton* GetButton() const { return m_button; }
   CStaticCounter* GetCounter() const { return m_counter; }
   platform::ui::CWindowTimers& Timers() { return *m_timers; }
 
  private:
   void ShowText(const std::string& text);
   CStopWatchTimer m_timer;
-  wxBitmapButton* m_button;
+  CMediaButton* m_button;
   CStaticCounter* m_counter;
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
 };

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/Objet.h"
 #include "nuvcmn/RectDouble.h"
+#include "nuvcmn/Types.h"
 
 class CEcran;
 class wxMenu;
@@ -104,7 +106,23 @@ class CScreenView : public wxScrolledCanvas {
     kPrint = 57607,
     kPrintDirect = 57608,
     kPrintPreview = 57609,
+    kProperties = 32773,
+    kClassicResponses = 33035,
+    kComboStyle = 32824,
+    kListStyle = 32825,
+    kCapturePicture = 33098,
+    kCaptureVideo = 33099,
+    kCaptureSound = 33104,
+    kPastePresentation = 32921,
+    kPasteKvcProperties = 33082,
+    kSplitScreen = 32799,
+    kFastFinder = 32922,
+    kResponseBlock = 33015,
+    kSlider = 32919,
+    kStopWatch = 32923,
   };
+  // Whether an element of `kind` (and response) gives way to the layout `target`.
+  static bool IsConvertibleElement(std::int16_t target, std::int16_t kind, std::int32_t response);
   // The automatic colours: the window's text on the window's background.
   static constexpr std::uint32_t kAutomaticText = 0x000000, kAutomaticBack = 0xFFFFFF;
   // The formatting bar's boxes: a face name (305) or a size in points (4446).
@@ -162,6 +180,27 @@ class CScreenView : public wxScrolledCanvas {
   // The question of `element`, or null (with the message when it has no responses).
   CQuestion* QuestionWithResponses(const CElement& element, bool& refused) const;
   void SelectQuestion();
+  // The screen's own properties when nothing is selected.
+  void OpenScreenProperties();
+  // The one question whose every element is selected, fit for `mode`
+  // (0 closed, 1 closed not multiple, 2 multiple, 3 ranked, 4 numeric,
+  // 5 open, -1 any); null, after its message, when there is none.
+  // `countLabels`: the question's labels must be selected too.
+  const CQuestion* GetSelectedQuestion(int mode, bool countLabels = false) const;
+  // The selected question's elements shown as `target`: old ones flagged
+  // deleted, new ones appended; `saved` holds the copies for the undo step.
+  bool ConvertQuestionElements(std::int16_t target, int mode, std::vector<int>& elements,
+                               ObArray<CObjet>& saved, CDWordArray& savedPositions);
+  // The conversion commands, each one undo step.
+  void ConvertSelection(unsigned command);
+  // The copied elements' presentation (or extension-control properties)
+  // onto the matching selected elements, one undo step.
+  void PasteOntoSelection(unsigned command);
+  // The selected questions moved to a new screen of the group, one undo step.
+  void SplitScreen();
+  // Fast finder, response block, slider and stopwatch: the question's
+  // elements replaced by one element built here, one undo step.
+  void ReplaceByOne(unsigned command);
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);
   void ToggleFontFlag(unsigned command);

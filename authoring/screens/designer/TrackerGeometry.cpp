@@ -271,4 +271,58 @@ bool CheckElementChanges(int count, const std::vector<const void*>& values,
   return true;
 }
 
+namespace {
+
+struct SRanked {
+  int index, kind, question, response;
+};
+
+// The keys in reading order with their question and response ranks.
+std::vector<SRanked> Ranked(const std::vector<SMatchKey>& keys) {
+  std::vector<int> order(keys.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  auto reading = [&](int i) {
+    const CRectDouble& r = keys[static_cast<std::size_t>(i)].rect;
+    return r.GetTop() * 40000.0 + r.GetLeft();
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return reading(a) < reading(b); });
+  std::vector<std::int32_t> questions;
+  std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> responses;
+  std::vector<SRanked> out;
+  for (int i : order) {
+    const SMatchKey& k = keys[static_cast<std::size_t>(i)];
+    int question = -1, response = -1;
+    if (k.question > 0) {
+      auto at = std::find(questions.begin(), questions.end(), k.question);
+      question = static_cast<int>(at - questions.begin());
+      if (at == questions.end()) questions.push_back(k.question);
+      if (k.response != 0) {
+        auto list = std::find_if(responses.begin(), responses.end(), [&](const auto& p) { return p.first == k.question; });
+        if (list == responses.end()) list = responses.insert(responses.end(), {k.question, {}});
+        auto r = std::find(list->second.begin(), list->second.end(), k.response);
+        response = static_cast<int>(r - list->second.begin());
+        if (r == list->second.end()) list->second.push_back(k.response);
+      }
+    }
+    out.push_back({i, k.kind, question, response});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<int> MatchPastedElements(const std::vector<SMatchKey>& targets, const std::vector<SMatchKey>& copies) {
+  std::vector<int> match(targets.size(), -1);
+  const std::vector<SRanked> t = Ranked(targets), c = Ranked(copies);
+  std::vector<bool> used(c.size(), false);
+  for (const SRanked& target : t)
+    for (std::size_t j = 0; j < c.size(); ++j)
+      if (!used[j] && c[j].kind == target.kind && c[j].question == target.question && c[j].response == target.response) {
+        used[j] = true;
+        match[static_cast<std::size_t>(target.index)] = c[j].index;
+        break;
+      }
+  return match;
+}
+
 }  // namespace duvodi

@@ -4,6 +4,7 @@
 // screen pixels (not scrolled).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,17 @@ bool CheckElementChanges(int count, const std::vector<const void*>& values,
 
 bool Intersects(const CRectPixels& a, const CRectPixels& b);
 CRectPixels Normalized(CRectPixels rect);
+
+// What a pasted element matches: kind, the rank of its question and the
+// rank of its response within that question, each counted in reading order
+// (top then left; -1 without a question or a response).
+struct SMatchKey {
+  std::int16_t kind = 0;
+  std::int32_t question = 0, response = 0;
+  CRectDouble rect;
+};
+// For each target, the copy whose kind and ranks equal its own, taken in
+// reading order and each copy at most once; -1 when none.
+std::vector<int> MatchPastedElements(const std::vector<SMatchKey>& targets, const std::vector<SMatchKey>& copies);
 
 }  // namespace duvodi

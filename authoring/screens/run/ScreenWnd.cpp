@@ -292,7 +292,7 @@ wxWindow* CScreenWnd::CreateControl(int index, CElement& e) {
     case kElemDate:
     case kElemTime: return new CControlDateTime(parent, index, rect, e.GetType() == kElemTime);
     case kElemRecording: {
-      auto* recording = new CControlRecording(parent, rect, e.m_allowPause);
+      auto* recording = new CControlRecording(parent, rect, e.m_allowPause, e.m_backColour);
       return recording;
     }
     case kElemGeoButton:
@@ -300,7 +300,7 @@ wxWindow* CScreenWnd::CreateControl(int index, CElement& e) {
     case kElemStopwatch:
       return new CControlStopWatch(parent, index, rect, question ? question->m_length : 0, e.m_textColour,
                                    e.m_backColour);
-    case kElemBroadcast: return new CControlBroadcast(parent, rect);
+    case kElemBroadcast: return new CControlBroadcast(parent, rect, e.m_backColour);
     case kElemResponseBlock: return nullptr;  // made by CreateBlock
     default: {
       SResponseLook r;

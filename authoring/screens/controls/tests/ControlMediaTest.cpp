@@ -8,6 +8,10 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -171,3 +175,45 @@ TEST(ControlMedia, TheStopwatchCountsRunsOnItsClockAndShowsMinutesSecondsMillise
 }
 
 }  // namespace
+
+// The media buttons are drawn over the element's colour: plain, framed under
+// the mouse, sunken while pressed, grey when disabled.
+TEST(ControlMedia, TheButtonsDrawOverTheElementsColourWithTheirLooks) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  const wxSize size(40, 40);
+  auto draw = [&](std::uint32_t back, bool hot, bool pressed, bool enabled) {
+    wxBitmap bitmap(size, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      duvodi::CMediaButton::Draw(dc, size, duvodi::MediaIcon::kPlay, back, hot, pressed, enabled);
+    }
+    return bitmap.ConvertToImage();
+  };
+  auto rgb = [](const wxImage& image, int x, int y) {
+    return std::array<int, 3>{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+  };
+  for (std::uint32_t back : {0xFFFFFFu, 0x3366CCu, 0x202020u}) {
+    const std::array<int, 3> colour = {static_cast<int>(back & 0xFF), static_cast<int>((back >> 8) & 0xFF),
+                                       static_cast<int>((back >> 16) & 0xFF)};
+    const wxImage plain = draw(back, false, false, true), hot = draw(back, true, false, true),
+                  pressed = draw(back, false, true, true), grey = draw(back, false, false, false);
+    EXPECT_EQ(rgb(plain, 0, 0), colour) << std::hex << back;
+    EXPECT_EQ(rgb(plain, 39, 20), colour) << std::hex << back;
+    EXPECT_NE(rgb(hot, 0, 20), colour) << std::hex << back << ": a frame under the mouse";
+    EXPECT_NE(rgb(hot, 39, 20), colour) << std::hex << back;
+    EXPECT_NE(rgb(pressed, 0, 20), rgb(hot, 0, 20)) << std::hex << back << ": sunken, not raised";
+    // The play triangle is green when enabled, without any colour when greyed.
+    bool green = false, coloured = false;
+    for (int y = 8; y < 32; ++y)
+      for (int x = 8; x < 32; ++x) {
+        const auto p = rgb(plain, x, y), g = rgb(grey, x, y);
+        green = green || (p[1] > p[0] + 60 && p[1] > p[2] + 60);
+        coloured = coloured || std::abs(g[0] - g[1]) > 12 || std::abs(g[1] - g[2]) > 12;
+      }
+    EXPECT_TRUE(green) << std::hex << back;
+    // Over a coloured element the grey icon's smoothed edges take some of its colour.
+    if (back != 0x3366CCu) {
+      EXPECT_FALSE(coloured) << std::hex << back << ": the grey look";
+    }
+  }
+}

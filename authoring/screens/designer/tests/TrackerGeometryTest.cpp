@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "authoring/screens/designer/TrackerGeometry.h"
+#include "nuvcmn/Element.h"
 
 using namespace duvodi;
 
@@ -239,4 +240,34 @@ TEST(ElementChanges, EverythingIsCheckedBeforeAnythingChanges) {
     EXPECT_EQ(CheckElementChanges(5, c.values, c.positions, error), c.accepted) << c.name;
     EXPECT_EQ(error.empty(), c.accepted) << c.name << ": " << error;
   }
+}
+
+// Pasted presentations go by kind, question rank and response rank in
+// reading order, whatever the ids and codes; each copy serves one target.
+TEST(MatchPastedElements, ByKindAndRanksInReadingOrder) {
+  using duvodi::SMatchKey;
+  auto at = [](double y, double x) { return CRectDouble(x, y, 1000, 200); };
+  // Copies: question 7's label, then its responses 30 and 10 (read top down), a free label.
+  const std::vector<SMatchKey> copies = {
+      {kElemSingle, 7, 10, at(900, 300)}, {kElemLabel, 7, 0, at(100, 300)},
+      {kElemSingle, 7, 30, at(500, 300)}, {kElemLabel, 0, 0, at(2000, 0)}};
+  struct Case {
+    const char* what;
+    std::vector<SMatchKey> targets;
+    std::vector<int> match;
+  };
+  const Case cases[] = {
+      {"another question, other codes",
+       {{kElemLabel, 42, 0, at(100, 0)}, {kElemSingle, 42, 5, at(400, 0)}, {kElemSingle, 42, 6, at(700, 0)}},
+       {1, 2, 0}},
+      {"listed out of reading order",
+       {{kElemSingle, 42, 6, at(700, 0)}, {kElemSingle, 42, 5, at(400, 0)}, {kElemLabel, 42, 0, at(100, 0)}},
+       {0, 2, 1}},
+      {"a kind the copies lack", {{kElemResponseCombo, 42, 0, at(100, 0)}}, {-1}},
+      {"a third response has no copy",
+       {{kElemSingle, 42, 5, at(400, 0)}, {kElemSingle, 42, 6, at(700, 0)}, {kElemSingle, 42, 8, at(900, 0)}},
+       {2, 0, -1}},
+      {"free labels match free labels", {{kElemLabel, 0, 0, at(0, 0)}, {kElemLabel, 0, 0, at(50, 0)}}, {3, -1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(duvodi::MatchPastedElements(c.targets, copies), c.match) << c.what;
 }

@@ -12,12 +12,17 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "authoring/screens/document/ScreenListView.h"
+#include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/document/ScreenPage.h"
+#include "authoring/screens/run/ScreenWnd.h"
+#include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
 #include "authoring/library/DBLibrary.h"
 #include "authoring/settings/IniFile.h"
@@ -57,6 +62,7 @@ void Accelerator(duvodi::CMainFrame& frame, const wxString& text) {
   wxKeyEvent key(wxEVT_KEY_DOWN);
   key.m_keyCode = entry.GetKeyCode();
   key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+  key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
   const int command = frame.GetAcceleratorTable()->GetCommand(key);
   ASSERT_NE(command, -1) << text;
   wxCommandEvent chosen(wxEVT_MENU, command);
@@ -79,6 +85,17 @@ std::string ScreensBytes(CQuestionnaire& q) {
   std::string all;
   for (int i = 0; i < q.GetNbreEcran(); ++i) all += Bytes(*q.GetAdrEcran(i));
   for (int i = 0; i < q.GetScreenGroupCount(); ++i) all += Bytes(*q.GetAdrScreenGroup(i));
+  return all;
+}
+
+// What the respondent sees of a screen: its data and its live elements (an
+// element whose addition was undone stays in the screen, deleted).
+std::string LiveBytes(const CEcran& screen) {
+  CEcran copy(screen);
+  copy.DeleteAllElements();
+  std::string all = Bytes(copy);
+  for (int i = 0; i < screen.GetNbreElement(); ++i)
+    if (!screen.GetAdrElement(i)->EstSupprime()) all += Bytes(*CEcran(screen).GetAdrElement(i));
   return all;
 }
 
@@ -146,6 +163,7 @@ using screen_list::Click;
 using screen_list::FirstQuestion;
 using screen_list::Offered;
 using screen_list::Press;
+using screen_list::LiveBytes;
 using screen_list::ScreensBytes;
 
 class ScreenListTest : public ::testing::Test {
@@ -201,6 +219,34 @@ class ScreenListTest : public ::testing::Test {
     return screens;
   }
   int Steps() { return app->GetDocument().UndoList().GetPosition(); }
+  // The first screen showing only one question that fits.
+  int ScreenOfOne(const std::function<bool(const CQuestion&)>& fits) {
+    CQuestionnaire& q = Edited();
+    for (const wxTreeItemId& item : Screens()) {
+      const std::vector<std::int32_t> ids = q.GetEcran(list->IndexOf(item)).GetUsedQuestionIDs();
+      const CQuestion* found = nullptr;
+      if (ids.size() == 1 && q.FindQuestionById(ids[0], found) && fits(*found)) return list->IndexOf(item);
+    }
+    return -1;
+  }
+  // The screen opened from the list, with every live element selected.
+  duvodi::CScreenView* OpenSelectingAll(int screen) {
+    Click(list->Tree(), list->FindScreenItem(screen));
+    Choose(*list, CScreenListView::kOpen);
+    duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(screen, false)->GetFrame());
+    std::vector<int> all;
+    for (int i = 0; i < Edited().GetEcran(screen).GetNbreElement(); ++i)
+      if (!Edited().GetEcran(screen).GetAdrElement(i)->EstSupprime()) all.push_back(i);
+    if (view) view->SetSelection(all);
+    return view;
+  }
+  std::vector<std::int16_t> LiveKinds(int screen) {
+    std::vector<std::int16_t> kinds;
+    for (int i = 0; i < Edited().GetEcran(screen).GetNbreElement(); ++i)
+      if (!Edited().GetEcran(screen).GetAdrElement(i)->EstSupprime())
+        kinds.push_back(Edited().GetEcran(screen).GetAdrElement(i)->GetType());
+    return kinds;
+  }
   // Two neighbouring screens whose questions share their loops (none or the same).
   std::pair<int, int> MergeablePair() {
     const std::vector<wxTreeItemId> items = Screens();
@@ -690,4 +736,480 @@ TEST_F(ScreenListTest, TheGroupsSettingsBecomeTheDefaultTemplate) {
   ini.SetLibraryPath("");
   ini.SetGlobalLibraryPath("");
   ini.SetDefaultTemplates("");
+}
+
+// Alt+Enter in the designer with nothing selected: the screen's own
+// properties; a cleared title gives the default caption, one undo step.
+TEST_F(ScreenListTest, AltEnterInTheDesignerEditsTheScreen) {
+  CQuestionnaire& q = Edited();
+  const int screen = list->IndexOf(Screens()[3]);
+  q.GetAdrEcran(screen)->SetCaption("Mon titre", true);
+  Click(list->Tree(), Screens()[3]);
+  Choose(*list, CScreenListView::kOpen);
+  ASSERT_NE(app->GetScreenView(screen, false), nullptr);
+  const std::string before = ScreensBytes(q);
+  const int steps = Steps();
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    auto& page = dynamic_cast<duvodi::CScreenPage&>(*sheet.GetPage(0));
+    using P = duvodi::CScreenPage;
+    auto* caption = page.Item<wxTextCtrl>(P::IDC_CAPTION);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->IsEnabled());
+    EXPECT_EQ(caption->GetValue().utf8_string(), "Mon titre");
+    caption->SetFocus();
+    caption->SelectAll();
+    nuvtest::PumpRounds(5);
+    user.Key(WXK_DELETE);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return caption->GetValue().empty(); }));
+    nuvtest::Prompter().AnswerColour(0x204060);
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(P::IDC_FORE)));
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Accelerator(*frame, "Alt+Enter");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(q.GetEcran(screen).m_foreColour, 0x204060u);
+  EXPECT_FALSE(q.GetEcran(screen).m_userCaption);
+  EXPECT_EQ(q.GetEcran(screen).GetCaption(q), q.GetEcran(screen).GetDefaultCaption(q));
+  EXPECT_EQ(list->Tree().GetItemText(list->FindScreenItem(screen)).utf8_string(), q.GetEcran(screen).GetCaption(q));
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(ScreensBytes(q), before);
+}
+
+// The designer's "Styles": a closed question's responses become a combo box,
+// a drop-down list and classic responses again; a refusal changes nothing;
+// every step is one Ctrl+Z giving back the screen's bytes.
+TEST_F(ScreenListTest, TheStylesConvertAQuestionsResponsesStepByStep) {
+  CQuestionnaire& q = Edited();
+  // A screen of one closed question, not multiple, with a few responses.
+  int screen = -1;
+  const CQuestion* question = nullptr;
+  for (const wxTreeItemId& item : Screens()) {
+    const CEcran& s = q.GetEcran(list->IndexOf(item));
+    const std::vector<std::int32_t> ids = s.GetUsedQuestionIDs();
+    const CQuestion* found = nullptr;
+    if (ids.size() == 1 && q.FindQuestionById(ids[0], found) && found->EstAModalite() && !found->m_multiple) {
+      screen = list->IndexOf(item);
+      question = found;
+      break;
+    }
+  }
+  ASSERT_GE(screen, 0);
+  Click(list->Tree(), list->FindScreenItem(screen));
+  Choose(*list, CScreenListView::kOpen);
+  duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(screen, false)->GetFrame());
+  ASSERT_NE(view, nullptr);
+  auto selectTheQuestion = [&] {
+    std::vector<int> all;
+    for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i) {
+      const CElement& e = *q.GetEcran(screen).GetAdrElement(i);
+      if (!e.EstSupprime() && e.GetCodeQuestion() == question->GetCodeQuestion()) all.push_back(i);
+    }
+    view->SetSelection(all);
+    return all;
+  };
+  auto liveKinds = [&] {
+    std::vector<std::int16_t> kinds;
+    for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i)
+      if (!q.GetEcran(screen).GetAdrElement(i)->EstSupprime()) kinds.push_back(q.GetEcran(screen).GetAdrElement(i)->GetType());
+    return kinds;
+  };
+  auto count = [](const std::vector<std::int16_t>& kinds, std::int16_t kind) {
+    return std::count(kinds.begin(), kinds.end(), kind);
+  };
+  const std::string original = LiveBytes(q.GetEcran(screen));
+  const std::int64_t responses = count(liveKinds(), kElemSingle);
+  ASSERT_GT(responses, 1);
+
+  // One response left out: refused, nothing changes.
+  std::vector<int> all = selectTheQuestion();
+  std::vector<int> some;
+  bool leftOut = false;
+  for (int index : all) {
+    if (!leftOut && q.GetEcran(screen).GetAdrElement(index)->GetType() == kElemSingle) {
+      leftOut = true;
+      continue;
+    }
+    some.push_back(index);
+  }
+  view->SetSelection(some);
+  nuvtest::Prompter().AnswerMessage(IDOK, "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments d'une question");
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kComboStyle));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == original);
+  // An open question's capture is refused on a closed one.
+  selectTheQuestion();
+  nuvtest::Prompter().AnswerMessage(IDOK, "La question doit \xC3\xAAtre ouverte !");
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kCapturePicture));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  const int steps = Steps();
+  std::vector<std::string> states = {LiveBytes(q.GetEcran(screen))};
+  selectTheQuestion();
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kComboStyle));
+  EXPECT_EQ(count(liveKinds(), kElemSingle), 0);
+  EXPECT_EQ(count(liveKinds(), kElemResponseCombo), 1);
+  ASSERT_EQ(view->GetSelection().size(), 1u);
+  states.push_back(LiveBytes(q.GetEcran(screen)));
+  selectTheQuestion();
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kListStyle));
+  EXPECT_EQ(count(liveKinds(), kElemResponseCombo), 0);
+  EXPECT_EQ(count(liveKinds(), kElemResponseList), 1);
+  states.push_back(LiveBytes(q.GetEcran(screen)));
+  selectTheQuestion();
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kClassicResponses));
+  EXPECT_EQ(count(liveKinds(), kElemResponseList), 0);
+  EXPECT_EQ(count(liveKinds(), kElemSingle), responses);
+  states.push_back(LiveBytes(q.GetEcran(screen)));
+  EXPECT_EQ(Steps(), steps + 3);
+  // Classic responses again: nothing to convert, no step.
+  selectTheQuestion();
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kClassicResponses));
+  EXPECT_EQ(Steps(), steps + 3);
+
+  for (int i = 3; i > 0; --i) {
+    Accelerator(*frame, "Ctrl+Z");
+    EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == states[static_cast<std::size_t>(i - 1)]) << i;
+  }
+  for (int i = 1; i <= 3; ++i) {
+    Accelerator(*frame, "Ctrl+Y");
+    EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == states[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
+// "Media capture" › "Image" on an open question: its entry gives way to a
+// picture capture button with the caption and cell of a capture.
+TEST_F(ScreenListTest, AnOpenQuestionsEntryBecomesAPictureCapture) {
+  CQuestionnaire& q = Edited();
+  int screen = -1;
+  std::int32_t id = 0;
+  for (const wxTreeItemId& item : Screens()) {
+    const CEcran& s = q.GetEcran(list->IndexOf(item));
+    const std::vector<std::int32_t> ids = s.GetUsedQuestionIDs();
+    const CQuestion* found = nullptr;
+    if (ids.size() == 1 && q.FindQuestionById(ids[0], found) && found->EstOuverte()) {
+      screen = list->IndexOf(item);
+      id = ids[0];
+      break;
+    }
+  }
+  ASSERT_GE(screen, 0) << "the sample has an open question";
+  Click(list->Tree(), list->FindScreenItem(screen));
+  Choose(*list, CScreenListView::kOpen);
+  duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(screen, false)->GetFrame());
+  ASSERT_NE(view, nullptr);
+  std::vector<int> all;
+  for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i)
+    if (q.GetEcran(screen).GetAdrElement(i)->GetCodeQuestion() == id) all.push_back(i);
+  view->SetSelection(all);
+  const std::string before = LiveBytes(q.GetEcran(screen));
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kCapturePicture));
+  int captures = 0, entries = 0;
+  for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i) {
+    const CElement& e = *q.GetEcran(screen).GetAdrElement(i);
+    if (e.EstSupprime()) continue;
+    entries += e.GetType() == kElemOpen ? 1 : 0;
+    if (e.GetType() == kElemPictureCapture) {
+      ++captures;
+      EXPECT_EQ(e.GetLibelle(), "Prendre une photo");
+      EXPECT_EQ(e.m_htmlCell, "class='media-capture'");
+      EXPECT_EQ(e.GetCodeQuestion(), id);
+    }
+  }
+  EXPECT_EQ(captures, 1);
+  EXPECT_EQ(entries, 0);
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == before);
+}
+
+// The Styles' refusals, each by its message and with the screen unchanged.
+TEST_F(ScreenListTest, TheStylesRefuseWhatDoesNotFit) {
+  CQuestionnaire& q = Edited();
+  auto screenOf = [&](const std::function<bool(const CQuestion&)>& fits) {
+    for (const wxTreeItemId& item : Screens()) {
+      const CEcran& s = q.GetEcran(list->IndexOf(item));
+      const std::vector<std::int32_t> ids = s.GetUsedQuestionIDs();
+      const CQuestion* found = nullptr;
+      if (ids.size() == 1 && q.FindQuestionById(ids[0], found) && fits(*found)) return list->IndexOf(item);
+    }
+    return -1;
+  };
+  const int multiple = screenOf([](const CQuestion& c) { return c.EstAModalite() && c.m_multiple; });
+  const int open = screenOf([](const CQuestion& c) { return c.EstOuverte(); });
+  const int closed = screenOf([](const CQuestion& c) { return c.EstAModalite() && !c.m_multiple; });
+  ASSERT_GE(multiple, 0);
+  ASSERT_GE(open, 0);
+  ASSERT_GE(closed, 0);
+  // A second question's screen, merged below the closed one for a two-question selection.
+  struct Case {
+    const char* what;
+    int screen;
+    unsigned command;
+    const char* message;
+    bool twoQuestions = false, unknownQuestion = false;
+  };
+  const Case cases[] = {
+      {"a combo of a multiple question", multiple, duvodi::CScreenView::kComboStyle,
+       "La question ne peut pas \xC3\xAAtre multiple"},
+      {"a list of an open question", open, duvodi::CScreenView::kListStyle,
+       "La question doit-\xC3\xAAtre \xC3\xA0 modalit\xC3\xA9s"},
+      {"a capture of a closed question", closed, duvodi::CScreenView::kCaptureVideo,
+       "La question doit \xC3\xAAtre ouverte !"},
+      {"two questions", closed, duvodi::CScreenView::kComboStyle,
+       "S\xC3\xA9lectionner les \xC3\xA9l\xC3\xA9ment d'une seule question", true},
+      {"a question gone from the questionnaire", closed, duvodi::CScreenView::kListStyle,
+       "La question a \xC3\xA9t\xC3\xA9 supprim\xC3\xA9" "e...", false, true},
+  };
+  for (const Case& c : cases) {
+    CEcran& screen = *q.GetAdrEcran(c.screen);
+    if (c.twoQuestions) {
+      auto other = std::make_unique<CElement>(kElemNumeric);
+      other->SetCodeQuestion(q.GetQuestion(0).GetCodeQuestion() == screen.GetUsedQuestionIDs()[0]
+                                 ? q.GetQuestion(1).GetCodeQuestion()
+                                 : q.GetQuestion(0).GetCodeQuestion());
+      screen.AddElement(std::move(other));
+    }
+    if (c.unknownQuestion)
+      for (int i = 0; i < screen.GetNbreElement(); ++i) screen.GetAdrElement(i)->SetCodeQuestion(987654);
+    Click(list->Tree(), list->FindScreenItem(c.screen));
+    Choose(*list, CScreenListView::kOpen);
+    duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(c.screen, false)->GetFrame());
+    ASSERT_NE(view, nullptr) << c.what;
+    view->RebuildView();
+    std::vector<int> all;
+    for (int i = 0; i < screen.GetNbreElement(); ++i)
+      if (!screen.GetAdrElement(i)->EstSupprime()) all.push_back(i);
+    view->SetSelection(all);
+    const std::string before = LiveBytes(screen);
+    const int steps = Steps();
+    nuvtest::Prompter().AnswerMessage(IDOK, c.message);
+    ASSERT_TRUE(ui::SendCommand(*view, c.command)) << c.what;
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.what;
+    EXPECT_TRUE(LiveBytes(screen) == before) << c.what;
+    EXPECT_EQ(Steps(), steps) << c.what;
+  }
+}
+
+// Seeded conversions over the sample's screens of one closed question: each
+// undo gives back what the screen showed, each redo the converted screen.
+TEST_F(ScreenListTest, SeededConversionsUndoAndRedoByteForByte) {
+  CQuestionnaire& q = Edited();
+  std::mt19937 random(79);
+  const unsigned commands[] = {duvodi::CScreenView::kComboStyle, duvodi::CScreenView::kListStyle,
+                               duvodi::CScreenView::kClassicResponses};
+  int converted = 0;
+  for (const wxTreeItemId& item : Screens()) {
+    const int screen = list->IndexOf(item);
+    const std::vector<std::int32_t> ids = q.GetEcran(screen).GetUsedQuestionIDs();
+    const CQuestion* question = nullptr;
+    if (ids.size() != 1 || !q.FindQuestionById(ids[0], question) || !question->EstAModalite() || question->m_multiple)
+      continue;
+    if (random() % 2) continue;
+    Click(list->Tree(), item);
+    Choose(*list, CScreenListView::kOpen);
+    duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(screen, false)->GetFrame());
+    ASSERT_NE(view, nullptr);
+    for (int round = 0; round < 3; ++round) {
+      std::vector<int> all;
+      for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i)
+        if (!q.GetEcran(screen).GetAdrElement(i)->EstSupprime() && q.GetEcran(screen).GetAdrElement(i)->GetCodeQuestion() == ids[0])
+          all.push_back(i);
+      std::shuffle(all.begin(), all.end(), random);
+      view->SetSelection(all);
+      const std::string before = LiveBytes(q.GetEcran(screen));
+      const int steps = Steps();
+      ASSERT_TRUE(ui::SendCommand(*view, commands[random() % 3]));
+      if (Steps() == steps) continue;  // nothing to convert
+      const std::string after = LiveBytes(q.GetEcran(screen));
+      Accelerator(*frame, "Ctrl+Z");
+      EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == before) << screen << " round " << round;
+      Accelerator(*frame, "Ctrl+Y");
+      EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == after) << screen << " round " << round;
+      ++converted;
+    }
+  }
+  EXPECT_GT(converted, 3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// "Coller la présentation": one question's elements copied with Ctrl+C lend
+// their look to another question's, label to label and n-th response to n-th.
+TEST_F(ScreenListTest, PastingAPresentationRestylesTheMatchingElements) {
+  CQuestionnaire& q = Edited();
+  std::vector<int> closed;
+  for (const wxTreeItemId& item : Screens()) {
+    const std::vector<std::int32_t> ids = q.GetEcran(list->IndexOf(item)).GetUsedQuestionIDs();
+    const CQuestion* found = nullptr;
+    if (ids.size() == 1 && q.FindQuestionById(ids[0], found) && found->EstAModalite() && !found->m_multiple)
+      closed.push_back(list->IndexOf(item));
+  }
+  ASSERT_GE(closed.size(), 2u);
+  const int from = closed[0], onto = closed[1];
+  auto openAndSelect = [&](int screen) {
+    Click(list->Tree(), list->FindScreenItem(screen));
+    Choose(*list, CScreenListView::kOpen);
+    duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(screen, false)->GetFrame());
+    std::vector<int> all;
+    for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i)
+      if (!q.GetEcran(screen).GetAdrElement(i)->EstSupprime()) all.push_back(i);
+    if (view) view->SetSelection(all);
+    return view;
+  };
+  for (int i = 0; i < q.GetEcran(from).GetNbreElement(); ++i) q.GetAdrEcran(from)->GetAdrElement(i)->m_backColour = 0x00FF00;
+  duvodi::CScreenView* source = openAndSelect(from);
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(ui::SendCommand(*source, duvodi::CScreenView::kCopy));
+  duvodi::CScreenView* target = openAndSelect(onto);
+  ASSERT_NE(target, nullptr);
+  const std::string before = LiveBytes(q.GetEcran(onto));
+  const int steps = Steps();
+  ASSERT_TRUE(ui::QueryUpdate(*target, duvodi::CScreenView::kPastePresentation).m_enabled);
+  ASSERT_TRUE(ui::SendCommand(*target, duvodi::CScreenView::kPastePresentation));
+  EXPECT_EQ(Steps(), steps + 1);
+  auto countOf = [&](int screen, std::int16_t kind) {
+    int n = 0;
+    for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i)
+      n += !q.GetEcran(screen).GetAdrElement(i)->EstSupprime() && q.GetEcran(screen).GetAdrElement(i)->GetType() == kind;
+    return n;
+  };
+  int green = 0;
+  for (int i = 0; i < q.GetEcran(onto).GetNbreElement(); ++i) {
+    const CElement& e = *q.GetEcran(onto).GetAdrElement(i);
+    if (!e.EstSupprime() && e.m_backColour == 0x00FF00) ++green;
+  }
+  EXPECT_EQ(green, std::min(countOf(from, kElemSingle), countOf(onto, kElemSingle)) +
+                       std::min(countOf(from, kElemLabel), countOf(onto, kElemLabel)));
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_TRUE(LiveBytes(q.GetEcran(onto)) == before);
+}
+
+// "Dissocier": on a screen of two questions (two screens merged), the second
+// question's elements go to a new screen of the group, which opens; a part of
+// a question is refused; Ctrl+Z takes the new screen away again.
+TEST_F(ScreenListTest, SplittingAQuestionOffMakesANewScreen) {
+  CQuestionnaire& q = Edited();
+  const auto [first, second] = MergeablePair();
+  ASSERT_GE(first, 0);
+  const int target = list->IndexOf(Screens()[static_cast<std::size_t>(first)]);
+  const std::int32_t moved = q.GetEcran(list->IndexOf(Screens()[static_cast<std::size_t>(second)])).GetUsedQuestionIDs().at(0);
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(first)]);
+  Click(list->Tree(), Screens()[static_cast<std::size_t>(second)], true);
+  Choose(*list, CScreenListView::kMerge);
+  Click(list->Tree(), list->FindScreenItem(target));
+  Choose(*list, CScreenListView::kOpen);
+  duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(target, false)->GetFrame());
+  ASSERT_NE(view, nullptr);
+  std::vector<int> elements;
+  for (int i = 0; i < q.GetEcran(target).GetNbreElement(); ++i)
+    if (!q.GetEcran(target).GetAdrElement(i)->EstSupprime() && q.GetEcran(target).GetAdrElement(i)->GetCodeQuestion() == moved)
+      elements.push_back(i);
+  ASSERT_GT(elements.size(), 1u);
+  const std::string before = LiveBytes(q.GetEcran(target));
+  const int screens = q.GetNbreEcran(), shown = static_cast<int>(Screens().size()), steps = Steps();
+
+  view->SetSelection({elements.begin(), elements.end() - 1});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Vous devez s\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments");
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kSplitScreen));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(q.GetNbreEcran(), screens);
+
+  view->SetSelection(elements);
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kSplitScreen));
+  ASSERT_EQ(q.GetNbreEcran(), screens + 1);
+  const CEcran& made = q.GetEcran(screens);
+  EXPECT_EQ(made.GetCaption(q), "Ecran " + std::to_string(screens + 1));
+  EXPECT_EQ(made.GetUsedQuestionIDs(), std::vector<std::int32_t>{moved});
+  EXPECT_FALSE(q.GetEcran(target).EstPourCodeQuestion(moved));
+  EXPECT_EQ(static_cast<int>(Screens().size()), shown + 1);
+  EXPECT_NE(app->GetScreenView(screens, false), nullptr);
+  EXPECT_EQ(Steps(), steps + 1);
+
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_TRUE(q.GetEcran(screens).IsDeleted());
+  EXPECT_EQ(app->GetScreenView(screens, false), nullptr);
+  EXPECT_EQ(static_cast<int>(Screens().size()), shown);
+  EXPECT_TRUE(LiveBytes(q.GetEcran(target)) == before);
+}
+
+// "Tester écran" runs a test interview from the caret screen's first
+// question; with the caret on the group it starts at screen 0.
+TEST_F(ScreenListTest, TestScreenRunsFromTheCaretsScreen) {
+  CQuestionnaire& q = Edited();
+  std::vector<std::int32_t> shown;
+  auto stop = [&](ui::CModalWindow& window) {
+    auto& run = static_cast<duvodi::CScreenWnd&>(window);
+    shown = run.GetScreen().GetUsedQuestionIDs();
+    run.DoAction(2);
+  };
+  const wxTreeItemId third = Screens().at(3);
+  const std::vector<std::int32_t> expected = q.GetEcran(list->IndexOf(third)).GetUsedQuestionIDs();
+  Click(list->Tree(), third);
+  list->Tree().SetFocusedItem(third);
+  nuvtest::Prompter().AnswerDialog(stop, duvodi::CScreenWnd::kTemplate);
+  const int interview = app->GetDocument().PeekNextTestInterviewNumber();
+  Choose(*list, CScreenListView::kTest);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(app->GetDocument().PeekNextTestInterviewNumber(), interview + 1);
+
+  Click(list->Tree(), Group());
+  list->Tree().SetFocusedItem(Group());
+  nuvtest::Prompter().AnswerDialog(stop, duvodi::CScreenWnd::kTemplate);
+  Choose(*list, CScreenListView::kTest);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(shown, q.GetEcran(0).GetUsedQuestionIDs());
+}
+
+// Fast finder, response block, slider and stopwatch: the question's elements
+// give way to the one element built, one step undone byte for byte.
+TEST_F(ScreenListTest, AQuestionBecomesAFastFinderABlockASliderOrAStopwatch) {
+  using V = duvodi::CScreenView;
+  const int closed = ScreenOfOne([](const CQuestion& c) { return c.EstAModalite() && !c.m_multiple; });
+  const int numeric = ScreenOfOne([](const CQuestion& c) { return c.EstNumeriqueLibre(); });
+  ASSERT_GE(closed, 0);
+  ASSERT_GE(numeric, 0);
+  struct Case {
+    unsigned command;
+    int screen;
+    std::int16_t made, gone;
+  };
+  const Case cases[] = {{V::kFastFinder, closed, kElemFastFinder, kElemSingle},
+                        {V::kResponseBlock, closed, kElemResponseBlock, kElemSingle},
+                        {V::kSlider, numeric, kElemGauge, kElemNumeric},
+                        {V::kStopWatch, numeric, kElemStopwatch, kElemNumeric}};
+  for (const Case& c : cases) {
+    const CEcran& screen = Edited().GetEcran(c.screen);
+    duvodi::CScreenView* view = OpenSelectingAll(c.screen);
+    ASSERT_NE(view, nullptr);
+    const std::string before = LiveBytes(screen);
+    const int steps = Steps();
+    ASSERT_TRUE(ui::SendCommand(*view, c.command)) << c.command;
+    const std::vector<std::int16_t> kinds = LiveKinds(c.screen);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), c.made), 1) << c.command;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), c.gone), 0) << c.command;
+    EXPECT_EQ(Steps(), steps + 1) << c.command;
+    if (c.command == V::kStopWatch) {
+      const CElement& watch = *screen.GetAdrElement(screen.GetNbreElement() - 1);
+      EXPECT_EQ(watch.m_rect.m_width, 2500);
+      EXPECT_EQ(watch.m_rect.m_height, 400);
+      EXPECT_EQ(watch.m_backColour, 0u);
+    }
+    Accelerator(*frame, "Ctrl+Z");
+    EXPECT_TRUE(LiveBytes(screen) == before) << c.command;
+  }
+  // Without the question's label selected, the slider does nothing.
+  duvodi::CScreenView* view = OpenSelectingAll(numeric);
+  std::vector<int> entries;
+  for (int index : view->GetSelection())
+    if (Edited().GetEcran(numeric).GetAdrElement(index)->GetType() != kElemLabel) entries.push_back(index);
+  const bool hasLabel = entries.size() < view->GetSelection().size();
+  view->SetSelection(entries);
+  const int steps = Steps();
+  if (hasLabel) nuvtest::Prompter().AnswerMessage(IDOK, "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments");
+  ASSERT_TRUE(ui::SendCommand(*view, V::kSlider));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Steps(), steps);
 }
