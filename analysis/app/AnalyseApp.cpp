@@ -27,6 +27,7 @@
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
 #include "analysis/tablewindow/GraphView.h"
+#include "analysis/tablewindow/MappingPresentationDlg.h"
 #include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
@@ -356,6 +357,13 @@ void CAnalyseApp::RegisterDialogs() {
     auto& presentation = *static_cast<CPresentationTableau*>(record);
     CTablePresentationDlg dialog(parent);
     dialog.SetPresentation(presentation);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) presentation = dialog.GetPresentation();
+    return answer;
+  });
+  SetModalFactory(CMappingPresentationDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& presentation = *static_cast<CPresentationMapping*>(record);
+    CMappingPresentationDlg dialog(presentation, parent);
     const int answer = dialog.DoModal();
     if (answer == IDOK) presentation = dialog.GetPresentation();
     return answer;
