@@ -74,8 +74,9 @@ TEST(ChartLayout, RandomDataInEveryKindStaysInsideThePicture) {
         }
         data_items += item.role == "bar" || item.role == "point";
       }
-      if ((type == kTypeBar || type == kTypeStackingBar || type == kTypePlot) && w > 300 && h > 300 && shown > 0)
+      if ((type == kTypeBar || type == kTypeStackingBar || type == kTypePlot) && w > 300 && h > 300 && shown > 0) {
         EXPECT_EQ(data_items, shown) << "kind " << type;
+      }
       EXPECT_FALSE(WriteSvg(picture).empty());
     }
   }
