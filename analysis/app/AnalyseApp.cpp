@@ -1047,6 +1047,7 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
 void CAnalyseApp::CloseStudy() {
   if (m_frame) {
     for (CTableauView* view : m_frame->TableWindows()) m_frame->CloseTableWindow(view);
+    for (CGraphView* view : m_frame->ChartWindows()) m_frame->CloseChartWindow(view);
     m_frame->CloseQuestionnaire();
     EmptyLists();
     m_frame->CloseStaleQuestionWindows();
@@ -1242,6 +1243,7 @@ void CAnalyseApp::CloseResultWindowsOf(const void* owner) {
 void CAnalyseApp::CloseAllTables() {
   if (!m_frame) return;
   for (CTableauView* view : m_frame->TableWindows()) m_frame->CloseTableWindow(view);
+  for (CGraphView* view : m_frame->ChartWindows()) m_frame->CloseChartWindow(view);
 }
 
 void CAnalyseApp::ShowQuestion(CQuestionAna* question) {

@@ -264,6 +264,11 @@ TEST_F(ChartWindowTest, ChartFlaggedTablesOpenChartWindowsThatCloseWithTheirOwne
   // The owner's table outlives its window.
   EXPECT_EQ(kept->GetValue(2, 1), 201);
   std::unique_ptr<CTableau> ownersCopy(kept);
+  // Window > Close All closes the charts too.
+  ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kCloseAll).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), CMainFrame::kCloseAll));
+  wxYield();
+  EXPECT_TRUE(Frame().ChartWindows().empty());
 }
 
 TEST_F(ChartWindowTest, TablePrintsItsPagesAndPreviewsWithWordAndExcelButtons) {
