@@ -6,6 +6,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/image.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 
 #include <algorithm>
@@ -20,9 +21,11 @@
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
 #include "analysis/tablewindow/GraphView.h"
 #include "analysis/tablewindow/PrintPreview.h"
+#include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "analysis/tablewindow/tests/BitmapPrintJob.h"
 #include "platform/chart/Chart2D.h"
@@ -303,6 +306,32 @@ TEST_F(ChartWindowTest, TablePrintsItsPagesAndPreviewsWithWordAndExcelButtons) {
   EXPECT_TRUE(SendCommand(*bar, CPreviewFrame::kWordExport));
   EXPECT_TRUE(wxFileExists(wxString::FromUTF8(rtf)));
   ClosePreview(preview);
+
+  // The main tool bar's Presentation: dialog 157 on the table; the table and
+  // its definition take it and the window's observers hear of it.
+  int told = 0;
+  table->AddPresentationObserver([&](CTableauView&) { ++told; });
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* digits = user.Dialog().Item<wxChoice>(CTablePresentationDlg::IDC_COUNT_DIGITS);
+        digits->SetSelection(2);
+        wxCommandEvent picked(wxEVT_CHOICE, digits->GetId());
+        picked.SetEventObject(digits);
+        picked.SetInt(2);
+        digits->GetEventHandler()->ProcessEvent(picked);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CTablePresentationDlg::IDD);
+  Frame().ActivateChildFrame(table);
+  ASSERT_TRUE(QueryUpdate(Frame(), CTableauView::kPresentation).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), CTableauView::kPresentation));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(table->Table().m_presentation.m_countDigits, 2);
+  ASSERT_TRUE(table->Table().GetDefinition());
+  EXPECT_EQ(table->Table().GetDefinition()->m_presentation.m_countDigits, 2);
 }
 
 }  // namespace
