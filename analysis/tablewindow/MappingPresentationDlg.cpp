@@ -152,7 +152,7 @@ wxWindow* CMappingPointPage::CreateCustomControl(const CDialogControl& control, 
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         const wxSize size = sample->GetClientSize();
-        m_points.DrawPoint(dc, size.x / 3, size.y / 2, "Label", m_points.m_symbolColour, m_points.m_symbolSize);
+        m_points.DrawPoint(dc, size.x / 2, size.y / 2, "Caption", m_points.m_symbolColour, m_points.m_symbolSize);
         ++m_drawings;
       });
       return sample;

@@ -168,12 +168,8 @@ wxWindow* CFontPage::CreateCustomControl(const CDialogControl& control, wxWindow
     sample->SetBackgroundStyle(wxBG_STYLE_PAINT);
     sample->Bind(wxEVT_PAINT, [this, sample](wxPaintEvent&) {
       wxAutoBufferedPaintDC dc(sample);
-      dc.SetBackground(m_font.m_shaded ? *wxLIGHT_GREY_BRUSH : *wxWHITE_BRUSH);
-      dc.Clear();
-      if (std::unique_ptr<wxFont> font = m_font.CreateFont(&dc)) dc.SetFont(*font);
-      const std::uint32_t c = m_font.m_colour;
-      dc.SetTextForeground(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-      dc.DrawLabel("AaBbYyZz", wxRect(sample->GetClientSize()), wxALIGN_CENTER);
+      dc.SetBrush(*wxWHITE_BRUSH);
+      m_font.DrawSample(dc, wxRect(sample->GetClientSize()));
     });
     return sample;
   }

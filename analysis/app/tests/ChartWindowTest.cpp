@@ -197,8 +197,12 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
     };
     EXPECT_EQ(colour(place.x + 2, place.y + 2), (std::vector<int>{170, 187, 204}));
     EXPECT_EQ(colour(place.x + place.width - 3, place.y + place.height - 3), (std::vector<int>{170, 187, 204}));
-    if (place.y > 3) EXPECT_EQ(colour(240, place.y - 3), (std::vector<int>{255, 255, 255}));
-    if (place.x > 3) EXPECT_EQ(colour(place.x - 3, 330), (std::vector<int>{255, 255, 255}));
+    if (place.y > 3) {
+      EXPECT_EQ(colour(240, place.y - 3), (std::vector<int>{255, 255, 255}));
+    }
+    if (place.x > 3) {
+      EXPECT_EQ(colour(place.x - 3, 330), (std::vector<int>{255, 255, 255}));
+    }
   }
 
   // Print Preview offers the one page.

@@ -209,7 +209,9 @@ TEST(FontSize, TypedTextsReadWithTheUsersSeparator) {
   for (const auto& c : cases) {
     double size = 0;
     EXPECT_EQ(ReadFontSize(c.text, c.decimal, size), c.read) << '"' << c.text << "\" with " << c.decimal;
-    if (c.read) EXPECT_EQ(size, c.size) << c.text;
+    if (c.read) {
+      EXPECT_EQ(size, c.size) << c.text;
+    }
   }
   EXPECT_EQ(FontSizeText(12.5, '.'), "12.5");
   EXPECT_EQ(FontSizeText(12.5, ','), "12,5");
