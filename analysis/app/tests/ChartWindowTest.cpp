@@ -278,6 +278,31 @@ TEST_F(ChartWindowTest, ChartFlaggedTablesOpenChartWindowsThatCloseWithTheirOwne
   EXPECT_TRUE(Frame().ChartWindows().empty());
 }
 
+TEST_F(ChartWindowTest, SendToGraphCopiesATableWithoutDefinitionAndRefusesCrossedProfiles) {
+  auto plain = test::MakeOutputTable(1, 1, 4, 3);
+  m_app->ShowTableau(std::move(plain));
+  ASSERT_EQ(Frame().TableWindows().size(), 1u);
+  CTableauView* view = Frame().TableWindows().front();
+  EXPECT_TRUE(SendCommand(*view, CTableauView::kSendToGraph));
+  ASSERT_EQ(Frame().ChartWindows().size(), 1u);
+  const CTableau& copy = Frame().ChartWindows().front()->Table();
+  EXPECT_NE(&copy, &view->Table());
+  EXPECT_EQ(copy.m_asChart, 1);
+  EXPECT_EQ(view->Table().m_asChart, 0);
+  EXPECT_EQ(copy.GetValue(3, 2), view->Table().GetValue(3, 2));
+
+  auto crossed = test::MakeOutputTable(1, 1, 4, 3);
+  auto definition = std::make_unique<CTraitement>();
+  definition->m_tableKind = 14;
+  crossed->SetDefinition(std::move(definition));
+  m_app->ShowTableau(std::move(crossed));
+  ASSERT_EQ(Frame().TableWindows().size(), 2u);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Not available");
+  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kSendToGraph));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Frame().ChartWindows().size(), 1u);
+}
+
 TEST_F(ChartWindowTest, TablePrintsItsPagesAndPreviewsWithWordAndExcelButtons) {
   CTableauView* table = FlatCount("REGION");
   ASSERT_TRUE(table);
