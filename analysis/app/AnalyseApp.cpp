@@ -28,6 +28,7 @@
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
 #include "analysis/tablewindow/GraphView.h"
+#include "analysis/tablewindow/MappingPresentationDlg.h"
 #include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
@@ -395,6 +396,13 @@ void CAnalyseApp::RegisterDialogs() {
     auto& presentation = *static_cast<CPresentationTableau*>(record);
     CTablePresentationDlg dialog(parent);
     dialog.SetPresentation(presentation);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) presentation = dialog.GetPresentation();
+    return answer;
+  });
+  SetModalFactory(CMappingPresentationDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& presentation = *static_cast<CPresentationMapping*>(record);
+    CMappingPresentationDlg dialog(presentation, parent);
     const int answer = dialog.DoModal();
     if (answer == IDOK) presentation = dialog.GetPresentation();
     return answer;
@@ -1085,6 +1093,7 @@ void CAnalyseApp::CloseStudy() {
   }
   if (m_frame) {
     for (CTableauView* view : m_frame->TableWindows()) m_frame->CloseTableWindow(view);
+    for (CGraphView* view : m_frame->ChartWindows()) m_frame->CloseChartWindow(view);
     m_frame->CloseQuestionnaire();
     EmptyLists();
     m_frame->CloseStaleQuestionWindows();
@@ -1344,6 +1353,7 @@ void CAnalyseApp::CloseResultWindowsOf(const void* owner) {
 void CAnalyseApp::CloseAllTables() {
   if (!m_frame) return;
   for (CTableauView* view : m_frame->TableWindows()) m_frame->CloseTableWindow(view);
+  for (CGraphView* view : m_frame->ChartWindows()) m_frame->CloseChartWindow(view);
 }
 
 void CAnalyseApp::ShowQuestion(CQuestionAna* question) {

@@ -230,7 +230,8 @@ void CMainFrame::BindCommands() {
     BindUpdate(*this, id, [this, d = dialog](platform::ui::CCmdUI& ui) {
       ui.Enable(m_app.IsStudyOpen() && m_app.HasModalFactory(d));
     });
-  BindUpdate(*this, kCloseAll, [this](platform::ui::CCmdUI& ui) { ui.Enable(!TableWindows().empty()); });
+  BindUpdate(*this, kCloseAll,
+             [this](platform::ui::CCmdUI& ui) { ui.Enable(!TableWindows().empty() || !ChartWindows().empty()); });
   for (const SAnalysisCommand& command : AnalysisCommands()) {
     const unsigned id = command.id;
     BindCommand(*this, id, [this, id] { OnAnalysisCommand(id); });

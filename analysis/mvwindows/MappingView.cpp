@@ -231,7 +231,7 @@ void CMappingView::BindCommands() {
   // Brushing, sizing and the presentation open their dialogs, greyed until those exist.
   const std::pair<unsigned, int> dialogs[] = {{kBrushLines, kBrushingDialog},   {kBrushColumns, kBrushingDialog},
                                               {kSizeLines, kSizingDialog},      {kSizeColumns, kSizingDialog},
-                                              {kPresentation, static_cast<int>(kPresentation)}};
+                                              {kPresentation, kPresentationDialog}};
   for (const auto& [id, dialog] : dialogs)
     BindUpdate(*this, id, [this, d = dialog](platform::ui::CCmdUI& ui) { ui.Enable(DialogBuilt(m_services, d)); });
   // Nothing takes a map to the portfolio yet.
@@ -272,8 +272,7 @@ void CMappingView::Size(int set) {
 
 void CMappingView::EditPresentation() {
   CPresentationMapping copy = m_map.m_presentation;
-  // The map presentation dialog comes later: reached through the factory of its command.
-  if (!m_services.runModal || m_services.runModal(static_cast<int>(kPresentation), this, &copy) != IDOK) return;
+  if (!m_services.runModal || m_services.runModal(kPresentationDialog, this, &copy) != IDOK) return;
   m_map.m_presentation = copy;
   for (int set = 0; set < 2; ++set) {
     if (m_map.m_colouring[set].m_kind == kMapNone)

@@ -75,7 +75,7 @@ class CMappingView : public wxScrolledWindow {
                     kSizeLines = 32872, kWordExport = 32800, kPopupWordExport = 32834, kSendToPortfolio = 32835,
                     kPrint = 57607, kPrintPreview = 57609 };
   enum : unsigned { kHoverTimer = 101, kBubbleTimer = 100 };
-  enum : int { kBrushingDialog = 239, kSizingDialog = 240, kMapMenu = 208 };
+  enum : int { kBrushingDialog = 239, kSizingDialog = 240, kPresentationDialog = 234, kMapMenu = 208 };
 
   CMappingView(wxWindow* parent, CMapping& map, SViewServices services);
   ~CMappingView() override;

@@ -15,6 +15,7 @@
 class CArchiveVersion;
 class wxDC;
 class wxFont;
+class wxRect;
 
 namespace zizuzoz {
 
@@ -36,6 +37,9 @@ class CPoliceAna : public CObjet {
   // A new toolkit font for drawing on `dc` (null for none), the caller's to
   // keep; made by the table window library, which draws with it.
   std::unique_ptr<wxFont> CreateFont(const wxDC* dc) const;
+  // "aAbBcCdD 0123456789" in this font, 5 pixels from the left of `rect` and
+  // centred vertically, over silver when shaded; made by the table window library.
+  void DrawSample(wxDC& dc, const wxRect& rect) const;
 
   std::string m_face = "Times New Roman";
   double m_size = 10.0;

@@ -5,6 +5,7 @@
 #include "analysis/output/TableauGrid.h"
 #include "analysis/tables/Presentations.h"
 #include "analysis/tables/Tableau.h"
+#include "platform/chart/ChartPainter.h"
 
 namespace zizuzoz {
 
@@ -139,6 +140,15 @@ void FillAndDressChart(CChart2D& chart, std::unique_ptr<CChartData>& holder, con
   std::vector<std::string> lines;
   GetTitleLines(t, lines);
   ApplyToChart(t.m_graphPresentation, chart, t.m_title, lines);
+}
+
+bool RenderTableChartPng(const CTableau& t, std::vector<std::uint8_t>& png, std::string* error) {
+  CChart2D chart;
+  std::unique_ptr<CChartData> data;
+  FillAndDressChart(chart, data, t);
+  const bool made = RenderChartPng(chart, png, error);
+  chart.SetData(nullptr);
+  return made;
 }
 
 }  // namespace zizuzoz

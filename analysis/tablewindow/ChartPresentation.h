@@ -4,6 +4,7 @@
 // series styles, repeating every ten sets (ApplySeriesStyles).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,5 +30,9 @@ std::string ChartColumnLabel(const CTableau& table, int column);
 // A table's whole chart: data, then the title and heading lines.
 void FillAndDressChart(platform::chart::CChart2D& chart, std::unique_ptr<platform::chart::CChartData>& holder,
                        const CTableau& table);
+
+// A table's chart as the 600 x 400 PNG picture of the Word exports; false
+// with the reason when no picture can be made.
+bool RenderTableChartPng(const CTableau& table, std::vector<std::uint8_t>& png, std::string* error = nullptr);
 
 }  // namespace zizuzoz

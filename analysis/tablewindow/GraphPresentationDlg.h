@@ -21,9 +21,6 @@ namespace zizuzoz {
 
 class CGraphPresentationDlg;
 
-// A frame painted with one colour; a double click inside it asks for another.
-class CColourSwatch;
-
 class CGraphGeneralPage : public platform::ui::CDialog {
  public:
   enum {

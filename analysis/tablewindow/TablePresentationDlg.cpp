@@ -162,76 +162,78 @@ CFontPage::CFontPage(CTablePresentationDlg& dialog, CPoliceAna& font, wxWindow* 
     : CDialog(FontTemplate(), parent), m_dialog(dialog), m_font(font) {}
 
 wxWindow* CFontPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id == IDC_COLOUR) return new CColorComboBox(parent, WxIdOf(IDC_COLOUR));
+  if (control.id == IDC_COLOUR) return CreateFontColourList(parent, WxIdOf(IDC_COLOUR));
   if (control.id == IDC_SAMPLE) {
     auto* sample = new wxPanel(parent, WxIdOf(IDC_SAMPLE), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
     sample->SetBackgroundStyle(wxBG_STYLE_PAINT);
     sample->Bind(wxEVT_PAINT, [this, sample](wxPaintEvent&) {
       wxAutoBufferedPaintDC dc(sample);
-      dc.SetBackground(m_font.m_shaded ? *wxLIGHT_GREY_BRUSH : *wxWHITE_BRUSH);
-      dc.Clear();
-      if (std::unique_ptr<wxFont> font = m_font.CreateFont(&dc)) dc.SetFont(*font);
-      const std::uint32_t c = m_font.m_colour;
-      dc.SetTextForeground(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-      dc.DrawLabel("AaBbYyZz", wxRect(sample->GetClientSize()), wxALIGN_CENTER);
+      dc.SetBrush(*wxWHITE_BRUSH);
+      m_font.DrawSample(dc, wxRect(sample->GetClientSize()));
     });
     return sample;
   }
   return CDialog::CreateCustomControl(control, parent);
 }
 
-bool CFontPage::OnInitDialog() {
-  CDialog::OnInitDialog();
-  m_filling = true;
-  auto* face = Item<wxChoice>(IDC_FACE);
+void BindFontControls(platform::ui::CDialog& page, CPoliceAna& font, std::function<void()> changed) {
+  using P = CFontPage;
+  auto* face = page.Item<wxChoice>(P::IDC_FACE);
   std::set<wxString> families;
   for (const wxString& name : wxFontEnumerator::GetFacenames()) families.insert(name);
-  families.insert(wxString::FromUTF8(m_font.m_face));
+  families.insert(wxString::FromUTF8(font.m_face));
   for (const wxString& name : families) face->Append(name);
-  const int at = face->FindString(wxString::FromUTF8(m_font.m_face), true);
+  const int at = face->FindString(wxString::FromUTF8(font.m_face), true);
   if (at != wxNOT_FOUND) face->SetSelection(at);
-  auto* colour = Item<CColorComboBox>(IDC_COLOUR);
-  colour->Fill(m_font.m_colour);
-  auto* size = Item<wxComboBox>(IDC_SIZE);
+  auto* colour = page.Item<CColorComboBox>(P::IDC_COLOUR);
+  colour->Fill(font.m_colour);
+  auto* size = page.Item<wxComboBox>(P::IDC_SIZE);
   for (const char* s : kSizes) size->Append(s);
-  size->ChangeValue(wxString::FromUTF8(FontSizeText(m_font.m_size, UserDecimalSeparator())));
-  const std::pair<int, std::int32_t CPoliceAna::*> boxes[] = {{IDC_BOLD, &CPoliceAna::m_bold},
-                                                              {IDC_ITALIC, &CPoliceAna::m_italic},
-                                                              {IDC_UNDERLINE, &CPoliceAna::m_underline},
-                                                              {IDC_SHADED, &CPoliceAna::m_shaded}};
+  size->ChangeValue(wxString::FromUTF8(FontSizeText(font.m_size, UserDecimalSeparator())));
+  const std::pair<int, std::int32_t CPoliceAna::*> boxes[] = {
+      {P::IDC_BOLD, &CPoliceAna::m_bold}, {P::IDC_ITALIC, &CPoliceAna::m_italic}, {P::IDC_UNDERLINE, &CPoliceAna::m_underline}};
   for (const auto& [id, field] : boxes) {
-    auto* box = Item<wxCheckBox>(id);
-    box->SetValue(m_font.*field != 0);
-    MapCommand(id, [this, box, field] {
-      m_font.*field = box->GetValue() ? 1 : 0;
-      Changed();
+    auto* box = page.Item<wxCheckBox>(id);
+    box->SetValue(font.*field != 0);
+    page.MapCommand(id, [&font, box, field, changed] {
+      font.*field = box->GetValue() ? 1 : 0;
+      changed();
     });
   }
-  MapCommand(IDC_FACE, [this, face] {
+  page.MapCommand(P::IDC_FACE, [&font, face, changed] {
     if (face->GetSelection() == wxNOT_FOUND) return;
-    m_font.m_face = face->GetStringSelection().utf8_string();
-    Changed();
+    font.m_face = face->GetStringSelection().utf8_string();
+    changed();
   });
-  MapCommand(IDC_COLOUR, [this, colour] {
-    m_font.m_colour = colour->GetSelection() == wxNOT_FOUND ? 0 : colour->GetColor();
-    Changed();
+  page.MapCommand(P::IDC_COLOUR, [&font, colour, changed] {
+    font.m_colour = colour->GetSelection() == wxNOT_FOUND ? 0 : colour->GetColor();
+    changed();
   });
-  MapCommand(IDC_SIZE, [this, size] {
+  auto typed = [&font, changed](const std::string& text) {
+    double value = 0;
+    if (!ReadFontSize(text, UserDecimalSeparator(), value)) return;
+    font.m_size = value;
+    changed();
+  };
+  page.MapCommand(P::IDC_SIZE, [size, typed] {
     const int at = size->GetSelection();
-    SizeTyped(at == wxNOT_FOUND ? size->GetValue().utf8_string() : size->GetString(static_cast<unsigned>(at)).utf8_string());
+    typed(at == wxNOT_FOUND ? size->GetValue().utf8_string() : size->GetString(static_cast<unsigned>(at)).utf8_string());
   });
-  MapChange(IDC_SIZE, [this, size] {
-    if (!m_filling) SizeTyped(size->GetValue().utf8_string());
-  });
-  m_filling = false;
-  return true;
+  page.MapChange(P::IDC_SIZE, [size, typed] { typed(size->GetValue().utf8_string()); });
 }
 
-void CFontPage::SizeTyped(const std::string& text) {
-  double size = 0;
-  if (!ReadFontSize(text, UserDecimalSeparator(), size)) return;
-  m_font.m_size = size;
-  Changed();
+wxWindow* CreateFontColourList(wxWindow* parent, int wxId) { return new CColorComboBox(parent, wxId); }
+
+bool CFontPage::OnInitDialog() {
+  CDialog::OnInitDialog();
+  BindFontControls(*this, m_font, [this] { Changed(); });
+  auto* shaded = Item<wxCheckBox>(IDC_SHADED);
+  shaded->SetValue(m_font.m_shaded != 0);
+  MapCommand(IDC_SHADED, [this, shaded] {
+    m_font.m_shaded = shaded->GetValue() ? 1 : 0;
+    Changed();
+  });
+  return true;
 }
 
 void CFontPage::Changed() {
@@ -322,6 +324,7 @@ void CBordersPage::SizeChanged(int row) {
     values[r] = static_cast<std::int16_t>(v);
   }
   Size(row) = values[row];
+  if (auto* spin = Item<wxSpinButton>(kSpins[static_cast<std::size_t>(row)])) spin->SetValue(std::clamp<int>(values[row], 0, 4));
   m_dialog.OnPageChanged();
 }
 

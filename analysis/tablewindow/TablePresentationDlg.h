@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,13 @@ std::string FontSizeText(double size, char decimal);
 // The decimal separator of the user's number format.
 char UserDecimalSeparator();
 
+// The face list (1021), size box (1022), colour list (1026) and the bold,
+// italic and underline boxes (1023 to 1025) of a font on any page: filled
+// from `font`, each change stored at once, then `changed` runs.
+void BindFontControls(platform::ui::CDialog& page, CPoliceAna& font, std::function<void()> changed);
+// The colour list of those pages, for their CreateCustomControl of 1026.
+wxWindow* CreateFontColourList(wxWindow* parent, int wxId);
+
 class CFontPage : public platform::ui::CDialog {
  public:
   enum {
@@ -47,12 +55,10 @@ class CFontPage : public platform::ui::CDialog {
   wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
 
  private:
-  void SizeTyped(const std::string& text);
   void Changed();
 
   CTablePresentationDlg& m_dialog;
   CPoliceAna& m_font;
-  bool m_filling = false;
 };
 
 class CTitlePage : public platform::ui::CDialog {

@@ -241,7 +241,13 @@ class CLayout {
       default: return 2;
     }
   }
-  static CBox Inset(CBox b, double by) { return {b.left + by, b.top + by, std::max(b.left + by, b.right - by), std::max(b.top + by, b.bottom - by)}; }
+  // A box too small for the inset collapses onto its middle.
+  static CBox Inset(CBox b, double by) {
+    CBox in{b.left + by, b.top + by, b.right - by, b.bottom - by};
+    if (in.right < in.left) in.left = in.right = (b.left + b.right) / 2;
+    if (in.bottom < in.top) in.top = in.bottom = (b.top + b.bottom) / 2;
+    return in;
+  }
 
   CPrimitive& Add(CPrimitive::Kind kind, std::string role) {
     CPrimitive& p = m_picture.items.emplace_back();
@@ -318,6 +324,8 @@ class CLayout {
     double widest = 0;
     for (const auto& l : lines) widest = std::max(widest, TextWidth(l, font));
     double h = lh * static_cast<double>(lines.size()) + 2 * pad;
+    // No room for the band: the chart goes without it.
+    if (h > rest.Height() || rest.Width() < 4 * pad) return;
     double w = std::min(rest.Width(), widest + 4 * pad);
     double left = rest.left + (rest.Width() - w) / 2;
     CBox box{left, top ? rest.top : rest.bottom - h, left + w, top ? rest.top + h : rest.bottom};
@@ -354,6 +362,7 @@ class CLayout {
     for (const auto& l : labels) widest = std::max(widest, TextWidth(l, font));
     double w = std::min(rest.Width() / 3, widest + swatch + 3 * pad);
     double h = std::min(rest.Height(), lh * static_cast<double>(labels.size()) + 2 * pad);
+    if (w < swatch + 3 * pad || h < lh + 2 * pad) return;
     CBox box{rest.right - w, rest.top + (rest.Height() - h) / 2, rest.right, 0};
     box.bottom = box.top + h;
     Area(box, "legend", kPropLegendBackColour, kPropLegendForeColour, kPropLegendBorder);

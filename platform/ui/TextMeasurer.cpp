@@ -7,17 +7,6 @@
 
 namespace platform::ui {
 
-namespace {
-
-std::size_t CodePoints(std::string_view text) {
-  std::size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-}  // namespace
-
 CTextExtent CWxTextMeasurer::Measure(std::string_view text, const CTextFont& font) const {
   wxFontInfo info(wxSize(0, static_cast<int>(std::lround(font.points * 96.0 / 72.0))));
   info.FaceName(wxString::FromUTF8(font.face.data(), font.face.size()))
@@ -32,17 +21,6 @@ CTextExtent CWxTextMeasurer::Measure(std::string_view text, const CTextFont& fon
   m_dc.GetTextExtent(text.empty() ? wxString(" ") : wxString::FromUTF8(text.data(), text.size()), &w, &h, &descent);
   m_dc.SetFont(previous.IsOk() ? previous : wxNullFont);
   return {text.empty() ? 0 : static_cast<int>(w), static_cast<int>(h), static_cast<int>(descent)};
-}
-
-int CFixedTextMeasurer::PixelSize(const CTextFont& font) {
-  return static_cast<int>(std::lround(font.points * 4.0 / 3.0));
-}
-
-int CFixedTextMeasurer::CharWidth(const CTextFont& font) { return PixelSize(font) / 2 + (font.bold ? 1 : 0); }
-
-CTextExtent CFixedTextMeasurer::Measure(std::string_view text, const CTextFont& font) const {
-  int s = PixelSize(font);
-  return {static_cast<int>(CodePoints(text)) * CharWidth(font), s + s / 4, s / 4};
 }
 
 }  // namespace platform::ui

@@ -6,6 +6,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/image.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 
 #include <algorithm>
@@ -20,9 +21,11 @@
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
 #include "analysis/tablewindow/GraphView.h"
 #include "analysis/tablewindow/PrintPreview.h"
+#include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "analysis/tablewindow/tests/BitmapPrintJob.h"
 #include "platform/chart/Chart2D.h"
@@ -194,8 +197,12 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
     };
     EXPECT_EQ(colour(place.x + 2, place.y + 2), (std::vector<int>{170, 187, 204}));
     EXPECT_EQ(colour(place.x + place.width - 3, place.y + place.height - 3), (std::vector<int>{170, 187, 204}));
-    if (place.y > 3) EXPECT_EQ(colour(240, place.y - 3), (std::vector<int>{255, 255, 255}));
-    if (place.x > 3) EXPECT_EQ(colour(place.x - 3, 330), (std::vector<int>{255, 255, 255}));
+    if (place.y > 3) {
+      EXPECT_EQ(colour(240, place.y - 3), (std::vector<int>{255, 255, 255}));
+    }
+    if (place.x > 3) {
+      EXPECT_EQ(colour(place.x - 3, 330), (std::vector<int>{255, 255, 255}));
+    }
   }
 
   // Print Preview offers the one page.
@@ -264,6 +271,36 @@ TEST_F(ChartWindowTest, ChartFlaggedTablesOpenChartWindowsThatCloseWithTheirOwne
   // The owner's table outlives its window.
   EXPECT_EQ(kept->GetValue(2, 1), 201);
   std::unique_ptr<CTableau> ownersCopy(kept);
+  // Window > Close All closes the charts too.
+  ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kCloseAll).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), CMainFrame::kCloseAll));
+  wxYield();
+  EXPECT_TRUE(Frame().ChartWindows().empty());
+}
+
+TEST_F(ChartWindowTest, SendToGraphCopiesATableWithoutDefinitionAndRefusesCrossedProfiles) {
+  auto plain = test::MakeOutputTable(1, 1, 4, 3);
+  m_app->ShowTableau(std::move(plain));
+  ASSERT_EQ(Frame().TableWindows().size(), 1u);
+  CTableauView* view = Frame().TableWindows().front();
+  EXPECT_TRUE(SendCommand(*view, CTableauView::kSendToGraph));
+  ASSERT_EQ(Frame().ChartWindows().size(), 1u);
+  const CTableau& copy = Frame().ChartWindows().front()->Table();
+  EXPECT_NE(&copy, &view->Table());
+  EXPECT_EQ(copy.m_asChart, 1);
+  EXPECT_EQ(view->Table().m_asChart, 0);
+  EXPECT_EQ(copy.GetValue(3, 2), view->Table().GetValue(3, 2));
+
+  auto crossed = test::MakeOutputTable(1, 1, 4, 3);
+  auto definition = std::make_unique<CTraitement>();
+  definition->m_tableKind = 14;
+  crossed->SetDefinition(std::move(definition));
+  m_app->ShowTableau(std::move(crossed));
+  ASSERT_EQ(Frame().TableWindows().size(), 2u);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Not available");
+  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kSendToGraph));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Frame().ChartWindows().size(), 1u);
 }
 
 TEST_F(ChartWindowTest, TablePrintsItsPagesAndPreviewsWithWordAndExcelButtons) {
@@ -298,6 +335,32 @@ TEST_F(ChartWindowTest, TablePrintsItsPagesAndPreviewsWithWordAndExcelButtons) {
   EXPECT_TRUE(SendCommand(*bar, CPreviewFrame::kWordExport));
   EXPECT_TRUE(wxFileExists(wxString::FromUTF8(rtf)));
   ClosePreview(preview);
+
+  // The main tool bar's Presentation: dialog 157 on the table; the table and
+  // its definition take it and the window's observers hear of it.
+  int told = 0;
+  table->AddPresentationObserver([&](CTableauView&) { ++told; });
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* digits = user.Dialog().Item<wxChoice>(CTablePresentationDlg::IDC_COUNT_DIGITS);
+        digits->SetSelection(2);
+        wxCommandEvent picked(wxEVT_CHOICE, digits->GetId());
+        picked.SetEventObject(digits);
+        picked.SetInt(2);
+        digits->GetEventHandler()->ProcessEvent(picked);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CTablePresentationDlg::IDD);
+  Frame().ActivateChildFrame(table);
+  ASSERT_TRUE(QueryUpdate(Frame(), CTableauView::kPresentation).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), CTableauView::kPresentation));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(table->Table().m_presentation.m_countDigits, 2);
+  ASSERT_TRUE(table->Table().GetDefinition());
+  EXPECT_EQ(table->Table().GetDefinition()->m_presentation.m_countDigits, 2);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "analysis/mvwindows/AnalysisDialogs.h"
 #include "analysis/mvwindows/tests/MvDialogDrivers.h"
 #include "analysis/dialogs/ListDlgs.h"
+#include "analysis/tablewindow/MappingPresentationDlg.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "platform/files/Files.h"
 #include "platform/random/RandomSequence.h"
@@ -183,11 +184,23 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
   EXPECT_GE(*low, 3);
   EXPECT_LE(*high, 12);
   EXPECT_LT(*low, *high);
-  // The presentation dialog is not in the program yet: its command stays off.
-  // The columns, which keep no brushing, show their symbol colour.
-  EXPECT_FALSE(platform::ui::QueryUpdate(*view, CMappingView::kPresentation).m_enabled);
-  EXPECT_EQ(view->Colours(1),
-            std::vector<std::uint32_t>(kColumns, map.m_presentation.m_columnPoints.m_symbolColour));
+  // The presentation: a new column colour, chosen on the "Columns" page of
+  // dialog 234, shows at once on the columns, which keep no brushing.
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dlg = static_cast<CMappingPresentationDlg&>(user.Dialog());
+        dlg.Tabs()->SetSelection(2);
+        nuvtest::Prompter().AnswerColour(0x00FF00);
+        ASSERT_TRUE(user.Click(*dlg.PointPage(1)->GetDlgItem(CMappingPointPage::IDC_CHOOSE_COLOUR)));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CMappingPresentationDlg::IDD);
+  platform::ui::SendCommand(*view, CMappingView::kPresentation);
+  EXPECT_EQ(map.m_presentation.m_columnPoints.m_symbolColour, 0x00FF00u);
+  EXPECT_EQ(view->Colours(1), std::vector<std::uint32_t>(kColumns, 0x00FF00));
   EXPECT_EQ(view->Colours(0), map.ComputeColours(0));
   Screenshot(*view, "pca-map-brushed.png", 3);
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -218,6 +222,23 @@ TEST_F(ChartPresentationTest, OneColumnAsPieOrBarsAndTwelveColumnsRepeatingStyle
   EXPECT_EQ(chart.GetStyles()[10].fillColour, 0x100);
   EXPECT_EQ(chart.GetStyles()[11].fillColour, 0x101);
   EXPECT_EQ(chart.GetStrings(kPropSetLabels)->at(11), "C11");
+}
+
+TEST_F(ChartPresentationTest, TableChartPictureForWordIsA600By400Png) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto t = MakeOutputTable(1, 1, 5, 3);
+  t->m_title = "Brands";
+  std::vector<std::uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(RenderTableChartPng(*t, png, &error)) << error;
+  wxMemoryInputStream in(png.data(), png.size());
+  wxImage image(in, wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(image.IsOk());
+  EXPECT_EQ(image.GetWidth(), 600);
+  EXPECT_EQ(image.GetHeight(), 400);
+  // The whole chart's background colour (170, 187, 204) at a corner.
+  EXPECT_EQ(image.GetRed(1, 1), 170);
+  EXPECT_EQ(image.GetBlue(1, 1), 204);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <wx/textentry.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/textctrl.h>
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -22,6 +23,7 @@
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/tables/Presentations.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
+#include "analysis/tablewindow/MappingPresentationDlg.h"
 #include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "analysis/tables/Tableau.h"
@@ -207,7 +209,9 @@ TEST(FontSize, TypedTextsReadWithTheUsersSeparator) {
   for (const auto& c : cases) {
     double size = 0;
     EXPECT_EQ(ReadFontSize(c.text, c.decimal, size), c.read) << '"' << c.text << "\" with " << c.decimal;
-    if (c.read) EXPECT_EQ(size, c.size) << c.text;
+    if (c.read) {
+      EXPECT_EQ(size, c.size) << c.text;
+    }
   }
   EXPECT_EQ(FontSizeText(12.5, '.'), "12.5");
   EXPECT_EQ(FontSizeText(12.5, ','), "12,5");
@@ -333,6 +337,98 @@ TEST_F(TablePresentationDlgTest, DefaultsShownUnchangedAndStoredOnOkOnly) {
   EXPECT_EQ(out.m_countDigits, stored.m_countDigits);
   EXPECT_EQ(out.m_thickBorderType, stored.m_thickBorderType);
   EXPECT_EQ(out.m_orientation, stored.m_orientation);
+}
+
+}  // namespace
+
+namespace {
+
+class MappingPresentationDlgTest : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  }
+  int Run(CPresentationMapping& p, const std::function<void(CMappingPresentationDlg&, nuvtest::CDialogUser&)>& drive) {
+    CMappingPresentationDlg dlg(p, nullptr);
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          drive(dlg, user);
+        },
+        CMappingPresentationDlg::IDD);
+    const int answer = dlg.DoModal();
+    if (answer == IDOK) p = dlg.GetPresentation();
+    return answer;
+  }
+};
+
+TEST_F(MappingPresentationDlgTest, PointPagesEditTheirOwnStyleAndSizesAreChecked) {
+  using P = CMappingPointPage;
+  CPresentationMapping p;
+  p.m_linePoints.m_symbolSize = 4;
+  ASSERT_EQ(Run(p,
+                [&](CMappingPresentationDlg& dlg, nuvtest::CDialogUser& user) {
+                  dlg.Tabs()->SetSelection(1);
+                  P& lines = *dlg.PointPage(0);
+                  // Typing 12 over the size passes through 1: refused at the first keystroke.
+                  auto* size = lines.Item<wxTextCtrl>(P::IDC_SYMBOL_SIZE);
+                  nuvtest::Prompter().AnswerMessage(IDOK, "between 2 and 30");
+                  size->SetValue("1");
+                  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+                  size->SetValue("12");
+                  Pick(*lines.Item<wxChoice>(P::IDC_SYMBOL), 3);  // "Inverted triangle"
+                  nuvtest::Prompter().AnswerMessage(IDOK, "between 2 and 30");
+                  size->SetValue("31");
+                  ASSERT_TRUE(user.Click(*lines.GetDlgItem(P::IDC_VISIBLE)));
+                  Type(lines, CFontPage::IDC_SIZE, "9.5");
+                  KeepPicture(*dlg.GetSafeHwnd(), "zizuzoz-map-presentation.png");
+                  // The columns' page keeps its own style.
+                  dlg.Tabs()->SetSelection(2);
+                  P& columns = *dlg.PointPage(1);
+                  EXPECT_EQ(columns.GetDlgItemText(P::IDC_SYMBOL_SIZE), std::to_string(p.m_columnPoints.m_symbolSize));
+                  nuvtest::Prompter().AnswerColour(0x0000FF);
+                  ASSERT_TRUE(user.Click(*columns.GetDlgItem(P::IDC_CHOOSE_COLOUR)));
+                  dlg.Tabs()->SetSelection(0);
+                  auto& general = *dlg.GeneralPage();
+                  ASSERT_TRUE(user.Click(*general.GetDlgItem(CMappingGeneralPage::IDC_GRID)));
+                  nuvtest::Prompter().AnswerColour(0xEEEEEE);
+                  ASSERT_TRUE(user.Click(*general.GetDlgItem(CMappingGeneralPage::IDC_CHOOSE_BACK)));
+                  user.Click(IDOK);
+                  EXPECT_TRUE(user.WaitClosed());
+                }),
+            IDOK);
+  const CPresentationMapping untouched;
+  EXPECT_EQ(p.m_linePoints.m_symbolSize, 12);
+  EXPECT_EQ(p.m_linePoints.m_symbol, 3);
+  EXPECT_EQ(p.m_linePoints.m_labelVisible, untouched.m_linePoints.m_labelVisible ? 0 : 1);
+  EXPECT_EQ(p.m_linePoints.m_labelFont.m_size, 9.5);
+  EXPECT_EQ(p.m_linePoints.m_symbolColour, untouched.m_linePoints.m_symbolColour);
+  EXPECT_EQ(p.m_columnPoints.m_symbolColour, 0x0000FFu);
+  EXPECT_EQ(p.m_columnPoints.m_symbol, untouched.m_columnPoints.m_symbol);
+  EXPECT_EQ(p.m_showGrid, untouched.m_showGrid ? 0 : 1);
+  EXPECT_EQ(p.m_backgroundColour, 0xEEEEEEu);
+}
+
+TEST_F(MappingPresentationDlgTest, CancelKeepsThePresentationAndWritesNoDefaults) {
+  struct Case {
+    int button;
+    bool stored;
+  } cases[] = {{IDCANCEL, false}, {IDOK, true}};
+  for (const auto& c : cases) {
+    const CPresentationMapping before;
+    CPresentationMapping p = before;
+    const int answer = Run(p, [&](CMappingPresentationDlg& dlg, nuvtest::CDialogUser& user) {
+      ASSERT_TRUE(user.Click(*dlg.GeneralPage()->GetDlgItem(CMappingGeneralPage::IDC_FRAME)));
+      ASSERT_TRUE(user.Click(CMappingPresentationDlg::IDC_SET_DEFAULT));
+      user.Click(c.button);
+      EXPECT_TRUE(user.WaitClosed());
+    });
+    EXPECT_EQ(answer, c.button);
+    EXPECT_EQ(p.m_showFrame, c.stored ? 1 - before.m_showFrame : before.m_showFrame);
+    EXPECT_EQ(CPresentationMapping().m_showFrame, p.m_showFrame) << c.button;
+  }
 }
 
 }  // namespace

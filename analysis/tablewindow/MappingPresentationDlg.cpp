@@ -1,0 +1,253 @@
+#include "analysis/tablewindow/MappingPresentationDlg.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcbuffer.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/spinbutt.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "analysis/tables/PresentationDefaults.h"
+#include "analysis/tablewindow/ColourSwatch.h"
+#include "analysis/tablewindow/TablePresentationDlg.h"
+#include "platform/ui/MessageBox.h"
+
+namespace zizuzoz {
+
+using platform::ui::CDialogControl;
+using platform::ui::CDialogTemplate;
+using platform::ui::CtrlKind;
+using platform::ui::IDC_STATIC;
+
+namespace {
+
+constexpr int kMinSymbolSize = 2, kMaxSymbolSize = 30;
+
+// The coordinates' or labels' font controls at row `y`, as on the table's font page.
+void AddFontRows(CDialogTemplate& t, int y, const char* faceLabel) {
+  using F = CFontPage;
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, faceLabel, 4, y + 2, 70, 9});
+  t.controls.push_back({F::IDC_FACE, CtrlKind::DropList, "", 76, y, 110, 120, platform::ui::kCtrlSort});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Size :", 4, y + 20, 70, 9});
+  t.controls.push_back({F::IDC_SIZE, CtrlKind::ComboBox, "", 76, y + 18, 50, 14});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Color :", 4, y + 38, 70, 9});
+  t.controls.push_back({F::IDC_COLOUR, CtrlKind::Custom, "", 76, y + 36, 110, 14});
+  t.controls.push_back({F::IDC_BOLD, CtrlKind::CheckBox, "&Bold", 196, y, 60, 10});
+  t.controls.push_back({F::IDC_ITALIC, CtrlKind::CheckBox, "&Italic", 196, y + 14, 60, 10});
+  t.controls.push_back({F::IDC_UNDERLINE, CtrlKind::CheckBox, "&Underlined", 196, y + 28, 60, 10});
+}
+
+CDialogTemplate GeneralTemplate() {
+  using P = CMappingGeneralPage;
+  CDialogTemplate t{P::IDD, "", 260, 150, false, true, {}};
+  t.controls.push_back({P::IDC_FRAME, CtrlKind::CheckBox, "&Frame", 4, 4, 60, 10});
+  t.controls.push_back({P::IDC_AXES, CtrlKind::CheckBox, "&Axis", 4, 18, 60, 10});
+  t.controls.push_back({P::IDC_GRID, CtrlKind::CheckBox, "&Grid", 4, 32, 60, 10});
+  t.controls.push_back({P::IDC_COORDINATES, CtrlKind::CheckBox, "C&oordinates", 4, 46, 60, 10});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Bottom :", 100, 6, 50, 9});
+  t.controls.push_back({P::IDC_BACK, CtrlKind::Custom, "", 152, 4, 40, 12});
+  t.controls.push_back({P::IDC_CHOOSE_BACK, CtrlKind::Button, "...", 196, 3, 20, 14});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Front:", 100, 24, 50, 9});
+  t.controls.push_back({P::IDC_FORE, CtrlKind::Custom, "", 152, 22, 40, 12});
+  t.controls.push_back({P::IDC_CHOOSE_FORE, CtrlKind::Button, "...", 196, 21, 20, 14});
+  AddFontRows(t, 66, "&Coordinates font :");
+  return t;
+}
+
+CDialogTemplate PointTemplate() {
+  using P = CMappingPointPage;
+  CDialogTemplate t{P::IDD, "", 260, 150, false, true, {}};
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Symbol :", 4, 6, 70, 9});
+  t.controls.push_back({P::IDC_SYMBOL, CtrlKind::DropList, "", 76, 4, 90, 120});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Size:", 4, 24, 70, 9});
+  t.controls.push_back({P::IDC_SYMBOL_SIZE, CtrlKind::Edit, "", 76, 22, 24, 14});
+  t.controls.push_back({P::IDC_SPIN, CtrlKind::Custom, "", 101, 20, 44, 18});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Color :", 4, 44, 70, 9});
+  t.controls.push_back({P::IDC_COLOUR, CtrlKind::Custom, "", 76, 42, 40, 12});
+  t.controls.push_back({P::IDC_CHOOSE_COLOUR, CtrlKind::Button, "...", 120, 41, 20, 14});
+  t.controls.push_back({P::IDC_SAMPLE, CtrlKind::Custom, "", 176, 4, 80, 50});
+  AddFontRows(t, 62, "&Font:");
+  t.controls.push_back({P::IDC_VISIBLE, CtrlKind::CheckBox, "&Visible", 196, 104, 60, 10});
+  return t;
+}
+
+CDialogTemplate DialogTemplate() {
+  using D = CMappingPresentationDlg;
+  return {D::IDD,
+          "Mappings",
+          276,
+          196,
+          false,
+          false,
+          {{D::IDC_TABS, CtrlKind::Custom, "", 4, 4, 268, 170},
+           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, "&Set as default presentation", 4, 180, 130, 10},
+           {IDOK, CtrlKind::Button, "OK", 166, 178, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, "Cancel", 222, 178, 50, 14}}};
+}
+
+const char* const kMapSymbols[] = {"None", "Dot", "Triangle", "Inverted triangle", "Box", "Diamond", "Cross", "Circle", "Square"};
+
+}  // namespace
+
+// ---- General page ----
+
+CMappingGeneralPage::CMappingGeneralPage(CPresentationMapping& presentation, wxWindow* parent)
+    : CDialog(GeneralTemplate(), parent), m_presentation(presentation) {}
+
+wxWindow* CMappingGeneralPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
+  if (control.id == CFontPage::IDC_COLOUR) return CreateFontColourList(parent, WxIdOf(control.id));
+  if (control.id == IDC_BACK || control.id == IDC_FORE) {
+    std::uint32_t* field = control.id == IDC_BACK ? &m_presentation.m_backgroundColour : &m_presentation.m_foregroundColour;
+    return new CColourSwatch(parent, WxIdOf(control.id), [field] { return field; }, [] {});
+  }
+  return CDialog::CreateCustomControl(control, parent);
+}
+
+bool CMappingGeneralPage::OnInitDialog() {
+  CDialog::OnInitDialog();
+  const std::pair<int, std::int32_t CPresentationMapping::*> boxes[] = {
+      {IDC_FRAME, &CPresentationMapping::m_showFrame}, {IDC_AXES, &CPresentationMapping::m_showAxes},
+      {IDC_GRID, &CPresentationMapping::m_showGrid}, {IDC_COORDINATES, &CPresentationMapping::m_showCoordinates}};
+  for (const auto& [id, field] : boxes) {
+    auto* box = Item<wxCheckBox>(id);
+    box->SetValue(m_presentation.*field != 0);
+    MapCommand(id, [this, box, field] { m_presentation.*field = box->GetValue() ? 1 : 0; });
+  }
+  for (const auto& [button, swatch] : {std::pair{IDC_CHOOSE_BACK, IDC_BACK}, std::pair{IDC_CHOOSE_FORE, IDC_FORE}})
+    MapCommand(button, [this, s = swatch] {
+      if (auto* w = dynamic_cast<CColourSwatch*>(GetDlgItem(s))) w->Choose();
+    });
+  BindFontControls(*this, m_presentation.m_coordinatesFont, [] {});
+  return true;
+}
+
+// ---- Point page ----
+
+CMappingPointPage::CMappingPointPage(CPresentationMappingLigne& points, wxWindow* parent)
+    : CDialog(PointTemplate(), parent), m_points(points) {}
+
+wxWindow* CMappingPointPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
+  switch (control.id) {
+    case CFontPage::IDC_COLOUR: return CreateFontColourList(parent, WxIdOf(control.id));
+    case IDC_COLOUR:
+      return new CColourSwatch(parent, WxIdOf(control.id), [this] { return &m_points.m_symbolColour; }, [this] { Redraw(); });
+    case IDC_SPIN: {
+      auto* spin = new wxSpinButton(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+      spin->SetRange(kMinSymbolSize, kMaxSymbolSize);
+      spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) {
+        if (auto* edit = Item<wxTextCtrl>(IDC_SYMBOL_SIZE)) edit->SetValue(std::to_string(e.GetPosition()));
+      });
+      return spin;
+    }
+    case IDC_SAMPLE: {
+      auto* sample = new wxPanel(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
+      sample->SetBackgroundStyle(wxBG_STYLE_PAINT);
+      sample->Bind(wxEVT_PAINT, [this, sample](wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(sample);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        const wxSize size = sample->GetClientSize();
+        m_points.DrawPoint(dc, size.x / 2, size.y / 2, "Caption", m_points.m_symbolColour, m_points.m_symbolSize);
+        ++m_drawings;
+      });
+      return sample;
+    }
+    default: return CDialog::CreateCustomControl(control, parent);
+  }
+}
+
+bool CMappingPointPage::OnInitDialog() {
+  CDialog::OnInitDialog();
+  BindFontControls(*this, m_points.m_labelFont, [this] { Redraw(); });
+  if (auto* spin = Item<wxSpinButton>(IDC_SPIN)) spin->SetValue(std::clamp(m_points.m_symbolSize, kMinSymbolSize, kMaxSymbolSize));
+  auto* symbol = Item<wxChoice>(IDC_SYMBOL);
+  for (const char* name : kMapSymbols) symbol->Append(name);
+  if (m_points.m_symbol >= 0 && m_points.m_symbol < static_cast<int>(symbol->GetCount())) symbol->SetSelection(m_points.m_symbol);
+  MapCommand(IDC_SYMBOL, [this, symbol] {
+    if (symbol->GetSelection() == wxNOT_FOUND) return;
+    m_points.m_symbol = symbol->GetSelection();
+    Redraw();
+  });
+  Item<wxTextCtrl>(IDC_SYMBOL_SIZE)->ChangeValue(std::to_string(m_points.m_symbolSize));
+  MapChange(IDC_SYMBOL_SIZE, [this] { SizeTyped(); });
+  auto* visible = Item<wxCheckBox>(IDC_VISIBLE);
+  visible->SetValue(m_points.m_labelVisible != 0);
+  MapCommand(IDC_VISIBLE, [this, visible] {
+    m_points.m_labelVisible = visible->GetValue() ? 1 : 0;
+    Redraw();
+  });
+  MapCommand(IDC_CHOOSE_COLOUR, [this] {
+    if (auto* w = dynamic_cast<CColourSwatch*>(GetDlgItem(IDC_COLOUR))) w->Choose();
+  });
+  m_open = true;
+  return true;
+}
+
+void CMappingPointPage::SizeTyped() {
+  if (!m_open) return;
+  const std::string text = GetDlgItemText(IDC_SYMBOL_SIZE);
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  // Checked at each keystroke, as the field's value is read at once.
+  if (text.empty() || *end != '\0' || v < kMinSymbolSize || v > kMaxSymbolSize) {
+    AfxMessageBox("Please enter an integer between " + std::to_string(kMinSymbolSize) + " and " + std::to_string(kMaxSymbolSize) + ".",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  m_points.m_symbolSize = static_cast<std::int32_t>(v);
+  if (auto* spin = Item<wxSpinButton>(IDC_SPIN)) spin->SetValue(m_points.m_symbolSize);
+  Redraw();
+}
+
+void CMappingPointPage::Redraw() {
+  if (wxWindow* sample = GetDlgItem(IDC_SAMPLE)) sample->Refresh();
+}
+
+// ---- The dialog ----
+
+CMappingPresentationDlg::CMappingPresentationDlg(const CPresentationMapping& presentation, wxWindow* parent)
+    : CDialog(DialogTemplate(), parent), m_presentation(presentation) {}
+
+CMappingPresentationDlg::~CMappingPresentationDlg() {
+  m_general.reset();
+  m_lines.reset();
+  m_columns.reset();
+}
+
+wxWindow* CMappingPresentationDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
+  if (control.id != IDC_TABS) return CDialog::CreateCustomControl(control, parent);
+  m_tabs = new wxNotebook(parent, WxIdOf(IDC_TABS));
+  return m_tabs;
+}
+
+bool CMappingPresentationDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_general = std::make_unique<CMappingGeneralPage>(m_presentation, m_tabs);
+  m_lines = std::make_unique<CMappingPointPage>(m_presentation.m_linePoints, m_tabs);
+  m_columns = std::make_unique<CMappingPointPage>(m_presentation.m_columnPoints, m_tabs);
+  const std::pair<platform::ui::CDialog*, const char*> pages[] = {
+      {m_general.get(), "General"}, {m_lines.get(), "Lines"}, {m_columns.get(), "Columns"}};
+  for (const auto& [page, caption] : pages) {
+    page->Create(m_tabs);
+    m_tabs->AddPage(page->GetSafeHwnd(), caption);
+  }
+  m_tabs->SetSelection(0);
+  return true;
+}
+
+void CMappingPresentationDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
+  platform::ui::DDX_Check(dx, IDC_SET_DEFAULT, m_setDefault);
+}
+
+void CMappingPresentationDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (m_setDefault) SaveMappingDefaults(m_presentation);
+  EndDialog(IDOK);
+}
+
+}  // namespace zizuzoz
