@@ -27,6 +27,7 @@
 #include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
+#include "analysis/tablewindow/ChartPresentation.h"
 #include "analysis/tablewindow/GraphView.h"
 #include "analysis/tablewindow/MappingPresentationDlg.h"
 #include "analysis/tablewindow/TablePresentationDlg.h"
@@ -170,6 +171,8 @@ void CAnalyseApp::CreateDocTemplates() {
             v.Table().SetGraphPresentation(presentation);
             return true;
           });
+        view->AddPresentationObserver([this](CGraphView& v) { PresentationChanged(v.Table()); });
+        view->SetAddToPortfolioCommand([this](CGraphView& v) { SendToPortfolio(v.Table()); });
         doc.SetView(view);
         return view;
       });
@@ -178,8 +181,18 @@ void CAnalyseApp::CreateDocTemplates() {
         SDossierServices services;
         services.study = this;
         services.showTable = [this](std::unique_ptr<CTableau> table) -> CTableau* {
-          CTableauView* view = m_frame ? m_frame->AddTableWindow(std::move(table)) : nullptr;
+          if (!m_frame || !table) return nullptr;
+          if (table->m_asChart) {
+            CGraphView* chart = OpenGraphDocument(std::move(table));
+            return chart ? &chart->Table() : nullptr;
+          }
+          CTableauView* view = m_frame->AddTableWindow(std::move(table));
           return view ? &view->Table() : nullptr;
+        };
+        services.chartPicture = [](const CTableau& table) {
+          std::vector<std::uint8_t> png;
+          if (!RenderTableChartPng(table, png)) return std::string();
+          return std::string(png.begin(), png.end());
         };
         services.closeResultWindowsOf = [this](const void* owner) { CloseResultWindowsOf(owner); };
         services.runModal = [this](int id, wxWindow* parent, void* record) { return RunModal(id, parent, record); };

@@ -128,8 +128,10 @@ void CGraphView::BindCommands() {
     for (const auto& observer : m_observers) observer(*this);
   });
   BindUpdate(*this, kPresentation, [this](CCmdUI& ui) { ui.Enable(static_cast<bool>(m_presentationCommand)); });
-  // The portfolio is not there yet.
-  BindUpdate(*this, kAddToPortfolio, [](CCmdUI& ui) { ui.Enable(false); });
+  BindCommand(*this, kAddToPortfolio, [this] {
+    if (m_addToPortfolio) m_addToPortfolio(*this);
+  });
+  BindUpdate(*this, kAddToPortfolio, [this](CCmdUI& ui) { ui.Enable(static_cast<bool>(m_addToPortfolio)); });
 }
 
 CGraphDoc::~CGraphDoc() = default;

@@ -50,6 +50,9 @@ class CGraphView : public wxWindow {
   // Told after the table took a new presentation.
   using PresentationObserver = std::function<void(CGraphView& view)>;
   void AddPresentationObserver(PresentationObserver observer) { m_observers.push_back(std::move(observer)); }
+  // "Add to Portfolio" is the application's; without it the command is greyed.
+  using PortfolioCommand = std::function<void(CGraphView& view)>;
+  void SetAddToPortfolioCommand(PortfolioCommand command) { m_addToPortfolio = std::move(command); }
 
  private:
   void OnPaint(wxPaintEvent& event);
@@ -61,6 +64,7 @@ class CGraphView : public wxWindow {
   std::unique_ptr<platform::chart::CChartData> m_data;
   PresentationCommand m_presentationCommand;
   std::vector<PresentationObserver> m_observers;
+  PortfolioCommand m_addToPortfolio;
 };
 
 class CGraphDoc : public platform::ui::CArgumentDocument {

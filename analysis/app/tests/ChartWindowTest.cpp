@@ -19,6 +19,8 @@
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/output/tests/TableFixture.h"
+#include "analysis/portfolio/DossierDoc.h"
+#include "analysis/portfolio/ElementDossier.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
@@ -105,7 +107,7 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   ASSERT_TRUE(table);
   const CTableau& counted = table->Table();
   ASSERT_TRUE(QueryUpdate(*table, CTableauView::kSendToGraph).m_enabled);
-  EXPECT_FALSE(QueryUpdate(*table, CTableauView::kAddToPortfolio).m_enabled);
+  EXPECT_TRUE(QueryUpdate(*table, CTableauView::kAddToPortfolio).m_enabled);
   Frame().ActivateChildFrame(table);
   EXPECT_TRUE(QueryUpdate(Frame(), CTableauView::kSendToGraph).m_enabled);  // the main tool bar's button
   // The count has several calculations: Cancel in "Select a calculation" shows nothing ...
@@ -245,7 +247,23 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   ASSERT_FALSE(chart.Chart().GetStyles().empty());
   EXPECT_EQ(chart.Chart().GetStyles()[0].fillColour, 0x0080FF);
   Screenshot(chart, "zizuzoz-chart-pie.png");
-  EXPECT_FALSE(QueryUpdate(Frame(), CGraphView::kAddToPortfolio).m_enabled);
+  // The chart joins a portfolio as a chart, whose Word export gets its picture.
+  ASSERT_TRUE(QueryUpdate(Frame(), CGraphView::kAddToPortfolio).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), CGraphView::kAddToPortfolio));
+  const std::vector<CDossierDoc*> portfolios = m_app->Portfolios();
+  ASSERT_EQ(portfolios.size(), 1u);
+  CDossierDoc& portfolio = *portfolios.front();
+  ASSERT_EQ(portfolio.GetElementCount(), 1);
+  const CElementDossier* element = portfolio.GetElement(0);
+  ASSERT_TRUE(element && element->GetTable());
+  EXPECT_EQ(element->m_kind, CElementDossier::kChart);
+  ASSERT_TRUE(portfolio.Services().chartPicture);
+  const std::string png = portfolio.Services().chartPicture(*element->GetTable());
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  portfolio.Modify(false);
+  EXPECT_TRUE(m_app->ClosePortfolio(portfolio));
+  Frame().ActivateChildFrame(&chart);
 
   Frame().CloseChartWindow(&chart);
   wxYield();

@@ -516,7 +516,7 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
   ASSERT_FALSE(Frame().TableWindows().empty());
   CTableauView& view = *Frame().TableWindows().back();
   const std::pair<unsigned, bool> tableItems[] = {
-      {32788, false}, {32787, true}, {32786, true}, {32817, false}, {32800, true},
+      {32788, true}, {32787, true}, {32786, true}, {32817, true}, {32800, true},
       {32801, true},  {32885, true}, {32878, true},  {32879, true},
   };
   for (const auto& [id, enabled] : tableItems)
