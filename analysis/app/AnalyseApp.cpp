@@ -37,6 +37,7 @@
 #include "analysis/dialogs/WeightingPage.h"
 #include "analysis/dialogs/SelectLevelDlg.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/dialogs/SelectResponsesDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/CreateVariableDlg.h"
 #include "analysis/variables/Crossing.h"
@@ -397,6 +398,14 @@ void CAnalyseApp::RegisterDialogs() {
     if (!r.captions || !r.active || !r.illustrative) return IDCANCEL;
     CSelectLinesDlg dialog(*r.captions, *r.active, *r.illustrative, parent);
     return dialog.DoModal();
+  });
+  SetModalFactory(CSelectResponsesDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SResponseSelection*>(record);
+    if (!r.question || !r.responses) return IDCANCEL;
+    CSelectResponsesDlg dialog(*this, *r.question, r.totalChoice, *r.responses, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) *r.responses = dialog.TakeResponses();
+    return answer;
   });
   SetModalFactory(CQuestionListDlg::IDD, [this](wxWindow* parent, void* record) {
     auto& r = *static_cast<SQuestionSetRequest*>(record);

@@ -184,6 +184,7 @@ enum : unsigned {
   kStrToLibraryButton = 63606,
   kStrMergeButton = 63607,
   kStrEvolvedCaption = 63608,
+  kStrResponsesSelectionCaption = 63950,
 };
 
 std::string DlgStr(unsigned id);

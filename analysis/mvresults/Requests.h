@@ -22,10 +22,12 @@ struct SChoiceRequest {
   std::string path;  // the export's target, for the sub-population export
 };
 
-// Dialog 252 "Responses selection": the dialog unticks or removes responses of the list.
+// Dialog 252 "Responses selection": the list comes back with the question's
+// responses and the side's Total, each ticked or not.
 struct SResponseSelection {
   CQuestionAna* question = nullptr;
   std::vector<std::unique_ptr<CModaliteAna>>* responses = nullptr;
+  int totalChoice = 0;  // the study's Total of the lines (0) or of the columns (1)
 };
 
 // Dialog 180 "Profiles" (closed) and its numeric form: the profile edited in place.

@@ -144,6 +144,7 @@ void CTstIndependanceView::OnSelect(bool lines) {
   SResponseSelection request;
   request.question = lines ? &m_lineQuestion : &m_columnQuestion;
   request.responses = lines ? &m_lineResponses : &m_columnResponses;
+  request.totalChoice = lines ? 0 : 1;
   if (!m_services.runModal || m_services.runModal(kResponseDialog, this, &request) != IDOK) return;
   std::erase_if(*request.responses, [](const auto& r) { return !r || !r->m_ticked; });
   ComputeTest();

@@ -540,7 +540,7 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
     unsigned command;
     std::vector<std::pair<int, bool>> buttons;
   } windows[] = {
-      {32884, {{1151, false}, {1152, false}}},  // independence: Lines, Columns
+      {32884, {{1151, true}, {1152, true}}},  // independence: Lines, Columns
       {32893,
        {{1055, true}, {1056, true}, {1184, true}, {1185, true}, {1084, true}}},  // significant
                                                                                  // cross-tabs

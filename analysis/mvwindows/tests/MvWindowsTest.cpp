@@ -175,9 +175,9 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   EXPECT_EQ(shown.GetValue(0, 1), t.tables[kTestContribution][1]);
   Screenshot(*view, "independence-test.png");
 
-  // The response selection (dialog 252) is not in the program yet: its buttons stay off.
+  // The response selection is in the program: its buttons are on.
   for (int id : {CTstIndependanceView::kLines, CTstIndependanceView::kColumns})
-    EXPECT_FALSE(view->FindWindow(id)->IsEnabled()) << id;
+    EXPECT_TRUE(view->FindWindow(id)->IsEnabled()) << id;
 
   // The third response of S left out of the remembered choices: the next
   // window has one line less, and fewer degrees.
