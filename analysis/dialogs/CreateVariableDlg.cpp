@@ -13,6 +13,7 @@
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/PostcodePage.h"
 #include "analysis/dialogs/ProfilePage.h"
+#include "analysis/dialogs/SubPopulationPage.h"
 #include "analysis/dialogs/SuperposePage.h"
 #include "analysis/dialogs/WeightingPage.h"
 #include "analysis/mvresults/VariableGenerator.h"
@@ -93,10 +94,12 @@ bool CCreateVariableDlg::OnInitDialog() {
   if (m_profilePage->Create(GetSafeHwnd())) m_profilePage->GetSafeHwnd()->Hide();
   m_filteredPage = std::make_unique<CCalFilteredQuestionPage>(m_study, m_runModal);
   if (m_filteredPage->Create(GetSafeHwnd())) m_filteredPage->GetSafeHwnd()->Hide();
+  m_subPopulationPage = std::make_unique<CCalSubPopulationPage>(m_study, m_runModal);
+  if (m_subPopulationPage->Create(GetSafeHwnd())) m_subPopulationPage->GetSafeHwnd()->Hide();
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered ||
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered || way == kWaySubPopulation ||
         (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
@@ -120,6 +123,9 @@ bool CCreateVariableDlg::OnInitDialog() {
     } else if (definition->m_kind == 6) {
       m_superpose->LoadDefinition(definition->m_themes, definition->m_expression, false);
       ChooseWay(kWaySuperpose);
+    } else if (definition->m_kind == 2) {
+      m_subPopulationPage->LoadDefinition(definition->m_themes, definition->m_expression);
+      ChooseWay(kWaySubPopulation);
     } else if (definition->m_kind == 13) {
       m_filteredPage->LoadDefinition(definition->m_question1, definition->m_expression);
       ChooseWay(kWayFiltered);
@@ -155,6 +161,10 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_superpose && m_superpose->GetSafeHwnd()) {
     if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
     m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
+  }
+  if (m_subPopulationPage && m_subPopulationPage->GetSafeHwnd()) {
+    if (way == kWaySubPopulation) m_subPopulationPage->GetSafeHwnd()->SetSize(at);
+    m_subPopulationPage->GetSafeHwnd()->Show(way == kWaySubPopulation);
   }
   if (m_filteredPage && m_filteredPage->GetSafeHwnd()) {
     if (way == kWayFiltered) m_filteredPage->GetSafeHwnd()->SetSize(at);
@@ -301,6 +311,22 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
   return true;
 }
 
+// One category per sub-population or total of them, and "Other".
+bool CCreateVariableDlg::StoreSubPopulations(std::string& error) {
+  std::vector<std::int16_t> block;
+  int width = 1;
+  if (!m_subPopulationPage->ComputeData(block, width)) {
+    error = "The sub-populations cannot be applied";
+    return false;
+  }
+  CQuestionCalculee variable;
+  variable.m_caption = m_caption;
+  variable.m_kind = 2;
+  variable.m_maxResponses = width;
+  m_subPopulationPage->GetDefinition(variable.m_themes, variable.m_expression);
+  return StoreClosed(variable, block, error);
+}
+
 // The source's answers inside the sub-population, closed or numeric as the source.
 bool CCreateVariableDlg::StoreFiltered(std::string& error) {
   SFilteredData data;
@@ -404,6 +430,19 @@ void CCreateVariableDlg::OnOK() {
     {
       wxBusyCursor wait;
       stored = StoreSuperpose(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWaySubPopulation) {
+    if (!m_subPopulationPage->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreSubPopulations(error);
     }
     if (!stored) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);

@@ -28,6 +28,7 @@
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/SubPopulationPage.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/ProfilePage.h"
@@ -1494,6 +1495,118 @@ TEST_F(RecodeDialogs, QuestionsFilteredByASubPopulation) {
   ASSERT_EQ(now.size(), kept.size() + 50);
   now.resize(kept.size());
   EXPECT_EQ(now, kept);
+}
+
+}  // namespace
+
+namespace {
+
+// "By sub-population": a total of the first two regions, the third region
+// alone and "Other" (offered on OK), one sub-population per region; each
+// interview's category against Python's reading of REGION; a region added
+// twice is refused on No; Modify shows the categories; the recalculation
+// counts 200 more interviews.
+TEST_F(RecodeDialogs, SubPopulationsWithOtherCountedAndRecalculated) {
+  CQuestionAna* region = m_app->FindQuestionByName("REGION");
+  ASSERT_TRUE(region && region->GetNbreModalite() >= 4);
+  std::vector<std::unique_ptr<CIdName>> populations;
+  m_app->GetSubPopulationNames(populations);
+  nuvtest::Prompter().AnswerMessage(IDOK);  // the sub-populations made
+  m_app->CreateSubPopulationPerResponse(*region);
+  populations.clear();
+  m_app->GetSubPopulationNames(populations);
+  std::erase_if(populations, [](const auto& p) { return p->m_code < 0; });
+  ASSERT_GE(populations.size(), 3u);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Regions grouped");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWaySubPopulation]);
+        CCalSubPopulationPage& page = *dialog.SubPopulationPage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        platform::ui::CMultiTree& sources = *page.Sources();
+        wxTreeCtrl& categories = *page.Categories();
+        ASSERT_GE(test::TopTexts(sources).size(), 3u);
+        const wxTreeItemId a = test::FindChild(sources, sources.GetRootItem(), populations[0]->m_name),
+                           b = test::FindChild(sources, sources.GetRootItem(), populations[1]->m_name),
+                           c = test::FindChild(sources, sources.GetRootItem(), populations[2]->m_name);
+        ASSERT_TRUE(a.IsOk() && b.IsOk() && c.IsOk());
+        // Insert in the categories makes "Total 1"; the first two regions go in it.
+        categories.SetFocus();
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_INSERT);
+        EXPECT_EQ(test::TopTexts(categories), std::vector<std::string>{"Total 1"});
+        sources.SelectRange(a, b, true);
+        user.Click(CCalSubPopulationPage::IDC_ADD);
+        // The third alone, at the top.
+        categories.Unselect();
+        sources.SelectItemAlone(c);
+        user.Click(CCalSubPopulationPage::IDC_ADD);
+        EXPECT_EQ(test::TopTexts(categories), (std::vector<std::string>{"Total 1", populations[2]->m_name}));
+        // The first again: No adds nothing.
+        sources.SelectItemAlone(a);
+        nuvtest::Prompter().AnswerMessage(IDNO, "already selected");
+        user.Click(CCalSubPopulationPage::IDC_ADD);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(test::TopTexts(categories).size(), 2u);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-subpopulation-page.png");
+        nuvtest::Prompter().AnswerMessage(IDYES, "Other");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* variable = m_app->FindQuestionByName("Regions grouped");
+  ASSERT_TRUE(variable && variable->GetQuestionCalculee());
+  const CQuestionCalculee& d = *variable->GetQuestionCalculee();
+  EXPECT_EQ(d.m_kind, 2);
+  EXPECT_EQ(d.m_themes, "Total 1|" + populations[2]->m_name + "|Other|");
+  EXPECT_EQ(d.m_expression, "0@" + std::to_string(populations[0]->m_code) + "@" +
+                                std::to_string(populations[1]->m_code) + "@|" + std::to_string(populations[2]->m_code) +
+                                "|0@|");
+  // Each sub-population holds the interviews of its region, in response order.
+  const std::string field = "[" + std::to_string(region->GetCodeQuestion()) + ";1]";
+  auto oracle = [&] {
+    return Python("a, b, c = " + std::to_string(region->ResponseAt(0).GetCode()) + ", " +
+                  std::to_string(region->ResponseAt(1).GetCode()) + ", " +
+                  std::to_string(region->ResponseAt(2).GetCode()) + "\n"
+                  "rows = [r for (r,) in db.execute('SELECT " + field + " FROM [NUV Reponse1]')]\n"
+                  "print(sum(1 for r in rows if r in (a, b)), sum(1 for r in rows if r == c), "
+                  "sum(1 for r in rows if r not in (a, b, c)))");
+  };
+  const std::vector<double> counts = oracle();
+  std::vector<double> read = PositionCounts(*m_app, *variable);
+  read.resize(3);
+  EXPECT_EQ(read, counts);
+  EXPECT_GT(counts[2], 0);
+
+  ASSERT_TRUE(SelectInTree(variable));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWaySubPopulation);
+        EXPECT_EQ(test::TopTexts(*dialog.SubPopulationPage()->Categories()),
+                  (std::vector<std::string>{"Total 1", populations[2]->m_name, "Other"}));
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const std::vector<double> again = oracle();
+  read = PositionCounts(*m_app, *variable);
+  read.resize(3);
+  EXPECT_NE(again, counts);
+  EXPECT_EQ(read, again);
 }
 
 }  // namespace
