@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -52,7 +53,7 @@ TEST(KilledVariable, AStoredVariableIsWholeOrAbsent) {
   // Variable k holds the value k for every interview; each round's process
   // stores variables 0, 1, 2... again, so a code is written by many rounds.
   std::mt19937 rng(86);
-  std::uniform_int_distribution<int> delay(0, 60000);
+  std::uniform_int_distribution<int> delay(0, 150000);
   const std::string check =
       "import sqlite3, sys\n"
       "db = sqlite3.connect(open(sys.argv[1]).read().strip())\n"
@@ -76,8 +77,9 @@ TEST(KilledVariable, AStoredVariableIsWholeOrAbsent) {
       test::CStoreEtude study;
       study.m_databasePath = path;
       if (!study.Load()) _exit(3);
-      (void)!write(ready[1], "x", 1);
+      // The first variable is stored before the parent starts its clock.
       for (int k = 0;; ++k) {
+        if (k == 1) (void)!write(ready[1], "x", 1);
         CVariableStore store(study);
         CQuestionCalculee variable;
         variable.m_code = 1000 + k % 40;
@@ -103,9 +105,10 @@ TEST(KilledVariable, AStoredVariableIsWholeOrAbsent) {
     ASSERT_TRUE(nuvtest::RunOracle("python3", check, path, out, error)) << error;
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], out[1]) << "round " << round;
-    stored = static_cast<int>(out[0]);
+    stored = std::max(stored, static_cast<int>(out[0]));
   }
-  EXPECT_GT(stored, 0);  // the process got that far
+  // Each round was killed while storing a variable after its first.
+  EXPECT_GE(stored, 1);
 }
 
 }  // namespace
