@@ -26,6 +26,7 @@
 #include "analysis/dialogs/OperationDlg.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/ProfileDlgs.h"
+#include "analysis/dialogs/EntryDurationPage.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/WeightingPage.h"
@@ -1358,6 +1359,10 @@ void CAnalyseApp::RecalculateVariables() {
       if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 2 || rebuilt->m_kind == 6 || rebuilt->m_kind == 8)) done = RecalculateClosedVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 12) done = RecalculateEntryInfoVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 13) done = RecalculateFilteredVariable(*entry, *rebuilt);
+      if (rebuilt && rebuilt->m_kind == 11) {
+        std::vector<double> totals;
+        done = EntryDurations(*this, rebuilt->GetProfile(), totals) && WriteRecalculatedNumeric(*entry, *rebuilt, totals);
+      }
       if (rebuilt && rebuilt->m_kind == 7) {
         long id = -1;
         std::vector<double> weights;

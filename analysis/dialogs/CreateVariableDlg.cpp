@@ -9,6 +9,7 @@
 #include "analysis/dialogs/CalExpressionPage.h"
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DialogStrings.h"
+#include "analysis/dialogs/EntryDurationPage.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/PostcodePage.h"
@@ -88,6 +89,8 @@ bool CCreateVariableDlg::OnInitDialog() {
   if (m_superpose->Create(GetSafeHwnd())) m_superpose->GetSafeHwnd()->Hide();
   m_entryInfo = std::make_unique<CCalEntryInfoPage>(m_study);
   if (m_entryInfo->Create(GetSafeHwnd())) m_entryInfo->GetSafeHwnd()->Hide();
+  m_entryDuration = std::make_unique<CCalEntryDurationPage>(m_study, m_runModal);
+  if (m_entryDuration->Create(GetSafeHwnd())) m_entryDuration->GetSafeHwnd()->Hide();
   m_weightingPage = std::make_unique<CCalWeightingPage>(m_study, m_runModal);
   if (m_weightingPage->Create(GetSafeHwnd())) m_weightingPage->GetSafeHwnd()->Hide();
   m_profilePage = std::make_unique<CCalProfilePage>(m_study, m_runModal);
@@ -99,7 +102,7 @@ bool CCreateVariableDlg::OnInitDialog() {
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered || way == kWaySubPopulation ||
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered || way == kWaySubPopulation || way == kWayEntryDuration ||
         (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
@@ -123,6 +126,9 @@ bool CCreateVariableDlg::OnInitDialog() {
     } else if (definition->m_kind == 6) {
       m_superpose->LoadDefinition(definition->m_themes, definition->m_expression, false);
       ChooseWay(kWaySuperpose);
+    } else if (definition->m_kind == 11) {
+      m_entryDuration->LoadDefinition(definition->GetProfile());
+      ChooseWay(kWayEntryDuration);
     } else if (definition->m_kind == 2) {
       m_subPopulationPage->LoadDefinition(definition->m_themes, definition->m_expression);
       ChooseWay(kWaySubPopulation);
@@ -161,6 +167,10 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_superpose && m_superpose->GetSafeHwnd()) {
     if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
     m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
+  }
+  if (m_entryDuration && m_entryDuration->GetSafeHwnd()) {
+    if (way == kWayEntryDuration) m_entryDuration->GetSafeHwnd()->SetSize(at);
+    m_entryDuration->GetSafeHwnd()->Show(way == kWayEntryDuration);
   }
   if (m_subPopulationPage && m_subPopulationPage->GetSafeHwnd()) {
     if (way == kWaySubPopulation) m_subPopulationPage->GetSafeHwnd()->SetSize(at);
@@ -292,6 +302,7 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
     if (variable.m_kind != 3) changed.m_themes = variable.m_themes;  // a script keeps its texts
     if (variable.m_kind == 7) changed.m_expression = existing->m_expression;
     if (variable.m_kind == 13) changed.m_question1 = variable.m_question1;
+    if (variable.m_kind == 11) changed.SetProfile(variable.GetProfile());
     changed.m_maxResponses = 1;
     int table = changed.m_responseTable;
     if (!store->CreateFields(-changed.m_code, 1, 5, table, error)) return false;
@@ -309,6 +320,16 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
   if (!question) return false;
   if (m_add) m_add(std::move(question));
   return true;
+}
+
+// The sum of the questions' entry durations; the definition keeps the questions.
+bool CCreateVariableDlg::StoreEntryDuration(std::string& error) {
+  std::vector<double> totals;
+  if (!m_entryDuration->ComputeData(totals)) return false;
+  CQuestionCalculee variable;
+  variable.m_kind = 11;
+  variable.SetProfile(m_entryDuration->GetDefinition());
+  return StoreNumeric(variable, totals, error);
 }
 
 // One category per sub-population or total of them, and "Other".
@@ -430,6 +451,19 @@ void CCreateVariableDlg::OnOK() {
     {
       wxBusyCursor wait;
       stored = StoreSuperpose(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayEntryDuration) {
+    if (!m_entryDuration->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreEntryDuration(error);
     }
     if (!stored) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);

@@ -1,7 +1,7 @@
 // CCreateVariableDlg: dialog 203, "Create a variable": a caption and the way
 // the variable is made, each way with its page on the right. "By script"
 // (the expression page), "By crossing two questions", "By sub-population", "By superposing questions",
-// the postcode way, "By profile", "By weighting", "From entry general information" and "Question filtered by
+// the postcode way, "By profile", "By weighting", "From entry duration", "From entry general information" and "Question filtered by
 // sub-population" are built; the ways whose pages do not exist yet are greyed. OK checks the caption (no other question's name), lets the page
 // check its definition, computes the data and stores the variable whole:
 // fields, answers, definition and data file, the question added last. A
@@ -19,6 +19,7 @@
 namespace zizuzoz {
 
 class CCalCrossingPage;
+class CCalEntryDurationPage;
 class CCalEntryInfoPage;
 class CCalExpressionPage;
 class CCalFilteredQuestionPage;
@@ -42,7 +43,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   };
   // The ways by radio index, their button ids.
   static const std::vector<int>& WayButtons();
-  enum { kWayCrossing = 0, kWaySubPopulation = 1, kWayScript = 2, kWaySuperpose = 3, kWayProfile = 4, kWayWeighting = 5, kWayPostcode = 9, kWayEntryInfo = 11, kWayFiltered = 12 };
+  enum { kWayCrossing = 0, kWaySubPopulation = 1, kWayScript = 2, kWaySuperpose = 3, kWayProfile = 4, kWayWeighting = 5, kWayPostcode = 9, kWayEntryDuration = 10, kWayEntryInfo = 11, kWayFiltered = 12 };
   // Adds a stored variable's question to the study and the tree.
   using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
   // `question` null: a new variable; else the variable of that question changes.
@@ -58,6 +59,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   CCalCrossingPage* CrossingPage() const { return m_crossing.get(); }
   CCalSuperposePage* SuperposePage() const { return m_superpose.get(); }
   CCalEntryInfoPage* EntryInfoPage() const { return m_entryInfo.get(); }
+  CCalEntryDurationPage* EntryDurationPage() const { return m_entryDuration.get(); }
   CCalWeightingPage* WeightingPage() const { return m_weightingPage.get(); }
   CCalProfilePage* ProfilePage() const { return m_profilePage.get(); }
   CCalFilteredQuestionPage* FilteredPage() const { return m_filteredPage.get(); }
@@ -74,6 +76,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   bool StoreCrossing(std::string& error);
   bool StoreSuperpose(std::string& error);
   bool StoreEntryInfo(std::string& error);
+  bool StoreEntryDuration(std::string& error);
   bool StoreWeighting(std::string& error);
   bool StoreProfile(std::string& error);
   bool StoreFiltered(std::string& error);
@@ -89,6 +92,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   std::unique_ptr<CCalCrossingPage> m_crossing;
   std::unique_ptr<CCalSuperposePage> m_superpose;
   std::unique_ptr<CCalEntryInfoPage> m_entryInfo;
+  std::unique_ptr<CCalEntryDurationPage> m_entryDuration;
   std::unique_ptr<CCalWeightingPage> m_weightingPage;
   std::unique_ptr<CCalProfilePage> m_profilePage;
   std::unique_ptr<CCalFilteredQuestionPage> m_filteredPage;

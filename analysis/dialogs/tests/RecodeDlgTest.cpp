@@ -25,6 +25,7 @@
 #include "analysis/dialogs/CreateVariableDlg.h"
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/EntryDurationPage.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
@@ -1607,6 +1608,91 @@ TEST_F(RecodeDialogs, SubPopulationsWithOtherCountedAndRecalculated) {
   read.resize(3);
   EXPECT_NE(again, counts);
   EXPECT_EQ(read, again);
+}
+
+}  // namespace
+
+namespace {
+
+// "From entry duration": the durations of SEXE and AGE added per interview,
+// as Python adds the (question;0) fields of the response table (an empty
+// one adds nothing); an empty
+// profile is refused; the recalculation adds 200 more interviews.
+TEST_F(RecodeDialogs, EntryDurationsAddedPerInterview) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* age = m_app->FindQuestionByName("AGE");
+  ASSERT_TRUE(sex && age);
+  // The durations the entry program keeps in each question's (code;0) field,
+  // set here since the sample's walks record none; an interview without
+  // AGE's duration keeps only SEXE's.
+  auto durations = [&] {
+    Python("cols = [c[1] for c in db.execute('PRAGMA table_info([NUV Reponse1])')]\n"
+           "for f, expr in [('" + std::to_string(sex->GetCodeQuestion()) + ";0', 'Cle1 % 13 + 1'), ('" +
+           std::to_string(age->GetCodeQuestion()) + ";0', 'CASE WHEN Cle1 % 4 = 0 THEN NULL ELSE Cle1 % 7 * 2 END')]:\n"
+           "    if f not in cols: db.execute('ALTER TABLE [NUV Reponse1] ADD COLUMN [%s] INTEGER' % f)\n"
+           "    db.execute('UPDATE [NUV Reponse1] SET [%s] = %s' % (f, expr))\n"
+           "db.commit()");
+  };
+  durations();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Time on sex and age");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayEntryDuration]);
+        CCalEntryDurationPage& page = *dialog.EntryDurationPage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser list(inner);
+              ASSERT_TRUE(list.Ready());
+              auto& p = static_cast<CQuestionProfileDlg&>(list.Dialog());
+              for (const CQuestionAna* q : {sex, age}) {
+                wxTreeItemId entry = test::FindEntry(*p.Source(), q->GetShortcut());
+                if (!entry.IsOk()) entry = test::FindEntry(*p.Source(), q->GetDisplayCaption());
+                ASSERT_TRUE(entry.IsOk()) << q->GetShortcut();
+                test::ClickEntry(*p.Source(), entry);
+                list.Click(CQuestionProfileDlg::IDC_TO_TARGET);
+              }
+              list.Click(IDOK);
+              EXPECT_TRUE(list.WaitClosed());
+            },
+            CQuestionProfileDlg::IDD);
+        user.Click(*page.GetDlgItem(CCalEntryDurationPage::IDC_SELECTION));
+        EXPECT_EQ(test::TopTexts(*page.Tree()), (std::vector<std::string>{"SEXE", "AGE"}));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* variable = m_app->FindQuestionByName("Time on sex and age");
+  ASSERT_TRUE(variable && variable->GetQuestionCalculee());
+  EXPECT_EQ(variable->GetQuestionCalculee()->m_kind, 11);
+  auto oracle = [&] {
+    return Python("s, a = '[" + std::to_string(sex->GetCodeQuestion()) + ";0]', '[" +
+                  std::to_string(age->GetCodeQuestion()) + ";0]'\n"
+                  "cols = [c[1] for c in db.execute('PRAGMA table_info([NUV Reponse1])')]\n"
+                  "for row in db.execute('SELECT %s, %s FROM [NUV Reponse1] ORDER BY Cle1' % ("
+                  "s if s[1:-1] in cols else '0', a if a[1:-1] in cols else '0')):\n"
+                  "    print(sum(v for v in row if v is not None))");
+  };
+  const std::vector<double> first = oracle();
+  ASSERT_FALSE(first.empty());
+  EXPECT_GT(*std::max_element(first.begin(), first.end()), 0);  // the fieldwork records durations
+  EXPECT_EQ(Values(*m_app, *variable), first);
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
+  durations();
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const std::vector<double> again = oracle();
+  EXPECT_EQ(again.size(), 700u);
+  EXPECT_EQ(Values(*m_app, *variable), again);
 }
 
 }  // namespace
