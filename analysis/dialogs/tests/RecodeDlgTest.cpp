@@ -9,6 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
@@ -26,6 +27,7 @@
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/EntryDurationPage.h"
+#include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
@@ -62,7 +64,9 @@
 #include "analysis/variables/Crossing.h"
 #include "analysis/variables/Recodages.h"
 #include "analysis/variables/Superpose.h"
+#include "platform/jet/Database.h"
 #include "platform/profile/AppProfile.h"
+#include "platform/profile/PrivateProfile.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -1693,6 +1697,82 @@ TEST_F(RecodeDialogs, EntryDurationsAddedPerInterview) {
   const std::vector<double> again = oracle();
   EXPECT_EQ(again.size(), 700u);
   EXPECT_EQ(Values(*m_app, *variable), again);
+}
+
+}  // namespace
+
+namespace {
+
+// The regroupings library of dialog 188: FREQ's first two responses in a
+// total, sent "To library" under the caption; a second dialog takes it
+// "From library" through the list of names (279) and stores it.
+TEST_F(RecodeDialogs, RegroupingSentToTheLibraryAndTakenBack) {
+  const std::string library = m_dir.File("library.mdb");
+  platform::jet::Database::Create(library);
+  ASSERT_TRUE(platform::profile::WritePrivateProfileString("Bibliotheque", "Chemin", library, "Nuvra.ini"));
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(freq);
+  ASSERT_TRUE(SelectInTree(freq));
+  std::vector<std::pair<std::string, int>> sent;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CRegroupResponsesDlg&>(user.Dialog());
+        ASSERT_TRUE(dialog.GetDlgItem(CRegroupResponsesDlg::IDC_TO_LIBRARY)->IsEnabled());
+        // Nothing to send yet.
+        nuvtest::Prompter().AnswerMessage(IDOK, "No item selected");
+        user.Click(CRegroupResponsesDlg::IDC_TO_LIBRARY);
+        user.Click(CRegroupResponsesDlg::IDC_NEW_TOTAL);
+        SelectSources(dialog, {0, 1});
+        user.Click(CRegroupResponsesDlg::IDC_ADD);
+        nuvtest::Prompter().AnswerMessage(IDOK, "input a caption");
+        user.Click(CRegroupResponsesDlg::IDC_TO_LIBRARY);
+        dialog.SetDlgItemText(CRegroupResponsesDlg::IDC_CAPTION, "Often");
+        nuvtest::Prompter().AnswerMessage(IDOK, "Successfully added");
+        user.Click(CRegroupResponsesDlg::IDC_TO_LIBRARY);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        sent = dialog.Rows();
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupResponsesDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32802));
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_FALSE(Recoded("Often"));  // Cancel stored nothing in the survey
+
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CRegroupResponsesDlg&>(user.Dialog());
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser list(inner);
+              ASSERT_TRUE(list.Ready());
+              auto* names = list.Dialog().Item<wxListBox>(CSelectItemDlg::IDC_LIST);
+              ASSERT_TRUE(names);
+              const int at = names->FindString("Often");
+              ASSERT_GE(at, 0);
+              names->SetSelection(at);
+              list.Click(IDOK);
+              EXPECT_TRUE(list.WaitClosed());
+            },
+            CSelectItemDlg::IDD);
+        user.Click(CRegroupResponsesDlg::IDC_FROM_LIBRARY);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(dialog.Rows(), sent);
+        EXPECT_TRUE(dialog.UsedSources()[0] && dialog.UsedSources()[1]);
+        EXPECT_FALSE(dialog.UsedSources()[2]);
+        dialog.SetDlgItemText(CRegroupResponsesDlg::IDC_CAPTION, "Often again");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupResponsesDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32802));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* again = Recoded("Often again");
+  ASSERT_TRUE(again);
 }
 
 }  // namespace
