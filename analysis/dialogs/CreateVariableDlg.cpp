@@ -20,7 +20,10 @@
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionCalculee.h"
+#include "analysis/study/SourceReponses.h"
+#include "analysis/variables/Crossing.h"
 #include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
@@ -36,6 +39,7 @@ enum : unsigned {
   kStrCaptionLabel = 63772,
   kStrCreateCaption = 63520,
   kStrWay0 = 63521,  // to 63533, one per way
+  kStrNotInLoop = 63492,
 };
 
 platform::ui::CDialogTemplate CreateTemplate() {
@@ -84,6 +88,7 @@ bool CCreateVariableDlg::OnInitDialog() {
     if (m_postcode->Create(GetSafeHwnd())) m_postcode->GetSafeHwnd()->Hide();
   }
   m_crossing = std::make_unique<CCalCrossingPage>(m_study, m_runModal);
+  m_crossing->m_onCopyLoop = [this] { OnCopyLoop(); };
   if (m_crossing->Create(GetSafeHwnd())) m_crossing->GetSafeHwnd()->Hide();
   m_superpose = std::make_unique<CCalSuperposePage>(m_study, m_runModal);
   if (m_superpose->Create(GetSafeHwnd())) m_superpose->GetSafeHwnd()->Hide();
@@ -256,6 +261,58 @@ bool CCreateVariableDlg::StoreCrossing(std::string& error) {
   variable.m_maxResponses = width;
   m_crossing->GetDefinition(variable.m_question1, variable.m_question2, variable.m_themes, variable.m_expression);
   return StoreClosed(variable, block, error);
+}
+
+void CCreateVariableDlg::OnCopyLoop() {
+  if (!UpdateData(true) || m_way != kWayCrossing || !m_crossing->CheckDefinition()) return;
+  wxBusyCursor wait;
+  CQuestionAna *first = nullptr, *second = nullptr;
+  std::string captions, cells;
+  m_crossing->GetDefinition(first, second, captions, cells);
+  const bool firstInLoop = first->GetValueCount() > 0;
+  const CQuestionAna* reference = firstInLoop ? first : second->GetValueCount() > 0 ? second : nullptr;
+  if (!reference) {
+    AfxMessageBox(DlgStr(kStrNotInLoop), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  const std::vector<SCrossingGroup> groups =
+      ReadCrossingTexts(captions, cells, first->GetNbreModalite(), second->GetNbreModalite());
+  std::unique_ptr<CSourceReponses> reader = m_study.CreateResponseSource(true);
+  CMatriceReponses other;
+  if (!reader || !reader->ReadClosedAtLevel(firstInLoop ? *second : *first, 0, other)) return;
+  std::vector<CQuestionAna*> iterations;
+  for (int i = 0; i < m_study.GetQuestionCount(); ++i) {
+    CQuestionAna* q = m_study.GetQuestionAt(i);
+    if (q->GetCodeQuestion() == reference->GetCodeQuestion() && q->m_regroupingCode == reference->m_regroupingCode &&
+        q->m_levelCode == 0 && q->GetNbreModalite() == reference->GetNbreModalite())
+      iterations.push_back(q);
+  }
+  int n = 1;
+  for (CQuestionAna* q : iterations) {
+    CMatriceReponses answers;
+    if (!reader->ReadClosedAtLevel(*q, 0, answers)) continue;
+    int width = 1;
+    const std::vector<std::int16_t> block =
+        firstInLoop ? CrossingData(answers, other, groups, width) : CrossingData(other, answers, groups, width);
+    CQuestionCalculee variable;
+    variable.m_code = m_study.NewId();
+    variable.m_caption = m_caption + " (" + std::to_string(n) + ")";
+    variable.m_kind = 1;
+    variable.m_themes = captions;
+    variable.m_expression = cells;
+    variable.m_maxResponses = width;
+    variable.m_question1 = firstInLoop ? q : first;
+    variable.m_question2 = firstInLoop ? second : q;
+    std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
+    std::string error;
+    std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, block, {}, error);
+    if (!question) {
+      AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+    if (m_add) m_add(std::move(question));
+    ++n;
+  }
 }
 
 bool CCreateVariableDlg::StoreSuperpose(std::string& error) {

@@ -54,6 +54,9 @@ class CCreateVariableDlg : public platform::ui::CDialog {
 
   int Way() const { return m_way; }
   void ChooseWay(int way);
+  // The crossing copied over every iteration of the loop of one of its
+  // questions, one new variable each, "caption (n)"; the dialog stays open.
+  void OnCopyLoop();
   CCalExpressionPage* ScriptPage() const { return m_script; }
   CCalPostcodePage* PostcodePage() const { return m_postcode.get(); }
   CCalCrossingPage* CrossingPage() const { return m_crossing.get(); }

@@ -1776,3 +1776,40 @@ TEST_F(RecodeDialogs, RegroupingSentToTheLibraryAndTakenBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Copy loop" on a crossing of two questions outside any loop (the sample
+// develops no loop at the interviews): it says so, creates nothing and the
+// dialog stays open.
+TEST_F(RecodeDialogs, CopyLoopRefusesQuestionsOutsideLoops) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(sex && freq);
+  const int questions = m_app->GetQuestionCount();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Copied");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayCrossing]);
+        CCalCrossingPage& page = *dialog.CrossingPage();
+        ASSERT_TRUE(page.GetDlgItem(CCalCrossingPage::IDC_COPY_LOOP)->IsEnabled());
+        nuvtest::Prompter().AnswerMessage(IDNO);  // the don't-knows apart
+        page.SetQuestion(0, sex);
+        page.SetQuestion(1, freq);
+        nuvtest::Prompter().AnswerMessage(IDOK, "not in a loop");
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_COPY_LOOP));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown());
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(m_app->GetQuestionCount(), questions);
+}
+
+}  // namespace
