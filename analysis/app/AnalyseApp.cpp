@@ -32,10 +32,12 @@
 #include "analysis/tablewindow/MappingPresentationDlg.h"
 #include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/dialogs/ProfileDlgs.h"
+#include "analysis/dialogs/EntryDurationPage.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/WeightingPage.h"
 #include "analysis/dialogs/SelectLevelDlg.h"
+#include "analysis/dialogs/SubPopulationPage.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SelectResponsesDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
@@ -45,6 +47,7 @@
 #include "analysis/study/ChampEtude.h"
 #include "analysis/variables/EntryInfo.h"
 #include "analysis/variables/ProfileVariable.h"
+#include "analysis/variables/SubPopulationVariable.h"
 #include "nuvcmn/StaticTools.h"
 #include "analysis/dialogs/RecodeDlgs.h"
 #include "analysis/dialogs/RegroupResponsesDlg.h"
@@ -1530,9 +1533,13 @@ void CAnalyseApp::RecalculateVariables() {
       // Rebuilding may give the entry a new definition object.
       CQuestionCalculee* rebuilt = entry->GetQuestionCalculee();
       if (rebuilt && rebuilt->m_kind == 3) done = RecalculateScriptVariable(*entry, *rebuilt);
-      if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 6 || rebuilt->m_kind == 8)) done = RecalculateClosedVariable(*entry, *rebuilt);
+      if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 2 || rebuilt->m_kind == 6 || rebuilt->m_kind == 8)) done = RecalculateClosedVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 12) done = RecalculateEntryInfoVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 13) done = RecalculateFilteredVariable(*entry, *rebuilt);
+      if (rebuilt && rebuilt->m_kind == 11) {
+        std::vector<double> totals;
+        done = EntryDurations(*this, rebuilt->GetProfile(), totals) && WriteRecalculatedNumeric(*entry, *rebuilt, totals);
+      }
       if (rebuilt && rebuilt->m_kind == 7) {
         long id = -1;
         std::vector<double> weights;
@@ -1584,6 +1591,22 @@ bool CAnalyseApp::WriteRecalculatedNumeric(CQuestionAna& entry, CQuestionCalcule
 bool CAnalyseApp::RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalculee& definition) {
   std::vector<std::int16_t> block;
   int width = 1;
+  if (definition.m_kind == 2) {
+    // Every stored sub-population must still be there.
+    bool whole = true;
+    auto known = [this, &whole](std::int32_t code) {
+      CChampEtude found;
+      const bool there = FindSubPopulation(code, found);
+      whole = whole && there;
+      return there;
+    };
+    const std::vector<SSubPopulationItem> items =
+        ReadSubPopulationTexts(definition.m_themes, definition.m_expression, known);
+    if (!whole || items.empty() ||
+        !SubPopulationData(items, GetInterviewCount(), StudySubPopulationMembers(*this), block, width))
+      return false;
+    return WriteRecalculatedClosed(entry, definition, std::move(block), width, nullptr);
+  }
   const bool holds = definition.m_kind == 1   ? RecomputeCrossing(*this, definition, block, width)
                      : definition.m_kind == 8 ? RecomputeProfile(*this, definition, block, width)
                                               : RecomputeSuperpose(*this, definition, block, width);

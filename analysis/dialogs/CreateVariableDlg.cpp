@@ -9,16 +9,21 @@
 #include "analysis/dialogs/CalExpressionPage.h"
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DialogStrings.h"
+#include "analysis/dialogs/EntryDurationPage.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/PostcodePage.h"
 #include "analysis/dialogs/ProfilePage.h"
+#include "analysis/dialogs/SubPopulationPage.h"
 #include "analysis/dialogs/SuperposePage.h"
 #include "analysis/dialogs/WeightingPage.h"
 #include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionCalculee.h"
+#include "analysis/study/SourceReponses.h"
+#include "analysis/variables/Crossing.h"
 #include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
@@ -34,6 +39,7 @@ enum : unsigned {
   kStrCaptionLabel = 63772,
   kStrCreateCaption = 63520,
   kStrWay0 = 63521,  // to 63533, one per way
+  kStrNotInLoop = 63492,
 };
 
 platform::ui::CDialogTemplate CreateTemplate() {
@@ -82,21 +88,26 @@ bool CCreateVariableDlg::OnInitDialog() {
     if (m_postcode->Create(GetSafeHwnd())) m_postcode->GetSafeHwnd()->Hide();
   }
   m_crossing = std::make_unique<CCalCrossingPage>(m_study, m_runModal);
+  m_crossing->m_onCopyLoop = [this] { OnCopyLoop(); };
   if (m_crossing->Create(GetSafeHwnd())) m_crossing->GetSafeHwnd()->Hide();
   m_superpose = std::make_unique<CCalSuperposePage>(m_study, m_runModal);
   if (m_superpose->Create(GetSafeHwnd())) m_superpose->GetSafeHwnd()->Hide();
   m_entryInfo = std::make_unique<CCalEntryInfoPage>(m_study);
   if (m_entryInfo->Create(GetSafeHwnd())) m_entryInfo->GetSafeHwnd()->Hide();
+  m_entryDuration = std::make_unique<CCalEntryDurationPage>(m_study, m_runModal);
+  if (m_entryDuration->Create(GetSafeHwnd())) m_entryDuration->GetSafeHwnd()->Hide();
   m_weightingPage = std::make_unique<CCalWeightingPage>(m_study, m_runModal);
   if (m_weightingPage->Create(GetSafeHwnd())) m_weightingPage->GetSafeHwnd()->Hide();
   m_profilePage = std::make_unique<CCalProfilePage>(m_study, m_runModal);
   if (m_profilePage->Create(GetSafeHwnd())) m_profilePage->GetSafeHwnd()->Hide();
   m_filteredPage = std::make_unique<CCalFilteredQuestionPage>(m_study, m_runModal);
   if (m_filteredPage->Create(GetSafeHwnd())) m_filteredPage->GetSafeHwnd()->Hide();
+  m_subPopulationPage = std::make_unique<CCalSubPopulationPage>(m_study, m_runModal);
+  if (m_subPopulationPage->Create(GetSafeHwnd())) m_subPopulationPage->GetSafeHwnd()->Hide();
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered ||
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered || way == kWaySubPopulation || way == kWayEntryDuration ||
         (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
@@ -120,6 +131,12 @@ bool CCreateVariableDlg::OnInitDialog() {
     } else if (definition->m_kind == 6) {
       m_superpose->LoadDefinition(definition->m_themes, definition->m_expression, false);
       ChooseWay(kWaySuperpose);
+    } else if (definition->m_kind == 11) {
+      m_entryDuration->LoadDefinition(definition->GetProfile());
+      ChooseWay(kWayEntryDuration);
+    } else if (definition->m_kind == 2) {
+      m_subPopulationPage->LoadDefinition(definition->m_themes, definition->m_expression);
+      ChooseWay(kWaySubPopulation);
     } else if (definition->m_kind == 13) {
       m_filteredPage->LoadDefinition(definition->m_question1, definition->m_expression);
       ChooseWay(kWayFiltered);
@@ -155,6 +172,14 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_superpose && m_superpose->GetSafeHwnd()) {
     if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
     m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
+  }
+  if (m_entryDuration && m_entryDuration->GetSafeHwnd()) {
+    if (way == kWayEntryDuration) m_entryDuration->GetSafeHwnd()->SetSize(at);
+    m_entryDuration->GetSafeHwnd()->Show(way == kWayEntryDuration);
+  }
+  if (m_subPopulationPage && m_subPopulationPage->GetSafeHwnd()) {
+    if (way == kWaySubPopulation) m_subPopulationPage->GetSafeHwnd()->SetSize(at);
+    m_subPopulationPage->GetSafeHwnd()->Show(way == kWaySubPopulation);
   }
   if (m_filteredPage && m_filteredPage->GetSafeHwnd()) {
     if (way == kWayFiltered) m_filteredPage->GetSafeHwnd()->SetSize(at);
@@ -238,6 +263,58 @@ bool CCreateVariableDlg::StoreCrossing(std::string& error) {
   return StoreClosed(variable, block, error);
 }
 
+void CCreateVariableDlg::OnCopyLoop() {
+  if (!UpdateData(true) || m_way != kWayCrossing || !m_crossing->CheckDefinition()) return;
+  wxBusyCursor wait;
+  CQuestionAna *first = nullptr, *second = nullptr;
+  std::string captions, cells;
+  m_crossing->GetDefinition(first, second, captions, cells);
+  const bool firstInLoop = first->GetValueCount() > 0;
+  const CQuestionAna* reference = firstInLoop ? first : second->GetValueCount() > 0 ? second : nullptr;
+  if (!reference) {
+    AfxMessageBox(DlgStr(kStrNotInLoop), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  const std::vector<SCrossingGroup> groups =
+      ReadCrossingTexts(captions, cells, first->GetNbreModalite(), second->GetNbreModalite());
+  std::unique_ptr<CSourceReponses> reader = m_study.CreateResponseSource(true);
+  CMatriceReponses other;
+  if (!reader || !reader->ReadClosedAtLevel(firstInLoop ? *second : *first, 0, other)) return;
+  std::vector<CQuestionAna*> iterations;
+  for (int i = 0; i < m_study.GetQuestionCount(); ++i) {
+    CQuestionAna* q = m_study.GetQuestionAt(i);
+    if (q->GetCodeQuestion() == reference->GetCodeQuestion() && q->m_regroupingCode == reference->m_regroupingCode &&
+        q->m_levelCode == 0 && q->GetNbreModalite() == reference->GetNbreModalite())
+      iterations.push_back(q);
+  }
+  int n = 1;
+  for (CQuestionAna* q : iterations) {
+    CMatriceReponses answers;
+    if (!reader->ReadClosedAtLevel(*q, 0, answers)) continue;
+    int width = 1;
+    const std::vector<std::int16_t> block =
+        firstInLoop ? CrossingData(answers, other, groups, width) : CrossingData(other, answers, groups, width);
+    CQuestionCalculee variable;
+    variable.m_code = m_study.NewId();
+    variable.m_caption = m_caption + " (" + std::to_string(n) + ")";
+    variable.m_kind = 1;
+    variable.m_themes = captions;
+    variable.m_expression = cells;
+    variable.m_maxResponses = width;
+    variable.m_question1 = firstInLoop ? q : first;
+    variable.m_question2 = firstInLoop ? second : q;
+    std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
+    std::string error;
+    std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, block, {}, error);
+    if (!question) {
+      AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+    if (m_add) m_add(std::move(question));
+    ++n;
+  }
+}
+
 bool CCreateVariableDlg::StoreSuperpose(std::string& error) {
   std::vector<std::int16_t> block;
   int width = 1;
@@ -282,6 +359,7 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
     if (variable.m_kind != 3) changed.m_themes = variable.m_themes;  // a script keeps its texts
     if (variable.m_kind == 7) changed.m_expression = existing->m_expression;
     if (variable.m_kind == 13) changed.m_question1 = variable.m_question1;
+    if (variable.m_kind == 11) changed.SetProfile(variable.GetProfile());
     changed.m_maxResponses = 1;
     int table = changed.m_responseTable;
     if (!store->CreateFields(-changed.m_code, 1, 5, table, error)) return false;
@@ -299,6 +377,32 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
   if (!question) return false;
   if (m_add) m_add(std::move(question));
   return true;
+}
+
+// The sum of the questions' entry durations; the definition keeps the questions.
+bool CCreateVariableDlg::StoreEntryDuration(std::string& error) {
+  std::vector<double> totals;
+  if (!m_entryDuration->ComputeData(totals)) return false;
+  CQuestionCalculee variable;
+  variable.m_kind = 11;
+  variable.SetProfile(m_entryDuration->GetDefinition());
+  return StoreNumeric(variable, totals, error);
+}
+
+// One category per sub-population or total of them, and "Other".
+bool CCreateVariableDlg::StoreSubPopulations(std::string& error) {
+  std::vector<std::int16_t> block;
+  int width = 1;
+  if (!m_subPopulationPage->ComputeData(block, width)) {
+    error = "The sub-populations cannot be applied";
+    return false;
+  }
+  CQuestionCalculee variable;
+  variable.m_caption = m_caption;
+  variable.m_kind = 2;
+  variable.m_maxResponses = width;
+  m_subPopulationPage->GetDefinition(variable.m_themes, variable.m_expression);
+  return StoreClosed(variable, block, error);
 }
 
 // The source's answers inside the sub-population, closed or numeric as the source.
@@ -404,6 +508,32 @@ void CCreateVariableDlg::OnOK() {
     {
       wxBusyCursor wait;
       stored = StoreSuperpose(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayEntryDuration) {
+    if (!m_entryDuration->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreEntryDuration(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWaySubPopulation) {
+    if (!m_subPopulationPage->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreSubPopulations(error);
     }
     if (!stored) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);

@@ -1,7 +1,7 @@
 // CCreateVariableDlg: dialog 203, "Create a variable": a caption and the way
 // the variable is made, each way with its page on the right. "By script"
-// (the expression page), "By crossing two questions", "By superposing questions",
-// the postcode way, "By profile", "By weighting", "From entry general information" and "Question filtered by
+// (the expression page), "By crossing two questions", "By sub-population", "By superposing questions",
+// the postcode way, "By profile", "By weighting", "From entry duration", "From entry general information" and "Question filtered by
 // sub-population" are built; the ways whose pages do not exist yet are greyed. OK checks the caption (no other question's name), lets the page
 // check its definition, computes the data and stores the variable whole:
 // fields, answers, definition and data file, the question added last. A
@@ -19,11 +19,13 @@
 namespace zizuzoz {
 
 class CCalCrossingPage;
+class CCalEntryDurationPage;
 class CCalEntryInfoPage;
 class CCalExpressionPage;
 class CCalFilteredQuestionPage;
 class CCalPostcodePage;
 class CCalProfilePage;
+class CCalSubPopulationPage;
 class CCalSuperposePage;
 class CCalWeightingPage;
 class CEtude;
@@ -41,7 +43,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   };
   // The ways by radio index, their button ids.
   static const std::vector<int>& WayButtons();
-  enum { kWayCrossing = 0, kWayScript = 2, kWaySuperpose = 3, kWayProfile = 4, kWayWeighting = 5, kWayPostcode = 9, kWayEntryInfo = 11, kWayFiltered = 12 };
+  enum { kWayCrossing = 0, kWaySubPopulation = 1, kWayScript = 2, kWaySuperpose = 3, kWayProfile = 4, kWayWeighting = 5, kWayPostcode = 9, kWayEntryDuration = 10, kWayEntryInfo = 11, kWayFiltered = 12 };
   // Adds a stored variable's question to the study and the tree.
   using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
   // `question` null: a new variable; else the variable of that question changes.
@@ -52,14 +54,19 @@ class CCreateVariableDlg : public platform::ui::CDialog {
 
   int Way() const { return m_way; }
   void ChooseWay(int way);
+  // The crossing copied over every iteration of the loop of one of its
+  // questions, one new variable each, "caption (n)"; the dialog stays open.
+  void OnCopyLoop();
   CCalExpressionPage* ScriptPage() const { return m_script; }
   CCalPostcodePage* PostcodePage() const { return m_postcode.get(); }
   CCalCrossingPage* CrossingPage() const { return m_crossing.get(); }
   CCalSuperposePage* SuperposePage() const { return m_superpose.get(); }
   CCalEntryInfoPage* EntryInfoPage() const { return m_entryInfo.get(); }
+  CCalEntryDurationPage* EntryDurationPage() const { return m_entryDuration.get(); }
   CCalWeightingPage* WeightingPage() const { return m_weightingPage.get(); }
   CCalProfilePage* ProfilePage() const { return m_profilePage.get(); }
   CCalFilteredQuestionPage* FilteredPage() const { return m_filteredPage.get(); }
+  CCalSubPopulationPage* SubPopulationPage() const { return m_subPopulationPage.get(); }
 
  protected:
   bool OnInitDialog() override;
@@ -72,9 +79,11 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   bool StoreCrossing(std::string& error);
   bool StoreSuperpose(std::string& error);
   bool StoreEntryInfo(std::string& error);
+  bool StoreEntryDuration(std::string& error);
   bool StoreWeighting(std::string& error);
   bool StoreProfile(std::string& error);
   bool StoreFiltered(std::string& error);
+  bool StoreSubPopulations(std::string& error);
   // A numeric variable: a new one whole through the generator; a changed one
   // by its values, then its definition.
   bool StoreNumeric(CQuestionCalculee& variable, const std::vector<double>& values, std::string& error);
@@ -86,9 +95,11 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   std::unique_ptr<CCalCrossingPage> m_crossing;
   std::unique_ptr<CCalSuperposePage> m_superpose;
   std::unique_ptr<CCalEntryInfoPage> m_entryInfo;
+  std::unique_ptr<CCalEntryDurationPage> m_entryDuration;
   std::unique_ptr<CCalWeightingPage> m_weightingPage;
   std::unique_ptr<CCalProfilePage> m_profilePage;
   std::unique_ptr<CCalFilteredQuestionPage> m_filteredPage;
+  std::unique_ptr<CCalSubPopulationPage> m_subPopulationPage;
   CEtude& m_study;
   CQuestionAna* m_question;
   std::function<std::unique_ptr<CVariableStore>()> m_store;

@@ -51,7 +51,7 @@ platform::ui::CDialogTemplate CrossingTemplate() {
            {P::IDC_UP, CtrlKind::Button, "\xE2\x86\x91", 230, 32, 22, 14},
            {P::IDC_DOWN, CtrlKind::Button, "\xE2\x86\x93", 230, 50, 22, 14},
            {P::IDC_DELETE, CtrlKind::Button, "X", 230, 68, 22, 14},
-           {P::IDC_COPY_LOOP, CtrlKind::Button, DlgStr(kStrCopyLoop), 200, 164, 52, 14, platform::ui::kCtrlDisabled}}};
+           {P::IDC_COPY_LOOP, CtrlKind::Button, DlgStr(kStrCopyLoop), 200, 164, 52, 14}}};
 }
 
 }  // namespace
@@ -87,6 +87,9 @@ bool CCalCrossingPage::OnInitDialog() {
   MapCommand(IDC_UP, [this] { Move(true); });
   MapCommand(IDC_DOWN, [this] { Move(false); });
   MapCommand(IDC_DELETE, [this] { DeleteSelected(); });
+  MapCommand(IDC_COPY_LOOP, [this] {
+    if (m_onCopyLoop) m_onCopyLoop();
+  });
   if (wxTreeCtrl* tree = Tree()) tree->AddRoot("");
   Fill({});
   return true;

@@ -53,6 +53,8 @@ class CCalCrossingPage : public platform::ui::CDialog {
   wxTreeCtrl* Tree() const;
   void Move(bool up);
   void DeleteSelected();
+  // "Copy loop" asks the owner to copy the crossing over the loop's iterations.
+  std::function<void()> m_onCopyLoop;
 
  protected:
   bool OnInitDialog() override;

@@ -11,7 +11,9 @@
 #include <set>
 #include <utility>
 
+#include "analysis/data/Bibliotheque.h"
 #include "analysis/dialogs/DialogStrings.h"
+#include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/RegroupListCtrl.h"
 #include "analysis/dialogs/RegroupRules.h"
 #include "analysis/study/Etude.h"
@@ -160,9 +162,8 @@ bool CRegroupResponsesDlg::OnInitDialog() {
   MapCommand(IDC_DOWN, [this] { Move(kRegroupDown); });
   MapCommand(IDC_OUT, [this] { Move(kRegroupOut); });
   MapCommand(IDC_IN, [this] { Move(kRegroupIn); });
-  // The regroupings library is not reachable from here yet.
-  EnableItem(IDC_TO_LIBRARY, false);
-  EnableItem(IDC_FROM_LIBRARY, false);
+  MapCommand(IDC_TO_LIBRARY, [this] { ToLibrary(); });
+  MapCommand(IDC_FROM_LIBRARY, [this] { FromLibrary(); });
   Rebuild(m_order.empty() ? -1 : m_order.front());
   return true;
 }
@@ -388,6 +389,70 @@ void CRegroupResponsesDlg::OnCancel() {
     return;
   }
   CDialog::OnCancel();
+}
+
+// The regrouping as it stands, stored in the library under its caption for
+// the source question; a name already there asks before it is replaced.
+void CRegroupResponsesDlg::ToLibrary() {
+  const SRegroupCheck check = CheckRegrouping({m_order, Depths()}, Totals());
+  if (check.message) {
+    if (check.row >= 0) SetCaretRow(check.row);
+    AfxMessageBox(check.message, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (!UpdateData(true)) return;
+  if (m_caption.empty()) {
+    AfxMessageBox(kStrInputCaption, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CRecodageModalite copy(*m_recode);
+  copy.m_label = m_caption;
+  copy.m_cumulative = m_cumulative != 0;
+  copy.m_items.clear();
+  for (int index : m_order) copy.m_items.push_back(std::make_unique<CModaliteGroupe>(*m_items[static_cast<std::size_t>(index)]));
+  CBibliotheque library;
+  if (!library.Open(m_study.GetLibraryPath())) {
+    AfxMessageBox(kStrCannotOpenLibrary, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (library.SaveRecode(copy, m_source)) {
+    AfxMessageBox(kStrAddedToLibrary, MB_OK | MB_ICONINFORMATION);
+  } else if (!library.GetErrorText().empty()) {
+    AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONERROR);
+  }
+}
+
+// A regrouping of the library, chosen by name, replaces the items; the caption stays.
+void CRegroupResponsesDlg::FromLibrary() {
+  CBibliotheque library;
+  if (!library.Open(m_study.GetLibraryPath())) {
+    AfxMessageBox(kStrCannotOpenLibrary, MB_OK | MB_ICONERROR);
+    return;
+  }
+  std::vector<CIdName> names;
+  if (!library.GetRecodeList(m_recode->GetKind(), names)) {
+    AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  std::vector<const CIdName*> items;
+  for (const CIdName& n : names) items.push_back(&n);
+  CSelectItemDlg choice(items, GetSafeHwnd());
+  if (choice.DoModal() != IDOK || choice.GetSelectedCode() < 0) return;
+  std::unique_ptr<CRecodage> read;
+  if (!library.ReadRecode(choice.GetSelectedCode(), &m_study, m_source, read)) {
+    if (!library.GetErrorText().empty()) AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  const auto* loaded = dynamic_cast<const CRecodageModalite*>(read.get());
+  if (!loaded) return;
+  UpdateData(true);
+  m_items.clear();
+  CopyGroupItems(m_items, loaded->m_items);
+  m_order.clear();
+  for (std::size_t i = 0; i < m_items.size(); ++i) m_order.push_back(static_cast<int>(i));
+  m_cumulative = loaded->m_cumulative ? 1 : 0;
+  UpdateData(false);
+  Rebuild(m_order.empty() ? -1 : m_order.front());
 }
 
 void CRegroupResponsesDlg::OnOK() {

@@ -69,6 +69,8 @@ class CRegroupResponsesDlg : public platform::ui::CDialog {
 
  private:
   void Rebuild(int caretItem);
+  void ToLibrary();
+  void FromLibrary();
   void MarkSources();
   void OnGroupKey(wxKeyEvent& event);
   void OnSourceKey(wxKeyEvent& event);

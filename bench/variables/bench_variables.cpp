@@ -3,8 +3,12 @@
 // four percentile boundaries and the interval preview, every distinct value
 // with the discrete preview; and the postcode classification of N answers
 // against a postcode file of N lines. Prints the milliseconds of each step
-// (the median of five runs) and a digest of the counts.
+// (the median of five runs) and a digest of the counts; then the data of a
+// crossing and of twenty variables on N interviews, as the recalculation
+// computes them before writing.
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -13,7 +17,16 @@
 #include <vector>
 
 #include "BenchSize.h"
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/study/Profil.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/variables/Crossing.h"
+#include "analysis/variables/EntryInfo.h"
 #include "analysis/variables/Postcodes.h"
+#include "analysis/variables/ProfileVariable.h"
+#include "analysis/variables/SubPopulationVariable.h"
+#include "analysis/variables/Superpose.h"
 #include "analysis/variables/RecodePreview.h"
 #include "analysis/variables/Recodages.h"
 
@@ -77,6 +90,88 @@ int main(int argc, char** argv) {
     std::istringstream in(file);
     for (std::int16_t c : ClassifyPostcodes(in, 1, labels, answers)) digest += c;
   });
+  // Twenty variables' data on N interviews, as "Recalculate all variables"
+  // computes them before writing: five crossings, five superpositions of
+  // four questions, four profiles, four by sub-populations, two from the
+  // entry information. Eight closed questions of four responses answer them.
+  std::vector<std::unique_ptr<CQuestionAna>> questions;
+  std::vector<CMatriceReponses> matrices;
+  for (int q = 0; q < 8; ++q) {
+    auto question = std::make_unique<CQuestionAna>();
+    question->m_typeElement = 1;
+    question->m_typeQuestion = 1;
+    question->m_maxResponses = 1;
+    for (int r = 0; r < 4; ++r) {
+      auto response = std::make_unique<CModaliteAna>();
+      response->SetCode(r + 1);
+      question->AddResponse(std::move(response));
+    }
+    CMatriceReponses m(1);
+    m.SetRowCount(static_cast<std::int32_t>(n));
+    for (long i = 0; i < n; ++i)
+      m.SetAt(static_cast<std::int32_t>(i), 0, rng() % 10 == 0 ? kEmptyCell : static_cast<std::int16_t>(rng() % 4));
+    questions.push_back(std::move(question));
+    matrices.push_back(std::move(m));
+  }
+  std::vector<std::vector<double>> members(4, std::vector<double>(static_cast<std::size_t>(n)));
+  for (auto& m : members)
+    for (double& v : m) v = rng() % 3 == 0 ? 1.0 : 0.0;
+  std::vector<std::optional<double>> completed(static_cast<std::size_t>(n)), language(static_cast<std::size_t>(n));
+  for (long i = 0; i < n; ++i) {
+    completed[static_cast<std::size_t>(i)] = rng() % 9 ? std::optional<double>(1) : std::nullopt;
+    language[static_cast<std::size_t>(i)] = 1036 + static_cast<double>(rng() % 3);
+  }
+  std::vector<SCrossingGroup> groups;
+  const double createCrossing = MedianMs([&] {
+    groups = CrossingGroups(*questions[0], *questions[1], true);
+    int width = 1;
+    digest += static_cast<long>(CrossingData(matrices[0], matrices[1], groups, width).size());
+  });
+  const double twenty = MedianMs([&] {
+    int width = 1;
+    for (int v = 0; v < 5; ++v) {
+      const auto& a = matrices[static_cast<std::size_t>(v)];
+      const auto& b = matrices[static_cast<std::size_t>(v + 1)];
+      digest += CrossingData(a, b, CrossingGroups(*questions[static_cast<std::size_t>(v)],
+                                                  *questions[static_cast<std::size_t>(v + 1)], true),
+                             width)
+                    .size();
+    }
+    for (int v = 0; v < 5; ++v) {
+      std::vector<SSuperposeItem> items;
+      AddSuperposedItems(items, *questions[static_cast<std::size_t>(v)]);
+      std::vector<const CMatriceReponses*> four;
+      for (int q = v; q < v + 4; ++q) four.push_back(&matrices[static_cast<std::size_t>(q)]);
+      digest += SuperposeData(items, four, false, width).size();
+    }
+    for (int v = 0; v < 4; ++v) {
+      CProfil profile;
+      std::vector<CMatriceReponses> read;
+      for (int q = v; q < v + 3; ++q) {
+        Responses chosen;
+        for (int r = 0; r < 2; ++r)
+          chosen.push_back(std::make_unique<CModaliteAna>(questions[static_cast<std::size_t>(q)]->ResponseAt(r)));
+        profile.AddItem(questions[static_cast<std::size_t>(q)].get(), chosen);
+        read.push_back(matrices[static_cast<std::size_t>(q)]);
+      }
+      digest += ProfileData(profile, read, width).size();
+    }
+    auto membersOf = [&](std::int32_t code, std::vector<double>& m) {
+      m = members[static_cast<std::size_t>(code - 1)];
+      return true;
+    };
+    for (int v = 0; v < 4; ++v) {
+      std::vector<std::int16_t> block;
+      const std::vector<SSubPopulationItem> items = {
+          {"T", 0, {1 + v % 4, 1 + (v + 1) % 4}}, {"L", 1 + (v + 2) % 4, {}}, {"Other", 0, {}}};
+      SubPopulationData(items, static_cast<std::int32_t>(n), membersOf, block, width);
+      digest += static_cast<long>(block.size());
+    }
+    auto name = [](std::int32_t code) -> std::optional<std::string> { return "L" + std::to_string(code); };
+    digest += static_cast<long>(ComputeEntryInfo(kEntryCompleted, completed, name, "Yes", "No").block.size());
+    digest += static_cast<long>(ComputeEntryInfo(kEntryLanguage, language, name, "Yes", "No").block.size());
+  });
+  std::printf("crossing created %.2f ms\ntwenty variables computed %.2f ms\n", createCrossing, twenty);
   std::printf("values %ld\nprepare %.2f ms\ninterval preview (4 percentile classes) %.2f ms\n"
               "discrete preview (every value, nearest) %.2f ms\npostcode classification %.2f ms\ndigest %ld\n",
               n, prepare, intervals, discrete, postcodes, digest);

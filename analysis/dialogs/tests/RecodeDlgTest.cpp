@@ -9,6 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
@@ -25,9 +26,12 @@
 #include "analysis/dialogs/CreateVariableDlg.h"
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/EntryDurationPage.h"
+#include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/SubPopulationPage.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/dialogs/ProfilePage.h"
@@ -60,7 +64,9 @@
 #include "analysis/variables/Crossing.h"
 #include "analysis/variables/Recodages.h"
 #include "analysis/variables/Superpose.h"
+#include "platform/jet/Database.h"
 #include "platform/profile/AppProfile.h"
+#include "platform/profile/PrivateProfile.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -798,7 +804,7 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
         auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
         EXPECT_EQ(dialog.GetWindowText(), "Create a variable");
         EXPECT_EQ(dialog.Way(), -1);
-        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[1])->IsEnabled());
+        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[6])->IsEnabled());  // "By dictionary" has no page yet
         dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "AGE");
         user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayScript]);
         EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayScript);
@@ -1494,6 +1500,316 @@ TEST_F(RecodeDialogs, QuestionsFilteredByASubPopulation) {
   ASSERT_EQ(now.size(), kept.size() + 50);
   now.resize(kept.size());
   EXPECT_EQ(now, kept);
+}
+
+}  // namespace
+
+namespace {
+
+// "By sub-population": a total of the first two regions, the third region
+// alone and "Other" (offered on OK), one sub-population per region; each
+// interview's category against Python's reading of REGION; a region added
+// twice is refused on No; Modify shows the categories; the recalculation
+// counts 200 more interviews.
+TEST_F(RecodeDialogs, SubPopulationsWithOtherCountedAndRecalculated) {
+  CQuestionAna* region = m_app->FindQuestionByName("REGION");
+  ASSERT_TRUE(region && region->GetNbreModalite() >= 4);
+  std::vector<std::unique_ptr<CIdName>> populations;
+  m_app->GetSubPopulationNames(populations);
+  nuvtest::Prompter().AnswerMessage(IDOK);  // the sub-populations made
+  m_app->CreateSubPopulationPerResponse(*region);
+  populations.clear();
+  m_app->GetSubPopulationNames(populations);
+  std::erase_if(populations, [](const auto& p) { return p->m_code < 0; });
+  ASSERT_GE(populations.size(), 3u);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Regions grouped");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWaySubPopulation]);
+        CCalSubPopulationPage& page = *dialog.SubPopulationPage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        platform::ui::CMultiTree& sources = *page.Sources();
+        wxTreeCtrl& categories = *page.Categories();
+        ASSERT_GE(test::TopTexts(sources).size(), 3u);
+        const wxTreeItemId a = test::FindChild(sources, sources.GetRootItem(), populations[0]->m_name),
+                           b = test::FindChild(sources, sources.GetRootItem(), populations[1]->m_name),
+                           c = test::FindChild(sources, sources.GetRootItem(), populations[2]->m_name);
+        ASSERT_TRUE(a.IsOk() && b.IsOk() && c.IsOk());
+        // Insert in the categories makes "Total 1"; the first two regions go in it.
+        categories.SetFocus();
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_INSERT);
+        EXPECT_EQ(test::TopTexts(categories), std::vector<std::string>{"Total 1"});
+        sources.SelectRange(a, b, true);
+        user.Click(CCalSubPopulationPage::IDC_ADD);
+        // The third alone, at the top.
+        categories.Unselect();
+        sources.SelectItemAlone(c);
+        user.Click(CCalSubPopulationPage::IDC_ADD);
+        EXPECT_EQ(test::TopTexts(categories), (std::vector<std::string>{"Total 1", populations[2]->m_name}));
+        // The first again: No adds nothing.
+        sources.SelectItemAlone(a);
+        nuvtest::Prompter().AnswerMessage(IDNO, "already selected");
+        user.Click(CCalSubPopulationPage::IDC_ADD);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(test::TopTexts(categories).size(), 2u);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-subpopulation-page.png");
+        nuvtest::Prompter().AnswerMessage(IDYES, "Other");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* variable = m_app->FindQuestionByName("Regions grouped");
+  ASSERT_TRUE(variable && variable->GetQuestionCalculee());
+  const CQuestionCalculee& d = *variable->GetQuestionCalculee();
+  EXPECT_EQ(d.m_kind, 2);
+  EXPECT_EQ(d.m_themes, "Total 1|" + populations[2]->m_name + "|Other|");
+  EXPECT_EQ(d.m_expression, "0@" + std::to_string(populations[0]->m_code) + "@" +
+                                std::to_string(populations[1]->m_code) + "@|" + std::to_string(populations[2]->m_code) +
+                                "|0@|");
+  // Each sub-population holds the interviews of its region, in response order.
+  const std::string field = "[" + std::to_string(region->GetCodeQuestion()) + ";1]";
+  auto oracle = [&] {
+    return Python("a, b, c = " + std::to_string(region->ResponseAt(0).GetCode()) + ", " +
+                  std::to_string(region->ResponseAt(1).GetCode()) + ", " +
+                  std::to_string(region->ResponseAt(2).GetCode()) + "\n"
+                  "rows = [r for (r,) in db.execute('SELECT " + field + " FROM [NUV Reponse1]')]\n"
+                  "print(sum(1 for r in rows if r in (a, b)), sum(1 for r in rows if r == c), "
+                  "sum(1 for r in rows if r not in (a, b, c)))");
+  };
+  const std::vector<double> counts = oracle();
+  std::vector<double> read = PositionCounts(*m_app, *variable);
+  read.resize(3);
+  EXPECT_EQ(read, counts);
+  EXPECT_GT(counts[2], 0);
+
+  ASSERT_TRUE(SelectInTree(variable));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWaySubPopulation);
+        EXPECT_EQ(test::TopTexts(*dialog.SubPopulationPage()->Categories()),
+                  (std::vector<std::string>{"Total 1", populations[2]->m_name, "Other"}));
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const std::vector<double> again = oracle();
+  read = PositionCounts(*m_app, *variable);
+  read.resize(3);
+  EXPECT_NE(again, counts);
+  EXPECT_EQ(read, again);
+}
+
+}  // namespace
+
+namespace {
+
+// "From entry duration": the durations of SEXE and AGE added per interview,
+// as Python adds the (question;0) fields of the response table (an empty
+// one adds nothing); an empty
+// profile is refused; the recalculation adds 200 more interviews.
+TEST_F(RecodeDialogs, EntryDurationsAddedPerInterview) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* age = m_app->FindQuestionByName("AGE");
+  ASSERT_TRUE(sex && age);
+  // The durations the entry program keeps in each question's (code;0) field,
+  // set here since the sample's walks record none; an interview without
+  // AGE's duration keeps only SEXE's.
+  auto durations = [&] {
+    Python("cols = [c[1] for c in db.execute('PRAGMA table_info([NUV Reponse1])')]\n"
+           "for f, expr in [('" + std::to_string(sex->GetCodeQuestion()) + ";0', 'Cle1 % 13 + 1'), ('" +
+           std::to_string(age->GetCodeQuestion()) + ";0', 'CASE WHEN Cle1 % 4 = 0 THEN NULL ELSE Cle1 % 7 * 2 END')]:\n"
+           "    if f not in cols: db.execute('ALTER TABLE [NUV Reponse1] ADD COLUMN [%s] INTEGER' % f)\n"
+           "    db.execute('UPDATE [NUV Reponse1] SET [%s] = %s' % (f, expr))\n"
+           "db.commit()");
+  };
+  durations();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Time on sex and age");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayEntryDuration]);
+        CCalEntryDurationPage& page = *dialog.EntryDurationPage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one question");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser list(inner);
+              ASSERT_TRUE(list.Ready());
+              auto& p = static_cast<CQuestionProfileDlg&>(list.Dialog());
+              for (const CQuestionAna* q : {sex, age}) {
+                wxTreeItemId entry = test::FindEntry(*p.Source(), q->GetShortcut());
+                if (!entry.IsOk()) entry = test::FindEntry(*p.Source(), q->GetDisplayCaption());
+                ASSERT_TRUE(entry.IsOk()) << q->GetShortcut();
+                test::ClickEntry(*p.Source(), entry);
+                list.Click(CQuestionProfileDlg::IDC_TO_TARGET);
+              }
+              list.Click(IDOK);
+              EXPECT_TRUE(list.WaitClosed());
+            },
+            CQuestionProfileDlg::IDD);
+        user.Click(*page.GetDlgItem(CCalEntryDurationPage::IDC_SELECTION));
+        EXPECT_EQ(test::TopTexts(*page.Tree()), (std::vector<std::string>{"SEXE", "AGE"}));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* variable = m_app->FindQuestionByName("Time on sex and age");
+  ASSERT_TRUE(variable && variable->GetQuestionCalculee());
+  EXPECT_EQ(variable->GetQuestionCalculee()->m_kind, 11);
+  auto oracle = [&] {
+    return Python("s, a = '[" + std::to_string(sex->GetCodeQuestion()) + ";0]', '[" +
+                  std::to_string(age->GetCodeQuestion()) + ";0]'\n"
+                  "cols = [c[1] for c in db.execute('PRAGMA table_info([NUV Reponse1])')]\n"
+                  "for row in db.execute('SELECT %s, %s FROM [NUV Reponse1] ORDER BY Cle1' % ("
+                  "s if s[1:-1] in cols else '0', a if a[1:-1] in cols else '0')):\n"
+                  "    print(sum(v for v in row if v is not None))");
+  };
+  const std::vector<double> first = oracle();
+  ASSERT_FALSE(first.empty());
+  EXPECT_GT(*std::max_element(first.begin(), first.end()), 0);  // the fieldwork records durations
+  EXPECT_EQ(Values(*m_app, *variable), first);
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
+  durations();
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const std::vector<double> again = oracle();
+  EXPECT_EQ(again.size(), 700u);
+  EXPECT_EQ(Values(*m_app, *variable), again);
+}
+
+}  // namespace
+
+namespace {
+
+// The regroupings library of dialog 188: FREQ's first two responses in a
+// total, sent "To library" under the caption; a second dialog takes it
+// "From library" through the list of names (279) and stores it.
+TEST_F(RecodeDialogs, RegroupingSentToTheLibraryAndTakenBack) {
+  const std::string library = m_dir.File("library.mdb");
+  platform::jet::Database::Create(library);
+  ASSERT_TRUE(platform::profile::WritePrivateProfileString("Bibliotheque", "Chemin", library, "Nuvra.ini"));
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(freq);
+  ASSERT_TRUE(SelectInTree(freq));
+  std::vector<std::pair<std::string, int>> sent;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CRegroupResponsesDlg&>(user.Dialog());
+        ASSERT_TRUE(dialog.GetDlgItem(CRegroupResponsesDlg::IDC_TO_LIBRARY)->IsEnabled());
+        // Nothing to send yet.
+        nuvtest::Prompter().AnswerMessage(IDOK, "No item selected");
+        user.Click(CRegroupResponsesDlg::IDC_TO_LIBRARY);
+        user.Click(CRegroupResponsesDlg::IDC_NEW_TOTAL);
+        SelectSources(dialog, {0, 1});
+        user.Click(CRegroupResponsesDlg::IDC_ADD);
+        nuvtest::Prompter().AnswerMessage(IDOK, "input a caption");
+        user.Click(CRegroupResponsesDlg::IDC_TO_LIBRARY);
+        dialog.SetDlgItemText(CRegroupResponsesDlg::IDC_CAPTION, "Often");
+        nuvtest::Prompter().AnswerMessage(IDOK, "Successfully added");
+        user.Click(CRegroupResponsesDlg::IDC_TO_LIBRARY);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        sent = dialog.Rows();
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupResponsesDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32802));
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_FALSE(Recoded("Often"));  // Cancel stored nothing in the survey
+
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CRegroupResponsesDlg&>(user.Dialog());
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser list(inner);
+              ASSERT_TRUE(list.Ready());
+              auto* names = list.Dialog().Item<wxListBox>(CSelectItemDlg::IDC_LIST);
+              ASSERT_TRUE(names);
+              const int at = names->FindString("Often");
+              ASSERT_GE(at, 0);
+              names->SetSelection(at);
+              list.Click(IDOK);
+              EXPECT_TRUE(list.WaitClosed());
+            },
+            CSelectItemDlg::IDD);
+        user.Click(CRegroupResponsesDlg::IDC_FROM_LIBRARY);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(dialog.Rows(), sent);
+        EXPECT_TRUE(dialog.UsedSources()[0] && dialog.UsedSources()[1]);
+        EXPECT_FALSE(dialog.UsedSources()[2]);
+        dialog.SetDlgItemText(CRegroupResponsesDlg::IDC_CAPTION, "Often again");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupResponsesDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32802));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* again = Recoded("Often again");
+  ASSERT_TRUE(again);
+}
+
+}  // namespace
+
+namespace {
+
+// "Copy loop" on a crossing of two questions outside any loop (the sample
+// develops no loop at the interviews): it says so, creates nothing and the
+// dialog stays open.
+TEST_F(RecodeDialogs, CopyLoopRefusesQuestionsOutsideLoops) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(sex && freq);
+  const int questions = m_app->GetQuestionCount();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Copied");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayCrossing]);
+        CCalCrossingPage& page = *dialog.CrossingPage();
+        ASSERT_TRUE(page.GetDlgItem(CCalCrossingPage::IDC_COPY_LOOP)->IsEnabled());
+        nuvtest::Prompter().AnswerMessage(IDNO);  // the don't-knows apart
+        page.SetQuestion(0, sex);
+        page.SetQuestion(1, freq);
+        nuvtest::Prompter().AnswerMessage(IDOK, "not in a loop");
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_COPY_LOOP));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown());
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(m_app->GetQuestionCount(), questions);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "analysis/data/DBSources.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/tests/StudyFixture.h"
+#include "analysis/variables/tests/StoreEtude.h"
 #include "analysis/variables/ConditionScript.h"
 #include "analysis/variables/EtudeScriptStudy.h"
 #include "analysis/variables/Expression.h"
@@ -26,16 +27,7 @@ using namespace zizuzoz;
 
 namespace {
 
-class CStoreEtude : public test::CTestEtude {
- public:
-  std::unique_ptr<CSourceQuestionnaire> CreateStructureSource() override {
-    return std::make_unique<CDBQuestionnaire>(this, m_databasePath, &recodes);
-  }
-  std::unique_ptr<CSourceReponses> CreateResponseSource(bool) override {
-    return std::make_unique<CDBReponses>(*this, m_databasePath, false);
-  }
-  std::vector<std::unique_ptr<CRecodage>> recodes;
-};
+using test::CStoreEtude;
 
 std::string Hex(const std::string& text) {
   static const char* digits = "0123456789abcdef";
