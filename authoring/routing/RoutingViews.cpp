@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include "authoring/properties/RevisionDlg.h"
 #include "authoring/properties/VersionComboBox.h"
 #include "authoring/scripts/ScriptDialogs.h"
 #include "authoring/settings/IniFile.h"
@@ -413,7 +414,12 @@ bool CRightTopRoutingView::IsCommandEnabled(unsigned id) const {
     case kCmdCut:
     case kCmdCopy: return selected;
     case kCmdPaste: return platform::ui::IsClipboardFormatAvailable(RoutingClipboardFormat());
-    default: return false;  // the response list's items, and the revision history not built here
+    case kCmdHistory: {
+      // Only an earlier revision can have changed the routing.
+      const CQuestionnaire* q = m_host.GetRoutingQuestionnaire();
+      return selected && q && q->GetRevisionCount() > 1;
+    }
+    default: return false;  // the response list's items
   }
 }
 
@@ -425,8 +431,24 @@ void CRightTopRoutingView::OnCommand(unsigned id) {
     case kCmdCut: CutSelection(); break;
     case kCmdCopy: CopySelection(); break;
     case kCmdPaste: PasteRoutings(); break;
+    case kCmdHistory: ShowHistory(); break;
     default: break;
   }
+}
+
+void CRightTopRoutingView::ShowHistory() {
+  CQuestionnaire* q = m_host.GetRoutingQuestionnaire();
+  const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+  const std::vector<int> selected = GetSelectedRoutings();
+  if (!q || selected.empty()) return;
+  int index = selected.front();
+  if (row >= 0 && static_cast<std::size_t>(row) < m_rows.size() &&
+      m_list->GetItemState(row, wxLIST_STATE_SELECTED) != 0)
+    index = m_rows[static_cast<std::size_t>(row)];
+  if (index < 0 || index >= q->GetNbreFiltre()) return;
+  CRevisionHistoryDlg dialog(*q, q->GetFiltre(index).GetCodeFiltre(), std::string(), CRevisionHistoryDlg::kRouting,
+                             this);
+  dialog.DoModal();
 }
 
 void CRightTopRoutingView::BuildPopup(wxMenu& menu) {
@@ -510,6 +532,7 @@ void CRightTopRoutingView::OnCharHook(wxKeyEvent& event) {
       case 'C': CopySelection(); return;
       case 'X': CutSelection(); return;
       case 'V': PasteRoutings(); return;
+      case 'H': OnCommand(kCmdHistory); return;
       default: break;
     }
   }

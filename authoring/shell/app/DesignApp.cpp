@@ -112,6 +112,7 @@ constexpr unsigned kScreensName = 63447;
 constexpr unsigned kReplaceScreens = 63480;
 constexpr unsigned kGenerateNow = 64185;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
+constexpr int kFrenchLanguage = 0x40C;  // when neither the settings nor the program name one
 constexpr unsigned kIdHelpFinder = 57667;
 constexpr unsigned kIdVersions = 32944;
 constexpr unsigned kIdNumbering = 33058;
@@ -1843,6 +1844,17 @@ bool CDesignApp::CheckQuestionnaire(bool, std::string& message) {
 }
 
 bool CDesignApp::PrepareForSave() {
+  // A questionnaire is never written without a language: its captions would have none.
+  if (CQuestionnaire* main = GetMainQuestionnaire(); main && main->GetLanguageCount() == 0) {
+    int id = CIniFile().GetLanguage(m_language);
+    if (id <= 0) id = kFrenchLanguage;
+    main->AddLanguage(std::make_unique<CLanguage>(static_cast<std::uint32_t>(id), true));
+    main->SetCurrentLanguage(static_cast<std::uint32_t>(id));
+    if (CQuestionnaire* copy = GetWorkingCopy(); copy && copy != main && copy->GetLanguageCount() == 0) {
+      copy->AddLanguage(std::make_unique<CLanguage>(static_cast<std::uint32_t>(id), true));
+      copy->SetCurrentLanguage(static_cast<std::uint32_t>(id));
+    }
+  }
   std::string message;
   if (!CheckQuestionnaire(true, message)) {
     std::string text = platform::strings::LoadString(kSaveAnyway);
