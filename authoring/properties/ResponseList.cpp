@@ -137,6 +137,9 @@ CResponseList::CResponseList(wxWindow* parent, int id) : wxWindow(parent, id) {
     if (editorFocused || !HandleKey(e)) e.Skip();
   });
   m_dragTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnDragTimer(); });
+  // Ctrl+H is the frame's key: with the focus here it means the selected response.
+  platform::ui::BindCommand(*this, ID_HISTORY, [this] { ShowHistory(); });
+  platform::ui::BindUpdate(*this, ID_HISTORY, [this](platform::ui::CCmdUI& ui) { ui.Enable(HistoryRow() >= 0); });
 }
 
 CResponseList::~CResponseList() { m_dragTimer.Stop(); }
@@ -578,10 +581,7 @@ bool CResponseList::HandleKey(const wxKeyEvent& event) {
     Paste();
     return true;
   }
-  if (ctrl && (key == 'H' || key == 'h')) {
-    ShowHistory();
-    return true;
-  }
+
   if (key == WXK_F2 && event.GetModifiers() == wxMOD_NONE) {
     if (!IsReadOnly()) BeginEdit(m_rows.GetFocus() >= 0 ? m_rows.GetFocus() : m_body->GetCurrent(), 0);
     return true;

@@ -114,6 +114,14 @@ class CRoutingListCtrl : public wxListCtrl {
 
 // ---- The list ----
 
+namespace {
+enum : unsigned {
+  kCmdInsert = 32859, kCmdDelete = 32797, kCmdCut = 57635, kCmdCopy = 57634, kCmdPaste = 57637,
+  kCmdPasteValues = 33081, kCmdPasteCodes = 32990, kCmdFreeze = 32989, kCmdFreezeSame = 33133,
+  kCmdHistory = 32929
+};
+}  // namespace
+
 CRightTopRoutingView::CRightTopRoutingView(wxWindow* parent, CRoutingHost& host)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_host(host) {
   const auto place = [this](int x, int y, int w, int h) {
@@ -174,6 +182,10 @@ CRightTopRoutingView::CRightTopRoutingView(wxWindow* parent, CRoutingHost& host)
     m_list->PopupMenu(&menu, m_list->ScreenToClient(at));
   });
   Bind(wxEVT_CHAR_HOOK, &CRightTopRoutingView::OnCharHook, this);
+  // Ctrl+H is the frame's key: with the focus in the list it means the selected routing.
+  platform::ui::BindCommand(*this, kCmdHistory, [this] { OnCommand(kCmdHistory); });
+  platform::ui::BindUpdate(*this, kCmdHistory,
+                           [this](platform::ui::CCmdUI& ui) { ui.Enable(IsCommandEnabled(kCmdHistory)); });
   Bind(wxEVT_SIZE, &CRightTopRoutingView::OnSize, this);
   UpdateMoveButtons();
 }
@@ -398,13 +410,6 @@ bool CRightTopRoutingView::CopySelection() {
   return true;
 }
 
-namespace {
-enum : unsigned {
-  kCmdInsert = 32859, kCmdDelete = 32797, kCmdCut = 57635, kCmdCopy = 57634, kCmdPaste = 57637,
-  kCmdPasteValues = 33081, kCmdPasteCodes = 32990, kCmdFreeze = 32989, kCmdFreezeSame = 33133,
-  kCmdHistory = 32929
-};
-}  // namespace
 
 bool CRightTopRoutingView::IsCommandEnabled(unsigned id) const {
   const bool selected = m_list->GetSelectedItemCount() > 0;
@@ -532,7 +537,6 @@ void CRightTopRoutingView::OnCharHook(wxKeyEvent& event) {
       case 'C': CopySelection(); return;
       case 'X': CutSelection(); return;
       case 'V': PasteRoutings(); return;
-      case 'H': OnCommand(kCmdHistory); return;
       default: break;
     }
   }

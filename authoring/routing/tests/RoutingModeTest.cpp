@@ -678,12 +678,12 @@ TEST_F(RoutingModeTest, CtrlHListsTheRevisionsThatChangedTheSelectedRouting) {
         window.End(IDOK);
       },
       duvodi::CRevisionHistoryDlg::IDD);
-  // The key belongs to the list once it has the focus.
+  // The frame's key means the list's routing once the list has the focus.
   frame->Show();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }));
   list->GetList()->SetFocus();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == list->GetList(); }, 3000));
-  PressViewKey(*list, 'H', wxMOD_CONTROL);
+  PressFrameKey(*frame, "Ctrl+H");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(listed, std::vector<int>{opened - 1});
   EXPECT_EQ(title, wxString::FromUTF8("Historique des révisions "));

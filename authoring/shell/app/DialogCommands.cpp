@@ -140,11 +140,13 @@ void CDesignApp::BindDialogCommands() {
       dialog.DoModal();
     }
   });
-  // Only earlier revisions are shown.
-  BindUpdate(*this, kIdRevisionTree, [this](CCmdUI& ui) {
-    const CQuestionnaire* q = GetCurrentQuestionnaire();
-    ui.Enable(q && q->GetRevisionCount() > 1);
-  });
+  // Only earlier revisions are shown. The state is the frame's to give: its
+  // menus ask it, whichever application object runs the loop.
+  if (m_mainFrame)
+    BindUpdate(*m_mainFrame, kIdRevisionTree, [this](CCmdUI& ui) {
+      const CQuestionnaire* q = GetCurrentQuestionnaire();
+      ui.Enable(q && q->GetRevisionCount() > 1);
+    });
   BindCommandRange(*this, kIdFirstUserApp, kIdLastUserApp,
                    [this](unsigned id) { OnUserApp(static_cast<int>(id - kIdFirstUserApp)); });
   // The entries are made anew each time a menu opens, so a change of the
