@@ -17,6 +17,7 @@
 
 class CKvcControl;
 class CScreenGroup;
+class CInternetOptions;
 class CKvxPage;
 class CMediaResource;
 class CQuestionnaire;
@@ -175,7 +176,14 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // 2 asking): generates the screens of a questionnaire that has none, or
   // verifies them once and applies the repairs (through the dialog when asking).
   void VerifyScreens();
+  // The generation settings of the default template the settings name, or
+  // Internet and Windows screens on.
   void ApplyDefaultTemplate(CScreenGroup& group);
+  // The web settings of the default web template the settings name, kept
+  // apart from the library's record; nothing changes without one.
+  void ApplyDefaultInternetSettings(CInternetOptions& options);
+  // The language a new questionnaire gets: Settings/Language, else the program's.
+  std::uint32_t SettingsLanguage() const;
 
   // Opens a questionnaire and shows it in the layout of its mode.
   // `remember`: the file joins the recent files.
