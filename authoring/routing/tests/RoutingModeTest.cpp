@@ -652,8 +652,12 @@ TEST_F(RoutingCombosTest, SwitchingRoutingsShowsEachOnesQuestionsOrNothingInBoth
 }
 
 // Ctrl+H on the list: the revisions that changed the selected routing, its
-// change noted by the editing itself.
-TEST_F(RoutingModeTest, CtrlHListsTheRevisionsThatChangedTheSelectedRouting) {
+// change noted by the editing itself. Its own suite, run after the clipboard
+// tests: like the combo test it shows the window, and a shown window before
+// the two-designer clipboard test leaves that test waiting.
+class RoutingHistoryTest : public RoutingModeTest {};
+
+TEST_F(RoutingHistoryTest, CtrlHListsTheRevisionsThatChangedTheSelectedRouting) {
   EnterRoutingMode();
   ASSERT_GT(q->GetRevisionCount(), 0) << "the open starts a revision";
   const int opened = q->GetRevisionCount();
