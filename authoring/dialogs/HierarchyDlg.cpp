@@ -26,7 +26,7 @@ using platform::strings::LoadString;
 namespace {
 
 constexpr unsigned kRootText = 64143, kAskMove = 64144, kAskAbandon = 64145, kNeedLabel = 63454;
-constexpr unsigned kColumnQuestion = 63561;
+constexpr unsigned kColumnQuestion = 63561, kAskAfterPredecessors = 64148;
 constexpr int kDragScrollMs = 75;
 // Near the tree's top, or its bottom and a little below it, a drag scrolls it.
 constexpr int kScrollZone = 10, kScrollBelow = 75;
@@ -425,7 +425,10 @@ void CHierarchyDlg::OpenMatchingFile() {
   CQuestionnaire matching;
   if (!m_readFile(paths.front(), matching)) return;
   std::string error;
-  if (!m_model.TakeStructure(matching, error)) {
+  const auto askAfterPredecessors = [] {
+    return AfxMessageBox(LoadString(kAskAfterPredecessors), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  };
+  if (!m_model.TakeStructure(matching, error, askAfterPredecessors)) {
     AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return;
   }

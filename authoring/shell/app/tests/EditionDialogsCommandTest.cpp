@@ -239,7 +239,10 @@ TEST_F(EditionDialogsCommandTest, TheFolderButtonTakesTheStructureOfAMatchingFil
         auto& dialog = dynamic_cast<CHierarchyDlg&>(user.Dialog());
         ASSERT_TRUE(dialog.GetDlgItem(CHierarchyDlg::IDC_MATCHING)->IsEnabled());
         nuvtest::Prompter().AnswerFile({file});
+        // The sample's chapters are not in the file: No puts them at the end.
+        nuvtest::Prompter().AnswerMessage(IDNO, "juste après leurs prédécesseurs");
         ASSERT_TRUE(user.Click(CHierarchyDlg::IDC_MATCHING));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
         const std::vector<int>& top = dialog.Model().Chapters(CHierarchy::kRoot);
         ASSERT_FALSE(top.empty());
         EXPECT_EQ(dialog.Model().QuestionOf(top.front()).GetShortcut(), "PARTIE");
