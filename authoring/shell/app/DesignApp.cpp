@@ -1878,7 +1878,7 @@ bool CDesignApp::VerifyTree(std::string& message) {
   return false;
 }
 
-bool CDesignApp::CheckQuestionnaire(bool, std::string& message) {
+bool CDesignApp::CheckQuestionnaire(bool verifyScreens, std::string& message) {
   message.clear();
   CQuestionnaire* main = GetMainQuestionnaire();
   if (!main) return true;
@@ -1905,7 +1905,30 @@ bool CDesignApp::CheckQuestionnaire(bool, std::string& message) {
     // records name them by index.
     if (!VerifyRoutings(message, routing)) return false;
   }
-  return true;
+  return !verifyScreens || VerifyScreensBeforeSave();
+}
+
+bool CDesignApp::VerifyScreensBeforeSave() {
+  const std::int16_t option = CIniFile().GetVerifyScreen();
+  CQuestionnaire* copy = GetWorkingCopy();
+  if (option == 0 || !copy || copy->GetNbreEcran() == 0 || m_document->Flags().m_screensVerified) return true;
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(copy, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  bool cancelled = false;
+  if (generation.VerifyAll(option == 2, false, cancelled, MakeVerifyDialogReview(copy))) {
+    if (GetMode() == 0) {
+      if (CQuestionnaire* main = GetMainQuestionnaire(); main && main != copy) main->CopyScreenInformation(*copy);
+    } else {
+      // Repairs replace what the screen records point at.
+      m_document->UndoList().ClearUndoList();
+      RefreshScreenList();
+    }
+    m_document->SetScreensModified();
+  }
+  m_document->Flags().m_screensVerified = true;
+  return !cancelled;
 }
 
 std::uint32_t CDesignApp::SettingsLanguage() const {

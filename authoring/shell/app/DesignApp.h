@@ -176,6 +176,10 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // 2 asking): generates the screens of a questionnaire that has none, or
   // verifies them once and applies the repairs (through the dialog when asking).
   void VerifyScreens();
+  // Before a save, by Settings/VerifyScreen: the working copy's screens,
+  // once per open, repaired (after the review when asking). False when
+  // the designer cancelled the review.
+  bool VerifyScreensBeforeSave();
   // The generation settings of the default template the settings name, or
   // Internet and Windows screens on.
   void ApplyDefaultTemplate(CScreenGroup& group);
