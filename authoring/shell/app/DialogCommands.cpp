@@ -221,6 +221,12 @@ void CDesignApp::OnAddToLibrary(bool local) {
     }
     id = made.m_categoryId;
   }
+  // The media of the added questions go beside the category's file, where
+  // the library's readers look for them.
+  const std::string media = CQuestionnaire::GetTempFolderOfFile(CategoryFile(library, id, "qex"));
+  std::error_code folderError;
+  std::filesystem::create_directories(media, folderError);
+  m_document->GatherResources(media, *category);
   if (SaveCategoryQuestionnaire(*category, library, id)) {
     AfxMessageBox(platform::strings::LoadString(kAddedToLibrary), MB_OK | MB_ICONINFORMATION);
     return;
