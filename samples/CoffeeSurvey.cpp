@@ -415,7 +415,7 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
             {"Quel surcoût accepteriez-vous pour un café bio (en %) ?",
              "What extra cost would you accept for organic coffee (in %)?"},
             0, 50, 1);
-  b.Multiple("FORMAT", {"Sous quelle forme l’achetez-vous ?", "In what form do you buy it?"},
+  b.Multiple("FORME", {"Sous quelle forme l’achetez-vous ?", "In what form do you buy it?"},
              {{"En grains", "Beans"},
               {"Moulu", "Ground"},
               {"En capsules", "Capsules"},

@@ -76,7 +76,7 @@ int CDossierView::IndexOf(const wxTreeItemId& item) const {
 
 std::string CDossierView::ItemText(const CElementDossier& e) const {
   if (e.IsTableKind() && !e.IsComputed())
-    return e.GetTitle() + " (" + platform::strings::LoadString(63492) + ")";
+    return e.GetTitle() + " (" + platform::strings::LoadString(64005) + ")";
   return e.GetTitle();
 }
 

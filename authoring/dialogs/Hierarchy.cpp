@@ -55,7 +55,35 @@ void CHierarchy::Fill(const CQuestionnaire& source, int parent, int first, int e
   if (!listed.empty()) m_elements[parent] = std::move(listed);
 }
 
-bool CHierarchy::TakeStructure(const CQuestionnaire& matching, std::string& error) {
+// The working question `index` right after its predecessor's branch in
+// `structure` (at the start for the first one). Its level keeps it under the
+// predecessor's chapter or loop where it was there, and never takes the
+// questions that follow as its own.
+void CHierarchy::InsertAfterPredecessor(CQuestionnaire& structure, int index) const {
+  const CQuestion& question = m_working.GetQuestion(index);
+  int at = 0;
+  int level = 1;
+  if (index > 0) {
+    const int before = structure.FindQuestionByShortcut(m_working.GetQuestion(index - 1).GetShortcut());
+    if (before >= 0) {
+      const CQuestion& predecessor = structure.GetQuestion(before);
+      at = before + std::max(0, structure.DonnerNbreSousQuestion(before)) + 1;
+      const bool holds = predecessor.GetTypeElement() != nuv::kElementQuestion;
+      level = std::min<int>(question.GetLevel(), predecessor.GetLevel() + (holds ? 1 : 0));
+    } else {
+      at = structure.GetNbreQuestion();
+      level = question.GetLevel();
+    }
+  }
+  const int next = at < structure.GetNbreQuestion() ? structure.GetQuestion(at).GetLevel() : 1;
+  level = std::max({level, next, 1});
+  auto copy = question.Clone();
+  copy->SetLevel(static_cast<std::int16_t>(level));
+  structure.InsertQuestion(at, std::move(copy));
+}
+
+bool CHierarchy::TakeStructure(const CQuestionnaire& matching, std::string& error,
+                               const std::function<bool()>& askAfterPredecessors) {
   for (int i = 0; i < m_working.GetNbreQuestion(); ++i) {
     const CQuestion& question = m_working.GetQuestion(i);
     if (question.GetTypeElement() == nuv::kElementChapter) continue;
@@ -88,9 +116,20 @@ bool CHierarchy::TakeStructure(const CQuestionnaire& matching, std::string& erro
       structure.AddQuestion(std::move(chapter));
     }
   }
-  for (int i = 0; i < m_working.GetNbreQuestion(); ++i)
-    if (structure.FindQuestionByShortcut(m_working.GetQuestion(i).GetShortcut()) < 0)
-      structure.AddQuestion(m_working.GetQuestion(i).Clone());
+  bool asked = false, afterPredecessors = false;
+  for (int i = 0; i < m_working.GetNbreQuestion(); ++i) {
+    const CQuestion& question = m_working.GetQuestion(i);
+    if (structure.FindQuestionByShortcut(question.GetShortcut()) >= 0) continue;
+    if (!asked) {
+      asked = true;
+      afterPredecessors = askAfterPredecessors && askAfterPredecessors();
+    }
+    if (!afterPredecessors) {
+      structure.AddQuestion(question.Clone());
+      continue;
+    }
+    InsertAfterPredecessor(structure, i);
+  }
   m_copies.clear();
   m_tree.clear();
   m_elements.clear();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,7 +70,11 @@ class CHierarchy {
   // with the working questions it shares placed as it places them, the rest
   // of the working questions after. False with the message when a shared
   // question sits in other loops there (nothing changes then).
-  bool TakeStructure(const CQuestionnaire& matching, std::string& error);
+  // Before the first working question the matching file lacks,
+  // `askAfterPredecessors` chooses: true places each such question right
+  // after its predecessor in the working order, false (or none) at the end.
+  bool TakeStructure(const CQuestionnaire& matching, std::string& error,
+                     const std::function<bool()>& askAfterPredecessors = {});
 
   // OK: new chapters are added to `app` (ids from its counter), existing ones
   // take their labels; `records` get copies of the renamed chapters as they
@@ -79,6 +84,7 @@ class CHierarchy {
               std::vector<int>& removed, std::vector<std::unique_ptr<CScreenAction>>& records) const;
 
  private:
+  void InsertAfterPredecessor(CQuestionnaire& structure, int index) const;
   void Fill(const CQuestionnaire& source, int parent, int first, int end, bool chapters);
   std::vector<int>& TreeChildren(int key) { return m_tree[key]; }
   // The index in `app` of a key's question; -1 when `app` lacks its id.

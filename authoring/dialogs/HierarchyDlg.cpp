@@ -5,6 +5,7 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <functional>
@@ -25,7 +26,10 @@ using platform::strings::LoadString;
 namespace {
 
 constexpr unsigned kRootText = 64143, kAskMove = 64144, kAskAbandon = 64145, kNeedLabel = 63454;
-constexpr unsigned kColumnQuestion = 63561;
+constexpr unsigned kColumnQuestion = 63561, kAskAfterPredecessors = 64148;
+constexpr int kDragScrollMs = 75;
+// Near the tree's top, or its bottom and a little below it, a drag scrolls it.
+constexpr int kScrollZone = 10, kScrollBelow = 75;
 
 class CKeyData : public wxTreeItemData {
  public:
@@ -149,7 +153,58 @@ bool CHierarchyDlg::OnInitDialog() {
   });
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { m_armed = false; });
   m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { m_armed = false; });
+  m_list->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { BeginListDrag(); });
+  // While dragging the dialog holds the mouse: the release comes to it.
+  wxWindow* window = GetSafeHwnd();
+  window->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+    if (m_dragging) EndListDrag(true);
+    event.Skip();
+  });
+  window->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    if (m_dragging) EndListDrag(false);
+  });
+  m_dragTimer = std::make_unique<wxTimer>();
+  m_dragTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ScrollWhileDragging(); });
   return true;
+}
+
+void CHierarchyDlg::BeginListDrag() {
+  wxWindow* window = GetSafeHwnd();
+  if (m_dragging || !window || SelectedRows().empty()) return;
+  m_armed = false;
+  m_dragging = true;
+  window->SetCursor(wxCursor(wxCURSOR_HAND));
+  window->CaptureMouse();
+  m_dragTimer->Start(kDragScrollMs);
+}
+
+void CHierarchyDlg::EndListDrag(bool drop) {
+  wxWindow* window = GetSafeHwnd();
+  m_dragging = false;
+  m_dragTimer->Stop();
+  if (window) {
+    if (window->HasCapture()) window->ReleaseMouse();
+    window->SetCursor(wxNullCursor);
+  }
+  if (!drop) return;
+  int flags = 0;
+  const wxTreeItemId target = m_tree->HitTest(m_tree->ScreenToClient(wxGetMousePosition()), flags);
+  if (!target.IsOk() || !(flags & wxTREE_HITTEST_ONITEM)) return;
+  const int key = KeyOf(target);
+  if (key == m_shown) return;
+  MoveSelectionTo(key);
+  // The moved rows leave the list of the chapter shown.
+  FillList(m_model.Elements(m_shown));
+}
+
+void CHierarchyDlg::ScrollWhileDragging() {
+  if (!m_dragging) return;
+  const wxPoint at = m_tree->ScreenToClient(wxGetMousePosition());
+  const int height = m_tree->GetClientSize().y;
+  if (at.y < kScrollZone) m_tree->ScrollLines(-1);
+  else if (at.y > height - 2 * kScrollZone && at.y < height + kScrollBelow) m_tree->ScrollLines(1);
+  else return;
+  m_tree->Refresh();
 }
 
 int CHierarchyDlg::KeyOf(const wxTreeItemId& item) const {
@@ -370,7 +425,10 @@ void CHierarchyDlg::OpenMatchingFile() {
   CQuestionnaire matching;
   if (!m_readFile(paths.front(), matching)) return;
   std::string error;
-  if (!m_model.TakeStructure(matching, error)) {
+  const auto askAfterPredecessors = [] {
+    return AfxMessageBox(LoadString(kAskAfterPredecessors), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  };
+  if (!m_model.TakeStructure(matching, error, askAfterPredecessors)) {
     AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/timer.h>
 #include <wx/treebase.h>
 
 #include "authoring/dialogs/Hierarchy.h"
@@ -72,6 +73,10 @@ class CHierarchyDlg : public platform::ui::CDialog {
   void OpenMatchingFile();
   void MoveSelectionTo(int target);
   void OnEndLabel(wxTreeEvent& event);
+  // Dragging rows of the list onto a chapter of the tree.
+  void BeginListDrag();
+  void EndListDrag(bool drop);
+  void ScrollWhileDragging();
 
   CHierarchy m_model;
   wxTreeCtrl* m_tree = nullptr;
@@ -82,6 +87,8 @@ class CHierarchyDlg : public platform::ui::CDialog {
   bool m_armed = false;
   bool m_labelEditing = false;
   bool m_filling = false;
+  bool m_dragging = false;
+  std::unique_ptr<wxTimer> m_dragTimer;  // scrolls the tree near its edges
 };
 
 }  // namespace duvodi

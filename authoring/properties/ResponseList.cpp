@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "authoring/properties/RevisionDlg.h"
 #include "authoring/properties/VersionComboBox.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -136,6 +137,9 @@ CResponseList::CResponseList(wxWindow* parent, int id) : wxWindow(parent, id) {
     if (editorFocused || !HandleKey(e)) e.Skip();
   });
   m_dragTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnDragTimer(); });
+  // Ctrl+H is the frame's key: with the focus here it means the selected response.
+  platform::ui::BindCommand(*this, ID_HISTORY, [this] { ShowHistory(); });
+  platform::ui::BindUpdate(*this, ID_HISTORY, [this](platform::ui::CCmdUI& ui) { ui.Enable(HistoryRow() >= 0); });
 }
 
 CResponseList::~CResponseList() { m_dragTimer.Stop(); }
@@ -577,6 +581,7 @@ bool CResponseList::HandleKey(const wxKeyEvent& event) {
     Paste();
     return true;
   }
+
   if (key == WXK_F2 && event.GetModifiers() == wxMOD_NONE) {
     if (!IsReadOnly()) BeginEdit(m_rows.GetFocus() >= 0 ? m_rows.GetFocus() : m_body->GetCurrent(), 0);
     return true;
@@ -591,16 +596,35 @@ bool CResponseList::HandleKey(const wxKeyEvent& event) {
 bool CResponseList::IsCommandEnabled(unsigned id) const {
   switch (id) {
     case ID_COPY: return !m_rows.GetSelectedRows().empty();
-    case ID_HISTORY: return false;  // the revision history is not built yet
+    case ID_HISTORY: return HistoryRow() >= 0;
     case ID_DELETE:
     case ID_CUT: return !IsReadOnly() && !m_rows.GetSelectedRows().empty();
     default: return !IsReadOnly();
   }
 }
 
+int CResponseList::HistoryRow() const {
+  const CQuestionnaire* q = m_rows.Questionnaire();
+  // Only an earlier revision can have changed the response.
+  if (!q || q->GetRevisionCount() <= 1) return -1;
+  const std::vector<int> selected = m_rows.GetSelectedRows();
+  if (selected.empty()) return -1;
+  const int focus = m_rows.GetFocus();
+  return m_rows.IsSelected(focus) ? focus : selected.front();
+}
+
+void CResponseList::ShowHistory() {
+  const int row = HistoryRow();
+  if (row < 0) return;
+  CRevisionHistoryDlg dialog(*m_rows.Questionnaire(), m_rows.GetResponseId(row), m_rows.GetResponseCaption(row),
+                             CRevisionHistoryDlg::kResponse, this);
+  dialog.DoModal();
+}
+
 void CResponseList::OnCommand(unsigned id) {
   if (!IsCommandEnabled(id)) return;
   switch (id) {
+    case ID_HISTORY: ShowHistory(); break;
     case ID_INSERT: InsertResponse(std::string(), true); break;
     case ID_DELETE: DeleteSelected(); break;
     case ID_CUT: Cut(); break;

@@ -74,6 +74,9 @@ class CResponseList : public wxWindow {
   void Copy();
   void Cut();
   void Paste();
+  // The revision history of the selected response (Ctrl+H); -1 when none can be shown.
+  int HistoryRow() const;
+  void ShowHistory();
 
   // Drag and drop of the selected rows: what the mouse starts and ends.
   bool BeginDrag(int row);

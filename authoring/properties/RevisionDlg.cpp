@@ -90,13 +90,12 @@ CDialogTemplate HistoryTemplate() {
           {{CRevisionHistoryDlg::IDC_LIST, CtrlKind::ListView, "", 7, 7, 290, 164}}};
 }
 
-// A revision's date (a day count from 30 December 1899, UTC) in the user's locale.
-wxString DateText(double date) {
-  const wxDateTime when(2415018.5 + date);
-  return when.IsValid() ? when.Format("%x %X") : wxString();
-}
-
 }  // namespace
+
+std::string FormatRevisionDate(double date) {
+  const wxDateTime when(2415018.5 + date);
+  return when.IsValid() ? when.Format("%x %X").utf8_string() : std::string();
+}
 
 CRevisionHistoryDlg::CRevisionHistoryDlg(const CQuestionnaire& questionnaire, std::int32_t id, std::string name,
                                          int kind, wxWindow* parent)
@@ -134,7 +133,7 @@ void CRevisionHistoryDlg::Fill() {
     const CRevision& r = m_questionnaire.GetRevision(index);
     const long row = list->InsertItem(list->GetItemCount(), std::to_string(r.GetNumber()));
     list->SetItem(row, 1, wxString::FromUTF8(r.GetAuthor()));
-    list->SetItem(row, 2, DateText(r.GetDate()));
+    list->SetItem(row, 2, wxString::FromUTF8(FormatRevisionDate(r.GetDate())));
     list->SetItem(row, 3, wxString::FromUTF8(r.GetDescription()));
   }
 }

@@ -12,6 +12,10 @@ class CQuestionnaire;
 
 namespace duvodi {
 
+// A revision's date (a day count from 30 December 1899, UTC) as the user's
+// locale writes a date and a time; empty for an invalid date.
+std::string FormatRevisionDate(double date);
+
 class CRevisionDlg : public platform::ui::CDialog {
  public:
   enum : int { IDD = 215, IDC_NUMBER = 1194, IDC_NEW_REVISION = 1195, IDC_AUTHOR = 1103, IDC_DESCRIPTION = 1104 };

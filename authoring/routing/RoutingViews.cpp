@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include "authoring/properties/RevisionDlg.h"
 #include "authoring/properties/VersionComboBox.h"
 #include "authoring/scripts/ScriptDialogs.h"
 #include "authoring/settings/IniFile.h"
@@ -113,6 +114,14 @@ class CRoutingListCtrl : public wxListCtrl {
 
 // ---- The list ----
 
+namespace {
+enum : unsigned {
+  kCmdInsert = 32859, kCmdDelete = 32797, kCmdCut = 57635, kCmdCopy = 57634, kCmdPaste = 57637,
+  kCmdPasteValues = 33081, kCmdPasteCodes = 32990, kCmdFreeze = 32989, kCmdFreezeSame = 33133,
+  kCmdHistory = 32929
+};
+}  // namespace
+
 CRightTopRoutingView::CRightTopRoutingView(wxWindow* parent, CRoutingHost& host)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_host(host) {
   const auto place = [this](int x, int y, int w, int h) {
@@ -173,6 +182,10 @@ CRightTopRoutingView::CRightTopRoutingView(wxWindow* parent, CRoutingHost& host)
     m_list->PopupMenu(&menu, m_list->ScreenToClient(at));
   });
   Bind(wxEVT_CHAR_HOOK, &CRightTopRoutingView::OnCharHook, this);
+  // Ctrl+H is the frame's key: with the focus in the list it means the selected routing.
+  platform::ui::BindCommand(*this, kCmdHistory, [this] { OnCommand(kCmdHistory); });
+  platform::ui::BindUpdate(*this, kCmdHistory,
+                           [this](platform::ui::CCmdUI& ui) { ui.Enable(IsCommandEnabled(kCmdHistory)); });
   Bind(wxEVT_SIZE, &CRightTopRoutingView::OnSize, this);
   UpdateMoveButtons();
 }
@@ -397,13 +410,6 @@ bool CRightTopRoutingView::CopySelection() {
   return true;
 }
 
-namespace {
-enum : unsigned {
-  kCmdInsert = 32859, kCmdDelete = 32797, kCmdCut = 57635, kCmdCopy = 57634, kCmdPaste = 57637,
-  kCmdPasteValues = 33081, kCmdPasteCodes = 32990, kCmdFreeze = 32989, kCmdFreezeSame = 33133,
-  kCmdHistory = 32929
-};
-}  // namespace
 
 bool CRightTopRoutingView::IsCommandEnabled(unsigned id) const {
   const bool selected = m_list->GetSelectedItemCount() > 0;
@@ -413,7 +419,12 @@ bool CRightTopRoutingView::IsCommandEnabled(unsigned id) const {
     case kCmdCut:
     case kCmdCopy: return selected;
     case kCmdPaste: return platform::ui::IsClipboardFormatAvailable(RoutingClipboardFormat());
-    default: return false;  // the response list's items, and the revision history not built here
+    case kCmdHistory: {
+      // Only an earlier revision can have changed the routing.
+      const CQuestionnaire* q = m_host.GetRoutingQuestionnaire();
+      return selected && q && q->GetRevisionCount() > 1;
+    }
+    default: return false;  // the response list's items
   }
 }
 
@@ -425,8 +436,24 @@ void CRightTopRoutingView::OnCommand(unsigned id) {
     case kCmdCut: CutSelection(); break;
     case kCmdCopy: CopySelection(); break;
     case kCmdPaste: PasteRoutings(); break;
+    case kCmdHistory: ShowHistory(); break;
     default: break;
   }
+}
+
+void CRightTopRoutingView::ShowHistory() {
+  CQuestionnaire* q = m_host.GetRoutingQuestionnaire();
+  const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+  const std::vector<int> selected = GetSelectedRoutings();
+  if (!q || selected.empty()) return;
+  int index = selected.front();
+  if (row >= 0 && static_cast<std::size_t>(row) < m_rows.size() &&
+      m_list->GetItemState(row, wxLIST_STATE_SELECTED) != 0)
+    index = m_rows[static_cast<std::size_t>(row)];
+  if (index < 0 || index >= q->GetNbreFiltre()) return;
+  CRevisionHistoryDlg dialog(*q, q->GetFiltre(index).GetCodeFiltre(), std::string(), CRevisionHistoryDlg::kRouting,
+                             this);
+  dialog.DoModal();
 }
 
 void CRightTopRoutingView::BuildPopup(wxMenu& menu) {

@@ -85,6 +85,8 @@ class CRightTopRoutingView : public wxPanel {
   bool CopySelection();
   void CutSelection();
   void PasteRoutings();
+  // The revisions that changed the selected routing (Ctrl+H).
+  void ShowHistory();
   void SortBy(int column);
   // The list's context menu (shared with the response list; only its
   // routing items are live here) and its commands.

@@ -31,6 +31,8 @@ namespace platform::ui {
 
 namespace {
 
+constexpr int kMarqueeMs = 30;  // the system bar's step when none is given
+
 CTaskDialogMetrics ScreenMetrics(wxWindow* parent) {
   CTaskDialogMetrics metrics;
   const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
@@ -156,6 +158,8 @@ CXTaskDialog::~CXTaskDialog() = default;
 void CXTaskDialog::PostNcDestroy() {
   if (m_timer) m_timer->Stop();
   m_timer.reset();
+  if (m_marqueeTimer) m_marqueeTimer->Stop();
+  m_marqueeTimer.reset();
   Notify(TDN_DESTROYED);
 }
 
@@ -218,8 +222,7 @@ bool CXTaskDialog::OnInitDialog() {
       if (radio.id == m_config.defaultRadioButton) chosen = radio.id;
     ClickRadioButton(chosen);
   }
-  if (auto* gauge = m_layout.Find(ETaskElement::ProgressBar) ? Item<wxGauge>(m_layout.Find(ETaskElement::ProgressBar)->id) : nullptr)
-    if (m_config.flags & TDF_SHOW_MARQUEE_PROGRESS_BAR) gauge->Pulse();
+  if (m_config.flags & TDF_SHOW_MARQUEE_PROGRESS_BAR) SetMarqueeProgressBar(true, 0);
   if (m_config.flags & TDF_CALLBACK_TIMER) {
     m_timer = std::make_unique<wxTimer>();
     m_timerReference = std::chrono::steady_clock::now();
@@ -247,6 +250,7 @@ void CXTaskDialog::OnButton(int id) {
     }
   m_pressed = id;
   if (m_timer) m_timer->Stop();
+  if (m_marqueeTimer) m_marqueeTimer->Stop();
   EndDialog(id);
 }
 
@@ -347,9 +351,37 @@ int CXTaskDialog::SetProgressBarPos(int position) {
   const CTaskItem* item = m_layout.Find(ETaskElement::ProgressBar);
   auto* gauge = item ? Item<wxGauge>(item->id) : nullptr;
   if (!gauge) return 0;
-  const int previous = gauge->GetValue() + m_progressMin;
-  gauge->SetValue(std::clamp(position - m_progressMin, 0, gauge->GetRange()));
+  const int previous = m_progressPos + m_progressMin;
+  m_progressPos = std::clamp(position - m_progressMin, 0, gauge->GetRange());
+  // A moving bar keeps its motion; the position shows once it stops.
+  if (!m_marquee) gauge->SetValue(m_progressPos);
   return previous;
+}
+
+void CXTaskDialog::SetMarqueeProgressBar(bool on, int milliseconds) {
+  const CTaskItem* item = m_layout.Find(ETaskElement::ProgressBar);
+  auto* gauge = item ? Item<wxGauge>(item->id) : nullptr;
+  if (!gauge) return;
+  m_marquee = on;
+  if (!on) {
+    if (m_marqueeTimer) m_marqueeTimer->Stop();
+    gauge->SetValue(m_progressPos);
+    return;
+  }
+  if (!m_marqueeTimer) {
+    m_marqueeTimer = std::make_unique<wxTimer>();
+    m_marqueeTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      const CTaskItem* bar = m_layout.Find(ETaskElement::ProgressBar);
+      if (auto* moving = bar ? Item<wxGauge>(bar->id) : nullptr; moving && m_marquee) moving->Pulse();
+    });
+  }
+  gauge->Pulse();
+  m_marqueeTimer->Start(milliseconds > 0 ? milliseconds : kMarqueeMs);
+}
+
+int CXTaskDialog::SetProgressBarState(int state) {
+  m_progressState = state;
+  return 1;
 }
 
 }  // namespace platform::ui

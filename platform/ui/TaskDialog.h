@@ -49,6 +49,14 @@ class CXTaskDialog : public CDialog {
   bool SetElementText(int element, const std::string& text);
   void SetProgressBarRange(int minimum, int maximum);
   int SetProgressBarPos(int position);
+  // TDM_SET_MARQUEE_PROGRESS_BAR: while on, the bar moves to and fro every
+  // `milliseconds` (0: 30), its position aside; off shows the position again.
+  void SetMarqueeProgressBar(bool on, int milliseconds);
+  bool IsMarquee() const { return m_marquee; }
+  // TDM_SET_PROGRESS_BAR_STATE (PBST_NORMAL 1, PBST_ERROR 2, PBST_PAUSED 3):
+  // kept and answered with 1; the toolkit's bar has one colour.
+  int SetProgressBarState(int state);
+  int GetProgressBarState() const { return m_progressState; }
 
   int m_pressed = 0;
   int m_radio = -1;
@@ -72,6 +80,10 @@ class CXTaskDialog : public CDialog {
   CTaskDialogLayout m_layout;
   bool m_expanded = false;
   int m_progressMin = 0;
+  int m_progressPos = 0;
+  int m_progressState = 1;
+  bool m_marquee = false;
+  std::unique_ptr<wxTimer> m_marqueeTimer;
   // TDF_CALLBACK_TIMER: every 200 ms, the time since the start or since the callback last returned 1.
   std::unique_ptr<wxTimer> m_timer;
   std::chrono::steady_clock::time_point m_timerReference;

@@ -144,7 +144,7 @@ TEST_F(SampleFieldwork, QuotaAndRoutingsHoldInTheStoredData) {
     const CReponse& frequency = e.GetReponse(slotOf(e, "FREQ"));
     if (frequency.GetCodes() == std::vector<std::int32_t>{never}) {
       ++nonDrinkers;
-      for (const char* skipped : {"MAGASIN", "BUDGET", "DERNIERACHAT", "FIDELITE", "FORMAT",
+      for (const char* skipped : {"MAGASIN", "BUDGET", "DERNIERACHAT", "FIDELITE", "FORME",
                                   "PROMO", "RECO", "BUES", "PREFEREE", "TYPES"})
         EXPECT_FALSE(e.GetReponse(slotOf(e, skipped)).EstTypeReponseLisible()) << skipped;
       EXPECT_TRUE(e.GetReponse(slotOf(e, "MACHINE")).EstTypeReponseLisible());

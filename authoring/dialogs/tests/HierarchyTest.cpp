@@ -183,6 +183,36 @@ TEST(HierarchyTest, OkAddsTheNewChapterAndGivesEveryQuestionItsPlace) {
 
 }  // namespace
 
+// The working questions the matching file lacks, placed after their
+// predecessors when the designer says so: asked once, before the first one.
+TEST(HierarchyTest, QuestionsTheMatchingFileLacksGoAfterTheirPredecessorsOrAtTheEnd) {
+  auto working = Build(kSurvey);
+  auto matching = Build({"C:X", "-Q:Q5", "-Q:Q1", "C:Y", "-Q:Q4"});
+  for (const bool yes : {false, true}) {
+    CHierarchy h(*working);
+    int asked = 0;
+    std::string error;
+    ASSERT_TRUE(h.TakeStructure(*matching, error, [&] {
+      ++asked;
+      return yes;
+    }));
+    EXPECT_EQ(asked, 1);
+    // Yes: A first (it has no predecessor), A1 under it; A2 follows Q1 in X
+    // (Q2 under it); B follows A3 at the top, C follows Q4; D follows Q5 but
+    // stays inside X, as Q1 after it must not become D's, and Q6 follows D.
+    EXPECT_EQ(Shape(h), yes ? "A(A1) X(|Q5,D,Q6,Q1,A2,Q3,A3) B Y(|Q4) C"
+                            : "X(|Q5,Q1) Y(|Q4) A(A1 A2(|Q2) |Q3,A3) B C D(|Q6)")
+        << yes;
+  }
+  // Nothing missing: nothing asked.
+  CHierarchy h(*working);
+  std::string error;
+  ASSERT_TRUE(h.TakeStructure(*working, error, [] {
+    ADD_FAILURE() << "asked with nothing missing";
+    return true;
+  }));
+}
+
 TEST(HierarchyTest, AMatchingFileGivesItsStructureUnlessALoopDiffers) {
   struct Case {
     const char* name;

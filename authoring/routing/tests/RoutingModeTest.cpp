@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "authoring/scripts/ScriptDialogs.h"
+#include "authoring/properties/RevisionDlg.h"
 #include "authoring/settings/IniFile.h"
+#include "nuvcmn/Revision.h"
 #include "platform/ui/testing/DialogUser.h"
 
 TEST_F(RoutingModeTest, CtrlRListsEveryRoutingAndTheFilterModesNarrowIt) {
@@ -647,4 +649,46 @@ TEST_F(RoutingCombosTest, SwitchingRoutingsShowsEachOnesQuestionsOrNothingInBoth
     EXPECT_EQ(field(start), c.start) << c.routing;
     EXPECT_EQ(field(target), c.target) << c.routing;
   }
+}
+
+// Ctrl+H on the list: the revisions that changed the selected routing, its
+// change noted by the editing itself. Its own suite, run after the clipboard
+// tests: like the combo test it shows the window, and a shown window before
+// the two-designer clipboard test leaves that test waiting.
+class RoutingHistoryTest : public RoutingModeTest {};
+
+TEST_F(RoutingHistoryTest, CtrlHListsTheRevisionsThatChangedTheSelectedRouting) {
+  EnterRoutingMode();
+  ASSERT_GT(q->GetRevisionCount(), 0) << "the open starts a revision";
+  const int opened = q->GetRevisionCount();
+  SelectRow(*list, 0);
+  const int routing = list->GetSelectedRoutings().front();
+  Type(*Child<wxTextCtrl>(*editor, CRightBottomRoutingView::IDC_DESCRIPTION), "vu");
+  ASSERT_TRUE(q->GetRevision(opened - 1).IsRoutingModified(q->GetFiltre(routing).GetCodeFiltre()));
+  // Nothing earlier than the period being edited: the command stays greyed.
+  // (Its popup item's state; building the whole popup would ask the clipboard.)
+  const auto enabled = [&] { return list->IsCommandEnabled(32929); };
+  EXPECT_FALSE(enabled());
+  // Saved and opened again, as far as the list is concerned: a newer period.
+  q->AddRevision(std::make_unique<CRevision>(opened + 1, "Bob", CRevision::Now()));
+  EXPECT_TRUE(enabled());
+  std::vector<int> listed;
+  wxString title;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        auto& dialog = dynamic_cast<duvodi::CRevisionHistoryDlg&>(window);
+        listed = dialog.ListedRevisions();
+        title = dialog.GetSafeHwnd()->GetLabel();
+        window.End(IDOK);
+      },
+      duvodi::CRevisionHistoryDlg::IDD);
+  // The frame's key means the list's routing once the list has the focus.
+  frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }));
+  list->GetList()->SetFocus();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == list->GetList(); }, 3000));
+  PressFrameKey(*frame, "Ctrl+H");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(listed, std::vector<int>{opened - 1});
+  EXPECT_EQ(title, wxString::FromUTF8("Historique des révisions "));
 }

@@ -25,7 +25,9 @@
 #include <wx/wupdlock.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +37,9 @@
 #include "authoring/export/QuestionnaireExport.h"
 #include "authoring/export/RTFImport.h"
 #include "authoring/library/DBLibrary.h"
+#include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/Language.h"
 #include "authoring/websettings/ui/InternetSettingsDlg.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/screens/generation/dialog/VerifyDlg.h"
@@ -114,6 +119,7 @@ constexpr unsigned kScreensName = 63447;
 constexpr unsigned kReplaceScreens = 63480;
 constexpr unsigned kGenerateNow = 64185;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
+constexpr int kFrenchLanguage = 0x40C;  // when neither the settings nor the program name one
 constexpr unsigned kIdHelpFinder = 57667;
 constexpr unsigned kIdVersions = 32944;
 constexpr unsigned kIdNumbering = 33058;
@@ -644,7 +650,15 @@ void CDesignApp::OnFileNew() {
   StopTestServer();
   m_keptInterview.reset();
   auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
-  m_document->NewQuestionnaire();
+  auto fresh = std::make_unique<CQuestionnaire>();
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  fresh->SetName(CQuestionnaire::MakeNewName(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+  fresh->SetNewestFileVersion();
+  const std::uint32_t language = SettingsLanguage();
+  fresh->AddLanguage(std::make_unique<CLanguage>(language, true));
+  fresh->SetCurrentLanguage(language);
+  ApplyDefaultInternetSettings(fresh->GetInternetOptions());
+  m_document->NewQuestionnaire(std::move(fresh));
   m_revisionAsked = false;
   m_document->m_saveAllModified = std::move(ask);
   ResetImageContainer(m_document->GetMainQuestionnaire());
@@ -993,11 +1007,63 @@ int CDesignApp::AddScreenGroup() {
   return index;
 }
 
+namespace {
+
+// A default named in the settings: "<library>=<record>", the first of the
+// items separated by ";". Library 1 is the local one, 2 the global one.
+// False for anything else (no default).
+bool DefaultRecord(const std::string& setting, std::string& library, std::int32_t& record) {
+  const std::string first = setting.substr(0, setting.find(';'));
+  const std::size_t equals = first.find('=');
+  if (equals == std::string::npos || first.find('=', equals + 1) != std::string::npos) return false;
+  const auto number = [](std::string text, long& value) {
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (text.empty()) return false;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [at, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && at == end;
+  };
+  long selector = 0, id = 0;
+  if (!number(first.substr(0, equals), selector) || !number(first.substr(equals + 1), id)) return false;
+  if (id < INT32_MIN || id > INT32_MAX) return false;  // long is wider on Linux
+  const CIniFile ini;
+  if (selector == 1) library = ini.GetLibraryPath();
+  else if (selector == 2) library = ini.GetGlobalLibraryPath();
+  else return false;
+  record = static_cast<std::int32_t>(id);
+  return !library.empty();
+}
+
+}  // namespace
+
 void CDesignApp::ApplyDefaultTemplate(CScreenGroup& group) {
-  // The default template of the question library is read with the library's own work;
-  // until then a new group has the default flags.
+  std::string path;
+  std::int32_t id = 0;
+  if (DefaultRecord(CIniFile().GetDefaultTemplates(), path, id)) {
+    CDBLibrary library(path);
+    CGenerationSettings settings;
+    if (library.Open(true) && library.GetGenerationSettingsTemplate(id, settings)) {
+      group.CopyGenerationSettings(settings);
+      group.SetName(settings.GetTemplateName());
+      return;
+    }
+  }
   group.GetGenerationSettings().SetInternetScreens(true);
   group.GetGenerationSettings().SetWindowsScreens(true);
+}
+
+void CDesignApp::ApplyDefaultInternetSettings(CInternetOptions& options) {
+  std::string path;
+  std::int32_t id = 0;
+  if (!DefaultRecord(CIniFile().GetDefaultInternet(), path, id)) return;
+  CDBLibrary library(path);
+  CInternetOptions loaded;
+  if (!library.Open(true) || !library.GetInternetTemplate(id, loaded)) return;
+  options = loaded;
+  // Stored with the questionnaire, never over the library's record.
+  options.TemplateId = 0;
 }
 
 namespace {
@@ -1922,7 +1988,7 @@ bool CDesignApp::VerifyTree(std::string& message) {
   return false;
 }
 
-bool CDesignApp::CheckQuestionnaire(bool, std::string& message) {
+bool CDesignApp::CheckQuestionnaire(bool verifyScreens, std::string& message) {
   message.clear();
   CQuestionnaire* main = GetMainQuestionnaire();
   if (!main) return true;
@@ -1949,10 +2015,48 @@ bool CDesignApp::CheckQuestionnaire(bool, std::string& message) {
     // records name them by index.
     if (!VerifyRoutings(message, routing)) return false;
   }
-  return true;
+  return !verifyScreens || VerifyScreensBeforeSave();
+}
+
+bool CDesignApp::VerifyScreensBeforeSave() {
+  const std::int16_t option = CIniFile().GetVerifyScreen();
+  CQuestionnaire* copy = GetWorkingCopy();
+  if (option == 0 || !copy || copy->GetNbreEcran() == 0 || m_document->Flags().m_screensVerified) return true;
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(copy, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  bool cancelled = false;
+  if (generation.VerifyAll(option == 2, false, cancelled, MakeVerifyDialogReview(copy))) {
+    if (GetMode() == 0) {
+      if (CQuestionnaire* main = GetMainQuestionnaire(); main && main != copy) main->CopyScreenInformation(*copy);
+    } else {
+      // Repairs replace what the screen records point at.
+      m_document->UndoList().ClearUndoList();
+      RefreshScreenList();
+    }
+    m_document->SetScreensModified();
+  }
+  m_document->Flags().m_screensVerified = true;
+  return !cancelled;
+}
+
+std::uint32_t CDesignApp::SettingsLanguage() const {
+  const int id = CIniFile().GetLanguage(m_language);
+  return static_cast<std::uint32_t>(id > 0 ? id : kFrenchLanguage);
 }
 
 bool CDesignApp::PrepareForSave() {
+  // A questionnaire is never written without a language: its captions would have none.
+  if (CQuestionnaire* main = GetMainQuestionnaire(); main && main->GetLanguageCount() == 0) {
+    const std::uint32_t id = SettingsLanguage();
+    main->AddLanguage(std::make_unique<CLanguage>(id, true));
+    main->SetCurrentLanguage(id);
+    if (CQuestionnaire* copy = GetWorkingCopy(); copy && copy != main && copy->GetLanguageCount() == 0) {
+      copy->AddLanguage(std::make_unique<CLanguage>(id, true));
+      copy->SetCurrentLanguage(id);
+    }
+  }
   std::string message;
   if (!CheckQuestionnaire(true, message)) {
     std::string text = platform::strings::LoadString(kSaveAnyway);

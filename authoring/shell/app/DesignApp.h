@@ -18,6 +18,7 @@
 class CEcran;
 class CKvcControl;
 class CScreenGroup;
+class CInternetOptions;
 class CKvxPage;
 class CMediaResource;
 class CQuestionnaire;
@@ -186,7 +187,18 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // 2 asking): generates the screens of a questionnaire that has none, or
   // verifies them once and applies the repairs (through the dialog when asking).
   void VerifyScreens();
+  // Before a save, by Settings/VerifyScreen: the working copy's screens,
+  // once per open, repaired (after the review when asking). False when
+  // the designer cancelled the review.
+  bool VerifyScreensBeforeSave();
+  // The generation settings of the default template the settings name, or
+  // Internet and Windows screens on.
   void ApplyDefaultTemplate(CScreenGroup& group);
+  // The web settings of the default web template the settings name, kept
+  // apart from the library's record; nothing changes without one.
+  void ApplyDefaultInternetSettings(CInternetOptions& options);
+  // The language a new questionnaire gets: Settings/Language, else the program's.
+  std::uint32_t SettingsLanguage() const;
 
   // Opens a questionnaire and shows it in the layout of its mode.
   // `remember`: the file joins the recent files.

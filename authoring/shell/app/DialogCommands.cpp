@@ -10,6 +10,7 @@
 #include "authoring/dialogs/FindReplaceDlg.h"
 #include "authoring/dialogs/HierarchyDlg.h"
 #include "authoring/dialogs/OptionsDlg.h"
+#include "authoring/dialogs/RevisionHistoryTreeDlg.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
@@ -44,6 +45,7 @@ constexpr unsigned kIdErrorMessages = 32925;
 constexpr unsigned kIdAddToGlobalLibrary = 33001, kIdAddToLocalLibrary = 33002;
 constexpr unsigned kNoLibraryPath = 63687, kAddedToLibrary = 63691;
 constexpr unsigned kIdHierarchy = 33106;
+constexpr unsigned kIdRevisionTree = 32931;
 // The tree's import of changes; 33101 is "Insérer un KVC...".
 constexpr unsigned kIdImportChanges = 33140;
 constexpr unsigned kSelectSection = 64114;
@@ -132,6 +134,19 @@ void CDesignApp::BindDialogCommands() {
     });
   }
   BindUpdate(*this, kIdErrorMessages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
+  BindCommand(*this, kIdRevisionTree, [this] {
+    if (const CQuestionnaire* q = GetCurrentQuestionnaire(); q && q->GetRevisionCount() > 1) {
+      CRevisionHistoryTreeDlg dialog(*q, m_mainFrame);
+      dialog.DoModal();
+    }
+  });
+  // Only earlier revisions are shown. The state is the frame's to give: its
+  // menus ask it, whichever application object runs the loop.
+  if (m_mainFrame)
+    BindUpdate(*m_mainFrame, kIdRevisionTree, [this](CCmdUI& ui) {
+      const CQuestionnaire* q = GetCurrentQuestionnaire();
+      ui.Enable(q && q->GetRevisionCount() > 1);
+    });
   BindCommandRange(*this, kIdFirstUserApp, kIdLastUserApp,
                    [this](unsigned id) { OnUserApp(static_cast<int>(id - kIdFirstUserApp)); });
   // The entries are made anew each time a menu opens, so a change of the
@@ -206,6 +221,12 @@ void CDesignApp::OnAddToLibrary(bool local) {
     }
     id = made.m_categoryId;
   }
+  // The media of the added questions go beside the category's file, where
+  // the library's readers look for them.
+  const std::string media = CQuestionnaire::GetTempFolderOfFile(CategoryFile(library, id, "qex"));
+  std::error_code folderError;
+  std::filesystem::create_directories(media, folderError);
+  m_document->GatherResources(media, *category);
   if (SaveCategoryQuestionnaire(*category, library, id)) {
     AfxMessageBox(platform::strings::LoadString(kAddedToLibrary), MB_OK | MB_ICONINFORMATION);
     return;

@@ -196,6 +196,10 @@ class CQuestionnaireDocument : public CScreenActionHost {
   }
   void SelectQuestion(int index) override { m_views.UpdateAllViews(nullptr, kHintSelectQuestion, &index); }
 
+  // Copies the media files of `q` into `folder` and points its resources
+  // there; files outside the questionnaire's own folders are refused and named.
+  void GatherResources(const std::string& folder, CQuestionnaire& q);
+
  private:
   bool ReadByFormat(const std::string& path, FileFormat format, CQuestionnaire& q, bool silent, bool opening);
   bool ReadQes(const std::string& path, std::unique_ptr<CQuestionnaire>& q, bool silent);
@@ -211,7 +215,6 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // What a campaign file would leave out of `q`, by part; empty when nothing.
   static std::vector<std::string> CampaignLosses(const CQuestionnaire& q);
   void RememberVadIds(const CQuestionnaire& q);
-  void GatherResources(const std::string& folder, CQuestionnaire& q);
   void AfterOpen();
   void PrepareAfterRead(CQuestionnaire& q);
 

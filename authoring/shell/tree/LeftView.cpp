@@ -577,6 +577,15 @@ bool CLeftView::VerifyQuestionnaire(std::string& error, int& question, int& resp
   CQuestionnaireCheckOptions options;
   options.duplicateMCShortcuts = settings.GetDuplicateMCShortcuts();
   options.duplicateResponses = settings.GetDuplicateResponses();
+  options.verifyShortcut = settings.GetVerifyShortcut();
+  options.ignoreSimilar = &m_ignoreShortcutWarnings;
+  options.askIgnoreSimilar = [](const std::string& text) {
+    switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+      case IDYES: return CQuestionnaireCheckOptions::Answer::kYes;
+      case IDNO: return CQuestionnaireCheckOptions::Answer::kNo;
+      default: return CQuestionnaireCheckOptions::Answer::kCancel;
+    }
+  };
   CQuestionnaireCheckResult result;
   if (CheckQuestionnaire(ordered, map, *main, options, result)) return true;
   error = result.text;

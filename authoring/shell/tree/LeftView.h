@@ -253,6 +253,8 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   int m_routingDisplay = 1;
   bool m_filling = false;
   bool m_settingShortcut = false;
+  // The designer chose to ignore shortcut warnings for this survey.
+  bool m_ignoreShortcutWarnings = false;
   // During a fill: the live routings of each start question id.
   std::unordered_map<std::int32_t, std::vector<int>> m_routingsByStart;
   static constexpr std::int32_t kNoRoutingStart = INT32_MIN;

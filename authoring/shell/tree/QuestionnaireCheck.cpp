@@ -11,6 +11,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Types.h"
+#include "nuvcmn/script/NuvraLanguage.h"
 #include "platform/strings/StringTable.h"
 
 namespace duvodi {
@@ -23,7 +24,8 @@ constexpr unsigned kNoQuestion = 63695, kNoShortcut = 63611, kShortcutTaken = 63
                    kLinkNotClosed = 63633, kLinkAfter = 63634, kLevelLinkOutside = 63635, kLevelLinkNotLoop = 63636,
                    kLinkCircular = 63577, kNoQuestionType = 63638, kBoundsCrossed = 63640, kNoLoopType = 63641,
                    kNoMaximum = 63642, kMinimumAboveMaximum = 64108, kEntryCodeTwice = 63789,
-                   kNotExclusive = 64007;
+                   kNotExclusive = 64007, kForbiddenCharacters = 64075, kIgnoreSimilar = 64076,
+                   kScriptWord = 64077;
 
 bool IsSet(double value) { return value != nuv::kNotSet; }
 
@@ -55,6 +57,8 @@ class CCheck {
     if (CQuestion* main = Main(position)) fix(*main);
   }
   bool FirstPass();
+  // False when the designer cancels on a shortcut warning.
+  bool WarnAboutShortcut(int position, const std::string& shortcut);
   bool SecondPass();
   bool CheckLink(int position);
   bool CheckResponses(int position);
@@ -88,6 +92,7 @@ bool CCheck::FirstPass() {
     wxString shortcut = wxString::FromUTF8(q.GetShortcut());
     shortcut.Trim(false).Trim(true);
     if (shortcut.empty()) return Fail(kNoShortcut, p);
+    if (!WarnAboutShortcut(p, q.GetShortcut())) return false;
     if (!m_options.duplicateMCShortcuts) shortcut.MakeLower();
     if (!shortcuts.insert(shortcut).second) return Fail(kShortcutTaken, p);
 
@@ -118,6 +123,36 @@ bool CCheck::FirstPass() {
       if (!question) return Fail(kLoopWithoutQuestion, p);
       if (shown && !visibleQuestion) return Fail(kLoopWithoutVisibleQuestion, p);
     }
+  }
+  return true;
+}
+
+bool CCheck::WarnAboutShortcut(int p, const std::string& shortcut) {
+  if (!m_options.verifyShortcut || !m_options.askIgnoreSimilar) return true;
+  bool* ignore = m_options.ignoreSimilar;
+  const auto warn = [&](unsigned message, std::string text) {
+    if (ignore && *ignore) return true;
+    // The warning stays in the result: it is what a later question reports.
+    m_result.text = text;
+    m_result.question = MainIndex(p);
+    m_result.response = -1;
+    std::string question = platform::strings::LoadString(kIgnoreSimilar);
+    if (auto at = question.find("%s"); at != std::string::npos) question.replace(at, 2, text);
+    switch (m_options.askIgnoreSimilar(question)) {
+      case CQuestionnaireCheckOptions::Answer::kCancel: m_result.message = message; return false;
+      case CQuestionnaireCheckOptions::Answer::kYes:
+        if (ignore) *ignore = true;
+        return true;
+      default: return true;
+    }
+  };
+  if (!CNuvraLanguage::IsValidKeyword(shortcut) &&
+      !warn(kForbiddenCharacters, platform::strings::LoadString(kForbiddenCharacters)))
+    return false;
+  if (CNuvraLanguage::IsRegisteredKeyword(shortcut)) {
+    std::string text = platform::strings::LoadString(kScriptWord);
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, shortcut);
+    if (!warn(kScriptWord, text)) return false;
   }
   return true;
 }

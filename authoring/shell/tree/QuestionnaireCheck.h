@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,14 @@ namespace duvodi {
 struct CQuestionnaireCheckOptions {
   bool duplicateMCShortcuts = false;  // shortcuts differing in case are different
   bool duplicateResponses = false;    // two responses may share a caption
+  // Shortcuts a script cannot name bare, or that a script already uses as a
+  // word, are warned about; the designer may ignore such warnings for the
+  // rest of the session (`ignoreSimilar`, kept by the caller).
+  bool verifyShortcut = false;
+  bool* ignoreSimilar = nullptr;
+  enum class Answer { kYes, kNo, kCancel };
+  // Asks whether to ignore similar warnings; the question's text is given.
+  std::function<Answer(const std::string&)> askIgnoreSimilar;
 };
 
 struct CQuestionnaireCheckResult {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/window.h>
 
@@ -160,4 +161,51 @@ TEST_F(TaskDialogTest, TheCallbackTimerCountsFromItsLastResetAndTheEndIsHeard) {
   EXPECT_GT(ticks[1], ticks[0]);
   EXPECT_LT(ticks[2], ticks[1]);  // counted from the reset
   EXPECT_TRUE(destroyed);
+}
+
+// The callback's progress messages: a moving bar keeps the position given
+// meanwhile and shows it once stopped; the state is kept and answered with 1.
+TEST_F(TaskDialogTest, TheBarMovesWhileMarqueeAndKeepsThePositionAndStateGiven) {
+  CTaskDialogConfig config;
+  config.mainInstruction = "Import en cours";
+  config.flags = TDF_CALLBACK_TIMER | TDF_SHOW_PROGRESS_BAR;
+  int ticks = 0, previous = -1, answered = 0, state = 0, shown = -1;
+  bool moving = false, stopped = true;
+  auto callback = [&](CXTaskDialog& dialog, int notification, std::intptr_t, const std::string&) -> long {
+    if (notification != TDN_TIMER) return 0;
+    switch (++ticks) {
+      case 1:
+        dialog.SetProgressBarRange(0, 100);
+        dialog.SetProgressBarPos(20);
+        dialog.SetMarqueeProgressBar(true, 20);
+        moving = dialog.IsMarquee();
+        previous = dialog.SetProgressBarPos(60);  // given while moving
+        answered = dialog.SetProgressBarState(3);
+        state = dialog.GetProgressBarState();
+        break;
+      case 3:
+        dialog.SetMarqueeProgressBar(false, 0);
+        stopped = !dialog.IsMarquee();
+        if (const CTaskItem* bar = dialog.Layout().Find(ETaskElement::ProgressBar))
+          if (auto* gauge = dialog.Item<wxGauge>(bar->id)) shown = gauge->GetValue();
+        dialog.ClickButton(TD_IDOK);
+        break;
+      default:
+        break;
+    }
+    return 0;
+  };
+  nuvtest::Prompter().AnswerDialog([&](CModalWindow& window) {
+    CDialogUser user(window);
+    user.WaitClosed();
+  });
+  int button = 0;
+  ASSERT_EQ(CXTaskDialog::ShowIndirect(config, callback, nullptr, &button, nullptr, nullptr), 0);
+  EXPECT_EQ(button, TD_IDOK);
+  EXPECT_TRUE(moving);
+  EXPECT_EQ(previous, 20);
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(state, 3);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(shown, 60) << "the position given while moving is the bar's once stopped";
 }

@@ -325,3 +325,36 @@ TEST(AppState, VerifyingScreensGeneratesThemOrRepairsThem) {
   WriteProfileInt("Settings", "VerifyScreen", 0);
   app->ExitInstance();
 }
+
+TEST(AppState, ASaveRepairsTheScreensOncePerOpenWhenTheSettingAsks) {
+  duvodi::CDesignApp::InitInstanceCore();
+  CAppScope app;
+  app->InitApplicationState();
+  app->GetDocument().NewQuestionnaire();
+  CQuestionnaire* q = app->GetMainQuestionnaire();
+  ASSERT_NE(q, nullptr);
+  nuvtest::AddElement(*q, 100, nuv::kElementQuestion, nuv::kTypeOpen, 1, "Open");
+  WriteProfileInt("Settings", "VerifyScreen", 1);
+  app->VerifyScreens();
+  ASSERT_EQ(q->GetNbreEcran(), 1);
+  // A question added since: its screen comes with the check of the next save.
+  nuvtest::AddElement(*q, 101, nuv::kElementQuestion, nuv::kTypeNumeric, 1, "Count");
+  app->GetDocument().Flags().m_screensVerified = false;
+  std::string message;
+  EXPECT_TRUE(app->CheckQuestionnaire(false, message));
+  EXPECT_EQ(q->GetNbreEcran(), 1) << "only a save verifies the screens";
+  EXPECT_TRUE(app->CheckQuestionnaire(true, message)) << message;
+  EXPECT_EQ(q->GetNbreEcran(), 2);
+  EXPECT_TRUE(app->GetDocument().Flags().m_screensVerified);
+  EXPECT_TRUE(app->GetDocument().Flags().m_screens);
+  // Once per open: a later change waits for the next open or screen mode.
+  nuvtest::AddElement(*q, 102, nuv::kElementQuestion, nuv::kTypeOpen, 1, "Other");
+  EXPECT_TRUE(app->CheckQuestionnaire(true, message));
+  EXPECT_EQ(q->GetNbreEcran(), 2);
+  // Setting 0: never.
+  app->GetDocument().Flags().m_screensVerified = false;
+  WriteProfileInt("Settings", "VerifyScreen", 0);
+  EXPECT_TRUE(app->CheckQuestionnaire(true, message));
+  EXPECT_EQ(q->GetNbreEcran(), 2);
+  app->ExitInstance();
+}

@@ -239,7 +239,10 @@ TEST_F(EditionDialogsCommandTest, TheFolderButtonTakesTheStructureOfAMatchingFil
         auto& dialog = dynamic_cast<CHierarchyDlg&>(user.Dialog());
         ASSERT_TRUE(dialog.GetDlgItem(CHierarchyDlg::IDC_MATCHING)->IsEnabled());
         nuvtest::Prompter().AnswerFile({file});
+        // The sample's chapters are not in the file: No puts them at the end.
+        nuvtest::Prompter().AnswerMessage(IDNO, "juste après leurs prédécesseurs");
         ASSERT_TRUE(user.Click(CHierarchyDlg::IDC_MATCHING));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
         const std::vector<int>& top = dialog.Model().Chapters(CHierarchy::kRoot);
         ASSERT_FALSE(top.empty());
         EXPECT_EQ(dialog.Model().QuestionOf(top.front()).GetShortcut(), "PARTIE");
@@ -254,4 +257,75 @@ TEST_F(EditionDialogsCommandTest, TheFolderButtonTakesTheStructureOfAMatchingFil
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Steps(), steps);
   EXPECT_LT(Model().FindQuestionByShortcut("PARTIE"), 0);
+}
+
+// Two rows dragged with the mouse from the list onto another chapter of the
+// tree: the question 64144, then the rows leave the list for that chapter.
+TEST_F(EditionDialogsCommandTest, RowsDraggedFromTheListOntoAChapterMoveThere) {
+  std::vector<int> moved, target;
+  std::size_t left = 0, before = 0;
+  int destination = CHierarchy::kRoot;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<CHierarchyDlg&>(user.Dialog());
+        wxTreeCtrl& tree = *dialog.Tree();
+        const int source = NodeWithElements(dialog.Model(), 3);
+        ASSERT_NE(source, -100);
+        // A new chapter to drop on, its label typed at once.
+        ASSERT_TRUE(user.Click(CHierarchyDlg::IDC_INSERT));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return tree.GetEditControl() != nullptr; }));
+        tree.GetEditControl()->SelectAll();
+        Type("Cible");
+        Key(WXK_RETURN);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return tree.GetEditControl() == nullptr; }));
+        for (int key : dialog.Model().Chapters(CHierarchy::kRoot))
+          if (dialog.Model().QuestionOf(key).GetShortcut() == "Cible") destination = key;
+        ASSERT_NE(destination, CHierarchy::kRoot);
+        ASSERT_NE(destination, source);
+        ClickItem(tree, dialog.ItemOf(source));
+        ASSERT_EQ(dialog.ShownKey(), source);
+        wxListCtrl& list = *dialog.List();
+        before = dialog.Model().Elements(source).size();
+        for (long row = 0; row < 2; ++row) {
+          list.SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+          moved.push_back(dialog.Model().Elements(source)[static_cast<std::size_t>(row)]);
+        }
+        wxRect from, to;
+        ASSERT_TRUE(list.GetItemRect(0, from));
+        ASSERT_TRUE(tree.GetBoundingRect(dialog.ItemOf(destination), to, true));
+        const wxPoint start = list.ClientToScreen(from.GetPosition() + wxPoint(20, from.height / 2));
+        const wxPoint end = tree.ClientToScreen(to.GetPosition() + wxPoint(8, to.height / 2));
+        nuvtest::Prompter().AnswerMessage(IDYES, "Souhaitez-vous ajouter les questions");
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(start);
+        nuvtest::PumpRounds(5);
+        mouse.MouseDown();
+        nuvtest::PumpRounds(5);
+        // A few small steps inside the list start the drag, then on to the chapter.
+        for (int i = 1; i <= 5; ++i) {
+          mouse.MouseMove(start + wxPoint(3 * i, 2 * i));
+          nuvtest::PumpRounds(3);
+        }
+        for (int i = 1; i <= 12; ++i) {
+          mouse.MouseMove(start + (end - start) * i / 12);
+          nuvtest::PumpRounds(3);
+        }
+        mouse.MouseUp();
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+        nuvtest::PumpRounds(5);
+        target = dialog.Model().Elements(destination);
+        left = static_cast<std::size_t>(list.GetItemCount());
+        EXPECT_EQ(dialog.ShownKey(), source) << "the list stays on its chapter";
+        nuvtest::Prompter().AnswerMessage(IDYES, "abandonner");
+        ASSERT_TRUE(user.Click(IDCANCEL));
+      },
+      CHierarchyDlg::IDD);
+  Choose(kIdHierarchy);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(moved.size(), 2u);
+  ASSERT_GE(target.size(), 2u);
+  EXPECT_EQ(std::vector<int>(target.end() - 2, target.end()), moved);
+  EXPECT_EQ(left, before - 2);
 }

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "authoring/library/DBLibrary.h"
+#include "nuvcmn/MediaResource.h"
+#include "platform/files/Files.h"
 #include "authoring/library/ui/LibCategoryDlg.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 
@@ -112,4 +114,32 @@ TEST_F(LibraryAdditionCommandTest, AnUnreadableCategoryFileStopsTheAdditionAndKe
   AddTo("Profil");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Bytes(file), before);
+}
+
+// A response's picture beside the open questionnaire goes with the questions
+// into the category's media folder, and the saved category names it there.
+TEST_F(LibraryAdditionCommandTest, TheAddedQuestionsMediaGoBesideTheCategoryFile) {
+  const int first = FirstQuestion(Model());
+  int question = -1;
+  for (int i = first; i <= first + 1 && question < 0; ++i)
+    if (Live(i).GetNbreModalite() > 0) question = i;
+  ASSERT_GE(question, 0) << "one of the two selected questions has responses";
+  const std::string picture = folder.File("tasse.png");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(picture, "picture bytes"));
+  auto resource = std::make_unique<CMediaResource>();
+  resource->SetName("tasse");
+  resource->SetPath(picture);
+  const int index = Model().AddResource(std::move(resource));
+  Model().GetAdrQuestion(question)->GetAdrModalite(0)->m_picture = index;
+  nuvtest::Prompter().AnswerMessage(IDOK, "Ajout avec succès");
+  AddTo("Profil");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const std::string media = CQuestionnaire::GetTempFolderOfFile(CategoryFile(library, profileId, "qex"));
+  const std::string copied = platform::files::WithSeparator(media) + "tasse.png";
+  EXPECT_EQ(Bytes(copied), "picture bytes");
+  CQuestionnaire saved;
+  ASSERT_TRUE(saved.ReadFromExchangeFormat(CategoryFile(library, profileId), media));
+  ASSERT_EQ(saved.GetResourceCount(), 1);
+  EXPECT_EQ(saved.GetResource(0).GetPath(), copied);
+  EXPECT_EQ(Bytes(picture), "picture bytes") << "the questionnaire's own file stays";
 }

@@ -254,7 +254,90 @@ TEST(QuestionnaireCheck, TheBundledSamplePasses) {
   std::unique_ptr<CQuestionnaire> sample = nuvsample::MakeCoffeeSurvey();
   CQuestionnaire ordered = *sample;
   ordered.PreparerSaisie();
+  // With the shortcut warnings on: nothing to ask about.
+  CQuestionnaireCheckOptions options;
+  options.verifyShortcut = true;
+  options.askIgnoreSimilar = [](const std::string& text) {
+    ADD_FAILURE() << text;
+    return CQuestionnaireCheckOptions::Answer::kNo;
+  };
   CQuestionnaireCheckResult result;
-  EXPECT_TRUE(CheckQuestionnaire(ordered, {}, *sample, {}, result))
+  EXPECT_TRUE(CheckQuestionnaire(ordered, {}, *sample, options, result))
       << result.text << " at " << (result.question >= 0 ? sample->GetQuestion(result.question).GetShortcut() : "-");
+}
+
+TEST(QuestionnaireCheck, ShortcutWarningsAskAndMayBeIgnoredForTheSurvey) {
+  using Answer = CQuestionnaireCheckOptions::Answer;
+  struct Case {
+    const char* name;
+    std::vector<std::string> shortcuts;
+    std::vector<Answer> answers;  // one per question asked, in order
+    bool ignoredBefore;
+    bool expectedOk;
+    std::vector<std::string> expectedAsked;  // the questions' texts, in order
+    bool expectedIgnored;
+    int expectedQuestion;  // the question the result names
+  } cases[] = {
+      {"plain shortcuts", {"AGE", "Q_12"}, {}, false, true, {}, false, -1},
+      {"a dot, No: the check goes on and keeps the warning",
+       {"AGE", "Q.1"}, {Answer::kNo}, false, true,
+       {"Il y a des caractères interdits (.*-[]) dans le raccourci. Souhaitez-vous ignorer les erreurs similaires "
+        "pour cette enquête ?"},
+       false, 1},
+      {"No asks again for the next one", {"Q.1", "Q-2"}, {Answer::kNo, Answer::kNo}, false, true,
+       {"Il y a des caractères interdits (.*-[]) dans le raccourci. Souhaitez-vous ignorer les erreurs similaires "
+        "pour cette enquête ?",
+        "Il y a des caractères interdits (.*-[]) dans le raccourci. Souhaitez-vous ignorer les erreurs similaires "
+        "pour cette enquête ?"},
+       false, 1},
+      {"Yes ignores the rest", {"Q.1", "Q-2", "If"}, {Answer::kYes}, false, true,
+       {"Il y a des caractères interdits (.*-[]) dans le raccourci. Souhaitez-vous ignorer les erreurs similaires "
+        "pour cette enquête ?"},
+       true, 0},
+      {"a word of the script language", {"AGE", "If"}, {Answer::kNo}, false, true,
+       {"Le mot-clé 'If' est utilisé par NuvraScript. Souhaitez-vous ignorer les erreurs similaires pour cette "
+        "enquête ?"},
+       false, 1},
+      {"Cancel ends the check", {"Q*", "AGE"}, {Answer::kCancel}, false, false,
+       {"Il y a des caractères interdits (.*-[]) dans le raccourci. Souhaitez-vous ignorer les erreurs similaires "
+        "pour cette enquête ?"},
+       false, 0},
+      {"ignored earlier in the session", {"Q.1", "If"}, {}, true, true, {}, true, -1},
+      {"an error after a warning wins", {"Q.1", ""}, {Answer::kNo},
+       false, false,
+       {"Il y a des caractères interdits (.*-[]) dans le raccourci. Souhaitez-vous ignorer les erreurs similaires "
+        "pour cette enquête ?"},
+       false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCheckBuilder b;
+    for (const std::string& shortcut : c.shortcuts) b.Closed(shortcut);
+    bool ignored = c.ignoredBefore;
+    std::vector<std::string> asked;
+    CQuestionnaireCheckOptions options;
+    options.verifyShortcut = true;
+    options.ignoreSimilar = &ignored;
+    options.askIgnoreSimilar = [&](const std::string& text) {
+      asked.push_back(text);
+      return asked.size() <= c.answers.size() ? c.answers[asked.size() - 1] : Answer::kNo;
+    };
+    CQuestionnaire ordered = b.q;
+    CQuestionnaireCheckResult result;
+    EXPECT_EQ(CheckQuestionnaire(ordered, {}, b.q, options, result), c.expectedOk);
+    EXPECT_EQ(asked, c.expectedAsked);
+    EXPECT_EQ(ignored, c.expectedIgnored);
+    EXPECT_EQ(result.question, c.expectedQuestion);
+  }
+  // With the setting off nothing is asked.
+  CCheckBuilder b;
+  b.Closed("Q.1");
+  CQuestionnaireCheckOptions off;
+  off.askIgnoreSimilar = [](const std::string&) {
+    ADD_FAILURE() << "asked with the setting off";
+    return Answer::kNo;
+  };
+  CQuestionnaire ordered = b.q;
+  CQuestionnaireCheckResult result;
+  EXPECT_TRUE(CheckQuestionnaire(ordered, {}, b.q, off, result));
 }

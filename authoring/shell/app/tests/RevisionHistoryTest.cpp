@@ -1,0 +1,212 @@
+// Revisions as a designer meets them: a response edited, the save asking for
+// the revision's note, then after a new open the history of the response
+// (Ctrl+H in the response list) and the revision tree of the Edition menu.
+#include <wx/menu.h>
+#include <wx/treectrl.h>
+
+#include <string>
+#include <vector>
+
+#include "authoring/dialogs/RevisionHistoryTreeDlg.h"
+#include "authoring/properties/ResponseList.h"
+#include "authoring/properties/RevisionDlg.h"
+#include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "authoring/shell/app/tests/RevisionAnswer.h"
+#include "authoring/shell/frame/RightClosedPage.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Filtre.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "nuvcmn/Revision.h"
+
+using namespace pagetest;
+
+namespace {
+
+constexpr unsigned kRevisionTree = 32931;
+
+class RevisionHistoryTest : public QuestionPageTest {
+ protected:
+  void TearDown() override {
+    duvodi::CIniFile().SetAuthor(std::string());
+    QuestionPageTest::TearDown();
+  }
+  // A closed question of the sample with responses of its own.
+  int ClosedQuestion() {
+    for (int i = 0; i < Model().GetNbreQuestion(); ++i) {
+      const CQuestion& q = Model().GetQuestion(i);
+      if (q.EstQuestion() && q.GetTypeQuestion() == nuv::kTypeClosed && q.m_linkType == 0 && q.GetNbreModalite() > 1)
+        return i;
+    }
+    return -1;
+  }
+  // The item's state in the menu bar, as the menu opening shows it.
+  bool MenuEnabled(unsigned id) {
+    wxMenuBar* bar = frame->GetMenuBar();
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar ? bar->FindItem(ui::WxId(id), &menu) : nullptr;
+    if (!item || !menu) {
+      ADD_FAILURE() << "no menu item " << id;
+      return false;
+    }
+    while (menu->GetParent()) menu = menu->GetParent();
+    menu->UpdateUI();
+    return item->IsEnabled();
+  }
+  std::vector<std::string> Children(const wxTreeCtrl& tree, const wxTreeItemId& item) {
+    std::vector<std::string> texts;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(item, cookie); c.IsOk(); c = tree.GetNextChild(item, cookie))
+      texts.push_back(tree.GetItemText(c).utf8_string());
+    return texts;
+  }
+};
+
+}  // namespace
+
+TEST_F(RevisionHistoryTest, ASavedEditShowsInTheResponsesHistoryAndTheRevisionTree) {
+  duvodi::CIniFile().SetAuthor("Alice");
+  const int index = ClosedQuestion();
+  ASSERT_GE(index, 0);
+  CRightQuestionPage* question = Select(index);
+  ASSERT_NE(question, nullptr);
+  duvodi::CRightClosedPage* page = question->GetClosedPage();
+  ASSERT_NE(page, nullptr);
+  page->List()->SelectRow(0);
+  nuvtest::PumpRounds(5);
+  const std::string caption = Live(index).GetModalite(0).GetShortCaption() + "!";
+  ASSERT_TRUE(Focus(*page->CaptionEdit()));
+  page->CaptionEdit()->SetInsertionPointEnd();
+  Type("!");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetModalite(0).GetShortCaption() == caption; }))
+      << Live(index).GetModalite(0).GetShortCaption();
+  const std::int32_t response = Live(index).GetModalite(0).GetCode();
+  const std::string shortcut = Live(index).GetShortcut();
+  const int described = Model().GetRevisionCount();
+
+  duvodi::testing::AnswerRevision("premiere passe");
+  ASSERT_TRUE(ui::SendCommand(*frame, ui::ID_FILE_SAVE));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  ASSERT_EQ(Model().GetRevisionCount(), described + 1);
+  ASSERT_TRUE(MenuEnabled(kRevisionTree));
+
+  // The tree: one item per earlier revision, the last one selected with its details.
+  std::vector<std::string> roots, changes, responses, again;
+  std::string number, author, description;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        auto& dialog = dynamic_cast<duvodi::CRevisionHistoryTreeDlg&>(window);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return dialog.GetSafeHwnd()->IsShownOnScreen(); }));
+        wxTreeCtrl& tree = *dialog.GetTree();
+        roots = Children(tree, tree.GetRootItem());
+        const wxTreeItemId selected = tree.GetSelection();
+        ASSERT_TRUE(selected.IsOk());
+        number = tree.GetItemText(selected).utf8_string();
+        author = dialog.GetDlgItemText(duvodi::CRevisionHistoryTreeDlg::IDC_AUTHOR);
+        description = dialog.GetDlgItemText(duvodi::CRevisionHistoryTreeDlg::IDC_DESCRIPTION);
+        tree.Expand(selected);
+        changes = Children(tree, selected);
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree.GetFirstChild(selected, cookie); c.IsOk(); c = tree.GetNextChild(selected, cookie))
+          if (tree.GetItemText(c).utf8_string() == shortcut) {
+            responses = Children(tree, c);
+            // A child selected shows its revision's details still.
+            tree.SelectItem(c);
+            EXPECT_EQ(dialog.GetDlgItemText(duvodi::CRevisionHistoryTreeDlg::IDC_NUMBER), number);
+          }
+        tree.Collapse(selected);
+        tree.Expand(selected);
+        again = Children(tree, selected);
+        // A click on the revision shown, as a user looks at it.
+        wxRect label;
+        if (tree.GetBoundingRect(selected, label, true)) {
+          ClickOn(tree, label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
+          EXPECT_EQ(tree.GetSelection(), selected);
+        }
+        // Without a window manager nothing stacks the dialog over its frame.
+        dialog.GetSafeHwnd()->Raise();
+        nuvtest::PumpRounds(20);
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-revision-tree");
+        window.End(IDOK);
+      },
+      duvodi::CRevisionHistoryTreeDlg::IDD);
+  ASSERT_TRUE(ui::SendCommand(*frame, kRevisionTree));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::vector<std::string> expectedRoots;
+  for (int n = 1; n <= described; ++n) expectedRoots.push_back(std::to_string(n));
+  EXPECT_EQ(roots, expectedRoots);
+  EXPECT_EQ(number, std::to_string(described));
+  EXPECT_EQ(author, "Alice");
+  EXPECT_EQ(description, "premiere passe");
+  EXPECT_EQ(changes, std::vector<std::string>{shortcut});
+  EXPECT_EQ(responses, std::vector<std::string>{caption});
+  EXPECT_EQ(again, changes) << "a second expansion adds nothing";
+
+  // Ctrl+H in the response list: the revision that changed the response.
+  question = Select(index);
+  ASSERT_NE(question, nullptr);
+  page = question->GetClosedPage();
+  ASSERT_NE(page, nullptr);
+  duvodi::CResponseList& list = *page->List();
+  ClickOn(*list.Body(), wxPoint(200, list.Body()->GetClientSize().y - 4));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == list.Body(); }, 3000));
+  list.SelectRow(0);
+  std::vector<int> listed;
+  wxString title;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        auto& dialog = dynamic_cast<duvodi::CRevisionHistoryDlg&>(window);
+        listed = dialog.ListedRevisions();
+        title = dialog.GetSafeHwnd()->GetLabel();
+        window.End(IDOK);
+      },
+      duvodi::CRevisionHistoryDlg::IDD);
+  Key('H', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(listed, std::vector<int>{described - 1});
+  EXPECT_EQ(title, wxString::FromUTF8("Historique des révisions " + caption));
+  EXPECT_TRUE(Model().GetRevision(described - 1).IsModalityModified(response));
+}
+
+// The tree's texts for what a revision names but the questionnaire no longer holds.
+TEST_F(RevisionHistoryTest, ObjectsGoneSinceTheirRevisionAreNamedWithTheirIds) {
+  CQuestionnaire& q = Model();
+  q.DeleteRevisions();
+  auto first = std::make_unique<CRevision>(1, "Bob", CRevision::Now());
+  first->ModifyQuestion(987001);
+  first->ModifyModality(987002);
+  first->ModifyRouting(987003);
+  // A routing from the first question to the second.
+  const int source = 0;
+  auto kept = std::make_unique<CFiltre>();
+  kept->SetCodeQuestionDepart(q.GetQuestion(source).GetCodeQuestion());
+  kept->SetCodeQuestionArrivee(q.GetQuestion(1).GetCodeQuestion());
+  kept->SetTypeFiltre(CFiltre::kAllerA);
+  const int routing = q.AddFiltre(std::move(kept));
+  first->ModifyRouting(q.GetFiltre(routing).GetCodeFiltre());
+  // A routing whose start question went.
+  auto orphan = std::make_unique<CFiltre>(q.GetFiltre(routing));
+  orphan->SetCodeFiltre(0);
+  orphan->SetCodeQuestionDepart(987004);
+  const int added = q.AddFiltre(std::move(orphan));
+  first->ModifyRouting(q.GetFiltre(added).GetCodeFiltre());
+  q.AddRevision(std::move(first));
+  EXPECT_FALSE(MenuEnabled(kRevisionTree)) << "one revision: nothing earlier to show";
+  q.AddRevision(std::make_unique<CRevision>(2, "Carl", CRevision::Now()));
+  std::vector<std::string> changes;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        auto& dialog = dynamic_cast<duvodi::CRevisionHistoryTreeDlg&>(window);
+        wxTreeCtrl& tree = *dialog.GetTree();
+        tree.Expand(tree.GetSelection());
+        changes = Children(tree, tree.GetSelection());
+        window.End(IDOK);
+      },
+      duvodi::CRevisionHistoryTreeDlg::IDD);
+  ASSERT_TRUE(ui::SendCommand(*frame, kRevisionTree));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(changes, (std::vector<std::string>{
+                         "<question supprimée> id: 987001", "<modalité supprimée> id: 987002",
+                         "<filtre supprimé> id: 987003", "<routing> " + q.GetQuestion(source).GetShortcut(),
+                         "<filtre supprimé> d'une question supprimée: 987004"}));
+}
