@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
@@ -289,7 +290,11 @@ void CPropertyListCtrl::OnDrawItem(wxDC& dc, const wxRect& r, size_t n) const {
   dc.SetFont(font);
   dc.SetTextForeground(text);
   dc.SetTextBackground(back);
-  dc.DrawLabel(wxString::FromUTF8(item->GetCaption()), wxRect(caption).Deflate(3, 0), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  {
+    // A long caption stops at the separator instead of running under the value.
+    wxDCClipper clip(dc, caption);
+    dc.DrawLabel(wxString::FromUTF8(item->GetCaption()), wxRect(caption).Deflate(3, 0), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  }
   dc.SetFont(GetFont());
   dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
   if (!selected) item->DrawValue(dc, GetValueRect(r, m_fraction));

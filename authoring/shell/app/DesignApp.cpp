@@ -1201,6 +1201,7 @@ void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t
     if (CLeftView* tree = frame->GetLeftView()) tree->OnUpdate();
   }
   if (m_mainFrame) m_mainFrame->RecalcLayout();
+  if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});
 }
 
 void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collapsed) {
@@ -1217,6 +1218,7 @@ void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collaps
     frame->ShowRoutingPanes();
   }
   if (m_mainFrame) m_mainFrame->RecalcLayout();
+  if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});
 }
 
 void CDesignApp::ShowScreenMode(int index, const std::set<std::int32_t>& collapsed) {
@@ -1908,13 +1910,18 @@ bool CDesignApp::DoSaveAs() {
 // The record puts the tree's items back itself; a refill would lose the
 // selection and the collapsed chapters.
 void CDesignApp::OnUndo() {
-  if (m_document->UndoList().Undo() && GetMode() == 0)
+  if (!m_document->UndoList().Undo()) return;
+  if (GetMode() == 0)
     if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
+  // The property pane shows values the record may have put back.
+  if (m_mainFrame) m_mainFrame->RefreshProperties();
 }
 
 void CDesignApp::OnRedo() {
-  if (m_document->UndoList().Redo() && GetMode() == 0)
+  if (!m_document->UndoList().Redo()) return;
+  if (GetMode() == 0)
     if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
+  if (m_mainFrame) m_mainFrame->RefreshProperties();
 }
 
 void CDesignApp::OnExportToWord() {

@@ -1,0 +1,363 @@
+#include "authoring/propertybar/SizingPropertyBar.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include <wx/sizer.h>
+
+#include "authoring/properties/InPlaceEditors.h"
+#include "authoring/properties/PropertyListCtrl.h"
+#include "authoring/settings/IniFile.h"
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/InternetTheme.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/PrivateMessages.h"
+
+namespace duvodi {
+
+namespace ui = platform::ui;
+
+namespace {
+
+std::string S(unsigned id) { return platform::strings::LoadString(id); }
+
+// Captions of the theme properties, by the theme's property identifier.
+constexpr unsigned kThemeCaptions[CInternetTheme::PropCount] = {
+    64197, 64198, 64230, 64199, 64231, 64200, 64204, 64205, 64206, 64207, 64196,
+    64195, 64208, 64209, 64210, 64211, 64212, 64213, 64214, 64215, 64216, 64218};
+
+bool IsWholeNumber(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return end && *end == '\0';
+}
+
+}  // namespace
+
+// ---- manager ----
+
+CViewPropertyManager::CViewPropertyManager(CSizingPropertyBar& bar) : m_kind(kQuestionnaire), m_bar(bar) {
+  m_questionnaire = m_bar.Host().questionnaire ? m_bar.Host().questionnaire() : nullptr;
+  AddQuestionnaireRows();
+}
+
+CQuestionnaire* CViewPropertyManager::Questionnaire() const {
+  CQuestionnaire* current = m_bar.Host().questionnaire ? m_bar.Host().questionnaire() : nullptr;
+  return current == m_questionnaire ? current : nullptr;
+}
+
+const CKvxObject* CViewPropertyManager::GetExtensionObject() const {
+  CQuestionnaire* q = Questionnaire();
+  if (!q || m_kind == kElements) return nullptr;
+  const int kvp = q->FindSurveyKvp();
+  if (!m_kvp || kvp < 0 || q->GetResource(kvp).GetKvxObject() != m_kvp) return nullptr;
+  return m_kvp;
+}
+
+void CViewPropertyManager::AddQuestionnaireRows() {
+  CQuestionnaire* q = Questionnaire();
+  if (!q) return;
+  CPropertyItemCategory* theme = AddCategory(S(64194));
+  for (std::int16_t n = 0; n < CInternetTheme::PropCount; ++n) {
+    std::unique_ptr<CPropertyItem> item;
+    if (CInternetTheme::IsPropertyColor(n))
+      item = std::make_unique<CPropertyItemColor>(S(kThemeCaptions[n]));
+    else
+      item = std::make_unique<CPropertyItemString>(S(kThemeCaptions[n]));
+    item->SetIdentifier(n);
+    theme->AddItem(std::move(item));
+  }
+  const int kvp = q->FindSurveyKvp();
+  if (kvp < 0) return;
+  if (const CKvxObject* page = q->GetResource(kvp).GetKvxObject()) {
+    m_kvp = page;
+    AddKvxCategories(*page, S(64201), kFirstKvx, false);
+  }
+}
+
+void CViewPropertyManager::AddKvxCategories(const CKvxObject& object, const std::string& caption,
+                                            std::int16_t first, bool inherited) {
+  CPropertyItemCategory* head = AddCategory(caption);
+  const std::pair<std::int16_t, unsigned> fixed[] = {{kVersion, 63803}, {kDate, 64170}, {kAuthor, 64171}};
+  for (const auto& [id, text] : fixed) {
+    auto item = std::make_unique<CPropertyItem>(S(text));
+    item->SetIdentifier(id);
+    head->AddItem(std::move(item));
+  }
+  const bool showAll = CIniFile().GetKvxShowAll();
+  for (int c = 0; c < object.GetPropCategoryCount(); ++c) {
+    CPropertyItemCategory* category = nullptr;
+    for (int p = 0; p < object.GetPropertyCount(); ++p) {
+      const CKvxObject::CKvxProperty& property = object.GetProperty(p);
+      if (property.m_category != c || (!showAll && !property.m_visible)) continue;
+      if (property.m_type < 0 || property.m_type > CKvxObject::CKvxProperty::kQuestion) continue;
+      std::unique_ptr<CPropertyItem> item;
+      const bool list = property.m_type == CKvxObject::CKvxProperty::kResource ||
+                        property.m_type == CKvxObject::CKvxProperty::kQuestion || property.GetOptionCount() > 0;
+      if (property.m_type == CKvxObject::CKvxProperty::kColour) {
+        if (inherited) item = std::make_unique<CPropertyItemColorInherited>(property.m_name);
+        else item = std::make_unique<CPropertyItemThemeColor>(property.m_name);
+      } else if (property.m_type == CKvxObject::CKvxProperty::kYesNo) {
+        if (inherited) item = std::make_unique<CPropertyItemDynamicListInherited>(property.m_name, &m_bar);
+        else item = std::make_unique<CPropertyItemListYesNoProp>(property.m_name);
+      } else if (list) {
+        if (inherited) item = std::make_unique<CPropertyItemDynamicListInherited>(property.m_name, &m_bar);
+        else item = std::make_unique<CPropertyItemDynamicList>(property.m_name, &m_bar);
+      } else if (inherited) {
+        item = std::make_unique<CPropertyItemStringInherited>(property.m_name);
+      } else {
+        item = std::make_unique<CPropertyItemString>(property.m_name);
+      }
+      if (!category) {
+        const std::string& name = object.GetPropCategory(c).m_name;
+        category = AddCategory(name.empty() ? S(63994) : name);
+      }
+      item->SetIdentifier(static_cast<std::int16_t>(first + p));
+      category->AddItem(std::move(item));
+    }
+  }
+}
+
+bool CViewPropertyManager::SetData() {
+  CQuestionnaire* q = Questionnaire();
+  if (!q) return true;
+  const CInternetOptions& web = q->GetInternetOptions();
+  for (std::int16_t n = 0; n < CInternetTheme::PropCount; ++n) {
+    CPropertyItem* item = FindPropertyItem(n);
+    if (!item) continue;
+    if (auto* colour = dynamic_cast<CPropertyItemColor*>(item)) {
+      colour->SetColour(web.Theme.GetPropertyColor(n));
+      colour->SetStyle(kStyleOwn);
+    } else {
+      item->SetValueText(web.Theme.GetPropertyString(n), kStyleOwn);
+    }
+  }
+  if (m_kvp) SetKvxValues(*m_kvp, web.KvpProperties, nullptr, web.Theme);
+  return true;
+}
+
+std::vector<std::string> CViewPropertyManager::ResourceChoices() const {
+  std::vector<std::string> names{S(63456)};
+  if (CQuestionnaire* q = Questionnaire())
+    for (int i = 0; i < q->GetResourceCount(); ++i) {
+      const CMediaResource& r = q->GetResource(i);
+      // Extension controls and pages are no values of a property.
+      if (r.IsDeleted() || r.GetType() == CMediaResource::kKvc || r.GetType() == CMediaResource::kKvp) continue;
+      names.push_back(r.GetName());
+    }
+  return names;
+}
+
+void CViewPropertyManager::SetKvxValues(const CKvxObject& object, const std::map<std::string, std::string>& values,
+                                        const std::vector<std::string>* differing, const CInternetTheme& theme) {
+  if (CPropertyItem* item = FindPropertyItem(kVersion)) item->SetValueText(object.m_version);
+  if (CPropertyItem* item = FindPropertyItem(kDate)) item->SetValueText(object.m_date);
+  if (CPropertyItem* item = FindPropertyItem(kAuthor)) item->SetValueText(object.m_author);
+  CQuestionnaire* q = Questionnaire();
+  for (int p = 0; p < object.GetPropertyCount(); ++p) {
+    CPropertyItem* item = FindPropertyItem(static_cast<std::int16_t>(kFirstKvx + p));
+    if (!item) continue;
+    const CKvxObject::CKvxProperty& property = object.GetProperty(p);
+    const auto found = values.find(property.m_name);
+    const std::string value = found != values.end() ? found->second : property.m_defaultValue;
+    bool differs = false;
+    if (differing)
+      for (const std::string& name : *differing) differs = differs || name == property.m_name;
+    const int style = differs ? kStyleNoCommonValue : kStyleOwn;
+    auto* list = dynamic_cast<CPropertyItemList*>(item);
+    switch (property.m_type) {
+      case CKvxObject::CKvxProperty::kColour:
+        if (auto* colour = dynamic_cast<CPropertyItemThemeColor*>(item)) colour->SetValue(value, theme);
+        item->SetStyle(style);
+        break;
+      case CKvxObject::CKvxProperty::kYesNo:
+        if (list) list->SetSelectedIndex(value == "1" ? 1 : 0);
+        item->SetStyle(style);
+        break;
+      case CKvxObject::CKvxProperty::kResource: {
+        int index = 0;
+        if (!value.empty()) {
+          const std::vector<std::string> names = ResourceChoices();
+          for (std::size_t i = 1; i < names.size(); ++i)
+            if (names[i] == value) {
+              index = static_cast<int>(i);
+              break;
+            }
+        }
+        if (list) list->SetSelectedIndex(index);
+        item->SetValueText(index > 0 ? value : std::string(), style);
+        break;
+      }
+      case CKvxObject::CKvxProperty::kQuestion: {
+        int index = 0;
+        std::string shortcut;
+        long id = 0;
+        int position = -1;
+        if (q && IsWholeNumber(value, id) && q->FindQuestionById(static_cast<std::int32_t>(id), position)) {
+          index = position + 1;
+          shortcut = q->GetQuestion(position).GetShortcut();
+        }
+        if (list) list->SetSelectedIndex(index);
+        item->SetValueText(shortcut, style);
+        break;
+      }
+      default:
+        if (property.GetOptionCount() > 0) {
+          if (list) list->SetSelectedIndex(property.GetOptionIndex(value));
+          item->SetStyle(style);
+        } else {
+          item->SetValueText(value, style);
+        }
+        break;
+    }
+  }
+}
+
+void CViewPropertyManager::FillChoices(std::int16_t id, std::vector<std::string>& choices) const {
+  const CKvxObject* object = GetExtensionObject();
+  if (id < kFirstKvx || !object || id - kFirstKvx >= object->GetPropertyCount()) return;
+  const CKvxObject::CKvxProperty& property = object->GetProperty(id - kFirstKvx);
+  switch (property.m_type) {
+    case CKvxObject::CKvxProperty::kYesNo:
+      choices.push_back(S(63539));
+      choices.push_back(S(63555));
+      break;
+    case CKvxObject::CKvxProperty::kResource:
+      for (std::string& name : ResourceChoices()) choices.push_back(std::move(name));
+      break;
+    case CKvxObject::CKvxProperty::kQuestion:
+      choices.push_back(S(63456));
+      if (CQuestionnaire* q = Questionnaire())
+        for (int i = 0; i < q->GetNbreQuestion(); ++i) choices.push_back(q->GetQuestion(i).GetShortcut());
+      break;
+    default:
+      for (int i = 0; i < property.GetOptionCount(); ++i) choices.push_back(property.GetOptionName(i));
+      break;
+  }
+}
+
+std::string CViewPropertyManager::KvxValueText(const CKvxObject::CKvxProperty& property,
+                                               const CPropertyItem& item) const {
+  const auto* list = dynamic_cast<const CPropertyItemList*>(&item);
+  const int index = list ? list->GetSelectedIndex() : 0;
+  switch (property.m_type) {
+    case CKvxObject::CKvxProperty::kColour:
+      if (const auto* colour = dynamic_cast<const CPropertyItemThemeColor*>(&item)) return colour->GetText();
+      return {};
+    case CKvxObject::CKvxProperty::kYesNo:
+      return index == 1 ? "1" : "0";
+    case CKvxObject::CKvxProperty::kResource:
+      if (const auto* dynamic = dynamic_cast<const CPropertyItemDynamicList*>(&item); dynamic && index > 0)
+        return dynamic->GetSelectedText();
+      return {};
+    case CKvxObject::CKvxProperty::kQuestion: {
+      CQuestionnaire* q = Questionnaire();
+      if (!q || index <= 0 || index > q->GetNbreQuestion()) return {};
+      return std::to_string(q->GetQuestion(index - 1).GetCodeQuestion());
+    }
+    default:
+      if (property.GetOptionCount() > 0)
+        return index >= 0 && index < property.GetOptionCount() ? property.GetOptionValueFromIndex(index)
+                                                                : property.m_defaultValue;
+      return item.GetValueText();
+  }
+}
+
+void CViewPropertyManager::OnItemChanged(CPropertyItem* item, CPropertyListCtrl&, int) {
+  if (!item || m_kind != kQuestionnaire) return;
+  const std::int16_t id = item->GetIdentifier();
+  const SPropertyBarHost& host = m_bar.Host();
+  if (id >= 0 && id < CInternetTheme::PropCount) {
+    std::string text = item->GetValueText();
+    if (const auto* colour = dynamic_cast<const CPropertyItemColor*>(item)) text = std::to_string(colour->GetColour());
+    // Leaving a row unchanged makes no undo step.
+    CQuestionnaire* q = Questionnaire();
+    if (q && q->GetInternetOptions().Theme.GetPropertyString(id) == text) return;
+    if (host.setThemeProperty) host.setThemeProperty(id, text);
+    return;
+  }
+  const CKvxObject* object = GetExtensionObject();
+  if (id >= kFirstKvx && id < 1000 && object && id - kFirstKvx < object->GetPropertyCount()) {
+    const CKvxObject::CKvxProperty& property = object->GetProperty(id - kFirstKvx);
+    const std::string value = KvxValueText(property, *item);
+    if (CQuestionnaire* q = Questionnaire()) {
+      const auto& stored = q->GetInternetOptions().KvpProperties;
+      const auto found = stored.find(property.m_name);
+      if ((found != stored.end() ? found->second : property.m_defaultValue) == value) return;
+    }
+    if (host.setWebExtensionProperty) host.setWebExtensionProperty(property.m_name, property.m_defaultValue, value);
+  }
+}
+
+// ---- bar ----
+
+CSizingPropertyBar::CSizingPropertyBar(wxWindow* parent, int id, SPropertyBarHost host)
+    : wxPanel(parent, id, wxDefaultPosition, wxSize(250, 100)), m_host(std::move(host)) {
+  m_grid = new CPropertyListCtrl(this, kIdGrid);
+  m_grid->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  m_description = new CPropertyDescriptionWnd(this, kIdDescription);
+  m_description->SetMinSize(wxSize(-1, 80));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_grid, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
+  sizer->Add(m_description, 0, wxEXPAND | wxALL, 7);
+  SetSizer(sizer);
+  ui::BindMessage(*this, WM_PROPERTY_REQUEST_CHOICES, [this](ui::WPARAM wParam, ui::LPARAM lParam) -> ui::LRESULT {
+    auto* choices = ui::FromParam<std::vector<std::string>>(lParam);
+    if (m_manager && choices) m_manager->FillChoices(static_cast<std::int16_t>(wParam), *choices);
+    return 1;
+  });
+  ui::BindMessage(*this, WM_PROPERTY_ROW_SELECTED, [this](ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
+    OnRowSelected(static_cast<int>(wParam));
+    return 0;
+  });
+}
+
+CSizingPropertyBar::~CSizingPropertyBar() {
+  // The grid's editor and rows go before the manager that owns the items.
+  m_grid->ResetContent();
+  m_grid->SetPropertyItemManager(nullptr);
+}
+
+void CSizingPropertyBar::ShowQuestionnaire() {
+  m_kind = CViewPropertyManager::kQuestionnaire;
+  Rebuild(std::make_unique<CViewPropertyManager>(*this));
+}
+
+void CSizingPropertyBar::Refresh() { ShowQuestionnaire(); }
+
+void CSizingPropertyBar::Rebuild(std::unique_ptr<CViewPropertyManager> manager) {
+  m_grid->ResetContent();
+  m_grid->SetPropertyItemManager(nullptr);
+  m_manager = std::move(manager);
+  m_manager->SetData();
+  m_grid->SetValueFraction(0.5);
+  m_grid->ResetContent();
+  m_grid->SetPropertyItemManager(m_manager.get());
+  m_description->SetDescription({}, {});
+}
+
+void CSizingPropertyBar::OnRowSelected(int row) {
+  CPropertyItem* item = m_grid->GetPropertyItem(row);
+  if (!item) return;
+  const std::int16_t id = item->GetIdentifier();
+  if (id < CInternetTheme::PropCount || (id >= 1000 && id < 1000 + CInternetTheme::PropCount)) return;
+  std::string text;
+  if (id == 26) {
+    text = S(64169);
+  } else if (id == 40) {
+    text = S(64173);
+  } else if (id >= CViewPropertyManager::kFirstKvx && m_manager && m_manager->GetExtensionObject() &&
+             m_manager->GetKind() == CViewPropertyManager::kElements) {
+    const CKvxObject& control = *m_manager->GetExtensionObject();
+    if (id - CViewPropertyManager::kFirstKvx < control.GetPropertyCount())
+      text = control.GetProperty(id - CViewPropertyManager::kFirstKvx).m_caption;
+  }
+  m_description->SetDescription(item->GetCaption(), text);
+}
+
+}  // namespace duvodi
