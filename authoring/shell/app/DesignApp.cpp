@@ -61,6 +61,7 @@
 #include "authoring/properties/NumberingDlg.h"
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/frame/RightView.h"
+#include "authoring/propertybar/ResourceView.h"
 #include "authoring/properties/VersionListDlg.h"
 #include "nuvcmn/Version.h"
 #include "authoring/shell/frame/AboutDlg.h"
@@ -425,6 +426,10 @@ void CDesignApp::RegisterClipboardFormats() {
   m_clipboardFormats.m_control = platform::ui::RegisterClipboardFormat("NuvraControl");
 }
 
+namespace {
+void InstallResourcesPane(CDesignApp& app, CMainFrame& frame);
+}  // namespace
+
 bool CDesignApp::InitInstance() {
   InitApplicationState();
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
@@ -440,6 +445,7 @@ bool CDesignApp::InitInstance() {
   m_mainFrame->Bind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
   SetTopWindow(m_mainFrame);
   BindCommands();
+  InstallResourcesPane(*this, *m_mainFrame);
   // The recent files follow the File menu's own items, in whichever menu
   // the frame shows.
   auto useFileMenu = [this](wxMenuBar* old, wxMenuBar& bar) { m_recentFiles->FollowMenuBar(old, bar); };
@@ -543,6 +549,39 @@ void CDesignApp::OnGridSettings() {
   CIniFile().SetGridSettings(m_gridWidth, m_gridHeight, m_gridSnap, m_gridShow);
   RefreshScreenEditors();
 }
+
+namespace {
+
+// The "Ressources" tab: the pane, its calls into the application, and the
+// frame's resource commands, which the pane carries out.
+void InstallResourcesPane(CDesignApp& app, CMainFrame& frame) {
+  SResourcesHost host;
+  host.questionnaire = [&app] { return app.GetEditedQuestionnaire(); };
+  host.addUndoAction = [&app](std::unique_ptr<CScreenAction> record) { app.GetDocument().AddUndoAction(std::move(record)); };
+  host.tempFolder = [&app] { return app.GetDocument().GetTempFolder(); };
+  host.kvcFolder = [&app] { return app.GetKvcFolder(); };
+  host.controlCount = [&app] { return app.GetKvcControlCount(); };
+  host.control = [&app](int i) -> CKvcControl* {
+    return i >= 0 && i < app.GetKvcControlCount() ? &app.GetKvcControl(i) : nullptr;
+  };
+  host.addControl = [&app](std::unique_ptr<CKvcControl> control) { return app.AddKvcControl(std::move(control)); };
+  host.addPage = [&app](std::unique_ptr<CKvxPage> page) { return app.AddKvxPage(std::move(page)); };
+  host.findControlOfResource = [&app](const CMediaResource& r, int& index) {
+    return app.FindKvcControlOfResource(r, index);
+  };
+  host.closeMediaView = [&app](int resource) { app.CloseMediaView(resource); };
+  host.refreshProperties = [&frame] { frame.RefreshProperties(); };
+  host.showTab = [&frame] { frame.SetActiveTab(CMainFrame::kTabResources); };
+  auto* pane = new CResourceView(&frame, std::move(host));
+  frame.SetTabPage(CMainFrame::kTabResources, pane);
+  pane->LoadControlLibrary();
+  for (unsigned id : {32812u, 32815u, 32816u, 33056u, 33057u, 33101u, 33117u, 33125u}) {
+    platform::ui::BindCommand(app, id, [pane, id] { pane->OnCommand(id); });
+    platform::ui::BindUpdate(app, id, [pane, id](platform::ui::CCmdUI& cmd) { cmd.Enable(pane->IsCommandEnabled(id)); });
+  }
+}
+
+}  // namespace
 
 void CDesignApp::BindCommands() {
   using namespace platform::ui;
@@ -1202,6 +1241,8 @@ void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t
   }
   if (m_mainFrame) m_mainFrame->RecalcLayout();
   if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});
+  if (auto* pane = m_mainFrame ? dynamic_cast<CResourceView*>(m_mainFrame->GetResourcesPane()) : nullptr)
+    pane->FillResources();
 }
 
 void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collapsed) {
@@ -1219,6 +1260,8 @@ void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collaps
   }
   if (m_mainFrame) m_mainFrame->RecalcLayout();
   if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});
+  if (auto* pane = m_mainFrame ? dynamic_cast<CResourceView*>(m_mainFrame->GetResourcesPane()) : nullptr)
+    pane->FillResources();
 }
 
 void CDesignApp::ShowScreenMode(int index, const std::set<std::int32_t>& collapsed) {
@@ -1230,6 +1273,7 @@ void CDesignApp::ShowScreenMode(int index, const std::set<std::int32_t>& collaps
   m_mainFrame->ShowPaneBar(true);
   m_mainFrame->RecalcLayout();
   m_mainFrame->ShowProperties(nullptr, {});
+  if (auto* pane = dynamic_cast<CResourceView*>(m_mainFrame->GetResourcesPane())) pane->FillResources();
 }
 
 CLeftView* CDesignApp::GetLeftView(bool create) {
