@@ -50,7 +50,13 @@ void CPropertyListCtrl::DeleteEditor() {
 
 void CPropertyListCtrl::SetPropertyItemManager(CPropertyItemManager* manager) {
   m_manager = manager;
-  if (m_manager) m_manager->BuildRows(*this);
+  if (!m_manager) return;
+  // The list is told its size once: each count change measures every row.
+  m_building = true;
+  m_manager->BuildRows(*this);
+  m_building = false;
+  SetItemCount(m_rows.size());
+  Refresh();
 }
 
 void CPropertyListCtrl::ResetContent() {
@@ -74,6 +80,7 @@ int CPropertyListCtrl::FindRow(const CPropertyItem* item) const {
 void CPropertyListCtrl::InsertRow(int at, CPropertyItem* item) {
   at = std::clamp(at, 0, GetRowCount());
   m_rows.insert(m_rows.begin() + at, item);
+  if (m_building) return;
   SetItemCount(m_rows.size());
   Refresh();
 }
