@@ -530,8 +530,11 @@ void CResourceView::DeleteResources() {
     if (m_host.closeMediaView) m_host.closeMediaView(resource);
     RemoveResourceItem(resource);
   }
-  if (!records.empty() && m_host.addUndoAction)
+  if (records.empty()) return;
+  if (m_host.addUndoAction)
     m_host.addUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
+  // A deleted page extension takes its rows out of the property pane.
+  if (m_host.refreshProperties) m_host.refreshProperties();
 }
 
 void CResourceView::ReloadControl() {

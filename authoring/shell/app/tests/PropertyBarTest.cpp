@@ -111,6 +111,12 @@ TEST_F(PropertyBar, ThemeRowsEditedByTextAndPickerEachOneUndoStepAndKeptBySaving
   Append(CInternetTheme::BorderWidth, "9", WXK_ESCAPE);
   EXPECT_EQ(Web().Theme.GetPropertyString(CInternetTheme::BorderWidth), before.GetPropertyString(CInternetTheme::BorderWidth));
   EXPECT_EQ(Steps(), steps + 1);
+  // Tab moves on to the next row.
+  const int row = Grid().GetCurrentRow();
+  Grid().TakeFocus();
+  nuvtest::PumpRounds(5);
+  Key(WXK_TAB);
+  EXPECT_EQ(Grid().GetCurrentRow(), row + 1);
 
   // A colour row: a key on its swatch opens the colour picker.
   Pick(CInternetTheme::Primary);
