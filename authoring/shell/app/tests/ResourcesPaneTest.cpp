@@ -15,6 +15,7 @@
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Zip.h"
 #include "platform/files/Files.h"
+#include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/testing/KeepPicture.h"
 

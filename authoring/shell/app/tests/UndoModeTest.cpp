@@ -374,7 +374,7 @@ TEST_F(UndoModeTest, TheScreensListAndTheResourcesPaneHearUndoAndRedo) {
   ChooseMenuItem(*frame, kScreenMode);
   ASSERT_EQ(app->GetMode(), 2);
   EXPECT_EQ(frame->GetScreenListPane(), nullptr);
-  EXPECT_EQ(frame->GetResourceView(), nullptr);
+  EXPECT_NE(frame->GetResourceView(), nullptr) << "the resources tab";
   EXPECT_EQ(app->GetScreenListView(), nullptr);
   auto* list = new CNotingScreenList(frame->GetLeftPaneBar());
   auto* resources = new CNotingResources(frame->GetLeftPaneBar());
