@@ -9,6 +9,8 @@
 #include "authoring/properties/InPlaceEditors.h"
 #include "authoring/properties/PropertyListCtrl.h"
 #include "authoring/settings/IniFile.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "nuvcmn/Ecran.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/InternetTheme.h"
 #include "nuvcmn/MediaResource.h"
@@ -44,6 +46,99 @@ bool IsWholeNumber(const std::string& text, long& value) {
 CViewPropertyManager::CViewPropertyManager(CSizingPropertyBar& bar) : m_kind(kQuestionnaire), m_bar(bar) {
   m_questionnaire = m_bar.Host().questionnaire ? m_bar.Host().questionnaire() : nullptr;
   AddQuestionnaireRows();
+}
+
+CViewPropertyManager::CViewPropertyManager(const std::vector<int>& screens, CSizingPropertyBar& bar)
+    : m_kind(kScreens), m_bar(bar) {
+  m_questionnaire = m_bar.Host().questionnaire ? m_bar.Host().questionnaire() : nullptr;
+  if (m_questionnaire)
+    for (int screen : screens)
+      if (screen >= 0 && screen < m_questionnaire->GetNbreEcran()) m_screens.push_back(screen);
+  AddScreenRows();
+}
+
+void CViewPropertyManager::AddScreenRows() {
+  CQuestionnaire* q = Questionnaire();
+  if (!q || m_screens.empty()) return;
+  std::string captions;
+  for (int screen : m_screens)
+    captions += (captions.empty() ? "" : ", ") + q->GetEcran(screen).GetCaption(*q);
+  std::string title = S(64202);
+  if (const auto at = title.find("%s"); at != std::string::npos) title.replace(at, 2, captions);
+  CPropertyItemCategory* theme = AddCategory(title);
+  for (std::int16_t n = 0; n < CInternetTheme::PropCount; ++n) {
+    std::unique_ptr<CPropertyItem> item;
+    if (CInternetTheme::IsPropertyColor(n))
+      item = std::make_unique<CPropertyItemColorInherited>(S(kThemeCaptions[n]));
+    else
+      item = std::make_unique<CPropertyItemStringInherited>(S(kThemeCaptions[n]));
+    item->SetIdentifier(static_cast<std::int16_t>(kFirstScreenTheme + n));
+    theme->AddItem(std::move(item));
+  }
+}
+
+// Per theme property: inherited while no screen has its own value, own while
+// all that have one agree and none inherits, differing otherwise.
+bool CViewPropertyManager::SetScreenData() {
+  CQuestionnaire* q = Questionnaire();
+  if (!q) return true;
+  const CInternetTheme theme = q->GetInternetOptions().Theme;
+  for (std::int16_t n = 0; n < CInternetTheme::PropCount; ++n) {
+    CPropertyItem* item = FindPropertyItem(static_cast<std::int16_t>(kFirstScreenTheme + n));
+    if (!item) continue;
+    const std::string inherited = theme.GetPropertyString(n);
+    std::string value;
+    int state = 0;
+    for (int screen : m_screens) {
+      const CEcran& e = q->GetEcran(screen);
+      const bool own = e.IsThemePropertyDefined(n);
+      const std::string text = own ? e.GetWebOptions().Theme.GetPropertyString(n) : std::string();
+      switch (state) {
+        case 0: state = own ? 2 : 1; if (own) value = text; break;
+        case 1: if (own) value = text, state = 3; break;
+        case 2: if (!own || text != value) value = inherited, state = 3; break;
+        default: break;
+      }
+    }
+    const int style = state == 1 ? kStyleInherited : state == 2 ? kStyleOwn : kStyleNoCommonValue;
+    if (auto* colour = dynamic_cast<CPropertyItemColorInherited*>(item)) {
+      long own = 0;
+      IsWholeNumber(state == 1 ? inherited : value, own);
+      colour->SetValue(static_cast<std::uint32_t>(own), style, theme.GetPropertyColor(n));
+    } else if (auto* text = dynamic_cast<CPropertyItemStringInherited*>(item)) {
+      text->SetValue(state == 1 ? inherited : value, style, inherited);
+    }
+  }
+  return true;
+}
+
+void CViewPropertyManager::ApplyScreenTheme(CPropertyItem& item) {
+  CQuestionnaire* q = Questionnaire();
+  const SPropertyBarHost& host = m_bar.Host();
+  if (!q || m_screens.empty() || !host.addUndoAction) return;
+  const int n = item.GetIdentifier() - kFirstScreenTheme;
+  bool inherited = false;
+  std::string text;
+  if (const auto* colour = dynamic_cast<const CPropertyItemColorInherited*>(&item)) {
+    const std::uint32_t value = colour->GetValue(inherited);
+    text = inherited ? std::string() : std::to_string(value);
+  } else if (const auto* string = dynamic_cast<const CPropertyItemStringInherited*>(&item)) {
+    text = string->GetValue(inherited);
+  } else {
+    return;
+  }
+  ObArray<CObjet> records;
+  for (int screen : m_screens) {
+    CEcran* e = q->GetAdrEcran(screen);
+    if (!e) continue;
+    auto before = std::make_unique<CEcran>(q);
+    before->CopyProperties(*e);
+    records.push_back(std::make_unique<CScreenAction>(CScreenAction::kScreens, std::move(before), screen));
+    e->SetThemeProperty(n, text, inherited);
+  }
+  if (records.empty()) return;
+  host.addUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
+  if (host.updateScreenDocuments) host.updateScreenDocuments();
 }
 
 CQuestionnaire* CViewPropertyManager::Questionnaire() const {
@@ -124,6 +219,7 @@ void CViewPropertyManager::AddKvxCategories(const CKvxObject& object, const std:
 }
 
 bool CViewPropertyManager::SetData() {
+  if (m_kind == kScreens) return SetScreenData();
   CQuestionnaire* q = Questionnaire();
   if (!q) return true;
   const CInternetOptions& web = q->GetInternetOptions();
@@ -269,8 +365,13 @@ std::string CViewPropertyManager::KvxValueText(const CKvxObject::CKvxProperty& p
 }
 
 void CViewPropertyManager::OnItemChanged(CPropertyItem* item, CPropertyListCtrl&, int) {
-  if (!item || m_kind != kQuestionnaire) return;
+  if (!item) return;
   const std::int16_t id = item->GetIdentifier();
+  if (m_kind == kScreens) {
+    if (id >= kFirstScreenTheme && id < kFirstScreenTheme + CInternetTheme::PropCount) ApplyScreenTheme(*item);
+    return;
+  }
+  if (m_kind != kQuestionnaire) return;
   const SPropertyBarHost& host = m_bar.Host();
   if (id >= 0 && id < CInternetTheme::PropCount) {
     std::string text = item->GetValueText();
@@ -328,6 +429,12 @@ void CSizingPropertyBar::ShowQuestionnaire() {
   Rebuild(std::make_unique<CViewPropertyManager>(*this));
 }
 
+void CSizingPropertyBar::ShowScreens(const std::vector<int>& screens) {
+  m_kind = CViewPropertyManager::kScreens;
+  Rebuild(std::make_unique<CViewPropertyManager>(screens, *this));
+}
+
+// A screens selection is not rebuilt here: the screen list shows it again.
 void CSizingPropertyBar::Refresh() { ShowQuestionnaire(); }
 
 void CSizingPropertyBar::Rebuild(std::unique_ptr<CViewPropertyManager> manager) {

@@ -20,6 +20,7 @@ class CQuestionnaire;
 
 namespace duvodi {
 
+class CScreenAction;
 class CPropertyListCtrl;
 class CPropertyDescriptionWnd;
 
@@ -30,6 +31,9 @@ struct SPropertyBarHost {
   std::function<void(std::int16_t id, const std::string& value)> setThemeProperty;
   std::function<void(const std::string& name, const std::string& defaultValue, const std::string& value)>
       setWebExtensionProperty;
+  // The screens view's edits: one undo record, and the open screens redrawn.
+  std::function<void(std::unique_ptr<CScreenAction>)> addUndoAction;
+  std::function<void()> updateScreenDocuments;
 };
 
 class CSizingPropertyBar;
@@ -40,8 +44,12 @@ class CViewPropertyManager : public CPropertyItemManager {
   enum Kind : int { kScreens = 0, kElements = 1, kQuestionnaire = 2 };
   enum : std::int16_t { kFirstKvx = 41, kVersion = 38, kDate = 39, kAuthor = 40 };
 
+  enum : std::int16_t { kFirstScreenTheme = 1000 };
+
   // The questionnaire view.
   explicit CViewPropertyManager(CSizingPropertyBar& bar);
+  // The screens view: the screens' theme, inheriting from the questionnaire's.
+  CViewPropertyManager(const std::vector<int>& screens, CSizingPropertyBar& bar);
   void OnItemChanged(CPropertyItem* item, CPropertyListCtrl& grid, int row) override;
   bool SetData();
   bool GetData() { return true; }
@@ -64,11 +72,15 @@ class CViewPropertyManager : public CPropertyItemManager {
 
  private:
   void AddQuestionnaireRows();
+  void AddScreenRows();
+  bool SetScreenData();
+  void ApplyScreenTheme(CPropertyItem& item);
   CQuestionnaire* Questionnaire() const;
   std::vector<std::string> ResourceChoices() const;
 
   int m_kind;
   CQuestionnaire* m_questionnaire = nullptr;
+  std::vector<int> m_screens;
   const CKvxObject* m_kvc = nullptr;
   const CKvxObject* m_kvp = nullptr;
   CSizingPropertyBar& m_bar;
@@ -83,6 +95,8 @@ class CSizingPropertyBar : public wxPanel {
 
   // Nothing of the screen designer is selected: the questionnaire's rows.
   void ShowQuestionnaire();
+  // Screens chosen in the screen list (indexes in the edited questionnaire).
+  void ShowScreens(const std::vector<int>& screens);
   // Rebuilds the rows of the current questionnaire (after resource edits
   // and undoing or redoing web settings).
   void Refresh();

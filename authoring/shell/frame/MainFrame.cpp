@@ -409,6 +409,10 @@ void CMainFrame::CreatePanes() {
                                         const std::string& value) {
     SetWebExtensionProperty(name, defaultValue, value);
   };
+  host.addUndoAction = [this](std::unique_ptr<CScreenAction> record) {
+    if (CQuestionnaireDocument* document = GetQuestionnaireDocument()) document->AddUndoAction(std::move(record));
+  };
+  host.updateScreenDocuments = [] { if (CFrameApplication* app = App()) app->UpdateScreenDocuments(); };
   m_propertyBar = new CSizingPropertyBar(this, kIdPropertyBar, std::move(host));
   ui::CPaneOptions properties;
   properties.id = kIdPropertyBar;

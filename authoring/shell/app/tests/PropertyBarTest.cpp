@@ -14,6 +14,7 @@
 #include "authoring/properties/PropertyListCtrl.h"
 #include "authoring/propertybar/SizingPropertyBar.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "nuvcmn/Ecran.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/InternetTheme.h"
 #include "nuvcmn/KvxObject.h"
@@ -199,4 +200,68 @@ TEST_F(PropertyBar, PageExtensionRowsStoreWhatDiffersFromTheDefaults) {
   EXPECT_EQ(Web().KvpProperties, (std::map<std::string, std::string>{{"Auto", "1"}, {"Vitesse", "vite"}}));
   EXPECT_EQ(dynamic_cast<duvodi::CPropertyItemList*>(Item(M::kFirstKvx))->GetSelectedIndex(), 1);
   EXPECT_EQ(dynamic_cast<duvodi::CPropertyItemList*>(Item(M::kFirstKvx))->GetChoiceText(1), "Oui");
+}
+
+// The screens view, with the test standing in for the screen list: rows
+// inherit from the questionnaire, screens that disagree show nothing, and a
+// colour picked for two screens is one undo step that gives both their own.
+TEST_F(PropertyBar, TwoScreensShowTheirThemeAndTakeAnEditInOneStep) {
+  CQuestionnaire& q = *app->GetEditedQuestionnaire();
+  const int first = q.GetNbreEcran();
+  for (int i = 0; i < 2; ++i) q.AddEcran(std::make_unique<CEcran>(&q));
+  q.GetAdrEcran(first)->SetThemeProperty(CInternetTheme::FontFamily, "Verdana", false);
+  q.GetAdrEcran(first + 1)->SetThemeProperty(CInternetTheme::LineHeight, "2", false);
+  q.GetAdrEcran(first)->SetThemeProperty(CInternetTheme::LineHeight, "2", false);
+  Bar().ShowScreens({first, first + 1});
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(Bar().GetKind(), duvodi::CViewPropertyManager::kScreens);
+  ASSERT_EQ(Grid().GetRowCount(), 1 + CInternetTheme::PropCount);
+  using M = duvodi::CViewPropertyManager;
+  struct Case {
+    int property;
+    int style;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {CInternetTheme::FontFamily, duvodi::kStyleNoCommonValue, Web().Theme.GetPropertyString(CInternetTheme::FontFamily)},
+      {CInternetTheme::LineHeight, duvodi::kStyleOwn, "2"},
+      {CInternetTheme::BorderWidth, duvodi::kStyleInherited, Web().Theme.GetPropertyString(CInternetTheme::BorderWidth)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property);
+    auto* item = dynamic_cast<duvodi::CPropertyItemStringInherited*>(Item(static_cast<std::int16_t>(M::kFirstScreenTheme + c.property)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetStyle(), c.style);
+    bool inherited = false;
+    EXPECT_EQ(item->GetValue(inherited), c.shown);
+    EXPECT_EQ(inherited, c.style == duvodi::kStyleInherited);
+  }
+  auto* primary = dynamic_cast<duvodi::CPropertyItemColorInherited*>(Item(M::kFirstScreenTheme + CInternetTheme::Primary));
+  ASSERT_NE(primary, nullptr);
+  EXPECT_EQ(primary->GetStyle(), duvodi::kStyleInherited);
+  bool inherited = false;
+  EXPECT_EQ(primary->GetValue(inherited), Web().Theme.GetPropertyColor(CInternetTheme::Primary));
+
+  // The colour picked through the row's swatch: both screens own it, one step.
+  const int steps = Steps();
+  Pick(M::kFirstScreenTheme + CInternetTheme::Primary);
+  auto* swatch = dynamic_cast<duvodi::CInPlaceColorImp*>(Grid().GetEditor());
+  ASSERT_NE(swatch, nullptr);
+  // Its icon makes the row the screens' own, then a key opens the picker.
+  const wxRect icon = swatch->GetIconRect();
+  ClickOn(*swatch, icon.GetPosition() + wxPoint(8, 8));
+  nuvtest::Prompter().AnswerColour(0x00102030u);
+  swatch->SetFocus();
+  nuvtest::PumpRounds(5);
+  Key('a');
+  for (int screen : {first, first + 1}) {
+    ASSERT_TRUE(q.GetEcran(screen).IsThemePropertyDefined(CInternetTheme::Primary)) << screen;
+    EXPECT_EQ(q.GetEcran(screen).GetWebOptions().Theme.GetPropertyColor(CInternetTheme::Primary), 0x00102030u);
+  }
+  EXPECT_EQ(Steps(), steps + 2) << "the icon and the picked colour, one step each";
+  EXPECT_EQ(LastStep()->GetKind(), duvodi::CScreenAction::kGroup);
+  // Undone step by step, the screens inherit again.
+  while (Steps() > steps) Undo();
+  for (int screen : {first, first + 1})
+    EXPECT_FALSE(q.GetEcran(screen).IsThemePropertyDefined(CInternetTheme::Primary)) << screen;
 }
