@@ -1,5 +1,6 @@
 #include "authoring/propertybar/SizingPropertyBar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -39,6 +40,34 @@ bool IsWholeNumber(const std::string& text, long& value) {
   return end && *end == '\0';
 }
 
+// "r,g,b" as a colour (red in the low byte); a lone whole number as it is.
+std::uint32_t ColourOfText(const std::string& text) {
+  std::vector<long> parts;
+  std::size_t at = 0;
+  while (at <= text.size() && !text.empty()) {
+    const std::size_t comma = text.find(',', at);
+    parts.push_back(std::strtol(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at).c_str(),
+                                nullptr, 10));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  if (parts.size() >= 3)
+    return static_cast<std::uint32_t>((parts[0] & 0xFF) | ((parts[1] & 0xFF) << 8) | ((parts[2] & 0xFF) << 16));
+  return parts.size() == 1 ? static_cast<std::uint32_t>(parts[0]) : 0;
+}
+
+// The page extension a screen names of its own; -1 for none.
+int ScreenKvp(const CQuestionnaire& q, const CEcran& screen) {
+  const std::string& name = screen.GetWebOptions().MainKvp;
+  if (name.empty()) return -1;
+  for (int i = 0; i < q.GetResourceCount(); ++i) {
+    const CMediaResource& r = q.GetResource(i);
+    if (!r.IsDeleted() && r.GetType() == CMediaResource::kKvp && (r.GetFileName() == name || r.GetName() == name))
+      return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 // ---- manager ----
@@ -75,6 +104,128 @@ void CViewPropertyManager::AddScreenRows() {
     item->SetIdentifier(static_cast<std::int16_t>(kFirstScreenTheme + n));
     theme->AddItem(std::move(item));
   }
+  // One page extension for all the screens: a screen without one of its own agrees with any.
+  int common = ScreenKvp(*q, q->GetEcran(m_screens.front()));
+  if (common < 0) common = q->FindSurveyKvp();
+  for (std::size_t i = 1; i < m_screens.size(); ++i) {
+    const int own = ScreenKvp(*q, q->GetEcran(m_screens[i]));
+    if (own >= 0 && own != common) common = -1;
+  }
+  if (common < 0) return;
+  if (const CKvxObject* page = q->GetResource(common).GetKvxObject()) {
+    m_kvp = page;
+    std::string caption = S(64226);
+    if (const auto at = caption.find("%s"); at != std::string::npos) caption.replace(at, 2, captions);
+    AddKvxCategories(*page, caption, kFirstKvx, true);
+  }
+}
+
+int CViewPropertyManager::ResourceChoiceIndex(const std::string& name) const {
+  if (name.empty()) return 0;
+  const std::vector<std::string> names = ResourceChoices();
+  for (std::size_t i = 1; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  return 0;
+}
+
+int CViewPropertyManager::QuestionChoiceIndex(const std::string& value) const {
+  CQuestionnaire* q = Questionnaire();
+  long id = 0;
+  int position = -1;
+  if (q && IsWholeNumber(value, id) && q->FindQuestionById(static_cast<std::int32_t>(id), position)) return position + 1;
+  return 0;
+}
+
+void CViewPropertyManager::SetScreenKvxValues() {
+  CQuestionnaire* q = Questionnaire();
+  if (!q || !m_kvp) return;
+  const CKvxObject& object = *m_kvp;
+  if (CPropertyItem* item = FindPropertyItem(kVersion)) item->SetValueText(object.m_version);
+  if (CPropertyItem* item = FindPropertyItem(kDate)) item->SetValueText(object.m_date);
+  if (CPropertyItem* item = FindPropertyItem(kAuthor)) item->SetValueText(object.m_author);
+  const auto& survey = q->GetInternetOptions().KvpProperties;
+  for (int p = 0; p < object.GetPropertyCount(); ++p) {
+    CPropertyItem* item = FindPropertyItem(static_cast<std::int16_t>(kFirstKvx + p));
+    if (!item) continue;
+    const CKvxObject::CKvxProperty& property = object.GetProperty(p);
+    const auto found = survey.find(property.m_name);
+    const std::string inherited = found != survey.end() ? found->second : property.m_defaultValue;
+    std::string value;
+    int state = 0;
+    for (int screen : m_screens) {
+      const CEcran& e = q->GetEcran(screen);
+      const bool own = e.IsKvpPropertyDefined(property.m_name);
+      const std::string text = own ? e.GetWebOptions().KvpProperties.at(property.m_name) : std::string();
+      switch (state) {
+        case 0: state = own ? 2 : 1; if (own) value = text; break;
+        case 1: if (own) value = text, state = 3; break;
+        case 2: if (!own || text != value) value = inherited, state = 3; break;
+        default: break;
+      }
+    }
+    const int style = state == 1 ? kStyleInherited : state == 2 ? kStyleOwn : kStyleNoCommonValue;
+    if (state == 1) value = inherited;
+    if (auto* colour = dynamic_cast<CPropertyItemColorInherited*>(item)) {
+      colour->SetValue(ColourOfText(value), style, ColourOfText(inherited));
+    } else if (auto* list = dynamic_cast<CPropertyItemDynamicListInherited*>(item)) {
+      auto index = [&](const std::string& text) {
+        switch (property.m_type) {
+          case CKvxObject::CKvxProperty::kYesNo: return text == "1" ? 1 : 0;
+          case CKvxObject::CKvxProperty::kResource: return ResourceChoiceIndex(text);
+          case CKvxObject::CKvxProperty::kQuestion: return QuestionChoiceIndex(text);
+          default: return std::max(property.GetOptionIndex(text), 0);
+        }
+      };
+      list->SetValue(index(value), style, index(inherited));
+    } else if (auto* text = dynamic_cast<CPropertyItemStringInherited*>(item)) {
+      text->SetValue(value, style, inherited);
+    }
+  }
+}
+
+void CViewPropertyManager::ApplyScreenKvx(const CKvxObject::CKvxProperty& property, CPropertyItem& item) {
+  CQuestionnaire* q = Questionnaire();
+  const SPropertyBarHost& host = m_bar.Host();
+  if (!q || !host.addUndoAction) return;
+  bool inherited = false;
+  std::string text;
+  if (auto* colour = dynamic_cast<CPropertyItemColorInherited*>(&item)) {
+    const std::uint32_t c = colour->GetValue(inherited);
+    if (!inherited)
+      text = std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
+  } else if (auto* list = dynamic_cast<CPropertyItemDynamicListInherited*>(&item)) {
+    list->RequestChoices();
+    const int index = list->GetValue(inherited);
+    switch (property.m_type) {
+      case CKvxObject::CKvxProperty::kYesNo: text = index == 1 ? "1" : "0"; break;
+      case CKvxObject::CKvxProperty::kResource:
+        if (!inherited && index > 0) text = list->GetChoiceText(index);
+        break;
+      case CKvxObject::CKvxProperty::kQuestion:
+        if (!inherited && index > 0 && index <= q->GetNbreQuestion())
+          text = std::to_string(q->GetQuestion(index - 1).GetCodeQuestion());
+        break;
+      default:
+        if (index >= 0 && index < property.GetOptionCount()) text = property.GetOptionValueFromIndex(index);
+        break;
+    }
+  } else if (auto* string = dynamic_cast<CPropertyItemStringInherited*>(&item)) {
+    text = string->GetValue(inherited);
+  } else {
+    return;
+  }
+  ObArray<CObjet> records;
+  for (int screen : m_screens) {
+    CEcran* e = q->GetAdrEcran(screen);
+    if (!e) continue;
+    auto before = std::make_unique<CEcran>(q);
+    before->CopyProperties(*e);
+    records.push_back(std::make_unique<CScreenAction>(CScreenAction::kScreens, std::move(before), screen));
+    e->SetKvpProperty(property.m_name, text, inherited);
+  }
+  if (records.empty()) return;
+  host.addUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
+  if (host.updateScreenDocuments) host.updateScreenDocuments();
 }
 
 // Per theme property: inherited while no screen has its own value, own while
@@ -109,6 +260,7 @@ bool CViewPropertyManager::SetScreenData() {
       text->SetValue(state == 1 ? inherited : value, style, inherited);
     }
   }
+  SetScreenKvxValues();
   return true;
 }
 
@@ -149,9 +301,10 @@ CQuestionnaire* CViewPropertyManager::Questionnaire() const {
 const CKvxObject* CViewPropertyManager::GetExtensionObject() const {
   CQuestionnaire* q = Questionnaire();
   if (!q || m_kind == kElements) return nullptr;
-  const int kvp = q->FindSurveyKvp();
-  if (!m_kvp || kvp < 0 || q->GetResource(kvp).GetKvxObject() != m_kvp) return nullptr;
-  return m_kvp;
+  if (!m_kvp) return nullptr;
+  for (int i = 0; i < q->GetResourceCount(); ++i)
+    if (!q->GetResource(i).IsDeleted() && q->GetResource(i).GetKvxObject() == m_kvp) return m_kvp;
+  return nullptr;
 }
 
 void CViewPropertyManager::AddQuestionnaireRows() {
@@ -368,7 +521,12 @@ void CViewPropertyManager::OnItemChanged(CPropertyItem* item, CPropertyListCtrl&
   if (!item) return;
   const std::int16_t id = item->GetIdentifier();
   if (m_kind == kScreens) {
-    if (id >= kFirstScreenTheme && id < kFirstScreenTheme + CInternetTheme::PropCount) ApplyScreenTheme(*item);
+    if (id >= kFirstScreenTheme && id < kFirstScreenTheme + CInternetTheme::PropCount) {
+      ApplyScreenTheme(*item);
+    } else if (const CKvxObject* page = GetExtensionObject();
+               page && id >= kFirstKvx && id < 1000 && id - kFirstKvx < page->GetPropertyCount()) {
+      ApplyScreenKvx(page->GetProperty(id - kFirstKvx), *item);
+    }
     return;
   }
   if (m_kind != kQuestionnaire) return;

@@ -74,7 +74,11 @@ class CViewPropertyManager : public CPropertyItemManager {
   void AddQuestionnaireRows();
   void AddScreenRows();
   bool SetScreenData();
+  void SetScreenKvxValues();
   void ApplyScreenTheme(CPropertyItem& item);
+  void ApplyScreenKvx(const CKvxObject::CKvxProperty& property, CPropertyItem& item);
+  int ResourceChoiceIndex(const std::string& name) const;
+  int QuestionChoiceIndex(const std::string& value) const;
   CQuestionnaire* Questionnaire() const;
   std::vector<std::string> ResourceChoices() const;
 

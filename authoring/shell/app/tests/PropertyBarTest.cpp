@@ -265,3 +265,57 @@ TEST_F(PropertyBar, TwoScreensShowTheirThemeAndTakeAnEditInOneStep) {
   for (int screen : {first, first + 1})
     EXPECT_FALSE(q.GetEcran(screen).IsThemePropertyDefined(CInternetTheme::Primary)) << screen;
 }
+
+// The screens' page-extension rows: "Oui" is stored as "1" in every chosen
+// screen, " Défaut" gives the screens the questionnaire's value again; a
+// screen naming another extension of its own hides the rows.
+TEST_F(PropertyBar, ScreensPageExtensionRowsInheritAndTakeYesAndDefault) {
+  AddPageExtension(
+      "<KvxPackage Kind=\"page\" Name=\"Bandeau\" Version=\"2.1\"><Category Name=\"\"/>"
+      "<Property Name=\"Auto\" Default=\"0\" Type=\"3\" Category=\"0\" Visible=\"1\"/>"
+      "<Property Name=\"Titre\" Default=\"Bonjour\" Type=\"0\" Category=\"0\" Visible=\"1\"/></KvxPackage>");
+  CQuestionnaire& q = *app->GetEditedQuestionnaire();
+  const int first = q.GetNbreEcran();
+  for (int i = 0; i < 3; ++i) q.AddEcran(std::make_unique<CEcran>(&q));
+  using M = duvodi::CViewPropertyManager;
+  Bar().ShowScreens({first, first + 1});
+  nuvtest::PumpRounds(5);
+  ASSERT_NE(Bar().GetManager()->GetExtensionObject(), nullptr);
+  auto* title = dynamic_cast<duvodi::CPropertyItemStringInherited*>(Item(M::kFirstKvx + 1));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetStyle(), duvodi::kStyleInherited);
+  EXPECT_EQ(title->GetInheritedText(), "Bonjour");
+
+  const int steps = Steps();
+  auto choose = [&](int index) {
+    Pick(M::kFirstKvx);
+    auto* combo = dynamic_cast<duvodi::CInPlaceComboBoxImp*>(Grid().GetEditor());
+    ASSERT_NE(combo, nullptr);
+    combo->SelectRow(index, true);
+    nuvtest::PumpRounds(5);
+  };
+  choose(1);  // "Oui"
+  for (int screen : {first, first + 1})
+    EXPECT_EQ(q.GetEcran(screen).GetWebOptions().KvpProperties.at("Auto"), "1") << screen;
+  EXPECT_FALSE(q.GetEcran(first + 2).IsKvpPropertyDefined("Auto"));
+  EXPECT_EQ(Steps(), steps + 1);
+  Bar().ShowScreens({first, first + 1});
+  EXPECT_EQ(Item(M::kFirstKvx)->GetStyle(), duvodi::kStyleOwn);
+  choose(2);  // " Défaut"
+  for (int screen : {first, first + 1}) EXPECT_FALSE(q.GetEcran(screen).IsKvpPropertyDefined("Auto")) << screen;
+  EXPECT_EQ(Steps(), steps + 2);
+
+  // A screen with another extension of its own: no extension rows.
+  CInternetOptions other;
+  other.MainKvp = "Autre";
+  auto resource = std::make_unique<CMediaResource>(q.GetResource(q.FindSurveyKvp()));
+  resource->SetName("Autre");
+  q.AddResource(std::move(resource));
+  q.GetAdrResource(q.GetResourceCount() - 1)->PrepareKvxObject(app->GetDocument().GetTempFolder());
+  q.GetAdrEcran(first + 2)->SetWebOptions(other);
+  Bar().ShowScreens({first, first + 2});
+  EXPECT_EQ(Bar().GetManager()->GetExtensionObject(), nullptr);
+  EXPECT_EQ(Grid().GetRowCount(), 1 + CInternetTheme::PropCount);
+  Bar().ShowScreens({first + 2, first});
+  EXPECT_NE(Bar().GetManager()->GetExtensionObject(), nullptr) << "a screen without one agrees";
+}
