@@ -76,6 +76,7 @@ void CPropertyItem::DeleteEditor(EditorSlot& slot) {
 }
 
 void CPropertyItem::DrawText(wxDC& dc, const wxRect& cell, const std::string& text) {
+  wxDCClipper clip(dc, cell);
   dc.DrawLabel(wxString::FromUTF8(text), cell, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
 }
 
@@ -254,6 +255,12 @@ void CPropertyItemList::CreateInPlaceControl(CPropertyListCtrl& grid, const wxRe
 bool CPropertyItemList::ReadFromControl(wxWindow* editor) {
   if (auto* combo = dynamic_cast<CInPlaceComboBoxImp*>(editor)) m_selected = combo->GetCurrentRow();
   return true;
+}
+
+std::string CPropertyItemListYesNoProp::GetChoiceText(int index) const {
+  if (index == 0) return platform::strings::LoadString(63539);
+  if (index == 1) return platform::strings::LoadString(63555);
+  return {};
 }
 
 std::string CPropertyItemListYesNoKvc::GetChoiceText(int index) const {

@@ -159,6 +159,13 @@ class CPropertyItemListYesNoKvc : public CPropertyItemList {
   std::string GetChoiceText(int index) const override;
 };
 
+// A yes/no row whose texts follow the program's language: "Non", "Oui".
+class CPropertyItemListYesNoProp : public CPropertyItemList {
+ public:
+  using CPropertyItemList::CPropertyItemList;
+  std::string GetChoiceText(int index) const override;
+};
+
 class CPropertyItemDynamicList : public CPropertyItemList {
  public:
   CPropertyItemDynamicList(std::string caption, wxWindow* source)

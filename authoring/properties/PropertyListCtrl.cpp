@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
@@ -49,7 +50,13 @@ void CPropertyListCtrl::DeleteEditor() {
 
 void CPropertyListCtrl::SetPropertyItemManager(CPropertyItemManager* manager) {
   m_manager = manager;
-  if (m_manager) m_manager->BuildRows(*this);
+  if (!m_manager) return;
+  // The list is told its size once: each count change measures every row.
+  m_building = true;
+  m_manager->BuildRows(*this);
+  m_building = false;
+  SetItemCount(m_rows.size());
+  Refresh();
 }
 
 void CPropertyListCtrl::ResetContent() {
@@ -73,6 +80,7 @@ int CPropertyListCtrl::FindRow(const CPropertyItem* item) const {
 void CPropertyListCtrl::InsertRow(int at, CPropertyItem* item) {
   at = std::clamp(at, 0, GetRowCount());
   m_rows.insert(m_rows.begin() + at, item);
+  if (m_building) return;
   SetItemCount(m_rows.size());
   Refresh();
 }
@@ -289,7 +297,11 @@ void CPropertyListCtrl::OnDrawItem(wxDC& dc, const wxRect& r, size_t n) const {
   dc.SetFont(font);
   dc.SetTextForeground(text);
   dc.SetTextBackground(back);
-  dc.DrawLabel(wxString::FromUTF8(item->GetCaption()), wxRect(caption).Deflate(3, 0), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  {
+    // A long caption stops at the separator instead of running under the value.
+    wxDCClipper clip(dc, caption);
+    dc.DrawLabel(wxString::FromUTF8(item->GetCaption()), wxRect(caption).Deflate(3, 0), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  }
   dc.SetFont(GetFont());
   dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
   if (!selected) item->DrawValue(dc, GetValueRect(r, m_fraction));

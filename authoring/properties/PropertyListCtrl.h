@@ -79,6 +79,7 @@ class CPropertyListCtrl : public wxVListBox {
   CPropertyItemManager* m_manager = nullptr;
   int m_generation = 0;
   double m_fraction = kValueFraction;
+  bool m_building = false;
 };
 
 // The pane under a grid that shows the current row's caption and description.

@@ -66,6 +66,7 @@
 #include "authoring/properties/NumberingDlg.h"
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/frame/RightView.h"
+#include "authoring/propertybar/ResourceView.h"
 #include "authoring/properties/VersionListDlg.h"
 #include "nuvcmn/Version.h"
 #include "authoring/shell/frame/AboutDlg.h"
@@ -463,6 +464,8 @@ class CAppScreenListHost : public CScreenListHost {
  private:
   CDesignApp& m_app;
 };
+
+void InstallResourcesPane(CDesignApp& app, CMainFrame& frame);
 }  // namespace
 
 bool CDesignApp::InitInstance() {
@@ -482,6 +485,7 @@ bool CDesignApp::InitInstance() {
   m_mainFrame->Bind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
   SetTopWindow(m_mainFrame);
   BindCommands();
+  InstallResourcesPane(*this, *m_mainFrame);
   // The recent files follow the File menu's own items, in whichever menu
   // the frame shows.
   auto useFileMenu = [this](wxMenuBar* old, wxMenuBar& bar) { m_recentFiles->FollowMenuBar(old, bar); };
@@ -585,6 +589,39 @@ void CDesignApp::OnGridSettings() {
   CIniFile().SetGridSettings(m_gridWidth, m_gridHeight, m_gridSnap, m_gridShow);
   RefreshScreenEditors();
 }
+
+namespace {
+
+// The "Ressources" tab: the pane, its calls into the application, and the
+// frame's resource commands, which the pane carries out.
+void InstallResourcesPane(CDesignApp& app, CMainFrame& frame) {
+  SResourcesHost host;
+  host.questionnaire = [&app] { return app.GetEditedQuestionnaire(); };
+  host.addUndoAction = [&app](std::unique_ptr<CScreenAction> record) { app.GetDocument().AddUndoAction(std::move(record)); };
+  host.tempFolder = [&app] { return app.GetDocument().GetTempFolder(); };
+  host.kvcFolder = [&app] { return app.GetKvcFolder(); };
+  host.controlCount = [&app] { return app.GetKvcControlCount(); };
+  host.control = [&app](int i) -> CKvcControl* {
+    return i >= 0 && i < app.GetKvcControlCount() ? &app.GetKvcControl(i) : nullptr;
+  };
+  host.addControl = [&app](std::unique_ptr<CKvcControl> control) { return app.AddKvcControl(std::move(control)); };
+  host.addPage = [&app](std::unique_ptr<CKvxPage> page) { return app.AddKvxPage(std::move(page)); };
+  host.findControlOfResource = [&app](const CMediaResource& r, int& index) {
+    return app.FindKvcControlOfResource(r, index);
+  };
+  host.closeMediaView = [&app](int resource) { app.CloseMediaView(resource); };
+  host.refreshProperties = [&frame] { frame.RefreshProperties(); };
+  host.showTab = [&frame] { frame.SetActiveTab(CMainFrame::kTabResources); };
+  auto* pane = new CResourceView(&frame, std::move(host));
+  frame.SetTabPage(CMainFrame::kTabResources, pane);
+  pane->LoadControlLibrary();
+  for (unsigned id : {32812u, 32815u, 32816u, 33056u, 33057u, 33101u, 33117u, 33125u}) {
+    platform::ui::BindCommand(app, id, [pane, id] { pane->OnCommand(id); });
+    platform::ui::BindUpdate(app, id, [pane, id](platform::ui::CCmdUI& cmd) { cmd.Enable(pane->IsCommandEnabled(id)); });
+  }
+}
+
+}  // namespace
 
 void CDesignApp::BindCommands() {
   using namespace platform::ui;
@@ -1375,6 +1412,9 @@ void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t
     if (CLeftView* tree = frame->GetLeftView()) tree->OnUpdate();
   }
   if (m_mainFrame) m_mainFrame->RecalcLayout();
+  if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});
+  if (auto* pane = m_mainFrame ? dynamic_cast<CResourceView*>(m_mainFrame->GetResourcesPane()) : nullptr)
+    pane->FillResources();
 }
 
 void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collapsed) {
@@ -1391,6 +1431,9 @@ void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collaps
     frame->ShowRoutingPanes();
   }
   if (m_mainFrame) m_mainFrame->RecalcLayout();
+  if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});
+  if (auto* pane = m_mainFrame ? dynamic_cast<CResourceView*>(m_mainFrame->GetResourcesPane()) : nullptr)
+    pane->FillResources();
 }
 
 void CDesignApp::ShowScreenMode(int index, const std::set<std::int32_t>& collapsed) {
@@ -1403,6 +1446,7 @@ void CDesignApp::ShowScreenMode(int index, const std::set<std::int32_t>& collaps
   m_mainFrame->ShowPaneBar(true);
   m_mainFrame->RecalcLayout();
   m_mainFrame->ShowProperties(nullptr, {});
+  if (auto* pane = dynamic_cast<CResourceView*>(m_mainFrame->GetResourcesPane())) pane->FillResources();
 }
 
 CLeftView* CDesignApp::GetLeftView(bool create) {
@@ -2122,13 +2166,18 @@ bool CDesignApp::DoSaveAs() {
 // The record puts the tree's items back itself; a refill would lose the
 // selection and the collapsed chapters.
 void CDesignApp::OnUndo() {
-  if (m_document->UndoList().Undo() && GetMode() == 0)
+  if (!m_document->UndoList().Undo()) return;
+  if (GetMode() == 0)
     if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
+  // The property pane shows values the record may have put back.
+  if (m_mainFrame) m_mainFrame->RefreshProperties();
 }
 
 void CDesignApp::OnRedo() {
-  if (m_document->UndoList().Redo() && GetMode() == 0)
+  if (!m_document->UndoList().Redo()) return;
+  if (GetMode() == 0)
     if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
+  if (m_mainFrame) m_mainFrame->RefreshProperties();
 }
 
 void CDesignApp::OnExportToWord() {

@@ -1,5 +1,7 @@
 #include "authoring/shell/frame/MainFrame.h"
 
+#include "authoring/propertybar/SizingPropertyBar.h"
+
 #include <wx/thread.h>
 #include <wx/accel.h>
 #include <wx/app.h>
@@ -397,10 +399,21 @@ void CMainFrame::CreatePanes() {
   left.height = 100;
   ui::AddPane(*m_aui, m_leftPaneBar, left);
 
-  m_propertyBar = new wxPanel(this, kIdPropertyBar, wxDefaultPosition, wxSize(250, 100));
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(new wxStaticText(m_propertyBar, wxID_ANY, Str(32773).BeforeFirst('\n')), 0, wxALL, 6);
-  m_propertyBar->SetSizer(sizer);
+  SPropertyBarHost host;
+  host.questionnaire = [this]() -> CQuestionnaire* {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    return document ? document->GetCurrentQuestionnaire() : nullptr;
+  };
+  host.setThemeProperty = [this](std::int16_t id, const std::string& value) { SetThemeProperty(id, value); };
+  host.setWebExtensionProperty = [this](const std::string& name, const std::string& defaultValue,
+                                        const std::string& value) {
+    SetWebExtensionProperty(name, defaultValue, value);
+  };
+  host.addUndoAction = [this](std::unique_ptr<CScreenAction> record) {
+    if (CQuestionnaireDocument* document = GetQuestionnaireDocument()) document->AddUndoAction(std::move(record));
+  };
+  host.updateScreenDocuments = [] { if (CFrameApplication* app = App()) app->UpdateScreenDocuments(); };
+  m_propertyBar = new CSizingPropertyBar(this, kIdPropertyBar, std::move(host));
   ui::CPaneOptions properties;
   properties.id = kIdPropertyBar;
   properties.side = ui::DockSide::Right;
@@ -515,9 +528,15 @@ void CMainFrame::SelectQuestion(int question) {
 void CMainFrame::ShowProperties(wxWindow* source, const std::vector<CObjet*>& selection) {
   m_propertySource = source;
   m_propertySelection = selection;
+  // Screens and elements join once the screen list and the screen views
+  // hand over their selections; until then the bar shows the questionnaire.
+  if (auto* bar = dynamic_cast<CSizingPropertyBar*>(m_propertyBar)) bar->ShowQuestionnaire();
 }
 
-void CMainFrame::RefreshProperties() { ++m_propertyRefreshes; }
+void CMainFrame::RefreshProperties() {
+  ++m_propertyRefreshes;
+  if (auto* bar = dynamic_cast<CSizingPropertyBar*>(m_propertyBar)) bar->Refresh();
+}
 
 void CMainFrame::RequestPropertyRefresh() { SetTimer(kTimerProperties, 100); }
 
@@ -613,6 +632,8 @@ void CMainFrame::OnTimer(int id) {
 }
 
 void CMainFrame::OnRefreshPropertiesTimer() {
+  // A frame on its way out may have outlived its document.
+  if (wxTheApp && wxTheApp->IsScheduledForDestruction(this)) return;
   // The screens list and the screen views refresh their own selections once
   // they exist; until then every refresh clears the bar.
   ShowProperties(nullptr, {});

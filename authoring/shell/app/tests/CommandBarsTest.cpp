@@ -152,6 +152,8 @@ const Rule kMenuRules[] = {
     {33067, Always},  // find and replace, mode 0
     {33039, Always}, {33094, Always},  // the options, the placeholder of the declared programs
     {32925, Always}, {33106, Always},  // the error messages, the hierarchy
+    {32812, Always}, {32815, Always}, {32816, Always}, {33056, Always},  // the resources tab's insertions
+    {33057, Always}, {33101, Always}, {33117, Always}, {33125, Always},
 };
 // Popup 194 asks from its owner, the tree pane, whatever holds the focus.
 const Rule kPopupRules[] = {

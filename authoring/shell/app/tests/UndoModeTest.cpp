@@ -375,9 +375,9 @@ using Said = std::vector<std::string>;
 TEST_F(UndoModeTest, TheScreensListAndTheResourcesPaneHearUndoAndRedo) {
   ChooseMenuItem(*frame, kScreenMode);
   ASSERT_EQ(app->GetMode(), 2);
-  // The program's own list is there; a noting one takes its tab.
+  // The program's own list and resources tab are there; noting ones take their tabs.
   EXPECT_NE(frame->GetScreenListPane(), nullptr);
-  EXPECT_EQ(frame->GetResourceView(), nullptr);
+  EXPECT_NE(frame->GetResourceView(), nullptr) << "the resources tab";
   auto* list = new CNotingScreenList(frame->GetLeftPaneBar());
   auto* resources = new CNotingResources(frame->GetLeftPaneBar());
   frame->SetTabPage(duvodi::CMainFrame::kTabScreens, list);

@@ -1,0 +1,202 @@
+// The "Ressources" tab on the sample, as a designer meets it: resources
+// inserted from the Resources menu, the tab's own commands from its context
+// menu, library updates that fail leaving every file whole, undo, and the
+// resources kept by a save and reopen.
+#include <wx/menu.h>
+#include <wx/treectrl.h>
+
+#include <filesystem>
+#include <string>
+
+#include "authoring/propertybar/ResourceView.h"
+#include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "authoring/shell/document/Startup.h"
+#include "nuvcmn/KvxObject.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Zip.h"
+#include "platform/files/Files.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/testing/KeepPicture.h"
+
+using namespace pagetest;
+using duvodi::CResourceView;
+
+namespace {
+
+std::string Package(const std::string& path, const std::string& version) {
+  HZIP zip = CreateZipZ(path);
+  ZipAdd(zip, "package.xml",
+         "<KvxPackage Kind=\"control\" Name=\"Jauge\" Version=\"" + version +
+             "\" Single=\"1\" Numeric=\"1\"><Property Name=\"Couleur\" Default=\"0,0,0\" Type=\"2\"/></KvxPackage>");
+  EXPECT_EQ(CloseZipZ(zip), ZR_OK);
+  std::string bytes;
+  EXPECT_TRUE(platform::files::ReadFile(path, bytes));
+  return bytes;
+}
+
+class ResourcesPane : public QuestionPageTest {
+ protected:
+  void SetUp() override {
+    // The installed control library, read when the program starts.
+    library = folder.File("controls/");
+    platform::files::CreateFolders(library);
+    Package(library + "jauge.kvc", "1.0");
+    // The settings the program reads are the ones its start names.
+    duvodi::InitStartupCore();
+    duvodi::CIniFile().SetKvxLibraryPath(library);
+    QuestionPageTest::SetUp();
+  }
+  void TearDown() override {
+    duvodi::CIniFile().SetKvxLibraryPath("");
+    QuestionPageTest::TearDown();
+  }
+  CResourceView& Pane() { return *dynamic_cast<CResourceView*>(frame->GetResourcesPane()); }
+  wxTreeCtrl& Tree() { return *Pane().GetTree(); }
+  CQuestionnaire& Q() { return *app->GetEditedQuestionnaire(); }
+  void ChooseMenu(unsigned id) {
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(id), &menu);
+    ASSERT_NE(item, nullptr) << id;
+    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+    chosen.SetEventObject(menu);
+    frame->ProcessWindowEvent(chosen);
+    nuvtest::PumpRounds(5);
+  }
+  // The pane's context menu on `item` (a right click selects it): whether
+  // the command is enabled there, and, when it is, the command chosen.
+  bool ChooseInPopup(const wxTreeItemId& item, unsigned id) {
+    Tree().UnselectAll();
+    Tree().SelectItem(item);
+    Tree().SetFocusedItem(item);
+    wxMenu popup;
+    if (!ui::BuildPopupMenu(popup, platform::strings::CommandTable(), 211, 0)) return false;
+    wxMenuItem* entry = popup.FindItem(ui::WxId(id));
+    if (!entry || !Pane().IsCommandEnabled(id)) return false;
+    wxCommandEvent chosen(wxEVT_MENU, entry->GetId());
+    chosen.SetEventObject(&popup);
+    Pane().ProcessWindowEvent(chosen);
+    nuvtest::PumpRounds(5);
+    return true;
+  }
+  std::string library;
+};
+
+}  // namespace
+
+TEST_F(ResourcesPane, InsertCheckUpdateDeleteUndoAndKeepBySaving) {
+  // The left pane with its tabs belongs to screen mode.
+  ChooseMenu(32838);  // Affichage › Ecrans
+  ASSERT_TRUE(frame->IsPaneBarShown());
+  frame->SetActiveTab(duvodi::CMainFrame::kTabResources);
+  nuvtest::PumpRounds(10);
+  ASSERT_TRUE(Pane().IsShownOnScreen());
+  // The library: one control, filed under each question kind it suits.
+  const wxTreeItemId folder99 = Pane().FindFolder(CResourceView::kLibraryKind);
+  ASSERT_TRUE(folder99.IsOk());
+  EXPECT_EQ(Tree().GetChildrenCount(folder99, false), 2u) << "Numérique, Simple";
+  ASSERT_EQ(app->GetKvcControlCount(), 1);
+  const int resources = Q().GetResourceCount();
+  const int steps = Steps();
+
+  // A picture and an extension control from the Resources menu.
+  const std::string picture = folder.File("logo.png");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(picture, "png bytes"));
+  nuvtest::Prompter().AnswerFile({picture});
+  ChooseMenu(32812);
+  ASSERT_EQ(Q().GetResourceCount(), resources + 1);
+  EXPECT_EQ(Q().GetResource(resources).GetName(), "logo.png");
+  EXPECT_EQ(Q().GetResource(resources).GetMemory(), "png bytes");
+  EXPECT_TRUE(Pane().FindResourceItem(resources, CMediaResource::kPicture).IsOk());
+  const std::string older = folder.File("jauge.kvc");
+  Package(older, "0.9");
+  nuvtest::Prompter().AnswerFile({older});
+  ChooseMenu(33101);
+  ASSERT_EQ(Q().GetResourceCount(), resources + 2);
+  const int control = resources + 1;
+  EXPECT_EQ(Q().GetResource(control).GetName(), "Jauge");
+  EXPECT_EQ(Steps(), steps + 2);
+  const wxTreeItemId controlItem = Pane().FindResourceItem(control, CMediaResource::kKvc);
+  ASSERT_TRUE(controlItem.IsOk());
+  EXPECT_EQ(Tree().GetItemImage(controlItem), CResourceView::kImageOutdated) << "the library's is newer";
+  EXPECT_NE(Pane().ItemTip(controlItem).find("0.9"), std::string::npos);
+  KeepPicture(*frame, "duvodi-resources-pane");
+
+  // "Vérifier fichiers": the picture's file is gone; its item is selected.
+  ASSERT_TRUE(platform::files::RemoveFile(picture));
+  nuvtest::Prompter().AnswerMessage(IDOK, "Il manque 1 fichiers");
+  ASSERT_TRUE(ChooseInPopup(controlItem, 33099));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  wxArrayTreeItemIds selected;
+  ASSERT_EQ(Tree().GetSelections(selected), 1u);
+  EXPECT_EQ(selected[0], Pane().FindResourceItem(resources));
+
+  // The control updated from the library: one step, the library's version.
+  ASSERT_TRUE(ChooseInPopup(controlItem, 33066));
+  EXPECT_EQ(Q().GetResource(control).GetKvxObject()->m_version, "1.0");
+  EXPECT_EQ(Tree().GetItemImage(Pane().FindResourceItem(control)), CResourceView::kImageUpToDate);
+  EXPECT_EQ(Steps(), steps + 3);
+
+  // Deleting the picture, then undoing the deletion and the update.
+  EXPECT_FALSE(ChooseInPopup(folder99, 32813)) << "a folder is no resource";
+  ASSERT_TRUE(ChooseInPopup(Pane().FindResourceItem(resources), 32813));
+  EXPECT_TRUE(Q().GetResource(resources).IsDeleted());
+  EXPECT_FALSE(Pane().FindResourceItem(resources).IsOk());
+  Undo();
+  EXPECT_FALSE(Q().GetResource(resources).IsDeleted());
+  EXPECT_TRUE(Pane().FindResourceItem(resources).IsOk());
+  Undo();
+  EXPECT_EQ(Q().GetResource(control).GetKvxObject()->m_version, "0.9");
+
+  // Saved as .qex and reopened: both resources, the control at 0.9.
+  duvodi::CQuestionnaireDocument& document = app->GetDocument();
+  ASSERT_TRUE(document.ChangeFilePath(folder.File("resources.qex"), true));
+  ASSERT_TRUE(document.SaveQuestionnaire());
+  ASSERT_TRUE(app->OpenQuestionnaire(folder.File("resources.qex"), false));
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(Q().GetResourceCount(), resources + 2);
+  EXPECT_EQ(Q().GetResource(resources).GetName(), "logo.png");
+  EXPECT_EQ(Q().GetResource(control).GetKvxObject()->m_version, "0.9");
+  EXPECT_TRUE(Pane().FindResourceItem(resources, CMediaResource::kPicture).IsOk());
+  EXPECT_TRUE(Pane().FindResourceItem(control, CMediaResource::kKvc).IsOk());
+}
+
+// A missing library folder and a damaged package each give one message
+// and change nothing: the installed control and the questionnaire's
+// resources stay as they were.
+TEST_F(ResourcesPane, AMissingLibraryOrADamagedPackageSaysSoOnceAndKeepsEverything) {
+  const int resources = Q().GetResourceCount();
+  const int steps = Steps();
+  const std::string damaged = folder.File("casse.kvc");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(damaged, "not a package"));
+  nuvtest::Prompter().AnswerFile({damaged});
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  ChooseMenu(33101);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Q().GetResourceCount(), resources);
+  EXPECT_EQ(Steps(), steps);
+
+  const std::string newer = folder.File("jauge.kvc");
+  Package(newer, "2.0");
+  nuvtest::Prompter().AnswerFile({newer});
+  ChooseMenu(33101);
+  const int control = Q().GetResourceCount() - 1;
+  const wxTreeItemId item = Pane().FindResourceItem(control);
+  ASSERT_TRUE(item.IsOk());
+  EXPECT_EQ(Tree().GetItemImage(item), CResourceView::kImageNewer);
+  const std::string missing = folder.File("gone/");
+  duvodi::CIniFile().SetKvxLibraryPath(missing);
+  for (unsigned command : {33064u, 33066u}) {
+    SCOPED_TRACE(command);
+    // Updating the control from the library asks first: the questionnaire's is newer.
+    if (command == 33066) nuvtest::Prompter().AnswerMessage(IDYES, "plus r\xC3\xA9" "cente");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Ne peut pas cr\xC3\xA9" "er le fichier");
+    ASSERT_TRUE(ChooseInPopup(item, command));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_FALSE(platform::files::PathExists(missing));
+    EXPECT_EQ(Q().GetResource(control).GetKvxObject()->m_version, "2.0");
+  }
+  duvodi::CIniFile().SetKvxLibraryPath(library);
+  EXPECT_EQ(app->GetKvcControl(0).m_version, "1.0");
+  EXPECT_EQ(Steps(), steps + 1);
+}
