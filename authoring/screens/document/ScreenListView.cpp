@@ -304,6 +304,13 @@ void CScreenListView::CollectSelectedScreens(std::vector<int>& indexes, std::vec
   }
 }
 
+std::vector<int> CScreenListView::GetSelectedScreens() const {
+  std::vector<int> indexes;
+  std::vector<CEcran*> screens;
+  CollectSelectedScreens(indexes, screens);
+  return indexes;
+}
+
 wxTreeItemId CScreenListView::Caret() const {
   const wxTreeItemId caret = m_tree->GetFocusedItem();
   return caret.IsOk() && caret != m_tree->GetRootItem() ? caret : wxTreeItemId();

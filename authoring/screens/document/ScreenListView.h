@@ -88,6 +88,7 @@ class CScreenListView : public wxPanel, public CScreenListPane {
   // The selected screens in order, for the property bar; nothing when the
   // first selected item is a group.
   void CollectSelectedScreens(std::vector<int>& indexes, std::vector<CEcran*>& screens) const;
+  std::vector<int> GetSelectedScreens() const override;
   // New properties for the screens, one undo step.
   void ApplyScreenProperties(const std::vector<int>& indexes, const std::vector<const CEcran*>& screens);
 

@@ -4,6 +4,8 @@
 // and the calls find no pane.
 #pragma once
 
+#include <vector>
+
 namespace duvodi {
 
 class CScreenListPane {
@@ -20,6 +22,8 @@ class CScreenListPane {
   virtual void Refill() = 0;
   // The screen group the user chose; -1 for none.
   virtual int GetActiveGroup() const = 0;
+  // The screens selected in the list, in order; none when a group is.
+  virtual std::vector<int> GetSelectedScreens() const { return {}; }
 };
 
 class CResourcesPane {

@@ -634,8 +634,20 @@ void CMainFrame::OnTimer(int id) {
 void CMainFrame::OnRefreshPropertiesTimer() {
   // A frame on its way out may have outlived its document.
   if (wxTheApp && wxTheApp->IsScheduledForDestruction(this)) return;
-  // The screens list and the screen views refresh their own selections once
-  // they exist; until then every refresh clears the bar.
+  // Screens chosen in the screen list show their own rows; anything else
+  // shows the questionnaire's.
+  auto* bar = dynamic_cast<CSizingPropertyBar*>(m_propertyBar);
+  CScreenListPane* list = GetScreenListPane();
+  if (bar && list && GetActiveTab() == kTabScreens) {
+    const std::vector<int> screens = list->GetSelectedScreens();
+    if (!screens.empty()) {
+      m_propertySource = nullptr;
+      m_propertySelection.clear();
+      ++m_propertyRefreshes;
+      bar->ShowScreens(screens);
+      return;
+    }
+  }
   ShowProperties(nullptr, {});
   RefreshProperties();
 }

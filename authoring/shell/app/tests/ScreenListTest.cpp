@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/propertybar/SizingPropertyBar.h"
 #include "authoring/screens/document/ScreenListView.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/document/ScreenPage.h"
@@ -612,6 +613,20 @@ TEST_F(ScreenListTest, AGroupTakesTheScreensOfAnotherOne) {
 // "Propriétés" on three screens: what differs shows nothing until set; a new
 // background colour and the ticked "Voir les éléments désactivés" go to all
 // three as one step, which Ctrl+Z gives back byte for byte.
+// The property pane follows the list: chosen screens show their rows, a
+// chosen group the questionnaire's.
+TEST_F(ScreenListTest, ScreensChosenInTheListShowTheirRowsInThePropertyPane) {
+  using duvodi::CViewPropertyManager;
+  auto* bar = dynamic_cast<duvodi::CSizingPropertyBar*>(frame->GetPropertyBar());
+  ASSERT_NE(bar, nullptr);
+  frame->SetActiveTab(duvodi::CMainFrame::kTabScreens);
+  Click(list->Tree(), Screens().at(0));
+  Click(list->Tree(), Screens().at(1), true);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return bar->GetKind() == CViewPropertyManager::kScreens; }));
+  Click(list->Tree(), Group());
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return bar->GetKind() == CViewPropertyManager::kQuestionnaire; }));
+}
+
 TEST_F(ScreenListTest, PropertiesOfThreeScreensAreOneUndoStep) {
   CQuestionnaire& q = Edited();
   const std::vector<wxTreeItemId> items = Screens();
