@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "authoring/shell/tree/UtilArbre.h"
@@ -18,6 +19,7 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "tools/app/OpenDatabaseSurveyDlgs.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/MergeSurveyLevel.h"
@@ -42,8 +44,7 @@ void AddSourceControls(std::vector<CDialogControl>& c, int cx, bool level) {
   c.push_back({IDC_STATIC, CtrlKind::Static, "Fichier nuvra:", 7, 9, kLabel, 10, 0});
   c.push_back({kImportSourcePath, CtrlKind::Edit, "", kX, 7, edit, 12, 0});
   c.push_back({kImportBrowse, CtrlKind::Button, "...", kX + edit + 4, 7, 20, 12, 0});
-  // The field-survey picker belongs to the field-work windows.
-  c.push_back({kImportFieldSurvey, CtrlKind::Button, "Terrain", kX + edit + 27, 7, 35, 12, ui::kCtrlDisabled});
+  c.push_back({kImportFieldSurvey, CtrlKind::Button, "Terrain", kX + edit + 27, 7, 35, 12, 0});
   c.push_back({IDC_STATIC, CtrlKind::Static, "Interviews:", 7, 26, kLabel, 10, 0});
   c.push_back({kImportSourceKind, CtrlKind::DropList, "", kX, 24, cx - kX - 7, 80, 0});
   c.push_back({kImportConnectionLabel, CtrlKind::Static, level ? "Connexion à la base des enquêtes:" : "", 7, 43, kLabel,
@@ -135,6 +136,21 @@ bool BrowseSource(ui::CDialog& d, SImportSource& s) {
   return s.ReadQuestionnaire();
 }
 
+// "Terrain": a survey of the field database gives the file, the storage,
+// the connection and the id; its questionnaire is read.
+bool PickFieldSurvey(ui::CDialog& d, SImportSource& s, bool webTable) {
+  d.UpdateData(true);
+  CSelectFieldTaskDlg picker(d.GetSafeHwnd());
+  if (picker.DoModal() != IDOK) return false;
+  s.path = picker.m_qesPath;
+  s.kind = picker.m_storage;
+  s.connection = picker.m_surveyConnection;
+  s.idOrTable = std::to_string(picker.m_surveyId);
+  d.UpdateData(false);
+  EnableForKind(d, s.kind, webTable);
+  return s.ReadQuestionnaire();
+}
+
 int IndexOfSelection(const wxBitmapComboBox* combo) {
   if (!combo || combo->GetSelection() == wxNOT_FOUND) return -1;
   return static_cast<int>(
@@ -204,6 +220,7 @@ CImportInterviewsDlg::CImportInterviewsDlg(CToolsData& target, wxWindow* parent)
     : CDialog(InterviewsTemplate(), parent), m_target(target) {
   m_source.connection = CIniFile().GetDBConnectionString();
   MapCommand(kImportBrowse, [this] { BrowseSource(*this, m_source); });
+  MapCommand(kImportFieldSurvey, [this] { PickFieldSurvey(*this, m_source, true); });
   MapCommand(kImportSourceKind, [this] { OnKindChanged(); });
   m_selection.Attach(*this);
 }
@@ -307,6 +324,9 @@ CImportLevelDlg::CImportLevelDlg(CToolsData& target, int mode, wxWindow* parent)
   m_source.connection = CIniFile().GetDBConnectionString();
   MapCommand(kImportBrowse, [this] {
     if (BrowseSource(*this, m_source)) FillSourceKeys();
+  });
+  MapCommand(kImportFieldSurvey, [this] {
+    if (PickFieldSurvey(*this, m_source, false)) FillSourceKeys();
   });
   MapCommand(kImportSourceKind, [this] {
     int kind = 0;

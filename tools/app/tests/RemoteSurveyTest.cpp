@@ -35,6 +35,7 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
+#include "tools/app/ImportInterviewsDlg.h"
 #include "tools/app/OpenDatabaseSurveyDlgs.h"
 #include "tools/app/OpenLiveSurveyDlg.h"
 #include "tools/app/ToolsDocument.h"
@@ -516,6 +517,56 @@ TEST_F(RemoteSurveyTest, AFieldSurveyOpensOnItsSurveyDatabase) {
   EXPECT_EQ(data.GetSurveyId(), 12);
   EXPECT_EQ(data.GetConnection(), "DSN=Surveys");
   EXPECT_EQ(CIniFile().GetDBConnectionString(), "DSN=Surveys");
+}
+
+// Fusion > "Interviews...": "Terrain" takes the source from a survey of the
+// field database, its file, storage, connection and id.
+TEST_F(RemoteSurveyTest, TheInterviewImportTakesItsSourceFromTheFieldDatabase) {
+  ODBC_READY_OR_SKIP();
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string source = m_dir.File("source.qes"), target = m_dir.File("target.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(source) && sample->SaveToQesFormat(target));
+  const std::string field = odbctest::DriverText(odbctest::NewFile("field2.db"));
+  {
+    platform::odbc::Connection db;
+    platform::odbc::Error e;
+    ASSERT_TRUE(db.Open(field, false, e)) << e.Text();
+    ASSERT_TRUE(
+        db.Run("CREATE TABLE Surveys (SurveyID INTEGER, SurveyTitle TEXT, SurveyPath TEXT, "
+               "IsUsingSQLServer INTEGER, SurveyType INTEGER, Deleted INTEGER)",
+               {}, e));
+    ASSERT_TRUE(db.Run("INSERT INTO Surveys VALUES (7, 'Apples', ?, 0, 0, 0)", {platform::jet::Value(source)}, e))
+        << e.Text();
+  }
+  CIniFile ini;
+  ini.SetFieldDBConnectionString(field);
+  ASSERT_TRUE(m_app.InitInstance({target}));
+  wxYield();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& w) {
+        CDialogUser u(w);
+        ASSERT_TRUE(u.Ready());
+        EXPECT_TRUE(u.Dialog().GetDlgItemText(kImportSourcePath).empty());
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              CDialogUser picker(inner);
+              ASSERT_TRUE(picker.Ready());
+              auto& dlg = static_cast<CSelectFieldTaskDlg&>(picker.Dialog());
+              Choose(*dlg.Item<wxChoice>(CSelectFieldTaskDlg::IDC_SURVEYS), "Apples");
+              picker.Click(IDOK);
+            },
+            CSelectFieldTaskDlg::IDD);
+        EXPECT_TRUE(u.Click(kImportFieldSurvey));
+        EXPECT_EQ(u.Dialog().GetDlgItemText(kImportSourcePath), source);
+        EXPECT_EQ(u.Dialog().Item<wxChoice>(kImportSourceKind)->GetSelection(), 0);
+        EXPECT_EQ(u.Dialog().GetDlgItemText(kImportSurveyId), "7");
+        u.Click(IDCANCEL);
+      },
+      CImportInterviewsDlg::IDD);
+  FromMenu(CMainFrame::kImportInterviews);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 }  // namespace
