@@ -813,6 +813,7 @@ SOuvServices CAnalyseApp::OpenEndedServices() {
   services.addQuestion = [this](std::unique_ptr<CQuestionAna> q) {
     AddCalculatedQuestion(std::move(q));
   };
+  services.sendToPortfolio = [this](const CTableau& table) { SendToPortfolio(table); };
   // The members of a sub-population as the table engine's loader gives them.
   services.subPopulation = [this](std::int32_t code, std::vector<double>& values) {
     CLecteurDonnees loader(*this);

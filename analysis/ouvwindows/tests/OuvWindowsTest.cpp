@@ -44,6 +44,8 @@
 #include "analysis/ouvwindows/OuvStudy.h"
 #include "analysis/ouvwindows/ResultViews.h"
 #include "analysis/ouvwindows/SegmentView.h"
+#include "analysis/portfolio/DossierDoc.h"
+#include "analysis/portfolio/ElementDossier.h"
 #include "analysis/ouvwindows/tests/OuvSurvey.h"
 #include "analysis/mvwindows/tests/MvDialogDrivers.h"
 #include "analysis/shell/InputDlg.h"
@@ -417,10 +419,24 @@ TEST_F(OuvWindows, WordExportsShowBracesAndBackslashesLiterally) {
   nuvtest::PumpRounds();
   auto* concordance = LastView<COuvConcordanceView>(15);
   ASSERT_TRUE(concordance);
-  // Nothing takes tables to the portfolio yet: the three windows keep the command off.
-  EXPECT_FALSE(platform::ui::QueryUpdate(*dictionary, COuvDictionnaireView::kSendToPortfolio).m_enabled);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*segments, COuvSegmentView::kSendToPortfolio).m_enabled);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*concordance, COuvConcordanceView::kSendToPortfolio).m_enabled);
+  // The three windows send their table to the portfolio.
+  EXPECT_TRUE(platform::ui::QueryUpdate(*dictionary, COuvDictionnaireView::kSendToPortfolio).m_enabled);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*segments, COuvSegmentView::kSendToPortfolio).m_enabled);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*concordance, COuvConcordanceView::kSendToPortfolio).m_enabled);
+  platform::ui::SendCommand(*dictionary, COuvDictionnaireView::kSendToPortfolio);
+  platform::ui::SendCommand(*segments, COuvSegmentView::kSendToPortfolio);
+  {
+    const std::vector<CDossierDoc*> portfolios = m_app->Portfolios();
+    ASSERT_EQ(portfolios.size(), 1u);
+    CDossierDoc& portfolio = *portfolios.front();
+    ASSERT_EQ(portfolio.GetElementCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(portfolio.GetElement(i)->GetTable()) << i;
+      EXPECT_GT(portfolio.GetElement(i)->GetTable()->m_rows, 0) << i;
+    }
+    portfolio.Modify(false);
+    EXPECT_TRUE(m_app->ClosePortfolio(portfolio));
+  }
   ASSERT_TRUE(concordance);
   const std::vector<std::string> paths{m_dir.File("dictionary.rtf"), m_dir.File("concordance.rtf"),
                                        m_dir.File("segments.rtf"), m_dir.File("listing.rtf")};
