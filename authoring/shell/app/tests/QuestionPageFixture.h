@@ -27,7 +27,6 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/testrun/htmledit/HtmlEditCtrl.h"
 #include "authoring/shell/app/tests/AppScope.h"
-#include "authoring/shell/app/tests/KeepPicture.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
 #include "authoring/shell/document/ScreenAction.h"
@@ -252,7 +251,20 @@ class QuestionPageTest : public ::testing::Test {
   duvodi::CMainFrame* frame = nullptr;
 };
 
-using ::KeepPicture;
+// NUV_SCREENSHOT_DIR=<folder> keeps a picture of the window.
+inline void KeepPicture(wxWindow& window, const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  nuvtest::PumpRounds(20);
+  const wxRect rect(window.GetScreenPosition(), window.GetSize());
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
 
 // The sample with a loop of three brands over one question, then a date
 // question, at the end.

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/aui/auibook.h>
+#include <wx/bitmap.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -12,6 +15,8 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
@@ -28,7 +33,6 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
-#include "authoring/shell/app/tests/KeepPicture.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/MainFrame.h"
@@ -1216,6 +1220,20 @@ TEST_F(ScreenListTest, AQuestionBecomesAFastFinderABlockASliderOrAStopwatch) {
   EXPECT_EQ(Steps(), steps);
 }
 
+// NUV_SCREENSHOT_DIR=<folder> keeps the designer's drawing of its screen.
+void KeepDrawing(duvodi::CScreenView& view, const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  // The window may not be laid out yet: a page-sized picture.
+  const wxSize area(640, 480);
+  wxBitmap picture(area.x, area.y, 24);
+  {
+    wxMemoryDC dc(picture);
+    view.DrawScreen(dc, area);
+  }
+  picture.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
 // The designer's popup offers the "Styles" entry, enabled, and chooses it.
 void ChooseStyle(duvodi::CScreenView& view, unsigned id) {
   wxMenu popup;
@@ -1383,7 +1401,7 @@ TEST_F(ScreenListTest, QuestionTablesAndRankEntriesAreOneStepWithTheScreen) {
         EXPECT_EQ(e.m_border, 2);
       }
     }
-    if (c.picture) KeepPicture(*app->GetScreenView(c.screen, false)->GetFrame(), c.picture);
+    if (c.picture) KeepDrawing(*view, c.picture);
     const std::string after = LiveBytes(screen);
     Accelerator(*frame, "Ctrl+Z");
     EXPECT_TRUE(LiveBytes(screen) == before);
@@ -1474,7 +1492,7 @@ TEST_F(ScreenListTest, RankingStylesAndThemedSlidersMarkTheQuestionsElements) {
         EXPECT_EQ(drop.m_htmlCell, "id=\"nuvra-drop-??RESPONSENO??\"");
         EXPECT_DOUBLE_EQ(drop.m_rect.m_x, drag.m_rect.m_x + block.m_rect.m_width * 0.5);
         EXPECT_DOUBLE_EQ(block.m_rect.m_y, drag.m_rect.m_y + zone + 150);
-        KeepPicture(*app->GetScreenView(c.screen, false)->GetFrame(), "duvodi-styles-ranking-dragdrop");
+        KeepDrawing(*view, "duvodi-styles-ranking-dragdrop");
       }
     }
     const std::string after = LiveBytes(screen);
