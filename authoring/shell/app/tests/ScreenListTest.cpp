@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -1004,8 +1005,9 @@ TEST_F(ScreenListTest, TheStylesRefuseWhatDoesNotFit) {
 TEST_F(ScreenListTest, SeededConversionsUndoAndRedoByteForByte) {
   CQuestionnaire& q = Edited();
   std::mt19937 random(79);
-  const unsigned commands[] = {duvodi::CScreenView::kComboStyle, duvodi::CScreenView::kListStyle,
-                               duvodi::CScreenView::kClassicResponses};
+  using V = duvodi::CScreenView;
+  const unsigned commands[] = {V::kComboStyle,     V::kListStyle,        V::kClassicResponses, V::kTableVertical,
+                               V::kTableHorizontal, V::kResponseBlock, V::kFastFinder};
   int converted = 0;
   for (const wxTreeItemId& item : Screens()) {
     const int screen = list->IndexOf(item);
@@ -1027,7 +1029,7 @@ TEST_F(ScreenListTest, SeededConversionsUndoAndRedoByteForByte) {
       view->SetSelection(all);
       const std::string before = LiveBytes(q.GetEcran(screen));
       const int steps = Steps();
-      ASSERT_TRUE(ui::SendCommand(*view, commands[random() % 3]));
+      ASSERT_TRUE(ui::SendCommand(*view, commands[random() % std::size(commands)]));
       if (Steps() == steps) continue;  // nothing to convert
       const std::string after = LiveBytes(q.GetEcran(screen));
       Accelerator(*frame, "Ctrl+Z");
