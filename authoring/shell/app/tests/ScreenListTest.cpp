@@ -1505,3 +1505,42 @@ TEST_F(ScreenListTest, RankingStylesAndThemedSlidersMarkTheQuestionsElements) {
     Accelerator(*frame, "Ctrl+Z");
   }
 }
+
+// The laid-out screens run: "Tester écran" shows the rank entries and the
+// table's responses as live controls.
+TEST_F(ScreenListTest, LaidOutScreensRunInATestInterview) {
+  using V = duvodi::CScreenView;
+  CQuestionnaire& q = Edited();
+  const int closed = ScreenOfOne([](const CQuestion& c) { return c.EstAModalite() && !c.m_multiple; });
+  const int multiple = ScreenOfOne([](const CQuestion& c) { return c.EstAModalite() && c.m_multiple; });
+  ASSERT_GE(closed, 0);
+  ASSERT_GE(multiple, 0);
+  const struct {
+    unsigned command;
+    int screen;
+    std::int16_t shown;
+  } cases[] = {{V::kRankingEntries, multiple, kElemRank}, {V::kTableVertical, closed, kElemSingle}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command);
+    duvodi::CScreenView* view = OpenSelectingAll(c.screen);
+    ASSERT_NE(view, nullptr);
+    ChooseStyle(*view, c.command);
+    std::vector<std::int32_t> questions;
+    long live = 0;
+    auto stop = [&](ui::CModalWindow& window) {
+      auto& run = static_cast<duvodi::CScreenWnd&>(window);
+      questions = run.GetScreen().GetUsedQuestionIDs();
+      for (const auto& [index, control] : run.Controls()) live += control.m_kind == c.shown && control.m_window;
+      run.DoAction(2);
+    };
+    Click(list->Tree(), list->FindScreenItem(c.screen));
+    list->Tree().SetFocusedItem(list->FindScreenItem(c.screen));
+    nuvtest::Prompter().AnswerDialog(stop, duvodi::CScreenWnd::kTemplate);
+    Choose(*list, CScreenListView::kTest);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(questions, q.GetEcran(c.screen).GetUsedQuestionIDs());
+    const std::vector<std::int16_t> kinds = LiveKinds(c.screen);
+    EXPECT_EQ(live, std::count(kinds.begin(), kinds.end(), c.shown));
+    EXPECT_GT(live, 0);
+  }
+}
