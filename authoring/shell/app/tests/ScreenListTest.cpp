@@ -1507,7 +1507,7 @@ TEST_F(ScreenListTest, RankingStylesAndThemedSlidersMarkTheQuestionsElements) {
 }
 
 // The laid-out screens run: "Tester écran" shows the rank entries and the
-// table's responses as live controls.
+// table's responses as live controls; they are saved as they are.
 TEST_F(ScreenListTest, LaidOutScreensRunInATestInterview) {
   using V = duvodi::CScreenView;
   CQuestionnaire& q = Edited();
@@ -1543,4 +1543,15 @@ TEST_F(ScreenListTest, LaidOutScreensRunInATestInterview) {
     EXPECT_EQ(live, std::count(kinds.begin(), kinds.end(), c.shown));
     EXPECT_GT(live, 0);
   }
+  // Saved and opened again: the laid-out screens are as left.
+  const std::string tables = LiveBytes(q.GetEcran(closed)), ranks = LiveBytes(q.GetEcran(multiple));
+  const std::int16_t mode = q.GetEcran(closed).m_subFormMode;
+  const std::string saved = folder.File("laid-out.qex");
+  ASSERT_TRUE(app->GetDocument().ChangeFilePath(saved, true));
+  ASSERT_TRUE(app->GetDocument().SaveQuestionnaire());
+  ASSERT_TRUE(app->OpenQuestionnaire(saved, true));
+  EXPECT_TRUE(LiveBytes(Edited().GetEcran(closed)) == tables);
+  EXPECT_TRUE(LiveBytes(Edited().GetEcran(multiple)) == ranks);
+  EXPECT_EQ(Edited().GetEcran(closed).m_subFormMode, mode);
+  EXPECT_EQ(mode, 1);
 }
