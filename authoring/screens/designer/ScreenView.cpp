@@ -1912,7 +1912,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     } else {
       header->m_rect.m_y += 300;
       header->SetHTMLBefore("");
-      header->SetHTMLCell(std::string(kCellId).substr(1));
+      header->SetHTMLCell(kCellId);
     }
     step.Add(std::move(header));
     step.Save(index);

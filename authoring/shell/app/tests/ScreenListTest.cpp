@@ -1555,3 +1555,30 @@ TEST_F(ScreenListTest, LaidOutScreensRunInATestInterview) {
   EXPECT_EQ(Edited().GetEcran(closed).m_subFormMode, mode);
   EXPECT_EQ(mode, 1);
 }
+
+// Inside a loop, a table's row label shows the loop's variable, whatever
+// the question's label says.
+TEST_F(ScreenListTest, ATableRowInsideALoopShowsTheLoopsVariable) {
+  CQuestionnaire& q = Edited();
+  CListe loops;
+  const int screen = ScreenOfOne([&](const CQuestion& c) {
+    int index = -1;
+    loops.clear();
+    return c.EstAModalite() && q.FindQuestionById(c.GetCodeQuestion(), index) && q.IsQuestionInLoop(index, loops);
+  });
+  ASSERT_GE(screen, 0);
+  const std::string variable = "??" + q.GetQuestion(loops.GetAt(0)).GetShortcut() + "??";
+  duvodi::CScreenView* view = OpenSelectingAll(screen);
+  ASSERT_NE(view, nullptr);
+  const int count = q.GetEcran(screen).GetNbreElement();
+  ChooseStyle(*view, duvodi::CScreenView::kTableVertical);
+  int rows = 0;
+  for (int i = count; i < q.GetEcran(screen).GetNbreElement(); ++i) {
+    const CElement& e = *q.GetEcran(screen).GetAdrElement(i);
+    if (e.m_htmlLine.find("nuvra-grid-row") == std::string::npos) continue;
+    EXPECT_EQ(e.GetLibelle(), variable);
+    EXPECT_FALSE(e.m_captionFromQuestionnaire);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 1);
+}
