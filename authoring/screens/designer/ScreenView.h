@@ -120,7 +120,21 @@ class CScreenView : public wxScrolledCanvas {
     kResponseBlock = 33015,
     kSlider = 32919,
     kStopWatch = 32923,
+    kTableVertical = 32800,
+    kTableHorizontal = 32836,
+    kRankingEntries = 32832,
+    kRankingDragDrop = 33042,
+    kRankingNumbers = 33043,
+    kRankingButtons = 33044,
+    kRankingList = 33045,
+    kSliderBlueCurve = 33046,
+    kSliderLuna = 33047,
+    kSliderWinXP = 33048,
+    kSliderBlueCurveToo = 33049,
   };
+  // The first screen variable of a caption ("??" name "??"), or the caption
+  // itself when it holds none.
+  static std::string GetFirstPlaceholder(const std::string& caption);
   // Whether an element of `kind` (and response) gives way to the layout `target`.
   static bool IsConvertibleElement(std::int16_t target, std::int16_t kind, std::int32_t response);
   // The automatic colours: the window's text on the window's background.
@@ -201,6 +215,24 @@ class CScreenView : public wxScrolledCanvas {
   // Fast finder, response block, slider and stopwatch: the question's
   // elements replaced by one element built here, one undo step.
   void ReplaceByOne(unsigned command);
+  // The selected question as a row (vertical) or a column (horizontal) of a
+  // question table; the screen becomes a sub-form. One undo step that also
+  // holds the screen's properties.
+  void LayOutQuestionTable(bool vertical);
+  // A question without responses as one row of a vertical question table.
+  void LayOutEntryQuestionRow(int questionIndex);
+  // Each response of a multiple question followed by its rank entry.
+  void AddRankingEntries();
+  // The ranking styles of a ranked question: a styled response block, or
+  // classic responses with their rank outputs.
+  void ApplyRankingStyle(unsigned command);
+  // The selected question as a slider marked with a theme's classes.
+  void ApplySliderTheme(const char* theme);
+  // Records `saved` as one step with the screen's properties as they were.
+  void RecordWithScreen(std::unique_ptr<CEcran> before, ObArray<CObjet> saved, CDWordArray positions);
+  // The row caption of a question table: the loop's variable inside a loop,
+  // else the caption's first screen variable.
+  std::string RowCaption(int questionIndex, const std::string& caption) const;
   void OnRightDown(wxMouseEvent& event);
   void ApplyColour(bool text);
   void ToggleFontFlag(unsigned command);

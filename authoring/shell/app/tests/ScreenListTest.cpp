@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/aui/auibook.h>
+#include <wx/bitmap.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -12,7 +15,10 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -37,6 +43,7 @@
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
@@ -1013,8 +1020,9 @@ TEST_F(ScreenListTest, TheStylesRefuseWhatDoesNotFit) {
 TEST_F(ScreenListTest, SeededConversionsUndoAndRedoByteForByte) {
   CQuestionnaire& q = Edited();
   std::mt19937 random(79);
-  const unsigned commands[] = {duvodi::CScreenView::kComboStyle, duvodi::CScreenView::kListStyle,
-                               duvodi::CScreenView::kClassicResponses};
+  using V = duvodi::CScreenView;
+  const unsigned commands[] = {V::kComboStyle,     V::kListStyle,        V::kClassicResponses, V::kTableVertical,
+                               V::kTableHorizontal, V::kResponseBlock, V::kFastFinder};
   int converted = 0;
   for (const wxTreeItemId& item : Screens()) {
     const int screen = list->IndexOf(item);
@@ -1036,7 +1044,7 @@ TEST_F(ScreenListTest, SeededConversionsUndoAndRedoByteForByte) {
       view->SetSelection(all);
       const std::string before = LiveBytes(q.GetEcran(screen));
       const int steps = Steps();
-      ASSERT_TRUE(ui::SendCommand(*view, commands[random() % 3]));
+      ASSERT_TRUE(ui::SendCommand(*view, commands[random() % std::size(commands)]));
       if (Steps() == steps) continue;  // nothing to convert
       const std::string after = LiveBytes(q.GetEcran(screen));
       Accelerator(*frame, "Ctrl+Z");
@@ -1227,4 +1235,365 @@ TEST_F(ScreenListTest, AQuestionBecomesAFastFinderABlockASliderOrAStopwatch) {
   ASSERT_TRUE(ui::SendCommand(*view, V::kSlider));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Steps(), steps);
+}
+
+// NUV_SCREENSHOT_DIR=<folder> keeps the designer's drawing of its screen.
+void KeepDrawing(duvodi::CScreenView& view, const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  // The window may not be laid out yet: a page-sized picture.
+  const wxSize area(640, 480);
+  wxBitmap picture(area.x, area.y, 24);
+  {
+    wxMemoryDC dc(picture);
+    view.DrawScreen(dc, area);
+  }
+  picture.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
+// The designer's popup offers the "Styles" entry, enabled, and chooses it.
+void ChooseStyle(duvodi::CScreenView& view, unsigned id) {
+  wxMenu popup;
+  view.BuildContextMenu(popup);
+  ASSERT_NE(popup.FindItem(ui::WxId(id)), nullptr) << id;
+  ASSERT_TRUE(ui::QueryUpdate(view, id).m_enabled) << id;
+  ASSERT_TRUE(ui::SendCommand(view, id)) << id;
+}
+
+TEST(ScreenViewPlaceholder, TheFirstScreenVariableOfACaption) {
+  const struct {
+    const char* caption;
+    const char* variable;
+  } cases[] = {
+      {"Rate ??Brand?? please", "??Brand??"},
+      {"??Q1?? and ??Q2??", "??Q1??"},
+      {"No variable here", "No variable here"},
+      {"Only ??one pair", "Only ??one pair"},
+      {"??A???", "??A???"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(duvodi::CScreenView::GetFirstPlaceholder(c.caption), c.variable) << c.caption;
+}
+
+// "Tableau de questions vertical / horizontal" and "Ranking" from the popup:
+// the question laid out as the Parts place it, the screen a sub-form; one
+// Ctrl+Z gives back the screen's bytes and its sub-form mode, Ctrl+Y the table.
+TEST_F(ScreenListTest, QuestionTablesAndRankEntriesAreOneStepWithTheScreen) {
+  using V = duvodi::CScreenView;
+  CQuestionnaire& q = Edited();
+  const int closed = ScreenOfOne([](const CQuestion& c) { return c.EstAModalite() && !c.m_multiple; });
+  const int multiple = ScreenOfOne([](const CQuestion& c) { return c.EstAModalite() && c.m_multiple; });
+  const int numeric = ScreenOfOne([](const CQuestion& c) { return c.EstNumeriqueLibre(); });
+  ASSERT_GE(closed, 0);
+  ASSERT_GE(multiple, 0);
+  ASSERT_GE(numeric, 0);
+  // One exclusive response stays a response beside the rank entries.
+  CQuestion* ranked = nullptr;
+  ASSERT_TRUE(q.FindQuestionById(q.GetEcran(multiple).GetUsedQuestionIDs()[0], ranked));
+  ASSERT_GT(ranked->GetNbreModalite(), 1);
+  ranked->GetAdrModalite(ranked->GetNbreModalite() - 1)->SetExclusive(true);
+  const struct {
+    unsigned command;
+    int screen;
+    const char* refusal;
+    const char* picture;
+  } cases[] = {
+      {V::kTableVertical, closed, nullptr, "duvodi-styles-vertical-table"},
+      {V::kTableHorizontal, closed, nullptr, "duvodi-styles-horizontal-table"},
+      {V::kTableVertical, numeric, nullptr, "duvodi-styles-entry-row"},
+      {V::kTableHorizontal, numeric, "La question doit-\xC3\xAAtre \xC3\xA0 modalit\xC3\xA9s", nullptr},
+      {V::kRankingEntries, multiple, nullptr, "duvodi-styles-rank-entries"},
+      {V::kRankingEntries, closed, "La question doit \xC3\xAAtre multiple", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " on screen " << c.screen);
+    CEcran& screen = *q.GetAdrEcran(c.screen);
+    duvodi::CScreenView* view = OpenSelectingAll(c.screen);
+    ASSERT_NE(view, nullptr);
+    const std::vector<int> selected = view->GetSelection();
+    // The oracle's inputs, read before the command.
+    double labelsBottom = 150, responsesRight = 150;
+    std::vector<int> responses, entries;
+    int label = -1;
+    for (int index : selected) {
+      const CElement& e = *screen.GetAdrElement(index);
+      if (e.GetType() == kElemLabel) {
+        if (label < 0) label = index;
+        labelsBottom = std::max(labelsBottom, e.m_rect.GetBottom());
+      } else {
+        entries.push_back(index);
+        if (e.GetType() == kElemSingle || e.GetType() == kElemMultiple) {
+          responses.push_back(index);
+          responsesRight = std::max(responsesRight, e.m_rect.GetRight());
+        }
+      }
+    }
+    const std::vector<CElement> old = [&] {
+      std::vector<CElement> copies;
+      for (int i = 0; i < screen.GetNbreElement(); ++i) copies.push_back(*screen.GetAdrElement(i));
+      return copies;
+    }();
+    const int count = screen.GetNbreElement();
+    const std::int16_t mode = screen.m_subFormMode;
+    const std::string before = LiveBytes(screen);
+    const int steps = Steps();
+    if (c.refusal) {
+      nuvtest::Prompter().AnswerMessage(IDOK, c.refusal);
+      ChooseStyle(*view, c.command);
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      EXPECT_TRUE(LiveBytes(screen) == before);
+      EXPECT_EQ(Steps(), steps);
+      continue;
+    }
+    ChooseStyle(*view, c.command);
+    EXPECT_EQ(Steps(), steps + 1);
+    const double base = labelsBottom + 75;
+    if (c.command == V::kTableVertical && c.screen == closed) {
+      EXPECT_EQ(screen.m_subFormMode, 1);
+      const double w = 6900.0 / static_cast<double>(responses.size());
+      for (std::size_t i = 0; i < responses.size(); ++i) {
+        const CElement& r = *screen.GetAdrElement(responses[i]);
+        EXPECT_DOUBLE_EQ(r.m_rect.m_x, 2100 + static_cast<double>(i) * w + (w - 600) * 0.5) << i;
+        EXPECT_DOUBLE_EQ(r.m_rect.m_y, base + 500) << i;
+        EXPECT_EQ(r.GetLibelle(), "");
+        EXPECT_EQ(r.m_subFormPosition, 1);
+        // Its column header: the response's caption over the column.
+        const CElement& header = *screen.GetAdrElement(count + static_cast<int>(i));
+        EXPECT_EQ(header.GetType(), kElemLabel);
+        EXPECT_EQ(header.GetLibelle(), old[static_cast<std::size_t>(responses[i])].GetLibelle());
+        EXPECT_DOUBLE_EQ(header.m_rect.m_x, 2100 + (static_cast<double>(i) + 0.1) * w);
+        EXPECT_DOUBLE_EQ(header.m_rect.m_y, base);
+        EXPECT_EQ(header.m_subFormPosition, 0);
+      }
+      // The row label, then the header label.
+      ASSERT_EQ(screen.GetNbreElement(), count + static_cast<int>(responses.size()) + (label >= 0 ? 2 : 1));
+      const CElement& header = *screen.GetAdrElement(screen.GetNbreElement() - 1);
+      EXPECT_DOUBLE_EQ(header.m_rect.m_y, base);
+      EXPECT_EQ(header.m_htmlLine, " class=\"nuvra-grid-header\"");
+      if (label >= 0) EXPECT_EQ(screen.GetAdrElement(label)->m_subFormPosition, 0);
+    } else if (c.command == V::kTableHorizontal) {
+      EXPECT_EQ(screen.m_subFormMode, 2);
+      for (int index : responses) {
+        EXPECT_DOUBLE_EQ(screen.GetAdrElement(index)->m_rect.m_x, responsesRight + 75);
+        EXPECT_DOUBLE_EQ(screen.GetAdrElement(index)->m_rect.m_width, 1080);
+        EXPECT_DOUBLE_EQ(screen.GetAdrElement(index)->m_rect.m_y, old[static_cast<std::size_t>(index)].m_rect.m_y + 300);
+      }
+    } else if (c.command == V::kTableVertical) {
+      // A question without responses: its entries side by side on the body row.
+      EXPECT_EQ(screen.m_subFormMode, 1);
+      double x = 2100;
+      for (int index : entries) {
+        const CElement& e = *screen.GetAdrElement(index);
+        EXPECT_DOUBLE_EQ(e.m_rect.m_x, x);
+        EXPECT_DOUBLE_EQ(e.m_rect.m_y, base + 500);
+        EXPECT_EQ(e.m_subFormPosition, 1);
+        x += std::trunc(e.m_rect.m_width) + 30;
+      }
+      const CElement& header = *screen.GetAdrElement(screen.GetNbreElement() - 1);
+      EXPECT_EQ(header.GetType(), kElemLabel);
+      EXPECT_DOUBLE_EQ(header.m_rect.m_y, base);
+      EXPECT_EQ(header.m_subFormPosition, 0);
+    } else {
+      // Rank entries: a label and its entry for each response; the exclusive
+      // ones, and those that are no response of the question, stay responses.
+      long kept = 0;
+      for (int index : responses) {
+        const CModalite* response = nullptr;
+        const std::int32_t code = old[static_cast<std::size_t>(index)].GetCodeModalite();
+        if (code == -1 || !ranked->FindModaliteById(code, response) || response->IsExclusive()) ++kept;
+      }
+      ASSERT_GT(kept, 0);
+      const std::vector<std::int16_t> kinds = LiveKinds(c.screen);
+      EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kElemMultiple), 0);
+      EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kElemNoAnswerButton), kept);
+      EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kElemRank), static_cast<long>(responses.size()) - kept);
+      for (int i = count; i < screen.GetNbreElement(); ++i) {
+        const CElement& e = *screen.GetAdrElement(i);
+        if (e.GetType() != kElemRank) continue;
+        const CElement& caption = *screen.GetAdrElement(i - 1);
+        EXPECT_EQ(caption.GetType(), kElemLabel);
+        EXPECT_EQ(e.GetCodeModalite(), caption.GetCodeModalite());
+        EXPECT_DOUBLE_EQ(e.m_rect.m_x, caption.m_rect.GetRight() + 150);
+        EXPECT_DOUBLE_EQ(e.m_rect.m_width, 600);
+        EXPECT_EQ(e.m_border, 2);
+      }
+    }
+    if (c.picture) KeepDrawing(*view, c.picture);
+    const std::string after = LiveBytes(screen);
+    Accelerator(*frame, "Ctrl+Z");
+    EXPECT_TRUE(LiveBytes(screen) == before);
+    EXPECT_EQ(screen.m_subFormMode, mode);
+    Accelerator(*frame, "Ctrl+Y");
+    EXPECT_TRUE(LiveBytes(screen) == after);
+    Accelerator(*frame, "Ctrl+Z");
+  }
+}
+
+// The ranking styles of a ranked question, sent to the designer as their
+// commands, and a themed slider: each one step undone byte for byte.
+TEST_F(ScreenListTest, RankingStylesAndThemedSlidersMarkTheQuestionsElements) {
+  using V = duvodi::CScreenView;
+  CQuestionnaire& q = Edited();
+  const int multiple = ScreenOfOne([](const CQuestion& c) { return c.EstAModalite() && c.m_multiple; });
+  const int numeric = ScreenOfOne([](const CQuestion& c) { return c.EstNumeriqueLibre(); });
+  ASSERT_GE(multiple, 0);
+  ASSERT_GE(numeric, 0);
+  CQuestion* question = nullptr;
+  ASSERT_TRUE(q.FindQuestionById(q.GetEcran(multiple).GetUsedQuestionIDs()[0], question));
+  // Not ranked yet: refused.
+  duvodi::CScreenView* view = OpenSelectingAll(multiple);
+  ASSERT_NE(view, nullptr);
+  nuvtest::Prompter().AnswerMessage(IDOK, "La question doit \xC3\xAAtre class\xC3\xA9" "e !");
+  ASSERT_TRUE(ui::SendCommand(*view, V::kRankingButtons));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  question->m_ranked = true;
+  std::vector<std::int32_t> codes;
+  question->DonnerCodeModalites(codes);
+  const double zone = std::max(3000.0, 450.0 * static_cast<double>(codes.size()));
+
+  const struct {
+    unsigned command;
+    int screen;
+    const char* control;  // the block's style in control, or the slider's control
+  } cases[] = {
+      {V::kRankingButtons, multiple, "class=\"nuvra-ranking-button\""},
+      {V::kRankingList, multiple, "class=\"nuvra-ranking-list\""},
+      {V::kRankingDragDrop, multiple, "class=\"nuvra-ranking-dragdrop\""},
+      {V::kRankingNumbers, multiple, nullptr},
+      {V::kSliderLuna, numeric, "class=\"nuvra-slider luna\""},
+      {V::kSliderWinXP, numeric, "class=\"nuvra-slider winXP\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command);
+    CEcran& screen = *q.GetAdrEcran(c.screen);
+    view = OpenSelectingAll(c.screen);
+    ASSERT_NE(view, nullptr);
+    const int count = screen.GetNbreElement();
+    const std::string before = LiveBytes(screen);
+    const int steps = Steps();
+    ASSERT_TRUE(ui::SendCommand(*view, c.command));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(Steps(), steps + 1);
+    if (c.command == V::kRankingNumbers) {
+      int marked = 0;
+      for (int i = 0; i < screen.GetNbreElement(); ++i) {
+        const CElement& e = *screen.GetAdrElement(i);
+        if (e.EstSupprime() || (e.GetType() != kElemSingle && e.GetType() != kElemMultiple)) continue;
+        EXPECT_EQ(e.m_htmlAfter, "&nbsp;<span id=\"rankingOutputM??RESPONSENO??_??ITEMNO??\"></span>");
+        ++marked;
+      }
+      EXPECT_GT(marked, 0);
+    } else if (c.screen == numeric) {
+      int sliders = 0;
+      for (int i = 0; i < screen.GetNbreElement(); ++i) {
+        const CElement& e = *screen.GetAdrElement(i);
+        if (e.EstSupprime() || e.GetType() != kElemNumeric) continue;
+        EXPECT_EQ(e.m_htmlControl, c.control);
+        EXPECT_EQ(e.m_htmlBefore, "<div>");
+        EXPECT_EQ(e.m_htmlAfter, "</div>");
+        ++sliders;
+      }
+      EXPECT_EQ(sliders, 1);
+    } else {
+      const CElement& block = *screen.GetAdrElement(count);
+      ASSERT_EQ(block.GetType(), kElemResponseBlock);
+      const CRBStyle* style = block.FindRBStyle(0, 0);
+      ASSERT_NE(style, nullptr);
+      EXPECT_EQ(style->m_inControl, c.control);
+      if (c.command == V::kRankingDragDrop) {
+        ASSERT_EQ(screen.GetNbreElement(), count + 3);
+        const CElement& drag = *screen.GetAdrElement(count + 1);
+        const CElement& drop = *screen.GetAdrElement(count + 2);
+        EXPECT_DOUBLE_EQ(drag.m_rect.m_height, zone);
+        EXPECT_EQ(drag.m_htmlLine, "style=\"height:" + std::to_string(static_cast<int>(zone) / 15) + "px\"");
+        EXPECT_EQ(drop.m_htmlCell, "id=\"nuvra-drop-??RESPONSENO??\"");
+        EXPECT_DOUBLE_EQ(drop.m_rect.m_x, drag.m_rect.m_x + block.m_rect.m_width * 0.5);
+        EXPECT_DOUBLE_EQ(block.m_rect.m_y, drag.m_rect.m_y + zone + 150);
+        KeepDrawing(*view, "duvodi-styles-ranking-dragdrop");
+      }
+    }
+    const std::string after = LiveBytes(screen);
+    Accelerator(*frame, "Ctrl+Z");
+    EXPECT_TRUE(LiveBytes(screen) == before);
+    Accelerator(*frame, "Ctrl+Y");
+    EXPECT_TRUE(LiveBytes(screen) == after);
+    Accelerator(*frame, "Ctrl+Z");
+  }
+}
+
+// The laid-out screens run: "Tester écran" shows the rank entries and the
+// table's responses as live controls; they are saved as they are.
+TEST_F(ScreenListTest, LaidOutScreensRunInATestInterview) {
+  using V = duvodi::CScreenView;
+  CQuestionnaire& q = Edited();
+  const int closed = ScreenOfOne([](const CQuestion& c) { return c.EstAModalite() && !c.m_multiple; });
+  const int multiple = ScreenOfOne([](const CQuestion& c) { return c.EstAModalite() && c.m_multiple; });
+  ASSERT_GE(closed, 0);
+  ASSERT_GE(multiple, 0);
+  const struct {
+    unsigned command;
+    int screen;
+    std::int16_t shown;
+  } cases[] = {{V::kRankingEntries, multiple, kElemRank}, {V::kTableVertical, closed, kElemSingle}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command);
+    duvodi::CScreenView* view = OpenSelectingAll(c.screen);
+    ASSERT_NE(view, nullptr);
+    ChooseStyle(*view, c.command);
+    std::vector<std::int32_t> questions;
+    long live = 0;
+    auto stop = [&](ui::CModalWindow& window) {
+      auto& run = static_cast<duvodi::CScreenWnd&>(window);
+      questions = run.GetScreen().GetUsedQuestionIDs();
+      for (const auto& [index, control] : run.Controls()) live += control.m_kind == c.shown && control.m_window;
+      run.DoAction(2);
+    };
+    Click(list->Tree(), list->FindScreenItem(c.screen));
+    list->Tree().SetFocusedItem(list->FindScreenItem(c.screen));
+    nuvtest::Prompter().AnswerDialog(stop, duvodi::CScreenWnd::kTemplate);
+    Choose(*list, CScreenListView::kTest);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(questions, q.GetEcran(c.screen).GetUsedQuestionIDs());
+    const std::vector<std::int16_t> kinds = LiveKinds(c.screen);
+    EXPECT_EQ(live, std::count(kinds.begin(), kinds.end(), c.shown));
+    EXPECT_GT(live, 0);
+  }
+  // Saved and opened again: the laid-out screens are as left.
+  const std::string tables = LiveBytes(q.GetEcran(closed)), ranks = LiveBytes(q.GetEcran(multiple));
+  const std::int16_t mode = q.GetEcran(closed).m_subFormMode;
+  const std::string saved = folder.File("laid-out.qex");
+  ASSERT_TRUE(app->GetDocument().ChangeFilePath(saved, true));
+  ASSERT_TRUE(app->GetDocument().SaveQuestionnaire());
+  ASSERT_TRUE(app->OpenQuestionnaire(saved, true));
+  EXPECT_TRUE(LiveBytes(Edited().GetEcran(closed)) == tables);
+  EXPECT_TRUE(LiveBytes(Edited().GetEcran(multiple)) == ranks);
+  EXPECT_EQ(Edited().GetEcran(closed).m_subFormMode, mode);
+  EXPECT_EQ(mode, 1);
+}
+
+// Inside a loop, a table's row label shows the loop's variable, whatever
+// the question's label says.
+TEST_F(ScreenListTest, ATableRowInsideALoopShowsTheLoopsVariable) {
+  CQuestionnaire& q = Edited();
+  CListe loops;
+  const int screen = ScreenOfOne([&](const CQuestion& c) {
+    int index = -1;
+    loops.clear();
+    return c.EstAModalite() && q.FindQuestionById(c.GetCodeQuestion(), index) && q.IsQuestionInLoop(index, loops);
+  });
+  ASSERT_GE(screen, 0);
+  const std::string variable = "??" + q.GetQuestion(loops.GetAt(0)).GetShortcut() + "??";
+  duvodi::CScreenView* view = OpenSelectingAll(screen);
+  ASSERT_NE(view, nullptr);
+  const int count = q.GetEcran(screen).GetNbreElement();
+  ChooseStyle(*view, duvodi::CScreenView::kTableVertical);
+  int rows = 0;
+  for (int i = count; i < q.GetEcran(screen).GetNbreElement(); ++i) {
+    const CElement& e = *q.GetEcran(screen).GetAdrElement(i);
+    if (e.m_htmlLine.find("nuvra-grid-row") == std::string::npos) continue;
+    EXPECT_EQ(e.GetLibelle(), variable);
+    EXPECT_FALSE(e.m_captionFromQuestionnaire);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 1);
 }
