@@ -11,6 +11,7 @@
 #include "analysis/dialogs/DialogStrings.h"
 #include "analysis/dialogs/DictionaryPage.h"
 #include "analysis/dialogs/EntryDurationPage.h"
+#include "analysis/dialogs/MultivariatePage.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/PostcodePage.h"
@@ -107,10 +108,15 @@ bool CCreateVariableDlg::OnInitDialog() {
   if (m_subPopulationPage->Create(GetSafeHwnd())) m_subPopulationPage->GetSafeHwnd()->Hide();
   m_dictionary = std::make_unique<CCalDictionaryPage>(m_study, m_runModal);
   if (m_dictionary->Create(GetSafeHwnd())) m_dictionary->GetSafeHwnd()->Hide();
+  // A typology's classes are edited, never made here.
+  const CQuestionCalculee* stored = m_question ? m_question->GetQuestionCalculee() : nullptr;
+  const bool classes = stored && stored->m_kind == 4;
+  m_multivariate = std::make_unique<CCalMultivariatePage>();
+  if (m_multivariate->Create(GetSafeHwnd())) m_multivariate->GetSafeHwnd()->Hide();
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered || way == kWaySubPopulation || way == kWayEntryDuration || way == kWayDictionary ||
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered || way == kWaySubPopulation || way == kWayEntryDuration || way == kWayDictionary || (way == kWayMultivariate && classes) ||
         (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
@@ -143,6 +149,9 @@ bool CCreateVariableDlg::OnInitDialog() {
     } else if (definition->m_kind == 13) {
       m_filteredPage->LoadDefinition(definition->m_question1, definition->m_expression);
       ChooseWay(kWayFiltered);
+    } else if (definition->m_kind == 4) {
+      m_multivariate->LoadDefinition(definition->m_themes, definition->m_expression);
+      ChooseWay(kWayMultivariate);
     } else if (definition->m_kind == 9) {
       m_dictionary->LoadDefinition(definition->m_question1, definition->m_themes, definition->m_expression);
       ChooseWay(kWayDictionary);
@@ -178,6 +187,10 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_superpose && m_superpose->GetSafeHwnd()) {
     if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
     m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
+  }
+  if (m_multivariate && m_multivariate->GetSafeHwnd()) {
+    if (way == kWayMultivariate) m_multivariate->GetSafeHwnd()->SetSize(at);
+    m_multivariate->GetSafeHwnd()->Show(way == kWayMultivariate);
   }
   if (m_dictionary && m_dictionary->GetSafeHwnd()) {
     if (way == kWayDictionary) m_dictionary->GetSafeHwnd()->SetSize(at);
@@ -399,6 +412,19 @@ bool CCreateVariableDlg::StoreEntryDuration(std::string& error) {
   return StoreNumeric(variable, totals, error);
 }
 
+bool CCreateVariableDlg::StoreClasses(std::string& error) {
+  CQuestionCalculee* existing = m_question ? m_question->GetQuestionCalculee() : nullptr;
+  if (!existing || existing->m_kind != 4) return false;
+  CQuestionCalculee changed(*existing);
+  changed.m_caption = m_caption;
+  m_multivariate->GetDefinition(changed.m_themes, changed.m_expression);
+  std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
+  if (!store->SaveDefinition(changed, error)) return false;
+  changed.BuildResponses(*m_question, m_study);
+  m_study.InvalidateQuestionData(m_question);
+  return true;
+}
+
 // One category per word list, the open question and the lists kept.
 bool CCreateVariableDlg::StoreDictionary(std::string& error) {
   std::vector<std::int16_t> block;
@@ -536,6 +562,14 @@ void CCreateVariableDlg::OnOK() {
       stored = StoreSuperpose(error);
     }
     if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayMultivariate) {
+    if (!m_multivariate->CheckDefinition()) return;
+    std::string error;
+    if (!StoreClasses(error)) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
       return;
     }

@@ -28,6 +28,8 @@
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/DictionaryPage.h"
+#include "analysis/dialogs/MultivariatePage.h"
+#include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/dialogs/EntryDurationPage.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
@@ -1935,6 +1937,94 @@ TEST_F(RecodeDialogs, DictionaryCategoriesOfTheOpenAnswers) {
   again.pop_back();
   EXPECT_NE(again, oracle);
   EXPECT_EQ(PositionCounts(*m_app, *reasons), again);
+}
+
+}  // namespace
+
+namespace {
+
+// A typology's classes (three groups, stored as the typology window stores
+// them) through Modify: the multivariate page shows them, Alt+Down moves the
+// first below the second, the delete button drops the third; the classes'
+// interviews keep their data and each kept class counts what it did. New
+// variables cannot take that way; Recalculate all variables leaves it alone.
+std::vector<double> FirstTwo(std::vector<double> counts) {
+  counts.resize(2);
+  return counts;
+}
+
+TEST_F(RecodeDialogs, TypologyClassesMovedAndDeletedKeepTheirData) {
+  std::vector<std::int32_t> groups(static_cast<std::size_t>(m_app->GetInterviewCount()));
+  std::vector<double> perGroup(4, 0);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups[i] = i % 5 == 0 ? 0 : static_cast<std::int32_t>(1 + i * 7 % 3);
+    perGroup[static_cast<std::size_t>(groups[i])] += 1;
+  }
+  CVariableStore store(*m_app);
+  std::string error;
+  std::unique_ptr<CQuestionAna> made = GeneratePartition(*m_app, store, "Typology", 3, groups, error);
+  ASSERT_TRUE(made) << error;
+  m_app->AddCalculatedQuestion(std::move(made));
+  CQuestionAna* typology = m_app->FindQuestionByName("Typology");
+  ASSERT_TRUE(typology);
+  // The classes, then the interviews of none.
+  EXPECT_EQ(PositionCounts(*m_app, *typology), (std::vector<double>{perGroup[1], perGroup[2], perGroup[3], perGroup[0]}));
+
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayMultivariate])->IsEnabled());
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+
+  std::vector<std::string> captions;
+  ASSERT_TRUE(SelectInTree(typology));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        ASSERT_EQ(dialog.Way(), CCreateVariableDlg::kWayMultivariate);
+        CCalMultivariatePage& page = *dialog.MultivariatePage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        wxTreeCtrl& tree = *page.Tree();
+        captions = test::TopTexts(tree);
+        ASSERT_EQ(captions.size(), 3u);
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId first = tree.GetFirstChild(tree.GetRootItem(), cookie);
+        tree.SelectItem(first);
+        tree.SetFocus();
+        user.Key(WXK_DOWN, wxMOD_ALT);
+        EXPECT_EQ(test::TopTexts(tree), (std::vector<std::string>{captions[1], captions[0], captions[2]}));
+        tree.SelectItem(tree.GetLastChild(tree.GetRootItem()));
+        user.Click(*page.GetDlgItem(CCalMultivariatePage::IDC_DELETE));
+        EXPECT_EQ(test::TopTexts(tree), (std::vector<std::string>{captions[1], captions[0]}));
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-multivariate-page.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  typology = m_app->FindQuestionByName("Typology");
+  ASSERT_TRUE(typology && typology->GetQuestionCalculee());
+  EXPECT_EQ(typology->GetQuestionCalculee()->m_themes, captions[1] + "|" + captions[0] + "|");
+  EXPECT_EQ(typology->GetQuestionCalculee()->m_expression, "2|1|");
+  const std::vector<double> kept = {perGroup[2], perGroup[1]};
+  // The deleted class's answers are left out of the reading, said once.
+  nuvtest::Prompter().AnswerMessage(IDOK, "which no response of the question carries");
+  EXPECT_EQ(FirstTwo(PositionCounts(*m_app, *typology)), kept);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  typology = m_app->FindQuestionByName("Typology");
+  ASSERT_TRUE(typology);
+  EXPECT_EQ(FirstTwo(PositionCounts(*m_app, *typology)), kept);
 }
 
 }  // namespace
