@@ -808,7 +808,7 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
         auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
         EXPECT_EQ(dialog.GetWindowText(), "Create a variable");
         EXPECT_EQ(dialog.Way(), -1);
-        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[6])->IsEnabled());  // "By dictionary" has no page yet
+        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[8])->IsEnabled());  // "Numeric by multivariate calculus" has no page
         dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "AGE");
         user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayScript]);
         EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayScript);
