@@ -1861,6 +1861,9 @@ TEST_F(RecodeDialogs, DictionaryCategoriesOfTheOpenAnswers) {
         page.Tree()->SetFocus();
         user.Key(WXK_DELETE);
         EXPECT_EQ(test::TopTexts(*page.Tree()), (std::vector<std::string>{"Total 1", "Total 2", "Total 3"}));
+        // A click on a category shows its list again.
+        test::ClickEntry(*page.Tree(), test::FindEntry(*page.Tree(), "Total 2"));
+        EXPECT_EQ(words->GetValue().utf8_string(), lists[1]);
         Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-dictionary-page.png");
         user.Click(IDOK);
         EXPECT_TRUE(user.WaitClosed());
