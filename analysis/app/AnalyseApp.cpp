@@ -32,6 +32,7 @@
 #include "analysis/tablewindow/MappingPresentationDlg.h"
 #include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/dialogs/ProfileDlgs.h"
+#include "analysis/dialogs/DictionaryPage.h"
 #include "analysis/dialogs/EntryDurationPage.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
@@ -1534,7 +1535,7 @@ void CAnalyseApp::RecalculateVariables() {
       // Rebuilding may give the entry a new definition object.
       CQuestionCalculee* rebuilt = entry->GetQuestionCalculee();
       if (rebuilt && rebuilt->m_kind == 3) done = RecalculateScriptVariable(*entry, *rebuilt);
-      if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 2 || rebuilt->m_kind == 6 || rebuilt->m_kind == 8)) done = RecalculateClosedVariable(*entry, *rebuilt);
+      if (rebuilt && (rebuilt->m_kind == 1 || rebuilt->m_kind == 2 || rebuilt->m_kind == 6 || rebuilt->m_kind == 8 || rebuilt->m_kind == 9)) done = RecalculateClosedVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 12) done = RecalculateEntryInfoVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 13) done = RecalculateFilteredVariable(*entry, *rebuilt);
       if (rebuilt && rebuilt->m_kind == 11) {
@@ -1610,6 +1611,7 @@ bool CAnalyseApp::RecalculateClosedVariable(CQuestionAna& entry, CQuestionCalcul
   }
   const bool holds = definition.m_kind == 1   ? RecomputeCrossing(*this, definition, block, width)
                      : definition.m_kind == 8 ? RecomputeProfile(*this, definition, block, width)
+                     : definition.m_kind == 9 ? RecomputeDictionary(*this, definition, block, width)
                                               : RecomputeSuperpose(*this, definition, block, width);
   if (!holds) return false;
   return WriteRecalculatedClosed(entry, definition, std::move(block), width, nullptr);

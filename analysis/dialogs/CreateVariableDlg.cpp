@@ -9,7 +9,9 @@
 #include "analysis/dialogs/CalExpressionPage.h"
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DialogStrings.h"
+#include "analysis/dialogs/DictionaryPage.h"
 #include "analysis/dialogs/EntryDurationPage.h"
+#include "analysis/dialogs/MultivariatePage.h"
 #include "analysis/dialogs/EntryInfoPage.h"
 #include "analysis/dialogs/FilteredQuestionPage.h"
 #include "analysis/dialogs/PostcodePage.h"
@@ -104,10 +106,17 @@ bool CCreateVariableDlg::OnInitDialog() {
   if (m_filteredPage->Create(GetSafeHwnd())) m_filteredPage->GetSafeHwnd()->Hide();
   m_subPopulationPage = std::make_unique<CCalSubPopulationPage>(m_study, m_runModal);
   if (m_subPopulationPage->Create(GetSafeHwnd())) m_subPopulationPage->GetSafeHwnd()->Hide();
+  m_dictionary = std::make_unique<CCalDictionaryPage>(m_study, m_runModal);
+  if (m_dictionary->Create(GetSafeHwnd())) m_dictionary->GetSafeHwnd()->Hide();
+  // A typology's classes are edited, never made here.
+  const CQuestionCalculee* stored = m_question ? m_question->GetQuestionCalculee() : nullptr;
+  const bool classes = stored && stored->m_kind == 4;
+  m_multivariate = std::make_unique<CCalMultivariatePage>();
+  if (m_multivariate->Create(GetSafeHwnd())) m_multivariate->GetSafeHwnd()->Hide();
   const std::vector<int>& buttons = WayButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int way = static_cast<int>(i);
-    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered || way == kWaySubPopulation || way == kWayEntryDuration ||
+    if (way == kWayScript || way == kWayCrossing || way == kWaySuperpose || way == kWayEntryInfo || way == kWayWeighting || way == kWayProfile || way == kWayFiltered || way == kWaySubPopulation || way == kWayEntryDuration || way == kWayDictionary || (way == kWayMultivariate && classes) ||
         (way == kWayPostcode && postcodes)) {
       MapCommand(buttons[i], [this, way] { ChooseWay(way); });
       continue;
@@ -140,6 +149,12 @@ bool CCreateVariableDlg::OnInitDialog() {
     } else if (definition->m_kind == 13) {
       m_filteredPage->LoadDefinition(definition->m_question1, definition->m_expression);
       ChooseWay(kWayFiltered);
+    } else if (definition->m_kind == 4) {
+      m_multivariate->LoadDefinition(definition->m_themes, definition->m_expression);
+      ChooseWay(kWayMultivariate);
+    } else if (definition->m_kind == 9) {
+      m_dictionary->LoadDefinition(definition->m_question1, definition->m_themes, definition->m_expression);
+      ChooseWay(kWayDictionary);
     } else if (definition->m_kind == 8) {
       m_profilePage->LoadDefinition(definition->GetProfile());
       ChooseWay(kWayProfile);
@@ -172,6 +187,14 @@ void CCreateVariableDlg::ChooseWay(int way) {
   if (m_superpose && m_superpose->GetSafeHwnd()) {
     if (way == kWaySuperpose) m_superpose->GetSafeHwnd()->SetSize(at);
     m_superpose->GetSafeHwnd()->Show(way == kWaySuperpose);
+  }
+  if (m_multivariate && m_multivariate->GetSafeHwnd()) {
+    if (way == kWayMultivariate) m_multivariate->GetSafeHwnd()->SetSize(at);
+    m_multivariate->GetSafeHwnd()->Show(way == kWayMultivariate);
+  }
+  if (m_dictionary && m_dictionary->GetSafeHwnd()) {
+    if (way == kWayDictionary) m_dictionary->GetSafeHwnd()->SetSize(at);
+    m_dictionary->GetSafeHwnd()->Show(way == kWayDictionary);
   }
   if (m_entryDuration && m_entryDuration->GetSafeHwnd()) {
     if (way == kWayEntryDuration) m_entryDuration->GetSafeHwnd()->SetSize(at);
@@ -389,6 +412,35 @@ bool CCreateVariableDlg::StoreEntryDuration(std::string& error) {
   return StoreNumeric(variable, totals, error);
 }
 
+bool CCreateVariableDlg::StoreClasses(std::string& error) {
+  CQuestionCalculee* existing = m_question ? m_question->GetQuestionCalculee() : nullptr;
+  if (!existing || existing->m_kind != 4) return false;
+  CQuestionCalculee changed(*existing);
+  changed.m_caption = m_caption;
+  m_multivariate->GetDefinition(changed.m_themes, changed.m_expression);
+  std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
+  if (!store->SaveDefinition(changed, error)) return false;
+  changed.BuildResponses(*m_question, m_study);
+  m_study.InvalidateQuestionData(m_question);
+  return true;
+}
+
+// One category per word list, the open question and the lists kept.
+bool CCreateVariableDlg::StoreDictionary(std::string& error) {
+  std::vector<std::int16_t> block;
+  int width = 1;
+  if (!m_dictionary->ComputeData(block, width, error)) {
+    if (error.empty()) error = "The answers of the open question cannot be read";
+    return false;
+  }
+  CQuestionCalculee variable;
+  variable.m_caption = m_caption;
+  variable.m_kind = 9;
+  variable.m_maxResponses = width;
+  m_dictionary->GetDefinition(variable.m_question1, variable.m_themes, variable.m_expression);
+  return StoreClosed(variable, block, error);
+}
+
 // One category per sub-population or total of them, and "Other".
 bool CCreateVariableDlg::StoreSubPopulations(std::string& error) {
   std::vector<std::int16_t> block;
@@ -508,6 +560,27 @@ void CCreateVariableDlg::OnOK() {
     {
       wxBusyCursor wait;
       stored = StoreSuperpose(error);
+    }
+    if (!stored) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayMultivariate) {
+    if (!m_multivariate->CheckDefinition()) return;
+    std::string error;
+    if (!StoreClasses(error)) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  if (m_way == kWayDictionary) {
+    if (!m_dictionary->CheckDefinition()) return;
+    std::string error;
+    bool stored = false;
+    {
+      wxBusyCursor wait;
+      stored = StoreDictionary(error);
     }
     if (!stored) {
       if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONERROR);

@@ -1,7 +1,7 @@
 // CCreateVariableDlg: dialog 203, "Create a variable": a caption and the way
 // the variable is made, each way with its page on the right. "By script"
 // (the expression page), "By crossing two questions", "By sub-population", "By superposing questions",
-// the postcode way, "By profile", "By weighting", "From entry duration", "From entry general information" and "Question filtered by
+// the postcode way, "By profile", "By weighting", "By dictionary", "By multivariate calculus" (for a typology's variable only), "From entry duration", "From entry general information" and "Question filtered by
 // sub-population" are built; the ways whose pages do not exist yet are greyed. OK checks the caption (no other question's name), lets the page
 // check its definition, computes the data and stores the variable whole:
 // fields, answers, definition and data file, the question added last. A
@@ -19,6 +19,8 @@
 namespace zizuzoz {
 
 class CCalCrossingPage;
+class CCalDictionaryPage;
+class CCalMultivariatePage;
 class CCalEntryDurationPage;
 class CCalEntryInfoPage;
 class CCalExpressionPage;
@@ -43,7 +45,7 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   };
   // The ways by radio index, their button ids.
   static const std::vector<int>& WayButtons();
-  enum { kWayCrossing = 0, kWaySubPopulation = 1, kWayScript = 2, kWaySuperpose = 3, kWayProfile = 4, kWayWeighting = 5, kWayPostcode = 9, kWayEntryDuration = 10, kWayEntryInfo = 11, kWayFiltered = 12 };
+  enum { kWayCrossing = 0, kWaySubPopulation = 1, kWayScript = 2, kWaySuperpose = 3, kWayProfile = 4, kWayWeighting = 5, kWayDictionary = 6, kWayMultivariate = 7, kWayPostcode = 9, kWayEntryDuration = 10, kWayEntryInfo = 11, kWayFiltered = 12 };
   // Adds a stored variable's question to the study and the tree.
   using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
   // `question` null: a new variable; else the variable of that question changes.
@@ -67,6 +69,8 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   CCalProfilePage* ProfilePage() const { return m_profilePage.get(); }
   CCalFilteredQuestionPage* FilteredPage() const { return m_filteredPage.get(); }
   CCalSubPopulationPage* SubPopulationPage() const { return m_subPopulationPage.get(); }
+  CCalDictionaryPage* DictionaryPage() const { return m_dictionary.get(); }
+  CCalMultivariatePage* MultivariatePage() const { return m_multivariate.get(); }
 
  protected:
   bool OnInitDialog() override;
@@ -84,6 +88,9 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   bool StoreProfile(std::string& error);
   bool StoreFiltered(std::string& error);
   bool StoreSubPopulations(std::string& error);
+  bool StoreDictionary(std::string& error);
+  // The classes of a typology variable: its definition only, the data kept.
+  bool StoreClasses(std::string& error);
   // A numeric variable: a new one whole through the generator; a changed one
   // by its values, then its definition.
   bool StoreNumeric(CQuestionCalculee& variable, const std::vector<double>& values, std::string& error);
@@ -100,6 +107,8 @@ class CCreateVariableDlg : public platform::ui::CDialog {
   std::unique_ptr<CCalProfilePage> m_profilePage;
   std::unique_ptr<CCalFilteredQuestionPage> m_filteredPage;
   std::unique_ptr<CCalSubPopulationPage> m_subPopulationPage;
+  std::unique_ptr<CCalDictionaryPage> m_dictionary;
+  std::unique_ptr<CCalMultivariatePage> m_multivariate;
   CEtude& m_study;
   CQuestionAna* m_question;
   std::function<std::unique_ptr<CVariableStore>()> m_store;

@@ -17,11 +17,16 @@
 #include <vector>
 
 #include "BenchSize.h"
+#include <filesystem>
+
+#include "analysis/openended/Corpus.h"
+#include "analysis/openended/TextUnits.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/Profil.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/variables/Crossing.h"
+#include "analysis/variables/Dictionary.h"
 #include "analysis/variables/EntryInfo.h"
 #include "analysis/variables/Postcodes.h"
 #include "analysis/variables/ProfileVariable.h"
@@ -171,6 +176,51 @@ int main(int argc, char** argv) {
     digest += static_cast<long>(ComputeEntryInfo(kEntryCompleted, completed, name, "Yes", "No").block.size());
     digest += static_cast<long>(ComputeEntryInfo(kEntryLanguage, language, name, "Yes", "No").block.size());
   });
+  // A dictionary variable of three categories over N open answers: the
+  // corpus with its segments built once, then the categories computed.
+  const std::vector<std::string> says = {"Pour me réveiller le matin.", "J’aime le goût, tout simplement.",
+                                         "C’est une habitude depuis l’université.",
+                                         "Pour la pause avec les collègues.", "Ça m’aide à tenir l’après-midi.",
+                                         "Par plaisir, surtout le week-end."};
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("bench_dictionary_" + std::to_string(rng()));
+  std::filesystem::create_directories(folder);
+  COuvSource source;
+  source.folder = folder.string();
+  source.name = "1";
+  for (long i = 0; i < n; ++i) {
+    source.interviewKeys.push_back(std::to_string(i) + ".");
+    source.answers.push_back(rng() % 7 == 0 ? std::string() : says[rng() % says.size()]);
+  }
+  COuvCorpus corpus(std::move(source));
+  const auto built = std::chrono::steady_clock::now();
+  const bool corpusBuilt = corpus.Open() && corpus.OpenSegments();
+  const double buildCorpus = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count();
+  auto word = [&corpus](const std::string& text, std::vector<std::int32_t>& answers) {
+    int entry = -1;
+    if (!corpus.FindFormByText(text, entry)) return false;
+    corpus.GetAnswersOfEntry(entry, answers);
+    return true;
+  };
+  auto segment = [&corpus](const std::string& text, std::vector<std::int32_t>& answers) {
+    std::string wanted;
+    for (const std::string& w : TokenizeAnswer(text)) wanted += (wanted.empty() ? "" : " ") + w;
+    for (int k = 0; k < corpus.GetSegmentCount(); ++k)
+      if (CompareForms(corpus.GetSegment(k)->text, wanted) == 0) {
+        corpus.GetAnswersOfSegment(k, answers);
+        return true;
+      }
+    return false;
+  };
+  const double dictionary = MedianMs([&] {
+    int width = 1;
+    digest += static_cast<long>(
+        DictionaryData({"matin goût", "\"pour la pause avec les collègues\"", "pause plaisir"}, static_cast<int>(n),
+                       word, segment, width)
+            .size());
+  });
+  std::filesystem::remove_all(folder);
+  std::printf("dictionary corpus built%s %.2f ms\ndictionary variable created %.2f ms\n", corpusBuilt ? "" : " (failed)",
+              buildCorpus, dictionary);
   std::printf("crossing created %.2f ms\ntwenty variables computed %.2f ms\n", createCrossing, twenty);
   std::printf("values %ld\nprepare %.2f ms\ninterval preview (4 percentile classes) %.2f ms\n"
               "discrete preview (every value, nearest) %.2f ms\npostcode classification %.2f ms\ndigest %ld\n",

@@ -11,6 +11,7 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
@@ -26,6 +27,9 @@
 #include "analysis/dialogs/CreateVariableDlg.h"
 #include "analysis/dialogs/CrossingPage.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/DictionaryPage.h"
+#include "analysis/dialogs/MultivariatePage.h"
+#include "analysis/mvresults/VariableGenerator.h"
 #include "analysis/dialogs/EntryDurationPage.h"
 #include "analysis/dialogs/ListDlgs.h"
 #include "analysis/dialogs/EntryInfoPage.h"
@@ -804,7 +808,7 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
         auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
         EXPECT_EQ(dialog.GetWindowText(), "Create a variable");
         EXPECT_EQ(dialog.Way(), -1);
-        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[6])->IsEnabled());  // "By dictionary" has no page yet
+        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[8])->IsEnabled());  // "Numeric by multivariate calculus" has no page
         dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "AGE");
         user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayScript]);
         EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayScript);
@@ -1810,6 +1814,220 @@ TEST_F(RecodeDialogs, CopyLoopRefusesQuestionsOutsideLoops) {
   EXPECT_TRUE(SendCommand(Frame(), 32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_app->GetQuestionCount(), questions);
+}
+
+}  // namespace
+
+namespace {
+
+// "By dictionary" on POURQUOI: a category of two words (one typed in capitals),
+// one of a quoted segment and one of a word inside that segment, so the
+// interviews saying it fall into both; the page refuses each missing part in
+// turn. Each category's count equals Python's over the answers' words; Modify
+// shows the categories again; 100 more interviews are counted by the
+// recalculation.
+TEST_F(RecodeDialogs, DictionaryCategoriesOfTheOpenAnswers) {
+  CQuestionAna* why = m_app->FindQuestionByName("POURQUOI");
+  ASSERT_TRUE(why);
+  const std::vector<std::string> lists = {"MATIN  goût", "\"pour la pause avec les collègues\" xyzzy", "pause"};
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Reasons");
+        ASSERT_TRUE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayDictionary])->IsEnabled());
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayDictionary]);
+        CCalDictionaryPage& page = *dialog.DictionaryPage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        nuvtest::Prompter().AnswerMessage(IDOK, "authorized question");
+        user.Click(IDOK);
+        AnswerQuestionChoice(why->GetDisplayCaption());
+        user.Click(*page.GetDlgItem(CCalDictionaryPage::IDC_CHOOSE));
+        EXPECT_EQ(page.GetDlgItem(CCalDictionaryPage::IDC_QUESTION)->GetLabel().utf8_string(), "POURQUOI");
+        nuvtest::Prompter().AnswerMessage(IDOK, "at least one item");
+        user.Click(IDOK);
+        auto* words = static_cast<wxTextCtrl*>(page.GetDlgItem(CCalDictionaryPage::IDC_WORDS));
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+          user.Click(*page.GetDlgItem(CCalDictionaryPage::IDC_ADD));
+          if (i == 0) {
+            nuvtest::Prompter().AnswerMessage(IDOK, "list of words");
+            user.Click(IDOK);
+          }
+          words->SetValue(wxString::FromUTF8(lists[i]));
+        }
+        // A fourth category, deleted again with the Delete key in the tree.
+        user.Click(*page.GetDlgItem(CCalDictionaryPage::IDC_ADD));
+        page.Tree()->SetFocus();
+        user.Key(WXK_DELETE);
+        EXPECT_EQ(test::TopTexts(*page.Tree()), (std::vector<std::string>{"Total 1", "Total 2", "Total 3"}));
+        // A click on a category shows its list again.
+        test::ClickEntry(*page.Tree(), test::FindEntry(*page.Tree(), "Total 2"));
+        EXPECT_EQ(words->GetValue().utf8_string(), lists[1]);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-dictionary-page.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  ASSERT_TRUE(SelectInTree(why));
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* reasons = m_app->FindQuestionByName("Reasons");
+  ASSERT_TRUE(reasons && reasons->GetQuestionCalculee());
+  EXPECT_EQ(reasons->GetQuestionCalculee()->m_kind, 9);
+  EXPECT_EQ(reasons->GetQuestionCalculee()->m_themes, "Total 1|Total 2|Total 3|");
+  // Python: the answers' lower-cased words (letters, digits and French
+  // accented letters), a category matching any of its words or its segment.
+  const std::string count =
+      "import re\n"
+      "field = '" + std::to_string(why->GetCodeQuestion()) + ";1'\n"
+      "def column(field):\n"
+      "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
+      "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
+      "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
+      "answers = column(field)\n"
+      "keys = [k for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1]')]\n"
+      "def words(k):\n"
+      "    return re.findall('[0-9a-zàâçéèêëîïôûùüÿœæ]+', (answers.get(k) or '').lower())\n"
+      "def holds(w, seq):\n"
+      "    return any(w[i:i + len(seq)] == seq for i in range(len(w)))\n"
+      "cats = [lambda w: 'matin' in w or 'goût' in w,\n"
+      "        lambda w: holds(w, 'pour la pause avec les collègues'.split()),\n"
+      "        lambda w: 'pause' in w]\n"
+      "print(*[sum(1 for k in keys if c(words(k))) for c in cats])\n"
+      "print(sum(1 for k in keys if cats[1](words(k)) and cats[2](words(k))))";
+  std::vector<double> oracle = Python(count);
+  ASSERT_EQ(oracle.size(), 4u);
+  EXPECT_GT(oracle[3], 0);  // interviews in two categories
+  oracle.pop_back();
+  for (double n : oracle) EXPECT_GT(n, 0);
+  EXPECT_EQ(PositionCounts(*m_app, *reasons), oracle);
+  EXPECT_EQ(FlatCount(*reasons), oracle);
+
+  // Modify shows the question and the categories with their lists.
+  ASSERT_TRUE(SelectInTree(reasons));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.Way(), CCreateVariableDlg::kWayDictionary);
+        CCalDictionaryPage& page = *dialog.DictionaryPage();
+        EXPECT_EQ(test::TopTexts(*page.Tree()), (std::vector<std::string>{"Total 1", "Total 2", "Total 3"}));
+        CQuestionAna* question = nullptr;
+        std::string names, texts;
+        page.GetDefinition(question, names, texts);
+        EXPECT_EQ(question, why);
+        EXPECT_EQ(texts, lists[0] + "|" + lists[1] + "|" + lists[2] + "|");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  reasons = m_app->FindQuestionByName("Reasons");
+  ASSERT_TRUE(reasons);
+  EXPECT_EQ(PositionCounts(*m_app, *reasons), oracle);
+
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 100, more, 1005)) << more.error;
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  reasons = m_app->FindQuestionByName("Reasons");
+  ASSERT_TRUE(reasons);
+  std::vector<double> again = Python(count);
+  ASSERT_EQ(again.size(), 4u);
+  again.pop_back();
+  EXPECT_NE(again, oracle);
+  EXPECT_EQ(PositionCounts(*m_app, *reasons), again);
+}
+
+}  // namespace
+
+namespace {
+
+// A typology's classes (three groups, stored as the typology window stores
+// them) through Modify: the multivariate page shows them, Alt+Down moves the
+// first below the second, the delete button drops the third; the classes'
+// interviews keep their data and each kept class counts what it did. New
+// variables cannot take that way; Recalculate all variables leaves it alone.
+std::vector<double> FirstTwo(std::vector<double> counts) {
+  counts.resize(2);
+  return counts;
+}
+
+TEST_F(RecodeDialogs, TypologyClassesMovedAndDeletedKeepTheirData) {
+  std::vector<std::int32_t> groups(static_cast<std::size_t>(m_app->GetInterviewCount()));
+  std::vector<double> perGroup(4, 0);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups[i] = i % 5 == 0 ? 0 : static_cast<std::int32_t>(1 + i * 7 % 3);
+    perGroup[static_cast<std::size_t>(groups[i])] += 1;
+  }
+  CVariableStore store(*m_app);
+  std::string error;
+  std::unique_ptr<CQuestionAna> made = GeneratePartition(*m_app, store, "Typology", 3, groups, error);
+  ASSERT_TRUE(made) << error;
+  m_app->AddCalculatedQuestion(std::move(made));
+  CQuestionAna* typology = m_app->FindQuestionByName("Typology");
+  ASSERT_TRUE(typology);
+  // The classes, then the interviews of none.
+  EXPECT_EQ(PositionCounts(*m_app, *typology), (std::vector<double>{perGroup[1], perGroup[2], perGroup[3], perGroup[0]}));
+
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        EXPECT_FALSE(dialog.GetDlgItem(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayMultivariate])->IsEnabled());
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+
+  std::vector<std::string> captions;
+  ASSERT_TRUE(SelectInTree(typology));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        ASSERT_EQ(dialog.Way(), CCreateVariableDlg::kWayMultivariate);
+        CCalMultivariatePage& page = *dialog.MultivariatePage();
+        ASSERT_TRUE(page.GetSafeHwnd()->IsShown());
+        wxTreeCtrl& tree = *page.Tree();
+        captions = test::TopTexts(tree);
+        ASSERT_EQ(captions.size(), 3u);
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId first = tree.GetFirstChild(tree.GetRootItem(), cookie);
+        tree.SelectItem(first);
+        tree.SetFocus();
+        user.Key(WXK_DOWN, wxMOD_ALT);
+        EXPECT_EQ(test::TopTexts(tree), (std::vector<std::string>{captions[1], captions[0], captions[2]}));
+        tree.SelectItem(tree.GetLastChild(tree.GetRootItem()));
+        user.Click(*page.GetDlgItem(CCalMultivariatePage::IDC_DELETE));
+        EXPECT_EQ(test::TopTexts(tree), (std::vector<std::string>{captions[1], captions[0]}));
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-multivariate-page.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  typology = m_app->FindQuestionByName("Typology");
+  ASSERT_TRUE(typology && typology->GetQuestionCalculee());
+  EXPECT_EQ(typology->GetQuestionCalculee()->m_themes, captions[1] + "|" + captions[0] + "|");
+  EXPECT_EQ(typology->GetQuestionCalculee()->m_expression, "2|1|");
+  const std::vector<double> kept = {perGroup[2], perGroup[1]};
+  // The deleted class's answers are left out of the reading, said once.
+  nuvtest::Prompter().AnswerMessage(IDOK, "which no response of the question carries");
+  EXPECT_EQ(FirstTwo(PositionCounts(*m_app, *typology)), kept);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  typology = m_app->FindQuestionByName("Typology");
+  ASSERT_TRUE(typology);
+  EXPECT_EQ(FirstTwo(PositionCounts(*m_app, *typology)), kept);
 }
 
 }  // namespace
