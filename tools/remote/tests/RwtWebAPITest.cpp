@@ -283,10 +283,15 @@ TEST_F(RwtWebAPITest, PasswordsTravelOnlyOverTls) {
         << client.m_lastError;
   }
   service.ClearRequests();
-  // A loopback address may be plain: localhost by name too.
-  CRwtWebAPI local("http://localhost:" + std::to_string(service.Port()), "Tools");
+  // A loopback address may be plain.
+  CRwtWebAPI local("http://127.0.0.1:" + std::to_string(service.Port()), "Tools");
   std::string token;
   EXPECT_TRUE(local.Login("nuv", "s\"3\\cret", token)) << local.m_lastError;
+  // So may localhost by name; whether the machine resolves that name is its
+  // own business, so only the refusal is checked.
+  CRwtWebAPI named("http://localhost:" + std::to_string(service.Port()), "Tools");
+  named.Login("nuv", "s\"3\\cret", token);
+  EXPECT_EQ(named.m_lastError.find("https://"), std::string::npos) << named.m_lastError;
 }
 
 TEST(RwtWebAPITls, ACertificateNobodyTrustsIsRefused) {
