@@ -6,12 +6,14 @@
 // Steps: fixed-length export, fixed-length import, delimited export,
 // delimited import into the survey, Triple-S XML export, Triple-S XML import
 // into a new survey, the SAS export (fixed-length data, guide and labels),
-// a plain read of every interview and the stacked export of the first loop
+// the Word export of every interview to one document (text layout), a plain read of every interview and the stacked export of the first loop
 // with every question inside it and the ten first outside loops.
 #include <cstdio>
 
 #include "ToolsBenchSurvey.h"
+#include "authoring/settings/RTFExportOptions.h"
 #include "nuvcmn/Liste.h"
+#include "tools/app/InterviewRtf.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/Delimited.h"
 #include "tools/datamap/SasExport.h"
@@ -134,6 +136,16 @@ int main(int argc, char** argv) {
     map.Generate(o);
     const SSasExportRun r = ExportSasFixed(map, source, SSasPaths::Beside(folder + "/sas.txt"), o);
     return r.guideWritten && r.labelsWritten && report(r.data);
+  });
+  run.Step("word export", [&] {
+    CToolsData source(q.get(), qes, 0);
+    SWordExport how;
+    how.target = folder + "/interviews.rtf";
+    const duvodi::CRTFExportOptions options;
+    std::string error;
+    const bool ok = ExportInterviewsToRtf(*q, source, ids, how, options, q->GetCurrentLanguage(), error);
+    if (!ok) std::printf("  (%s)\n", error.c_str());
+    return ok;
   });
   run.Step("read", [&] {
     CDBStructure db(qes);

@@ -1,7 +1,8 @@
 // bench_portfolio --size=N: 50 cross tables (Q1..Q25 by Q26 and Q27, counts
 // and column percentages) on N interviews of the large survey, in a
 // portfolio of five chapters: computing them, saving, opening again with
-// every table computed, the Word and the workbook exports.
+// every table computed, the Word and the workbook exports, and a chart of
+// 12 sets of 30 points drawn to PNG as the Word exports draw it.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,14 +10,25 @@
 #include <chrono>
 #include <cstdio>
 
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "BenchSize.h"
 #include "ZizuzozBenchSurvey.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/portfolio/DossierExport.h"
 #include "analysis/portfolio/DossierFile.h"
+#include "analysis/study/Ligne.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/StudyStrings.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tablewindow/ChartPresentation.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/ProfileStore.h"
@@ -52,6 +64,40 @@ std::unique_ptr<CTraitement> Cross(CEtude& study, CQuestionAna& lines, CQuestion
   d->m_mergeOptions.m_mergeType = 0;
   d->m_title = lines.GetDisplayCaption() + " x " + columns.GetDisplayCaption();
   return d;
+}
+
+// The portfolio's chart of 12 sets (columns) of 30 points (lines) drawn as
+// the Word exports' 600 x 400 PNG, `rounds` times; false without a display.
+bool TimeChartPng(int rounds) {
+  int argc = 1;
+  char name[] = "bench_portfolio";
+  char* argv[] = {name, nullptr};
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(argc, argv)) return false;
+  constexpr int kPoints = 30, kSets = 12;
+  CTableau table(nullptr, 1, 1, kPoints, kSets, 2);
+  for (int r = 0; r < kPoints; ++r) {
+    CLigne l("Point " + std::to_string(r + 1));
+    table.SetLineHeader(0, r, &l);
+    for (int c = 0; c < kSets; ++c) table.SetValue(r, c, (r * 37 + c * 11) % 97 + 1);
+  }
+  for (int c = 0; c < kSets; ++c) {
+    CLigne l("Set " + std::to_string(c + 1));
+    table.SetColumnHeader(0, c, &l);
+  }
+  table.m_asChart = 1;
+  table.m_title = "12 x 30";
+  std::vector<std::uint8_t> png;
+  std::string error;
+  const auto t0 = Clock::now();
+  for (int i = 0; i < rounds; ++i)
+    if (!RenderTableChartPng(table, png, &error)) {
+      std::fprintf(stderr, "chart: %s\n", error.c_str());
+      break;
+    }
+  std::printf("chart 12 x 30 to PNG: %.1f ms a picture (%zu bytes)\n", Ms(t0) / rounds, png.size());
+  wxEntryCleanup();
+  return true;
 }
 
 DossierRefs Refs(const DossierElements& elements) {
@@ -139,6 +185,7 @@ int main(int argc, char** argv) {
     return std::fprintf(stderr, "%s\n", error.c_str()), 1;
   std::printf("workbook: %.0f ms (%lld bytes)\n", Ms(t0),
               static_cast<long long>(platform::files::FileSize(dir + "/p.xlsx")));
+  if (!TimeChartPng(20)) std::printf("chart 12 x 30 to PNG: no display, not drawn\n");
   std::printf("peak memory: %ld MB\n", PeakMb());
   platform::files::RemoveFolder(dir);
   return 0;

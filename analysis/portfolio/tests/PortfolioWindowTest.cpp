@@ -23,8 +23,10 @@
 #include "analysis/dialogs/tests/CoffeeFixture.h"
 #include "analysis/portfolio/DossierDoc.h"
 #include "analysis/portfolio/DossierView.h"
+#include "analysis/portfolio/tests/PortfolioText.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/testing/HelperProcess.h"
 #include "platform/ui/testing/TestPrompter.h"
 
 namespace zizuzoz {
@@ -77,6 +79,38 @@ class PortfolioWindow : public CoffeeSample {
     const wxTreeItemId item = ItemOf(view, title);
     ASSERT_TRUE(item.IsOk()) << title;
     view.Tree().SelectItemAlone(item);
+  }
+  // Counts of SEXE and REGION sent to a first portfolio and moved under a
+  // chapter inserted with its key.
+  void TwoTablesUnderAChapter(std::string& sexTitle, std::string& regionTitle) {
+    for (const char* name : {"SEXE", "REGION"}) {
+      CQuestionAna* q = m_app->FindQuestionByName(name);
+      ASSERT_TRUE(q);
+      auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
+      d->m_tableKind = 1;
+      d->m_lineKind = 0;
+      d->m_columnKind = 4;
+      d->m_dims[0].question = q;
+      for (int i = 0; i < q->GetNbreModalite(); ++i) d->m_dims[0].lines.push_back(std::make_unique<CLigne>(q->ResponseAt(i)));
+      d->m_calculations.push_back(std::make_unique<CCalcul>("c", 0, true));
+      d->m_title = name;
+      d->SetToPortfolio(1);
+      ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
+    }
+    CDossierDoc* first = Portfolio();
+    ASSERT_TRUE(first && first->GetView());
+    CDossierView& a = *first->GetView();
+    sexTitle = first->GetElement(0)->GetTitle();
+    regionTitle = first->GetElement(1)->GetTitle();
+    Select(a, sexTitle);
+    TreeKeys(a, {{WXK_INSERT, 0}});
+    ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
+    ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
+    Select(a, sexTitle);
+    ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+    Select(a, regionTitle);
+    ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+    ASSERT_EQ(Shape(a), "0 Chapitre 1\n1 " + sexTitle + "\n1 " + regionTitle + "\n");
   }
   static void ExpectSameCells(const CTableau& a, const CTableau& b) {
     ASSERT_EQ(a.m_rows, b.m_rows);
@@ -298,35 +332,11 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
 
 // Copy and Paste between two portfolios, and Delete with its questions.
 TEST_F(PortfolioWindow, CopyPasteAndDelete) {
-  // Two tables in a first portfolio, under a chapter.
-  for (const char* name : {"SEXE", "REGION"}) {
-    CQuestionAna* q = m_app->FindQuestionByName(name);
-    ASSERT_TRUE(q);
-    auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
-    d->m_tableKind = 1;
-    d->m_lineKind = 0;
-    d->m_columnKind = 4;
-    d->m_dims[0].question = q;
-    for (int i = 0; i < q->GetNbreModalite(); ++i) d->m_dims[0].lines.push_back(std::make_unique<CLigne>(q->ResponseAt(i)));
-    d->m_calculations.push_back(std::make_unique<CCalcul>("c", 0, true));
-    d->m_title = name;
-    d->SetToPortfolio(1);
-    ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
-  }
+  std::string sexTitle, regionTitle;
+  ASSERT_NO_FATAL_FAILURE(TwoTablesUnderAChapter(sexTitle, regionTitle));
   CDossierDoc* first = Portfolio();
-  ASSERT_TRUE(first && first->GetView());
   CDossierView& a = *first->GetView();
-  const std::string sexTitle = first->GetElement(0)->GetTitle(), regionTitle = first->GetElement(1)->GetTitle();
-  Select(a, sexTitle);
-  TreeKeys(a, {{WXK_INSERT, 0}});
-  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
-  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
-  Select(a, sexTitle);
-  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
-  Select(a, regionTitle);
-  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
   const std::string branch = "0 Chapitre 1\n1 " + sexTitle + "\n1 " + regionTitle + "\n";
-  ASSERT_EQ(Shape(a), branch);
   // Right under its previous sibling; again, with none, nothing moves; left puts it back.
   Select(a, regionTitle);
   ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
@@ -395,6 +405,58 @@ TEST_F(PortfolioWindow, CopyPasteAndDelete) {
   EXPECT_EQ(Shape(b), "0 Chapitre 1\n0 " + sexTitle.substr(1) + "\n0 " + regionTitle + "\n");
   first->Modify(false);
   second->Modify(false);
+}
+
+// Copied in one running Zizuzoz and pasted in another, both ways: the same
+// tree, every table computed again by the program that pastes, equal cells.
+TEST_F(PortfolioWindow, CopyInOneZizuzozPasteInAnother) {
+  std::string sexTitle, regionTitle;
+  ASSERT_NO_FATAL_FAILURE(TwoTablesUnderAChapter(sexTitle, regionTitle));
+  CDossierDoc* first = Portfolio();
+  CDossierView& a = *first->GetView();
+  DossierRefs refs;
+  a.CollectElements(refs, wxTreeItemId(), 0);
+  const std::string copied = test::PortfolioText(refs);
+  ASSERT_NE(copied.find("  "), std::string::npos) << copied;
+  {
+    // Copied here with Ctrl+C, the whole tree selected; pasted in the other program.
+    Select(a, "Chapitre 1");
+    TreeKeys(a, {{'C', wxMOD_CONTROL}});
+    const std::string out = m_dir.File("pasted");
+    nuvtest::CHangGuard guard(120);
+    nuvtest::CHelperProcess helper("zizuzoz_portfolio_clipboard_helper", {"paste", m_dir.Path(), m_survey, out});
+    ASSERT_TRUE(helper.Started());
+    EXPECT_EQ(helper.ServeUntilExit(), 0);
+    std::string pasted;
+    ASSERT_TRUE(platform::files::ReadFile(out, pasted, nullptr));
+    EXPECT_EQ(pasted, copied);
+  }
+  {
+    // Saved, opened and copied in the other program, pasted here with Ctrl+V.
+    const std::string path = m_dir.File("sent.dos");
+    std::string error;
+    ASSERT_TRUE(SavePortfolioFile(path, refs, error)) << error;
+    nuvtest::CHangGuard guard(120);
+    nuvtest::CHelperProcess helper("zizuzoz_portfolio_clipboard_helper", {"copy", m_dir.Path(), m_survey, path});
+    ASSERT_TRUE(helper.Started());
+    ASSERT_EQ(helper.ReadLine(), "ready");
+    platform::ui::CMultiDocTemplate* t = m_app->GetDocTemplate(CAnalyseApp::kPortfolioTemplate);
+    auto* second = dynamic_cast<CDossierDoc*>(t->OpenDocumentFile());
+    ASSERT_TRUE(second && second->GetView());
+    CDossierView& b = *second->GetView();
+    b.Tree().SelectAll(false);
+    ASSERT_TRUE(QueryUpdate(b, CDossierView::kPaste).m_enabled);
+    // The other program's window holds the keyboard now: the Paste command as
+    // the menu sends it (its key is driven above).
+    ASSERT_TRUE(SendCommand(b, CDossierView::kPaste));
+    EXPECT_EQ(second->GetElementCount(), 3);
+    DossierRefs pasted;
+    b.CollectElements(pasted, wxTreeItemId(), 0);
+    EXPECT_EQ(test::PortfolioText(pasted), copied);
+    second->Modify(false);
+  }
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  first->Modify(false);
 }
 
 }  // namespace
