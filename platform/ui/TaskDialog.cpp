@@ -370,7 +370,7 @@ void CXTaskDialogCommandLink::OnPaint() {
   dc.SetTextForeground(GetForegroundColour());
   // The note wraps word by word at the link's width.
   const int width = std::max(1, rect.width - left - 10);
-  int y = 10 + titleSize.y + 10;  // 5 above the layout's gap, so the outline stays clear of the text
+  int y = 10 + titleSize.y + 10;  // leaves the outline under the note clear
   wxString line;
   for (const wxString& word : wxSplit(wxString::FromUTF8(m_note), ' ', '\0')) {
     const wxString candidate = line.empty() ? word : line + " " + word;
@@ -760,6 +760,10 @@ bool CXTaskDialog::SetElementText(int element, const std::string& text) {
   if (element < 0 || element > 3) return false;
   const CTaskItem* item = m_layout.Find(elements[element]);
   if (!item) return false;
+  if (auto* links = Item<CXTaskDialogLinkText>(item->id)) {
+    links->SetMarkup(text);  // the control keeps its size
+    return true;
+  }
   auto* control = Item<wxStaticText>(item->id);
   if (!control) return false;
   const std::string shown = item->kind == ETaskItemKind::LinkText ? StripTaskDialogLinks(text) : text;

@@ -252,9 +252,13 @@ TEST_F(TaskDialogTest, LinksAreHeardAndCommandLinksAreDrawnAndPressed) {
   config.commonButtons = TDCBF_CANCEL_BUTTON;
   std::vector<std::string> addresses;
   std::vector<int> pressed;
+  bool rewritten = false;
   auto callback = [&](CXTaskDialog& dialog, int notification, std::intptr_t wParam, const std::string& lParam) -> long {
     if (notification == TDN_CREATED) dialog.SetButtonElevationRequiredState(500, true);
-    if (notification == TDN_HYPERLINK_CLICKED) addresses.push_back(lParam);
+    if (notification == TDN_HYPERLINK_CLICKED) {
+      addresses.push_back(lParam);
+      if (lParam == "conditions") rewritten = dialog.SetElementText(2, "Conditions <A HREF=lues>lues</A>");
+    }
     if (notification == TDN_BUTTON_CLICKED) pressed.push_back(static_cast<int>(wParam));
     return 0;
   };
@@ -273,6 +277,8 @@ TEST_F(TaskDialogTest, LinksAreHeardAndCommandLinksAreDrawnAndPressed) {
       // A click on the plain text beside it is no link.
       ClickAt(*text, wxPoint(1, 1));
     }
+    const int footer = dialog.Layout().Find(ETaskElement::Footer)->id;
+    EXPECT_EQ(dialog.GetDlgItemText(footer), "Conditions lues");
     auto* publish = dialog.Item<CXTaskDialogCommandLink>(500);
     auto* wait = dialog.Item<CXTaskDialogCommandLink>(501);
     ASSERT_TRUE(publish && wait);
@@ -290,6 +296,7 @@ TEST_F(TaskDialogTest, LinksAreHeardAndCommandLinksAreDrawnAndPressed) {
   ASSERT_EQ(CXTaskDialog::ShowIndirect(config, callback, nullptr, &button, nullptr, nullptr), 0);
   EXPECT_EQ(addresses, (std::vector<std::string>{"https://exemple.org/aide", "conditions"}));
   EXPECT_EQ(pressed, std::vector<int>{501});
+  EXPECT_TRUE(rewritten);
   EXPECT_EQ(button, 501);
 }
 
