@@ -528,6 +528,7 @@ void CXTaskDialog::InitControls() {
     }
     if (auto* link = dynamic_cast<CXTaskDialogCommandLink*>(control))
       link->SetFonts(large, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    if (item.element == ETaskElement::Verification) control->SetBackgroundColour(footerColour);
     const bool lower = item.element == ETaskElement::Footer ||
                        (item.element == ETaskElement::ExpandedInformation && (m_config.flags & TDF_EXPAND_FOOTER_AREA));
     if (item.element == ETaskElement::Footer || item.element == ETaskElement::Content ||
