@@ -369,3 +369,47 @@ TEST_F(TaskDialogTest, TheCallbackNavigatesToAnotherPageAndUpdatesItsIcons) {
       {TDN_BUTTON_CLICKED, TD_IDOK}, {TDN_DESTROYED, 0}};
   EXPECT_EQ(heard, expected);
 }
+
+// Details in the footer area: a second click while the window grows is
+// ignored; collapsing brings the first size back.
+TEST_F(TaskDialogTest, AClickWhileTheFooterDetailsOpenIsIgnored) {
+  CTaskDialogConfig config;
+  config.flags = TDF_EXPAND_FOOTER_AREA | TDF_ALLOW_DIALOG_CANCELLATION;
+  config.mainInstruction = "Vérification terminée";
+  config.content = "3 questions sans réponse.";
+  config.expandedInformation = "Q12, Q14 et Q31 n'ont pas de modalités.\nElles seront ignorées à l'export.";
+  config.footer = "Journal : verification.log";
+  std::vector<std::intptr_t> expandos;
+  auto callback = [&](CXTaskDialog&, int notification, std::intptr_t wParam, const std::string&) -> long {
+    if (notification == TDN_EXPANDO_BUTTON_CLICKED) expandos.push_back(wParam);
+    return 0;
+  };
+  nuvtest::Prompter().AnswerDialog([&](CModalWindow& window) {
+    CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& dialog = static_cast<CXTaskDialog&>(user.Dialog());
+    wxWindow& frame = *dialog.GetSafeHwnd();
+    const int collapsed = frame.GetClientSize().y;
+    const int expando = dialog.Layout().Find(ETaskElement::ExpandoButton)->id;
+    const int information = dialog.Layout().Find(ETaskElement::ExpandedInformation)->id;
+    ASSERT_TRUE(user.Click(expando));
+    EXPECT_TRUE(dialog.Animating());
+    ASSERT_TRUE(user.Click(expando));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !dialog.Animating(); }));
+    EXPECT_TRUE(dialog.Expanded());
+    EXPECT_TRUE(dialog.GetDlgItem(information)->IsShown());
+    EXPECT_GT(frame.GetClientSize().y, collapsed);
+    EXPECT_EQ(frame.GetClientSize().y, dialog.Layout().clientHeight);
+    nuvtest::KeepPicture(frame, "task_dialog_footer_details");
+    ASSERT_TRUE(user.Click(expando));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !dialog.Animating(); }));
+    EXPECT_FALSE(dialog.GetDlgItem(information)->IsShown());
+    EXPECT_EQ(frame.GetClientSize().y, collapsed);
+    user.Key(WXK_ESCAPE);
+    user.WaitClosed();
+  });
+  int button = 0;
+  ASSERT_EQ(CXTaskDialog::ShowIndirect(config, callback, nullptr, &button, nullptr, nullptr), 0);
+  EXPECT_EQ(button, TD_IDCANCEL);
+  EXPECT_EQ(expandos, (std::vector<std::intptr_t>{1, 0}));
+}
