@@ -599,7 +599,13 @@ void CXTaskDialog::ToggleExpanded() {
       for (const CTaskItem& candidate : before.items)
         if (candidate.id == item.id) old = &candidate;
       wxWindow* control = GetDlgItem(item.id);
-      if (control && (item.element == ETaskElement::ExpandedInformation || !old || !(old->pixels == item.pixels)))
+      if (!control) continue;
+      // What lies in the white area under the information moves at once; the rest waits hidden.
+      const bool upper = item.element == ETaskElement::ProgressBar || item.element == ETaskElement::RadioButton ||
+                         item.element == ETaskElement::CommandLink;
+      if (upper && !(m_config.flags & TDF_EXPAND_FOOTER_AREA))
+        control->SetSize(item.pixels.x, item.pixels.y, item.pixels.width, item.pixels.height);
+      else if (item.element == ETaskElement::ExpandedInformation || !old || !(old->pixels == item.pixels))
         control->Hide();
     }
     m_animating = true;

@@ -79,7 +79,10 @@ TEST_F(TaskDialogTest, AUserChoosesChecksExpandsAndAnswers) {
     std::set<int> heights;
     EXPECT_TRUE(nuvtest::PumpUntil([&] {
       heights.insert(dialog.GetSafeHwnd()->GetClientSize().y);
-      if (dialog.Animating()) EXPECT_FALSE(dialog.GetDlgItem(information)->IsShown());
+      if (dialog.Animating()) {
+        EXPECT_FALSE(dialog.GetDlgItem(information)->IsShown());
+        EXPECT_TRUE(dialog.GetDlgItem(300)->IsShown()) << "the radio buttons move at once";
+      }
       return dialog.Expanded() && !dialog.Animating();
     }));
     EXPECT_GT(heights.size(), 3u);
