@@ -270,8 +270,7 @@ void CXTaskDialogLinkText::OnClick(const wxPoint& point) {
 
 CXTaskDialogCommandLink::CXTaskDialogCommandLink(wxWindow* parent, int wxId, const std::string& text,
                                                  bool withIcon)
-    : wxControl(parent, wxId, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS),
-      m_withIcon(withIcon) {
+    : wxControl(parent, wxId, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_withIcon(withIcon) {
   const std::size_t cut = text.find('\n');
   m_title = text.substr(0, cut);
   if (cut != std::string::npos) m_note = text.substr(cut + 1);
@@ -306,8 +305,11 @@ CXTaskDialogCommandLink::CXTaskDialogCommandLink(wxWindow* parent, int wxId, con
     e.Skip();
     Refresh();
   });
-  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_SPACE || e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER)
+  // Enter and Space press the focused link, as they do a focused button
+  // (before the dialog gives Enter to its default button).
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    const int key = e.GetKeyCode();
+    if (!e.HasAnyModifiers() && (key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER))
       Press();
     else
       e.Skip();

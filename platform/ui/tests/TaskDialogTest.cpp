@@ -262,7 +262,10 @@ TEST_F(TaskDialogTest, LinksAreHeardAndCommandLinksAreDrawnAndPressed) {
       addresses.push_back(lParam);
       if (lParam == "conditions") rewritten = dialog.SetElementText(2, "Conditions <A HREF=lues>lues</A>");
     }
-    if (notification == TDN_BUTTON_CLICKED) pressed.push_back(static_cast<int>(wParam));
+    if (notification == TDN_BUTTON_CLICKED) {
+      pressed.push_back(static_cast<int>(wParam));
+      return pressed.size() == 1 ? 1 : 0;  // the click is kept back, Enter ends
+    }
     return 0;
   };
   nuvtest::Prompter().AnswerDialog([&](CModalWindow& window) {
@@ -293,12 +296,15 @@ TEST_F(TaskDialogTest, LinksAreHeardAndCommandLinksAreDrawnAndPressed) {
     EXPECT_FALSE(publish->Hot());
     nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "task_dialog_command_links");
     ASSERT_TRUE(user.Click(501));
+    EXPECT_TRUE(dialog.IsOpen());
+    EXPECT_EQ(user.FocusId(), 501);
+    user.Key(WXK_RETURN);  // the focused link, not the default one
     user.WaitClosed();
   });
   int button = 0;
   ASSERT_EQ(CXTaskDialog::ShowIndirect(config, callback, nullptr, &button, nullptr, nullptr), 0);
   EXPECT_EQ(addresses, (std::vector<std::string>{"https://exemple.org/aide", "conditions"}));
-  EXPECT_EQ(pressed, std::vector<int>{501});
+  EXPECT_EQ(pressed, (std::vector<int>{501, 501}));
   EXPECT_TRUE(rewritten);
   EXPECT_EQ(button, 501);
 }
