@@ -109,6 +109,11 @@ class CXTaskDialog : public CDialog {
   void ClickRadioButton(int id);
   void ClickVerification(bool checked, bool focus);
   bool SetElementText(int element, const std::string& text);
+  // TDM_UPDATE_ELEMENT_TEXT: the same, always answered with 1.
+  int UpdateElementText(int element, const std::string& text) {
+    SetElementText(element, text);
+    return 1;
+  }
   void SetProgressBarRange(int minimum, int maximum);
   int SetProgressBarPos(int position);
   // TDM_SET_MARQUEE_PROGRESS_BAR: while on, the bar moves to and fro every

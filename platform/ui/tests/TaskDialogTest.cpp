@@ -140,6 +140,7 @@ TEST_F(TaskDialogTest, EscapeCancelsWhenAllowedAndTheCallbackCanPressAButton) {
     if (notification == TDN_CREATED) {
       rewritten = dialog.SetElementText(0, "un texte bien plus long que le premier");
       EXPECT_FALSE(dialog.SetElementText(2, "pas de pied"));
+      EXPECT_EQ(dialog.UpdateElementText(2, "pas de pied"), 1);
       dialog.ClickButton(TD_IDOK);
     }
     return 0;
