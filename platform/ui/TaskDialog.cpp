@@ -23,6 +23,7 @@
 #include <wx/statbmp.h>
 #include <wx/timer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -508,6 +509,13 @@ bool CXTaskDialog::OnInitDialog() {
   wxWindow* window = GetSafeHwnd();
   window->SetBackgroundStyle(wxBG_STYLE_PAINT);
   window->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { PaintBackground(); });
+  // F1 asks the callback for help.
+  window->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_F1 && !e.HasAnyModifiers())
+      Notify(TDN_HELP);
+    else
+      e.Skip();
+  });
   InitControls();
   Notify(TDN_CREATED);
   return false;
@@ -558,6 +566,9 @@ void CXTaskDialog::InitControls() {
     m_timer->Start(200);
   }
   if (m_config.flags & TDF_CAN_BE_MINIMIZED) UpdateIcon(0, m_config.mainIcon);
+  if (m_config.mainIcon == TD_WARNING_ICON || m_config.mainIcon == TD_ERROR_ICON ||
+      m_config.mainIcon == TD_INFORMATION_ICON)
+    wxBell();  // the shield and the caller's own icons are silent
   if (wxWindow* button = GetDlgItem(m_layout.defaultButton)) {
     SetInitialFocus(button);
     button->SetFocus();

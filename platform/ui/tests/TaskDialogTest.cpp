@@ -366,6 +366,7 @@ TEST_F(TaskDialogTest, TheCallbackNavigatesToAnotherPageAndUpdatesItsIcons) {
     nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "task_dialog_second_page");
     ASSERT_TRUE(user.Click(700));
     EXPECT_EQ(user.FocusId(), 700);
+    user.Key(WXK_F1);
     user.Key(WXK_RETURN);
     user.WaitClosed();
   });
@@ -376,7 +377,7 @@ TEST_F(TaskDialogTest, TheCallbackNavigatesToAnotherPageAndUpdatesItsIcons) {
   const std::vector<std::pair<int, std::intptr_t>> expected = {
       {TDN_DIALOG_CONSTRUCTED, 0}, {TDN_CREATED, 0},   {TDN_BUTTON_CLICKED, 600}, {TDN_DIALOG_CONSTRUCTED, 0},
       {TDN_CREATED, 0},            {TDN_NAVIGATED, 0}, {TDN_RADIO_BUTTON_CLICKED, 700},
-      {TDN_BUTTON_CLICKED, TD_IDOK}, {TDN_DESTROYED, 0}};
+      {TDN_HELP, 0},               {TDN_BUTTON_CLICKED, TD_IDOK}, {TDN_DESTROYED, 0}};
   EXPECT_EQ(heard, expected);
 }
 
