@@ -1914,8 +1914,24 @@ TEST_F(DevelopedBrandLoop, CopyLoopMakesOneCrossingPerBrand) {
     const std::vector<double> oracle = LoopCrossCounts(*copies[n], *sex, *crossed);
     double total = 0;
     for (double k : oracle) total += k;
-    EXPECT_GT(total, 0);
+    EXPECT_EQ(total, m_app->GetInterviewCount());  // every interview in one group
     EXPECT_EQ(FlatCount(*crossed), oracle);
+  }
+
+  // 200 more interviews, then Recalculate all variables: each brand's
+  // variable counts its own records again.
+  const int before = m_app->GetInterviewCount();
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1002)) << more.error;
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(m_app->GetInterviewCount(), before + 200);
+  for (std::size_t n = 0; n < copies.size(); ++n) {
+    SCOPED_TRACE(copies[n]->GetShortcut());
+    CQuestionAna* crossed = m_app->FindQuestionByName("Satisfaction by sex (" + std::to_string(n + 1) + ")");
+    ASSERT_TRUE(crossed);
+    EXPECT_EQ(crossed->GetQuestionCalculee()->m_question1, copies[n]);
+    EXPECT_EQ(FlatCount(*crossed), LoopCrossCounts(*copies[n], *sex, *crossed));
   }
 }
 
