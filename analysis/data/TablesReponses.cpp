@@ -82,13 +82,16 @@ ColumnSet ReadByKey(platform::jet::Database& db, int table, int depth,
 // before a search.
 class CRowFinder {
  public:
-  CRowFinder(const ColumnSet& read, int depth, const KeyMap& keys, const CQuestionAna* question)
-      : m_read(read), m_depth(depth), m_keys(keys), m_question(question), m_next(keys.begin()) {}
+  // `readDepth` (at least `depth`) is the depth of the keys read.
+  CRowFinder(const ColumnSet& read, int depth, const KeyMap& keys, const CQuestionAna* question,
+             int readDepth = -1)
+      : m_read(read), m_depth(depth), m_readKeys(static_cast<std::size_t>(std::max(depth, readDepth)) + 1),
+        m_keys(keys), m_question(question), m_next(keys.begin()) {}
 
   std::int32_t RowOf(std::size_t record) {
     const auto keyCount = static_cast<std::size_t>(m_depth) + 1;
     if (m_question)
-      for (int i = 0; i < m_question->GetValueCount() && static_cast<std::size_t>(i) + 1 < keyCount;
+      for (int i = 0; i < m_question->GetValueCount() && static_cast<std::size_t>(i) + 1 < m_readKeys;
            ++i)
         if (KeyValue(static_cast<std::size_t>(i) + 1, record) != m_question->GetValueAt(i))
           return -1;
@@ -114,10 +117,17 @@ class CRowFinder {
   }
   const ColumnSet& m_read;
   int m_depth;
+  std::size_t m_readKeys;
   const KeyMap& m_keys;
   const CQuestionAna* m_question;
   KeyMap::const_iterator m_next;
 };
+
+// A loop question developed into one copy per iteration above its loop (the
+// brands' satisfaction at the interview) keeps its records in the loop's
+// table: its keys are read down to its iteration values, so each copy takes
+// only the records of its own iteration.
+int ReadDepth(const CQuestionAna& q, int depth) { return std::max(depth, q.GetValueCount()); }
 
 ColumnRequest ClosedField(const CQuestionAna& q, int position) {
   return {CTablesReponses::FieldName(q.GetCodeQuestion(), position), ColumnType::Long, -2, 0};
@@ -294,9 +304,10 @@ bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const 
     for (const auto& [table, list] : byTable) {
       std::vector<ColumnRequest> fields;
       for (int p : list) fields.push_back(ClosedField(question, p));
-      const ColumnSet read = Read(table, depth, KeysAnd(depth, std::move(fields)));
-      CRowFinder rows(read, depth, keys, &question);
-      const auto first = static_cast<std::size_t>(depth) + 1;
+      const int readDepth = ReadDepth(question, depth);
+      const ColumnSet read = Read(table, readDepth, KeysAnd(readDepth, std::move(fields)));
+      CRowFinder rows(read, depth, keys, &question, readDepth);
+      const auto first = static_cast<std::size_t>(readDepth) + 1;
       for (std::size_t r = 0; r < read.rows; ++r) {
         const std::int32_t row = rows.RowOf(r);
         if (row < 0) continue;
@@ -332,11 +343,12 @@ bool CTablesReponses::ReadNumeric(const CQuestionAna& question, int depth, const
   answers.Fill(kMissingValue);
   if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
+    const int readDepth = ReadDepth(question, depth);
     const ColumnSet read =
-        Read(question.m_responseTable, depth, KeysAnd(depth, {NumericField(question, 1)}));
+        Read(question.m_responseTable, readDepth, KeysAnd(readDepth, {NumericField(question, 1)}));
     const platform::jet::Column& values = read.columns.back();
     if (!values.present) return true;
-    CRowFinder rows(read, depth, keys, &question);
+    CRowFinder rows(read, depth, keys, &question, readDepth);
     for (std::size_t r = 0; r < read.rows; ++r) {
       const std::int32_t row = rows.RowOf(r);
       if (row < 0 || values.null[r]) continue;
@@ -353,10 +365,11 @@ bool CTablesReponses::ReadOpen(const CQuestionAna& question, int depth, const Ke
   answers.assign(keys.size(), std::string());
   if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
-    ColumnSet read = Read(question.m_responseTable, depth, KeysAnd(depth, {OpenField(question)}));
+    const int readDepth = ReadDepth(question, depth);
+    ColumnSet read = Read(question.m_responseTable, readDepth, KeysAnd(readDepth, {OpenField(question)}));
     platform::jet::Column& texts = read.columns.back();
     if (!texts.present) return true;
-    CRowFinder rows(read, depth, keys, &question);
+    CRowFinder rows(read, depth, keys, &question, readDepth);
     for (std::size_t r = 0; r < read.rows; ++r) {
       const std::int32_t row = rows.RowOf(r);
       if (row < 0 || texts.null[r]) continue;

@@ -68,6 +68,7 @@
 #include "analysis/variables/Crossing.h"
 #include "analysis/variables/Recodages.h"
 #include "analysis/variables/Superpose.h"
+#include "nuvcmn/Questionnaire.h"
 #include "platform/jet/Database.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/PrivateProfile.h"
@@ -88,12 +89,16 @@ class RecodeDialogs : public test::AppWindowTest {
     test::AppWindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     m_survey = m_dir.File("cafe.qes");
-    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(m_survey));
+    std::unique_ptr<CQuestionnaire> survey = nuvsample::MakeCoffeeSurvey();
+    ShapeSurvey(*survey);
+    ASSERT_TRUE(survey->SaveToQesFormat(m_survey));
     nuvsample::SFieldwork fieldwork;
     ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, nuvsample::kSampleInterviews, fieldwork)) << fieldwork.error;
     ASSERT_TRUE(StartApp({m_survey}));
     ASSERT_TRUE(m_app->IsStudyOpen());
   }
+  // A fixture may change the questionnaire before the fieldwork.
+  virtual void ShapeSurvey(CQuestionnaire&) {}
   // Python with sqlite3 on the survey: `body` runs with `db` open and prints numbers.
   std::vector<double> Python(const std::string& body) {
     const std::string script =
@@ -1814,6 +1819,120 @@ TEST_F(RecodeDialogs, CopyLoopRefusesQuestionsOutsideLoops) {
   EXPECT_TRUE(SendCommand(Frame(), 32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_app->GetQuestionCount(), questions);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample with its brand loop developed at the interviews, as the designer's
+// "develop levels" box does: SATIS then has one interview-level copy per brand.
+class DevelopedBrandLoop : public RecodeDialogs {
+ protected:
+  void ShapeSurvey(CQuestionnaire& survey) override {
+    for (int i = 0; i < survey.GetNbreQuestion(); ++i)
+      if (survey.GetQuestion(i).GetShortcut() == "BOUCLEMARQUE") survey.GetAdrQuestion(i)->m_developLevels = true;
+  }
+  // The interviews' answers to `copy` (-2 where the brand was not drunk) with
+  // SEXE, counted per group of `variable` from the loop's records.
+  std::vector<double> LoopCrossCounts(const CQuestionAna& copy, const CQuestionAna& sex,
+                                      const CQuestionAna& variable) {
+    std::string groups = "[";
+    const CQuestionCalculee& d = *variable.GetQuestionCalculee();
+    for (const SCrossingGroup& g :
+         ReadCrossingTexts(d.m_themes, d.m_expression, copy.GetNbreModalite(), sex.GetNbreModalite())) {
+      groups += "[";
+      for (const auto& [i, j] : g.cells)
+        groups += "(" + std::to_string(copy.ResponseAt(i).GetCode()) + "," +
+                  std::to_string(sex.ResponseAt(j).GetCode()) + "),";
+      groups += "],";
+    }
+    return Python(LoopRows(copy) +
+                  "brand = dict(((k, b), v) for (k, b, v) in db.execute('SELECT Cle1, Cle2, [" +
+                  std::to_string(copy.GetCodeQuestion()) + ";1] FROM [%s]' % table))\n"
+                  "sex = dict(db.execute('SELECT Cle1, [" + std::to_string(sex.GetCodeQuestion()) +
+                  ";1] FROM [NUV Reponse1]').fetchall())\n"
+                  "rows = [(brand.get((k, " + std::to_string(copy.GetValueAt(0)) +
+                  ")) if brand.get((k, " + std::to_string(copy.GetValueAt(0)) +
+                  ")) is not None else -2, sex.get(k)) for k in keys]\n"
+                  "print(*[sum(1 for r in rows if r in g) for g in " + groups + "]])");
+  }
+};
+
+// "Copy loop" on SEXE crossed with SATIS of the second brand makes one
+// variable per brand, the reference among them, each counted as Python counts
+// that brand's records; the dialog stays open and asks for nothing more.
+TEST_F(DevelopedBrandLoop, CopyLoopMakesOneCrossingPerBrand) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  ASSERT_TRUE(sex);
+  std::int32_t satisCode = 0;
+  for (int i = 0; i < m_app->GetQuestionCount() && !satisCode; ++i)
+    if (m_app->GetQuestionAt(i)->GetShortcut() == "SATIS") satisCode = m_app->GetQuestionAt(i)->GetCodeQuestion();
+  std::vector<CQuestionAna*> copies;
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+    CQuestionAna* q = m_app->GetQuestionAt(i);
+    if (q->GetCodeQuestion() == satisCode && q->GetValueCount() > 0 && m_app->GetQuestionLevelIndex(*q) == 0)
+      copies.push_back(q);
+  }
+  ASSERT_GE(copies.size(), 3u);
+  const int questions = m_app->GetQuestionCount();
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCreateVariableDlg&>(user.Dialog());
+        dialog.SetDlgItemText(CCreateVariableDlg::IDC_CAPTION, "Satisfaction by sex");
+        user.Click(CCreateVariableDlg::WayButtons()[CCreateVariableDlg::kWayCrossing]);
+        CCalCrossingPage& page = *dialog.CrossingPage();
+        // The copies share their caption in the question list: the second brand's is set directly.
+        page.SetQuestion(0, copies[1]);
+        EXPECT_EQ(page.GetDlgItemText(CCalCrossingPage::IDC_FIRST), copies[1]->GetShortcut());
+        AnswerQuestionChoice(sex->GetDisplayCaption());
+        nuvtest::Prompter().AnswerMessage(IDNO, "group 'Don't Know'");
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_CHOOSE_SECOND));
+        ASSERT_FALSE(page.Groups().empty());
+        user.Click(*page.GetDlgItem(CCalCrossingPage::IDC_COPY_LOOP));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown());
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCreateVariableDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // The variables and the chapter that holds them.
+  EXPECT_EQ(m_app->GetQuestionCount(), questions + static_cast<int>(copies.size()) + 1);
+  EXPECT_FALSE(m_app->FindQuestionByName("Satisfaction by sex (" + std::to_string(copies.size() + 1) + ")"));
+  for (std::size_t n = 0; n < copies.size(); ++n) {
+    SCOPED_TRACE(copies[n]->GetShortcut());
+    CQuestionAna* crossed = m_app->FindQuestionByName("Satisfaction by sex (" + std::to_string(n + 1) + ")");
+    ASSERT_TRUE(crossed && crossed->GetQuestionCalculee());
+    const CQuestionCalculee& d = *crossed->GetQuestionCalculee();
+    EXPECT_EQ(d.m_kind, 1);
+    EXPECT_EQ(d.m_question1, copies[n]);
+    EXPECT_EQ(d.m_question2, sex);
+    const std::vector<double> oracle = LoopCrossCounts(*copies[n], *sex, *crossed);
+    double total = 0;
+    for (double k : oracle) total += k;
+    EXPECT_EQ(total, m_app->GetInterviewCount());  // every interview in one group
+    EXPECT_EQ(FlatCount(*crossed), oracle);
+  }
+
+  // 200 more interviews, then Recalculate all variables: each brand's
+  // variable counts its own records again.
+  const int before = m_app->GetInterviewCount();
+  nuvsample::SFieldwork more;
+  ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1002)) << more.error;
+  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(m_app->GetInterviewCount(), before + 200);
+  for (std::size_t n = 0; n < copies.size(); ++n) {
+    SCOPED_TRACE(copies[n]->GetShortcut());
+    CQuestionAna* crossed = m_app->FindQuestionByName("Satisfaction by sex (" + std::to_string(n + 1) + ")");
+    ASSERT_TRUE(crossed);
+    EXPECT_EQ(crossed->GetQuestionCalculee()->m_question1, copies[n]);
+    EXPECT_EQ(FlatCount(*crossed), LoopCrossCounts(*copies[n], *sex, *crossed));
+  }
 }
 
 }  // namespace
