@@ -4,6 +4,9 @@
 // study that opens it as Zizuzoz does.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -16,12 +19,17 @@
 #include "analysis/data/TablesReponses.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/Recodage.h"
+#include "analysis/study/StudyStrings.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
+#include "platform/files/Files.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/strings/StringTable.h"
 
 namespace zizuzoz {
 
@@ -134,6 +142,27 @@ inline bool MakeFile(const std::string& path, CQuestionnaire& q, int interviews)
   }
   db.CommitTrans();
   return true;
+}
+
+// A fresh folder for the run, holding Zizuzoz's profile; English texts.
+inline std::string BenchFolder(const char* prefix) {
+  std::string dir = platform::files::CreateTempFolder(prefix);
+  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  platform::profile::CProfileStore::Instance().SetFolder(dir);
+  platform::profile::SetRegistryKey("Quorlen");
+  platform::profile::SetProfileName("Zizuzoz");
+  RegisterStudyStrings();
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  return dir;
+}
+
+// The survey written by a child process, so that the peak memory measured
+// afterwards is the study's alone.
+inline bool MakeFileInChild(const std::string& path, CQuestionnaire& q, int interviews) {
+  const pid_t writer = fork();
+  if (writer == 0) _exit(MakeFile(path, q, interviews) ? 0 : 1);
+  int status = 0;
+  return writer >= 0 && waitpid(writer, &status, 0) == writer && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace zizuzoz

@@ -110,21 +110,12 @@ DossierRefs Refs(const DossierElements& elements) {
 
 int main(int argc, char** argv) {
   const long size = nuvbench::TakeSize(argc, argv, 100000);
-  std::string dir = platform::files::CreateTempFolder("nuv-bench-portfolio-");
-  if (!dir.empty() && dir.back() == '/') dir.pop_back();
-  platform::profile::CProfileStore::Instance().SetFolder(dir);
-  platform::profile::SetRegistryKey("Quorlen");
-  platform::profile::SetProfileName("Zizuzoz");
-  RegisterStudyStrings();
-  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  const std::string dir = BenchFolder("nuv-bench-portfolio-");
 
   const std::string path = dir + "/large.qes";
   auto q = Survey();
   auto t0 = Clock::now();
-  const pid_t writer = fork();
-  if (writer == 0) _exit(MakeFile(path, *q, static_cast<int>(size)) ? 0 : 1);
-  int status = 0;
-  if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (!MakeFileInChild(path, *q, static_cast<int>(size)))
     return std::fprintf(stderr, "the survey was not written\n"), 1;
   std::printf("write %ld interviews: %.0f ms\n", size, Ms(t0));
 

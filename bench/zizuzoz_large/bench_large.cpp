@@ -286,23 +286,12 @@ double Pspp(const std::string& dir, const std::string& sav, const std::string& c
 
 int main(int argc, char** argv) {
   const long size = nuvbench::TakeSize(argc, argv, 100000);
-  std::string dir = platform::files::CreateTempFolder("nuv-bench-large-");
-  if (!dir.empty() && dir.back() == '/') dir.pop_back();
-  platform::profile::CProfileStore::Instance().SetFolder(dir);
-  platform::profile::SetRegistryKey("Quorlen");
-  platform::profile::SetProfileName("Zizuzoz");
-  RegisterStudyStrings();
-  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  const std::string dir = BenchFolder("nuv-bench-large-");
 
   const std::string path = dir + "/large.qes";
   auto q = Survey();
   auto t0 = Clock::now();
-  // Written by a child process, so that the peak memory below is the study's alone.
-  const pid_t writer = fork();
-  if (writer == 0) _exit(MakeFile(path, *q, static_cast<int>(size)) ? 0 : 1);
-  int status = 0;
-  if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
+  if (!MakeFileInChild(path, *q, static_cast<int>(size)))
     return std::fprintf(stderr, "the survey was not written\n"), 1;
   // The questionnaire as stored, with the response tables the writer gave it.
   q = std::make_unique<CQuestionnaire>();
