@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "authoring/properties/elements/ElementSheet.h"
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlStatic.h"
@@ -682,8 +683,8 @@ bool CScreenView::CanDo(unsigned command) const {
     case kInsertHierarchicalCombo:
       return GetScreen() != nullptr;
     case kProperties:
-      // The element pages are not there yet: the screen's only.
-      return GetScreen() != nullptr && selected == 0;
+      // Greyed for elements until their sheet has its pages.
+      return GetScreen() != nullptr && (selected == 0 || IsElementPageRegistered(EElementPage::General));
     case kClassicResponses:
     case kComboStyle:
     case kListStyle:
@@ -757,7 +758,10 @@ void CScreenView::Do(unsigned command) {
   if (!CanDo(command) || m_drag != Drag::None) return;
   switch (command) {
     case kProperties:
-      OpenScreenProperties();
+      if (m_selection.empty())
+        OpenScreenProperties();
+      else
+        OpenElementProperties();
       break;
     case kClassicResponses:
     case kComboStyle:
@@ -938,6 +942,23 @@ bool CScreenView::ApplyElementChanges(const std::vector<const CElement*>& values
       *edited.GetAdrElement(positions[i]) = *values[i];
   });
   return true;
+}
+
+CQuestionnaire* CScreenView::GetEditedQuestionnaire() {
+  CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
+  return questionnaire ? questionnaire->GetEditedQuestionnaire() : nullptr;
+}
+
+void CScreenView::OpenElementProperties() {
+  CEcran* screen = GetScreen();
+  if (!screen || m_selection.empty()) return;
+  {
+    CElementPropertySheet sheet(*this, *screen, m_selection, this);
+    sheet.DoModal();
+  }
+  UpdateVirtualSize();
+  Refresh();
+  m_document.RefreshTabView();
 }
 
 void CScreenView::OpenScreenProperties() {

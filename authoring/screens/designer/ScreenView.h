@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/properties/elements/ElementEdits.h"
 #include "nuvcmn/Objet.h"
 #include "nuvcmn/RectDouble.h"
 #include "nuvcmn/Types.h"
@@ -36,7 +37,7 @@ struct SDesignerGrid {
   bool m_snap = true, m_show = false;
 };
 
-class CScreenView : public wxScrolledCanvas {
+class CScreenView : public wxScrolledCanvas, public IElementSheetHost {
  public:
   using GridSource = std::function<SDesignerGrid()>;
   using PictureSource = std::function<wxBitmap(int resource)>;
@@ -147,7 +148,8 @@ class CScreenView : public wxScrolledCanvas {
   // undo step. Everything is checked first: a missing value or a position
   // outside the screen changes nothing, logs the fault and gives false.
   bool ApplyElementChanges(const std::vector<const CElement*>& values,
-                           const std::vector<int>& positions);
+                           const std::vector<int>& positions) override;
+  CQuestionnaire* GetEditedQuestionnaire() override;
   // New screen properties (colours, picture and the rest, not the
   // elements) as one undo step; the screen list and property bar follow.
   void ApplyScreenProperties(const CEcran& properties);
@@ -196,6 +198,8 @@ class CScreenView : public wxScrolledCanvas {
   void SelectQuestion();
   // The screen's own properties when nothing is selected.
   void OpenScreenProperties();
+  // "Propriétés de l'élément" over the selected elements.
+  void OpenElementProperties();
   // The one question whose every element is selected, fit for `mode`
   // (0 closed, 1 closed not multiple, 2 multiple, 3 ranked, 4 numeric,
   // 5 open, -1 any); null, after its message, when there is none.

@@ -1,0 +1,94 @@
+#include "authoring/properties/elements/ElementSheet.h"
+
+#include <map>
+
+#include "nuvcmn/Ecran.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/PropertySheet.h"
+
+namespace duvodi {
+
+namespace {
+
+constexpr unsigned kIdsElementProperties = 63455;
+
+std::map<EElementPage, ElementPageFactory>& Factories() {
+  static std::map<EElementPage, ElementPageFactory> factories;
+  return factories;
+}
+
+// The pages this library builds; the others are registered by their owners.
+void RegisterStandardPages() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // element pages
+}
+
+}  // namespace
+
+void RegisterElementPage(EElementPage page, ElementPageFactory factory) {
+  RegisterStandardPages();
+  if (factory)
+    Factories()[page] = std::move(factory);
+  else
+    Factories().erase(page);
+}
+
+ElementPageFactory ElementPageFactoryOf(EElementPage page) {
+  RegisterStandardPages();
+  auto found = Factories().find(page);
+  return found == Factories().end() ? ElementPageFactory{} : found->second;
+}
+
+bool IsElementPageRegistered(EElementPage page) {
+  RegisterStandardPages();
+  return Factories().count(page) > 0;
+}
+
+CElementPropertySheet::CElementPropertySheet(IElementSheetHost& host, const CEcran& screen,
+                                             const std::vector<int>& positions, wxWindow* parent)
+    : m_set(std::make_shared<CElementEditSet>(screen, positions, &host)) {
+  Build(parent);
+}
+
+CElementPropertySheet::CElementPropertySheet(std::shared_ptr<CElementEditSet> set, wxWindow* parent)
+    : m_set(std::move(set)) {
+  Build(parent);
+}
+
+CElementPropertySheet::~CElementPropertySheet() {
+  // The pages go before the sheet that lists them.
+  m_sheet.reset();
+  m_pages.clear();
+}
+
+void CElementPropertySheet::Build(wxWindow* parent) {
+  RegisterStandardPages();
+  m_sheet = std::make_unique<platform::ui::CPropertySheet>(platform::strings::LoadString(kIdsElementProperties), parent);
+  if (m_set->Copies().empty()) return;
+  for (EElementPage kind : ElementSheetPages(m_set->Kinds())) {
+    auto found = Factories().find(kind);
+    if (found == Factories().end()) continue;
+    std::unique_ptr<CElementPropertyPage> page = found->second(m_set);
+    if (!page) continue;
+    m_sheet->AddPage(page.get());
+    m_kinds.push_back(kind);
+    m_pages.push_back(std::move(page));
+  }
+}
+
+CElementPropertyPage* CElementPropertySheet::Page(EElementPage page) const {
+  for (std::size_t i = 0; i < m_kinds.size(); ++i)
+    if (m_kinds[i] == page) return m_pages[i].get();
+  return nullptr;
+}
+
+int CElementPropertySheet::DoModal(int start) {
+  if (m_pages.empty()) return -1;
+  const int count = static_cast<int>(m_pages.size());
+  m_sheet->SetActivePage(start >= 0 ? ElementSheetStartPage(start, count) : ElementSheetStartPage(LastElementPage(), count));
+  return m_sheet->DoModal();
+}
+
+}  // namespace duvodi
