@@ -2,6 +2,11 @@
 
 #include <map>
 
+#include "authoring/properties/elements/ButtonPropertyPage.h"
+#include "authoring/properties/elements/EditPropertyPage.h"
+#include "authoring/properties/elements/ListPropertyPage.h"
+#include "authoring/properties/elements/RecordingPropertyPage.h"
+#include "authoring/properties/elements/SliderPropertyPage.h"
 #include "nuvcmn/Ecran.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/PropertySheet.h"
@@ -23,6 +28,11 @@ void RegisterStandardPages() {
   if (done) return;
   done = true;
   // element pages
+  Factories()[EElementPage::EntryField] = &CEditPropertyPage::Make;
+  Factories()[EElementPage::List] = &CListPropertyPage::Make;
+  Factories()[EElementPage::Slider] = &CSliderPropertyPage::Make;
+  Factories()[EElementPage::Recording] = &CRecordingPropertyPage::Make;
+  Factories()[EElementPage::Button] = &CButtonPropertyPage::Make;
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "authoring/properties/elements/ElementUpDown.h"
+
+#include <wx/spinbutt.h>
+
+#include <algorithm>
+#include <string>
+
+#include "nuvcmn/StaticTools.h"
+#include "platform/ui/Dialog.h"
+
+namespace duvodi {
+
+wxWindow* MakeElementUpDown(platform::ui::CDialog& page, wxWindow* parent, int id, int buddy, int low, int high,
+                            int position) {
+  // Side by side: GTK draws stacked arrows only in a taller control than an edit's line.
+  auto* spin = new wxSpinButton(parent, platform::ui::CDialog::WxIdOf(id), wxDefaultPosition, wxDefaultSize, wxSP_HORIZONTAL | wxSP_ARROW_KEYS);
+  spin->SetRange(low, high);
+  spin->SetValue(std::clamp(position, low, high));
+  // The step starts from the edit's number; an empty or wordy edit (a mixed
+  // value, "Tous") starts from the control's own position.
+  auto step = [&page, spin, buddy](int by) {
+    long value = 0;
+    if (!CStaticTools::EstLong(page.GetDlgItemText(buddy), value)) value = spin->GetValue();
+    value = std::clamp<long>(value + by, spin->GetMin(), spin->GetMax());
+    spin->SetValue(static_cast<int>(value));
+    page.SetDlgItemText(buddy, std::to_string(value));
+  };
+  spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& e) {
+    step(1);
+    e.Veto();
+  });
+  spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& e) {
+    step(-1);
+    e.Veto();
+  });
+  return spin;
+}
+
+}  // namespace duvodi
