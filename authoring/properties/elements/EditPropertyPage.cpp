@@ -1,5 +1,6 @@
 #include "authoring/properties/elements/EditPropertyPage.h"
 
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 #include "authoring/properties/elements/ElementFieldRules.h"
@@ -22,18 +23,18 @@ CDialogTemplate PageTemplate() {
           true,
           {{IDC_STATIC, CtrlKind::Static, "Nombre de colonnes :", 7, 10, 90, 8},
            {P::IDC_COLUMNS, CtrlKind::Edit, "", 100, 8, 40, 12, kCtrlNumber},
-           {P::IDC_COLUMNS_SPIN, CtrlKind::Custom, "", 142, 6, 36, 16},
+           {P::IDC_COLUMNS_SPIN, CtrlKind::Custom, "", 144, 6, 36, 16},
            {IDC_STATIC, CtrlKind::Static, "Nombre de lignes :", 7, 28, 90, 8},
            {P::IDC_LINES, CtrlKind::Edit, "", 100, 26, 40, 12, kCtrlNumber},
-           {P::IDC_LINES_SPIN, CtrlKind::Custom, "", 142, 24, 36, 16}}};
+           {P::IDC_LINES_SPIN, CtrlKind::Custom, "", 144, 24, 36, 16}}};
 }
 
 }  // namespace
 
 CEditPropertyPage::CEditPropertyPage(std::shared_ptr<CElementEditSet> set)
     : CElementPropertyPage(PageTemplate(), std::move(set)) {
-  m_columns = {IDC_COLUMNS, kEntryColumnsMin, kEntryColumnsMax, &CElement::m_columns};
-  m_lines = {IDC_LINES, kEntryLinesMin, kEntryLinesMax, &CElement::m_lines};
+  m_columns = {IDC_COLUMNS, IDC_COLUMNS_SPIN, kEntryColumnsMin, kEntryColumnsMax, &CElement::m_columns};
+  m_lines = {IDC_LINES, IDC_LINES_SPIN, kEntryLinesMin, kEntryLinesMax, &CElement::m_lines};
 }
 
 std::unique_ptr<CElementPropertyPage> CEditPropertyPage::Make(std::shared_ptr<CElementEditSet> set) {
@@ -78,6 +79,8 @@ bool CEditPropertyPage::Take(SField& field) {
   if (!number) return false;
   Edit([&](CElement& e) { e.*(field.member) = *number; });
   field.allEqual = true;
+  // The arrows go on from the number typed.
+  if (auto* spin = Item<wxSpinButton>(field.spin)) spin->SetValue(*number);
   return true;
 }
 

@@ -26,7 +26,7 @@ class CEditPropertyPage : public CElementPropertyPage {
  private:
   // One number field: its range and the element member it writes.
   struct SField {
-    int id = 0;
+    int id = 0, spin = 0;
     int low = 0, high = 0;
     std::int16_t CElement::*member = nullptr;
     bool allEqual = true;

@@ -1,7 +1,10 @@
 #include "authoring/properties/elements/ListPropertyPage.h"
 
 #include <wx/choice.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include "authoring/properties/elements/ElementFieldRules.h"
 #include "authoring/properties/elements/ElementUpDown.h"
@@ -24,7 +27,7 @@ CDialogTemplate PageTemplate() {
           {{P::IDC_SORT, CtrlKind::CheckBox, "Trier les items", 7, 8, 120, 10, kCtrlThreeState},
            {IDC_STATIC, CtrlKind::Static, "Nombre d'items visibles:", 7, 28, 95, 8},
            {P::IDC_VISIBLE, CtrlKind::Edit, "", 105, 26, 40, 12},
-           {P::IDC_VISIBLE_SPIN, CtrlKind::Custom, "", 147, 24, 36, 16},
+           {P::IDC_VISIBLE_SPIN, CtrlKind::Custom, "", 149, 24, 36, 16},
            {IDC_STATIC, CtrlKind::Static, "Hierarchical items:", 7, 48, 95, 8},
            {P::IDC_HIERARCHY, CtrlKind::DropList, "", 105, 46, 108, 60}}};
 }
@@ -60,6 +63,7 @@ bool CListPropertyPage::OnInitDialog() {
     if (!m_ready) return;
     const std::int16_t lines = VisibleItemsOf(GetDlgItemText(IDC_VISIBLE));
     Edit([lines](CElement& e) { e.m_lines = lines; });
+    if (auto* spin = Item<wxSpinButton>(IDC_VISIBLE_SPIN)) spin->SetValue(std::clamp<int>(lines, kVisibleItemsMin, kVisibleItemsMax));
   });
   m_ready = true;
   return true;

@@ -108,10 +108,15 @@ TEST_F(ElementFieldPagesTest, EntryFieldTakesColumnsUpTo140AndLinesUpTo20AndEnte
     int beeps = -1;
     bool stayedOpen = false;
     std::string shownAfter;
+    int arrowsAt = -1;
     Run({field}, EElementPage::EntryField, [&](CDialogUser& user, CElementPropertyPage& page) {
       EXPECT_EQ(page.GetDlgItemText(P::IDC_COLUMNS), "30");
       EXPECT_EQ(page.GetDlgItemText(P::IDC_LINES), "3");
       Retype(user, page, c.id, c.typed);
+      // The arrows go on from the number last taken.
+      auto* arrows = page.Item<wxSpinButton>(c.id == P::IDC_COLUMNS ? P::IDC_COLUMNS_SPIN : P::IDC_LINES_SPIN);
+      ASSERT_NE(arrows, nullptr);
+      arrowsAt = arrows->GetValue();
       // Enter stays in the field: the sheet does not close on it.
       user.Key(WXK_RETURN);
       nuvtest::PumpRounds();
@@ -136,6 +141,7 @@ TEST_F(ElementFieldPagesTest, EntryFieldTakesColumnsUpTo140AndLinesUpTo20AndEnte
     EXPECT_EQ(m_host.records.size(), 1u) << c.typed;
     EXPECT_EQ(edited, *c.stored) << c.typed;
     EXPECT_EQ(shownAfter, std::to_string(*c.stored)) << c.typed;
+    EXPECT_EQ(arrowsAt, *c.stored) << c.typed;
   }
 }
 

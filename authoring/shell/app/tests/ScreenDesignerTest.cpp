@@ -15,6 +15,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -22,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "authoring/properties/elements/EditPropertyPage.h"
+#include "authoring/properties/elements/ElementSheet.h"
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
@@ -49,6 +52,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -185,8 +189,8 @@ class ScreenDesignerTest : public ::testing::Test {
   }
 
   // Screen mode, every screen generated, the screen of the first question
-  // with three live elements or more opened by a double click.
-  duvodi::CScreenView* OpenAScreen() {
+  // with three live elements or more (or that `fits`) opened by a double click.
+  duvodi::CScreenView* OpenAScreen(const std::function<bool(const CEcran&)>& fits = {}) {
     PressKeys(*frame, "Ctrl+E");
     PickMenuItem(*frame, 32975);
     CQuestionnaire& edited = *app->GetEditedQuestionnaire();
@@ -197,7 +201,7 @@ class ScreenDesignerTest : public ::testing::Test {
         const CEcran& screen = edited.GetEcran(s);
         if (screen.IsDeleted() ||
             !screen.EstPourCodeQuestion(main.GetQuestion(q).GetCodeQuestion()) ||
-            screen.GetNbreElement() < 4)
+            (fits ? !fits(screen) : screen.GetNbreElement() < 4))
           continue;
         tree.SelectQuestion(q);
         wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, tree.GetFocusedItem());
@@ -1151,4 +1155,79 @@ TEST_F(ScreenDesignerTest, SeededRandomCommandsUndoToTheStartAndRedoToTheEnd) {
   EXPECT_TRUE(LiveBytes(Screen()) == start);
   while (app->GetDocument().UndoList().CanRedo()) PressKeys(*frame, "Ctrl+Y");
   EXPECT_TRUE(LiveBytes(Screen()) == end);
+}
+
+// An entry field of a generated screen of the sample: a click selects it,
+// F4 opens its sheet, "Edition" takes the typed columns and lines, OK is
+// one undo step, and the sheet's changes survive saving and opening again.
+TEST_F(ScreenDesignerTest, F4OnAnEntryFieldEditsItsSizeAsOneUndoStep) {
+  auto entryField = [](const CEcran& screen) {
+    for (int i = 0; i < screen.GetNbreElement(); ++i) {
+      const CElement& e = *screen.GetAdrElement(i);
+      if (!e.EstSupprime() && (e.GetType() == kElemNumeric || e.GetType() == kElemOpen)) return i;
+    }
+    return -1;
+  };
+  duvodi::CScreenView* editor = OpenAScreen([&](const CEcran& s) { return entryField(s) >= 0; });
+  ASSERT_NE(editor, nullptr);
+  const int field = entryField(Screen());
+  ASSERT_GE(field, 0);
+  // The sheet opens once its general page is there; until the general page
+  // comes in, a bare page of that name stands first.
+  const bool hadGeneral = duvodi::IsElementPageRegistered(duvodi::EElementPage::General);
+  if (!hadGeneral)
+    duvodi::RegisterElementPage(duvodi::EElementPage::General, [](std::shared_ptr<duvodi::CElementEditSet> set) {
+      return std::make_unique<duvodi::CElementPropertyPage>(
+          ui::CDialogTemplate{107, "G\xC3\xA9n\xC3\xA9ral", 200, 60, false, true, {}}, std::move(set));
+    });
+  Click(*editor, Centre(*editor, field));
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{field}));
+  const std::string before = ScreenBytes(Screen());
+  const std::int16_t columns = Screen().GetAdrElement(field)->m_columns == 33 ? 34 : 33;
+  std::vector<std::string> tabs;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    duvodi::CEditPropertyPage* page = nullptr;
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      tabs.push_back(sheet.GetPage(i)->GetCaption());
+      if (auto* p = dynamic_cast<duvodi::CEditPropertyPage*>(sheet.GetPage(i))) page = p;
+    }
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(sheet.SetActivePage(page));
+    nuvtest::PumpRounds();
+    using P = duvodi::CEditPropertyPage;
+    for (const auto& [id, text] : {std::pair{P::IDC_COLUMNS, std::to_string(columns)}, std::pair{P::IDC_LINES, std::string("4")}}) {
+      auto* edit = page->Item<wxTextCtrl>(id);
+      ASSERT_NE(edit, nullptr);
+      ASSERT_TRUE(user.Click(*edit));
+      edit->SelectAll();
+      user.Type(text);
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return edit->GetValue().utf8_string() == text; }));
+    }
+    nuvtest::KeepPicture(*sheet.GetSafeHwnd(), "duvodi-element-sheet-entry-field");
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  PressKeys(*frame, "F4");
+  if (!hadGeneral) duvodi::RegisterElementPage(duvodi::EElementPage::General, {});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(tabs.empty());
+  EXPECT_EQ(tabs.front(), "G\xC3\xA9n\xC3\xA9ral");
+  EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Edition"), tabs.end());
+  EXPECT_EQ(std::find(tabs.begin(), tabs.end(), "Listes"), tabs.end());
+  EXPECT_EQ(Screen().GetAdrElement(field)->m_columns, columns);
+  EXPECT_EQ(Screen().GetAdrElement(field)->m_lines, 4);
+  ExpectOneUndoStep(before, "entry-field page");
+
+  const std::string edited = ScreenBytes(Screen());
+  const int index = screenIndex;
+  duvodi::testing::AnswerRevision("entry field resized");
+  PickMenuItem(*frame, ui::ID_FILE_SAVE);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  PressKeys(*frame, "Ctrl+E");
+  const CQuestionnaire& reopened = *app->GetEditedQuestionnaire();
+  ASSERT_LT(index, reopened.GetNbreEcran());
+  EXPECT_TRUE(ScreenBytes(reopened.GetEcran(index)) == edited);
+  EXPECT_EQ(reopened.GetEcran(index).GetAdrElement(field)->m_columns, columns);
 }
