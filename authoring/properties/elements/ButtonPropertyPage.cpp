@@ -33,13 +33,15 @@ CDialogTemplate PageTemplate() {
 CButtonPropertyPage::CButtonPropertyPage(std::shared_ptr<CElementEditSet> set)
     : CElementPropertyPage(PageTemplate(), std::move(set)) {}
 
-std::unique_ptr<CElementPropertyPage> CButtonPropertyPage::Make(std::shared_ptr<CElementEditSet> set) {
+std::unique_ptr<CElementPropertyPage> CButtonPropertyPage::Make(
+    std::shared_ptr<CElementEditSet> set) {
   return std::make_unique<CButtonPropertyPage>(std::move(set));
 }
 
 std::string CButtonPropertyPage::Written(const std::string& stored) const {
   std::string text = stored;
-  if (const CQuestionnaire* questionnaire = Edits().Host() ? Edits().Host()->GetEditedQuestionnaire() : nullptr)
+  if (const CQuestionnaire* questionnaire =
+          Edits().Host() ? Edits().Host()->GetEditedQuestionnaire() : nullptr)
     CMasqueLanguage(questionnaire, -1).TranslateScript(text, 0);
   return text;
 }
@@ -67,9 +69,11 @@ void CButtonPropertyPage::OnSize(int width, int height) {
 
 void CButtonPropertyPage::EditScript() {
   if (!m_view || Edits().IsEmpty()) return;
-  CQuestionnaire* questionnaire = Edits().Host() ? Edits().Host()->GetEditedQuestionnaire() : nullptr;
+  CQuestionnaire* questionnaire =
+      Edits().Host() ? Edits().Host()->GetEditedQuestionnaire() : nullptr;
   std::string stored = m_view->GetScriptText();
-  if (questionnaire) CMasqueLanguage(questionnaire, Edits().First().GetCodeQuestion()).TranslateScript(stored, 1);
+  if (questionnaire)
+    CMasqueLanguage(questionnaire, Edits().First().GetCodeQuestion()).TranslateScript(stored, 1);
   scripts::CScriptDlg dialog(stored, questionnaire, false, true, GetSafeHwnd());
   if (dialog.DoModal() != IDOK || dialog.GetScript() == stored) return;
   const std::string script = dialog.GetScript();

@@ -33,17 +33,22 @@ CDialogTemplate PageTemplate() {
 
 CEditPropertyPage::CEditPropertyPage(std::shared_ptr<CElementEditSet> set)
     : CElementPropertyPage(PageTemplate(), std::move(set)) {
-  m_columns = {IDC_COLUMNS, IDC_COLUMNS_SPIN, kEntryColumnsMin, kEntryColumnsMax, &CElement::m_columns};
+  m_columns = {IDC_COLUMNS, IDC_COLUMNS_SPIN, kEntryColumnsMin, kEntryColumnsMax,
+               &CElement::m_columns};
   m_lines = {IDC_LINES, IDC_LINES_SPIN, kEntryLinesMin, kEntryLinesMax, &CElement::m_lines};
 }
 
-std::unique_ptr<CElementPropertyPage> CEditPropertyPage::Make(std::shared_ptr<CElementEditSet> set) {
+std::unique_ptr<CElementPropertyPage> CEditPropertyPage::Make(
+    std::shared_ptr<CElementEditSet> set) {
   return std::make_unique<CEditPropertyPage>(std::move(set));
 }
 
 wxWindow* CEditPropertyPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  SField* field = control.id == IDC_COLUMNS_SPIN ? &m_columns : control.id == IDC_LINES_SPIN ? &m_lines : nullptr;
-  if (!field || Edits().IsEmpty()) return CElementPropertyPage::CreateCustomControl(control, parent);
+  SField* field = control.id == IDC_COLUMNS_SPIN ? &m_columns
+                  : control.id == IDC_LINES_SPIN ? &m_lines
+                                                 : nullptr;
+  if (!field || Edits().IsEmpty())
+    return CElementPropertyPage::CreateCustomControl(control, parent);
   const int first = Edits().First().*(field->member);
   return MakeElementUpDown(*this, parent, control.id, field->id, field->low, field->high, first);
 }
@@ -62,8 +67,14 @@ void CEditPropertyPage::Open(SField& field) {
   field.allEqual = shown.allEqual;
   if (auto* edit = Item<wxTextCtrl>(field.id)) {
     edit->ChangeValue(field.allEqual ? std::to_string(shown.first) : std::string());
-    edit->Bind(wxEVT_SET_FOCUS, [this, &field](wxFocusEvent& event) { Focus(field, true); event.Skip(); });
-    edit->Bind(wxEVT_KILL_FOCUS, [this, &field](wxFocusEvent& event) { Focus(field, false); event.Skip(); });
+    edit->Bind(wxEVT_SET_FOCUS, [this, &field](wxFocusEvent& event) {
+      Focus(field, true);
+      event.Skip();
+    });
+    edit->Bind(wxEVT_KILL_FOCUS, [this, &field](wxFocusEvent& event) {
+      Focus(field, false);
+      event.Skip();
+    });
   }
   MapChange(field.id, [this, &field] {
     if (m_ready) Take(field);
@@ -75,7 +86,8 @@ void CEditPropertyPage::Open(SField& field) {
 }
 
 bool CEditPropertyPage::Take(SField& field) {
-  const std::optional<std::int16_t> number = TakenNumber(GetDlgItemText(field.id), field.low, field.high);
+  const std::optional<std::int16_t> number =
+      TakenNumber(GetDlgItemText(field.id), field.low, field.high);
   if (!number) return false;
   Edit([&](CElement& e) { e.*(field.member) = *number; });
   field.allEqual = true;

@@ -14,14 +14,21 @@ namespace duvodi {
 
 class CEditPropertyPage : public CElementPropertyPage {
  public:
-  enum : int { IDD = 243, IDC_COLUMNS = 1071, IDC_LINES = 1072, IDC_LINES_SPIN = 1073, IDC_COLUMNS_SPIN = 1074 };
+  enum : int {
+    IDD = 243,
+    IDC_COLUMNS = 1071,
+    IDC_LINES = 1072,
+    IDC_LINES_SPIN = 1073,
+    IDC_COLUMNS_SPIN = 1074
+  };
 
   explicit CEditPropertyPage(std::shared_ptr<CElementEditSet> set);
   static std::unique_ptr<CElementPropertyPage> Make(std::shared_ptr<CElementEditSet> set);
 
  protected:
   bool OnInitDialog() override;
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
 
  private:
   // One number field: its range and the element member it writes.

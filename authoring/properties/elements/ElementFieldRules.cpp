@@ -13,12 +13,15 @@ std::optional<std::int16_t> TakenNumber(const std::string& text, int low, int hi
   return static_cast<std::int16_t>(value);
 }
 
-std::string VisibleItemsText(std::int16_t lines) { return lines <= 0 ? "Tous" : std::to_string(lines); }
+std::string VisibleItemsText(std::int16_t lines) {
+  return lines <= 0 ? "Tous" : std::to_string(lines);
+}
 
 std::int16_t VisibleItemsOf(const std::string& text) {
   long value = 0;
   if (!CStaticTools::EstLong(text, value)) return 0;
-  constexpr long low = std::numeric_limits<std::int16_t>::min(), high = std::numeric_limits<std::int16_t>::max();
+  constexpr long low = std::numeric_limits<std::int16_t>::min(),
+                 high = std::numeric_limits<std::int16_t>::max();
   return static_cast<std::int16_t>(std::clamp(value, low, high));
 }
 

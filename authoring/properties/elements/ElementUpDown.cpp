@@ -10,10 +10,11 @@
 
 namespace duvodi {
 
-wxWindow* MakeElementUpDown(platform::ui::CDialog& page, wxWindow* parent, int id, int buddy, int low, int high,
-                            int position) {
+wxWindow* MakeElementUpDown(platform::ui::CDialog& page, wxWindow* parent, int id, int buddy,
+                            int low, int high, int position) {
   // Side by side: GTK draws stacked arrows only in a taller control than an edit's line.
-  auto* spin = new wxSpinButton(parent, platform::ui::CDialog::WxIdOf(id), wxDefaultPosition, wxDefaultSize, wxSP_HORIZONTAL | wxSP_ARROW_KEYS);
+  auto* spin = new wxSpinButton(parent, platform::ui::CDialog::WxIdOf(id), wxDefaultPosition,
+                                wxDefaultSize, wxSP_HORIZONTAL | wxSP_ARROW_KEYS);
   spin->SetRange(low, high);
   spin->SetValue(std::clamp(position, low, high));
   // The step starts from the edit's number; an empty or wordy edit (a mixed

@@ -12,7 +12,7 @@ class CDialog;
 namespace duvodi {
 
 // Made from a page's CreateCustomControl; `position` is the number shown first.
-wxWindow* MakeElementUpDown(platform::ui::CDialog& page, wxWindow* parent, int id, int buddy, int low, int high,
-                            int position);
+wxWindow* MakeElementUpDown(platform::ui::CDialog& page, wxWindow* parent, int id, int buddy,
+                            int low, int high, int position);
 
 }  // namespace duvodi

@@ -37,25 +37,32 @@ CDialogTemplate PageTemplate() {
 CListPropertyPage::CListPropertyPage(std::shared_ptr<CElementEditSet> set)
     : CElementPropertyPage(PageTemplate(), std::move(set)) {}
 
-std::unique_ptr<CElementPropertyPage> CListPropertyPage::Make(std::shared_ptr<CElementEditSet> set) {
+std::unique_ptr<CElementPropertyPage> CListPropertyPage::Make(
+    std::shared_ptr<CElementEditSet> set) {
   return std::make_unique<CListPropertyPage>(std::move(set));
 }
 
 wxWindow* CListPropertyPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id != IDC_VISIBLE_SPIN || Edits().IsEmpty()) return CElementPropertyPage::CreateCustomControl(control, parent);
-  return MakeElementUpDown(*this, parent, control.id, IDC_VISIBLE, kVisibleItemsMin, kVisibleItemsMax,
-                           Edits().First().m_lines);
+  if (control.id != IDC_VISIBLE_SPIN || Edits().IsEmpty())
+    return CElementPropertyPage::CreateCustomControl(control, parent);
+  return MakeElementUpDown(*this, parent, control.id, IDC_VISIBLE, kVisibleItemsMin,
+                           kVisibleItemsMax, Edits().First().m_lines);
 }
 
 bool CListPropertyPage::OnInitDialog() {
   CElementPropertyPage::OnInitDialog();
   if (Edits().IsEmpty()) return true;
   if (auto* hierarchy = Item<wxChoice>(IDC_HIERARCHY))
-    for (const char* item : {" D\xC3\xA9" "faut", "Afficher le dernier niveau", "Afficher tous les niveaux"})
+    for (const char* item : {" D\xC3\xA9"
+                             "faut",
+                             "Afficher le dernier niveau", "Afficher tous les niveaux"})
       hierarchy->Append(wxString::FromUTF8(item));
-  BindFlag(IDC_SORT, [](const CElement& e) { return e.m_sortItems; }, [](CElement& e, bool on) { e.m_sortItems = on; });
-  BindIndex(IDC_HIERARCHY, [](const CElement& e) { return static_cast<int>(e.m_hierarchicalDisplay); },
-            [](CElement& e, int index) { e.m_hierarchicalDisplay = static_cast<std::int16_t>(index); });
+  BindFlag(
+      IDC_SORT, [](const CElement& e) { return e.m_sortItems; },
+      [](CElement& e, bool on) { e.m_sortItems = on; });
+  BindIndex(
+      IDC_HIERARCHY, [](const CElement& e) { return static_cast<int>(e.m_hierarchicalDisplay); },
+      [](CElement& e, int index) { e.m_hierarchicalDisplay = static_cast<std::int16_t>(index); });
   // The number of items is the first element's, whatever the others hold.
   if (auto* visible = Item<wxTextCtrl>(IDC_VISIBLE))
     visible->ChangeValue(wxString::FromUTF8(VisibleItemsText(Edits().First().m_lines)));
@@ -63,7 +70,8 @@ bool CListPropertyPage::OnInitDialog() {
     if (!m_ready) return;
     const std::int16_t lines = VisibleItemsOf(GetDlgItemText(IDC_VISIBLE));
     Edit([lines](CElement& e) { e.m_lines = lines; });
-    if (auto* spin = Item<wxSpinButton>(IDC_VISIBLE_SPIN)) spin->SetValue(std::clamp<int>(lines, kVisibleItemsMin, kVisibleItemsMax));
+    if (auto* spin = Item<wxSpinButton>(IDC_VISIBLE_SPIN))
+      spin->SetValue(std::clamp<int>(lines, kVisibleItemsMin, kVisibleItemsMax));
   });
   m_ready = true;
   return true;

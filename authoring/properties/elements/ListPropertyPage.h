@@ -10,14 +10,21 @@ namespace duvodi {
 
 class CListPropertyPage : public CElementPropertyPage {
  public:
-  enum : int { IDD = 268, IDC_HIERARCHY = 1002, IDC_VISIBLE = 1103, IDC_SORT = 1170, IDC_VISIBLE_SPIN = 1331 };
+  enum : int {
+    IDD = 268,
+    IDC_HIERARCHY = 1002,
+    IDC_VISIBLE = 1103,
+    IDC_SORT = 1170,
+    IDC_VISIBLE_SPIN = 1331
+  };
 
   explicit CListPropertyPage(std::shared_ptr<CElementEditSet> set);
   static std::unique_ptr<CElementPropertyPage> Make(std::shared_ptr<CElementEditSet> set);
 
  protected:
   bool OnInitDialog() override;
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
 
  private:
   bool m_ready = false;

@@ -48,7 +48,8 @@ class ElementFieldPagesTest : public ::testing::Test {
   // Opens the sheet over `positions` on `page`, runs `drive` on it and
   // presses OK when it leaves the sheet open; the sheet's result.
   int Run(const std::vector<int>& positions, EElementPage page,
-          const std::function<void(CDialogUser&, CElementPropertyPage&)>& drive, const char* picture = nullptr) {
+          const std::function<void(CDialogUser&, CElementPropertyPage&)>& drive,
+          const char* picture = nullptr) {
     CElementPropertySheet sheet(m_host, m_host.Screen(), positions, nullptr);
     CElementPropertyPage* shown = sheet.Page(page);
     EXPECT_NE(shown, nullptr);
@@ -67,7 +68,8 @@ class ElementFieldPagesTest : public ::testing::Test {
   }
 
   // Types `text` in place of the edit's whole text, as a user does.
-  static void Retype(CDialogUser& user, CElementPropertyPage& page, int id, const std::string& text) {
+  static void Retype(CDialogUser& user, CElementPropertyPage& page, int id,
+                     const std::string& text) {
     auto* edit = page.Item<wxTextCtrl>(id);
     ASSERT_NE(edit, nullptr) << id;
     ASSERT_TRUE(user.Click(*edit));
@@ -94,9 +96,14 @@ TEST_F(ElementFieldPagesTest, EntryFieldTakesColumnsUpTo140AndLinesUpTo20AndEnte
     std::optional<std::int16_t> stored;
     int beeps;
   } const cases[] = {
-      {P::IDC_COLUMNS, "140", 140, 0}, {P::IDC_COLUMNS, "141", 14, 1},          {P::IDC_COLUMNS, "150", 15, 1},
-      {P::IDC_COLUMNS, "0", std::nullopt, 1}, {P::IDC_COLUMNS, "", std::nullopt, 1}, {P::IDC_LINES, "20", 20, 0},
-      {P::IDC_LINES, "21", 2, 1},      {P::IDC_LINES, "0", std::nullopt, 1},
+      {P::IDC_COLUMNS, "140", 140, 0},
+      {P::IDC_COLUMNS, "141", 14, 1},
+      {P::IDC_COLUMNS, "150", 15, 1},
+      {P::IDC_COLUMNS, "0", std::nullopt, 1},
+      {P::IDC_COLUMNS, "", std::nullopt, 1},
+      {P::IDC_LINES, "20", 20, 0},
+      {P::IDC_LINES, "21", 2, 1},
+      {P::IDC_LINES, "0", std::nullopt, 1},
   };
   const int field = m_host.PositionOf(kElemOpen);
   At(field).m_columns = 30;
@@ -114,7 +121,8 @@ TEST_F(ElementFieldPagesTest, EntryFieldTakesColumnsUpTo140AndLinesUpTo20AndEnte
       EXPECT_EQ(page.GetDlgItemText(P::IDC_LINES), "3");
       Retype(user, page, c.id, c.typed);
       // The arrows go on from the number last taken.
-      auto* arrows = page.Item<wxSpinButton>(c.id == P::IDC_COLUMNS ? P::IDC_COLUMNS_SPIN : P::IDC_LINES_SPIN);
+      auto* arrows =
+          page.Item<wxSpinButton>(c.id == P::IDC_COLUMNS ? P::IDC_COLUMNS_SPIN : P::IDC_LINES_SPIN);
       ASSERT_NE(arrows, nullptr);
       arrowsAt = arrows->GetValue();
       // Enter stays in the field: the sheet does not close on it.
@@ -152,7 +160,8 @@ TEST_F(ElementFieldPagesTest, EntryFieldsThatDifferShowNothingUntilFocusedAndThe
   At(a).m_columns = 10;
   At(b).m_columns = 12;
   At(a).m_lines = At(b).m_lines = 2;
-  Run({a, b}, EElementPage::EntryField,
+  Run(
+      {a, b}, EElementPage::EntryField,
       [&](CDialogUser& user, CElementPropertyPage& page) {
         auto* columns = page.Item<wxTextCtrl>(P::IDC_COLUMNS);
         auto* lines = page.Item<wxTextCtrl>(P::IDC_LINES);
@@ -168,7 +177,8 @@ TEST_F(ElementFieldPagesTest, EntryFieldsThatDifferShowNothingUntilFocusedAndThe
         EXPECT_TRUE(nuvtest::PumpUntil([&] {
           columns->GetSelection(&from, &to);
           return from == 0 && to == 2;
-        })) << from << " " << to;
+        })) << from
+            << " " << to;
         // Left without typing, it is empty again and nothing was edited.
         ASSERT_TRUE(user.Click(*lines));
         EXPECT_TRUE(nuvtest::PumpUntil([&] { return columns->GetValue().empty(); }));
@@ -235,7 +245,9 @@ TEST_F(ElementFieldPagesTest, ListsThatDifferShowNoHierarchyAndTheFirstNumberOfI
     auto* hierarchy = page.Item<wxChoice>(P::IDC_HIERARCHY);
     ASSERT_NE(hierarchy, nullptr);
     ASSERT_EQ(hierarchy->GetCount(), 3u);
-    EXPECT_EQ(hierarchy->GetString(0).utf8_string(), " D\xC3\xA9" "faut");
+    EXPECT_EQ(hierarchy->GetString(0).utf8_string(),
+              " D\xC3\xA9"
+              "faut");
     EXPECT_EQ(hierarchy->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(page.GetDlgItemText(P::IDC_VISIBLE), "4");
     EXPECT_EQ(page.Item<wxCheckBox>(P::IDC_SORT)->Get3StateValue(), wxCHK_UNCHECKED);
@@ -272,7 +284,8 @@ TEST_F(ElementFieldPagesTest, ThreeStateBoxesShowDifferingFlagsAsTheThirdStateAn
       {kElemGauge, EElementPage::Slider, CSliderPropertyPage::IDC_TICKS, &CElement::m_showTicks},
       {kElemRecording, EElementPage::Recording, CRecordingPropertyPage::IDC_START_AT_LOAD,
        &CElement::m_startRecordingAtOnce},
-      {kElemRecording, EElementPage::Recording, CRecordingPropertyPage::IDC_ALLOW_PAUSE, &CElement::m_allowPause},
+      {kElemRecording, EElementPage::Recording, CRecordingPropertyPage::IDC_ALLOW_PAUSE,
+       &CElement::m_allowPause},
   };
   for (const auto& c : cases) {
     const int a = m_host.PositionOf(c.kind);
@@ -337,14 +350,16 @@ TEST_F(ElementFieldPagesTest, EditsOnTheEntryFieldAndListPagesOfOneComboAreOneUn
 }
 
 TEST_F(ElementFieldPagesTest, SliderAndRecordingPagesShowTheirControls) {
-  Run({m_host.PositionOf(kElemGauge)}, EElementPage::Slider,
+  Run(
+      {m_host.PositionOf(kElemGauge)}, EElementPage::Slider,
       [&](CDialogUser&, CElementPropertyPage& page) {
         // "Skin:" is shown and stays empty.
         EXPECT_EQ(page.GetDlgItemText(CSliderPropertyPage::IDC_SKIN), "");
       },
       "duvodi-element-slider-page");
-  Run({m_host.PositionOf(kElemRecording)}, EElementPage::Recording, [](CDialogUser&, CElementPropertyPage&) {},
-      "duvodi-element-recording-page");
+  Run(
+      {m_host.PositionOf(kElemRecording)}, EElementPage::Recording,
+      [](CDialogUser&, CElementPropertyPage&) {}, "duvodi-element-recording-page");
   EXPECT_TRUE(m_host.records.empty());
 }
 
@@ -362,7 +377,8 @@ TEST_F(ElementFieldPagesTest, ButtonScriptIsEditedInTheScriptEditorAndGoesToEver
   At(b).SetDynamicResource("2");
   std::string opened = "not opened";
   bool applyEnabled = true;
-  Run({a, b}, EElementPage::Button,
+  Run(
+      {a, b}, EElementPage::Button,
       [&](CDialogUser& user, CElementPropertyPage& page) {
         auto* view = page.Item<scripts::CScriptView>(P::IDC_VIEW);
         ASSERT_NE(view, nullptr);

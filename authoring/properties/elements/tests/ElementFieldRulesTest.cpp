@@ -33,7 +33,8 @@ TEST(ElementFieldRulesTest, EntryFieldNumbersAreTakenOnlyWithinTheirRange) {
       {"21", kEntryLinesMin, kEntryLinesMax, std::nullopt},
       {"0", kEntryLinesMin, kEntryLinesMax, std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(TakenNumber(c.text, c.low, c.high), c.taken) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(TakenNumber(c.text, c.low, c.high), c.taken) << '"' << c.text << '"';
   // The columns' up-down control stops where the stored range stops.
   EXPECT_EQ(kEntryColumnsMax, 140);
 }
@@ -47,9 +48,11 @@ TEST(ElementFieldRulesTest, VisibleItemsShowAllForZeroAndWriteZeroForWords) {
   struct {
     const char* text;
     std::int16_t lines;
-  } const typed[] = {{"Tous", 0}, {"", 0}, {"abc", 0}, {"7", 7}, {"1000", 1000}, {"-2", -2},
-                     {"70000", 32767},  // past 16 bits: the nearest end, not 70000 wrapped round to 4464
-                     {"-70000", -32768}};
+  } const typed[] = {
+      {"Tous", 0},       {"", 0},    {"abc", 0},       {"7", 7},
+      {"1000", 1000},    {"-2", -2}, {"70000", 32767},  // past 16 bits: the nearest end, not 70000
+                                                        // wrapped round to 4464
+      {"-70000", -32768}};
   for (const auto& c : typed) EXPECT_EQ(VisibleItemsOf(c.text), c.lines) << '"' << c.text << '"';
 }
 
