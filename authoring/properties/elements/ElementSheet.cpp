@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "authoring/properties/elements/CapturePropertyPage.h"
+#include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "nuvcmn/Ecran.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/PropertySheet.h"
@@ -23,6 +25,8 @@ void RegisterStandardPages() {
   if (done) return;
   done = true;
   // element pages
+  Factories()[EElementPage::Media] = [](std::shared_ptr<CElementEditSet> set) { return std::make_unique<CMultimediaPropertyPage>(std::move(set)); };
+  Factories()[EElementPage::MediaCapture] = [](std::shared_ptr<CElementEditSet> set) { return std::make_unique<CCapturePropertyPage>(std::move(set)); };
 }
 
 }  // namespace
