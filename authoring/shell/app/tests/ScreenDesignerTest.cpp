@@ -7,6 +7,8 @@
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/bmpcbox.h>
+#include <wx/choice.h>
 #include <wx/bookctrl.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
@@ -22,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "authoring/properties/elements/BitmapPropertyPage.h"
+#include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
@@ -43,12 +47,14 @@
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -1151,4 +1157,85 @@ TEST_F(ScreenDesignerTest, SeededRandomCommandsUndoToTheStartAndRedoToTheEnd) {
   EXPECT_TRUE(LiveBytes(Screen()) == start);
   while (app->GetDocument().UndoList().CanRedo()) PressKeys(*frame, "Ctrl+Y");
   EXPECT_TRUE(LiveBytes(Screen()) == end);
+}
+
+// Two response elements selected with clicks, F4, their picture and its
+// justification on "Multimédia", Apply and OK: one undo step, kept by saving.
+// The picture's file does not decode: the designer still draws the screen.
+TEST_F(ScreenDesignerTest, TheMediaPageGivesTwoElementsAPictureAsOneUndoStep) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  const std::string picture = folder.File("logo.png");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(picture, "not a png at all"));
+  nuvtest::Prompter().AnswerFile({picture});
+  PickMenuItem(*frame, 32812);  // Ressources › Image
+  CQuestionnaire& q = *app->GetEditedQuestionnaire();
+  ASSERT_GT(q.GetResourceCount(), 0);
+  const int resource = q.GetResourceCount() - 1;
+  ASSERT_EQ(q.GetResource(resource).GetName(), "logo.png");
+  std::vector<int> responses;
+  for (int i = 0; i < Screen().GetNbreElement() && responses.size() < 2; ++i) {
+    const CElement& e = *Screen().GetAdrElement(i);
+    if (!e.EstSupprime() && (e.GetType() == kElemSingle || e.GetType() == kElemMultiple) && editor->IsTrackerVisible(i))
+      responses.push_back(i);
+  }
+  ASSERT_EQ(responses.size(), 2u);
+  Click(*editor, Centre(*editor, responses[0]));
+  Click(*editor, Centre(*editor, responses[1]), true);
+  ASSERT_EQ(editor->GetSelection().size(), 2u);
+  const std::string before = ScreenBytes(Screen());
+  const int steps = app->GetDocument().UndoList().GetSize();
+  bool shown = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    duvodi::CMultimediaPropertyPage* media = nullptr;
+    for (int i = 0; i < sheet.GetPageCount() && !media; ++i)
+      media = dynamic_cast<duvodi::CMultimediaPropertyPage*>(sheet.GetPage(i));
+    ASSERT_NE(media, nullptr);
+    sheet.SetActivePage(media);
+    nuvtest::PumpRounds();
+    auto* list = media->Item<wxBitmapComboBox>(duvodi::CMultimediaPropertyPage::IDC_RESOURCE);
+    ASSERT_NE(list, nullptr);
+    const int entry = list->FindString("logo.png");
+    ASSERT_NE(entry, wxNOT_FOUND);
+    list->SetSelection(entry);
+    media->SendCommand(duvodi::CMultimediaPropertyPage::IDC_RESOURCE);
+    ASSERT_EQ(media->Shown(), duvodi::CMultimediaPropertyPage::ESubPage::Picture);
+    auto* justification = media->Picture()->Item<wxChoice>(duvodi::CBitmapPropertyPage::IDC_JUSTIFICATION);
+    ASSERT_NE(justification, nullptr);
+    justification->SetSelection(justification->FindString("Droite"));
+    media->Picture()->SendCommand(duvodi::CBitmapPropertyPage::IDC_JUSTIFICATION);
+    nuvtest::PumpRounds();
+    nuvtest::KeepPicture(*sheet.GetSafeHwnd(), "element_sheet_media");
+    ASSERT_TRUE(user.Click(ui::ID_APPLY_NOW));
+    nuvtest::PumpRounds();
+    ASSERT_TRUE(user.Click(IDOK));
+    shown = true;
+  });
+  PressKeys(*frame, "F4");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1) << "Apply then OK is one step";
+  for (int i : responses) {
+    EXPECT_EQ(Screen().GetAdrElement(i)->m_resource, resource);
+    EXPECT_EQ(Screen().GetAdrElement(i)->m_justification, 2);
+  }
+  ExpectOneUndoStep(before, "media page");
+  // The undecodable picture is drawn as best it can be, and at once.
+  editor->Refresh();
+  editor->Update();
+  nuvtest::PumpRounds();
+  nuvtest::KeepPicture(*frame, "designer_damaged_picture");
+
+  const std::string edited = ScreenBytes(Screen());
+  duvodi::testing::AnswerRevision("pictures");
+  PickMenuItem(*frame, ui::ID_FILE_SAVE);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  const CQuestionnaire& reopened = *app->GetEditedQuestionnaire();
+  EXPECT_TRUE(ScreenBytes(reopened.GetEcran(screenIndex)) == edited);
+  ASSERT_GT(reopened.GetResourceCount(), resource);
+  EXPECT_EQ(reopened.GetResource(resource).GetName(), "logo.png");
+  EXPECT_EQ(reopened.GetResource(resource).GetType(), CMediaResource::kPicture);
 }
