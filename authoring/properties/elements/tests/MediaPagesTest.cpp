@@ -288,21 +288,32 @@ TEST_F(MediaPagesTest, ExtensionControlsHaveNoSubPageUntilOneIsPluggedIn) {
   EXPECT_TRUE(m_host.records.empty());
 }
 
-TEST_F(MediaPagesTest, DamagedAndMissingPicturesOpenAndApplyWithNothingLost) {
+TEST_F(MediaPagesTest, DamagedAndMissingPicturesAndAVeryLongTextOpenAndApplyWithNothingLost) {
   CQuestionnaire& q = m_host.Questionnaire();
   const int damaged = test::AddMediaResource(q, CMediaResource::kPicture, "broken.gif", "GIF89a\x01\x02garbage");
   const int missing = test::AddMediaResource(q, CMediaResource::kPicture, "absent.png", "");
   q.GetAdrResource(missing)->SetPath("/nowhere/absent.png");
   const int a = m_host.PositionOf(kElemLabel);
   At(a).m_resource = damaged;
+  std::string longText;
+  while (longText.size() < 100000) longText += "<p class=\"x\">" + std::to_string(longText.size()) + "</p>\n";
+  At(a).SetMMAfter(longText);
   Drive<CMultimediaPropertyPage>({a}, EElementPage::Media,
                                  [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
                                    EXPECT_EQ(page.Shown(), Sub::Picture);
+                                   auto* after = page.Picture()->Item<wxTextCtrl>(CMediaSubPage::IDC_AFTER);
+                                   ASSERT_NE(after, nullptr);
+                                   EXPECT_EQ(after->GetValue().utf8_string(), longText);
                                    Choose(page, "absent.png");
                                    EXPECT_EQ(page.Shown(), Sub::Picture);
+                                   ASSERT_TRUE(user.Click(*after));
+                                   after->SetInsertionPointEnd();
+                                   user.Type("z");
+                                   EXPECT_TRUE(nuvtest::PumpUntil([&] { return after->GetValue().EndsWith("z"); }));
                                    ASSERT_TRUE(user.Click(IDOK));
                                  });
   EXPECT_EQ(At(a).m_resource, missing);
+  EXPECT_EQ(At(a).m_mmAfter, longText + "z");
   EXPECT_EQ(q.GetResource(damaged).GetMemory(), std::string("GIF89a\x01\x02garbage"));
 }
 
