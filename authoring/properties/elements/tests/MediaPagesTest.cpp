@@ -5,8 +5,10 @@
 #include <wx/bmpcbox.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -438,6 +440,51 @@ TEST_F(MediaPagesTest, CapturePageRefusesWhatIsMissingAndKeepsThePasswordUnlessR
     ASSERT_TRUE(user.Click(IDOK));
   });
   EXPECT_EQ(CPropertyList(At(a).m_mmInControl).GetPropertyString("CAPPwd"), "n3w");
+}
+
+}  // namespace
+}  // namespace duvodi
+
+namespace duvodi {
+namespace {
+
+// In a generation defaults page the sub-pages edit the page's defaults.
+TEST(MediaSubPagesDefaults, ClicksWriteTheParentsDefaultsAndMarkItModified) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "defaults");
+  std::int32_t justification = 1, repeat = 4;
+  bool stretch = true, keepRatio = false, fullScreen = false, start = true;
+  int modified = 0;
+  SMediaDefaults defaults{2, &justification, &stretch, &keepRatio, &fullScreen, &start, &repeat, [&] { ++modified; }};
+  {
+    CBitmapPropertyPage picture(defaults, frame);
+    COtherMMPropertyPage other(defaults, frame);
+    EXPECT_EQ(picture.Mode(), 2);
+    auto* box = picture.Item<wxCheckBox>(CBitmapPropertyPage::IDC_STRETCH);
+    auto* list = picture.Item<wxChoice>(CBitmapPropertyPage::IDC_JUSTIFICATION);
+    auto* full = other.Item<wxCheckBox>(COtherMMPropertyPage::IDC_FULL_SCREEN);
+    auto* count = other.Item<wxTextCtrl>(COtherMMPropertyPage::IDC_REPEAT);
+    ASSERT_TRUE(box && list && full && count);
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_CHECKED);
+    EXPECT_EQ(list->GetStringSelection(), "Gauche");
+    EXPECT_EQ(count->GetValue(), "4");
+    box->Set3StateValue(wxCHK_UNCHECKED);
+    picture.SendCommand(CBitmapPropertyPage::IDC_STRETCH);
+    list->SetSelection(2);
+    picture.SendCommand(CBitmapPropertyPage::IDC_JUSTIFICATION);
+    full->SetValue(true);
+    other.SendCommand(COtherMMPropertyPage::IDC_FULL_SCREEN);
+    count->SetValue("9");
+  }
+  EXPECT_FALSE(stretch);
+  EXPECT_FALSE(keepRatio);
+  EXPECT_EQ(justification, 2);
+  EXPECT_TRUE(fullScreen);
+  EXPECT_TRUE(start);
+  EXPECT_EQ(repeat, 9);
+  EXPECT_EQ(modified, 4);
+  frame->Destroy();
+  nuvtest::PumpRounds();
 }
 
 }  // namespace
