@@ -441,6 +441,14 @@ TEST_F(MediaPagesTest, CapturePageRefusesWhatIsMissingAndKeepsThePasswordUnlessR
     ASSERT_TRUE(user.Click(IDOK));
   });
   EXPECT_EQ(CPropertyList(At(a).m_mmInControl).GetPropertyString("CAPPwd"), "n3w");
+
+  // A list without a type: the interview file, every edit disabled.
+  const int sound = m_host.PositionOf(kElemSoundCapture);
+  At(sound).SetMMInControl("Other=1;");
+  Drive<P>({sound}, EElementPage::MediaCapture, [&](CDialogUser&, CElementPropertySheet&, P& page) {
+    EXPECT_EQ(page.Item<wxChoice>(P::IDC_TYPE)->GetSelection(), kCaptureInInterview);
+    for (int id : {P::IDC_URL, P::IDC_USER, P::IDC_PASSWORD, P::IDC_PORT}) EXPECT_FALSE(page.GetDlgItem(id)->IsEnabled()) << id;
+  });
 }
 
 }  // namespace
