@@ -16,17 +16,18 @@ constexpr int kWidth = 250;
 
 CDialogTemplate BitmapTemplate() {
   using P = CBitmapPropertyPage;
-  CDialogTemplate t{P::IDD,
-                    "",
-                    kWidth,
-                    150,
-                    false,
-                    true,
-                    {{P::IDC_STRETCH, CtrlKind::CheckBox, "Etendre", 7, 7, 100, 10, kCtrlThreeState},
-                     {P::IDC_KEEP_RATIO, CtrlKind::CheckBox, "Maintenir ratio largeur/hauteur", 7, 20, 160, 10,
-                      kCtrlThreeState},
-                     {IDC_STATIC, CtrlKind::Static, "Justification :", 7, 37, 60, 8},
-                     {P::IDC_JUSTIFICATION, CtrlKind::DropList, "", 70, 35, 80, 60}}};
+  CDialogTemplate t{
+      P::IDD,
+      "",
+      kWidth,
+      150,
+      false,
+      true,
+      {{P::IDC_STRETCH, CtrlKind::CheckBox, "Etendre", 7, 7, 100, 10, kCtrlThreeState},
+       {P::IDC_KEEP_RATIO, CtrlKind::CheckBox, "Maintenir ratio largeur/hauteur", 7, 20, 160, 10,
+        kCtrlThreeState},
+       {IDC_STATIC, CtrlKind::Static, "Justification :", 7, 37, 60, 8},
+       {P::IDC_JUSTIFICATION, CtrlKind::DropList, "", 70, 35, 80, 60}}};
   for (CDialogControl& c : CMediaSubPage::HtmlGroup(52, kWidth)) t.controls.push_back(std::move(c));
   return t;
 }
@@ -51,11 +52,15 @@ bool CBitmapPropertyPage::OnInitDialog() {
   auto* justification = Item<wxChoice>(IDC_JUSTIFICATION);
   // Index = stored value, labelled as the designer draws it.
   if (justification)
-    for (const char* label : {"Centr\xC3\xA9", "Gauche", "Droite"}) justification->Append(wxString::FromUTF8(label));
+    for (const char* label : {"Centr\xC3\xA9", "Gauche", "Droite"})
+      justification->Append(wxString::FromUTF8(label));
   auto* stretch = Item<wxCheckBox>(IDC_STRETCH);
   auto* ratio = Item<wxCheckBox>(IDC_KEEP_RATIO);
   auto show = [](wxCheckBox* box, int state) {
-    if (box) box->Set3StateValue(state == 2 ? wxCHK_UNDETERMINED : state ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+    if (box)
+      box->Set3StateValue(state == 2 ? wxCHK_UNDETERMINED
+                          : state    ? wxCHK_CHECKED
+                                     : wxCHK_UNCHECKED);
   };
   int shown = wxNOT_FOUND;
   if (m_elementMode) {

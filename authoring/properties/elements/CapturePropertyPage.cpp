@@ -45,10 +45,14 @@ CCapturePropertyPage::CCapturePropertyPage(std::shared_ptr<CElementEditSet> set)
 
 int CCapturePropertyPage::IdOf(ECaptureText text) {
   switch (text) {
-    case kCaptureUrl: return IDC_URL;
-    case kCaptureUser: return IDC_USER;
-    case kCapturePassword: return IDC_PASSWORD;
-    default: return IDC_PORT;
+    case kCaptureUrl:
+      return IDC_URL;
+    case kCaptureUser:
+      return IDC_USER;
+    case kCapturePassword:
+      return IDC_PASSWORD;
+    default:
+      return IDC_PORT;
   }
 }
 
@@ -67,7 +71,8 @@ bool CCapturePropertyPage::OnInitDialog() {
   const std::vector<const CElement*> elements(Edits().Copies().begin(), Edits().Copies().end());
   m_edit = ReadCaptureEdit(elements);
   m_loading = true;
-  if (auto* type = Item<wxChoice>(IDC_TYPE)) type->SetSelection(m_edit.type >= 0 && m_edit.type < 3 ? m_edit.type : wxNOT_FOUND);
+  if (auto* type = Item<wxChoice>(IDC_TYPE))
+    type->SetSelection(m_edit.type >= 0 && m_edit.type < 3 ? m_edit.type : wxNOT_FOUND);
   for (int t = 0; t < kCaptureTextCount; ++t) {
     const auto text = static_cast<ECaptureText>(t);
     SetDlgItemText(IdOf(text), Shown(text));
@@ -77,8 +82,14 @@ bool CCapturePropertyPage::OnInitDialog() {
       return true;
     });
     if (wxWindow* w = GetDlgItem(IdOf(text))) {
-      w->Bind(wxEVT_SET_FOCUS, [this, text](wxFocusEvent& event) { Focus(text, true); event.Skip(); });
-      w->Bind(wxEVT_KILL_FOCUS, [this, text](wxFocusEvent& event) { Focus(text, false); event.Skip(); });
+      w->Bind(wxEVT_SET_FOCUS, [this, text](wxFocusEvent& event) {
+        Focus(text, true);
+        event.Skip();
+      });
+      w->Bind(wxEVT_KILL_FOCUS, [this, text](wxFocusEvent& event) {
+        Focus(text, false);
+        event.Skip();
+      });
     }
   }
   m_loading = false;

@@ -14,7 +14,14 @@ namespace duvodi {
 
 class CCapturePropertyPage : public CElementPropertyPage {
  public:
-  enum : int { IDD = 365, IDC_TYPE = 1002, IDC_URL = 1103, IDC_USER = 1104, IDC_PASSWORD = 1105, IDC_PORT = 1106 };
+  enum : int {
+    IDD = 365,
+    IDC_TYPE = 1002,
+    IDC_URL = 1103,
+    IDC_USER = 1104,
+    IDC_PASSWORD = 1105,
+    IDC_PORT = 1106
+  };
 
   explicit CCapturePropertyPage(std::shared_ptr<CElementEditSet> set);
 

@@ -15,11 +15,16 @@ constexpr const char* kPasswordKey = "CAPPwd";
 
 const char* CaptureKey(ECaptureText text) {
   switch (text) {
-    case kCaptureUrl: return "CAPUrl";
-    case kCaptureUser: return "CAPUser";
-    case kCapturePassword: return kPasswordKey;
-    case kCapturePort: return "CAPPort";
-    case kCaptureTextCount: break;
+    case kCaptureUrl:
+      return "CAPUrl";
+    case kCaptureUser:
+      return "CAPUser";
+    case kCapturePassword:
+      return kPasswordKey;
+    case kCapturePort:
+      return "CAPPort";
+    case kCaptureTextCount:
+      break;
   }
   return "";
 }
@@ -42,7 +47,8 @@ SCaptureEdit ReadCaptureEdit(const std::vector<const CElement*>& elements) {
   for (std::size_t i = 1; i < elements.size(); ++i) {
     if (CaptureType(*elements[i]) != edit.type) edit.type = -1;
     for (int t = 0; t < kCaptureTextCount; ++t) {
-      if (edit.toWrite[t] && CaptureText(*elements[i], static_cast<ECaptureText>(t)) != edit.texts[t]) {
+      if (edit.toWrite[t] &&
+          CaptureText(*elements[i], static_cast<ECaptureText>(t)) != edit.texts[t]) {
         edit.texts[t].clear();
         edit.toWrite[t] = false;
       }
@@ -53,7 +59,8 @@ SCaptureEdit ReadCaptureEdit(const std::vector<const CElement*>& elements) {
 
 SCaptureRefusal ApplyCaptureEdit(const SCaptureEdit& edit, CElement& element) {
   CPropertyList list(element.m_mmInControl);
-  const int type = edit.type >= 0 ? edit.type : list.GetPropertyShort(kTypeKey, kCaptureInInterview);
+  const int type =
+      edit.type >= 0 ? edit.type : list.GetPropertyShort(kTypeKey, kCaptureInInterview);
   list.SetProperty(kTypeKey, type);
   auto setLogin = [&]() -> SCaptureRefusal {
     if (edit.toWrite[kCaptureUser]) {
@@ -61,7 +68,8 @@ SCaptureRefusal ApplyCaptureEdit(const SCaptureEdit& edit, CElement& element) {
       list.SetProperty(CaptureKey(kCaptureUser), edit.texts[kCaptureUser]);
     }
     // An empty password is allowed.
-    if (edit.toWrite[kCapturePassword]) list.SetProperty(kPasswordKey, edit.texts[kCapturePassword]);
+    if (edit.toWrite[kCapturePassword])
+      list.SetProperty(kPasswordKey, edit.texts[kCapturePassword]);
     return {};
   };
   if (type == kCaptureAmazon) {
@@ -76,11 +84,13 @@ SCaptureRefusal ApplyCaptureEdit(const SCaptureEdit& edit, CElement& element) {
     if (SCaptureRefusal refused = setLogin()) return refused;
     if (edit.toWrite[kCapturePort]) {
       long port = 0;
-      if (!CStaticTools::EstLong(edit.texts[kCapturePort], port)) return {kIdsEnterPort, kCapturePort};
+      if (!CStaticTools::EstLong(edit.texts[kCapturePort], port))
+        return {kIdsEnterPort, kCapturePort};
       list.SetProperty(CaptureKey(kCapturePort), port);
     }
   } else {
-    for (int t = 0; t < kCaptureTextCount; ++t) list.RemoveProperty(CaptureKey(static_cast<ECaptureText>(t)));
+    for (int t = 0; t < kCaptureTextCount; ++t)
+      list.RemoveProperty(CaptureKey(static_cast<ECaptureText>(t)));
   }
   element.SetMMInControl(list.GetString());
   return {};
@@ -103,7 +113,8 @@ std::string UnmaskedInControl(const std::string& typed, const std::string& store
   if (typed == MaskedInControl(stored)) return stored;
   if (typed.find(kPasswordKey) == std::string::npos) return typed;
   CPropertyList list(typed);
-  if (!list.HasProperty(kPasswordKey) || list.GetPropertyString(kPasswordKey) != PasswordMask()) return typed;
+  if (!list.HasProperty(kPasswordKey) || list.GetPropertyString(kPasswordKey) != PasswordMask())
+    return typed;
   const std::string password = CPropertyList(stored).GetPropertyString(kPasswordKey);
   list.SetProperty(kPasswordKey, password);
   return list.GetString();

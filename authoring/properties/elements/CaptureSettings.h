@@ -17,7 +17,13 @@ namespace duvodi {
 enum ECaptureStore : int { kCaptureInInterview = 0, kCaptureAmazon = 1, kCaptureFtps = 2 };
 
 // The four texts of the settings, in the page's order.
-enum ECaptureText : int { kCaptureUrl, kCaptureUser, kCapturePassword, kCapturePort, kCaptureTextCount };
+enum ECaptureText : int {
+  kCaptureUrl,
+  kCaptureUser,
+  kCapturePassword,
+  kCapturePort,
+  kCaptureTextCount
+};
 const char* CaptureKey(ECaptureText text);
 
 // What the capture page edits over the selected elements: the type (-1 when

@@ -25,8 +25,12 @@ void RegisterStandardPages() {
   if (done) return;
   done = true;
   // element pages
-  Factories()[EElementPage::Media] = [](std::shared_ptr<CElementEditSet> set) { return std::make_unique<CMultimediaPropertyPage>(std::move(set)); };
-  Factories()[EElementPage::MediaCapture] = [](std::shared_ptr<CElementEditSet> set) { return std::make_unique<CCapturePropertyPage>(std::move(set)); };
+  Factories()[EElementPage::Media] = [](std::shared_ptr<CElementEditSet> set) {
+    return std::make_unique<CMultimediaPropertyPage>(std::move(set));
+  };
+  Factories()[EElementPage::MediaCapture] = [](std::shared_ptr<CElementEditSet> set) {
+    return std::make_unique<CCapturePropertyPage>(std::move(set));
+  };
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 
 bool SameNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -23,7 +24,9 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 bool IsControlCompatible(const CKvcControl& control, const std::vector<const CElement*>& elements,
                          const CQuestionnaire& questionnaire) {
   for (const CElement* e : elements) {
-    if (e->GetCodeQuestion() != 0 && !control.IsQuestionCompatible(e->GetCodeQuestion(), questionnaire)) return false;
+    if (e->GetCodeQuestion() != 0 &&
+        !control.IsQuestionCompatible(e->GetCodeQuestion(), questionnaire))
+      return false;
     if (!control.IsControlCompatible(e->GetType())) return false;
   }
   return true;
@@ -34,8 +37,10 @@ const CKvcControl* ResourceControl(const CQuestionnaire& questionnaire, int reso
   return dynamic_cast<const CKvcControl*>(questionnaire.GetResource(resource).GetKvxObject());
 }
 
-std::vector<SMediaEntry> MediaEntries(const CQuestionnaire& questionnaire, const std::vector<const CElement*>& elements,
-                                      const std::vector<const CKvcControl*>& installed, const std::string& none) {
+std::vector<SMediaEntry> MediaEntries(const CQuestionnaire& questionnaire,
+                                      const std::vector<const CElement*>& elements,
+                                      const std::vector<const CKvcControl*>& installed,
+                                      const std::string& none) {
   std::vector<SMediaEntry> entries{{none, kMediaIconNone, -1}};
   std::vector<std::string> held;
   for (int i = 0; i < questionnaire.GetResourceCount(); ++i) {
@@ -54,14 +59,15 @@ std::vector<SMediaEntry> MediaEntries(const CQuestionnaire& questionnaire, const
     const CKvcControl* control = installed[i];
     if (!control || !IsControlCompatible(*control, elements, questionnaire)) continue;
     if (std::find(held.begin(), held.end(), control->GetName()) != held.end()) continue;
-    entries.push_back({control->GetName(), control->m_kind == 1 ? kMediaIconInstalledPage : kMediaIconInstalledControl,
+    entries.push_back({control->GetName(),
+                       control->m_kind == 1 ? kMediaIconInstalledPage : kMediaIconInstalledControl,
                        static_cast<std::int32_t>(i)});
   }
   return entries;
 }
 
-int MediaEntryOf(const std::vector<SMediaEntry>& entries, const CQuestionnaire& questionnaire, std::int32_t resource,
-                 const std::vector<const CKvcControl*>& installed) {
+int MediaEntryOf(const std::vector<SMediaEntry>& entries, const CQuestionnaire& questionnaire,
+                 std::int32_t resource, const std::vector<const CKvcControl*>& installed) {
   if (resource < 0) return 0;
   for (std::size_t i = 1; i < entries.size(); ++i)
     if (!entries[i].IsInstalled() && entries[i].data == resource) return static_cast<int>(i);
@@ -73,7 +79,8 @@ int MediaEntryOf(const std::vector<SMediaEntry>& entries, const CQuestionnaire& 
     for (std::size_t c = 0; c < installed.size(); ++c) {
       if (!installed[c] || !SameNoCase(installed[c]->GetFileName(), file)) continue;
       for (std::size_t i = 1; i < entries.size(); ++i)
-        if (entries[i].IsInstalled() && entries[i].data == static_cast<std::int32_t>(c)) return static_cast<int>(i);
+        if (entries[i].IsInstalled() && entries[i].data == static_cast<std::int32_t>(c))
+          return static_cast<int>(i);
     }
   }
   return 0;

@@ -14,24 +14,30 @@ namespace duvodi {
 
 using namespace platform::ui;
 
-CMediaSubPage::CMediaSubPage(CDialogTemplate pageTemplate, std::vector<CElement*> copies, wxWindow* parent)
+CMediaSubPage::CMediaSubPage(CDialogTemplate pageTemplate, std::vector<CElement*> copies,
+                             wxWindow* parent)
     : CDialog(std::move(pageTemplate), parent), m_elementMode(true), m_copies(std::move(copies)) {}
 
-CMediaSubPage::CMediaSubPage(CDialogTemplate pageTemplate, SMediaDefaults defaults, wxWindow* parent)
-    : CDialog(std::move(pageTemplate), parent), m_elementMode(false), m_defaults(std::move(defaults)) {}
+CMediaSubPage::CMediaSubPage(CDialogTemplate pageTemplate, SMediaDefaults defaults,
+                             wxWindow* parent)
+    : CDialog(std::move(pageTemplate), parent),
+      m_elementMode(false),
+      m_defaults(std::move(defaults)) {}
 
 std::vector<CDialogControl> CMediaSubPage::HtmlGroup(int top, int width) {
   const int right = width - 7;
-  return {{IDC_STATIC, CtrlKind::GroupBox, "HTML Settings (laisser vider pour utiliser celles de la ressource)", 4, top,
-           width - 8, 94},
-          {IDC_STATIC, CtrlKind::Static, "In ctrle:", 10, top + 14, 70, 8},
-          {IDC_IN_CONTROL, CtrlKind::Edit, "", 82, top + 12, right - 82 - 18, 12},
-          {IDC_ENLARGE_IN_CONTROL, CtrlKind::Custom, "", right - 16, top + 12, 14, 12},
-          {IDC_STATIC, CtrlKind::Static, "Code apr\xC3\xA8s / params:", 10, top + 30, 70, 8},
-          {IDC_AFTER, CtrlKind::Edit, "", 82, top + 28, right - 82 - 18, 30, kCtrlMultiLine},
-          {IDC_ENLARGE_AFTER, CtrlKind::Custom, "", right - 16, top + 28, 14, 12},
-          {IDC_STATIC, CtrlKind::Static, "Code pour selection dynamique du contr\xC3\xB4le par id", 10, top + 62, right - 16, 8},
-          {IDC_DYNAMIC, CtrlKind::Edit, "", 10, top + 74, right - 10 - 2, 12}};
+  return {
+      {IDC_STATIC, CtrlKind::GroupBox,
+       "HTML Settings (laisser vider pour utiliser celles de la ressource)", 4, top, width - 8, 94},
+      {IDC_STATIC, CtrlKind::Static, "In ctrle:", 10, top + 14, 70, 8},
+      {IDC_IN_CONTROL, CtrlKind::Edit, "", 82, top + 12, right - 82 - 18, 12},
+      {IDC_ENLARGE_IN_CONTROL, CtrlKind::Custom, "", right - 16, top + 12, 14, 12},
+      {IDC_STATIC, CtrlKind::Static, "Code apr\xC3\xA8s / params:", 10, top + 30, 70, 8},
+      {IDC_AFTER, CtrlKind::Edit, "", 82, top + 28, right - 82 - 18, 30, kCtrlMultiLine},
+      {IDC_ENLARGE_AFTER, CtrlKind::Custom, "", right - 16, top + 28, 14, 12},
+      {IDC_STATIC, CtrlKind::Static, "Code pour selection dynamique du contr\xC3\xB4le par id", 10,
+       top + 62, right - 16, 8},
+      {IDC_DYNAMIC, CtrlKind::Edit, "", 10, top + 74, right - 10 - 2, 12}};
 }
 
 wxWindow* CMediaSubPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
@@ -45,7 +51,8 @@ bool CMediaSubPage::OnInitDialog() {
   m_initialising = true;
   CDialog::OnInitDialog();
   LoadTexts();
-  for (int id : {int(IDC_IN_CONTROL), int(IDC_AFTER), int(IDC_DYNAMIC)}) MapChange(id, [this, id] { TextChanged(id); });
+  for (int id : {int(IDC_IN_CONTROL), int(IDC_AFTER), int(IDC_DYNAMIC)})
+    MapChange(id, [this, id] { TextChanged(id); });
   MapCommand(IDC_ENLARGE_IN_CONTROL, [this] { Enlarge(IDC_IN_CONTROL, false); });
   MapCommand(IDC_ENLARGE_AFTER, [this] { Enlarge(IDC_AFTER, true); });
   m_initialising = false;

@@ -48,12 +48,15 @@ class CMediaSubPage : public platform::ui::CDialog {
 
  protected:
   // Element mode: the copies of the media page's edit set.
-  CMediaSubPage(platform::ui::CDialogTemplate pageTemplate, std::vector<CElement*> copies, wxWindow* parent);
+  CMediaSubPage(platform::ui::CDialogTemplate pageTemplate, std::vector<CElement*> copies,
+                wxWindow* parent);
   // Defaults mode.
-  CMediaSubPage(platform::ui::CDialogTemplate pageTemplate, SMediaDefaults defaults, wxWindow* parent);
+  CMediaSubPage(platform::ui::CDialogTemplate pageTemplate, SMediaDefaults defaults,
+                wxWindow* parent);
 
   bool OnInitDialog() override;
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
 
   // Writes `change` into every copy and tells the parent (element mode).
   void EditCopies(const std::function<void(CElement&)>& change);

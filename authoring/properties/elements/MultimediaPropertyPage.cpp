@@ -38,7 +38,8 @@ SInstalledControls& Installed() {
 CDialogTemplate MediaTemplate() {
   using P = CMultimediaPropertyPage;
   return {P::IDD,
-          "Multim\xC3\xA9" "dia",
+          "Multim\xC3\xA9"
+          "dia",
           260,
           206,
           false,
@@ -93,15 +94,17 @@ CMultimediaPropertyPage::~CMultimediaPropertyPage() {
   m_picture.reset();
 }
 
-wxWindow* CMultimediaPropertyPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
+wxWindow* CMultimediaPropertyPage::CreateCustomControl(const CDialogControl& control,
+                                                       wxWindow* parent) {
   if (control.id != IDC_RESOURCE) return CElementPropertyPage::CreateCustomControl(control, parent);
-  return new wxBitmapComboBox(parent, WxIdOf(control.id), wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                              wxCB_READONLY);
+  return new wxBitmapComboBox(parent, WxIdOf(control.id), wxString(), wxDefaultPosition,
+                              wxDefaultSize, 0, nullptr, wxCB_READONLY);
 }
 
 bool CMultimediaPropertyPage::OnInitDialog() {
   CElementPropertyPage::OnInitDialog();
-  CQuestionnaire* questionnaire = Edits().Host() ? Edits().Host()->GetEditedQuestionnaire() : nullptr;
+  CQuestionnaire* questionnaire =
+      Edits().Host() ? Edits().Host()->GetEditedQuestionnaire() : nullptr;
   const std::vector<const CElement*> elements(Edits().Copies().begin(), Edits().Copies().end());
   m_installed = Installed().list ? Installed().list() : std::vector<const CKvcControl*>{};
   const std::string none = platform::strings::LoadString(kIdsNone);
@@ -111,13 +114,15 @@ bool CMultimediaPropertyPage::OnInitDialog() {
     m_entries = {{none, kMediaIconNone, -1}};
   if (auto* list = Item<wxBitmapComboBox>(IDC_RESOURCE))
     for (const SMediaEntry& entry : m_entries)
-      list->Append(wxString::FromUTF8(entry.text), entry.icon >= 0 ? EntryIcon(entry.icon) : wxNullBitmap);
+      list->Append(wxString::FromUTF8(entry.text),
+                   entry.icon >= 0 ? EntryIcon(entry.icon) : wxNullBitmap);
   std::vector<CElement*> copies = Edits().Copies();
   wxWindow* window = GetSafeHwnd();
   m_picture = std::make_unique<CBitmapPropertyPage>(copies, window);
   m_other = std::make_unique<COtherMMPropertyPage>(copies, window);
   if (KvcFactory()) m_control = KvcFactory()(copies, *this);
-  for (CDialog* sub : {static_cast<CDialog*>(m_picture.get()), static_cast<CDialog*>(m_other.get()), m_control.page.get()})
+  for (CDialog* sub : {static_cast<CDialog*>(m_picture.get()), static_cast<CDialog*>(m_other.get()),
+                       m_control.page.get()})
     if (sub && sub->GetSafeHwnd()) sub->GetSafeHwnd()->Hide();
   OnSize(window->GetClientSize().x, window->GetClientSize().y);
   BindMessage(*window, WM_PROPERTY_ITEM_CHANGED, [this](WPARAM, LPARAM) -> LRESULT {
@@ -128,7 +133,9 @@ bool CMultimediaPropertyPage::OnInitDialog() {
   m_sameResource = Edits().AllEqual([](const CElement& e) { return e.m_resource; });
   int selected = wxNOT_FOUND;
   if (m_sameResource && !Edits().IsEmpty())
-    selected = questionnaire ? MediaEntryOf(m_entries, *questionnaire, Edits().First().m_resource, m_installed) : 0;
+    selected = questionnaire ? MediaEntryOf(m_entries, *questionnaire, Edits().First().m_resource,
+                                            m_installed)
+                             : 0;
   if (auto* list = Item<wxBitmapComboBox>(IDC_RESOURCE)) list->SetSelection(selected);
   ShowSubPage();
   MapCommand(IDC_RESOURCE, [this] { ResourceChosen(); });
@@ -151,7 +158,9 @@ void CMultimediaPropertyPage::Show(ESubPage page) {
 }
 
 CMultimediaPropertyPage::ESubPage CMultimediaPropertyPage::Shown() const {
-  auto shown = [](CDialog* sub) { return sub && sub->GetSafeHwnd() && sub->GetSafeHwnd()->IsShown(); };
+  auto shown = [](CDialog* sub) {
+    return sub && sub->GetSafeHwnd() && sub->GetSafeHwnd()->IsShown();
+  };
   if (shown(m_picture.get())) return ESubPage::Picture;
   if (shown(m_other.get())) return ESubPage::OtherMedia;
   if (shown(m_control.page.get())) return ESubPage::Control;
@@ -162,11 +171,13 @@ void CMultimediaPropertyPage::ShowSubPage() {
   const int index = SelectedEntry();
   if (index == wxNOT_FOUND || m_entries[index].data < 0) return Show(ESubPage::None);
   const SMediaEntry& entry = m_entries[index];
-  CQuestionnaire* questionnaire = Edits().Host() ? Edits().Host()->GetEditedQuestionnaire() : nullptr;
+  CQuestionnaire* questionnaire =
+      Edits().Host() ? Edits().Host()->GetEditedQuestionnaire() : nullptr;
   if (entry.IsControl()) {
     const CKvcControl* control = nullptr;
     if (entry.IsInstalled())
-      control = entry.data < static_cast<int>(m_installed.size()) ? m_installed[entry.data] : nullptr;
+      control =
+          entry.data < static_cast<int>(m_installed.size()) ? m_installed[entry.data] : nullptr;
     else if (questionnaire)
       control = ResourceControl(*questionnaire, entry.data);
     if (!control || !m_control.page) return Show(ESubPage::None);
@@ -175,11 +186,15 @@ void CMultimediaPropertyPage::ShowSubPage() {
   }
   switch (entry.icon) {
     case CMediaResource::kPicture:
-    case CMediaResource::kObject: return Show(ESubPage::Picture);
+    case CMediaResource::kObject:
+      return Show(ESubPage::Picture);
     case CMediaResource::kSound:
-    case CMediaResource::kVideo: return Show(ESubPage::OtherMedia);
-    case CMediaResource::kOther: return Show(ESubPage::None);
-    default: return;  // the other kinds leave the sub-pages as they are
+    case CMediaResource::kVideo:
+      return Show(ESubPage::OtherMedia);
+    case CMediaResource::kOther:
+      return Show(ESubPage::None);
+    default:
+      return;  // the other kinds leave the sub-pages as they are
   }
 }
 
@@ -197,9 +212,12 @@ bool CMultimediaPropertyPage::OnApply() {
     const int index = SelectedEntry();
     std::int32_t value = index == wxNOT_FOUND ? -1 : m_entries[index].data;
     if (index != wxNOT_FOUND && m_entries[index].IsInstalled()) {
-      CQuestionnaire* questionnaire = Edits().Host() ? Edits().Host()->GetEditedQuestionnaire() : nullptr;
+      CQuestionnaire* questionnaire =
+          Edits().Host() ? Edits().Host()->GetEditedQuestionnaire() : nullptr;
       const int control = value;
-      value = questionnaire && Installed().addResource ? Installed().addResource(control, *questionnaire) : -1;
+      value = questionnaire && Installed().addResource
+                  ? Installed().addResource(control, *questionnaire)
+                  : -1;
       if (value < 0) return false;
       // The control is the questionnaire's now: a second apply adds nothing.
       SMediaEntry& entry = m_entries[index];
@@ -219,8 +237,10 @@ void CMultimediaPropertyPage::OnSize(int width, int height) {
   if (!frame) return;
   const wxRect area = frame->GetRect();
   const int bottom = std::max(area.y + 1, height - 10);
-  for (CDialog* sub : {static_cast<CDialog*>(m_picture.get()), static_cast<CDialog*>(m_other.get()), m_control.page.get()})
-    if (sub && sub->GetSafeHwnd()) sub->GetSafeHwnd()->SetSize(area.x, area.y, area.width, bottom - area.y);
+  for (CDialog* sub : {static_cast<CDialog*>(m_picture.get()), static_cast<CDialog*>(m_other.get()),
+                       m_control.page.get()})
+    if (sub && sub->GetSafeHwnd())
+      sub->GetSafeHwnd()->SetSize(area.x, area.y, area.width, bottom - area.y);
 }
 
 }  // namespace duvodi

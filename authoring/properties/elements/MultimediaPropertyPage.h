@@ -59,7 +59,8 @@ class CMultimediaPropertyPage : public CElementPropertyPage {
   bool OnInitDialog() override;
   bool OnApply() override;
   void OnSize(int width, int height) override;
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
 
  private:
   void ShowSubPage();

@@ -20,17 +20,21 @@ constexpr int kWidth = 250;
 
 CDialogTemplate OtherTemplate() {
   using P = COtherMMPropertyPage;
-  CDialogTemplate t{P::IDD,
-                    "",
-                    kWidth,
-                    150,
-                    false,
-                    true,
-                    {{P::IDC_START, CtrlKind::CheckBox, "D\xC3\xA9marrer lors du chargement", 7, 7, 150, 10},
-                     {P::IDC_FULL_SCREEN, CtrlKind::CheckBox, "Plein \xC3\xA9" "cran", 7, 20, 150, 10},
-                     {IDC_STATIC, CtrlKind::Static, "R\xC3\xA9p\xC3\xA8ter :", 7, 37, 60, 8},
-                     {P::IDC_REPEAT, CtrlKind::Edit, "", 70, 35, 40, 12, kCtrlNumber},
-                     {P::IDC_REPEAT_SPIN, CtrlKind::Custom, "", 111, 35, 10, 12}}};
+  CDialogTemplate t{
+      P::IDD,
+      "",
+      kWidth,
+      150,
+      false,
+      true,
+      {{P::IDC_START, CtrlKind::CheckBox, "D\xC3\xA9marrer lors du chargement", 7, 7, 150, 10},
+       {P::IDC_FULL_SCREEN, CtrlKind::CheckBox,
+        "Plein \xC3\xA9"
+        "cran",
+        7, 20, 150, 10},
+       {IDC_STATIC, CtrlKind::Static, "R\xC3\xA9p\xC3\xA8ter :", 7, 37, 60, 8},
+       {P::IDC_REPEAT, CtrlKind::Edit, "", 70, 35, 40, 12, kCtrlNumber},
+       {P::IDC_REPEAT_SPIN, CtrlKind::Custom, "", 111, 35, 10, 12}}};
   for (CDialogControl& c : CMediaSubPage::HtmlGroup(52, kWidth)) t.controls.push_back(std::move(c));
   return t;
 }
@@ -58,9 +62,11 @@ COtherMMPropertyPage::COtherMMPropertyPage(SMediaDefaults defaults, wxWindow* pa
   Create(parent);
 }
 
-wxWindow* COtherMMPropertyPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
+wxWindow* COtherMMPropertyPage::CreateCustomControl(const CDialogControl& control,
+                                                    wxWindow* parent) {
   if (control.id != IDC_REPEAT_SPIN) return CMediaSubPage::CreateCustomControl(control, parent);
-  auto* spin = new wxSpinButton(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+  auto* spin =
+      new wxSpinButton(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
   spin->SetRange(0, kMaxRepeat);
   return spin;
 }
@@ -72,7 +78,8 @@ bool COtherMMPropertyPage::OnInitDialog() {
   auto* full = Item<wxCheckBox>(IDC_FULL_SCREEN);
   if (m_elementMode) {
     // Differing flags show cleared.
-    if (start) start->SetValue(FlagState([](const CElement& e) { return e.m_startWhenLoaded; }) == 1);
+    if (start)
+      start->SetValue(FlagState([](const CElement& e) { return e.m_startWhenLoaded; }) == 1);
     if (full) full->SetValue(FlagState([](const CElement& e) { return e.m_fullScreen; }) == 1);
     m_repeat = m_copies.empty() ? 0 : m_copies.front()->m_repeatCount;
   } else {
@@ -114,7 +121,8 @@ void COtherMMPropertyPage::RepeatChanged() {
   if (text.empty()) return;
   const int count = ParseRepeat(text);
   if (count < 0) {
-    AfxMessageBox(std::string("Veuillez entrer un nombre entier entre 0 et ") + std::to_string(kMaxRepeat) + ".",
+    AfxMessageBox(std::string("Veuillez entrer un nombre entier entre 0 et ") +
+                      std::to_string(kMaxRepeat) + ".",
                   MB_OK | MB_ICONEXCLAMATION);
     m_ready = false;
     SetDlgItemText(IDC_REPEAT, std::to_string(m_repeat));

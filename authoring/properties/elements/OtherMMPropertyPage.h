@@ -12,7 +12,13 @@ namespace duvodi {
 
 class COtherMMPropertyPage : public CMediaSubPage {
  public:
-  enum : int { IDD = 150, IDC_START = 1054, IDC_FULL_SCREEN = 1055, IDC_REPEAT = 1056, IDC_REPEAT_SPIN = 1058 };
+  enum : int {
+    IDD = 150,
+    IDC_START = 1054,
+    IDC_FULL_SCREEN = 1055,
+    IDC_REPEAT = 1056,
+    IDC_REPEAT_SPIN = 1058
+  };
   static constexpr int kMaxRepeat = 32767;
 
   COtherMMPropertyPage(std::vector<CElement*> copies, wxWindow* parent);
@@ -20,7 +26,8 @@ class COtherMMPropertyPage : public CMediaSubPage {
 
  protected:
   bool OnInitDialog() override;
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
 
  private:
   void Clicked(int id);

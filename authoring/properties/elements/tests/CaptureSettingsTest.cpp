@@ -18,17 +18,18 @@ CElement Capture(const std::string& list) {
   return e;
 }
 
-std::string Prop(const CElement& e, const char* key) { return CPropertyList(e.m_mmInControl).GetPropertyString(key, "<none>"); }
+std::string Prop(const CElement& e, const char* key) {
+  return CPropertyList(e.m_mmInControl).GetPropertyString(key, "<none>");
+}
 
-SCaptureEdit EditOf(int type, const std::string& url, const std::string& user, const std::string& password,
-                    const std::string& port) {
+SCaptureEdit EditOf(int type, const std::string& url, const std::string& user,
+                    const std::string& password, const std::string& port) {
   SCaptureEdit edit;
   edit.type = type;
   edit.texts = {url, user, password, port};
   edit.toWrite.fill(true);
   return edit;
 }
-
 
 TEST(CaptureSettings, ApplyWritesTheKeysOfTheStoreAndKeepsTheOtherEntries) {
   struct Case {
@@ -38,20 +39,49 @@ TEST(CaptureSettings, ApplyWritesTheKeysOfTheStoreAndKeepsTheOtherEntries) {
     ECaptureText field;
     std::vector<std::pair<const char*, const char*>> expected;  // key, value or "<none>"
   };
-  const std::string full = "Keep=1;CAPType=2;CAPUrl=ftps://a;CAPUser=bob;CAPPwd=pw;CAPPort=990;Width=4;";
+  const std::string full =
+      "Keep=1;CAPType=2;CAPUrl=ftps://a;CAPUser=bob;CAPPwd=pw;CAPPort=990;Width=4;";
   const std::vector<Case> cases = {
-      {"interview file drops the four keys", EditOf(0, "x", "y", "z", "1"), 0, kCaptureUrl,
-       {{"CAPType", "0"}, {"CAPUrl", "<none>"}, {"CAPUser", "<none>"}, {"CAPPwd", "<none>"}, {"CAPPort", "<none>"},
-        {"Keep", "1"}, {"Width", "4"}}},
-      {"Amazon keeps login and password, drops address and port", EditOf(1, "ignored", "ann", "", "21"), 0, kCaptureUrl,
-       {{"CAPType", "1"}, {"CAPUser", "ann"}, {"CAPPwd", ""}, {"CAPUrl", "<none>"}, {"CAPPort", "<none>"}, {"Keep", "1"}}},
+      {"interview file drops the four keys",
+       EditOf(0, "x", "y", "z", "1"),
+       0,
+       kCaptureUrl,
+       {{"CAPType", "0"},
+        {"CAPUrl", "<none>"},
+        {"CAPUser", "<none>"},
+        {"CAPPwd", "<none>"},
+        {"CAPPort", "<none>"},
+        {"Keep", "1"},
+        {"Width", "4"}}},
+      {"Amazon keeps login and password, drops address and port",
+       EditOf(1, "ignored", "ann", "", "21"),
+       0,
+       kCaptureUrl,
+       {{"CAPType", "1"},
+        {"CAPUser", "ann"},
+        {"CAPPwd", ""},
+        {"CAPUrl", "<none>"},
+        {"CAPPort", "<none>"},
+        {"Keep", "1"}}},
       {"Amazon without login", EditOf(1, "", "", "p", ""), kIdsEnterLogin, kCaptureUser, {}},
       {"FTPS without address", EditOf(2, "", "u", "p", "21"), kIdsEnterUrl, kCaptureUrl, {}},
-      {"FTPS without login", EditOf(2, "ftps://b", "", "p", "21"), kIdsEnterLogin, kCaptureUser, {}},
+      {"FTPS without login",
+       EditOf(2, "ftps://b", "", "p", "21"),
+       kIdsEnterLogin,
+       kCaptureUser,
+       {}},
       {"FTPS port 21x", EditOf(2, "ftps://b", "u", "p", "21x"), kIdsEnterPort, kCapturePort, {}},
       {"FTPS empty port", EditOf(2, "ftps://b", "u", "p", ""), kIdsEnterPort, kCapturePort, {}},
-      {"FTPS port 21", EditOf(2, "ftps://b", "u", "p", "21"), 0, kCaptureUrl,
-       {{"CAPType", "2"}, {"CAPUrl", "ftps://b"}, {"CAPUser", "u"}, {"CAPPwd", "p"}, {"CAPPort", "21"}, {"Width", "4"}}},
+      {"FTPS port 21",
+       EditOf(2, "ftps://b", "u", "p", "21"),
+       0,
+       kCaptureUrl,
+       {{"CAPType", "2"},
+        {"CAPUrl", "ftps://b"},
+        {"CAPUser", "u"},
+        {"CAPPwd", "p"},
+        {"CAPPort", "21"},
+        {"Width", "4"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,7 +144,8 @@ TEST(CaptureSettings, ThePasswordIsShownMaskedAndKeptUnlessRetyped) {
   };
   const std::vector<Case> cases = {
       {"unchanged", shown, "s;cr=t", "bob"},
-      {"another entry edited", "CAPType=1;CAPUser=carl;CAPPwd=" + PasswordMask() + ";Other=2;", "s;cr=t", "carl"},
+      {"another entry edited", "CAPType=1;CAPUser=carl;CAPPwd=" + PasswordMask() + ";Other=2;",
+       "s;cr=t", "carl"},
       {"password retyped", "CAPType=1;CAPUser=bob;CAPPwd=new;Other=2;", "new", "bob"},
       {"password removed", "CAPType=1;CAPUser=bob;Other=2;", "<none>", "bob"},
   };
@@ -126,7 +157,8 @@ TEST(CaptureSettings, ThePasswordIsShownMaskedAndKeptUnlessRetyped) {
   }
   EXPECT_EQ(UnmaskedInControl(shown, stored), stored) << "an unchanged text is stored as it was";
   // Texts without a password, and ones that are not lists, show as they are.
-  for (const std::string text : {std::string("<b>free text</b>"), std::string("CAPType=0;"), std::string("CAPPwd=;")})
+  for (const std::string text :
+       {std::string("<b>free text</b>"), std::string("CAPType=0;"), std::string("CAPPwd=;")})
     EXPECT_EQ(MaskedInControl(text), text);
 }
 

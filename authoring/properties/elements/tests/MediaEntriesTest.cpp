@@ -25,9 +25,12 @@ TEST(MediaEntries, ResourcesAndInstalledControlsThatSuitTheSelection) {
   const int sound = test::AddMediaResource(q, CMediaResource::kSound, "bip.wav");
   const int gone = test::AddMediaResource(q, CMediaResource::kObject, "old.bin");
   q.GetAdrResource(gone)->SetDeleted();
-  const int single = test::AddControlResource(q, "Curseur", test::ControlXml("Curseur", "control", "Single=\"1\""), temp.Path());
-  const int page = test::AddControlResource(q, "Bandeau", test::ControlXml("Bandeau", "page", "Single=\"1\""), temp.Path());
-  const int numeric = test::AddControlResource(q, "Roue", test::ControlXml("Roue", "control", "Numeric=\"1\""), temp.Path());
+  const int single = test::AddControlResource(
+      q, "Curseur", test::ControlXml("Curseur", "control", "Single=\"1\""), temp.Path());
+  const int page = test::AddControlResource(
+      q, "Bandeau", test::ControlXml("Bandeau", "page", "Single=\"1\""), temp.Path());
+  const int numeric = test::AddControlResource(
+      q, "Roue", test::ControlXml("Roue", "control", "Numeric=\"1\""), temp.Path());
   ASSERT_GE(single, 0);
   ASSERT_GE(page, 0);
   ASSERT_GE(numeric, 0);
@@ -59,7 +62,8 @@ TEST(MediaEntries, ResourcesAndInstalledControlsThatSuitTheSelection) {
   // The entry the page opens on.
   EXPECT_EQ(MediaEntryOf(entries, q, -1, installed.List()), 0);
   EXPECT_EQ(entries[MediaEntryOf(entries, q, sound, installed.List())].data, sound);
-  EXPECT_EQ(MediaEntryOf(entries, q, gone, installed.List()), 0) << "a deleted resource is not offered";
+  EXPECT_EQ(MediaEntryOf(entries, q, gone, installed.List()), 0)
+      << "a deleted resource is not offered";
   // A control resource the list leaves out stands as the installed control of its file.
   installed.Add("Roue", test::ControlXml("Roue", "control", "Single=\"1\""));
   const std::vector<SMediaEntry> more = MediaEntries(q, {&one}, installed.List(), "Aucun");

@@ -12,7 +12,8 @@ std::string ControlXml(const std::string& name, const std::string& kind, const s
   return "<KvxPackage Kind=\"" + kind + "\" Name=\"" + name + "\" Version=\"1\" " + flags + "/>";
 }
 
-int AddMediaResource(CQuestionnaire& q, std::int16_t type, const std::string& name, const std::string& bytes) {
+int AddMediaResource(CQuestionnaire& q, std::int16_t type, const std::string& name,
+                     const std::string& bytes) {
   auto r = std::make_unique<CMediaResource>();
   r->m_type = type;
   r->SetName(name);
@@ -25,7 +26,8 @@ int AddControlResource(CQuestionnaire& q, const std::string& name, const std::st
                        const std::string& tempFolder) {
   HZIP zip = CreateZipZ(std::size_t{0});
   std::string bytes;
-  if (!zip || ZipAdd(zip, "package.xml", xml) != ZR_OK || ZipGetMemory(zip, bytes) != ZR_OK) return -1;
+  if (!zip || ZipAdd(zip, "package.xml", xml) != ZR_OK || ZipGetMemory(zip, bytes) != ZR_OK)
+    return -1;
   CloseZipZ(zip);
   auto r = std::make_unique<CMediaResource>();
   r->m_type = CMediaResource::kKvc;
@@ -38,7 +40,8 @@ int AddControlResource(CQuestionnaire& q, const std::string& name, const std::st
 
 void SInstalled::Add(const std::string& name, const std::string& xml) {
   auto control = std::make_unique<CKvcControl>();
-  if (!control->ReadDescription(xml)) throw std::runtime_error("control " + name + ": " + control->GetLastError());
+  if (!control->ReadDescription(xml))
+    throw std::runtime_error("control " + name + ": " + control->GetLastError());
   control->m_fileName = name + ".kvc";
   controls.push_back(std::move(control));
 }

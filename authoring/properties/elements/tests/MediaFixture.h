@@ -19,7 +19,8 @@ namespace duvodi::test {
 std::string ControlXml(const std::string& name, const std::string& kind, const std::string& flags);
 
 // The index of a new resource of `type` named `name`, holding `bytes`.
-int AddMediaResource(CQuestionnaire& q, std::int16_t type, const std::string& name, const std::string& bytes = "x");
+int AddMediaResource(CQuestionnaire& q, std::int16_t type, const std::string& name,
+                     const std::string& bytes = "x");
 // A control resource read from its package (file `name`.kvc); -1 when it did not read.
 int AddControlResource(CQuestionnaire& q, const std::string& name, const std::string& xml,
                        const std::string& tempFolder);

@@ -98,7 +98,8 @@ TEST_F(MediaPagesTest, TheResourceListShowsTheSubPageOfTheKindChosen) {
   At(a).m_resource = m_object;
   At(b).m_resource = m_other;
   const int result = Drive<CMultimediaPropertyPage>(
-      {a, b}, EElementPage::Media, [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
+      {a, b}, EElementPage::Media,
+      [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
         auto* list = page.Item<wxBitmapComboBox>(CMultimediaPropertyPage::IDC_RESOURCE);
         ASSERT_NE(list, nullptr);
         // Different resources: nothing selected, no sub-page.
@@ -108,8 +109,9 @@ TEST_F(MediaPagesTest, TheResourceListShowsTheSubPageOfTheKindChosen) {
         const struct {
           const char* entry;
           Sub shown;
-        } steps[] = {{"logo.png", Sub::Picture}, {"bip.wav", Sub::OtherMedia}, {"plan.bin", Sub::Picture},
-                     {"notice.pdf", Sub::None},  {"bip.wav", Sub::OtherMedia}, {"Aucun", Sub::None}};
+        } steps[] = {{"logo.png", Sub::Picture},   {"bip.wav", Sub::OtherMedia},
+                     {"plan.bin", Sub::Picture},   {"notice.pdf", Sub::None},
+                     {"bip.wav", Sub::OtherMedia}, {"Aucun", Sub::None}};
         for (const auto& step : steps) {
           Choose(page, step.entry);
           EXPECT_EQ(page.Shown(), step.shown) << step.entry;
@@ -144,7 +146,8 @@ TEST_F(MediaPagesTest, PictureSettingsOverTwoElementsThatDiffer) {
   At(b).SetDynamicResource("same");
   bool applyEnabled = false;
   const int result = Drive<CMultimediaPropertyPage>(
-      {a, b}, EElementPage::Media, [&](CDialogUser& user, CElementPropertySheet& sheet, CMultimediaPropertyPage& page) {
+      {a, b}, EElementPage::Media,
+      [&](CDialogUser& user, CElementPropertySheet& sheet, CMultimediaPropertyPage& page) {
         ASSERT_EQ(page.Shown(), Sub::Picture);
         CBitmapPropertyPage& picture = *page.Picture();
         auto* stretch = picture.Item<wxCheckBox>(CBitmapPropertyPage::IDC_STRETCH);
@@ -165,13 +168,15 @@ TEST_F(MediaPagesTest, PictureSettingsOverTwoElementsThatDiffer) {
         EXPECT_FALSE(apply && apply->IsEnabled());
         // One click from the third state clears the box on both elements.
         ASSERT_TRUE(user.Click(*stretch));
-        EXPECT_TRUE(nuvtest::PumpUntil([&] { return stretch->Get3StateValue() != wxCHK_UNDETERMINED; }));
+        EXPECT_TRUE(
+            nuvtest::PumpUntil([&] { return stretch->Get3StateValue() != wxCHK_UNDETERMINED; }));
         applyEnabled = apply && apply->IsEnabled();
         justification->SetSelection(1);
         picture.SendCommand(CBitmapPropertyPage::IDC_JUSTIFICATION);
         ASSERT_TRUE(user.Click(*picture.GetDlgItem(CMediaSubPage::IDC_AFTER)));
         user.Type("<br>");
-        EXPECT_TRUE(nuvtest::PumpUntil([&] { return picture.GetDlgItemText(CMediaSubPage::IDC_AFTER) == "<br>"; }));
+        EXPECT_TRUE(nuvtest::PumpUntil(
+            [&] { return picture.GetDlgItemText(CMediaSubPage::IDC_AFTER) == "<br>"; }));
         ASSERT_TRUE(user.Click(IDOK));
       });
   EXPECT_EQ(result, IDOK);
@@ -200,7 +205,8 @@ TEST_F(MediaPagesTest, OtherMediaSettingsAndARepeatCountThatDoesNotRead) {
   At(b).m_repeatCount = 7;
   nuvtest::Prompter().AnswerMessage(IDOK, "32767");
   Drive<CMultimediaPropertyPage>(
-      {a, b}, EElementPage::Media, [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
+      {a, b}, EElementPage::Media,
+      [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
         ASSERT_EQ(page.Shown(), Sub::OtherMedia);
         COtherMMPropertyPage& other = *page.OtherMedia();
         auto* start = other.Item<wxCheckBox>(COtherMMPropertyPage::IDC_START);
@@ -245,7 +251,8 @@ TEST_F(MediaPagesTest, AnInstalledControlIsAddedToTheQuestionnaireOnlyByOk) {
   std::vector<std::string> given;
   SetKvcSubPageFactory([&](const std::vector<CElement*>&, CDialog& parent) {
     SKvcSubPage sub;
-    sub.page = std::make_unique<CDialog>(CDialogTemplate{0, "", 100, 50, false, true, {}}, parent.GetSafeHwnd());
+    sub.page = std::make_unique<CDialog>(CDialogTemplate{0, "", 100, 50, false, true, {}},
+                                         parent.GetSafeHwnd());
     sub.page->Create(parent.GetSafeHwnd());
     sub.setControl = [&](const CKvcControl& control) { given.push_back(control.GetName()); };
     return sub;
@@ -255,7 +262,8 @@ TEST_F(MediaPagesTest, AnInstalledControlIsAddedToTheQuestionnaireOnlyByOk) {
     SCOPED_TRACE(button);
     const int before = m_host.Questionnaire().GetResourceCount();
     Drive<CMultimediaPropertyPage>(
-        {single}, EElementPage::Media, [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
+        {single}, EElementPage::Media,
+        [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
           EXPECT_EQ(page.Entries().back().icon, kMediaIconInstalledControl);
           Choose(page, "Etoiles");
           EXPECT_EQ(page.Shown(), Sub::Control);
@@ -278,43 +286,47 @@ TEST_F(MediaPagesTest, ExtensionControlsHaveNoSubPageUntilOneIsPluggedIn) {
   test::SInstalled installed;
   installed.Add("Etoiles", test::ControlXml("Etoiles", "control", "Single=\"1\""));
   SetInstalledControls({[&] { return installed.List(); }, {}});
-  Drive<CMultimediaPropertyPage>({m_host.PositionOf(kElemSingle)}, EElementPage::Media,
-                                 [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
-                                   EXPECT_EQ(page.ControlPage(), nullptr);
-                                   Choose(page, "Etoiles");
-                                   EXPECT_EQ(page.Shown(), Sub::None);
-                                   // Without a way to add the control, OK keeps the sheet open.
-                                   ASSERT_TRUE(user.Click(IDOK));
-                                   nuvtest::PumpRounds();
-                                   EXPECT_TRUE(page.GetSheet()->IsOpen());
-                                 });
+  Drive<CMultimediaPropertyPage>(
+      {m_host.PositionOf(kElemSingle)}, EElementPage::Media,
+      [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
+        EXPECT_EQ(page.ControlPage(), nullptr);
+        Choose(page, "Etoiles");
+        EXPECT_EQ(page.Shown(), Sub::None);
+        // Without a way to add the control, OK keeps the sheet open.
+        ASSERT_TRUE(user.Click(IDOK));
+        nuvtest::PumpRounds();
+        EXPECT_TRUE(page.GetSheet()->IsOpen());
+      });
   EXPECT_TRUE(m_host.records.empty());
 }
 
 TEST_F(MediaPagesTest, DamagedAndMissingPicturesAndAVeryLongTextOpenAndApplyWithNothingLost) {
   CQuestionnaire& q = m_host.Questionnaire();
-  const int damaged = test::AddMediaResource(q, CMediaResource::kPicture, "broken.gif", "GIF89a\x01\x02garbage");
+  const int damaged =
+      test::AddMediaResource(q, CMediaResource::kPicture, "broken.gif", "GIF89a\x01\x02garbage");
   const int missing = test::AddMediaResource(q, CMediaResource::kPicture, "absent.png", "");
   q.GetAdrResource(missing)->SetPath("/nowhere/absent.png");
   const int a = m_host.PositionOf(kElemLabel);
   At(a).m_resource = damaged;
   std::string longText;
-  while (longText.size() < 100000) longText += "<p class=\"x\">" + std::to_string(longText.size()) + "</p>\n";
+  while (longText.size() < 100000)
+    longText += "<p class=\"x\">" + std::to_string(longText.size()) + "</p>\n";
   At(a).SetMMAfter(longText);
-  Drive<CMultimediaPropertyPage>({a}, EElementPage::Media,
-                                 [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
-                                   EXPECT_EQ(page.Shown(), Sub::Picture);
-                                   auto* after = page.Picture()->Item<wxTextCtrl>(CMediaSubPage::IDC_AFTER);
-                                   ASSERT_NE(after, nullptr);
-                                   EXPECT_EQ(after->GetValue().utf8_string(), longText);
-                                   Choose(page, "absent.png");
-                                   EXPECT_EQ(page.Shown(), Sub::Picture);
-                                   ASSERT_TRUE(user.Click(*after));
-                                   after->SetInsertionPointEnd();
-                                   user.Type("z");
-                                   EXPECT_TRUE(nuvtest::PumpUntil([&] { return after->GetValue().EndsWith("z"); }));
-                                   ASSERT_TRUE(user.Click(IDOK));
-                                 });
+  Drive<CMultimediaPropertyPage>(
+      {a}, EElementPage::Media,
+      [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
+        EXPECT_EQ(page.Shown(), Sub::Picture);
+        auto* after = page.Picture()->Item<wxTextCtrl>(CMediaSubPage::IDC_AFTER);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->GetValue().utf8_string(), longText);
+        Choose(page, "absent.png");
+        EXPECT_EQ(page.Shown(), Sub::Picture);
+        ASSERT_TRUE(user.Click(*after));
+        after->SetInsertionPointEnd();
+        user.Type("z");
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return after->GetValue().EndsWith("z"); }));
+        ASSERT_TRUE(user.Click(IDOK));
+      });
   EXPECT_EQ(At(a).m_resource, missing);
   EXPECT_EQ(At(a).m_mmAfter, longText + "z");
   EXPECT_EQ(q.GetResource(damaged).GetMemory(), std::string("GIF89a\x01\x02garbage"));
@@ -326,7 +338,8 @@ TEST_F(MediaPagesTest, TheCapturePasswordNeverShowsOnTheMediaPage) {
   At(a).SetMMInControl(stored);
   At(a).m_resource = m_picture;
   Drive<CMultimediaPropertyPage>(
-      {a}, EElementPage::Media, [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
+      {a}, EElementPage::Media,
+      [&](CDialogUser& user, CElementPropertySheet&, CMultimediaPropertyPage& page) {
         ASSERT_EQ(page.Shown(), Sub::Picture);
         auto* text = page.Picture()->Item<wxTextCtrl>(CMediaSubPage::IDC_IN_CONTROL);
         ASSERT_NE(text, nullptr);
@@ -355,57 +368,58 @@ TEST_F(MediaPagesTest, CapturePageRefusesWhatIsMissingAndKeepsThePasswordUnlessR
   nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez entrer un login!");
   nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez entrer un port!");
   int beeps = -1;
-  Drive<P>({a, b}, EElementPage::MediaCapture, [&](CDialogUser& user, CElementPropertySheet& sheet, P& page) {
-    auto* type = page.Item<wxChoice>(P::IDC_TYPE);
-    auto* url = page.Item<wxTextCtrl>(P::IDC_URL);
-    auto* login = page.Item<wxTextCtrl>(P::IDC_USER);
-    auto* password = page.Item<wxTextCtrl>(P::IDC_PASSWORD);
-    auto* port = page.Item<wxTextCtrl>(P::IDC_PORT);
-    ASSERT_TRUE(type && url && login && password && port);
-    nuvtest::KeepPicture(*sheet.Sheet().GetSafeHwnd(), "capture_page");
-    EXPECT_EQ(type->GetSelection(), 2);
-    EXPECT_EQ(type->GetString(1), "Dans le cloud Amazon");
-    EXPECT_EQ(login->GetValue(), "bob");
-    EXPECT_EQ(port->GetValue(), "990");
-    EXPECT_TRUE(password->HasFlag(wxTE_PASSWORD));
-    EXPECT_EQ(password->GetValue(), "") << "the passwords differ";
-    // The address differs: the focus shows the first one, leaving empties it.
-    ASSERT_TRUE(user.Click(*url));
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return url->GetValue() == "ftps://a"; }));
-    ASSERT_TRUE(user.Click(*login));
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return url->GetValue().empty(); }));
-    // Amazon with the login emptied: refused, focus on the login, the sheet stays.
-    type->SetSelection(1);
-    page.SendCommand(P::IDC_TYPE);
-    EXPECT_FALSE(url->IsEnabled());
-    EXPECT_FALSE(port->IsEnabled());
-    login->SelectAll();
-    user.Key(WXK_DELETE);
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return login->GetValue().empty(); }));
-    // Enter in an edit takes the value and goes no further.
-    user.Key(WXK_RETURN);
-    nuvtest::PumpRounds();
-    EXPECT_TRUE(sheet.Sheet().IsOpen());
-    beeps = page.BeepCount();
-    ASSERT_TRUE(user.Click(IDOK));
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return user.FocusId() == P::IDC_USER; }));
-    EXPECT_TRUE(sheet.Sheet().IsOpen());
-    // FTPS with a port that is not a number.
-    type->SetSelection(2);
-    page.SendCommand(P::IDC_TYPE);
-    ASSERT_TRUE(user.Click(*login));
-    user.Type("carl");
-    ASSERT_TRUE(user.Click(*port));
-    port->SelectAll();
-    user.Type("21x");
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return port->GetValue() == "21x"; }));
-    ASSERT_TRUE(user.Click(IDOK));
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return user.FocusId() == P::IDC_PORT; }));
-    port->SelectAll();
-    user.Type("21");
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return port->GetValue() == "21"; }));
-    ASSERT_TRUE(user.Click(IDOK));
-  });
+  Drive<P>({a, b}, EElementPage::MediaCapture,
+           [&](CDialogUser& user, CElementPropertySheet& sheet, P& page) {
+             auto* type = page.Item<wxChoice>(P::IDC_TYPE);
+             auto* url = page.Item<wxTextCtrl>(P::IDC_URL);
+             auto* login = page.Item<wxTextCtrl>(P::IDC_USER);
+             auto* password = page.Item<wxTextCtrl>(P::IDC_PASSWORD);
+             auto* port = page.Item<wxTextCtrl>(P::IDC_PORT);
+             ASSERT_TRUE(type && url && login && password && port);
+             nuvtest::KeepPicture(*sheet.Sheet().GetSafeHwnd(), "capture_page");
+             EXPECT_EQ(type->GetSelection(), 2);
+             EXPECT_EQ(type->GetString(1), "Dans le cloud Amazon");
+             EXPECT_EQ(login->GetValue(), "bob");
+             EXPECT_EQ(port->GetValue(), "990");
+             EXPECT_TRUE(password->HasFlag(wxTE_PASSWORD));
+             EXPECT_EQ(password->GetValue(), "") << "the passwords differ";
+             // The address differs: the focus shows the first one, leaving empties it.
+             ASSERT_TRUE(user.Click(*url));
+             EXPECT_TRUE(nuvtest::PumpUntil([&] { return url->GetValue() == "ftps://a"; }));
+             ASSERT_TRUE(user.Click(*login));
+             EXPECT_TRUE(nuvtest::PumpUntil([&] { return url->GetValue().empty(); }));
+             // Amazon with the login emptied: refused, focus on the login, the sheet stays.
+             type->SetSelection(1);
+             page.SendCommand(P::IDC_TYPE);
+             EXPECT_FALSE(url->IsEnabled());
+             EXPECT_FALSE(port->IsEnabled());
+             login->SelectAll();
+             user.Key(WXK_DELETE);
+             EXPECT_TRUE(nuvtest::PumpUntil([&] { return login->GetValue().empty(); }));
+             // Enter in an edit takes the value and goes no further.
+             user.Key(WXK_RETURN);
+             nuvtest::PumpRounds();
+             EXPECT_TRUE(sheet.Sheet().IsOpen());
+             beeps = page.BeepCount();
+             ASSERT_TRUE(user.Click(IDOK));
+             EXPECT_TRUE(nuvtest::PumpUntil([&] { return user.FocusId() == P::IDC_USER; }));
+             EXPECT_TRUE(sheet.Sheet().IsOpen());
+             // FTPS with a port that is not a number.
+             type->SetSelection(2);
+             page.SendCommand(P::IDC_TYPE);
+             ASSERT_TRUE(user.Click(*login));
+             user.Type("carl");
+             ASSERT_TRUE(user.Click(*port));
+             port->SelectAll();
+             user.Type("21x");
+             EXPECT_TRUE(nuvtest::PumpUntil([&] { return port->GetValue() == "21x"; }));
+             ASSERT_TRUE(user.Click(IDOK));
+             EXPECT_TRUE(nuvtest::PumpUntil([&] { return user.FocusId() == P::IDC_PORT; }));
+             port->SelectAll();
+             user.Type("21");
+             EXPECT_TRUE(nuvtest::PumpUntil([&] { return port->GetValue() == "21"; }));
+             ASSERT_TRUE(user.Click(IDOK));
+           });
   EXPECT_EQ(beeps, 0);
   ASSERT_EQ(m_host.records.size(), 1u);
   const CPropertyList la(At(a).m_mmInControl), lb(At(b).m_mmInControl);
@@ -420,26 +434,28 @@ TEST_F(MediaPagesTest, CapturePageRefusesWhatIsMissingAndKeepsThePasswordUnlessR
 
   // One element: the password edit holds a stand-in; typing replaces it.
   m_host.records.clear();
-  Drive<P>({a}, EElementPage::MediaCapture, [&](CDialogUser& user, CElementPropertySheet&, P& page) {
-    auto* password = page.Item<wxTextCtrl>(P::IDC_PASSWORD);
-    ASSERT_NE(password, nullptr);
-    EXPECT_EQ(password->GetValue().utf8_string(), PasswordMask());
-    ASSERT_TRUE(user.Click(*password));
-    // Enter on the stand-in keeps the password.
-    user.Key(WXK_RETURN);
-    nuvtest::PumpRounds();
-    ASSERT_TRUE(user.Click(IDOK));
-  });
+  Drive<P>({a}, EElementPage::MediaCapture,
+           [&](CDialogUser& user, CElementPropertySheet&, P& page) {
+             auto* password = page.Item<wxTextCtrl>(P::IDC_PASSWORD);
+             ASSERT_NE(password, nullptr);
+             EXPECT_EQ(password->GetValue().utf8_string(), PasswordMask());
+             ASSERT_TRUE(user.Click(*password));
+             // Enter on the stand-in keeps the password.
+             user.Key(WXK_RETURN);
+             nuvtest::PumpRounds();
+             ASSERT_TRUE(user.Click(IDOK));
+           });
   EXPECT_EQ(CPropertyList(At(a).m_mmInControl).GetPropertyString("CAPPwd"), "first");
-  Drive<P>({a}, EElementPage::MediaCapture, [&](CDialogUser& user, CElementPropertySheet&, P& page) {
-    auto* password = page.Item<wxTextCtrl>(P::IDC_PASSWORD);
-    ASSERT_NE(password, nullptr);
-    ASSERT_TRUE(user.Click(*password));
-    password->SelectAll();
-    user.Type("n3w");
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return password->GetValue() == "n3w"; }));
-    ASSERT_TRUE(user.Click(IDOK));
-  });
+  Drive<P>({a}, EElementPage::MediaCapture,
+           [&](CDialogUser& user, CElementPropertySheet&, P& page) {
+             auto* password = page.Item<wxTextCtrl>(P::IDC_PASSWORD);
+             ASSERT_NE(password, nullptr);
+             ASSERT_TRUE(user.Click(*password));
+             password->SelectAll();
+             user.Type("n3w");
+             EXPECT_TRUE(nuvtest::PumpUntil([&] { return password->GetValue() == "n3w"; }));
+             ASSERT_TRUE(user.Click(IDOK));
+           });
   EXPECT_EQ(CPropertyList(At(a).m_mmInControl).GetPropertyString("CAPPwd"), "n3w");
 
   // A list without a type: the interview file, every edit disabled.
@@ -447,7 +463,8 @@ TEST_F(MediaPagesTest, CapturePageRefusesWhatIsMissingAndKeepsThePasswordUnlessR
   At(sound).SetMMInControl("Other=1;");
   Drive<P>({sound}, EElementPage::MediaCapture, [&](CDialogUser&, CElementPropertySheet&, P& page) {
     EXPECT_EQ(page.Item<wxChoice>(P::IDC_TYPE)->GetSelection(), kCaptureInInterview);
-    for (int id : {P::IDC_URL, P::IDC_USER, P::IDC_PASSWORD, P::IDC_PORT}) EXPECT_FALSE(page.GetDlgItem(id)->IsEnabled()) << id;
+    for (int id : {P::IDC_URL, P::IDC_USER, P::IDC_PASSWORD, P::IDC_PORT})
+      EXPECT_FALSE(page.GetDlgItem(id)->IsEnabled()) << id;
   });
 }
 
@@ -464,7 +481,8 @@ TEST(MediaSubPagesDefaults, ClicksWriteTheParentsDefaultsAndMarkItModified) {
   std::int32_t justification = 1, repeat = 4;
   bool stretch = true, keepRatio = false, fullScreen = false, start = true;
   int modified = 0;
-  SMediaDefaults defaults{2, &justification, &stretch, &keepRatio, &fullScreen, &start, &repeat, [&] { ++modified; }};
+  SMediaDefaults defaults{2,           &justification, &stretch, &keepRatio,
+                          &fullScreen, &start,         &repeat,  [&] { ++modified; }};
   {
     CBitmapPropertyPage picture(defaults, frame);
     COtherMMPropertyPage other(defaults, frame);
