@@ -112,6 +112,13 @@ void CElementEdits::Edit(const std::function<void(CElement&)>& change) {
 
 bool CElementEdits::Apply() {
   if (!m_changed) return true;
+  // The sheet applies its pages in order, and a page may still write the
+  // copies in its own apply (the capture settings): the last changed page
+  // pushes for every page.
+  auto self = std::find(m_set->m_pages.begin(), m_set->m_pages.end(), this);
+  if (self != m_set->m_pages.end() &&
+      std::any_of(self + 1, m_set->m_pages.end(), [](const CElementEdits* page) { return page->m_changed; }))
+    return true;
   bool applied = true;
   if (IElementSheetHost* host = Host()) {
     const std::vector<const CElement*> values(Copies().begin(), Copies().end());

@@ -112,7 +112,9 @@ class CElementEdits {
   // The page's apply step: when it changed something, every copy goes to the
   // host as one undo step. The copies hold every page's edits, so the other
   // pages of the sheet have nothing left to push: their flags are cleared too
-  // and one OK gives one undo step. False when the host refused.
+  // and one OK gives one undo step. A later page of the set that changed
+  // something pushes instead (the sheet applies in page order, and a page may
+  // write the copies in its own apply). False when the host refused.
   bool Apply();
 
  private:

@@ -7,6 +7,8 @@
 #include "authoring/properties/elements/ListPropertyPage.h"
 #include "authoring/properties/elements/RecordingPropertyPage.h"
 #include "authoring/properties/elements/SliderPropertyPage.h"
+#include "authoring/properties/elements/CapturePropertyPage.h"
+#include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "nuvcmn/Ecran.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/PropertySheet.h"
@@ -33,6 +35,12 @@ void RegisterStandardPages() {
   Factories()[EElementPage::Slider] = &CSliderPropertyPage::Make;
   Factories()[EElementPage::Recording] = &CRecordingPropertyPage::Make;
   Factories()[EElementPage::Button] = &CButtonPropertyPage::Make;
+  Factories()[EElementPage::Media] = [](std::shared_ptr<CElementEditSet> set) {
+    return std::make_unique<CMultimediaPropertyPage>(std::move(set));
+  };
+  Factories()[EElementPage::MediaCapture] = [](std::shared_ptr<CElementEditSet> set) {
+    return std::make_unique<CCapturePropertyPage>(std::move(set));
+  };
 }
 
 }  // namespace

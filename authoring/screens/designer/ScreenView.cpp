@@ -683,8 +683,9 @@ bool CScreenView::CanDo(unsigned command) const {
     case kInsertHierarchicalCombo:
       return GetScreen() != nullptr;
     case kProperties:
-      // Greyed for elements until their sheet has its pages.
-      return GetScreen() != nullptr && (selected == 0 || IsElementPageRegistered(EElementPage::General));
+      // Greyed for elements until their sheet has a page every selection gets.
+      return GetScreen() != nullptr && (selected == 0 || IsElementPageRegistered(EElementPage::General) ||
+                                        IsElementPageRegistered(EElementPage::Media));
     case kClassicResponses:
     case kComboStyle:
     case kListStyle:

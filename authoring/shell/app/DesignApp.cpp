@@ -66,6 +66,7 @@
 #include "authoring/properties/NumberingDlg.h"
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/frame/RightView.h"
+#include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "authoring/propertybar/ResourceView.h"
 #include "authoring/properties/VersionListDlg.h"
 #include "nuvcmn/Version.h"
@@ -486,6 +487,16 @@ bool CDesignApp::InitInstance() {
   SetTopWindow(m_mainFrame);
   BindCommands();
   InstallResourcesPane(*this, *m_mainFrame);
+  // The element sheet's media page offers the installed extension controls.
+  SetInstalledControls({[this] {
+                          std::vector<const CKvcControl*> controls;
+                          for (int i = 0; i < GetKvcControlCount(); ++i) controls.push_back(&GetKvcControl(i));
+                          return controls;
+                        },
+                        [this](int control, CQuestionnaire& questionnaire) {
+                          if (control < 0 || control >= GetKvcControlCount()) return -1;
+                          return AddKvcControlResourceTo(control, questionnaire);
+                        }});
   // The recent files follow the File menu's own items, in whichever menu
   // the frame shows.
   auto useFileMenu = [this](wxMenuBar* old, wxMenuBar& bar) { m_recentFiles->FollowMenuBar(old, bar); };
@@ -730,6 +741,7 @@ int CDesignApp::OnExit() {
 }
 
 void CDesignApp::ExitInstance() {
+  SetInstalledControls({});
   if (m_libraryBrowser) m_libraryBrowser->DestroyWindow();
   CloseDialogs();
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();

@@ -7,6 +7,8 @@
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/bmpcbox.h>
+#include <wx/choice.h>
 #include <wx/bookctrl.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
@@ -23,8 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "authoring/properties/elements/BitmapPropertyPage.h"
 #include "authoring/properties/elements/EditPropertyPage.h"
 #include "authoring/properties/elements/ElementSheet.h"
+#include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
@@ -46,6 +50,8 @@
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
+#include "nuvcmn/KvxObject.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
@@ -1230,4 +1236,141 @@ TEST_F(ScreenDesignerTest, F4OnAnEntryFieldEditsItsSizeAsOneUndoStep) {
   ASSERT_LT(index, reopened.GetNbreEcran());
   EXPECT_TRUE(ScreenBytes(reopened.GetEcran(index)) == edited);
   EXPECT_EQ(reopened.GetEcran(index).GetAdrElement(field)->m_columns, columns);
+}
+
+namespace screen_designer {
+
+// The first two visible response elements, selected with a click and a Ctrl+click.
+std::vector<int> ClickTwoResponses(duvodi::CScreenView& editor, const CEcran& screen) {
+  std::vector<int> responses;
+  for (int i = 0; i < screen.GetNbreElement() && responses.size() < 2; ++i) {
+    const CElement& e = *screen.GetAdrElement(i);
+    if (!e.EstSupprime() && (e.GetType() == kElemSingle || e.GetType() == kElemMultiple) && editor.IsTrackerVisible(i))
+      responses.push_back(i);
+  }
+  if (responses.size() < 2) return {};
+  Click(editor, Centre(editor, responses[0]));
+  Click(editor, Centre(editor, responses[1]), true);
+  return responses;
+}
+
+// The element sheet's "Multimédia" page, made the active one.
+duvodi::CMultimediaPropertyPage* ShowMediaPage(ui::CPropertySheet& sheet) {
+  duvodi::CMultimediaPropertyPage* media = nullptr;
+  for (int i = 0; i < sheet.GetPageCount() && !media; ++i)
+    media = dynamic_cast<duvodi::CMultimediaPropertyPage*>(sheet.GetPage(i));
+  if (!media) return nullptr;
+  sheet.SetActivePage(media);
+  nuvtest::PumpRounds();
+  return media;
+}
+
+// Chooses the resource list's entry `text` as its selection would.
+bool ChooseResource(duvodi::CMultimediaPropertyPage& media, const std::string& text) {
+  auto* list = media.Item<wxBitmapComboBox>(duvodi::CMultimediaPropertyPage::IDC_RESOURCE);
+  const int entry = list ? list->FindString(wxString::FromUTF8(text)) : wxNOT_FOUND;
+  if (entry == wxNOT_FOUND) return false;
+  list->SetSelection(entry);
+  media.SendCommand(duvodi::CMultimediaPropertyPage::IDC_RESOURCE);
+  return true;
+}
+
+}  // namespace screen_designer
+
+// Two response elements selected with clicks, F4, their picture and its
+// justification on "Multimédia", Apply and OK: one undo step, kept by saving.
+// The picture's file does not decode: the designer still draws the screen.
+TEST_F(ScreenDesignerTest, TheMediaPageGivesTwoElementsAPictureAsOneUndoStep) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  const std::string picture = folder.File("logo.png");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(picture, "not a png at all"));
+  nuvtest::Prompter().AnswerFile({picture});
+  PickMenuItem(*frame, 32812);  // Ressources › Image
+  CQuestionnaire& q = *app->GetEditedQuestionnaire();
+  ASSERT_GT(q.GetResourceCount(), 0);
+  const int resource = q.GetResourceCount() - 1;
+  ASSERT_EQ(q.GetResource(resource).GetName(), "logo.png");
+  const std::vector<int> responses = ClickTwoResponses(*editor, Screen());
+  ASSERT_EQ(responses.size(), 2u);
+  ASSERT_EQ(editor->GetSelection().size(), 2u);
+  const std::string before = ScreenBytes(Screen());
+  const int steps = app->GetDocument().UndoList().GetSize();
+  bool shown = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    duvodi::CMultimediaPropertyPage* media = ShowMediaPage(sheet);
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(ChooseResource(*media, "logo.png"));
+    ASSERT_EQ(media->Shown(), duvodi::CMultimediaPropertyPage::ESubPage::Picture);
+    auto* justification = media->Picture()->Item<wxChoice>(duvodi::CBitmapPropertyPage::IDC_JUSTIFICATION);
+    ASSERT_NE(justification, nullptr);
+    justification->SetSelection(justification->FindString("Droite"));
+    media->Picture()->SendCommand(duvodi::CBitmapPropertyPage::IDC_JUSTIFICATION);
+    nuvtest::PumpRounds();
+    nuvtest::KeepPicture(*sheet.GetSafeHwnd(), "element_sheet_media");
+    ASSERT_TRUE(user.Click(ui::ID_APPLY_NOW));
+    nuvtest::PumpRounds();
+    ASSERT_TRUE(user.Click(IDOK));
+    shown = true;
+  });
+  PressKeys(*frame, "F4");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1) << "Apply then OK is one step";
+  for (int i : responses) {
+    EXPECT_EQ(Screen().GetAdrElement(i)->m_resource, resource);
+    EXPECT_EQ(Screen().GetAdrElement(i)->m_justification, 2);
+  }
+  ExpectOneUndoStep(before, "media page");
+  // The undecodable picture is drawn as best it can be, and at once.
+  editor->Refresh();
+  editor->Update();
+  nuvtest::PumpRounds();
+  nuvtest::KeepPicture(*frame, "designer_damaged_picture");
+
+  const std::string edited = ScreenBytes(Screen());
+  duvodi::testing::AnswerRevision("pictures");
+  PickMenuItem(*frame, ui::ID_FILE_SAVE);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  const CQuestionnaire& reopened = *app->GetEditedQuestionnaire();
+  EXPECT_TRUE(ScreenBytes(reopened.GetEcran(screenIndex)) == edited);
+  ASSERT_GT(reopened.GetResourceCount(), resource);
+  EXPECT_EQ(reopened.GetResource(resource).GetName(), "logo.png");
+  EXPECT_EQ(reopened.GetResource(resource).GetType(), CMediaResource::kPicture);
+}
+
+// An installed extension control chosen on "Multimédia" joins the
+// questionnaire's resources once OK is pressed; the elements take its index.
+TEST_F(ScreenDesignerTest, AnInstalledControlChosenOnTheMediaPageJoinsTheQuestionnaire) {
+  auto control = std::make_unique<CKvcControl>();
+  ASSERT_TRUE(control->ReadDescription(
+      "<KvxPackage Kind=\"control\" Name=\"Etoiles\" Version=\"1\" Single=\"1\" Multiple=\"1\"/>"));
+  control->m_fileName = "etoiles.kvc";
+  app->AddKvcControl(std::move(control));
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  const std::vector<int> responses = ClickTwoResponses(*editor, Screen());
+  ASSERT_EQ(responses.size(), 2u);
+  CQuestionnaire& q = *app->GetEditedQuestionnaire();
+  const int resources = q.GetResourceCount();
+  const int steps = app->GetDocument().UndoList().GetSize();
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    duvodi::CMultimediaPropertyPage* media = ShowMediaPage(dynamic_cast<ui::CPropertySheet&>(user.Dialog()));
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(ChooseResource(*media, "Etoiles"));
+    EXPECT_EQ(q.GetResourceCount(), resources) << "nothing added before OK";
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  PressKeys(*frame, "F4");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(q.GetResourceCount(), resources + 1);
+  EXPECT_EQ(q.GetResource(resources).GetType(), CMediaResource::kKvc);
+  EXPECT_EQ(q.GetResource(resources).GetName(), "Etoiles");
+  for (int i : responses) EXPECT_EQ(Screen().GetAdrElement(i)->m_resource, resources);
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1);
 }
