@@ -142,6 +142,15 @@ CResourceView::CResourceView(wxWindow* parent, SResourcesHost host)
     const wxString tip = wxString::FromUTF8(ItemTip(item));
     if (m_tree->GetToolTipText() != tip) m_tree->SetToolTip(tip);
   });
+  m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
+    // A double click (or Enter) opens a resource; on a folder it only folds.
+    if (!IsResourceItem(event.GetItem())) {
+      event.Skip();
+      return;
+    }
+    m_tree->SetFocusedItem(event.GetItem());
+    OpenResource();
+  });
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(ui::CommandId(event.GetId())); });
 }
 
@@ -332,6 +341,24 @@ void CResourceView::RefreshResource(int resource) {
   }
 }
 
+void CResourceView::Redraw() {
+  CQuestionnaire* q = Questionnaire();
+  wxTreeItemIdValue outer;
+  for (wxTreeItemId folder = m_tree->GetFirstChild(m_tree->GetRootItem(), outer); q && folder.IsOk();
+       folder = m_tree->GetNextChild(m_tree->GetRootItem(), outer)) {
+    if (DataOf(*m_tree, folder) == kLibraryKind) continue;
+    wxTreeItemIdValue inner;
+    for (wxTreeItemId item = m_tree->GetFirstChild(folder, inner); item.IsOk(); item = m_tree->GetNextChild(folder, inner)) {
+      const int resource = DataOf(*m_tree, item);
+      if (resource < 0 || resource >= q->GetResourceCount()) continue;
+      const wxString name = wxString::FromUTF8(q->GetResource(resource).GetName());
+      if (m_tree->GetItemText(item) != name) m_tree->SetItemText(item, name);
+      if (const int image = ResourceImage(resource); m_tree->GetItemImage(item) != image) m_tree->SetItemImage(item, image);
+    }
+  }
+  m_tree->Refresh();
+}
+
 void CResourceView::ReloadResource(int resource) {
   RemoveResourceItem(resource);
   InsertResourceItem(resource);
@@ -464,7 +491,10 @@ bool CResourceView::IsCommandEnabled(unsigned id) const {
              (image == 5 || image == 6 || image == 8 || image == 9 || image == 12 || image == 13 || image == 14);
     case 32813:
       return IsResourceItem(caret);
-    // Opening and editing a resource come with the media dialog and window.
+    case 32814:
+      return IsResourceItem(caret) && m_host.openResource != nullptr;
+    case 32916:
+      return IsResourceItem(caret) && m_host.editResource != nullptr;
     default:
       return false;
   }
@@ -486,6 +516,8 @@ void CResourceView::OnCommand(unsigned id) {
     case 33066: UpdateControlFromLibrary(); break;
     case 33105: ReloadControl(); break;
     case 32813: DeleteResources(); break;
+    case 32814: OpenResource(); break;
+    case 32916: EditResource(); break;
     default: break;
   }
 }
@@ -496,6 +528,17 @@ void CResourceView::ShowContextMenu(const wxPoint& at) {
   for (wxMenuItem* item : menu.GetMenuItems())
     if (!item->IsSeparator()) item->Enable(IsCommandEnabled(ui::CommandId(item->GetId())));
   PopupMenu(&menu, ScreenToClient(at));
+}
+
+void CResourceView::OpenResource() {
+  const int resource = CaretResource();
+  if (resource >= 0 && m_host.openResource) m_host.openResource(resource);
+}
+
+void CResourceView::EditResource() {
+  const int resource = CaretResource();
+  // The dialog may rename the resource or give it another file (a control's version with it).
+  if (resource >= 0 && m_host.editResource && m_host.editResource(resource)) RefreshResource(resource);
 }
 
 void CResourceView::CheckFiles() {

@@ -39,6 +39,10 @@ struct SResourcesHost {
   std::function<void(int)> closeMediaView;
   std::function<void()> refreshProperties;
   std::function<void()> showTab;
+  // The resource's window opened or brought forward; the media dialog on a
+  // copy of the resource, true when it replaced the questionnaire's.
+  std::function<void(int)> openResource;
+  std::function<bool(int)> editResource;
 };
 
 class CResourceView : public wxPanel, public CResourcesPane {
@@ -69,6 +73,8 @@ class CResourceView : public wxPanel, public CResourcesPane {
   bool InsertKvpResource();
   bool InsertKsxResource();
 
+  void OpenResource();
+  void EditResource();
   void CheckFiles();
   void DeleteResources();
   void ReloadControl();
@@ -82,7 +88,9 @@ class CResourceView : public wxPanel, public CResourcesPane {
   void HideResource(int resource) override { RemoveResourceItem(resource); }
   void RefreshResource(int resource) override;
   void ReloadResource(int resource) override;
-  void Redraw() override { m_tree->Refresh(); }
+  // Every item's name and version state again from the questionnaire (an
+  // undone edit or update changes them behind the pane).
+  void Redraw() override;
 
   wxTreeCtrl* GetTree() const { return m_tree; }
   wxTreeItemId FindResourceItem(int resource, int kind = -1) const;

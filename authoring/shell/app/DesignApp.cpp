@@ -612,6 +612,8 @@ void InstallResourcesPane(CDesignApp& app, CMainFrame& frame) {
   host.closeMediaView = [&app](int resource) { app.CloseMediaView(resource); };
   host.refreshProperties = [&frame] { frame.RefreshProperties(); };
   host.showTab = [&frame] { frame.SetActiveTab(CMainFrame::kTabResources); };
+  host.openResource = [&app](int resource) { app.ShowResourceDocument(resource); };
+  host.editResource = [&app, &frame](int resource) { return app.EditResource(resource, &frame); };
   auto* pane = new CResourceView(&frame, std::move(host));
   frame.SetTabPage(CMainFrame::kTabResources, pane);
   pane->LoadControlLibrary();

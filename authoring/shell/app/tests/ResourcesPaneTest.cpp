@@ -2,12 +2,18 @@
 // inserted from the Resources menu, the tab's own commands from its context
 // menu, library updates that fail leaving every file whole, undo, and the
 // resources kept by a save and reopen.
+#include <wx/docview.h>
+#include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <string>
 
+#include "authoring/media/MediaDlg.h"
+#include "authoring/media/MediaWindow.h"
 #include "authoring/propertybar/ResourceView.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/document/Startup.h"
@@ -17,6 +23,7 @@
 #include "platform/files/Files.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 
 using namespace pagetest;
@@ -147,6 +154,8 @@ TEST_F(ResourcesPane, InsertCheckUpdateDeleteUndoAndKeepBySaving) {
   EXPECT_TRUE(Pane().FindResourceItem(resources).IsOk());
   Undo();
   EXPECT_EQ(Q().GetResource(control).GetKvxObject()->m_version, "0.9");
+  EXPECT_EQ(Tree().GetItemImage(Pane().FindResourceItem(control)), CResourceView::kImageOutdated)
+      << "the item follows the undone update";
 
   // Saved as .qex and reopened: both resources, the control at 0.9.
   duvodi::CQuestionnaireDocument& document = app->GetDocument();
@@ -199,4 +208,65 @@ TEST_F(ResourcesPane, AMissingLibraryOrADamagedPackageSaysSoOnceAndKeepsEverythi
   duvodi::CIniFile().SetKvxLibraryPath(library);
   EXPECT_EQ(app->GetKvcControl(0).m_version, "1.0");
   EXPECT_EQ(Steps(), steps + 1);
+}
+
+// "&Ouvrir" (and a double click) shows the resource's window; "&Editer"
+// edits it in the media dialog as one undo step, the item following its name.
+TEST_F(ResourcesPane, OpenShowsTheResourceWindowAndEditRenamesInOneStep) {
+  ChooseMenu(32838);  // Affichage › Ecrans
+  frame->SetActiveTab(duvodi::CMainFrame::kTabResources);
+  nuvtest::PumpRounds(10);
+  wxImage image(24, 16);
+  image.SetRGB(wxRect(0, 0, 24, 16), 30, 120, 200);
+  const std::string picture = folder.File("logo.png");
+  ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG));
+  nuvtest::Prompter().AnswerFile({picture});
+  ChooseMenu(32812);
+  const int resource = Q().GetResourceCount() - 1;
+  const wxTreeItemId item = Pane().FindResourceItem(resource, CMediaResource::kPicture);
+  ASSERT_TRUE(item.IsOk());
+  EXPECT_FALSE(ChooseInPopup(Pane().FindFolder(CResourceView::kLibraryKind), 32814)) << "a folder opens nothing";
+  EXPECT_FALSE(ChooseInPopup(Pane().FindFolder(CResourceView::kLibraryKind), 32916));
+
+  // A double click on the item opens the picture's window; the menu's command finds the same one.
+  wxRect label;
+  ASSERT_TRUE(Tree().GetBoundingRect(item, label, true));
+  wxUIActionSimulator user;
+  user.MouseMove(Tree().ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2)));
+  nuvtest::PumpRounds(5);
+  user.MouseDblClick();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return app->GetMediaView(resource, false) != nullptr; }, 3000));
+  wxView* view = app->GetMediaView(resource, false);
+  auto* window = dynamic_cast<duvodi::media::CMediaWindow*>(view->GetFrame());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->HasPicture());
+  ASSERT_TRUE(ChooseInPopup(item, 32814));
+  EXPECT_EQ(app->GetMediaView(resource, false), view) << "one window per resource";
+
+  // "&Editer": the name changed in the dialog, one step, undone in one.
+  const int steps = Steps();
+  nuvtest::Prompter().AnswerDialog(
+      [](ui::CModalWindow& dialog) {
+        nuvtest::CDialogUser user(dialog);
+        ASSERT_TRUE(user.Ready());
+        ASSERT_TRUE(user.Click(duvodi::media::CMediaDlg::IDC_NAME));
+        user.Key('A', wxMOD_CONTROL);
+        user.Type("Logo de la marque");
+        ASSERT_TRUE(user.Click(IDOK));
+        if (!user.WaitClosed()) user.Dialog().End(IDCANCEL);
+      },
+      duvodi::media::CMediaDlg::IDD);
+  ASSERT_TRUE(ChooseInPopup(item, 32916));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Q().GetResource(resource).GetName(), "Logo de la marque");
+  EXPECT_EQ(Tree().GetItemText(Pane().FindResourceItem(resource)), "Logo de la marque");
+  EXPECT_EQ(Steps(), steps + 1);
+  // Cancelled, the dialog changes nothing.
+  nuvtest::Prompter().AnswerDialog([](ui::CModalWindow& dialog) { dialog.End(IDCANCEL); },
+                                   duvodi::media::CMediaDlg::IDD);
+  ASSERT_TRUE(ChooseInPopup(Pane().FindResourceItem(resource), 32916));
+  EXPECT_EQ(Steps(), steps + 1);
+  Undo();
+  EXPECT_EQ(Q().GetResource(resource).GetName(), "logo.png");
+  EXPECT_EQ(Tree().GetItemText(Pane().FindResourceItem(resource)), "logo.png");
 }
