@@ -2,6 +2,7 @@
 
 #include "authoring/media/MediaDlg.h"
 #include "authoring/media/MediaWindow.h"
+#include "authoring/properties/LibraryWizard.h"
 #include "authoring/scripts/ScriptDialogs.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
@@ -166,9 +167,13 @@ CDesignApp::CDesignApp()
   // The framework fills the arguments when it starts the program; an
   // application object made otherwise has none.
   argc = 0;
+  m_templateWizard = std::make_unique<CLibraryTemplateWizard>(
+      [this]() -> wxWindow* { return m_mainFrame; }, [this] { return GetCurrentQuestionnaire(); });
+  SetTemplateAnswers(m_templateWizard.get());
 }
 
 CDesignApp::~CDesignApp() {
+  if (GetTemplateAnswers() == m_templateWizard.get()) SetTemplateAnswers(nullptr);
   // The screen windows' services point at this application's image cache.
   InstallScreenWindowServices({});
 }
