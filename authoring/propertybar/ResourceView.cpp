@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include <wx/cursor.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include "authoring/shell/document/ScreenAction.h"
 #include "nuvcmn/KvxObject.h"
@@ -151,7 +153,43 @@ CResourceView::CResourceView(wxWindow* parent, SResourcesHost host)
     m_tree->SetFocusedItem(event.GetItem());
     OpenResource();
   });
+  m_tree->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& event) {
+    if (!BeginDrag(event.GetItem())) event.Veto();
+  });
+  m_tree->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+    event.Skip();
+    if (IsDragging()) EndDrag(m_tree->ClientToScreen(event.GetPosition()), false);
+  });
+  m_tree->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    if (IsDragging()) EndDrag(wxPoint(), true);
+  });
+  m_tree->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if (IsDragging() && event.GetKeyCode() == WXK_ESCAPE) EndDrag(wxPoint(), true);
+    else event.Skip();
+  });
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(ui::CommandId(event.GetId())); });
+}
+
+bool CResourceView::BeginDrag(const wxTreeItemId& item) {
+  if (!item.IsOk() || IsDragging() || m_tree->GetItemImage(item) == kImageFolder || DataOf(*m_tree, item) < 0) return false;
+  m_dragItem = item;
+  // The pointer says where a drop is taken as it moves; the tree keeps the mouse meanwhile.
+  m_tree->SetCursor(wxCursor(wxCURSOR_HAND));
+  if (!m_tree->HasCapture()) m_tree->CaptureMouse();
+  return true;
+}
+
+void CResourceView::EndDrag(const wxPoint& screenPoint, bool cancelled) {
+  const wxTreeItemId item = m_dragItem;
+  m_dragItem = wxTreeItemId();
+  if (m_tree->HasCapture()) m_tree->ReleaseMouse();
+  m_tree->SetCursor(wxNullCursor);
+  if (cancelled || !item.IsOk() || !m_host.drop) return;
+  const int image = m_tree->GetItemImage(item);
+  const bool library = image == kImageLibrary || image == kImageLibraryLoop;
+  wxWindow* under = wxFindWindowAtPoint(screenPoint);
+  if (!under || under == m_tree || IsDescendant(under)) return;
+  m_host.drop(under, screenPoint, library, DataOf(*m_tree, item));
 }
 
 // ---- library ----

@@ -43,6 +43,10 @@ struct SResourcesHost {
   // copy of the resource, true when it replaced the questionnaire's.
   std::function<void(int)> openResource;
   std::function<bool(int)> editResource;
+  // A drag released over `under` at a screen point: a library control
+  // (its installed index) or a questionnaire resource; false when no
+  // window there takes it.
+  std::function<bool(wxWindow* under, const wxPoint& screenPoint, bool libraryControl, int index)> drop;
 };
 
 class CResourceView : public wxPanel, public CResourcesPane {
@@ -100,6 +104,11 @@ class CResourceView : public wxPanel, public CResourcesPane {
   // The tooltip of an item.
   std::string ItemTip(const wxTreeItemId& item) const;
   void ShowContextMenu(const wxPoint& at);
+  // The drag of an item out of the tree: begun on an item that is no
+  // folder, ended by releasing the button (Escape or a lost capture cancel).
+  bool BeginDrag(const wxTreeItemId& item);
+  void EndDrag(const wxPoint& screenPoint, bool cancelled);
+  bool IsDragging() const { return m_dragItem.IsOk(); }
 
  private:
   CQuestionnaire* Questionnaire() const { return m_host.questionnaire ? m_host.questionnaire() : nullptr; }
@@ -114,6 +123,7 @@ class CResourceView : public wxPanel, public CResourcesPane {
 
   SResourcesHost m_host;
   wxTreeCtrl* m_tree = nullptr;
+  wxTreeItemId m_dragItem;
   bool m_libraryLoaded = false;
 };
 

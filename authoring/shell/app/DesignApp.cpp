@@ -359,6 +359,10 @@ void CDesignApp::InitApplicationState() {
             m_gridShow = !m_gridShow;
             RefreshScreenEditors();
           };
+          editor->m_installedControl = [this](int control) -> const CKvcControl* {
+            return control >= 0 && control < GetKvcControlCount() ? &GetKvcControl(control) : nullptr;
+          };
+          editor->m_addKvcControlResource = [this](int control) { return AddKvcControlResource(control); };
           wxWeakRef<CScreenView> weak(editor);
           screen->m_screenChanged = [weak] {
             if (weak) weak->RebuildView();
@@ -619,6 +623,16 @@ void InstallResourcesPane(CDesignApp& app, CMainFrame& frame) {
   host.showTab = [&frame] { frame.SetActiveTab(CMainFrame::kTabResources); };
   host.openResource = [&app](int resource) { app.ShowResourceDocument(resource); };
   host.editResource = [&app, &frame](int resource) { return app.EditResource(resource, &frame); };
+  host.drop = [](wxWindow* under, const wxPoint& screenPoint, bool libraryControl, int index) {
+    // Only a screen editor takes a dropped resource.
+    for (wxWindow* w = under; w; w = w->GetParent())
+      if (auto* view = dynamic_cast<CScreenView*>(w)) {
+        const wxPoint client = view->ScreenToClient(screenPoint);
+        libraryControl ? view->DropKvcControl(index, client) : view->DropResource(index, client);
+        return true;
+      }
+    return false;
+  };
   auto* pane = new CResourceView(&frame, std::move(host));
   frame.SetTabPage(CMainFrame::kTabResources, pane);
   pane->LoadControlLibrary();

@@ -15,8 +15,12 @@
 #include "authoring/media/MediaDlg.h"
 #include "authoring/media/MediaWindow.h"
 #include "authoring/propertybar/ResourceView.h"
+#include "authoring/screens/designer/ScreenView.h"
+#include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/document/Startup.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Zip.h"
@@ -269,4 +273,124 @@ TEST_F(ResourcesPane, OpenShowsTheResourceWindowAndEditRenamesInOneStep) {
   Undo();
   EXPECT_EQ(Q().GetResource(resource).GetName(), "logo.png");
   EXPECT_EQ(Tree().GetItemText(Pane().FindResourceItem(resource)), "logo.png");
+}
+
+namespace {
+
+// A real drag with the mouse, from one screen point to another.
+void MouseDrag(const wxPoint& from, const wxPoint& to) {
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(from);
+  nuvtest::PumpRounds(5);
+  mouse.MouseDown();
+  nuvtest::PumpRounds(5);
+  for (int i = 1; i <= 12; ++i) {
+    mouse.MouseMove(from + (to - from) * i / 12);
+    nuvtest::PumpRounds(3);
+  }
+  mouse.MouseUp();
+  nuvtest::PumpRounds(20);
+}
+
+wxPoint ItemCentre(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  wxRect label;
+  tree.GetBoundingRect(item, label, true);
+  return tree.ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
+}
+
+}  // namespace
+
+// A picture dragged out of the pane onto a screen: onto free space, after
+// the question, a new label shows it; onto an element, the element takes
+// it; a library control needs a question it suits. Each one undo step.
+TEST_F(ResourcesPane, ResourcesDraggedOntoAScreenBecomeItsElements) {
+  ChooseMenu(32838);  // Affichage › Ecrans
+  ChooseMenu(32975);  // Génerer tout
+  frame->SetActiveTab(duvodi::CMainFrame::kTabResources);
+  nuvtest::PumpRounds(10);
+  CQuestionnaire& edited = Q();
+  int screenIndex = -1;
+  for (int s = 0; s < edited.GetNbreEcran() && screenIndex < 0; ++s)
+    if (!edited.GetEcran(s).IsDeleted() && edited.GetEcran(s).GetNbreElement() >= 2) screenIndex = s;
+  ASSERT_GE(screenIndex, 0);
+  wxView* view = app->GetScreenView(screenIndex, true);
+  nuvtest::PumpRounds(20);
+  ASSERT_NE(view, nullptr);
+  duvodi::CScreenView* editor = duvodi::FindScreenEditor(view->GetFrame());
+  ASSERT_NE(editor, nullptr);
+  editor->GetParent()->Layout();
+  nuvtest::PumpRounds(10);
+  CEcran& screen = *edited.GetAdrEcran(screenIndex);
+
+  const std::string picture = folder.File("logo.png");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(picture, "png bytes"));
+  nuvtest::Prompter().AnswerFile({picture});
+  ChooseMenu(32812);
+  const int resource = Q().GetResourceCount() - 1;
+  frame->SetActiveTab(duvodi::CMainFrame::kTabResources);
+  nuvtest::PumpRounds(10);
+  const wxTreeItemId item = Pane().FindResourceItem(resource, CMediaResource::kPicture);
+  ASSERT_TRUE(item.IsOk());
+
+  // Free space: asked first; No leaves the screen as it was.
+  int freeX = 0, freeY = 0;
+  {
+    const wxSize size = editor->GetClientSize();
+    bool found = false;
+    for (int y = size.y - 20; y > 10 && !found; y -= 15)
+      for (int x = size.x - 20; x > 10 && !found; x -= 15)
+        if (editor->HitTestElement(wxPoint(x, y)) < 0) found = true, freeX = x, freeY = y;
+    ASSERT_TRUE(found);
+  }
+  const wxPoint free = editor->ClientToScreen(wxPoint(freeX, freeY));
+  const int elements = screen.GetNbreElement(), steps = Steps();
+  nuvtest::Prompter().AnswerMessage(IDNO, "Souhaitez-vous cr\xC3\xA9" "er un contr\xC3\xB4le");
+  MouseDrag(ItemCentre(Tree(), item), free);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(screen.GetNbreElement(), elements);
+  EXPECT_EQ(Steps(), steps);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Souhaitez-vous cr\xC3\xA9" "er un contr\xC3\xB4le");
+  MouseDrag(ItemCentre(Tree(), item), free);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(screen.GetNbreElement(), elements + 1);
+  const CElement& added = *screen.GetAdrElement(elements);
+  EXPECT_EQ(added.m_type, kElemLabel);
+  EXPECT_EQ(added.GetResource(), resource);
+  EXPECT_EQ(added.GetCodeQuestion(), 0);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(editor->GetSelection(), std::vector<int>{elements});
+
+  // Onto an element: it shows the picture.
+  const int target = editor->HitTestElement(wxPoint(
+      (editor->GetTrackerRect(0).left + editor->GetTrackerRect(0).right) / 2 - editor->GetViewStart().x,
+      (editor->GetTrackerRect(0).top + editor->GetTrackerRect(0).bottom) / 2 - editor->GetViewStart().y));
+  ASSERT_GE(target, 0);
+  const CRectPixels r = editor->GetTrackerRect(target);
+  MouseDrag(ItemCentre(Tree(), item), editor->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+  EXPECT_EQ(screen.GetAdrElement(target)->GetResource(), resource);
+  EXPECT_EQ(Steps(), steps + 2);
+  // Ctrl+Z in the screen editor, as the designer undoes there.
+  ASSERT_TRUE(Focus(*editor));
+  Key('z', wxMOD_CONTROL);
+  EXPECT_NE(screen.GetAdrElement(target)->GetResource(), resource);
+  Key('z', wxMOD_CONTROL);
+  EXPECT_TRUE(screen.GetAdrElement(elements)->EstSupprime());
+
+  // The library control needs an element to stand on: free space refuses it.
+  const wxTreeItemId library = Pane().FindFolder(CResourceView::kLibraryKind);
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId group = Tree().GetFirstChild(library, cookie);
+  ASSERT_TRUE(group.IsOk());
+  wxTreeItemIdValue inner;
+  const wxTreeItemId control = Tree().GetFirstChild(group, inner);
+  ASSERT_TRUE(control.IsOk());
+  const int before = Q().GetResourceCount();
+  ASSERT_LT(editor->HitTestElement(wxPoint(freeX, freeY)), 0);
+  nuvtest::Prompter().AnswerMessage(IDOK, "doit \xC3\xAAtre utilis\xC3\xA9 avec un \xC3\xA9l\xC3\xA9ment existant");
+  MouseDrag(ItemCentre(Tree(), control), free);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Q().GetResourceCount(), before) << "a refused control does not join the questionnaire";
+  // Released over the pane itself, nothing happens.
+  MouseDrag(ItemCentre(Tree(), item), ItemCentre(Tree(), library));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
