@@ -309,9 +309,20 @@ TEST_F(ResourcesPane, ResourcesDraggedOntoAScreenBecomeItsElements) {
   frame->SetActiveTab(duvodi::CMainFrame::kTabResources);
   nuvtest::PumpRounds(10);
   CQuestionnaire& edited = Q();
-  int screenIndex = -1;
-  for (int s = 0; s < edited.GetNbreEcran() && screenIndex < 0; ++s)
-    if (!edited.GetEcran(s).IsDeleted() && edited.GetEcran(s).GetNbreElement() >= 2) screenIndex = s;
+  // A screen with a response of a single-choice question, which the library's control suits.
+  int screenIndex = -1, single = -1;
+  for (int s = 0; s < edited.GetNbreEcran() && screenIndex < 0; ++s) {
+    const CEcran& candidate = edited.GetEcran(s);
+    if (candidate.IsDeleted()) continue;
+    for (int e = 0; e < candidate.GetNbreElement() && single < 0; ++e) {
+      const CElement& element = *candidate.GetAdrElement(e);
+      const CQuestion* question = nullptr;
+      if (element.m_type == kElemSingle && !element.EstSupprime() &&
+          edited.FindQuestionById(element.GetCodeQuestion(), question) && question && !question->EstMultiple())
+        single = e;
+    }
+    if (single >= 0) screenIndex = s;
+  }
   ASSERT_GE(screenIndex, 0);
   wxView* view = app->GetScreenView(screenIndex, true);
   nuvtest::PumpRounds(20);
@@ -390,6 +401,18 @@ TEST_F(ResourcesPane, ResourcesDraggedOntoAScreenBecomeItsElements) {
   MouseDrag(ItemCentre(Tree(), control), free);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Q().GetResourceCount(), before) << "a refused control does not join the questionnaire";
+  // Onto the single-choice response: the control joins the questionnaire and the element shows it.
+  const CRectPixels onSingle = editor->GetTrackerRect(single);
+  const wxPoint singleAt((onSingle.left + onSingle.right) / 2 - editor->GetViewStart().x,
+                         (onSingle.top + onSingle.bottom) / 2 - editor->GetViewStart().y);
+  ASSERT_EQ(editor->HitTestElement(singleAt), single);
+  const int stepsBefore = Steps();
+  MouseDrag(ItemCentre(Tree(), control), editor->ClientToScreen(singleAt));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(Q().GetResourceCount(), before + 1);
+  EXPECT_EQ(Q().GetResource(before).GetType(), CMediaResource::kKvc);
+  EXPECT_EQ(screen.GetAdrElement(single)->GetResource(), before);
+  EXPECT_EQ(Steps(), stepsBefore + 1);
   // Released over the pane itself, nothing happens.
   MouseDrag(ItemCentre(Tree(), item), ItemCentre(Tree(), library));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
