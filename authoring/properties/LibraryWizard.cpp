@@ -124,6 +124,11 @@ CCustomLibraryPage::CCustomLibraryPage(ui::CDialogTemplate pageTemplate, Templat
                                        bool last)
     : CPropertyPage(std::move(pageTemplate)), m_parameter(parameter), m_first(first), m_last(last) {}
 
+std::string CCustomLibraryPage::Label() const {
+  // A marker without a prompt is asked for by its name, not by an empty page.
+  return m_parameter.prompt.empty() ? m_parameter.name : m_parameter.prompt;
+}
+
 void CCustomLibraryPage::SetWizardButtons() {
   if (ui::CPropertySheet* sheet = GetSheet())
     sheet->SetWizardButtons((m_first ? 0u : ui::PSWIZB_BACK) | (m_last ? ui::PSWIZB_FINISH : ui::PSWIZB_NEXT));
@@ -131,7 +136,7 @@ void CCustomLibraryPage::SetWizardButtons() {
 
 bool CCustomLibraryPage::OnSetActive() {
   // Every time: a page met again after another one shows its own buttons.
-  SetDlgItemText(IDC_LABEL, m_parameter.prompt);
+  SetDlgItemText(IDC_LABEL, Label());
   SetWizardButtons();
   return CPropertyPage::OnSetActive();
 }
@@ -143,7 +148,7 @@ CCustomLibraryCaptionPage::CCustomLibraryCaptionPage(TemplateParameter& paramete
 
 bool CCustomLibraryCaptionPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  SetDlgItemText(IDC_LABEL, m_parameter.prompt);
+  SetDlgItemText(IDC_LABEL, Label());
   SetDlgItemText(IDC_VALUE, m_parameter.value);
   const int width = GetSafeHwnd()->GetClientSize().x;
   wxWindow* edit = GetDlgItem(IDC_VALUE);

@@ -49,6 +49,8 @@ class CCustomLibraryPage : public platform::ui::CPropertyPage {
 
  protected:
   void SetWizardButtons();
+  // The page's text: the parameter's prompt, else its name.
+  std::string Label() const;
   nuv::library::TemplateParameter& m_parameter;
   bool m_first, m_last;
 };

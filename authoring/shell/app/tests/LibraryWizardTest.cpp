@@ -76,6 +76,18 @@ class LibraryWizard : public QuestionPageTest {
     ASSERT_TRUE(ui::SetClipboardData({{duvodi::QuestionClipboardFormat(), duvodi::StoreQuestionBlock(fragment)}}, &error))
         << error;
   }
+  // One question asking for one text.
+  void CopyOneParameter() {
+    CQuestionnaire fragment;
+    auto town = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeOpen, "VILLE");
+    town->SetCodeQuestion(fragment.NewQuestionId());
+    town->SetLevel(1);
+    town->SetLongCaption(kFrench, "Vous habitez ##Ville##");
+    fragment.AddQuestion(std::move(town));
+    std::string error;
+    ASSERT_TRUE(ui::SetClipboardData({{duvodi::QuestionClipboardFormat(), duvodi::StoreQuestionBlock(fragment)}}, &error))
+        << error;
+  }
   void Paste() {
     duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
     ASSERT_TRUE(Focus(tree));
@@ -259,4 +271,33 @@ TEST_F(LibraryWizard, CancellingTheWizardPastesNothing) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Model().GetNbreQuestion(), questions);
   EXPECT_EQ(Steps(), steps);
+}
+
+// A single parameter: Finish without Back, and Finish refuses an empty value.
+TEST_F(LibraryWizard, OneParameterFinishesAtOnceButNotEmpty) {
+  CopyOneParameter();
+  const int questions = Model().GetNbreQuestion();
+  SWizardButtons shown{};
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    ASSERT_EQ(sheet.GetPageCount(), 1);
+    shown = Buttons(sheet);
+    auto* page = dynamic_cast<CCustomLibraryCaptionPage*>(sheet.GetActivePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetDlgItemText(CCustomLibraryCaptionPage::IDC_LABEL), "Ville") << "the marker's text without a prompt";
+    nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez entrer une valeur pour la condition");
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    EXPECT_TRUE(window.IsOpen());
+    ASSERT_TRUE(user.Click(*page->GetDlgItem(CCustomLibraryCaptionPage::IDC_VALUE)));
+    user.Type("Nantes");
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    if (!user.WaitClosed()) user.Dialog().End(IDCANCEL);
+  });
+  Paste();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(shown, (SWizardButtons{false, false, true}));
+  ASSERT_EQ(Model().GetNbreQuestion(), questions + 1);
+  EXPECT_EQ(Model().GetQuestion(FindQuestion("VILLE")).GetLongCaption(kFrench), "Vous habitez Nantes");
 }
