@@ -139,6 +139,13 @@ CResourceView::CResourceView(wxWindow* parent, SResourcesHost host)
   });
   m_tree->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
     event.Skip();
+    if (IsDragging()) {
+      // The no-drop pointer wherever a release would do nothing.
+      wxWindow* under = wxFindWindowAtPoint(m_tree->ClientToScreen(event.GetPosition()));
+      m_dropTaken = under && m_host.takesDrop && m_host.takesDrop(under);
+      m_tree->SetCursor(wxCursor(m_dropTaken ? wxCURSOR_HAND : wxCURSOR_NO_ENTRY));
+      return;
+    }
     int flags = 0;
     const wxTreeItemId item = m_tree->HitTest(event.GetPosition(), flags);
     const wxString tip = wxString::FromUTF8(ItemTip(item));
@@ -173,8 +180,9 @@ CResourceView::CResourceView(wxWindow* parent, SResourcesHost host)
 bool CResourceView::BeginDrag(const wxTreeItemId& item) {
   if (!item.IsOk() || IsDragging() || m_tree->GetItemImage(item) == kImageFolder || DataOf(*m_tree, item) < 0) return false;
   m_dragItem = item;
+  m_dropTaken = false;
   // The pointer says where a drop is taken as it moves; the tree keeps the mouse meanwhile.
-  m_tree->SetCursor(wxCursor(wxCURSOR_HAND));
+  m_tree->SetCursor(wxCursor(wxCURSOR_NO_ENTRY));
   if (!m_tree->HasCapture()) m_tree->CaptureMouse();
   return true;
 }
@@ -182,6 +190,7 @@ bool CResourceView::BeginDrag(const wxTreeItemId& item) {
 void CResourceView::EndDrag(const wxPoint& screenPoint, bool cancelled) {
   const wxTreeItemId item = m_dragItem;
   m_dragItem = wxTreeItemId();
+  m_dropTaken = false;
   if (m_tree->HasCapture()) m_tree->ReleaseMouse();
   m_tree->SetCursor(wxNullCursor);
   if (cancelled || !item.IsOk() || !m_host.drop) return;

@@ -47,6 +47,8 @@ struct SResourcesHost {
   // (its installed index) or a questionnaire resource; false when no
   // window there takes it.
   std::function<bool(wxWindow* under, const wxPoint& screenPoint, bool libraryControl, int index)> drop;
+  // Whether a drop over that window would be taken (the pointer says so while dragging).
+  std::function<bool(wxWindow* under)> takesDrop;
 };
 
 class CResourceView : public wxPanel, public CResourcesPane {
@@ -109,6 +111,8 @@ class CResourceView : public wxPanel, public CResourcesPane {
   bool BeginDrag(const wxTreeItemId& item);
   void EndDrag(const wxPoint& screenPoint, bool cancelled);
   bool IsDragging() const { return m_dragItem.IsOk(); }
+  // While dragging: whether the window under the pointer takes the drop (the pointer shows it).
+  bool IsDropTaken() const { return m_dropTaken; }
 
  private:
   CQuestionnaire* Questionnaire() const { return m_host.questionnaire ? m_host.questionnaire() : nullptr; }
@@ -124,6 +128,7 @@ class CResourceView : public wxPanel, public CResourcesPane {
   SResourcesHost m_host;
   wxTreeCtrl* m_tree = nullptr;
   wxTreeItemId m_dragItem;
+  bool m_dropTaken = false;
   bool m_libraryLoaded = false;
 };
 

@@ -623,6 +623,11 @@ void InstallResourcesPane(CDesignApp& app, CMainFrame& frame) {
   host.showTab = [&frame] { frame.SetActiveTab(CMainFrame::kTabResources); };
   host.openResource = [&app](int resource) { app.ShowResourceDocument(resource); };
   host.editResource = [&app, &frame](int resource) { return app.EditResource(resource, &frame); };
+  host.takesDrop = [](wxWindow* under) {
+    for (wxWindow* w = under; w; w = w->GetParent())
+      if (dynamic_cast<CScreenView*>(w)) return true;
+    return false;
+  };
   host.drop = [](wxWindow* under, const wxPoint& screenPoint, bool libraryControl, int index) {
     // Only a screen editor takes a dropped resource.
     for (wxWindow* w = under; w; w = w->GetParent())

@@ -278,7 +278,8 @@ TEST_F(ResourcesPane, OpenShowsTheResourceWindowAndEditRenamesInOneStep) {
 namespace {
 
 // A real drag with the mouse, from one screen point to another.
-void MouseDrag(const wxPoint& from, const wxPoint& to) {
+// `taken`, when given, says whether the pane showed the drop as taken just before the release.
+void MouseDrag(const wxPoint& from, const wxPoint& to, CResourceView* pane = nullptr, bool* taken = nullptr) {
   wxUIActionSimulator mouse;
   mouse.MouseMove(from);
   nuvtest::PumpRounds(5);
@@ -288,6 +289,7 @@ void MouseDrag(const wxPoint& from, const wxPoint& to) {
     mouse.MouseMove(from + (to - from) * i / 12);
     nuvtest::PumpRounds(3);
   }
+  if (pane && taken) *taken = pane->IsDragging() && pane->IsDropTaken();
   mouse.MouseUp();
   nuvtest::PumpRounds(20);
 }
@@ -356,7 +358,9 @@ TEST_F(ResourcesPane, ResourcesDraggedOntoAScreenBecomeItsElements) {
   const wxPoint free = editor->ClientToScreen(wxPoint(freeX, freeY));
   const int elements = screen.GetNbreElement(), steps = Steps();
   nuvtest::Prompter().AnswerMessage(IDNO, "Souhaitez-vous cr\xC3\xA9" "er un contr\xC3\xB4le");
-  MouseDrag(ItemCentre(Tree(), item), free);
+  bool over = false;
+  MouseDrag(ItemCentre(Tree(), item), free, &Pane(), &over);
+  EXPECT_TRUE(over) << "a screen takes the drop";
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(screen.GetNbreElement(), elements);
   EXPECT_EQ(Steps(), steps);
@@ -413,7 +417,10 @@ TEST_F(ResourcesPane, ResourcesDraggedOntoAScreenBecomeItsElements) {
   EXPECT_EQ(Q().GetResource(before).GetType(), CMediaResource::kKvc);
   EXPECT_EQ(screen.GetAdrElement(single)->GetResource(), before);
   EXPECT_EQ(Steps(), stepsBefore + 1);
-  // Released over the pane itself, nothing happens.
-  MouseDrag(ItemCentre(Tree(), item), ItemCentre(Tree(), library));
+  // Released over the pane itself, nothing happens; the pointer said so.
+  bool taken = true;
+  MouseDrag(ItemCentre(Tree(), item), ItemCentre(Tree(), library), &Pane(), &taken);
+  EXPECT_FALSE(taken);
+  EXPECT_FALSE(Pane().IsDragging());
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
