@@ -195,6 +195,21 @@ void CResponseList::InitList() {
       e.Skip();
   });
   m_edit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnEndEdit(false); });
+  m_edit->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
+    if (m_editor == Editor::kEdit && m_editKind == CResponseRows::kResource && m_rows.m_mediaPaths &&
+        m_editRow >= 0 && m_editRow < m_rows.RowCount()) {
+      if (m_chooseMediaFile) {
+        std::string path = m_edit->GetValue().utf8_string();
+        if (m_chooseMediaFile(path)) {
+          m_rows.Copy(m_editRow).m_mediaPath = path;
+          m_edit->ChangeValue(wxString::FromUTF8(path));
+          m_body->Refresh();
+        }
+      }
+      return;
+    }
+    e.Skip();
+  });
   m_edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
     if (m_editor == Editor::kEdit) CallAfter([this] { if (m_editor == Editor::kEdit) OnEndEdit(false); });
@@ -469,10 +484,11 @@ void CResponseList::BeginEdit(int row, int column) {
     }
     m_drop->SetSelection(selection);
   };
-  switch (kind) {
-    case CResponseRows::kName:
-    case CResponseRows::kValue:
-    case CResponseRows::kEntryCode: {
+  // A list of picture files edits the path itself.
+  const bool textCell = kind == CResponseRows::kName || kind == CResponseRows::kValue ||
+                        kind == CResponseRows::kEntryCode || (kind == CResponseRows::kResource && m_rows.m_mediaPaths);
+  switch (textCell ? CResponseRows::kName : kind) {
+    case CResponseRows::kName: {
       m_editor = Editor::kEdit;
       bool isDefault = false;
       std::string text = m_rows.CellText(row, static_cast<CResponseRows::Kind>(kind), &isDefault);
@@ -513,8 +529,8 @@ void CResponseList::BeginEdit(int row, int column) {
       break;
     default: return;
   }
-  if (kind == CResponseRows::kExclusive || kind == CResponseRows::kRotation || kind == CResponseRows::kBaseType ||
-      kind == CResponseRows::kResource) {
+  if (!textCell && (kind == CResponseRows::kExclusive || kind == CResponseRows::kRotation ||
+                    kind == CResponseRows::kBaseType || kind == CResponseRows::kResource)) {
     m_editor = Editor::kDrop;
     m_drop->SetSize(cell.x, cell.y - 1, cell.width, -1);
     m_drop->Show();

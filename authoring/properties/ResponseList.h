@@ -106,6 +106,9 @@ class CResponseList : public wxWindow {
 
   // Called after the selection changed (by the user or an edit).
   std::function<void()> m_selectionChanged;
+  // A double click in the edit box of a picture file (Rows().m_mediaPaths):
+  // the file chosen from the path given; false when none was.
+  std::function<bool(std::string& path)> m_chooseMediaFile;
 
  private:
   friend class CResponseBody;

@@ -147,6 +147,7 @@ int CResponseRows::NewResponse(std::string_view caption) {
   if (CQuestion* owner = OwningQuestion()) copy->SetQuestion(owner);
   copy->SetShortCaption(caption);
   copy->m_own = true;
+  if (m_prepareNew) m_prepareNew(*copy, static_cast<int>(m_copies.size()));
   m_copies.push_back(std::move(copy));
   return static_cast<int>(m_copies.size()) - 1;
 }
@@ -354,6 +355,11 @@ bool CResponseRows::CommitText(int row, Kind kind, std::string_view text, bool* 
       copy.SetEntryCode(upper);
       return true;
     }
+    case kResource:
+      // A path is recognised by its separator, this system's or a backslash.
+      if (!m_mediaPaths || text.find_first_of("/\\") == std::string_view::npos || copy.m_mediaPath == text) return false;
+      copy.m_mediaPath = text;
+      return true;
     default: return false;
   }
 }
@@ -417,6 +423,7 @@ std::string CResponseRows::CellText(int row, Kind kind, bool* isDefault) const {
       }
     case kVersions: return m_questionnaire ? GetVersionListText(*m_questionnaire, copy.GetVersions()) : std::string();
     case kResource:
+      if (m_mediaPaths) return copy.m_mediaPath;
       if (m_questionnaire && copy.m_picture >= 0 && copy.m_picture < m_questionnaire->GetResourceCount())
         return m_questionnaire->GetResource(copy.m_picture).GetName();
       return {};

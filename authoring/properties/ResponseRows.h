@@ -66,6 +66,12 @@ class CResponseRows {
 
   // Edits. A read-only list refuses each of them.
   bool m_readOnly = false;
+  // The "Resource" column holds each response's picture file (a full path)
+  // instead of a resource of the questionnaire: a typed text that names a
+  // folder becomes the path, any other is ignored.
+  bool m_mediaPaths = false;
+  // Called on every new working copy (its identifier and owner), when set.
+  std::function<void(CModaliteWork&, int copiesBefore)> m_prepareNew;
   // The new row, or -1.
   int InsertResponse(std::string_view caption, bool before);
   int AppendResponse(std::string_view caption);

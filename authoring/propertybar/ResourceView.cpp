@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include <wx/cursor.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include "authoring/shell/document/ScreenAction.h"
 #include "nuvcmn/KvxObject.h"
@@ -137,12 +139,66 @@ CResourceView::CResourceView(wxWindow* parent, SResourcesHost host)
   });
   m_tree->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
     event.Skip();
+    if (IsDragging()) {
+      // The no-drop pointer wherever a release would do nothing.
+      wxWindow* under = wxFindWindowAtPoint(m_tree->ClientToScreen(event.GetPosition()));
+      m_dropTaken = under && m_host.takesDrop && m_host.takesDrop(under);
+      m_tree->SetCursor(wxCursor(m_dropTaken ? wxCURSOR_HAND : wxCURSOR_NO_ENTRY));
+      return;
+    }
     int flags = 0;
     const wxTreeItemId item = m_tree->HitTest(event.GetPosition(), flags);
     const wxString tip = wxString::FromUTF8(ItemTip(item));
     if (m_tree->GetToolTipText() != tip) m_tree->SetToolTip(tip);
   });
+  m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
+    // A double click (or Enter) opens a resource; on a folder it only folds.
+    if (!IsResourceItem(event.GetItem())) {
+      event.Skip();
+      return;
+    }
+    m_tree->SetFocusedItem(event.GetItem());
+    OpenResource();
+  });
+  m_tree->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& event) {
+    if (!BeginDrag(event.GetItem())) event.Veto();
+  });
+  m_tree->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+    event.Skip();
+    if (IsDragging()) EndDrag(m_tree->ClientToScreen(event.GetPosition()), false);
+  });
+  m_tree->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    if (IsDragging()) EndDrag(wxPoint(), true);
+  });
+  m_tree->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if (IsDragging() && event.GetKeyCode() == WXK_ESCAPE) EndDrag(wxPoint(), true);
+    else event.Skip();
+  });
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(ui::CommandId(event.GetId())); });
+}
+
+bool CResourceView::BeginDrag(const wxTreeItemId& item) {
+  if (!item.IsOk() || IsDragging() || m_tree->GetItemImage(item) == kImageFolder || DataOf(*m_tree, item) < 0) return false;
+  m_dragItem = item;
+  m_dropTaken = false;
+  // The pointer says where a drop is taken as it moves; the tree keeps the mouse meanwhile.
+  m_tree->SetCursor(wxCursor(wxCURSOR_NO_ENTRY));
+  if (!m_tree->HasCapture()) m_tree->CaptureMouse();
+  return true;
+}
+
+void CResourceView::EndDrag(const wxPoint& screenPoint, bool cancelled) {
+  const wxTreeItemId item = m_dragItem;
+  m_dragItem = wxTreeItemId();
+  m_dropTaken = false;
+  if (m_tree->HasCapture()) m_tree->ReleaseMouse();
+  m_tree->SetCursor(wxNullCursor);
+  if (cancelled || !item.IsOk() || !m_host.drop) return;
+  const int image = m_tree->GetItemImage(item);
+  const bool library = image == kImageLibrary || image == kImageLibraryLoop;
+  wxWindow* under = wxFindWindowAtPoint(screenPoint);
+  if (!under || under == m_tree || IsDescendant(under)) return;
+  m_host.drop(under, screenPoint, library, DataOf(*m_tree, item));
 }
 
 // ---- library ----
@@ -332,6 +388,24 @@ void CResourceView::RefreshResource(int resource) {
   }
 }
 
+void CResourceView::Redraw() {
+  CQuestionnaire* q = Questionnaire();
+  wxTreeItemIdValue outer;
+  for (wxTreeItemId folder = m_tree->GetFirstChild(m_tree->GetRootItem(), outer); q && folder.IsOk();
+       folder = m_tree->GetNextChild(m_tree->GetRootItem(), outer)) {
+    if (DataOf(*m_tree, folder) == kLibraryKind) continue;
+    wxTreeItemIdValue inner;
+    for (wxTreeItemId item = m_tree->GetFirstChild(folder, inner); item.IsOk(); item = m_tree->GetNextChild(folder, inner)) {
+      const int resource = DataOf(*m_tree, item);
+      if (resource < 0 || resource >= q->GetResourceCount()) continue;
+      const wxString name = wxString::FromUTF8(q->GetResource(resource).GetName());
+      if (m_tree->GetItemText(item) != name) m_tree->SetItemText(item, name);
+      if (const int image = ResourceImage(resource); m_tree->GetItemImage(item) != image) m_tree->SetItemImage(item, image);
+    }
+  }
+  m_tree->Refresh();
+}
+
 void CResourceView::ReloadResource(int resource) {
   RemoveResourceItem(resource);
   InsertResourceItem(resource);
@@ -464,7 +538,10 @@ bool CResourceView::IsCommandEnabled(unsigned id) const {
              (image == 5 || image == 6 || image == 8 || image == 9 || image == 12 || image == 13 || image == 14);
     case 32813:
       return IsResourceItem(caret);
-    // Opening and editing a resource come with the media dialog and window.
+    case 32814:
+      return IsResourceItem(caret) && m_host.openResource != nullptr;
+    case 32916:
+      return IsResourceItem(caret) && m_host.editResource != nullptr;
     default:
       return false;
   }
@@ -486,6 +563,8 @@ void CResourceView::OnCommand(unsigned id) {
     case 33066: UpdateControlFromLibrary(); break;
     case 33105: ReloadControl(); break;
     case 32813: DeleteResources(); break;
+    case 32814: OpenResource(); break;
+    case 32916: EditResource(); break;
     default: break;
   }
 }
@@ -496,6 +575,17 @@ void CResourceView::ShowContextMenu(const wxPoint& at) {
   for (wxMenuItem* item : menu.GetMenuItems())
     if (!item->IsSeparator()) item->Enable(IsCommandEnabled(ui::CommandId(item->GetId())));
   PopupMenu(&menu, ScreenToClient(at));
+}
+
+void CResourceView::OpenResource() {
+  const int resource = CaretResource();
+  if (resource >= 0 && m_host.openResource) m_host.openResource(resource);
+}
+
+void CResourceView::EditResource() {
+  const int resource = CaretResource();
+  // The dialog may rename the resource or give it another file (a control's version with it).
+  if (resource >= 0 && m_host.editResource && m_host.editResource(resource)) RefreshResource(resource);
 }
 
 void CResourceView::CheckFiles() {

@@ -39,6 +39,16 @@ struct SResourcesHost {
   std::function<void(int)> closeMediaView;
   std::function<void()> refreshProperties;
   std::function<void()> showTab;
+  // The resource's window opened or brought forward; the media dialog on a
+  // copy of the resource, true when it replaced the questionnaire's.
+  std::function<void(int)> openResource;
+  std::function<bool(int)> editResource;
+  // A drag released over `under` at a screen point: a library control
+  // (its installed index) or a questionnaire resource; false when no
+  // window there takes it.
+  std::function<bool(wxWindow* under, const wxPoint& screenPoint, bool libraryControl, int index)> drop;
+  // Whether a drop over that window would be taken (the pointer says so while dragging).
+  std::function<bool(wxWindow* under)> takesDrop;
 };
 
 class CResourceView : public wxPanel, public CResourcesPane {
@@ -69,6 +79,8 @@ class CResourceView : public wxPanel, public CResourcesPane {
   bool InsertKvpResource();
   bool InsertKsxResource();
 
+  void OpenResource();
+  void EditResource();
   void CheckFiles();
   void DeleteResources();
   void ReloadControl();
@@ -82,7 +94,9 @@ class CResourceView : public wxPanel, public CResourcesPane {
   void HideResource(int resource) override { RemoveResourceItem(resource); }
   void RefreshResource(int resource) override;
   void ReloadResource(int resource) override;
-  void Redraw() override { m_tree->Refresh(); }
+  // Every item's name and version state again from the questionnaire (an
+  // undone edit or update changes them behind the pane).
+  void Redraw() override;
 
   wxTreeCtrl* GetTree() const { return m_tree; }
   wxTreeItemId FindResourceItem(int resource, int kind = -1) const;
@@ -92,6 +106,13 @@ class CResourceView : public wxPanel, public CResourcesPane {
   // The tooltip of an item.
   std::string ItemTip(const wxTreeItemId& item) const;
   void ShowContextMenu(const wxPoint& at);
+  // The drag of an item out of the tree: begun on an item that is no
+  // folder, ended by releasing the button (Escape or a lost capture cancel).
+  bool BeginDrag(const wxTreeItemId& item);
+  void EndDrag(const wxPoint& screenPoint, bool cancelled);
+  bool IsDragging() const { return m_dragItem.IsOk(); }
+  // While dragging: whether the window under the pointer takes the drop (the pointer shows it).
+  bool IsDropTaken() const { return m_dropTaken; }
 
  private:
   CQuestionnaire* Questionnaire() const { return m_host.questionnaire ? m_host.questionnaire() : nullptr; }
@@ -106,6 +127,8 @@ class CResourceView : public wxPanel, public CResourcesPane {
 
   SResourcesHost m_host;
   wxTreeCtrl* m_tree = nullptr;
+  wxTreeItemId m_dragItem;
+  bool m_dropTaken = false;
   bool m_libraryLoaded = false;
 };
 

@@ -398,3 +398,42 @@ TEST(ResponseRows, FittingShortensWithAnEllipsisFromTheFirst1023Characters) {
     EXPECT_EQ(CResponseRows::FitText(text, width, 12, CharWidth), oracle) << "seed 7 case " << i;
   }
 }
+
+// A list of picture files (the library wizard's): the resource cell holds a
+// path, recognised by either separator; any other text is ignored.
+TEST(ResponseRows, APictureFileCellTakesOnlyATextNamingAFolder) {
+  CResponseRows rows;
+  rows.m_mediaPaths = true;
+  int made = 0;
+  rows.m_prepareNew = [&made](CModaliteWork& copy, int before) {
+    copy.SetCode(before);
+    ++made;
+  };
+  ASSERT_EQ(rows.AppendResponse("Rouge"), 0);
+  ASSERT_EQ(rows.AppendResponse("Vert"), 1);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(rows.Copy(0).GetCode(), 0);
+  EXPECT_EQ(rows.Copy(1).GetCode(), 1);
+  struct Case {
+    const char* typed;
+    bool taken;
+    const char* path;
+  } cases[] = {
+      {"rouge.png", false, ""},
+      {"/images/rouge.png", true, "/images/rouge.png"},
+      {"/images/rouge.png", false, "/images/rouge.png"},  // the same again changes nothing
+      {"C:\\images\\rouge.png", true, "C:\\images\\rouge.png"},
+      {"", false, "C:\\images\\rouge.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(rows.CommitText(0, CResponseRows::kResource, c.typed), c.taken);
+    EXPECT_EQ(rows.Copy(0).m_mediaPath, c.path);
+    EXPECT_EQ(rows.CellText(0, CResponseRows::kResource), c.path);
+  }
+  // A question's list keeps its resources: typed text is no cell value there.
+  CResponseRows plain;
+  plain.AppendResponse("Bleu");
+  EXPECT_FALSE(plain.CommitText(0, CResponseRows::kResource, "/images/bleu.png"));
+  EXPECT_EQ(plain.Copy(0).m_mediaPath, "");
+}

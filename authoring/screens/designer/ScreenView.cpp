@@ -28,6 +28,8 @@
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/KvxObject.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -2209,6 +2211,151 @@ void CScreenView::ApplySliderTheme(const char* theme) {
                                                           std::move(step.positions), m_document.GetScreenIndex()));
   RebuildView();
   m_document.RefreshTabView();
+}
+
+// ---- resources dropped from the resources pane ----
+
+namespace {
+
+std::string KvcIncompatibility(const CKvcControl& control) {
+  std::string kinds;
+  const std::pair<bool, const char*> names[] = {{control.m_chapter, "Chapitre"}, {control.m_single, "Simple"},
+                                                {control.m_multiple, "Multiple"}, {control.m_numeric, "Num\xC3\xA9rique"},
+                                                {control.m_open || control.m_open2, "Ouvert"},
+                                                {control.m_requiresLoop, "N\xC3\xA9" "cessite une boucle"}};
+  for (const auto& [supported, name] : names)
+    if (supported) kinds += (kinds.empty() ? "" : ", ") + std::string(name);
+  return "Ce contr\xC3\xB4le n'est pas compatible avec cette question (seulement " + kinds + ")!";
+}
+
+}  // namespace
+
+int CScreenView::FindNearestQuestionElement(const wxPoint& client) const {
+  const CEcran* screen = GetScreen();
+  if (!screen) return -1;
+  const wxPoint p = Logical(client);
+  int found = -1;
+  double best = 4294967295.0;
+  for (int i = 0; i < GetTrackerCount() && i < screen->GetNbreElement(); ++i) {
+    const CElement& element = *screen->GetAdrElement(i);
+    if (element.EstSupprime() || element.GetCodeQuestion() <= 0 || !IsTrackerVisible(i)) continue;
+    const CRectPixels& r = GetTrackerRect(i);
+    const double dx = (r.left + r.right) / 2 - p.x, dy = (r.top + r.bottom) / 2 - p.y;
+    if (dx * dx + dy * dy < best) best = dx * dx + dy * dy, found = i;
+  }
+  return found;
+}
+
+void CScreenView::DropResource(int resource, const wxPoint& client) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!screen || !questionnaire || resource < 0 || resource >= questionnaire->GetResourceCount()) return;
+  const CMediaResource& dropped = questionnaire->GetResource(resource);
+  if (dropped.GetType() == CMediaResource::kKvp) {
+    // A page extension dresses the whole screen.
+    CEcran properties(questionnaire);
+    properties.CopyProperties(*screen);
+    properties.m_backgroundPicture = resource;
+    ApplyScreenProperties(properties);
+    SetSelection({});
+    OpenScreenProperties();
+    return;
+  }
+  const auto* control =
+      dropped.GetType() == CMediaResource::kKvc ? dynamic_cast<const CKvcControl*>(dropped.GetKvxObject()) : nullptr;
+  if (const int hit = HitTestElement(client); hit >= 0) {
+    const CElement& element = *screen->GetAdrElement(hit);
+    if (control && element.GetCodeQuestion() > 0 && !control->IsQuestionCompatible(element.GetCodeQuestion(), *questionnaire)) {
+      AfxMessageBox(KvcIncompatibility(*control), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    if (control && !control->IsControlCompatible(element.m_type)) {
+      AfxMessageBox("Ce contr\xC3\xB4le ne peut \xC3\xAAtre utilis\xC3\xA9 avec cet \xC3\xA9l\xC3\xA9ment!",
+                    MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    if (element.GetResource() == resource) return;
+    ChangeElements({hit}, [hit, resource](CEcran& s) { s.GetAdrElement(hit)->SetResource(resource); });
+    SetSelection({hit});
+    Refresh();
+    return;
+  }
+  if (control && !control->m_withoutElement) {
+    AfxMessageBox("Ce contr\xC3\xB4le doit \xC3\xAAtre utilis\xC3\xA9 avec un \xC3\xA9l\xC3\xA9ment existant!",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  std::int32_t question = 0;
+  if (control) {
+    const int nearest = FindNearestQuestionElement(client);
+    if (nearest < 0) return;
+    question = screen->GetAdrElement(nearest)->GetCodeQuestion();
+    if (!control->IsQuestionCompatible(question, *questionnaire)) {
+      AfxMessageBox(KvcIncompatibility(*control), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+  }
+  if (AfxMessageBox("Souhaitez-vous cr\xC3\xA9" "er un contr\xC3\xB4le pour cette ressource ?", MB_YESNO | MB_ICONQUESTION) !=
+      IDYES)
+    return;
+  auto label = std::make_unique<CElement>(kElemLabel);
+  const wxPoint at = Logical(client);
+  const int group = screen->GetGroup();
+  if (group >= 0 && group < questionnaire->GetScreenGroupCount()) {
+    CScreenTextHeights heights;
+    CScreenGeneration generation(questionnaire, heights);
+    generation.SetSettings(&questionnaire->GetAdrScreenGroup(group)->GetGenerationSettings());
+    generation.ApplyLabelSettings(*label, at.x * 15.0, at.y * 15.0);
+  } else {
+    label->m_rect = CRectDouble(at.x * 15.0, at.y * 15.0, 1500, 300);
+  }
+  if (control) {
+    if (control->m_defaultWidth) label->m_rect.m_width = control->m_defaultWidth * 15.0;
+    if (control->m_defaultHeight) label->m_rect.m_height = control->m_defaultHeight * 15.0;
+  }
+  label->SetResource(resource);
+  label->SetCodeQuestion(question);
+  label->SetLibelle("&nbsp;");
+  label->m_captionFromQuestionnaire = false;
+  std::vector<std::unique_ptr<CElement>> one;
+  one.push_back(std::move(label));
+  AddElements(std::move(one));
+}
+
+void CScreenView::DropKvcControl(int control, const wxPoint& client) {
+  const CKvcControl* installed = m_installedControl ? m_installedControl(control) : nullptr;
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!installed || !screen || !questionnaire || !m_addKvcControlResource) return;
+  // The checks come before the control joins the questionnaire's resources.
+  if (const int hit = HitTestElement(client); hit >= 0) {
+    const CElement& element = *screen->GetAdrElement(hit);
+    if (element.GetCodeQuestion() > 0 && !installed->IsQuestionCompatible(element.GetCodeQuestion(), *questionnaire)) {
+      AfxMessageBox(KvcIncompatibility(*installed), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    if (!installed->IsControlCompatible(element.m_type)) {
+      AfxMessageBox("Ce contr\xC3\xB4le ne peut \xC3\xAAtre utilis\xC3\xA9 avec cet \xC3\xA9l\xC3\xA9ment!",
+                    MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+  } else {
+    if (!installed->m_withoutElement) {
+      AfxMessageBox("Ce contr\xC3\xB4le doit \xC3\xAAtre utilis\xC3\xA9 avec un \xC3\xA9l\xC3\xA9ment existant!",
+                    MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    const int nearest = FindNearestQuestionElement(client);
+    if (nearest < 0) return;
+    if (!installed->IsQuestionCompatible(screen->GetAdrElement(nearest)->GetCodeQuestion(), *questionnaire)) {
+      AfxMessageBox(KvcIncompatibility(*installed), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+  }
+  const int resource = m_addKvcControlResource(control);
+  if (resource >= 0) DropResource(resource, client);
 }
 
 }  // namespace duvodi

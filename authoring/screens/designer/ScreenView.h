@@ -21,6 +21,7 @@
 #include "nuvcmn/Types.h"
 
 class CEcran;
+class CKvcControl;
 class wxMenu;
 class wxPrintout;
 class CElement;
@@ -159,6 +160,18 @@ class CScreenView : public wxScrolledCanvas, public IElementSheetHost {
   void BuildContextMenu(wxMenu& menu) const;
   // Flips the application's show-grid flag (32777); without it the command is disabled.
   std::function<void()> m_toggleGrid;
+
+  // A questionnaire resource or an installed control dropped from the
+  // resources pane at a client point: onto an element it becomes that
+  // element's resource, onto free space (after a question) a new label
+  // showing it; a page resource becomes the screen's. Each one undo step.
+  void DropResource(int resource, const wxPoint& client);
+  void DropKvcControl(int control, const wxPoint& client);
+  // The element nearest to a client point that belongs to a question, or -1.
+  int FindNearestQuestionElement(const wxPoint& client) const;
+  // The application's installed controls, and the resource a placed one becomes.
+  std::function<const CKvcControl*(int control)> m_installedControl;
+  std::function<int(int control)> m_addKvcControlResource;
 
  private:
   void OnPaint(wxPaintEvent&);

@@ -2,6 +2,7 @@
 
 #include "authoring/media/MediaDlg.h"
 #include "authoring/media/MediaWindow.h"
+#include "authoring/properties/LibraryWizard.h"
 #include "authoring/scripts/ScriptDialogs.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
@@ -167,9 +168,13 @@ CDesignApp::CDesignApp()
   // The framework fills the arguments when it starts the program; an
   // application object made otherwise has none.
   argc = 0;
+  m_templateWizard = std::make_unique<CLibraryTemplateWizard>(
+      [this]() -> wxWindow* { return m_mainFrame; }, [this] { return GetCurrentQuestionnaire(); });
+  SetTemplateAnswers(m_templateWizard.get());
 }
 
 CDesignApp::~CDesignApp() {
+  if (GetTemplateAnswers() == m_templateWizard.get()) SetTemplateAnswers(nullptr);
   // The screen windows' services point at this application's image cache.
   InstallScreenWindowServices({});
 }
@@ -355,6 +360,10 @@ void CDesignApp::InitApplicationState() {
             m_gridShow = !m_gridShow;
             RefreshScreenEditors();
           };
+          editor->m_installedControl = [this](int control) -> const CKvcControl* {
+            return control >= 0 && control < GetKvcControlCount() ? &GetKvcControl(control) : nullptr;
+          };
+          editor->m_addKvcControlResource = [this](int control) { return AddKvcControlResource(control); };
           wxWeakRef<CScreenView> weak(editor);
           screen->m_screenChanged = [weak] {
             if (weak) weak->RebuildView();
@@ -623,6 +632,23 @@ void InstallResourcesPane(CDesignApp& app, CMainFrame& frame) {
   host.closeMediaView = [&app](int resource) { app.CloseMediaView(resource); };
   host.refreshProperties = [&frame] { frame.RefreshProperties(); };
   host.showTab = [&frame] { frame.SetActiveTab(CMainFrame::kTabResources); };
+  host.openResource = [&app](int resource) { app.ShowResourceDocument(resource); };
+  host.editResource = [&app, &frame](int resource) { return app.EditResource(resource, &frame); };
+  host.takesDrop = [](wxWindow* under) {
+    for (wxWindow* w = under; w; w = w->GetParent())
+      if (dynamic_cast<CScreenView*>(w)) return true;
+    return false;
+  };
+  host.drop = [](wxWindow* under, const wxPoint& screenPoint, bool libraryControl, int index) {
+    // Only a screen editor takes a dropped resource.
+    for (wxWindow* w = under; w; w = w->GetParent())
+      if (auto* view = dynamic_cast<CScreenView*>(w)) {
+        const wxPoint client = view->ScreenToClient(screenPoint);
+        libraryControl ? view->DropKvcControl(index, client) : view->DropResource(index, client);
+        return true;
+      }
+    return false;
+  };
   auto* pane = new CResourceView(&frame, std::move(host));
   frame.SetTabPage(CMainFrame::kTabResources, pane);
   pane->LoadControlLibrary();

@@ -54,6 +54,7 @@ using platform::ui::CRecentFiles;
 
 class CAutoSave;
 class CChildFrameSDI;
+class CLibraryTemplateWizard;
 class CDesignOptions;
 class CImageContainer;
 class CLeftView;
@@ -418,6 +419,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   std::unique_ptr<wxTimer> m_autoSaveTimer;
   std::unique_ptr<CRecentFiles> m_recentFiles;
   std::unique_ptr<CImageContainer> m_imageContainer;
+  // The parameter wizard of library fragments pasted or dropped.
+  std::unique_ptr<CLibraryTemplateWizard> m_templateWizard;
   std::unique_ptr<CScreenListHost> m_screenListHost;  // the Ecrans tab's services
   int m_screenTestCounter = 0;
   std::unique_ptr<CTestRunServices> m_testRun;
