@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "authoring/properties/elements/ElementPage.h"
+#include "authoring/properties/elements/HTMLPropertyPage.h"
 #include "nuvcmn/Ecran.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/PropertySheet.h"
@@ -23,6 +25,8 @@ void RegisterStandardPages() {
   if (done) return;
   done = true;
   // element pages
+  Factories()[EElementPage::General] = [](auto set) { return std::make_unique<CElementPage>(std::move(set)); };
+  Factories()[EElementPage::Html] = [](auto set) { return std::make_unique<CHTMLPropertyPage>(std::move(set)); };
 }
 
 }  // namespace
