@@ -43,17 +43,17 @@ CDialogTemplate PageTemplate() {
            {P::IDC_DYNAMIC_CAPTION, CtrlKind::CheckBox, "Mise à jour du libellé en cours de saisie", 7, 35, 180,
             10},
            {IDC_STATIC, CtrlKind::Static, "Libellé :", 7, 49, 50, 8},
-           {P::IDC_CAPTION, CtrlKind::Edit, "", 60, 48, 192, 30, kCtrlMultiLine},
-           {P::IDC_ENLARGE, CtrlKind::Custom, "", 254, 48, 9, 9},
+           {P::IDC_CAPTION, CtrlKind::Edit, "", 60, 48, 190, 30, kCtrlMultiLine},
+           {P::IDC_ENLARGE, CtrlKind::Custom, "", 253, 48, 12, 12},
            {IDC_STATIC, CtrlKind::Static, "Arrière plan :", 7, 85, 50, 8},
            {P::IDC_BACK_SWATCH, CtrlKind::Custom, "", 60, 83, 30, 12},
-           {P::IDC_BACK, CtrlKind::Button, "...", 93, 83, 16, 12},
+           {P::IDC_BACK, CtrlKind::Button, "...", 93, 82, 20, 14},
            {IDC_STATIC, CtrlKind::Static, "Avant plan :", 140, 85, 50, 8},
            {P::IDC_FORE_SWATCH, CtrlKind::Custom, "", 194, 83, 30, 12},
-           {P::IDC_FORE, CtrlKind::Button, "...", 227, 83, 16, 12},
+           {P::IDC_FORE, CtrlKind::Button, "...", 227, 82, 20, 14},
            {IDC_STATIC, CtrlKind::Static, "Police :", 7, 102, 50, 8},
            {P::IDC_FONT_NAME, CtrlKind::Static, "", 60, 102, 120, 8},
-           {P::IDC_FONT, CtrlKind::Button, "...", 183, 100, 16, 12},
+           {P::IDC_FONT, CtrlKind::Button, "...", 183, 99, 20, 14},
            {P::IDC_TRANSPARENT, CtrlKind::CheckBox, "Transparent", 207, 101, 56, 10},
            {IDC_STATIC, CtrlKind::Static, "Alignement:", 7, 119, 50, 8},
            {P::IDC_ALIGNMENT, CtrlKind::DropList, "", 60, 117, 70, 60},
@@ -116,7 +116,8 @@ std::int32_t CElementPage::FontHeightOf(int pointTenths) {
 wxWindow* CElementPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
   if (control.id == IDC_ENLARGE) {
     wxBitmap icon = LoadPngBitmap(327);
-    return new wxBitmapButton(parent, WxIdOf(control.id), icon.IsOk() ? icon : wxBitmap(9, 9));
+    return new wxBitmapButton(parent, WxIdOf(control.id), icon.IsOk() ? icon : wxBitmap(9, 9), wxDefaultPosition,
+                              wxDefaultSize, wxBU_EXACTFIT);
   }
   // A colour swatch: a plain panel in the colour.
   return new wxPanel(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);

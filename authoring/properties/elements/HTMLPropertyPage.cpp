@@ -28,23 +28,23 @@ CDialogTemplate PageTemplate() {
           false,
           true,
           {{IDC_STATIC, CtrlKind::Static, "Code dans ligne (<TR>):", 7, 7, 120, 8},
-           {P::IDC_LINE, CtrlKind::Edit, "", 7, 17, 244, 26, kCtrlMultiLine},
-           {P::IDC_ENLARGE_LINE, CtrlKind::Custom, "", 254, 17, 9, 9},
+           {P::IDC_LINE, CtrlKind::Edit, "", 7, 17, 243, 26, kCtrlMultiLine},
+           {P::IDC_ENLARGE_LINE, CtrlKind::Custom, "", 253, 17, 12, 12},
            {IDC_STATIC, CtrlKind::Static, "Code dans cellule (<TD>):", 7, 46, 120, 8},
-           {P::IDC_CELL, CtrlKind::Edit, "", 7, 56, 244, 26, kCtrlMultiLine},
-           {P::IDC_ENLARGE_CELL, CtrlKind::Custom, "", 254, 56, 9, 9},
+           {P::IDC_CELL, CtrlKind::Edit, "", 7, 56, 243, 26, kCtrlMultiLine},
+           {P::IDC_ENLARGE_CELL, CtrlKind::Custom, "", 253, 56, 12, 12},
            {IDC_STATIC, CtrlKind::Static, "Code avant:", 7, 85, 120, 8},
-           {P::IDC_BEFORE, CtrlKind::Edit, "", 7, 95, 244, 26, kCtrlMultiLine},
-           {P::IDC_ENLARGE_BEFORE, CtrlKind::Custom, "", 254, 95, 9, 9},
+           {P::IDC_BEFORE, CtrlKind::Edit, "", 7, 95, 243, 26, kCtrlMultiLine},
+           {P::IDC_ENLARGE_BEFORE, CtrlKind::Custom, "", 253, 95, 12, 12},
            {IDC_STATIC, CtrlKind::Static, "Code après:", 7, 124, 120, 8},
-           {P::IDC_AFTER, CtrlKind::Edit, "", 7, 134, 244, 26, kCtrlMultiLine},
-           {P::IDC_ENLARGE_AFTER, CtrlKind::Custom, "", 254, 134, 9, 9},
+           {P::IDC_AFTER, CtrlKind::Edit, "", 7, 134, 243, 26, kCtrlMultiLine},
+           {P::IDC_ENLARGE_AFTER, CtrlKind::Custom, "", 253, 134, 12, 12},
            {IDC_STATIC, CtrlKind::Static, "Code dans contrôle:", 7, 166, 70, 8},
            {P::IDC_CONTROL, CtrlKind::Edit, "", 80, 164, 171, 12},
-           {P::IDC_ENLARGE_CONTROL, CtrlKind::Custom, "", 254, 165, 9, 9},
+           {P::IDC_ENLARGE_CONTROL, CtrlKind::Custom, "", 253, 165, 12, 12},
            {IDC_STATIC, CtrlKind::Static, "Input type:", 7, 181, 70, 8},
            {P::IDC_INPUT_TYPE, CtrlKind::Edit, "", 80, 179, 171, 12},
-           {P::IDC_ENLARGE_INPUT_TYPE, CtrlKind::Custom, "", 254, 180, 9, 9},
+           {P::IDC_ENLARGE_INPUT_TYPE, CtrlKind::Custom, "", 253, 180, 12, 12},
            {P::IDC_ERROR_CONTROL, CtrlKind::CheckBox, "Agit comme contrôle d'erreur ", 7, 196, 120, 10,
             kCtrlThreeState},
            {P::IDC_FONT_CODE, CtrlKind::CheckBox, "Générer le code HTML pour la police", 130, 196, 133, 10,
@@ -95,7 +95,8 @@ CHTMLPropertyPage::CHTMLPropertyPage(std::shared_ptr<CElementEditSet> set)
 
 wxWindow* CHTMLPropertyPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
   wxBitmap icon = LoadPngBitmap(327);
-  return new wxBitmapButton(parent, WxIdOf(control.id), icon.IsOk() ? icon : wxBitmap(9, 9));
+  return new wxBitmapButton(parent, WxIdOf(control.id), icon.IsOk() ? icon : wxBitmap(9, 9), wxDefaultPosition,
+                            wxDefaultSize, wxBU_EXACTFIT);
 }
 
 bool CHTMLPropertyPage::IsFieldEditable(int id) const {

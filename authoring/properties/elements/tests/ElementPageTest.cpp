@@ -47,9 +47,10 @@ class ElementPageTest : public ::testing::Test {
     LastElementPage() = 0;
   }
 
-  // Opens the sheet over `positions` and gives `drive` the user and the
+  // Opens the sheet on its first page over `positions` and gives `drive` the user and the
   // sheet once it is on screen; the driver ends the sheet.
   int Run(const std::vector<int>& positions, const std::function<void(CDialogUser&, CElementPropertySheet&)>& drive) {
+    LastElementPage() = 0;
     m_sheet = std::make_unique<CElementPropertySheet>(m_host, m_host.Screen(), positions, nullptr);
     nuvtest::Prompter().AnswerDialog([&](CModalWindow& window) {
       CDialogUser user(window);
@@ -125,6 +126,9 @@ TEST_F(ElementPageTest, TheQuestionFieldNamesTheQuestionAndItsResponse) {
   std::string shownForOne, shownForTwo;
   Run({one}, [&](CDialogUser& user, CElementPropertySheet& sheet) {
     shownForOne = Text(sheet, EElementPage::General, G::IDC_QUESTION)->GetValue().utf8_str().data();
+    nuvtest::KeepPicture(*sheet.Sheet().GetSafeHwnd(), "duvodi-element-sheet-general");
+    Show(sheet, EElementPage::Html);
+    nuvtest::KeepPicture(*sheet.Sheet().GetSafeHwnd(), "duvodi-element-sheet-html");
     ASSERT_TRUE(user.Click(IDCANCEL));
   });
   EXPECT_EQ(shownForOne, shortcut + "::Autre(s) (spécifier)");
