@@ -107,12 +107,6 @@ std::string CElementPage::QuestionText(const CQuestionnaire* questionnaire, cons
   return text + "{Inconnu}";
 }
 
-std::int32_t CElementPage::FontHeightOf(int pointTenths) {
-  // Whole points only, as a positive cell height at 96 dots per inch.
-  const int points = pointTenths / 10;
-  return static_cast<std::int32_t>(points * 4.0 / 3.0 + 0.5);
-}
-
 wxWindow* CElementPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
   if (control.id == IDC_ENLARGE) {
     wxBitmap icon = LoadPngBitmap(327);
@@ -258,16 +252,18 @@ void CElementPage::PickFont() {
   CFontDialog dialog(initial, GetSafeHwnd());
   if (dialog.DoModal() != IDOK) return;
   const FontChoice& chosen = dialog.Choice();
-  // The first element's description with the chosen face, weight, style
-  // and size; the rest of it (the character set) stays.
+  // The first element's description with the chosen face, weight and
+  // style; the rest of it (the character set) stays. The size is kept in
+  // whole points: going through a pixel height would turn 14 points into
+  // 14.3 (19 pixels at 96 dots per inch).
   CLogFont font = shown;
   font.lfFaceName = chosen.faceName;
   font.lfWeight = chosen.weight;
   font.lfItalic = chosen.italic ? 1 : 0;
   font.lfUnderline = chosen.underline ? 1 : 0;
-  font.lfHeight = FontHeightOf(chosen.pointTenths);
   CPolice police = current;
   police.FromLogFont(font);
+  police.SetSize(chosen.pointTenths / 10);
   Edit([&](CElement& e) { e.m_police = police; });
   SetDlgItemText(IDC_FONT_NAME, chosen.faceName);
 }

@@ -47,8 +47,6 @@ class CElementPage : public CElementPropertyPage {
   // "::" and the response for a response code; empty when the question is
   // not in `questionnaire`.
   static std::string QuestionText(const CQuestionnaire* questionnaire, const CElement& element);
-  // The cell height in pixels the page gives a font chosen at `pointTenths`.
-  static std::int32_t FontHeightOf(int pointTenths);
 
  protected:
   bool OnInitDialog() override;

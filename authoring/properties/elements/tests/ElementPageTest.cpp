@@ -238,8 +238,8 @@ TEST_F(ElementPageTest, GeneralPageOverTwoDifferingElementsChangesOnlyWhatWasEdi
     EXPECT_EQ(e.m_backColour, 0x123456u);
     EXPECT_EQ(e.m_textColour, was.m_textColour);
     EXPECT_EQ(e.m_auto, was.m_auto);
-    // 12 whole points make a 16-pixel cell: 12 points again; the first
-    // element's character set stays.
+    // 12.5 points chosen: whole points are kept; the first element's
+    // character set stays.
     EXPECT_EQ(e.m_police.GetFaceName(), "DejaVu Sans");
     EXPECT_DOUBLE_EQ(e.m_police.GetSize(), 12);
     EXPECT_TRUE(e.m_police.IsBold());
@@ -250,14 +250,6 @@ TEST_F(ElementPageTest, GeneralPageOverTwoDifferingElementsChangesOnlyWhatWasEdi
   // Untouched differing values stay each element's own.
   EXPECT_EQ(At(a).m_htmlBefore, beforeA.m_htmlBefore);
   EXPECT_EQ(At(b).m_htmlBefore, beforeB.m_htmlBefore);
-}
-
-TEST_F(ElementPageTest, FontHeightsKeepWholePoints) {
-  struct Case {
-    int tenths;
-    std::int32_t height;
-  } cases[] = {{80, 11}, {100, 13}, {105, 13}, {120, 16}, {125, 16}, {360, 48}};
-  for (const Case& c : cases) EXPECT_EQ(CElementPage::FontHeightOf(c.tenths), c.height) << c.tenths;
 }
 
 TEST_F(ElementPageTest, TheCaptionFromTheQuestionnaireLocksTheCaptionAndTheEnlargedEditorWritesIt) {
