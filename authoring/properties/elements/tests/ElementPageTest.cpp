@@ -402,5 +402,30 @@ TEST_F(ElementPageTest, TextsOfAHundredThousandCharactersAreShownCutOrWholeAndNe
   EXPECT_EQ(At(a).m_htmlInputType, "email");
 }
 
+TEST_F(ElementPageTest, EnterInAListAppliesItsChoiceAndEnterInTheInputTypeEndsTheSheet) {
+  const int a = m_host.PositionOf(kElemOpen);
+  m_host.Screen().GetAdrElement(a)->m_border = -1;
+  bool openAfterListEnter = false, changedAfterListEnter = false;
+  const int result = Run({a}, [&](CDialogUser& user, CElementPropertySheet& sheet) {
+    // "3D" is shown for -1: Enter in the list writes it.
+    sheet.Page(EElementPage::General)->GotoDlgCtrl(G::IDC_BORDER);
+    nuvtest::PumpRounds();
+    user.Key(WXK_RETURN);
+    nuvtest::PumpRounds();
+    openAfterListEnter = sheet.Sheet().IsOpen();
+    changedAfterListEnter = sheet.Page(EElementPage::General)->IsChanged();
+    Show(sheet, EElementPage::Html);
+    TypeInto(user, *Text(sheet, EElementPage::Html, H::IDC_INPUT_TYPE), "tel");
+    user.Key(WXK_RETURN);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  EXPECT_TRUE(openAfterListEnter);
+  EXPECT_TRUE(changedAfterListEnter);
+  EXPECT_EQ(result, IDOK);
+  ASSERT_EQ(m_host.records.size(), 1u);
+  EXPECT_EQ(At(a).m_border, 2);
+  EXPECT_EQ(At(a).m_htmlInputType, "tel");
+}
+
 }  // namespace
 }  // namespace duvodi
