@@ -4,6 +4,7 @@
 #include <wx/fontdlg.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/ui/MessageBox.h"
 
@@ -13,7 +14,10 @@ namespace {
 
 wxFont ToWx(const FontChoice& c) {
   wxFontInfo info(c.pointTenths / 10.0);
-  info.FaceName(wxString::FromUTF8(c.faceName)).Italic(c.italic).Underlined(c.underline).Strikethrough(c.strikeOut);
+  info.FaceName(wxString::FromUTF8(c.faceName))
+      .Italic(c.italic)
+      .Underlined(c.underline)
+      .Strikethrough(c.strikeOut);
   wxFont font(info);
   font.SetNumericWeight(c.weight > 0 ? c.weight : 400);
   return font;

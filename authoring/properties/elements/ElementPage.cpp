@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "authoring/properties/MaximizedEditDlg.h"
 #include "authoring/screens/images/ProgramIcons.h"
@@ -39,9 +40,10 @@ CDialogTemplate PageTemplate() {
           true,
           {{IDC_STATIC, CtrlKind::Static, "Question :", 7, 9, 50, 8},
            {P::IDC_QUESTION, CtrlKind::Edit, "", 60, 7, 203, 12, kCtrlReadOnly},
-           {P::IDC_FROM_QUESTIONNAIRE, CtrlKind::CheckBox, "Libellé lu à partir du questionnaire", 7, 23, 160, 10},
-           {P::IDC_DYNAMIC_CAPTION, CtrlKind::CheckBox, "Mise à jour du libellé en cours de saisie", 7, 35, 180,
-            10},
+           {P::IDC_FROM_QUESTIONNAIRE, CtrlKind::CheckBox, "Libellé lu à partir du questionnaire",
+            7, 23, 160, 10},
+           {P::IDC_DYNAMIC_CAPTION, CtrlKind::CheckBox, "Mise à jour du libellé en cours de saisie",
+            7, 35, 180, 10},
            {IDC_STATIC, CtrlKind::Static, "Libellé :", 7, 49, 50, 8},
            {P::IDC_CAPTION, CtrlKind::Edit, "", 60, 48, 190, 30, kCtrlMultiLine},
            {P::IDC_ENLARGE, CtrlKind::Custom, "", 253, 48, 12, 12},
@@ -91,11 +93,15 @@ bool ParsePixels(const std::string& text, double& pixels) {
 
 }  // namespace
 
-CElementPage::CElementPage(std::shared_ptr<CElementEditSet> set) : CElementPropertyPage(PageTemplate(), std::move(set)) {}
+CElementPage::CElementPage(std::shared_ptr<CElementEditSet> set)
+    : CElementPropertyPage(PageTemplate(), std::move(set)) {}
 
-std::string CElementPage::QuestionText(const CQuestionnaire* questionnaire, const CElement& element) {
+std::string CElementPage::QuestionText(const CQuestionnaire* questionnaire,
+                                       const CElement& element) {
   const CQuestion* question = nullptr;
-  if (!questionnaire || !questionnaire->FindQuestionById(element.GetCodeQuestion(), question) || !question) return {};
+  if (!questionnaire || !questionnaire->FindQuestionById(element.GetCodeQuestion(), question) ||
+      !question)
+    return {};
   std::string text = question->GetShortcut();
   const std::int32_t code = element.GetCodeModalite();
   if (code == 0) return text;
@@ -103,15 +109,16 @@ std::string CElementPage::QuestionText(const CQuestionnaire* questionnaire, cons
   if (code == -3) return text + "Autre(s) (spécifier)";
   if (code == -1) return text + "Non-Réponse";
   const CModalite* response = nullptr;
-  if (question->FindModaliteById(code, response) && response) return text + response->GetShortCaption();
+  if (question->FindModaliteById(code, response) && response)
+    return text + response->GetShortCaption();
   return text + "{Inconnu}";
 }
 
 wxWindow* CElementPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
   if (control.id == IDC_ENLARGE) {
     wxBitmap icon = LoadPngBitmap(327);
-    return new wxBitmapButton(parent, WxIdOf(control.id), icon.IsOk() ? icon : wxBitmap(9, 9), wxDefaultPosition,
-                              wxDefaultSize, wxBU_EXACTFIT);
+    return new wxBitmapButton(parent, WxIdOf(control.id), icon.IsOk() ? icon : wxBitmap(9, 9),
+                              wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   }
   // A colour swatch: a plain panel in the colour.
   return new wxPanel(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
@@ -131,36 +138,47 @@ bool CElementPage::OnInitDialog() {
   const CElement& first = Edits().First();
   if (auto* question = Item<wxTextCtrl>(IDC_QUESTION)) {
     IElementSheetHost* host = Edits().Host();
-    const std::string text = Edits().IsSeveral() ? std::string() : QuestionText(host ? host->GetEditedQuestionnaire() : nullptr, first);
+    const std::string text =
+        Edits().IsSeveral() ? std::string()
+                            : QuestionText(host ? host->GetEditedQuestionnaire() : nullptr, first);
     question->ChangeValue(wxString::FromUTF8(text));
   }
-  BindFlag(IDC_FROM_QUESTIONNAIRE, [](const CElement& e) { return e.m_captionFromQuestionnaire; },
-           [this](CElement& e, bool on) {
-             e.m_captionFromQuestionnaire = on;
-             EnableCaption(on);
-           });
+  BindFlag(
+      IDC_FROM_QUESTIONNAIRE, [](const CElement& e) { return e.m_captionFromQuestionnaire; },
+      [this](CElement& e, bool on) {
+        e.m_captionFromQuestionnaire = on;
+        EnableCaption(on);
+      });
   EnableCaption(first.m_captionFromQuestionnaire);
-  BindFlag(IDC_DYNAMIC_CAPTION, [](const CElement& e) { return e.m_dynamicCaption; },
-           [](CElement& e, bool on) { e.m_dynamicCaption = on; });
-  BindText(IDC_CAPTION, [](const CElement& e) { return e.GetLibelle(); },
-           [](CElement& e, const std::string& text) { e.SetLibelle(text); });
+  BindFlag(
+      IDC_DYNAMIC_CAPTION, [](const CElement& e) { return e.m_dynamicCaption; },
+      [](CElement& e, bool on) { e.m_dynamicCaption = on; });
+  BindText(
+      IDC_CAPTION, [](const CElement& e) { return e.GetLibelle(); },
+      [](CElement& e, const std::string& text) { e.SetLibelle(text); });
   MapCommand(IDC_ENLARGE, [this] { Enlarge(); });
   MapCommand(IDC_BACK, [this] { PickColour(IDC_BACK); });
   MapCommand(IDC_FORE, [this] { PickColour(IDC_FORE); });
   MapCommand(IDC_FONT, [this] { PickFont(); });
   SetDlgItemText(IDC_FONT_NAME, first.m_police.ToLogFont().lfFaceName);
   ShowColours();
-  BindFlag(IDC_TRANSPARENT, [](const CElement& e) { return e.m_transparent != 0; },
-           [](CElement& e, bool on) { e.m_transparent = on ? 1 : 0; });
-  BindIndex(IDC_ALIGNMENT, [](const CElement& e) { return int(e.m_alignment); },
-            [](CElement& e, int index) { e.m_alignment = static_cast<std::int16_t>(index); });
+  BindFlag(
+      IDC_TRANSPARENT, [](const CElement& e) { return e.m_transparent != 0; },
+      [](CElement& e, bool on) { e.m_transparent = on ? 1 : 0; });
+  BindIndex(
+      IDC_ALIGNMENT, [](const CElement& e) { return int(e.m_alignment); },
+      [](CElement& e, int index) { e.m_alignment = static_cast<std::int16_t>(index); });
   // A border of -1 is drawn three-dimensional and stays -1 until one is chosen.
-  BindIndex(IDC_BORDER, [](const CElement& e) { return e.m_border == -1 ? 2 : int(e.m_border); },
-            [](CElement& e, int index) { e.m_border = static_cast<std::int16_t>(index); });
-  BindIndex(IDC_SUBFORM, [](const CElement& e) { return int(e.m_subFormPosition); },
-            [](CElement& e, int index) { e.m_subFormPosition = static_cast<std::int16_t>(index); });
+  BindIndex(
+      IDC_BORDER, [](const CElement& e) { return e.m_border == -1 ? 2 : int(e.m_border); },
+      [](CElement& e, int index) { e.m_border = static_cast<std::int16_t>(index); });
+  BindIndex(
+      IDC_SUBFORM, [](const CElement& e) { return int(e.m_subFormPosition); },
+      [](CElement& e, int index) { e.m_subFormPosition = static_cast<std::int16_t>(index); });
   for (int id : {IDC_LEFT, IDC_TOP, IDC_WIDTH, IDC_HEIGHT}) BindPosition(id);
-  BindFlag(IDC_AUTO, [](const CElement& e) { return e.m_auto; }, [](CElement& e, bool on) { e.m_auto = on; });
+  BindFlag(
+      IDC_AUTO, [](const CElement& e) { return e.m_auto; },
+      [](CElement& e, bool on) { e.m_auto = on; });
 
   // Enter applies the field: the caption then takes its normal course, a
   // number that does not read beeps, a list applies its selection.
@@ -193,13 +211,20 @@ void CElementPage::BindPosition(int id) {
     if (&e == &Edits().First()) {
       const CRectPixels p = r.ToRect();
       switch (id) {
-        case IDC_LEFT: return p.left;
-        case IDC_TOP: return p.top;
-        case IDC_WIDTH: return p.Width();
-        default: return p.Height();
+        case IDC_LEFT:
+          return p.left;
+        case IDC_TOP:
+          return p.top;
+        case IDC_WIDTH:
+          return p.Width();
+        default:
+          return p.Height();
       }
     }
-    const double stored = id == IDC_LEFT ? r.m_x : id == IDC_TOP ? r.m_y : id == IDC_WIDTH ? r.m_width : r.m_height;
+    const double stored = id == IDC_LEFT    ? r.m_x
+                          : id == IDC_TOP   ? r.m_y
+                          : id == IDC_WIDTH ? r.m_width
+                                            : r.m_height;
     return std::trunc(stored / CRectDouble::kTwipsPerPixel);
   };
   BindText(
@@ -209,7 +234,10 @@ void CElementPage::BindPosition(int id) {
         if (!ParsePixels(text, value)) return;
         const double twips = value * CRectDouble::kTwipsPerPixel;
         CRectDouble& r = e.m_rect;
-        (id == IDC_LEFT ? r.m_x : id == IDC_TOP ? r.m_y : id == IDC_WIDTH ? r.m_width : r.m_height) = twips;
+        (id == IDC_LEFT    ? r.m_x
+         : id == IDC_TOP   ? r.m_y
+         : id == IDC_WIDTH ? r.m_width
+                           : r.m_height) = twips;
       },
       true,
       [](const std::string& text) {
@@ -225,7 +253,8 @@ void CElementPage::EnableCaption(bool fromQuestionnaire) {
 
 void CElementPage::ShowColours() {
   const CElement& first = Edits().First();
-  for (auto [id, colour] : {std::pair{int(IDC_BACK_SWATCH), first.m_backColour}, {int(IDC_FORE_SWATCH), first.m_textColour}})
+  for (auto [id, colour] : {std::pair{int(IDC_BACK_SWATCH), first.m_backColour},
+                            {int(IDC_FORE_SWATCH), first.m_textColour}})
     if (wxWindow* swatch = GetDlgItem(id)) {
       swatch->SetBackgroundColour(FromRgb(colour));
       swatch->Refresh();

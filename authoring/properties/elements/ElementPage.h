@@ -4,7 +4,6 @@
 // and size in whole pixels.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -50,7 +49,8 @@ class CElementPage : public CElementPropertyPage {
 
  protected:
   bool OnInitDialog() override;
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
 
  private:
   void BindPosition(int id);

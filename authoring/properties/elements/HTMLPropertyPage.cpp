@@ -45,10 +45,10 @@ CDialogTemplate PageTemplate() {
            {IDC_STATIC, CtrlKind::Static, "Input type:", 7, 181, 70, 8},
            {P::IDC_INPUT_TYPE, CtrlKind::Edit, "", 80, 179, 171, 12},
            {P::IDC_ENLARGE_INPUT_TYPE, CtrlKind::Custom, "", 253, 180, 12, 12},
-           {P::IDC_ERROR_CONTROL, CtrlKind::CheckBox, "Agit comme contrôle d'erreur ", 7, 196, 120, 10,
-            kCtrlThreeState},
-           {P::IDC_FONT_CODE, CtrlKind::CheckBox, "Générer le code HTML pour la police", 130, 196, 133, 10,
-            kCtrlThreeState}}};
+           {P::IDC_ERROR_CONTROL, CtrlKind::CheckBox, "Agit comme contrôle d'erreur ", 7, 196, 120,
+            10, kCtrlThreeState},
+           {P::IDC_FONT_CODE, CtrlKind::CheckBox, "Générer le code HTML pour la police", 130, 196,
+            133, 10, kCtrlThreeState}}};
 }
 
 struct SField {
@@ -61,14 +61,17 @@ struct SField {
 
 const std::vector<SField>& Fields() {
   static const std::vector<SField> fields = {
-      {P::IDC_LINE, P::IDC_ENLARGE_LINE, true, [](const CElement& e) -> const std::string& { return e.m_htmlLine; },
+      {P::IDC_LINE, P::IDC_ENLARGE_LINE, true,
+       [](const CElement& e) -> const std::string& { return e.m_htmlLine; },
        [](CElement& e, const std::string& t) { e.SetHTMLLine(t); }},
-      {P::IDC_CELL, P::IDC_ENLARGE_CELL, true, [](const CElement& e) -> const std::string& { return e.m_htmlCell; },
+      {P::IDC_CELL, P::IDC_ENLARGE_CELL, true,
+       [](const CElement& e) -> const std::string& { return e.m_htmlCell; },
        [](CElement& e, const std::string& t) { e.SetHTMLCell(t); }},
       {P::IDC_BEFORE, P::IDC_ENLARGE_BEFORE, true,
        [](const CElement& e) -> const std::string& { return e.m_htmlBefore; },
        [](CElement& e, const std::string& t) { e.SetHTMLBefore(t); }},
-      {P::IDC_AFTER, P::IDC_ENLARGE_AFTER, true, [](const CElement& e) -> const std::string& { return e.m_htmlAfter; },
+      {P::IDC_AFTER, P::IDC_ENLARGE_AFTER, true,
+       [](const CElement& e) -> const std::string& { return e.m_htmlAfter; },
        [](CElement& e, const std::string& t) { e.SetHTMLAfter(t); }},
       {P::IDC_CONTROL, P::IDC_ENLARGE_CONTROL, false,
        [](const CElement& e) -> const std::string& { return e.m_htmlControl; },
@@ -95,8 +98,8 @@ CHTMLPropertyPage::CHTMLPropertyPage(std::shared_ptr<CElementEditSet> set)
 
 wxWindow* CHTMLPropertyPage::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
   wxBitmap icon = LoadPngBitmap(327);
-  return new wxBitmapButton(parent, WxIdOf(control.id), icon.IsOk() ? icon : wxBitmap(9, 9), wxDefaultPosition,
-                            wxDefaultSize, wxBU_EXACTFIT);
+  return new wxBitmapButton(parent, WxIdOf(control.id), icon.IsOk() ? icon : wxBitmap(9, 9),
+                            wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
 }
 
 bool CHTMLPropertyPage::IsFieldEditable(int id) const {
@@ -116,15 +119,18 @@ bool CHTMLPropertyPage::OnInitDialog() {
       auto* edit = Item<wxTextCtrl>(field.id);
       if (edit) {
         const bool same = Edits().AllEqual(field.get);
-        edit->ChangeValue(wxString::FromUTF8(same ? Cut(field.get(Edits().First()), limit) : std::string()));
+        edit->ChangeValue(
+            wxString::FromUTF8(same ? Cut(field.get(Edits().First()), limit) : std::string()));
         edit->SetEditable(false);
-        edit->SetToolTip(wxString::FromUTF8("Texte de " + std::to_string(longest) +
-                                            " octets : affiché en partie, il n'est pas modifiable ici."));
+        edit->SetToolTip(
+            wxString::FromUTF8("Texte de " + std::to_string(longest) +
+                               " octets : affiché en partie, il n'est pas modifiable ici."));
       }
       EnableItem(field.enlarge, false);
       continue;
     }
-    BindText(field.id, [get = field.get](const CElement& e) { return get(e); }, field.set);
+    BindText(
+        field.id, [get = field.get](const CElement& e) { return get(e); }, field.set);
     // The enlarged editor opens multi-line, for the one-line fields too.
     MapCommand(field.enlarge, [this, id = field.id] { Enlarge(id, true); });
     // Enter applies the text and goes no further, but in "Input type:".
@@ -134,9 +140,12 @@ bool CHTMLPropertyPage::OnInitDialog() {
         return true;
       });
   }
-  BindFlag(IDC_ERROR_CONTROL, [](const CElement& e) { return e.m_errorControl; },
-           [](CElement& e, bool on) { e.m_errorControl = on; });
-  BindFlag(IDC_FONT_CODE, [](const CElement& e) { return e.m_htmlFont; }, [](CElement& e, bool on) { e.m_htmlFont = on; });
+  BindFlag(
+      IDC_ERROR_CONTROL, [](const CElement& e) { return e.m_errorControl; },
+      [](CElement& e, bool on) { e.m_errorControl = on; });
+  BindFlag(
+      IDC_FONT_CODE, [](const CElement& e) { return e.m_htmlFont; },
+      [](CElement& e, bool on) { e.m_htmlFont = on; });
   return true;
 }
 

@@ -43,7 +43,8 @@ class CHTMLPropertyPage : public CElementPropertyPage {
 
  protected:
   bool OnInitDialog() override;
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
 
  private:
   void Enlarge(int edit, bool multiLine);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "authoring/properties/elements/HTMLPropertyPage.h"
 #include "authoring/properties/elements/tests/ElementSheetHost.h"
 #include "authoring/shell/document/DuvodiStrings.h"
+#include "nuvcmn/Element.h"
 #include "nuvcmn/Modalite.h"
+#include "nuvcmn/Police.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/FontDialog.h"
@@ -49,7 +52,8 @@ class ElementPageTest : public ::testing::Test {
 
   // Opens the sheet on its first page over `positions` and gives `drive` the user and the
   // sheet once it is on screen; the driver ends the sheet.
-  int Run(const std::vector<int>& positions, const std::function<void(CDialogUser&, CElementPropertySheet&)>& drive) {
+  int Run(const std::vector<int>& positions,
+          const std::function<void(CDialogUser&, CElementPropertySheet&)>& drive) {
     LastElementPage() = 0;
     m_sheet = std::make_unique<CElementPropertySheet>(m_host, m_host.Screen(), positions, nullptr);
     nuvtest::Prompter().AnswerDialog([&](CModalWindow& window) {
@@ -111,7 +115,8 @@ TEST_F(ElementPageTest, TheQuestionFieldNamesTheQuestionAndItsResponse) {
       {question->GetCodeQuestion(), 0, shortcut},
       {question->GetCodeQuestion(), -3, shortcut + "::Autre(s) (spécifier)"},
       {question->GetCodeQuestion(), -1, shortcut + "::Non-Réponse"},
-      {question->GetCodeQuestion(), response.GetCode(), shortcut + "::" + response.GetShortCaption()},
+      {question->GetCodeQuestion(), response.GetCode(),
+       shortcut + "::" + response.GetShortCaption()},
       {question->GetCodeQuestion(), 987654, shortcut + "::{Inconnu}"},
       {987654, 0, ""},
   };
@@ -155,15 +160,23 @@ TEST_F(ElementPageTest, GeneralPageOverTwoDifferingElementsChangesOnlyWhatWasEdi
     std::string leftAfterEmpty;
   } shown;
   const int result = Run({a, b}, [&](CDialogUser& user, CElementPropertySheet& sheet) {
-    auto text = [&](int id) { return std::string(Text(sheet, EElementPage::General, id)->GetValue().utf8_str()); };
-    auto choice = [&](int id) { return dynamic_cast<wxChoice*>(Control(sheet, EElementPage::General, id))->GetSelection(); };
+    auto text = [&](int id) {
+      return std::string(Text(sheet, EElementPage::General, id)->GetValue().utf8_str());
+    };
+    auto choice = [&](int id) {
+      return dynamic_cast<wxChoice*>(Control(sheet, EElementPage::General, id))->GetSelection();
+    };
     // Differing values show nothing; the border of -1 on both reads "3D".
     shown.caption = text(G::IDC_CAPTION);
     shown.left = text(G::IDC_LEFT);
     shown.alignment = choice(G::IDC_ALIGNMENT);
     shown.border = choice(G::IDC_BORDER);
     shown.subform = choice(G::IDC_SUBFORM);
-    shown.font = dynamic_cast<wxStaticText*>(Control(sheet, EElementPage::General, G::IDC_FONT_NAME))->GetLabel().utf8_str().data();
+    shown.font =
+        dynamic_cast<wxStaticText*>(Control(sheet, EElementPage::General, G::IDC_FONT_NAME))
+            ->GetLabel()
+            .utf8_str()
+            .data();
     // Focusing a position field shows the first element's value; leaving empties it.
     wxTextCtrl& left = *Text(sheet, EElementPage::General, G::IDC_LEFT);
     ASSERT_TRUE(user.Click(left));
@@ -184,7 +197,8 @@ TEST_F(ElementPageTest, GeneralPageOverTwoDifferingElementsChangesOnlyWhatWasEdi
     Choose(sheet, G::IDC_ALIGNMENT, 1);
     Choose(sheet, G::IDC_SUBFORM, 0);
     // The transparent box: a click writes the ticked state into both.
-    auto* transparent = dynamic_cast<wxCheckBox*>(Control(sheet, EElementPage::General, G::IDC_TRANSPARENT));
+    auto* transparent =
+        dynamic_cast<wxCheckBox*>(Control(sheet, EElementPage::General, G::IDC_TRANSPARENT));
     ASSERT_TRUE(user.Click(*transparent));
     nuvtest::PumpRounds();
     shown.transparent = transparent->GetValue();
@@ -208,7 +222,8 @@ TEST_F(ElementPageTest, GeneralPageOverTwoDifferingElementsChangesOnlyWhatWasEdi
     });
     ASSERT_TRUE(user.Click(G::IDC_FONT));
     EXPECT_TRUE(nuvtest::PumpUntil([&] {
-      return dynamic_cast<wxStaticText*>(Control(sheet, EElementPage::General, G::IDC_FONT_NAME))->GetLabel() == "DejaVu Sans";
+      return dynamic_cast<wxStaticText*>(Control(sheet, EElementPage::General, G::IDC_FONT_NAME))
+                 ->GetLabel() == "DejaVu Sans";
     }));
     ASSERT_TRUE(user.Click(IDOK));
   });
@@ -273,7 +288,8 @@ TEST_F(ElementPageTest, TheCaptionFromTheQuestionnaireLocksTheCaptionAndTheEnlar
         },
         CMaximizedEditDlg::IDD);
     ASSERT_TRUE(user.Click(enlarge));
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return caption.GetValue() == "Element 1 long"; })) << caption.GetValue();
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return caption.GetValue() == "Element 1 long"; }))
+        << caption.GetValue();
     ASSERT_TRUE(user.Click(G::IDC_FROM_QUESTIONNAIRE));
     EXPECT_TRUE(nuvtest::PumpUntil([&] { return !caption.IsEnabled(); }));
     lockedAfterClick = !caption.IsEnabled() && !enlarge.IsEnabled();
@@ -313,7 +329,8 @@ TEST_F(ElementPageTest, HtmlPageOverTwoDifferingElementsAndTheGeneralPageMakeOne
     wxTextCtrl& beforeEdit = *Text(sheet, EElementPage::Html, H::IDC_BEFORE);
     before = beforeEdit.GetValue().utf8_str().data();
     lineEmpty = Text(sheet, EElementPage::Html, H::IDC_LINE)->GetValue().empty();
-    auto* error = dynamic_cast<wxCheckBox*>(Control(sheet, EElementPage::Html, H::IDC_ERROR_CONTROL));
+    auto* error =
+        dynamic_cast<wxCheckBox*>(Control(sheet, EElementPage::Html, H::IDC_ERROR_CONTROL));
     errorShown = error->Get3StateValue();
     ASSERT_TRUE(user.Click(beforeEdit));
     nuvtest::PumpUntil([&] { return beforeEdit.GetValue() == "a"; });
@@ -366,7 +383,8 @@ TEST_F(ElementPageTest, HtmlPageOverTwoDifferingElementsAndTheGeneralPageMakeOne
 TEST_F(ElementPageTest, TextsOfAHundredThousandCharactersAreShownCutOrWholeAndNeverLost) {
   const int a = m_host.PositionOf(kElemOpen);
   std::string huge;
-  for (int i = 0; huge.size() < 100000; ++i) huge += "<span id=\"s" + std::to_string(i) + "\">é</span>";
+  for (int i = 0; huge.size() < 100000; ++i)
+    huge += "<span id=\"s" + std::to_string(i) + "\">é</span>";
   huge.resize(100000);
   CElement& element = *m_host.Screen().GetAdrElement(a);
   element.m_htmlControl = huge;
@@ -375,14 +393,17 @@ TEST_F(ElementPageTest, TextsOfAHundredThousandCharactersAreShownCutOrWholeAndNe
   bool controlEditable = true, afterEditable = false, afterWhole = false, captionWhole = false;
   std::size_t controlShown = 0;
   Run({a}, [&](CDialogUser& user, CElementPropertySheet& sheet) {
-    captionWhole = Text(sheet, EElementPage::General, G::IDC_CAPTION)->GetValue().utf8_str().length() == huge.size();
+    captionWhole =
+        Text(sheet, EElementPage::General, G::IDC_CAPTION)->GetValue().utf8_str().length() ==
+        huge.size();
     Show(sheet, EElementPage::Html);
     auto* page = dynamic_cast<CHTMLPropertyPage*>(sheet.Page(EElementPage::Html));
     ASSERT_NE(page, nullptr);
     controlEditable = page->IsFieldEditable(H::IDC_CONTROL);
     afterEditable = page->IsFieldEditable(H::IDC_AFTER);
     controlShown = Text(sheet, EElementPage::Html, H::IDC_CONTROL)->GetValue().utf8_str().length();
-    afterWhole = Text(sheet, EElementPage::Html, H::IDC_AFTER)->GetValue().utf8_str().data() == huge;
+    afterWhole =
+        Text(sheet, EElementPage::Html, H::IDC_AFTER)->GetValue().utf8_str().data() == huge;
     // The cut field takes no typing; another field's edit applies.
     ASSERT_TRUE(user.Click(*Text(sheet, EElementPage::Html, H::IDC_CONTROL)));
     user.Type("zz");
