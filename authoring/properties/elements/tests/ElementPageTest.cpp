@@ -352,6 +352,23 @@ TEST_F(ElementPageTest, HtmlPageOverTwoDifferingElementsAndTheGeneralPageMakeOne
     errorAfter = error->Get3StateValue();
     // An emptied input type is written empty.
     TypeInto(user, *Text(sheet, EElementPage::Html, H::IDC_INPUT_TYPE), "");
+    // The code inside the control through its enlarged editor, multi-line
+    // for this one-line field too.
+    nuvtest::Prompter().AnswerDialog(
+        [](CModalWindow& window) {
+          CDialogUser editor(window);
+          ASSERT_TRUE(editor.Ready());
+          auto* multi = editor.Dialog().Item<wxTextCtrl>(CMaximizedEditDlg::IDC_MULTI);
+          ASSERT_TRUE(multi && multi->IsShown());
+          ASSERT_TRUE(editor.Click(*multi));
+          editor.Type("data-x=1");
+          EXPECT_TRUE(nuvtest::PumpUntil([&] { return multi->GetValue() == "data-x=1"; }));
+          ASSERT_TRUE(editor.Click(CMaximizedEditDlg::IDC_CLOSE));
+        },
+        CMaximizedEditDlg::IDD);
+    ASSERT_TRUE(user.Click(H::IDC_ENLARGE_CONTROL));
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return Text(sheet, EElementPage::Html, H::IDC_CONTROL)->GetValue() == "data-x=1"; }));
     ASSERT_TRUE(user.Click(ID_APPLY_NOW));
     nuvtest::PumpRounds();
     EXPECT_EQ(m_host.records.size(), 1u) << "Apply";
@@ -374,6 +391,7 @@ TEST_F(ElementPageTest, HtmlPageOverTwoDifferingElementsAndTheGeneralPageMakeOne
     EXPECT_EQ(e.m_htmlAfter, "<br>");
     EXPECT_FALSE(e.m_errorControl);
     EXPECT_EQ(e.m_htmlInputType, "");
+    EXPECT_EQ(e.m_htmlControl, "data-x=1");
     EXPECT_EQ(e.m_htmlLine, was.m_htmlLine);
     EXPECT_EQ(e.m_htmlFont, was.m_htmlFont);
     EXPECT_EQ(e.m_rect.m_height, 33 * 15);
