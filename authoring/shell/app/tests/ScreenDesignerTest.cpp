@@ -2,7 +2,8 @@
 // double click on a question opens its screen in the editor; clicks, a
 // Ctrl+click and a rubber band select; dragging snaps to the grid and a
 // handle resizes; every step is one Ctrl+Z and one Ctrl+Y, byte for byte;
-// saving and opening again keeps the screens as left.
+// saving and opening again keeps the screens as left; F4 on two elements
+// opens their property sheet, whose Apply and OK make one undo step.
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
