@@ -119,6 +119,7 @@ void CElementPropertyPage::Changed(SBinding& b) {
   switch (b.kind) {
     case SBinding::Kind::Text: {
       const std::string text = GetDlgItemText(b.id);
+      if (b.accepts && !b.accepts(text)) return;
       Edit([&](CElement& e) { b.setText(e, text); });
       break;
     }
@@ -148,8 +149,9 @@ void CElementPropertyPage::Changed(SBinding& b) {
   b.allEqual = true;
 }
 
-void CElementPropertyPage::BindText(int id, TextGetter get, TextSetter set, bool selectAll) {
+void CElementPropertyPage::BindText(int id, TextGetter get, TextSetter set, bool selectAll, TextCheck accepts) {
   auto b = std::make_unique<SBinding>();
+  b->accepts = std::move(accepts);
   b->id = id;
   b->kind = SBinding::Kind::Text;
   b->getText = std::move(get);

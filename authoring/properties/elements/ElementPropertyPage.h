@@ -43,9 +43,11 @@ class CElementPropertyPage : public platform::ui::CPropertyPage {
   using IndexSetter = std::function<void(CElement&, int)>;
   using FlagGetter = std::function<bool(const CElement&)>;
   using FlagSetter = std::function<void(CElement&, bool)>;
+  using TextCheck = std::function<bool(const std::string&)>;
   // The edit `id` over `get`; every change of its text goes through `set` to
-  // every copy. `selectAll`: the focus selects the whole text.
-  void BindText(int id, TextGetter get, TextSetter set, bool selectAll = false);
+  // every copy. `selectAll`: the focus selects the whole text. `accepts`,
+  // when given, says which texts are values: any other changes nothing.
+  void BindText(int id, TextGetter get, TextSetter set, bool selectAll = false, TextCheck accepts = {});
   // The combo or list box `id` whose item index is the value.
   void BindIndex(int id, IndexGetter get, IndexSetter set);
   // The check box `id`; a three-state box shows differing values as its third state.
@@ -68,6 +70,7 @@ class CElementPropertyPage : public platform::ui::CPropertyPage {
     IndexSetter setIndex;
     FlagGetter getFlag;
     FlagSetter setFlag;
+    TextCheck accepts;
     bool selectAll = false;
     bool allEqual = true;
     bool loading = false;

@@ -3,12 +3,14 @@
 #include <map>
 
 #include "authoring/properties/elements/ButtonPropertyPage.h"
+#include "authoring/properties/elements/CapturePropertyPage.h"
 #include "authoring/properties/elements/EditPropertyPage.h"
+#include "authoring/properties/elements/ElementPage.h"
+#include "authoring/properties/elements/HTMLPropertyPage.h"
 #include "authoring/properties/elements/ListPropertyPage.h"
+#include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "authoring/properties/elements/RecordingPropertyPage.h"
 #include "authoring/properties/elements/SliderPropertyPage.h"
-#include "authoring/properties/elements/CapturePropertyPage.h"
-#include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "nuvcmn/Ecran.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/PropertySheet.h"
@@ -41,6 +43,8 @@ void RegisterStandardPages() {
   Factories()[EElementPage::MediaCapture] = [](std::shared_ptr<CElementEditSet> set) {
     return std::make_unique<CCapturePropertyPage>(std::move(set));
   };
+  Factories()[EElementPage::General] = [](auto set) { return std::make_unique<CElementPage>(std::move(set)); };
+  Factories()[EElementPage::Html] = [](auto set) { return std::make_unique<CHTMLPropertyPage>(std::move(set)); };
 }
 
 }  // namespace

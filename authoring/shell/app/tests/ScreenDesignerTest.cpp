@@ -2,7 +2,8 @@
 // double click on a question opens its screen in the editor; clicks, a
 // Ctrl+click and a rubber band select; dragging snaps to the grid and a
 // handle resizes; every step is one Ctrl+Z and one Ctrl+Y, byte for byte;
-// saving and opening again keeps the screens as left.
+// saving and opening again keeps the screens as left; F4 on two elements
+// opens their property sheet, whose Apply and OK make one undo step.
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
@@ -15,6 +16,7 @@
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <functional>
@@ -29,6 +31,8 @@
 #include "authoring/properties/elements/EditPropertyPage.h"
 #include "authoring/properties/elements/ElementSheet.h"
 #include "authoring/properties/elements/MultimediaPropertyPage.h"
+#include "authoring/properties/elements/ElementPage.h"
+#include "authoring/properties/elements/HTMLPropertyPage.h"
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
@@ -57,7 +61,9 @@
 #include "platform/files/Files.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
@@ -1373,4 +1379,87 @@ TEST_F(ScreenDesignerTest, AnInstalledControlChosenOnTheMediaPageJoinsTheQuestio
   EXPECT_EQ(q.GetResource(resources).GetName(), "Etoiles");
   for (int i : responses) EXPECT_EQ(Screen().GetAdrElement(i)->m_resource, resources);
   EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1);
+}
+
+// The element sheet as the designer meets it: two response elements picked
+// with the mouse, F4, a font on "Général" and code after the elements on
+// "HTML", Apply then OK as one undo step, saved and opened again.
+TEST_F(ScreenDesignerTest, TheElementSheetEditsTwoResponsesAsOneStepThatSavingKeeps) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  std::vector<int> responses;
+  for (int i = 0; i < editor->GetTrackerCount() && responses.size() < 2; ++i) {
+    const CElement& e = *Screen().GetAdrElement(i);
+    if (!e.EstSupprime() && editor->IsTrackerVisible(i) && (e.GetType() == kElemSingle || e.GetType() == kElemMultiple))
+      responses.push_back(i);
+  }
+  ASSERT_EQ(responses.size(), 2u) << "the sample's screen shows two responses";
+  Click(*editor, Centre(*editor, responses[0]));
+  Click(*editor, Centre(*editor, responses[1]), true);
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{responses[1], responses[0]}));
+  const std::string before = ScreenBytes(Screen());
+  const int steps = app->GetDocument().UndoList().GetSize();
+  std::vector<std::string> pages;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(window);
+    sheet.SetActivePage(0);
+    nuvtest::PumpRounds();
+    for (int i = 0; i < sheet.GetPageCount(); ++i) pages.push_back(sheet.GetPage(i)->GetTemplate().caption);
+    // "Général": the font dialog, 14 points bold.
+    nuvtest::Prompter().AnswerDialog([](ui::CModalWindow& chooser) {
+      auto& font = dynamic_cast<ui::CFontDialog&>(chooser);
+      ui::FontChoice chosen = font.Choice();
+      chosen.faceName = "DejaVu Serif";
+      chosen.pointTenths = 140;
+      chosen.weight = 700;
+      font.Choose(chosen);
+    });
+    ASSERT_TRUE(user.Click(duvodi::CElementPage::IDC_FONT));
+    nuvtest::PumpRounds();
+    nuvtest::KeepPicture(*sheet.GetSafeHwnd(), "duvodi-element-sheet");
+    // "HTML": the code after the elements.
+    sheet.SetActivePage(1);
+    nuvtest::PumpRounds();
+    auto* after = sheet.GetPage(1)->Item<wxTextCtrl>(duvodi::CHTMLPropertyPage::IDC_AFTER);
+    ASSERT_NE(after, nullptr);
+    ASSERT_TRUE(user.Click(*after));
+    after->SelectAll();
+    user.Type("<hr>");
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return after->GetValue() == "<hr>"; }));
+    // ---- Multimédia: the picture and its justification are chosen here. ----
+    ASSERT_TRUE(user.Click(ui::ID_APPLY_NOW));
+    nuvtest::PumpRounds();
+    EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1) << "Apply";
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  PressKeys(*frame, "F4");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(pages[0], "G\xC3\xA9n\xC3\xA9ral");
+  EXPECT_EQ(pages[1], "HTML");
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1) << "Apply then OK is one step";
+  auto expectEdited = [&](const CEcran& screen) {
+    for (int i : responses) {
+      const CElement& e = *screen.GetAdrElement(i);
+      EXPECT_EQ(e.m_police.GetFaceName(), "DejaVu Serif") << i;
+      EXPECT_DOUBLE_EQ(e.m_police.GetSize(), 14) << i;
+      EXPECT_TRUE(e.m_police.IsBold()) << i;
+      EXPECT_EQ(e.m_htmlAfter, "<hr>") << i;
+    }
+  };
+  expectEdited(Screen());
+  ExpectOneUndoStep(before, "element sheet");
+  expectEdited(Screen());
+
+  const std::string edited = ScreenBytes(Screen());
+  const int index = screenIndex;
+  duvodi::testing::AnswerRevision("element sheet");
+  PickMenuItem(*frame, ui::ID_FILE_SAVE);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  PressKeys(*frame, "Ctrl+E");
+  const CEcran& reopened = app->GetEditedQuestionnaire()->GetEcran(index);
+  EXPECT_TRUE(ScreenBytes(reopened) == edited);
+  expectEdited(reopened);
 }
