@@ -17,7 +17,7 @@
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlStatic.h"
 #include "authoring/screens/designer/ControlClipboard.h"
-#include "authoring/screens/document/ScreenPage.h"
+#include "authoring/screens/document/ScreenSheet.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
@@ -948,12 +948,8 @@ void CScreenView::OpenScreenProperties() {
   if (!edited) return;
   CEcran copy(edited);
   copy.CopyProperties(*screen);
-  constexpr unsigned kIdsScreenProperties = 63453;
-  platform::ui::CPropertySheet sheet(platform::strings::LoadString(kIdsScreenProperties), this);
-  CScreenPage general(*edited, {&copy},
-                      [this](const std::vector<CEcran*>& applied) { ApplyScreenProperties(*applied.front()); });
-  sheet.AddPage(&general);
-  sheet.DoModal();
+  RunScreenSheet(*edited, {&copy}, true, this,
+                 [this](const std::vector<CEcran*>& applied) { ApplyScreenProperties(*applied.front()); });
 }
 
 void CScreenView::ApplyScreenProperties(const CEcran& properties) {
