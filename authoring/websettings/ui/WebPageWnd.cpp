@@ -53,8 +53,8 @@ ui::CDialogTemplate PageTemplate(const SPageRules& rules, bool inherit) {
     t.controls.push_back({1300, ui::CtrlKind::Static,
                           "Utiliser d\xC3\xA9"
                           "faut",
-                          0, y, 40, 8, ui::kCtrlCenter}),
-        y += 10;
+                          0, y, 40, 16, ui::kCtrlCenter}),
+        y += 18;  // the heading on two lines over its boxes
   const SControl* box = nullptr;
   for (const SControl& c : rules.controls) {
     if (c.defaultBox) {
