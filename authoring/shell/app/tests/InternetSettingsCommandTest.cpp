@@ -33,6 +33,7 @@
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Zip.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/TestSupport.h"
 
 using namespace pagetest;
 using duvodi::CInternetSettingsDlg;
@@ -169,8 +170,8 @@ TEST_F(InternetSettingsCommand, PagesEditedUndoneRedoneSavedAndShownByTheTestRun
     GTEST_SKIP() << "no node or web view for the test run";
   duvodi::CIniFile ini;
   ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
-  ini.SetSocketPort(46110);
-  ini.SetWebPort(46510);
+  ini.SetSocketPort(nuvtest::FreePort());
+  ini.SetWebPort(nuvtest::FreePort());
   ini.SetScriptPath(folder.Path());
   if (app->GetEditedQuestionnaire()->GetNbreEcran() == 0) nuvtest::Prompter().AnswerMessage(IDYES);
   std::string walk;
