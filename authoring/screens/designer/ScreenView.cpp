@@ -41,7 +41,6 @@
 #include "platform/ui/DocTemplates.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
-#include "platform/ui/PropertySheet.h"
 #include "platform/ui/TextMeasurer.h"
 
 namespace duvodi {

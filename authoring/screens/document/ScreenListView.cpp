@@ -26,7 +26,6 @@
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/PropertySheet.h"
 
 namespace duvodi {
 

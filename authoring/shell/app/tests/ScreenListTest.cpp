@@ -45,6 +45,7 @@
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
