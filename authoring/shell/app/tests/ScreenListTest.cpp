@@ -22,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,14 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/app/tests/WebWalk.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/websettings/WebPages.h"
 #include "authoring/websettings/ui/WebPageWnd.h"
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/DataObject.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
@@ -936,6 +939,45 @@ TEST_F(ScreenListTest, TheWebPagesOfThreeScreensApplyWithTheGeneralPageAsOneStep
   ASSERT_TRUE(app->GetDocument().SaveQuestionnaire());
   ASSERT_TRUE(app->OpenQuestionnaire(saved, true));
   EXPECT_EQ(ScreensBytes(Edited()), after);
+}
+
+// A header typed on the web page of every screen of the group reaches each
+// page of a test interview, as Python's HTML parser reads it.
+TEST_F(ScreenListTest, AHeaderGivenToEveryScreenShowsOnEachPageOfTheTestRun) {
+  if (!webwalk::CanWalk()) GTEST_SKIP() << "no node or web view for the test run";
+  const std::vector<wxTreeItemId> items = Screens();
+  for (std::size_t i = 0; i < items.size(); ++i) Click(list->Tree(), items[i], i > 0);
+  // Typed as the test display's keyboard gives it: plain ASCII.
+  const std::string header = "<div id=\"nuvScreenHeader\">Entete des ecrans</div>";
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    screen_list::GoToTab(sheet, 1);
+    duvodi::CWebPageWnd& page = screen_list::WebPage(sheet, 1);
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(1045)));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return page.GetDlgItem(1023)->IsEnabled(); }));
+    screen_list::Retype(user, *page.Item<wxTextCtrl>(1023), header);
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  for (const wxTreeItemId& item : items) EXPECT_EQ(Edited().GetEcran(list->IndexOf(item)).GetWebOptions().Header, header);
+
+  const std::string walk = webwalk::WalkTestRun(app.App(), *frame, folder.Path());
+  ASSERT_FALSE(walk.empty()) << "the test run did not start";
+  std::vector<CDataObject> pages;
+  std::istringstream lines(walk);
+  for (std::string line; std::getline(lines, line);) {
+    CDataObject o;
+    ASSERT_TRUE(CDataObject::FromJson(line, o)) << line << "\n" << walk;
+    pages.push_back(o);
+  }
+  ASSERT_GE(pages.size(), 3u) << walk;
+  // Every page but the end page shows a screen.
+  for (std::size_t i = 0; i + 1 < pages.size(); ++i)
+    EXPECT_EQ(pages[i].GetMember("ids")->GetString("nuvScreenHeader"), "Entete des ecrans")
+        << i << "\n" << walk;
 }
 
 // Alt+Enter in the designer with nothing selected: eight pages, CSS after the
