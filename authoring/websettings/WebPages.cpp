@@ -511,6 +511,14 @@ std::vector<std::string> InstalledSkins() {
   return SkinNames(CIniFile().GetScriptPath(), platform::files::ProgramFolder());
 }
 
+std::vector<const SPageRules*> ScreenWebPages(bool withCss) {
+  std::vector<const SPageRules*> pages;
+  if (withCss) pages.push_back(&Page("Css"));
+  for (const char* key : {"Header", "Content", "PageLayout", "Button", "Error", "Javascript"})
+    pages.push_back(&Page(key));
+  return pages;
+}
+
 int LastSheetPage() { return g_lastSheetPage; }
 void SetLastSheetPage(int index) { g_lastSheetPage = index; }
 

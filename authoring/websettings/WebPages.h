@@ -112,6 +112,12 @@ std::vector<std::string> SkinNames(const std::string& scriptPath, const std::str
 // The same for the program's settings (the script path) and folder.
 std::vector<std::string> InstalledSkins();
 
+// The web pages of a screen's own settings, in their order: those of the
+// screen properties opened on several screens from the screen list, and of
+// the screen-group dialog's web tabs; the designer's sheet of one screen
+// (`withCss`) starts with the CSS page.
+std::vector<const SPageRules*> ScreenWebPages(bool withCss);
+
 // The screen property sheet opens on the page last shown in one.
 int LastSheetPage();
 void SetLastSheetPage(int index);

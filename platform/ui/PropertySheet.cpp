@@ -289,6 +289,7 @@ bool CPropertySheet::ApplyAll() {
   }
   for (CPropertyPage* page : m_pages) page->m_modified = false;
   UpdateApplyButton();
+  if (m_applied) m_applied();
   return true;
 }
 

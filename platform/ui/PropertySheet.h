@@ -4,6 +4,7 @@
 // enabled while a page is modified.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,9 @@ class CPropertySheet : public CDialog {
   void SetWizardButtons(unsigned flags);
   // Whether the page's window was made (the page was shown once).
   bool WasShown(int index) const;
+  // Called after every page shown has applied (OK or Apply), before the
+  // sheet closes: pages that edit one shared object hand it on once there.
+  void SetAppliedHandler(std::function<void()> applied) { m_applied = std::move(applied); }
 
  protected:
   bool OnInitDialog() override;
@@ -131,6 +135,7 @@ class CPropertySheet : public CDialog {
   bool m_wizard = false;
   unsigned m_wizardButtons = PSWIZB_NEXT;
   bool m_switching = false;
+  std::function<void()> m_applied;
 };
 
 }  // namespace platform::ui

@@ -18,7 +18,7 @@
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlStatic.h"
 #include "authoring/screens/designer/ControlClipboard.h"
-#include "authoring/screens/document/ScreenPage.h"
+#include "authoring/screens/document/ScreenSheet.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
@@ -44,7 +44,6 @@
 #include "platform/ui/DocTemplates.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
-#include "platform/ui/PropertySheet.h"
 #include "platform/ui/TextMeasurer.h"
 
 namespace duvodi {
@@ -972,12 +971,8 @@ void CScreenView::OpenScreenProperties() {
   if (!edited) return;
   CEcran copy(edited);
   copy.CopyProperties(*screen);
-  constexpr unsigned kIdsScreenProperties = 63453;
-  platform::ui::CPropertySheet sheet(platform::strings::LoadString(kIdsScreenProperties), this);
-  CScreenPage general(*edited, {&copy},
-                      [this](const std::vector<CEcran*>& applied) { ApplyScreenProperties(*applied.front()); });
-  sheet.AddPage(&general);
-  sheet.DoModal();
+  RunScreenSheet(*edited, {&copy}, true, this,
+                 [this](const std::vector<CEcran*>& applied) { ApplyScreenProperties(*applied.front()); });
 }
 
 void CScreenView::ApplyScreenProperties(const CEcran& properties) {

@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-#include "authoring/screens/document/ScreenPage.h"
+#include "authoring/screens/document/ScreenSheet.h"
 #include "authoring/screens/images/ProgramIcons.h"
 #include "authoring/library/DBLibrary.h"
 #include "authoring/settings/IniFile.h"
@@ -26,7 +26,6 @@
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/PropertySheet.h"
 
 namespace duvodi {
 
@@ -695,12 +694,9 @@ void CScreenListView::EditProperties() {
     copies.back()->CopyProperties(q->GetEcran(indexes.back()));
     pages.push_back(copies.back().get());
   }
-  platform::ui::CPropertySheet sheet(platform::strings::LoadString(kIdsScreenProperties), this);
-  CScreenPage general(*q, pages, [this, indexes](const std::vector<CEcran*>& applied) {
+  RunScreenSheet(*q, pages, false, this, [this, indexes](const std::vector<CEcran*>& applied) {
     ApplyScreenProperties(indexes, std::vector<const CEcran*>(applied.begin(), applied.end()));
   });
-  sheet.AddPage(&general);
-  sheet.DoModal();
 }
 
 void CScreenListView::ApplyScreenProperties(const std::vector<int>& indexes, const std::vector<const CEcran*>& screens) {

@@ -63,7 +63,7 @@ class CScreenListView : public wxPanel, public CScreenListPane {
     kRename = 32938,
     kProperties = 32821,
   };
-  enum : unsigned { kMenu = 231, kIdsMergeLoops = 63462, kIdsScreenProperties = 63453, kIdsReplaceTemplate = 63836 };
+  enum : unsigned { kMenu = 231, kIdsMergeLoops = 63462, kIdsReplaceTemplate = 63836 };
   // Questions past every position: screens without questions sort last.
   static constexpr int kNoQuestion = 100000;
 

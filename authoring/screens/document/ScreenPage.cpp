@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "authoring/websettings/WebPages.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
@@ -271,6 +272,12 @@ void CScreenPage::MixedFocus(int id, bool gained) {
     default: break;
   }
   box->SetSelection(shown);
+}
+
+bool CScreenPage::OnSetActive() {
+  // The next screen properties sheet opens here.
+  if (GetSheet()) websettings::SetLastSheetPage(GetSheet()->GetActiveIndex());
+  return CPropertyPage::OnSetActive();
 }
 
 bool CScreenPage::OnApply() {

@@ -51,6 +51,7 @@ class CScreenPage : public platform::ui::CPropertyPage {
  protected:
   bool OnInitDialog() override;
   bool OnApply() override;
+  bool OnSetActive() override;
   wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
 
  private:

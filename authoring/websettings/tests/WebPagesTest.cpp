@@ -255,6 +255,21 @@ TEST(WebPages, ApplyReportsAModifiedPageOnceAndTheSheetPageIsKept) {
   SetLastSheetPage(0);
 }
 
+// The screens' web pages: the designer's sheet of one screen starts with the
+// CSS page; the list's sheet and the screen-group dialog have the other six.
+TEST(WebPages, TheScreensWebPagesInTheirOrder) {
+  auto keys = [](bool withCss) {
+    std::vector<std::string> out;
+    for (const SPageRules* rules : ScreenWebPages(withCss)) out.push_back(rules->key);
+    return out;
+  };
+  const std::vector<std::string> six = {"Header", "Content", "PageLayout", "Button", "Error", "Javascript"};
+  EXPECT_EQ(keys(false), six);
+  std::vector<std::string> seven = six;
+  seven.insert(seven.begin(), "Css");
+  EXPECT_EQ(keys(true), seven);
+}
+
 TEST(WebPages, TheThemeListsItsTwentyTwoPropertiesAndSurvivesItsTextForm) {
   const auto properties = ThemeProperties();
   ASSERT_EQ(properties.size(), 22u);

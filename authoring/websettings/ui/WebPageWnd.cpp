@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "authoring/properties/MaximizedEditDlg.h"
+#include "platform/strings/StringTable.h"
 
 namespace duvodi {
 
@@ -23,6 +24,11 @@ wxString Wx(const std::string& text) { return wxString::FromUTF8(text.c_str()); 
 std::string Utf8(const wxString& text) { return text.utf8_string(); }
 
 constexpr int kPageWidth = 380;
+
+std::string PageTitle(const SPageRules& rules) {
+  std::string text;
+  return platform::strings::LoadString(rules.titleId, text) ? text : rules.title;
+}
 
 int PageTemplateId(const std::string& key) {
   static const std::pair<const char*, int> ids[] = {
@@ -47,8 +53,8 @@ ui::CDialogTemplate PageTemplate(const SPageRules& rules, bool inherit) {
     t.controls.push_back({1300, ui::CtrlKind::Static,
                           "Utiliser d\xC3\xA9"
                           "faut",
-                          0, y, 40, 8, ui::kCtrlCenter}),
-        y += 10;
+                          0, y, 40, 16, ui::kCtrlCenter}),
+        y += 18;  // the heading on two lines over its boxes
   const SControl* box = nullptr;
   for (const SControl& c : rules.controls) {
     if (c.defaultBox) {
@@ -85,10 +91,15 @@ ui::CDialogTemplate PageTemplate(const SPageRules& rules, bool inherit) {
 // ---- CWebPageWnd ------------------------------------------------------------------------
 
 CWebPageWnd::CWebPageWnd(const SPageRules& rules, CInternetOptions& target, bool inherit)
-    : CDialog(PageTemplate(rules, inherit)), m_state(rules, {&target}, inherit) {}
+    : CWebPageWnd(rules, std::vector<CInternetOptions*>{&target}, inherit) {}
+
+CWebPageWnd::CWebPageWnd(const SPageRules& rules, std::vector<CInternetOptions*> targets,
+                         bool inherit)
+    : CPropertyPage(PageTemplate(rules, inherit), PageTitle(rules)),
+      m_state(rules, std::move(targets), inherit) {}
 
 bool CWebPageWnd::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CPropertyPage::OnInitDialog();
   for (const SControl& c : m_state.Rules().controls) {
     if (auto* list = Item<wxChoice>(c.id))
       for (const auto& e : c.entries) list->Append(Wx(e));

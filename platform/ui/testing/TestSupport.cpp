@@ -1,9 +1,18 @@
 #include "platform/ui/testing/TestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <random>
+#include <set>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace nuvtest {
 
@@ -33,5 +42,42 @@ std::string SharedFixtures() {
 
 std::string SourceDir() { return EnvFolder("NUV_SOURCE_DIR"); }
 std::string TestDir() { return EnvFolder("NUV_TEST_DIR"); }
+
+namespace {
+
+// True when a socket could be bound to the port on every address: nothing
+// listens there, nothing is connected from it, nothing waits on it.
+bool Bindable(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+}  // namespace
+
+int FreePort(int highest) {
+  static std::mutex guard;
+  static std::set<int> given;
+  const std::lock_guard<std::mutex> lock(guard);
+  const int lowest = std::max(1024, highest / 2);
+  if (highest < lowest) return -1;
+  const int span = highest - lowest + 1;
+  std::random_device device;
+  std::mt19937 random(device() ^ static_cast<unsigned>(::getpid()));
+  const int start = std::uniform_int_distribution<int>(0, span - 1)(random);
+  for (int n = 0; n < span; ++n) {
+    const int port = lowest + (start + n) % span;
+    if (given.count(port) || !Bindable(port)) continue;
+    given.insert(port);
+    return port;
+  }
+  return -1;
+}
 
 }  // namespace nuvtest

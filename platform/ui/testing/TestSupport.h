@@ -1,5 +1,5 @@
-// What tests share: the scripted prompter, the display check and a
-// temporary folder removed at the end of the test.
+// What tests share: the scripted prompter, the display check, a free port
+// and a temporary folder removed at the end of the test.
 #pragma once
 
 #include <string>
@@ -21,6 +21,13 @@ std::string SharedFixtures();
 // trailing separators (set by CTest; empty when run by hand without them).
 std::string SourceDir();
 std::string TestDir();
+
+// A TCP port no socket holds at the time, at most `highest` (the designer's
+// test-run settings take ports up to 32768), and not given before in this
+// program. The system gives port 0 binds ports above that range, so the
+// search starts at a random port of the upper half: test programs running at
+// once (two CI parts, two checkouts) each get their own. -1 when none is free.
+int FreePort(int highest = 32768);
 
 class CTempFolder {
  public:

@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/notebook.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,30 @@ TEST_F(PropertySheetTest, OkWithAPageRefusingToApplyStaysOnThatPage) {
   EXPECT_EQ(pages, (std::vector<int>{1, 0}));
   EXPECT_EQ(one.m_applied, 0);
   EXPECT_EQ(two.m_applied, 0);
+}
+
+// The sheet's handler comes once every page shown has applied: not after a
+// refused apply, nor on Cancel.
+TEST_F(PropertySheetTest, TheAppliedHandlerComesAfterEveryPageApplied) {
+  CPropertySheet sheet("Propri\xC3\xA9t\xC3\xA9s");
+  for (CDigitPage* p : {&one, &two}) sheet.AddPage(p);
+  sheet.SetAppliedHandler([&] { log.push_back("sheet applied"); });
+  one.m_refuseApply = true;
+  Run(sheet, [&](CDialogUser& u) {
+    u.Key(WXK_PAGEDOWN, wxMOD_CONTROL);
+    u.Type("5");
+    u.Click(ID_APPLY_NOW);
+    one.m_refuseApply = false;
+    u.Click(ID_APPLY_NOW);
+    u.Type("7");
+    u.Key(WXK_ESCAPE);
+  });
+  EXPECT_EQ(std::count(log.begin(), log.end(), "sheet applied"), 1);
+  const auto handler = std::find(log.begin(), log.end(), "sheet applied");
+  ASSERT_NE(handler, log.end());
+  EXPECT_EQ(*(handler - 1), "Deux apply");
+  EXPECT_EQ(log.back(), "Deux reset");
+  EXPECT_EQ(two.m_applied, 5);
 }
 
 TEST_F(PropertySheetTest, ASheetWithoutApplyHasNoApplyButton) {

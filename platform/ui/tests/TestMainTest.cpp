@@ -7,11 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,5 +92,27 @@ TEST(TestMain, TheProgramsATestStartsGetUtf8WhateverTheCallersLocale) {
   for (const char* caller : {"env -i PATH=/usr/bin:/bin", "env LC_ALL=C", "env LC_ALL=fr_FR.UTF-8 LANGUAGE=fr"}) {
     SelfRun r = RunSelf("DISABLED_StartsProgramsUnderUtf8", caller);
     EXPECT_EQ(r.exitCode, 0) << caller << "\n" << r.output;
+  }
+}
+
+// Ports for the test-run engine of the designer tests: distinct, within the
+// designer's settings' range, and free to listen on when given.
+TEST(TestSupport, FreePortsAreDistinctInRangeAndCanBeListenedOn) {
+  std::vector<int> given;
+  for (int i = 0; i < 5; ++i) {
+    const int port = nuvtest::FreePort();
+    ASSERT_GE(port, 16384);
+    ASSERT_LE(port, 32768);
+    EXPECT_EQ(std::count(given.begin(), given.end(), port), 0) << port;
+    given.push_back(port);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << port;
+    EXPECT_EQ(::listen(fd, 1), 0) << port;
+    ::close(fd);
   }
 }

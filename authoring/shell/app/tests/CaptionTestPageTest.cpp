@@ -75,8 +75,8 @@ TEST_F(CaptionTestPageTest, BoldAndAColourOnACaptionReachTheTestPage) {
   // The test run: the first page's HTML, then the window closed.
   duvodi::CIniFile ini;
   ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
-  ini.SetSocketPort(46120);
-  ini.SetWebPort(46520);
+  ini.SetSocketPort(nuvtest::FreePort());
+  ini.SetWebPort(nuvtest::FreePort());
   ini.SetScriptPath(folder.Path());
   std::string shown;
   bool closed = false;

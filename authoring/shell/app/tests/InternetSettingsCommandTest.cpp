@@ -8,22 +8,17 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <atomic>
 #include <filesystem>
-#include <thread>
+#include <sstream>
 
 #include "authoring/library/DBLibrary.h"
 #include "authoring/properties/InPlaceEditors.h"
 #include "authoring/properties/MaximizedEditDlg.h"
 #include "authoring/properties/PropertyListCtrl.h"
-#include "authoring/shell/app/TestRunServices.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
-#include "authoring/testrun/browser/HtmlBrowserView.h"
-#include "authoring/testrun/browser/HtmlRunDlg.h"
-#include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "authoring/shell/app/tests/WebWalk.h"
 #include "authoring/websettings/ui/InternetSettingsDlg.h"
 #include "authoring/websettings/ui/WebThemeWnd.h"
 #include "nuvcmn/DataObject.h"
@@ -33,6 +28,7 @@
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Zip.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/TestSupport.h"
 
 using namespace pagetest;
 using duvodi::CInternetSettingsDlg;
@@ -164,55 +160,9 @@ TEST_F(InternetSettingsCommand, PagesEditedUndoneRedoneSavedAndShownByTheTestRun
   }
 
   // The test run: its pages fetched from the local survey server.
-  if (nuvtest::SourceDir().empty() || std::system("node --version > /dev/null 2>&1") != 0 ||
-      !duvodi::testrun::CHtmlBrowserView::IsAvailable())
-    GTEST_SKIP() << "no node or web view for the test run";
-  duvodi::CIniFile ini;
-  ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
-  ini.SetSocketPort(46110);
-  ini.SetWebPort(46510);
-  ini.SetScriptPath(folder.Path());
-  if (app->GetEditedQuestionnaire()->GetNbreEcran() == 0) nuvtest::Prompter().AnswerMessage(IDYES);
-  std::string walk;
-  std::atomic<bool> walked{false};
-  std::thread walker;
-  bool closed = false;
-  wxTimer watch;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* dlg = dynamic_cast<duvodi::testrun::CHtmlRunDlg*>(w);
-      if (!dlg || closed) continue;
-      duvodi::testrun::CLocalSurveyServer* server = app->GetTestRunServices().GetServer();
-      if (!walker.joinable() && dlg->GetCurrentInterview() > 0 && server) {
-        // A browser of its own walks a second interview while the window is up.
-        const std::string command = "python3 '" + nuvtest::TestDir() + "fixtures/web_walk.py' " +
-                                    "'http://127.0.0.1:" + std::to_string(server->GetWebPort()) +
-                                    "/design/cgi-bin/' '" + server->GetSurveyName() + "' 2>&1";
-        walker = std::thread([&, command] {
-          if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) walk.append(buffer, n);
-            pclose(pipe);
-          }
-          walked = true;
-        });
-      }
-      if (walked || std::chrono::steady_clock::now() > deadline) {
-        closed = true;
-        dlg->CloseWindow();
-      }
-    }
-  });
-  watch.Start(100);
-  ChooseCommand(*frame, 32811);
-  watch.Stop();
-  if (walker.joinable()) walker.join();
-  ini.SetZelphiPath("");
-  ini.SetSocketPort(3000);
-  ini.SetWebPort(3500);
-  ini.SetScriptPath("");
-  ASSERT_TRUE(walked) << "the test run did not start";
+  if (!webwalk::CanWalk()) GTEST_SKIP() << "no node or web view for the test run";
+  const std::string walk = webwalk::WalkTestRun(app.App(), *frame, folder.Path());
+  ASSERT_FALSE(walk.empty()) << "the test run did not start";
 
   std::vector<CDataObject> pages;
   std::istringstream lines(walk);

@@ -119,8 +119,8 @@ TEST(SampleTests, TheWebTestStartsOnTheSampleInRoutingMode) {
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   duvodi::CIniFile ini;
   ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
-  ini.SetSocketPort(46200);
-  ini.SetWebPort(46600);
+  ini.SetSocketPort(nuvtest::FreePort());
+  ini.SetWebPort(nuvtest::FreePort());
   ini.SetScriptPath(folder.Path());
   duvodi::CMainFrame* frame = app->GetMainFrame();
   ASSERT_NE(frame, nullptr);

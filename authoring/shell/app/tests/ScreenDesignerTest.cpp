@@ -179,8 +179,8 @@ class ScreenDesignerTest : public ::testing::Test {
     ini.SetGridSettings(kGrid, kGrid, true, true);
     // The previews' server runs our companion engine.
     ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
-    ini.SetSocketPort(31730);
-    ini.SetWebPort(31731);
+    ini.SetSocketPort(nuvtest::FreePort());
+    ini.SetWebPort(nuvtest::FreePort());
     ini.SetScriptPath(folder.Path());
     ASSERT_TRUE(app->InitInstance());
     ASSERT_EQ(app->GetGridWidth(), kGrid);

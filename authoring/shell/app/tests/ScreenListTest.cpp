@@ -11,6 +11,7 @@
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -21,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,13 +37,18 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/app/tests/WebWalk.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/MainFrame.h"
+#include "authoring/websettings/WebPages.h"
+#include "authoring/websettings/ui/WebPageWnd.h"
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/DataObject.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -198,6 +205,8 @@ class ScreenListTest : public ::testing::Test {
     list = dynamic_cast<CScreenListView*>(frame->GetScreenListPane());
     ASSERT_NE(list, nullptr);
     nuvtest::PumpRounds(5);
+    // Screen property sheets open on the page the last one showed.
+    duvodi::websettings::SetLastSheetPage(0);
   }
   void TearDown() override {
     if (!nuvtest::HasDisplay()) return;
@@ -799,6 +808,230 @@ TEST_F(ScreenListTest, AltEnterInTheDesignerEditsTheScreen) {
   EXPECT_EQ(list->Tree().GetItemText(list->FindScreenItem(screen)).utf8_string(), q.GetEcran(screen).GetCaption(q));
   Accelerator(*frame, "Ctrl+Z");
   EXPECT_EQ(ScreensBytes(q), before);
+}
+
+namespace screen_list {
+
+// The tab titles of a sheet, in order.
+std::vector<std::string> Titles(const ui::CPropertySheet& sheet) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < sheet.GetPageCount(); ++i) titles.push_back(sheet.GetPage(i)->GetCaption());
+  return titles;
+}
+
+// A click on the tab `index` of the sheet, found along the row of tabs.
+void GoToTab(ui::CPropertySheet& sheet, int index) {
+  wxNotebook* book = nullptr;
+  for (wxWindow* child : sheet.GetSafeHwnd()->GetChildren())
+    if (!book) book = dynamic_cast<wxNotebook*>(child);
+  ASSERT_NE(book, nullptr);
+  for (int y = 4; y < 40; y += 4)
+    for (int x = 2; x < book->GetSize().x; x += 4)
+      if (book->HitTest(wxPoint(x, y)) == index) {
+        wxUIActionSimulator user;
+        user.MouseMove(book->ClientToScreen(wxPoint(x + 6, y)));
+        nuvtest::PumpRounds(5);
+        user.MouseClick();
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActiveIndex() == index; })) << index;
+        return;
+      }
+  FAIL() << "no tab " << index;
+}
+
+duvodi::CWebPageWnd& WebPage(ui::CPropertySheet& sheet, int index) {
+  return dynamic_cast<duvodi::CWebPageWnd&>(*sheet.GetPage(index));
+}
+
+// Text typed into a field of a page, replacing what it held.
+void Retype(nuvtest::CDialogUser& user, wxTextCtrl& edit, const std::string& text) {
+  ASSERT_TRUE(user.Click(edit));
+  edit.SelectAll();
+  nuvtest::PumpRounds(3);
+  user.Type(text);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return edit.GetValue().utf8_string() == text; }));
+}
+
+}  // namespace screen_list
+
+// "Propriétés" on three screens of the list: the general page and the six
+// web pages, without the CSS page. A colour on the first and settings on two
+// web pages go to all three screens as one undo step; what a screen had of
+// its own stays; the next sheet opens on the page last shown; a save keeps it.
+TEST_F(ScreenListTest, TheWebPagesOfThreeScreensApplyWithTheGeneralPageAsOneStep) {
+  using screen_list::GoToTab;
+  using screen_list::Retype;
+  using screen_list::WebPage;
+  CQuestionnaire& q = Edited();
+  const std::vector<wxTreeItemId> items = Screens();
+  const std::vector<int> screens = {list->IndexOf(items[0]), list->IndexOf(items[1]), list->IndexOf(items[2])};
+  // The second screen has a footer of its own.
+  CInternetOptions own = q.GetEcran(screens[1]).GetWebOptions();
+  own.UseDefaultFooter = false;
+  own.Footer = "<p>Pied du deuxi\xC3\xA8me</p>";
+  q.GetAdrEcran(screens[1])->SetWebOptions(own);
+  const std::string before = ScreensBytes(q);
+  const int steps = Steps();
+  for (std::size_t i = 0; i < screens.size(); ++i) Click(list->Tree(), items[i], i > 0);
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    EXPECT_EQ(screen_list::Titles(sheet),
+              (std::vector<std::string>{"G\xC3\xA9n\xC3\xA9ral", "En-tete/ Pied-de-page", "Contenu", "Page",
+                                        "Boutons", "Erreurs", "Javascript"}));
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    auto& general = dynamic_cast<duvodi::CScreenPage&>(*sheet.GetPage(0));
+    nuvtest::Prompter().AnswerColour(0x3366CC);
+    ASSERT_TRUE(user.Click(*general.GetDlgItem(duvodi::CScreenPage::IDC_BACK)));
+
+    // "Page": the default unticked, the background colour off, a width typed.
+    GoToTab(sheet, 3);
+    duvodi::CWebPageWnd& layout = WebPage(sheet, 3);
+    EXPECT_FALSE(layout.GetDlgItem(1103)->IsEnabled());
+    ASSERT_TRUE(user.Click(*layout.GetDlgItem(1048)));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return layout.GetDlgItem(1103)->IsEnabled(); }));
+    ASSERT_TRUE(user.Click(*layout.GetDlgItem(1044)));
+    Retype(user, *layout.Item<wxTextCtrl>(1103), "640");
+    nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-screen-web-properties");
+
+    // "Boutons": the previous button hidden.
+    GoToTab(sheet, 4);
+    duvodi::CWebPageWnd& buttons = WebPage(sheet, 4);
+    ASSERT_TRUE(user.Click(*buttons.GetDlgItem(1043)));
+    ASSERT_TRUE(user.Click(*buttons.GetDlgItem(1019)));
+    EXPECT_TRUE(sheet.GetDlgItem(platform::ui::ID_APPLY_NOW)->IsEnabled());
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Steps(), steps + 1);
+  for (int screen : screens) {
+    const CInternetOptions& web = q.GetEcran(screen).GetWebOptions();
+    EXPECT_EQ(q.GetEcran(screen).m_backColour, 0x3366CCu) << screen;
+    EXPECT_FALSE(web.UseDefaultHtmlGeneration) << screen;
+    EXPECT_FALSE(web.GenerateBackColor) << screen;
+    EXPECT_EQ(web.AssumedWidth, 640) << screen;
+    EXPECT_FALSE(web.UseDefaultPrevious) << screen;
+    EXPECT_FALSE(web.PreviousVisible) << screen;
+    EXPECT_EQ(web.Footer, screen == screens[1] ? own.Footer : std::string()) << screen;
+    EXPECT_EQ(web.UseDefaultFooter, screen != screens[1]) << screen;
+  }
+  const std::string after = ScreensBytes(q);
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(ScreensBytes(q), before);
+  Accelerator(*frame, "Ctrl+Y");
+  EXPECT_EQ(ScreensBytes(q), after);
+
+  // The next sheet opens on "Boutons"; closed without a change, no step.
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    EXPECT_EQ(sheet.GetActiveIndex(), 4);
+    EXPECT_EQ(WebPage(sheet, 4).Item<wxCheckBox>(1019)->GetValue(), false);
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(Steps(), steps + 1);
+
+  const std::string saved = folder.File("web.qex");
+  ASSERT_TRUE(app->GetDocument().ChangeFilePath(saved, true));
+  ASSERT_TRUE(app->GetDocument().SaveQuestionnaire());
+  ASSERT_TRUE(app->OpenQuestionnaire(saved, true));
+  EXPECT_EQ(ScreensBytes(Edited()), after);
+}
+
+// A header typed on the web page of every screen of the group reaches each
+// page of a test interview, as Python's HTML parser reads it.
+TEST_F(ScreenListTest, AHeaderGivenToEveryScreenShowsOnEachPageOfTheTestRun) {
+  if (!webwalk::CanWalk()) GTEST_SKIP() << "no node or web view for the test run";
+  const std::vector<wxTreeItemId> items = Screens();
+  for (std::size_t i = 0; i < items.size(); ++i) Click(list->Tree(), items[i], i > 0);
+  // Typed as the test display's keyboard gives it: plain ASCII.
+  const std::string header = "<div id=\"nuvScreenHeader\">Entete des ecrans</div>";
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    screen_list::GoToTab(sheet, 1);
+    duvodi::CWebPageWnd& page = screen_list::WebPage(sheet, 1);
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(1045)));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return page.GetDlgItem(1023)->IsEnabled(); }));
+    screen_list::Retype(user, *page.Item<wxTextCtrl>(1023), header);
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  for (const wxTreeItemId& item : items) EXPECT_EQ(Edited().GetEcran(list->IndexOf(item)).GetWebOptions().Header, header);
+
+  const std::string walk = webwalk::WalkTestRun(app.App(), *frame, folder.Path());
+  ASSERT_FALSE(walk.empty()) << "the test run did not start";
+  std::vector<CDataObject> pages;
+  std::istringstream lines(walk);
+  for (std::string line; std::getline(lines, line);) {
+    CDataObject o;
+    ASSERT_TRUE(CDataObject::FromJson(line, o)) << line << "\n" << walk;
+    pages.push_back(o);
+  }
+  ASSERT_GE(pages.size(), 3u) << walk;
+  // Every page but the end page shows a screen.
+  for (std::size_t i = 0; i + 1 < pages.size(); ++i)
+    EXPECT_EQ(pages[i].GetMember("ids")->GetString("nuvScreenHeader"), "Entete des ecrans")
+        << i << "\n" << walk;
+}
+
+// Alt+Enter in the designer with nothing selected: eight pages, CSS after the
+// general page. Apply makes the step at once and Cancel then undoes nothing;
+// the list's sheet of seven pages, last shown on the eighth, opens on its last.
+TEST_F(ScreenListTest, TheDesignersSheetOfOneScreenStartsItsWebPagesWithTheCss) {
+  using screen_list::GoToTab;
+  using screen_list::Retype;
+  using screen_list::WebPage;
+  CQuestionnaire& q = Edited();
+  const int screen = list->IndexOf(Screens()[2]);
+  Click(list->Tree(), Screens()[2]);
+  Choose(*list, CScreenListView::kOpen);
+  ASSERT_NE(app->GetScreenView(screen, false), nullptr);
+  const std::string before = ScreensBytes(q);
+  const int steps = Steps();
+  const std::string css = "body { color: #336699; }";
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    EXPECT_EQ(screen_list::Titles(sheet),
+              (std::vector<std::string>{"G\xC3\xA9n\xC3\xA9ral", "CSS", "En-tete/ Pied-de-page", "Contenu", "Page",
+                                        "Boutons", "Erreurs", "Javascript"}));
+    GoToTab(sheet, 1);
+    duvodi::CWebPageWnd& page = WebPage(sheet, 1);
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(1348)));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return page.GetDlgItem(1349)->IsEnabled(); }));
+    Retype(user, *page.Item<wxTextCtrl>(1349), css);
+    ASSERT_TRUE(user.Click(platform::ui::ID_APPLY_NOW));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(q.GetEcran(screen).GetWebOptions().MainCss, css);
+    GoToTab(sheet, 7);
+    ASSERT_TRUE(user.Click(IDCANCEL));
+  });
+  Accelerator(*frame, "Alt+Enter");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_FALSE(q.GetEcran(screen).GetWebOptions().UseDefaultMainCss);
+  EXPECT_EQ(q.GetEcran(screen).GetWebOptions().MainCss, css);
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(ScreensBytes(q), before);
+
+  Click(list->Tree(), Screens()[2]);
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    EXPECT_EQ(sheet.GetActiveIndex(), 6);
+    EXPECT_EQ(sheet.GetPage(6)->GetCaption(), "Javascript");
+    ASSERT_TRUE(user.Click(IDCANCEL));
+  });
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 // The designer's "Styles": a closed question's responses become a combo box,

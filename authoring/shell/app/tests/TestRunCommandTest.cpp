@@ -51,8 +51,8 @@ TEST(TestRunCommand, TheMenuCommandRunsTheSampleInTheTestRunWindow) {
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   duvodi::CIniFile ini;
   ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
-  ini.SetSocketPort(46100);
-  ini.SetWebPort(46500);
+  ini.SetSocketPort(nuvtest::FreePort());
+  ini.SetWebPort(nuvtest::FreePort());
   ini.SetScriptPath(folder.Path());
   duvodi::CMainFrame* frame = app->GetMainFrame();
   ASSERT_NE(frame, nullptr);
@@ -113,8 +113,8 @@ TEST(TestRunCommand, TheUrlCommandOffersTheMachinesOwnAddresses) {
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   duvodi::CIniFile ini;
   ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
-  ini.SetSocketPort(46150);
-  ini.SetWebPort(46550);
+  ini.SetSocketPort(nuvtest::FreePort());
+  ini.SetWebPort(nuvtest::FreePort());
   duvodi::CMainFrame* frame = app->GetMainFrame();
   ASSERT_NE(frame, nullptr);
   const std::vector<std::string> hosts = duvodi::testrun::ListLocalAddresses();
@@ -272,8 +272,8 @@ struct SWebRun {
       if (app->GetMainQuestionnaire() == app->GetEditedQuestionnaire()) break;
     }
     ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
-    ini.SetSocketPort(46200);
-    ini.SetWebPort(46600);
+    ini.SetSocketPort(nuvtest::FreePort());
+    ini.SetWebPort(nuvtest::FreePort());
     ini.SetScriptPath(folder.Path());
     ini.SetEnforceMandatory(false);
     if (app->GetEditedQuestionnaire()->GetNbreEcran() == 0)

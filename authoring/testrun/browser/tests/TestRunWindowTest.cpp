@@ -66,8 +66,8 @@ class WindowHost : public ITestServerHost, public ITestRunHost {
     m_server = std::make_unique<CLocalSurveyServer>(*this);
     SEngineSettings settings;
     settings.m_scriptPath = CompanionScript();
-    settings.m_socketPort = 45100;
-    settings.m_webPort = 45500;
+    settings.m_socketPort = nuvtest::FreePort();
+    settings.m_webPort = nuvtest::FreePort();
     if (!m_server->Start(m_temp.Path(), m_temp.Path(), settings, [] { wxTheApp->Yield(true); }))
       m_server.reset();
     return m_server.get();

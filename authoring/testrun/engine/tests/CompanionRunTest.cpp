@@ -41,8 +41,8 @@ TEST(CompanionRun, TheFixtureRunsByHttpThroughBridgeAndCompanionToItsEnd) {
   host.SetServer(&server);
   duvodi::testrun::SEngineSettings settings;
   settings.m_scriptPath = CompanionScript();
-  settings.m_socketPort = 44100;
-  settings.m_webPort = 44500;
+  settings.m_socketPort = nuvtest::FreePort();
+  settings.m_webPort = nuvtest::FreePort();
   ASSERT_TRUE(server.Start(temp.Path(), temp.Path(), settings))
       << "the engine did not report ready: "
       << (host.Errors().empty() ? "" : host.Errors().front());
@@ -150,7 +150,7 @@ TEST(CompanionRun, AServerWhoseEngineCannotStartGivesUpAtOnceWithTheReason) {
   duvodi::testrun::SEngineSettings settings;
   settings.m_nodePath = "/nonexistent/node";
   settings.m_scriptPath = CompanionScript();
-  settings.m_socketPort = 44200;
+  settings.m_socketPort = nuvtest::FreePort();
   auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(server.Start("/tmp/", "/tmp/", settings));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
