@@ -206,10 +206,10 @@ void CDBStructureInverted::LoadSystemValues() {
 }
 
 bool CDBStructureInverted::Open(bool) {
-  SettleSwap(m_folder);
   // Everything is read from one folder; a swap meanwhile puts another in
   // its place (and removes the files of the one held): read that one.
   for (int attempt = 0;; ++attempt) {
+    SettleSwap(m_folder);
     ResetMemory();
     HoldFolder();
     m_count = Level(0).ids.GetRows();

@@ -89,7 +89,8 @@ bool CInvertedDB::HeldFolderIsLive() const {
   if (!m_holding) return true;
   struct stat st{};
   const bool there = ::stat(m_folder.c_str(), &st) == 0;
-  if (m_held < 0) return !there;
+  // No folder at all, unless a swap has the live one aside for a moment.
+  if (m_held < 0) return !there && !platform::files::FolderExists(AsideFolderOf(m_folder));
   // The descriptor keeps the inode, so its number cannot be reused meanwhile.
   return there && st.st_dev == m_heldDevice && st.st_ino == m_heldInode;
 }

@@ -47,7 +47,8 @@ class CInvertedDB {
   void ReleaseFolder();
   // Whether the folder held is still the one at the folder's path: after a
   // swap the held one is gone or going, and what was read must be read
-  // again. True when nothing is held and no folder has appeared since.
+  // again. With no folder there when held: true while there is still none
+  // (neither live nor put aside by a swap).
   bool HeldFolderIsLive() const;
   // Whether `path`, a file of the folder, is there (in the held folder).
   bool FileInFolder(const std::string& path) const;
