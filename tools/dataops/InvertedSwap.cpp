@@ -1,5 +1,10 @@
 #include "tools/dataops/InvertedSwap.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +14,8 @@
 namespace nuvratools::dataops {
 
 void (*CInvertedSwap::g_betweenRenames)() = nullptr;
+void (*CInvertedSwap::g_afterExchange)() = nullptr;
+bool CInvertedSwap::g_renamePair = false;
 
 CInvertedSwap::~CInvertedSwap() {
   m_store.reset();
@@ -51,6 +58,22 @@ bool CInvertedSwap::Commit(std::string& error) {
     return false;
   }
   m_store.reset();
+  // One exchange of the two folders: a reader or a kill finds the old one or
+  // the new one in place, never none. The old one is then at the copy's
+  // path, removed here or, after a kill, by the next swap's Begin.
+  if (!g_renamePair) {
+    if (::renameat2(AT_FDCWD, m_copyFolder.c_str(), AT_FDCWD, m_folder.c_str(), RENAME_EXCHANGE) == 0) {
+      if (g_afterExchange) g_afterExchange();
+      platform::files::RemoveFolder(m_copyFolder);
+      m_copyFolder.clear();
+      return true;
+    }
+    // File systems that cannot exchange take the two renames below.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+      error = "Cannot replace " + m_folder + ": " + std::strerror(errno);
+      return false;
+    }
+  }
   const std::string aside = CInvertedDB::AsideFolderOf(m_folder);
   platform::files::RemoveFolder(aside);
   if (!platform::files::ReplaceFile(m_folder, aside, &error)) return false;

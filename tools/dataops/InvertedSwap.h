@@ -26,8 +26,14 @@ class CInvertedSwap {
   CDBStructureInverted& Store() { return *m_store; }
   // Writes the copy's buffered interviews and puts it in place of the folder.
   bool Commit(std::string& error);
-  // Called between the two renames of a commit; tests stop the process there.
+  // Called after the exchange of the two folders, before the old one is
+  // removed; tests stop the process there.
+  static void (*g_afterExchange)();
+  // Called between the two renames of a commit where the file system cannot
+  // exchange two folders; tests stop the process there.
   static void (*g_betweenRenames)();
+  // Tests take the two renames even where the exchange works.
+  static bool g_renamePair;
 
  private:
   std::string m_folder, m_copyPath, m_copyFolder;

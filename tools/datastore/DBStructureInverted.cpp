@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 
 #include "nuvcmn/Questionnaire.h"
@@ -40,14 +41,9 @@ std::uint32_t AvailablePhysicalMemory() {
                                                             : static_cast<std::uint32_t>(bytes);
 }
 
-// A system value file; a missing one counts as empty. False with `error`
-// when the file is there and does not read.
-template <class V>
-bool ReadSystemFile(const std::string& path, V& v, std::string& error) {
-  if (v.Read(path, error)) return true;
-  v = V();
-  return !platform::files::FileExists(path);
-}
+// Reads of a folder a swap replaced meanwhile are started again this many
+// times before the store gives up.
+constexpr int kReadAttempts = 20;
 
 }  // namespace
 
@@ -165,7 +161,7 @@ void CDBStructureInverted::ResetMemory() {
 
 void CDBStructureInverted::NoteRead(bool ok, const std::string& path, const std::string& why) {
   // A file not there yet is an empty vector; one there that does not read is damage.
-  if (ok || !m_damaged.empty() || !platform::files::FileExists(path)) return;
+  if (ok || !m_damaged.empty() || !FileInFolder(path)) return;
   m_damaged = "Le fichier " + path + " est illisible (" + (why.empty() ? "contenu invalide" : why) +
               ") : le stockage inversé ne peut être utilisé.";
 }
@@ -197,10 +193,12 @@ void CDBStructureInverted::LoadSystemValues() {
   m_systemLong.clear();
   m_systemNumeric.clear();
   m_systemText.clear();
-  std::string why;
+  // A missing system value file counts as empty.
   auto read = [&](int n, auto& v) {
     const std::string path = GetSystemVectorPath(static_cast<std::int16_t>(n));
-    NoteRead(ReadSystemFile(path, v, why), path, why);
+    const bool ok = ReadVectorFile(path, v);
+    if (!ok) v = std::remove_reference_t<decltype(v)>();
+    NoteRead(ok, path, CInvertedDB::m_lastError);
   };
   for (int n : kSystemLong) read(n, m_systemLong[n]);
   for (int n : kSystemNumeric) read(n, m_systemNumeric[n]);
@@ -208,11 +206,21 @@ void CDBStructureInverted::LoadSystemValues() {
 }
 
 bool CDBStructureInverted::Open(bool) {
-  SettleSwap(m_folder);
-  ResetMemory();
-  SLevel& ids = Level(0);
-  m_count = ids.ids.GetRows();
-  LoadSystemValues();
+  // Everything is read from one folder; a swap meanwhile puts another in
+  // its place (and removes the files of the one held): read that one.
+  for (int attempt = 0;; ++attempt) {
+    SettleSwap(m_folder);
+    ResetMemory();
+    HoldFolder();
+    m_count = Level(0).ids.GetRows();
+    LoadSystemValues();
+    if (HeldFolderIsLive()) break;
+    if (attempt + 1 == kReadAttempts) {
+      m_opened = true;
+      m_damaged = ChangingFolderError();
+      return !Damaged();
+    }
+  }
   CVectorLong& completed = m_systemLong[7];
   if (completed.GetSize() == 0 && m_count > 0) {
     completed.Resize(m_count);
@@ -222,7 +230,28 @@ bool CDBStructureInverted::Open(bool) {
   return !Damaged();
 }
 
+std::string CDBStructureInverted::ChangingFolderError() const {
+  return "Le dossier " + m_folder + " change sans cesse pendant sa lecture : réessayez plus tard.";
+}
+
 bool CDBStructureInverted::EnsureLoaded(CQuestionnaire& q) {
+  if (m_opened && m_damaged.empty() && m_questionnaire == &q && m_questionCount == q.GetNbreQuestion())
+    return true;
+  for (int attempt = 0;; ++attempt) {
+    if (!LoadVectors(q)) return false;
+    // Vectors read from a folder swapped out since the open may mix two
+    // states, or come from files already removed: all is read again, unless
+    // this store holds changes of its own not yet written.
+    if (m_unwritten || !m_new.empty() || !m_updated.empty() || HeldFolderIsLive()) return true;
+    if (attempt + 1 == kReadAttempts) {
+      m_damaged = ChangingFolderError();
+      return !Damaged();
+    }
+    if (!Open(false)) return false;
+  }
+}
+
+bool CDBStructureInverted::LoadVectors(CQuestionnaire& q) {
   if (!m_opened) Open(false);
   if (Damaged()) return false;
   if (m_questionnaire == &q && m_questionCount == q.GetNbreQuestion()) return true;

@@ -69,7 +69,10 @@ class CDBStructureInverted : public CDBStructureVirtual, public CInvertedDB {
  private:
   bool Integrate();
   bool WriteFiles();
+  // Loads the vectors of `q`, all from one state of the folder.
   bool EnsureLoaded(CQuestionnaire& q);
+  bool LoadVectors(CQuestionnaire& q);
+  std::string ChangingFolderError() const;
   void LoadSystemValues();
   SLevel& Level(std::int32_t loopId);
   bool MergeLoop(const CQuestionnaire& q, int loopIndex, const CMasqueSaisie& m, std::int32_t v, bool isNew);

@@ -1,7 +1,10 @@
 #include "tools/datastore/InvertedDB.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "nuvcmn/Question.h"
@@ -28,10 +31,109 @@ bool IsDigits(const std::string& s, std::size_t from, std::size_t to) {
   return true;
 }
 
+// The whole of `name` inside the folder open as `folder`.
+bool ReadFileIn(int folder, const std::string& name, const std::string& path, std::string& bytes,
+                std::string& error) {
+  bytes.clear();
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "Cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "Cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
+
+void (*CInvertedDB::g_afterVectorRead)(const std::string&) = nullptr;
 
 CInvertedDB::CInvertedDB(const std::string& surveyPath, std::int32_t mode)
     : m_folder(FolderOf(surveyPath)), m_mode(mode) {}
+
+CInvertedDB::~CInvertedDB() { ReleaseFolder(); }
+
+void CInvertedDB::HoldFolder() {
+  ReleaseFolder();
+  m_holding = true;
+  m_held = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st{};
+  if (m_held >= 0 && ::fstat(m_held, &st) == 0) {
+    m_heldDevice = st.st_dev;
+    m_heldInode = st.st_ino;
+  } else if (m_held >= 0) {
+    ::close(m_held);
+    m_held = -1;
+  }
+}
+
+void CInvertedDB::ReleaseFolder() {
+  if (m_held >= 0) ::close(m_held);
+  m_held = -1;
+  m_holding = false;
+}
+
+bool CInvertedDB::HeldFolderIsLive() const {
+  if (!m_holding) return true;
+  struct stat st{};
+  const bool there = ::stat(m_folder.c_str(), &st) == 0;
+  // No folder at all, unless a swap has the live one aside for a moment.
+  if (m_held < 0) return !there && !platform::files::FolderExists(AsideFolderOf(m_folder));
+  // The descriptor keeps the inode, so its number cannot be reused meanwhile.
+  return there && st.st_dev == m_heldDevice && st.st_ino == m_heldInode;
+}
+
+bool CInvertedDB::FileInFolder(const std::string& path) const {
+  const std::string prefix = m_folder + "/";
+  if (m_held < 0 || path.compare(0, prefix.size(), prefix) != 0)
+    return platform::files::FileExists(path);
+  struct stat st{};
+  return ::fstatat(m_held, path.c_str() + prefix.size(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CInvertedDB::ReadImage(const std::string& path, std::string& image, bool& compressed) {
+  const std::string prefix = m_folder + "/";
+  bool ok = false;
+  if (m_held < 0 || path.compare(0, prefix.size(), prefix) != 0) {
+    ok = CVectorVirtual::OpenVectorFile(path, image, compressed, m_lastError);
+  } else {
+    std::string bytes;
+    ok = ReadFileIn(m_held, path.substr(prefix.size()), path, bytes, m_lastError) &&
+         CVectorVirtual::DecodeVectorFile(std::move(bytes), image, compressed, m_lastError);
+  }
+  if (g_afterVectorRead) g_afterVectorRead(path);
+  return ok;
+}
+
+bool CInvertedDB::ReadVectorFile(const std::string& path, CVectorLong& v) {
+  std::string image;
+  bool compressed = false;
+  return ReadImage(path, image, compressed) && v.FromImage(image, m_lastError);
+}
+
+bool CInvertedDB::ReadVectorFile(const std::string& path, CVectorNumeric& v) {
+  std::string image;
+  bool compressed = false;
+  return ReadImage(path, image, compressed) && v.FromImage(image, m_lastError);
+}
+
+bool CInvertedDB::ReadVectorFile(const std::string& path, CVectorOpen& v) {
+  std::string image;
+  bool compressed = false;
+  return ReadImage(path, image, compressed) && v.FromImage(image, m_lastError);
+}
 
 std::string CInvertedDB::FolderOf(const std::string& surveyPath) {
   std::size_t slash = surveyPath.find_last_of('/');
@@ -181,27 +283,33 @@ std::int32_t CInvertedDB::ResponseLimit(const CQuestion& q) {
 
 bool CInvertedDB::ReadLevelIdVector(std::int32_t questionId, std::int32_t width, CVectorLevelID& v) {
   m_lastReadPath = GetLevelIdVectorPath(questionId, width);
-  return v.Read(m_lastReadPath, m_lastError);
+  std::string image;
+  bool compressed = false;
+  return ReadImage(m_lastReadPath, image, compressed) && v.FromImage(image, !compressed, m_lastError);
 }
 
 bool CInvertedDB::ReadResponseVector(const CQuestion& q, CVectorResponse& v, std::int32_t code) {
   m_lastReadPath = GetResponseVectorPath(q, q.GetNbMaxReponse(), code);
-  return v.Read(m_lastReadPath, m_lastError, ResponseLimit(q));
+  std::string image;
+  bool compressed = false;
+  return ReadImage(m_lastReadPath, image, compressed) && v.FromImage(image, ResponseLimit(q), m_lastError);
 }
 
 bool CInvertedDB::ReadLoopResponseVector(const CQuestion& q, CVectorResponse& v, std::int32_t code) {
   m_lastReadPath = GetResponseVectorPath(q, 1, code);
-  return v.Read(m_lastReadPath, m_lastError, ResponseLimit(q));
+  std::string image;
+  bool compressed = false;
+  return ReadImage(m_lastReadPath, image, compressed) && v.FromImage(image, ResponseLimit(q), m_lastError);
 }
 
 bool CInvertedDB::ReadNumericVector(const CQuestion& q, CVectorNumeric& v, std::int32_t code) {
   m_lastReadPath = GetNumericVectorPath(q, OneCode(code));
-  return v.Read(m_lastReadPath, m_lastError);
+  return ReadVectorFile(m_lastReadPath, v);
 }
 
 bool CInvertedDB::ReadOpenVector(const CQuestion& q, CVectorOpen& v, std::int32_t code) {
   m_lastReadPath = GetOpenVectorPath(q, OneCode(code));
-  return v.Read(m_lastReadPath, m_lastError);
+  return ReadVectorFile(m_lastReadPath, v);
 }
 
 bool CInvertedDB::WriteLevelIdVector(std::int32_t questionId, std::int32_t width, const CVectorLevelID& v) {

@@ -16,7 +16,9 @@ namespace nuvratools {
 class CInvertedDB {
  public:
   CInvertedDB(const std::string& surveyPath, std::int32_t mode);
-  virtual ~CInvertedDB() = default;
+  virtual ~CInvertedDB();
+  CInvertedDB(const CInvertedDB&) = delete;
+  CInvertedDB& operator=(const CInvertedDB&) = delete;
 
   // demo.qes gives demo.dat (a three-letter extension becomes "dat"); any
   // other name gets ".dat" appended, so no other file's name is clipped.
@@ -36,6 +38,22 @@ class CInvertedDB {
   // part-way: once the pending file is complete the new pair is moved in,
   // else the old pair stays. Then settles the folder as above.
   static void SettleSurveySwap(const std::string& surveyPath);
+
+  // From here on, the vector reads come from the folder as it is now: it is
+  // held open and its files are opened inside it, so a swap that puts
+  // another folder in its place meanwhile cannot mix the two. Without a
+  // hold (or with no folder there) the reads go by path.
+  void HoldFolder();
+  void ReleaseFolder();
+  // Whether the folder held is still the one at the folder's path: after a
+  // swap the held one is gone or going, and what was read must be read
+  // again. With no folder there when held: true while there is still none
+  // (neither live nor put aside by a swap).
+  bool HeldFolderIsLive() const;
+  // Whether `path`, a file of the folder, is there (in the held folder).
+  bool FileInFolder(const std::string& path) const;
+  // Called after each vector file read; tests change the folder there.
+  static void (*g_afterVectorRead)(const std::string& path);
 
   const std::string& GetFolder() const { return m_folder; }
   std::int32_t GetStorageMode() const { return m_mode; }
@@ -71,6 +89,10 @@ class CInvertedDB {
   bool ReadLoopResponseVector(const CQuestion& q, CVectorResponse& v, std::int32_t code = -1);
   bool ReadNumericVector(const CQuestion& q, CVectorNumeric& v, std::int32_t code = -1);
   bool ReadOpenVector(const CQuestion& q, CVectorOpen& v, std::int32_t code = -1);
+  // Any vector file of the folder, by its path; the reason in the last error.
+  bool ReadVectorFile(const std::string& path, CVectorLong& v);
+  bool ReadVectorFile(const std::string& path, CVectorNumeric& v);
+  bool ReadVectorFile(const std::string& path, CVectorOpen& v);
 
   bool WriteLevelIdVector(std::int32_t questionId, std::int32_t width, const CVectorLevelID& v);
   bool WriteResponseVectorAtLevels(const CQuestion& q, const CVectorResponse& v,
@@ -88,6 +110,13 @@ class CInvertedDB {
   std::string m_lastError;
   std::string m_lastReadPath;  // the file the last Read*Vector read
   std::int32_t m_mode;
+
+ private:
+  // The file's decoded image, from the held folder when there is one.
+  bool ReadImage(const std::string& path, std::string& image, bool& compressed);
+  int m_held = -1;            // the folder's descriptor while held
+  bool m_holding = false;     // HoldFolder called, even with no folder there
+  unsigned long long m_heldDevice = 0, m_heldInode = 0;
 };
 
 }  // namespace nuvratools

@@ -39,6 +39,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/datastore/Vectors.h"
 #include "tools/datastore/tests/InvertedFixture.h"
+#include "tools/dataops/InvertedSwap.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/MergeSurveyInvert.h"
 #include "tools/datamap/DataMap.h"
@@ -1595,6 +1596,22 @@ namespace {
 
 // Every interview of a survey file or of an inverted folder (`inverted`) as
 // id and view, in store order; empty with `ok` false when it cannot be read.
+// The same of a store opened already, `ok` the open's result.
+std::vector<std::pair<std::int32_t, std::string>> ViewsOf(CDBStructureVirtual& db, CQuestionnaire& q,
+                                                          bool& ok) {
+  std::vector<std::pair<std::int32_t, std::string>> out;
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  ok = ok && db.GetInterviewIds(ids, seeds, agents, completed);
+  for (std::size_t i = 0; ok && i < ids.size(); ++i) {
+    CMasqueSaisie m(&q);
+    ok = db.ReadMasque(m, ids[i], false);
+    out.emplace_back(ids[i], invtest::View(m) + (completed[i] ? "completed" : "open"));
+  }
+  if (!ok) out.clear();
+  return out;
+}
+
 std::vector<std::pair<std::int32_t, std::string>> ViewsAt(CQuestionnaire& q,
                                                           const std::string& path, bool inverted,
                                                           bool& ok) {
@@ -1603,17 +1620,8 @@ std::vector<std::pair<std::int32_t, std::string>> ViewsAt(CQuestionnaire& q,
     db = std::make_unique<nuvratools::CDBStructureInverted>(path, 2);
   else
     db = std::make_unique<CDBStructure>(path);
-  std::vector<std::pair<std::int32_t, std::string>> out;
-  std::vector<std::int32_t> ids, seeds, agents;
-  std::vector<std::uint8_t> completed;
-  ok = db->Open(true) && db->GetInterviewIds(ids, seeds, agents, completed);
-  for (std::size_t i = 0; ok && i < ids.size(); ++i) {
-    CMasqueSaisie m(&q);
-    ok = db->ReadMasque(m, ids[i], false);
-    out.emplace_back(ids[i], invtest::View(m) + (completed[i] ? "completed" : "open"));
-  }
-  if (!ok) out.clear();
-  return out;
+  ok = db->Open(true);
+  return ViewsOf(*db, q, ok);
 }
 
 // Whether a reader's pass, interview by interview, shows the survey as
@@ -1759,6 +1767,106 @@ TEST(SampleBatch, AKilledBlankingLeavesTheSurveyBeforeOrAfter) {
       }
     }
     KillOperation(dir, *q, start, inverted, blank, inverted ? 1171 : 1170, oracle);
+  }
+}
+
+namespace {
+
+// Run once from the inverted store's read hook, at the read of `g_swapAt`.
+std::string g_swapAt;
+std::function<void()> g_swap;
+
+void SwapAtRead(const std::string& path) {
+  if (path != g_swapAt || !g_swap) return;
+  const auto swap = std::move(g_swap);
+  g_swap = nullptr;
+  swap();
+}
+
+}  // namespace
+
+// A reader opened on an inverted folder before a blanking swaps it: swapped
+// while the reader's vectors are half read (the first blanked one read, the
+// others not), killed between the two renames of a file system that cannot
+// exchange two folders, killed after the exchange before the old folder is
+// removed. The reader sees every interview as before or as after, never
+// some vectors of each, nor vectors gone with the folder read as empty.
+TEST(SampleBatch, AReaderAcrossABlankingSwapSeesOneState) {
+  nuvtest::CTempFolder dir;
+  const std::string file = WalkedSample(dir, "walked.qes", 30), inv = dir.File("inv.qes");
+  auto q = InvertedCopy(file, inv);
+  std::vector<int> chosen;
+  for (const char* shortcut : {"SEXE", "AGE"}) {
+    const int at = q->FindQuestionByShortcut(shortcut);
+    ASSERT_GE(at, 0) << shortcut;
+    chosen.push_back(at);
+  }
+  // SEXE's vector is read first, AGE's after it.
+  ASSERT_LT(chosen[0], chosen[1]);
+  bool ok = false;
+  const auto before = ViewsAt(*q, inv, true, ok);
+  ASSERT_TRUE(ok);
+  std::vector<std::int32_t> picked;
+  for (std::size_t i = 0; i < before.size(); i += 2) picked.push_back(before[i].first);
+  const auto blank = [&](const std::string& path) {
+    nuvratools::CToolsData data(q.get(), path, 0);
+    nuvratools::CMergeSurvey engine;
+    return data.SetSourceType(nuvratools::CToolsData::inverted) &&
+           engine.BlankAnswers(data, picked, chosen) > 0;
+  };
+  const std::string whole = dir.File("whole.qes");
+  CopySurvey(inv, whole);
+  ASSERT_TRUE(blank(whole));
+  const auto after = ViewsAt(*q, whole, true, ok);
+  ASSERT_TRUE(ok);
+  ASSERT_NE(before, after);
+
+  enum class Moment { whileReading, betweenRenames, afterExchange };
+  const struct {
+    const char* name;
+    Moment moment;
+    bool changed;  // whether the reader then sees the blanked interviews
+  } cases[] = {
+      {"swapped while the reader reads", Moment::whileReading, true},
+      {"killed between the renames", Moment::betweenRenames, false},
+      {"killed after the exchange", Moment::afterExchange, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = dir.File(std::string("target") + std::to_string(&c - cases) + ".qes");
+    CopySurvey(inv, target);
+    nuvratools::CDBStructureInverted reader(target, 2);
+    ASSERT_TRUE(reader.Open(true));
+    if (c.moment == Moment::whileReading) {
+      const CQuestion& first = q->GetQuestion(chosen.front());
+      g_swapAt = reader.GetResponseVectorPath(first, first.GetNbMaxReponse(), -1);
+      g_swap = [&] { EXPECT_TRUE(blank(target)); };
+      nuvratools::CInvertedDB::g_afterVectorRead = SwapAtRead;
+    } else {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        alarm(60);
+        using nuvratools::dataops::CInvertedSwap;
+        CInvertedSwap::g_renamePair = c.moment == Moment::betweenRenames;
+        CInvertedSwap::g_betweenRenames = [] { raise(SIGKILL); };
+        CInvertedSwap::g_afterExchange = [] { raise(SIGKILL); };
+        _exit(blank(target) ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    ok = true;
+    const auto seen = ViewsOf(reader, *q, ok);
+    nuvratools::CInvertedDB::g_afterVectorRead = nullptr;
+    EXPECT_FALSE(g_swap) << "the reader never read " << g_swapAt;
+    ASSERT_TRUE(ok) << reader.GetLastError();
+    EXPECT_TRUE(seen == (c.changed ? after : before));
+    // A fresh open sees the same, and the folder is left as it should be.
+    EXPECT_TRUE(ViewsAt(*q, target, true, ok) == (c.changed ? after : before));
+    const std::string live = nuvratools::CInvertedDB::FolderOf(target);
+    EXPECT_FALSE(std::filesystem::exists(nuvratools::CInvertedDB::AsideFolderOf(live)));
   }
 }
 

@@ -158,9 +158,10 @@ TEST(FixInverted, RefusalsWriteNothing) {
   EXPECT_TRUE(Same(ReadIds(s, "L"), bad));
 }
 
-// A repair killed between the two renames of its swap leaves the live
-// folder aside; the next plain open, whichever way the store is opened,
-// puts it back, and an open after a finished swap clears its leftover.
+// A repair killed between the two renames of its swap (a file system that
+// cannot exchange two folders) leaves the live folder aside; the next plain
+// open, whichever way the store is opened, puts it back, and an open after
+// a finished swap clears its leftover.
 TEST(FixInverted, AnOpenFinishesASwapKilledBetweenItsRenames) {
   for (const bool throughHeader : {true, false}) {
     SCOPED_TRACE(throughHeader ? "opened through the tools' data" : "the store opened alone");
@@ -183,6 +184,7 @@ TEST(FixInverted, AnOpenFinishesASwapKilledBetweenItsRenames) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      dataops::CInvertedSwap::g_renamePair = true;
       dataops::CInvertedSwap::g_betweenRenames = [] { raise(SIGKILL); };
       CToolsData data(s.q.get(), s.path, 0);
       int repaired = 0;

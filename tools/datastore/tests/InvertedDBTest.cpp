@@ -1,10 +1,14 @@
 // The inverted folder: its place beside the survey, the names of its
-// files in both modes and its main file.
+// files in both modes, its main file and the hold of the folder by a reader.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 #include "nuvcmn/Question.h"
 #include "platform/files/Files.h"
 #include "tools/datastore/InvertedDB.h"
+#include "tools/datastore/Vectors.h"
 
 using nuvratools::CInvertedDB;
 
@@ -66,4 +70,59 @@ TEST(InvertedDB, MainFile) {
   db.DeleteStoreHeader();
   EXPECT_FALSE(platform::files::FileExists(db.GetMainPath()));
   platform::files::RemoveFolder(dir);
+}
+
+// A held folder is read whatever a swap puts at its path meanwhile, and is
+// no longer live from then on; with no folder held, one appearing (or put
+// aside by a swap) ends the hold's liveness too.
+TEST(InvertedDB, AHeldFolderIsReadWhateverTakesItsPlace) {
+  namespace files = platform::files;
+  const std::string dir = files::CreateTempFolder("invdb");
+  const std::string survey = dir + "/s.qes";
+  CInvertedDB db(survey, 2);
+  const std::string live = db.GetFolder(), path = db.GetSystemVectorPath(7);
+  const auto write = [&](const std::string& folder, std::int32_t value) {
+    files::CreateFolders(folder);
+    nuvratools::CVectorLong v(3);
+    v.Fill(value);
+    std::string error;
+    ASSERT_TRUE(v.Write(folder + "/Syst7.dat", 2, error)) << error;
+  };
+  const auto read = [&]() {
+    nuvratools::CVectorLong v;
+    return db.ReadVectorFile(path, v) && v.GetSize() == 3 ? v.GetAt(0) : -1;
+  };
+
+  write(live, 1);
+  db.HoldFolder();
+  EXPECT_TRUE(db.HeldFolderIsLive());
+  ASSERT_TRUE(files::ReplaceFile(live, dir + "/gone"));
+  write(live, 2);
+  ASSERT_TRUE(files::WriteFileAtomic(live + "/Syst9.dat", "x"));
+  EXPECT_EQ(read(), 1);
+  EXPECT_FALSE(db.FileInFolder(live + "/Syst9.dat"));
+  EXPECT_FALSE(db.HeldFolderIsLive());
+  db.HoldFolder();
+  EXPECT_EQ(read(), 2);
+  EXPECT_TRUE(db.FileInFolder(live + "/Syst9.dat"));
+  EXPECT_TRUE(db.HeldFolderIsLive());
+  // Once the held folder's files are removed they read as missing.
+  ASSERT_TRUE(files::ReplaceFile(live, dir + "/gone2"));
+  files::RemoveFolder(dir + "/gone2");
+  EXPECT_EQ(read(), -1);
+  EXPECT_FALSE(db.FileInFolder(path));
+  EXPECT_FALSE(db.HeldFolderIsLive());
+
+  db.HoldFolder();  // nothing there
+  EXPECT_TRUE(db.HeldFolderIsLive());
+  files::CreateFolders(CInvertedDB::AsideFolderOf(live));
+  EXPECT_FALSE(db.HeldFolderIsLive());
+  files::RemoveFolder(CInvertedDB::AsideFolderOf(live));
+  EXPECT_TRUE(db.HeldFolderIsLive());
+  write(live, 3);
+  EXPECT_FALSE(db.HeldFolderIsLive());
+  db.ReleaseFolder();
+  EXPECT_TRUE(db.HeldFolderIsLive());
+  EXPECT_EQ(read(), 3);  // by path
+  files::RemoveFolder(dir);
 }
