@@ -460,6 +460,7 @@ class CAppScreenListHost : public CScreenListHost {
     if (q && group >= 0 && group < q->GetScreenGroupCount()) m_app.GenerateScreensOfGroup(q->GetAdrScreenGroup(group));
   }
   void SelectionChanged() override { m_app.RequestPropertyRefresh(); }
+  void ApplyDefaultTemplate(CScreenGroup& group) override { m_app.ApplyDefaultTemplate(group); }
 
  private:
   CDesignApp& m_app;
