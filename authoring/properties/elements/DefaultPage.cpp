@@ -277,7 +277,7 @@ ui::CDialogTemplate FontTemplate() {
           false,
           false,
           {{ui::IDC_STATIC, ui::CtrlKind::Static, "Police :", 7, 9, 40, 8},
-           {F::IDC_FACE, ui::CtrlKind::ComboBox, "", 50, 7, 163, 120, ui::kCtrlSort},
+           {F::IDC_FACE, ui::CtrlKind::ComboBox, "", 50, 7, 163, 13, ui::kCtrlSort},
            {ui::IDC_STATIC, ui::CtrlKind::Static, "Taille :", 7, 27, 40, 8},
            {F::IDC_SIZE, ui::CtrlKind::Edit, "", 50, 25, 40, 12},
            {F::IDC_BOLD, ui::CtrlKind::CheckBox, "Gras", 7, 44, 60, 10},
