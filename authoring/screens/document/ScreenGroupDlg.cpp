@@ -210,6 +210,8 @@ void CScreenGroupDlg::LoadTemplates(const std::string& path, bool local) {
   InsertItem(static_cast<int>(m_itemData.size()), DefaultPageText(local ? 63829 : 63830, local ? "Locale" : "Globale"),
              local ? 0 : 1, local ? -1 : -2);
   for (CGenerationSettings& one : read) {
+    // What a library holds is as saved, whatever flag it was saved with.
+    one.m_modified = false;
     m_templates.push_back(std::make_unique<CGenerationSettings>(std::move(one)));
     m_libraries.push_back(kind);
     const int index = static_cast<int>(m_templates.size()) - 1;

@@ -1810,6 +1810,20 @@ TEST_F(ScreenListTest, TheGroupsDialogSavesAndPicksTemplatesOfTheLibrary) {
   Choose(*list, CScreenListView::kUseAsDefaultTemplate);
   EXPECT_EQ(ini.GetDefaultTemplates(), "1=" + std::to_string(saved[0].GetID()) + ";");
   EXPECT_EQ(templates().size(), 1u) << "found, not saved again";
+
+  // The library's form: the template asked for is chosen, and no group name is shown.
+  CScreenGroupDlg library(1, saved[0].GetID(), local, "", frame);
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(library.GetTemplateBox()->GetValue().utf8_string(), "Sondage PC");
+        EXPECT_FALSE(library.GetDlgItem(CScreenGroupDlg::IDC_GROUP_NAME)->IsShown());
+        EXPECT_EQ(library.Current().GetGenerationMaxResponses(), 7);
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CScreenGroupDlg::IDD);
+  EXPECT_EQ(library.DoModal(), IDOK);
   ini.SetLibraryPath("");
   ini.SetDefaultTemplates("");
 }
