@@ -78,6 +78,7 @@
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/screens/images/ImageContainer.h"
+#include "authoring/properties/elements/DefaultPage.h"
 #include "authoring/screens/document/ScreenListView.h"
 #include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
 #include "authoring/shell/tree/LeftView.h"
@@ -483,6 +484,13 @@ bool CDesignApp::InitInstance() {
   m_boundFrame = m_mainFrame;
   m_screenListHost = std::make_unique<CAppScreenListHost>(*this);
   m_mainFrame->SetTabPage(CMainFrame::kTabScreens, new CScreenListView(m_mainFrame, *m_screenListHost));
+  // The screen-group dialog offers the installed extension controls as defaults.
+  DefaultPageHooks().installedControls = [this] {
+    std::vector<SDefaultPageControl> controls;
+    for (int i = 0; i < GetKvcControlCount(); ++i)
+      controls.push_back({GetKvcControl(i).GetName(), GetKvcControl(i).m_kind, i});
+    return controls;
+  };
   m_mainFrame->Bind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
   SetTopWindow(m_mainFrame);
   BindCommands();
@@ -731,6 +739,7 @@ int CDesignApp::OnExit() {
 }
 
 void CDesignApp::ExitInstance() {
+  DefaultPageHooks().installedControls = nullptr;
   if (m_libraryBrowser) m_libraryBrowser->DestroyWindow();
   CloseDialogs();
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();

@@ -48,6 +48,7 @@
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/KvxObject.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -1650,7 +1651,15 @@ TEST_F(ScreenListTest, TheGroupsDialogChangesItsDefaultsAndTheGeneratedScreensFo
         EXPECT_EQ(dialog.GetDlgItemText(CScreenGroupDlg::IDC_GROUP_NAME), q.GetScreenGroup(group).GetName());
         EXPECT_EQ(dialog.GetTemplateBox()->GetCount(), 0u) << "no library set";
         nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-screen-group-template");
-        ShowTab<duvodi::CDefaultGeneralPage>(dialog, 1);
+        auto& screen = ShowTab<duvodi::CDefaultGeneralPage>(dialog, 1);
+        // The installed extension controls, each name once, after "Aucun".
+        std::vector<std::string> names;
+        for (int i = 0; i < app->GetKvcControlCount(); ++i)
+          if (std::find(names.begin(), names.end(), app->GetKvcControl(i).GetName()) == names.end())
+            names.push_back(app->GetKvcControl(i).GetName());
+        ASSERT_EQ(screen.ControlList(0)->GetCount(), names.size() + 1);
+        for (std::size_t i = 0; i < names.size(); ++i)
+          EXPECT_EQ(screen.ControlList(2)->GetString(static_cast<unsigned>(i + 1)).utf8_string(), names[i]);
         nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-screen-group-screen");
         // "Réponse": a new background through the colour dialog.
         auto& responses = ShowTab<CDefaultElementPage>(dialog, 4);
