@@ -40,21 +40,21 @@ ui::CDialogTemplate GroupTemplate() {
   using ui::CtrlKind;
   return {D::IDD,
           "Screen Generation",
-          320,
-          322,
+          401,
+          341,
           false,
           false,
           {{D::IDC_GROUP_LABEL, CtrlKind::Static, "Screen group:", 7, 9, 70, 8},
-           {D::IDC_GROUP_NAME, CtrlKind::Edit, "", 80, 7, 150, 12},
+           {D::IDC_GROUP_NAME, CtrlKind::Edit, "", 80, 7, 231, 12},
            {ui::IDC_STATIC, CtrlKind::Static, "Library templates:", 7, 26, 70, 8},
-           {D::IDC_TEMPLATES, CtrlKind::Custom, "", 80, 24, 150, 13},
-           {D::IDC_NEW_FROM_CURRENT, CtrlKind::Custom, "", 236, 23, 16, 15},
-           {D::IDC_NEW_DEFAULT, CtrlKind::Custom, "", 254, 23, 16, 15},
-           {D::IDC_SAVE, CtrlKind::Custom, "", 272, 23, 16, 15},
-           {D::IDC_DELETE, CtrlKind::Custom, "", 290, 23, 16, 15},
-           {D::IDC_TABS, CtrlKind::Custom, "", 7, 42, 306, 256},
-           {IDOK, CtrlKind::Button, "OK", 207, 302, 50, 14, ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, "Annuler", 263, 302, 50, 14}}};
+           {D::IDC_TEMPLATES, CtrlKind::Custom, "", 80, 24, 231, 13},
+           {D::IDC_NEW_FROM_CURRENT, CtrlKind::Custom, "", 330, 23, 16, 15},
+           {D::IDC_NEW_DEFAULT, CtrlKind::Custom, "", 346, 23, 16, 15},
+           {D::IDC_SAVE, CtrlKind::Custom, "", 362, 23, 16, 15},
+           {D::IDC_DELETE, CtrlKind::Custom, "", 378, 23, 16, 15},
+           {D::IDC_TABS, CtrlKind::Custom, "", 7, 42, 387, 274},
+           {IDOK, CtrlKind::Button, "OK", 282, 320, 50, 14, ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, "Annuler", 344, 320, 50, 14}}};
 }
 
 // The element tabs 2 to 12: caption and kind.

@@ -1673,7 +1673,11 @@ TEST_F(ScreenListTest, TheGroupsDialogChangesItsDefaultsAndTheGeneratedScreensFo
         EXPECT_TRUE(dialog.IsOpen()) << "Enter and Escape in a page";
         EXPECT_EQ(captions.GetDlgItemText(CDefaultElementPage::IDC_AFTER), "<hr class=q>");
         nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-screen-group-element");
-        ShowTab<ui::CDialog>(dialog, 13);
+        // The header tab writes into the group's own web settings.
+        ui::CDialog& header = ShowTab<ui::CDialog>(dialog, 13);
+        header.GotoDlgCtrl(1023);
+        nuvtest::PumpRounds(2);
+        user.Type("<h1>Web</h1>");
         nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-screen-group-web");
         TypeInto(user, *dialog.GetDlgItem(CScreenGroupDlg::IDC_GROUP_NAME), "Sondage web");
         ASSERT_TRUE(user.Click(IDOK));
@@ -1691,6 +1695,9 @@ TEST_F(ScreenListTest, TheGroupsDialogChangesItsDefaultsAndTheGeneratedScreensFo
   expected.SetGenerationControlBackColour(GenerationResponse, 0x00C0FFEEu);
   expected.SetGenerationHTMLAfter(GenerationCaption, "<hr class=q>");
   expected.m_modified = true;  // the dialog's pages wrote into them
+  EXPECT_EQ(edited.GetGenerationSettings().m_internetOptions.Header, "<h1>Web</h1>");
+  EXPECT_EQ(old.m_internetOptions.Header, "");
+  expected.m_internetOptions = edited.GetGenerationSettings().m_internetOptions;
   EXPECT_TRUE(edited.GetGenerationSettings().ToString() == expected.ToString());
   Accelerator(*frame, "Ctrl+Z");
   EXPECT_EQ(ScreensBytes(q), before);
