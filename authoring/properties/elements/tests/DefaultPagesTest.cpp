@@ -21,6 +21,8 @@
 #include "authoring/properties/elements/DefaultRules.h"
 #include "authoring/properties/elements/DefaultTemplatePage.h"
 #include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/PropertyList.h"
 #include "nuvcmn/ResponseBlock.h"
 #include "platform/ui/MessageBox.h"
@@ -494,4 +496,57 @@ TEST(DefaultPages, AnUnreadableLocalLibraryIsNamedAndTheListsStayUsable) {
   EXPECT_EQ(host.general->BlockEntries().size(), 2u);
   Pick(*host.general, CDefaultGeneralPage::IDC_RB_SINGLE, 0);
   EXPECT_TRUE(host.general->IsModified());
+}
+
+// The resource list holds the questionnaire's live resources; the panel
+// that fits the chosen one is shown, and its path is what is kept.
+TEST(DefaultPages, TheResourceListShowsThePanelOfTheChosenKind) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CQuestionnaire questionnaire;
+  struct Resource {
+    const char* name;
+    const char* path;
+    std::int16_t type;
+    bool deleted;
+  } resources[] = {{"logo", "media/logo.png", 0, false},
+                   {"old", "media/old.png", 0, true},
+                   {"jingle", "media/jingle.wav", 1, false},
+                   {"doc", "media/doc.pdf", 3, false}};
+  for (const Resource& r : resources) {
+    auto resource = std::make_unique<CMediaResource>();
+    resource->SetName(r.name);
+    resource->SetPath(r.path);
+    resource->m_type = r.type;
+    resource->SetDeleted(r.deleted);
+    questionnaire.AddResource(std::move(resource));
+  }
+  CGenerationSettings settings;
+  settings.SetResource(GenerationResponse, "media/jingle.wav");
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(700, 560));
+  frame->Show();
+  {
+    CDefaultElementPage page(GenerationResponse, &settings, &questionnaire, frame);
+    nuvtest::PumpRounds(3);
+    auto* list = page.Item<wxChoice>(CDefaultPage::IDC_RESOURCE);
+    ASSERT_EQ(list->GetCount(), 4u) << "Aucun and the three live resources";
+    EXPECT_EQ(list->GetString(2).utf8_string(), "jingle");
+    EXPECT_EQ(list->GetSelection(), 2);
+    struct Step {
+      int item;
+      bool picture, media;
+      const char* kept;
+    } steps[] = {{2, false, true, "media/jingle.wav"}, {1, true, false, "media/logo.png"},
+                 {3, false, false, "media/doc.pdf"},   {0, false, false, ""}};
+    for (const Step& step : steps) {
+      Pick(page, CDefaultPage::IDC_RESOURCE, step.item);
+      EXPECT_EQ(page.PicturePanel()->GetSafeHwnd()->IsShown(), step.picture) << step.item;
+      EXPECT_EQ(page.MediaPanel()->GetSafeHwnd()->IsShown(), step.media) << step.item;
+      EXPECT_EQ(page.GetResourcePath(), step.kept);
+    }
+    Pick(page, CDefaultPage::IDC_RESOURCE, 1);
+    ASSERT_TRUE(page.SaveSettings());
+    EXPECT_EQ(settings.GetResource(GenerationResponse), "media/logo.png");
+  }
+  frame->Destroy();
+  nuvtest::PumpRounds(2);
 }
