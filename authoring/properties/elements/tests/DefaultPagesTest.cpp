@@ -27,6 +27,7 @@
 #include "nuvcmn/ResponseBlock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -230,6 +231,12 @@ TEST(DefaultPages, AnEditChangesItsOwnFieldOnly) {
        [](CGenerationSettings& s) { s.SetInternetScreens(!s.IsInternetScreens()); }},
       {"script", 0, [](ui::CDialog& p) { Type(p, T::IDC_SCRIPT, "Q1 = 2"); },
        [](CGenerationSettings& s) { s.SetScripts("Q1 = 2"); }},
+      {"a cancelled script editor still counts as an edit", 0,
+       [](ui::CDialog& p) {
+         nuvtest::Prompter().AnswerDialog([](ui::CModalWindow& window) { window.End(IDCANCEL); });
+         Press(p, T::IDC_SCRIPT_EDIT);
+       },
+       [](CGenerationSettings&) {}},
       {"width", GenerationResponse, [](ui::CDialog& p) { Type(p, E::IDC_WIDTH, "250"); },
        [](CGenerationSettings& s) { s.SetGenerationControlWidth(GenerationResponse, 3750); }},
       {"border", GenerationCaption, [](ui::CDialog& p) { Pick(p, E::IDC_BORDER, 0); },
@@ -267,6 +274,7 @@ TEST(DefaultPages, AnEditChangesItsOwnFieldOnly) {
                ASSERT_TRUE(user.Ready());
                user.Dialog().SetDlgItemText(CDefaultFontDlg::IDC_FACE, "DejaVu Serif");
                user.Dialog().SetDlgItemText(CDefaultFontDlg::IDC_SIZE, "10.5");
+               nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-default-font");
                ASSERT_TRUE(user.Click(IDOK));
              },
              CDefaultFontDlg::IDD);
