@@ -424,7 +424,6 @@ void CScreenGroupDlg::UpdateButtons() {
   EnableItem(IDC_DELETE, m_currentTemplate >= 0);
 }
 
-void CScreenGroupDlg::ShowPage() {}
 
 void CScreenGroupDlg::OnOK() {
   if (!ConfirmSave()) return;

@@ -79,7 +79,6 @@ class CScreenGroupDlg : public platform::ui::CDialog {
   void GiveSettingsToPages();
   void WritePages();
   void UpdateButtons();
-  void ShowPage();
   std::string LibraryPath(int library) const;
   void InsertItem(int at, const std::string& text, int image, int data);
 

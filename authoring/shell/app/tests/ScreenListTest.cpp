@@ -1735,14 +1735,14 @@ TEST_F(ScreenListTest, TheGroupsDialogChangesItsDefaultsAndTheGeneratedScreensFo
 TEST_F(ScreenListTest, TheGroupsDialogSavesAndPicksTemplatesOfTheLibrary) {
   using duvodi::CScreenGroupDlg;
   CQuestionnaire& q = Edited();
-  const std::string local = folder.File("local.mdb");
-  {
-    ::CDBLibrary library(local);
+  const std::string local = folder.File("local.mdb"), global = folder.File("global.mdb");
+  for (const std::string& path : {local, global}) {
+    ::CDBLibrary library(path);
     ASSERT_TRUE(library.Create()) << library.GetLastError();
   }
   duvodi::CIniFile ini;
   ini.SetLibraryPath(local);
-  ini.SetGlobalLibraryPath("");
+  ini.SetGlobalLibraryPath(global);
   ini.SetDefaultTemplates("");
   auto templates = [&] {
     ::CDBLibrary library(local);
@@ -1758,20 +1758,25 @@ TEST_F(ScreenListTest, TheGroupsDialogSavesAndPicksTemplatesOfTheLibrary) {
         ASSERT_TRUE(user.Ready());
         auto& dialog = dynamic_cast<CScreenGroupDlg&>(user.Dialog());
         wxBitmapComboBox& box = *dialog.GetTemplateBox();
-        EXPECT_EQ(box.GetCount(), 1u) << "the local header alone";
+        EXPECT_EQ(box.GetCount(), 2u) << "the two headers";
         EXPECT_FALSE(dialog.GetDlgItem(CScreenGroupDlg::IDC_SAVE)->IsEnabled());
-        // A new template from these settings, named and saved (no global library: no question).
+        // A new template from these settings, named and saved in the user's library (No to the question).
         ASSERT_TRUE(user.Click(CScreenGroupDlg::IDC_NEW_FROM_CURRENT));
         EXPECT_EQ(box.GetValue().utf8_string(), "Nouveau");
         EXPECT_TRUE(dialog.GetDlgItem(CScreenGroupDlg::IDC_SAVE)->IsEnabled());
         TypeInto(user, box, "Sondage PC");
+        const std::string which = "biblioth\xC3\xA8que globale ou";
+        nuvtest::Prompter().AnswerMessage(IDNO, which);
         ASSERT_TRUE(user.Click(CScreenGroupDlg::IDC_SAVE));
-        ASSERT_EQ(box.GetCount(), 2u);
-        EXPECT_EQ(box.GetString(1).utf8_string(), "Sondage PC");
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        ASSERT_EQ(box.GetCount(), 3u);
+        EXPECT_EQ(box.GetString(1).utf8_string(), "Sondage PC") << "above the global header";
+        EXPECT_EQ(box.GetString(2).utf8_string(), "Globale");
         EXPECT_EQ(box.GetSelection(), 1);
-        // Another unsaved template under the same name is refused.
+        // Another unsaved template under the same name in the same library is refused.
         ASSERT_TRUE(user.Click(CScreenGroupDlg::IDC_NEW_DEFAULT));
         TypeInto(user, box, "Sondage PC");
+        nuvtest::Prompter().AnswerMessage(IDNO, which);
         nuvtest::Prompter().AnswerMessage(IDOK, "Un mod\xC3\xA8le avec le m\xC3\xAAme nom existe d\xC3\xA9j\xC3\xA0");
         ASSERT_TRUE(user.Click(CScreenGroupDlg::IDC_SAVE));
         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
@@ -1828,7 +1833,7 @@ TEST_F(ScreenListTest, TheGroupsDialogSavesAndPicksTemplatesOfTheLibrary) {
   EXPECT_EQ(templates().size(), 1u) << "found, not saved again";
 
   // The library's form: the template asked for is chosen, and no group name is shown.
-  CScreenGroupDlg library(1, saved[0].GetID(), local, "", frame);
+  CScreenGroupDlg library(1, saved[0].GetID(), local, global, frame);
   nuvtest::Prompter().AnswerDialog(
       [&](ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -1841,6 +1846,7 @@ TEST_F(ScreenListTest, TheGroupsDialogSavesAndPicksTemplatesOfTheLibrary) {
       CScreenGroupDlg::IDD);
   EXPECT_EQ(library.DoModal(), IDOK);
   ini.SetLibraryPath("");
+  ini.SetGlobalLibraryPath("");
   ini.SetDefaultTemplates("");
 }
 
