@@ -558,3 +558,47 @@ TEST(DefaultPages, TheResourceListShowsThePanelOfTheChosenKind) {
   frame->Destroy();
   nuvtest::PumpRounds(2);
 }
+
+// The "..." buttons open what the program registers: the block page on a
+// copy (kept after OK), the control's properties (kept when they differ).
+TEST(DefaultPages, TheRegisteredDialogsEditABlockAndAControlsProperties) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  using G = CDefaultGeneralPage;
+  std::vector<std::string> titles;
+  DefaultPageHooks().installedControls = [] { return std::vector<SDefaultPageControl>{{"Slider", 2, 7}}; };
+  DefaultPageHooks().editResponseBlock = [&](CResponseBlock& block, const std::string& title, bool& changed, wxWindow*) {
+    titles.push_back(title);
+    block = CResponseBlock::VerticalTable();
+    block.SetName("Mon tableau");
+    changed = false;
+    return true;
+  };
+  int asked = -1;
+  DefaultPageHooks().editControl = [&](int index, std::string& properties, wxWindow*) {
+    asked = index;
+    properties = "Min=2;";
+    return true;
+  };
+  CGenerationSettings settings;
+  {
+    Host host(&settings);
+    CDefaultGeneralPage& page = *host.general;
+    EXPECT_TRUE(page.GetDlgItem(G::IDC_RB_TABLE_EDIT)->IsEnabled());
+    Press(page, G::IDC_RB_TABLE_EDIT);
+    EXPECT_EQ(titles, std::vector<std::string>{"Tableau de question"});
+    EXPECT_EQ(page.BlockList(2)->GetSelection(), 1) << "a block of no library: the customised entry";
+    // "Aucun" selected: the control's properties are not asked for.
+    Press(page, G::IDC_KVC_SINGLE_EDIT);
+    EXPECT_EQ(asked, -1);
+    Pick(page, G::IDC_KVC_SINGLE, 1);
+    Press(page, G::IDC_KVC_SINGLE_EDIT);
+    EXPECT_EQ(asked, 7);
+    ASSERT_TRUE(page.SaveSettings());
+  }
+  const CPropertyList saved(settings.GetResponseBlocksGenerationSettings());
+  EXPECT_EQ(CPropertyList(saved.GetPropertyString("RBTable")).GetPropertyString("Name"), "Mon tableau");
+  const CPropertyList control(saved.GetPropertyString("KVCSingle"));
+  EXPECT_EQ(control.GetPropertyString("KvcName"), "Slider");
+  EXPECT_EQ(control.GetPropertyString("KvcProp"), "Min=2;");
+  DefaultPageHooks() = {};
+}
