@@ -20,6 +20,7 @@
 #include "authoring/shell/tree/QuestionnaireUtility.h"
 #include "authoring/shell/tree/UtilArbre.h"
 #include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/screens/document/ScreenGroupDlg.h"
 #include "authoring/websettings/ui/InternetSettingsDlg.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -639,15 +640,20 @@ void CLibraryManagementPage::OpenWebTemplate(int side) {
   SideData& data = Data(side);
   CKeyedTree* tree = GetTree(side);
   const wxTreeItemId item = tree->GetFocusedItem();
-  if (m_kind != kWebTemplates || !data.library || !item.IsOk()) return;
+  if ((m_kind != kWebTemplates && m_kind != kGenerationTemplates) || !data.library || !item.IsOk()) return;
   const auto path = [this](int s) {
     const CDBLibrary* library = Data(s).library;
     return library ? library->GetPath() : std::string();
   };
-  CInternetSettingsDlg dialog(side, tree->GetKey(item), path(kLeft), path(kRight), GetSafeHwnd());
   // The dialog stores what the user keeps (its save button, or Yes to its
   // question on OK), in either library; both sides are read again.
-  dialog.DoModal();
+  if (m_kind == kGenerationTemplates) {
+    CScreenGroupDlg dialog(side, tree->GetKey(item), path(kLeft), path(kRight), GetSafeHwnd());
+    dialog.DoModal();
+  } else {
+    CInternetSettingsDlg dialog(side, tree->GetKey(item), path(kLeft), path(kRight), GetSafeHwnd());
+    dialog.DoModal();
+  }
   Load(kLeft);
   Load(kRight);
 }
@@ -657,10 +663,8 @@ std::unique_ptr<wxMenu> CLibraryManagementPage::BuildContextMenu(int side) {
   GetTree(side)->GetSelections(selected);
   const bool templates = m_kind == kWebTemplates || m_kind == kGenerationTemplates;
   auto menu = std::make_unique<wxMenu>();
-  // Generation templates have no settings dialog to open here: the item is greyed.
   menu->Append(platform::ui::WxId((ID_OPEN)), wxString::FromUTF8("Ouvrir"))
-      ->Enable(m_kind == kQuestions ||
-               (m_kind == kWebTemplates && GetTree(side)->GetFocusedItem().IsOk()));
+      ->Enable(m_kind == kQuestions || (templates && GetTree(side)->GetFocusedItem().IsOk()));
   menu->Append(platform::ui::WxId((ID_RENAME)), wxString::FromUTF8("Renommer"))
       ->Enable(m_kind != kQuestions && selected.size() == 1 && IsWritable(side));
   menu->Append(platform::ui::WxId((ID_DELETE)), wxString::FromUTF8("Supprimer"))
@@ -673,7 +677,7 @@ std::unique_ptr<wxMenu> CLibraryManagementPage::BuildContextMenu(int side) {
     const unsigned id = platform::ui::CommandId(e.GetId());
     CKeyedTree* tree = GetTree(side);
     if (id == ID_OPEN && m_kind == kQuestions) OpenCategoryFile(side);
-    if (id == ID_OPEN && m_kind == kWebTemplates) OpenWebTemplate(side);
+    if (id == ID_OPEN && m_kind != kQuestions) OpenWebTemplate(side);
     if (id == ID_RENAME && tree->GetFocusedItem().IsOk()) tree->EditLabel(tree->GetFocusedItem());
     if (id == ID_DELETE) DeleteSelection(side);
     if (id == ID_COPY) CopyToClipboard(side);

@@ -76,6 +76,7 @@ class CLibraryManagementPage : public platform::ui::CDialog {
   void OpenCategoryFile(int side);
   // The web settings dialog on the focused template; both sides are read
   // again after it, with what it saved.
+  // The web settings dialog, or the screen-group dialog, on the focused template.
   void OpenWebTemplate(int side);
   // The context menu of a side, its commands bound to it.
   std::unique_ptr<wxMenu> BuildContextMenu(int side);

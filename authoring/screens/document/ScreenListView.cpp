@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "authoring/screens/document/ScreenGroupDlg.h"
 #include "authoring/screens/document/ScreenSheet.h"
 #include "authoring/screens/images/ProgramIcons.h"
 #include "authoring/library/DBLibrary.h"
@@ -103,7 +104,7 @@ CScreenListView::CScreenListView(wxWindow* parent, CScreenListHost& host) : wxPa
   m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CScreenListView::OnRightClick, this);
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CScreenListView::OnSelectionChanged, this);
   for (unsigned command : {kSelectActiveGroup, kUseAsDefaultTemplate, kOpen, kTest, kMerge, kGenerate,
-                           kGenerateFromExisting, kRegenerate, kVerify, kDelete, kRename, kProperties}) {
+                           kGenerateFromExisting, kRegenerate, kVerify, kDelete, kRename, kProperties, kNewGroup}) {
     ui::BindCommand(*this, command, [this, command] { Do(command); });
     ui::BindUpdate(*this, command, [this, command](ui::CCmdUI& cmd) { cmd.Enable(CanDo(command)); });
   }
@@ -369,8 +370,10 @@ bool CScreenListView::CanDo(unsigned command) const {
     case kRename:
       return VersionTest() && count == 1;
     case kProperties:
-      // A group's properties need the screen-group dialog, not there yet.
-      return VersionTest() && kind == 1;
+      // Screens together, or one group.
+      return VersionTest() && (kind == 1 || (kind == 2 && count == 1));
+    case kNewGroup:
+      return q->GetFileVersion() > 409;
     default:
       return false;
   }
@@ -378,6 +381,7 @@ bool CScreenListView::CanDo(unsigned command) const {
 
 void CScreenListView::Do(unsigned command) {
   if (!CanDo(command)) return;
+  std::vector<wxTreeItemId> items;
   switch (command) {
     case kSelectActiveGroup:
       SelectActiveGroup();
@@ -422,7 +426,13 @@ void CScreenListView::Do(unsigned command) {
       StartRename();
       break;
     case kProperties:
-      EditProperties();
+      if (GetSelection(items) == 2)
+        EditGroupProperties(IndexOf(items.front()));
+      else
+        EditProperties();
+      break;
+    case kNewGroup:
+      NewGroup();
       break;
     default:
       break;
@@ -697,6 +707,49 @@ void CScreenListView::EditProperties() {
   RunScreenSheet(*q, pages, false, this, [this, indexes](const std::vector<CEcran*>& applied) {
     ApplyScreenProperties(indexes, std::vector<const CEcran*>(applied.begin(), applied.end()));
   });
+}
+
+void CScreenListView::EditGroupProperties(int group) {
+  CQuestionnaire* q = Questionnaire();
+  CQuestionnaireDocument* document = m_host.GetQuestionnaireDocument();
+  if (!q || !document || group < 0 || group >= q->GetScreenGroupCount()) return;
+  CScreenGroup copy;
+  copy.CopyProperties(q->GetScreenGroup(group));
+  const CIniFile ini;
+  CScreenGroupDlg dialog(&copy, q, ini.GetLibraryPath(), ini.GetGlobalLibraryPath(), this);
+  if (dialog.DoModal() != IDOK) return;
+  CScreenGroup& live = *q->GetAdrScreenGroup(group);
+  // Nothing changed: no undo step.
+  if (copy.GetName() == live.GetName() && copy.GetGenerationSettings().ToString() == live.GetGenerationSettings().ToString())
+    return;
+  auto saved = std::make_unique<CScreenGroup>();
+  saved->CopyProperties(live);
+  live.CopyProperties(copy);
+  document->SetScreensModified();
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kScreenGroup, std::move(saved), group));
+  m_host.SelectionChanged();
+  RefreshItems();
+}
+
+void CScreenListView::NewGroup() {
+  CQuestionnaire* q = Questionnaire();
+  CQuestionnaireDocument* document = m_host.GetQuestionnaireDocument();
+  if (!q || !document) return;
+  auto group = std::make_unique<CScreenGroup>();
+  group->CreateID(q);
+  m_host.ApplyDefaultTemplate(*group);
+  group->SetName(platform::strings::LoadString(kIdsNewGroupName));
+  const CIniFile ini;
+  CScreenGroupDlg dialog(group.get(), q, ini.GetLibraryPath(), ini.GetGlobalLibraryPath(), this);
+  if (dialog.DoModal() != IDOK) return;
+  const int index = q->AddScreenGroup(std::move(group));
+  // Undone, the group is back to not being there.
+  auto before = std::make_unique<CScreenGroup>();
+  before->SetDeleted(true);
+  before->GetGenerationSettings().m_first = true;
+  document->SetScreensModified();
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kScreenGroup, std::move(before), index));
+  InsertScreenGroupItem(index, true);
 }
 
 void CScreenListView::ApplyScreenProperties(const std::vector<int>& indexes, const std::vector<const CEcran*>& screens) {

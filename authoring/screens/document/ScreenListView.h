@@ -44,6 +44,8 @@ class CScreenListHost {
   virtual void SelectionChanged() = 0;
   // Whether screen mode shows the list; its commands wait for it.
   virtual bool IsShown() const { return true; }
+  // A new group takes the default generation template of the settings.
+  virtual void ApplyDefaultTemplate(CScreenGroup& /*group*/) {}
 };
 
 class CScreenListView : public wxPanel, public CScreenListPane {
@@ -63,7 +65,8 @@ class CScreenListView : public wxPanel, public CScreenListPane {
     kRename = 32938,
     kProperties = 32821,
   };
-  enum : unsigned { kMenu = 231, kIdsMergeLoops = 63462, kIdsReplaceTemplate = 63836 };
+  enum : unsigned { kMenu = 231, kIdsMergeLoops = 63462, kIdsScreenProperties = 63453, kIdsReplaceTemplate = 63836,
+                    kIdsNewGroupName = 63767 };
   // Questions past every position: screens without questions sort last.
   static constexpr int kNoQuestion = 100000;
 
@@ -134,6 +137,10 @@ class CScreenListView : public wxPanel, public CScreenListPane {
   void DeleteSelected();
   void StartRename();
   void EditProperties();
+  // The screen-group dialog on a copy of the group; a change is one undo step.
+  void EditGroupProperties(int group);
+  // A group made in the screen-group dialog, added as one undo step.
+  void NewGroup();
   // Stores the group's settings as the default template (found in a library, else saved in the user's).
   void UseAsDefaultTemplate();
   static bool FindTemplateInLibrary(const std::string& path, const CGenerationSettings& settings, std::int32_t& id);

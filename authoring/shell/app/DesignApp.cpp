@@ -80,6 +80,7 @@
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/screens/images/ImageContainer.h"
+#include "authoring/properties/elements/DefaultPage.h"
 #include "authoring/screens/document/ScreenListView.h"
 #include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
 #include "authoring/shell/tree/LeftView.h"
@@ -470,6 +471,7 @@ class CAppScreenListHost : public CScreenListHost {
     if (q && group >= 0 && group < q->GetScreenGroupCount()) m_app.GenerateScreensOfGroup(q->GetAdrScreenGroup(group));
   }
   void SelectionChanged() override { m_app.RequestPropertyRefresh(); }
+  void ApplyDefaultTemplate(CScreenGroup& group) override { m_app.ApplyDefaultTemplate(group); }
 
  private:
   CDesignApp& m_app;
@@ -492,6 +494,13 @@ bool CDesignApp::InitInstance() {
   m_boundFrame = m_mainFrame;
   m_screenListHost = std::make_unique<CAppScreenListHost>(*this);
   m_mainFrame->SetTabPage(CMainFrame::kTabScreens, new CScreenListView(m_mainFrame, *m_screenListHost));
+  // The screen-group dialog offers the installed extension controls as defaults.
+  DefaultPageHooks().installedControls = [this] {
+    std::vector<SDefaultPageControl> controls;
+    for (int i = 0; i < GetKvcControlCount(); ++i)
+      controls.push_back({GetKvcControl(i).GetName(), GetKvcControl(i).m_kind, i});
+    return controls;
+  };
   m_mainFrame->Bind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
   SetTopWindow(m_mainFrame);
   BindCommands();
@@ -768,6 +777,7 @@ int CDesignApp::OnExit() {
 
 void CDesignApp::ExitInstance() {
   SetInstalledControls({});
+  DefaultPageHooks().installedControls = nullptr;
   if (m_libraryBrowser) m_libraryBrowser->DestroyWindow();
   CloseDialogs();
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();

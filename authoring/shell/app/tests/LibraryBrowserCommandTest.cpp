@@ -575,7 +575,7 @@ TEST_F(LibraryManagementCommand, ACategoryAndAWebTemplateAreCopiedToTheGlobalLib
 }
 
 // "Ouvrir" on a web template: the settings dialog on it, the edit and new
-// name saved into that library and shown; generation templates have no dialog.
+// name saved into that library and shown; an empty side offers nothing to open.
 TEST_F(LibraryManagementCommand, OpeningAWebTemplateEditsItInItsLibrary) {
   const std::string typed = "<p>Bienvenue</p>";
   nuvtest::Prompter().AnswerDialog(

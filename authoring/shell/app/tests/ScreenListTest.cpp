@@ -30,6 +30,12 @@
 #include "authoring/screens/document/ScreenListView.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/document/ScreenPage.h"
+#include "authoring/screens/document/ScreenGroupDlg.h"
+#include "authoring/properties/elements/DefaultElementPage.h"
+#include "authoring/properties/elements/DefaultGeneralPage.h"
+#include "authoring/properties/elements/DefaultTemplatePage.h"
+#include <wx/bmpcbox.h>
+#include <wx/notebook.h>
 #include "authoring/screens/run/ScreenWnd.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
@@ -49,6 +55,7 @@
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/KvxObject.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -331,7 +338,7 @@ TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
       {"the group", {-1},
        {{L::kSelectActiveGroup, true}, {L::kOpen, false}, {L::kMerge, false}, {L::kGenerate, true},
         {L::kRegenerate, false}, {L::kVerify, true}, {L::kDelete, true}, {L::kRename, true},
-        {L::kProperties, false}, {L::kUseAsDefaultTemplate, true}}},
+        {L::kProperties, true}, {L::kUseAsDefaultTemplate, true}}},
       {"a group and a screen", {-1, 0},
        {{L::kSelectActiveGroup, false}, {L::kOpen, true}, {L::kMerge, false}, {L::kRegenerate, false},
         {L::kDelete, false}, {L::kRename, false}, {L::kProperties, false}}},
@@ -340,9 +347,8 @@ TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
     for (std::size_t i = 0; i < c.screens.size(); ++i)
       Click(list->Tree(), c.screens[i] < 0 ? Group() : Screens().at(static_cast<std::size_t>(c.screens[i])), i > 0);
     for (const auto& [id, on] : c.enabled) EXPECT_EQ(Offered(*list, id), on) << c.what << ": " << id;
-    // Not built yet: greyed, whatever is selected.
-    for (unsigned id : {L::kNewGroup})
-      EXPECT_FALSE(Offered(*list, id)) << c.what << ": " << id;
+    // A new group needs no selection.
+    EXPECT_TRUE(Offered(*list, L::kNewGroup)) << c.what;
   }
 }
 
@@ -1829,4 +1835,297 @@ TEST_F(ScreenListTest, ATableRowInsideALoopShowsTheLoopsVariable) {
     ++rows;
   }
   EXPECT_EQ(rows, 1);
+}
+
+namespace screen_list {
+
+// The dialog's page on its tab, shown as a click on the tab shows it.
+template <class Page>
+Page& ShowTab(duvodi::CScreenGroupDlg& dialog, int tab) {
+  dialog.GetTabs()->SetSelection(static_cast<std::size_t>(tab));
+  nuvtest::PumpRounds(3);
+  return dynamic_cast<Page&>(*dialog.GetPage(tab));
+}
+
+// Real keys into a field of a page: the focus, select all, the text.
+void TypeInto(nuvtest::CDialogUser& user, wxWindow& field, const std::string& text) {
+  field.SetFocus();
+  nuvtest::PumpRounds(3);
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(&field)) edit->SelectAll();
+  if (auto* combo = dynamic_cast<wxComboBox*>(&field)) combo->SelectAll();
+  user.Type(text);
+}
+
+}  // namespace screen_list
+
+using screen_list::ShowTab;
+using screen_list::TypeInto;
+
+// "Propriétés" on the group: the screen-group dialog with its 19 tabs. The
+// group's name and two element defaults changed there are one undo step, and
+// the screens generated afterwards carry the new defaults.
+TEST_F(ScreenListTest, TheGroupsDialogChangesItsDefaultsAndTheGeneratedScreensFollow) {
+  using duvodi::CDefaultElementPage;
+  using duvodi::CScreenGroupDlg;
+  CQuestionnaire& q = Edited();
+  const int group = list->GetActiveGroup();
+  const std::string before = ScreensBytes(q);
+  const CGenerationSettings old = q.GetScreenGroup(group).GetGenerationSettings();
+  const int steps = Steps();
+  Click(list->Tree(), Group());
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<CScreenGroupDlg&>(user.Dialog());
+        ASSERT_EQ(dialog.GetTabs()->GetPageCount(), 19u);
+        EXPECT_EQ(dialog.GetTabs()->GetPageText(4).utf8_string(), "R\xC3\xA9ponse");
+        EXPECT_EQ(dialog.GetTabs()->GetPageText(18).utf8_string(), "Javascript");
+        EXPECT_EQ(dialog.GetDlgItemText(CScreenGroupDlg::IDC_GROUP_NAME), q.GetScreenGroup(group).GetName());
+        EXPECT_EQ(dialog.GetTemplateBox()->GetCount(), 0u) << "no library set";
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-screen-group-template");
+        auto& screen = ShowTab<duvodi::CDefaultGeneralPage>(dialog, 1);
+        // The installed extension controls, each name once, after "Aucun".
+        std::vector<std::string> names;
+        for (int i = 0; i < app->GetKvcControlCount(); ++i)
+          if (std::find(names.begin(), names.end(), app->GetKvcControl(i).GetName()) == names.end())
+            names.push_back(app->GetKvcControl(i).GetName());
+        ASSERT_EQ(screen.ControlList(0)->GetCount(), names.size() + 1);
+        for (std::size_t i = 0; i < names.size(); ++i)
+          EXPECT_EQ(screen.ControlList(2)->GetString(static_cast<unsigned>(i + 1)).utf8_string(), names[i]);
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-screen-group-screen");
+        // "Réponse": a new background through the colour dialog.
+        auto& responses = ShowTab<CDefaultElementPage>(dialog, 4);
+        nuvtest::Prompter().AnswerColour(0x00C0FFEEu);
+        ASSERT_TRUE(user.Click(*responses.GetDlgItem(CDefaultElementPage::IDC_BACK)));
+        // "Question": the code after the caption, typed; Enter and Escape leave the dialog open.
+        auto& captions = ShowTab<CDefaultElementPage>(dialog, 2);
+        TypeInto(user, *captions.GetDlgItem(CDefaultElementPage::IDC_AFTER), "<hr class=q>");
+        user.Key(WXK_RETURN);
+        user.Key(WXK_ESCAPE);
+        EXPECT_TRUE(dialog.IsOpen()) << "Enter and Escape in a page";
+        EXPECT_EQ(captions.GetDlgItemText(CDefaultElementPage::IDC_AFTER), "<hr class=q>");
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-screen-group-element");
+        // The header tab writes into the group's own web settings.
+        ui::CDialog& header = ShowTab<ui::CDialog>(dialog, 13);
+        header.GotoDlgCtrl(1023);
+        nuvtest::PumpRounds(2);
+        user.Type("<h1>Web</h1>");
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-screen-group-web");
+        TypeInto(user, *dialog.GetDlgItem(CScreenGroupDlg::IDC_GROUP_NAME), "Sondage web");
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CScreenGroupDlg::IDD);
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(Steps(), steps + 1);
+  const CScreenGroup& edited = q.GetScreenGroup(group);
+  EXPECT_EQ(edited.GetName(), "Sondage web");
+  EXPECT_EQ(list->Tree().GetItemText(Group()).utf8_string(), "Sondage web");
+  EXPECT_EQ(edited.GetGenerationSettings().GetID(), old.GetID());
+  // Only the two edited values changed.
+  CGenerationSettings expected(old);
+  expected.SetGenerationControlBackColour(GenerationResponse, 0x00C0FFEEu);
+  expected.SetGenerationHTMLAfter(GenerationCaption, "<hr class=q>");
+  expected.m_modified = true;  // the dialog's pages wrote into them
+  EXPECT_EQ(edited.GetGenerationSettings().m_internetOptions.Header, "<h1>Web</h1>");
+  EXPECT_EQ(old.m_internetOptions.Header, "");
+  expected.m_internetOptions = edited.GetGenerationSettings().m_internetOptions;
+  EXPECT_TRUE(edited.GetGenerationSettings().ToString() == expected.ToString());
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(ScreensBytes(q), before);
+  Accelerator(*frame, "Ctrl+Y");
+  EXPECT_EQ(q.GetScreenGroup(group).GetName(), "Sondage web");
+
+  // Generated again, the screens carry the new defaults.
+  nuvtest::Prompter().AnswerMessage(IDYES, "Des \xC3\xA9" "crans ont \xC3\xA9t\xC3\xA9 g\xC3\xA9n\xC3\xA9r\xC3\xA9s");
+  Click(list->Tree(), Group());
+  Choose(*list, CScreenListView::kGenerate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  int responses = 0, afters = 0;
+  const CScreenGroup& regenerated = q.GetScreenGroup(group);
+  ASSERT_GT(regenerated.GetScreensCount(), 5);
+  for (int i = 0; i < regenerated.GetScreensCount(); ++i) {
+    const CEcran& screen = q.GetEcran(regenerated.GetScreenIndex(i));
+    if (screen.IsDeleted()) continue;
+    for (int e = 0; e < screen.GetNbreElement(); ++e) {
+      const CElement& element = *screen.GetAdrElement(e);
+      if (element.EstSupprime()) continue;
+      if ((element.GetType() == kElemSingle || element.GetType() == kElemMultiple) && element.m_codeModalite > 0) {
+        ++responses;
+        EXPECT_EQ(element.m_backColour, 0x00C0FFEEu) << screen.GetCaption(q);
+      }
+      if (element.m_htmlAfter == "<hr class=q>") ++afters;
+    }
+  }
+  EXPECT_GT(responses, 10);
+  EXPECT_GT(afters, 5) << "the questions' captions";
+}
+
+// Templates: a new one saved into the user's library, found again when the
+// dialog opens on equal settings; leaving an edited one asks first; names
+// are checked; "Utiliser comme modèle par défaut" names it.
+TEST_F(ScreenListTest, TheGroupsDialogSavesAndPicksTemplatesOfTheLibrary) {
+  using duvodi::CScreenGroupDlg;
+  CQuestionnaire& q = Edited();
+  const std::string local = folder.File("local.mdb"), global = folder.File("global.mdb");
+  for (const std::string& path : {local, global}) {
+    ::CDBLibrary library(path);
+    ASSERT_TRUE(library.Create()) << library.GetLastError();
+  }
+  duvodi::CIniFile ini;
+  ini.SetLibraryPath(local);
+  ini.SetGlobalLibraryPath(global);
+  ini.SetDefaultTemplates("");
+  auto templates = [&] {
+    ::CDBLibrary library(local);
+    std::vector<CGenerationSettings> all;
+    EXPECT_TRUE(library.Open(true));
+    EXPECT_TRUE(library.GetGenerationSettingsTemplateList(all) || all.empty());
+    return all;
+  };
+  Click(list->Tree(), Group());
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<CScreenGroupDlg&>(user.Dialog());
+        wxBitmapComboBox& box = *dialog.GetTemplateBox();
+        EXPECT_EQ(box.GetCount(), 2u) << "the two headers";
+        EXPECT_FALSE(dialog.GetDlgItem(CScreenGroupDlg::IDC_SAVE)->IsEnabled());
+        // A new template from these settings, named and saved in the user's library (No to the question).
+        ASSERT_TRUE(user.Click(CScreenGroupDlg::IDC_NEW_FROM_CURRENT));
+        EXPECT_EQ(box.GetValue().utf8_string(), "Nouveau");
+        EXPECT_TRUE(dialog.GetDlgItem(CScreenGroupDlg::IDC_SAVE)->IsEnabled());
+        TypeInto(user, box, "Sondage PC");
+        const std::string which = "biblioth\xC3\xA8que globale ou";
+        nuvtest::Prompter().AnswerMessage(IDNO, which);
+        ASSERT_TRUE(user.Click(CScreenGroupDlg::IDC_SAVE));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        ASSERT_EQ(box.GetCount(), 3u);
+        EXPECT_EQ(box.GetString(1).utf8_string(), "Sondage PC") << "above the global header";
+        EXPECT_EQ(box.GetString(2).utf8_string(), "Globale");
+        EXPECT_EQ(box.GetSelection(), 1);
+        // Another unsaved template under the same name in the same library is refused.
+        ASSERT_TRUE(user.Click(CScreenGroupDlg::IDC_NEW_DEFAULT));
+        TypeInto(user, box, "Sondage PC");
+        nuvtest::Prompter().AnswerMessage(IDNO, which);
+        nuvtest::Prompter().AnswerMessage(IDOK, "Un mod\xC3\xA8le avec le m\xC3\xAAme nom existe d\xC3\xA9j\xC3\xA0");
+        ASSERT_TRUE(user.Click(CScreenGroupDlg::IDC_SAVE));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // Deleting it asks nothing: it was in no library.
+        ASSERT_TRUE(user.Click(CScreenGroupDlg::IDC_DELETE));
+        EXPECT_EQ(box.GetValue().utf8_string(), "");
+        EXPECT_FALSE(dialog.GetDlgItem(CScreenGroupDlg::IDC_DELETE)->IsEnabled());
+        // Back on the saved one.
+        box.SetSelection(1);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, box.GetId());
+        chosen.SetEventObject(&box);
+        chosen.SetInt(1);
+        box.GetEventHandler()->ProcessEvent(chosen);
+        EXPECT_EQ(dialog.CurrentTemplate(), 0);
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CScreenGroupDlg::IDD);
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::vector<CGenerationSettings> saved = templates();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].GetTemplateName(), "Sondage PC");
+  EXPECT_TRUE(saved[0].CompareSettings(q.GetScreenGroup(list->GetActiveGroup()).GetGenerationSettings()));
+
+  // Opened again, the template is chosen; an edit then another choice asks 63833, Cancel stays.
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<CScreenGroupDlg&>(user.Dialog());
+        wxBitmapComboBox& box = *dialog.GetTemplateBox();
+        EXPECT_EQ(box.GetSelection(), 1);
+        EXPECT_EQ(box.GetValue().utf8_string(), "Sondage PC");
+        auto& screen = ShowTab<duvodi::CDefaultGeneralPage>(dialog, 1);
+        TypeInto(user, *screen.GetDlgItem(duvodi::CDefaultGeneralPage::IDC_MAX_RESPONSES), "7");
+        nuvtest::Prompter().AnswerMessage(IDCANCEL, "Le mod\xC3\xA8le de g\xC3\xA9n\xC3\xA9ration 'Sondage PC' a \xC3\xA9t\xC3\xA9 modifi\xC3\xA9");
+        ASSERT_TRUE(user.Click(CScreenGroupDlg::IDC_NEW_DEFAULT));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_EQ(dialog.CurrentTemplate(), 0) << "Cancel stays on the template";
+        EXPECT_EQ(box.GetValue().utf8_string(), "Sondage PC");
+        // OK asks again: Yes saves the template, then the group takes it.
+        nuvtest::Prompter().AnswerMessage(IDYES, "Le mod\xC3\xA8le de g\xC3\xA9n\xC3\xA9ration 'Sondage PC' a \xC3\xA9t\xC3\xA9 modifi\xC3\xA9");
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CScreenGroupDlg::IDD);
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  saved = templates();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].GetGenerationMaxResponses(), 7);
+  EXPECT_EQ(q.GetScreenGroup(list->GetActiveGroup()).GetGenerationSettings().GetGenerationMaxResponses(), 7);
+  Choose(*list, CScreenListView::kUseAsDefaultTemplate);
+  EXPECT_EQ(ini.GetDefaultTemplates(), "1=" + std::to_string(saved[0].GetID()) + ";");
+  EXPECT_EQ(templates().size(), 1u) << "found, not saved again";
+
+  // The library's form: the template asked for is chosen, and no group name is shown.
+  CScreenGroupDlg library(1, saved[0].GetID(), local, global, frame);
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(library.GetTemplateBox()->GetValue().utf8_string(), "Sondage PC");
+        EXPECT_FALSE(library.GetDlgItem(CScreenGroupDlg::IDC_GROUP_NAME)->IsShown());
+        EXPECT_EQ(library.Current().GetGenerationMaxResponses(), 7);
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CScreenGroupDlg::IDD);
+  EXPECT_EQ(library.DoModal(), IDOK);
+  ini.SetLibraryPath("");
+  ini.SetGlobalLibraryPath("");
+  ini.SetDefaultTemplates("");
+}
+
+// "Nouveau groupe d'écrans": the dialog on a new group named "Nouveau"; a
+// name another group has is refused; OK adds the group, one undo step.
+TEST_F(ScreenListTest, ANewGroupIsMadeInTheGroupsDialog) {
+  using duvodi::CScreenGroupDlg;
+  CQuestionnaire& q = Edited();
+  const int groups = q.GetScreenGroupCount();
+  const std::string taken = q.GetScreenGroup(list->GetActiveGroup()).GetName();
+  const int steps = Steps();
+  // Cancel adds nothing.
+  nuvtest::Prompter().AnswerDialog([](ui::CModalWindow& window) { window.End(IDCANCEL); }, CScreenGroupDlg::IDD);
+  Choose(*list, CScreenListView::kNewGroup);
+  EXPECT_EQ(q.GetScreenGroupCount(), groups);
+  EXPECT_EQ(Steps(), steps);
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<CScreenGroupDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetDlgItemText(CScreenGroupDlg::IDC_GROUP_NAME), "Nouveau");
+        TypeInto(user, *dialog.GetDlgItem(CScreenGroupDlg::IDC_GROUP_NAME), taken);
+        nuvtest::Prompter().AnswerMessage(IDOK, "Un groupe d'\xC3\xA9" "crans avec le m\xC3\xAAme nom existe d\xC3\xA9j\xC3\xA0");
+        ASSERT_TRUE(user.Click(IDOK));
+        EXPECT_TRUE(dialog.IsOpen());
+        TypeInto(user, *dialog.GetDlgItem(CScreenGroupDlg::IDC_GROUP_NAME), "Tablette");
+        auto& target = ShowTab<duvodi::CDefaultTemplatePage>(dialog, 0);
+        ASSERT_TRUE(user.Click(*target.GetDlgItem(duvodi::CDefaultTemplatePage::IDC_PAPER)));
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CScreenGroupDlg::IDD);
+  Choose(*list, CScreenListView::kNewGroup);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(q.GetScreenGroupCount(), groups + 1);
+  const CScreenGroup& added = q.GetScreenGroup(groups);
+  EXPECT_EQ(added.GetName(), "Tablette");
+  EXPECT_TRUE(added.GetGenerationSettings().IsPaperScreens());
+  EXPECT_NE(added.GetGenerationSettings().GetID(), q.GetScreenGroup(list->GetActiveGroup()).GetGenerationSettings().GetID());
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_TRUE(list->FindGroupItem(groups).IsOk());
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_TRUE(q.GetScreenGroup(groups).IsDeleted());
+  EXPECT_FALSE(list->FindGroupItem(groups).IsOk());
+  Accelerator(*frame, "Ctrl+Y");
+  EXPECT_FALSE(q.GetScreenGroup(groups).IsDeleted());
+  EXPECT_TRUE(list->FindGroupItem(groups).IsOk());
+  EXPECT_EQ(q.GetScreenGroup(groups).GetName(), "Tablette");
 }
