@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "authoring/properties/elements/ResponseBlockPropertyPage.h"
+#include "authoring/properties/elements/ResponsePropertyPage.h"
 #include "nuvcmn/Ecran.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/PropertySheet.h"
@@ -23,6 +25,8 @@ void RegisterStandardPages() {
   if (done) return;
   done = true;
   // element pages
+  RegisterElementPage(EElementPage::Responses, [](std::shared_ptr<CElementEditSet> set) { return std::make_unique<CResponsePropertyPage>(std::move(set)); });
+  RegisterElementPage(EElementPage::ResponseBlock, [](std::shared_ptr<CElementEditSet> set) { return std::make_unique<CResponseBlockPropertyPage>(std::move(set)); });
 }
 
 }  // namespace

@@ -682,9 +682,16 @@ bool CScreenView::CanDo(unsigned command) const {
     case kInsertNoAnswer:
     case kInsertHierarchicalCombo:
       return GetScreen() != nullptr;
-    case kProperties:
-      // Greyed for elements until their sheet has its pages.
-      return GetScreen() != nullptr && (selected == 0 || IsElementPageRegistered(EElementPage::General));
+    case kProperties: {
+      // Greyed for elements until their sheet has a page.
+      const CEcran* screen = GetScreen();
+      if (!screen || selected == 0) return screen != nullptr;
+      std::vector<std::int16_t> kinds;
+      for (int index : m_selection) kinds.push_back(screen->GetAdrElement(index)->GetType());
+      for (EElementPage page : ElementSheetPages(kinds))
+        if (IsElementPageRegistered(page)) return true;
+      return false;
+    }
     case kClassicResponses:
     case kComboStyle:
     case kListStyle:
