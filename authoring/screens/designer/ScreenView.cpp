@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -24,6 +25,7 @@
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
@@ -46,6 +48,23 @@
 #include "platform/ui/TextMeasurer.h"
 
 namespace duvodi {
+
+namespace {
+
+// Runs its action when the scope ends, whichever way it ends.
+class CAtScopeEnd {
+ public:
+  explicit CAtScopeEnd(std::function<void()> action) : m_action(std::move(action)) {}
+  ~CAtScopeEnd() { m_action(); }
+  CAtScopeEnd(const CAtScopeEnd&) = delete;
+  CAtScopeEnd& operator=(const CAtScopeEnd&) = delete;
+
+ private:
+  std::function<void()> m_action;
+};
+
+}  // namespace
+
 
 namespace {
 
@@ -245,7 +264,14 @@ void CScreenView::RebuildView() {
   m_responses.assign(m_rects.size(), nullptr);
   UpdateVirtualSize();
   Refresh();
+  RefreshPropertyPane();
 }
+
+void CScreenView::RefreshPropertyPane() {
+  if (CMainFrame* main = GetMainWindow()) main->RequestPropertyRefresh();
+}
+
+int CScreenView::SelectionScreenIndex() const { return m_document.GetScreenIndex(); }
 
 void CScreenView::SetSelection(std::vector<int> selection) {
   m_selection.clear();
@@ -254,6 +280,7 @@ void CScreenView::SetSelection(std::vector<int> selection) {
         std::find(m_selection.begin(), m_selection.end(), index) == m_selection.end())
       m_selection.push_back(index);
   Refresh();
+  RefreshPropertyPane();
 }
 
 void CScreenView::UpdateVirtualSize() {
@@ -503,6 +530,7 @@ void CScreenView::BeginDrag(int handle, const wxPoint& logical) {
 }
 
 void CScreenView::OnLeftDown(wxMouseEvent& event) {
+  const CAtScopeEnd pane([this] { RefreshPropertyPane(); });
   SetFocus();
   if (event.ControlDown()) return;  // Ctrl+click acts on release
   const wxPoint p = Logical(event.GetPosition());
@@ -605,6 +633,7 @@ void CScreenView::EndDrag(bool cancelled) {
 }
 
 void CScreenView::OnLeftUp(wxMouseEvent& event) {
+  const CAtScopeEnd pane([this] { RefreshPropertyPane(); });
   if (m_drag != Drag::None) {
     EndDrag(false);
     return;
@@ -762,6 +791,7 @@ bool CScreenView::CanDo(unsigned command) const {
 }
 
 void CScreenView::Do(unsigned command) {
+  const CAtScopeEnd pane([this] { RefreshPropertyPane(); });
   if (!CanDo(command) || m_drag != Drag::None) return;
   switch (command) {
     case kProperties:
@@ -922,6 +952,7 @@ void CScreenView::ChangeElements(const std::vector<int>& indices,
       std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
                                       std::move(positions), m_document.GetScreenIndex()));
   m_document.RefreshTabView();
+  RefreshPropertyPane();
   for (int index : indices) {
     const CElement& e = *screen->GetAdrElement(index);
     m_rects[static_cast<std::size_t>(index)] = ElementRectToPixels(e.m_rect);
