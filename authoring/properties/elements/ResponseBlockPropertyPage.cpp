@@ -6,7 +6,6 @@
 #include <wx/fontenum.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
-#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -50,10 +49,8 @@ CDialogTemplate PageTemplate() {
            {P::IDC_DELETE_TEMPLATE, CtrlKind::Button, "Supprimer", 108, 24, 45, 14},
            {IDC_STATIC, CtrlKind::Static, "Lignes:", 7, 46, 45, 8},
            {P::IDC_ROWS, CtrlKind::Edit, "", 55, 44, 40, 12},
-           {P::IDC_ROWS_SPIN, CtrlKind::Custom, "", 96, 44, 10, 12},
            {IDC_STATIC, CtrlKind::Static, "Colonnes:", 7, 62, 45, 8},
            {P::IDC_COLUMNS, CtrlKind::Edit, "", 55, 60, 40, 12},
-           {P::IDC_COLUMNS_SPIN, CtrlKind::Custom, "", 96, 60, 10, 12},
            {P::IDC_HORIZONTAL_FIRST, CtrlKind::CheckBox, "Horizontalement d'abord", 7, 77, 150, 10, kCtrlThreeState},
            {P::IDC_CAPTIONS_IN_HEADER, CtrlKind::CheckBox, "Afficher les libellés des réponses dans l'en-tête", 7, 89,
             150, 10, kCtrlThreeState},
@@ -103,10 +100,8 @@ CDialogTemplate PageTemplate() {
            {P::IDC_INPUT_TYPE, CtrlKind::Edit, "", 235, 199, 158, 12},
            {IDC_STATIC, CtrlKind::Static, "Hauteur", 162, 217, 35, 8},
            {P::IDC_ROW_HEIGHT, CtrlKind::Edit, "", 200, 215, 40, 12},
-           {P::IDC_ROW_HEIGHT_SPIN, CtrlKind::Custom, "", 241, 215, 10, 12},
            {IDC_STATIC, CtrlKind::Static, "Largeur:", 262, 217, 35, 8},
            {P::IDC_COLUMN_WIDTH, CtrlKind::Edit, "", 300, 215, 40, 12},
-           {P::IDC_COLUMN_WIDTH_SPIN, CtrlKind::Custom, "", 341, 215, 10, 12},
            {P::IDC_ERROR_CONTROL, CtrlKind::CheckBox, "Act as an error control", 162, 233, 150, 10,
             kCtrlThreeState}}};
 }
@@ -131,15 +126,6 @@ std::string Format(double value) {
 }
 
 constexpr const char* kNotTheSame = "NOT THE SAME";
-
-// Spins tied to the edit on their left.
-struct SSpin {
-  int spin, edit, low;
-};
-constexpr SSpin kSpins[] = {{P::IDC_ROWS_SPIN, P::IDC_ROWS, 0},
-                            {P::IDC_COLUMNS_SPIN, P::IDC_COLUMNS, 0},
-                            {P::IDC_ROW_HEIGHT_SPIN, P::IDC_ROW_HEIGHT, -1},
-                            {P::IDC_COLUMN_WIDTH_SPIN, P::IDC_COLUMN_WIDTH, -1}};
 
 std::shared_ptr<CElementEditSet> DefaultsSet(const CResponseBlock& block) {
   CElement stand(kElemResponseBlock);
@@ -173,9 +159,7 @@ wxWindow* CResponseBlockPropertyPage::CreateCustomControl(const CDialogControl& 
   if (control.id == IDC_STYLE_LIST)
     return new wxListCtrl(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize,
                           wxLC_REPORT | wxLC_NO_HEADER | wxBORDER_SUNKEN);
-  auto* spin = new wxSpinButton(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-  spin->SetRange(-1, INT_MAX);
-  return spin;
+  return CElementPropertyPage::CreateCustomControl(control, parent);
 }
 
 void CResponseBlockPropertyPage::NoteChange() {
@@ -285,19 +269,6 @@ bool CResponseBlockPropertyPage::OnInitDialog() {
               m_templateChanged = true;
             });
   for (int id : {IDC_ROWS, IDC_COLUMNS}) MapChange(id, [this, id] { NumberChanged(id); });
-  for (const SSpin& s : kSpins)
-    if (auto* spin = Item<wxSpinButton>(s.spin)) {
-      if (s.low >= 0) spin->SetRange(0, INT_MAX);
-      const int edit = s.edit, low = s.low;
-      auto step = [this, edit, low](int by) {
-        long long value = 0;
-        if (!ReadInt(GetDlgItemText(edit), value)) value = low < 0 ? 0 : low;
-        value = std::clamp<long long>(value + by, low, INT_MAX);
-        SetDlgItemText(edit, std::to_string(value));
-      };
-      spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& event) { step(1); event.Veto(); });
-      spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& event) { step(-1); event.Veto(); });
-    }
 
   // The styles.
   for (int id = IDC_KIND_STYLES; id <= IDC_KIND_RESPONSES; ++id)
