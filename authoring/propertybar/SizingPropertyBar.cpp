@@ -603,6 +603,8 @@ void CSizingPropertyBar::ShowQuestionnaire() {
 }
 
 void CSizingPropertyBar::ShowScreens(const std::vector<int>& screens) {
+  m_viewWindow = nullptr;
+  m_view = nullptr;
   m_kind = CViewPropertyManager::kScreens;
   Rebuild(std::make_unique<CViewPropertyManager>(screens, *this));
 }
@@ -616,8 +618,10 @@ void CSizingPropertyBar::ShowSelection(IScreenSelectionView* view) {
   }
   const std::vector<int> elements = view->SelectedElements();
   if (elements.empty()) {
-    const int screen = view->SelectionScreenIndex();
-    ShowScreens({screen});
+    ShowScreens({view->SelectionScreenIndex()});
+    // The view is kept: its next selection, or a refresh, shows its elements.
+    m_viewWindow = view->SelectionWindow();
+    m_view = view;
     return;
   }
   std::vector<std::int16_t> kinds;
@@ -638,14 +642,15 @@ void CSizingPropertyBar::ShowSelection(IScreenSelectionView* view) {
   Rebuild(std::make_unique<CViewPropertyManager>(*view, elements, *this));
 }
 
-// A screens selection is not rebuilt here: the screen list shows it again.
+// The screen view's selection again; a screens selection of the list is
+// not rebuilt here: the list shows it again.
 void CSizingPropertyBar::Refresh() {
-  if (m_kind == CViewPropertyManager::kElements)
-    if (IScreenSelectionView* view = GetSelectionView(); view && !view->SelectedElements().empty()) {
-      m_kind = CViewPropertyManager::kElements;
-      Rebuild(std::make_unique<CViewPropertyManager>(*view, view->SelectedElements(), *this));
-      return;
-    }
+  if (IScreenSelectionView* view = GetSelectionView()) {
+    // Values an undo put back: the rows are made again.
+    m_kind = CViewPropertyManager::kQuestionnaire;
+    ShowSelection(view);
+    return;
+  }
   ShowQuestionnaire();
 }
 

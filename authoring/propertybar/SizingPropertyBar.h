@@ -122,9 +122,8 @@ class CSizingPropertyBar : public wxPanel {
   // without a view, the questionnaire. The same elements again only
   // refresh the values.
   void ShowSelection(IScreenSelectionView* view);
-  // Rebuilds the rows: the element view while its view lives and has a
-  // selection, else the questionnaire's (after resource edits and undoing
-  // or redoing).
+  // Rebuilds the rows: the screen view's selection while the view lives,
+  // else the questionnaire's (after resource edits and undoing or redoing).
   void Refresh();
   // The screen view shown, or null once it is gone.
   IScreenSelectionView* GetSelectionView() const;

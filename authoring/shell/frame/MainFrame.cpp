@@ -650,14 +650,15 @@ void CMainFrame::OnRefreshPropertiesTimer() {
   // shows the questionnaire's.
   auto* bar = dynamic_cast<CSizingPropertyBar*>(m_propertyBar);
   CScreenListPane* list = GetScreenListPane();
-  // The screen list while it has the focus; else the screen editor of the
-  // active document window, with its selected elements.
+  // The screens chosen in the list while it has the focus; else the screen
+  // editor of the active document window, with its selected elements.
   IScreenSelectionView* view = ActiveScreenView();
   auto* listWindow = dynamic_cast<wxWindow*>(list);
   bool listFocused = false;
   for (wxWindow* w = wxWindow::FindFocus(); w && listWindow && !listFocused; w = w->GetParent())
     listFocused = w == listWindow;
-  if (bar && view && !listFocused) {
+  // A focused list without chosen screens leaves the editor's selection shown.
+  if (bar && view && !(listFocused && !list->GetSelectedScreens().empty())) {
     m_propertySource = view->SelectionWindow();
     m_propertySelection.clear();
     ++m_propertyRefreshes;

@@ -2,6 +2,8 @@
 // nothing selected it shows the questionnaire's theme and page-extension
 // rows; rows are edited with real clicks and keys, each edit is one undo
 // step that Ctrl+Z takes back, and the values survive a save and reopen.
+#include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <fstream>
@@ -12,7 +14,14 @@
 #include "authoring/properties/InPlaceEditors.h"
 #include "authoring/properties/PropertyItems.h"
 #include "authoring/properties/PropertyListCtrl.h"
+#include "authoring/properties/elements/ResponseBlockPropertyPage.h"
+#include "authoring/properties/elements/ResponsePropertyPage.h"
 #include "authoring/propertybar/SizingPropertyBar.h"
+#include "authoring/screens/designer/ScreenView.h"
+#include "nuvcmn/Element.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/InternetOptions.h"
@@ -318,4 +327,185 @@ TEST_F(PropertyBar, ScreensPageExtensionRowsInheritAndTakeYesAndDefault) {
   EXPECT_EQ(Grid().GetRowCount(), 1 + CInternetTheme::PropCount);
   Bar().ShowScreens({first + 2, first});
   EXPECT_NE(Bar().GetManager()->GetExtensionObject(), nullptr) << "a screen without one agrees";
+}
+
+// The screen designer hands its selection to the pane: elements clicked in
+// a screen of the sample show their rows, an edit there is one undo step of
+// the designer, and another click shows the other element. F4 opens the
+// element sheet on the response elements and on a response block.
+class ElementView : public PropertyBar {
+ protected:
+  using M = duvodi::CViewPropertyManager;
+  // The first live screen with two response elements of one question, opened in its editor.
+  duvodi::CScreenView* OpenResponses() {
+    app->ShowScreenMode(-1, {});
+    nuvtest::PumpRounds(10);
+    if (!app->GenerateAllScreens()) return nullptr;
+    CQuestionnaire& q = *app->GetEditedQuestionnaire();
+    for (int s = 0; s < q.GetNbreEcran(); ++s) {
+      const CEcran& screen = q.GetEcran(s);
+      if (screen.IsDeleted()) continue;
+      std::vector<int> found;
+      for (int e = 0; e < screen.GetNbreElement(); ++e) {
+        const CElement& element = *screen.GetAdrElement(e);
+        if (!element.EstSupprime() && element.GetType() == kElemSingle &&
+            (found.empty() || screen.GetAdrElement(found[0])->GetCodeQuestion() == element.GetCodeQuestion()))
+          found.push_back(e);
+      }
+      if (found.size() < 2) continue;
+      wxView* view = app->GetScreenView(s, true);
+      duvodi::CScreenView* editor = view ? duvodi::FindScreenEditor(view->GetFrame()) : nullptr;
+      if (!editor) return nullptr;
+      screenIndex = s;
+      responses = found;
+      nuvtest::PumpUntil([&] { return editor->IsShownOnScreen(); });
+      nuvtest::PumpRounds(20);
+      return editor;
+    }
+    return nullptr;
+  }
+  CEcran& Screen() { return *app->GetEditedQuestionnaire()->GetAdrEcran(screenIndex); }
+  CElement& Element(int index) { return *Screen().GetAdrElement(index); }
+  // A click in the middle of the element: a real one, or with Ctrl held the
+  // press and release as the toolkit gives them to the designer (the test
+  // display's pointer carries no modifier).
+  void ClickElement(duvodi::CScreenView& editor, int index, bool ctrl = false) {
+    const CRectPixels r = editor.GetTrackerRect(index);
+    const wxPoint at = editor.CalcScrolledPosition(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    if (ctrl) {
+      for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.m_leftDown = type == wxEVT_LEFT_DOWN;
+        event.m_controlDown = true;
+        event.SetEventObject(&editor);
+        editor.GetEventHandler()->ProcessEvent(event);
+      }
+      nuvtest::PumpRounds(5);
+      return;
+    }
+    wxUIActionSimulator user;
+    user.MouseMove(editor.ClientToScreen(at));
+    nuvtest::PumpRounds(5);
+    user.MouseClick();
+    nuvtest::PumpRounds(10);
+  }
+  bool ShowsElements(const std::vector<int>& elements) {
+    return nuvtest::PumpUntil([&] {
+      return Bar().GetKind() == M::kElements && Bar().GetManager() && Bar().GetManager()->GetElements() == elements;
+    });
+  }
+  int screenIndex = -1;
+  std::vector<int> responses;
+};
+
+TEST_F(ElementView, TheDesignersSelectionIsEditedInThePaneAndThroughF4) {
+  duvodi::CScreenView* editor = OpenResponses();
+  ASSERT_NE(editor, nullptr);
+  const int a = responses[0], b = responses[1];
+
+  // One response: its place in pixels, its HTML; an edit is one step.
+  ClickElement(*editor, a);
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{a}));
+  ASSERT_TRUE(ShowsElements({a}));
+  auto* left = dynamic_cast<duvodi::CPropertyItemDouble*>(Item(22));
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->GetValue(), Element(a).m_rect.ToRect().left);
+  EXPECT_EQ(Row(35), -1) << "no entry-field rows for a response";
+  EXPECT_EQ(Row(37), -1) << "no response-block row";
+  const CElement before = Element(a);
+  int steps = Steps();
+  Append(29, "<div>", WXK_RETURN);
+  EXPECT_EQ(Element(a).m_htmlBefore, before.m_htmlBefore + "<div>");
+  EXPECT_EQ(Steps(), steps + 1);
+  Undo();
+  EXPECT_TRUE(Element(a) == before);
+
+  // Undoing rebuilds the designer's view and empties its selection: the
+  // pane shows the screen.
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Bar().GetKind() == M::kScreens; }));
+  // A Ctrl+click adds the second: what differs shows nothing; an edit
+  // reaches both in one step.
+  ClickElement(*editor, a);
+  EXPECT_EQ(editor->GetSelection(), (std::vector<int>{a}));
+  ClickElement(*editor, b, true);
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{b, a}));
+  ASSERT_TRUE(ShowsElements({b, a}));
+  EXPECT_EQ(Item(23)->GetStyle(), duvodi::kStyleNoCommonValue) << "the two responses are not on one line";
+  EXPECT_EQ(Item(29)->GetStyle(), duvodi::kStyleOwn);
+  KeepPicture(*frame, "duvodi-property-bar-elements");
+  steps = Steps();
+  Append(30, "</div>", WXK_RETURN);
+  EXPECT_EQ(Element(a).m_htmlAfter, before.m_htmlAfter + "</div>");
+  EXPECT_EQ(Element(b).m_htmlAfter, before.m_htmlAfter + "</div>");
+  EXPECT_EQ(Steps(), steps + 1);
+  Undo();
+  EXPECT_EQ(Element(b).m_htmlAfter, before.m_htmlAfter);
+
+  // F4 on the two responses: the "Réponses" page; one OK, one step.
+  ClickElement(*editor, a);
+  ClickElement(*editor, b, true);
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{b, a}));
+  steps = Steps();
+  nuvtest::Prompter().AnswerDialog([&](platform::ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<platform::ui::CPropertySheet&>(user.Dialog());
+    auto* page = dynamic_cast<duvodi::CResponsePropertyPage*>(sheet.GetActivePage());
+    ASSERT_NE(page, nullptr);
+    auto* type = page->Item<wxChoice>(duvodi::CResponsePropertyPage::IDC_SELECTION_TYPE);
+    type->SetSelection(1);
+    page->SendCommand(duvodi::CResponsePropertyPage::IDC_SELECTION_TYPE);
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Key(WXK_F4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Element(a).m_responseStyle, 1);
+  EXPECT_EQ(Element(b).m_responseStyle, 1);
+  EXPECT_EQ(Steps(), steps + 1);
+  Undo();
+  EXPECT_EQ(Element(a).m_responseStyle, before.m_responseStyle);
+  EXPECT_EQ(Element(b).m_responseStyle, before.m_responseStyle);
+  Redo();
+  EXPECT_EQ(Element(a).m_responseStyle, 1);
+
+  // The question's responses become one response block: its row and its page.
+  ClickElement(*editor, a);
+  editor->Do(duvodi::CScreenView::kSelectQuestion);
+  editor->Do(duvodi::CScreenView::kResponseBlock);
+  nuvtest::PumpRounds(10);
+  int block = -1;
+  for (int e = 0; e < Screen().GetNbreElement(); ++e)
+    if (!Element(e).EstSupprime() && Element(e).GetType() == kElemResponseBlock) block = e;
+  ASSERT_GE(block, 0);
+  ClickElement(*editor, block);
+  ASSERT_EQ(editor->GetSelection(), (std::vector<int>{block}));
+  ASSERT_TRUE(ShowsElements({block}));
+  auto* name = dynamic_cast<duvodi::CPropertyItemDynamicList*>(Item(37));
+  ASSERT_NE(name, nullptr);
+  // The sample's block matches no library block: it is offered under a name of its own.
+  EXPECT_NE(Bar().ResponseBlocks().find("{Bloc custom #1}"), Bar().ResponseBlocks().end());
+  const CElement blockBefore = Element(block);
+  steps = Steps();
+  nuvtest::Prompter().AnswerDialog([&](platform::ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<platform::ui::CPropertySheet&>(user.Dialog());
+    auto* page = dynamic_cast<duvodi::CResponseBlockPropertyPage*>(sheet.GetActivePage());
+    ASSERT_NE(page, nullptr);
+    auto* columns = page->Item<wxTextCtrl>(duvodi::CResponseBlockPropertyPage::IDC_COLUMNS);
+    ASSERT_TRUE(user.Click(*columns));
+    columns->SelectAll();
+    user.Type("3");
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return columns->GetValue() == "3"; }));
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  Key(WXK_F4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Element(block).GetRBColumns(), 3);
+  EXPECT_EQ(Steps(), steps + 1);
+  Undo();
+  EXPECT_TRUE(Element(block) == blockBefore);
+  Redo();
+  EXPECT_EQ(Element(block).GetRBColumns(), 3);
 }
