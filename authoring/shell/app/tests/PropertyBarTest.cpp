@@ -7,6 +7,7 @@
 #include <wx/uiaction.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -18,7 +19,9 @@
 #include "authoring/properties/elements/ResponsePropertyPage.h"
 #include "authoring/propertybar/SizingPropertyBar.h"
 #include "authoring/screens/designer/ScreenView.h"
+#include "authoring/settings/IniFile.h"
 #include "nuvcmn/Element.h"
+#include "platform/files/Files.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -508,4 +511,172 @@ TEST_F(ElementView, TheDesignersSelectionIsEditedInThePaneAndThroughF4) {
   EXPECT_TRUE(Element(block) == blockBefore);
   Redo();
   EXPECT_EQ(Element(block).GetRBColumns(), 3);
+}
+
+// Every row kind of the element view over one element and over two that
+// differ: the value reaches each element in one step that Ctrl+Z takes
+// back; a value out of bounds changes nothing.
+TEST_F(ElementView, EachRowKindEditsEveryElementInOneStep) {
+  duvodi::CScreenView* editor = OpenResponses();
+  ASSERT_NE(editor, nullptr);
+  const int a = responses[0], b = responses[1];
+  // Both made entry fields, the second differing everywhere.
+  Element(a).m_type = Element(b).m_type = kElemNumeric;
+  Element(b).m_subFormPosition = 2;
+  Element(b).m_htmlLine = "<tr class=\"b\">";
+  Element(b).m_columns = 7;
+  editor->RebuildView();
+  struct SCase {
+    std::int16_t id;
+    std::function<void(CPropertyItem&)> set;
+    std::function<bool(const CElement&)> holds;  // null: refused, nothing changes
+  };
+  auto number = [](double v) { return [v](CPropertyItem& i) { dynamic_cast<duvodi::CPropertyItemDouble&>(i).SetValue(v); }; };
+  auto whole = [](int v) { return [v](CPropertyItem& i) { dynamic_cast<duvodi::CPropertyItemInt&>(i).SetValue(v); }; };
+  auto index = [](int v) { return [v](CPropertyItem& i) { dynamic_cast<duvodi::CPropertyItemList&>(i).SetSelectedIndex(v); }; };
+  auto text = [](std::string v) { return [v](CPropertyItem& i) { i.SetValueText(v); }; };
+  const std::vector<SCase> cases = {
+      {22, number(40), [](const CElement& e) { return e.m_rect.m_x == 600; }},
+      {23, number(55), [](const CElement& e) { return e.m_rect.m_y == 825; }},
+      {24, number(120), [](const CElement& e) { return e.m_rect.m_width == 1800; }},
+      {25, number(0), nullptr},
+      {26, index(0), [](const CElement& e) { return e.m_subFormPosition == 0; }},
+      {27, text("<tr id=x>"), [](const CElement& e) { return e.m_htmlLine == "<tr id=x>"; }},
+      {28, text("<td>"), [](const CElement& e) { return e.m_htmlCell == "<td>"; }},
+      {31, text("data-x"), [](const CElement& e) { return e.m_htmlControl == "data-x"; }},
+      {32, text("tel"), [](const CElement& e) { return e.m_htmlInputType == "tel"; }},
+      {33, index(0), [](const CElement& e) { return !e.m_htmlFont; }},
+      {34, index(1), [](const CElement& e) { return e.m_errorControl; }},
+      {35, whole(12), [](const CElement& e) { return e.m_columns == 12; }},
+      {35, whole(141), nullptr},
+      {36, whole(3), [](const CElement& e) { return e.m_lines == 3; }},
+      {36, whole(-1), nullptr},
+  };
+  for (const std::vector<int>& selection : {std::vector<int>{a}, std::vector<int>{a, b}}) {
+    editor->SetSelection(selection);
+    ASSERT_TRUE(ShowsElements(selection));
+    if (selection.size() == 2) {
+      EXPECT_EQ(Item(26)->GetStyle(), duvodi::kStyleNoCommonValue);
+      EXPECT_EQ(Item(27)->GetStyle(), duvodi::kStyleNoCommonValue);
+      EXPECT_EQ(Item(35)->GetStyle(), duvodi::kStyleNoCommonValue);
+      EXPECT_EQ(Item(36)->GetStyle(), duvodi::kStyleOwn);
+    }
+    for (const SCase& c : cases) {
+      const CElement beforeA = Element(a), beforeB = Element(b);
+      const int steps = Steps();
+      CPropertyItem* item = Item(c.id);
+      ASSERT_NE(item, nullptr) << c.id;
+      c.set(*item);
+      Bar().GetManager()->OnItemChanged(item, Grid(), Row(c.id));
+      if (!c.holds) {
+        EXPECT_EQ(Steps(), steps) << c.id;
+        EXPECT_TRUE(Element(a) == beforeA) << c.id;
+        continue;
+      }
+      EXPECT_EQ(Steps(), steps + 1) << c.id;
+      for (int e : selection) EXPECT_TRUE(c.holds(Element(e))) << c.id << " on " << e;
+      if (selection.size() == 1) EXPECT_TRUE(Element(b) == beforeB) << c.id;
+      Undo();
+      EXPECT_TRUE(Element(a) == beforeA && Element(b) == beforeB) << c.id;
+      editor->SetSelection(selection);
+      ASSERT_TRUE(ShowsElements(selection));
+    }
+  }
+}
+
+// An extension control on two elements: hidden properties get no row, and an
+// edit changes that one property in each element, keeping their own other
+// values, the hidden ones and names the control does not know.
+TEST_F(ElementView, AnExtensionControlsRowKeepsEachElementsOtherValues) {
+  duvodi::CScreenView* editor = OpenResponses();
+  ASSERT_NE(editor, nullptr);
+  const int a = responses[0], b = responses[1];
+  const std::string path = folder.File("jauge.kvc");
+  {
+    HZIP zip = CreateZipZ(path);
+    ZipAdd(zip, "package.xml",
+           "<KvxPackage Kind=\"control\" Name=\"Jauge\" Version=\"1.0\" Single=\"1\"><Category Name=\"\"/>"
+           "<Property Name=\"Titre\" Default=\"\" Type=\"1\" Category=\"0\" Visible=\"1\"/>"
+           "<Property Name=\"Vitesse\" Default=\"lent\" Type=\"0\" Category=\"0\" Visible=\"1\"/>"
+           "<Property Name=\"Cache\" Default=\"x\" Type=\"0\" Category=\"0\" Visible=\"0\"/></KvxPackage>");
+    ASSERT_EQ(CloseZipZ(zip), ZR_OK);
+  }
+  std::ifstream in(path, std::ios::binary);
+  auto resource = std::make_unique<CMediaResource>();
+  resource->m_type = CMediaResource::kKvc;
+  resource->SetName("Jauge");
+  resource->SetPath(path);
+  resource->SetMemory(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(resource->PrepareKvxObject(app->GetDocument().GetTempFolder())) << resource->GetLastError();
+  CQuestionnaire& q = *app->GetEditedQuestionnaire();
+  q.AddResource(std::move(resource));
+  for (int e : {a, b}) Element(e).SetResource(q.GetResourceCount() - 1);
+  Element(a).SetMMInControl(CKvcControl::PropertiesToString({{"Titre", "A"}, {"Cache", "ca"}, {"Autre", "1"}}));
+  Element(b).SetMMInControl(CKvcControl::PropertiesToString({{"Titre", "B"}, {"Vitesse", "vite"}}));
+  editor->RebuildView();
+  editor->SetSelection({a, b});
+  ASSERT_TRUE(ShowsElements({a, b}));
+  using M = duvodi::CViewPropertyManager;
+  ASSERT_NE(Bar().GetManager()->GetExtensionObject(), nullptr);
+  EXPECT_EQ(Item(M::kVersion)->GetValueText(), "1.0");
+  EXPECT_EQ(Row(M::kFirstKvx + 2), -1) << "hidden";
+  EXPECT_EQ(Item(M::kFirstKvx)->GetStyle(), duvodi::kStyleNoCommonValue);
+  EXPECT_EQ(Item(M::kFirstKvx + 1)->GetStyle(), duvodi::kStyleNoCommonValue);
+  const int steps = Steps();
+  CPropertyItem* speed = Item(M::kFirstKvx + 1);
+  speed->SetValueText("moyen");
+  Bar().GetManager()->OnItemChanged(speed, Grid(), Row(M::kFirstKvx + 1));
+  EXPECT_EQ(Steps(), steps + 1);
+  std::map<std::string, std::string> va, vb;
+  ASSERT_TRUE(CKvcControl::PropertiesToMap(Element(a).m_mmInControl, va));
+  ASSERT_TRUE(CKvcControl::PropertiesToMap(Element(b).m_mmInControl, vb));
+  EXPECT_EQ(va, (std::map<std::string, std::string>{{"Titre", "A"}, {"Cache", "ca"}, {"Autre", "1"}, {"Vitesse", "moyen"}}));
+  EXPECT_EQ(vb, (std::map<std::string, std::string>{{"Titre", "B"}, {"Vitesse", "moyen"}}));
+  // Back to the default: the name goes.
+  editor->SetSelection({a, b});
+  ASSERT_TRUE(ShowsElements({a, b}));
+  speed = Item(M::kFirstKvx + 1);
+  speed->SetValueText("lent");
+  Bar().GetManager()->OnItemChanged(speed, Grid(), Row(M::kFirstKvx + 1));
+  ASSERT_TRUE(CKvcControl::PropertiesToMap(Element(b).m_mmInControl, vb));
+  EXPECT_EQ(vb, (std::map<std::string, std::string>{{"Titre", "B"}}));
+}
+
+// Response blocks: one that matches no library block is offered under a
+// numbered name, two alike once; a damaged user library is read once and
+// says so once, however often the selection changes.
+TEST_F(ElementView, ResponseBlocksOfTheLibrariesAndCustomOnes) {
+  const std::string damaged = folder.File("damaged.bib");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(damaged, std::string(2048, 'x'), nullptr));
+  duvodi::CIniFile().SetLibraryPath(damaged);
+  duvodi::CScreenView* editor = OpenResponses();
+  ASSERT_NE(editor, nullptr);
+  const int a = responses[0], b = responses[1];
+  Element(a).m_type = Element(b).m_type = kElemResponseBlock;
+  Element(b).SetRBColumns(4);
+  editor->RebuildView();
+  nuvtest::Prompter().AnswerMessage(IDOK, "Ne peut pas ouvrir le fichier de biblioth\xC3\xA8que");
+  editor->SetSelection({a, b});
+  ASSERT_TRUE(ShowsElements({a, b}));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const auto& blocks = Bar().ResponseBlocks();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks.at("{Bloc custom #1}"), Element(a).GetResponseBlockAsString());
+  EXPECT_EQ(blocks.at("{Bloc custom #2}"), Element(b).GetResponseBlockAsString());
+  EXPECT_EQ(Item(37)->GetStyle(), duvodi::kStyleNoCommonValue);
+  // The second's block chosen for both: one step.
+  const int steps = Steps();
+  auto* name = dynamic_cast<duvodi::CPropertyItemList*>(Item(37));
+  name->SetSelectedIndex(1);
+  Bar().GetManager()->OnItemChanged(name, Grid(), Row(37));
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(Element(a).GetRBColumns(), 4);
+  editor->SetSelection({a});
+  ASSERT_TRUE(ShowsElements({a}));
+  editor->SetSelection({a, b});
+  ASSERT_TRUE(ShowsElements({a, b}));
+  EXPECT_EQ(Bar().ResponseBlocks().size(), 1u) << "two alike: one entry";
+  EXPECT_EQ(Bar().LibraryBlocks().Reads(), 1);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  duvodi::CIniFile().SetLibraryPath("");
 }
