@@ -233,6 +233,80 @@ TEST_F(ResponsePagesTest, TwoDifferingBlocksTakeOnlyWhatTheUserTyped) {
   EXPECT_EQ(At(b).GetRBTableTag(), "<table class=\"b\">");
 }
 
+// Each layout and style control over one block and over two that differ:
+// the value reaches every copy, in one step.
+TEST_F(ResponsePagesTest, EachBlockControlReachesEveryCopy) {
+  struct SCase {
+    const char* what;
+    std::function<void(CDialogUser&, RB&)> act;
+    std::function<bool(const CElement&)> holds;
+  };
+  auto text = [](int id, const char* value) {
+    return [id, value](CDialogUser&, RB& page) { page.Item<wxTextCtrl>(id)->SetValue(value); };
+  };
+  auto choose = [](int id, int index) {
+    return [id, index](CDialogUser&, RB& page) {
+      page.Item<wxChoice>(id)->SetSelection(index);
+      page.SendCommand(id);
+    };
+  };
+  auto style = [](const CElement& e) {
+    static const CRBStyle none;
+    const CRBStyle* s = e.FindRBStyle(0, 0);
+    return s ? *s : none;
+  };
+  const std::vector<SCase> cases = {
+      {"columns", text(RB::IDC_COLUMNS, "6"), [](const CElement& e) { return e.GetRBColumns() == 6; }},
+      {"horizontal first", [](CDialogUser& u, RB& p) { Press(u, p, RB::IDC_HORIZONTAL_FIRST); },
+       [](const CElement& e) { return e.GetRBHorizontalFirst(); }},
+      {"captions in header", [](CDialogUser& u, RB& p) { Press(u, p, RB::IDC_CAPTIONS_IN_HEADER); },
+       [](const CElement& e) { return e.GetRBShowResponseCaptionInHeader(); }},
+      {"width in %", [](CDialogUser& u, RB& p) { Press(u, p, RB::IDC_WIDTH_IN_PERCENT); },
+       [](const CElement& e) { return e.GetRBWidthInPercent(); }},
+      {"control type", choose(RB::IDC_CONTROL_TYPE, 1), [](const CElement& e) { return e.GetRBControlType() == 1; }},
+      {"html type", choose(RB::IDC_HTML_TYPE, 1), [](const CElement& e) { return e.GetRBHtmlType() == 1; }},
+      {"max vertical", text(RB::IDC_MAX_VERTICAL, "??N??"), [](const CElement& e) { return e.GetRBMaxVertItems() == "??N??"; }},
+      {"max horizontal", text(RB::IDC_MAX_HORIZONTAL, "4"), [](const CElement& e) { return e.GetRBMaxHorzItems() == "4"; }},
+      {"top left", text(RB::IDC_TOP_LEFT, "Marques"), [](const CElement& e) { return e.GetRBTopLeft() == "Marques"; }},
+      {"table tag", text(RB::IDC_TABLE_TAG, "<table>"), [](const CElement& e) { return e.GetRBTableTag() == "<table>"; }},
+      {"cell", text(RB::IDC_TD, "nowrap"), [&](const CElement& e) { return style(e).m_td == "nowrap"; }},
+      {"style", text(RB::IDC_STYLE, "color:red"), [&](const CElement& e) { return style(e).m_style == "color:red"; }},
+      {"size", [](CDialogUser&, RB& p) { p.Item<wxComboBox>(RB::IDC_SIZE)->SetValue("12.5"); }, [&](const CElement& e) { return style(e).m_size == 12.5; }},
+      {"centred", [](CDialogUser& u, RB& p) { Press(u, p, RB::IDC_ALIGN_CENTRE); },
+       [&](const CElement& e) { return style(e).m_alignment == 1; }},
+      {"error control", [](CDialogUser& u, RB& p) { Press(u, p, RB::IDC_ERROR_CONTROL); },
+       [&](const CElement& e) { return style(e).m_errorControl; }},
+      {"back colour",
+       [](CDialogUser& u, RB& p) {
+         nuvtest::Prompter().AnswerColour(0x00102030u);
+         Press(u, p, RB::IDC_BACK_COLOUR);
+       },
+       [&](const CElement& e) { return style(e).m_backColor == 0x00102030; }},
+      {"row height not a number", text(RB::IDC_ROW_HEIGHT, "abc"), [](const CElement& e) { return e.GetRBRowHeight(0) == -1; }},
+      {"column width", text(RB::IDC_COLUMN_WIDTH, "80"), [](const CElement& e) { return e.GetRBColumnWidth(0) == 80; }},
+  };
+  const int first = m_host.PositionOf(kElemResponseBlock);
+  const int second = m_host.AddDifferent(kElemResponseBlock);
+  At(second).SetRBRows(5);
+  for (const SCase& c : cases) {
+    for (const std::vector<int>& positions : {std::vector<int>{first}, std::vector<int>{first, second}}) {
+      std::vector<CElement> before;
+      for (int p : positions) before.push_back(At(p));
+      const std::size_t records = m_host.records.size();
+      Run<RB>(positions, EElementPage::ResponseBlock, [&](CDialogUser& user, RB& page) {
+        c.act(user, page);
+        nuvtest::PumpRounds();
+        ASSERT_TRUE(user.Click(IDOK));
+      });
+      ASSERT_EQ(m_host.records.size(), records + 1) << c.what;
+      for (int p : positions) EXPECT_TRUE(c.holds(At(p))) << c.what << " at " << p;
+      if (positions.size() == 2) EXPECT_EQ(At(second).GetRBRows(), 5) << c.what << ": a field not edited";
+      for (std::size_t i = 0; i < positions.size(); ++i) At(positions[i]) = before[i];
+    }
+  }
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
 // A block that follows a library template opens on it; a template created
 // and deleted before saving goes without a question; one saved without a
 // global library goes to the local one; a second of the same name is

@@ -393,6 +393,17 @@ class ElementView : public PropertyBar {
     user.MouseClick();
     nuvtest::PumpRounds(10);
   }
+  // The sheet's page of class `Page`, made active as a click on its tab would.
+  template <class Page>
+  static Page* ActivePage(platform::ui::CPropertySheet& sheet) {
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+      if (auto* page = dynamic_cast<Page*>(sheet.GetPage(i))) {
+        sheet.SetActivePage(i);
+        nuvtest::PumpRounds(5);
+        return page;
+      }
+    return nullptr;
+  }
   bool ShowsElements(const std::vector<int>& elements) {
     return nuvtest::PumpUntil([&] {
       return Bar().GetKind() == M::kElements && Bar().GetManager() && Bar().GetManager()->GetElements() == elements;
@@ -454,7 +465,7 @@ TEST_F(ElementView, TheDesignersSelectionIsEditedInThePaneAndThroughF4) {
     nuvtest::CDialogUser user(window);
     ASSERT_TRUE(user.Ready());
     auto& sheet = dynamic_cast<platform::ui::CPropertySheet&>(user.Dialog());
-    auto* page = dynamic_cast<duvodi::CResponsePropertyPage*>(sheet.GetActivePage());
+    auto* page = ActivePage<duvodi::CResponsePropertyPage>(sheet);
     ASSERT_NE(page, nullptr);
     auto* type = page->Item<wxChoice>(duvodi::CResponsePropertyPage::IDC_SELECTION_TYPE);
     type->SetSelection(1);
@@ -494,7 +505,7 @@ TEST_F(ElementView, TheDesignersSelectionIsEditedInThePaneAndThroughF4) {
     nuvtest::CDialogUser user(window);
     ASSERT_TRUE(user.Ready());
     auto& sheet = dynamic_cast<platform::ui::CPropertySheet&>(user.Dialog());
-    auto* page = dynamic_cast<duvodi::CResponseBlockPropertyPage*>(sheet.GetActivePage());
+    auto* page = ActivePage<duvodi::CResponseBlockPropertyPage>(sheet);
     ASSERT_NE(page, nullptr);
     auto* columns = page->Item<wxTextCtrl>(duvodi::CResponseBlockPropertyPage::IDC_COLUMNS);
     ASSERT_TRUE(user.Click(*columns));
