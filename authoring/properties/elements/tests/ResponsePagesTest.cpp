@@ -375,6 +375,48 @@ TEST_F(ResponsePagesTest, TemplatesOfTheLocalLibrary) {
   EXPECT_EQ(after.back().GetResponseBlockAsString(), stored[1].GetResponseBlockAsString());
 }
 
+// A renamed template asks before another is chosen: Cancel keeps the page
+// on it, No goes on without saving.
+TEST_F(ResponsePagesTest, ARenamedTemplateAsksBeforeAnotherIsChosen) {
+  const std::string path = m_folder.File("local.bib");
+  std::vector<CResponseBlock> stored;
+  {
+    CDBLibrary library(path);
+    ASSERT_TRUE(library.Create());
+    ASSERT_TRUE(library.CreateResponseBlockTable(true));
+    ASSERT_TRUE(library.GetResponseBlockList(stored));
+  }
+  CIniFile().SetLibraryPath(path);
+  const int a = m_host.PositionOf(kElemResponseBlock);
+  At(a).SetResponseBlockFromString(stored[0].GetResponseBlockAsString());
+  Run<RB>({a}, EElementPage::ResponseBlock, [&](CDialogUser& user, RB& page) {
+    auto* combo = page.Item<wxComboBox>(RB::IDC_TEMPLATES);
+    ASSERT_EQ(page.GetSelectedTemplate(), 0);
+    combo->SetValue("Renomm\xC3\xA9");
+    EXPECT_TRUE(page.IsTemplateChanged());
+    nuvtest::Prompter().AnswerMessage(IDCANCEL, "a ete modifie");
+    combo->SetSelection(2);
+    page.SendCommand(RB::IDC_TEMPLATES);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(page.GetSelectedTemplate(), 0);
+    EXPECT_EQ(combo->GetSelection(), 1);
+    EXPECT_FALSE(page.IsChanged());
+    nuvtest::Prompter().AnswerMessage(IDNO, "a ete modifie");
+    combo->SetSelection(2);
+    page.SendCommand(RB::IDC_TEMPLATES);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(page.GetSelectedTemplate(), 1);
+    EXPECT_FALSE(page.IsTemplateChanged());
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  EXPECT_EQ(At(a).GetResponseBlockAsString(), stored[1].GetResponseBlockAsString());
+  std::vector<CResponseBlock> after;
+  CDBLibrary library(path);
+  ASSERT_TRUE(library.Open(true));
+  ASSERT_TRUE(library.GetResponseBlockList(after));
+  EXPECT_EQ(after.front().GetRBName(), stored.front().GetRBName()) << "nothing saved";
+}
+
 TEST_F(ResponsePagesTest, ADamagedLibrarySaysSoOnceAndThePageStillEdits) {
   const std::string path = m_folder.File("damaged.bib");
   ASSERT_TRUE(platform::files::WriteFileAtomic(path, std::string(4096, 'x'), nullptr));
