@@ -682,6 +682,8 @@ void CResponseBlockPropertyPage::TemplateChosen() {
     }
     return;
   }
+  // A save on the way may have put the box back on the saved template.
+  SelectEntry(entry);
   const int index = entry >= 0 && entry < static_cast<int>(m_entries.size()) ? m_entries[static_cast<std::size_t>(entry)] : -1;
   if (index < 0) {
     m_selectedTemplate = -1;
