@@ -300,10 +300,10 @@ CQuestionnaire* CViewPropertyManager::Questionnaire() const {
 
 const CKvxObject* CViewPropertyManager::GetExtensionObject() const {
   CQuestionnaire* q = Questionnaire();
-  if (!q || m_kind == kElements) return nullptr;
-  if (!m_kvp) return nullptr;
+  const CKvxObject* object = m_kind == kElements ? m_kvc : m_kvp;
+  if (!q || !object) return nullptr;
   for (int i = 0; i < q->GetResourceCount(); ++i)
-    if (!q->GetResource(i).IsDeleted() && q->GetResource(i).GetKvxObject() == m_kvp) return m_kvp;
+    if (!q->GetResource(i).IsDeleted() && q->GetResource(i).GetKvxObject() == object) return object;
   return nullptr;
 }
 
@@ -373,6 +373,7 @@ void CViewPropertyManager::AddKvxCategories(const CKvxObject& object, const std:
 
 bool CViewPropertyManager::SetData() {
   if (m_kind == kScreens) return SetScreenData();
+  if (m_kind == kElements) return SetElementData();
   CQuestionnaire* q = Questionnaire();
   if (!q) return true;
   const CInternetOptions& web = q->GetInternetOptions();
@@ -468,6 +469,14 @@ void CViewPropertyManager::SetKvxValues(const CKvxObject& object, const std::map
 }
 
 void CViewPropertyManager::FillChoices(std::int16_t id, std::vector<std::string>& choices) const {
+  if (m_kind == kElements && id == 26) {
+    for (unsigned text : {63542u, 63543u, 63544u}) choices.push_back(S(text));
+    return;
+  }
+  if (m_kind == kElements && id == 37) {
+    for (const auto& entry : m_bar.ResponseBlocks()) choices.push_back(entry.first);
+    return;
+  }
   const CKvxObject* object = GetExtensionObject();
   if (id < kFirstKvx || !object || id - kFirstKvx >= object->GetPropertyCount()) return;
   const CKvxObject::CKvxProperty& property = object->GetProperty(id - kFirstKvx);
@@ -529,6 +538,10 @@ void CViewPropertyManager::OnItemChanged(CPropertyItem* item, CPropertyListCtrl&
     }
     return;
   }
+  if (m_kind == kElements) {
+    ApplyElementChange(*item);
+    return;
+  }
   if (m_kind != kQuestionnaire) return;
   const SPropertyBarHost& host = m_bar.Host();
   if (id >= 0 && id < CInternetTheme::PropCount) {
@@ -583,17 +596,70 @@ CSizingPropertyBar::~CSizingPropertyBar() {
 }
 
 void CSizingPropertyBar::ShowQuestionnaire() {
+  m_viewWindow = nullptr;
+  m_view = nullptr;
   m_kind = CViewPropertyManager::kQuestionnaire;
   Rebuild(std::make_unique<CViewPropertyManager>(*this));
 }
 
 void CSizingPropertyBar::ShowScreens(const std::vector<int>& screens) {
+  m_viewWindow = nullptr;
+  m_view = nullptr;
   m_kind = CViewPropertyManager::kScreens;
   Rebuild(std::make_unique<CViewPropertyManager>(screens, *this));
 }
 
-// A screens selection is not rebuilt here: the screen list shows it again.
-void CSizingPropertyBar::Refresh() { ShowQuestionnaire(); }
+IScreenSelectionView* CSizingPropertyBar::GetSelectionView() const { return m_viewWindow ? m_view : nullptr; }
+
+void CSizingPropertyBar::ShowSelection(IScreenSelectionView* view) {
+  if (!view) {
+    ShowQuestionnaire();
+    return;
+  }
+  const std::vector<int> elements = view->SelectedElements();
+  if (elements.empty()) {
+    ShowScreens({view->SelectionScreenIndex()});
+    // The view is kept: its next selection, or a refresh, shows its elements.
+    m_viewWindow = view->SelectionWindow();
+    m_view = view;
+    return;
+  }
+  std::vector<std::int16_t> kinds;
+  if (const CEcran* screen = view->SelectionScreen())
+    for (int e : elements)
+      if (e >= 0 && e < screen->GetNbreElement()) kinds.push_back(screen->GetAdrElement(e)->GetType());
+  // The same elements again (after an edit): only the values change, so the
+  // row being edited stays where it is.
+  if (m_kind == CViewPropertyManager::kElements && m_manager && GetSelectionView() == view &&
+      m_manager->GetElements() == elements && m_manager->GetElementKinds() == kinds) {
+    m_manager->SetData();
+    m_grid->Refresh();
+    return;
+  }
+  m_viewWindow = view->SelectionWindow();
+  m_view = view;
+  m_kind = CViewPropertyManager::kElements;
+  Rebuild(std::make_unique<CViewPropertyManager>(*view, elements, *this));
+}
+
+// The screen view's selection again; a screens selection of the list is
+// not rebuilt here: the list shows it again.
+void CSizingPropertyBar::Refresh() {
+  if (IScreenSelectionView* view = GetSelectionView()) {
+    // Values an undo put back: the rows are made again.
+    m_kind = CViewPropertyManager::kQuestionnaire;
+    ShowSelection(view);
+    return;
+  }
+  ShowQuestionnaire();
+}
+
+void CSizingPropertyBar::LoadLibraryResponseBlocks() {
+  m_responseBlocks.clear();
+  const CIniFile ini;
+  m_libraryBlocks.Load(ini.GetLibraryPath(), true, true, m_responseBlocks);
+  m_libraryBlocks.Load(ini.GetGlobalLibraryPath(), false, false, m_responseBlocks);
+}
 
 void CSizingPropertyBar::Rebuild(std::unique_ptr<CViewPropertyManager> manager) {
   m_grid->ResetContent();

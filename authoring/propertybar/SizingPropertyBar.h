@@ -12,10 +12,14 @@
 #include <vector>
 
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
 #include "authoring/properties/PropertyItems.h"
+#include "authoring/propertybar/LibraryResponseBlocks.h"
+#include "authoring/propertybar/ScreenSelectionView.h"
 #include "nuvcmn/KvxObject.h"
 
+class CEcran;
 class CQuestionnaire;
 
 namespace duvodi {
@@ -50,11 +54,16 @@ class CViewPropertyManager : public CPropertyItemManager {
   explicit CViewPropertyManager(CSizingPropertyBar& bar);
   // The screens view: the screens' theme, inheriting from the questionnaire's.
   CViewPropertyManager(const std::vector<int>& screens, CSizingPropertyBar& bar);
+  // The element view: the elements at `elements` of the view's screen.
+  CViewPropertyManager(IScreenSelectionView& view, const std::vector<int>& elements, CSizingPropertyBar& bar);
   void OnItemChanged(CPropertyItem* item, CPropertyListCtrl& grid, int row) override;
   bool SetData();
   bool GetData() { return true; }
 
   int GetKind() const { return m_kind; }
+  const std::vector<int>& GetElements() const { return m_elements; }
+  // The kinds of the elements the rows were built on.
+  const std::vector<std::int16_t>& GetElementKinds() const { return m_elementKinds; }
   const CKvxObject* GetKvpObject() const { return m_kvp; }
   const CKvxObject* GetKvcObject() const { return m_kvc; }
   // The extension object whose rows start at 41 in this view.
@@ -81,10 +90,18 @@ class CViewPropertyManager : public CPropertyItemManager {
   int QuestionChoiceIndex(const std::string& value) const;
   CQuestionnaire* Questionnaire() const;
   std::vector<std::string> ResourceChoices() const;
+  // The element view (ElementPropertyRows.cpp).
+  void AddElementRows();
+  bool SetElementData();
+  void ApplyElementChange(CPropertyItem& item);
+  // The view's screen and the selected elements while the view lives; null otherwise.
+  CEcran* ElementScreen() const;
 
   int m_kind;
   CQuestionnaire* m_questionnaire = nullptr;
   std::vector<int> m_screens;
+  std::vector<int> m_elements;
+  std::vector<std::int16_t> m_elementKinds;
   const CKvxObject* m_kvc = nullptr;
   const CKvxObject* m_kvp = nullptr;
   CSizingPropertyBar& m_bar;
@@ -101,9 +118,20 @@ class CSizingPropertyBar : public wxPanel {
   void ShowQuestionnaire();
   // Screens chosen in the screen list (indexes in the edited questionnaire).
   void ShowScreens(const std::vector<int>& screens);
-  // Rebuilds the rows of the current questionnaire (after resource edits
-  // and undoing or redoing web settings).
+  // The elements selected in a screen view; with none, the view's screen;
+  // without a view, the questionnaire. The same elements again only
+  // refresh the values.
+  void ShowSelection(IScreenSelectionView* view);
+  // Rebuilds the rows: the screen view's selection while the view lives,
+  // else the questionnaire's (after resource edits and undoing or redoing).
   void Refresh();
+  // The screen view shown, or null once it is gone.
+  IScreenSelectionView* GetSelectionView() const;
+  // The response blocks offered by the element view, by name.
+  std::map<std::string, std::string>& ResponseBlocks() { return m_responseBlocks; }
+  // The map emptied and filled again from the user and global libraries.
+  void LoadLibraryResponseBlocks();
+  const CLibraryResponseBlocks& LibraryBlocks() const { return m_libraryBlocks; }
 
   int GetKind() const { return m_kind; }
   CViewPropertyManager* GetManager() const { return m_manager.get(); }
@@ -120,6 +148,10 @@ class CSizingPropertyBar : public wxPanel {
   CPropertyDescriptionWnd* m_description = nullptr;
   int m_kind = CViewPropertyManager::kQuestionnaire;
   std::unique_ptr<CViewPropertyManager> m_manager;
+  wxWeakRef<wxWindow> m_viewWindow;
+  IScreenSelectionView* m_view = nullptr;
+  std::map<std::string, std::string> m_responseBlocks;
+  CLibraryResponseBlocks m_libraryBlocks;
 };
 
 }  // namespace duvodi

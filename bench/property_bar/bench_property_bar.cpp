@@ -1,7 +1,8 @@
 // How fast the property pane follows a selection: the questionnaire view
 // (the 22 theme rows and a page extension of --size=N properties, 200 by
 // default, in ten categories) is built, filled and bound to the grid, then
-// painted. The milliseconds of each of 20 runs are printed, then the median.
+// painted; then the element view of 200 selected entry fields of one screen.
+// The milliseconds of each of 20 runs are printed, then the medians.
 // Needs a display (xvfb-run).
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -19,6 +20,8 @@
 #include "authoring/properties/PropertyListCtrl.h"
 #include "authoring/propertybar/SizingPropertyBar.h"
 #include "authoring/shell/document/DuvodiStrings.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
@@ -38,6 +41,32 @@ std::string PackageXml(int properties) {
            std::to_string(i % 10) + "\" Visible=\"1\"/>";
   return xml + "</KvxPackage>";
 }
+
+// A screen editor as the pane sees it: one screen, every element selected.
+class CBenchView : public duvodi::IScreenSelectionView {
+ public:
+  CBenchView(CQuestionnaire& q, wxWindow* window) : m_q(q), m_screen(&q), m_window(window) {
+    for (int i = 0; i < 200; ++i) {
+      auto e = std::make_unique<CElement>(kElemNumeric);
+      e->m_rect = CRectDouble(15.0 * (i % 10) * 60, 15.0 * (i / 10) * 25, 15 * 50, 15 * 20);
+      e->m_htmlBefore = i % 2 ? "<b>" : "";
+      m_screen.AddElement(std::move(e));
+      m_selection.push_back(i);
+    }
+  }
+  CEcran* SelectionScreen() const override { return const_cast<CEcran*>(&m_screen); }
+  int SelectionScreenIndex() const override { return 0; }
+  std::vector<int> SelectedElements() const override { return m_selection; }
+  wxWindow* SelectionWindow() override { return m_window; }
+  bool ApplyElementChanges(const std::vector<const CElement*>&, const std::vector<int>&) override { return true; }
+  CQuestionnaire* GetEditedQuestionnaire() override { return &m_q; }
+
+ private:
+  CQuestionnaire& m_q;
+  CEcran m_screen;
+  wxWindow* m_window;
+  std::vector<int> m_selection;
+};
 
 }  // namespace
 
@@ -86,6 +115,20 @@ int main(int argc, char** argv) {
     }
     std::sort(runs.begin(), runs.end());
     std::printf("median: questionnaire view with %d extension properties %.2f ms\n", properties, runs[runs.size() / 2]);
+    CBenchView view(q, frame);
+    std::vector<double> elementRuns;
+    for (int i = 0; i < 20; ++i) {
+      const auto start = Clock::now();
+      bar->ShowQuestionnaire();
+      const auto between = Clock::now();
+      bar->ShowSelection(&view);
+      bar->GetGrid()->Refresh();
+      bar->GetGrid()->Update();
+      elementRuns.push_back(std::chrono::duration<double, std::milli>(Clock::now() - between).count());
+      (void)start;
+    }
+    std::sort(elementRuns.begin(), elementRuns.end());
+    std::printf("median: element view of 200 selected elements %.2f ms\n", elementRuns[elementRuns.size() / 2]);
     frame->Destroy();
     wxTheApp->ProcessIdle();
   }

@@ -11,6 +11,8 @@
 #include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "authoring/properties/elements/RecordingPropertyPage.h"
 #include "authoring/properties/elements/SliderPropertyPage.h"
+#include "authoring/properties/elements/ResponseBlockPropertyPage.h"
+#include "authoring/properties/elements/ResponsePropertyPage.h"
 #include "nuvcmn/Ecran.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/PropertySheet.h"
@@ -45,6 +47,8 @@ void RegisterStandardPages() {
   };
   Factories()[EElementPage::General] = [](auto set) { return std::make_unique<CElementPage>(std::move(set)); };
   Factories()[EElementPage::Html] = [](auto set) { return std::make_unique<CHTMLPropertyPage>(std::move(set)); };
+  RegisterElementPage(EElementPage::Responses, [](std::shared_ptr<CElementEditSet> set) { return std::make_unique<CResponsePropertyPage>(std::move(set)); });
+  RegisterElementPage(EElementPage::ResponseBlock, [](std::shared_ptr<CElementEditSet> set) { return std::make_unique<CResponseBlockPropertyPage>(std::move(set)); });
 }
 
 }  // namespace

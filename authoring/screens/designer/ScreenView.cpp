@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -24,6 +25,7 @@
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
@@ -47,6 +49,23 @@
 #include "platform/ui/TextMeasurer.h"
 
 namespace duvodi {
+
+namespace {
+
+// Runs its action when the scope ends, whichever way it ends.
+class CAtScopeEnd {
+ public:
+  explicit CAtScopeEnd(std::function<void()> action) : m_action(std::move(action)) {}
+  ~CAtScopeEnd() { m_action(); }
+  CAtScopeEnd(const CAtScopeEnd&) = delete;
+  CAtScopeEnd& operator=(const CAtScopeEnd&) = delete;
+
+ private:
+  std::function<void()> m_action;
+};
+
+}  // namespace
+
 
 namespace {
 
@@ -246,7 +265,14 @@ void CScreenView::RebuildView() {
   m_responses.assign(m_rects.size(), nullptr);
   UpdateVirtualSize();
   Refresh();
+  RefreshPropertyPane();
 }
+
+void CScreenView::RefreshPropertyPane() {
+  if (CMainFrame* main = GetMainWindow()) main->RequestPropertyRefresh();
+}
+
+int CScreenView::SelectionScreenIndex() const { return m_document.GetScreenIndex(); }
 
 void CScreenView::SetSelection(std::vector<int> selection) {
   m_selection.clear();
@@ -255,6 +281,7 @@ void CScreenView::SetSelection(std::vector<int> selection) {
         std::find(m_selection.begin(), m_selection.end(), index) == m_selection.end())
       m_selection.push_back(index);
   Refresh();
+  RefreshPropertyPane();
 }
 
 void CScreenView::UpdateVirtualSize() {
@@ -504,6 +531,7 @@ void CScreenView::BeginDrag(int handle, const wxPoint& logical) {
 }
 
 void CScreenView::OnLeftDown(wxMouseEvent& event) {
+  const CAtScopeEnd pane([this] { RefreshPropertyPane(); });
   SetFocus();
   if (event.ControlDown()) return;  // Ctrl+click acts on release
   const wxPoint p = Logical(event.GetPosition());
@@ -606,6 +634,7 @@ void CScreenView::EndDrag(bool cancelled) {
 }
 
 void CScreenView::OnLeftUp(wxMouseEvent& event) {
+  const CAtScopeEnd pane([this] { RefreshPropertyPane(); });
   if (m_drag != Drag::None) {
     EndDrag(false);
     return;
@@ -683,10 +712,16 @@ bool CScreenView::CanDo(unsigned command) const {
     case kInsertNoAnswer:
     case kInsertHierarchicalCombo:
       return GetScreen() != nullptr;
-    case kProperties:
-      // Greyed for elements until their sheet has a page every selection gets.
-      return GetScreen() != nullptr && (selected == 0 || IsElementPageRegistered(EElementPage::General) ||
-                                        IsElementPageRegistered(EElementPage::Media));
+    case kProperties: {
+      // Greyed for elements until their sheet has a page.
+      const CEcran* screen = GetScreen();
+      if (!screen || selected == 0) return screen != nullptr;
+      std::vector<std::int16_t> kinds;
+      for (int index : m_selection) kinds.push_back(screen->GetAdrElement(index)->GetType());
+      for (EElementPage page : ElementSheetPages(kinds))
+        if (IsElementPageRegistered(page)) return true;
+      return false;
+    }
     case kClassicResponses:
     case kComboStyle:
     case kListStyle:
@@ -757,6 +792,7 @@ bool CScreenView::CanDo(unsigned command) const {
 }
 
 void CScreenView::Do(unsigned command) {
+  const CAtScopeEnd pane([this] { RefreshPropertyPane(); });
   if (!CanDo(command) || m_drag != Drag::None) return;
   switch (command) {
     case kProperties:
@@ -917,6 +953,7 @@ void CScreenView::ChangeElements(const std::vector<int>& indices,
       std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
                                       std::move(positions), m_document.GetScreenIndex()));
   m_document.RefreshTabView();
+  RefreshPropertyPane();
   for (int index : indices) {
     const CElement& e = *screen->GetAdrElement(index);
     m_rects[static_cast<std::size_t>(index)] = ElementRectToPixels(e.m_rect);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "authoring/properties/elements/ElementEdits.h"
+#include "authoring/propertybar/ScreenSelectionView.h"
 #include "nuvcmn/Objet.h"
 #include "nuvcmn/RectDouble.h"
 #include "nuvcmn/Types.h"
@@ -38,7 +39,7 @@ struct SDesignerGrid {
   bool m_snap = true, m_show = false;
 };
 
-class CScreenView : public wxScrolledCanvas, public IElementSheetHost {
+class CScreenView : public wxScrolledCanvas, public IScreenSelectionView {
  public:
   using GridSource = std::function<SDesignerGrid()>;
   using PictureSource = std::function<wxBitmap(int resource)>;
@@ -151,6 +152,11 @@ class CScreenView : public wxScrolledCanvas, public IElementSheetHost {
   bool ApplyElementChanges(const std::vector<const CElement*>& values,
                            const std::vector<int>& positions) override;
   CQuestionnaire* GetEditedQuestionnaire() override;
+  // The property pane's view of the selection.
+  CEcran* SelectionScreen() const override { return GetScreen(); }
+  int SelectionScreenIndex() const override;
+  std::vector<int> SelectedElements() const override { return m_selection; }
+  wxWindow* SelectionWindow() override { return this; }
   // New screen properties (colours, picture and the rest, not the
   // elements) as one undo step; the screen list and property bar follow.
   void ApplyScreenProperties(const CEcran& properties);
@@ -174,6 +180,8 @@ class CScreenView : public wxScrolledCanvas, public IElementSheetHost {
   std::function<int(int control)> m_addKvcControlResource;
 
  private:
+  // Asks the main window to show the selection in the property pane shortly.
+  void RefreshPropertyPane();
   void OnPaint(wxPaintEvent&);
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);

@@ -631,6 +631,18 @@ void CMainFrame::OnTimer(int id) {
   }
 }
 
+IScreenSelectionView* CMainFrame::ActiveScreenView() const {
+  std::vector<wxWindow*> pending;
+  if (wxWindow* active = GetActiveChildFrame()) pending.push_back(active);
+  while (!pending.empty()) {
+    wxWindow* w = pending.back();
+    pending.pop_back();
+    if (auto* view = dynamic_cast<IScreenSelectionView*>(w)) return view;
+    for (wxWindow* child : w->GetChildren()) pending.insert(pending.begin(), child);
+  }
+  return nullptr;
+}
+
 void CMainFrame::OnRefreshPropertiesTimer() {
   // A frame on its way out may have outlived its document.
   if (wxTheApp && wxTheApp->IsScheduledForDestruction(this)) return;
@@ -638,6 +650,21 @@ void CMainFrame::OnRefreshPropertiesTimer() {
   // shows the questionnaire's.
   auto* bar = dynamic_cast<CSizingPropertyBar*>(m_propertyBar);
   CScreenListPane* list = GetScreenListPane();
+  // The screens chosen in the list while it has the focus; else the screen
+  // editor of the active document window, with its selected elements.
+  IScreenSelectionView* view = ActiveScreenView();
+  auto* listWindow = dynamic_cast<wxWindow*>(list);
+  bool listFocused = false;
+  for (wxWindow* w = wxWindow::FindFocus(); w && listWindow && !listFocused; w = w->GetParent())
+    listFocused = w == listWindow;
+  // A focused list without chosen screens leaves the editor's selection shown.
+  if (bar && view && !(listFocused && !list->GetSelectedScreens().empty())) {
+    m_propertySource = view->SelectionWindow();
+    m_propertySelection.clear();
+    ++m_propertyRefreshes;
+    bar->ShowSelection(view);
+    return;
+  }
   if (bar && list && GetActiveTab() == kTabScreens) {
     const std::vector<int> screens = list->GetSelectedScreens();
     if (!screens.empty()) {

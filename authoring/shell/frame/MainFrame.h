@@ -36,6 +36,7 @@ class CWindowTimers;
 namespace duvodi {
 
 class CQuestionnaireView;
+class IScreenSelectionView;
 class CQuestionnaireDocument;
 
 class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
@@ -180,6 +181,8 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   void CreatePanes();
   void BindCommands();
   void OnRefreshPropertiesTimer();
+  // The first screen editor inside the active document window, or null.
+  IScreenSelectionView* ActiveScreenView() const;
   void OnMdiPageChanged(wxAuiNotebookEvent& event);
   void ShowMenuOfActiveChild();
   void OnMdiPageClose(wxAuiNotebookEvent& event);

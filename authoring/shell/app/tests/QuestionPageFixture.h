@@ -231,12 +231,15 @@ class QuestionPageTest : public ::testing::Test {
     Undo();
     EXPECT_EQ(Live(index).GetLongCaption(), caption);
   }
-  void Undo() {
+  void Undo() { Accelerator("Ctrl+Z"); }
+  void Redo() { Accelerator("Ctrl+Y"); }
+  // The main window's command for a key of its accelerator table.
+  void Accelerator(const char* keys) {
     wxAcceleratorEntry entry;
-    entry.FromString("Ctrl+Z");
+    ASSERT_TRUE(entry.FromString(keys)) << keys;
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = entry.GetKeyCode();
-    key.m_controlDown = true;
+    key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
     const int command = frame->GetAcceleratorTable()->GetCommand(key);
     ASSERT_NE(command, -1);
     wxCommandEvent chosen(wxEVT_MENU, command);
