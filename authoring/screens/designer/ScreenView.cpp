@@ -2381,13 +2381,15 @@ void CScreenView::ShowResourceElementSheet(int resource, int index) {
   CEcran* screen = GetScreen();
   if (!screen || index < 0 || index >= screen->GetNbreElement()) return;
   CElement copy(*screen->GetAdrElement(index));
+  // A label made for the drop holds the resource already: OK alone adds no step.
+  const bool chosen = copy.GetResource() != resource;
   copy.SetResource(resource);
   auto set = std::make_shared<CElementEditSet>(std::vector<const CElement*>{&copy}, std::vector<int>{index}, this);
   {
     CElementPropertySheet sheet(set, {EElementPage::General, EElementPage::Html, EElementPage::Media}, this);
     // The dropped resource is the copy's already: OK applies it as a choice would.
-    if (auto* media = dynamic_cast<CMultimediaPropertyPage*>(sheet.Page(EElementPage::Media)))
-      media->SetResourceChosen();
+    auto* media = dynamic_cast<CMultimediaPropertyPage*>(sheet.Page(EElementPage::Media));
+    if (media && chosen) media->SetResourceChosen();
     sheet.DoModal(std::max(0, sheet.IndexOf(EElementPage::Media)));
   }
   UpdateVirtualSize();
