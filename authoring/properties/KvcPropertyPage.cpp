@@ -176,8 +176,13 @@ void CKvcPropertyPage::CKcvPropertyManager::OnItemChanged(CPropertyItem* item, C
 
 // ---- page ----
 
-CKvcPropertyPage::CKvcPropertyPage(std::vector<CElement*> elements, wxWindow* owner, CQuestionnaire* questionnaire)
-    : CDialog(PageTemplate(), owner), m_elements(std::move(elements)), m_owner(owner), m_questionnaire(questionnaire) {
+CKvcPropertyPage::CKvcPropertyPage(std::vector<CElement*> elements, wxWindow* owner, CQuestionnaire* questionnaire,
+                                   EOwner deletedBy)
+    : CDialog(PageTemplate(), owner),
+      m_elements(std::move(elements)),
+      m_owner(owner),
+      m_deletedBy(deletedBy),
+      m_questionnaire(questionnaire) {
   Create(owner);
   if (wxWindow* page = GetSafeHwnd()) {
     ui::BindMessage(*page, WM_PROPERTY_REQUEST_CHOICES, [this](ui::WPARAM w, ui::LPARAM l) -> ui::LRESULT {
@@ -217,7 +222,9 @@ void CKvcPropertyPage::PostNcDestroy() {
     m_grid->SetPropertyItemManager(nullptr);
     m_grid = nullptr;
   }
-  delete this;
+  // The owner is gone with the window: nothing is sent to it any more.
+  m_owner = nullptr;
+  if (m_deletedBy == EOwner::Window) delete this;
 }
 
 void CKvcPropertyPage::MoveWindow(const wxRect& area) {

@@ -22,11 +22,15 @@ namespace duvodi {
 class CPropertyListCtrl;
 
 // A borderless child page whose only control is the grid. It is made at
-// once as a child of its owner and deletes itself with its window; after
-// every edit the owner gets WM_PROPERTY_ITEM_CHANGED (0, 0).
+// once as a child of its owner and, unless its maker keeps it, deletes
+// itself with its window; after every edit the owner gets
+// WM_PROPERTY_ITEM_CHANGED (0, 0).
 class CKvcPropertyPage : public platform::ui::CDialog {
  public:
   enum : int { IDD = 350, IDC_GRID = 1002 };
+  // Who deletes the page: its window's end, or its maker (a page held by
+  // another page, which deletes its sub-pages itself).
+  enum class EOwner { Window, Maker };
 
   // Binds the grid to one extension control and to the values it shows.
   class CKcvPropertyManager : public CPropertyItemManager {
@@ -50,7 +54,8 @@ class CKvcPropertyPage : public platform::ui::CDialog {
   // `elements` are the caller's (the element page's copies); each edit
   // writes the edited property into each of them. `questionnaire` gives
   // the web theme of colour values and the resources a property may name.
-  CKvcPropertyPage(std::vector<CElement*> elements, wxWindow* owner, CQuestionnaire* questionnaire);
+  CKvcPropertyPage(std::vector<CElement*> elements, wxWindow* owner, CQuestionnaire* questionnaire,
+                   EOwner deletedBy = EOwner::Window);
   CKvcPropertyPage(wxWindow* owner, CQuestionnaire* questionnaire);
   ~CKvcPropertyPage() override;
 
@@ -85,6 +90,7 @@ class CKvcPropertyPage : public platform::ui::CDialog {
 
   std::vector<CElement*> m_elements;
   wxWindow* m_owner;
+  EOwner m_deletedBy;
   CQuestionnaire* m_questionnaire;
   CPropertyListCtrl* m_grid = nullptr;
   std::unique_ptr<CKcvPropertyManager> m_manager;

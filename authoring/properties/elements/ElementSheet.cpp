@@ -75,12 +75,18 @@ bool IsElementPageRegistered(EElementPage page) {
 CElementPropertySheet::CElementPropertySheet(IElementSheetHost& host, const CEcran& screen,
                                              const std::vector<int>& positions, wxWindow* parent)
     : m_set(std::make_shared<CElementEditSet>(screen, positions, &host)) {
-  Build(parent);
+  Build(parent, ElementSheetPages(m_set->Kinds()));
 }
 
 CElementPropertySheet::CElementPropertySheet(std::shared_ptr<CElementEditSet> set, wxWindow* parent)
     : m_set(std::move(set)) {
-  Build(parent);
+  Build(parent, ElementSheetPages(m_set->Kinds()));
+}
+
+CElementPropertySheet::CElementPropertySheet(std::shared_ptr<CElementEditSet> set,
+                                             const std::vector<EElementPage>& pages, wxWindow* parent)
+    : m_set(std::move(set)) {
+  Build(parent, pages);
 }
 
 CElementPropertySheet::~CElementPropertySheet() {
@@ -89,11 +95,11 @@ CElementPropertySheet::~CElementPropertySheet() {
   m_pages.clear();
 }
 
-void CElementPropertySheet::Build(wxWindow* parent) {
+void CElementPropertySheet::Build(wxWindow* parent, const std::vector<EElementPage>& pages) {
   RegisterStandardPages();
   m_sheet = std::make_unique<platform::ui::CPropertySheet>(platform::strings::LoadString(kIdsElementProperties), parent);
   if (m_set->Copies().empty()) return;
-  for (EElementPage kind : ElementSheetPages(m_set->Kinds())) {
+  for (EElementPage kind : pages) {
     auto found = Factories().find(kind);
     if (found == Factories().end()) continue;
     std::unique_ptr<CElementPropertyPage> page = found->second(m_set);
@@ -105,9 +111,14 @@ void CElementPropertySheet::Build(wxWindow* parent) {
 }
 
 CElementPropertyPage* CElementPropertySheet::Page(EElementPage page) const {
+  const int index = IndexOf(page);
+  return index < 0 ? nullptr : m_pages[static_cast<std::size_t>(index)].get();
+}
+
+int CElementPropertySheet::IndexOf(EElementPage page) const {
   for (std::size_t i = 0; i < m_kinds.size(); ++i)
-    if (m_kinds[i] == page) return m_pages[i].get();
-  return nullptr;
+    if (m_kinds[i] == page) return static_cast<int>(i);
+  return -1;
 }
 
 int CElementPropertySheet::DoModal(int start) {

@@ -36,6 +36,9 @@ class CElementPropertySheet {
   CElementPropertySheet(IElementSheetHost& host, const CEcran& screen, const std::vector<int>& positions,
                         wxWindow* parent);
   CElementPropertySheet(std::shared_ptr<CElementEditSet> set, wxWindow* parent);
+  // Only `pages` (those registered, in sheet order), whatever the kinds.
+  CElementPropertySheet(std::shared_ptr<CElementEditSet> set, const std::vector<EElementPage>& pages,
+                        wxWindow* parent);
   ~CElementPropertySheet();
   CElementPropertySheet(const CElementPropertySheet&) = delete;
   CElementPropertySheet& operator=(const CElementPropertySheet&) = delete;
@@ -47,9 +50,11 @@ class CElementPropertySheet {
   // The page of a kind, or null when the sheet does not hold it.
   CElementPropertyPage* Page(EElementPage page) const;
   const std::shared_ptr<CElementEditSet>& Set() const { return m_set; }
+  // The sheet index of a kind's page, or -1.
+  int IndexOf(EElementPage page) const;
 
  private:
-  void Build(wxWindow* parent);
+  void Build(wxWindow* parent, const std::vector<EElementPage>& pages);
 
   std::shared_ptr<CElementEditSet> m_set;
   std::unique_ptr<platform::ui::CPropertySheet> m_sheet;

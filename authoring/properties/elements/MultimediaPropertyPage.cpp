@@ -207,6 +207,12 @@ void CMultimediaPropertyPage::ResourceChosen() {
   m_sameResource = true;
 }
 
+void CMultimediaPropertyPage::SetResourceChosen() {
+  m_resourceChanged = true;
+  Edits().SetChanged();
+  SetModified(true);
+}
+
 bool CMultimediaPropertyPage::OnApply() {
   if (IsChanged() && m_resourceChanged) {
     const int index = SelectedEntry();

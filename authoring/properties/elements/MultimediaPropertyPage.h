@@ -54,6 +54,10 @@ class CMultimediaPropertyPage : public CElementPropertyPage {
   COtherMMPropertyPage* OtherMedia() const { return m_other.get(); }
   platform::ui::CDialog* ControlPage() const { return m_control.page.get(); }
   bool AllSameResource() const { return m_sameResource; }
+  // Before the sheet opens, over copies that already hold a new resource
+  // (a resource dropped onto the element): the page counts as changed, as
+  // after a choice in its list, so OK applies the resource.
+  void SetResourceChosen();
 
  protected:
   bool OnInitDialog() override;

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "authoring/properties/elements/ElementSheet.h"
+#include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlStatic.h"
@@ -2296,21 +2297,39 @@ void CScreenView::DropResource(int resource, const wxPoint& client) {
   }
   const auto* control =
       dropped.GetType() == CMediaResource::kKvc ? dynamic_cast<const CKvcControl*>(dropped.GetKvxObject()) : nullptr;
+  DropOnScreen(control, [resource] { return resource; }, client);
+}
+
+void CScreenView::DropKvcControl(int control, const wxPoint& client) {
+  const CKvcControl* installed = m_installedControl ? m_installedControl(control) : nullptr;
+  if (!installed || !m_addKvcControlResource) return;
+  DropOnScreen(installed, [this, control] { return m_addKvcControlResource(control); }, client);
+}
+
+void CScreenView::DropOnScreen(const CKvcControl* control, const std::function<int()>& resourceOf,
+                               const wxPoint& client) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!screen || !questionnaire) return;
   if (const int hit = HitTestElement(client); hit >= 0) {
     const CElement& element = *screen->GetAdrElement(hit);
     if (control && element.GetCodeQuestion() > 0 && !control->IsQuestionCompatible(element.GetCodeQuestion(), *questionnaire)) {
       AfxMessageBox(KvcIncompatibility(*control), MB_OK | MB_ICONEXCLAMATION);
       return;
     }
+    int target = hit;
     if (control && !control->IsControlCompatible(element.m_type)) {
-      AfxMessageBox("Ce contr\xC3\xB4le ne peut \xC3\xAAtre utilis\xC3\xA9 avec cet \xC3\xA9l\xC3\xA9ment!",
-                    MB_OK | MB_ICONEXCLAMATION);
-      return;
+      target = ConvertToKvcResponseBlock(hit, *control);
+      if (target < 0) {
+        AfxMessageBox("Ce contr\xC3\xB4le ne peut \xC3\xAAtre utilis\xC3\xA9 avec cet \xC3\xA9l\xC3\xA9ment!",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+      }
     }
-    if (element.GetResource() == resource) return;
-    ChangeElements({hit}, [hit, resource](CEcran& s) { s.GetAdrElement(hit)->SetResource(resource); });
-    SetSelection({hit});
-    Refresh();
+    // An installed control joins the questionnaire's resources only now.
+    const int resource = resourceOf();
+    if (resource >= 0) ShowResourceElementSheet(resource, target);
     return;
   }
   if (control && !control->m_withoutElement) {
@@ -2331,6 +2350,8 @@ void CScreenView::DropResource(int resource, const wxPoint& client) {
   if (AfxMessageBox("Souhaitez-vous cr\xC3\xA9" "er un contr\xC3\xB4le pour cette ressource ?", MB_YESNO | MB_ICONQUESTION) !=
       IDYES)
     return;
+  const int resource = resourceOf();
+  if (resource < 0) return;
   auto label = std::make_unique<CElement>(kElemLabel);
   const wxPoint at = Logical(client);
   const int group = screen->GetGroup();
@@ -2352,42 +2373,60 @@ void CScreenView::DropResource(int resource, const wxPoint& client) {
   label->m_captionFromQuestionnaire = false;
   std::vector<std::unique_ptr<CElement>> one;
   one.push_back(std::move(label));
+  const int added = screen->GetNbreElement();
   AddElements(std::move(one));
+  ShowResourceElementSheet(resource, added);
 }
 
-void CScreenView::DropKvcControl(int control, const wxPoint& client) {
-  const CKvcControl* installed = m_installedControl ? m_installedControl(control) : nullptr;
+int CScreenView::ConvertToKvcResponseBlock(int index, const CKvcControl& control) {
   CEcran* screen = GetScreen();
   CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
-  CQuestionnaire* questionnaire = document ? document->GetCurrentQuestionnaire() : nullptr;
-  if (!installed || !screen || !questionnaire || !m_addKvcControlResource) return;
-  // The checks come before the control joins the questionnaire's resources.
-  if (const int hit = HitTestElement(client); hit >= 0) {
-    const CElement& element = *screen->GetAdrElement(hit);
-    if (element.GetCodeQuestion() > 0 && !installed->IsQuestionCompatible(element.GetCodeQuestion(), *questionnaire)) {
-      AfxMessageBox(KvcIncompatibility(*installed), MB_OK | MB_ICONEXCLAMATION);
-      return;
-    }
-    if (!installed->IsControlCompatible(element.m_type)) {
-      AfxMessageBox("Ce contr\xC3\xB4le ne peut \xC3\xAAtre utilis\xC3\xA9 avec cet \xC3\xA9l\xC3\xA9ment!",
-                    MB_OK | MB_ICONEXCLAMATION);
-      return;
-    }
-  } else {
-    if (!installed->m_withoutElement) {
-      AfxMessageBox("Ce contr\xC3\xB4le doit \xC3\xAAtre utilis\xC3\xA9 avec un \xC3\xA9l\xC3\xA9ment existant!",
-                    MB_OK | MB_ICONEXCLAMATION);
-      return;
-    }
-    const int nearest = FindNearestQuestionElement(client);
-    if (nearest < 0) return;
-    if (!installed->IsQuestionCompatible(screen->GetAdrElement(nearest)->GetCodeQuestion(), *questionnaire)) {
-      AfxMessageBox(KvcIncompatibility(*installed), MB_OK | MB_ICONEXCLAMATION);
-      return;
-    }
+  if (!screen || !document || index < 0 || index >= screen->GetNbreElement()) return -1;
+  const CElement& element = *screen->GetAdrElement(index);
+  if ((element.m_type != kElemSingle && element.m_type != kElemMultiple) || !control.m_acceptsResponseBlocks)
+    return -1;
+  // The whole question is selected, then shown as one response block.
+  const std::int32_t question = element.GetCodeQuestion();
+  std::vector<int> selection;
+  for (int i = 0; i < screen->GetNbreElement(); ++i)
+    if (!screen->GetAdrElement(i)->EstSupprime() && screen->GetAdrElement(i)->GetCodeQuestion() == question)
+      selection.push_back(i);
+  SetSelection(selection);
+  Refresh();
+  std::vector<int> elements;
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  if (!ConvertQuestionElements(kElemResponseBlock, -1, elements, saved, positions) || elements.empty()) {
+    SetSelection({});
+    return -1;
   }
-  const int resource = m_addKvcControlResource(control);
-  if (resource >= 0) DropResource(resource, client);
+  if (!saved.empty())
+    document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved),
+                                                            std::move(positions), m_document.GetScreenIndex()));
+  RebuildView();
+  SetSelection({elements.front()});
+  m_document.RefreshTabView();
+  return elements.front();
+}
+
+void CScreenView::ShowResourceElementSheet(int resource, int index) {
+  CEcran* screen = GetScreen();
+  if (!screen || index < 0 || index >= screen->GetNbreElement()) return;
+  CElement copy(*screen->GetAdrElement(index));
+  // A label made for the drop holds the resource already: OK alone adds no step.
+  const bool chosen = copy.GetResource() != resource;
+  copy.SetResource(resource);
+  auto set = std::make_shared<CElementEditSet>(std::vector<const CElement*>{&copy}, std::vector<int>{index}, this);
+  {
+    CElementPropertySheet sheet(set, {EElementPage::General, EElementPage::Html, EElementPage::Media}, this);
+    // The dropped resource is the copy's already: OK applies it as a choice would.
+    auto* media = dynamic_cast<CMultimediaPropertyPage*>(sheet.Page(EElementPage::Media));
+    if (media && chosen) media->SetResourceChosen();
+    sheet.DoModal(std::max(0, sheet.IndexOf(EElementPage::Media)));
+  }
+  UpdateVirtualSize();
+  Refresh();
+  m_document.RefreshTabView();
 }
 
 }  // namespace duvodi

@@ -168,11 +168,20 @@ class CScreenView : public wxScrolledCanvas, public IScreenSelectionView {
   std::function<void()> m_toggleGrid;
 
   // A questionnaire resource or an installed control dropped from the
-  // resources pane at a client point: onto an element it becomes that
-  // element's resource, onto free space (after a question) a new label
-  // showing it; a page resource becomes the screen's. Each one undo step.
+  // resources pane at a client point: onto an element, or onto free space
+  // (after a question) as a new label, it opens the element sheet on
+  // "Multimédia" with the resource chosen, and OK makes it the element's.
+  // A control onto a response it cannot show turns the question into a
+  // response block first. A page resource becomes the screen's.
   void DropResource(int resource, const wxPoint& client);
   void DropKvcControl(int control, const wxPoint& client);
+  // The question of the response at `index` shown as one response block
+  // for `control` (one undo step): the block's index, or -1 when the
+  // element is no response or the control takes no response block.
+  int ConvertToKvcResponseBlock(int index, const CKvcControl& control);
+  // The element sheet over a copy of the element at `index` holding
+  // `resource`, open on its media page; OK applies it as one undo step.
+  void ShowResourceElementSheet(int resource, int index);
   // The element nearest to a client point that belongs to a question, or -1.
   int FindNearestQuestionElement(const wxPoint& client) const;
   // The application's installed controls, and the resource a placed one becomes.
@@ -217,6 +226,9 @@ class CScreenView : public wxScrolledCanvas, public IScreenSelectionView {
   // The question of `element`, or null (with the message when it has no responses).
   CQuestion* QuestionWithResponses(const CElement& element, bool& refused) const;
   void SelectQuestion();
+  // The drop of `control` (null for a plain resource) at a client point;
+  // `resourceOf` gives the resource, once the drop is taken.
+  void DropOnScreen(const CKvcControl* control, const std::function<int()>& resourceOf, const wxPoint& client);
   // The screen's own properties when nothing is selected.
   void OpenScreenProperties();
   // "Propriétés de l'élément" over the selected elements.

@@ -63,6 +63,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/settings/IniFile.h"
+#include "authoring/properties/KvcPropertyPage.h"
 #include "authoring/properties/LanguageListDlg.h"
 #include "authoring/properties/NumberingDlg.h"
 #include "authoring/properties/RevisionDlg.h"
@@ -515,6 +516,14 @@ bool CDesignApp::InitInstance() {
                           if (control < 0 || control >= GetKvcControlCount()) return -1;
                           return AddKvcControlResourceTo(control, questionnaire);
                         }});
+  // Its extension-control sub-page is the control's property grid, held by
+  // the media page (which deletes it) and marking that page changed on each edit.
+  SetKvcSubPageFactory([this](const std::vector<CElement*>& copies, platform::ui::CDialog& media) {
+    auto page = std::make_unique<CKvcPropertyPage>(copies, media.GetSafeHwnd(), GetEditedQuestionnaire(),
+                                                   CKvcPropertyPage::EOwner::Maker);
+    CKvcPropertyPage* shown = page.get();
+    return SKvcSubPage{std::move(page), [shown](const CKvcControl& control) { shown->SetControlForElements(control); }};
+  });
   // The recent files follow the File menu's own items, in whichever menu
   // the frame shows.
   auto useFileMenu = [this](wxMenuBar* old, wxMenuBar& bar) { m_recentFiles->FollowMenuBar(old, bar); };
@@ -778,6 +787,7 @@ int CDesignApp::OnExit() {
 void CDesignApp::ExitInstance() {
   SetInstalledControls({});
   DefaultPageHooks().installedControls = nullptr;
+  SetKvcSubPageFactory({});
   if (m_libraryBrowser) m_libraryBrowser->DestroyWindow();
   CloseDialogs();
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();

@@ -14,6 +14,7 @@
 
 #include "authoring/media/MediaDlg.h"
 #include "authoring/media/MediaWindow.h"
+#include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "authoring/propertybar/ResourceView.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/shell/app/DesignApp.h"
@@ -27,6 +28,7 @@
 #include "platform/files/Files.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 
@@ -300,11 +302,28 @@ wxPoint ItemCentre(wxTreeCtrl& tree, const wxTreeItemId& item) {
   return tree.ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
 }
 
+// The element sheet a drop opens, answered with `button`: it must open on
+// "Multimédia" over one element holding `resource`.
+void AnswerDropSheet(int button, int resource) {
+  nuvtest::Prompter().AnswerDialog([button, resource](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    auto* media = dynamic_cast<duvodi::CMultimediaPropertyPage*>(sheet.GetActivePage());
+    ASSERT_NE(media, nullptr) << "the sheet opens on the media page";
+    ASSERT_EQ(media->Edits().Copies().size(), 1u);
+    EXPECT_EQ(media->Edits().First().GetResource(), resource);
+    ASSERT_TRUE(user.Click(button));
+  });
+}
+
 }  // namespace
 
 // A picture dragged out of the pane onto a screen: onto free space, after
-// the question, a new label shows it; onto an element, the element takes
-// it; a library control needs a question it suits. Each one undo step.
+// the question, a new label shows it; onto an element, the element sheet
+// opens on "Multimédia" with the picture chosen and OK gives it to the
+// element, Cancel leaves it; a library control needs a question it suits.
+// Each one undo step.
 TEST_F(ResourcesPane, ResourcesDraggedOntoAScreenBecomeItsElements) {
   ChooseMenu(32838);  // Affichage › Ecrans
   ChooseMenu(32975);  // Génerer tout
@@ -365,6 +384,7 @@ TEST_F(ResourcesPane, ResourcesDraggedOntoAScreenBecomeItsElements) {
   EXPECT_EQ(screen.GetNbreElement(), elements);
   EXPECT_EQ(Steps(), steps);
   nuvtest::Prompter().AnswerMessage(IDYES, "Souhaitez-vous cr\xC3\xA9" "er un contr\xC3\xB4le");
+  AnswerDropSheet(IDOK, resource);
   MouseDrag(ItemCentre(Tree(), item), free);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(screen.GetNbreElement(), elements + 1);
@@ -381,7 +401,17 @@ TEST_F(ResourcesPane, ResourcesDraggedOntoAScreenBecomeItsElements) {
       (editor->GetTrackerRect(0).top + editor->GetTrackerRect(0).bottom) / 2 - editor->GetViewStart().y));
   ASSERT_GE(target, 0);
   const CRectPixels r = editor->GetTrackerRect(target);
-  MouseDrag(ItemCentre(Tree(), item), editor->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+  const wxPoint onTarget = editor->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  const std::int32_t shown = screen.GetAdrElement(target)->GetResource();
+  ASSERT_NE(shown, resource);
+  AnswerDropSheet(IDCANCEL, resource);
+  MouseDrag(ItemCentre(Tree(), item), onTarget);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(screen.GetAdrElement(target)->GetResource(), shown) << "Cancel leaves the element";
+  EXPECT_EQ(Steps(), steps + 1);
+  AnswerDropSheet(IDOK, resource);
+  MouseDrag(ItemCentre(Tree(), item), onTarget);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(screen.GetAdrElement(target)->GetResource(), resource);
   EXPECT_EQ(Steps(), steps + 2);
   // Ctrl+Z in the screen editor, as the designer undoes there.
@@ -411,6 +441,7 @@ TEST_F(ResourcesPane, ResourcesDraggedOntoAScreenBecomeItsElements) {
                          (onSingle.top + onSingle.bottom) / 2 - editor->GetViewStart().y);
   ASSERT_EQ(editor->HitTestElement(singleAt), single);
   const int stepsBefore = Steps();
+  AnswerDropSheet(IDOK, before);
   MouseDrag(ItemCentre(Tree(), control), editor->ClientToScreen(singleAt));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(Q().GetResourceCount(), before + 1);

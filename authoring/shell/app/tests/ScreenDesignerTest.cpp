@@ -17,9 +17,11 @@
 #include <wx/print.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -27,6 +29,9 @@
 #include <string>
 #include <vector>
 
+#include "authoring/properties/InPlaceEditors.h"
+#include "authoring/properties/KvcPropertyPage.h"
+#include "authoring/properties/PropertyListCtrl.h"
 #include "authoring/properties/elements/BitmapPropertyPage.h"
 #include "authoring/properties/elements/EditPropertyPage.h"
 #include "authoring/properties/elements/ElementSheet.h"
@@ -1462,4 +1467,199 @@ TEST_F(ScreenDesignerTest, TheElementSheetEditsTwoResponsesAsOneStepThatSavingKe
   const CEcran& reopened = app->GetEditedQuestionnaire()->GetEcran(index);
   EXPECT_TRUE(ScreenBytes(reopened) == edited);
   expectEdited(reopened);
+}
+
+namespace screen_designer {
+
+// An installed control with a shown text, a shown list and a hidden property.
+int InstallGauge(duvodi::CDesignApp& app, const std::string& flags = "Single=\"1\" Multiple=\"1\"",
+                 const std::string& name = "Jauge") {
+  auto control = std::make_unique<CKvcControl>();
+  EXPECT_TRUE(control->ReadDescription(
+      "<KvxPackage Kind=\"control\" Name=\"" + name + "\" Version=\"1\" " + flags +
+      "><Category Name=\"look\" Caption=\"Apparence\"/>"
+      "<Property Name=\"Titre\" Caption=\"Titre\" Type=\"0\" Default=\"Bonjour\" Category=\"0\"/>"
+      "<Property Name=\"Mode\" Caption=\"Mode\" Type=\"1\" Default=\"slow\" Category=\"0\">"
+      "<Option Name=\"Lent\" Value=\"slow\"/><Option Name=\"Rapide\" Value=\"fast\"/></Property>"
+      "<Property Name=\"Secret\" Caption=\"Secret\" Type=\"0\" Default=\"x\" Category=\"0\" Visible=\"0\"/>"
+      "</KvxPackage>"));
+  control->m_fileName = name + ".kvc";
+  return app.AddKvcControl(std::move(control));
+}
+
+std::map<std::string, std::string> KvcValues(const CElement& element) {
+  std::map<std::string, std::string> values;
+  EXPECT_TRUE(CKvcControl::PropertiesToMap(element.m_mmInControl, values)) << element.m_mmInControl;
+  return values;
+}
+
+// A row of the extension-control grid given a new text as a user does:
+// a click on its caption, Enter, the text typed, Enter.
+void TypeIntoGridRow(nuvtest::CDialogUser& user, duvodi::CKvcPropertyPage& page, const std::string& caption,
+                     const std::string& text) {
+  duvodi::CPropertyListCtrl& grid = *page.GetGrid();
+  int row = -1;
+  for (int i = 0; i < grid.GetRowCount(); ++i)
+    if (grid.GetPropertyItem(i)->GetCaption() == caption) row = i;
+  ASSERT_GE(row, 0) << caption;
+  const wxRect r = grid.GetRowRect(row);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(grid.ClientToScreen(wxPoint(r.x + 40, r.y + r.height / 2)));
+  nuvtest::PumpRounds(5);
+  mouse.MouseClick();
+  nuvtest::PumpRounds(10);
+  user.Key(WXK_RETURN);
+  auto* editor = dynamic_cast<duvodi::CInPlaceEditPropItemString*>(grid.GetEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == editor->GetEdit(); }));
+  editor->GetEdit()->SelectAll();
+  user.Type(text);
+  user.Key(WXK_RETURN);
+  nuvtest::PumpRounds(5);
+}
+
+}  // namespace screen_designer
+
+// Two responses showing an extension control, each with its own values,
+// a hidden one and one the package does not describe: F4, one row typed in
+// the control's grid on "Multimédia", OK. One undo step; only that property
+// changed, in each element.
+TEST_F(ScreenDesignerTest, F4OnElementsShowingAControlEditsOnePropertyInItsGrid) {
+  const int installed = InstallGauge(*app.operator->());
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  const int resource = app->AddKvcControlResource(installed);
+  ASSERT_GE(resource, 0);
+  std::vector<int> responses;
+  for (int i = 0; i < Screen().GetNbreElement() && responses.size() < 2; ++i) {
+    const CElement& e = *Screen().GetAdrElement(i);
+    if (!e.EstSupprime() && (e.GetType() == kElemSingle || e.GetType() == kElemMultiple) && editor->IsTrackerVisible(i))
+      responses.push_back(i);
+  }
+  ASSERT_EQ(responses.size(), 2u);
+  // As a loaded file holds them.
+  using Values = std::map<std::string, std::string>;
+  const Values own[2] = {{{"Titre", "Salut"}, {"Secret", "s0"}, {"Ailleurs", "f0"}}, {{"Mode", "fast"}, {"Secret", "s1"}}};
+  for (int k = 0; k < 2; ++k) {
+    CElement& e = *Screen().GetAdrElement(responses[k]);
+    e.SetResource(resource);
+    e.SetMMInControl(CKvcControl::PropertiesToString(own[k]));
+  }
+  Click(*editor, Centre(*editor, responses[0]));
+  Click(*editor, Centre(*editor, responses[1]), true);
+  ASSERT_EQ(editor->GetSelection().size(), 2u);
+  const std::string before = ScreenBytes(Screen());
+  const int steps = app->GetDocument().UndoList().GetSize();
+  bool edited = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    duvodi::CMultimediaPropertyPage* media = ShowMediaPage(sheet);
+    ASSERT_NE(media, nullptr);
+    ASSERT_EQ(media->Shown(), duvodi::CMultimediaPropertyPage::ESubPage::Control);
+    auto* grid = dynamic_cast<duvodi::CKvcPropertyPage*>(media->ControlPage());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->GetSafeHwnd()->IsShownOnScreen());
+    TypeIntoGridRow(user, *grid, "Titre", "Hey");
+    EXPECT_TRUE(media->IsModified()) << "an edit in the grid enables Apply";
+    nuvtest::KeepPicture(*sheet.GetSafeHwnd(), "duvodi-element-media-control");
+    ASSERT_TRUE(user.Click(IDOK));
+    edited = true;
+  });
+  PressKeys(*frame, "F4");
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1);
+  EXPECT_EQ(KvcValues(*Screen().GetAdrElement(responses[0])),
+            (Values{{"Titre", "Hey"}, {"Secret", "s0"}, {"Ailleurs", "f0"}}));
+  EXPECT_EQ(KvcValues(*Screen().GetAdrElement(responses[1])),
+            (Values{{"Titre", "Hey"}, {"Mode", "fast"}, {"Secret", "s1"}}));
+  for (int i : responses) EXPECT_EQ(Screen().GetAdrElement(i)->m_resource, resource);
+  ExpectOneUndoStep(before, "extension-control grid");
+}
+
+// An installed control that shows multiple questions only as a response
+// block, dropped onto an exclusive response of a multiple question: the
+// question becomes one response block (one step), and the element sheet
+// opens on "Multimédia" over the block with the control chosen; OK is a
+// second step. A control that takes no block is refused and changes nothing.
+TEST_F(ScreenDesignerTest, AControlDroppedOnAResponseItCannotShowMakesAResponseBlock) {
+  const int blockOnly = InstallGauge(*app.operator->(), "Multiple=\"1\" AcceptsResponseBlocks=\"1\"", "Bloc");
+  const int noBlock = InstallGauge(*app.operator->(), "Multiple=\"1\"", "Rien");
+  // The sample's closed question made multiple: its responses stay single
+  // ones, exclusive responses as a file may hold them.
+  auto closedResponse = [&](const CEcran& screen) {
+    const CQuestionnaire* q = app->GetEditedQuestionnaire();
+    for (int i = 0; i < screen.GetNbreElement(); ++i) {
+      const CElement& e = *screen.GetAdrElement(i);
+      const CQuestion* question = nullptr;
+      if (!e.EstSupprime() && e.GetType() == kElemSingle && q->FindQuestionById(e.GetCodeQuestion(), question) &&
+          question)
+        return i;
+    }
+    return -1;
+  };
+  duvodi::CScreenView* editor = OpenAScreen([&](const CEcran& s) { return closedResponse(s) >= 0; });
+  ASSERT_NE(editor, nullptr);
+  const int target = closedResponse(Screen());
+  ASSERT_GE(target, 0);
+  const std::int32_t question = Screen().GetAdrElement(target)->GetCodeQuestion();
+  for (CQuestionnaire* q : {app->GetEditedQuestionnaire(), app->GetMainQuestionnaire()}) {
+    int index = -1;
+    ASSERT_TRUE(q->FindQuestionById(question, index));
+    q->GetAdrQuestion(index)->m_multiple = true;
+  }
+  const std::string before = LiveBytes(Screen());
+  const int steps = app->GetDocument().UndoList().GetSize();
+  const int resources = app->GetEditedQuestionnaire()->GetResourceCount();
+
+  nuvtest::Prompter().AnswerMessage(IDOK, "ne peut \xC3\xAAtre utilis\xC3\xA9 avec cet \xC3\xA9l\xC3\xA9ment");
+  editor->DropKvcControl(noBlock, Centre(*editor, target));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(LiveBytes(Screen()) == before);
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps);
+  EXPECT_EQ(app->GetEditedQuestionnaire()->GetResourceCount(), resources) << "a refused control does not join";
+
+  const int elements = Screen().GetNbreElement();
+  bool shown = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    ASSERT_TRUE(user.Ready());
+    auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+    EXPECT_EQ(sheet.GetPageCount(), 1 + duvodi::IsElementPageRegistered(duvodi::EElementPage::General) +
+                                        duvodi::IsElementPageRegistered(duvodi::EElementPage::Html));
+    auto* media = dynamic_cast<duvodi::CMultimediaPropertyPage*>(sheet.GetActivePage());
+    ASSERT_NE(media, nullptr) << "the sheet opens on the media page";
+    EXPECT_EQ(media->Edits().First().GetType(), kElemResponseBlock);
+    EXPECT_EQ(media->Shown(), duvodi::CMultimediaPropertyPage::ESubPage::Control);
+    EXPECT_NE(dynamic_cast<duvodi::CKvcPropertyPage*>(media->ControlPage()), nullptr);
+    nuvtest::KeepPicture(*sheet.GetSafeHwnd(), "duvodi-element-sheet-after-drop");
+    ASSERT_TRUE(user.Click(IDOK));
+    shown = true;
+  });
+  editor->DropKvcControl(blockOnly, Centre(*editor, target));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(app->GetEditedQuestionnaire()->GetResourceCount(), resources + 1);
+  const int resource = resources;
+  EXPECT_EQ(app->GetEditedQuestionnaire()->GetResource(resource).GetName(), "Bloc");
+  int block = -1;
+  for (int i = elements; i < Screen().GetNbreElement(); ++i)
+    if (Screen().GetAdrElement(i)->GetType() == kElemResponseBlock) block = i;
+  ASSERT_GE(block, 0);
+  EXPECT_EQ(Screen().GetAdrElement(block)->GetCodeQuestion(), question);
+  EXPECT_EQ(Screen().GetAdrElement(block)->GetResource(), resource);
+  EXPECT_TRUE(Screen().GetAdrElement(target)->EstSupprime());
+  EXPECT_EQ(editor->GetSelection(), std::vector<int>{block});
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 2);
+  PressKeys(*frame, "Ctrl+Z");
+  EXPECT_EQ(Screen().GetAdrElement(block)->GetResource(), -1) << "the sheet's step first";
+  EXPECT_FALSE(Screen().GetAdrElement(block)->EstSupprime());
+  PressKeys(*frame, "Ctrl+Z");
+  EXPECT_TRUE(LiveBytes(Screen()) == before) << "then the conversion";
+  PressKeys(*frame, "Ctrl+Y");
+  PressKeys(*frame, "Ctrl+Y");
+  EXPECT_EQ(Screen().GetAdrElement(block)->GetResource(), resource);
+  EXPECT_TRUE(Screen().GetAdrElement(target)->EstSupprime());
 }
