@@ -196,8 +196,12 @@ void CPropertySheet::BuildWindow() {
   const int top = margin.y + bookSize.y + gap.y;
   int x = margin.x + bookSize.x - slots * button.x - (slots - 1) * gap.x;
   for (const Button& b : buttons) {
-    auto* control =
-        new wxButton(window, WxIdOf(b.id), wxString::FromUTF8(b.label), wxPoint(x, top), button);
+    // Made under a plain id, as the dialogs' buttons are: GTK would draw its
+    // own stock text for OK and Cancel in place of the program's language.
+    const int id = WxIdOf(b.id);
+    auto* control = new wxButton(window, wxIsStockID(id) ? wxID_HIGHEST : id, wxString::FromUTF8(b.label),
+                                 wxPoint(x, top), button);
+    control->SetId(id);
     RegisterControl(b.id, control);
     if (b.id != ID_WIZNEXT) x += button.x + gap.x;
   }

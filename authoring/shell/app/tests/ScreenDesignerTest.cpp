@@ -13,6 +13,7 @@
 #include <wx/bookctrl.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/settings.h>
@@ -1392,6 +1393,13 @@ TEST_F(ScreenDesignerTest, AnInstalledControlChosenOnTheMediaPageJoinsTheQuestio
 TEST_F(ScreenDesignerTest, TheElementSheetEditsTwoResponsesAsOneStepThatSavingKeeps) {
   duvodi::CScreenView* editor = OpenAScreen();
   ASSERT_NE(editor, nullptr);
+  // A picture of the questionnaire for "Multimédia".
+  const std::string picture = folder.File("carte.png");
+  ASSERT_TRUE(wxImage(24, 16).SaveFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG));
+  nuvtest::Prompter().AnswerFile({picture});
+  PickMenuItem(*frame, 32812);  // Ressources › Image
+  const int resource = app->GetEditedQuestionnaire()->GetResourceCount() - 1;
+  ASSERT_GE(resource, 0);
   std::vector<int> responses;
   for (int i = 0; i < editor->GetTrackerCount() && responses.size() < 2; ++i) {
     const CElement& e = *Screen().GetAdrElement(i);
@@ -1433,7 +1441,16 @@ TEST_F(ScreenDesignerTest, TheElementSheetEditsTwoResponsesAsOneStepThatSavingKe
     after->SelectAll();
     user.Type("<hr>");
     EXPECT_TRUE(nuvtest::PumpUntil([&] { return after->GetValue() == "<hr>"; }));
-    // ---- Multimédia: the picture and its justification are chosen here. ----
+    // "Multimédia": the picture, shown on the right.
+    duvodi::CMultimediaPropertyPage* media = ShowMediaPage(sheet);
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(ChooseResource(*media, "carte.png"));
+    ASSERT_EQ(media->Shown(), duvodi::CMultimediaPropertyPage::ESubPage::Picture);
+    auto* justification = media->Picture()->Item<wxChoice>(duvodi::CBitmapPropertyPage::IDC_JUSTIFICATION);
+    ASSERT_NE(justification, nullptr);
+    justification->SetSelection(justification->FindString("Droite"));
+    media->Picture()->SendCommand(duvodi::CBitmapPropertyPage::IDC_JUSTIFICATION);
+    nuvtest::PumpRounds();
     ASSERT_TRUE(user.Click(ui::ID_APPLY_NOW));
     nuvtest::PumpRounds();
     EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1) << "Apply";
@@ -1452,6 +1469,8 @@ TEST_F(ScreenDesignerTest, TheElementSheetEditsTwoResponsesAsOneStepThatSavingKe
       EXPECT_DOUBLE_EQ(e.m_police.GetSize(), 14) << i;
       EXPECT_TRUE(e.m_police.IsBold()) << i;
       EXPECT_EQ(e.m_htmlAfter, "<hr>") << i;
+      EXPECT_EQ(e.m_resource, resource) << i;
+      EXPECT_EQ(e.m_justification, 2) << i;
     }
   };
   expectEdited(Screen());
