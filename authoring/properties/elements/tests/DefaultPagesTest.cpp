@@ -22,13 +22,18 @@
 #include "authoring/properties/elements/DefaultRules.h"
 #include "authoring/properties/elements/DefaultTemplatePage.h"
 #include "authoring/properties/elements/OtherMMPropertyPage.h"
+#include "authoring/properties/elements/ResponseBlockPropertyPage.h"
+#include "authoring/settings/IniFile.h"
 #include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/PropertyList.h"
 #include "nuvcmn/ResponseBlock.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/profile/ProfileStore.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -607,4 +612,63 @@ TEST(DefaultPages, TheRegisteredDialogsEditABlockAndAControlsProperties) {
   EXPECT_EQ(control.GetPropertyString("KvcName"), "Slider");
   EXPECT_EQ(control.GetPropertyString("KvcProp"), "Min=2;");
   DefaultPageHooks() = {};
+}
+
+// The program's block dialog: the response-block page alone in a sheet
+// without Apply, over the user's library; OK gives the block the edited
+// copy, Cancel leaves it as it was but still tells of a template saved.
+TEST(DefaultPages, TheBlockDialogKeepsItsEditOnlyAfterOkAndTellsOfASavedTemplate) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  using RB = CResponseBlockPropertyPage;
+  nuvtest::CTempFolder profile, folder;
+  platform::profile::CProfileStore::Instance().SetFolder(profile.Path());
+  platform::profile::SetRegistryKey("Quorlen");
+  platform::profile::SetProfileName("Duvodi");
+  const std::string local = folder.File("local.mdb");
+  {
+    ::CDBLibrary library(local);
+    ASSERT_TRUE(library.Create()) << library.GetLastError();
+    ASSERT_TRUE(library.CreateResponseBlockTable(true)) << library.GetLastError();
+  }
+  CIniFile().SetLibraryPath(local);
+  CIniFile().SetGlobalLibraryPath("");
+  CResponseBlock block = CResponseBlock::VerticalTable();
+  block.SetName("Mon tableau");
+  const std::string given = block.GetResponseBlockAsString();
+  for (int button : {IDCANCEL, IDOK}) {
+    nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+      nuvtest::CDialogUser user(window);
+      ASSERT_TRUE(user.Ready());
+      auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+      EXPECT_EQ(window.Title(), "Multiple");
+      EXPECT_EQ(sheet.GetDlgItem(ui::ID_APPLY_NOW), nullptr);
+      auto* page = dynamic_cast<RB*>(sheet.GetPage(0));
+      ASSERT_NE(page, nullptr);
+      ASSERT_TRUE(page->IsDefaultsMode());
+      if (button == IDCANCEL) {
+        ASSERT_TRUE(user.Click(RB::IDC_NEW_TEMPLATE));
+        page->Item<wxComboBox>(RB::IDC_TEMPLATES)->ChangeValue("Mon bloc");
+        ASSERT_TRUE(user.Click(RB::IDC_SAVE_TEMPLATE));
+        EXPECT_TRUE(page->IsLibraryChanged());
+      }
+      Type(*page, RB::IDC_COLUMNS, "4");
+      ASSERT_TRUE(user.Click(button));
+    });
+    bool librariesChanged = false;
+    const bool ok = EditDefaultResponseBlock(block, "Multiple", librariesChanged, nullptr);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(ok, button == IDOK);
+    EXPECT_EQ(librariesChanged, button == IDCANCEL);
+    if (button == IDCANCEL) EXPECT_EQ(block.GetResponseBlockAsString(), given);
+  }
+  EXPECT_EQ(block.GetRBColumns(), 4);
+  EXPECT_EQ(block.GetRBName(), "Mon tableau");
+  std::vector<CResponseBlock> stored;
+  {
+    ::CDBLibrary library(local);
+    ASSERT_TRUE(library.Open(true));
+    ASSERT_TRUE(library.GetResponseBlockList(stored));
+  }
+  EXPECT_EQ(stored.back().GetRBName(), "Mon bloc");
+  CIniFile().SetLibraryPath("");
 }
