@@ -783,8 +783,10 @@ int CDesignApp::OnExit() {
 }
 
 void CDesignApp::ExitInstance() {
+  DefaultPageHooks().editResponseBlock = nullptr;
+  DefaultPageHooks().editControl = nullptr;
   SetInstalledControls({});
-  DefaultPageHooks() = {};
+  DefaultPageHooks().installedControls = nullptr;
   if (m_libraryBrowser) m_libraryBrowser->DestroyWindow();
   CloseDialogs();
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();
