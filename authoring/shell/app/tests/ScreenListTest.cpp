@@ -1980,7 +1980,7 @@ TEST_F(ScreenListTest, TheGroupsDialogGivesSingleQuestionsABlockAndAControlWithI
   auto stars = std::make_unique<CKvcControl>();
   ASSERT_TRUE(stars->ReadDescription(
       "<KvxPackage Kind=\"control\" Name=\"Etoiles\" Version=\"1\" Single=\"1\" Multiple=\"1\" ResponseBlockA=\"1\" "
-      "ResponseBlockB=\"1\">"
+      "ResponseBlockB=\"1\"><Category Name=\"\"/>"
       "<Property Name=\"Titre\" Caption=\"Titre\" Default=\"\" Type=\"0\" Category=\"0\" Visible=\"1\"/></KvxPackage>"));
   stars->m_fileName = "etoiles.kvc";
   app->AddKvcControl(std::move(stars));
