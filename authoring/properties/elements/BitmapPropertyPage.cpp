@@ -14,13 +14,14 @@ namespace {
 
 constexpr int kWidth = 250;
 
-CDialogTemplate BitmapTemplate() {
+// A defaults page has no HTML settings to hold: its sub-page is the top part alone.
+CDialogTemplate BitmapTemplate(bool html) {
   using P = CBitmapPropertyPage;
   CDialogTemplate t{
       P::IDD,
       "",
-      kWidth,
-      150,
+      html ? kWidth : CMediaSubPage::kDefaultsWidth,
+      html ? 150 : CMediaSubPage::kDefaultsHeight,
       false,
       true,
       {{P::IDC_STRETCH, CtrlKind::CheckBox, "Etendre", 7, 7, 100, 10, kCtrlThreeState},
@@ -28,7 +29,8 @@ CDialogTemplate BitmapTemplate() {
         kCtrlThreeState},
        {IDC_STATIC, CtrlKind::Static, "Justification :", 7, 37, 60, 8},
        {P::IDC_JUSTIFICATION, CtrlKind::DropList, "", 70, 35, 80, 60}}};
-  for (CDialogControl& c : CMediaSubPage::HtmlGroup(52, kWidth)) t.controls.push_back(std::move(c));
+  if (html)
+    for (CDialogControl& c : CMediaSubPage::HtmlGroup(52, kWidth)) t.controls.push_back(std::move(c));
   return t;
 }
 
@@ -38,12 +40,12 @@ bool KeepRatio(const CElement& e) { return e.m_keepRatio; }
 }  // namespace
 
 CBitmapPropertyPage::CBitmapPropertyPage(std::vector<CElement*> copies, wxWindow* parent)
-    : CMediaSubPage(BitmapTemplate(), std::move(copies), parent) {
+    : CMediaSubPage(BitmapTemplate(true), std::move(copies), parent) {
   Create(parent);
 }
 
 CBitmapPropertyPage::CBitmapPropertyPage(SMediaDefaults defaults, wxWindow* parent)
-    : CMediaSubPage(BitmapTemplate(), std::move(defaults), parent) {
+    : CMediaSubPage(BitmapTemplate(false), std::move(defaults), parent) {
   Create(parent);
 }
 

@@ -10,6 +10,7 @@
 #include "authoring/properties/MaximizedEditDlg.h"
 #include "authoring/properties/elements/DefaultRules.h"
 #include "nuvcmn/GenerationSettings.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/ui/MessageBox.h"
 
 namespace duvodi {
@@ -206,16 +207,22 @@ void CDefaultElementPage::DoDataExchange(ui::CDataExchange& dx) {
 }
 
 void CDefaultElementPage::ChooseFont() {
-  const int tenths = static_cast<int>(std::lround(m_police.GetSize() * 10));
-  CDefaultFontDlg dialog(m_police.GetFaceName(), tenths, m_police.IsBold(), m_police.IsItalic(), m_police.IsUnderline(),
-                         GetSafeHwnd());
+  const CLogFont shown = m_police.ToLogFont();
+  ui::FontChoice initial;
+  initial.faceName = shown.lfFaceName;
+  initial.pointTenths = static_cast<int>(std::lround(m_police.GetSize() * 10));
+  initial.weight = shown.lfWeight;
+  initial.italic = shown.lfItalic != 0;
+  initial.underline = shown.lfUnderline != 0;
+  ui::CFontDialog dialog(initial, GetSafeHwnd());
   if (dialog.DoModal() != IDOK) return;
-  CLogFont font = m_police.ToLogFont();
-  font.lfFaceName = dialog.m_face;
-  font.lfWeight = dialog.m_bold ? 700 : 400;
-  font.lfItalic = dialog.m_italic;
-  font.lfUnderline = dialog.m_underline;
-  font.lfHeight = defaults::FontHeight(dialog.m_tenths);
+  const ui::FontChoice& chosen = dialog.Choice();
+  CLogFont font = shown;
+  font.lfFaceName = wxString::FromUTF8(chosen.faceName).Left(32).utf8_string();  // a face name holds 32 characters
+  font.lfWeight = chosen.weight;
+  font.lfItalic = chosen.italic ? 1 : 0;
+  font.lfUnderline = chosen.underline ? 1 : 0;
+  font.lfHeight = defaults::FontHeight(chosen.pointTenths);
   m_police.FromLogFont(font);
   SetDlgItemText(IDC_FONT_NAME, m_police.GetFaceName());
   m_modified = true;

@@ -9,10 +9,14 @@
 #include <algorithm>
 
 #include "authoring/library/DBLibrary.h"
+#include "authoring/properties/KvcPropertyPage.h"
 #include "authoring/properties/elements/DefaultRules.h"
+#include "authoring/properties/elements/ResponseBlockPropertyPage.h"
 #include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/KvxObject.h"
 #include "nuvcmn/StaticTools.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
 
 namespace duvodi {
 
@@ -375,6 +379,29 @@ bool CDefaultGeneralPage::SaveSettings() {
   s.SetResponseBlocksGenerationSettings(defaults::ComposeBlockDefaults(
       s.GetResponseBlocksGenerationSettings(), blocks, {&m_controls[0], &m_controls[1], &m_controls[2]}));
   m_modified = false;
+  return true;
+}
+
+// ---- The dialogs behind the buttons ----
+
+bool EditDefaultResponseBlock(CResponseBlock& block, const std::string& title, bool& librariesChanged,
+                              wxWindow* parent) {
+  CResponseBlock copy(block);
+  ui::CPropertySheet sheet(title, parent);
+  sheet.SetApplyButton(false);
+  CResponseBlockPropertyPage page(copy);
+  sheet.AddPage(&page);
+  const bool ok = sheet.DoModal() == IDOK;
+  librariesChanged = page.IsLibraryChanged();
+  if (ok) block = copy;
+  return ok;
+}
+
+bool EditDefaultControlProperties(const CKvxObject& control, CQuestionnaire* questionnaire, std::string& properties,
+                                  wxWindow* parent) {
+  CKvcControlPropertyDlg dialog(control, properties, questionnaire, parent);
+  if (dialog.DoModal() != IDOK) return false;
+  properties = dialog.GetPropertyText();
   return true;
 }
 

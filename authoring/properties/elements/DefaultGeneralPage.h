@@ -15,6 +15,7 @@
 #include "nuvcmn/PropertyList.h"
 #include "nuvcmn/ResponseBlock.h"
 
+class CKvxObject;
 class wxBitmapComboBox;
 
 namespace duvodi {
@@ -89,5 +90,16 @@ class CDefaultGeneralPage : public CDefaultPage {
   std::vector<int> m_blockData;                    // per entry of the block lists
   std::vector<SDefaultPageControl> m_installed;   // per entry of the control lists after "Aucun"
 };
+
+// What the program gives the page's "..." buttons (DefaultPageHooks):
+// the response-block page on a copy of `block`, alone in a sheet without
+// Apply titled `title`; after OK `block` takes the copy. `librariesChanged`
+// tells whether a template was saved to or deleted from a library, OK or not.
+bool EditDefaultResponseBlock(CResponseBlock& block, const std::string& title, bool& librariesChanged,
+                              wxWindow* parent);
+// The extension control's properties dialog on `properties`; true after OK,
+// `properties` then holding the edited text.
+bool EditDefaultControlProperties(const CKvxObject& control, CQuestionnaire* questionnaire, std::string& properties,
+                                  wxWindow* parent);
 
 }  // namespace duvodi

@@ -41,8 +41,8 @@ struct SDefaultPageHooks {
 };
 SDefaultPageHooks& DefaultPageHooks();
 
-class CDefaultPicturePanel;
-class CDefaultMediaPanel;
+class CBitmapPropertyPage;
+class COtherMMPropertyPage;
 
 class CDefaultPage : public platform::ui::CDialog {
  public:
@@ -60,7 +60,7 @@ class CDefaultPage : public platform::ui::CDialog {
   void SetModifiedFlag(bool modified = true);
   int GetKind() const { return m_kind; }
 
-  // The media values the picture and media panels edit.
+  // The media values the picture and other-media sub-pages edit.
   std::int32_t GetPositionBitmap() const { return m_positionBitmap; }
   void SetPositionBitmap(std::int32_t v) { m_positionBitmap = v; }
   bool IsStretch() const { return m_stretch; }
@@ -74,8 +74,8 @@ class CDefaultPage : public platform::ui::CDialog {
   std::int32_t GetPlayCount() const { return m_playCount; }
   void SetPlayCount(std::int32_t v) { m_playCount = v; }
   const std::string& GetResourcePath() const { return m_resource; }
-  CDefaultPicturePanel* PicturePanel() const { return m_picture.get(); }
-  CDefaultMediaPanel* MediaPanel() const { return m_media.get(); }
+  CBitmapPropertyPage* PicturePage() const { return m_picture.get(); }
+  COtherMMPropertyPage* OtherMediaPage() const { return m_media.get(); }
 
   enum : int { IDC_RESOURCE = 1212, IDC_PREVIEW = 1213, IDC_DYNAMIC = 1105 };
 
@@ -93,9 +93,10 @@ class CDefaultPage : public platform::ui::CDialog {
   // The resource, dynamic code and media values of the page's kind.
   void LoadMedia(const CGenerationSettings& settings);
   void SaveMedia(CGenerationSettings& settings) const;
-  // The resource list ("Aucun" then the questionnaire's live resources) and the panels.
+  // The resource list ("Aucun" then the questionnaire's live resources) and
+  // the media sub-pages, made again on the values loaded.
   void BuildResourceList();
-  void ShowFittingPanel();
+  void ShowFittingSubPage();
   void OnResourceChosen();
   // Paints a swatch in an RGB colour.
   void PaintSwatch(int id, std::uint32_t colour);
@@ -115,58 +116,8 @@ class CDefaultPage : public platform::ui::CDialog {
   std::int32_t m_positionBitmap = 0;
   bool m_stretch = false, m_keepRatio = true, m_fullScreen = false, m_startOnLoad = true;
   std::int32_t m_playCount = 1;
-  std::unique_ptr<CDefaultPicturePanel> m_picture;
-  std::unique_ptr<CDefaultMediaPanel> m_media;
-};
-
-// The picture defaults (justification, stretch, keep ratio) of a page.
-class CDefaultPicturePanel : public platform::ui::CDialog {
- public:
-  enum : int { IDC_KEEP_RATIO = 1043, IDC_STRETCH = 1044, IDC_JUSTIFY = 1002 };
-  explicit CDefaultPicturePanel(CDefaultPage& page);
-  void Load();
-
- protected:
-  bool OnInitDialog() override;
-  void OnOK() override {}
-  void OnCancel() override {}
-  bool TakesDialogKeys() const override { return true; }
-
- private:
-  CDefaultPage& m_page;
-};
-
-// The defaults of sounds and animations (start when loaded, full screen, repeat count).
-class CDefaultMediaPanel : public platform::ui::CDialog {
- public:
-  enum : int { IDC_START = 1054, IDC_FULL_SCREEN = 1055, IDC_REPEAT = 1056 };
-  explicit CDefaultMediaPanel(CDefaultPage& page);
-  void Load();
-
- protected:
-  bool OnInitDialog() override;
-  void OnOK() override {}
-  void OnCancel() override {}
-  bool TakesDialogKeys() const override { return true; }
-
- private:
-  CDefaultPage& m_page;
-  bool m_loading = false;
-};
-
-// The font chooser of the element pages: face, size in points, bold, italic, underline.
-class CDefaultFontDlg : public platform::ui::CDialog {
- public:
-  enum : int { IDD = 1540, IDC_FACE = 1001, IDC_SIZE = 1002, IDC_BOLD = 1003, IDC_ITALIC = 1004, IDC_UNDERLINE = 1005 };
-  CDefaultFontDlg(std::string face, int tenths, bool bold, bool italic, bool underline, wxWindow* parent);
-
-  std::string m_face;
-  int m_tenths;  // the size in tenths of a point
-  bool m_bold, m_italic, m_underline;
-
- protected:
-  bool OnInitDialog() override;
-  void OnOK() override;
+  std::unique_ptr<CBitmapPropertyPage> m_picture;
+  std::unique_ptr<COtherMMPropertyPage> m_media;
 };
 
 // A string of the program's table, or `fallback` when it has none.

@@ -75,12 +75,8 @@ void CMediaSubPage::LoadTexts() {
 }
 
 void CMediaSubPage::TextChanged(int id) {
-  if (m_initialising) return;
-  if (!m_elementMode) {
-    // The texts have no default to hold; the parent hears of the edit.
-    NotifyParent();
-    return;
-  }
+  // In defaults mode the texts are not shown.
+  if (m_initialising || !m_elementMode) return;
   const std::string text = GetDlgItemText(id);
   EditCopies([&](CElement& e) {
     if (id == IDC_IN_CONTROL)

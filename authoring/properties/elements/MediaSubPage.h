@@ -1,10 +1,10 @@
 // CMediaSubPage: what the picture and other-media sub-pages share, a child
 // dialog without a frame placed inside the media page (element mode) or
 // inside a generation defaults page (defaults mode), with the HTML settings
-// group: the text inside the control (a capture password shown masked), the
-// code after the control and the code choosing the control by id, each
-// editable in the enlarged editor. After an edit the sub-page tells its
-// parent with WM_PROPERTY_ITEM_CHANGED.
+// group (element mode only): the text inside the control (a capture password
+// shown masked), the code after the control and the code choosing the
+// control by id, each editable in the enlarged editor. After an edit the
+// sub-page tells its parent with WM_PROPERTY_ITEM_CHANGED.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,10 @@ class CMediaSubPage : public platform::ui::CDialog {
     IDC_ENLARGE_IN_CONTROL = 1096,
     IDC_ENLARGE_AFTER = 1095,
   };
+
+  // The size (dialog units) of a sub-page in defaults mode, which has no
+  // HTML settings group: those texts have no default to be kept in.
+  static constexpr int kDefaultsWidth = 150, kDefaultsHeight = 56;
 
   // 0 in element mode, else the defaults' mode.
   int Mode() const { return m_elementMode ? 0 : m_defaults.mode; }

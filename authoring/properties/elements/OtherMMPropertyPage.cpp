@@ -18,13 +18,14 @@ namespace {
 
 constexpr int kWidth = 250;
 
-CDialogTemplate OtherTemplate() {
+// As the picture sub-page, without the HTML settings in a defaults page.
+CDialogTemplate OtherTemplate(bool html) {
   using P = COtherMMPropertyPage;
   CDialogTemplate t{
       P::IDD,
       "",
-      kWidth,
-      150,
+      html ? kWidth : CMediaSubPage::kDefaultsWidth,
+      html ? 150 : CMediaSubPage::kDefaultsHeight,
       false,
       true,
       {{P::IDC_START, CtrlKind::CheckBox, "D\xC3\xA9marrer lors du chargement", 7, 7, 150, 10},
@@ -35,7 +36,8 @@ CDialogTemplate OtherTemplate() {
        {IDC_STATIC, CtrlKind::Static, "R\xC3\xA9p\xC3\xA8ter :", 7, 37, 60, 8},
        {P::IDC_REPEAT, CtrlKind::Edit, "", 70, 35, 40, 12, kCtrlNumber},
        {P::IDC_REPEAT_SPIN, CtrlKind::Custom, "", 111, 35, 10, 12}}};
-  for (CDialogControl& c : CMediaSubPage::HtmlGroup(52, kWidth)) t.controls.push_back(std::move(c));
+  if (html)
+    for (CDialogControl& c : CMediaSubPage::HtmlGroup(52, kWidth)) t.controls.push_back(std::move(c));
   return t;
 }
 
@@ -53,12 +55,12 @@ int ParseRepeat(const std::string& text) {
 }  // namespace
 
 COtherMMPropertyPage::COtherMMPropertyPage(std::vector<CElement*> copies, wxWindow* parent)
-    : CMediaSubPage(OtherTemplate(), std::move(copies), parent) {
+    : CMediaSubPage(OtherTemplate(true), std::move(copies), parent) {
   Create(parent);
 }
 
 COtherMMPropertyPage::COtherMMPropertyPage(SMediaDefaults defaults, wxWindow* parent)
-    : CMediaSubPage(OtherTemplate(), std::move(defaults), parent) {
+    : CMediaSubPage(OtherTemplate(false), std::move(defaults), parent) {
   Create(parent);
 }
 

@@ -81,6 +81,7 @@
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/screens/images/ImageContainer.h"
+#include "authoring/properties/elements/DefaultGeneralPage.h"
 #include "authoring/properties/elements/DefaultPage.h"
 #include "authoring/screens/document/ScreenListView.h"
 #include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
@@ -502,6 +503,12 @@ bool CDesignApp::InitInstance() {
       controls.push_back({GetKvcControl(i).GetName(), GetKvcControl(i).m_kind, i});
     return controls;
   };
+  // Its "..." buttons: the response-block page and the control's properties.
+  DefaultPageHooks().editResponseBlock = EditDefaultResponseBlock;
+  DefaultPageHooks().editControl = [this](int index, std::string& properties, wxWindow* parent) {
+    if (index < 0 || index >= GetKvcControlCount()) return false;
+    return EditDefaultControlProperties(GetKvcControl(index), GetCurrentQuestionnaire(), properties, parent);
+  };
   m_mainFrame->Bind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
   SetTopWindow(m_mainFrame);
   BindCommands();
@@ -785,6 +792,8 @@ int CDesignApp::OnExit() {
 }
 
 void CDesignApp::ExitInstance() {
+  DefaultPageHooks().editResponseBlock = nullptr;
+  DefaultPageHooks().editControl = nullptr;
   SetInstalledControls({});
   DefaultPageHooks().installedControls = nullptr;
   SetKvcSubPageFactory({});

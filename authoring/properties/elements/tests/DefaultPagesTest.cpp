@@ -16,16 +16,24 @@
 #include <vector>
 
 #include "authoring/library/DBLibrary.h"
+#include "authoring/properties/elements/BitmapPropertyPage.h"
 #include "authoring/properties/elements/DefaultElementPage.h"
 #include "authoring/properties/elements/DefaultGeneralPage.h"
 #include "authoring/properties/elements/DefaultRules.h"
 #include "authoring/properties/elements/DefaultTemplatePage.h"
+#include "authoring/properties/elements/OtherMMPropertyPage.h"
+#include "authoring/properties/elements/ResponseBlockPropertyPage.h"
+#include "authoring/settings/IniFile.h"
 #include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/PropertyList.h"
 #include "nuvcmn/ResponseBlock.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -252,13 +260,13 @@ TEST(DefaultPages, AnEditChangesItsOwnFieldOnly) {
       {"dynamic code", GenerationCombo, [](ui::CDialog& p) { Type(p, E::IDC_DYNAMIC, "x"); },
        [](CGenerationSettings& s) { s.SetDynamicCode(GenerationCombo, "x"); }},
       {"stretch", GenerationListBox,
-       [](ui::CDialog& p) { Toggle(*static_cast<CDefaultPage&>(p).PicturePanel(), CDefaultPicturePanel::IDC_STRETCH); },
+       [](ui::CDialog& p) { Toggle(*static_cast<CDefaultPage&>(p).PicturePage(), CBitmapPropertyPage::IDC_STRETCH); },
        [](CGenerationSettings& s) { s.SetStretch(GenerationListBox, false); }},
       {"repeat", GenerationLoopItem,
-       [](ui::CDialog& p) { Type(*static_cast<CDefaultPage&>(p).MediaPanel(), CDefaultMediaPanel::IDC_REPEAT, "9"); },
+       [](ui::CDialog& p) { Type(*static_cast<CDefaultPage&>(p).OtherMediaPage(), COtherMMPropertyPage::IDC_REPEAT, "9"); },
        [](CGenerationSettings& s) { s.SetPlayCount(GenerationLoopItem, 9); }},
       {"justification", VorcallButton,
-       [](ui::CDialog& p) { Pick(*static_cast<CDefaultPage&>(p).PicturePanel(), CDefaultPicturePanel::IDC_JUSTIFY, 2); },
+       [](ui::CDialog& p) { Pick(*static_cast<CDefaultPage&>(p).PicturePage(), CBitmapPropertyPage::IDC_JUSTIFICATION, 2); },
        [](CGenerationSettings& s) { s.SetPositionBitmap(VorcallButton, 2); }},
       {"foreground colour", GenerationRB,
        [](ui::CDialog& p) {
@@ -268,16 +276,17 @@ TEST(DefaultPages, AnEditChangesItsOwnFieldOnly) {
        [](CGenerationSettings& s) { s.SetGenerationControlForeColour(GenerationRB, 0x00123456u); }},
       {"font", GenerationCaption,
        [](ui::CDialog& p) {
-         nuvtest::Prompter().AnswerDialog(
-             [](ui::CModalWindow& window) {
-               nuvtest::CDialogUser user(window);
-               ASSERT_TRUE(user.Ready());
-               user.Dialog().SetDlgItemText(CDefaultFontDlg::IDC_FACE, "DejaVu Serif");
-               user.Dialog().SetDlgItemText(CDefaultFontDlg::IDC_SIZE, "10.5");
-               nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-default-font");
-               ASSERT_TRUE(user.Click(IDOK));
-             },
-             CDefaultFontDlg::IDD);
+         nuvtest::Prompter().AnswerDialog([](ui::CModalWindow& window) {
+           auto& font = dynamic_cast<ui::CFontDialog&>(window);
+           ui::FontChoice chosen = font.Choice();
+           EXPECT_EQ(chosen.faceName, "Times");
+           EXPECT_EQ(chosen.pointTenths, 120);
+           EXPECT_EQ(chosen.weight, 400);
+           chosen.faceName = "DejaVu Serif";
+           chosen.pointTenths = 105;
+           chosen.weight = 700;
+           font.Choose(chosen);
+         });
          Press(p, E::IDC_FONT);
          EXPECT_EQ(p.GetDlgItemText(E::IDC_FONT_NAME), "DejaVu Serif");
        },
@@ -285,6 +294,7 @@ TEST(DefaultPages, AnEditChangesItsOwnFieldOnly) {
          CPolice police = s.GetPolice(GenerationCaption);
          CLogFont font = police.ToLogFont();
          font.lfFaceName = "DejaVu Serif";
+         font.lfWeight = 700;
          font.lfHeight = 13;  // 10.5 points: 10 whole points, 4/3, rounded
          police.FromLogFont(font);
          s.SetPolice(GenerationCaption, police);
@@ -547,9 +557,10 @@ TEST(DefaultPages, TheResourceListShowsThePanelOfTheChosenKind) {
                  {3, false, false, "media/doc.pdf"},   {0, false, false, ""}};
     for (const Step& step : steps) {
       Pick(page, CDefaultPage::IDC_RESOURCE, step.item);
-      EXPECT_EQ(page.PicturePanel()->GetSafeHwnd()->IsShown(), step.picture) << step.item;
-      EXPECT_EQ(page.MediaPanel()->GetSafeHwnd()->IsShown(), step.media) << step.item;
+      EXPECT_EQ(page.PicturePage()->GetSafeHwnd()->IsShown(), step.picture) << step.item;
+      EXPECT_EQ(page.OtherMediaPage()->GetSafeHwnd()->IsShown(), step.media) << step.item;
       EXPECT_EQ(page.GetResourcePath(), step.kept);
+      if (step.picture) nuvtest::KeepPicture(*frame, "duvodi-default-element-picture");
     }
     Pick(page, CDefaultPage::IDC_RESOURCE, 1);
     ASSERT_TRUE(page.SaveSettings());
@@ -601,4 +612,63 @@ TEST(DefaultPages, TheRegisteredDialogsEditABlockAndAControlsProperties) {
   EXPECT_EQ(control.GetPropertyString("KvcName"), "Slider");
   EXPECT_EQ(control.GetPropertyString("KvcProp"), "Min=2;");
   DefaultPageHooks() = {};
+}
+
+// The program's block dialog: the response-block page alone in a sheet
+// without Apply, over the user's library; OK gives the block the edited
+// copy, Cancel leaves it as it was but still tells of a template saved.
+TEST(DefaultPages, TheBlockDialogKeepsItsEditOnlyAfterOkAndTellsOfASavedTemplate) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  using RB = CResponseBlockPropertyPage;
+  nuvtest::CTempFolder profile, folder;
+  platform::profile::CProfileStore::Instance().SetFolder(profile.Path());
+  platform::profile::SetRegistryKey("Quorlen");
+  platform::profile::SetProfileName("Duvodi");
+  const std::string local = folder.File("local.mdb");
+  {
+    ::CDBLibrary library(local);
+    ASSERT_TRUE(library.Create()) << library.GetLastError();
+    ASSERT_TRUE(library.CreateResponseBlockTable(true)) << library.GetLastError();
+  }
+  CIniFile().SetLibraryPath(local);
+  CIniFile().SetGlobalLibraryPath("");
+  CResponseBlock block = CResponseBlock::VerticalTable();
+  block.SetName("Mon tableau");
+  const std::string given = block.GetResponseBlockAsString();
+  for (int button : {IDCANCEL, IDOK}) {
+    nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+      nuvtest::CDialogUser user(window);
+      ASSERT_TRUE(user.Ready());
+      auto& sheet = dynamic_cast<ui::CPropertySheet&>(user.Dialog());
+      EXPECT_EQ(window.Title(), "Multiple");
+      EXPECT_EQ(sheet.GetDlgItem(ui::ID_APPLY_NOW), nullptr);
+      auto* page = dynamic_cast<RB*>(sheet.GetPage(0));
+      ASSERT_NE(page, nullptr);
+      ASSERT_TRUE(page->IsDefaultsMode());
+      if (button == IDCANCEL) {
+        ASSERT_TRUE(user.Click(RB::IDC_NEW_TEMPLATE));
+        page->Item<wxComboBox>(RB::IDC_TEMPLATES)->ChangeValue("Mon bloc");
+        ASSERT_TRUE(user.Click(RB::IDC_SAVE_TEMPLATE));
+        EXPECT_TRUE(page->IsLibraryChanged());
+      }
+      Type(*page, RB::IDC_COLUMNS, "4");
+      ASSERT_TRUE(user.Click(button));
+    });
+    bool librariesChanged = false;
+    const bool ok = EditDefaultResponseBlock(block, "Multiple", librariesChanged, nullptr);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(ok, button == IDOK);
+    EXPECT_EQ(librariesChanged, button == IDCANCEL);
+    if (button == IDCANCEL) EXPECT_EQ(block.GetResponseBlockAsString(), given);
+  }
+  EXPECT_EQ(block.GetRBColumns(), 4);
+  EXPECT_EQ(block.GetRBName(), "Mon tableau");
+  std::vector<CResponseBlock> stored;
+  {
+    ::CDBLibrary library(local);
+    ASSERT_TRUE(library.Open(true));
+    ASSERT_TRUE(library.GetResponseBlockList(stored));
+  }
+  EXPECT_EQ(stored.back().GetRBName(), "Mon bloc");
+  CIniFile().SetLibraryPath("");
 }

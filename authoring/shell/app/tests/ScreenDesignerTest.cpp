@@ -1190,14 +1190,7 @@ TEST_F(ScreenDesignerTest, F4OnAnEntryFieldEditsItsSizeAsOneUndoStep) {
   ASSERT_NE(editor, nullptr);
   const int field = entryField(Screen());
   ASSERT_GE(field, 0);
-  // The sheet opens once its general page is there; until the general page
-  // comes in, a bare page of that name stands first.
-  const bool hadGeneral = duvodi::IsElementPageRegistered(duvodi::EElementPage::General);
-  if (!hadGeneral)
-    duvodi::RegisterElementPage(duvodi::EElementPage::General, [](std::shared_ptr<duvodi::CElementEditSet> set) {
-      return std::make_unique<duvodi::CElementPropertyPage>(
-          ui::CDialogTemplate{107, "G\xC3\xA9n\xC3\xA9ral", 200, 60, false, true, {}}, std::move(set));
-    });
+  ASSERT_TRUE(duvodi::IsElementPageRegistered(duvodi::EElementPage::General));
   Click(*editor, Centre(*editor, field));
   ASSERT_EQ(editor->GetSelection(), (std::vector<int>{field}));
   const std::string before = ScreenBytes(Screen());
@@ -1228,7 +1221,6 @@ TEST_F(ScreenDesignerTest, F4OnAnEntryFieldEditsItsSizeAsOneUndoStep) {
     ASSERT_TRUE(user.Click(IDOK));
   });
   PressKeys(*frame, "F4");
-  if (!hadGeneral) duvodi::RegisterElementPage(duvodi::EElementPage::General, {});
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_FALSE(tabs.empty());
   EXPECT_EQ(tabs.front(), "G\xC3\xA9n\xC3\xA9ral");

@@ -34,6 +34,10 @@
 #include "authoring/properties/elements/DefaultElementPage.h"
 #include "authoring/properties/elements/DefaultGeneralPage.h"
 #include "authoring/properties/elements/DefaultTemplatePage.h"
+#include "authoring/properties/elements/ResponseBlockPropertyPage.h"
+#include "authoring/properties/InPlaceEditors.h"
+#include "authoring/properties/KvcPropertyPage.h"
+#include "authoring/properties/PropertyListCtrl.h"
 #include <wx/bmpcbox.h>
 #include <wx/notebook.h>
 #include "authoring/screens/run/ScreenWnd.h"
@@ -57,7 +61,9 @@
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Modalite.h"
+#include "nuvcmn/PropertyList.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
@@ -1960,6 +1966,156 @@ TEST_F(ScreenListTest, TheGroupsDialogChangesItsDefaultsAndTheGeneratedScreensFo
   }
   EXPECT_GT(responses, 10);
   EXPECT_GT(afters, 5) << "the questions' captions";
+}
+
+// The "Écran" tab's "..." buttons: the response-block page alone in a sheet
+// titled "Simple" edits the default block of single questions, the installed
+// control's properties dialog its property text. OK keeps both in the group
+// as one undo step, and the single questions' screens generated afterwards
+// hold a response block with that layout, run by that control.
+TEST_F(ScreenListTest, TheGroupsDialogGivesSingleQuestionsABlockAndAControlWithItsProperties) {
+  using duvodi::CDefaultGeneralPage;
+  using duvodi::CResponseBlockPropertyPage;
+  using duvodi::CScreenGroupDlg;
+  auto stars = std::make_unique<CKvcControl>();
+  ASSERT_TRUE(stars->ReadDescription(
+      "<KvxPackage Kind=\"control\" Name=\"Etoiles\" Version=\"1\" Single=\"1\" Multiple=\"1\" ResponseBlockA=\"1\" "
+      "ResponseBlockB=\"1\"><Category Name=\"\"/>"
+      "<Property Name=\"Titre\" Caption=\"Titre\" Default=\"\" Type=\"0\" Category=\"0\" Visible=\"1\"/></KvxPackage>"));
+  stars->m_fileName = "etoiles.kvc";
+  app->AddKvcControl(std::move(stars));
+  CQuestionnaire& q = Edited();
+  const int group = list->GetActiveGroup();
+  const std::string before = ScreensBytes(q);
+  const int steps = Steps();
+  std::vector<std::string> opened;
+  Click(list->Tree(), Group());
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<CScreenGroupDlg&>(user.Dialog());
+        auto& screen = ShowTab<CDefaultGeneralPage>(dialog, 1);
+        // The block of single questions: three columns typed on its page.
+        nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& inner) {
+          nuvtest::CDialogUser sheetUser(inner);
+          ASSERT_TRUE(sheetUser.Ready());
+          auto& sheet = dynamic_cast<ui::CPropertySheet&>(sheetUser.Dialog());
+          opened.push_back(inner.Title());
+          ASSERT_EQ(sheet.GetPageCount(), 1);
+          auto* page = dynamic_cast<CResponseBlockPropertyPage*>(sheet.GetPage(0));
+          ASSERT_NE(page, nullptr);
+          EXPECT_TRUE(page->IsDefaultsMode());
+          EXPECT_EQ(sheet.GetDlgItem(ui::ID_APPLY_NOW), nullptr) << "no Apply";
+          nuvtest::PumpRounds(3);
+          TypeInto(sheetUser, *page->GetDlgItem(CResponseBlockPropertyPage::IDC_COLUMNS), "3");
+          nuvtest::KeepPicture(*sheet.GetSafeHwnd(), "duvodi-screen-group-response-block");
+          ASSERT_TRUE(sheetUser.Click(IDOK));
+        });
+        ASSERT_TRUE(user.Click(CDefaultGeneralPage::IDC_RB_SINGLE_EDIT));
+        EXPECT_EQ(screen.BlockList(0)->GetSelection(), 1) << "a block of no library: the customised entry";
+        // The control of single questions, chosen in its list, then its "Titre" typed in the grid.
+        wxBitmapComboBox& controls = *screen.ControlList(0);
+        const int entry = controls.FindString("Etoiles", true);
+        ASSERT_GT(entry, 0);
+        controls.SetSelection(entry);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, controls.GetId());
+        chosen.SetEventObject(&controls);
+        chosen.SetInt(entry);
+        controls.GetEventHandler()->ProcessEvent(chosen);
+        nuvtest::Prompter().AnswerDialog(
+            [&](ui::CModalWindow& inner) {
+              nuvtest::CDialogUser kvcUser(inner);
+              ASSERT_TRUE(kvcUser.Ready());
+              opened.push_back(inner.Title());
+              duvodi::CKvcPropertyPage* page = dynamic_cast<duvodi::CKvcControlPropertyDlg&>(kvcUser.Dialog()).GetPage();
+              ASSERT_NE(page, nullptr);
+              duvodi::CPropertyListCtrl& grid = *page->GetGrid();
+              int row = -1;
+              for (int i = 0; i < grid.GetRowCount(); ++i)
+                if (grid.GetPropertyItem(i)->GetCaption() == "Titre") row = i;
+              ASSERT_GE(row, 0);
+              const wxRect r = grid.GetRowRect(row);
+              wxUIActionSimulator mouse;
+              mouse.MouseMove(grid.ClientToScreen(wxPoint(r.x + 40, r.y + r.height / 2)));
+              nuvtest::PumpRounds(5);
+              mouse.MouseClick();
+              nuvtest::PumpRounds(10);
+              kvcUser.Key(WXK_RETURN);
+              auto* editor = dynamic_cast<duvodi::CInPlaceEditPropItemString*>(grid.GetEditor());
+              ASSERT_NE(editor, nullptr);
+              ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == editor->GetEdit(); }));
+              editor->GetEdit()->SelectAll();
+              kvcUser.Type("Bonjour");
+              kvcUser.Key(WXK_RETURN);
+              nuvtest::KeepPicture(*kvcUser.Dialog().GetSafeHwnd(), "duvodi-screen-group-control-properties");
+              ASSERT_TRUE(kvcUser.Click(IDOK));
+            },
+            duvodi::CKvcControlPropertyDlg::IDD);
+        ASSERT_TRUE(user.Click(CDefaultGeneralPage::IDC_KVC_SINGLE_EDIT));
+        EXPECT_TRUE(screen.IsModified());
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CScreenGroupDlg::IDD);
+  Choose(*list, CScreenListView::kProperties);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(opened, (std::vector<std::string>{"Simple", "KVC properties"}));
+  ASSERT_EQ(Steps(), steps + 1);
+  auto defaultsHeld = [&] {
+    const CPropertyList defaults(q.GetScreenGroup(group).GetGenerationSettings().GetResponseBlocksGenerationSettings());
+    CResponseBlock block;
+    block.SetResponseBlockFromString(defaults.GetPropertyString("RBSingle"));
+    const CPropertyList control(defaults.GetPropertyString("KVCSingle"));
+    std::map<std::string, std::string> properties;
+    CKvcControl::PropertiesToMap(control.GetPropertyString("KvcProp"), properties);
+    return block.GetRBColumns() == 3 && control.GetPropertyString("KvcName") == "Etoiles" &&
+           properties["Titre"] == "Bonjour" && defaults.GetPropertyString("RBMultiple").empty();
+  };
+  EXPECT_TRUE(defaultsHeld());
+  Accelerator(*frame, "Ctrl+Z");
+  EXPECT_EQ(ScreensBytes(q), before);
+  EXPECT_FALSE(defaultsHeld());
+  Accelerator(*frame, "Ctrl+Y");
+  EXPECT_TRUE(defaultsHeld());
+
+  // Generated again: each single question's screen holds one block, three
+  // columns wide, run by the control with the typed title.
+  nuvtest::Prompter().AnswerMessage(IDYES, "Des \xC3\xA9" "crans ont \xC3\xA9t\xC3\xA9 g\xC3\xA9n\xC3\xA9r\xC3\xA9s");
+  Click(list->Tree(), Group());
+  Choose(*list, CScreenListView::kGenerate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  int resource = -1;
+  for (int i = 0; i < q.GetResourceCount(); ++i)
+    if (q.GetResource(i).GetType() == CMediaResource::kKvc && q.GetResource(i).GetFileName() == "etoiles.kvc")
+      resource = i;
+  ASSERT_GE(resource, 0) << "the control joined the questionnaire";
+  const CScreenGroup& regenerated = q.GetScreenGroup(group);
+  int blocks = 0, singles = 0;
+  for (int i = 0; i < regenerated.GetScreensCount(); ++i) {
+    const CEcran& shown = q.GetEcran(regenerated.GetScreenIndex(i));
+    if (shown.IsDeleted()) continue;
+    for (int e = 0; e < shown.GetNbreElement(); ++e) {
+      const CElement& element = *shown.GetAdrElement(e);
+      if (element.EstSupprime()) continue;
+      const CQuestion* question = nullptr;
+      if (!q.FindQuestionById(element.GetCodeQuestion(), question) || question == nullptr) continue;
+      const bool single = question->m_typeQuestion == nuv::kTypeClosed && !question->EstMultiple() &&
+                          !question->EstSemiOuverte();
+      if (element.GetType() == kElemResponseBlock) {
+        ++blocks;
+        EXPECT_TRUE(single) << shown.GetCaption(q);
+        EXPECT_EQ(element.GetRBColumns(), 3) << shown.GetCaption(q);
+        EXPECT_EQ(element.GetResource(), resource) << shown.GetCaption(q);
+        std::map<std::string, std::string> properties;
+        CKvcControl::PropertiesToMap(element.m_mmInControl, properties);
+        EXPECT_EQ(properties["Titre"], "Bonjour") << shown.GetCaption(q);
+      } else if (single && element.GetType() == kElemSingle) {
+        ++singles;
+      }
+    }
+  }
+  EXPECT_GT(blocks, 3);
+  EXPECT_EQ(singles, 0) << "no single question keeps its own responses";
 }
 
 // Templates: a new one saved into the user's library, found again when the

@@ -22,6 +22,7 @@
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
