@@ -334,25 +334,25 @@ TEST_F(ResponsePagesTest, TemplatesOfTheLocalLibrary) {
                       EXPECT_TRUE(page.GetDlgItem(RB::IDC_SAVE_TEMPLATE)->IsEnabled());
                       EXPECT_FALSE(page.IsChanged());
                       // Made and deleted before saving: no question.
-                      ASSERT_TRUE(user.Click(RB::IDC_NEW_TEMPLATE));
+                      ASSERT_TRUE(user.Click(*page.GetDlgItem(RB::IDC_NEW_TEMPLATE)));
                       EXPECT_EQ(combo->GetValue(), "Nouveau");
                       EXPECT_EQ(page.GetTemplateLibrary(page.GetSelectedTemplate()), RB::kOnPage);
-                      ASSERT_TRUE(user.Click(RB::IDC_DELETE_TEMPLATE));
+                      ASSERT_TRUE(user.Click(*page.GetDlgItem(RB::IDC_DELETE_TEMPLATE)));
                       EXPECT_EQ(page.GetSelectedTemplate(), -1);
                       EXPECT_TRUE(page.GetTemplate(3).m_rbDeleted);
                       EXPECT_FALSE(page.GetDlgItem(RB::IDC_SAVE_TEMPLATE)->IsEnabled());
                       // Saved to the local library without asking.
-                      ASSERT_TRUE(user.Click(RB::IDC_NEW_TEMPLATE));
+                      ASSERT_TRUE(user.Click(*page.GetDlgItem(RB::IDC_NEW_TEMPLATE)));
                       combo->ChangeValue("Mon bloc");
-                      ASSERT_TRUE(user.Click(RB::IDC_SAVE_TEMPLATE));
+                      ASSERT_TRUE(user.Click(*page.GetDlgItem(RB::IDC_SAVE_TEMPLATE)));
                       EXPECT_EQ(page.GetTemplateLibrary(4), RB::kLocal);
                       EXPECT_TRUE(page.IsLibraryChanged());
                       EXPECT_EQ(page.GetTemplateEntries(), (std::vector<int>{-1, 0, 1, 2, 4}));
                       // The same name again is refused.
-                      ASSERT_TRUE(user.Click(RB::IDC_NEW_TEMPLATE));
+                      ASSERT_TRUE(user.Click(*page.GetDlgItem(RB::IDC_NEW_TEMPLATE)));
                       combo->ChangeValue("Mon bloc");
                       nuvtest::Prompter().AnswerMessage(IDOK, "Un mod\xC3\xA8le avec le m\xC3\xAAme nom");
-                      ASSERT_TRUE(user.Click(RB::IDC_SAVE_TEMPLATE));
+                      ASSERT_TRUE(user.Click(*page.GetDlgItem(RB::IDC_SAVE_TEMPLATE)));
                       EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
                       EXPECT_EQ(page.GetTemplateLibrary(5), RB::kOnPage);
                       // Choosing the third template applies it.
