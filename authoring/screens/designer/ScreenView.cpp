@@ -72,6 +72,21 @@ namespace {
 
 wxColour FromRgb(std::uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
+// The border, font, HTML fragments and colours the group's settings give an
+// element of generation kind `kind`.
+void ApplyGeneratedLook(CElement& element, const CGenerationSettings& settings, int kind) {
+  element.m_border = settings.GetGenerationBorderStyle(kind);
+  element.m_police = settings.GetPolice(kind);
+  element.SetHTMLCell(settings.GetGenerationHTMLCell(kind));
+  element.SetHTMLBefore(settings.GetGenerationHTMLBefore(kind));
+  element.SetHTMLAfter(settings.GetGenerationHTMLAfter(kind));
+  element.SetHTMLControl(settings.GetGenerationHTMLControl(kind));
+  element.SetHTMLLine(settings.GetGenerationHTMLLine(kind));
+  element.m_transparent = settings.IsGenerationControlTransparent(kind) ? 1 : 0;
+  element.m_backColour = settings.GetGenerationControlBackColour(kind);
+  element.m_textColour = settings.GetGenerationControlForeColour(kind);
+}
+
 int TextFormat(std::int16_t alignment) {
   const int h = alignment == 1   ? CHTMLDrawer::kCenter
                 : alignment == 2 ? CHTMLDrawer::kRight
@@ -1319,16 +1334,7 @@ void CScreenView::InsertFilter(std::int16_t kind) {
         group >= 0 && group < questionnaire->GetScreenGroupCount()
             ? questionnaire->GetAdrScreenGroup(group)->GetGenerationSettings()
             : defaults;
-    element->m_border = settings.GetGenerationBorderStyle(type);
-    element->m_police = settings.GetPolice(type);
-    element->SetHTMLCell(settings.GetGenerationHTMLCell(type));
-    element->SetHTMLBefore(settings.GetGenerationHTMLBefore(type));
-    element->SetHTMLAfter(settings.GetGenerationHTMLAfter(type));
-    element->SetHTMLControl(settings.GetGenerationHTMLControl(type));
-    element->SetHTMLLine(settings.GetGenerationHTMLLine(type));
-    element->m_transparent = settings.IsGenerationControlTransparent(type) ? 1 : 0;
-    element->m_backColour = settings.GetGenerationControlBackColour(type);
-    element->m_textColour = settings.GetGenerationControlForeColour(type);
+    ApplyGeneratedLook(*element, settings, type);
     element->m_rect = CRectDouble(from.m_rect.m_x, below, settings.GetGenerationControlWidth(type),
                                   settings.GetGenerationControlHeight(type));
     element->m_level = level;
@@ -1564,16 +1570,7 @@ bool CScreenView::ConvertQuestionElements(std::int16_t target, int mode, std::ve
     element->m_showEntryCode = false;
     element->m_suffixEntryOrder = false;
     const int type = target == kElemResponseCombo ? GenerationCombo : GenerationListBox;
-    element->m_border = settings.GetGenerationBorderStyle(type);
-    element->m_police = settings.GetPolice(type);
-    element->SetHTMLCell(settings.GetGenerationHTMLCell(type));
-    element->SetHTMLBefore(settings.GetGenerationHTMLBefore(type));
-    element->SetHTMLAfter(settings.GetGenerationHTMLAfter(type));
-    element->SetHTMLControl(settings.GetGenerationHTMLControl(type));
-    element->SetHTMLLine(settings.GetGenerationHTMLLine(type));
-    element->m_transparent = settings.IsGenerationControlTransparent(type) ? 1 : 0;
-    element->m_backColour = settings.GetGenerationControlBackColour(type);
-    element->m_textColour = settings.GetGenerationControlForeColour(type);
+    ApplyGeneratedLook(*element, settings, type);
     element->m_rect.m_width = settings.GetGenerationControlWidth(type);
     element->m_rect.m_height = settings.GetGenerationControlHeight(type);
     screen->AddElement(std::move(element));
