@@ -322,6 +322,11 @@ CKvcControlPropertyDlg::CKvcControlPropertyDlg(const CKvxObject& control, std::s
       m_propertyText(std::move(propertyText)),
       m_questionnaire(questionnaire) {}
 
+bool CKvcPropertyPage::OnInitDialog() {
+  CDialog::OnInitDialog();
+  return false;
+}
+
 bool CKvcControlPropertyDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   wxWindow* window = GetSafeHwnd();

@@ -78,6 +78,8 @@ class CKvcPropertyPage : public platform::ui::CDialog {
   const CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
 
  protected:
+  // The page sits inside another window: making it takes no focus.
+  bool OnInitDialog() override;
   wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
   void OnSize(int width, int height) override;
   void PostNcDestroy() override;
