@@ -60,10 +60,12 @@ bool Read(const std::string& bytes, bool clipboard, CEtude* study, DossierElemen
     } else {
       const auto first = static_cast<std::int32_t>(ar.ReadCount());
       if (first < 0) {
-        if (-first < kUnmarkedVersion || -first > kPortfolioVersion)
+        // Widened first: the most negative count has no 32-bit negation.
+        const std::int64_t version = -static_cast<std::int64_t>(first);
+        if (version < kUnmarkedVersion || version > kPortfolioVersion)
           throw CArchiveException(CArchiveException::generic,
-                                  "unknown portfolio version " + std::to_string(-first));
-        ar.SetVersion(-first);
+                                  "unknown portfolio version " + std::to_string(version));
+        ar.SetVersion(static_cast<int>(version));
         count = ar.ReadCount();
       } else {
         ar.SetVersion(kUnmarkedVersion);

@@ -259,6 +259,7 @@ TEST_F(DossierFile, HostileFilesAreRefusedQuickly) {
        Marker(405) + Bytes({1, 0}) + kElementTag +
            Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + "x"},
       {"an unknown version", Marker(999) + Bytes({0, 0})},
+      {"the most negative marker", Bytes({0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0, 0})},
       {"a table flag and no table", Marker(405) + Bytes({1, 0}) + kElementTag + chapter.substr(0, 14) + Bytes({1, 0})},
       {"a damaged definition", Marker(405) + Bytes({1, 0}) + kElementTag + chapter.substr(0, 14) +
                                    Bytes({1, 0, 1, 0, 1, 0, 0x63, 0})},
