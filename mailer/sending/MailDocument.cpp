@@ -154,7 +154,13 @@ std::string BuildMailDocument(const SMailHeader& h, std::string_view body) {
 SReadMail SearchHeader(std::string_view text, bool useDynamic) {
   SReadMail r;
   r.body = std::string(text);
-  size_t v = text.find("<!--Postrel");
+  // The version line follows the header, and a header value may hold the
+  // marker's text itself: it is looked for after the header first.
+  size_t h = text.find(std::string(kHeadStart.substr(6)) + "FROMNAME:");
+  size_t e = text.find("ENDVALUE>");
+  size_t v = h != std::string_view::npos && e != std::string_view::npos ? text.find("<!--Postrel", e)
+                                                                          : std::string_view::npos;
+  if (v == std::string_view::npos) v = text.find("<!--Postrel");
   if (v == std::string_view::npos) {
     r.version = "4.0";
   } else {
@@ -169,8 +175,6 @@ SReadMail SearchHeader(std::string_view text, bool useDynamic) {
     removeVersionLine();
     return r;
   }
-  size_t h = text.find(std::string(kHeadStart.substr(6)) + "FROMNAME:");
-  size_t e = text.find("ENDVALUE>");
   size_t valueStart = h + kHeadStart.size() - 6;
   if (h == std::string_view::npos || e == std::string_view::npos || e < valueStart + 1 ||
       text[e - 1] != '"') {

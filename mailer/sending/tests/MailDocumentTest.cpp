@@ -81,6 +81,20 @@ TEST_F(MailDocumentTest, EveryFieldWithSeparatorsInsideReopensEqual) {
   EXPECT_TRUE(r.hasDatabase);
 }
 
+// The version marker's own text typed in a field is not the version line.
+TEST_F(MailDocumentTest, AFieldHoldingTheVersionMarkerReopensEqual) {
+  SMailHeader h;
+  h.fromName = "<!--Postrel V3.0.0-->";
+  h.subject = "see </HEAD> <!--Postrel V4.0";
+  h.attachments = {{"[Contract]", false, true}};
+  h.dbTable = "T";
+  SReadMail r = SaveAndOpen(h, "b");
+  EXPECT_TRUE(r.hasHeader);
+  EXPECT_EQ(r.version, "5.0.0");
+  ExpectSameHeader(r.header, h);
+  EXPECT_EQ(r.body, "b");
+}
+
 TEST_F(MailDocumentTest, SeededValuesWithEverySpecialCharacterRoundTrip) {
   const char alphabet[] = "ab |,;\"&#12;4\r\n\xC3\xA9";
   unsigned seeds = std::getenv("NUV_SEEDS") ? std::strtoul(std::getenv("NUV_SEEDS"), nullptr, 10) : 40;
