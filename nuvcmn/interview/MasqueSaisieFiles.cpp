@@ -106,7 +106,11 @@ bool CMasqueSaisie::FromXml(CMarkup& xml, std::vector<std::string>& errors) {
   m_endTime = {CStaticTools::ToDouble(xml.GetAttrib("End")),
                static_cast<std::int32_t>(number("EndStatus"))};
   m_ipAddress = xml.GetAttrib("IPAddress");
-  m_language = static_cast<std::uint32_t>(number("Language"));
+  // A language is a positive locale id: a negative one would be written back
+  // as a number no reader takes.
+  const long language = number("Language");
+  if (language < 0) errors.push_back("Bad value of Language: " + xml.GetAttrib("Language"));
+  m_language = language < 0 ? 0 : static_cast<std::uint32_t>(language);
   while (xml.FindChildElem("Answer")) {
     long id = 0, state = 0, duration = 0;
     CStaticTools::EstLong(xml.GetChildAttrib("Question"), id);

@@ -204,3 +204,21 @@ TEST_F(InterviewTest, XmlAnswersWithoutAPositionAreReported) {
   EXPECT_EQ(m.GetSeed(), 3);
   EXPECT_EQ(m.GetReponse(Slot(SurveyIds::kSingle)).GetReponseAModalite(), -1);
 }
+
+// A negative language is reported and not kept: written back it would be a
+// number past any reader's range.
+TEST_F(InterviewTest, ANegativeXmlLanguageIsReportedAndWrittenAsNone) {
+  CMarkup xml("<Interview Seed=\"3\" Language=\"-036\"></Interview>");
+  std::vector<std::string> errors;
+  ASSERT_TRUE(m.FromXml(xml, errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Bad value of Language: -036");
+  CMarkup out;
+  m.ToXml(out, false);
+  CMarkup again(out.GetDoc());
+  CMasqueSaisie back(q.get());
+  errors.clear();
+  ASSERT_TRUE(back.FromXml(again, errors));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(back.GetLanguage(), 0u);
+}
