@@ -4,6 +4,7 @@
 // Oracles: a statement's markers stand one for one for its values, and the
 // plain substitution is the same pieces joined with the values.
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ std::vector<std::string> Parties(const std::string& s, std::size_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool pret = (Questionnaire(), true);
+  // A fixed clock: "??heure??" read twice across a minute's turn would differ.
+  static const bool pret = (Questionnaire(), zuzevi::HorlogeJetons = [] { return std::time_t{1766143200}; }, true);
   (void)pret;
   if (size < 3 || size > 8192) return 0;
   const std::int16_t genre = static_cast<std::int16_t>(data[0] % 30);
