@@ -368,7 +368,9 @@ std::unique_ptr<CProfil> CTraitement::LoadProfile(CArchiveVersion& ar, std::int1
       continue;
     }
     if (!q) continue;
-    if (!responses.empty() && q->IsClosed())
+    // Only a response profile keeps responses: elsewhere they could not be
+    // written back, and the item would be lost at the next read.
+    if (kind == 2 && !responses.empty() && q->IsClosed())
       profile->AddItem(q, responses);
     else if ((kind == 3 && q->EstNumerique()) || (kind == 7 && q->EstOuverte()))
       profile->AddQuestionItem(q);

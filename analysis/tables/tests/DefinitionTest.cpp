@@ -150,6 +150,32 @@ TEST_F(DefinitionTest, ASingleCountDefinitionReadsFromItsLayout) {
   EXPECT_EQ(t->m_mergeOptions.m_toPortfolio, 1);
 }
 
+// An older numeric profile listing a closed question with responses keeps
+// only its numeric items, so what it writes reads back the same.
+TEST_F(DefinitionTest, AnOlderNumericProfileKeepsOnlyItsNumericItems) {
+  CPresentationTableau presentation(CPresentationTableau::NoDefaults{});
+  CPresentationGraphique chart(CPresentationGraphique::NoDefaults{});
+  CBytes b;
+  b.I16(2);                                                    // table kind
+  b.I16(4);                                                    // lines: none
+  b.I16(3).I32(0).Count(3);                                    // columns: numeric profile, older form
+  b.Ansi("Q1").Count(1).I32(1);                                // a closed question with a response
+  b.Ansi("").Count(0);                                         // a separator
+  b.Ansi("N1").Count(0);                                       // a numeric question
+  b.I32(0);                                                    // without total
+  b.Count(0).Count(0);
+  b.Ansi("").I32(0).Ansi("").Ansi("");
+  b.I16(2).I32(0).I32(0).I32(1).I32(1).I32(0);  // merge options
+  b.Raw(Store(404, [&](CArchiveVersion& ar) { presentation.Serialize(ar); }));
+  b.Raw(Store(404, [&](CArchiveVersion& ar) { chart.Serialize(ar); }));
+  b.I32(0).I32(0);
+  auto t = Read(b.Get());
+  ASSERT_NE(t->GetProfile(1), nullptr);
+  ASSERT_EQ(t->GetProfile(1)->GetCount(), 2);
+  EXPECT_EQ(t->GetProfile(1)->GetItemQuestionAt(1), m_n1);
+  RoundTrip(*t);
+}
+
 TEST_F(DefinitionTest, EveryDimensionKindRoundTrips) {
   auto crossed = Crossed();
   auto back = RoundTrip(*crossed);
