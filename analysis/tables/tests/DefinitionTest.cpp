@@ -33,6 +33,16 @@ class DefinitionTest : public SmallStudyTest {
     EXPECT_EQ(Save(*back, version), bytes);
     return back;
   }
+  // What follows the title in a stored definition: merge options (a merge
+  // to the portfolio), default presentations, not a chart, no evolved list.
+  static void EndOfDefinition(CBytes& b) {
+    CPresentationTableau presentation(CPresentationTableau::NoDefaults{});
+    CPresentationGraphique chart(CPresentationGraphique::NoDefaults{});
+    b.I16(2).I32(0).I32(0).I32(1).I32(1).I32(0);
+    b.Raw(Store(404, [&](CArchiveVersion& ar) { presentation.Serialize(ar); }));
+    b.Raw(Store(404, [&](CArchiveVersion& ar) { chart.Serialize(ar); }));
+    b.I32(0).I32(0);
+  }
   Responses All(CQuestionAna* q) {
     Responses r;
     for (int i = 0; i < q->GetNbreModalite(); ++i)
@@ -101,8 +111,6 @@ TEST_F(DefinitionTest, CalculationCaptionsUseTheEscapedLengths) {
 }
 
 TEST_F(DefinitionTest, ASingleCountDefinitionReadsFromItsLayout) {
-  CPresentationTableau presentation(CPresentationTableau::NoDefaults{});
-  CPresentationGraphique chart(CPresentationGraphique::NoDefaults{});
   CBytes b;
   b.I16(1);                                               // table kind
   b.I16(0).Ansi("Q1").Count(3);                           // lines: Q1
@@ -124,10 +132,7 @@ TEST_F(DefinitionTest, ASingleCountDefinitionReadsFromItsLayout) {
       .I32(0);
   b.Count(0);
   b.Ansi("My title").I32(50).Ansi("Women").Ansi("Nobody");
-  b.I16(2).I32(0).I32(0).I32(1).I32(1).I32(0);  // merge options
-  b.Raw(Store(404, [&](CArchiveVersion& ar) { presentation.Serialize(ar); }));
-  b.Raw(Store(404, [&](CArchiveVersion& ar) { chart.Serialize(ar); }));
-  b.I32(0).I32(0);
+  EndOfDefinition(b);
   auto t = Read(b.Get());
   EXPECT_FALSE(t->IsInvalid());
   EXPECT_EQ(t->m_tableKind, 1);
@@ -153,8 +158,6 @@ TEST_F(DefinitionTest, ASingleCountDefinitionReadsFromItsLayout) {
 // An older numeric profile listing a closed question with responses keeps
 // only its numeric items, so what it writes reads back the same.
 TEST_F(DefinitionTest, AnOlderNumericProfileKeepsOnlyItsNumericItems) {
-  CPresentationTableau presentation(CPresentationTableau::NoDefaults{});
-  CPresentationGraphique chart(CPresentationGraphique::NoDefaults{});
   CBytes b;
   b.I16(2);                                                    // table kind
   b.I16(4);                                                    // lines: none
@@ -165,10 +168,7 @@ TEST_F(DefinitionTest, AnOlderNumericProfileKeepsOnlyItsNumericItems) {
   b.I32(0);                                                    // without total
   b.Count(0).Count(0);
   b.Ansi("").I32(0).Ansi("").Ansi("");
-  b.I16(2).I32(0).I32(0).I32(1).I32(1).I32(0);  // merge options
-  b.Raw(Store(404, [&](CArchiveVersion& ar) { presentation.Serialize(ar); }));
-  b.Raw(Store(404, [&](CArchiveVersion& ar) { chart.Serialize(ar); }));
-  b.I32(0).I32(0);
+  EndOfDefinition(b);
   auto t = Read(b.Get());
   ASSERT_NE(t->GetProfile(1), nullptr);
   ASSERT_EQ(t->GetProfile(1)->GetCount(), 2);
