@@ -76,7 +76,7 @@ ColumnSet ReadColumns(Database& db, std::string_view table, std::string_view ind
       const int c = t->Find(f.name);
       if (c < 0) Throw(err::ItemNotFound);
       const std::string q = QuoteId(t->def.fields[static_cast<std::size_t>(c)].name);
-      order += q + (f.descending ? " DESC," : ",");
+      order += JetKeyExpr(t->def.fields[static_cast<std::size_t>(c)]) + (f.descending ? " DESC," : ",");
       if (x->ignoreNulls) where += (where.empty() ? " WHERE " : " AND ") + q + " IS NOT NULL";
     }
   }

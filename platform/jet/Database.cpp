@@ -550,6 +550,20 @@ std::shared_ptr<TableInfo> DbImpl::Table(std::string_view name) {
   return t;
 }
 
+const std::set<std::string>& DbImpl::TextFieldNames() {
+  if (textFieldsGeneration == schemaGeneration) return textFields;
+  textFields.clear();
+  sqlite3_stmt* s = nullptr;
+  const std::string sql = "SELECT DISTINCT name FROM __jet_field WHERE type IN (" +
+                          std::to_string(static_cast<int>(FieldType::Text)) + "," +
+                          std::to_string(static_cast<int>(FieldType::Memo)) + ")";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK)
+    while (sqlite3_step(s) == SQLITE_ROW) textFields.insert(FoldName(Text(s, 0)));
+  sqlite3_finalize(s);
+  textFieldsGeneration = schemaGeneration;
+  return textFields;
+}
+
 void DbImpl::InvalidateSchema() {
   tables.clear();
   schemaGeneration = NewSchemaGeneration();
@@ -841,21 +855,28 @@ static void CreateNormalizeTriggers(DbImpl& d, const TableDef& def) {
 // Files written before text columns were NOCASE and the date triggers TEMP
 // named a collation and functions only the suite has, so no other SQLite
 // client could sort, filter or update them. A writable open rewrites those
-// names in the schema (the indexes keep their order: NOCASE compares here
-// as JETTEXT did), orders the catalogue's indexes by it and moves the date
-// triggers out of the file.
-static void UpgradeForOtherClients(DbImpl& d) {
+// names in the schema and moves the date triggers out of the file.
+// Files written before the marker `collation=nocase` kept their text indexes
+// in Jet's order under the name NOCASE: their indexes are built again in
+// SQLite's own NOCASE, in the same transaction.
+static void UpgradeForOtherClients(DbImpl& d, bool reindex) {
   auto count = [&](const char* sql) {
     sqlite3_stmt* s = d.Prepare(sql);
     StmtGuard g{s};
     return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
   };
-  if (count("SELECT count(*) FROM sqlite_master WHERE instr(sql,'JETTEXT') OR "
-            "instr(sql,'jet_cdate(') OR "
-            "instr(sql,'(jet_now())') OR instr(sql,'(jet_today())')") == 0)
-    return;
+  const bool names = count("SELECT count(*) FROM sqlite_master WHERE instr(sql,'JETTEXT') OR "
+                           "instr(sql,'jet_cdate(') OR "
+                           "instr(sql,'(jet_now())') OR instr(sql,'(jet_today())')") != 0;
+  if (!names && !reindex) return;
   d.Exec("BEGIN IMMEDIATE");
   try {
+    if (!names) {
+      d.Exec("REINDEX NOCASE");
+      d.Exec("INSERT OR REPLACE INTO __jet_db VALUES('collation','nocase')");
+      d.Exec("COMMIT");
+      return;
+    }
     std::int64_t version = count("PRAGMA schema_version");
     sqlite3_db_config(d.db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
     d.Exec("PRAGMA writable_schema=ON");
@@ -866,7 +887,8 @@ static void UpgradeForOtherClients(DbImpl& d) {
         "'(jet_today())','(julianday(date(''now'',''localtime''))-2415018.5)') WHERE type='table'");
     d.Exec("PRAGMA schema_version=" + std::to_string(version + 1));
     d.Exec("PRAGMA writable_schema=OFF");
-    d.Exec("REINDEX __jet_table; REINDEX __jet_field; REINDEX __jet_index; REINDEX __jet_relation");
+    d.Exec("REINDEX NOCASE");
+    d.Exec("INSERT OR REPLACE INTO __jet_db VALUES('collation','nocase')");
     std::vector<std::string> tables;
     {
       sqlite3_stmt* s = d.Prepare(
@@ -1065,7 +1087,9 @@ void InitCatalogue(DbImpl& d, std::string_view locale, int options) {
       " prim INTEGER, uniq INTEGER, req INTEGER, ignnull INTEGER, clus INTEGER, frgn INTEGER, PRIMARY KEY(tbl,name));"
       "CREATE TABLE __jet_relation(name TEXT PRIMARY KEY COLLATE NOCASE, tbl TEXT, ftbl TEXT, fields TEXT,"
       " attrs INTEGER);");
-  ExecBound(d, "INSERT INTO __jet_db VALUES('format','nuvjet1'),('locale',?),('options',?)",
+  ExecBound(d,
+            "INSERT INTO __jet_db VALUES('format','nuvjet1'),('collation','nocase'),('locale',?),"
+            "('options',?)",
             {locale, std::to_string(options)});
 }
 
@@ -1212,10 +1236,11 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
       throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path));
     Throw(err::UnrecognizedFormat, path);
   }
-  bool ours = false;
+  bool ours = false, sqliteOrder = false;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     std::string k = Text(s, 0), v = Text(s, 1);
     if (k == "format") ours = v == "nuvjet1";
+    if (k == "collation") sqliteOrder = v == "nocase";
     if (k == "locale") d->locale = v;
     if (k == "options") d->options = std::atoi(v.c_str());
   }
@@ -1245,7 +1270,7 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
     // open; until then it works here as before.
     sqlite3_busy_timeout(d->db, 0);
     try {
-      UpgradeForOtherClients(*d);
+      UpgradeForOtherClients(*d, !sqliteOrder);
     } catch (const JetError&) {
     }
     sqlite3_busy_timeout(d->db, 10000);

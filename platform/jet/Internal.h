@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <atomic>
 #include <unordered_map>
@@ -97,6 +98,10 @@ struct DbImpl {
   void CheckWritable() const;
   std::shared_ptr<TableInfo> FindTable(std::string_view name);
   std::shared_ptr<TableInfo> Table(std::string_view name);  // 3078 when missing
+  // Folded names of the text and memo fields of every table (by schemaGeneration).
+  const std::set<std::string>& TextFieldNames();
+  std::set<std::string> textFields;
+  std::uint64_t textFieldsGeneration = 0;
   void InvalidateSchema();
   std::int64_t NextAuto(TableInfo& t);
   void NoteAuto(TableInfo& t, std::int64_t used);
@@ -180,8 +185,12 @@ struct Translated {
 // With d, an INSERT ... VALUES that leaves out a table's counter gets the
 // next number, as Jet assigns it.
 Translated TranslateJetSql(std::string_view jet, DbImpl* d = nullptr);
-// Filter and sort texts of ADO recordsets, translated alone.
-std::string TranslateExpression(std::string_view jet);
+// Filter and sort texts of ADO recordsets, translated alone; with d, their
+// text fields compare and sort by Jet's rules.
+std::string TranslateExpression(std::string_view jet, DbImpl* d = nullptr);
+// A text field's name as a key, a condition or a sort term: compared under
+// JETTEXT (the schema's NOCASE is SQLite's own).
+std::string JetKeyExpr(const FieldDef& f);
 
 struct DdlOp {
   enum Kind { None, CreateTable, AddColumn, AlterColumn, DropColumn, AddConstraint,

@@ -610,6 +610,54 @@ static void AddCounter(std::vector<Tok>& t, DbImpl& d, Translated& r) {
   t.insert(t.begin() + static_cast<long>(close), {{Tok::Punct, ","}, {Tok::Ident, counter}});
 }
 
+// Where the suite's own SQL filters, joins, groups or sorts, its text fields
+// compare by Jet's rules (JETTEXT). The schema keeps SQLite's own NOCASE, so
+// every client keeps the indexes in one order; a condition or a sort under
+// JETTEXT reads its rows without them.
+static void AddJetCollation(std::vector<Tok>& t, const std::set<std::string>& textFields,
+                            bool inCondition) {
+  if (textFields.empty()) return;
+  std::vector<bool> outer;
+  bool cond = inCondition;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const Tok& k = t[i];
+    if (k.P("(")) { outer.push_back(cond); continue; }
+    if (k.P(")")) {
+      if (!outer.empty()) { cond = outer.back(); outer.pop_back(); }
+      continue;
+    }
+    const bool dotBefore = i > 0 && t[i - 1].P(".");
+    if (k.kind == Tok::Word && !dotBefore) {
+      if (k.Is("WHERE") || k.Is("ON") || k.Is("HAVING") ||
+          (k.Is("BY") && i > 0 && (t[i - 1].Is("ORDER") || t[i - 1].Is("GROUP")))) {
+        cond = true;
+        continue;
+      }
+      if (k.Is("SELECT") || k.Is("FROM") || k.Is("SET") || k.Is("VALUES") || k.Is("JOIN") ||
+          k.Is("UNION") || k.Is("INTO") || k.Is("LIMIT") || k.Is("INTERSECT") || k.Is("EXCEPT") ||
+          k.Is("ORDER") || k.Is("GROUP") || k.Is("TRANSFORM") || k.Is("PIVOT")) {
+        cond = false;
+        continue;
+      }
+    }
+    if (!cond || (k.kind != Tok::Ident && k.kind != Tok::Word)) continue;
+    if (k.kind == Tok::Word && (IsKeyword(k.text) || IsOperatorWord(k) || k.Is("True") ||
+                                k.Is("False") || k.Is("Yes") || k.Is("No")))
+      continue;
+    if (i + 1 < t.size() && (t[i + 1].P("(") || t[i + 1].P(".") || t[i + 1].Is("COLLATE"))) continue;
+    if (i > 0 && t[i - 1].Is("AS")) continue;
+    if (!textFields.count(FoldName(k.text))) continue;
+    t.insert(t.begin() + static_cast<long>(i) + 1, Tok{Tok::Raw, "COLLATE JETTEXT"});
+    ++i;
+  }
+}
+
+std::string JetKeyExpr(const FieldDef& f) {
+  std::string q = QuoteId(f.name);
+  if (f.type == FieldType::Text || f.type == FieldType::Memo) q += " COLLATE JETTEXT";
+  return q;
+}
+
 Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
   auto t = Tokenize(jet);
   Translated r;
@@ -633,6 +681,7 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
   RewriteUpdateJoin(work, jet);
   RewriteSelectHeads(work, jet, d);
   RewriteOperators(work, jet);
+  if (d && !d->odbc) AddJetCollation(work, d->TextFieldNames(), false);
   r.sql = Render(work, 0, work.size(), r.isSelect ? &r : nullptr);
   if (r.isSelect && first == 0) {
     // One table, no join, grouping, distinct or union: a dynaset can be updated.
@@ -666,9 +715,10 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
   return r;
 }
 
-std::string TranslateExpression(std::string_view jet) {
+std::string TranslateExpression(std::string_view jet, DbImpl* d) {
   auto t = Tokenize(jet);
   RewriteOperators(t, jet);
+  if (d && !d->odbc) AddJetCollation(t, d->TextFieldNames(), true);
   return Render(t, 0, t.size(), nullptr);
 }
 

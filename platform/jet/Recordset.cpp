@@ -166,8 +166,9 @@ struct RsImpl {
         keyMask |= Bit(static_cast<std::size_t>(c));
         keyDesc.push_back(f.descending);
         std::string q = QuoteId(table->def.fields[c].name);
-        orderAsc += q + (f.descending ? " DESC," : ",");
-        orderDesc += q + (f.descending ? "," : " DESC,");
+        const std::string key = JetKeyExpr(table->def.fields[c]);
+        orderAsc += key + (f.descending ? " DESC," : ",");
+        orderDesc += key + (f.descending ? "," : " DESC,");
         if (x->ignoreNulls) baseWhere += (baseWhere.empty() ? "" : " AND ") + q + " IS NOT NULL";
       }
     }
@@ -183,7 +184,7 @@ struct RsImpl {
     std::vector<std::string> cols;
     std::vector<bool> desc;
     for (int i = 0; i < n; ++i) {
-      cols.push_back(QuoteId(table->def.fields[keyCols[i]].name));
+      cols.push_back(JetKeyExpr(table->def.fields[keyCols[i]]));
       desc.push_back(keyDesc[i]);
     }
     if (withRowid) { cols.push_back("rowid"); desc.push_back(false); }
@@ -589,8 +590,8 @@ struct RsImpl {
     }
     if (!filter.empty() || !sort.empty()) {
       q = "SELECT * FROM (" + q + ")";
-      if (!filter.empty()) q += " WHERE " + TranslateExpression(filter);
-      if (!sort.empty()) q += " ORDER BY " + TranslateExpression(sort);
+      if (!filter.empty()) q += " WHERE " + TranslateExpression(filter, db.get());
+      if (!sort.empty()) q += " ORDER BY " + TranslateExpression(sort, db.get());
     }
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db->db, q.c_str(), -1, &s, nullptr);

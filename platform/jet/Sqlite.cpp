@@ -620,10 +620,10 @@ void RegisterJetFunctions(sqlite3* db) {
 void RegisterFunctions(sqlite3* db) {
   RegisterJetFunctions(db);
   RegisterRowSink(db);
+  // Jet's order under a name of the suite's own, named by its statements,
+  // sorts and table-type walks; never by a schema. The schema's NOCASE stays
+  // SQLite's own, so every client keeps the indexes in the same order.
   sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, JetCollate);
-  // Text columns are declared NOCASE, which every SQLite client knows; here
-  // it compares by Jet's rules.
-  sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, JetCollate);
   int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function(db, "jet_cdate", 1, flags, nullptr, FnCDate, nullptr, nullptr);
   sqlite3_create_function(db, "jet_ccur", 1, flags, nullptr, FnCCur, nullptr, nullptr);
