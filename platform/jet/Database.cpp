@@ -1201,6 +1201,30 @@ static bool HotJournal(const std::string& path) {
   return !ec && size > 0;
 }
 
+// The header's read and write versions: 2 for a file in its write-ahead log.
+static bool HeaderSaysWal(const std::string& path) {
+  unsigned char head[20] = {};
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool whole = ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head);
+  ::close(fd);
+  return whole && head[18] == 2 && head[19] == 2;
+}
+
+static std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(path).string()) {
+    if (c == '?' || c == '#' || c == '%' || c < 0x20) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnly, bool& retry) {
   retry = false;
   auto d = std::make_shared<DbImpl>();
@@ -1216,7 +1240,16 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
                   ::access(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().c_str(), W_OK) == 0;
   bool sqliteReadOnly = readOnly && !writable;
   int flags = (sqliteReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(path.c_str(), &d->db, flags, nullptr);
+  std::string target = path;
+  // A file left in its write-ahead log with the log merged: SQLite would
+  // need a shared-memory file this user cannot make. With no -wal beside it
+  // the file holds every commit, so it is read as it stands.
+  std::error_code walEc;
+  if (sqliteReadOnly && HeaderSaysWal(path) && !fs::exists(path + "-wal", walEc) && !walEc) {
+    target = ImmutableUri(path);
+    flags |= SQLITE_OPEN_URI;
+  }
+  int rc = sqlite3_open_v2(target.c_str(), &d->db, flags, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(d->db);
     d->db = nullptr;

@@ -458,12 +458,25 @@ TEST(JetProcesses, ReadOnlyOpensOfAnUnwritableFileAfterACrashSayWhy) {
   const std::string folder = dir.File("share");
   fs::create_directory(folder);
   const std::string journal = folder + "/journal.qes", wal = folder + "/wal.qes",
-                    clean = folder + "/clean.qes";
-  for (auto& p : {journal, wal, clean}) MakeTable(p);
+                    clean = folder + "/clean.qes", merged = folder + "/merged.qes";
+  for (auto& p : {journal, wal, clean, merged}) MakeTable(p);
   {
     Database db = Database::Open(clean);
     db.Execute("INSERT INTO T (Who, Pad) VALUES (1, 'x')", dbFailOnError);
   }
+  {
+    // Left in its log by a program that merged the log as it closed.
+    Database db = Database::Open(merged);
+    for (int i = 0; i < 3; ++i) db.Execute("INSERT INTO T (Who, Pad) VALUES (1, 'x')", dbFailOnError);
+  }
+  {
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(merged.c_str(), &plain), SQLITE_OK);
+    sqlite3_exec(plain, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_close(plain);
+  }
+  ASSERT_EQ(HeaderJournalMode(merged), 2);
+  ASSERT_FALSE(fs::exists(merged + "-wal"));
   KillWriter("spill", journal, true, 1);
   ASSERT_TRUE(fs::exists(journal + "-journal"));
   bool logged = false;
@@ -508,6 +521,8 @@ TEST(JetProcesses, ReadOnlyOpensOfAnUnwritableFileAfterACrashSayWhy) {
     text += "clean: " + why + "\n";
     int walOutcome = logged ? OpenUnwritable(wal, walRows, why) : kReadAll;
     text += "wal: " + why + "\n";
+    why.clear();
+    text = std::to_string(OpenUnwritable(merged, 3, why)) + text + "merged: " + why + "\n";
     if (::write(report[1], text.data(), text.size()) < 0) ::_exit(242);
     ::_exit(journalOutcome * 100 + cleanOutcome * 10 + walOutcome);
   }
@@ -527,8 +542,15 @@ TEST(JetProcesses, ReadOnlyOpensOfAnUnwritableFileAfterACrashSayWhy) {
   EXPECT_EQ(rc / 100, kClearText) << text;
   // A file without a crash in it reads as it is.
   EXPECT_EQ(rc / 10 % 10, kReadAll) << text;
-  // The log's commits are read, or the text says why not.
+  // The log's commits are read, or the text says why not, naming the log.
   EXPECT_TRUE(rc % 10 == kReadAll || rc % 10 == kClearText) << text;
+  if (rc % 10 == kClearText) {
+    const std::size_t at = text.find("wal: ");
+    EXPECT_NE(text.find(wal + "-wal", at), std::string::npos) << text;
+  }
+  // A file left in its log with no log beside it reads whole.
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text[0] - '0', kReadAll) << text;
   // Give the folder back, so it can be removed.
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }
