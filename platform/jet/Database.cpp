@@ -1923,7 +1923,169 @@ void Database::CopyFile(const std::string& src, const std::string& dst) {
   }
 }
 
+namespace {
+
+// Reads one table of a damaged file into the new one by rowid ranges: a
+// range stops at damage, the next readable rowid is found by probing
+// further on, and the rowids skipped are read one by one, so only what a
+// damaged page holds is left behind.
+class TableSalvage {
+ public:
+  TableSalvage(sqlite3* src, sqlite3* out, const std::string& table) : src_(src), out_(out) {
+    q_ = QuoteId(table);
+    ok_ = Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid>=?1 ORDER BY rowid", range_) &&
+          Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid>=?1 ORDER BY rowid LIMIT 1", probe_) &&
+          Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid=?1", point_);
+    if (!ok_) return;
+    columns_ = sqlite3_column_count(range_);
+    std::string cols = "rowid", marks = "?";
+    for (int c = 1; c < columns_; ++c) {
+      cols += "," + QuoteId(sqlite3_column_name(range_, c));
+      marks += ",?";
+    }
+    ok_ = Prep(out_, "INSERT INTO " + q_ + "(" + cols + ") VALUES(" + marks + ")", write_);
+  }
+  ~TableSalvage() {
+    for (sqlite3_stmt* s : {range_, probe_, point_, write_}) sqlite3_finalize(s);
+  }
+  bool Usable() const { return ok_; }
+  bool Damaged() const { return damaged_; }
+  const std::vector<std::int64_t>& Kept() const { return kept_; }
+
+  void Run() {
+    std::int64_t next = INT64_MIN;
+    for (;;) {
+      sqlite3_bind_int64(range_, 1, next);
+      int rc;
+      bool disorder = false;
+      while ((rc = sqlite3_step(range_)) == SQLITE_ROW) {
+        const std::int64_t r = sqlite3_column_int64(range_, 0);
+        if (r < next || (!kept_.empty() && r <= kept_.back())) {
+          disorder = true;
+          break;
+        }
+        Copy(range_);
+      }
+      sqlite3_reset(range_);
+      if (rc == SQLITE_DONE && !disorder) return;
+      damaged_ = true;
+      // The first rowid not read: after the last one this walk kept, else `next`.
+      std::int64_t gap = next;
+      if (!kept_.empty() && kept_.back() >= next) {
+        if (kept_.back() == INT64_MAX) return;
+        gap = kept_.back() + 1;
+      }
+      std::int64_t resume = 0;
+      const bool found = FindResume(gap, resume);
+      const std::int64_t stop = found ? resume : INT64_MAX;
+      ReadEach(gap, stop);
+      if (!found) return;
+      next = resume;
+    }
+  }
+
+ private:
+  static bool Prep(sqlite3* db, const std::string& sql, sqlite3_stmt*& s) {
+    return sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
+  }
+  void Copy(sqlite3_stmt* from) {
+    for (int c = 0; c < columns_; ++c) sqlite3_bind_value(write_, c + 1, sqlite3_column_value(from, c));
+    if (sqlite3_step(write_) == SQLITE_DONE) kept_.push_back(sqlite3_column_int64(from, 0));
+    sqlite3_reset(write_);
+  }
+  // Whether a walk from x reads its first row (or finds none left).
+  bool Probe(std::int64_t x) {
+    sqlite3_bind_int64(probe_, 1, x);
+    const int rc = sqlite3_step(probe_);
+    const bool ok = rc == SQLITE_DONE || (rc == SQLITE_ROW && sqlite3_column_int64(probe_, 0) >= x);
+    sqlite3_reset(probe_);
+    return ok;
+  }
+  // The first start after `from` a walk can go on from: by doubling steps,
+  // then halving back.
+  bool FindResume(std::int64_t from, std::int64_t& resume) {
+    std::int64_t bad = from, good = 0;
+    bool found = false;
+    for (int k = 0; k < 64 && !found; ++k) {
+      const std::int64_t step = k >= 63 ? INT64_MAX : (std::int64_t{1} << k);
+      const std::int64_t x = from > INT64_MAX - step ? INT64_MAX : from + step;
+      if (Probe(x)) {
+        good = x;
+        found = true;
+      } else {
+        bad = x;
+      }
+      if (x == INT64_MAX) break;
+    }
+    if (!found) return false;
+    while (good - bad > 1) {
+      const std::int64_t mid = bad + (good - bad) / 2;
+      (Probe(mid) ? good : bad) = mid;
+    }
+    resume = good;
+    return true;
+  }
+  // Rowids [from, to) one by one, as far as rows can sit in a damaged page.
+  void ReadEach(std::int64_t from, std::int64_t to) {
+    constexpr std::int64_t kSpan = 1 << 16;
+    if (from < 0) from = 0;  // the layer's rowids are counters from 1
+    if (to <= from) return;
+    const std::int64_t end = to - from <= kSpan ? to : from + kSpan;
+    for (std::int64_t r = from; r < end; ++r) {
+      sqlite3_bind_int64(point_, 1, r);
+      if (sqlite3_step(point_) == SQLITE_ROW && sqlite3_column_int64(point_, 0) == r &&
+          (kept_.empty() || r > kept_.back()))
+        Copy(point_);
+      sqlite3_reset(point_);
+    }
+  }
+
+  sqlite3* src_;
+  sqlite3* out_;
+  std::string q_;
+  sqlite3_stmt* range_ = nullptr;
+  sqlite3_stmt* probe_ = nullptr;
+  sqlite3_stmt* point_ = nullptr;
+  sqlite3_stmt* write_ = nullptr;
+  int columns_ = 0;
+  bool ok_ = false, damaged_ = false;
+  std::vector<std::int64_t> kept_;
+};
+
+// The rows the damaged file's indexes of `table` still name, with their
+// value of `keyField` where the index holds it (read from the index alone).
+void RowsNamedByIndexes(sqlite3* src, const std::string& table, const std::vector<std::string>& indexes,
+                        std::string_view keyField, std::map<std::int64_t, std::string>& rows) {
+  for (const std::string& index : indexes) {
+    bool hasKey = false;
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(src, ("PRAGMA index_info(" + SqlQuote(index) + ")").c_str(), -1, &info, nullptr) ==
+        SQLITE_OK)
+      while (sqlite3_step(info) == SQLITE_ROW)
+        if (!keyField.empty() && SameName(Text(info, 2), std::string(keyField))) hasKey = true;
+    sqlite3_finalize(info);
+    const std::string sql = std::string("SELECT rowid") + (hasKey ? "," + QuoteId(std::string(keyField)) : "") +
+                            " FROM " + QuoteId(table) + " INDEXED BY " + QuoteId(index);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(src, sql.c_str(), -1, &s, nullptr) == SQLITE_OK)
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        std::string& key = rows[sqlite3_column_int64(s, 0)];
+        if (hasKey && key.empty()) key = Text(s, 1);
+      }
+    sqlite3_finalize(s);
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> Database::Repair(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& t : RepairReporting(path)) names.push_back(t.table);
+  return names;
+}
+
+std::vector<Database::RepairedTable> Database::RepairReporting(const std::string& path,
+                                                               std::string_view keyField) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) Throw(err::ReadOnly, path);
@@ -1973,7 +2135,7 @@ std::vector<std::string> Database::Repair(const std::string& path) {
   if (sqlite3_open_v2(tmp.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
     throw engineError(out.db, "the new file cannot be made");
   RegisterFunctions(out.db);
-  std::vector<std::string> lost;
+  std::vector<RepairedTable> lost;
   try {
     auto exec = [&](const std::string& sql) {
       if (sqlite3_exec(out.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -1984,52 +2146,39 @@ std::vector<std::string> Database::Repair(const std::string& path) {
       if (it.type == "table" && it.name.rfind("sqlite_", 0) != 0) exec(it.sql);
     for (auto& it : items) {
       if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
-      // Row by row in rowid order: a damaged page ends the table's rows
-      // there, and the table is named.
-      std::string q = QuoteId(it.name);
-      sqlite3_stmt* rd = nullptr;
-      sqlite3_stmt* wr = nullptr;
-      bool whole = sqlite3_prepare_v2(src.db, ("SELECT * FROM " + q + " ORDER BY rowid").c_str(), -1, &rd, nullptr) ==
-                   SQLITE_OK;
-      if (whole) {
-        int nc = sqlite3_column_count(rd);
-        std::string marks;
-        for (int c = 0; c < nc; ++c) marks += c ? ",?" : "?";
-        if (sqlite3_prepare_v2(out.db, ("INSERT INTO " + q + " VALUES(" + marks + ")").c_str(), -1, &wr, nullptr) !=
-            SQLITE_OK) {
-          sqlite3_finalize(rd);
-          throw engineError(out.db, "writing the new file");
+      TableSalvage salvage(src.db, out.db, it.name);
+      if (!salvage.Usable()) throw engineError(src.db, "a table cannot be read");
+      salvage.Run();
+      const bool jetCatalogue = it.name.rfind("__jet", 0) == 0;
+      std::vector<std::string> indexes;
+      for (auto& x : items)
+        if (x.type == "index" && SameName(x.table, it.name)) indexes.push_back(x.name);
+      std::map<std::int64_t, std::string> named;
+      RowsNamedByIndexes(src.db, it.name, indexes, keyField, named);
+      RepairedTable report;
+      report.table = it.name;
+      report.kept = static_cast<std::int64_t>(salvage.Kept().size());
+      std::int64_t missing = 0;
+      std::set<std::string> keys;
+      for (const auto& [rowid, key] : named)
+        if (!std::binary_search(salvage.Kept().begin(), salvage.Kept().end(), rowid)) {
+          ++missing;
+          if (!key.empty()) keys.insert(key);
         }
-        int rc;
-        while ((rc = sqlite3_step(rd)) == SQLITE_ROW) {
-          for (int c = 0; c < nc; ++c) sqlite3_bind_value(wr, c + 1, sqlite3_column_value(rd, c));
-          if (sqlite3_step(wr) != SQLITE_DONE) whole = false;
-          sqlite3_reset(wr);
-        }
-        if (rc != SQLITE_DONE) whole = false;
-        // A count that disagrees with what was copied means lost rows too.
-        sqlite3_stmt* cnt = nullptr;
-        std::int64_t copied = -1, counted = -2;
-        if (sqlite3_prepare_v2(out.db, ("SELECT count(*) FROM " + q).c_str(), -1, &cnt, nullptr) == SQLITE_OK &&
-            sqlite3_step(cnt) == SQLITE_ROW)
-          copied = sqlite3_column_int64(cnt, 0);
-        sqlite3_finalize(cnt);
-        cnt = nullptr;
-        if (sqlite3_prepare_v2(src.db, ("SELECT count(*) FROM " + q).c_str(), -1, &cnt, nullptr) == SQLITE_OK &&
-            sqlite3_step(cnt) == SQLITE_ROW)
-          counted = sqlite3_column_int64(cnt, 0);
-        sqlite3_finalize(cnt);
-        if (counted >= 0 && counted != copied) whole = false;
-      }
-      sqlite3_finalize(rd);
-      sqlite3_finalize(wr);
-      if (!whole && it.name.rfind("__jet", 0) != 0) lost.push_back(it.name);
-      if (!whole && it.name.rfind("__jet", 0) == 0) throw engineError(src.db, "its catalogue is damaged");
+      if (!salvage.Damaged() && missing == 0) continue;
+      if (jetCatalogue) throw engineError(src.db, "its catalogue is damaged");
+      report.lost = missing > 0 ? missing : -1;
+      report.lostKeys.assign(keys.begin(), keys.end());
+      std::sort(report.lostKeys.begin(), report.lostKeys.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+      });
+      lost.push_back(std::move(report));
     }
     // Indexes and triggers after the rows; a unique index the damage broke
     // is made again as it was, or the repair fails.
     for (auto& it : items)
       if (it.type == "index" || it.type == "trigger" || it.type == "view") exec(it.sql);
+    exec("INSERT OR REPLACE INTO __jet_db VALUES('collation','nocase')");
     exec("COMMIT");
   } catch (...) {
     sqlite3_close_v2(out.db);
@@ -2037,6 +2186,7 @@ std::vector<std::string> Database::Repair(const std::string& path) {
     fs::remove(tmp, ec);
     throw;
   }
+
   sqlite3_close_v2(out.db);
   out.db = nullptr;
   sqlite3_close_v2(src.db);
@@ -2078,8 +2228,15 @@ std::string Database::CheckIntegrity(const std::string& path) {
 }
 
 std::vector<std::string> Database::RepairAndCompact(const std::string& path) {
-  std::vector<std::string> lost;
-  if (!CheckIntegrity(path).empty()) lost = Repair(path);
+  std::vector<std::string> names;
+  for (const auto& t : RepairAndCompactReporting(path)) names.push_back(t.table);
+  return names;
+}
+
+std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const std::string& path,
+                                                                         std::string_view keyField) {
+  std::vector<RepairedTable> lost;
+  if (!CheckIntegrity(path).empty()) lost = RepairReporting(path, keyField);
   CompactInPlace(path);
   std::string finding = CheckIntegrity(path);
   if (!finding.empty())

@@ -7,6 +7,7 @@
 #include "platform/jet/Schema.h"
 #include "platform/jet/Value.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,6 +141,18 @@ class Database {
   // (empty when nothing was lost). When nothing can be read it fails with
   // the engine's text and leaves the file as it was.
   static std::vector<std::string> Repair(const std::string& path);
+  // The same, telling per table that lost rows what it kept and lost. The
+  // rows are read by rowid ranges past each damaged page; the lost rows are
+  // those the table's indexes still name, and `lostKeys` their values of
+  // `keyField` (an interview's number, say) where an index holds it.
+  struct RepairedTable {
+    std::string table;
+    std::int64_t kept = 0;
+    std::int64_t lost = -1;  // -1: rows were lost but no index says how many
+    std::vector<std::string> lostKeys;
+  };
+  static std::vector<RepairedTable> RepairReporting(const std::string& path,
+                                                    std::string_view keyField = {});
   // SQLite's integrity check of one of our files: "" when whole, else the
   // engine's first finding. Fails like Open on a file it cannot read.
   static std::string CheckIntegrity(const std::string& path);
@@ -148,6 +161,8 @@ class Database {
   // compacted, then checked again; a file still damaged fails with 3049
   // naming the finding, never passing for repaired.
   static std::vector<std::string> RepairAndCompact(const std::string& path);
+  static std::vector<RepairedTable> RepairAndCompactReporting(const std::string& path,
+                                                              std::string_view keyField = {});
   // Copies a database file, open or not, into dst (which must not exist):
   // our format through SQLite (a consistent state, and no descriptor of the
   // file opened beside SQLite's), an outside Jet file byte for byte. dst
