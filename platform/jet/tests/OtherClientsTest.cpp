@@ -63,10 +63,11 @@ void MakeTable(Database& db) {
   t.indexes.push_back(IndexDef("PrimaryKey", {{"Id"}}, true));
   t.indexes.push_back(IndexDef("ByName", {{"Name"}}, false, true));
   db.CreateTable(t);
-  // Names (indexed) in ASCII: see the README on accented index keys.
-  const char* names[] = {"bravo", "delta", "alpha", "echo", "fox"};
-  const char* notes[] = {"fox", "Écho", "alpha", "echo", "bravo"};
-  for (int i = 0; i < 5; ++i)
+  // Indexed names with accents and ligatures; the index is SQLite's NOCASE,
+  // so every client keeps it in the same order.
+  const char* names[] = {"bravo", "delta", "alpha", "echo", "fox", "Écrou", "œuvre", "Æther", "àla"};
+  const char* notes[] = {"fox", "Écho", "alpha", "echo", "bravo", "É", "Œ", "æ", "À"};
+  for (int i = 0; i < 9; ++i)
     db.Execute("INSERT INTO Reponse(Name, Note) VALUES(?, ?)", dbFailOnError,
                {std::string(names[i]), std::string(notes[i])});
 }
@@ -76,7 +77,10 @@ void ExpectUsableBy(Plain& p) {
   EXPECT_EQ(p.Rows("SELECT Name FROM Reponse WHERE Name = 'ALPHA'"),
             std::vector<std::string>{"alpha"});
   EXPECT_EQ(p.Rows("SELECT Name FROM Reponse WHERE Name < 'c' ORDER BY Name").size(), 2u);
-  EXPECT_EQ(p.Rows("SELECT Note FROM Reponse ORDER BY Note").size(), 5u);
+  EXPECT_EQ(p.Rows("SELECT Note FROM Reponse ORDER BY Note").size(), 9u);
+  for (const char* name : {"Écrou", "œuvre", "Æther", "àla"})
+    EXPECT_EQ(p.Rows(std::string("SELECT Name FROM Reponse WHERE Name = '") + name + "'"),
+              std::vector<std::string>{name});
   EXPECT_EQ(p.Rows("SELECT Name FROM Reponse WHERE Note = 'ECHO'"),
             std::vector<std::string>{"echo"});
   EXPECT_EQ(p.Run("UPDATE Reponse SET Note = 'changed', Done = 1 WHERE Name = 'Bravo'"), "ok");
@@ -98,8 +102,13 @@ void ExpectUsableByTools(const std::string& path, const nuvtest::CTempFolder& di
            "c = sqlite3.connect(sys.argv[1])\n"
            "assert c.execute(\"SELECT Name FROM Reponse WHERE Name='FOX'\").fetchall() == "
            "[('fox',)]\n"
-           "assert len(c.execute('SELECT Note FROM Reponse ORDER BY Note').fetchall()) == 5\n"
+           "assert len(c.execute('SELECT Note FROM Reponse ORDER BY Note').fetchall()) == 9\n"
+           "assert c.execute(\"SELECT Name FROM Reponse WHERE Name='Æther'\").fetchall() == "
+           "[('Æther',)]\n"
            "c.execute(\"UPDATE Reponse SET Note='py' WHERE Name='fox'\")\n"
+           "c.execute(\"UPDATE Reponse SET Name='Écrous' WHERE Name='Écrou'\")\n"
+           "c.execute(\"INSERT INTO Reponse(Id, Name) VALUES(102, 'Œil')\")\n"
+           "assert c.execute('PRAGMA integrity_check').fetchall() == [('ok',)]\n"
            "c.execute(\"INSERT INTO Reponse(Id, Name) VALUES(101, 'hotel')\")\n"
            "c.execute('DELETE FROM Reponse WHERE Id=101')\n"
            "c.commit()\n";
@@ -155,6 +164,13 @@ TEST(JetOtherClients, TextColumnsSortFilterAndUpdateInAnySqliteClient) {
   rs.SetIndex("ByName");
   EXPECT_TRUE(rs.SeekKeys("=", std::string("FOX")));
   EXPECT_EQ(rs.GetField("Name").ToText(), "fox");
+  // What Python wrote, found by Jet's rules (case ignored, accents kept).
+  EXPECT_TRUE(rs.SeekKeys("=", std::string("écrous")));
+  EXPECT_EQ(rs.GetField("Name").ToText(), "Écrous");
+  EXPECT_TRUE(rs.SeekKeys("=", std::string("œil")));
+  EXPECT_EQ(rs.GetField("Name").ToText(), "Œil");
+  EXPECT_FALSE(rs.SeekKeys("=", std::string("ecrous")));
+  EXPECT_EQ(Database::CheckIntegrity(path), "");
 }
 
 TEST(JetOtherClients, FilesWrittenBeforeAreUpgradedWhenOpenedForWriting) {
@@ -200,7 +216,8 @@ TEST(JetOtherClients, FilesWrittenBeforeAreUpgradedWhenOpenedForWriting) {
     for (Recordset rs = db.OpenRecordset("SELECT Note FROM Reponse ORDER BY Note"); !rs.IsEOF();
          rs.MoveNext())
       order.push_back(rs.GetField("Note").ToText());
-    EXPECT_EQ(order, (std::vector<std::string>{"alpha", "bravo", "echo", "Écho", "fox"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"À", "æ", "alpha", "bravo", "É", "echo", "Écho",
+                                               "fox", "Œ"}));
     db.Execute("UPDATE Reponse SET Seen = '2020-03-12' WHERE Name = 'fox'", dbFailOnError);
     EXPECT_EQ(
         db.OpenRecordset("SELECT Seen FROM Reponse WHERE Name = 'fox'").GetField("Seen").Type(),
