@@ -13,6 +13,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
+#include "nuvcmn/store/QesSchema.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "tools/app/MacroActions.h"
@@ -103,10 +104,22 @@ bool Compact(CBatchContext& c, std::string& error) {
   try {
     // A damaged survey is repaired first; what it lost is an error of the
     // run, as is a file the check still fails.
-    std::vector<std::string> lost = platform::jet::Database::RepairAndCompact(c.survey);
+    // Each table that lost rows with its counts and the interviews (the
+    // rows' first key) they belonged to.
+    const auto lost =
+        platform::jet::Database::RepairAndCompactReporting(c.survey, nuv::qes::KeyName(1));
     if (!lost.empty()) {
       std::string names;
-      for (auto& t : lost) names += (names.empty() ? "" : ", ") + t;
+      for (const auto& t : lost) {
+        std::string part = t.table + " (" + std::to_string(t.kept) + " rows kept, " +
+                           (t.lost >= 0 ? std::to_string(t.lost) : std::string("uncounted")) +
+                           " lost";
+        if (!t.lostKeys.empty()) {
+          part += "; interviews";
+          for (const auto& k : t.lostKeys) part += " " + k;
+        }
+        names += (names.empty() ? "" : ", ") + part + ")";
+      }
       error = "the survey was damaged and has been repaired; rows were lost in: " + names;
       return false;
     }

@@ -11,6 +11,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
+#include "nuvcmn/store/QesSchema.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
@@ -234,7 +235,24 @@ bool CToolsDocument::DeleteIncompleteInterviews(int& deleted, int& left, std::st
   return ok;
 }
 
-bool CToolsDocument::Compact(std::string& error, std::vector<std::string>* lost) {
+std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTable>& lost) {
+  std::string text;
+  for (const auto& t : lost) {
+    std::string part = t.lost >= 0 ? ToolsText(61904, {t.table, std::to_string(t.kept),
+                                                       std::to_string(t.lost)})
+                                   : ToolsText(61905, {t.table, std::to_string(t.kept)});
+    if (!t.lostKeys.empty()) {
+      std::string ids;
+      for (const auto& k : t.lostKeys) ids += (ids.empty() ? "" : " ") + k;
+      part = ToolsText(61906, {part, ids});
+    }
+    text += (text.empty() ? "" : "; ") + part;
+  }
+  return text;
+}
+
+bool CToolsDocument::Compact(std::string& error,
+                             std::vector<platform::jet::Database::RepairedTable>* lost) {
   if (!IsOpen()) return false;
   if (GetSourceType() != CToolsData::questionnaireFile || !platform::files::FileExists(m_path)) {
     error = ToolsText(61860);
@@ -244,7 +262,9 @@ bool CToolsDocument::Compact(std::string& error, std::vector<std::string>* lost)
     // The check runs first: damage is repaired before the compaction, and a
     // file the check still fails is reported, never passed for repaired.
     // Written beside the survey, which is replaced only by a whole copy.
-    std::vector<std::string> tables = platform::jet::Database::RepairAndCompact(m_path);
+    // The interview a lost row belonged to: its first key, where an index
+    // of the damaged file still holds it.
+    auto tables = platform::jet::Database::RepairAndCompactReporting(m_path, nuv::qes::KeyName(1));
     if (lost) *lost = std::move(tables);
   } catch (const platform::jet::JetError& e) {
     error = ToolsText(61901, {e.Description()});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/jet/Database.h"
 #include "tools/app/MacroActions.h"
 
 class CQuestionnaire;
@@ -24,6 +25,8 @@ inline constexpr std::uint32_t kToolsLanguage = 1036;
 void RegisterToolsStrings();
 // The text of `id` with its %s and %d filled in order.
 std::string ToolsText(unsigned id, const std::vector<std::string>& args = {});
+// What a repair lost, table by table, for message 61903 (61904 to 61906).
+std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTable>& lost);
 
 // True for .qes and .qex whatever their case.
 bool IsSurveyFileName(const std::string& path);
@@ -76,8 +79,10 @@ class CToolsDocument {
   // The incomplete interviews removed; `deleted` and `left` for the summary.
   bool DeleteIncompleteInterviews(int& deleted, int& left, std::string& error);
   // The survey file compacted beside itself and replaced only when whole.
-  // Repairs a damaged file (lost: the tables that lost rows), compacts it.
-  bool Compact(std::string& error, std::vector<std::string>* lost = nullptr);
+  // Repairs a damaged file (lost: per table that lost rows, the rows kept
+  // and lost and the interviews they belonged to), compacts it.
+  bool Compact(std::string& error,
+               std::vector<platform::jet::Database::RepairedTable>* lost = nullptr);
   // The questions as XML in UTF-16 with its byte-order mark; a file that
   // cannot be written is reported.
   bool ExportQuestionnaireXml(const std::string& path, std::string& error) const;

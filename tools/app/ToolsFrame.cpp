@@ -390,14 +390,13 @@ void CMainFrame::BindCommands() {
     CChildFrame* child = ActiveChild();
     if (!child) return;
     std::string error;
-    std::vector<std::string> lost;
+    std::vector<platform::jet::Database::RepairedTable> lost;
     if (!child->Document().Compact(error, &lost)) {
       if (!error.empty()) AfxMessageBox(error, MB_OK);
       return;
     }
-    std::string names;
-    for (auto& t : lost) names += (names.empty() ? "" : ", ") + t;
-    AfxMessageBox(lost.empty() ? ToolsText(61506) : ToolsText(61903, {names}), MB_OK);
+    AfxMessageBox(lost.empty() ? ToolsText(61506) : ToolsText(61903, {RepairLossText(lost)}),
+                  MB_OK);
   });
   BindCommand(*this, kExportXml, [this] {
     CChildFrame* child = ActiveChild();

@@ -258,7 +258,7 @@ TEST(ToolsDocument, CompactionRepairsWhatTheCheckFindsAndNamesWhatWasLost) {
   {
     CToolsDocument doc;
     std::string error;
-    std::vector<std::string> lost{"x"};
+    std::vector<platform::jet::Database::RepairedTable> lost(1);
     ASSERT_TRUE(doc.Open(path, error)) << error;
     ASSERT_TRUE(doc.Compact(error, &lost)) << error;
     EXPECT_TRUE(lost.empty());
@@ -272,11 +272,13 @@ TEST(ToolsDocument, CompactionRepairsWhatTheCheckFindsAndNamesWhatWasLost) {
   ASSERT_FALSE(platform::jet::Database::CheckIntegrity(path).empty()) << table;
   CToolsDocument doc;
   std::string error;
-  std::vector<std::string> lost;
+  std::vector<platform::jet::Database::RepairedTable> lost;
   ASSERT_TRUE(doc.Open(path, error)) << error;
   ASSERT_TRUE(doc.Compact(error, &lost)) << error;
   EXPECT_EQ(platform::jet::Database::CheckIntegrity(path), "");
-  EXPECT_EQ(lost, std::vector<std::string>{table});
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_EQ(lost[0].table, table);
+  EXPECT_GT(lost[0].kept, 0);
   EXPECT_GT(InterviewCount(path), 0);
 }
 
