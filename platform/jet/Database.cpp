@@ -1938,6 +1938,7 @@ class TableSalvage {
           Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid=?1", point_);
     if (!ok_) return;
     columns_ = sqlite3_column_count(range_);
+    if (!out_) return;  // the rows' texts are kept here (the schema)
     std::string cols = "rowid", marks = "?";
     for (int c = 1; c < columns_; ++c) {
       cols += "," + QuoteId(sqlite3_column_name(range_, c));
@@ -1951,37 +1952,47 @@ class TableSalvage {
   bool Usable() const { return ok_; }
   bool Damaged() const { return damaged_; }
   const std::vector<std::int64_t>& Kept() const { return kept_; }
+  const std::vector<std::vector<std::string>>& Texts() const { return texts_; }
 
   void Run() {
     std::int64_t next = INT64_MIN;
     for (;;) {
       sqlite3_bind_int64(range_, 1, next);
       int rc;
-      bool disorder = false;
+      bool disorder = false, any = false;
+      std::int64_t prev = 0, r = 0;
       while ((rc = sqlite3_step(range_)) == SQLITE_ROW) {
-        const std::int64_t r = sqlite3_column_int64(range_, 0);
-        if (r < next || (!kept_.empty() && r <= kept_.back())) {
+        r = sqlite3_column_int64(range_, 0);
+        // A rowid out of order is damage: the walk goes on from the row
+        // after the one that jumped.
+        if (r < next || (any && r <= prev)) {
           disorder = true;
           break;
         }
         Copy(range_);
+        prev = r;
+        any = true;
       }
       sqlite3_reset(range_);
-      if (rc == SQLITE_DONE && !disorder) return;
+      if (rc == SQLITE_DONE && !disorder) break;
       damaged_ = true;
-      // The first rowid not read: after the last one this walk kept, else `next`.
+      if (disorder && r > next) {
+        next = r;
+        continue;
+      }
+      // The first rowid not read: after the last one this walk read, else `next`.
       std::int64_t gap = next;
-      if (!kept_.empty() && kept_.back() >= next) {
-        if (kept_.back() == INT64_MAX) return;
-        gap = kept_.back() + 1;
+      if (any) {
+        if (prev == INT64_MAX) break;
+        gap = prev + 1;
       }
       std::int64_t resume = 0;
       const bool found = FindResume(gap, resume);
-      const std::int64_t stop = found ? resume : INT64_MAX;
-      ReadEach(gap, stop);
-      if (!found) return;
+      ReadEach(gap, found ? resume : INT64_MAX, found ? 1 << 16 : 1 << 12);
+      if (!found) break;
       next = resume;
     }
+    std::sort(kept_.begin(), kept_.end());
   }
 
  private:
@@ -1989,6 +2000,13 @@ class TableSalvage {
     return sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
   }
   void Copy(sqlite3_stmt* from) {
+    if (!out_) {
+      std::vector<std::string> row;
+      for (int c = 1; c < columns_; ++c) row.push_back(Text(from, c));
+      texts_.push_back(std::move(row));
+      kept_.push_back(sqlite3_column_int64(from, 0));
+      return;
+    }
     for (int c = 0; c < columns_; ++c) sqlite3_bind_value(write_, c + 1, sqlite3_column_value(from, c));
     if (sqlite3_step(write_) == SQLITE_DONE) kept_.push_back(sqlite3_column_int64(from, 0));
     sqlite3_reset(write_);
@@ -2025,16 +2043,15 @@ class TableSalvage {
     resume = good;
     return true;
   }
-  // Rowids [from, to) one by one, as far as rows can sit in a damaged page.
-  void ReadEach(std::int64_t from, std::int64_t to) {
-    constexpr std::int64_t kSpan = 1 << 16;
+  // Rowids [from, to) one by one (at most `span` of them), as far as rows
+  // can sit in a damaged page.
+  void ReadEach(std::int64_t from, std::int64_t to, std::int64_t span) {
     if (from < 0) from = 0;  // the layer's rowids are counters from 1
     if (to <= from) return;
-    const std::int64_t end = to - from <= kSpan ? to : from + kSpan;
+    const std::int64_t end = to - from <= span ? to : from + span;
     for (std::int64_t r = from; r < end; ++r) {
       sqlite3_bind_int64(point_, 1, r);
-      if (sqlite3_step(point_) == SQLITE_ROW && sqlite3_column_int64(point_, 0) == r &&
-          (kept_.empty() || r > kept_.back()))
+      if (sqlite3_step(point_) == SQLITE_ROW && sqlite3_column_int64(point_, 0) == r)
         Copy(point_);
       sqlite3_reset(point_);
     }
@@ -2050,6 +2067,7 @@ class TableSalvage {
   int columns_ = 0;
   bool ok_ = false, damaged_ = false;
   std::vector<std::int64_t> kept_;
+  std::vector<std::vector<std::string>> texts_;
 };
 
 // The rows the damaged file's indexes of `table` still name, with their
@@ -2118,14 +2136,30 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   // The schema, as SQLite keeps it; without it nothing can be saved.
   struct Item { std::string type, name, table, sql; };
   std::vector<Item> items;
-  {
+  for (int attempt = 0;; ++attempt) {
+    items.clear();
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(src.db, "SELECT type,name,tbl_name,sql FROM sqlite_master WHERE sql IS NOT NULL",
                                 -1, &s, nullptr);
     if (rc == SQLITE_OK)
       while ((rc = sqlite3_step(s)) == SQLITE_ROW) items.push_back({Text(s, 0), Text(s, 1), Text(s, 2), Text(s, 3)});
     sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) throw engineError(src.db, "its table list cannot be read");
+    if (rc == SQLITE_DONE) break;
+    // Damage can stop SQLite reading its schema at all: read it as a schema
+    // editor does (SQLite keeps what it could load) and past its own damaged
+    // pages, entry by entry.
+    if (attempt == 0) {
+      sqlite3_exec(src.db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+      continue;
+    }
+    TableSalvage schema(src.db, nullptr, "sqlite_master");
+    if (!schema.Usable() && attempt < 3) continue;
+    if (!schema.Usable()) throw engineError(src.db, "its table list cannot be read");
+    schema.Run();
+    items.clear();
+    for (const auto& row : schema.Texts())  // type, name, tbl_name, rootpage, sql
+      if (row.size() >= 5 && !row[4].empty()) items.push_back({row[0], row[1], row[2], row[4]});
+    break;
   }
   bool catalogue = false;
   for (auto& it : items) catalogue = catalogue || (it.type == "table" && it.name == "__jet_db");
@@ -2143,7 +2177,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     };
     exec("PRAGMA journal_mode=OFF; PRAGMA ignore_check_constraints=1; BEGIN");
     for (auto& it : items)
-      if (it.type == "table" && it.name.rfind("sqlite_", 0) != 0) exec(it.sql);
+      if (it.type == "table" && it.name.rfind("sqlite_", 0) != 0 &&
+          sqlite3_exec(out.db, it.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw engineError(out.db, ("its table list is damaged at '" + it.name + "'").c_str());
     for (auto& it : items) {
       if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
       TableSalvage salvage(src.db, out.db, it.name);
@@ -2166,7 +2202,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
           if (!key.empty()) keys.insert(key);
         }
       if (!salvage.Damaged() && missing == 0) continue;
-      if (jetCatalogue) throw engineError(src.db, "its catalogue is damaged");
+      if (jetCatalogue)
+        throw JetError(err::CannotOpenDatabase, "Cannot repair '" + path + "': its catalogue table '" +
+                                                    it.name + "' lost rows.");
       report.lost = missing > 0 ? missing : -1;
       report.lostKeys.assign(keys.begin(), keys.end());
       std::sort(report.lostKeys.begin(), report.lostKeys.end(), [](const std::string& a, const std::string& b) {
@@ -2174,10 +2212,105 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       });
       lost.push_back(std::move(report));
     }
-    // Indexes and triggers after the rows; a unique index the damage broke
-    // is made again as it was, or the repair fails.
-    for (auto& it : items)
-      if (it.type == "index" || it.type == "trigger" || it.type == "view") exec(it.sql);
+    // Indexes and triggers after the rows. Where damage made a key of a
+    // unique index repeat another row's, the later row is left out (counted
+    // as lost) and the index is made as it was.
+    auto makeUnique = [&](const std::string& table, const std::string& sql,
+                          const std::vector<std::string>& keys) {
+      if (keys.empty()) throw engineError(out.db, "writing the new file");
+      const std::string q = QuoteId(table);
+      std::string cols, same;
+      for (const auto& k : keys) {
+        cols += (cols.empty() ? "" : ",") + k;
+        same += " AND o." + k + "=" + q + "." + k;
+      }
+      exec("CREATE INDEX __jet_repair ON " + q + "(" + cols + ")");
+      exec("DELETE FROM " + q + " WHERE EXISTS (SELECT 1 FROM " + q + " AS o WHERE o.rowid<" + q +
+           ".rowid" + same + ")");
+      const std::int64_t dropped = sqlite3_changes64(out.db);
+      exec("DROP INDEX __jet_repair");
+      exec(sql);
+      if (dropped == 0) return;
+      auto at = std::find_if(lost.begin(), lost.end(),
+                             [&](const RepairedTable& t) { return SameName(t.table, table); });
+      if (at == lost.end()) {
+        RepairedTable t;
+        t.table = table;
+        sqlite3_stmt* c = nullptr;
+        if (sqlite3_prepare_v2(out.db, ("SELECT count(*) FROM " + q).c_str(), -1, &c, nullptr) == SQLITE_OK &&
+            sqlite3_step(c) == SQLITE_ROW)
+          t.kept = sqlite3_column_int64(c, 0) + dropped;
+        sqlite3_finalize(c);
+        t.lost = 0;
+        lost.push_back(t);
+        at = lost.end() - 1;
+      }
+      at->kept -= dropped;
+      at->duplicates += dropped;
+      if (at->lost >= 0) at->lost += dropped;
+    };
+    for (auto& it : items) {
+      if (it.type != "index" && it.type != "trigger" && it.type != "view") continue;
+      // (The new file has no journal: a failed CREATE would leave half an
+      // index, so a unique one's repeated keys go first.)
+      if (it.type != "index" || it.sql.rfind("CREATE UNIQUE", 0) != 0) {
+        if (sqlite3_exec(out.db, it.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+          throw engineError(out.db, ("its table list is damaged at '" + it.name + "'").c_str());
+        continue;
+      }
+      std::vector<std::string> keys;
+      {
+        sqlite3_stmt* info = nullptr;
+        if (sqlite3_prepare_v2(src.db, ("PRAGMA index_info(" + SqlQuote(it.name) + ")").c_str(), -1, &info,
+                               nullptr) == SQLITE_OK)
+          while (sqlite3_step(info) == SQLITE_ROW) keys.push_back(QuoteId(Text(info, 2)));
+        sqlite3_finalize(info);
+      }
+      makeUnique(it.table, it.sql, keys);
+    }
+    // Tables and indexes whose schema entries the damage took: such a table
+    // is lost whole (its rows cannot be found without its entry) and leaves
+    // the catalogue; such an index is made again from the catalogue.
+    {
+      std::vector<std::string> gone;
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(out.db,
+                             "SELECT name FROM __jet_table WHERE name NOT IN (SELECT name FROM "
+                             "sqlite_master WHERE type='table')",
+                             -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW) gone.push_back(Text(s, 0));
+      sqlite3_finalize(s);
+      for (const auto& t : gone) {
+        const std::string n = SqlQuote(t);
+        exec("DELETE FROM __jet_table WHERE name=" + n + "; DELETE FROM __jet_field WHERE tbl=" + n +
+             "; DELETE FROM __jet_index WHERE tbl=" + n + "; DELETE FROM __jet_relation WHERE tbl=" + n +
+             " OR ftbl=" + n);
+        RepairedTable r;
+        r.table = t;
+        lost.push_back(r);
+      }
+      struct Missing { std::string table, name, fields; bool unique; };
+      std::vector<Missing> indexes;
+      if (sqlite3_prepare_v2(out.db,
+                             "SELECT tbl, name, fields, uniq OR prim FROM __jet_index WHERE tbl||'.'||name "
+                             "NOT IN (SELECT name FROM sqlite_master WHERE type='index')",
+                             -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+          indexes.push_back({Text(s, 0), Text(s, 1), Text(s, 2), sqlite3_column_int(s, 3) != 0});
+      sqlite3_finalize(s);
+      for (const auto& x : indexes) {
+        std::vector<std::string> keys;
+        std::string cols;
+        for (const auto& f : ParseIndexFields(x.fields)) {
+          keys.push_back(QuoteId(f.name));
+          cols += (cols.empty() ? "" : ",") + QuoteId(f.name) + (f.descending ? " DESC" : "");
+        }
+        const std::string sql = std::string("CREATE ") + (x.unique ? "UNIQUE " : "") + "INDEX " +
+                                PhysIndexName(x.table, x.name) + " ON " + QuoteId(x.table) + "(" + cols + ")";
+        if (x.unique) makeUnique(x.table, sql, keys);
+        else exec(sql);
+      }
+    }
     exec("INSERT OR REPLACE INTO __jet_db VALUES('collation','nocase')");
     exec("COMMIT");
   } catch (...) {

@@ -149,6 +149,7 @@ class Database {
     std::string table;
     std::int64_t kept = 0;
     std::int64_t lost = -1;  // -1: rows were lost but no index says how many
+    std::int64_t duplicates = 0;  // of the lost: a damaged key repeated another row's
     std::vector<std::string> lostKeys;
   };
   static std::vector<RepairedTable> RepairReporting(const std::string& path,

@@ -1,0 +1,336 @@
+// Damaged copies of the sample survey (flips in table leaf, table interior,
+// index and catalogue pages; cuts) through the batch compaction: every row
+// a rowid-by-rowid read of the damaged file returns is kept, the lost rows
+// are counted per table with their interviews, and the repaired file passes
+// the stock shell's check.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nuvcmn/Questionnaire.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFieldwork.h"
+#include "samples/SampleFixture.h"
+#include "tools/app/BatchVerbs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPage = 4096;
+const int kSeedScale = std::getenv("NUV_REPAIR_SCAN_SEEDS") ? 5 : 1;  // a longer scan by hand
+
+struct Plain {
+  sqlite3* db = nullptr;
+  explicit Plain(const std::string& path) {
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  }
+  ~Plain() { sqlite3_close_v2(db); }
+  std::vector<std::string> Column(const std::string& sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK)
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        auto t = sqlite3_column_text(s, 0);
+        out.push_back(t ? reinterpret_cast<const char*>(t) : "");
+      }
+    sqlite3_finalize(s);
+    return out;
+  }
+};
+
+std::string Quote(const std::string& name) { return "\"" + name + "\""; }
+
+// A row as text: every column's type and value.
+std::string RowText(sqlite3_stmt* s, int from) {
+  std::string out;
+  for (int c = from; c < sqlite3_column_count(s); ++c) {
+    out += std::to_string(sqlite3_column_type(s, c)) + ":";
+    if (auto t = sqlite3_column_blob(s, c))
+      out.append(static_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+    out += '\x1f';
+  }
+  return out;
+}
+
+using Rows = std::map<std::string, std::multiset<std::string>>;
+
+// Per table, the rows a read of each rowid up to `last` returns.
+Rows ReadEachRowid(const std::string& path, const std::map<std::string, std::int64_t>& last) {
+  Rows out;
+  Plain p(path);
+  for (const auto& [table, max] : last) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(p.db, ("SELECT * FROM " + Quote(table) + " WHERE rowid=?").c_str(), -1,
+                           &s, nullptr) != SQLITE_OK)
+      continue;
+    auto& rows = out[table];
+    for (std::int64_t r = 1; r <= max; ++r) {
+      sqlite3_bind_int64(s, 1, r);
+      if (sqlite3_step(s) == SQLITE_ROW) rows.insert(RowText(s, 0));
+      sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+  }
+  return out;
+}
+
+Rows ReadAll(const std::string& path, const std::vector<std::string>& tables) {
+  Rows out;
+  Plain p(path);
+  for (const auto& table : tables) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(p.db, ("SELECT * FROM " + Quote(table)).c_str(), -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) out[table].insert(RowText(s, 0));
+    sqlite3_finalize(s);
+  }
+  return out;
+}
+
+std::string Shell(const std::string& path, const std::string& sql) {
+  std::string out;
+  if (FILE* p = ::popen(("sqlite3 '" + path + "' \"" + sql + "\" 2>&1").c_str(), "r")) {
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+enum Kind { kTableLeaf, kTableInterior, kIndex, kCatalogue, kCut };
+const char* const kKindNames[] = {"table leaf", "table interior", "index", "catalogue", "cut"};
+
+// The sample's pages by kind, as SQLite's dbstat tells them: the catalogue
+// is SQLite's schema and the layer's own tables with their indexes.
+std::map<Kind, std::vector<int>> PagesByKind(const std::string& path) {
+  std::map<Kind, std::vector<int>> out;
+  Plain p(path);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(p.db,
+                     "SELECT d.pageno, d.pagetype, coalesce(m.type, 'table'), "
+                     "d.name IN ('sqlite_schema', 'sqlite_master') OR coalesce(m.tbl_name, d.name) "
+                     "LIKE '\\_\\_jet%' ESCAPE '\\' FROM dbstat d LEFT JOIN sqlite_master m ON "
+                     "m.name = d.name",
+                     -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const int page = sqlite3_column_int(s, 0);
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    if (sqlite3_column_int(s, 3)) out[kCatalogue].push_back(page);
+    else if (kind == "index" && type != "overflow") out[kIndex].push_back(page);
+    else if (type == "leaf") out[kTableLeaf].push_back(page);
+    else if (type == "internal") out[kTableInterior].push_back(page);
+  }
+  sqlite3_finalize(s);
+  return out;
+}
+
+void Damage(const std::string& path, Kind kind, const std::map<Kind, std::vector<int>>& pages,
+            std::mt19937& rng) {
+  if (kind == kCut) {
+    const auto size = fs::file_size(path);
+    std::uniform_int_distribution<std::uintmax_t> at(size / 3, size - 1);
+    fs::resize_file(path, at(rng));
+    return;
+  }
+  const auto& candidates = pages.at(kind);
+  const int page = candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(rng)];
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::uniform_int_distribution<int> offset(page == 1 ? 100 : 0, kPage - 1);
+  std::uniform_int_distribution<int> bits(1, 255);
+  for (int i = 0; i < 12; ++i) {
+    const std::streamoff at = static_cast<std::streamoff>(page - 1) * kPage + offset(rng);
+    f.seekg(at);
+    char c = 0;
+    f.get(c);
+    f.seekp(at);
+    f.put(static_cast<char>(c ^ bits(rng)));
+  }
+}
+
+}  // namespace
+
+TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the sqlite3 shell is needed";
+  nuvtest::CTempFolder dir;
+  const std::string sample = dir.File("cafe.qes");
+  {
+    std::string error;
+    auto survey = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(survey) << error;
+    ASSERT_TRUE(survey->SaveToQesFormat(sample)) << survey->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(sample, 150, work)) << work.error;
+  }
+  ASSERT_EQ(Shell(sample, "PRAGMA integrity_check"), "ok");
+  std::vector<std::string> tables;
+  std::map<std::string, std::int64_t> last;
+  {
+    Plain p(sample);
+    tables = p.Column("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'");
+    for (const auto& t : tables)
+      last[t] = std::atoll(p.Column("SELECT max(rowid) FROM " + Quote(t))[0].c_str());
+  }
+  const Rows whole = ReadAll(sample, tables);
+  const auto pages = PagesByKind(sample);
+  for (Kind k : {kTableLeaf, kTableInterior, kIndex, kCatalogue})
+    ASSERT_FALSE(pages.count(k) == 0 || pages.at(k).empty()) << kKindNames[k];
+
+  int repaired = 0, refused = 0, lostSome = 0;
+  // Seeds per kind of damage; a seed that once failed stays here.
+  for (int seed = 1; seed <= 60 * kSeedScale; ++seed) {
+    const Kind kind = static_cast<Kind>(seed % 5);
+    SCOPED_TRACE(std::string(kKindNames[kind]) + ", seed " + std::to_string(seed));
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    const std::string copy = dir.File("damaged" + std::to_string(seed) + ".qes");
+    fs::copy_file(sample, copy);
+    Damage(copy, kind, pages, rng);
+    const Rows readable = ReadEachRowid(copy, last);
+    std::vector<platform::jet::Database::RepairedTable> lost;
+    try {
+      lost = platform::jet::Database::RepairAndCompactReporting(copy, "Cle1");
+    } catch (const platform::jet::JetError& e) {
+      // Only a file whose schema or catalogue cannot be read is refused:
+      // then nothing of it can be read row by row either, or the layer's
+      // own tables are what lost rows.
+      ++refused;
+      const std::string why = e.Description();
+      if (std::getenv("NUV_REPAIR_SCAN_VERBOSE")) std::printf("%s: %s\n", kKindNames[kind], why.c_str());
+      EXPECT_TRUE(why.find("catalogue") != std::string::npos ||
+                  why.find("table list") != std::string::npos)
+          << why;
+      EXPECT_TRUE(kind == kCatalogue || kind == kCut) << why;
+      continue;
+    }
+    ++repaired;
+    EXPECT_EQ(Shell(copy, "PRAGMA integrity_check"), "ok");
+    const Rows kept = ReadAll(copy, tables);
+    std::map<std::string, const platform::jet::Database::RepairedTable*> report;
+    for (const auto& t : lost) report[t.table] = &t;
+    for (const auto& [table, rows] : readable) {
+      if (table == "__jet_table") continue;  // its counters are stored again by the compaction
+      const auto& now = kept.count(table) ? kept.at(table) : std::multiset<std::string>{};
+      std::size_t missing = 0;
+      for (const auto& r : rows)
+        if (!now.count(r)) ++missing;
+      // Only rows whose damaged unique key repeated another's may go.
+      const auto r = report.find(table);
+      const std::int64_t repeated = r == report.end() ? 0 : r->second->duplicates;
+      EXPECT_LE(static_cast<std::int64_t>(missing), repeated)
+          << table << ": " << missing << " rows read by rowid were not kept";
+      const std::size_t before = whole.count(table) ? whole.at(table).size() : 0;
+      if (now.size() < before) {
+        // What was lost is reported, with its count where an index knows it.
+        ASSERT_NE(r, report.end()) << table << " lost rows without a word";
+        EXPECT_EQ(r->second->kept, static_cast<std::int64_t>(now.size())) << table;
+        if (kind == kTableLeaf && r->second->lost >= 0)
+          EXPECT_GE(r->second->kept + r->second->lost, static_cast<std::int64_t>(before)) << table;
+      }
+    }
+    lostSome += !lost.empty();
+  }
+  EXPECT_GT(repaired, 30 * kSeedScale);
+  EXPECT_GT(lostSome, 5 * kSeedScale);
+  std::printf("repaired %d, refused %d, with rows lost %d\n", repaired, refused, lostSome);
+}
+
+// The batch verb on a copy whose brand loop lost a leaf page: it exits
+// non-zero, counting the rows and naming the interviews.
+TEST(RepairScan, BatchCompactNamesTheInterviewsThatLostRows) {
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("cafe.qes");
+  {
+    std::string error;
+    auto survey = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(survey) << error;
+    ASSERT_TRUE(survey->SaveToQesFormat(path)) << survey->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(path, 150, work)) << work.error;
+  }
+  // The response table with the most rows, and one of its leaf pages.
+  std::string table;
+  int leaf = 0;
+  std::int64_t rows = 0;
+  std::set<std::string> interviews;
+  {
+    Plain p(path);
+    for (const auto& t : p.Column("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE "
+                                  "'NUV Reponse%'")) {
+      const auto n = std::atoll(p.Column("SELECT count(*) FROM " + Quote(t))[0].c_str());
+      if (n > rows) {
+        rows = n;
+        table = t;
+      }
+    }
+    ASSERT_FALSE(table.empty());
+    // A leaf in the middle of the table: the one holding its middle row.
+    const auto mid = p.Column("SELECT rowid FROM " + Quote(table) + " ORDER BY rowid LIMIT 1 OFFSET " +
+                              std::to_string(rows / 2));
+    ASSERT_EQ(mid.size(), 1u);
+    const auto pages = PagesByKind(path).at(kTableLeaf);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int page : pages) {
+      // Spoil a copy's page and see whether the middle row goes with it.
+      const std::string probe = dir.File("probe.qes");
+      std::ofstream(probe, std::ios::binary | std::ios::trunc)
+          << bytes.substr(0, static_cast<std::size_t>(page - 1) * kPage) << std::string(kPage, '\xA5')
+          << bytes.substr(static_cast<std::size_t>(page) * kPage);
+      Plain q(probe);
+      if (q.Column("SELECT Cle1 FROM " + Quote(table) + " WHERE rowid=" + mid[0]).empty()) {
+        leaf = page;
+        break;
+      }
+    }
+    ASSERT_GT(leaf, 0);
+  }
+  // The interviews of the rows on that page, as the intact file says.
+  {
+    Plain whole(path);
+    const std::string spoilt = dir.File("spoilt.qes");
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(spoilt, std::ios::binary)
+        << bytes.substr(0, static_cast<std::size_t>(leaf - 1) * kPage) << std::string(kPage, '\xA5')
+        << bytes.substr(static_cast<std::size_t>(leaf) * kPage);
+    Plain bad(spoilt);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(whole.db, ("SELECT rowid, Cle1 FROM " + Quote(table)).c_str(), -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const std::string rowid = std::to_string(sqlite3_column_int64(s, 0));
+      if (bad.Column("SELECT Cle1 FROM " + Quote(table) + " WHERE rowid=" + rowid).empty())
+        interviews.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+    }
+    sqlite3_finalize(s);
+    fs::copy_file(spoilt, path, fs::copy_options::overwrite_existing);
+  }
+  ASSERT_FALSE(interviews.empty());
+  std::vector<std::string> argv{"NuvraTools", path, "compact"};
+  std::ostringstream out;
+  const auto outcome =
+      nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
+  const std::string messages = out.str();
+  EXPECT_NE(outcome.exitCode, 0) << messages;
+  EXPECT_NE(messages.find(table + " ("), std::string::npos) << messages;
+  EXPECT_NE(messages.find(" lost"), std::string::npos) << messages;
+  const std::size_t at = messages.find("interviews ");
+  ASSERT_NE(at, std::string::npos) << messages;
+  std::set<std::string> named;
+  std::istringstream ids(messages.substr(at + 11, messages.find(')', at) - at - 11));
+  for (std::string id; ids >> id;) named.insert(id);
+  EXPECT_EQ(named, interviews) << messages;
+  EXPECT_EQ(Shell(path, "PRAGMA integrity_check"), "ok");
+}
