@@ -1953,6 +1953,8 @@ class TableSalvage {
   bool Damaged() const { return damaged_; }
   const std::vector<std::int64_t>& Kept() const { return kept_; }
   const std::vector<std::vector<std::string>>& Texts() const { return texts_; }
+  // Rows read that the new file refused (damaged values that break a rule).
+  std::int64_t Refused() const { return refused_; }
 
   void Run() {
     std::int64_t next = INT64_MIN;
@@ -2009,6 +2011,7 @@ class TableSalvage {
     }
     for (int c = 0; c < columns_; ++c) sqlite3_bind_value(write_, c + 1, sqlite3_column_value(from, c));
     if (sqlite3_step(write_) == SQLITE_DONE) kept_.push_back(sqlite3_column_int64(from, 0));
+    else ++refused_;
     sqlite3_reset(write_);
   }
   // Whether a walk from x reads its first row (or finds none left).
@@ -2068,6 +2071,7 @@ class TableSalvage {
   bool ok_ = false, damaged_ = false;
   std::vector<std::int64_t> kept_;
   std::vector<std::vector<std::string>> texts_;
+  std::int64_t refused_ = 0;
 };
 
 // The rows the damaged file's indexes of `table` still name, with their
@@ -2175,7 +2179,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       if (sqlite3_exec(out.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw engineError(out.db, "writing the new file");
     };
-    exec("PRAGMA journal_mode=OFF; PRAGMA ignore_check_constraints=1; BEGIN");
+    // The table's rules hold: a row whose damaged values break them is left
+    // out (and counted), so the new file passes any client's check.
+    exec("PRAGMA journal_mode=OFF; BEGIN");
     for (auto& it : items)
       if (it.type == "table" && it.name.rfind("sqlite_", 0) != 0 &&
           sqlite3_exec(out.db, it.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -2201,11 +2207,12 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
           ++missing;
           if (!key.empty()) keys.insert(key);
         }
-      if (!salvage.Damaged() && missing == 0) continue;
+      if (!salvage.Damaged() && missing == 0 && salvage.Refused() == 0) continue;
       if (jetCatalogue)
         throw JetError(err::CannotOpenDatabase, "Cannot repair '" + path + "': its catalogue table '" +
                                                     it.name + "' lost rows.");
       report.lost = missing > 0 ? missing : -1;
+      report.refused = salvage.Refused();
       report.lostKeys.assign(keys.begin(), keys.end());
       std::sort(report.lostKeys.begin(), report.lostKeys.end(), [](const std::string& a, const std::string& b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
@@ -2246,7 +2253,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         at = lost.end() - 1;
       }
       at->kept -= dropped;
-      at->duplicates += dropped;
+      at->refused += dropped;
       if (at->lost >= 0) at->lost += dropped;
     };
     for (auto& it : items) {

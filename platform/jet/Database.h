@@ -149,7 +149,9 @@ class Database {
     std::string table;
     std::int64_t kept = 0;
     std::int64_t lost = -1;  // -1: rows were lost but no index says how many
-    std::int64_t duplicates = 0;  // of the lost: a damaged key repeated another row's
+    // Rows read that the new file could not take: damaged values breaking
+    // the table's rules, or a unique key or rowid repeating another row's.
+    std::int64_t refused = 0;
     std::vector<std::string> lostKeys;
   };
   static std::vector<RepairedTable> RepairReporting(const std::string& path,

@@ -190,8 +190,11 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     ASSERT_FALSE(pages.count(k) == 0 || pages.at(k).empty()) << kKindNames[k];
 
   int repaired = 0, refused = 0, lostSome = 0;
-  // Seeds per kind of damage; a seed that once failed stays here.
-  for (int seed = 1; seed <= 60 * kSeedScale; ++seed) {
+  // Seeds per kind of damage; 121 and 175 (of the longer scan) once failed.
+  std::vector<int> seeds;
+  for (int seed = 1; seed <= 60 * kSeedScale; ++seed) seeds.push_back(seed);
+  if (kSeedScale == 1) seeds.insert(seeds.end(), {121, 175});
+  for (int seed : seeds) {
     const Kind kind = static_cast<Kind>(seed % 5);
     SCOPED_TRACE(std::string(kKindNames[kind]) + ", seed " + std::to_string(seed));
     std::mt19937 rng(static_cast<unsigned>(seed));
@@ -226,9 +229,10 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
       std::size_t missing = 0;
       for (const auto& r : rows)
         if (!now.count(r)) ++missing;
-      // Only rows whose damaged unique key repeated another's may go.
+      // Only rows the new file could not take may go (damaged values that
+      // break the table's rules or repeat another row's key).
       const auto r = report.find(table);
-      const std::int64_t repeated = r == report.end() ? 0 : r->second->duplicates;
+      const std::int64_t repeated = r == report.end() ? 0 : r->second->refused;
       EXPECT_LE(static_cast<std::int64_t>(missing), repeated)
           << table << ": " << missing << " rows read by rowid were not kept";
       const std::size_t before = whole.count(table) ? whole.at(table).size() : 0;

@@ -351,6 +351,11 @@ TEST_F(WindowTest, CompactionXmlAndComparison) {
   nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61506));
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kCompact));
   EXPECT_EQ(Interviews(), kInterviews);
+  // The compacted sample passes the stock shell's check.
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") == 0)
+    EXPECT_EQ(std::system(("test \"$(sqlite3 '" + m_survey + "' 'PRAGMA integrity_check')\" = ok")
+                              .c_str()),
+              0);
   // An XML file that cannot be written is reported.
   nuvtest::Prompter().AnswerFile({m_dir.File("no/such/q.xml")});
   nuvtest::Prompter().AnswerMessage(IDOK, "q.xml");
