@@ -1535,7 +1535,7 @@ std::vector<std::string> Database::TableNames(bool includeSystem) const {
   if (m && m->odbc && !m->closed) return OdbcFacade::TableNames(*m);
   DbImpl& d = Need(m);
   std::vector<std::string> out;
-  sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table ORDER BY name COLLATE NOCASE");
+  sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table ORDER BY name COLLATE JETTEXT");
   StmtGuard g{s};
   while (sqlite3_step(s) == SQLITE_ROW) out.push_back(Text(s, 0));
   if (includeSystem) out.insert(out.end(), d.systemTables.begin(), d.systemTables.end());
@@ -2189,7 +2189,8 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     for (auto& it : items) {
       if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
       TableSalvage salvage(src.db, out.db, it.name);
-      if (!salvage.Usable()) throw engineError(src.db, "a table cannot be read");
+      if (!salvage.Usable())
+        throw engineError(src.db, ("its table list is damaged at '" + it.name + "'").c_str());
       salvage.Run();
       const bool jetCatalogue = it.name.rfind("__jet", 0) == 0;
       std::vector<std::string> indexes;

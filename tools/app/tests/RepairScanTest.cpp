@@ -190,10 +190,10 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     ASSERT_FALSE(pages.count(k) == 0 || pages.at(k).empty()) << kKindNames[k];
 
   int repaired = 0, refused = 0, lostSome = 0;
-  // Seeds per kind of damage; 121 and 175 (of the longer scan) once failed.
+  // Seeds per kind of damage; 121, 175 and 268 (of the longer scan) once failed.
   std::vector<int> seeds;
   for (int seed = 1; seed <= 60 * kSeedScale; ++seed) seeds.push_back(seed);
-  if (kSeedScale == 1) seeds.insert(seeds.end(), {121, 175});
+  if (kSeedScale == 1) seeds.insert(seeds.end(), {121, 175, 268});
   for (int seed : seeds) {
     const Kind kind = static_cast<Kind>(seed % 5);
     SCOPED_TRACE(std::string(kKindNames[kind]) + ", seed " + std::to_string(seed));
