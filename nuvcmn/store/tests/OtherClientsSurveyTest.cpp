@@ -274,6 +274,16 @@ TEST(SurveyOtherClients, TextKeyedIndexesReadAlikeWhoeverWroteThem) {
   EXPECT_EQ(Tools::Shell(base, "PRAGMA integrity_check"), "ok");
   Tools tools(dir);
 
+  // The campaign's wave files as the build writes them.
+  for (int wave = 1; wave <= nuvsample::kCampaignWaves; ++wave) {
+    const std::string w = dir.File("wave" + std::to_string(wave) + ".qes");
+    ASSERT_TRUE(nuvsample::MakeCoffeeWave(wave)->SaveToQesFormat(w));
+    nuvsample::SFieldwork walked;
+    ASSERT_TRUE(nuvsample::RunFieldwork(w, 30, walked)) << walked.error;
+    EXPECT_EQ(Tools::Shell(w, "PRAGMA integrity_check"), "ok") << wave;
+    ExpectSuiteFinds(w, true, tools.Python("check", w));
+  }
+
   // The suite writes, the others read and change, the suite reads back.
   const std::string a = dir.File("suite-first.qes");
   fs::copy_file(base, a);
