@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -17,6 +19,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/tests/OtherClients.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -267,4 +270,43 @@ TEST(CategoryFiles, AKilledSaveLeavesTheOldFileWhole) {
     const int count = read->GetNbreQuestion();
     EXPECT_TRUE(count == 5 || count == 3000) << count;
   }
+}
+
+// A library with accented names in any SQLite client: Python's sqlite3 and
+// the sqlite3 shell filter, sort and update every text column and check the
+// file; Python's accented names then read back in the suite.
+TEST(LibraryCategories, TheLibraryWorksInAnySqliteClient) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("local.bib");
+  {
+    CDBLibrary library(path);
+    ASSERT_TRUE(library.Create()) << library.GetLastError();
+    for (const char* name : {"Église", "église", "Œuvre", "æther", "Àvion", "Zoo"}) {
+      CLibCategory c;
+      c.m_name = name;
+      ASSERT_TRUE(library.SaveCategory(c)) << library.GetLastError();
+    }
+  }
+  EXPECT_EQ(jettest::CheckedByOtherClients(path), "");
+  if (std::system("python3 -c 'import sqlite3' >/dev/null 2>&1") == 0) {
+    const std::string script = folder.File("rename.py");
+    std::ofstream(script) << "import sqlite3, sys\n"
+                             "c = sqlite3.connect(sys.argv[1])\n"
+                             "c.execute(\"UPDATE Categories SET Name='Ébène' WHERE Name='Zoo'\")\n"
+                             "assert c.execute('PRAGMA integrity_check').fetchall() == [('ok',)]\n"
+                             "c.commit()\n";
+    ASSERT_EQ(std::system(("python3 " + script + " " + path).c_str()), 0);
+  }
+  EXPECT_EQ(Database::CheckIntegrity(path), "");
+  CDBLibrary library(path);
+  ASSERT_TRUE(library.Open(true)) << library.GetLastError();
+  CLibCategoryList list;
+  ASSERT_TRUE(library.GetCategoryList(list)) << library.GetLastError();
+  ASSERT_EQ(list.size(), 6u);
+  // The suite's own SQL compares by Jet's rules: "église" finds both cases.
+  Database db = Database::Open(path, true);
+  long both = db.OpenRecordset("SELECT Count(*) FROM Categories WHERE Name = 'église'")
+                  .GetField(0)
+                  .ToLong(0);
+  EXPECT_EQ(both, 2);
 }

@@ -7,6 +7,7 @@
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
+#include "platform/jet/tests/OtherClients.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -167,3 +168,18 @@ TEST(CampaignFileCreation, AFailureLeavesTheOldFileWhole) {
 }
 
 }  // namespace
+
+// A campaign with accented captions in any SQLite client: every text column
+// filtered, sorted and updated by Python's sqlite3 and the sqlite3 shell,
+// and the file still whole for the suite, which reads it back as it was.
+TEST(CampaignFileCreation, WorksInAnySqliteClient) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("campaign.vad");
+  auto campaign = vadtest::MakeCampaign(path);
+  vadtest::CreateCampaignFile(path, *campaign);
+  EXPECT_EQ(jettest::CheckedByOtherClients(path), "");
+  EXPECT_EQ(platform::jet::Database::CheckIntegrity(path), "");
+  auto back = vadtest::ReadCampaignFile(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Name, campaign->Name);
+}
