@@ -279,6 +279,9 @@ TEST(ToolsDocument, CompactionRepairsWhatTheCheckFindsAndNamesWhatWasLost) {
   ASSERT_EQ(lost.size(), 1u);
   EXPECT_EQ(lost[0].table, table);
   EXPECT_GT(lost[0].kept, 0);
+  // The message names the table with the rows it kept.
+  const std::string said = ToolsText(61903, {RepairLossText(lost)});
+  EXPECT_NE(said.find(table + " (" + std::to_string(lost[0].kept) + " "), std::string::npos) << said;
   EXPECT_GT(InterviewCount(path), 0);
 }
 
