@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "stats/MatrixCore.h"
@@ -78,6 +79,168 @@ std::vector<double> ProfileProducts(const STable<E>& t) {
   for (std::int64_t i = 0; i < p; ++i)
     for (std::int64_t j = 0; j < i; ++j) P[j * p + i] = P[i * p + j];
   return P;
+}
+
+// The matrix of the contingency analysis, Σ over active rows of w wᵀ with
+// the standardised residuals w(j) = (x(r, j) - r · c(j) / T) / √(r · c(j)):
+// the same matrix as the profile products less √(c(i) · c(j)) / T, without
+// their cancellation, which leaves a weak association no digits.
+template <class E>
+std::vector<double> ResidualProducts(const STable<E>& t) {
+  const std::int64_t p = t.pA;
+  std::vector<double> S(static_cast<std::size_t>(p * p), 0.0), f(static_cast<std::size_t>(p), 0.0),
+      inverseRoot(f.size(), 0.0), w(f.size(), 0.0);
+  for (std::int64_t j = 0; j < p; ++j)
+    if (t.c[j] != 0) f[j] = t.c[j] / t.total, inverseRoot[j] = 1 / std::sqrt(t.c[j]);
+  for (std::int64_t i = 0; i < t.nA; ++i) {
+    const double r = t.r[i];
+    if (r == 0) continue;
+    const double inverseR = 1 / std::sqrt(r);
+    for (std::int64_t j = 0; j < p; ++j)
+      w[j] = t.c[j] != 0 ? (t.At(i, j) - r * f[j]) * inverseR * inverseRoot[j] : 0.0;
+    for (std::int64_t a = 0; a < p; ++a) {
+      if (w[a] == 0) continue;
+      double* row = S.data() + a * p;
+      for (std::int64_t b = 0; b <= a; ++b) row[b] += w[a] * w[b];
+    }
+  }
+  for (std::int64_t i = 0; i < p; ++i)
+    for (std::int64_t j = 0; j < i; ++j) S[j * p + i] = S[i * p + j];
+  return S;
+}
+
+// x + y as a value and its rounding error.
+inline void TwoSum(double x, double y, double& sum, double& error) {
+  sum = x + y;
+  const double z = sum - x;
+  error = (x - (sum - z)) + (y - z);
+}
+
+// The disjunctive analysis's profile products P(i, j) = Σ x(r, i) · x(r, j)
+// / r over active rows, carried in two doubles (value and the rounding it
+// left), and P less c(i) · c(j) / T from them: counts make the margins exact,
+// so the centred matrix keeps its digits however weak the association, and
+// only each row's non-zero counts are visited.
+struct SCentredProducts {
+  std::vector<double> uncentred, centred;
+};
+
+SCentredProducts CompensatedProducts(const STable<std::int16_t>& t) {
+  const std::int64_t p = t.pA;
+  std::vector<double> hi(static_cast<std::size_t>(p * p), 0.0), lo(hi.size(), 0.0), value;
+  std::vector<std::int64_t> index;
+  for (std::int64_t i = 0; i < t.nA; ++i) {
+    const double r = t.r[i];
+    if (r == 0) continue;
+    const double inverseR = 1 / r;
+    index.clear();
+    value.clear();
+    for (std::int64_t j = 0; j < p; ++j)
+      if (const double v = t.At(i, j); v != 0) {
+        index.push_back(j);
+        value.push_back(v);
+      }
+    for (std::size_t a = 0; a < index.size(); ++a) {
+      const std::size_t at = static_cast<std::size_t>(index[a] * p);
+      for (std::size_t b = 0; b <= a; ++b) {
+        // Products of 16-bit counts are exact; the quotient's error by fma.
+        const double product = value[a] * value[b], q = product * inverseR;
+        const double qError = std::fma(-q, r, product) * inverseR;
+        double& h = hi[at + static_cast<std::size_t>(index[b])];
+        double sum, error;
+        TwoSum(h, q, sum, error);
+        h = sum;
+        lo[at + static_cast<std::size_t>(index[b])] += error + qError;
+      }
+    }
+  }
+  SCentredProducts out;
+  out.uncentred.assign(hi.size(), 0.0);
+  out.centred.assign(hi.size(), 0.0);
+  for (std::int64_t i = 0; i < p; ++i)
+    for (std::int64_t j = 0; j <= i; ++j) {
+      const double root = std::sqrt(t.c[i] * t.c[j]);
+      if (root == 0) continue;
+      const std::size_t at = static_cast<std::size_t>(i * p + j);
+      const double cc = t.c[i] * t.c[j], ccError = std::fma(t.c[i], t.c[j], -cc);
+      const double g = cc / t.total, gError = (std::fma(-g, t.total, cc) + ccError) / t.total;
+      double d, error;
+      TwoSum(hi[at], -g, d, error);
+      const double centred = (d + (error + lo[at] - gError)) / root,
+                   uncentred = (hi[at] + lo[at]) / root;
+      out.centred[at] = out.centred[static_cast<std::size_t>(j * p + i)] = centred;
+      out.uncentred[at] = out.uncentred[static_cast<std::size_t>(j * p + i)] = uncentred;
+    }
+  return out;
+}
+
+// The non-trivial axes of the disjunctive analysis from the centred matrix
+// C = S - s sᵀ, s(j) = √f(j) the trivial axis: a reflection H taking s to a
+// unit vector e(k) makes row and column k of H C H zero, and the other
+// d - 1 rows are diagonalised. The axes are then orthogonal to the trivial
+// one exactly, and their eigenvalues keep their digits however small beside
+// the trivial 1. The eigenvalue matrix holds them in positions 0 to d - 2 and
+// the smallest again in d - 1; columns 0 to d - 2 of Φ the standard
+// coordinates, column d - 1 the smallest axis's unit eigenvector.
+bool TrivialAxisRemoved(const STable<std::int16_t>& t, const std::vector<double>& C,
+                        std::vector<double>& lambda, std::vector<double>& phi) {
+  const std::int64_t p = t.pA, m = p - 1;
+  std::vector<double> v(static_cast<std::size_t>(p), 0.0), w(v.size(), 0.0);
+  std::int64_t k = 0;
+  double norm2 = 0;
+  for (std::int64_t j = 0; j < p; ++j) {
+    v[j] = std::sqrt(t.c[j] / t.total);
+    norm2 += v[j] * v[j];
+    if (v[j] > v[k]) k = j;
+  }
+  // H = I - v vᵀ / h with v = s + ‖s‖ e(k) and h = ‖s‖ · v(k).
+  const double norm = std::sqrt(norm2);
+  v[k] += norm;
+  const double h = norm * v[k];
+  for (std::int64_t i = 0; i < p; ++i) {
+    double sum = 0;
+    for (std::int64_t j = 0; j < p; ++j) sum += C[i * p + j] * v[j];
+    w[i] = sum / h;
+  }
+  double vw = 0;
+  for (std::int64_t i = 0; i < p; ++i) vw += v[i] * w[i];
+  vw /= h;
+  // H C H = C - v wᵀ - w vᵀ + (vᵀw / h) v vᵀ, without row and column k.
+  std::vector<double> block(static_cast<std::size_t>(m * m));
+  for (std::int64_t i = 0, bi = 0; i < p; ++i) {
+    if (i == k) continue;
+    for (std::int64_t j = 0, bj = 0; j < p; ++j) {
+      if (j == k) continue;
+      block[bi * m + bj++] = C[i * p + j] - v[i] * w[j] - w[i] * v[j] + vw * v[i] * v[j];
+    }
+    ++bi;
+  }
+  for (std::int64_t i = 0; i < m; ++i)
+    for (std::int64_t j = 0; j < i; ++j)
+      block[i * m + j] = block[j * m + i] = (block[i * m + j] + block[j * m + i]) / 2;
+  std::vector<double> values, vectors;
+  if (!detail::Diagonaliser(block, values, vectors, m)) return false;
+  lambda.assign(static_cast<std::size_t>(p * p), 0.0);
+  for (std::int64_t i = 0; i < m; ++i)
+    for (std::int64_t j = 0; j < m; ++j) lambda[i * p + j] = values[i * m + j];
+  lambda[m * p + m] = values[(m - 1) * m + m - 1];
+  phi.assign(static_cast<std::size_t>(p * p), 0.0);
+  std::vector<double> u(static_cast<std::size_t>(p));
+  for (std::int64_t a = 0; a < m; ++a) {
+    // u = H · (the block's eigenvector with 0 at k).
+    double vu = 0;
+    for (std::int64_t j = 0, bj = 0; j < p; ++j) {
+      u[j] = j == k ? 0.0 : vectors[bj++ * m + a];
+      vu += v[j] * u[j];
+    }
+    vu /= h;
+    for (std::int64_t j = 0; j < p; ++j) {
+      u[j] -= vu * v[j];
+      phi[j * p + a] = t.c[j] == 0 ? 0.0 : u[j] / std::sqrt(t.c[j] / t.total);
+      if (a == m - 1) phi[j * p + m] = u[j];
+    }
+  }
+  return true;
 }
 
 struct SResults {
@@ -182,12 +345,7 @@ std::int16_t AFCTrouverValeurPropre(std::int16_t nA, std::int16_t nS, std::int16
   STable<double> t;
   if (!x || !Prepare(t, x.data(), nA, nS, pA, pS)) return kFalse;
   const std::int64_t p = pA;
-  std::vector<double> S = ProfileProducts(t);
-  for (std::int64_t i = 0; i < p; ++i)
-    for (std::int64_t j = 0; j < p; ++j) {
-      const double root = std::sqrt(t.c[i] * t.c[j]);
-      S[i * p + j] = t.c[i] != 0 && t.c[j] != 0 ? S[i * p + j] / root - root / t.total : 0.0;
-    }
+  std::vector<double> S = ResidualProducts(t);
   std::vector<double> lambda, u;
   if (!detail::Diagonaliser(S, lambda, u, p)) return kFalse;
   detail::COutputs out;
@@ -250,19 +408,16 @@ std::int16_t AFCDTrouverValeurPropre(std::int32_t nA, std::int32_t nS, std::int1
   STable<std::int16_t> t;
   if (!x || !Prepare(t, x.data(), nA, nS, pA, pS)) return kFalse;
   const std::int64_t p = pA;
-  std::vector<double> S = ProfileProducts(t);
-  for (std::int64_t i = 0; i < p; ++i)
-    for (std::int64_t j = 0; j < p; ++j)
-      if (const double root = std::sqrt(t.c[i] * t.c[j]); root != 0) S[i * p + j] /= root;
-  std::vector<double> lambda, u;
-  if (!detail::Diagonaliser(S, lambda, u, p)) return kFalse;
-  // The trivial axis (eigenvalue 1, first) goes: the others move up one
-  // place, their eigenvectors as standard coordinates.
-  std::vector<double> phiValues = u;
-  for (std::int64_t i = 1; i < p; ++i) {
-    lambda[(i - 1) * (p + 1)] = lambda[i * (p + 1)];
-    for (std::int64_t j = 0; j < p; ++j)
-      phiValues[j * p + i - 1] = t.c[j] == 0 ? 0.0 : u[j * p + i] / std::sqrt(t.c[j] / t.total);
+  std::vector<double> S, lambda, u, phiValues;
+  if (p == 1) {
+    S = ProfileProducts(t);
+    if (t.c[0] != 0) S[0] /= t.c[0];
+    if (!detail::Diagonaliser(S, lambda, u, p)) return kFalse;
+    phiValues = u;
+  } else {
+    SCentredProducts products = CompensatedProducts(t);
+    S = std::move(products.uncentred);
+    if (!TrivialAxisRemoved(t, products.centred, lambda, phiValues)) return kFalse;
   }
   detail::COutputs out;
   out.Add(matrix, S);
