@@ -29,6 +29,14 @@ struct STable {
   double At(std::int64_t i, std::int64_t j) const {
     return static_cast<double>(x[i * Columns() + j]);
   }
+  // x(i, j) - r(i) · c(j) / T with the product and the quotient carried to
+  // twice the precision: a weak association's deviations from independence
+  // keep their digits where the margins are exact (counts).
+  double Residual(std::int64_t i, std::int64_t j) const {
+    const double rc = r[i] * c[j], rcError = std::fma(r[i], c[j], -rc);
+    const double g = rc / total, gError = (std::fma(-g, total, rc) + rcError) / total;
+    return (At(i, j) - g) - gError;
+  }
 };
 
 // Counts in range, every value finite, the active block not negative, a
@@ -88,16 +96,16 @@ std::vector<double> ProfileProducts(const STable<E>& t) {
 template <class E>
 std::vector<double> ResidualProducts(const STable<E>& t) {
   const std::int64_t p = t.pA;
-  std::vector<double> S(static_cast<std::size_t>(p * p), 0.0), f(static_cast<std::size_t>(p), 0.0),
-      inverseRoot(f.size(), 0.0), w(f.size(), 0.0);
+  std::vector<double> S(static_cast<std::size_t>(p * p), 0.0),
+      inverseRoot(static_cast<std::size_t>(p), 0.0), w(inverseRoot.size(), 0.0);
   for (std::int64_t j = 0; j < p; ++j)
-    if (t.c[j] != 0) f[j] = t.c[j] / t.total, inverseRoot[j] = 1 / std::sqrt(t.c[j]);
+    if (t.c[j] != 0) inverseRoot[j] = 1 / std::sqrt(t.c[j]);
   for (std::int64_t i = 0; i < t.nA; ++i) {
     const double r = t.r[i];
     if (r == 0) continue;
     const double inverseR = 1 / std::sqrt(r);
     for (std::int64_t j = 0; j < p; ++j)
-      w[j] = t.c[j] != 0 ? (t.At(i, j) - r * f[j]) * inverseR * inverseRoot[j] : 0.0;
+      w[j] = t.c[j] != 0 ? t.Residual(i, j) * inverseR * inverseRoot[j] : 0.0;
     for (std::int64_t a = 0; a < p; ++a) {
       if (w[a] == 0) continue;
       double* row = S.data() + a * p;
@@ -266,7 +274,7 @@ void QualitiesAndContributions(const STable<E>& t, std::int64_t k,
     double d2 = 0;
     const double inverseR = 1 / t.r[i];
     for (std::int64_t j = 0; j < t.pA; ++j) {
-      const double dev = t.At(i, j) * inverseR - f[j];
+      const double dev = t.Residual(i, j) * inverseR;
       d2 += dev * dev * inverseF[j];
     }
     for (std::int64_t a = 0; a < k; ++a) {
@@ -283,7 +291,7 @@ void QualitiesAndContributions(const STable<E>& t, std::int64_t k,
     if (!(t.r[i] > 0)) continue;
     const double w = t.r[i] / t.total, inverseW = 1 / w;
     for (std::int64_t j = 0; j < columns; ++j) {
-      const double dev = t.At(i, j) * inverseC[j] - w;
+      const double dev = t.Residual(i, j) * inverseC[j];
       d2[j] += dev * dev * inverseW;
     }
   }
@@ -298,22 +306,28 @@ void QualitiesAndContributions(const STable<E>& t, std::int64_t k,
   }
 }
 
+// Column j's Σ over active rows of x(r, j) / c(j) · F(r, a), as Σ of
+// (x(r, j) / c(j) - r(r) / T) · F(r, a): the active rows' coordinates add up
+// to 0 with the row sums as weights, and without that term a weak
+// association's columns would be the small difference of large sums.
+template <class E>
+double ColumnSum(const STable<E>& t, const SResults& s, std::int64_t k, std::int64_t j,
+                 std::int64_t a) {
+  double sum = 0;
+  for (std::int64_t i = 0; i < t.nA; ++i) sum += t.Residual(i, j) * s.f[i * k + a];
+  return sum / t.c[j];
+}
+
 // Supplementary columns: G(j, a) = Σ over active rows of x(r, j) · F(r, a)
 // / (√λa · c(j)); 0 on an axis without a positive eigenvalue.
 template <class E>
 void SupplementaryColumns(const STable<E>& t, std::int64_t k, const std::vector<double>& lambda,
                           SResults& s) {
-  std::vector<double> sums(static_cast<std::size_t>(t.pS * k), 0.0);
-  for (std::int64_t i = 0; i < t.nA; ++i)
-    for (std::int64_t j = 0; j < t.pS; ++j)
-      if (const double v = t.At(i, t.pA + j); v != 0)
-        for (std::int64_t a = 0; a < k; ++a) sums[j * k + a] += v * s.f[i * k + a];
-  for (std::int64_t j = 0; j < t.pS; ++j) {
-    const double cj = t.c[t.pA + j];
-    if (cj == 0) continue;
+  for (std::int64_t j = t.pA; j < t.pA + t.pS; ++j) {
+    if (t.c[j] == 0) continue;
     for (std::int64_t a = 0; a < k; ++a)
       if (const double root = detail::RootOrZero(lambda[a]); root > 0)
-        s.g[(t.pA + j) * k + a] = sums[j * k + a] / (root * cj);
+        s.g[j * k + a] = ColumnSum(t, s, k, j, a) / root;
   }
 }
 
@@ -378,7 +392,7 @@ std::int16_t AFCCalculerCoordonnees(std::int16_t nA, std::int16_t nS, std::int16
     if (!(t.r[i] > 0)) continue;
     for (std::int64_t j = 0; j < p; ++j) {
       if (t.c[j] == 0) continue;
-      const double f = t.c[j] / t.total, w = (t.At(i, j) / t.r[i] - f) / std::sqrt(f);
+      const double f = t.c[j] / t.total, w = t.Residual(i, j) / t.r[i] / std::sqrt(f);
       for (std::int64_t a = 0; a < k; ++a) s.f[i * k + a] += w * u[j * p + a];
     }
   }
@@ -387,9 +401,7 @@ std::int16_t AFCCalculerCoordonnees(std::int16_t nA, std::int16_t nS, std::int16
     for (std::int64_t a = 0; a < k; ++a) {
       const double root = detail::RootOrZero(lambda[a]);
       if (root == 0) continue;
-      double sum = 0;
-      for (std::int64_t i = 0; i < t.nA; ++i) sum += t.At(i, j) / t.c[j] * s.f[i * k + a];
-      s.g[j * k + a] = sum / root;
+      s.g[j * k + a] = ColumnSum(t, s, k, j, a) / root;
     }
   }
   SupplementaryColumns(t, k, lambda, s);
