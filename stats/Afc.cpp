@@ -1,5 +1,6 @@
 #include "stats/Afc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -16,26 +17,51 @@ using detail::kTrue;
 
 namespace {
 
+// a · b as a value and its rounding error: by fma where the processor has
+// it in the build, otherwise by Dekker's splitting (a library fma would be
+// a call per element).
+inline void TwoProduct(double a, double b, double& product, double& error) {
+  product = a * b;
+#if defined(__FMA__)
+  error = std::fma(a, b, -product);
+#else
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ca = kSplit * a, ah = ca - (ca - a), al = a - ah;
+  const double cb = kSplit * b, bh = cb - (cb - b), bl = b - bh;
+  error = ((ah * bh - product) + ah * bl + al * bh) + al * bl;
+#endif
+}
+
+// n - q · d exactly, for a quotient q of n / d.
+inline double Remainder(double n, double q, double d) {
+  double p, e;
+  TwoProduct(q, d, p, e);
+  return (n - p) - e;
+}
+
 // A table with its sizes and margins, whatever its element type.
 template <class E>
 struct STable {
   const E* x = nullptr;
   std::int64_t nA = 0, nS = 0, pA = 0, pS = 0;
   std::vector<double> r, c;
-  double total = 0;
+  double total = 0, inverseTotal = 0;
 
   std::int64_t Rows() const { return nA + nS; }
   std::int64_t Columns() const { return pA + pS; }
   double At(std::int64_t i, std::int64_t j) const {
     return static_cast<double>(x[i * Columns() + j]);
   }
-  // x(i, j) - r(i) · c(j) / T with the product and the quotient carried to
-  // twice the precision: a weak association's deviations from independence
-  // keep their digits where the margins are exact (counts).
+  // x(i, j) - r(i) · c(j) / T; where the two sides cancel, the product and
+  // the quotient are carried to twice the precision: a weak association's
+  // deviations from independence keep their digits where the margins are
+  // exact (counts).
   double Residual(std::int64_t i, std::int64_t j) const {
-    const double rc = r[i] * c[j], rcError = std::fma(r[i], c[j], -rc);
-    const double g = rc / total, gError = (std::fma(-g, total, rc) + rcError) / total;
-    return (At(i, j) - g) - gError;
+    const double x = At(i, j), rc = r[i] * c[j], g = rc * inverseTotal, deviation = x - g;
+    if (std::fabs(deviation) * 16 >= std::fabs(g)) return deviation;
+    double product, rcError;
+    TwoProduct(r[i], c[j], product, rcError);
+    return deviation - (Remainder(rc, g, total) + rcError) * inverseTotal;
   }
 };
 
@@ -59,6 +85,7 @@ bool Prepare(STable<E>& t, const E* x, std::int64_t nA, std::int64_t nS, std::in
   t.r.assign(static_cast<std::size_t>(t.Rows()), 0.0);
   t.c.assign(static_cast<std::size_t>(t.Columns()), 0.0);
   core::Margins(x, nA, nS, pA, pS, t.r.data(), t.c.data(), t.total);
+  t.inverseTotal = 1 / t.total;
   return t.total > 0;
 }
 
@@ -135,12 +162,12 @@ struct SCentredProducts {
 
 SCentredProducts CompensatedProducts(const STable<std::int16_t>& t) {
   const std::int64_t p = t.pA;
-  std::vector<double> hi(static_cast<std::size_t>(p * p), 0.0), lo(hi.size(), 0.0), value;
+  const std::size_t pp = static_cast<std::size_t>(p * p);
+  std::vector<double> hi(pp, 0.0), lo(pp, 0.0), value;
   std::vector<std::int64_t> index;
-  for (std::int64_t i = 0; i < t.nA; ++i) {
-    const double r = t.r[i];
-    if (r == 0) continue;
-    const double inverseR = 1 / r;
+  // Calls add(row offset, column, x(i, a) · x(i, b)) for every pair b <= a
+  // of row i's non-zero active counts.
+  auto pairs = [&](std::int64_t i, auto&& add) {
     index.clear();
     value.clear();
     for (std::int64_t j = 0; j < p; ++j)
@@ -148,18 +175,55 @@ SCentredProducts CompensatedProducts(const STable<std::int16_t>& t) {
         index.push_back(j);
         value.push_back(v);
       }
-    for (std::size_t a = 0; a < index.size(); ++a) {
-      const std::size_t at = static_cast<std::size_t>(index[a] * p);
-      for (std::size_t b = 0; b <= a; ++b) {
-        // Products of 16-bit counts are exact; the quotient's error by fma.
-        const double product = value[a] * value[b], q = product * inverseR;
-        const double qError = std::fma(-q, r, product) * inverseR;
-        double& h = hi[at + static_cast<std::size_t>(index[b])];
-        double sum, error;
-        TwoSum(h, q, sum, error);
-        h = sum;
-        lo[at + static_cast<std::size_t>(index[b])] += error + qError;
-      }
+    const std::size_t count = index.size();
+    const std::int64_t* columns = index.data();
+    const double* values = value.data();
+    for (std::size_t a = 0; a < count; ++a) {
+      const std::size_t at = static_cast<std::size_t>(columns[a] * p);
+      const double va = values[a];
+      for (std::size_t b = 0; b <= a; ++b) add(at + static_cast<std::size_t>(columns[b]), va * values[b]);
+    }
+  };
+  // Adds q / r to hi + lo, with the quotient's and the sum's rounding errors.
+  auto accumulate = [&](std::size_t at, double q, double r, double inverseR) {
+    const double quotient = q * inverseR, error = Remainder(q, quotient, r) * inverseR;
+    double sum, sumError;
+    TwoSum(hi[at], quotient, sum, sumError);
+    hi[at] = sum;
+    lo[at] += sumError + error;
+  };
+  // Few distinct row sums (a disjunctive table has one, or a few with
+  // missing answers) and integer sums below 2^53: each row sum's products
+  // add up exactly, and only their few quotients are compensated.
+  constexpr std::size_t kExactSums = 8;
+  std::vector<double> sums;
+  double bound = 0;
+  for (std::int64_t i = 0; i < t.nA && sums.size() <= kExactSums; ++i) {
+    const double r = t.r[i];
+    if (r == 0) continue;
+    bound += r * r;
+    if (std::find(sums.begin(), sums.end(), r) == sums.end()) sums.push_back(r);
+  }
+  if (sums.size() <= kExactSums && bound < 9007199254740992.0) {
+    std::vector<double> exact(sums.size() * pp, 0.0);
+    std::size_t slot = 0;
+    for (std::int64_t i = 0; i < t.nA; ++i) {
+      const double r = t.r[i];
+      if (r == 0) continue;
+      if (sums[slot] != r) slot = static_cast<std::size_t>(std::find(sums.begin(), sums.end(), r) - sums.begin());
+      double* n = exact.data() + slot * pp;
+      pairs(i, [n](std::size_t at, double product) { n[at] += product; });
+    }
+    for (std::size_t k = 0; k < sums.size(); ++k)
+      for (std::size_t at = 0; at < pp; ++at)
+        if (const double n = exact[k * pp + at]; n != 0) accumulate(at, n, sums[k], 1 / sums[k]);
+  } else {
+    for (std::int64_t i = 0; i < t.nA; ++i) {
+      const double r = t.r[i];
+      if (r == 0) continue;
+      const double inverseR = 1 / r;
+      // Products of 16-bit counts are exact.
+      pairs(i, [&](std::size_t at, double product) { accumulate(at, product, r, inverseR); });
     }
   }
   SCentredProducts out;
@@ -170,8 +234,9 @@ SCentredProducts CompensatedProducts(const STable<std::int16_t>& t) {
       const double root = std::sqrt(t.c[i] * t.c[j]);
       if (root == 0) continue;
       const std::size_t at = static_cast<std::size_t>(i * p + j);
-      const double cc = t.c[i] * t.c[j], ccError = std::fma(t.c[i], t.c[j], -cc);
-      const double g = cc / t.total, gError = (std::fma(-g, t.total, cc) + ccError) / t.total;
+      double cc, ccError;
+      TwoProduct(t.c[i], t.c[j], cc, ccError);
+      const double g = cc / t.total, gError = (Remainder(cc, g, t.total) + ccError) / t.total;
       double d, error;
       TwoSum(hi[at], -g, d, error);
       const double centred = (d + (error + lo[at] - gError)) / root,
@@ -269,13 +334,28 @@ void QualitiesAndContributions(const STable<E>& t, std::int64_t k,
   std::vector<double> f(static_cast<std::size_t>(t.pA), 0.0), inverseF(f.size(), 0.0);
   for (std::int64_t j = 0; j < t.pA; ++j)
     if (t.c[j] > 0) f[j] = t.c[j] / t.total, inverseF[j] = 1 / f[j];
+  // Rows whose deviations cancel somewhere; a column's deviation x / c - r / T
+  // is the row's x / r - c / T times r / c, so it cancels there too.
+  std::vector<char> rowCancels(static_cast<std::size_t>(rows), 0);
   for (std::int64_t i = 0; i < rows; ++i) {
     if (!(t.r[i] > 0)) continue;
-    double d2 = 0;
+    // Plain deviations where nothing cancels (disjunctive rows, mostly
+    // zeros); a row near its average profile again through Residual.
     const double inverseR = 1 / t.r[i];
+    double d2 = 0;
+    bool cancels = false;
     for (std::int64_t j = 0; j < t.pA; ++j) {
-      const double dev = t.Residual(i, j) * inverseR;
+      const double dev = t.At(i, j) * inverseR - f[j];
       d2 += dev * dev * inverseF[j];
+      cancels |= std::fabs(dev) * 16 < f[j];
+    }
+    if (cancels) {
+      rowCancels[i] = 1;
+      d2 = 0;
+      for (std::int64_t j = 0; j < t.pA; ++j) {
+        const double dev = t.Residual(i, j) * inverseR;
+        d2 += dev * dev * inverseF[j];
+      }
     }
     for (std::int64_t a = 0; a < k; ++a) {
       const double fa = s.f[i * k + a];
@@ -290,8 +370,15 @@ void QualitiesAndContributions(const STable<E>& t, std::int64_t k,
   for (std::int64_t i = 0; i < t.nA; ++i) {
     if (!(t.r[i] > 0)) continue;
     const double w = t.r[i] / t.total, inverseW = 1 / w;
+    if (rowCancels[i]) {
+      for (std::int64_t j = 0; j < columns; ++j) {
+        const double dev = t.Residual(i, j) * inverseC[j];
+        d2[j] += dev * dev * inverseW;
+      }
+      continue;
+    }
     for (std::int64_t j = 0; j < columns; ++j) {
-      const double dev = t.Residual(i, j) * inverseC[j];
+      const double dev = t.At(i, j) * inverseC[j] - w;
       d2[j] += dev * dev * inverseW;
     }
   }
