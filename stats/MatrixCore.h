@@ -49,8 +49,8 @@ void Margins(const E* table, std::int64_t nA, std::int64_t nS, std::int64_t pA, 
 template <class T>
 void MeansAndDeviations(const T* table, std::int64_t rows, std::int64_t stride,
                         std::int64_t columns, T* means, T* deviations) {
-  std::vector<T> sums(static_cast<std::size_t>(columns), T(0)),
-      squares(static_cast<std::size_t>(columns), T(0));
+  // `deviations` first holds the sums of squared deviations.
+  std::vector<T> sums(static_cast<std::size_t>(columns), T(0));
   std::vector<char> varies(static_cast<std::size_t>(columns), 0);
   for (std::int64_t j = 0; j < columns; ++j) means[j] = deviations[j] = 0;
   if (rows <= 0) return;
@@ -68,15 +68,16 @@ void MeansAndDeviations(const T* table, std::int64_t rows, std::int64_t stride,
     for (std::int64_t j = 0; j < columns; ++j) {
       const T d = row[j] - means[j];
       sums[j] += d;
-      squares[j] += d * d;
+      deviations[j] += d * d;
     }
   }
   for (std::int64_t j = 0; j < columns; ++j) {
     if (!varies[j]) {
       means[j] = table[j];
+      deviations[j] = 0;
       continue;
     }
-    const T variance = (squares[j] - sums[j] * sums[j] / n) / n;
+    const T variance = (deviations[j] - sums[j] * sums[j] / n) / n;
     means[j] += sums[j] / n;
     deviations[j] = variance > 0 ? std::sqrt(variance) : T(0);
   }
