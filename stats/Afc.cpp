@@ -334,23 +334,20 @@ void QualitiesAndContributions(const STable<E>& t, std::int64_t k,
   std::vector<double> f(static_cast<std::size_t>(t.pA), 0.0), inverseF(f.size(), 0.0);
   for (std::int64_t j = 0; j < t.pA; ++j)
     if (t.c[j] > 0) f[j] = t.c[j] / t.total, inverseF[j] = 1 / f[j];
-  // Rows whose deviations cancel somewhere; a column's deviation x / c - r / T
-  // is the row's x / r - c / T times r / c, so it cancels there too.
-  std::vector<char> rowCancels(static_cast<std::size_t>(rows), 0);
+  // Plain deviations first. Each is within 2^-52 f(j) (or r / T), which
+  // leaves a distance d² within 2^-51 / d of itself relative: below 2^-20
+  // (a weak association, a profile near the average) the distance is taken
+  // again through Residual.
+  constexpr double kCancels = 0x1p-20;
   for (std::int64_t i = 0; i < rows; ++i) {
     if (!(t.r[i] > 0)) continue;
-    // Plain deviations where nothing cancels (disjunctive rows, mostly
-    // zeros); a row near its average profile again through Residual.
     const double inverseR = 1 / t.r[i];
     double d2 = 0;
-    bool cancels = false;
     for (std::int64_t j = 0; j < t.pA; ++j) {
       const double dev = t.At(i, j) * inverseR - f[j];
       d2 += dev * dev * inverseF[j];
-      cancels |= std::fabs(dev) * 16 < f[j];
     }
-    if (cancels) {
-      rowCancels[i] = 1;
+    if (d2 < kCancels) {
       d2 = 0;
       for (std::int64_t j = 0; j < t.pA; ++j) {
         const double dev = t.Residual(i, j) * inverseR;
@@ -370,16 +367,18 @@ void QualitiesAndContributions(const STable<E>& t, std::int64_t k,
   for (std::int64_t i = 0; i < t.nA; ++i) {
     if (!(t.r[i] > 0)) continue;
     const double w = t.r[i] / t.total, inverseW = 1 / w;
-    if (rowCancels[i]) {
-      for (std::int64_t j = 0; j < columns; ++j) {
-        const double dev = t.Residual(i, j) * inverseC[j];
-        d2[j] += dev * dev * inverseW;
-      }
-      continue;
-    }
     for (std::int64_t j = 0; j < columns; ++j) {
       const double dev = t.At(i, j) * inverseC[j] - w;
       d2[j] += dev * dev * inverseW;
+    }
+  }
+  for (std::int64_t j = 0; j < columns; ++j) {
+    if (!(t.c[j] > 0) || !(d2[j] < kCancels)) continue;
+    d2[j] = 0;
+    for (std::int64_t i = 0; i < t.nA; ++i) {
+      if (!(t.r[i] > 0)) continue;
+      const double dev = t.Residual(i, j) * inverseC[j];
+      d2[j] += dev * dev * t.total / t.r[i];
     }
   }
   for (std::int64_t j = 0; j < columns; ++j) {
