@@ -163,25 +163,23 @@ struct SCentredProducts {
 SCentredProducts CompensatedProducts(const STable<std::int16_t>& t) {
   const std::int64_t p = t.pA;
   const std::size_t pp = static_cast<std::size_t>(p * p);
-  std::vector<double> hi(pp, 0.0), lo(pp, 0.0), value;
-  std::vector<std::int64_t> index;
+  std::vector<double> hi(pp, 0.0), lo(pp, 0.0), values(static_cast<std::size_t>(p));
+  std::vector<std::int64_t> indexes(static_cast<std::size_t>(p));
   // Calls add(row offset, column, x(i, a) · x(i, b)) for every pair b <= a
   // of row i's non-zero active counts.
-  auto pairs = [&](std::int64_t i, auto&& add) {
-    index.clear();
-    value.clear();
+  auto pairs = [&t, p, columns = indexes.data(), value = values.data()](std::int64_t i,
+                                                                        auto&& add) {
+    const std::int16_t* row = t.x + i * t.Columns();
+    std::size_t count = 0;
     for (std::int64_t j = 0; j < p; ++j)
-      if (const double v = t.At(i, j); v != 0) {
-        index.push_back(j);
-        value.push_back(v);
+      if (row[j] != 0) {
+        columns[count] = j;
+        value[count++] = row[j];
       }
-    const std::size_t count = index.size();
-    const std::int64_t* columns = index.data();
-    const double* values = value.data();
     for (std::size_t a = 0; a < count; ++a) {
       const std::size_t at = static_cast<std::size_t>(columns[a] * p);
-      const double va = values[a];
-      for (std::size_t b = 0; b <= a; ++b) add(at + static_cast<std::size_t>(columns[b]), va * values[b]);
+      const double va = value[a];
+      for (std::size_t b = 0; b <= a; ++b) add(at + static_cast<std::size_t>(columns[b]), va * value[b]);
     }
   };
   // Adds q / r to hi + lo, with the quotient's and the sum's rounding errors.
