@@ -81,43 +81,53 @@ std::vector<std::int16_t> DisjunctiveTable(std::int64_t rows, int questions, int
   return t;
 }
 
-// Stx32's eigenvalues of the last run of BM_Acp and BM_AcpOffset, for the
-// FactoMineR runs beside them to compare.
-std::vector<double> g_ours, g_oursOffset;
-
-void RunAcp(benchmark::State& state, const std::vector<double>& data, std::vector<double>& values) {
+void BM_Acp(benchmark::State& state) {
   const std::int32_t n = static_cast<std::int32_t>(g_size / 10);
   const std::int16_t p = 50;
+  const std::vector<double> data = NumericTable(n, p, 1);
   for (auto _ : state) {
     HGLOBAL t = Block(data), r = 0, u = 0, e = 0, m = 0, f = 0, q = 0, c = 0, g = 0;
     benchmark::DoNotOptimize(stx::ACPTrouverValeurPropre(p, 0, n, 0, t, &r, &u, &e, &m));
     benchmark::DoNotOptimize(
         stx::ACPCalculerCoordonnees(p, 0, n, 0, 5, t, 0, u, e, &f, &q, &c, &g));
-    values.assign(p, 0.0);
-    if (e) {
-      const double* lambda = static_cast<const double*>(GlobalLock(e));
-      for (std::int16_t a = 0; a < p; ++a) values[a] = lambda[a * (p + 1)];
-      GlobalUnlock(e);
-    }
     FreeAll({t, r, u, e, m, f, q, c, g});
   }
   state.counters["rows"] = n;
 }
 
-void BM_Acp(benchmark::State& state) {
-  RunAcp(state, NumericTable(g_size / 10, 50, 1), g_ours);
+// The same answers with offsets: the same eigenvalues.
+void BM_AcpOffset(benchmark::State& state) {
+  const std::int32_t n = static_cast<std::int32_t>(g_size / 10);
+  const std::int16_t p = 50;
+  const std::vector<double> data = OffsetTable(n, p, 1);
+  for (auto _ : state) {
+    HGLOBAL t = Block(data), r = 0, u = 0, e = 0, m = 0, f = 0, q = 0, c = 0, g = 0;
+    benchmark::DoNotOptimize(stx::ACPTrouverValeurPropre(p, 0, n, 0, t, &r, &u, &e, &m));
+    benchmark::DoNotOptimize(
+        stx::ACPCalculerCoordonnees(p, 0, n, 0, 5, t, 0, u, e, &f, &q, &c, &g));
+    FreeAll({t, r, u, e, m, f, q, c, g});
+  }
+  state.counters["rows"] = n;
 }
 
-// The offset table: the same answers, so the same eigenvalues.
-void BM_AcpOffset(benchmark::State& state) {
-  RunAcp(state, OffsetTable(g_size / 10, 50, 1), g_oursOffset);
+// Stx32's eigenvalues of a table of `p` columns.
+std::vector<double> Eigenvalues(const std::vector<double>& data, std::int16_t p) {
+  const std::int32_t n = static_cast<std::int32_t>(data.size() / static_cast<std::size_t>(p));
+  HGLOBAL t = Block(data), r = 0, u = 0, e = 0, m = 0;
+  std::vector<double> values;
+  if (stx::ACPTrouverValeurPropre(p, 0, n, 0, t, &r, &u, &e, &m)) {
+    const double* lambda = static_cast<const double*>(GlobalLock(e));
+    for (std::int16_t a = 0; a < p; ++a) values.push_back(lambda[a * (p + 1)]);
+    GlobalUnlock(e);
+  }
+  FreeAll({t, r, u, e, m});
+  return values;
 }
 
 // FactoMineR's PCA of the same table (five axes, its default), timed by R
 // itself around the call alone; `largest_difference` is the largest
 // difference between its eigenvalues and ours, relative to the first.
-void RunFactoMineR(benchmark::State& state, const std::vector<double>& data,
-                   const std::vector<double>& ours) {
+void RunFactoMineR(benchmark::State& state, const std::vector<double>& data) {
   if (std::system("Rscript -e 'suppressMessages(library(FactoMineR))' >/dev/null 2>&1") != 0) {
     state.SkipWithError("Rscript with FactoMineR is not installed");
     return;
@@ -141,6 +151,7 @@ void RunFactoMineR(benchmark::State& state, const std::vector<double>& data,
                         << "t <- system.time(r <- PCA(x, ncp = 5, graph = FALSE))[['elapsed']]\n"
                         << "cat(formatC(c(t, r$eig[, 1]), digits = 17, format = 'g'), file = '"
                         << output << "')\n";
+  const std::vector<double> ours = Eigenvalues(data, p);
   double largest = 0;
   for (auto _ : state) {
     if (std::system(("Rscript '" + script + "' >/dev/null 2>&1").c_str()) != 0) {
@@ -164,11 +175,11 @@ void RunFactoMineR(benchmark::State& state, const std::vector<double>& data,
 }
 
 void BM_AcpFactoMineR(benchmark::State& state) {
-  RunFactoMineR(state, NumericTable(g_size / 10, 50, 1), g_ours);
+  RunFactoMineR(state, NumericTable(g_size / 10, 50, 1));
 }
 
 void BM_AcpOffsetFactoMineR(benchmark::State& state) {
-  RunFactoMineR(state, OffsetTable(g_size / 10, 50, 1), g_oursOffset);
+  RunFactoMineR(state, OffsetTable(g_size / 10, 50, 1));
 }
 
 void BM_Afcd(benchmark::State& state) {
