@@ -40,13 +40,17 @@ void Margins(const E* table, std::int64_t nA, std::int64_t nS, std::int64_t pA, 
 }
 
 // Per column, over the first `rows` rows of a table of `stride` values a row:
-// the mean and the population deviation from the raw sums. A variance that
-// rounds below 0 is 0, and a column whose values are all equal has a
+// the mean and the population deviation. Two passes: a first mean, then the
+// deviations from it, whose sum corrects the mean and whose squares give the
+// variance (Σd² - (Σd)²/n) / n; raw sums of squares would cancel on a column
+// whose mean dwarfs its spread (years, postal codes, timestamps). A variance
+// that rounds below 0 is 0, and a column whose values are all equal has a
 // deviation of exactly 0 whatever the rounding of its mean.
 template <class T>
 void MeansAndDeviations(const T* table, std::int64_t rows, std::int64_t stride,
                         std::int64_t columns, T* means, T* deviations) {
-  std::vector<T> squares(static_cast<std::size_t>(columns), T(0));
+  // `deviations` first holds the sums of squared deviations.
+  std::vector<T> sums(static_cast<std::size_t>(columns), T(0));
   std::vector<char> varies(static_cast<std::size_t>(columns), 0);
   for (std::int64_t j = 0; j < columns; ++j) means[j] = deviations[j] = 0;
   if (rows <= 0) return;
@@ -54,14 +58,28 @@ void MeansAndDeviations(const T* table, std::int64_t rows, std::int64_t stride,
     const T* row = table + i * stride;
     for (std::int64_t j = 0; j < columns; ++j) {
       means[j] += row[j];
-      squares[j] += row[j] * row[j];
       if (!(row[j] == table[j])) varies[j] = 1;
     }
   }
+  const T n = static_cast<T>(rows);
+  for (std::int64_t j = 0; j < columns; ++j) means[j] /= n;
+  for (std::int64_t i = 0; i < rows; ++i) {
+    const T* row = table + i * stride;
+    for (std::int64_t j = 0; j < columns; ++j) {
+      const T d = row[j] - means[j];
+      sums[j] += d;
+      deviations[j] += d * d;
+    }
+  }
   for (std::int64_t j = 0; j < columns; ++j) {
-    means[j] /= static_cast<T>(rows);
-    const T variance = squares[j] / static_cast<T>(rows) - means[j] * means[j];
-    deviations[j] = varies[j] && variance > 0 ? std::sqrt(variance) : T(0);
+    if (!varies[j]) {
+      means[j] = table[j];
+      deviations[j] = 0;
+      continue;
+    }
+    const T variance = (deviations[j] - sums[j] * sums[j] / n) / n;
+    means[j] += sums[j] / n;
+    deviations[j] = variance > 0 ? std::sqrt(variance) : T(0);
   }
 }
 

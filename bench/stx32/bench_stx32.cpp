@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +55,15 @@ std::vector<double> NumericTable(std::int64_t rows, std::int64_t columns, unsign
   return t;
 }
 
+// The same answers as columns of years, postal codes and timestamps: column
+// j carries an offset of 1e4, 1e6 or 1e8 in turn.
+std::vector<double> OffsetTable(std::int64_t rows, std::int64_t columns, unsigned seed) {
+  std::vector<double> t = NumericTable(rows, columns, seed);
+  for (std::int64_t i = 0; i < rows; ++i)
+    for (std::int64_t j = 0; j < columns; ++j) t[i * columns + j] += j % 3 == 0 ? 1e4 : j % 3 == 1 ? 1e6 : 1e8;
+  return t;
+}
+
 // A complete disjunctive table: `questions` questions of `responses` each.
 std::vector<std::int16_t> DisjunctiveTable(std::int64_t rows, int questions, int responses,
                                            unsigned seed) {
@@ -84,16 +95,45 @@ void BM_Acp(benchmark::State& state) {
   state.counters["rows"] = n;
 }
 
+// The same answers with offsets: the same eigenvalues.
+void BM_AcpOffset(benchmark::State& state) {
+  const std::int32_t n = static_cast<std::int32_t>(g_size / 10);
+  const std::int16_t p = 50;
+  const std::vector<double> data = OffsetTable(n, p, 1);
+  for (auto _ : state) {
+    HGLOBAL t = Block(data), r = 0, u = 0, e = 0, m = 0, f = 0, q = 0, c = 0, g = 0;
+    benchmark::DoNotOptimize(stx::ACPTrouverValeurPropre(p, 0, n, 0, t, &r, &u, &e, &m));
+    benchmark::DoNotOptimize(
+        stx::ACPCalculerCoordonnees(p, 0, n, 0, 5, t, 0, u, e, &f, &q, &c, &g));
+    FreeAll({t, r, u, e, m, f, q, c, g});
+  }
+  state.counters["rows"] = n;
+}
+
+// Stx32's eigenvalues of a table of `p` columns.
+std::vector<double> Eigenvalues(const std::vector<double>& data, std::int16_t p) {
+  const std::int32_t n = static_cast<std::int32_t>(data.size() / static_cast<std::size_t>(p));
+  HGLOBAL t = Block(data), r = 0, u = 0, e = 0, m = 0;
+  std::vector<double> values;
+  if (stx::ACPTrouverValeurPropre(p, 0, n, 0, t, &r, &u, &e, &m)) {
+    const double* lambda = static_cast<const double*>(GlobalLock(e));
+    for (std::int16_t a = 0; a < p; ++a) values.push_back(lambda[a * (p + 1)]);
+    GlobalUnlock(e);
+  }
+  FreeAll({t, r, u, e, m});
+  return values;
+}
+
 // FactoMineR's PCA of the same table (five axes, its default), timed by R
-// itself around the call alone.
-void BM_AcpFactoMineR(benchmark::State& state) {
+// itself around the call alone; `largest_difference` is the largest
+// difference between its eigenvalues and ours, relative to the first.
+void RunFactoMineR(benchmark::State& state, const std::vector<double>& data) {
   if (std::system("Rscript -e 'suppressMessages(library(FactoMineR))' >/dev/null 2>&1") != 0) {
     state.SkipWithError("Rscript with FactoMineR is not installed");
     return;
   }
   const std::int32_t n = static_cast<std::int32_t>(g_size / 10);
   const std::int16_t p = 50;
-  const std::vector<double> data = NumericTable(n, p, 1);
   char folder[] = "/tmp/bench_stx32_XXXXXX";
   if (!mkdtemp(folder)) {
     state.SkipWithError("no temporary folder");
@@ -108,20 +148,38 @@ void BM_AcpFactoMineR(benchmark::State& state) {
   std::ofstream(script) << "suppressMessages(library(FactoMineR))\n"
                         << "x <- matrix(readBin('" << input << "', 'double', " << data.size()
                         << "), ncol = " << p << ", byrow = TRUE)\n"
-                        << "t <- system.time(PCA(x, ncp = 5, graph = FALSE))[['elapsed']]\n"
-                        << "cat(t, file = '" << output << "')\n";
+                        << "t <- system.time(r <- PCA(x, ncp = 5, graph = FALSE))[['elapsed']]\n"
+                        << "cat(formatC(c(t, r$eig[, 1]), digits = 17, format = 'g'), file = '"
+                        << output << "')\n";
+  const std::vector<double> ours = Eigenvalues(data, p);
+  double largest = 0;
   for (auto _ : state) {
     if (std::system(("Rscript '" + script + "' >/dev/null 2>&1").c_str()) != 0) {
       state.SkipWithError("Rscript failed");
       break;
     }
+    std::ifstream figures(output);
     double seconds = 0;
-    std::ifstream(output) >> seconds;
+    figures >> seconds;
     state.SetIterationTime(seconds);
+    for (std::size_t a = 0; a < ours.size(); ++a) {
+      double theirs = 0;
+      if (!(figures >> theirs)) break;
+      largest = std::max(largest, std::fabs(theirs - ours[a]) / ours[0]);
+    }
   }
   std::remove(input.c_str()), std::remove(script.c_str()), std::remove(output.c_str()),
       rmdir(folder);
   state.counters["rows"] = n;
+  if (!ours.empty()) state.counters["largest_difference"] = largest;
+}
+
+void BM_AcpFactoMineR(benchmark::State& state) {
+  RunFactoMineR(state, NumericTable(g_size / 10, 50, 1));
+}
+
+void BM_AcpOffsetFactoMineR(benchmark::State& state) {
+  RunFactoMineR(state, OffsetTable(g_size / 10, 50, 1));
 }
 
 void BM_Afcd(benchmark::State& state) {
@@ -207,6 +265,8 @@ void BM_Croisement(benchmark::State& state) {
 
 BENCHMARK(BM_Acp)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AcpFactoMineR)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_AcpOffset)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AcpOffsetFactoMineR)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Afcd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypologieComptages)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Jacobi)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -132,6 +132,84 @@ TEST(Acp, EdgeCases) {
   EXPECT_EQ(platform::memory::LiveBlocks(), 0u);
 }
 
+// FactoMineR's PCA of several tables in one run: each table is preceded by
+// nA nS pA pS k, and its figures follow one another in the output.
+constexpr const char* kFactoMineRPca = R"(
+suppressMessages(library(FactoMineR))
+a <- as.numeric(scan(commandArgs(TRUE)[1], quiet = TRUE))
+at <- 1
+while (at <= length(a)) {
+  nA <- a[at]; nS <- a[at + 1]; pA <- a[at + 2]; pS <- a[at + 3]; k <- a[at + 4]
+  size <- (nA + nS) * (pA + pS)
+  m <- matrix(a[(at + 5):(at + 4 + size)], ncol = pA + pS, byrow = TRUE)
+  at <- at + 5 + size
+  res <- PCA(m, ind.sup = (nA + 1):(nA + nS), quanti.sup = (pA + 1):(pA + pS), ncp = k, graph = FALSE)
+  out <- c(res$eig[1:pA, 1], t(res$ind$coord), t(res$ind$cos2), t(res$ind$contrib), t(res$ind.sup$coord),
+           t(res$ind.sup$cos2), t(res$var$coord), t(res$quanti.sup$coord))
+  cat(formatC(out, digits = 17, format = "g"), sep = "\n")
+}
+)";
+
+struct SPcaCase {
+  std::string name;
+  std::vector<double> table;
+};
+
+// Ours against FactoMineR's figures from `at` on, each axis up to the sign
+// of the individuals' coordinates.
+void ExpectAsFactoMineR(const std::vector<double>& table, std::int32_t nA, std::int32_t nS,
+                        std::int16_t pA, std::int16_t pS, std::int16_t k,
+                        const std::vector<double>& expected, std::size_t& at) {
+  HGLOBAL t = Block(table), r = 0, u = 0, e = 0, m = 0, f = 0, q = 0, ct = 0, g = 0;
+  ASSERT_EQ(ACPTrouverValeurPropre(pA, pS, nA, nS, t, &r, &u, &e, &m), -1);
+  ASSERT_EQ(ACPCalculerCoordonnees(pA, pS, nA, nS, k, t, 0, u, e, &f, &q, &ct, &g), -1);
+  std::vector<double> values = Take(e), coords = Take(f), qualities = Take(q),
+                      contributions = Take(ct), variables = Take(g);
+  Take(t), Take(r), Take(u), Take(m);
+  auto next = [&](std::size_t count) {
+    std::vector<double> part(expected.begin() + static_cast<std::ptrdiff_t>(at),
+                             expected.begin() + static_cast<std::ptrdiff_t>(at + count));
+    at += count;
+    return part;
+  };
+  ASSERT_LE(at + pA + std::size_t(3 * nA + 2 * nS) * k + std::size_t(pA + pS) * k, expected.size());
+  std::vector<double> eig = next(pA);
+  for (int a = 0; a < pA; ++a)
+    EXPECT_TRUE(NearOnScale(values[a * (pA + 1)], eig[a], LargestMagnitude(eig)))
+        << "eigenvalue " << a;
+  std::vector<double> indCoord = next(nA * k), indCos2 = next(nA * k), indContrib = next(nA * k),
+                      supCoord = next(nS * k), supCos2 = next(nS * k), varCoord = next(pA * k),
+                      supVar = next(pS * k);
+  std::vector<double> ours(coords.begin(), coords.begin() + nA * k);
+  ExpectColumnsUpToSign(ours, k, indCoord, k, nA, k, "individuals");
+  ExpectNear(
+      std::vector<double>(qualities.begin(), qualities.begin() + nA * k),
+      [&] {
+        for (double& x : indCos2) x *= 100;
+        return indCos2;
+      }(),
+      "qualities");
+  ExpectNear(contributions, indContrib, "contributions");
+  ExpectColumnsUpToSign(std::vector<double>(coords.begin() + nA * k, coords.end()), k, supCoord, k,
+                        nS, k, "supplementary individuals");
+  for (double& x : supCos2) x *= 100;
+  ExpectNear(std::vector<double>(qualities.begin() + nA * k, qualities.end()), supCos2,
+             "supplementary qualities");
+  // Signs follow the individuals' axes: the variables' must agree with them.
+  std::vector<double> allVar = varCoord;
+  allVar.insert(allVar.end(), supVar.begin(), supVar.end());
+  std::vector<double> signed_ = variables;
+  for (int a = 0; a < k; ++a) {
+    const double s = (coords[a] < 0) == (indCoord[a] < 0) ? 1 : -1;
+    for (int j = 0; j < pA + pS; ++j) signed_[j * k + a] *= s;
+  }
+  ExpectNear(signed_, allVar, "variables");
+}
+
+// Scales, and offsets on one column or on all. At 1e8 a double holds only
+// 8 digits of a spread of 1, and a mean one unit in the last place apart
+// moves a quality near the centre by 1e-9: a spread of 1000 keeps the
+// problem well posed.
 TEST(Acp, MatchesFactoMineR) {
   const std::string rscript = nuvtest::FindRscript();
   NUV_REQUIRE_ORACLE(rscript, "Rscript");
@@ -140,73 +218,35 @@ TEST(Acp, MatchesFactoMineR) {
   const std::int32_t nA = 40, nS = 4;
   const std::int16_t pA = 5, pS = 2, k = 4;
   const std::int64_t c = pA + pS;
-  for (const double scale : {1.0, 1e-6, 1e7}) {
-    std::vector<double> table((nA + nS) * c);
+  auto table = [&](double scale) {
+    std::vector<double> t((nA + nS) * c);
     for (std::int32_t r = 0; r < nA + nS; ++r) {
       const double f1 = normal(random), f2 = normal(random);
       for (std::int64_t j = 0; j < c; ++j)
-        table[r * c + j] =
+        t[r * c + j] =
             scale * ((j + 1) * f1 + (j % 3) * f2 + normal(random) * (1 + 0.3 * j) + 10 * j);
     }
-    std::vector<double> expected;
-    std::string error;
-    ASSERT_TRUE(nuvtest::RunOracle(rscript, R"(
-suppressMessages(library(FactoMineR))
-a <- as.numeric(scan(commandArgs(TRUE)[1], quiet = TRUE))
-nA <- a[1]; nS <- a[2]; pA <- a[3]; pS <- a[4]; k <- a[5]
-m <- matrix(a[-(1:5)], ncol = pA + pS, byrow = TRUE)
-res <- PCA(m, ind.sup = (nA + 1):(nA + nS), quanti.sup = (pA + 1):(pA + pS), ncp = k, graph = FALSE)
-out <- c(res$eig[1:pA, 1], t(res$ind$coord), t(res$ind$cos2), t(res$ind$contrib), t(res$ind.sup$coord),
-         t(res$ind.sup$cos2), t(res$var$coord), t(res$quanti.sup$coord))
-cat(formatC(out, digits = 17, format = "g"), sep = "\n")
-)",
-                                   IntText(std::vector<int>{nA, nS, pA, pS, k}) + Text(table),
-                                   expected, error))
-        << error;
-    HGLOBAL t = Block(table), r = 0, u = 0, e = 0, m = 0, f = 0, q = 0, ct = 0, g = 0;
-    ASSERT_EQ(ACPTrouverValeurPropre(pA, pS, nA, nS, t, &r, &u, &e, &m), -1);
-    ASSERT_EQ(ACPCalculerCoordonnees(pA, pS, nA, nS, k, t, 0, u, e, &f, &q, &ct, &g), -1);
-    std::vector<double> values = Take(e), coords = Take(f), qualities = Take(q),
-                        contributions = Take(ct), variables = Take(g);
-    Take(t), Take(r), Take(u), Take(m);
-    std::size_t at = 0;
-    auto next = [&](std::size_t count) {
-      std::vector<double> part(expected.begin() + at, expected.begin() + at + count);
-      at += count;
-      return part;
-    };
-    std::vector<double> eig = next(pA);
-    for (int a = 0; a < pA; ++a)
-      EXPECT_TRUE(Near(values[a * (pA + 1)], eig[a])) << "eigenvalue " << a;
-    std::vector<double> indCoord = next(nA * k), indCos2 = next(nA * k), indContrib = next(nA * k),
-                        supCoord = next(nS * k), supCos2 = next(nS * k), varCoord = next(pA * k),
-                        supVar = next(pS * k);
-    ASSERT_EQ(at, expected.size());
-    std::vector<double> ours(coords.begin(), coords.begin() + nA * k);
-    ExpectColumnsUpToSign(ours, k, indCoord, k, nA, k, "individuals");
-    ExpectNear(
-        std::vector<double>(qualities.begin(), qualities.begin() + nA * k),
-        [&] {
-          for (double& x : indCos2) x *= 100;
-          return indCos2;
-        }(),
-        "qualities");
-    ExpectNear(contributions, indContrib, "contributions");
-    ExpectColumnsUpToSign(std::vector<double>(coords.begin() + nA * k, coords.end()), k, supCoord,
-                          k, nS, k, "supplementary individuals");
-    for (double& x : supCos2) x *= 100;
-    ExpectNear(std::vector<double>(qualities.begin() + nA * k, qualities.end()), supCos2,
-               "supplementary qualities");
-    // Signs follow the individuals' axes: the variables' must agree with them.
-    std::vector<double> allVar = varCoord;
-    allVar.insert(allVar.end(), supVar.begin(), supVar.end());
-    std::vector<double> signed_ = variables;
-    for (int a = 0; a < k; ++a) {
-      const double s = (coords[a] < 0) == (indCoord[a] < 0) ? 1 : -1;
-      for (int j = 0; j < pA + pS; ++j) signed_[j * k + a] *= s;
-    }
-    ExpectNear(signed_, allVar, "variables");
+    return t;
+  };
+  std::vector<SPcaCase> cases;
+  for (const double scale : {1.0, 1e-6, 1e7}) cases.push_back({"scale " + nuvtest::ExactText(scale), table(scale)});
+  for (const SOffset& o : OffsetCases()) {
+    std::vector<double> t = table(1000);
+    AddOffset(t, c, c, 1, o);
+    cases.push_back({Describe(o), t});
   }
+  std::string input;
+  for (const SPcaCase& one : cases)
+    input += IntText(std::vector<int>{nA, nS, pA, pS, k}) + Text(one.table);
+  std::vector<double> expected;
+  std::string error;
+  ASSERT_TRUE(nuvtest::RunOracle(rscript, kFactoMineRPca, input, expected, error)) << error;
+  std::size_t at = 0;
+  for (const SPcaCase& one : cases) {
+    SCOPED_TRACE(one.name);
+    ExpectAsFactoMineR(one.table, nA, nS, pA, pS, k, expected, at);
+  }
+  EXPECT_EQ(at, expected.size());
 }
 
 }  // namespace

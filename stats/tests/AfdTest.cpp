@@ -196,5 +196,96 @@ cat(formatC(c(t(fit$scaling)), digits = 17, format = "g"), sep = "\n")
   }
 }
 
+// MASS::lda at offsets on one column and on all, every table in one run:
+// its directions, in the variables' units, and its eigenvalues, from the
+// ratio of between- to within-group variances s²: λ = ρ / (1 + ρ) with
+// ρ = s² (G - 1) / (nA - G). A spread of 1000 keeps 1e8 well posed.
+TEST(Afd, MatchesMassAtOffsets) {
+  const std::string rscript = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(rscript, "Rscript");
+  std::mt19937 random(118);
+  std::normal_distribution<double> normal;
+  const std::int16_t p = 4, G = 3, k = 2;
+  const std::int32_t nA = 90, nS = 3;
+  std::vector<double> base((nA + nS) * p);
+  std::vector<std::int16_t> codes(nA + nS);
+  for (std::int32_t i = 0; i < nA + nS; ++i) {
+    const int g = static_cast<int>(random() % G);
+    codes[i] = static_cast<std::int16_t>(g);
+    const double common = normal(random);
+    for (int j = 0; j < p; ++j)
+      base[i * p + j] = 1000 * ((j + 1) * (common + normal(random)) + (g == 1 ? 2.0 * (j == 0) : 0) +
+                                (g == 2 ? 1.5 * (j == 2) - 1.0 * (j == 1) : 0));
+  }
+  std::vector<std::vector<double>> tables;
+  std::string input;
+  for (const SOffset& o : OffsetCases()) {
+    tables.push_back(base);
+    AddOffset(tables.back(), p, p, 2, o);
+    input += IntText(std::vector<int>{p, nA, nS, G}) + IntText(codes) + Text(tables.back());
+  }
+  std::vector<double> mass;
+  std::string error;
+  ASSERT_TRUE(nuvtest::RunOracle(rscript, R"(
+suppressMessages(library(MASS))
+a <- as.numeric(scan(commandArgs(TRUE)[1], quiet = TRUE))
+at <- 1
+while (at <= length(a)) {
+  p <- a[at]; nA <- a[at + 1]; nS <- a[at + 2]; G <- a[at + 3]
+  codes <- a[(at + 4):(at + 3 + nA + nS)]
+  x <- matrix(a[(at + 4 + nA + nS):(at + 3 + nA + nS + (nA + nS) * p)], ncol = p, byrow = TRUE)
+  at <- at + 4 + nA + nS + (nA + nS) * p
+  fit <- lda(x[1:nA, ], grouping = factor(codes[1:nA]))
+  cat(formatC(c(t(fit$scaling), fit$svd), digits = 17, format = "g"), sep = "\n")
+}
+)",
+                                 input, mass, error))
+      << error;
+  ASSERT_EQ(mass.size(), tables.size() * (p * k + k));
+  std::size_t at = 0;
+  for (std::size_t c = 0; c < tables.size(); ++c) {
+    SCOPED_TRACE(Describe(OffsetCases()[c]));
+    SAfd r;
+    ASSERT_EQ(RunAfd(tables[c], codes, p, nA, nS, G, k, r), -1);
+    const std::vector<double> scaling(mass.begin() + static_cast<std::ptrdiff_t>(at),
+                                      mass.begin() + static_cast<std::ptrdiff_t>(at + p * k)),
+        svd(mass.begin() + static_cast<std::ptrdiff_t>(at + p * k),
+            mass.begin() + static_cast<std::ptrdiff_t>(at + p * k + k));
+    at += p * k + k;
+    std::vector<double> lambda(k);
+    for (int a = 0; a < k; ++a) {
+      const double rho = svd[a] * svd[a] * (G - 1) / (nA - G);
+      lambda[a] = rho / (1 + rho);
+    }
+    for (int a = 0; a < k; ++a)
+      EXPECT_TRUE(NearOnScale(r.values[a * (p + 1)], lambda[a], LargestMagnitude(lambda)))
+          << "eigenvalue " << a << ": " << r.values[a * (p + 1)] << " vs " << lambda[a];
+    // Our functions in the variables' units: A(j, a) / sd(j), the deviation
+    // by long double two passes; both directions as unit vectors.
+    std::vector<double> sd(p);
+    for (int j = 0; j < p; ++j) {
+      long double m = 0, v = 0;
+      for (int i = 0; i < nA; ++i) m += tables[c][i * p + j];
+      m /= nA;
+      for (int i = 0; i < nA; ++i) v += (tables[c][i * p + j] - m) * (tables[c][i * p + j] - m);
+      sd[j] = static_cast<double>(std::sqrt(v / nA));
+    }
+    for (int a = 0; a < k; ++a) {
+      double ours2 = 0, theirs2 = 0, dot = 0;
+      std::vector<double> raw(p);
+      for (int j = 0; j < p; ++j) {
+        raw[j] = r.a[j * p + a] / sd[j];
+        ours2 += raw[j] * raw[j];
+        theirs2 += scaling[j * k + a] * scaling[j * k + a];
+        dot += raw[j] * scaling[j * k + a];
+      }
+      for (int j = 0; j < p; ++j)
+        EXPECT_TRUE(NearOnScale(raw[j] / std::sqrt(ours2) * (dot < 0 ? -1 : 1),
+                                scaling[j * k + a] / std::sqrt(theirs2), 1))
+            << "direction " << a << " variable " << j;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace stx

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -157,6 +158,82 @@ cat(formatC(out, digits = 17, format = "g"), sep = "\n")
       EXPECT_TRUE(Near(o[i * 3 + 1], expected[3 * p + i], 1e-9))
           << "fit " << i << " scale " << scale;
     }
+  }
+}
+
+// lm at offsets (on one explanatory column, on every column with y) and
+// with explanatory columns from 1e-6 to 1e6 that lean on one another:
+// coefficients and standard errors relative to their own size, fitted
+// values to y's spread.
+TEST(Regression, MatchesRsLmAtOffsetsAndMixedScales) {
+  const std::string rscript = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(rscript, "Rscript");
+  std::mt19937 random(120);
+  std::normal_distribution<double> normal;
+  const std::int16_t p = 4;
+  const std::int32_t nA = 37, nS = 5;
+  struct SCase {
+    std::string name;
+    std::vector<double> table;
+  };
+  std::vector<SCase> cases;
+  auto table = [&](const double (&scale)[4], double leaning) {
+    std::vector<double> t((nA + nS) * p);
+    for (std::int32_t i = 0; i < nA + nS; ++i) {
+      const double z1 = normal(random), z2 = normal(random), z3 = normal(random);
+      double* row = &t[i * p];
+      row[1] = scale[1] * z1;
+      row[2] = scale[2] * (leaning * z1 + z2);
+      row[3] = scale[3] * (leaning * (z1 + z2) + 0.2 * z3);
+      row[0] = scale[0] * (2 + 3 * z1 - 4 * z2 + 5 * z3 + normal(random));
+    }
+    return t;
+  };
+  for (const SOffset& o : OffsetCases()) {
+    std::vector<double> t = table({1000, 1000, 1000, 1000}, 0.5);
+    AddOffset(t, p, p, 1, o);
+    cases.push_back({Describe(o), t});
+  }
+  cases.push_back({"scales 1e-6 to 1e6", table({1, 1e-6, 1, 1e6}, 0.5)});
+  cases.push_back({"scales 1e-6 to 1e6, close dependence", table({1e3, 1e6, 1e-6, 1}, 3)});
+  // Correlations of 0.9995: the normal equations lose 1e-8 here.
+  cases.push_back({"scales 1e-6 to 1e6, closer dependence", table({1e3, 1e6, 1e-6, 1}, 30)});
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> expected;
+    std::string error;
+    ASSERT_TRUE(nuvtest::RunOracle(rscript, R"(
+a <- as.numeric(scan(commandArgs(TRUE)[1], quiet = TRUE))
+nA <- a[1]; nS <- a[2]; p <- a[3]
+m <- matrix(a[-(1:3)], ncol = p, byrow = TRUE)
+d <- as.data.frame(m)
+fit <- lm(V1 ~ ., data = d[1:nA, ])
+s <- summary(fit)$coefficients
+out <- c(t(cbind(s[, 1], s[, 2], s[, 4] * 100)), predict(fit, newdata = d))
+cat(formatC(out, digits = 17, format = "g"), sep = "\n")
+)",
+                                   std::to_string(nA) + ' ' + std::to_string(nS) + ' ' +
+                                       std::to_string(p) + '\n' + Text(c.table),
+                                   expected, error))
+        << error;
+    ASSERT_EQ(expected.size(), std::size_t(3 * p + nA + nS));
+    HGLOBAL h = Block(c.table), coef = 0, obs = 0;
+    ASSERT_EQ(RLMCalculer(p, nA, nS, h, &coef, &obs), -1);
+    std::vector<double> co = Take(coef), o = Take(obs);
+    Take(h);
+    for (int j = 0; j < p; ++j) {
+      EXPECT_TRUE(NearOnScale(co[j * 3], expected[j * 3], std::fabs(expected[j * 3])))
+          << "b " << j << ": " << co[j * 3] << " vs " << expected[j * 3];
+      EXPECT_TRUE(NearOnScale(co[j * 3 + 1], expected[j * 3 + 1], expected[j * 3 + 1]))
+          << "se " << j << ": " << co[j * 3 + 1] << " vs " << expected[j * 3 + 1];
+      EXPECT_TRUE(Near(co[j * 3 + 2], expected[j * 3 + 2])) << "prob " << j;
+    }
+    double mean = 0, spread = 0;
+    for (int i = 0; i < nA; ++i) mean += c.table[i * p] / nA;
+    for (int i = 0; i < nA; ++i) spread = std::max(spread, std::fabs(c.table[i * p] - mean));
+    for (int i = 0; i < nA + nS; ++i)
+      EXPECT_TRUE(NearOnScale(o[i * 3 + 1], expected[3 * p + i], spread))
+          << "fit " << i << ": " << o[i * 3 + 1] << " vs " << expected[3 * p + i];
   }
 }
 

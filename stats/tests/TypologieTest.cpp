@@ -236,6 +236,50 @@ TEST(Typologie, NumericMatchesRsKmeansOnStandardisedData) {
   ExpectNear(ours, expected, "numeric typology");
 }
 
+// The same comparison at offsets on one column and on all; a spread of
+// 1000 keeps 1e8 well posed.
+TEST(Typologie, NumericMatchesRsKmeansAtOffsets) {
+  const std::string rscript = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(rscript, "Rscript");
+  std::mt19937 random(119);
+  std::normal_distribution<double> normal;
+  const std::int32_t nA = 200, nS = 7;
+  const std::int16_t pA = 4, pS = 2, k = 3;
+  std::vector<double> base((nA + nS) * (pA + pS));
+  for (std::int32_t i = 0; i < nA + nS; ++i) {
+    const int kind = static_cast<int>(random() % 3);
+    for (int j = 0; j < pA + pS; ++j)
+      base[i * (pA + pS) + j] = 1000 * (j + 1) * (normal(random) + 3 * (kind == j % 3));
+  }
+  for (const SOffset& o : OffsetCases()) {
+    SCOPED_TRACE(Describe(o));
+    std::vector<double> table = base;
+    AddOffset(table, pA + pS, pA + pS, 0, o);
+    std::vector<double> expected;
+    std::string error;
+    ASSERT_TRUE(nuvtest::RunOracle(rscript, kKmeans,
+                                   IntText(std::vector<int>{1, nA, nS, pA, pS, k}) + Text(table),
+                                   expected, error))
+        << error;
+    std::vector<double> c, a, g;
+    ASSERT_EQ(RunNumeric(table, nA, nS, pA, pS, k, c, a, g), -1);
+    std::vector<double> ours = a;
+    ours.insert(ours.end(), g.begin(), g.end());
+    ASSERT_EQ(ours.size() + c.size(), expected.size());
+    ExpectNear(ours, std::vector<double>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(ours.size())),
+               "numeric typology");
+    // The centre table in the variables' units, each variable on its own
+    // spread: an offset is no scale for a group mean's digits.
+    for (std::size_t j = 0; j < static_cast<std::size_t>(pA + pS); ++j)
+      for (std::size_t gr = 0; gr <= static_cast<std::size_t>(k); ++gr) {
+        const double theirs = expected[ours.size() + j * (k + 1) + gr],
+                     mine = c[j * (k + 1) + gr];
+        EXPECT_LE(std::fabs(mine - theirs), 1e-9 * 1000 * (j + 1) * 5)
+            << "centre of variable " << j << " group " << gr << ": " << mine << " vs " << theirs;
+      }
+  }
+}
+
 TEST(Typologie, WhenTheMovingCentresStop) {
   using detail::AfterPass;
   using detail::EPass;

@@ -272,6 +272,83 @@ TEST(FactoMineR, PcaOfSurveySizes) {
   }
 }
 
+// Offsets on one column and on all (years, postal codes, timestamps), every
+// table in one FactoMineR run; each figure within 1e-9 absolutely and of
+// its axis's own scale. A spread of 1000 keeps 1e8 well posed.
+TEST(FactoMineR, PcaOfOffsetColumns) {
+  std::string r = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(r, "Rscript (r-cran-factominer)");
+  const std::int32_t nA = 300, nI = 5, pA = 6, pI = 1, q = 3, columns = pA + pI;
+  CRandomSequence random(48);
+  std::vector<double> base = LatentData(random, nA + nI, columns, q);
+  for (double& v : base) v *= 1000;
+  struct SOffset {
+    double offset;
+    bool all;
+  };
+  const SOffset offsets[] = {{1e4, false}, {1e4, true}, {1e6, false}, {1e6, true}, {1e8, false}, {1e8, true}};
+  std::vector<std::vector<double>> tables;
+  std::string input;
+  for (const SOffset& o : offsets) {
+    std::vector<double> x = base;
+    for (std::int32_t i = 0; i < nA + nI; ++i)
+      for (std::int32_t j = 0; j < columns; ++j)
+        if (o.all || j == 2) x[static_cast<std::size_t>(i) * columns + j] += o.offset;
+    input += Header(nA, nI, pA, pI, q);
+    for (double v : x) input += nuvtest::ExactText(v) + " ";
+    input += "\n";
+    tables.push_back(x);
+  }
+  const std::string script =
+      "suppressPackageStartupMessages(library(FactoMineR))\n"
+      "a <- scan(commandArgs(TRUE)[1], quiet = TRUE)\nat <- 1\n"
+      "out <- function(v) cat(format(as.vector(t(as.matrix(v))), digits = 17), '\\n')\n"
+      "while (at <= length(a)) {\n"
+      "  nA <- a[at]; nI <- a[at + 1]; pA <- a[at + 2]; pI <- a[at + 3]; q <- a[at + 4]\n"
+      "  size <- (nA + nI) * (pA + pI)\n"
+      "  x <- matrix(a[(at + 5):(at + 4 + size)], ncol = pA + pI, byrow = TRUE)\n  at <- at + 5 + size\n"
+      "  r <- PCA(as.data.frame(x), ncp = q, ind.sup = (nA + 1):(nA + nI), quanti.sup = (pA + 1):(pA + pI),\n"
+      "           graph = FALSE)\n"
+      "  out(r$eig[1:pA, 1]); out(rbind(r$ind$coord, r$ind.sup$coord))\n"
+      "  out(rbind(r$ind$cos2, r$ind.sup$cos2) * 100); out(r$ind$contrib)\n"
+      "  out(rbind(r$var$coord, r$quanti.sup$coord))\n}\n";
+  std::vector<double> out;
+  std::string error;
+  ASSERT_TRUE(nuvtest::RunOracle(r, script, input, out, error)) << error;
+  SBlocks b{out};
+  // Within 1e-9 of the value (absolutely below 1) and of the axis's own
+  // scale, its largest magnitude.
+  auto expectAxes = [&](const std::vector<double>& ours, const std::vector<double>& theirs,
+                        const std::vector<double>& sign, const char* what) {
+    ASSERT_EQ(ours.size(), theirs.size()) << what;
+    for (std::int32_t a = 0; a < q; ++a) {
+      double scale = 0;
+      for (std::size_t i = static_cast<std::size_t>(a); i < theirs.size(); i += q) scale = std::max(scale, std::fabs(theirs[i]));
+      for (std::size_t i = static_cast<std::size_t>(a); i < theirs.size(); i += q)
+        EXPECT_NEAR(ours[i], sign[a] * theirs[i], 1e-9 * std::min(std::max(1.0, std::fabs(theirs[i])), scale))
+            << what << " " << i / q << " axis " << a;
+    }
+  };
+  for (std::size_t c = 0; c < tables.size(); ++c) {
+    SCOPED_TRACE("offset " + std::to_string(offsets[c].offset) + (offsets[c].all ? " on every column" : " on one"));
+    CAcp acp(nA, nI, pA, pI, tables[c].data());
+    ASSERT_TRUE(acp.Run());
+    SResultatsFactoriels res;
+    ASSERT_TRUE(acp.ComputeResults(q, res));
+    auto w = b.Take(pA), F = b.Take((nA + nI) * q), Q = b.Take((nA + nI) * q), C = b.Take(nA * q),
+         G = b.Take((pA + pI) * q);
+    ASSERT_EQ(G.size(), static_cast<std::size_t>((pA + pI) * q));
+    for (std::int32_t j = 0; j < pA; ++j) EXPECT_NEAR(res.eigenvalues[j].value, w[j], 1e-9) << j;
+    auto sign = Signs(res.columnCoordinates, G, q);
+    const std::vector<double> same(static_cast<std::size_t>(q), 1.0);
+    expectAxes(res.columnCoordinates, G, sign, "variable");
+    expectAxes(res.rowCoordinates, F, sign, "row");
+    expectAxes(res.rowQualities, Q, same, "quality");
+    expectAxes(res.rowContributions, C, same, "contribution");
+  }
+  EXPECT_EQ(b.at, out.size());
+}
+
 // Eight questions of five answers, one answer nobody gave in each: the
 // empty columns stay out and the axes are the 8 x 4 - 8 non-zero ones.
 TEST(FactoMineR, McaWithColumnsOfNoMass) {

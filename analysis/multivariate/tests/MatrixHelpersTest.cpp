@@ -138,6 +138,24 @@ TEST(Moments, MeansDeviationsAndMargins) {
   EXPECT_EQ(total, 2);
 }
 
+// Offsets that dwarf the spread: the raw sums of squares of offset + x hold
+// 16 digits, of which the variance needs the last; the deviations from the
+// mean keep them all.
+TEST(Moments, DeviationsAtOffsets) {
+  for (const double offset : {1e4, 1e6, 1e8, 1e12}) {
+    SCOPED_TRACE(offset);
+    std::vector<double> m;
+    for (int i = 0; i < 1000; ++i) m.insert(m.end(), {offset + i % 10, 0.5 * (i % 4), offset});
+    std::vector<double> means, devs;
+    ComputeMeansAndDeviations(means, devs, m.data(), 1000, 3);
+    EXPECT_EQ(means[0], offset + 4.5);
+    EXPECT_NEAR(devs[0], std::sqrt(8.25), 1e-15 * 8.25);
+    EXPECT_NEAR(devs[1], std::sqrt(0.3125), 1e-15);
+    EXPECT_EQ(means[2], offset);
+    EXPECT_EQ(devs[2], 0);
+  }
+}
+
 TEST(Inversion, IdentitySingularAndRandom) {
   std::vector<double> id = {1, 0, 0, 1}, inv;
   ASSERT_TRUE(InvertMatrix(inv, id, 2));
