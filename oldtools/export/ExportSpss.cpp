@@ -6,6 +6,7 @@
 
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/SemiOuvertes.h"
+#include "oldtools/export/ValeursBoucle.h"
 #include "oldtools/export/VariablesExport.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
@@ -286,7 +287,7 @@ class CExportSpss {
     const std::string prefixe = std::to_string(q.CodeQuestion) + ";";
     v.present = true;
     for (int b = 1; b <= q.NbMaxReponse; ++b) {
-      const jet::Value& champ = rs.GetField(prefixe + std::to_string(b));
+      const jet::Value& champ = LireChamp(rs, prefixe + std::to_string(b));
       if (champ.IsNull()) continue;
       const std::int32_t code = champ.ToLong(0);
       if (code == -1) {
@@ -309,13 +310,13 @@ class CExportSpss {
     const std::string champ1 = std::to_string(q.CodeQuestion) + ";1";
     switch (GenreQuestion(q)) {
       case Genre::Ouverte: {
-        const jet::Value& c = rs.GetField(champ1);
+        const jet::Value& c = LireChamp(rs, champ1);
         if (!c.IsNull()) v.texte = c.ToText();
         v.present = true;
         break;
       }
       case Genre::Numerique: {
-        const jet::Value& c = rs.GetField(champ1);
+        const jet::Value& c = LireChamp(rs, champ1);
         v.nombre = c.IsNull() ? (dansBoucle ? kNumeriqueAbsentBoucle : kNumeriqueAbsent) : c.ToDouble(0);
         v.present = true;
         break;
