@@ -253,14 +253,16 @@ class CExportSpss {
         while (!Libre(racine + std::to_string(s))) ++s;
         const std::string d = racine + std::to_string(s);
         Prendre(d);
+        // -2 (not asked) is declared missing, so a dummy's mean counts the asked only.
         if (!Variable(d, 0, q.LibelleLong + "-" + m.libelles[r]) ||
+            Echoue(spssSetVarNMissingValues(m_fichier, d, 1, -2, 0, 0)) ||
             Echoue(spssSetVarNValueLabel(m_fichier, d, 0, LireTexteRessource(1339))) ||
             Echoue(spssSetVarNValueLabel(m_fichier, d, 1, LireTexteRessource(1338))))
           return false;
         m_crees.push_back(d);
       }
     } else {
-      if (!Variable(nom, 0, q.LibelleLong) || Echoue(spssSetVarNMissingValues(m_fichier, nom, 1, -1, 0, 0)))
+      if (!Variable(nom, 0, q.LibelleLong) || Echoue(spssSetVarNMissingValues(m_fichier, nom, 2, -1, -2, 0)))
         return false;
       for (std::size_t j = 0; j < m.codes.size(); ++j)
         if (Echoue(spssSetVarNValueLabel(m_fichier, nom, static_cast<double>(j + 1), Premiers(m.libelles[j], 60))))
