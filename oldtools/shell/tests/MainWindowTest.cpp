@@ -74,15 +74,14 @@ TEST(MainWindow, TheNewSurveyDialogAddsTheExtensionAsksBeforeReplacingAndCanBeCa
   EXPECT_EQ(f.frame->CMDialog1.FileName, "");
 }
 
-TEST(MainWindow, HiddenImportEntriesNeverShowAndCancelledImportsChangeNothing) {
+TEST(MainWindow, EveryImportEntryShowsAndCancelledImportsChangeNothing) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFenetre f;
   const std::vector<std::string> entrees = f.frame->FileMenuEntries();
-  for (std::int32_t cache : {1120, 1121, 1122}) {
-    const std::string texte = LireTexteRessource(cache);
-    EXPECT_TRUE(std::none_of(entrees.begin(), entrees.end(),
-                             [&](const std::string& e) { return e.find(texte) != std::string::npos; }))
-        << texte;
+  for (std::int32_t entree : {1120, 1121, 1122, 1123, 1124, 1125}) {
+    const std::string texte = LireTexteRessource(1119) + ">" + LireTexteRessource(entree);
+    EXPECT_TRUE(std::any_of(entrees.begin(), entrees.end(), [&](const std::string& e) { return e == texte; }))
+        << texte << "\n" << ::testing::PrintToString(entrees);
   }
   // Each import asks for its source first; cancelled, it changes nothing.
   for (int i = 0; i < 4; ++i) nuvtest::Prompter().AnswerFile({});
