@@ -14,7 +14,10 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <tuple>
 
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/FenetreColonnage.h"
@@ -396,6 +399,76 @@ TEST(FenetreOutils, TheFixedWidthExportAndImportRunFromTheMenu) {
   w->RunCommand(idOutilsImporterFixe);
   EXPECT_EQ(interviews(), (std::vector<std::int32_t>{22, 21, 22, 21}));
   EXPECT_EQ(p.Pending(), 0u);
+}
+
+// A fixed-width export of every kind, re-imported from the menu, gives
+// every answer back; a semi-open answer (written at n + 1) comes back as a
+// typed answer (-3), the survey's typed texts kept. Python's sqlite3 reads
+// the interviews before and after.
+TEST(FenetreOutils, AFixedWidthExportReimportedGivesEveryAnswerBack) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  {
+    namespace jet = platform::jet;
+    using V = jet::Value;
+    jet::Database base = jet::Database::Open(f.chemin);
+    base.Execute("UPDATE Questionnaire SET EstSemiOuverte = -1 WHERE CodeQuestion = 20");
+    base.Execute("UPDATE Questionnaire SET ExpDebut = 1, ExpLongueur = 1 WHERE CodeQuestion = 20");
+    base.Execute("UPDATE Questionnaire SET ExpDebut = 2, ExpLongueur = 12 WHERE CodeQuestion = 30");
+    base.Execute("UPDATE Questionnaire SET ExpDebut = 14, ExpLongueur = 2 WHERE CodeQuestion = 50");
+    jet::Recordset so = base.OpenRecordset("NUV SemiOuverte", jet::dbOpenTable);
+    so.AddNew();
+    so.SetField("CodeReponseSO", V::Long(12));
+    so.SetField("CodeQuestion", V::Long(20));
+    so.SetField("LibelleSO", V::Text("Autre chose"));
+    so.Update();
+    jet::Recordset t = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
+    const std::pair<std::int32_t, const char*> lignes[] = {{21, "bon produit"}, {-12, "trop cher"}, {22, nullptr}};
+    for (std::int32_t cle = 1; cle <= 3; ++cle) {
+      t.AddNew();
+      t.SetField("Cle1", V::Long(cle));
+      t.SetField("20;1", V::Long(lignes[cle - 1].first));
+      if (lignes[cle - 1].second) t.SetField("30;1", V::Text(lignes[cle - 1].second));
+      t.Update();
+    }
+    jet::Recordset b = base.OpenRecordset(NomTableReponse(2), jet::dbOpenTable);
+    for (const auto& [cle, produit, note] : std::vector<std::tuple<int, int, double>>{{1, 41, 7}, {1, 42, 3}, {2, 41, 10}}) {
+      b.AddNew();
+      b.SetField("Cle1", V::Long(cle));
+      b.SetField("Cle2", V::Long(produit));
+      b.SetField("50;1", V::Double(note));
+      b.Update();
+    }
+  }
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  const std::string sortie = f.module.Dossier().File("fixe.txt");
+  p.AnswerFile({sortie});
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
+  w->RunCommand(idOutilsExporterFixe);
+  p.AnswerFile({sortie});
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1374, {{"|1", 3.0}}));
+  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+  // Each interview as Python reads it: Sexe, Avis, then Produit:Note.
+  const std::string script = f.module.Dossier().File("lire.py");
+  std::ofstream(script) << R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+for (cle, sexe, avis) in db.execute('SELECT Cle1, "20;1", "30;1" FROM "NUV Reponse1" ORDER BY Cle1'):
+    notes = ['%d:%g' % r for r in db.execute('SELECT Cle2, "50;1" FROM "NUV Reponse2" WHERE Cle1 = ? AND "50;1" IS NOT NULL ORDER BY Cle2', (cle,))]
+    print('%r|%s|%s' % (sexe, avis or '', ','.join(notes)))
+print(db.execute('SELECT COUNT(*) FROM "NUV SemiOuverte" WHERE LibelleSO = ?', ('Autre chose',)).fetchone()[0])
+)";
+  FILE* lecture = popen(("python3 " + script + " " + f.chemin).c_str(), "r");
+  ASSERT_NE(lecture, nullptr);
+  std::string lu;
+  char tampon[512];
+  while (fgets(tampon, sizeof tampon, lecture)) lu += tampon;
+  EXPECT_EQ(pclose(lecture), 0);
+  EXPECT_EQ(lu,
+            "21|bon produit|41:7,42:3\n-12|trop cher|41:10\n22||\n"
+            "21|bon produit|41:7,42:3\n-3|trop cher|41:10\n22||\n1\n");
 }
 
 // The layout window from the menu: a cancel stores no layout (the fixed-width
