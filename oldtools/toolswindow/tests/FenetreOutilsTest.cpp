@@ -11,6 +11,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/BoiteMessage.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
 #include "oldtools/shell/Module.h"
@@ -526,4 +528,60 @@ TEST(FenetreOutils, TheLayoutCommandStoresTheLayoutTheFixedWidthExportUses) {
   // One line; CalculerPositions's end is the last column plus one.
   EXPECT_EQ(texte.size(), static_cast<std::size_t>(fin - 1) + 2) << texte;
   EXPECT_EQ(p.Pending(), 0u);
+}
+
+// A message asked from the tools window is a dialog over it (not over the
+// main window), sized to its text: a long path broken over lines, the
+// whole text and the buttons inside the dialog, the dialog on the screen;
+// the default button and Escape answer as a message box does.
+TEST(FenetreOutils, MessageBoxesStandOverTheAskingWindowSizedToTheirText) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  w->SetFocus();
+  nuvtest::PumpRounds(3);
+  auto& p = nuvtest::Prompter();
+  const std::string chemin = "/" + std::string(60, 'd') + "/" + std::string(300, 'f') + ".qes";
+  const std::string texte = "Unrecognized database format '" + chemin + "'.";
+  struct Cas {
+    unsigned type;
+    int touche;
+    int attendu;
+  };
+  for (const Cas& c : {Cas{MB_YESNO | MB_DEFBUTTON2, WXK_RETURN, IDNO}, Cas{MB_OK, WXK_ESCAPE, IDOK},
+                       Cas{MB_YESNOCANCEL, WXK_ESCAPE, IDCANCEL}, Cas{MB_OKCANCEL, WXK_RETURN, IDOK}}) {
+    SCOPED_TRACE(c.type);
+    p.AnswerDialog(
+        [&](platform::ui::CModalWindow& m) {
+          nuvtest::CDialogUser u(m);
+          ASSERT_TRUE(u.Ready());
+          wxWindow* d = u.Dialog().GetSafeHwnd();
+          EXPECT_EQ(d->GetParent(), w);
+          EXPECT_EQ(u.Dialog().GetWindowText(), "Zuzevi");
+          const wxRect client(wxPoint(0, 0), d->GetClientSize());
+          wxWindow* etiquette = u.Dialog().GetDlgItem(kLblBoiteMessage);
+          ASSERT_NE(etiquette, nullptr);
+          wxString lu = etiquette->GetLabel();
+          EXPECT_GT(lu.Freq('\n'), 0);
+          // Every character kept, the lines broken at a space or inside the path.
+          lu.Replace("\n", "");
+          lu.Replace(" ", "");
+          wxString attendu = wxString::FromUTF8(texte);
+          attendu.Replace(" ", "");
+          EXPECT_EQ(lu, attendu);
+          EXPECT_TRUE(client.Contains(etiquette->GetRect())) << etiquette->GetRect().width;
+          EXPECT_GE(etiquette->GetSize().y, etiquette->GetBestSize().y);
+          for (int id : {IDOK, IDCANCEL, IDYES, IDNO})
+            if (wxWindow* b = u.Dialog().GetDlgItem(id)) EXPECT_TRUE(client.Contains(b->GetRect())) << id;
+          const int ecran = wxDisplay::GetFromWindow(d);
+          EXPECT_TRUE(wxDisplay(ecran == wxNOT_FOUND ? 0u : static_cast<unsigned>(ecran)).GetGeometry().Contains(
+              d->GetScreenRect()));
+          u.Key(c.touche);
+          u.WaitClosed();
+        },
+        kBoiteMessageDialogue);
+    EXPECT_EQ(AfficherBoiteMessage(texte, "Zuzevi", c.type), c.attendu);
+    EXPECT_EQ(p.Pending(), 0u);
+  }
 }
