@@ -151,6 +151,7 @@ struct Pas {
 };
 
 TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CEchantillon e;
   CFenetreOutils* w = e.Ouvrir();
@@ -370,6 +371,7 @@ void ToutChoisir(platform::ui::CModalWindow& m) {
 // column, so the SPSS and Access exports run whole; a survey whose coding
 // column is gone (an older file) is exported with the question unanswered.
 TEST(FenetreCodage, ACodingQuestionQuitAtOnceLeavesTheExportsWhole) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CEchantillon e;
   CFenetreOutils* w = e.Ouvrir();
