@@ -26,6 +26,7 @@
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BoiteMessage.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
@@ -584,4 +585,92 @@ TEST(FenetreOutils, MessageBoxesStandOverTheAskingWindowSizedToTheirText) {
     EXPECT_EQ(AfficherBoiteMessage(texte, "Zuzevi", c.type), c.attendu);
     EXPECT_EQ(p.Pending(), 0u);
   }
+}
+
+// The delimited-text import from the main window's menu on UTF-8, UTF-16
+// and Windows-1252 files, and the Excel import on a workbook LibreOffice
+// saved as Excel 97-2003; each survey exported to SPSS from the tools
+// window, and R haven reads every value back as it was typed.
+TEST(FenetreOutils, ImportsFromTheMenuReadBackEqualByRAfterAnSpssExport) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") != 0) GTEST_SKIP() << "R haven is not installed";
+  COutilsOuverts f;
+  const std::string dossier = f.module.Dossier().Path();
+  const std::string lignes = "Zoé;Liège;30\nJérôme;Besançon;41\nAna;Lyon;25\nÅsa;Orléans;30\n";
+  const std::string texte = "Nom;Ville;Age\n" + lignes;
+  auto utf16 = [](const std::string& utf8) {
+    std::string r = "\xFF\xFE";
+    for (const wxUniChar c : wxString::FromUTF8(utf8)) {
+      const auto u = static_cast<std::uint32_t>(c.GetValue());
+      r += static_cast<char>(u & 0xFF);
+      r += static_cast<char>(u >> 8);
+    }
+    return r;
+  };
+  struct Source {
+    std::string nom;
+    std::string contenu;
+    int commande;
+  };
+  std::vector<Source> sources = {{"utf8.txt", texte, idImporterTexte},
+                                 {"utf16.txt", utf16(texte), idImporterTexte},
+                                 {"ansi.txt", VersAnsi(texte), idImporterTexte}};
+  // LibreOffice makes the workbook from the UTF-8 text (";" separated).
+  const bool soffice = std::system("command -v soffice >/dev/null 2>&1") == 0;
+  if (soffice) {
+    ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "classeur.csv", texte));
+    const std::string commande = "cd '" + dossier + "' && HOME='" + dossier +
+                                 "' soffice --headless -env:UserInstallation=file://" + dossier +
+                                 "lo --infilter=CSV:59,34,76,1 --convert-to xls classeur.csv >/dev/null 2>&1";
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    std::string classeur;
+    ASSERT_TRUE(platform::files::ReadFile(dossier + "classeur.xls", classeur));
+    sources.push_back({"classeur.xls", classeur, idImporterExcel});
+  }
+  auto& p = nuvtest::Prompter();
+  auto separateurs = [](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kChkNom);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  auto tout = [](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kCmdTTDroite);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  for (const Source& s : sources) {
+    SCOPED_TRACE(s.nom);
+    ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + s.nom, s.contenu));
+    const std::string qes = dossier + s.nom + ".qes", sav = dossier + s.nom + ".sav";
+    p.AnswerFile({dossier + s.nom});
+    p.AnswerDialog(separateurs, kSelSeparateurDialogue);
+    p.AnswerFile({qes});
+    f.frame->RunCommand(s.commande);
+    ASSERT_EQ(CheminBaseEnquete, qes);
+    ASSERT_NE(f.frame->ActiveChild(), nullptr);
+    auto* w = dynamic_cast<CFenetreOutils*>(f.frame->ActiveChild()->Outils());
+    ASSERT_NE(w, nullptr);
+    p.AnswerDialog(tout, kSelQuestionDialogue);
+    p.AnswerMessage(IDNO, "");
+    p.AnswerFile({sav});
+    p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
+    w->RunCommand(idOutilsExporterSPSS);
+    EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+    p.Reset();
+    const std::string r = sav + ".R", sortie = sav + ".txt";
+    std::ofstream(r) << "library(haven)\nx <- read_sav('" << sav << "')\n"
+                     << "v <- lapply(x, function(c) if (is.labelled(c)) as.character(as_factor(c, levels = 'labels')) "
+                        "else as.character(c))\n"
+                     << "cat(do.call(paste, c(v, sep = ';')), sep = '\\n')\n";
+    ASSERT_EQ(std::system(("Rscript '" + r + "' > '" + sortie + "' 2>&1").c_str()), 0);
+    std::string lu;
+    ASSERT_TRUE(platform::files::ReadFile(sortie, lu));
+    while (!lu.empty() && lu.back() == '\n') lu.pop_back();
+    EXPECT_EQ(lu + "\n", lignes);
+  }
+  if (!soffice) GTEST_SKIP() << "LibreOffice is not installed: the workbook case was not run";
 }
