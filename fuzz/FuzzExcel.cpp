@@ -1,6 +1,7 @@
 // Any bytes as an .xls workbook: the reader ends on every input with an
 // error or with rows each unlike the one before, at most 256 columns of valid UTF-8,
-// and the analysis pass agrees with it.
+// and the analysis pass agrees with it (a cell too long to keep ends it with
+// an error naming its row and column).
 #include "fuzz/FuzzCheck.h"
 #include "oldtools/import/Excel.h"
 #include "oldtools/import/LectureExcel.h"
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zuzevi::CLecteurExcel f;
   std::string erreur;
   std::int32_t lignes = 0;
+  bool longue = false;
   bool lisible = f.Ouvrir(chemin, erreur);
   if (lisible) {
     std::vector<std::string> cellules;
@@ -43,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (f.LireLigne(cellules, ligne)) {
       NUV_FUZZ_CHECK(lignes == 0 || ligne != precedente);
       NUV_FUZZ_CHECK(cellules.size() <= 256 && cellules.size() == f.NbColonnes());
-      for (const std::string& c : cellules) NUV_FUZZ_CHECK(Utf8Correct(c));
+      for (const std::string& c : cellules) {
+        NUV_FUZZ_CHECK(Utf8Correct(c));
+        longue = longue || c.size() > zuzevi::kValeurMaxImport;
+      }
       precedente = ligne;
       ++lignes;
     }
@@ -54,10 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<zuzevi::ColonneTexte> colonnes;
   std::int32_t total = 0;
   const bool ok = zuzevi::AnalyserExcel(chemin, zuzevi::SeparateursTexte{}, false, colonnes, total, erreur);
-  NUV_FUZZ_CHECK(ok == (lisible && lignes > 0));
+  if (longue && !ok) NUV_FUZZ_CHECK(erreur.find(", colonne ") != std::string::npos || !lisible);
+  NUV_FUZZ_CHECK(ok == (lisible && lignes > 0 && !longue));
   if (ok) {
     NUV_FUZZ_CHECK(total == lignes && colonnes.size() <= 256);
-    for (const auto& c : colonnes) NUV_FUZZ_CHECK(c.ValeursDistinctes.size() <= 30);
+    for (const auto& c : colonnes) {
+      NUV_FUZZ_CHECK(c.ValeursDistinctes.size() <= 30);
+      for (const std::string& v : c.ValeursDistinctes) NUV_FUZZ_CHECK(v.size() <= zuzevi::kValeurMaxImport);
+    }
   } else {
     NUV_FUZZ_CHECK(!erreur.empty());
   }

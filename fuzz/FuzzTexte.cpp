@@ -1,6 +1,7 @@
 // A delimited text file in any encoding, or in none: the first pass ends on
-// every input, with at least two typed columns of at most 30 responses each
-// or with an error; the decoded lines are always valid UTF-8.
+// every input, with at least two typed columns of at most 30 responses each,
+// none longer than an import keeps, or with an error; the decoded lines are
+// always valid UTF-8 and never past the reader's bound.
 #include "fuzz/FuzzCheck.h"
 #include "oldtools/import/Texte.h"
 
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zuzevi::CLecteurLignes f;
   std::string erreur, ligne;
   if (f.Ouvrir(chemin, erreur))
-    while (f.LireLigne(ligne)) NUV_FUZZ_CHECK(Utf8Valide(ligne));
+    while (f.LireLigne(ligne)) NUV_FUZZ_CHECK(Utf8Valide(ligne) && ligne.size() <= (8u << 20) + 4);
   std::vector<zuzevi::ColonneTexte> colonnes;
   std::int32_t total = 0;
   if (zuzevi::AnalyserTexte(chemin, s, (choix & 1) != 0, [](std::int32_t, std::int16_t, std::int16_t) { return true; },
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       NUV_FUZZ_CHECK(c.ValeursDistinctes.size() <= 30);
       NUV_FUZZ_CHECK(c.TypeColonne == -1 || (c.TypeColonne >= 1 && c.TypeColonne <= 8));
       NUV_FUZZ_CHECK(c.NbMaxParties >= 1);
+      for (const std::string& v : c.ValeursDistinctes) NUV_FUZZ_CHECK(v.size() <= zuzevi::kValeurMaxImport);
     }
   } else {
     NUV_FUZZ_CHECK(!erreur.empty());

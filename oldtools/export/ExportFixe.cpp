@@ -8,6 +8,7 @@
 
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/Fixe.h"
+#include "oldtools/export/ValeursBoucle.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
@@ -49,7 +50,7 @@ class CExport {
   bool Ecrire(std::string& ligne, const ColonnageQuestion& e, const jet::Recordset& rs, std::int32_t colonne) {
     const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(e.IndexQuestion)];
     const std::string prefixe = std::to_string(q.CodeQuestion) + ";";
-    const auto champ = [&](int r) -> const jet::Value& { return rs.GetField(prefixe + std::to_string(r)); };
+    const auto champ = [&](int r) -> const jet::Value& { return LireChamp(rs, prefixe + std::to_string(r)); };
     std::int64_t rapporte = 0;
     switch (q.TypeQuestion) {
       case 4: {

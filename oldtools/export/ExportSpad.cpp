@@ -12,6 +12,7 @@
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/FichierSortie.h"
 #include "oldtools/export/Speciales.h"
+#include "oldtools/export/ValeursBoucle.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
@@ -221,7 +222,7 @@ class CExportSpad {
     for (std::size_t i = 0; i < m_cles.size(); ++i) {
       if (ChercherCleReponse(rs, m_cles[i], cles, static_cast<std::int16_t>(cles.size()))) continue;
       for (std::size_t s = 0; s < static_cast<std::size_t>(q.NbMaxReponse); ++s) {
-        const jet::Value& v = rs.GetField(champs[s]);
+        const jet::Value& v = LireChamp(rs, champs[s]);
         if (v.IsNull()) continue;
         const auto it = std::find(m.codes.begin(), m.codes.end(), v.ToLong(0));
         if (it != m.codes.end()) bloc[i * slots + s] = static_cast<std::int16_t>(it - m.codes.begin());
@@ -237,7 +238,7 @@ class CExportSpad {
     const std::string champ = std::to_string(q.CodeQuestion) + ";1";
     for (std::size_t i = 0; i < m_cles.size(); ++i) {
       if (ChercherCleReponse(rs, m_cles[i], cles, static_cast<std::int16_t>(cles.size()))) continue;
-      const jet::Value& v = rs.GetField(champ);
+      const jet::Value& v = LireChamp(rs, champ);
       if (!v.IsNull()) valeurs[i] = v.ToDouble(kSansValeur);
     }
     return valeurs;

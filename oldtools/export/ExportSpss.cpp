@@ -6,6 +6,7 @@
 
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/SemiOuvertes.h"
+#include "oldtools/export/ValeursBoucle.h"
 #include "oldtools/export/VariablesExport.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
@@ -252,14 +253,16 @@ class CExportSpss {
         while (!Libre(racine + std::to_string(s))) ++s;
         const std::string d = racine + std::to_string(s);
         Prendre(d);
+        // -2 (not asked) is declared missing, so a dummy's mean counts the asked only.
         if (!Variable(d, 0, q.LibelleLong + "-" + m.libelles[r]) ||
+            Echoue(spssSetVarNMissingValues(m_fichier, d, 1, -2, 0, 0)) ||
             Echoue(spssSetVarNValueLabel(m_fichier, d, 0, LireTexteRessource(1339))) ||
             Echoue(spssSetVarNValueLabel(m_fichier, d, 1, LireTexteRessource(1338))))
           return false;
         m_crees.push_back(d);
       }
     } else {
-      if (!Variable(nom, 0, q.LibelleLong) || Echoue(spssSetVarNMissingValues(m_fichier, nom, 1, -1, 0, 0)))
+      if (!Variable(nom, 0, q.LibelleLong) || Echoue(spssSetVarNMissingValues(m_fichier, nom, 2, -1, -2, 0)))
         return false;
       for (std::size_t j = 0; j < m.codes.size(); ++j)
         if (Echoue(spssSetVarNValueLabel(m_fichier, nom, static_cast<double>(j + 1), Premiers(m.libelles[j], 60))))
@@ -286,7 +289,7 @@ class CExportSpss {
     const std::string prefixe = std::to_string(q.CodeQuestion) + ";";
     v.present = true;
     for (int b = 1; b <= q.NbMaxReponse; ++b) {
-      const jet::Value& champ = rs.GetField(prefixe + std::to_string(b));
+      const jet::Value& champ = LireChamp(rs, prefixe + std::to_string(b));
       if (champ.IsNull()) continue;
       const std::int32_t code = champ.ToLong(0);
       if (code == -1) {
@@ -309,13 +312,13 @@ class CExportSpss {
     const std::string champ1 = std::to_string(q.CodeQuestion) + ";1";
     switch (GenreQuestion(q)) {
       case Genre::Ouverte: {
-        const jet::Value& c = rs.GetField(champ1);
+        const jet::Value& c = LireChamp(rs, champ1);
         if (!c.IsNull()) v.texte = c.ToText();
         v.present = true;
         break;
       }
       case Genre::Numerique: {
-        const jet::Value& c = rs.GetField(champ1);
+        const jet::Value& c = LireChamp(rs, champ1);
         v.nombre = c.IsNull() ? (dansBoucle ? kNumeriqueAbsentBoucle : kNumeriqueAbsent) : c.ToDouble(0);
         v.present = true;
         break;

@@ -148,7 +148,7 @@ std::string LireChamp(const std::string& ligne, std::int64_t colonne, std::int64
 }
 
 ValeurLue LireReponseCode(const std::string& champ, const std::vector<std::int32_t>& codes,
-                          const OptionsColonnage& options) {
+                          const OptionsColonnage& options, bool semiOuverte) {
   ValeurLue v;
   const std::int64_t s = static_cast<std::int64_t>(champ.size());
   if (s > 0 && champ == Repeter(DonnerCaractereRemplissage(options.NonConcerne), s)) {
@@ -168,6 +168,11 @@ ValeurLue LireReponseCode(const std::string& champ, const std::vector<std::int32
   if (i >= 1 && i <= static_cast<std::int64_t>(codes.size())) {
     v.genre = ValeurLue::Genre::Valeur;
     v.nombre = codes[static_cast<std::size_t>(i - 1)];
+  } else if (semiOuverte && i == static_cast<std::int64_t>(codes.size()) + 1) {
+    // The export writes every typed answer there: it comes back as one, its
+    // text not in the file (the survey's typed texts stay as they were).
+    v.genre = ValeurLue::Genre::Valeur;
+    v.nombre = -3;
   }
   return v;
 }

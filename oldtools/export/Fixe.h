@@ -58,9 +58,10 @@ struct ValeurLue {
   std::string texte;
 };
 // A closed slot: Nul for the not-asked fill, -1 for the non-response fill,
-// the code of a position from 1 to n, Rien otherwise.
+// the code of a position from 1 to n, -3 for n + 1 of a semi-open question
+// (the position its typed answers are written at), Rien otherwise.
 ValeurLue LireReponseCode(const std::string& champ, const std::vector<std::int32_t>& codes,
-                          const OptionsColonnage& options);
+                          const OptionsColonnage& options, bool semiOuverte = false);
 // The codes of the columns holding "1", at most `nbMax`.
 std::vector<std::int32_t> LireReponseBinaire(const std::string& champ, const std::vector<std::int32_t>& codes,
                                              std::int16_t nbMax);

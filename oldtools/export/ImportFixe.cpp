@@ -77,7 +77,7 @@ Champs Valeurs(const ColonnageQuestion& e, const std::string& ligne, std::int32_
       const auto codes = CodesQuestion(e.IndexQuestion, false);
       const std::int64_t s = e.Longueur / nbMax;
       for (int k = 0; k < nbMax; ++k) {
-        const ValeurLue v = LireReponseCode(LireChamp(champ, 1 + k * s, s), codes, o);
+        const ValeurLue v = LireReponseCode(LireChamp(champ, 1 + k * s, s), codes, o, q.EstSemiOuverte != 0);
         if (v.genre == ValeurLue::Genre::Valeur)
           r.emplace_back(prefixe + std::to_string(k + 1), Value::Long(static_cast<std::int32_t>(v.nombre)));
       }

@@ -12,6 +12,12 @@ namespace zuzevi {
 
 namespace jet = platform::jet;
 
+const jet::Value& LireChamp(const jet::Recordset& rs, const std::string& champ) {
+  static const jet::Value kNull;
+  const int i = rs.FieldIndex(champ);
+  return i < 0 ? kNull : rs.GetField(i);
+}
+
 std::string LireValeurQuestion(std::int16_t question, const jet::Recordset& rs, const SeparateursExport& sep,
                                bool enNumeros, bool dansBoucle) {
   const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(question)];
@@ -28,17 +34,17 @@ std::string LireValeurQuestion(std::int16_t question, const jet::Recordset& rs, 
       codes.resize(static_cast<std::size_t>(n));
       std::vector<std::optional<std::int32_t>> slots;
       for (int r = 1; r <= q.NbMaxReponse; ++r) {
-        const jet::Value& v = rs.GetField(prefixe + std::to_string(r));
+        const jet::Value& v = LireChamp(rs, prefixe + std::to_string(r));
         slots.push_back(v.IsNull() ? std::nullopt : std::optional<std::int32_t>(v.ToLong(0)));
       }
       return TexteReponseFermee(slots, libelles, codes, sep, enNumeros, dansBoucle, LireTexteRessource(4));
     }
     case 4: {
-      const jet::Value& v = rs.GetField(prefixe + "1");
+      const jet::Value& v = LireChamp(rs, prefixe + "1");
       return TexteReponseOuverte(v.IsNull() ? std::nullopt : std::optional<std::string>(v.ToText()), sep);
     }
     case 5: {
-      const jet::Value& v = rs.GetField(prefixe + "1");
+      const jet::Value& v = LireChamp(rs, prefixe + "1");
       return TexteReponseNumerique(v.IsNull() ? std::nullopt : std::optional<double>(v.ToDouble(0)), sep);
     }
     default:
@@ -75,7 +81,7 @@ void ExtraireValeursBoucle(std::int16_t question, std::size_t niveau, const std:
   const std::size_t colonne = static_cast<std::size_t>(colonnes[static_cast<std::size_t>(c)]);
   if (colonne >= valeurs.size()) return;
   // Open answers keep the caller's value when Null, as outside loops.
-  if (q.TypeQuestion == 4 && rs.GetField(std::to_string(q.CodeQuestion) + ";1").IsNull()) return;
+  if (q.TypeQuestion == 4 && LireChamp(rs, std::to_string(q.CodeQuestion) + ";1").IsNull()) return;
   valeurs[colonne] = LireValeurQuestion(question, rs, sep, enNumeros, true);
 }
 

@@ -10,6 +10,7 @@
 
 namespace platform::jet {
 class Recordset;
+class Value;
 }
 
 namespace zuzevi {
@@ -22,6 +23,10 @@ void ExtraireValeursBoucle(std::int16_t question, std::size_t niveau, const std:
                            std::vector<std::int32_t>& cles, std::vector<std::string>& valeurs,
                            const VariablesExport& variables, std::size_t position, std::int16_t& combinaison,
                            const SeparateursExport& sep, bool enNumeros);
+
+// The field, or Null when the table has no such column (a question whose
+// column was never made is read as unanswered).
+const platform::jet::Value& LireChamp(const platform::jet::Recordset& rs, const std::string& champ);
 
 // One question outside loops, the recordset standing on its interview.
 std::string LireValeurQuestion(std::int16_t question, const platform::jet::Recordset& rs, const SeparateursExport& sep,

@@ -569,6 +569,7 @@ bool AnalyserExcel(const std::string& chemin, const SeparateursTexte& s, bool no
   };
   if (noms) {
     if (!f.LireLigne(cellules, ligne)) return faute(1384);
+    if (!VerifierLongueurValeurs(cellules, NomFichier(chemin), std::int64_t{ligne} + 1, erreur)) return false;
     grandir();
     for (std::size_t i = 0; i < cellules.size(); ++i) {
       const std::string nom = Rogner(cellules[i]);
@@ -577,6 +578,7 @@ bool AnalyserExcel(const std::string& chemin, const SeparateursTexte& s, bool no
   }
   std::int32_t compteur = 0;
   while (f.LireLigne(cellules, ligne)) {
+    if (!VerifierLongueurValeurs(cellules, NomFichier(chemin), std::int64_t{ligne} + 1, erreur)) return false;
     grandir();
     for (std::size_t i = 0; i < cellules.size(); ++i) AnalyserValeurColonne(cellules[i], s, colonnes[i]);
     ++compteur;

@@ -19,6 +19,12 @@ namespace {
 constexpr std::size_t kTailleTampon = 1 << 16;
 constexpr std::size_t kMaxValeurs = 30;
 constexpr std::size_t kMaxColonnes = 32767;
+// A line is held whole in memory: past this it is refused.
+constexpr std::size_t kLigneMax = 8 << 20;
+
+std::string TexteValeurTropLongue() {
+  return "une valeur de plus de 32 000 octets ne peut pas être gardée.";
+}
 
 void AjouterUtf8(std::string& s, std::uint32_t c) {
   if (c < 0x80) {
@@ -139,15 +145,41 @@ bool CLecteurLignes::LireLigne(std::string& ligne) {
   std::uint32_t c;
   while (Caractere(c)) {
     if (c == '\n') {
-      ++m_lignesPhysiques;
+      m_ligneRendue = m_lignesPhysiques++;
       if (garder()) return true;
       ligne.clear();
     } else if (c != '\r') {
       AjouterUtf8(ligne, c);
+      if (ligne.size() > kLigneMax) {
+        m_erreur = "« " + m_nom + " », ligne " + std::to_string(m_lignesPhysiques);
+        if (!m_separateur.empty()) {
+          std::size_t colonne = 1;
+          for (std::size_t p = ligne.find(m_separateur); p != std::string::npos;
+               p = ligne.find(m_separateur, p + m_separateur.size()))
+            ++colonne;
+          m_erreur += ", colonne " + std::to_string(colonne);
+        }
+        m_erreur += " : " + TexteValeurTropLongue();
+        ligne.clear();
+        ligne.shrink_to_fit();
+        return false;
+      }
     }
   }
   if (!m_erreur.empty()) return false;
+  m_ligneRendue = m_lignesPhysiques;
   return garder();
+}
+
+bool VerifierLongueurValeurs(const std::vector<std::string>& valeurs, const std::string& fichier, std::int64_t ligne,
+                             std::string& erreur) {
+  for (std::size_t i = 0; i < valeurs.size(); ++i)
+    if (valeurs[i].size() > kValeurMaxImport) {
+      erreur = "« " + fichier + " », ligne " + std::to_string(ligne) + ", colonne " + std::to_string(i + 1) + " : " +
+               TexteValeurTropLongue();
+      return false;
+    }
+  return true;
 }
 
 std::vector<std::string> DecouperChamps(const std::string& ligne, const SeparateursTexte& s) {
@@ -216,6 +248,7 @@ bool AnalyserTexte(const std::string& chemin, const SeparateursTexte& s, bool no
   totalLignes = 0;
   CLecteurLignes f;
   if (!f.Ouvrir(chemin, erreur)) return false;
+  f.DefinirSeparateur(s.SeparateurChamp);
   auto finFaute = [&](std::int32_t texte) {
     erreur = f.Erreur().empty() ? LireTexteRessource(texte) : f.Erreur();
     return false;
@@ -226,6 +259,7 @@ bool AnalyserTexte(const std::string& chemin, const SeparateursTexte& s, bool no
   ++compteur;
   const std::vector<std::string> premiers = DecouperChamps(ligne, s);
   if (premiers.size() < 2) return finFaute(1349);
+  if (!VerifierLongueurValeurs(premiers, NomFichier(chemin), f.NumeroLigne(), erreur)) return false;
   if (premiers.size() > kMaxColonnes) {
     erreur = "« " + NomFichier(chemin) + " » : plus de 32 767 colonnes.";
     return false;
@@ -240,6 +274,7 @@ bool AnalyserTexte(const std::string& chemin, const SeparateursTexte& s, bool no
   }
   while (donnee) {
     const std::vector<std::string> champs = DecouperChamps(ligne, s);
+    if (!VerifierLongueurValeurs(champs, NomFichier(chemin), f.NumeroLigne(), erreur)) return false;
     if (champs.size() != colonnes.size()) {
       if (demander && !demander(compteur, static_cast<std::int16_t>(colonnes.size()),
                                 static_cast<std::int16_t>(std::min<std::size_t>(champs.size(), 32767)))) {

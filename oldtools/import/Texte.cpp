@@ -145,6 +145,7 @@ bool EcrireInterviewsTexte(const std::string& chemin, const SeparateursTexte& s,
   if (!ecriture.Ouvrir(s, enqueteur, erreur)) return false;
   CLecteurLignes f;
   if (!f.Ouvrir(chemin, erreur)) return false;
+  f.DefinirSeparateur(s.SeparateurChamp);
   std::string ligne;
   std::int32_t compteur = 0;
   if (noms && f.LireLigne(ligne)) ++compteur;

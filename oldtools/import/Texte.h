@@ -39,18 +39,32 @@ class CLecteurLignes {
   // on a fault, with Erreur() set for a fault (a read or a decoding).
   bool LireLigne(std::string& ligne);
   const std::string& Erreur() const { return m_erreur; }
+  // The number of the file line LireLigne gave last (blank ones counted).
+  std::int64_t NumeroLigne() const { return m_ligneRendue; }
+  // With the field separator known, a line too long for memory names its
+  // column too.
+  void DefinirSeparateur(const std::string& separateur) { m_separateur = separateur; }
 
  private:
   bool Octet(std::uint8_t& b);
   bool Caractere(std::uint32_t& c);  // false at the end or on a fault
   std::FILE* m_fichier = nullptr;
-  std::string m_nom, m_erreur;
+  std::string m_nom, m_erreur, m_separateur;
+  std::int64_t m_ligneRendue = 0;
   EncodageTexte m_encodage = EncodageTexte::Utf8;
   std::vector<unsigned char> m_tampon;
   std::size_t m_pos = 0, m_fin = 0;
   std::int64_t m_lignesPhysiques = 0;
   platform::encoding::StreamDecoder m_decodeur{platform::encoding::Source::Utf8};
 };
+
+// The longest value an import keeps (in bytes of UTF-8): a response label
+// must fit in the questionnaire's label store, whatever the column becomes.
+inline constexpr std::size_t kValeurMaxImport = 32000;
+// False with the error naming the file, the line and the (first) column
+// whose value is longer.
+bool VerifierLongueurValeurs(const std::vector<std::string>& valeurs, const std::string& fichier, std::int64_t ligne,
+                             std::string& erreur);
 
 // The fields of a line at every separator (exact, possibly several
 // characters); an empty line gives none.

@@ -71,7 +71,8 @@ std::string GenererReponseCompteurAleatoire(CRandomSequence& hasard, std::int16_
 }
 
 ResultatAleatoire GenererInterviewsAleatoires(ISaisieSimulee& saisie, CRandomSequence& hasard,
-                                              const std::function<bool()>& demanderNombre) {
+                                              const std::function<bool()>& demanderNombre,
+                                              const std::function<bool(std::int32_t, std::int32_t)>& avancer) {
   ResultatAleatoire r;
   Echange.SaisieMessage = LireTexteRessource(2138);
   Echange.SaisieValeur = "100";
@@ -138,6 +139,10 @@ ResultatAleatoire GenererInterviewsAleatoires(ISaisieSimulee& saisie, CRandomSeq
       ++r.ecrits;
     }
     AfficherProgression(i, r.demandes);
+    if (avancer && !avancer(i + 1, r.demandes)) {
+      if (i + 1 < r.demandes) r.issue = IssueOutil::Abandon;
+      break;
+    }
   }
   MasquerMessageEtat();
   return r;

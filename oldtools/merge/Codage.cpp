@@ -30,6 +30,7 @@ bool InsererQuestionRecodage(std::int16_t q, const std::string& court, const std
     c.CodesModalites = 0;
     return c;
   }();
+  const std::int32_t code = CodeQuestionMax + 1;
   try {
     CDeuxBases bases;
     jet::Database& base = bases.Cible();
@@ -42,7 +43,7 @@ bool InsererQuestionRecodage(std::int16_t q, const std::string& court, const std
       Ecrire(rs);
     }
     rs.AddNew();
-    rs.SetField("CodeQuestion", Value::Long(CodeQuestionMax + 1));
+    rs.SetField("CodeQuestion", Value::Long(code));
     rs.SetField("OrdreQuestion", Value::Long(q + 1));
     rs.SetField("LibelleCourt", Value::Text(court));
     rs.SetField("Indent", Value::Int16(static_cast<std::int16_t>(ouverte.Indent + 1)));
@@ -73,6 +74,12 @@ bool InsererQuestionRecodage(std::int16_t q, const std::string& court, const std
     std::int32_t n = 0;
     std::string raison;
     if (!PreparerTablesReponse(base, n, &raison)) throw std::runtime_error(raison);
+    // The answer column comes with the question: a coding window quit before
+    // its first save leaves a survey the exports read whole.
+    const std::string table = NomTableReponse(ouverte.NroTableReponse);
+    const std::string champ = std::to_string(code) + ";1";
+    if (base.TableExists(table) && !base.GetTableDef(table).FindField(champ))
+      base.AddField(table, jet::FieldDef(champ, jet::FieldType::Long, 4));
     if (!LireQuestionnaire(base, &raison)) throw std::runtime_error(raison);
     bases.Valider();
     return true;

@@ -72,8 +72,11 @@ struct ResultatAleatoire {
 // Asks the count (fSaisirChaine through Echange, offered 100), then makes
 // the interviews with draws from `hasard` (seeded once by the caller); each
 // interview's seed is drawn from it too.
+// `avancer` hears (written so far, asked) after each interview; false stops
+// the run there (issue Abandon), every interview written staying whole.
 ResultatAleatoire GenererInterviewsAleatoires(ISaisieSimulee& saisie, CRandomSequence& hasard,
-                                              const std::function<bool()>& demanderNombre);
+                                              const std::function<bool()>& demanderNombre,
+                                              const std::function<bool(std::int32_t, std::int32_t)>& avancer = {});
 
 // ---- Loops -------------------------------------------------------------------
 // The loop at `selection` holding one closed question turned inside out.

@@ -73,6 +73,23 @@ struct Niveau {
   }
 };
 
+// Skipped itself, or (an iteration laid out in advance, never skipped as
+// such) every question under it skipped.
+bool BoucleSautee(std::int32_t i) {
+  const EntreeParcours& e = Parcours[static_cast<std::size_t>(i)];
+  if (EstSautee(e.Etat)) return true;
+  if (EstEtatActif(e.Etat)) return false;
+  const std::int32_t fin = std::min(i + e.NbSuivantes, NbEntreesParcours - 1);
+  bool sautee = false;
+  for (std::int32_t k = i + 1; k <= fin; ++k) {
+    const std::int16_t etat = Parcours[static_cast<std::size_t>(k)].Etat;
+    if (!EstEtatActif(etat)) continue;
+    if (!EstSautee(etat)) return false;
+    sautee = true;
+  }
+  return sautee;
+}
+
 }  // namespace
 
 std::int16_t DonnerNbreTablesReponse() {
@@ -164,6 +181,12 @@ bool EcrireReponsesNiveau(std::int32_t premiere, std::int32_t derniere,
         rs.SetField(Colonne(q.CodeQuestion, 1), valeur);
       }
     } else if (q.PictureType == 2) {
+      // A loop the routing passed by keeps no trace: its answer text may
+      // still hold the iterations laid out in advance.
+      if (BoucleSautee(i)) {
+        i += e.NbSuivantes;
+        continue;
+      }
       const std::int16_t t = q.TypeQuestion;
       if (t == 1 || t == 2 || t == 3) {
         if (!e.Reponse.empty()) {

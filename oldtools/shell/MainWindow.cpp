@@ -87,8 +87,9 @@ void CMdiMain::ConstruireFenetre() {
 }
 
 void CMdiMain::ConstruireMenus() {
-  m_importer = {{idImporterTexte, "Ascii délimité", false},  {idImporterAccess, "Base Access", false},
-                {idImporterExcel, "Fichier Excel", false},   {idImporterDestin, "Enquête D", true},
+  // Every importer shows: the delimited-text, Access and Excel ones were hidden once.
+  m_importer = {{idImporterTexte, "Ascii délimité", true},   {idImporterAccess, "Base Access", true},
+                {idImporterExcel, "Fichier Excel", true},    {idImporterDestin, "Enquête D", true},
                 {idImporterSphynx, "Enquête S", true},       {idImporterQuestion, "Enquête Q", true}};
   m_fichier = {{idFichierOuvrir, "&Ouvrir...", true}, {idFichierImporter, "&Importer", true},
                {kSeparateur, "-", true},             {idCompareDB, "&CompareDB", true},

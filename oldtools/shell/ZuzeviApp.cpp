@@ -1,9 +1,11 @@
 #include "oldtools/shell/ZuzeviApp.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "nuvsai/TextesRessource.h"
+#include "oldtools/shell/BoiteMessage.h"
 #include "oldtools/shell/MainWindow.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Prompter.h"
@@ -25,7 +27,9 @@ bool CZuzeviApp::OnInit() {
   nuvsai::NUVDefinirLangue(langue);
   platform::strings::SetLanguage(langue);
   platform::ui::SetAppTitle("Zuzevi");
-  platform::ui::UseWxPrompterByDefault();
+  // The wxWidgets prompter, with message boxes over the window that asks.
+  platform::ui::SetDefaultPrompterFactory(
+      []() -> std::unique_ptr<platform::ui::CPrompter> { return std::make_unique<CPrompteurZuzevi>(); });
   m_main = new CMdiMain;
   m_main->Charger();
   m_main->Show();

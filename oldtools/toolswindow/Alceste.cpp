@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "oldtools/export/FichierSortie.h"
+#include "oldtools/export/ValeursBoucle.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Questionnaire.h"
@@ -103,7 +104,7 @@ ResultatAlceste ALCExporter(const std::string& chemin, const std::vector<std::in
         const std::size_t t = table(iq);
         std::string m = "NI";
         if (placer(t)) {
-          const jet::Value& v = tables[t].GetField(std::to_string(q.CodeQuestion) + ";1");
+          const jet::Value& v = LireChamp(tables[t], std::to_string(q.CodeQuestion) + ";1");
           if (!v.IsNull()) {
             const std::int32_t code = v.ToLong(0);
             m.clear();
@@ -130,7 +131,7 @@ ResultatAlceste ALCExporter(const std::string& chemin, const std::vector<std::in
         const std::size_t t = table(iq);
         std::string ligne;
         if (placer(t)) {
-          const jet::Value& v = tables[t].GetField(std::to_string(q.CodeQuestion) + ";1");
+          const jet::Value& v = LireChamp(tables[t], std::to_string(q.CodeQuestion) + ";1");
           if (!v.IsNull()) ligne = SansSautsDeLigne(v.ToText());
         }
         sortie.Ligne(ligne);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "oldtools/export/Boucles.h"
+#include "oldtools/export/ValeursBoucle.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
@@ -238,7 +239,7 @@ ResultatExportAccess ExporterAccess(const std::string& chemin, const std::vector
             p.cles = col.cles;
           }
           if (!p.trouvee) continue;
-          const Value& v = tables[t].GetField(champDe[i]);
+          const Value& v = LireChamp(tables[t], champDe[i]);
           const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(col.question)];
           if (q.TypeQuestion == 4) {
             export_.SetField(static_cast<int>(i), v);

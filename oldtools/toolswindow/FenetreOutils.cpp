@@ -518,10 +518,20 @@ void CFenetreOutils::CoderOuverte() {
 }
 
 void CFenetreOutils::InterviewsAleatoires() {
-  wxBusyCursor sablier;
   CSaisieParcours saisie;
   CRandomSequence hasard(GraineDuRun());
-  GenererInterviewsAleatoires(saisie, hasard, [] { return AfficherSaisirChaine(); });
+  // The progress comes with the first interview written, so a refused count
+  // never shows it.
+  std::unique_ptr<CProgressionOutils> progression;
+  GenererInterviewsAleatoires(saisie, hasard, [] { return AfficherSaisirChaine(); },
+                              [this, &progression](std::int32_t fait, std::int32_t total) {
+                                if (!progression) {
+                                  std::string titre = LireTexteRessource(2141);
+                                  std::erase(titre, '&');
+                                  progression = std::make_unique<CProgressionOutils>(this, titre);
+                                }
+                                return progression->Avancer(fait, total);
+                              });
 }
 
 void CFenetreOutils::OnCommande(int id) {

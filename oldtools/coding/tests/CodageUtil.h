@@ -10,6 +10,7 @@
 
 #include "oldtools/coding/DeZeza.h"
 #include "oldtools/coding/Orthographe.h"
+#include "oldtools/coding/tests/Dictionnaire.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -68,10 +69,11 @@ inline void Repondre(int modele, Pilote pilote) {
       modele);
 }
 
+// Tests that hold one skip first when it is absent (ZUZEVI_PASSER_SANS_DICTIONNAIRE).
 struct CPetitDictionnaire {
   nuvtest::CTempFolder dossier;
   CPetitDictionnaire() {
-    dezeza::SPLDefinirDossier(nuvtest::TestDir() + "fixtures/");
+    dezeza::SPLDefinirDossier(DossierDictionnaire());
     dezeza::SPLDefinirListePersonnelle(dossier.File("perso.dic"));
     EXPECT_EQ(dezeza::SPLInitialiser(1036), -1);
     dezeza::SPLTerminer();

@@ -8,13 +8,14 @@
 
 #include "oldtools/coding/DeZeza.h"
 #include "platform/files/Files.h"
+#include "oldtools/coding/tests/Dictionnaire.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
 
 using namespace dezeza;
 
-std::string Fixtures() { return nuvtest::TestDir() + "fixtures/"; }
+std::string Fixtures() { return zuzevitest::DossierDictionnaire(); }
 
 // The small dictionary of the fixtures, a personal list of the test's own.
 struct CPetitDictionnaire {
@@ -44,6 +45,7 @@ Trouve Verifier(const std::string& texte) {
 }
 
 TEST(DeZeza, FindsTheFirstUnknownWordByCharacters) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   CPetitDictionnaire d;
   struct Cas {
     const char* texte;
@@ -77,6 +79,7 @@ TEST(DeZeza, FindsTheFirstUnknownWordByCharacters) {
 }
 
 TEST(DeZeza, ChangeAllAndIgnoreAllLastUntilTheCheckEnds) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   CPetitDictionnaire d;
   SPLChangerTous("chein", "chien");
   SPLIgnorerTous("mauvais");
@@ -94,6 +97,7 @@ TEST(DeZeza, ChangeAllAndIgnoreAllLastUntilTheCheckEnds) {
 }
 
 TEST(DeZeza, AddedWordsAreKeptInThePersonalList) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   CPetitDictionnaire d;
   EXPECT_EQ(SPLAjouterDictionnaire("zuzevi"), -1);
   EXPECT_EQ(SPLAjouterDictionnaire("Capucino"), -1);
@@ -127,6 +131,7 @@ TEST(DeZeza, ADictionaryThatIsMissingIsAFailure) {
 }
 
 TEST(DeZeza, HostileTextsEndInBoundedTime) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   CPetitDictionnaire d;
   const auto debut = std::chrono::steady_clock::now();
   // One 100 KB word, invalid UTF-8, and 100 KB of short unknown words.

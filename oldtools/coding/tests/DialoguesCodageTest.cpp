@@ -104,6 +104,7 @@ TEST(DialoguesCodage, TheInterviewNumberLiesFromOneToTheLast) {
 }
 
 TEST(DialoguesCodage, TheSpellingErrorDialogAnswersWithAWord) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   zuzevitest::CModule module;
   zuzevitest::CPetitDictionnaire dictionnaire;
@@ -160,6 +161,7 @@ TEST(DialoguesCodage, TheSpellingErrorDialogAnswersWithAWord) {
 }
 
 TEST(DialoguesCodage, NoSuggestionEmptyCorrectionAndTheLists) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   zuzevitest::CModule module;
   zuzevitest::CPetitDictionnaire dictionnaire;
@@ -248,6 +250,7 @@ struct CTrenteReponses {
 };
 
 TEST(FenetreCodageSeule, ClicksPastTheFirstScreenInsertAndHostileAnswers) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CTrenteReponses s;
   auto& p = nuvtest::Prompter();

@@ -23,8 +23,10 @@
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
+#include "oldtools/toolswindow/DialogueSelection.h"
 #include "oldtools/toolswindow/Dialogues.h"
 #include "oldtools/toolswindow/FenetreOutils.h"
+#include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
@@ -149,6 +151,7 @@ struct Pas {
 };
 
 TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CEchantillon e;
   CFenetreOutils* w = e.Ouvrir();
@@ -353,6 +356,81 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
   w->Selectionner(pourquoi);
   w->RunCommand(idOutilsCoderOuverte);
   EXPECT_EQ(p.Pending(), 0u);
+}
+
+// Every question picked in the selection dialog, then OK.
+void ToutChoisir(platform::ui::CModalWindow& m) {
+  nuvtest::CDialogUser u(m);
+  ASSERT_TRUE(u.Ready());
+  u.Click(kCmdTTDroite);
+  u.Click(IDOK);
+  u.WaitClosed();
+}
+
+// A coding question made and quit before any save still has its answer
+// column, so the SPSS and Access exports run whole; a survey whose coding
+// column is gone (an older file) is exported with the question unanswered.
+TEST(FenetreCodage, ACodingQuestionQuitAtOnceLeavesTheExportsWhole) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CEchantillon e;
+  CFenetreOutils* w = e.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  const int pourquoi = IndiceQuestion("POURQUOI");
+  ASSERT_GE(pourquoi, 0);
+  w->Selectionner(pourquoi);
+  Repondre(kCodageOuverteDialogue, [](nuvtest::CDialogUser& u) {
+    u.Dialog().GotoDlgCtrl(kTxtRaccourci);
+    u.Type("POURQUOI_C");
+    u.Click(IDOK);
+  });
+  Repondre(kCodageDialogue, [](nuvtest::CDialogUser& u) { u.Click(kCmdQuitter); });
+  w->RunCommand(idOutilsCoderOuverte);
+  ASSERT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+  ASSERT_EQ(IndiceQuestion("POURQUOI_C"), pourquoi + 1);
+  const std::int32_t code = TabQuestions[static_cast<std::size_t>(pourquoi + 1)].CodeQuestion;
+  const std::string colonne = std::to_string(code) + ";1";
+
+  auto python = [&](const std::string& code) {
+    const std::string script = e.module.Dossier().File("colonne.py");
+    std::ofstream(script) << "import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n" << code;
+    return std::system(("python3 " + script + " " + e.chemin + " '" + colonne + "'").c_str());
+  };
+  // The column, empty in every interview.
+  EXPECT_EQ(python("n = db.execute('SELECT COUNT(*) FROM \"NUV Reponse1\" WHERE \"%s\" IS NOT NULL' % sys.argv[2]).fetchone()[0]\n"
+                   "sys.exit(0 if n == 0 else 1)\n"),
+            0);
+
+  auto exporter = [&](const std::string& suffixe) {
+    SCOPED_TRACE(suffixe);
+    const std::string sav = e.module.Dossier().File("codage" + suffixe + ".sav");
+    p.AnswerDialog(ToutChoisir, kSelQuestionDialogue);
+    p.AnswerMessage(IDNO, "");
+    p.AnswerFile({sav});
+    p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
+    w->RunCommand(idOutilsExporterSPSS);
+    EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+    p.Reset();
+    EXPECT_TRUE(platform::files::PathExists(sav));
+    const std::string mdb = e.module.Dossier().File("codage" + suffixe + ".mdb");
+    p.AnswerDialog(ToutChoisir, kSelQuestionDialogue);
+    p.AnswerFile({mdb});
+    w->RunCommand(idOutilsExporterAccess);
+    EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+    p.Reset();
+    jet::Database base = jet::Database::Open(mdb, true);
+    jet::Recordset t = base.OpenRecordset("Exportation Nuvra", jet::dbOpenTable);
+    int lignes = 0;
+    for (; !t.IsEOF(); t.MoveNext()) ++lignes;
+    EXPECT_EQ(lignes, 40);
+  };
+  exporter("");
+  {
+    jet::Database base = jet::Database::Open(e.chemin);
+    base.DeleteField(NomTableReponse(1), colonne);
+  }
+  exporter("-sans-colonne");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "oldtools/coding/DeZeza.h"
 #include "oldtools/coding/Orthographe.h"
+#include "oldtools/coding/tests/Dictionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/ui/MessageBox.h"
@@ -49,7 +50,8 @@ struct CUtilisateur {
 struct CVerification : ::testing::Test {
   nuvtest::CTempFolder dossier;
   void SetUp() override {
-    dezeza::SPLDefinirDossier(nuvtest::TestDir() + "fixtures/");
+    ZUZEVI_PASSER_SANS_DICTIONNAIRE();
+    dezeza::SPLDefinirDossier(zuzevitest::DossierDictionnaire());
     dezeza::SPLDefinirListePersonnelle(dossier.File("perso.dic"));
     ASSERT_EQ(dezeza::SPLInitialiser(1036), -1);
     dezeza::SPLTerminer();
@@ -146,6 +148,7 @@ TEST_F(CVerification, WithoutTheLibraryOrForAHugeTextNothingIsChecked) {
 
 // The dictionary folder of NUVRA.INI, else the system's French one.
 TEST(Orthographe, TheSettingNamesTheDictionaryFolder) {
+  ZUZEVI_PASSER_SANS_DICTIONNAIRE();
   zuzevitest::CModule module;
   nuvtest::CTempFolder dossier;
   dezeza::SPLDefinirListePersonnelle(dossier.File("perso.dic"));

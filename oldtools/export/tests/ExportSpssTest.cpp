@@ -222,7 +222,7 @@ TEST(ExportSpss, QuestionNamesAndEveryKindReadBackByPspp) {
   EXPECT_EQ(d.find(std::string(257, 'L')), std::string::npos);
   EXPECT_NE(d.find(std::string(60, 'T')), std::string::npos) << d;
   EXPECT_EQ(d.find(std::string(61, 'T')), std::string::npos);
-  for (const std::string& part : {std::string("Q1,1,") + std::string(255, 'L') + ",Nominal,Input,8,Right,F8.2,F8.2,-1",
+  for (const std::string& part : {std::string("Q1,1,") + std::string(255, 'L') + ",Nominal,Input,8,Right,F8.2,F8.2,-1; -2",
                                   std::string("Q2,3,Texte de AGE,Nominal,Input,8,Right,F8.2,F8.2,-999999.99; -888888.88"),
                                   std::string("Q12_3,15,Texte de Age-,Nominal,Input,8,Left,A255"),
                                   std::string("Texte de Age--Un,.00,") + LireTexteRessource(1339), LireTexteRessource(1338),
@@ -267,10 +267,18 @@ TEST(ExportSpss, AFailedExportLeavesTheEarlierFileWholeAndNoPartialFile) {
   CEnqueteSpss f;
   const std::string sav = f.module.Dossier().File("e.sav");
   ASSERT_TRUE(platform::files::WriteFileAtomic(sav, "earlier"));
-  // An answer field gone from the table fails the export at its first case.
+  // A name SPSS refuses ends the export at that question, file closed.
+  TabQuestions[2].LibelleCourt = "AND";  // a reserved word
+  nuvtest::Prompter().AnswerMessage(IDOK, "Error while creating question");
+  const ResultatExportSpss refus = ExporterSPSS(sav, 2, {2, 3}, true);
+  EXPECT_EQ(refus.issue, IssueExport::Echec);
+  EXPECT_EQ(LireTout(sav), "earlier");
+  TabQuestions[2].LibelleCourt = "age";
+  // A response table without its key fails the export (a missing answer
+  // column is only an unanswered question).
   {
     jet::Database base = jet::Database::Open(CheminBaseEnquete);
-    base.DeleteField(NomTableReponse(1), "30;1");
+    base.DeleteIndex(NomTableReponse(1), "PrimaryKey");
   }
   nuvtest::Prompter().AnswerMessage(IDOK);
   const ResultatExportSpss r = ExporterSPSS(sav, 1, {2}, false);
@@ -279,12 +287,6 @@ TEST(ExportSpss, AFailedExportLeavesTheEarlierFileWholeAndNoPartialFile) {
   EXPECT_EQ(LireTout(sav), "earlier");
   for (const auto& e : std::filesystem::directory_iterator(f.module.Dossier().Path()))
     EXPECT_EQ(e.path().filename().string().find("e.sav."), std::string::npos) << e.path();
-  // A name SPSS refuses ends the export at that question, file closed.
-  TabQuestions[2].LibelleCourt = "AND";  // a reserved word
-  nuvtest::Prompter().AnswerMessage(IDOK, "Error while creating question");
-  const ResultatExportSpss refus = ExporterSPSS(sav, 2, {2, 3}, true);
-  EXPECT_EQ(refus.issue, IssueExport::Echec);
-  EXPECT_EQ(LireTout(sav), "earlier");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
@@ -313,4 +315,49 @@ TEST(ExportSpss, AKilledExportLeavesTheEarlierFileOrAWholeOne) {
         return ExporterSPSS(sav, 3, {0, 2, 9}, false).issue == IssueExport::Fini;
       },
       [&](int tour) { EXPECT_EQ(CasPspp(sav).size(), 2994u) << "round " << tour; });
+}
+
+// -2 (not asked) is declared missing wherever it is written: the single
+// closed Q1 with -1, every dummy of the multiple Age- alone. PSPP's
+// dictionary and frequencies count it missing, and R haven reads it as
+// user-defined missing.
+TEST(ExportSpss, NotAskedIsAMissingValueForPsppAndR) {
+  if (!PsppPresent()) GTEST_SKIP() << "pspp is not installed";
+  CEnqueteSpss f;
+  {
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    CEnqueteSpss::Ligne(base, 4, {});  // asked nothing
+  }
+  const std::string sav = f.module.Dossier().File("m.sav");
+  ASSERT_EQ(f.Exporter(sav, {0, 9}, false).issue, IssueExport::Fini);
+  const Lignes lignes = CasPspp(sav);
+  ASSERT_EQ(lignes.size(), 5u);
+  EXPECT_EQ(lignes[4], (std::vector<std::string>{"-2", "", "-2", "-2", "-2", ""}));
+  const std::string d = DictionnairePspp(sav);
+  for (const char* v : {"Q1,1,", "Q2_0,3,", "Q2_1,4,", "Q2_2,5,"}) {
+    const std::size_t i = d.find(v);
+    ASSERT_NE(i, std::string::npos) << v << "\n" << d;
+    const std::string ligne = d.substr(i, d.find('\n', i) - i);
+    EXPECT_NE(ligne.find(std::string(v) == "Q1,1," ? ",-1; -2" : ",-2"), std::string::npos) << ligne;
+  }
+  // FREQUENCIES: Q1 one valid case of four, the dummy three; -2 in the
+  // missing rows of both.
+  const std::string sps = sav + ".freq.sps", txt = sav + ".freq.csv";
+  { std::ofstream(sps) << "GET FILE='" << sav << "'.\nFREQUENCIES VARIABLES=Q1 Q2_0.\n"; }
+  ASSERT_EQ(std::system(("pspp -O format=csv -o '" + txt + "' '" + sps + "' >/dev/null 2>&1").c_str()), 0);
+  const std::string freq = LireTout(txt);
+  EXPECT_NE(freq.find("N,Valid,1,3\n,Missing,3,1\n"), std::string::npos) << freq;
+  EXPECT_NE(freq.find(",Oui,1,25.0%,33.3%,100.0%\nMissing,-2.00,1,25.0%,,\n"), std::string::npos) << freq;
+  EXPECT_NE(freq.find("Missing,-2.00,2,50.0%,,\n,-1.00,1,25.0%,,\n"), std::string::npos) << freq;
+  // R haven: the declared values, and -2 missing once the user's codes are
+  // taken as missing.
+  if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") != 0) GTEST_SKIP() << "R haven is not installed";
+  const std::string r = sav + ".R", out = sav + ".R.txt";
+  {
+    std::ofstream(r) << "library(haven)\nx <- read_sav('" << sav << "', user_na = TRUE)\n"
+                     << "cat(attr(x$Q1, 'na_values'), '|', attr(x$Q2_0, 'na_values'), '|',\n"
+                     << "    sum(is.na(x$Q1)), sum(is.na(x$Q2_0)), '|', mean(zap_missing(x$Q2_0), na.rm = TRUE), '\\n')\n";
+  }
+  ASSERT_EQ(std::system(("Rscript '" + r + "' > '" + out + "' 2>&1").c_str()), 0) << LireTout(out);
+  EXPECT_EQ(LireTout(out), "-1 -2 | -2 | 3 1 | 0.3333333 \n");
 }

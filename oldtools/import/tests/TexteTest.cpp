@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/time.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +19,8 @@
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/random/RandomSequence.h"
+#include "platform/ui/testing/TestPrompter.h"
 
 using namespace zuzevi;
 namespace jet = platform::jet;
@@ -357,4 +360,60 @@ TEST(Texte, AnImportKilledAtAnyMomentLeavesTheOldTargetOrTheWholeNewOne) {
   }
   std::printf("killed runs: %d left the old target, %d the new one\n", anciennes, nouvelles);
   EXPECT_GE(nouvelles, 1);
+}
+
+// Hostile files: each ends with a message (or a whole import) in a child
+// whose peak memory is read back, the old target kept on a failure. A
+// value too long to keep names its line and column.
+TEST(Texte, HostileFilesEndWithAMessageInBoundedMemory) {
+  CTexte t;
+  CRandomSequence hasard(20261229);
+  std::string aleatoire(1 << 20, '\0');
+  for (char& c : aleatoire) c = static_cast<char>(hasard.NextBelow(256));
+  std::string colonnes = "a";
+  for (int i = 1; i < 40000; ++i) colonnes += ";c";
+  struct Cas {
+    const char* nom;
+    std::string contenu;
+    bool noms;
+    const char* attendu;  // in the error; null when a whole import may come
+  };
+  const Cas cas[] = {
+      {"30 MB field", "Nom;Texte\nA;" + std::string(30 << 20, 'x') + "\nB;court\n", true,
+       "ligne 2, colonne 2 : une valeur de plus de 32 000 octets"},
+      {"40 KB field", "Nom;Texte;Ville\n\nA;b;c\nB;c;" + std::string(40000, 'y') + "\n", true,
+       "ligne 4, colonne 3 : une valeur de plus de 32 000 octets"},
+      {"40 KB name", std::string(40000, 'n') + ";Texte\nA;b\n", true, "ligne 1, colonne 1"},
+      {"40,000 columns", colonnes + "\n" + colonnes + "\n", false, "plus de 32 767 colonnes"},
+      {"random bytes", aleatoire, false, nullptr},
+      {"UTF-16 mark over UTF-8", "\xFF\xFE" "Nom;Ville\nA;Lyon\n", true, nullptr},
+      {"UTF-8 mark over Windows-1252", "\xEF\xBB\xBF" "Nom;Ville\nA;Li\xE8ge\n", true, "ligne 2 : caractère UTF-8"},
+      {"UTF-16 mark, odd length", "\xFF\xFE" "a\0;\0b\0\n\0c", true, "UTF-16"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ASSERT_TRUE(platform::files::WriteFileAtomic(t.fichier, c.contenu));
+    ASSERT_TRUE(platform::files::WriteFileAtomic(t.cible, "ancienne"));
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+      std::string e, contenu;
+      const bool ok = ImporterTexteFichier(t.fichier, SeparateursTexte{}, c.noms, t.cible, nullptr, e);
+      if (!nuvtest::Prompter().History().empty()) _exit(5);
+      if (ok) _exit(c.attendu ? 4 : 0);
+      if (e.empty()) _exit(2);
+      if (c.attendu && e.find(c.attendu) == std::string::npos) {
+        std::fprintf(stderr, "error: %s\n", e.substr(0, 300).c_str());
+        _exit(3);
+      }
+      _exit(platform::files::ReadFile(t.cible, contenu) && contenu == "ancienne" ? 1 : 6);
+    }
+    int etat = 0;
+    rusage r{};
+    ASSERT_EQ(wait4(enfant, &etat, 0, &r), enfant);
+    ASSERT_TRUE(WIFEXITED(etat));
+    EXPECT_TRUE(WEXITSTATUS(etat) == 1 || (WEXITSTATUS(etat) == 0 && !c.attendu)) << WEXITSTATUS(etat);
+    // The file's size and a few copies of a line, not a copy per character.
+    EXPECT_LT(r.ru_maxrss, 600L * 1024) << "KiB";
+  }
 }

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -114,6 +116,63 @@ bool DansUneBoucle(const std::vector<EntreeParcours>& p, std::int32_t e) {
   return false;
 }
 
+// Python's sqlite3 over the interviews above `apres`: those whose FREQ is
+// "Jamais" or whose AGE is under 18 have no MOMENTS answer and no row of a
+// loop table; a "Jamais" interview answers nothing between FREQ and MACHINE
+// but TASSES (set to 0) and answers MACHINE. Prints the faults, then the
+// counts of "Jamais" and under-18 interviews.
+std::string VerifierSauts(const CModule& module, const std::string& chemin, std::int32_t apres) {
+  const std::string script = module.Dossier().File("sauts.py");
+  std::ofstream(script) << R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+apres = int(sys.argv[2])
+rows = db.execute('SELECT LibelleCourt, CodeQuestion, PictureType, NroTableReponse, NroTableReponseBoucle '
+                  'FROM Questionnaire WHERE EstSupprime = 0 ORDER BY OrdreQuestion').fetchall()
+noms = [r[0] for r in rows]
+q = {r[0]: r for r in rows}
+boucles = sorted({r[4] for r in rows if r[2] == 2 and r[4] and r[4] > 1})
+def ligne(t, cle):
+    c = db.execute('SELECT * FROM "NUV Reponse%d" WHERE Cle1 = ?' % t, (cle,))
+    v = c.fetchone()
+    return dict(zip([d[0] for d in c.description], v)) if v else {}
+def valeurs(nom, cle):
+    r = q[nom]
+    return [v for c, v in ligne(r[3], cle).items() if c.startswith('%d;' % r[1]) and not c.endswith(';0')]
+def pose(v):
+    return v is not None and v != -2
+jamais = db.execute("SELECT CodeModalite FROM Modalite WHERE CodeQuestion = ? AND LibelleModalite = 'Jamais'",
+                    (q['FREQ'][1],)).fetchone()[0]
+entre = [r[0] for r in rows[noms.index('FREQ') + 1:noms.index('MACHINE')]
+         if r[0] != 'TASSES' and r[2] != 0 and r[3] not in boucles]
+fautes = []
+nj = nm = 0
+for (cle,) in db.execute('SELECT Cle1 FROM "NUV Reponse1" WHERE Cle1 > ? ORDER BY Cle1', (apres,)).fetchall():
+    age = valeurs('AGE', cle)[0]
+    freq = valeurs('FREQ', cle)[0]
+    moins = age is not None and age < 18
+    if freq == jamais: nj += 1
+    if moins: nm += 1
+    if not moins and freq != jamais: continue
+    if any(pose(v) for v in valeurs('MOMENTS', cle)): fautes.append('%d MOMENTS %r' % (cle, valeurs('MOMENTS', cle)))
+    for t in boucles:
+        n = db.execute('SELECT COUNT(*) FROM "NUV Reponse%d" WHERE Cle1 = ?' % t, (cle,)).fetchone()[0]
+        if n: fautes.append('%d: %d rows in NUV Reponse%d' % (cle, n, t))
+    if moins: continue
+    for nom in entre:
+        if any(pose(v) for v in valeurs(nom, cle)): fautes.append('%d %s %r' % (cle, nom, valeurs(nom, cle)))
+    if not any(pose(v) for v in valeurs('MACHINE', cle)): fautes.append('%d MACHINE not asked' % cle)
+for f in fautes[:20]: print(f)
+print('jamais %d moins %d' % (nj, nm))
+)";
+  FILE* f = popen(("python3 " + script + " " + chemin + " " + std::to_string(apres)).c_str(), "r");
+  std::string out;
+  if (!f) return "python3 does not start";
+  char tampon[4096];
+  while (fgets(tampon, sizeof tampon, f)) out += tampon;
+  if (pclose(f) != 0) out += "python3 failed\n";
+  return out;
+}
+
 }  // namespace
 
 TEST(Echantillon, RandomInterviewsFollowTheRoutingOfTheSample) {
@@ -177,6 +236,13 @@ TEST(Echantillon, RandomInterviewsFollowTheRoutingOfTheSample) {
     }
     ordres.insert(ordre);
   }
+  // Skipped blocks hold nothing, as an outside reader sees them.
+  const std::string sauts = VerifierSauts(module, chemin, avant);
+  // Only the counts: no fault line before them.
+  int jamais = 0, moins = 0;
+  ASSERT_EQ(std::sscanf(sauts.c_str(), "jamais %d moins %d", &jamais, &moins), 2) << sauts;
+  EXPECT_GT(jamais, 50);
+  EXPECT_GT(moins, 5);
   // Each interview its own seed and, with the sample's shuffles, its orders.
   EXPECT_GT(graines.size(), 995u);
   EXPECT_GT(ordres.size(), 10u);

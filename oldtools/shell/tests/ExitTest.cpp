@@ -77,6 +77,9 @@ TEST(ZuzeviStart, CaptionsComeFromTheTextsAndTheRecentEntriesFromTheSettings) {
   const std::string importer = Texte(1119);
   const std::vector<std::string> debut = {Texte(401),
                                           importer,
+                                          importer + ">" + Texte(1120),
+                                          importer + ">" + Texte(1121),
+                                          importer + ">" + Texte(1122),
                                           importer + ">" + Texte(1123),
                                           importer + ">" + Texte(1124),
                                           importer + ">" + Texte(1125),

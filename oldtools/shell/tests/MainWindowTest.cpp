@@ -74,15 +74,14 @@ TEST(MainWindow, TheNewSurveyDialogAddsTheExtensionAsksBeforeReplacingAndCanBeCa
   EXPECT_EQ(f.frame->CMDialog1.FileName, "");
 }
 
-TEST(MainWindow, HiddenImportEntriesNeverShowAndCancelledImportsChangeNothing) {
+TEST(MainWindow, EveryImportEntryShowsAndCancelledImportsChangeNothing) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFenetre f;
   const std::vector<std::string> entrees = f.frame->FileMenuEntries();
-  for (std::int32_t cache : {1120, 1121, 1122}) {
-    const std::string texte = LireTexteRessource(cache);
-    EXPECT_TRUE(std::none_of(entrees.begin(), entrees.end(),
-                             [&](const std::string& e) { return e.find(texte) != std::string::npos; }))
-        << texte;
+  for (std::int32_t entree : {1120, 1121, 1122, 1123, 1124, 1125}) {
+    const std::string texte = LireTexteRessource(1119) + ">" + LireTexteRessource(entree);
+    EXPECT_TRUE(std::any_of(entrees.begin(), entrees.end(), [&](const std::string& e) { return e == texte; }))
+        << texte << "\n" << ::testing::PrintToString(entrees);
   }
   // Each import asks for its source first; cancelled, it changes nothing.
   for (int i = 0; i < 4; ++i) nuvtest::Prompter().AnswerFile({});
@@ -266,16 +265,25 @@ TEST(MainWindow, TheExcelCommandImportsTheFirstSheetOrShowsItsError) {
   EXPECT_EQ(NbQuestions, 2);
   EXPECT_EQ(TabQuestions[0].LibelleLong, "Ville");
   EXPECT_EQ(p.Pending(), 0u);
-  // A file that is not a workbook: its error is shown and the target is not made.
-  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "faux.xls", "ceci n'est pas un classeur"));
-  p.AnswerFile({dossier + "faux.xls"});
-  p.AnswerDialog(separateurs, kSelSeparateurDialogue);
-  p.AnswerFile({dossier + "faux.qes"});
-  p.AnswerMessage(IDOK, LireTexteRessource(1385));
-  f.frame->RunCommand(idImporterExcel);
-  EXPECT_FALSE(platform::files::PathExists(dossier + "faux.qes"));
-  EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
-  EXPECT_EQ(p.Pending(), 0u);
+  // A file that is not a workbook (text, an Office Open XML workbook's zip,
+  // random bytes): its error is shown and the target is not made.
+  std::string aleatoire(4096, '\0');
+  std::uint32_t graine = 20261229;
+  for (char& c : aleatoire) c = static_cast<char>((graine = graine * 1103515245u + 12345u) >> 24);
+  const std::string faux[] = {"ceci n'est pas un classeur",
+                              std::string("PK\x03\x04\x14\0\x06\0", 8) + "[Content_Types].xml" + std::string(200, '\0'),
+                              aleatoire};
+  for (const std::string& contenu : faux) {
+    ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "faux.xls", contenu));
+    p.AnswerFile({dossier + "faux.xls"});
+    p.AnswerDialog(separateurs, kSelSeparateurDialogue);
+    p.AnswerFile({dossier + "faux.qes"});
+    p.AnswerMessage(IDOK, LireTexteRessource(1385));
+    f.frame->RunCommand(idImporterExcel);
+    EXPECT_FALSE(platform::files::PathExists(dossier + "faux.qes"));
+    EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
+    EXPECT_EQ(p.Pending(), 0u) << contenu.substr(0, 20);
+  }
 }
 
 namespace {

@@ -126,10 +126,11 @@ TEST(Alceste, EngineErrorLeavesEarlierCorpusWhole) {
   f.Lignes({{{"Cle1", V::Long(1)}, {"10;1", V::Long(2)}}});
   const std::string chemin = f.module.Dossier().File("corpus.txt");
   { std::ofstream(chemin, std::ios::binary) << "avant"; }
-  // The answer field of the open question is gone: the read fails.
+  // The response table has lost its key: the read fails (a missing answer
+  // field is only an unanswered question).
   {
     jet::Database base = jet::Database::Open(CheminBaseEnquete);
-    base.DeleteField(NomTableReponse(1), "30;1");
+    base.DeleteIndex(NomTableReponse(1), "PrimaryKey");
   }
   const ResultatAlceste r = ALCExporter(chemin, {2}, {0});
   EXPECT_FALSE(r.fini);

@@ -2,7 +2,12 @@
 // the text input, the interviews written with their seeds and loop rows,
 // and a refused count.
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/uiaction.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 
 #include "nuvcmn/Questionnaire.h"
@@ -33,6 +38,68 @@ void Taper(platform::ui::CTestPrompter& p, const std::string& nombre) {
         u.WaitClosed();
       },
       kSaisirChaineDialogue);
+}
+
+// The run's progress window, watched at every idle time while the command
+// runs (the run lets the windows answer after each interview): seen in
+// front of the tools window, the other windows disabled, and Annuler
+// clicked with the mouse once it shows `cliquerA` interviews done (never
+// when 0).
+struct CSurveillance {
+  wxWindow* outils;
+  int cliquerA;
+  bool vue = false, devant = true, cliquee = false, dedans = false;
+  int dernier = 0, survol = 0;
+  wxUIActionSimulator souris;
+  CSurveillance(wxWindow* w, int a) : outils(w), cliquerA(a) {
+    wxTheApp->Bind(wxEVT_IDLE, &CSurveillance::Inactif, this);
+  }
+  ~CSurveillance() { wxTheApp->Unbind(wxEVT_IDLE, &CSurveillance::Inactif, this); }
+  void Inactif(wxIdleEvent& e) {
+    e.Skip();
+    // The test's own rounds below bring idle times too.
+    if (dedans) return;
+    dedans = true;
+    Regarder();
+    dedans = false;
+  }
+  static wxDialog* Fenetre() {
+    std::string titre = LireTexteRessource(2141);
+    std::erase(titre, '&');
+    for (wxWindow* t : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(t); d && d->IsShown() && d->GetTitle().utf8_string() == titre) return d;
+    return nullptr;
+  }
+  void Regarder() {
+    wxDialog* d = Fenetre();
+    if (!d) return;
+    vue = true;
+    devant = devant && d->GetParent() == outils && d->IsEnabled() && !outils->IsEnabled();
+    wxWindow* texte = d->FindWindow(platform::ui::CDialog::WxIdOf(kLblProgression));
+    int fait = 0, total = 0;
+    if (texte && std::sscanf(texte->GetLabel().utf8_string().c_str(), "%d / %d", &fait, &total) == 2)
+      dernier = fait;
+    if (cliquerA <= 0 || cliquee || fait < cliquerA) return;
+    wxWindow* annuler = d->FindWindow(platform::ui::CDialog::WxIdOf(IDCANCEL));
+    if (!annuler) return;
+    // The pointer enters the button, two interviews later it clicks; the
+    // test's rounds deliver the events, as for a modal dialog.
+    if (survol == 0) {
+      survol = fait;
+      nuvtest::KeepPicture(*d, "zuzevi-random-interviews-progress");
+      souris.MouseMove(annuler->ClientToScreen(wxPoint(annuler->GetSize().x / 2, annuler->GetSize().y / 2)));
+      nuvtest::PumpRounds(3);
+    } else if (fait >= survol + 2) {
+      cliquee = true;
+      souris.MouseClick();
+      nuvtest::PumpRounds(3);
+    }
+  }
+};
+
+long Interviews(const std::string& chemin) {
+  jet::Database base = jet::Database::Open(chemin, true);
+  return base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable).RecordCount();
 }
 
 }  // namespace
@@ -93,7 +160,15 @@ TEST(AleatoiresFenetre, AThousandInterviewsOnACopyOfTheSample) {
   }
   auto& p = nuvtest::Prompter();
   Taper(p, "1000");
-  w->RunCommand(idOutilsInterviewsAleatoires);
+  {
+    CSurveillance s(w, 0);
+    w->RunCommand(idOutilsInterviewsAleatoires);
+    EXPECT_TRUE(s.vue);
+    EXPECT_TRUE(s.devant);
+    EXPECT_GT(s.dernier, 0);
+  }
+  EXPECT_EQ(CSurveillance::Fenetre(), nullptr);
+  EXPECT_TRUE(w->IsEnabled());
   EXPECT_EQ(p.Pending(), 0u);
   EXPECT_TRUE(p.History().empty() ||
               p.History().back().kind != platform::ui::CTestPrompter::Kind::Message);
@@ -104,4 +179,47 @@ TEST(AleatoiresFenetre, AThousandInterviewsOnACopyOfTheSample) {
   for (t1.MoveFirst(); !t1.IsEOF(); t1.MoveNext())
     if (!t1.GetField("Seed").IsNull()) graines.insert(t1.GetField("Seed").ToLong(0));
   EXPECT_GT(graines.size(), 990u);
+}
+
+// Annuler stops the run between two interviews: those written stay, each
+// with all its loop rows, and the progress window goes.
+TEST(AleatoiresFenetre, AnnulerKeepsTheWholeInterviewsWritten) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  std::string erreur;
+  std::unique_ptr<CQuestionnaire> echantillon = nuvtest::LoadBundledSample(erreur);
+  if (!echantillon) GTEST_SKIP() << erreur;
+  zuzevitest::COutilsOuverts f;
+  f.chemin = f.module.Dossier().File("cafe.qes");
+  ASSERT_TRUE(echantillon->SaveToQesFormat(f.chemin));
+  nuvsample::SFieldwork terrain;
+  ASSERT_TRUE(nuvsample::RunFieldwork(f.chemin, 20, terrain)) << terrain.error;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  const long avant = Interviews(f.chemin);
+  auto& p = nuvtest::Prompter();
+  Taper(p, "1000");
+  {
+    CSurveillance s(w, 20);
+    w->RunCommand(idOutilsInterviewsAleatoires);
+    ASSERT_TRUE(s.cliquee);
+    EXPECT_TRUE(s.devant);
+  }
+  EXPECT_EQ(p.Pending(), 0u);
+  EXPECT_EQ(CSurveillance::Fenetre(), nullptr);
+  EXPECT_TRUE(w->IsEnabled());
+  const long ecrits = Interviews(f.chemin) - avant;
+  EXPECT_GE(ecrits, 20);
+  EXPECT_LT(ecrits, 1000);
+  // Python's sqlite3: every loop row has its interview.
+  const std::string script = f.module.Dossier().File("entiers.py");
+  std::ofstream(script) << R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+cles = {c for (c,) in db.execute('SELECT Cle1 FROM "NUV Reponse1"')}
+n = 2
+while db.execute("SELECT COUNT(*) FROM sqlite_master WHERE name = 'NUV Reponse%d'" % n).fetchone()[0]:
+    for (c,) in db.execute('SELECT DISTINCT Cle1 FROM "NUV Reponse%d"' % n):
+        if c not in cles: sys.exit('loop row %d without its interview' % c)
+    n += 1
+)";
+  EXPECT_EQ(std::system(("python3 " + script + " " + f.chemin).c_str()), 0);
 }

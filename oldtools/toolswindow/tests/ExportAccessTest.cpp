@@ -169,12 +169,13 @@ TEST(ExportAccess, RefusalsAndFailuresLeaveEarlierFileWhole) {
   EXPECT_FALSE(refus.fini);
   EXPECT_FALSE(refus.erreur.empty());
   inchange("refused name");
-  // A failure while the rows are written: an answer field gone.
+  // A failure while the survey is read: its response table without its key
+  // (a missing answer field is only an unanswered question).
   TabQuestions[2].LibelleCourt = "Avis";
   TabQuestions[3].LibelleCourt = "Age";
   {
     jet::Database base = jet::Database::Open(CheminBaseEnquete);
-    base.DeleteField(NomTableReponse(1), "40;1");
+    base.DeleteIndex(NomTableReponse(1), "PrimaryKey");
   }
   nuvtest::Prompter().AnswerMessage(IDOK);
   EXPECT_FALSE(ExporterAccess(chemin, {0, 3}).fini);

@@ -11,10 +11,14 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <tuple>
 
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/FenetreColonnage.h"
@@ -22,6 +26,8 @@
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/Ansi.h"
+#include "oldtools/shell/BoiteMessage.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
 #include "oldtools/shell/Module.h"
@@ -398,6 +404,76 @@ TEST(FenetreOutils, TheFixedWidthExportAndImportRunFromTheMenu) {
   EXPECT_EQ(p.Pending(), 0u);
 }
 
+// A fixed-width export of every kind, re-imported from the menu, gives
+// every answer back; a semi-open answer (written at n + 1) comes back as a
+// typed answer (-3), the survey's typed texts kept. Python's sqlite3 reads
+// the interviews before and after.
+TEST(FenetreOutils, AFixedWidthExportReimportedGivesEveryAnswerBack) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  {
+    namespace jet = platform::jet;
+    using V = jet::Value;
+    jet::Database base = jet::Database::Open(f.chemin);
+    base.Execute("UPDATE Questionnaire SET EstSemiOuverte = -1 WHERE CodeQuestion = 20");
+    base.Execute("UPDATE Questionnaire SET ExpDebut = 1, ExpLongueur = 1 WHERE CodeQuestion = 20");
+    base.Execute("UPDATE Questionnaire SET ExpDebut = 2, ExpLongueur = 12 WHERE CodeQuestion = 30");
+    base.Execute("UPDATE Questionnaire SET ExpDebut = 14, ExpLongueur = 2 WHERE CodeQuestion = 50");
+    jet::Recordset so = base.OpenRecordset("NUV SemiOuverte", jet::dbOpenTable);
+    so.AddNew();
+    so.SetField("CodeReponseSO", V::Long(12));
+    so.SetField("CodeQuestion", V::Long(20));
+    so.SetField("LibelleSO", V::Text("Autre chose"));
+    so.Update();
+    jet::Recordset t = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
+    const std::pair<std::int32_t, const char*> lignes[] = {{21, "bon produit"}, {-12, "trop cher"}, {22, nullptr}};
+    for (std::int32_t cle = 1; cle <= 3; ++cle) {
+      t.AddNew();
+      t.SetField("Cle1", V::Long(cle));
+      t.SetField("20;1", V::Long(lignes[cle - 1].first));
+      if (lignes[cle - 1].second) t.SetField("30;1", V::Text(lignes[cle - 1].second));
+      t.Update();
+    }
+    jet::Recordset b = base.OpenRecordset(NomTableReponse(2), jet::dbOpenTable);
+    for (const auto& [cle, produit, note] : std::vector<std::tuple<int, int, double>>{{1, 41, 7}, {1, 42, 3}, {2, 41, 10}}) {
+      b.AddNew();
+      b.SetField("Cle1", V::Long(cle));
+      b.SetField("Cle2", V::Long(produit));
+      b.SetField("50;1", V::Double(note));
+      b.Update();
+    }
+  }
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  const std::string sortie = f.module.Dossier().File("fixe.txt");
+  p.AnswerFile({sortie});
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
+  w->RunCommand(idOutilsExporterFixe);
+  p.AnswerFile({sortie});
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1374, {{"|1", 3.0}}));
+  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+  // Each interview as Python reads it: Sexe, Avis, then Produit:Note.
+  const std::string script = f.module.Dossier().File("lire.py");
+  std::ofstream(script) << R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+for (cle, sexe, avis) in db.execute('SELECT Cle1, "20;1", "30;1" FROM "NUV Reponse1" ORDER BY Cle1'):
+    notes = ['%d:%g' % r for r in db.execute('SELECT Cle2, "50;1" FROM "NUV Reponse2" WHERE Cle1 = ? AND "50;1" IS NOT NULL ORDER BY Cle2', (cle,))]
+    print('%r|%s|%s' % (sexe, avis or '', ','.join(notes)))
+print(db.execute('SELECT COUNT(*) FROM "NUV SemiOuverte" WHERE LibelleSO = ?', ('Autre chose',)).fetchone()[0])
+)";
+  FILE* lecture = popen(("python3 " + script + " " + f.chemin).c_str(), "r");
+  ASSERT_NE(lecture, nullptr);
+  std::string lu;
+  char tampon[512];
+  while (fgets(tampon, sizeof tampon, lecture)) lu += tampon;
+  EXPECT_EQ(pclose(lecture), 0);
+  EXPECT_EQ(lu,
+            "21|bon produit|41:7,42:3\n-12|trop cher|41:10\n22||\n"
+            "21|bon produit|41:7,42:3\n-3|trop cher|41:10\n22||\n1\n");
+}
+
 // The layout window from the menu: a cancel stores no layout (the fixed-width
 // export still has none); generated and confirmed, the export writes lines
 // of the layout's width.
@@ -453,4 +529,148 @@ TEST(FenetreOutils, TheLayoutCommandStoresTheLayoutTheFixedWidthExportUses) {
   // One line; CalculerPositions's end is the last column plus one.
   EXPECT_EQ(texte.size(), static_cast<std::size_t>(fin - 1) + 2) << texte;
   EXPECT_EQ(p.Pending(), 0u);
+}
+
+// A message asked from the tools window is a dialog over it (not over the
+// main window), sized to its text: a long path broken over lines, the
+// whole text and the buttons inside the dialog, the dialog on the screen;
+// the default button and Escape answer as a message box does.
+TEST(FenetreOutils, MessageBoxesStandOverTheAskingWindowSizedToTheirText) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  w->SetFocus();
+  nuvtest::PumpRounds(3);
+  auto& p = nuvtest::Prompter();
+  const std::string chemin = "/" + std::string(60, 'd') + "/" + std::string(300, 'f') + ".qes";
+  const std::string texte = "Unrecognized database format '" + chemin + "'.";
+  struct Cas {
+    unsigned type;
+    int touche;
+    int attendu;
+  };
+  for (const Cas& c : {Cas{MB_YESNO | MB_DEFBUTTON2, WXK_RETURN, IDNO}, Cas{MB_OK, WXK_ESCAPE, IDOK},
+                       Cas{MB_YESNOCANCEL, WXK_ESCAPE, IDCANCEL}, Cas{MB_OKCANCEL, WXK_RETURN, IDOK}}) {
+    SCOPED_TRACE(c.type);
+    p.AnswerDialog(
+        [&](platform::ui::CModalWindow& m) {
+          nuvtest::CDialogUser u(m);
+          ASSERT_TRUE(u.Ready());
+          wxWindow* d = u.Dialog().GetSafeHwnd();
+          EXPECT_EQ(d->GetParent(), w);
+          EXPECT_EQ(u.Dialog().GetWindowText(), "Zuzevi");
+          const wxRect client(wxPoint(0, 0), d->GetClientSize());
+          wxWindow* etiquette = u.Dialog().GetDlgItem(kLblBoiteMessage);
+          ASSERT_NE(etiquette, nullptr);
+          wxString lu = etiquette->GetLabel();
+          EXPECT_GT(lu.Freq('\n'), 0);
+          // Every character kept, the lines broken at a space or inside the path.
+          lu.Replace("\n", "");
+          lu.Replace(" ", "");
+          wxString attendu = wxString::FromUTF8(texte);
+          attendu.Replace(" ", "");
+          EXPECT_EQ(lu, attendu);
+          EXPECT_TRUE(client.Contains(etiquette->GetRect())) << etiquette->GetRect().width;
+          EXPECT_GE(etiquette->GetSize().y, etiquette->GetBestSize().y);
+          for (int id : {IDOK, IDCANCEL, IDYES, IDNO})
+            if (wxWindow* b = u.Dialog().GetDlgItem(id)) EXPECT_TRUE(client.Contains(b->GetRect())) << id;
+          const int ecran = wxDisplay::GetFromWindow(d);
+          EXPECT_TRUE(wxDisplay(ecran == wxNOT_FOUND ? 0u : static_cast<unsigned>(ecran)).GetGeometry().Contains(
+              d->GetScreenRect()));
+          u.Key(c.touche);
+          u.WaitClosed();
+        },
+        kBoiteMessageDialogue);
+    EXPECT_EQ(AfficherBoiteMessage(texte, "Zuzevi", c.type), c.attendu);
+    EXPECT_EQ(p.Pending(), 0u);
+  }
+}
+
+// The delimited-text import from the main window's menu on UTF-8, UTF-16
+// and Windows-1252 files, and the Excel import on a workbook LibreOffice
+// saved as Excel 97-2003; each survey exported to SPSS from the tools
+// window, and R haven reads every value back as it was typed.
+TEST(FenetreOutils, ImportsFromTheMenuReadBackEqualByRAfterAnSpssExport) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") != 0) GTEST_SKIP() << "R haven is not installed";
+  COutilsOuverts f;
+  const std::string dossier = f.module.Dossier().Path();
+  const std::string lignes = "Zoé;Liège;30\nJérôme;Besançon;41\nAna;Lyon;25\nÅsa;Orléans;30\n";
+  const std::string texte = "Nom;Ville;Age\n" + lignes;
+  auto utf16 = [](const std::string& utf8) {
+    std::string r = "\xFF\xFE";
+    for (const wxUniChar c : wxString::FromUTF8(utf8)) {
+      const auto u = static_cast<std::uint32_t>(c.GetValue());
+      r += static_cast<char>(u & 0xFF);
+      r += static_cast<char>(u >> 8);
+    }
+    return r;
+  };
+  struct Source {
+    std::string nom;
+    std::string contenu;
+    int commande;
+  };
+  std::vector<Source> sources = {{"utf8.txt", texte, idImporterTexte},
+                                 {"utf16.txt", utf16(texte), idImporterTexte},
+                                 {"ansi.txt", VersAnsi(texte), idImporterTexte}};
+  // LibreOffice makes the workbook from the UTF-8 text (";" separated).
+  const bool soffice = std::system("command -v soffice >/dev/null 2>&1") == 0;
+  if (soffice) {
+    ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "classeur.csv", texte));
+    const std::string commande = "cd '" + dossier + "' && HOME='" + dossier +
+                                 "' soffice --headless -env:UserInstallation=file://" + dossier +
+                                 "lo --infilter=CSV:59,34,76,1 --convert-to xls classeur.csv >/dev/null 2>&1";
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    std::string classeur;
+    ASSERT_TRUE(platform::files::ReadFile(dossier + "classeur.xls", classeur));
+    sources.push_back({"classeur.xls", classeur, idImporterExcel});
+  }
+  auto& p = nuvtest::Prompter();
+  auto separateurs = [](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kChkNom);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  auto tout = [](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kCmdTTDroite);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  for (const Source& s : sources) {
+    SCOPED_TRACE(s.nom);
+    ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + s.nom, s.contenu));
+    const std::string qes = dossier + s.nom + ".qes", sav = dossier + s.nom + ".sav";
+    p.AnswerFile({dossier + s.nom});
+    p.AnswerDialog(separateurs, kSelSeparateurDialogue);
+    p.AnswerFile({qes});
+    f.frame->RunCommand(s.commande);
+    ASSERT_EQ(CheminBaseEnquete, qes);
+    ASSERT_NE(f.frame->ActiveChild(), nullptr);
+    auto* w = dynamic_cast<CFenetreOutils*>(f.frame->ActiveChild()->Outils());
+    ASSERT_NE(w, nullptr);
+    p.AnswerDialog(tout, kSelQuestionDialogue);
+    p.AnswerMessage(IDNO, "");
+    p.AnswerFile({sav});
+    p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
+    w->RunCommand(idOutilsExporterSPSS);
+    EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+    p.Reset();
+    const std::string r = sav + ".R", sortie = sav + ".txt";
+    std::ofstream(r) << "library(haven)\nx <- read_sav('" << sav << "')\n"
+                     << "v <- lapply(x, function(c) if (is.labelled(c)) as.character(as_factor(c, levels = 'labels')) "
+                        "else as.character(c))\n"
+                     << "cat(do.call(paste, c(v, sep = ';')), sep = '\\n')\n";
+    ASSERT_EQ(std::system(("Rscript '" + r + "' > '" + sortie + "' 2>&1").c_str()), 0);
+    std::string lu;
+    ASSERT_TRUE(platform::files::ReadFile(sortie, lu));
+    while (!lu.empty() && lu.back() == '\n') lu.pop_back();
+    EXPECT_EQ(lu + "\n", lignes);
+  }
+  if (!soffice) GTEST_SKIP() << "LibreOffice is not installed: the workbook case was not run";
 }
