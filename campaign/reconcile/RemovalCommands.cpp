@@ -316,8 +316,11 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
   // Numbered again as a reconcile numbers them: the wave question first
   // with 0, the others from 1 in their order, so no two share a number and
   // the list follows the numbers.
-  if (CQuestion* wave = c.FindQuestion(nuvra_wave::kWaveQuestionID)) wave->Order = -1;
+  CQuestion* waveQuestion = c.FindQuestion(nuvra_wave::kWaveQuestionID);
+  if (waveQuestion) waveQuestion->Order = -1;
   c.SortQuestionsByOrder();
+  if (!waveQuestion)
+    for (const auto& q : c.Questions) ++q->Order;
   for (const auto& q : c.Questions) {
     q->SortModalitiesByOrder();
     for (int i = 0; i < static_cast<int>(q->Modalities.size()); ++i)
