@@ -415,14 +415,13 @@ void CMergeWavesFinalPage::RunCommand() {
       m_services.runWorker &&
       m_services.runWorker(std::move(command), std::move(delegates),
                            [this](bool ran, const std::string& error) {
-                             SetProgress(100);
                              if (!ran) {
                                // The command undid itself: its source goes too.
                                RemoveOutputIfNew();
                                return Fail(WithText(IDS_MERGE_COMMAND_FAILED, error));
                              }
                              SetStatus(IDS_MERGE_SUCCEEDED);
-                             Finish({});
+                             Finish({}, true);
                            });
   if (!started) Fail(WithText(IDS_MERGE_COMMAND_FAILED, ""));
 }
@@ -447,10 +446,12 @@ void CMergeWavesFinalPage::Fail(const std::string& error) {
   Finish(error);
 }
 
-void CMergeWavesFinalPage::Finish(const std::string& error) {
+void CMergeWavesFinalPage::Finish(const std::string& error, bool merged) {
   m_running = false;
   m_error = error;
-  SetProgress(100);
+  // Full only for a merge done: a failed or cancelled run leaves the bar
+  // where the run stopped.
+  if (merged) SetProgress(100);
   ui::CPropertySheet* sheet = GetSheet();
   sheet->SetWizardButtons(ui::PSWIZB_FINISH);
   sheet->EnableItem(IDCANCEL, false);

@@ -127,7 +127,7 @@ class CMergeWavesFinalPage : public platform::ui::CPropertyPage {
   void SetStatus(unsigned id);
   void SetProgress(int position);
   void Fail(const std::string& error);
-  void Finish(const std::string& error);
+  void Finish(const std::string& error, bool merged = false);
   void OnPoll();
   void RemoveCopy();
   void RemoveOutputIfNew();

@@ -400,8 +400,8 @@ TEST(MergeWaves, AFailingMissingCancelledOrUnreadableExportLeavesTheCampaignAsIt
     const char* status;
     const char* error;
   } cases[] = {
-      {"fail", "The merge did not succeed.", "NuvraAnalyse returned an error."},
-      {"missing", "The merge did not succeed.", "Unable to find the path to the NuvraAnalyse"},
+      {"fail", "The merge did not succeed.", "Nuvra Zizuzoz returned an error."},
+      {"missing", "The merge did not succeed.", "Unable to find the path to the Nuvra Zizuzoz executable"},
       {"garbage", "The merge did not succeed.",
        "The merge failed with the following error description:"},
       {"sleep", "Merge cancelled. The campaign has not been modified.", ""},
@@ -434,6 +434,8 @@ TEST(MergeWaves, AFailingMissingCancelledOrUnreadableExportLeavesTheCampaignAsIt
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.error.find(c.error), 0u) << run.error;
+    EXPECT_EQ(run.error.find("NuvraAnalyse"), std::string::npos) << "one name for the program";
+    EXPECT_LT(run.progress, 100) << "the bar is full only for a merge done";
     EXPECT_EQ(rtest::Dump(*rig.core.GetCampaign()), before);
     EXPECT_NE(ui::QueryUpdate(*rig.frame, kUndo).m_text, "Undo merge waves\tCtrl+Z");
     EXPECT_EQ(CopiesLeft(rig.folder.Path()), 0);
