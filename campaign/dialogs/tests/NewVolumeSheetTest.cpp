@@ -1197,6 +1197,7 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
   reconcile(third);
   nuvra_wave::CVolume& v3 = *c.FindWave(third)->Volumes.front();
   EXPECT_EQ(v3.InheritsFromVolumeID, v2.VolumeID);
+  EXPECT_EQ(v3.MatchUsingAncestorValues, 1) << "the wizard's default for an inheriting volume";
   ASSERT_TRUE(v3.GetQuestionSourceIDAt(v3.VolumeID, sucreID, sourceID));
   EXPECT_EQ(sourceID, sucreSource);
 
