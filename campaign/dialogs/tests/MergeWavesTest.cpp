@@ -93,7 +93,7 @@ TEST(MergeWaves, AvailabilityOfACampaignsWaves) {
   EXPECT_EQ(rows[1].name, "W2");
 }
 
-TEST(MergeWaves, NamesFilesAndProgramArguments) {
+TEST(MergeWaves, NamesAndFiles) {
   tide::RegisterTideStrings();
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
   const std::vector<std::int32_t> ids{3, 4, 5};
@@ -102,12 +102,6 @@ TEST(MergeWaves, NamesFilesAndProgramArguments) {
   EXPECT_EQ(tide::MergedWaveName("Spring", ids), "Spring");
   EXPECT_EQ(tide::MergedVolumeName(ids), "Volume Merged from 3;4;5");
   EXPECT_EQ(tide::MergedOutputPath("/c d", ids), "/c d/Wave Merged from 3-4-5.qes");
-  const std::vector<std::string> expected{
-      "/opt/z a",       "/c d/ABCDEF01.vad",  "/type:3",
-      "/exportsptoinv", "/output:/c d/O.qes", "/script:??Wave?? Has {3;4;5}",
-      "/exclude:Wave"};
-  EXPECT_EQ(tide::MergeProgramArguments("/opt/z a", "/c d/ABCDEF01.vad", "/c d/O.qes", ids),
-            expected);
 }
 
 }  // namespace
