@@ -442,7 +442,9 @@ TEST(MergeWaves, AFailingOrCancelledExportLeavesTheCampaignAsItWas) {
     EXPECT_TRUE(run.closed);
     EXPECT_EQ(run.backupEnabled, !unsaved);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-    if (mode != "cancel" || cancelledWhileExporting) {
+    // Two hundred interviews take the export long past the click.
+    if (mode == "cancel") EXPECT_TRUE(cancelledWhileExporting);
+    {
       EXPECT_EQ(run.status, c.status);
       EXPECT_EQ(run.error.find(c.error), 0u) << run.error;
       EXPECT_LT(run.progress, 100) << "the bar is full only for a merge done";
