@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -33,7 +34,9 @@
 #include "campaign/shell/TideSettings.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
+#include "campaign/reconcile/SourceImport.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/CheckListCtrl.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -44,6 +47,8 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/spss/SPSSTools.h"
 
 namespace {
 
@@ -104,6 +109,42 @@ for n, (e, g) in enumerate(zip(expected, got)):
               [a for a in g[1] if a[0] == q], e[0], g[0]); sys.exit(1)
 print("%d interviews, %d answers" % (len(got), sum(len(g[1]) for g in got)))
 )";
+
+// The merged interviews as PSPP and R read them from an SPSS export of the
+// merged questionnaire, against the sources read with Python's sqlite3: the
+// number of cases, AGE's count and total, REGION's cases per label.
+constexpr const char* kReadBack = R"py(
+import collections, csv, io, sqlite3, subprocess, sys
+sav, output = sys.argv[1], sys.argv[2]
+sources = sys.argv[3:]
+def source_figures():
+    cases, ages, regions = 0, [], collections.Counter()
+    for path in sources:
+        db = sqlite3.connect("file:" + path + "?mode=ro", uri=True)
+        code = dict(db.execute("select LibelleCourt, CodeQuestion from Questionnaire"))
+        labels = dict(db.execute("select CodeModalite, LibelleModalite from Modalite where CodeQuestion = ?", (code["REGION"],)))
+        for age, region in db.execute('select "%d;1", "%d;1" from "NUV Reponse1"' % (code["AGE"], code["REGION"])):
+            cases += 1
+            if age is not None and age != -999999.99: ages.append(age)
+            if region is not None and region > 0: regions[labels[region]] += 1
+            if region == -1: regions["Non-Réponse"] += 1  # the model's own no-answer caption
+    return cases, len(ages), round(sum(ages), 6), dict(regions)
+def figures(rows):
+    ages = [float(r["AGE"]) for r in rows if r["AGE"].strip() not in ("", "NA", ".")]
+    regions = collections.Counter(r["REGION"].strip() for r in rows if r["REGION"].strip() not in ("", "NA", "."))
+    return len(rows), len(ages), round(sum(ages), 6), dict(regions)
+pspp = subprocess.run(["pspp-convert", "--labels", sav, output + ".pspp.csv"], capture_output=True, text=True)
+if pspp.returncode != 0: print("pspp-convert:", pspp.stderr); sys.exit(1)
+r = subprocess.run(["Rscript", "-e", "library(foreign); d <- read.spss(commandArgs(TRUE)[1], to.data.frame = TRUE); "
+                    "write.csv(d[, c('AGE', 'REGION')], commandArgs(TRUE)[2], row.names = FALSE)", sav, output + ".r.csv"],
+                   capture_output=True, text=True)
+if r.returncode != 0: print("R:", r.stderr); sys.exit(1)
+expected = source_figures()
+for name in ("pspp", "r"):
+    got = figures(list(csv.DictReader(open(output + "." + name + ".csv", encoding="utf-8"))))
+    if got != expected: print(name, "read", got, "the sources hold", expected); sys.exit(1)
+print("%d cases read back by PSPP and R" % expected[0])
+)py";
 
 // The sources of waves 2 and 3 with their matchings, as the oracle reads them.
 std::string WriteOracleSpec(const nuvra_wave::CCampaign& campaign, const std::string& output,
@@ -218,6 +259,22 @@ std::vector<std::string> Leftovers(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// An Edit menu item chosen on the frame's menu bar: the menu opened (its
+// items updated), then the item's command as a click on it sends it.
+void ChooseEditItem(tide::CMainFrame& frame, int id) {
+  wxMenuBar* bar = frame.GetMenuBar();
+  wxMenu* edit = bar->GetMenu(bar->FindMenu("&Edit"));
+  ASSERT_NE(edit, nullptr);
+  wxMenuItem* item = edit->FindChildItem(ui::WxId(id));
+  ASSERT_NE(item, nullptr);
+  wxMenuEvent open(wxEVT_MENU_OPEN, 0, edit);
+  frame.ProcessWindowEvent(open);
+  ASSERT_TRUE(item->IsEnabled());
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(edit);
+  frame.ProcessWindowEvent(chosen);
 }
 
 void ClickBox(ui::CCheckListCtrl& list, long row) {
@@ -360,7 +417,7 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
 
   SRun run;
   DriveWizard(rig, run, {}, "tide-merge-waves-final");
-  EXPECT_TRUE(ui::SendCommand(*rig.frame, tide::ID_MERGE_WAVES));
+  ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
   nuvtest::PumpRounds();
 
   EXPECT_TRUE(run.closed);
@@ -399,9 +456,40 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   const std::string verdict((std::istreambuf_iterator<char>(oracleOut)), {});
   EXPECT_EQ(oracleResult, 0) << verdict;
   EXPECT_NE(verdict.find("200 interviews"), std::string::npos) << verdict;
+  // PSPP and R are outside programs: without them the read-back is skipped.
+  if (std::system("command -v pspp-convert >/dev/null 2>&1 && "
+                  "Rscript -e 'library(foreign)' >/dev/null 2>&1") != 0) {
+    std::cout << "PSPP or R's foreign is not installed: the read-back is skipped\n";
+  } else {
+    CQuestionnaire exported;
+    ASSERT_TRUE(tide::ReadQuestionnaireFile(exported, rig.output, 0, 1, 1033));
+    std::vector<std::int32_t> ids;
+    {
+      CDBStructure store(rig.output);
+      ASSERT_TRUE(store.Open(true) && store.GetInterviewIds(ids)) << store.GetLastError();
+    }
+    nuvratools::CToolsData data(&exported, rig.output, 0);
+    nuvratools::CSPSSTools tools;
+    nuvratools::SSavExportOptions options;
+    options.silent = true;
+    options.language = exported.GetCurrentLanguage();
+    const std::string sav = rig.folder.File("merged.sav.keep");
+    ASSERT_TRUE(tools.ExportSav(sav, data, exported, {"AGE", "REGION"}, ids, options))
+        << (tools.GetMessages().empty() ? "" : tools.GetMessages().back());
+    const std::string script = rig.folder.File("readback.py.keep");
+    std::ofstream(script) << kReadBack;
+    const std::string out = rig.folder.File("readback.out.keep");
+    const std::string readBack = "python3 '" + script + "' '" + sav + "' '" + out + "' '" +
+                                 rig.sources[1] + "' '" + rig.sources[2] + "' > '" + out + "' 2>&1";
+    const int readBackResult = std::system(readBack.c_str());
+    std::ifstream readBackOut(out);
+    const std::string said((std::istreambuf_iterator<char>(readBackOut)), {});
+    EXPECT_EQ(readBackResult, 0) << said;
+    EXPECT_NE(said.find("200 cases read back by PSPP and R"), std::string::npos) << said;
+  }
 
   EXPECT_EQ(ui::QueryUpdate(*rig.frame, kUndo).m_text, "Undo merge waves\tCtrl+Z");
-  EXPECT_TRUE(ui::SendCommand(*rig.frame, kUndo));
+  ChooseEditItem(*rig.frame, kUndo);
   nuvtest::PumpRounds();
   EXPECT_EQ(rtest::Dump(*rig.core.GetCampaign()), before);
 
@@ -437,7 +525,7 @@ TEST(MergeWaves, AFailingOrCancelledExportLeavesTheCampaignAsItWas) {
       cancelledWhileExporting = sheet.Final().IsExporting();
       ASSERT_TRUE(user.Click(IDCANCEL));
     });
-    EXPECT_TRUE(ui::SendCommand(*rig.frame, tide::ID_MERGE_WAVES));
+    ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
     nuvtest::PumpRounds();
     EXPECT_TRUE(run.closed);
     EXPECT_EQ(run.backupEnabled, !unsaved);
