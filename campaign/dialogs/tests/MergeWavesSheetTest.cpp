@@ -146,6 +146,19 @@ for name in ("pspp", "r"):
 print("%d cases read back by PSPP and R" % expected[0])
 )py";
 
+// Forty copies of a survey file's interviews, under new ids.
+constexpr const char* kGrow = R"py(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+tables = db.execute("select name from sqlite_master where type = 'table' and name like 'NUV Reponse%'").fetchall()
+for (table,) in tables:
+    names = ['"%s"' % c[1] for c in db.execute('pragma table_info("%s")' % table)]
+    for n in range(1, 40):
+        select = ", ".join("Cle1 + %d" % (n * 100000) if c == '"Cle1"' else c for c in names)
+        db.execute('insert into "%s" select %s from "%s" where Cle1 < 100000' % (table, select, table))
+db.commit()
+)py";
+
 // The sources of waves 2 and 3 with their matchings, as the oracle reads them.
 std::string WriteOracleSpec(const nuvra_wave::CCampaign& campaign, const std::string& output,
                             const std::string& path) {
@@ -518,6 +531,14 @@ TEST(MergeWaves, AFailingOrCancelledExportLeavesTheCampaignAsItWas) {
     const std::string before = rtest::Dump(*rig.core.GetCampaign());
     if (mode == "unreadable") std::ofstream(rig.sources[2], std::ios::trunc) << "not a survey\n";
     if (mode == "missing") fs::remove(rig.sources[2]);
+    // Forty copies of the third wave's interviews keep the export at work
+    // long after the click.
+    if (mode == "cancel") {
+      const std::string script = rig.folder.File("grow.py.keep");
+      std::ofstream(script) << kGrow;
+      const std::string grow = "python3 '" + script + "' '" + rig.sources[2] + "'";
+      ASSERT_EQ(std::system(grow.c_str()), 0);
+    }
     SRun run;
     bool cancelledWhileExporting = false;
     DriveWizard(rig, run, [&](nuvtest::CDialogUser& user, CMergeWavesSheet& sheet) {
@@ -530,7 +551,6 @@ TEST(MergeWaves, AFailingOrCancelledExportLeavesTheCampaignAsItWas) {
     EXPECT_TRUE(run.closed);
     EXPECT_EQ(run.backupEnabled, !unsaved);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-    // Two hundred interviews take the export long past the click.
     if (mode == "cancel") EXPECT_TRUE(cancelledWhileExporting);
     {
       EXPECT_EQ(run.status, c.status);
