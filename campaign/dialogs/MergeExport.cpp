@@ -1,5 +1,6 @@
 #include "campaign/dialogs/MergeExport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <memory>

@@ -36,7 +36,7 @@ inline constexpr unsigned IDS_MERGE_WAVE_NAME = 63610;
 inline constexpr unsigned IDS_MERGE_VOLUME_NAME = 63611;
 inline constexpr unsigned IDS_MERGE_DUPLICATE_FAILED = 63613;
 inline constexpr unsigned IDS_MERGE_CANCELLED = 63615;
-inline constexpr unsigned IDS_MERGE_PROGRAM_ERROR = 63616;
+inline constexpr unsigned IDS_MERGE_EXPORT_FAILED = 63616;
 inline constexpr unsigned IDS_MERGE_FAILED_DETAILS = 63617;
 
 enum class EMergeAvailability { Eligible, Empty, NotReconciled };

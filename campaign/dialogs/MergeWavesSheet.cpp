@@ -388,7 +388,7 @@ void CMergeWavesFinalPage::OnPoll() {
   StopExport();
   if (!m_exported || !fs::exists(m_output)) {
     RemoveOutputIfNew();
-    return Fail(WithText(IDS_MERGE_PROGRAM_ERROR, m_exportError));
+    return Fail(WithText(IDS_MERGE_EXPORT_FAILED, m_exportError));
   }
   RunCommand();
 }
