@@ -382,7 +382,7 @@ std::string CQuestionDiffsDlg::CampaignValue(const SRow& row) const {
       text = row.property == kQuestionShortCaptionCode ? caption->ShortCaption : caption->LongCaption;
     return text;
   }
-  GetQuestionPropertyTextAt(m_context, m_waveID, m_question->AppearanceVolumeID, *m_question, row.property, text);
+  GetQuestionPropertyTextAt(m_context, m_waveID, m_volumeID, *m_question, row.property, text);
   return text;
 }
 

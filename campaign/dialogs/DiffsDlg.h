@@ -99,7 +99,10 @@ class CQuestionDiffsDlg : public CDiffsDlgBase, public IQuestionDiffsDialog {
   CQuestionDiffsDlg(wxWindow* parent, const SDiffsContext& context);
 
   void SetDiffs(const DiffMap& diffs) override { SetRows(diffs); }
-  void SetWave(std::int32_t waveID) override { m_waveID = waveID; }
+  void SetWave(std::int32_t waveID, std::int32_t volumeID) override {
+    m_waveID = waveID;
+    m_volumeID = volumeID;
+  }
   void SetItems(nuvra_wave::CQuestion* question, ::CQuestion* source) override;
   int DoModal() override { return CDialog::DoModal(); }
   bool GetUpdates(std::vector<std::optional<std::string>>& updates) override { return Updates(updates); }
@@ -117,7 +120,7 @@ class CQuestionDiffsDlg : public CDiffsDlgBase, public IQuestionDiffsDialog {
 
   nuvra_wave::CQuestion* m_question = nullptr;
   ::CQuestion* m_source = nullptr;
-  std::int32_t m_waveID = -1;
+  std::int32_t m_waveID = -1, m_volumeID = -1;
 };
 
 class CModalityDiffsDlg : public CDiffsDlgBase, public IResponseDiffsDialog {

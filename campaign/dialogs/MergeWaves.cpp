@@ -17,7 +17,7 @@ namespace {
 
 constexpr unsigned IDS_REMOVE_WAVE = 63351;
 // The literal internal-code matching of questions and of responses: the
-// analysis program keeps the campaign's identifiers.
+// export keys its questions and responses by the campaign's identifiers.
 constexpr std::uint32_t kLiteralQuestionCode = 7;
 constexpr std::uint32_t kLiteralResponseCode = 6;
 
@@ -100,16 +100,6 @@ std::string MergedOutputPath(const std::string& folder, const std::vector<std::i
   std::string list = MergeIdList(waveIds);
   std::replace(list.begin(), list.end(), ';', '-');
   return (std::filesystem::path(folder) / ("Wave Merged from " + list + ".qes")).string();
-}
-
-std::vector<std::string> MergeProgramArguments(const std::string& program,
-                                               const std::string& campaignCopy,
-                                               const std::string& output,
-                                               const std::vector<std::int32_t>& waveIds) {
-  return {
-      program,          campaignCopy,        "/type:3",
-      "/exportsptoinv", "/output:" + output, "/script:??Wave?? Has {" + MergeIdList(waveIds) + "}",
-      "/exclude:Wave"};
 }
 
 std::unique_ptr<CCmdVirtual> MakeMergeWavesCommand(nuvra_wave::CCampaign& campaign,

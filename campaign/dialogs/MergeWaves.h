@@ -1,7 +1,7 @@
 // The rules of the merge-waves wizard without its windows: which waves can
-// be ticked, the names and files of a merge, the analysis program's
-// arguments, and the one composite command that adds the merged wave and
-// volume, reconciles it and removes the merged waves.
+// be ticked, the names and files of a merge, and the one composite command
+// that adds the merged wave and volume, reconciles it and removes the
+// merged waves.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +23,8 @@ inline constexpr unsigned IDS_MERGE_WAVES_COLUMN = 63590;
 inline constexpr unsigned IDS_MERGE_INCLUDE_TIP = 63591;
 inline constexpr unsigned IDS_MERGE_AVAILABILITY = 63592;
 inline constexpr unsigned IDS_MERGE_DESCRIPTION = 63593;
-inline constexpr unsigned IDS_MERGE_NOT_INSTALLED = 63594;
 inline constexpr unsigned IDS_MERGE_BUTTON = 63595;
 inline constexpr unsigned IDS_MERGE_NEXT = 63596;
-inline constexpr unsigned IDS_MERGE_START_FAILED = 63600;
 inline constexpr unsigned IDS_MERGE_COMMAND_FAILED = 63601;
 inline constexpr unsigned IDS_MERGE_PREPARING = 63602;
 inline constexpr unsigned IDS_MERGE_EXPORTING = 63603;
@@ -36,10 +34,9 @@ inline constexpr unsigned IDS_MERGE_DID_NOT_SUCCEED = 63606;
 inline constexpr unsigned IDS_MERGE_BACKUP_FAILED = 63609;
 inline constexpr unsigned IDS_MERGE_WAVE_NAME = 63610;
 inline constexpr unsigned IDS_MERGE_VOLUME_NAME = 63611;
-inline constexpr unsigned IDS_MERGE_NO_PROGRAM = 63612;
 inline constexpr unsigned IDS_MERGE_DUPLICATE_FAILED = 63613;
 inline constexpr unsigned IDS_MERGE_CANCELLED = 63615;
-inline constexpr unsigned IDS_MERGE_PROGRAM_ERROR = 63616;
+inline constexpr unsigned IDS_MERGE_EXPORT_FAILED = 63616;
 inline constexpr unsigned IDS_MERGE_FAILED_DETAILS = 63617;
 
 enum class EMergeAvailability { Eligible, Empty, NotReconciled };
@@ -73,13 +70,6 @@ std::string MergedWaveName(const std::string& typed, const std::vector<std::int3
 std::string MergedVolumeName(const std::vector<std::int32_t>& waveIds);
 // "<folder>/Wave Merged from 3-4-5.qes".
 std::string MergedOutputPath(const std::string& folder, const std::vector<std::int32_t>& waveIds);
-// The analysis program's argument vector (program first): the campaign copy,
-// the export switches, the output file, the script choosing the merged
-// waves' interviews and the exclusion of the Wave variable.
-std::vector<std::string> MergeProgramArguments(const std::string& program,
-                                               const std::string& campaignCopy,
-                                               const std::string& output,
-                                               const std::vector<std::int32_t>& waveIds);
 
 // The composite "merge waves": the new wave where the wave after the last
 // merged one stands (at the end when none), its volume reading `output`, the

@@ -262,9 +262,8 @@ CMergeWavesFinalPage::CMergeWavesFinalPage(SMergeWavesServices services,
 CMergeWavesFinalPage::~CMergeWavesFinalPage() {
   if (m_timer) m_timer->Stop();
   // Never left running behind the wizard.
-  if (m_process.IsRunning()) {
-    m_process.Stop();
-    RemoveCopy();
+  if (m_export.joinable()) {
+    StopExport();
     RemoveOutputIfNew();
   }
 }
@@ -303,10 +302,6 @@ void CMergeWavesFinalPage::RequestCancel() {
   if (m_exporting) m_cancel = true;
 }
 
-int CMergeWavesFinalPage::ProgramPid() const {
-  return m_process.IsRunning() ? static_cast<int>(m_process.Pid()) : -1;
-}
-
 void CMergeWavesFinalPage::SetStatus(unsigned id) { SetDlgItemText(IDC_STATUS, LoadString(id)); }
 
 void CMergeWavesFinalPage::SetProgress(int position) {
@@ -343,59 +338,57 @@ void CMergeWavesFinalPage::StartMerge() {
       return Fail(WithText(IDS_MERGE_BACKUP_FAILED, why));
   }
 
-  std::string program;
-  if (!FindSiblingProgramPath(program, kAnalysisProgram, core.Settings().userApps))
-    return Fail(LoadString(IDS_MERGE_NO_PROGRAM));
-
   if (!core.HasCampaignFile())
     return Fail(WithText(IDS_MERGE_DUPLICATE_FAILED, LoadString(IDS_NOT_YET_SAVED)));
   const std::string folder = fs::path(campaignPath).parent_path().string();
-  m_copy = (fs::path(folder) / (MakeShortUniqueName() + ".vad")).string();
   m_output = MergedOutputPath(folder, m_waveIds);
-  std::string why;
-  // The copy holds the unsaved changes too: the command runs on the campaign
-  // in memory, so the export must see the same campaign.
-  if (!core.WriteCampaignCopy(m_copy, why)) {
-    m_copy.clear();
-    return Fail(WithText(IDS_MERGE_DUPLICATE_FAILED, why));
-  }
   m_outputExisted = fs::exists(m_output);
   m_outputStamp = StampOf(m_output);
+  SMergeExport merge;
+  if (const nuvra_wave::CCampaign* campaign = core.GetCampaign())
+    merge = MakeMergeExport(*campaign, m_waveIds);
+  merge.language = static_cast<std::uint16_t>(MakeReconcileContext(core).programLanguage);
 
   SetStatus(IDS_MERGE_EXPORTING);
   SetProgress(10);
-  int code = 0;
-  if (!m_process.Start(MergeProgramArguments(program, m_copy, m_output, m_waveIds), code)) {
-    RemoveCopy();
-    return Fail(WithText(IDS_MERGE_START_FAILED, std::strerror(code)));
-  }
+  // The export reads only the sources and what was taken of the campaign
+  // above, so the campaign stays the UI thread's.
   m_exporting = true;
+  m_export = std::thread([this, merge = std::move(merge)] {
+    std::string error;
+    m_exported = ExportMergedWaves(merge, m_output, m_cancelExport, m_exportProgress, error);
+    m_exportError = std::move(error);
+    m_exportDone = true;
+  });
   m_timer = std::make_unique<wxTimer>();
   m_timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnPoll(); });
   m_timer->Start(100);
 }
 
+void CMergeWavesFinalPage::StopExport() {
+  m_cancelExport = true;
+  if (m_export.joinable()) m_export.join();
+  m_exporting = false;
+}
+
 void CMergeWavesFinalPage::OnPoll() {
   if (m_cancel) {
     m_timer->Stop();
-    m_exporting = false;
-    // The program and its helpers end before their files go.
-    m_process.Stop();
-    RemoveCopy();
+    // The export ends, and its file goes, before the run is reported.
+    StopExport();
     RemoveOutputIfNew();
     SetStatus(IDS_MERGE_CANCELLED);
     return Finish({});
   }
-  if (!m_process.Wait(0)) return;
+  if (!m_exportDone) {
+    SetProgress(10 + m_exportProgress * 40 / 100);
+    return;
+  }
   m_timer->Stop();
-  m_exporting = false;
-  const int exitCode = m_process.ExitCode();
-  m_process.Stop();
-  RemoveCopy();
-  if (exitCode != 0 || !fs::exists(m_output) ||
-      (m_outputExisted && StampOf(m_output) == m_outputStamp)) {
+  StopExport();
+  if (!m_exported || !fs::exists(m_output)) {
     RemoveOutputIfNew();
-    return Fail(LoadString(IDS_MERGE_PROGRAM_ERROR));
+    return Fail(WithText(IDS_MERGE_EXPORT_FAILED, m_exportError));
   }
   RunCommand();
 }
@@ -415,24 +408,15 @@ void CMergeWavesFinalPage::RunCommand() {
       m_services.runWorker &&
       m_services.runWorker(std::move(command), std::move(delegates),
                            [this](bool ran, const std::string& error) {
-                             SetProgress(100);
                              if (!ran) {
                                // The command undid itself: its source goes too.
                                RemoveOutputIfNew();
                                return Fail(WithText(IDS_MERGE_COMMAND_FAILED, error));
                              }
                              SetStatus(IDS_MERGE_SUCCEEDED);
-                             Finish({});
+                             Finish({}, true);
                            });
   if (!started) Fail(WithText(IDS_MERGE_COMMAND_FAILED, ""));
-}
-
-void CMergeWavesFinalPage::RemoveCopy() {
-  if (m_copy.empty()) return;
-  std::error_code ec;
-  fs::remove(m_copy, ec);
-  fs::remove(m_copy + "-journal", ec);
-  m_copy.clear();
 }
 
 void CMergeWavesFinalPage::RemoveOutputIfNew() {
@@ -447,10 +431,12 @@ void CMergeWavesFinalPage::Fail(const std::string& error) {
   Finish(error);
 }
 
-void CMergeWavesFinalPage::Finish(const std::string& error) {
+void CMergeWavesFinalPage::Finish(const std::string& error, bool merged) {
   m_running = false;
   m_error = error;
-  SetProgress(100);
+  // Full only for a merge done: a failed or cancelled run leaves the bar
+  // where the run stopped.
+  if (merged) SetProgress(100);
   ui::CPropertySheet* sheet = GetSheet();
   sheet->SetWizardButtons(ui::PSWIZB_FINISH);
   sheet->EnableItem(IDCANCEL, false);

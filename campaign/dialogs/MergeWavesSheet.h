@@ -1,20 +1,22 @@
 // The merge-waves wizard (Edit > Merge Waves...): the waves to merge, the
 // merged wave's name and the backup, a confirmation, and the run. The run
-// writes a copy of the campaign as it stands in memory, has the outside
-// analysis program export the chosen waves' interviews from it, then runs
-// the one "merge waves" command on the application's worker.
+// exports the chosen waves' interviews into one questionnaire file on a
+// thread of its own, then runs the one "merge waves" command on the
+// application's worker.
 #pragma once
 
 #include <wx/window.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "campaign/dialogs/MergeExport.h"
 #include "campaign/dialogs/MergeWaves.h"
-#include "platform/process/Process.h"
 #include "platform/ui/PropertySheet.h"
 
 class wxTimer;
@@ -108,12 +110,11 @@ class CMergeWavesFinalPage : public platform::ui::CPropertyPage {
   ~CMergeWavesFinalPage() override;
 
   void StartMerge();
-  // Stops the analysis program while it runs; later the merge goes on.
+  // Stops the export while it runs; later the merge goes on.
   void RequestCancel();
   bool IsRunning() const { return m_running; }
   bool HasStarted() const { return m_started; }
-  // The analysis program's id while it runs (its process group), else -1.
-  int ProgramPid() const;
+  bool IsExporting() const { return m_exporting; }
   const std::string& ErrorText() const { return m_error; }
 
  protected:
@@ -127,9 +128,9 @@ class CMergeWavesFinalPage : public platform::ui::CPropertyPage {
   void SetStatus(unsigned id);
   void SetProgress(int position);
   void Fail(const std::string& error);
-  void Finish(const std::string& error);
+  void Finish(const std::string& error, bool merged = false);
   void OnPoll();
-  void RemoveCopy();
+  void StopExport();
   void RemoveOutputIfNew();
   void RunCommand();
 
@@ -138,9 +139,13 @@ class CMergeWavesFinalPage : public platform::ui::CPropertyPage {
   CMergeWavesOptionsPage& m_options;
   CMergeProgressBar* m_gauge = nullptr;
   std::unique_ptr<wxTimer> m_timer;
-  platform::process::CChildProcess m_process;
+  std::thread m_export;
+  std::atomic<bool> m_cancelExport{false}, m_exportDone{false};
+  std::atomic<int> m_exportProgress{0};
+  bool m_exported = false;
+  std::string m_exportError;
   std::vector<std::int32_t> m_waveIds;
-  std::string m_waveName, m_copy, m_output, m_error;
+  std::string m_waveName, m_output, m_error;
   bool m_outputExisted = false;
   long long m_outputStamp = 0;
   bool m_started = false, m_running = false, m_cancel = false, m_exporting = false;

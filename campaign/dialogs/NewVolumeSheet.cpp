@@ -548,6 +548,17 @@ bool CNewVolumeMatchingPage::OnInitDialog() {
 bool CNewVolumeMatchingPage::OnSetActive() {
   m_lastPage = m_sheet.Alignment() == nullptr;
   CPropertyPage::OnSetActive();
+  // Matching with the ancestor's own source texts is what keeps the hand
+  // matchings of the wave before when the source renames an item again, so
+  // an inheriting volume starts with it; a box the user set stays as set
+  // while the ancestor stays the same.
+  CNewVolumeInheritsFromPage* inheritance = m_sheet.Inheritance();
+  const std::int32_t ancestor = inheritance ? inheritance->m_ancestor : -1;
+  if (ancestor != m_defaultedAncestor) {
+    m_defaultedAncestor = ancestor;
+    m_parentValues = ancestor != -1;
+    UpdateData(false);
+  }
   GetSheet()->SetWindowText(GetCaption());
   Refresh();
   return true;

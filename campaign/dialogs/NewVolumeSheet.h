@@ -136,6 +136,7 @@ class CNewVolumeMatchingPage : public platform::ui::CPropertyPage {
 
   int m_matchingMode = 0, m_caseSensitive = 0, m_parentValues = 0, m_noNewQuestions = 0,
       m_selective = 0;
+  std::int32_t m_defaultedAncestor = -1;  // the ancestor the parent-values box was last set for
   nuvra_wave::IdArray m_questionMethods, m_responseMethods;
   const nuvra_wave::CWave* m_wave = nullptr;
   std::set<std::int32_t> m_selectedSourceIds;

@@ -155,8 +155,10 @@ int CCampaign::AddQuestion(std::unique_ptr<CQuestion> question) {
     Questions.push_back(std::move(question));
     return position;
   }
+  // The question keeps the order asked for: every question before it has a
+  // lower one, and those from its place on move up by one, so no two share
+  // an order even where earlier removals left gaps.
   int p = static_cast<int>(it - Questions.begin());
-  question->Order = p;
   // With unique identifiers only the positions from p on move: one pass
   // shifts their orders and their index entries.
   const bool unique =

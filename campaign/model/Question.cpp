@@ -62,9 +62,10 @@ int CQuestion::AddModality(CModality* modality) {
     Modalities.push_back(modality);
     return static_cast<int>(Modalities.size()) - 1;
   }
+  // As for questions: the order asked for stays, those from its place on
+  // move up by one.
   int position = static_cast<int>(it - Modalities.begin());
   for (auto shifted = it; shifted != Modalities.end(); ++shifted) ++(*shifted)->ModalityOrder;
-  modality->ModalityOrder = position;
   Modalities.insert(it, modality);
   return position;
 }

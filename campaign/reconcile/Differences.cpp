@@ -331,6 +331,10 @@ int CountQuestionModalitiesAt(const CCampaign& campaign, std::int32_t waveID, st
   return count;
 }
 
+namespace {
+constexpr std::int16_t kResponsesByLink = 2;  // the source question's LinkType
+}  // namespace
+
 int GetSourceResponseCount(const ::CQuestion* question) {
   if (!question || !SourceQuestionHasResponses(*question)) return 0;
   return question->GetNbreModaliteIncludingLinkedQuestions();
@@ -338,6 +342,9 @@ int GetSourceResponseCount(const ::CQuestion* question) {
 
 bool HaveSameResponseCount(const CCampaign& campaign, std::int32_t waveID, std::int32_t volumeID,
                            const nuvra_wave::CQuestion& campaignQuestion, const ::CQuestion& sourceQuestion) {
+  // A question whose responses are another question's, by link, holds none
+  // of them in the campaign: neither side's count says anything about it.
+  if (sourceQuestion.m_linkType == kResponsesByLink) return true;
   return GetSourceResponseCount(&sourceQuestion) == CountQuestionModalitiesAt(campaign, waveID, volumeID, campaignQuestion);
 }
 

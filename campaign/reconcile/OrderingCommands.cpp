@@ -53,9 +53,33 @@ void CCmdOrdering::Take(QuestionOrderSnapshot& questions, ResponseOrderSnapshot&
   }
 }
 
+void CCmdOrdering::TakeLists(std::vector<CQuestion*>& questions,
+                             std::map<CQuestion*, std::vector<CModality*>>& responses) const {
+  questions.clear();
+  responses.clear();
+  if (m_kind == EKind::kQuestions)
+    for (const auto& q : m_campaign->Questions) questions.push_back(q.get());
+  if (m_kind == EKind::kAllResponses)
+    for (const auto& q : m_campaign->Questions) responses[q.get()] = q->Modalities;
+}
+
+void CCmdOrdering::GiveLists(const std::vector<CQuestion*>& questions,
+                             const std::map<CQuestion*, std::vector<CModality*>>& responses) {
+  if (!questions.empty()) {
+    std::map<const CQuestion*, std::size_t> rank;
+    for (std::size_t i = 0; i < questions.size(); ++i) rank[questions[i]] = i;
+    std::stable_sort(m_campaign->Questions.begin(), m_campaign->Questions.end(),
+                     [&](const auto& a, const auto& b) { return rank[a.get()] < rank[b.get()]; });
+    m_campaign->RebuildQuestionIndex();
+  }
+  for (const auto& [q, list] : responses) q->Modalities = list;
+}
+
 void CCmdOrdering::Write(const QuestionOrderSnapshot& questions, const ResponseOrderSnapshot& responses) {
   for (const auto& [q, order] : questions) q->Order = order;
   for (const auto& [r, order] : responses) r->ModalityOrder = order;
+  if (&questions == &m_questionsBefore) GiveLists(m_questionListBefore, m_responseListsBefore);
+  else GiveLists(m_questionListAfter, m_responseListsAfter);
   // Values only for most kinds; these two put their list back in the
   // sequence recorded with the values, so undo gives the list from before
   // and redo the one the execute left, orders not renumbered.
@@ -172,9 +196,12 @@ bool CCmdOrdering::Execute(CallBackInfoPtr& info) {
   if (m_kind != EKind::kSwap && m_kind != EKind::kQuestions && m_kind != EKind::kAllResponses && !question)
     return false;
   if (m_kind == EKind::kSwap && (!m_response || !m_other)) return false;
+  if (m_kind == EKind::kSwap && !question && m_response->QuestionID == m_other->QuestionID)
+    question = m_campaign->FindQuestion(m_response->QuestionID);
   Take(m_questionsBefore, m_responsesBefore);
   TakeMaxima(m_maximaBefore);
   if (ListFollowsOrders()) m_listBefore = question->Modalities;
+  TakeLists(m_questionListBefore, m_responseListsBefore);
   if (!Change()) {
     // A failed run leaves every order as it was.
     for (const auto& [q, order] : m_questionsBefore) q->Order = order;
@@ -188,21 +215,39 @@ bool CCmdOrdering::Execute(CallBackInfoPtr& info) {
                      [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; });
     m_listAfter = question->Modalities;
   }
+  if (m_kind == EKind::kQuestions) {
+    std::stable_sort(m_campaign->Questions.begin(), m_campaign->Questions.end(),
+                     [](const auto& a, const auto& b) { return a->Order < b->Order; });
+    m_campaign->RebuildQuestionIndex();
+  }
+  if (m_kind == EKind::kAllResponses)
+    for (const auto& q : m_campaign->Questions)
+      std::stable_sort(q->Modalities.begin(), q->Modalities.end(),
+                       [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; });
+  TakeLists(m_questionListAfter, m_responseListsAfter);
   CreateCallBackInfo(info);
   return true;
 }
 
 bool CCmdOrdering::Undo(CallBackInfoPtr& info) {
-  if (m_kind == EKind::kSwap) std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
-  else Write(m_questionsBefore, m_responsesBefore);
+  if (m_kind == EKind::kSwap) {
+    std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
+    if (ListFollowsOrders()) question->Modalities = m_listBefore;
+  } else {
+    Write(m_questionsBefore, m_responsesBefore);
+  }
   GiveMaxima(m_maximaBefore);
   CreateCallBackInfo(info);
   return true;
 }
 
 bool CCmdOrdering::Redo(CallBackInfoPtr& info) {
-  if (m_kind == EKind::kSwap) std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
-  else Write(m_questionsAfter, m_responsesAfter);
+  if (m_kind == EKind::kSwap) {
+    std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
+    if (ListFollowsOrders()) question->Modalities = m_listAfter;
+  } else {
+    Write(m_questionsAfter, m_responsesAfter);
+  }
   GiveMaxima(m_maximaAfter);
   CreateCallBackInfo(info);
   return true;

@@ -55,10 +55,23 @@ class CCmdOrdering : public CCmdVirtual {
   void Write(const QuestionOrderSnapshot& questions, const ResponseOrderSnapshot& responses);
   bool Change();
   void SortBySource();
+  // The kinds that order one question's responses put its list in the new
+  // order too, so the list is the order the file keeps.
   bool ListFollowsOrders() const {
-    return (m_kind == EKind::kQuestionResponses || m_kind == EKind::kSort) && question;
+    return (m_kind == EKind::kQuestionResponses || m_kind == EKind::kSort || m_kind == EKind::kMove ||
+            m_kind == EKind::kSwap) &&
+           question;
   }
   std::vector<nuvra_wave::CModality*> m_listBefore, m_listAfter;
+  // The campaign-wide kinds put the campaign's question list, or every
+  // question's response list, in the new order as well.
+  void TakeLists(std::vector<nuvra_wave::CQuestion*>& questions,
+                 std::map<nuvra_wave::CQuestion*, std::vector<nuvra_wave::CModality*>>& responses) const;
+  void GiveLists(const std::vector<nuvra_wave::CQuestion*>& questions,
+                 const std::map<nuvra_wave::CQuestion*, std::vector<nuvra_wave::CModality*>>& responses);
+  std::vector<nuvra_wave::CQuestion*> m_questionListBefore, m_questionListAfter;
+  std::map<nuvra_wave::CQuestion*, std::vector<nuvra_wave::CModality*>> m_responseListsBefore,
+      m_responseListsAfter;
   struct SOrderMaxima {
     std::int32_t maxOrder = 0;
     std::map<nuvra_wave::CQuestion*, std::int32_t> maxModalityOrders;

@@ -318,11 +318,9 @@ class CPlacedSequence {
     auto it =
         std::find_if(m_orders.begin(), m_orders.end(), [&](std::int32_t o) { return o >= wanted; });
     const auto p = it - m_orders.begin();
-    std::int32_t order = wanted;
-    if (it != m_orders.end()) {
-      for (auto shifted = it; shifted != m_orders.end(); ++shifted) ++*shifted;
-      order = static_cast<std::int32_t>(p);
-    }
+    // The wanted order stays (all before it are lower); those after move up.
+    const std::int32_t order = wanted;
+    for (auto shifted = it; shifted != m_orders.end(); ++shifted) ++*shifted;
     question->Order = order;
     m_orders.insert(m_orders.begin() + p, order);
     m_questions.insert(m_questions.begin() + p, question.get());

@@ -313,11 +313,14 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
   m_newLinkQuestionId = v.MainVolumeLinkQuestionID;
 
   v.Status = CVolume::kStatusUnreconciled;
-  // Numbered from 1 again, as a reconcile numbers them.
+  // Numbered again as a reconcile numbers them: the wave question first
+  // with 0, the others from 1 in their order, so no two share a number and
+  // the list follows the numbers.
+  CQuestion* waveQuestion = c.FindQuestion(nuvra_wave::kWaveQuestionID);
+  if (waveQuestion) waveQuestion->Order = -1;
   c.SortQuestionsByOrder();
-  std::int32_t next = 1;
-  for (const auto& q : c.Questions)
-    if (q->QuestionID != nuvra_wave::kWaveQuestionID) q->Order = next++;
+  if (!waveQuestion)
+    for (const auto& q : c.Questions) ++q->Order;
   for (const auto& q : c.Questions) {
     q->SortModalitiesByOrder();
     for (int i = 0; i < static_cast<int>(q->Modalities.size()); ++i)

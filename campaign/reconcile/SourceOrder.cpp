@@ -164,6 +164,9 @@ bool ReorderQuestionsAsInSource(nuvra_wave::CCampaign& campaign, const nuvra_wav
     if (question->QuestionID != 1)
       PlaceAfterPredecessor(index, placement, placed, question->QuestionID);
 
+  // The numbers start at 1 after the wave question, which goes first: a
+  // chapter made before it would otherwise share its number.
+  if (nuvra_wave::CQuestion* wave = campaign.FindQuestion(1)) wave->Order = 0;
   std::int32_t highest = 0;
   for (std::size_t i = 0; i < placement.size(); ++i) {
     nuvra_wave::CQuestion* question = campaign.FindQuestion(placement[i]);

@@ -410,9 +410,7 @@ void CMainFrame::OnAppAbout() {
 
 void CMainFrame::OnMergeWaves() {
   if (m_core.IsBusy()) return;
-  std::string program;
-  if (!FindSiblingProgramPath(program, kAnalysisProgram, m_core.Settings().userApps))
-    AfxMessageBox(IDS_MERGE_NOT_INSTALLED, MB_ICONWARNING);
+  // Tide writes the merge's export itself: nothing outside has to be found.
   SMergeWavesServices services;
   services.core = &m_core;
   services.runWorker = [this](std::unique_ptr<CCmdVirtual> command,

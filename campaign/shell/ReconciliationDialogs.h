@@ -74,7 +74,9 @@ class IQuestionDiffsDialog {
  public:
   virtual ~IQuestionDiffsDialog() = default;
   virtual void SetDiffs(const DiffMap& diffs) = 0;
-  virtual void SetWave(std::int32_t waveID) = 0;
+  // The wave and volume the page shows: the campaign's response count is
+  // the one at that volume, as the comparison counts it.
+  virtual void SetWave(std::int32_t waveID, std::int32_t volumeID) = 0;
   virtual void SetItems(nuvra_wave::CQuestion* question, ::CQuestion* source) = 0;
   virtual int DoModal() = 0;
   virtual bool GetUpdates(std::vector<std::optional<std::string>>& updates) = 0;

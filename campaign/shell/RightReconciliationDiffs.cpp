@@ -333,7 +333,7 @@ bool CRightReconciliationPage::OnViewQuestionDifferences(IQuestionDiffsDialog& d
   DiffMap diffs;
   if (CollectQuestionDiffs(questionID, volumeID, diffs) == 0) return false;
   dialog.SetDiffs(diffs);
-  dialog.SetWave(m_waveId);
+  dialog.SetWave(m_waveId, volumeID);
   nuvra_wave::CVolume* volume = campaign->FindVolume(volumeID);
   nuvra_wave::CQuestion* question = campaign->FindQuestion(questionID);
   std::string sourceText;

@@ -314,8 +314,12 @@ int CJob::Run() {
       else values.thisVolumeLinkQuestionId = std::to_string(link->GetCodeQuestion());
     }
     values.mainVolumeLinkQuestionId = n == 0 ? 0 : mainLink;
-    if (preceding && n < preceding->Volumes.size() && preceding->Volumes[n]->Inheritors.empty())
+    if (preceding && n < preceding->Volumes.size() && preceding->Volumes[n]->Inheritors.empty()) {
       values.ancestorId = preceding->Volumes[n]->VolumeID;
+      // As the wizard does for an inheriting volume: matchings carried from
+      // the ancestor are judged against the ancestor's own source texts.
+      values.ancestorValues = 1;
+    }
     if (!Execute(std::make_unique<CCmdNewVolume>(&campaign, wave, values)) || wave->Volumes.empty()) {
       Say(Text(kVolumeFailed, {values.name}));
       return 1;

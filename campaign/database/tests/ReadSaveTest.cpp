@@ -81,6 +81,35 @@ TEST_F(CampaignFile, StoredOrdersBecomePositionsAndAreWrittenBack) {
   EXPECT_EQ(Cell("SELECT [Order] FROM Questions WHERE QuestionID = 5").ToLong(-1), 3);
 }
 
+// A file whose items share orders opens with orders of their own, in the
+// list's order; saved and reopened, the list stays as it was shown.
+TEST_F(CampaignFile, SharedOrdersAreNumberedAfreshOnceOnOpening) {
+  {
+    Database db = Database::Open(m_path);
+    db.Execute("UPDATE Questions SET [Order] = 7");
+    db.Execute("UPDATE Modalities SET ModalityOrder = 3 WHERE QuestionID = 5");
+  }
+  const auto sequence = [](const CCampaign& c) {
+    std::vector<std::int32_t> ids;
+    for (const auto& q : c.Questions) {
+      ids.push_back(q->QuestionID);
+      for (const CModality* r : q->Modalities) ids.push_back(-r->ModalityID);
+    }
+    return ids;
+  };
+  auto read = vadtest::ReadCampaignFile(m_path);
+  ASSERT_EQ(read->Questions.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(read->Questions[i]->Order, i);
+  CQuestion* q5 = read->FindQuestion(5);
+  ASSERT_EQ(q5->Modalities.size(), 2u);
+  EXPECT_EQ(q5->Modalities[0]->ModalityOrder, 0);
+  EXPECT_EQ(q5->Modalities[1]->ModalityOrder, 1);
+  Save(*read);
+  auto reopened = vadtest::ReadCampaignFile(m_path);
+  EXPECT_EQ(sequence(*reopened), sequence(*read));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(reopened->Questions[i]->Order, i);
+}
+
 TEST_F(CampaignFile, NullVolumeReferencesReadAsTheirDefaults) {
   {
     Database db = Database::Open(m_path);

@@ -14,6 +14,9 @@
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "campaign/reconcile/Differences.h"
 #include "campaign/shell/TideStrings.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -231,3 +234,45 @@ TEST_F(DiffsDlgTest, TheResponseDialogsUpdateAllCutsTheValueAndListsPickByNumber
 }
 
 }  // namespace
+
+// The response count row reads the campaign's count at the volume the page
+// shows, as the comparison does: a response that appeared in the second
+// wave's volume counts there, not at the question's first volume.
+TEST_F(DiffsDlgTest, TheResponseCountIsTheOneAtThePagesVolume) {
+  for (std::int32_t w = 1; w <= 2; ++w) {
+    auto wave = std::make_unique<nuvra_wave::CWave>();
+    wave->WaveID = w;
+    wave->WaveOrder = w;
+    auto volume = std::make_unique<nuvra_wave::CVolume>();
+    volume->VolumeID = 10 + w;
+    volume->WaveID = w;
+    volume->InheritsFromVolumeID = volume->VolumeID;
+    wave->AddVolume(std::move(volume));
+    campaign.AddWave(std::move(wave));
+  }
+  question.AppearanceVolumeID = 11;
+  for (std::int32_t id = 1; id <= 3; ++id) {
+    auto response = std::make_unique<nuvra_wave::CModality>();
+    response->ModalityID = id;
+    response->QuestionID = question.QuestionID;
+    response->ModalityOrder = id;
+    response->AppearanceVolumeID = id == 3 ? 12 : 11;
+    response->DeletionWaveID = nuvra_wave::kOpenEnd;
+    question.AddModality(response.get());
+    campaign.AddModality(std::move(response));
+  }
+  ASSERT_EQ(tide::CountQuestionModalitiesAt(campaign, 1, 11, question), 2);
+  ASSERT_EQ(tide::CountQuestionModalitiesAt(campaign, 2, 12, question), 3);
+  CQuestionDiffsDlg dialog(nullptr, context);
+  dialog.SetDiffs(Diffs({26}));
+  dialog.SetWave(2, 12);
+  dialog.SetItems(&question, &source);
+  std::string shown;
+  Run(dialog, CQuestionDiffsDlg::IDD, [&](nuvtest::CDialogUser& user) {
+    dialog.SelectRow(RowOf(dialog, 26));
+    nuvtest::PumpRounds(3);
+    shown = dialog.CampaignEditor()->GetEdit()->GetValue().ToStdString();
+    ASSERT_TRUE(user.Click(CDiffsDlgBase::IDC_OK));
+  });
+  EXPECT_EQ(shown, "3");
+}

@@ -1,8 +1,9 @@
-// Edit > Merge Waves... as a user meets it: the sample's three differing waves
-// built by commands and saved, a stub analysis program set as a user
-// application, the wizard driven with the mouse, then Undo, a save and a
-// reopen; and the runs that must leave the campaign as it was (the program
-// failing, missing, cancelled while it works, or writing an unreadable file).
+// Edit > Merge Waves... as a user meets it: the bundled sample's three
+// differing waves built by commands and saved, the wizard driven with the
+// mouse, the export checked against the sources by Python's sqlite3, then
+// Undo, a save and a reopen; and the runs that must leave the campaign as it
+// was (a source that cannot be read or is gone, a cancel while the export
+// works, an unsaved campaign).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -32,7 +34,9 @@
 #include "campaign/shell/TideSettings.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
+#include "campaign/reconcile/SourceImport.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/CheckListCtrl.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -43,6 +47,8 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/spss/SPSSTools.h"
 
 namespace {
 
@@ -54,76 +60,127 @@ using tide::CMergeWavesSheet;
 
 constexpr int kUndo = 57643;
 
-// The stub analysis program: checks its arguments, keeps a copy of the
-// campaign file it was given, then fails, sleeps or writes the output as
-// its mode file says.
-std::string WriteStub(const std::string& folder, const std::string& source) {
-  const std::string path = folder + "/stub-analysis.sh";
-  std::ofstream out(path);
-  out << "#!/bin/sh\n"
-         "dir='"
-      << folder
-      << "'\n"
-         "printf '%s\\n' \"$@\" > \"$dir/stub.args\"\n"
-         "[ $# -eq 6 ] && [ -f \"$1\" ] || exit 9\n"
-         "[ \"$2\" = /type:3 ] && [ \"$3\" = /exportsptoinv ] && [ \"$6\" = /exclude:Wave ] || "
-         "exit 9\n"
-         "case \"$4\" in /output:*) output=\"${4#/output:}\" ;; *) exit 9 ;; esac\n"
-         "cp \"$1\" \"$dir/seen.vad\"\n"
-         "case \"$(cat \"$dir/stub.mode\" 2>/dev/null)\" in\n"
-         "  fail) exit 3 ;;\n"
-         "  garbage) echo 'not a questionnaire' > \"$output\"; exit 0 ;;\n"
-         "  sleep) echo 'partial' > \"$output\"; echo $$ > \"$dir/stub.pid\"; sleep 60 & wait; "
-         "exit 0 ;;\n"
-         "esac\n"
-         "cp '"
-      << source << "' \"$output\"\n";
-  out.close();
-  ::chmod(path.c_str(), 0755);
-  return path;
-}
+// The oracle: every answer of the sources' interviews, under the campaign's
+// identifiers, against the export's, read with Python's sqlite3 alone.
+constexpr const char* kOracle = R"(
+import json, sqlite3, sys
+spec = json.load(open(sys.argv[1]))
+def answers(path, questions, responses):
+    db = sqlite3.connect("file:" + path + "?mode=ro", uri=True)
+    other = dict(db.execute('select CodeReponseSO, LibelleSO from "NUV SemiOuverte"'))
+    def code(v):
+        if v is None or v == -2: return None
+        if v < -3: return ("other", other.get(-v))
+        if v > 0: return responses.get(str(v), ("unmatched", v)) if responses is not None else v
+        return v
+    tables = [r[0] for r in db.execute("select name from sqlite_master where type='table' and name like 'NUV Reponse%'")]
+    out = {}
+    head = {}
+    for table in tables:
+        info = list(db.execute('pragma table_info("%s")' % table))
+        names = [c[1] for c in info]
+        kinds = {c[1]: c[2] for c in info}
+        keys = [n for n in names if n.startswith("Cle")]
+        for row in db.execute('select * from "%s"' % table):
+            r = dict(zip(names, row))
+            interview = r["Cle1"]
+            if "Seed" in r: head[interview] = (r["Seed"], bool(r["Completed"]))
+            loop = tuple(code(r[k]) for k in keys[1:])
+            for n in names:
+                if ";" not in n: continue
+                q, k = n.split(";")
+                v = r[n]
+                if v is None or v == -2 or v == -2.0: continue
+                if int(k) > 0 and kinds[n] == "INTEGER": v = code(v)
+                if v is None: continue
+                campaign = questions.get(q, ("unmatched", q)) if questions is not None else int(q)
+                out.setdefault(interview, []).append((str(campaign), k, loop, repr(v)))
+    return [(head.get(i), sorted(out.get(i, []))) for i in sorted(set(out) | set(head))]
+expected = []
+for source in spec["sources"]:
+    expected += answers(source["path"], source["questions"], source["responses"])
+got = answers(spec["output"], None, None)
+if len(expected) != len(got):
+    print("interviews: %d expected, %d exported" % (len(expected), len(got))); sys.exit(1)
+for n, (e, g) in enumerate(zip(expected, got)):
+    if e != g:
+        q = sorted(set(e[1]) ^ set(g[1]))[0][0]
+        print("interview %d differs at question %s:" % (n + 1, q), [a for a in e[1] if a[0] == q],
+              [a for a in g[1] if a[0] == q], e[0], g[0]); sys.exit(1)
+print("%d interviews, %d answers" % (len(got), sum(len(g[1]) for g in got)))
+)";
 
-bool GroupGone(pid_t group) {
-  for (int i = 0; i < 300; ++i) {
-    if (::kill(-group, 0) != 0 && errno == ESRCH) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
+// The merged interviews as PSPP and R read them from an SPSS export of the
+// merged questionnaire, against the sources read with Python's sqlite3: the
+// number of cases, AGE's count and total, REGION's cases per label.
+constexpr const char* kReadBack = R"py(
+import collections, csv, io, sqlite3, subprocess, sys
+sav, output = sys.argv[1], sys.argv[2]
+sources = sys.argv[3:]
+def source_figures():
+    cases, ages, regions = 0, [], collections.Counter()
+    for path in sources:
+        db = sqlite3.connect("file:" + path + "?mode=ro", uri=True)
+        code = dict(db.execute("select LibelleCourt, CodeQuestion from Questionnaire"))
+        labels = dict(db.execute("select CodeModalite, LibelleModalite from Modalite where CodeQuestion = ?", (code["REGION"],)))
+        for age, region in db.execute('select "%d;1", "%d;1" from "NUV Reponse1"' % (code["AGE"], code["REGION"])):
+            cases += 1
+            if age is not None and age != -999999.99: ages.append(age)
+            if region is not None and region > 0: regions[labels[region]] += 1
+            if region == -1: regions["Non-Réponse"] += 1  # the model's own no-answer caption
+    return cases, len(ages), round(sum(ages), 6), dict(regions)
+def figures(rows):
+    ages = [float(r["AGE"]) for r in rows if r["AGE"].strip() not in ("", "NA", ".")]
+    regions = collections.Counter(r["REGION"].strip() for r in rows if r["REGION"].strip() not in ("", "NA", "."))
+    return len(rows), len(ages), round(sum(ages), 6), dict(regions)
+pspp = subprocess.run(["pspp-convert", "--labels", sav, output + ".pspp.csv"], capture_output=True, text=True)
+if pspp.returncode != 0: print("pspp-convert:", pspp.stderr); sys.exit(1)
+r = subprocess.run(["Rscript", "-e", "library(foreign); d <- read.spss(commandArgs(TRUE)[1], to.data.frame = TRUE); "
+                    "write.csv(d[, c('AGE', 'REGION')], commandArgs(TRUE)[2], row.names = FALSE)", sav, output + ".r.csv"],
+                   capture_output=True, text=True)
+if r.returncode != 0: print("R:", r.stderr); sys.exit(1)
+expected = source_figures()
+for name in ("pspp", "r"):
+    got = figures(list(csv.DictReader(open(output + "." + name + ".csv", encoding="utf-8"))))
+    if got != expected: print(name, "read", got, "the sources hold", expected); sys.exit(1)
+print("%d cases read back by PSPP and R" % expected[0])
+)py";
 
-// Campaign copies left in the folder (eight hexadecimal digits and .vad).
-int CopiesLeft(const std::string& folder) {
-  int count = 0;
-  const std::regex copy("[0-9A-F]{8}\\.vad(-journal)?");
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (std::regex_match(entry.path().filename().string(), copy)) ++count;
-  return count;
-}
+// Forty copies of a survey file's interviews, under new ids.
+constexpr const char* kGrow = R"py(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+tables = db.execute("select name from sqlite_master where type = 'table' and name like 'NUV Reponse%'").fetchall()
+for (table,) in tables:
+    names = ['"%s"' % c[1] for c in db.execute('pragma table_info("%s")' % table)]
+    for n in range(1, 40):
+        select = ", ".join("Cle1 + %d" % (n * 100000) if c == '"Cle1"' else c for c in names)
+        db.execute('insert into "%s" select %s from "%s" where Cle1 < 100000' % (table, select, table))
+db.commit()
+)py";
 
-// What the analysis program exports of waves 2 and 3: every question either
-// asked (all but MOULIN, which wave 1 alone asked), each under the id of the
-// campaign question it stands for, as the merge's literal matching reads it.
-std::string WriteExport(const nuvra_wave::CCampaign& campaign, const std::string& path) {
-  std::map<std::string, std::int32_t> campaignIdOf;  // source id -> campaign id
+// The sources of waves 2 and 3 with their matchings, as the oracle reads them.
+std::string WriteOracleSpec(const nuvra_wave::CCampaign& campaign, const std::string& output,
+                            const std::string& path) {
+  std::string json = "{\"output\": \"" + output + "\", \"sources\": [";
   for (int w = 1; w <= 2; ++w) {
     const nuvra_wave::CVolume& volume = *campaign.Waves[static_cast<std::size_t>(w)]->Volumes[0];
     std::multimap<std::int32_t, std::string> sources;
     volume.GetQuestionSourceIDs(volume.VolumeID, sources);
-    for (const auto& [questionID, sourceID] : sources) campaignIdOf.emplace(sourceID, questionID);
+    std::string questions, responses;
+    for (const auto& [questionID, sourceID] : sources) {
+      if (sourceID == "-1") continue;
+      questions += (questions.empty() ? "" : ", ") + ("\"" + sourceID + "\": " + std::to_string(questionID));
+      std::map<std::int32_t, std::string> modalities;
+      volume.GetModalitySourceIDs(volume.VolumeID, questionID, modalities, true);
+      for (const auto& [modalityID, source] : modalities)
+        responses += (responses.empty() ? "" : ", ") + ("\"" + source + "\": " + std::to_string(modalityID));
+    }
+    json += std::string(w > 1 ? ", " : "") + "{\"path\": \"" + volume.CaseData.SourceString +
+            "\", \"questions\": {" + questions + "}, \"responses\": {" + responses + "}}";
   }
-  auto form = nuvsample::MakeCoffeeSurvey();
-  for (int i = 0; i < form->GetNbreQuestion(); ++i)
-    if (form->GetQuestion(i).GetShortcut() == "MOULIN") form->RemoveQuestion(i);
-  // Out of the way first, so that no two questions share an id meanwhile.
-  for (int i = 0; i < form->GetNbreQuestion(); ++i)
-    form->GetAdrQuestion(i)->SetCodeQuestion(form->GetQuestion(i).GetCodeQuestion() + 100000);
-  for (int i = 0; i < form->GetNbreQuestion(); ++i) {
-    CQuestion& question = *form->GetAdrQuestion(i);
-    auto it = campaignIdOf.find(std::to_string(question.GetCodeQuestion() - 100000));
-    EXPECT_NE(it, campaignIdOf.end()) << question.GetShortcut();
-    if (it != campaignIdOf.end()) question.SetCodeQuestion(it->second);
-  }
-  EXPECT_TRUE(form->SaveToQesFormat(path)) << form->GetLastError();
+  json += "]}";
+  std::ofstream(path) << json;
   return path;
 }
 
@@ -133,20 +190,18 @@ struct SMergeRig {
   ui::CRecentFiles recent{10, "Recent File List"};
   tide::CMainFrame* frame = nullptr;
   nuvtest::CTempFolder folder;
-  std::string campaignPath, stub, output;
+  std::string campaignPath, output;
+  std::vector<std::string> sources;
 
   explicit SMergeRig(bool save = true) {
     CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
     frame = new tide::CMainFrame(core, recent);
     EXPECT_TRUE(core.NewCampaign());
-    // The sample's three waves, each with its fieldwork.
-    std::vector<std::string> sources;
-    for (int w = 1; w <= nuvsample::kCampaignWaves; ++w) {
-      sources.push_back(folder.File("cafe-wave" + std::to_string(w) + ".qes"));
-      auto form = nuvsample::MakeCoffeeWave(w);
-      EXPECT_TRUE(form->SaveToQesFormat(sources.back())) << form->GetLastError();
-      nuvsample::SFieldwork fieldwork;
-      EXPECT_TRUE(nuvsample::RunFieldwork(sources.back(), 20, fieldwork)) << fieldwork.error;
+    // The bundled sample's three waves, each with its fieldwork.
+    for (int w = 1; w <= 3; ++w) {
+      const std::string name = "cafe-wave" + std::to_string(w) + ".qes";
+      sources.push_back(folder.File(name));
+      fs::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/" + name, sources.back());
     }
     nuvra_wave::CCampaign& c = *core.GetCampaign();
     std::int32_t ancestor = -1;
@@ -164,6 +219,7 @@ struct SMergeRig {
       values.ancestorId = ancestor;
       values.questionMethods = {0, 1, 2};
       values.responseMethods = {0, 1, 2};
+      values.ancestorValues = ancestor >= 0 ? 1 : 0;
       values.questionSource.SourceString = source;
       values.interviewSource.SourceString = source;
       auto newVolume = std::make_unique<tide::CCmdNewVolume>(&c, wave, values);
@@ -180,11 +236,6 @@ struct SMergeRig {
     if (save) {
       EXPECT_TRUE(core.SaveCampaignTo(campaignPath, error)) << error;
     }
-    const std::string exported = WriteExport(c, folder.File("export.qes"));
-    stub = WriteStub(folder.Path(), exported);
-    tide::SUserDefinedApps& apps = core.Settings().userApps;
-    apps.app1Title = "Zizuzoz";
-    apps.app1Path = stub;
     output = folder.File("Wave Merged from 2-3.qes");
     frame->Show();
     nuvtest::PumpRounds();
@@ -197,7 +248,6 @@ struct SMergeRig {
     std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
     return core.ExecuteCommand(command, delegates);
   }
-  void SetMode(const std::string& mode) { std::ofstream(folder.File("stub.mode")) << mode << "\n"; }
   std::string Waves() const {
     std::string text;
     for (const auto& wave : core.GetCampaign()->Waves) {
@@ -208,6 +258,37 @@ struct SMergeRig {
     return text;
   }
 };
+
+// What the folder holds besides the campaign, its sources and its backups:
+// no copy, no half-written export.
+std::vector<std::string> Leftovers(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("cafe-wave", 0) == 0 || name.rfind("coffee.", 0) == 0 ||
+        name == "Tide Backups" || name.find(".keep") != std::string::npos)
+      continue;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An Edit menu item chosen on the frame's menu bar: the menu opened (its
+// items updated), then the item's command as a click on it sends it.
+void ChooseEditItem(tide::CMainFrame& frame, int id) {
+  wxMenuBar* bar = frame.GetMenuBar();
+  wxMenu* edit = bar->GetMenu(bar->FindMenu("&Edit"));
+  ASSERT_NE(edit, nullptr);
+  wxMenuItem* item = edit->FindChildItem(ui::WxId(id));
+  ASSERT_NE(item, nullptr);
+  wxMenuEvent open(wxEVT_MENU_OPEN, 0, edit);
+  frame.ProcessWindowEvent(open);
+  ASSERT_TRUE(item->IsEnabled());
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(edit);
+  frame.ProcessWindowEvent(chosen);
+}
 
 void ClickBox(ui::CCheckListCtrl& list, long row) {
   const wxRect box = list.GetCheckRect(row);
@@ -303,7 +384,8 @@ TEST(MergeWaves, TheMenuItemWantsAWaveAndNoWorker) {
 TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SMergeRig rig;
-  // An unsaved change the export must see: the copy is the campaign in memory.
+  // An unsaved change: the merge works on the campaign in memory, and the
+  // save after Undo keeps it.
   rig.core.GetCampaign()->Waves[0]->Description = "changed after the save";
   const std::string before = rtest::Dump(*rig.core.GetCampaign());
   ASSERT_EQ(rig.Waves(), "January(2) February(2) March(2) ");
@@ -326,6 +408,9 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   EXPECT_TRUE(in(0, "MOULIN") && !in(1, "MOULIN") && !in(2, "MOULIN"));
   EXPECT_TRUE(!in(0, "CAPSULES") && in(1, "CAPSULES") && in(2, "CAPSULES"));
   EXPECT_TRUE(in(0, "DECA") && in(1, "DECA") && !in(2, "DECA"));
+  const std::size_t questionCount = campaign.Questions.size();
+  const std::string spec =
+      WriteOracleSpec(campaign, rig.output, rig.folder.File("oracle.json.keep"));
   // What a save and a reopen make of the campaign before the merge (a load
   // numbers response orders afresh and names languages in its own words).
   std::string reopenedBefore, error;
@@ -345,7 +430,7 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
 
   SRun run;
   DriveWizard(rig, run, {}, "tide-merge-waves-final");
-  EXPECT_TRUE(ui::SendCommand(*rig.frame, tide::ID_MERGE_WAVES));
+  ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
   nuvtest::PumpRounds();
 
   EXPECT_TRUE(run.closed);
@@ -367,24 +452,57 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   EXPECT_EQ(matched(*rig.core.GetCampaign()->Waves.back()->Volumes[0]), expectedMerged);
   EXPECT_EQ(matched(*rig.core.GetCampaign()->Waves.front()->Volumes[0]), covered[0]);
   EXPECT_TRUE(fs::exists(rig.folder.File("Tide Backups/Backup00000001.vad")));
-  EXPECT_TRUE(fs::exists(rig.output));
-  EXPECT_EQ(CopiesLeft(rig.folder.Path()), 0);
-
-  // The program was given the campaign in memory, and the merge's switches.
-  std::ifstream argsFile(rig.folder.File("stub.args"));
-  std::vector<std::string> args;
-  for (std::string line; std::getline(argsFile, line);) args.push_back(line);
-  ASSERT_EQ(args.size(), 6u);
-  EXPECT_EQ(args[3], "/output:" + rig.output);
-  EXPECT_EQ(args[4], "/script:??Wave?? Has {2;3}");
-  {
-    tide::CWaveAppCore reader;
-    ASSERT_TRUE(reader.OpenCampaign(rig.folder.File("seen.vad")));
-    EXPECT_EQ(reader.GetCampaign()->Waves[0]->Description, "changed after the save");
+  EXPECT_EQ(Leftovers(rig.folder.Path()), std::vector<std::string>{"Wave Merged from 2-3.qes"});
+  // No campaign question was made twice: the merged volume matched them all.
+  const nuvra_wave::CCampaign& merged = *rig.core.GetCampaign();
+  EXPECT_EQ(merged.Questions.size(), questionCount);
+  std::set<std::string> shortcuts;
+  for (const auto& question : merged.Questions) shortcuts.insert(question->Shortcut);
+  EXPECT_EQ(shortcuts.size(), merged.Questions.size());
+  // The export holds the union of the two waves' interviews, answer by answer.
+  const std::string oracle = rig.folder.File("oracle.py.keep");
+  std::ofstream(oracle) << kOracle;
+  const std::string command = "python3 '" + oracle + "' '" + spec + "' > '" +
+                              rig.folder.File("oracle.out.keep") + "' 2>&1";
+  const int oracleResult = std::system(command.c_str());
+  std::ifstream oracleOut(rig.folder.File("oracle.out.keep"));
+  const std::string verdict((std::istreambuf_iterator<char>(oracleOut)), {});
+  EXPECT_EQ(oracleResult, 0) << verdict;
+  EXPECT_NE(verdict.find("200 interviews"), std::string::npos) << verdict;
+  // PSPP and R are outside programs: without them the read-back is skipped.
+  if (std::system("command -v pspp-convert >/dev/null 2>&1 && "
+                  "Rscript -e 'library(foreign)' >/dev/null 2>&1") != 0) {
+    std::cout << "PSPP or R's foreign is not installed: the read-back is skipped\n";
+  } else {
+    CQuestionnaire exported;
+    ASSERT_TRUE(tide::ReadQuestionnaireFile(exported, rig.output, 0, 1, 1033));
+    std::vector<std::int32_t> ids;
+    {
+      CDBStructure store(rig.output);
+      ASSERT_TRUE(store.Open(true) && store.GetInterviewIds(ids)) << store.GetLastError();
+    }
+    nuvratools::CToolsData data(&exported, rig.output, 0);
+    nuvratools::CSPSSTools tools;
+    nuvratools::SSavExportOptions options;
+    options.silent = true;
+    options.language = exported.GetCurrentLanguage();
+    const std::string sav = rig.folder.File("merged.sav.keep");
+    ASSERT_TRUE(tools.ExportSav(sav, data, exported, {"AGE", "REGION"}, ids, options))
+        << (tools.GetMessages().empty() ? "" : tools.GetMessages().back());
+    const std::string script = rig.folder.File("readback.py.keep");
+    std::ofstream(script) << kReadBack;
+    const std::string out = rig.folder.File("readback.out.keep");
+    const std::string readBack = "python3 '" + script + "' '" + sav + "' '" + out + "' '" +
+                                 rig.sources[1] + "' '" + rig.sources[2] + "' > '" + out + "' 2>&1";
+    const int readBackResult = std::system(readBack.c_str());
+    std::ifstream readBackOut(out);
+    const std::string said((std::istreambuf_iterator<char>(readBackOut)), {});
+    EXPECT_EQ(readBackResult, 0) << said;
+    EXPECT_NE(said.find("200 cases read back by PSPP and R"), std::string::npos) << said;
   }
 
   EXPECT_EQ(ui::QueryUpdate(*rig.frame, kUndo).m_text, "Undo merge waves\tCtrl+Z");
-  EXPECT_TRUE(ui::SendCommand(*rig.frame, kUndo));
+  ChooseEditItem(*rig.frame, kUndo);
   nuvtest::PumpRounds();
   EXPECT_EQ(rtest::Dump(*rig.core.GetCampaign()), before);
 
@@ -393,54 +511,57 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   EXPECT_EQ(rtest::Dump(*rig.core.GetCampaign()), reopenedBefore);
 }
 
-TEST(MergeWaves, AFailingMissingCancelledOrUnreadableExportLeavesTheCampaignAsItWas) {
+TEST(MergeWaves, AFailingOrCancelledExportLeavesTheCampaignAsItWas) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   struct {
     const char* mode;
     const char* status;
     const char* error;
   } cases[] = {
-      {"fail", "The merge did not succeed.", "NuvraAnalyse returned an error."},
-      {"missing", "The merge did not succeed.", "Unable to find the path to the NuvraAnalyse"},
-      {"garbage", "The merge did not succeed.",
-       "The merge failed with the following error description:"},
-      {"sleep", "Merge cancelled. The campaign has not been modified.", ""},
+      {"unreadable", "The merge did not succeed.", "Tide could not export the selected waves."},
+      {"missing", "The merge did not succeed.", "Tide could not export the selected waves."},
+      {"cancel", "Merge cancelled. The campaign has not been modified.", ""},
       {"unsaved", "The merge did not succeed.", "Unable to duplicate the current campaign file."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
-    const bool unsaved = std::string(c.mode) == "unsaved";
+    const std::string mode = c.mode;
+    const bool unsaved = mode == "unsaved";
     SMergeRig rig(!unsaved);
     const std::string before = rtest::Dump(*rig.core.GetCampaign());
-    const bool missing = std::string(c.mode) == "missing";
-    if (missing) {
-      rig.core.Settings().userApps.app1Path.clear();
-      nuvtest::Prompter().AnswerMessage(IDOK, "is not installed on this computer");
+    if (mode == "unreadable") std::ofstream(rig.sources[2], std::ios::trunc) << "not a survey\n";
+    if (mode == "missing") fs::remove(rig.sources[2]);
+    // Forty copies of the third wave's interviews keep the export at work
+    // long after the click.
+    if (mode == "cancel") {
+      const std::string script = rig.folder.File("grow.py.keep");
+      std::ofstream(script) << kGrow;
+      const std::string grow = "python3 '" + script + "' '" + rig.sources[2] + "'";
+      ASSERT_EQ(std::system(grow.c_str()), 0);
     }
-    rig.SetMode(c.mode);
-    pid_t stubGroup = -1;
     SRun run;
+    bool cancelledWhileExporting = false;
     DriveWizard(rig, run, [&](nuvtest::CDialogUser& user, CMergeWavesSheet& sheet) {
-      if (std::string(c.mode) != "sleep") return;
-      ASSERT_TRUE(nuvtest::PumpUntil([&] { return fs::exists(rig.folder.File("stub.pid")); }));
-      std::ifstream(rig.folder.File("stub.pid")) >> stubGroup;
-      ASSERT_EQ(stubGroup, sheet.Final().ProgramPid());
+      if (mode != "cancel") return;
+      cancelledWhileExporting = sheet.Final().IsExporting();
       ASSERT_TRUE(user.Click(IDCANCEL));
     });
-    EXPECT_TRUE(ui::SendCommand(*rig.frame, tide::ID_MERGE_WAVES));
+    ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
     nuvtest::PumpRounds();
     EXPECT_TRUE(run.closed);
     EXPECT_EQ(run.backupEnabled, !unsaved);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.error.find(c.error), 0u) << run.error;
-    EXPECT_EQ(rtest::Dump(*rig.core.GetCampaign()), before);
-    EXPECT_NE(ui::QueryUpdate(*rig.frame, kUndo).m_text, "Undo merge waves\tCtrl+Z");
-    EXPECT_EQ(CopiesLeft(rig.folder.Path()), 0);
-    EXPECT_FALSE(fs::exists(rig.output)) << "a failed or cancelled run's output goes";
-    if (stubGroup > 0) {
-      EXPECT_TRUE(GroupGone(stubGroup)) << "the stub and its sleep are stopped";
+    if (mode == "cancel") EXPECT_TRUE(cancelledWhileExporting);
+    {
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_EQ(run.error.find(c.error), 0u) << run.error;
+      EXPECT_LT(run.progress, 100) << "the bar is full only for a merge done";
+      EXPECT_EQ(rtest::Dump(*rig.core.GetCampaign()), before);
+      EXPECT_NE(ui::QueryUpdate(*rig.frame, kUndo).m_text, "Undo merge waves\tCtrl+Z");
+      EXPECT_EQ(Leftovers(rig.folder.Path()), std::vector<std::string>{})
+          << "no copy, no export left";
     }
+    EXPECT_EQ(run.error.find("Zizuzoz"), std::string::npos) << "one name for the exporter";
   }
 }
 

@@ -1,6 +1,13 @@
-// The merge wizard's rules: which rows can be ticked, and the names, files
-// and program arguments of a merge.
+// The merge wizard's rules: which rows can be ticked, the names and files of
+// a merge, its command, and its export on the bundled sample's waves.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "campaign/dialogs/MergeExport.h"
 
 #include "campaign/dialogs/MergeWaves.h"
 #include "campaign/model/Campaign.h"
@@ -9,7 +16,12 @@
 #include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/TideStrings.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/reconcile/SourceImport.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -93,7 +105,7 @@ TEST(MergeWaves, AvailabilityOfACampaignsWaves) {
   EXPECT_EQ(rows[1].name, "W2");
 }
 
-TEST(MergeWaves, NamesFilesAndProgramArguments) {
+TEST(MergeWaves, NamesAndFiles) {
   tide::RegisterTideStrings();
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
   const std::vector<std::int32_t> ids{3, 4, 5};
@@ -102,12 +114,6 @@ TEST(MergeWaves, NamesFilesAndProgramArguments) {
   EXPECT_EQ(tide::MergedWaveName("Spring", ids), "Spring");
   EXPECT_EQ(tide::MergedVolumeName(ids), "Volume Merged from 3;4;5");
   EXPECT_EQ(tide::MergedOutputPath("/c d", ids), "/c d/Wave Merged from 3-4-5.qes");
-  const std::vector<std::string> expected{
-      "/opt/z a",       "/c d/ABCDEF01.vad",  "/type:3",
-      "/exportsptoinv", "/output:/c d/O.qes", "/script:??Wave?? Has {3;4;5}",
-      "/exclude:Wave"};
-  EXPECT_EQ(tide::MergeProgramArguments("/opt/z a", "/c d/ABCDEF01.vad", "/c d/O.qes", ids),
-            expected);
 }
 
 }  // namespace
@@ -196,6 +202,116 @@ TEST(MergeWaves, TheMergedWaveStandsWhereTheMergedRunWasAndUndoes) {
   }
   SThreeWaves s;
   EXPECT_EQ(tide::MakeMergeWavesCommand(s.c, rtest::Context(s.c), {2, 9}, "", s.source), nullptr);
+}
+
+// The bundled sample's three waves, each volume inheriting from the one
+// before, reconciled.
+struct SSampleWaves {
+  nuvtest::CTempFolder folder;
+  nuvra_wave::CCampaign c;
+  tide::CCommandHistory history;
+  std::vector<std::string> sources;
+
+  SSampleWaves() {
+    CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+    rtest::Context(c);
+    std::int32_t ancestor = -1;
+    for (int w = 1; w <= 3; ++w) {
+      const std::string name = "cafe-wave" + std::to_string(w) + ".qes";
+      sources.push_back(folder.File(name));
+      std::filesystem::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/" + name, sources.back());
+      auto newWave = std::make_unique<tide::CCmdNewWave>(
+          &c, -1, "W" + std::to_string(w), "", nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{},
+          nuvra_wave::SOleDate{});
+      tide::CCmdNewWave* waveCommand = newWave.get();
+      EXPECT_TRUE(rtest::Run(history, std::move(newWave)));
+      tide::SNewVolumeValues values;
+      values.name = "V" + std::to_string(w);
+      values.ancestorId = ancestor;
+      values.ancestorValues = ancestor >= 0 ? 1 : 0;
+      values.questionMethods = {0, 1, 2};
+      values.responseMethods = {0, 1, 2};
+      values.questionSource.SourceString = sources.back();
+      values.interviewSource.SourceString = sources.back();
+      auto newVolume = std::make_unique<tide::CCmdNewVolume>(&c, waveCommand->GetNewWave(), values);
+      tide::CCmdNewVolume* volumeCommand = newVolume.get();
+      EXPECT_TRUE(rtest::Run(history, std::move(newVolume)));
+      ancestor = volumeCommand->GetNewVolume()->VolumeID;
+      EXPECT_TRUE(rtest::Run(history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(
+                                          &c, volumeCommand->GetNewVolume(), 1033)));
+      EXPECT_TRUE(rtest::Run(history, std::make_unique<tide::CCmdReconcileWave>(
+                                          rtest::Context(c), waveCommand->GetNewWave(), false,
+                                          false, nullptr, nullptr, false, false)));
+    }
+  }
+  std::vector<std::string> FolderNames() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      names.insert(entry.path().filename().string());
+    return {names.begin(), names.end()};
+  }
+};
+
+std::size_t InterviewCount(const std::string& path) {
+  CDBStructure store(path);
+  std::vector<std::int32_t> ids;
+  EXPECT_TRUE(store.Open(true) && store.GetInterviewIds(ids)) << store.GetLastError();
+  return ids.size();
+}
+
+TEST(MergeExport, WritesTheWavesInterviewsUnderTheCampaignsIdentifiers) {
+  SSampleWaves s;
+  const tide::SMergeExport merge = tide::MakeMergeExport(s.c, {2, 3});
+  ASSERT_EQ(merge.volumes.size(), 2u);
+  EXPECT_EQ(merge.volumes[0].interviewPath, s.sources[1]);
+  EXPECT_EQ(merge.volumes[1].interviewPath, s.sources[2]);
+  const std::string output = s.folder.File("merged.qes");
+  std::atomic<bool> cancel{false};
+  std::atomic<int> progress{0};
+  std::string error;
+  ASSERT_TRUE(tide::ExportMergedWaves(merge, output, cancel, progress, error)) << error;
+  EXPECT_EQ(progress, 100);
+  EXPECT_EQ(InterviewCount(output), InterviewCount(s.sources[1]) + InterviewCount(s.sources[2]));
+  // Every question and response under an identifier of the campaign, each
+  // campaign question once; the waves' own questions all there.
+  CQuestionnaire exported;
+  ASSERT_TRUE(tide::ReadQuestionnaireFile(exported, output, 0, 1, 1033));
+  std::set<std::string> shortcuts;
+  for (int i = 0; i < exported.GetNbreQuestion(); ++i) {
+    const CQuestion& question = exported.GetQuestion(i);
+    const nuvra_wave::CQuestion* standsFor = s.c.FindQuestion(question.GetCodeQuestion());
+    ASSERT_NE(standsFor, nullptr) << question.GetShortcut();
+    EXPECT_TRUE(shortcuts.insert(standsFor->Shortcut).second) << standsFor->Shortcut;
+    for (int k = 0; k < question.GetNbreModalite(); ++k) {
+      const nuvra_wave::CModality* response = s.c.FindModality(question.GetModalite(k).GetCode());
+      EXPECT_TRUE(response && response->QuestionID == standsFor->QuestionID)
+          << question.GetShortcut() << " " << question.GetModalite(k).GetCode();
+    }
+  }
+  for (const char* shortcut : {"CAPSULES", "DECA", "BUES", "BOUCLEMARQUE", "PREFEREE"})
+    EXPECT_EQ(shortcuts.count(shortcut), 1u) << shortcut;
+  EXPECT_EQ(shortcuts.count("MOULIN"), 0u) << "asked in the first wave only";
+}
+
+TEST(MergeExport, AStopOrAnUnreadableSourceLeavesNoFile) {
+  for (const char* mode : {"cancel", "unreadable", "missing", "no folder"}) {
+    SCOPED_TRACE(mode);
+    SSampleWaves s;
+    const std::string m = mode;
+    if (m == "unreadable") std::ofstream(s.sources[2], std::ios::trunc) << "not a survey\n";
+    if (m == "missing") std::filesystem::remove(s.sources[2]);
+    const auto before = s.FolderNames();
+    const std::string output =
+        m == "no folder" ? s.folder.File("gone/merged.qes") : s.folder.File("merged.qes");
+    std::atomic<bool> cancel{m == "cancel"};
+    std::atomic<int> progress{0};
+    std::string error;
+    EXPECT_FALSE(tide::ExportMergedWaves(tide::MakeMergeExport(s.c, {2, 3}), output, cancel,
+                                         progress, error));
+    EXPECT_EQ(error.empty(), m == "cancel") << error;
+    EXPECT_LT(progress, 100);
+    EXPECT_EQ(s.FolderNames(), before) << "nothing written, nothing left";
+  }
 }
 
 }  // namespace

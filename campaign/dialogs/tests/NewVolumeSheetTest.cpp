@@ -319,7 +319,7 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   std::ofstream(garbage) << "not a questionnaire\n";
   std::vector<std::string> ancestors, questionRows;
   bool nextBeforeRow = true, nextWithRow = false, refusedStays = false, closed = false;
-  bool readAgain = false;
+  bool readAgain = false, parentTicked = false, parentKept = false;
   int reads = 0;
   std::string longNameWarning;
   nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
@@ -374,7 +374,19 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
     CNewVolumeMatchingPage& matching = sheet.Matching();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
     questionRows = Rows(*matching.QuestionList());
+    // Inheriting: matching with the parent's values is ticked already; a
+    // click takes it off, Back and Next keep the user's choice.
+    auto* parentValues = matching.Item<wxCheckBox>(CNewVolumeMatchingPage::IDC_PARENT_VALUES);
+    parentTicked = parentValues->IsEnabled() && parentValues->GetValue();
     ASSERT_TRUE(user.Click(CNewVolumeMatchingPage::IDC_PARENT_VALUES));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !parentValues->GetValue(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZBACK));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &inheritance; }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
+    parentKept = !parentValues->GetValue();
+    ASSERT_TRUE(user.Click(CNewVolumeMatchingPage::IDC_PARENT_VALUES));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return parentValues->GetValue(); }));
     ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
     closed = user.WaitClosed();
   });
@@ -399,6 +411,8 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   const nuvra_wave::CVolume& added = *wave.Volumes.front();
   EXPECT_EQ(added.Name, std::string(50, 'n'));
   EXPECT_EQ(added.InheritsFromVolumeID, paris);
+  EXPECT_TRUE(parentTicked);
+  EXPECT_TRUE(parentKept);
   EXPECT_EQ(added.MatchUsingAncestorValues, 1);
   EXPECT_EQ(added.QuestionMatchingMethods, (nuvra_wave::IdArray{2, 1}));
 
@@ -447,6 +461,7 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   const nuvra_wave::CVolume& lyon = *wave.Volumes.back();
   EXPECT_EQ(lyon.Name, "Lyon");
   EXPECT_EQ(lyon.InterviewMergeMethod, 2);
+  EXPECT_EQ(lyon.MatchUsingAncestorValues, 0) << "no inheritance, no parent values";
   // AGE, the sources' first question of a type that links interviews: the
   // main volume is not reconciled, so its source question's id, negated.
   EXPECT_EQ(mainList.front(), "AGE");
@@ -1182,6 +1197,7 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
   reconcile(third);
   nuvra_wave::CVolume& v3 = *c.FindWave(third)->Volumes.front();
   EXPECT_EQ(v3.InheritsFromVolumeID, v2.VolumeID);
+  EXPECT_EQ(v3.MatchUsingAncestorValues, 1) << "the wizard's default for an inheriting volume";
   ASSERT_TRUE(v3.GetQuestionSourceIDAt(v3.VolumeID, sucreID, sourceID));
   EXPECT_EQ(sourceID, sucreSource);
 

@@ -24,6 +24,24 @@
 
 namespace rtest {
 
+// A new campaign file holding `c`: a copy of an empty file made once per
+// run, then the campaign saved into it, as a new file's first save does.
+inline void CreateCampaignFileFromTemplate(const std::string& path, const nuvra_wave::CCampaign& c) {
+  static nuvtest::CTempFolder folder;
+  static const std::string empty = [] {
+    const std::string file = folder.File("empty.vad");
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(file);
+    EXPECT_TRUE(dao.CreateDatabase()) << dao.GetLastErrorText();
+    return file;
+  }();
+  std::filesystem::remove(path);
+  std::filesystem::copy_file(empty, path);
+  tide::CDBAccessDAO dao;
+  dao.SetDatabasePath(path);
+  ASSERT_TRUE(dao.Open() && dao.SaveAll(c)) << dao.GetLastErrorText();
+}
+
 // Two waves of one volume each, the second inheriting from the first, both
 // reconciled: wave 2 drops REGION's second response, renames REGION (a new
 // question comes for it) and adds INCOME.
@@ -59,14 +77,34 @@ struct SCommandCampaign {
                                                                          nullptr, nullptr, false, false));
   }
 
-  explicit SCommandCampaign(bool reconcileSecond = true) {
-    std::vector<SSrcQuestion> w1 = {Closed(10, "AGE", 3, 100), Closed(11, "REGION", 2, 110)};
-    std::vector<SSrcQuestion> w2 = w1;
-    w2[0].responses.push_back({103, "4", {{1033, "AGE-r4"}}, ""});
-    w2[1].shortcut = "AREA";
-    w2.push_back(Closed(13, "INCOME", 2, 130));
-    const std::string p1 = WriteSource(folder.Path(), "w1.qes", *MakeSource({1033}, w1));
-    const std::string p2 = WriteSource(folder.Path(), "w2.qes", *MakeSource({1033}, w2));
+  // The two sources, written into `into`.
+  struct SSources {
+    std::string p1, p2;
+    explicit SSources(const std::string& into) {
+      std::vector<SSrcQuestion> w1 = {Closed(10, "AGE", 3, 100), Closed(11, "REGION", 2, 110)};
+      std::vector<SSrcQuestion> w2 = w1;
+      w2[0].responses.push_back({103, "4", {{1033, "AGE-r4"}}, ""});
+      w2[1].shortcut = "AREA";
+      w2.push_back(Closed(13, "INCOME", 2, 130));
+      p1 = WriteSource(into, "w1.qes", *MakeSource({1033}, w1));
+      p2 = WriteSource(into, "w2.qes", *MakeSource({1033}, w2));
+    }
+  };
+
+  static const SSources& Shared() {
+    static nuvtest::CTempFolder shared;
+    static const SSources sources(shared.Path());
+    return sources;
+  }
+
+  // `sharedSources`: the sources written once per run, for tests that make
+  // many of these campaigns and change no source; else in the campaign's folder.
+  explicit SCommandCampaign(bool reconcileSecond = true, bool sharedSources = false) {
+    std::unique_ptr<SSources> own;
+    if (!sharedSources) own = std::make_unique<SSources>(folder.Path());
+    const SSources& sources = sharedSources ? Shared() : *own;
+    const std::string& p1 = sources.p1;
+    const std::string& p2 = sources.p2;
     Context(c);
     nuvra_wave::CWave* wave1 = NewWave("one");
     v1 = NewVolume(wave1, p1, -1);
@@ -81,15 +119,16 @@ struct SCommandCampaign {
 
 // Saves the campaign into the file it was read from and checks that the file
 // reads back as a fresh file written from the same campaign does (but for
-// the languages the campaign took out).
+// the languages the campaign took out); `reopened`, when given, takes the
+// campaign read back (without those languages).
 inline void ExpectSavedInPlace(const nuvra_wave::CCampaign& c, const std::string& path,
-                               const std::string& fresh) {
+                               const std::string& fresh,
+                               std::unique_ptr<nuvra_wave::CCampaign>* reopened = nullptr) {
   tide::CDBAccessDAO dao;
   dao.SetDatabasePath(path);
   ASSERT_TRUE(dao.Open() && dao.SaveAll(c)) << dao.GetLastErrorText();
   dao.Close();
-  std::filesystem::remove(fresh);
-  vadtest::CreateCampaignFile(fresh, c);
+  CreateCampaignFileFromTemplate(fresh, c);
   // A language taken out of the campaign stays in its file by design.
   auto saved = vadtest::ReadCampaignFile(path);
   std::vector<std::int32_t> kept;
@@ -97,6 +136,7 @@ inline void ExpectSavedInPlace(const nuvra_wave::CCampaign& c, const std::string
     if (language && !c.FindLanguage(language->LanguageID)) kept.push_back(language->LanguageID);
   for (std::int32_t id : kept) saved->RemoveLanguage(id);
   vadtest::ExpectSameCampaign(*vadtest::ReadCampaignFile(fresh), *saved);
+  if (reopened) *reopened = std::move(saved);
 }
 
 inline std::set<const void*> CampaignObjects(const nuvra_wave::CCampaign& c) {

@@ -151,9 +151,8 @@ TEST(CreationCommands, ANewQuestionNeedsItsSourceInTheVolumesSource) {
 
 TEST(CreationCommands, ANewResponseTakesItsOrderAndItsCaptions) {
   // The reconciled responses have the orders 1, 2, 3. A requested order
-  // goes before the first response at or above it and takes its position
-  // as its order (the model's insertion rule), which may equal the order of
-  // the response before it.
+  // goes before the first response at or above it and keeps the order asked
+  // for; the responses from there on move up by one, so no two share one.
   struct SCase {
     const char* name;
     std::int32_t requested;
@@ -162,7 +161,7 @@ TEST(CreationCommands, ANewResponseTakesItsOrderAndItsCaptions) {
   } cases[] = {
       {"after the last", -1, 3, 4},
       {"below the first", 0, 0, 0},
-      {"in the middle", 2, 1, 1},
+      {"in the middle", 2, 1, 2},
       {"above the last", 9, 3, 9},
   };
   for (const SCase& k : cases) {
@@ -188,7 +187,7 @@ TEST(CreationCommands, ANewResponseTakesItsOrderAndItsCaptions) {
     EXPECT_EQ(age->Modalities[k.position], r);
     EXPECT_EQ(r->ModalityOrder, k.order);
     for (std::size_t i = 1; i < age->Modalities.size(); ++i)
-      EXPECT_LE(age->Modalities[i - 1]->ModalityOrder, age->Modalities[i]->ModalityOrder);
+      EXPECT_LT(age->Modalities[i - 1]->ModalityOrder, age->Modalities[i]->ModalityOrder);
     EXPECT_EQ(s.c.FindModality(r->ModalityID), r);
     EXPECT_EQ(r->QuestionID, age->QuestionID);
     EXPECT_EQ(r->GetShortCaption(1033), "AGE-r4");

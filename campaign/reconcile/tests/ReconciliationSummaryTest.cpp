@@ -10,6 +10,7 @@
 #include "campaign/reconcile/ReconciliationSummary.h"
 #include "campaign/reconcile/tests/CommandCampaign.h"
 #include "campaign/shell/DiffsOptions.h"
+#include "samples/CoffeeSurvey.h"
 
 namespace {
 
@@ -95,9 +96,12 @@ struct SSummaryCampaign {
 
   nuvra_wave::CWave* AddWave(const std::string& name, const std::string& volumeName,
                              const std::vector<rtest::SSrcQuestion>& questions) {
-    const std::string path =
-        rtest::WriteSource(folder.Path(), name + std::to_string(lastVolume + 2) + ".qes",
-                           *rtest::MakeSource({1033}, questions));
+    return AddWave(name, volumeName,
+                   rtest::WriteSource(folder.Path(), name + std::to_string(lastVolume + 2) + ".qes",
+                                      *rtest::MakeSource({1033}, questions)));
+  }
+  nuvra_wave::CWave* AddWave(const std::string& name, const std::string& volumeName,
+                             const std::string& path) {
     auto wave = std::make_unique<tide::CCmdNewWave>(&c, -1, name, "", nuvra_wave::SOleDate{},
                                                     nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{});
     tide::CCmdNewWave* rawWave = wave.get();
@@ -190,3 +194,34 @@ TEST(ReconciliationSummary, DifferencesAreListedPerVolumeAndEscaped) {
 }
 
 }  // namespace
+
+// The sample's brand loop and favourite brand take their responses from BUES
+// by link: their campaign questions hold none, and neither side counts them,
+// so a campaign made from the first wave alone, and the wave after, show no
+// response count difference for them.
+TEST(ReconciliationSummary, LinkedQuestionsShowNoResponseCountDifference) {
+  SSummaryCampaign built;
+  const std::vector<std::string> linked = {"BOUCLEMARQUE", "PREFEREE"};
+  for (int w = 1; w <= 2; ++w) {
+    SCOPED_TRACE("wave " + std::to_string(w));
+    const std::string path = built.folder.File("cafe" + std::to_string(w) + ".qes");
+    auto survey = nuvsample::MakeCoffeeWave(w);
+    ASSERT_TRUE(survey->SaveToQesFormat(path)) << survey->GetLastError();
+    for (const std::string& shortcut : linked) {
+      const int at = survey->FindQuestionByShortcut(shortcut);
+      ASSERT_GE(at, 0) << shortcut;
+      ASSERT_EQ(survey->GetQuestion(at).m_linkType, 2) << shortcut;
+    }
+    nuvra_wave::CWave* wave = built.AddWave("wave" + std::to_string(w), "V" + std::to_string(w), path);
+    ASSERT_NE(wave, nullptr);
+    tide::ReconciliationSummary summary;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(Fill(built.c, wave, summary, warnings));
+    std::string rows;
+    for (const auto& [volume, row] : summary.questionRows) {
+      if (std::find(linked.begin(), linked.end(), row.sourceShortcut) != linked.end())
+        rows += row.sourceShortcut + ": " + row.reason + " " + row.campaignValue + " / " + row.sourceValue + "\n";
+    }
+    EXPECT_EQ(rows, "");
+  }
+}

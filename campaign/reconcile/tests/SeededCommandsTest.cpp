@@ -47,6 +47,44 @@ std::string SeededDump(const nuvra_wave::CCampaign& c) {
   return out;
 }
 
+// What the windows show of the campaign: its waves, volumes and matchings,
+// its questions and responses in their lists' order with their captions;
+// not the order numbers, which a file read numbers afresh, nor the
+// campaign's counters, language names and count of responses (a response
+// no question holds is not kept).
+std::string ShownDump(const nuvra_wave::CCampaign& c) {
+  std::istringstream in(SeededDump(c));
+  std::string out, line;
+  while (std::getline(in, line)) {
+    if (line.rfind("campaign ", 0) == 0 || line.rfind("language ", 0) == 0 ||
+        line.rfind("responses ", 0) == 0)
+      continue;
+    for (const char* field : {" order=", " maxOrder="}) {
+      const std::size_t at = line.find(field);
+      if (at == std::string::npos || line.compare(0, 4, "wave") == 0) continue;
+      const std::size_t end = line.find(' ', at + 1);
+      line.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// Order numbers are unique and follow the lists: questions in the campaign,
+// responses in their question.
+std::string SeededOrderFault(const nuvra_wave::CCampaign& c) {
+  for (std::size_t i = 1; i < c.Questions.size(); ++i)
+    if (c.Questions[i]->Order <= c.Questions[i - 1]->Order)
+      return "question " + std::to_string(c.Questions[i]->QuestionID) + " order " +
+             std::to_string(c.Questions[i]->Order) + " after " + std::to_string(c.Questions[i - 1]->Order);
+  for (const auto& q : c.Questions)
+    for (std::size_t i = 1; i < q->Modalities.size(); ++i)
+      if (q->Modalities[i]->ModalityOrder <= q->Modalities[i - 1]->ModalityOrder)
+        return "response " + std::to_string(q->Modalities[i]->ModalityID) + " of question " +
+               std::to_string(q->QuestionID);
+  return {};
+}
+
 struct SSeededRun {
   rtest::SCommandCampaign& s;
   std::mt19937 rng;
@@ -341,15 +379,17 @@ std::string SeededDanglingAppearance(const nuvra_wave::CCampaign& c) {
   return {};
 }
 
-// One seeded sequence; stops at the first fault.
-void RunSeededSequence(unsigned seed, int steps, std::vector<int>& used) {
+// One seeded sequence; stops at the first fault. Every sequence ends saved
+// and reopened; a `full` one also saves into the file it was written to at
+// the start, compares that with a new file, and saves its undoing too.
+void RunSeededSequence(unsigned seed, int steps, std::vector<int>& used, bool full) {
   SCOPED_TRACE("seed " + std::to_string(seed));
-  rtest::SCommandCampaign s;
+  rtest::SCommandCampaign s(true, true);
   SSeededRun run{s, std::mt19937(seed)};
   const auto& factories = SeededFactories();
   const std::string start = SeededDump(s.c);
   const std::string path = s.folder.Path() + "/seeded.vad", fresh = s.folder.Path() + "/fresh.vad";
-  vadtest::CreateCampaignFile(path, s.c);
+  if (full) rtest::CreateCampaignFileFromTemplate(path, s.c);
   const int startUndo = s.history.GetUndoCount();
   // Each kind once per round, in a seeded order.
   std::vector<int> kinds;
@@ -380,35 +420,63 @@ void RunSeededSequence(unsigned seed, int steps, std::vector<int>& used) {
     if (std::getenv("NUV_SEED_TRACE")) std::printf("seed %u step %d %s\n%s\n", seed, step, factories[static_cast<std::size_t>(kind)].first, rtest::Dump(s.c).c_str());
     EXPECT_EQ(SeededDoubleMatching(s.c), "");
     EXPECT_EQ(SeededDanglingAppearance(s.c), "");
+    ASSERT_EQ(SeededOrderFault(s.c), "");
     const std::string after = SeededDump(s.c);
     const auto objectsAfter = rtest::CampaignObjects(s.c);
     ASSERT_TRUE(s.history.UndoLastCommandGroup());
     ASSERT_EQ(SeededDump(s.c), before);
     ASSERT_EQ(rtest::CampaignObjects(s.c), objects);
+    ASSERT_EQ(SeededOrderFault(s.c), "") << "undone";
     ASSERT_TRUE(s.history.RedoLastCommandGroup());
     ASSERT_EQ(SeededDump(s.c), after);
     ASSERT_EQ(rtest::CampaignObjects(s.c), objectsAfter);
   }
   const std::string end = SeededDump(s.c);
-  // The file open since the start takes the result, then its undoing.
-  rtest::ExpectSavedInPlace(s.c, path, fresh);
+  // The file open since the start takes the result, then its undoing; the
+  // file reopened holds the campaign as it was on screen.
+  std::unique_ptr<nuvra_wave::CCampaign> reopened;
+  if (full) {
+    rtest::ExpectSavedInPlace(s.c, path, fresh, &reopened);
+  } else {
+    rtest::CreateCampaignFileFromTemplate(path, s.c);
+    reopened = vadtest::ReadCampaignFile(path);
+  }
+  ASSERT_EQ(ShownDump(*reopened), ShownDump(s.c)) << "reopened";
   const int done = s.history.GetUndoCount() - startUndo;
   for (int i = 0; i < done; ++i) ASSERT_TRUE(s.history.UndoLastCommandGroup());
   ASSERT_EQ(SeededDump(s.c), start);
-  rtest::ExpectSavedInPlace(s.c, path, fresh);
+  if (full) {
+    rtest::ExpectSavedInPlace(s.c, path, fresh, &reopened);
+    ASSERT_EQ(ShownDump(*reopened), ShownDump(s.c)) << "reopened at the start";
+  }
   for (int i = 0; i < done; ++i) ASSERT_TRUE(s.history.RedoLastCommandGroup());
   ASSERT_EQ(SeededDump(s.c), end);
 }
 
 }  // namespace
 
+// Seeds 1 to 400 (NUV_SEEDS sets another last seed, NUV_SEED_FIRST the first);
+// the seeds that once failed run whatever the range. The once-failing seeds
+// and every tenth take the full round of saves; NUV_SEEDS_FULL makes them all.
 TEST(SeededCommands, EveryKindOnAReconciledCampaignUndoesAndRedoes) {
+  static constexpr int kOnceFailed[] = {31, 49, 147, 182, 218, 220, 241, 277, 281, 287, 298, 357};
   const char* env = std::getenv("NUV_SEEDS");
-  const int seeds = env ? std::atoi(env) : 12;
+  const int seeds = env ? std::atoi(env) : 400;
   const char* first = std::getenv("NUV_SEED_FIRST");  // to rerun one failing seed
+  const int from = first ? std::atoi(first) : 1;
+  const bool allFull = std::getenv("NUV_SEEDS_FULL") != nullptr;
+  const auto onceFailed = [&](int seed) {
+    return std::find(std::begin(kOnceFailed), std::end(kOnceFailed), seed) != std::end(kOnceFailed);
+  };
   std::vector<int> used(SeededFactories().size(), 0);
-  for (int seed = first ? std::atoi(first) : 1; seed <= seeds; ++seed) {
-    RunSeededSequence(static_cast<unsigned>(seed), static_cast<int>(SeededFactories().size()), used);
+  const int steps = static_cast<int>(SeededFactories().size());
+  for (int seed : kOnceFailed) {
+    if (seed >= from && seed <= seeds) continue;  // runs in the range
+    RunSeededSequence(static_cast<unsigned>(seed), steps, used, true);
+    if (HasFatalFailure()) return;
+  }
+  for (int seed = from; seed <= seeds; ++seed) {
+    RunSeededSequence(static_cast<unsigned>(seed), steps, used, allFull || seed % 10 == 0 || onceFailed(seed));
     if (HasFatalFailure()) return;
   }
   // Every kind ran at least once when enough seeds ran.

@@ -228,8 +228,9 @@ TEST(SourceOrder, QuestionsTakeTheSourceOrderAndTheLinkQuestionKeepsItsPlace) {
   ASSERT_TRUE(tide::ReorderQuestionsAsInSource(campaign, wave, &error)) << error;
   std::vector<std::int32_t> orders;
   for (std::int32_t id = 1; id <= 5; ++id) orders.push_back(campaign.FindQuestion(id)->Order);
-  // 3, then 4 after it, then the link question 5 after 4, then 2.
-  EXPECT_EQ(orders, (std::vector<std::int32_t>{1, 4, 1, 2, 3}));
+  // The wave question first, then 3, 4 after it, the link question 5 after
+  // 4, then 2: no two share an order.
+  EXPECT_EQ(orders, (std::vector<std::int32_t>{0, 4, 1, 2, 3}));
   EXPECT_EQ(campaign.MaxOrder, 5);
   tide::RestoreSavedQuestionOrders(saved);
   EXPECT_EQ(campaign.FindQuestion(2)->Order, 2);

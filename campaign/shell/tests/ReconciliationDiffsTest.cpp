@@ -246,7 +246,10 @@ namespace {
 class CScriptedDiffs : public tide::IQuestionDiffsDialog, public tide::IResponseDiffsDialog {
  public:
   void SetDiffs(const tide::DiffMap& given) override { diffs = given; }
-  void SetWave(std::int32_t waveID) override { wave = waveID; }
+  void SetWave(std::int32_t waveID, std::int32_t volumeID) override {
+    wave = waveID;
+    volume = volumeID;
+  }
   void SetItems(nuvra_wave::CQuestion* q, ::CQuestion* s) override {
     question = q;
     sourceQuestion = s;
@@ -268,7 +271,7 @@ class CScriptedDiffs : public tide::IQuestionDiffsDialog, public tide::IResponse
   int answer = tide::kDialogOk;
   std::map<std::int32_t, std::string> texts;  // by property
   tide::DiffMap diffs;
-  std::int32_t wave = -1;
+  std::int32_t wave = -1, volume = -1;
   nuvra_wave::CQuestion* question = nullptr;
   ::CQuestion* sourceQuestion = nullptr;
   nuvra_wave::CModality* response = nullptr;

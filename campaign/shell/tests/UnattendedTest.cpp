@@ -375,6 +375,11 @@ TEST(UnattendedRun, ANewWaveInheritsFromTheWaveBefore) {
   EXPECT_EQ(w[1]->Volumes[0]->InheritsFromVolumeID, w[0]->Volumes[0]->VolumeID);
   EXPECT_EQ(w[2]->Volumes[0]->InheritsFromVolumeID, w[1]->Volumes[0]->VolumeID);
   EXPECT_EQ(w[2]->Volumes[1]->InheritsFromVolumeID, w[2]->Volumes[1]->VolumeID) << "no volume to inherit from";
+  // As the wizard sets an inheriting volume: matched with its parent's values.
+  EXPECT_EQ(w[1]->Volumes[0]->MatchUsingAncestorValues, 1);
+  EXPECT_EQ(w[2]->Volumes[0]->MatchUsingAncestorValues, 1);
+  EXPECT_EQ(w[2]->Volumes[1]->MatchUsingAncestorValues, 0);
+  EXPECT_EQ(w[0]->Volumes[0]->MatchUsingAncestorValues, 0);
 }
 
 // A campaign written by a later Tide, which the window warns about, is
