@@ -161,6 +161,8 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
         return;
       }
     AppServices().SetOpenSurvey({});
+    // A long operation still running stops at its next pump and says why.
+    AppServices().SetClosing(true);
     e.Skip();
   });
 }
@@ -710,6 +712,9 @@ void CMainFrame::OnImportSav() {
     wxWindowDisabler others(gauge.GetSafeHwnd());
     imported = tools.ImportSav(source, target, !CIniFile().IsSAVCreateScaled(), kToolsLanguage);
   }
+  // Failures were shown by the engine; Annuler is answered here.
+  if (!imported && tools.WasCancelled())
+    AfxMessageBox("Importation annulée : aucune enquête n'a été créée sous '" + target + "'.", MB_OK);
   if (imported) OpenSurvey(target);
 }
 

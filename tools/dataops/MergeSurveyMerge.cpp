@@ -14,6 +14,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/AppServices.h"
 #include "tools/shell/Progress.h"
 
 namespace nuvratools {
@@ -103,7 +104,7 @@ bool CMergeSurvey::MergeAppended(
       m_progress->SetPos(static_cast<int>(p) + 1);
       if (m_progress->IsCancelRequested()) return Fail("Importation annulée.");
     }
-    if (p % 20 == 0) PumpMessages();
+    if (PumpMessages() == 0) return Fail(kStoppedByClosing);
   }
   return true;
 }
@@ -206,6 +207,7 @@ bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targe
                             const std::vector<std::int32_t>& ids, const char* repeated,
                             std::unordered_map<std::string, std::int32_t>& keys) {
     for (const std::int32_t id : ids) {
+      if (PumpMessages() == 0) return Fail(kStoppedByClosing);
       CMasqueSaisie m(&q);
       if (!from.ReadMasque(m, id, false))
         return Fail("Interview " + std::to_string(id) + " cannot be read: " + from.GetLastError());

@@ -177,7 +177,12 @@ int CSPSSTools::PumpMessages() {
   const auto now = std::chrono::steady_clock::now();
   if (now - m_pumpedAt >= std::chrono::milliseconds(40)) {
     m_pumpedAt = now;
-    if (AppServices().Pump() == 0) return 0;
+    if (AppServices().Pump() == 0) {
+      // Nobody pressed Annuler: the stop is said with its cause.
+      if (!m_interrupted) Message(kStoppedByClosing, true);
+      m_interrupted = true;
+      return 0;
+    }
   }
   if (m_progress && m_progress->IsCancelRequested()) {
     if (!m_cancelled) Message("Opération annulée", false);
