@@ -233,7 +233,7 @@ void CDataMapDlg::Generate() {
       AfxMessageBox("Etes-vous sûr de vouloir écraser le colonnage existant ?", MB_YESNO | MB_ICONQUESTION) !=
           IDYES)
     return;
-  m_map->Generate();
+  m_map->Generate(m_data);
   for (int r = 0; r < m_map->GetColumnCount(); ++r) RefreshRow(r, true);
 }
 

@@ -735,7 +735,7 @@ std::vector<std::string> TextLines(const std::string& path) {
 std::unique_ptr<CDataMap> SaveGeneratedMap(CToolsData& data) {
   auto map = std::make_unique<CDataMap>(data.GetQuestionnaire(), data.GetSurveyPath(), data.GetExchangeFile());
   map->LoadDefinition();
-  map->Generate();
+  map->Generate(data);
   EXPECT_TRUE(map->SaveDefinition(true));
   return map;
 }
