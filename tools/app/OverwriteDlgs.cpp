@@ -151,7 +151,7 @@ COverwriteDataWithTableDlg::COverwriteDataWithTableDlg(CToolsData& data, wxWindo
   });
   MapCommand(kUseFile, [this] { EnableSource(); });
   MapCommand(kUseQuery, [this] { EnableSource(); });
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
 }
 
 bool COverwriteDataWithTableDlg::OnInitDialog() {

@@ -18,6 +18,7 @@
 #include "platform/ui/Prompter.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
 
 namespace nuvratools {
@@ -325,6 +326,7 @@ void CStackedExportDlg::OnOK() {
     AfxMessageBox(error, MB_OK);
     return;
   }
+  AfxMessageBox(ClosingMessage(m_target, -1, 0), MB_OK);
   EndDialog(IDOK);
 }
 

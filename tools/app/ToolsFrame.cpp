@@ -153,6 +153,10 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
   ShowMenu(128);
   // The import dialogs open the survey they make as a document.
   AppServices().SetOpenSurvey([this](const std::string& path) { return OpenSurvey(path); });
+  // The data map's export dialogs choose their questions in the editing dialogs' picker.
+  CQuestionChoice::Installed() = [](CToolsData& data, wxWindow* parent, std::vector<int>& chosen) {
+    return QuestionPickerOver(data)(parent, chosen);
+  };
   // A recording with actions is saved before the program ends.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
     for (CChildFrame* child : Children())

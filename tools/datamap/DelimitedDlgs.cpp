@@ -75,7 +75,7 @@ CDialogTemplate ExportTemplate() {
       {IDC_STATIC, CtrlKind::GroupBox, "Questions", 7, 220, 316, 24, 0},
       {kAll, CtrlKind::RadioButton, "Toutes", 14, 230, 60, 10, ui::kCtrlGroup},
       {kOpenOnly, CtrlKind::RadioButton, "Toutes les questions ouvertes", 80, 230, 120, 10, 0},
-      {kSelection, CtrlKind::RadioButton, "Une sélection de questions", 205, 230, 110, 10, ui::kCtrlDisabled},
+      {kSelection, CtrlKind::RadioButton, "Une sélection de questions", 205, 230, 110, 10, 0},
   };
   CInterviewSelectionGroup::AddControls(t.controls, 7, 246, 316);
   t.controls.push_back({IDOK, CtrlKind::Button, "OK", 215, 318, 50, 14, ui::kCtrlDefault});
@@ -111,7 +111,8 @@ bool Browse(bool open, const std::string& extension, const char* filter, std::st
 CExportDelimitedAsciiDlg::CExportDelimitedAsciiDlg(CToolsData& data, wxWindow* parent)
     : CDialog(ExportTemplate(), parent), m_data(data) {
   MapCommand(kBrowse, [this] { OnBrowse(); });
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
+  m_choice.Attach(*this, {kAll, kOpenOnly, kSelection}, 2, CQuestionChoice::Over(m_data));
 }
 
 bool CExportDelimitedAsciiDlg::OnInitDialog() {
@@ -128,6 +129,7 @@ bool CExportDelimitedAsciiDlg::OnInitDialog() {
   }
   const bool ok = CDialog::OnInitDialog();
   m_selection.EnableDate(*this);
+  m_choice.Enable(*this);
   return ok;
 }
 
@@ -174,6 +176,7 @@ void CExportDelimitedAsciiDlg::OnOK() {
     const bool data = q.EstAModalite() || q.EstNumeriqueLibre() || q.EstOuverte() || q.EstDate();
     if (m_questions == 1 ? q.EstOuverte() : data) chosen.push_back(i);
   }
+  if (m_questions == 2 && !m_choice.m_chosen.empty()) chosen = m_choice.Chosen();
   std::vector<std::int32_t> ids;
   if (!m_selection.Select(m_data, ids)) return;
   const std::vector<int> positions = WithEnclosingLoops(full, chosen);

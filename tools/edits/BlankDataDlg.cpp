@@ -54,7 +54,7 @@ CDialogTemplate BlankTemplate() {
 CBlankDataDlg::CBlankDataDlg(CToolsData& data, wxWindow* parent)
     : CDialog(BlankTemplate(), parent), m_data(data), m_icons(std::make_unique<duvodi::CUtilArbre>()) {
   MapCommand(IDC_CHOOSE, [this] { OnChooseQuestions(); });
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
 }
 
 CBlankDataDlg::~CBlankDataDlg() = default;

@@ -40,6 +40,15 @@ class CToolsAppServices {
 
 CToolsAppServices& AppServices();
 
+// The one message a long operation of the windows ends with: its file, how
+// many interviews it took (left out when negative) and its errors.
+inline std::string ClosingMessage(const std::string& file, int count, int errors) {
+  std::string text = "Opération terminée : '" + file + "'.";
+  if (count >= 0) text += "\n" + std::to_string(count) + " interview(s)";
+  text += std::string(count >= 0 ? ", " : "\n") + std::to_string(errors) + " erreur(s).";
+  return text;
+}
+
 // What a long operation says when it stops because the program closes.
 inline constexpr const char* kStoppedByClosing = "Opération interrompue : le programme se ferme.";
 
