@@ -55,8 +55,8 @@ CDialogTemplate ExportTemplate() {
       Label("Fichier ASCII:", 7, 7), {kTarget, CtrlKind::Edit, "", 100, 7, 200, 12, 0},
       {kBrowse, CtrlKind::Button, "...", 303, 7, 20, 12, 0},
       check(kUnicode, "Export en Unicode", 23),
-      Label("Séparateur question:", 7, 37), {kQuestionSep, CtrlKind::ComboBox, "", 100, 37, 60, 12, 0},
-      Label("Séparateur réponses multiples:", 165, 37, 100),
+      Label("Séparateur question:", 7, 37), {kQuestionSep, CtrlKind::ComboBox, "", 100, 37, 50, 12, 0},
+      Label("Séparateur réponses multiples:", 155, 37, 111),
       {kMultipleSep, CtrlKind::ComboBox, "", 268, 37, 55, 12, ui::kCtrlSort},
       check(kRepeat, "Toujours exporter le même nombre de séparateur de réponse multiple", 53),
       check(kPoint, "Toujours utiliser le '.' comme marqueur de décimales", 66),
@@ -225,22 +225,22 @@ CDialogTemplate NewSurveyTemplate() {
   CDialogTemplate t;
   t.id = 222;
   t.caption = "Import ASCII délimité";
-  t.cx = 300;
+  t.cx = 330;
   t.cy = 170;
   t.controls = {Label("Fichier Ascii:", 7, 7), {1014, CtrlKind::Edit, "", 100, 7, 170, 12, 0},
                 {1016, CtrlKind::Button, "...", 273, 7, 20, 12, 0},
                 Label("Fichier Nuvra:", 7, 23), {1030, CtrlKind::Edit, "", 100, 23, 170, 12, 0},
                 {1029, CtrlKind::Button, "...", 273, 23, 20, 12, 0},
                 Label("Nombre de réponses max:", 7, 39), {1015, CtrlKind::Edit, "", 100, 39, 40, 12, 0},
-                Label("Nombre de valeurs numériques max:", 150, 39, 100), {1017, CtrlKind::Edit, "", 253, 39, 40, 12, 0},
+                Label("Nombre de valeurs numériques max:", 155, 39, 125), {1017, CtrlKind::Edit, "", 283, 39, 40, 12, 0},
                 Label("Séparateur question:", 7, 55), {1032, CtrlKind::ComboBox, "", 100, 55, 50, 12, 0},
-                Label("Séparateur réponses multiples:", 155, 55, 95),
-                {1033, CtrlKind::ComboBox, "", 253, 55, 40, 12, ui::kCtrlSort},
+                Label("Séparateur réponses multiples:", 155, 55, 125),
+                {1033, CtrlKind::ComboBox, "", 283, 55, 40, 12, ui::kCtrlSort},
                 {1024, CtrlKind::CheckBox, "Libellé des questions sur la première ligne", 7, 73, 280, 10, 0},
                 {1034, CtrlKind::CheckBox, "Importation des lignes avec des erreurs", 7, 86, 280, 10, 0},
                 {1023, CtrlKind::CheckBox, "Toujours utiliser le '.' comme marqueur de décimales", 7, 99, 280, 10, 0},
-                {IDOK, CtrlKind::Button, "OK", 185, 150, 50, 14, ui::kCtrlDefault},
-                {IDCANCEL, CtrlKind::Button, "Annuler", 243, 150, 50, 14, 0}};
+                {IDOK, CtrlKind::Button, "OK", 215, 150, 50, 14, ui::kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Annuler", 273, 150, 50, 14, 0}};
   return t;
 }
 
@@ -248,13 +248,13 @@ CDialogTemplate ExistingTemplate() {
   CDialogTemplate t;
   t.id = 226;
   t.caption = "Delimited ASCII import into existing qes";
-  t.cx = 300;
+  t.cx = 330;
   t.cy = 180;
   t.controls = {Label("Fichier Ascii:", 7, 7), {1014, CtrlKind::Edit, "", 100, 7, 170, 12, 0},
                 {1016, CtrlKind::Button, "...", 273, 7, 20, 12, 0},
                 Label("Séparateur question:", 7, 23), {1032, CtrlKind::ComboBox, "", 100, 23, 50, 12, 0},
-                Label("Séparateur réponses multiples:", 155, 23, 95),
-                {1033, CtrlKind::ComboBox, "", 253, 23, 40, 12, ui::kCtrlSort},
+                Label("Séparateur réponses multiples:", 155, 23, 125),
+                {1033, CtrlKind::ComboBox, "", 283, 23, 40, 12, ui::kCtrlSort},
                 {1024, CtrlKind::CheckBox, "Libellé des questions sur la première ligne", 7, 41, 280, 10, 0},
                 {1034, CtrlKind::CheckBox, "Importation des lignes avec des erreurs", 7, 54, 280, 10, 0},
                 {1023, CtrlKind::CheckBox, "Toujours utiliser le '.' comme marqueur de décimales", 7, 67, 280, 10, 0},
@@ -264,8 +264,8 @@ CDialogTemplate ExistingTemplate() {
                 {1027, CtrlKind::RadioButton, "Utiliser les codes de saisie", 14, 117, 270, 10, 0},
                 {1028, CtrlKind::RadioButton, "Utiliser les codes de saisie (et supposer qu'ils sont numériques)", 14,
                  129, 270, 10, 0},
-                {IDOK, CtrlKind::Button, "OK", 185, 160, 50, 14, ui::kCtrlDefault},
-                {IDCANCEL, CtrlKind::Button, "Annuler", 243, 160, 50, 14, 0}};
+                {IDOK, CtrlKind::Button, "OK", 215, 160, 50, 14, ui::kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Annuler", 273, 160, 50, 14, 0}};
   return t;
 }
 

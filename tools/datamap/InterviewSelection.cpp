@@ -79,11 +79,11 @@ bool ParseSelectionDay(const std::string& text, double& oleDate) {
   return true;
 }
 
-void CInterviewSelectionGroup::AddControls(std::vector<ui::CDialogControl>& c, int x, int y,
-                                           int cx) {
+void CInterviewSelectionGroup::AddControls(std::vector<ui::CDialogControl>& c, int x, int y, int cx,
+                                           const char* completedText) {
   using ui::CtrlKind;
   c.push_back({ui::IDC_STATIC, CtrlKind::GroupBox, "Interviews", x, y, cx, kHeight, 0});
-  c.push_back({kCompleted, CtrlKind::CheckBox, "Exporter les terminés seulement", x + 7, y + 11,
+  c.push_back({kCompleted, CtrlKind::CheckBox, completedText, x + 7, y + 11,
                cx - 14, 10, 0});
   c.push_back({kStartedAfter, CtrlKind::CheckBox, "Interviews commencées après:", x + 7, y + 27,
                130, 10, 0});

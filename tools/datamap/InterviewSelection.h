@@ -36,9 +36,10 @@ class CInterviewSelectionGroup {
     kFilterButton = 1048
   };
   static constexpr int kHeight = 66;
-  // The group box and its controls at (x, y), `cx` wide.
+  // The group box and its controls at (x, y), `cx` wide; `completedText`
+  // names 1057 for a dialog that does something else than export.
   static void AddControls(std::vector<platform::ui::CDialogControl>& controls, int x, int y,
-                          int cx);
+                          int cx, const char* completedText = "Exporter les terminés seulement");
 
   // Ticking 1055 enables the day at once; 1048 edits the filter over
   // `questionnaire` (disabled without one).

@@ -3372,3 +3372,36 @@ TEST_F(WindowTest, AQuestionSelectionExportsOnlyTheChosenQuestions) {
   }
   EXPECT_EQ(static_cast<int>(rows.size()) - 1, men);
 }
+
+// The level import's source ids fill as its path is typed, letter by
+// letter, without leaving the field; a path that names no survey empties
+// them again. Its labels speak French.
+TEST_F(WindowTest, TheLevelImportFillsItsIdsAsThePathIsTyped) {
+  const std::string walked = WalkedSurvey(m_dir, 3);
+  ASSERT_FALSE(walked.empty());
+  const std::string second = m_dir.File("second.qes");
+  std::filesystem::copy_file(walked, second);
+  Start({walked});
+  const unsigned questions = static_cast<unsigned>(ReadSurvey(second)->GetNbreQuestion());
+  DriveDialog(CImportLevelDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& d = static_cast<CImportLevelDlg&>(u.Dialog());
+    EXPECT_EQ(d.GetDlgItemText(kImportSurveyIdLabel), "ID de l'enquête :");
+    auto* path = d.Item<wxTextCtrl>(kImportSourcePath);
+    ASSERT_NE(path, nullptr);
+    path->SetFocus();
+    std::string typed;
+    for (const char c : second) {
+      typed += c;
+      path->ChangeValue(wxString::FromUTF8(typed));
+      wxCommandEvent change(wxEVT_TEXT, path->GetId());
+      change.SetEventObject(path);
+      path->GetEventHandler()->ProcessEvent(change);
+      if (typed.size() + 1 < second.size()) EXPECT_EQ(d.SourceKey()->GetCount(), 0u) << typed;
+    }
+    EXPECT_EQ(d.SourceKey()->GetCount(), questions);
+    path->SetValue(wxString::FromUTF8(second + "x"));
+    EXPECT_EQ(d.SourceKey()->GetCount(), 0u);
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kImportLevel);
+}
