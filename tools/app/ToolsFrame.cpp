@@ -1062,6 +1062,8 @@ bool CNuvraToolsApp::InitInstance(const std::vector<std::string>& arguments) {
   RegisterToolsStrings();
   // Long operations serve the window while they run.
   InstallPump();
+  // A window opened again in the same process starts with nothing closing.
+  AppServices().SetClosing(false);
   // The program's own version for the About box.
   duvodi::CVersionInfo version;
   if (version.Read() && !version.GetFileVersion().empty())
