@@ -48,8 +48,8 @@ bool WriteSurvey(const std::string& path, CQuestionnaire& q, long n, const std::
   for (long i = 0; i < n; ++i) {
     CMasqueSaisie a(*pool[static_cast<std::size_t>(i % 200)]);
     CMasqueSaisie::ErrorPtr error;
-    a.StockerReponseNumerique(a.TrouverCodeQuestion(kIdQuestion, 2, 0), std::to_string(keys[static_cast<std::size_t>(i)]),
-                              false, error);
+    const std::string key = std::to_string(keys[static_cast<std::size_t>(i)]);
+    a.StockerReponseNumerique(a.TrouverCodeQuestion(kIdQuestion, 2, 0), key, false, error);
     std::int32_t id = 0;
     if (!db.WriteMasque(q, a, id, 1, 1, true, false)) {
       std::fprintf(stderr, "write: %s\n", db.GetLastError().c_str());

@@ -99,7 +99,8 @@ void CInterviewSelectionGroup::Attach(ui::CDialog& dialog, CQuestionnaire* quest
   dialog.MapCommand(kStartedAfter, [this, &dialog] { EnableDate(dialog); });
   dialog.MapCommand(kFilterButton, [this, &dialog] {
     if (!m_questionnaire) return;
-    duvodi::scripts::CScriptDlg editor(dialog.GetDlgItemText(kFilter), m_questionnaire, false, false, dialog.GetSafeHwnd());
+    duvodi::scripts::CScriptDlg editor(dialog.GetDlgItemText(kFilter), m_questionnaire, false, false,
+                                       dialog.GetSafeHwnd());
     if (editor.DoModal() != IDOK) return;
     m_filter = editor.GetScript();
     dialog.SetDlgItemText(kFilter, m_filter);

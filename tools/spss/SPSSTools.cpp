@@ -965,7 +965,8 @@ bool CSPSSTools::OpenForImport(const std::string& savPath, int& handle) {
   }
   // Shown in interactive runs; a batch caller prints GetMessages(). The
   // library's own English words are kept after the program's.
-  if (rc != SPSS_FILE_OERROR) text = "Le fichier \"" + savPath + "\" n'a pas pu être lu (bibliothèque SPSS) :\n" + text;
+  if (rc != SPSS_FILE_OERROR)
+    text = "Le fichier \"" + savPath + "\" n'a pas pu être lu (bibliothèque SPSS) :\n" + text;
   Message(text, true);
   return false;
 }

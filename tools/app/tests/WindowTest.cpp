@@ -3264,7 +3264,8 @@ bool RadioChecked(platform::ui::CDialog& dialog, int id) {
 TEST_F(WindowTest, AQuestionSelectionExportsOnlyTheChosenQuestions) {
   const std::string survey = WalkedSurvey(m_dir, 12);
   ASSERT_FALSE(survey.empty());
-  const std::string generate = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
+  const std::string generate =
+      std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
   ASSERT_EQ(std::system(generate.c_str()), 0);
   Start({survey});
   const auto q = ReadSurvey(survey);
@@ -3364,9 +3365,10 @@ TEST_F(WindowTest, AQuestionSelectionExportsOnlyTheChosenQuestions) {
     for (const std::int32_t id : ids) {
       CMasqueSaisie m(q.get());
       ASSERT_TRUE(db.ReadMasque(m, id, false));
-      const int slot = m.TrouverCodeQuestion(q->GetQuestion(q->FindQuestionByShortcut("SEXE")).GetCodeQuestion(), 2, 0);
+      const CQuestion& sex = q->GetQuestion(q->FindQuestionByShortcut("SEXE"));
+      const int slot = m.TrouverCodeQuestion(sex.GetCodeQuestion(), 2, 0);
       if (slot >= 0 && !m.GetReponse(slot).m_codes.empty() &&
-          m.GetReponse(slot).m_codes.front() == q->GetQuestion(q->FindQuestionByShortcut("SEXE")).GetModalite(0).GetCode())
+          m.GetReponse(slot).m_codes.front() == sex.GetModalite(0).GetCode())
         ++men;
     }
   }
