@@ -80,7 +80,7 @@ bool ExportMappedVerb(CBatchContext& c, bool triples, std::string& error) {
       c.messages << (triples ? "exporttriples" : "exportfixedlength") << ": the data map has no exported column (give generate to lay one out)\n";
       return true;
     }
-    map.Generate();
+    map.Generate(data);
   }
   if (p.datafile.empty()) {
     error = "the switch datafile is empty";
@@ -153,7 +153,7 @@ bool ExportDataMapVerb(CBatchContext& c, std::string& error) {
   CQuestionnaire& q = *c.opened->Questionnaire();
   CDataMap map(&q, data.GetSurveyPath(), data.GetExchangeFile());
   map.LoadDefinition();
-  if (!map.HasFlaggedColumn() && p.generate) map.Generate();
+  if (!map.HasFlaggedColumn() && p.generate) map.Generate(data);
   if (p.datafile.empty()) {
     error = "the switch datafile is empty";
     return false;
@@ -169,7 +169,7 @@ bool GenerateDataMapVerb(CBatchContext& c, std::string& error) {
   CToolsData& data = *c.opened->Data();
   CDataMap map(c.opened->Questionnaire(), data.GetSurveyPath(), data.GetExchangeFile());
   map.LoadDefinition();
-  map.Generate();
+  map.Generate(data);
   // The generated map is kept: a verb that changed nothing would serve no one.
   if (!map.SaveDefinition(true)) {
     error = map.GetLastError();

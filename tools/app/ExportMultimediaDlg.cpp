@@ -61,7 +61,7 @@ CExportMultimediaDlg::CExportMultimediaDlg(CToolsData& data, wxWindow* parent)
   if (m_folder.size() > 1 && m_folder.back() == '/') m_folder.pop_back();
   MapCommand(kBrowse, [this] { OnBrowse(); });
   MapCommand(kChoose, [this] { OnChooseQuestions(); });
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
 }
 
 CExportMultimediaDlg::~CExportMultimediaDlg() = default;

@@ -15,7 +15,10 @@
 #include "platform/ui/Prompter.h"
 #include "tools/app/QuestionList.h"
 #include "tools/app/ToolsDocument.h"
+#include "tools/datamap/DataMap.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/edits/QuestionPickers.h"
+#include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/spss/SPSSTools.h"
 
@@ -68,9 +71,7 @@ CDialogTemplate SavTemplate() {
       check(kCase, "Preserver la casse des raccourcis", 63),
       {IDC_STATIC, CtrlKind::GroupBox, "Questions", 7, 77, 316, 24, 0},
       {kAll, CtrlKind::RadioButton, "Toutes", 14, 87, 80, 10, ui::kCtrlGroup},
-      // The question-selection dialog comes with the editing dialogs.
-      {kSelection, CtrlKind::RadioButton, "Une sélection de questions", 100, 87, 150, 10,
-       ui::kCtrlDisabled},
+      {kSelection, CtrlKind::RadioButton, "Une sélection de questions", 100, 87, 150, 10, 0},
       {IDC_STATIC, CtrlKind::GroupBox, "Questions fermées", 7, 105, 155, 44, 0},
       {kEntryCodes, CtrlKind::CheckBox, "Utiliser les codes de saisie", 14, 116, 140, 10, 0},
       Label("Coder NR avec:", 14, 131, 55),
@@ -101,7 +102,18 @@ ISpssPrompter::Answer CSpssBoxPrompter::AskYesNoCancel(const std::string& messag
 CExportSpssSavDlg::CExportSpssSavDlg(CToolsData& data, wxWindow* parent)
     : CDialog(SavTemplate(), parent), m_data(data) {
   MapCommand(kBrowse, [this] { OnBrowse(); });
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
+  m_choice.Attach(*this, {kAll, kSelection}, 1, QuestionPickerOver(m_data));
+}
+
+CQuestionChoice::Picker QuestionPickerOver(CToolsData& data) {
+  return [&data](wxWindow* parent, std::vector<int>& chosen) {
+    CSelQuestionsDlg picker(data, parent);
+    picker.m_chosen = chosen;
+    if (picker.DoModal() != IDOK) return false;
+    chosen = picker.m_chosen;
+    return true;
+  };
 }
 
 bool CExportSpssSavDlg::OnInitDialog() {
@@ -111,6 +123,7 @@ bool CExportSpssSavDlg::OnInitDialog() {
   }
   const bool ok = CDialog::OnInitDialog();
   m_selection.EnableDate(*this);
+  m_choice.Enable(*this);
   return ok;
 }
 
@@ -156,12 +169,18 @@ void CExportSpssSavDlg::OnOK() {
     AfxMessageBox(error, MB_OK);
     return;
   }
+  std::vector<int> positions(indexes.begin(), indexes.end());
+  if (m_questions == 1 && !m_choice.m_chosen.empty()) {
+    // The chosen questions only, in their loops: the variables are theirs.
+    shortcuts.clear();
+    for (int index : m_choice.Chosen()) shortcuts.insert(full.GetQuestion(index).GetShortcut());
+    positions = WithEnclosingLoops(full, m_choice.Chosen());
+  }
   std::vector<std::int32_t> ids;
   if (!m_selection.Select(m_data, ids)) return;
   CQuestionnaire sub;
   std::vector<int> subToSource;
-  if (!full.CreateWorkingSubQuestionnaire(std::vector<int>(indexes.begin(), indexes.end()), sub,
-                                          subToSource)) {
+  if (!full.CreateWorkingSubQuestionnaire(positions, sub, subToSource)) {
     AfxMessageBox(full.GetLastError(), MB_OK);
     return;
   }
@@ -181,14 +200,19 @@ void CExportSpssSavDlg::OnOK() {
   CSPSSTools tools;
   CSpssBoxPrompter prompter;
   tools.SetPrompter(&prompter);
+  bool ok = false;
   {
     CGaugeDlg gauge(GetSafeHwnd());
     tools.SetProgress(&gauge);
     // Only the progress window answers while the export runs.
     wxWindowDisabler others(gauge.GetSafeHwnd());
     // The engine reports its own errors; the dialog closes whatever the result.
-    tools.ExportSav(m_target, data, sub, shortcuts, ids, o);
+    ok = tools.ExportSav(m_target, data, sub, shortcuts, ids, o);
   }
+  if (ok)
+    AfxMessageBox(ClosingMessage(m_target, static_cast<int>(ids.size()), tools.GetCaseErrorCount()), MB_OK);
+  else if (tools.WasCancelled())
+    AfxMessageBox("Exportation annulée : '" + m_target + "' n'a pas été écrit.", MB_OK);
   EndDialog(IDOK);
 }
 

@@ -14,6 +14,10 @@ namespace nuvratools {
 class CToolsData;
 
 // The SPSS engine's messages and questions as the program's message boxes.
+// The multi-question picker of the editing dialogs over `data`, for an
+// export dialog's question choice.
+CQuestionChoice::Picker QuestionPickerOver(CToolsData& data);
+
 class CSpssBoxPrompter : public ISpssPrompter {
  public:
   void Show(const std::string& message) override;
@@ -32,6 +36,7 @@ class CExportSpssSavDlg : public platform::ui::CDialog {
   int m_openSize = 1024;
   double m_numericDK = -1;
   CInterviewSelectionGroup m_selection;
+  CQuestionChoice m_choice;
 
  protected:
   bool OnInitDialog() override;

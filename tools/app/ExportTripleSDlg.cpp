@@ -8,11 +8,13 @@
 #include "platform/profile/AppProfile.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "tools/app/ExportSpssSavDlg.h"
 #include "tools/app/QuestionList.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/triples/TripleS.h"
 
@@ -64,9 +66,7 @@ CDialogTemplate TripleSTemplate() {
       {IDC_STATIC, CtrlKind::GroupBox, "Questions", 7, 118, 316, 24, 0},
       {kAll, CtrlKind::RadioButton, "Toutes les questions dans le datamap", 14, 128, 150, 10,
        ui::kCtrlGroup},
-      // The question-selection dialog comes with the editing dialogs.
-      {kSelection, CtrlKind::RadioButton, "Une sélection de questions", 170, 128, 120, 10,
-       ui::kCtrlDisabled},
+      {kSelection, CtrlKind::RadioButton, "Une sélection de questions", 170, 128, 120, 10, 0},
   };
   CInterviewSelectionGroup::AddControls(t.controls, 7, 146, 316);
   t.controls.push_back({kShowMap, CtrlKind::Button, "Voir datamap...", 7, 218, 70, 14, 0});
@@ -89,12 +89,14 @@ CExportTripleSDlg::CExportTripleSDlg(CToolsData& data, wxWindow* parent)
     CDataMapDlg map(m_data, GetSafeHwnd());
     map.DoModal();
   });
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
+  m_choice.Attach(*this, {kAll, kSelection}, 1, QuestionPickerOver(m_data));
 }
 
 bool CExportTripleSDlg::OnInitDialog() {
   const bool ok = CDialog::OnInitDialog();
   m_selection.EnableDate(*this);
+  m_choice.Enable(*this);
   return ok;
 }
 
@@ -136,15 +138,26 @@ void CExportTripleSDlg::OnOK() {
     AfxMessageBox(error, MB_OK);
     return;
   }
+  std::vector<int> wanted(indexes.begin(), indexes.end());
+  const bool chosenOnly = m_questions == 1 && !m_choice.m_chosen.empty();
+  if (chosenOnly) wanted = m_choice.Chosen();
   CQuestionnaire sub;
   std::vector<int> back;
-  full.CreateWorkingSubQuestionnaire(
-      WithEnclosingLoops(full, std::vector<int>(indexes.begin(), indexes.end())), sub, back);
+  full.CreateWorkingSubQuestionnaire(WithEnclosingLoops(full, wanted), sub, back);
   sub.PreparerSaisie();
   CDataMap map(&sub, m_data.GetSurveyPath(), m_data.GetExchangeFile());
   if (!map.LoadDefinition()) {
     AfxMessageBox(map.GetLastError().empty() ? ToolsText(64053) : map.GetLastError(), MB_OK);
     return;
+  }
+  if (chosenOnly) {
+    // The loops came along for their iterations: only the chosen questions stay flagged.
+    std::set<std::string> names;
+    for (int index : wanted) names.insert(full.GetQuestion(index).GetShortcut());
+    for (int i = 0; i < map.GetColumnCount(); ++i) {
+      CDataMapCol& column = map.GetColumn(i);
+      if (column.question && !names.count(column.question->GetShortcut())) column.exported = false;
+    }
   }
   if (!map.HasFlaggedColumn()) {
     AfxMessageBox(ToolsText(64053), MB_OK);
@@ -173,6 +186,8 @@ void CExportTripleSDlg::OnOK() {
   if (!ok)
     AfxMessageBox(
         tools.GetLastError().empty() ? "L'export Triple-S a échoué" : tools.GetLastError(), MB_OK);
+  else
+    AfxMessageBox(ClosingMessage(m_target, tools.GetDataRun().records, tools.GetDataRun().errors), MB_OK);
   EndDialog(IDOK);
 }
 

@@ -21,6 +21,7 @@ class CExportTripleSDlg : public platform::ui::CDialog {
   int m_replaceSpaces = 1, m_unicodeData = 0, m_shortCaptions = 1, m_unicodeXml = 0;
   int m_questions = 0;
   CInterviewSelectionGroup m_selection;
+  CQuestionChoice m_choice;
 
  protected:
   bool OnInitDialog() override;

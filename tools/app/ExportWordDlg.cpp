@@ -17,6 +17,7 @@
 #include "tools/datamap/DataMap.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/QuestionPickers.h"
+#include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
 
 namespace nuvratools {
@@ -79,7 +80,7 @@ CExportWordDlg::CExportWordDlg(CToolsData& data, wxWindow* parent) : CDialog(Wor
   });
   MapCommand(kUp, [this] { MoveSelected(true); });
   MapCommand(kDown, [this] { MoveSelected(false); });
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
 }
 
 bool CExportWordDlg::OnInitDialog() {
@@ -202,6 +203,7 @@ void CExportWordDlg::OnOK() {
     if (!error.empty()) AfxMessageBox(error, MB_OK);
     return;
   }
+  AfxMessageBox(ClosingMessage(m_target, static_cast<int>(ids.size()), 0), MB_OK);
   EndDialog(IDOK);
 }
 

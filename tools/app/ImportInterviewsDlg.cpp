@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ void AddSourceControls(std::vector<CDialogControl>& c, int cx, bool level) {
   c.push_back({kImportConnectionLabel, CtrlKind::Static, level ? "Connexion à la base des enquêtes:" : "", 7, 43, kLabel,
                10, 0});
   c.push_back({kImportConnection, CtrlKind::Edit, "", kX, 41, cx - kX - 7, 12, ui::kCtrlDisabled});
-  c.push_back({kImportSurveyIdLabel, CtrlKind::Static, level ? "Survey ID:" : "", 7, 60, kLabel, 10, 0});
+  c.push_back({kImportSurveyIdLabel, CtrlKind::Static, level ? "ID de l'enquête :" : "", 7, 60, kLabel, 10, 0});
   c.push_back({kImportSurveyId, CtrlKind::Edit, "", kX, 58, 80, 12, ui::kCtrlDisabled});
 }
 
@@ -332,6 +333,26 @@ CImportLevelDlg::CImportLevelDlg(CToolsData& target, int mode, wxWindow* parent)
     int kind = 0;
     if (auto* c = Item<wxChoice>(kImportSourceKind)) kind = c->GetSelection();
     EnableForKind(*this, kind, false);
+  });
+  // The source's id list follows the path as it is typed: a path naming a
+  // survey fills it, any other empties it, without a word meanwhile.
+  MapChange(kImportSourcePath, [this] {
+    const std::string path = GetDlgItemText(kImportSourcePath);
+    if (!m_sourceKey || path == m_typedPath) return;
+    m_typedPath = path;
+    const wxString chosen = m_sourceKey->GetStringSelection();
+    auto q = std::make_unique<CQuestionnaire>();
+    std::string error;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && ReadToolsQuestionnaire(*q, path, error)) {
+      q->PreparerSaisie();
+      m_source.path = path;
+      m_source.questionnaire = std::move(q);
+    } else {
+      m_source.questionnaire.reset();
+    }
+    FillSourceKeys();
+    if (!chosen.empty()) m_sourceKey->SetStringSelection(chosen);
   });
 }
 

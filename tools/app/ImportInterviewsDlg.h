@@ -97,6 +97,7 @@ class CImportLevelDlg : public platform::ui::CDialog {
   std::unique_ptr<duvodi::CUtilArbre> m_targetIcons, m_sourceIcons;
   wxBitmapComboBox* m_targetKey = nullptr;
   wxBitmapComboBox* m_sourceKey = nullptr;
+  std::string m_typedPath;  // the path the id list was last filled for
 };
 
 }  // namespace nuvratools

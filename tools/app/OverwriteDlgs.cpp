@@ -57,7 +57,7 @@ CDialogTemplate TableTemplate() {
       {D::kQuery, CtrlKind::Edit, "", 88, 127, 230, 20, ui::kCtrlMultiLine},
       {D::kCopyUnmatched, CtrlKind::CheckBox, "Copier la donnée même si pas d’équivalence", 7, 156, 316, 10, 0},
   };
-  CInterviewSelectionGroup::AddControls(t.controls, 7, 172, 316);
+  CInterviewSelectionGroup::AddControls(t.controls, 7, 172, 316, "Mettre a jour les terminés seulement");
   t.controls.push_back({IDOK, CtrlKind::Button, "OK", 215, 242, 50, 14, ui::kCtrlDefault});
   t.controls.push_back({IDCANCEL, CtrlKind::Button, "Annuler", 273, 242, 50, 14, 0});
   return t;
@@ -151,7 +151,7 @@ COverwriteDataWithTableDlg::COverwriteDataWithTableDlg(CToolsData& data, wxWindo
   });
   MapCommand(kUseFile, [this] { EnableSource(); });
   MapCommand(kUseQuery, [this] { EnableSource(); });
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
 }
 
 bool COverwriteDataWithTableDlg::OnInitDialog() {

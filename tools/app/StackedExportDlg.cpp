@@ -14,10 +14,12 @@
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
 
 namespace nuvratools {
@@ -325,6 +327,14 @@ void CStackedExportDlg::OnOK() {
     AfxMessageBox(error, MB_OK);
     return;
   }
+  // The count is the stacked survey's: one interview per level iteration.
+  int written = -1;
+  {
+    CDBStructure db(m_target);
+    std::vector<std::int32_t> ids;
+    if (db.Open(true) && db.GetInterviewIds(ids)) written = static_cast<int>(ids.size());
+  }
+  AfxMessageBox(ClosingMessage(m_target, written, 0), MB_OK);
   EndDialog(IDOK);
 }
 

@@ -153,6 +153,10 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
   ShowMenu(128);
   // The import dialogs open the survey they make as a document.
   AppServices().SetOpenSurvey([this](const std::string& path) { return OpenSurvey(path); });
+  // The data map's export dialogs choose their questions in the editing dialogs' picker.
+  CQuestionChoice::Installed() = [](CToolsData& data, wxWindow* parent, std::vector<int>& chosen) {
+    return QuestionPickerOver(data)(parent, chosen);
+  };
   // A recording with actions is saved before the program ends.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
     for (CChildFrame* child : Children())
@@ -161,6 +165,8 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
         return;
       }
     AppServices().SetOpenSurvey({});
+    // A long operation still running stops at its next pump and says why.
+    AppServices().SetClosing(true);
     e.Skip();
   });
 }
@@ -709,6 +715,9 @@ void CMainFrame::OnImportSav() {
     wxWindowDisabler others(gauge.GetSafeHwnd());
     imported = tools.ImportSav(source, target, !CIniFile().IsSAVCreateScaled(), kToolsLanguage);
   }
+  // Failures were shown by the engine; Annuler is answered here.
+  if (!imported && tools.WasCancelled())
+    AfxMessageBox("Importation annulée : aucune enquête n'a été créée sous '" + target + "'.", MB_OK);
   if (imported) OpenSurvey(target);
 }
 
@@ -1052,6 +1061,8 @@ bool CNuvraToolsApp::InitInstance(const std::vector<std::string>& arguments) {
   RegisterToolsStrings();
   // Long operations serve the window while they run.
   InstallPump();
+  // A window opened again in the same process starts with nothing closing.
+  AppServices().SetClosing(false);
   // The program's own version for the About box.
   duvodi::CVersionInfo version;
   if (version.Read() && !version.GetFileVersion().empty())

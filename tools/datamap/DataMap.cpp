@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/Modalite.h"
@@ -12,12 +15,14 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/XMLTool.h"
+#include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
 #include "tools/datamap/TextFile.h"
+#include "tools/datastore/ToolsData.h"
 #include "tools/spss/SPSSTools.h"
 
 namespace nuvratools {
@@ -446,7 +451,27 @@ bool CDataMap::ImportXmlDefinition(const std::string& path, bool silent) {
 
 // ---- Generation ----
 
-void CDataMap::Generate() { Generate(CDataMapOption::FromSettings()); }
+int CDataMap::IdWidthNeeded(const CToolsData& source) {
+  std::string why;
+  std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&why);
+  std::vector<std::int32_t> ids;
+  if (!store || !store->Open(true) || !store->GetInterviewIds(ids)) return 1;
+  std::int64_t largest = static_cast<std::int64_t>(ids.size());
+  for (const std::int32_t id : ids) largest = std::max<std::int64_t>(largest, id);
+  return static_cast<int>(std::to_string(std::max<std::int64_t>(largest, 1)).size());
+}
+
+void CDataMap::Generate(const CToolsData& source) {
+  CDataMapOption o = CDataMapOption::FromSettings();
+  if (o.isId) {
+    const int needed = IdWidthNeeded(source);
+    if (needed > o.idSize) {
+      o.idSize = needed;
+      CIniFile().SetDataMapOption(o);
+    }
+  }
+  Generate(o);
+}
 
 void CDataMap::Generate(const CDataMapOption& options) {
   std::int32_t next = options.isId ? options.idSize + 1 : 1;

@@ -126,7 +126,13 @@ class CDataMap {
 
   // ---- Generation and listing ----
   void Generate(const CDataMapOption& options);
-  void Generate();  // options from the settings
+  // Options from the settings, the id column widened there first when the
+  // survey's largest interview number needs more positions than it has (a
+  // wider setting is kept: room for the survey to grow).
+  void Generate(const CToolsData& source);
+  // The positions the largest interview number of `source` takes (its
+  // count and its highest id); 1 when it cannot be read.
+  static int IdWidthNeeded(const CToolsData& source);
   void AllocateColumn(int index, std::int32_t& next, const CDataMapOption& options);
   bool ExportListing(bool detailed, const std::string& path, std::uint32_t language,
                      const CDataMapOption& options);

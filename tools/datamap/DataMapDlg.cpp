@@ -1,5 +1,6 @@
 #include "tools/datamap/DataMapDlg.h"
 
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
 
@@ -46,6 +47,7 @@ CDialogTemplate MapTemplate() {
   t.cx = 470;
   t.cy = 260;
   t.controls = {{CDataMapDlg::kGrid, CtrlKind::Custom, "", 5, 5, 460, 228, 0},
+                {CDataMapDlg::kGenerateButton, CtrlKind::Button, "Générer", 5, 240, 60, 14, 0},
                 {IDOK, CtrlKind::Button, "OK", 355, 240, 50, 14, ui::kCtrlDefault},
                 {IDCANCEL, CtrlKind::Button, "Annuler", 412, 240, 50, 14, 0}};
   return t;
@@ -72,6 +74,7 @@ CDataMapDlg::CDataMapDlg(CToolsData& data, wxWindow* parent)
       m_map(std::make_unique<CDataMap>(data.GetQuestionnaire(), data.GetSurveyPath(), data.GetExchangeFile())),
       m_prompter(MakeMessageBoxPrompter()) {
   m_map->SetPrompter(m_prompter.get());
+  MapCommand(kGenerateButton, [this] { Generate(); });
 }
 
 CDataMapDlg::~CDataMapDlg() = default;
@@ -91,9 +94,13 @@ bool CDataMapDlg::OnInitDialog() {
   static const char* headers[] = {"", "Exporté", "Démarrer", "Longueur", "Binaire",
                                   "Espacement", "Réponses", "Nombre de réponses maximum", "Occurrences"};
   static const int widths[] = {170, 55, 65, 65, 50, 65, 65, 65, 65};
+  // Each header is read whole: a column is at least as wide as its label.
+  wxClientDC dc(m_grid->GetGridColLabelWindow());
+  dc.SetFont(m_grid->GetLabelFont());
   for (int c = 0; c < 9; ++c) {
-    m_grid->SetColLabelValue(c, wxString::FromUTF8(headers[c]));
-    m_grid->SetColSize(c, widths[c]);
+    const wxString label = wxString::FromUTF8(headers[c]);
+    m_grid->SetColLabelValue(c, label);
+    m_grid->SetColSize(c, std::max(widths[c], dc.GetTextExtent(label).GetWidth() + 16));
   }
   for (int r = 0; r < rows; ++r) {
     for (int c : {0, 1, 4, 6, 7, 8}) m_grid->SetReadOnly(r, c);
@@ -233,7 +240,7 @@ void CDataMapDlg::Generate() {
       AfxMessageBox("Etes-vous sûr de vouloir écraser le colonnage existant ?", MB_YESNO | MB_ICONQUESTION) !=
           IDYES)
     return;
-  m_map->Generate();
+  m_map->Generate(m_data);
   for (int r = 0; r < m_map->GetColumnCount(); ++r) RefreshRow(r, true);
 }
 

@@ -22,6 +22,7 @@ class CDataMapDlg : public platform::ui::CDialog {
  public:
   enum : int {
     kGrid = 1000,
+    kGenerateButton = 1001,  // "Générer", as the right-click menu's
     ID_GENERATE = 32780,
     ID_PACK = 32781,
     ID_CHECK = 32786,

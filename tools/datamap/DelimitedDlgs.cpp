@@ -55,8 +55,8 @@ CDialogTemplate ExportTemplate() {
       Label("Fichier ASCII:", 7, 7), {kTarget, CtrlKind::Edit, "", 100, 7, 200, 12, 0},
       {kBrowse, CtrlKind::Button, "...", 303, 7, 20, 12, 0},
       check(kUnicode, "Export en Unicode", 23),
-      Label("Séparateur question:", 7, 37), {kQuestionSep, CtrlKind::ComboBox, "", 100, 37, 60, 12, 0},
-      Label("Séparateur réponses multiples:", 165, 37, 100),
+      Label("Séparateur question:", 7, 37), {kQuestionSep, CtrlKind::ComboBox, "", 100, 37, 50, 12, 0},
+      Label("Séparateur réponses multiples:", 155, 37, 111),
       {kMultipleSep, CtrlKind::ComboBox, "", 268, 37, 55, 12, ui::kCtrlSort},
       check(kRepeat, "Toujours exporter le même nombre de séparateur de réponse multiple", 53),
       check(kPoint, "Toujours utiliser le '.' comme marqueur de décimales", 66),
@@ -75,7 +75,7 @@ CDialogTemplate ExportTemplate() {
       {IDC_STATIC, CtrlKind::GroupBox, "Questions", 7, 220, 316, 24, 0},
       {kAll, CtrlKind::RadioButton, "Toutes", 14, 230, 60, 10, ui::kCtrlGroup},
       {kOpenOnly, CtrlKind::RadioButton, "Toutes les questions ouvertes", 80, 230, 120, 10, 0},
-      {kSelection, CtrlKind::RadioButton, "Une sélection de questions", 205, 230, 110, 10, ui::kCtrlDisabled},
+      {kSelection, CtrlKind::RadioButton, "Une sélection de questions", 205, 230, 110, 10, 0},
   };
   CInterviewSelectionGroup::AddControls(t.controls, 7, 246, 316);
   t.controls.push_back({IDOK, CtrlKind::Button, "OK", 215, 318, 50, 14, ui::kCtrlDefault});
@@ -111,7 +111,8 @@ bool Browse(bool open, const std::string& extension, const char* filter, std::st
 CExportDelimitedAsciiDlg::CExportDelimitedAsciiDlg(CToolsData& data, wxWindow* parent)
     : CDialog(ExportTemplate(), parent), m_data(data) {
   MapCommand(kBrowse, [this] { OnBrowse(); });
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
+  m_choice.Attach(*this, {kAll, kOpenOnly, kSelection}, 2, CQuestionChoice::Over(m_data));
 }
 
 bool CExportDelimitedAsciiDlg::OnInitDialog() {
@@ -128,6 +129,7 @@ bool CExportDelimitedAsciiDlg::OnInitDialog() {
   }
   const bool ok = CDialog::OnInitDialog();
   m_selection.EnableDate(*this);
+  m_choice.Enable(*this);
   return ok;
 }
 
@@ -174,6 +176,7 @@ void CExportDelimitedAsciiDlg::OnOK() {
     const bool data = q.EstAModalite() || q.EstNumeriqueLibre() || q.EstOuverte() || q.EstDate();
     if (m_questions == 1 ? q.EstOuverte() : data) chosen.push_back(i);
   }
+  if (m_questions == 2 && !m_choice.m_chosen.empty()) chosen = m_choice.Chosen();
   std::vector<std::int32_t> ids;
   if (!m_selection.Select(m_data, ids)) return;
   const std::vector<int> positions = WithEnclosingLoops(full, chosen);
@@ -222,22 +225,23 @@ CDialogTemplate NewSurveyTemplate() {
   CDialogTemplate t;
   t.id = 222;
   t.caption = "Import ASCII délimité";
-  t.cx = 300;
+  t.cx = 330;
   t.cy = 170;
   t.controls = {Label("Fichier Ascii:", 7, 7), {1014, CtrlKind::Edit, "", 100, 7, 170, 12, 0},
                 {1016, CtrlKind::Button, "...", 273, 7, 20, 12, 0},
                 Label("Fichier Nuvra:", 7, 23), {1030, CtrlKind::Edit, "", 100, 23, 170, 12, 0},
                 {1029, CtrlKind::Button, "...", 273, 23, 20, 12, 0},
                 Label("Nombre de réponses max:", 7, 39), {1015, CtrlKind::Edit, "", 100, 39, 40, 12, 0},
-                Label("Nombre de valeurs numériques max:", 150, 39, 100), {1017, CtrlKind::Edit, "", 253, 39, 40, 12, 0},
+                Label("Nombre de valeurs numériques max:", 155, 39, 125),
+                {1017, CtrlKind::Edit, "", 283, 39, 40, 12, 0},
                 Label("Séparateur question:", 7, 55), {1032, CtrlKind::ComboBox, "", 100, 55, 50, 12, 0},
-                Label("Séparateur réponses multiples:", 155, 55, 95),
-                {1033, CtrlKind::ComboBox, "", 253, 55, 40, 12, ui::kCtrlSort},
+                Label("Séparateur réponses multiples:", 155, 55, 125),
+                {1033, CtrlKind::ComboBox, "", 283, 55, 40, 12, ui::kCtrlSort},
                 {1024, CtrlKind::CheckBox, "Libellé des questions sur la première ligne", 7, 73, 280, 10, 0},
                 {1034, CtrlKind::CheckBox, "Importation des lignes avec des erreurs", 7, 86, 280, 10, 0},
                 {1023, CtrlKind::CheckBox, "Toujours utiliser le '.' comme marqueur de décimales", 7, 99, 280, 10, 0},
-                {IDOK, CtrlKind::Button, "OK", 185, 150, 50, 14, ui::kCtrlDefault},
-                {IDCANCEL, CtrlKind::Button, "Annuler", 243, 150, 50, 14, 0}};
+                {IDOK, CtrlKind::Button, "OK", 215, 150, 50, 14, ui::kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Annuler", 273, 150, 50, 14, 0}};
   return t;
 }
 
@@ -245,13 +249,13 @@ CDialogTemplate ExistingTemplate() {
   CDialogTemplate t;
   t.id = 226;
   t.caption = "Delimited ASCII import into existing qes";
-  t.cx = 300;
+  t.cx = 330;
   t.cy = 180;
   t.controls = {Label("Fichier Ascii:", 7, 7), {1014, CtrlKind::Edit, "", 100, 7, 170, 12, 0},
                 {1016, CtrlKind::Button, "...", 273, 7, 20, 12, 0},
                 Label("Séparateur question:", 7, 23), {1032, CtrlKind::ComboBox, "", 100, 23, 50, 12, 0},
-                Label("Séparateur réponses multiples:", 155, 23, 95),
-                {1033, CtrlKind::ComboBox, "", 253, 23, 40, 12, ui::kCtrlSort},
+                Label("Séparateur réponses multiples:", 155, 23, 125),
+                {1033, CtrlKind::ComboBox, "", 283, 23, 40, 12, ui::kCtrlSort},
                 {1024, CtrlKind::CheckBox, "Libellé des questions sur la première ligne", 7, 41, 280, 10, 0},
                 {1034, CtrlKind::CheckBox, "Importation des lignes avec des erreurs", 7, 54, 280, 10, 0},
                 {1023, CtrlKind::CheckBox, "Toujours utiliser le '.' comme marqueur de décimales", 7, 67, 280, 10, 0},
@@ -261,8 +265,8 @@ CDialogTemplate ExistingTemplate() {
                 {1027, CtrlKind::RadioButton, "Utiliser les codes de saisie", 14, 117, 270, 10, 0},
                 {1028, CtrlKind::RadioButton, "Utiliser les codes de saisie (et supposer qu'ils sont numériques)", 14,
                  129, 270, 10, 0},
-                {IDOK, CtrlKind::Button, "OK", 185, 160, 50, 14, ui::kCtrlDefault},
-                {IDCANCEL, CtrlKind::Button, "Annuler", 243, 160, 50, 14, 0}};
+                {IDOK, CtrlKind::Button, "OK", 215, 160, 50, 14, ui::kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Annuler", 273, 160, 50, 14, 0}};
   return t;
 }
 

@@ -26,6 +26,7 @@ class CExportDelimitedAsciiDlg : public platform::ui::CDialog {
   std::string m_headerSeparator = "_";
   int m_closedMode = 0, m_binary = 0, m_questions = 0;
   CInterviewSelectionGroup m_selection;
+  CQuestionChoice m_choice;
 
  protected:
   bool OnInitDialog() override;

@@ -1,12 +1,15 @@
 #include "tools/datamap/InterviewSelection.h"
 
 #include <wx/checkbox.h>
+#include <wx/radiobut.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "authoring/scripts/ScriptDialogs.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "tools/dataops/MergeSurvey.h"
@@ -76,11 +79,11 @@ bool ParseSelectionDay(const std::string& text, double& oleDate) {
   return true;
 }
 
-void CInterviewSelectionGroup::AddControls(std::vector<ui::CDialogControl>& c, int x, int y,
-                                           int cx) {
+void CInterviewSelectionGroup::AddControls(std::vector<ui::CDialogControl>& c, int x, int y, int cx,
+                                           const char* completedText) {
   using ui::CtrlKind;
   c.push_back({ui::IDC_STATIC, CtrlKind::GroupBox, "Interviews", x, y, cx, kHeight, 0});
-  c.push_back({kCompleted, CtrlKind::CheckBox, "Exporter les terminés seulement", x + 7, y + 11,
+  c.push_back({kCompleted, CtrlKind::CheckBox, completedText, x + 7, y + 11,
                cx - 14, 10, 0});
   c.push_back({kStartedAfter, CtrlKind::CheckBox, "Interviews commencées après:", x + 7, y + 27,
                130, 10, 0});
@@ -91,13 +94,23 @@ void CInterviewSelectionGroup::AddControls(std::vector<ui::CDialogControl>& c, i
       {kFilterButton, CtrlKind::Button, "...", x + cx - 30, y + 46, 20, 12, ui::kCtrlDisabled});
 }
 
-void CInterviewSelectionGroup::Attach(ui::CDialog& dialog) {
+void CInterviewSelectionGroup::Attach(ui::CDialog& dialog, CQuestionnaire* questionnaire) {
+  m_questionnaire = questionnaire;
   dialog.MapCommand(kStartedAfter, [this, &dialog] { EnableDate(dialog); });
+  dialog.MapCommand(kFilterButton, [this, &dialog] {
+    if (!m_questionnaire) return;
+    duvodi::scripts::CScriptDlg editor(dialog.GetDlgItemText(kFilter), m_questionnaire, false, false,
+                                       dialog.GetSafeHwnd());
+    if (editor.DoModal() != IDOK) return;
+    m_filter = editor.GetScript();
+    dialog.SetDlgItemText(kFilter, m_filter);
+  });
 }
 
 void CInterviewSelectionGroup::EnableDate(ui::CDialog& dialog) const {
   const auto* box = dialog.Item<wxCheckBox>(kStartedAfter);
   dialog.EnableItem(kStartDate, box && box->GetValue());
+  dialog.EnableItem(kFilterButton, m_questionnaire != nullptr);
 }
 
 void CInterviewSelectionGroup::Exchange(ui::CDataExchange& dx) {
@@ -128,6 +141,54 @@ bool CInterviewSelectionGroup::Select(const CToolsData& data,
       merge.GetLastError().empty() ? "La sélection des interviews a échoué" : merge.GetLastError(),
       MB_OK);
   return false;
+}
+
+CQuestionChoice::SurveyPicker& CQuestionChoice::Installed() {
+  static SurveyPicker picker;
+  return picker;
+}
+
+CQuestionChoice::Picker CQuestionChoice::Over(CToolsData& data) {
+  if (!Installed()) return {};
+  return [&data](wxWindow* parent, std::vector<int>& chosen) { return Installed()(data, parent, chosen); };
+}
+
+void CQuestionChoice::Attach(ui::CDialog& dialog, std::vector<int> radios, int selection, Picker pick) {
+  m_radios = std::move(radios);
+  m_selection = selection;
+  m_pick = std::move(pick);
+  for (std::size_t k = 0; k < m_radios.size(); ++k) {
+    const int value = static_cast<int>(k);
+    dialog.MapCommand(m_radios[k], [this, &dialog, value] {
+      if (value != m_selection) {
+        m_checked = value;
+        return;
+      }
+      std::vector<int> chosen = m_chosen;
+      if (m_pick && m_pick(dialog.GetSafeHwnd(), chosen) && !chosen.empty()) {
+        m_chosen = std::move(chosen);
+        m_checked = value;
+        return;
+      }
+      if (auto* before = dialog.Item<wxRadioButton>(m_radios[static_cast<std::size_t>(m_checked)]))
+        before->SetValue(true);
+    });
+  }
+}
+
+void CQuestionChoice::Enable(ui::CDialog& dialog) {
+  if (m_selection < 0 || m_selection >= static_cast<int>(m_radios.size())) return;
+  dialog.EnableItem(m_radios[static_cast<std::size_t>(m_selection)], static_cast<bool>(m_pick));
+  for (std::size_t k = 0; k < m_radios.size(); ++k)
+    if (const auto* radio = dialog.Item<wxRadioButton>(m_radios[k]); radio && radio->GetValue())
+      m_checked = static_cast<int>(k);
+}
+
+std::vector<int> CQuestionChoice::Chosen() const {
+  std::vector<int> sorted = m_chosen;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  return sorted;
 }
 
 }  // namespace nuvratools

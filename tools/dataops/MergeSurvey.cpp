@@ -1,6 +1,7 @@
 #include "tools/dataops/MergeSurvey.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <regex>
@@ -21,9 +22,20 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/AppServices.h"
 #include "tools/shell/Progress.h"
 
 namespace nuvratools {
+
+int CMergeSurvey::PumpMessages() {
+  // More often would slow the work; the time is one clock for every engine.
+  static std::chrono::steady_clock::time_point pumpedAt{};
+  const auto now = std::chrono::steady_clock::now();
+  if (now - pumpedAt < std::chrono::milliseconds(40)) return AppServices().IsClosing() ? 0 : 1;
+  pumpedAt = now;
+  return AppServices().Pump();
+}
+
 namespace {
 
 // The Part's token numbers, through the engine's mapping.

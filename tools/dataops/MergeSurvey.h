@@ -87,7 +87,9 @@ class CMergeSurvey {
   bool SplitShortcut(const std::string& name, const std::string& pattern, bool regularExpression,
                      std::vector<std::string>& parts);
   static void CopyLocalisedCaptions(CQuestion& target, const CQuestion& source);
-  static int PumpMessages() { return 1; }
+  // Serves the window (AppServices' pump) a few times a second, however
+  // often it is called; 0 once the program is closing. Main thread only.
+  static int PumpMessages();
 
   // ---- Interview files --------------------------------------------------
   // Every interview as "intvw<n>.xml" in `folder` (n the seed when the seeds

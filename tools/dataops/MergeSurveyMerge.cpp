@@ -10,10 +10,12 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/NumberText.h"
 #include "tools/dataops/InvertedSwap.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/AppServices.h"
 #include "tools/shell/Progress.h"
 
 namespace nuvratools {
@@ -22,12 +24,16 @@ namespace {
 constexpr const char* kNotForThisStore =
     "Cette fonctionnalité n'est pas implementée pour ce type de stockage de données.";
 
-// The id question's answer as text; empty when unanswered (it pairs with nothing).
-std::string KeyText(const CMasqueSaisie& interview, const CQuestion& question) {
-  const int slot = interview.TrouverCodeQuestion(question.GetCodeQuestion(), 2, 0);
-  if (slot < 0) return {};
-  const CReponse& r = interview.GetReponse(slot);
-  return r.EstTypeReponseLisible() ? r.GetReponse() : std::string();
+// A stored id answer as the interview gives its text (numbers in their
+// shortest form); empty when unanswered (it pairs with nothing).
+std::string StoredKeyText(const platform::jet::Value& v) {
+  if (CMergeSurvey::IsEmptyKey(v)) return {};
+  switch (v.Type()) {
+    case platform::jet::VarType::R4:
+    case platform::jet::VarType::R8:
+    case platform::jet::VarType::Decimal: return nuv::qes::ShortestNumber(v.RawReal());
+    default: return v.ToText(true);
+  }
 }
 
 }  // namespace
@@ -103,7 +109,7 @@ bool CMergeSurvey::MergeAppended(
       m_progress->SetPos(static_cast<int>(p) + 1);
       if (m_progress->IsCancelRequested()) return Fail("Importation annulée.");
     }
-    if (p % 20 == 0) PumpMessages();
+    if (PumpMessages() == 0) return Fail(kStoppedByClosing);
   }
   return true;
 }
@@ -200,18 +206,20 @@ bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targe
   if (!ReadDetails(*sourceStore, sourceIds, sourceDetails))
     return Fail(sourceStore->GetLastError());
   if (!ReadDetails(interviews, targetIds, targetDetails)) return Fail(interviews.GetLastError());
-  // The keys: the first interview of each value wins, a repeated value is
-  // said; an unanswered key pairs with nothing.
-  const auto readKeys = [&](CDBStructureVirtual& from, CQuestionnaire& q, const CQuestion& key,
-                            const std::vector<std::int32_t>& ids, const char* repeated,
+  // The keys, one column read per side (no interview is read for them): the
+  // first interview of each value wins, a repeated value is said; an
+  // unanswered key pairs with nothing.
+  const auto readKeys = [&](int kind, CDBStructureVirtual& from, const CQuestion& key, const char* repeated,
                             std::unordered_map<std::string, std::int32_t>& keys) {
-    for (const std::int32_t id : ids) {
-      CMasqueSaisie m(&q);
-      if (!from.ReadMasque(m, id, false))
-        return Fail("Interview " + std::to_string(id) + " cannot be read: " + from.GetLastError());
-      const std::string text = KeyText(m, key);
+    std::vector<std::int32_t> ids;
+    std::vector<platform::jet::Value> values;
+    if (!ReadQuestionValues(kind, from, key, ids, values)) return false;
+    keys.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (i % 1000 == 0 && PumpMessages() == 0) return Fail(kStoppedByClosing);
+      const std::string text = StoredKeyText(values[i]);
       if (text.empty()) continue;
-      if (!keys.emplace(text, id).second) {
+      if (!keys.emplace(text, ids[i]).second) {
         char line[400];
         std::snprintf(line, sizeof line, repeated, text.substr(0, 300).c_str());
         m_messages.emplace_back(line);
@@ -222,11 +230,11 @@ bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targe
   };
   if (m_progress) m_progress->SetText("Lectures des identifiants du fichier cible");
   std::unordered_map<std::string, std::int32_t> targetKeys, sourceKeys;
-  if (!readKeys(interviews, tq, tq.GetQuestion(targetKey), targetIds,
-                "Id '%s' présente 2 fois dans le fichier cible", targetKeys))
+  if (!readKeys(inverted ? CToolsData::inverted : CToolsData::questionnaireFile, interviews,
+                tq.GetQuestion(targetKey), "Id '%s' présente 2 fois dans le fichier cible", targetKeys))
     return false;
   if (m_progress) m_progress->SetText("Lectures des indentifiants du fichier source");
-  if (!readKeys(*sourceStore, sq, sq.GetQuestion(sourceKey), sourceIds,
+  if (!readKeys(source.GetSourceType(), *sourceStore, sq.GetQuestion(sourceKey),
                 "Identifiant '%s' is présent deux fois dans le fichier source", sourceKeys))
     return false;
   std::map<std::int32_t, std::int32_t> paired;  // by target id

@@ -14,6 +14,7 @@
 #include "platform/files/Files.h"
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsProvider.h"
+#include "tools/shell/AppServices.h"
 #include "tools/shell/Progress.h"
 #include "tools/spss/SPSSTools.h"
 
@@ -213,6 +214,7 @@ bool ExportDimensions(const std::string& metadataPath, const CToolsData& source,
   CProgressSteps steps(progress, static_cast<int>(ids.size()), "Exportation des données");
   for (std::size_t done = 0; done < ids.size(); ++done) {
     if (progress && !steps.At(static_cast<int>(done))) {
+      if (AppServices().IsClosing()) return stop(kStoppedByClosing);
       result.cancelled = true;
       return stop("Opération annulée");
     }

@@ -38,7 +38,7 @@ CDialogTemplate BlankTemplate() {
   t.controls = {{IDC_STATIC, CtrlKind::GroupBox, "Questions", 7, 7, 360, 180, 0},
                 {CBlankDataDlg::IDC_TREE, CtrlKind::TreeView, "", 14, 19, 320, 160, 0},
                 {CBlankDataDlg::IDC_CHOOSE, CtrlKind::Button, "...", 340, 19, 20, 14, 0}};
-  CInterviewSelectionGroup::AddControls(t.controls, 7, 192, 360);
+  CInterviewSelectionGroup::AddControls(t.controls, 7, 192, 360, "Interviews terminées seulement");
   // The filter is typed in the questionnaire's script language.
   for (CDialogControl& c : t.controls) {
     if (c.id == CInterviewSelectionGroup::kFilter) c.style &= ~ui::kCtrlReadOnly;
@@ -54,7 +54,7 @@ CDialogTemplate BlankTemplate() {
 CBlankDataDlg::CBlankDataDlg(CToolsData& data, wxWindow* parent)
     : CDialog(BlankTemplate(), parent), m_data(data), m_icons(std::make_unique<duvodi::CUtilArbre>()) {
   MapCommand(IDC_CHOOSE, [this] { OnChooseQuestions(); });
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
 }
 
 CBlankDataDlg::~CBlankDataDlg() = default;

@@ -61,7 +61,7 @@ CDialogTemplate IncompleteTemplate() {
 
 CIncompleteAnalysisDlg::CIncompleteAnalysisDlg(CToolsData& data, wxWindow* parent)
     : CDialog(IncompleteTemplate(), parent), m_data(data) {
-  m_selection.Attach(*this);
+  m_selection.Attach(*this, m_data.GetQuestionnaire());
   MapCommand(IDC_LOG, [this] { EnableLog(); });
   MapCommand(IDC_OUTPUT_BROWSE, [this] {
     UpdateData(true);

@@ -33,7 +33,7 @@ CDialogTemplate InvertTemplate() {
   t.cx = 362;
   t.cy = 138;
   auto label = [](const char* text, int y) { return CDialogControl{IDC_STATIC, CtrlKind::Static, text, 7, y + 3, 90, 10, 0}; };
-  t.controls = {label("Question cible::", 7),
+  t.controls = {label("Question cible :", 7),
                 {Dlg::IDC_TARGET, CtrlKind::Custom, "", 100, 7, 255, 14, 0},
                 label("Raccourci cible:", 27),
                 {Dlg::IDC_TARGET_SHORTCUT, CtrlKind::Edit, "", 100, 27, 255, 12, 0},

@@ -47,6 +47,19 @@ std::vector<SCandidate> Candidates(CMasqueSaisie& engine, int position, CQuestio
 
 }  // namespace
 
+std::uint32_t CRandomGeneration::InterviewSeed(std::int32_t runSeed, int interview) {
+  // The run's seed and the interview's number mixed (SplitMix64's finaliser):
+  // consecutive interviews draw from unrelated points of the sequence, and
+  // a run still repeats from its seed.
+  std::uint64_t z = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(runSeed)) << 32) ^
+                    static_cast<std::uint32_t>(interview);
+  z += 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<std::uint32_t>(z ^ (z >> 32));
+}
+
 void CRandomGeneration::SeedInterview(std::uint32_t seed) {
   m_sequence.Seed(seed);
   for (int i = 0; i < 3; ++i) m_sequence.Next();
@@ -225,7 +238,7 @@ SGenerationResult CRandomGeneration::GenerateInterviews(
     const std::int32_t number = job.seed + i + 1;
     if (!engine.Creer(number, 0, false)) break;
     engine.SetQuota(job.quota);
-    SeedInterview(static_cast<std::uint32_t>(job.seed + i));
+    SeedInterview(InterviewSeed(job.seed, i));
     if (job.version != -1) engine.SetVersion(job.version);
     engine.SetStartTime(m_now());
     if (AnswerInterview(engine, job.tries, job.saveAfterFailures)) {
@@ -233,16 +246,20 @@ SGenerationResult CRandomGeneration::GenerateInterviews(
       const bool screenedOut = engine.IsScreenedOut();
       const bool incomplete = engine.IsIncomplete();
       const bool write = incomplete || !screenedOut || job.saveScreenOuts;
-      if (!incomplete && write && job.quota) {
+      // A screen-out is no complete: written (when asked) as incomplete, never counted.
+      const bool complete = !incomplete && !screenedOut;
+      if (complete && job.quota) {
         CQuotaCategory category;
         if (job.quota->GetCategoryForInterview(engine, category, false))
           job.quota->AddCompleteInterview(category);
       }
       if (write) {
+        // An inverted folder takes the flag from the interview itself.
+        if (!complete) engine.SetCompleted(false);
         std::int32_t id = -1;
         if (!batch.Ready(result.error) ||
             !store->WriteMasque(*questionnaire, engine, id, engine.GetSeed(), engine.GetAgentId(),
-                                !incomplete, true)) {
+                                complete, true)) {
           if (result.error.empty()) result.error = store->GetLastError();
           break;
         }

@@ -38,6 +38,9 @@ class CRandomGeneration {
 
   // Seeds the draws of the next interview (seed, then three draws thrown away).
   void SeedInterview(std::uint32_t seed);
+  // The seed of the 0-based `interview` of a run from `runSeed`: a strong
+  // integer hash of both, so consecutive interviews are independent.
+  static std::uint32_t InterviewSeed(std::int32_t runSeed, int interview);
   // Answers one created interview; false when a question failed all its
   // attempts and keepGoing is false.
   bool AnswerInterview(CMasqueSaisie& engine, int tries, bool keepGoing);

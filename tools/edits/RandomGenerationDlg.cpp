@@ -232,7 +232,13 @@ void CRandomGenerationDlg::OnOK() {
   m_busy = false;
   m_written = result.written;
   m_cancelled = result.cancelled;
-  if (!result.error.empty()) AfxMessageBox(result.error, MB_OK | MB_ICONEXCLAMATION);
+  if (!result.error.empty())
+    AfxMessageBox(result.error, MB_OK | MB_ICONEXCLAMATION);
+  else
+    AfxMessageBox(std::string(result.cancelled ? "Génération annulée" : "Génération terminée") + " : '" +
+                      m_source.GetSurveyPath() + "'.\n" + std::to_string(result.written) +
+                      " interview(s) écrite(s), 0 erreur(s).",
+                  MB_OK);
   EndDialog(IDOK);
 }
 

@@ -16,6 +16,7 @@
 
 #include "authoring/fastentry/MasqueGotoDlg.h"
 #include "nuvcmn/Questionnaire.h"
+#include "authoring/scripts/ScriptDialogs.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
@@ -58,8 +59,7 @@ CDialogTemplate VerificationTemplate() {
   auto button = [](int id, const char* text, int x, int cx, unsigned style = 0) {
     return CDialogControl{id, CtrlKind::Button, text, x, 5, cx, 14, style};
   };
-  // The bitmaps of the toolbar buttons are words here; what needs a part
-  // not built yet (the selection script) stays disabled.
+  // The bitmaps of the toolbar buttons are words here.
   t.controls = {
       button(Dlg::IDC_NEW, "Nouveau", 7, 44),
       button(Dlg::IDC_OPEN, "Ouvrir...", 53, 44),
@@ -81,7 +81,7 @@ CDialogTemplate VerificationTemplate() {
       {Dlg::IDC_NEXT, CtrlKind::Button, ">", 345, 23, 18, 14, 0},
       {Dlg::IDC_LAST, CtrlKind::Button, ">|", 365, 23, 18, 14, 0},
       {Dlg::IDC_COMPLETES, CtrlKind::CheckBox, "Complets uniquement", 391, 24, 84, 12, 0},
-      {Dlg::IDC_SELECTION, CtrlKind::Button, "Sélection...", 477, 23, 50, 14, ui::kCtrlDisabled},
+      {Dlg::IDC_SELECTION, CtrlKind::Button, "Sélection...", 477, 23, 50, 14, 0},
       {Dlg::IDC_SPEED, CtrlKind::CheckBox, "Speed test", 531, 24, 60, 12, 0},
       {Dlg::IDC_EDITOR, CtrlKind::Custom, "", 7, 42, 626, 90, 0},
       {Dlg::IDC_TOKENS, CtrlKind::Custom, "", 7, 136, 626, 38, 0},
@@ -269,6 +269,7 @@ bool CVerificationScriptDlg::OnInitDialog() {
   MapCommand(IDC_NEXT, [this] { GotoPosition(m_session->Position() + 1); });
   MapCommand(IDC_LAST, [this] { GotoPosition(m_session->Count() - 1); });
   MapCommand(IDC_COMPLETES, [this] { OnCompletesChanged(); });
+  MapCommand(IDC_SELECTION, [this] { OnSelection(); });
   MapCommand(IDC_SPEED, [this] {
     UpdateData(true);
     m_session->SetSpeedTest(m_speedTest != 0);
@@ -590,7 +591,18 @@ void CVerificationScriptDlg::OnCompletesChanged() {
     m_session->SetReducedData(m_reducedData != 0);
     m_changed = std::max(m_changed, 0) + 1;
   });
-  m_session->SetSelection(m_completesOnly != 0, {});
+  m_session->SetSelection(m_completesOnly != 0, m_condition);
+  std::string error;
+  if (!m_session->EnsureInterviewList(error)) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  ShowResults();
+}
+
+void CVerificationScriptDlg::OnSelection() {
+  duvodi::scripts::CScriptDlg editor(m_condition, m_source.GetQuestionnaire(), false, false, GetSafeHwnd());
+  if (editor.DoModal() != IDOK) return;
+  m_condition = editor.GetScript();
+  UpdateData(true);
+  m_session->SetSelection(m_completesOnly != 0, m_condition);
   std::string error;
   if (!m_session->EnsureInterviewList(error)) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
   ShowResults();

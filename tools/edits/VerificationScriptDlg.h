@@ -94,6 +94,8 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   void GotoPosition(int position);
   void OnExport();
   void OnCompletesChanged();
+  // "Sélection...": the selection condition edited in the script dialog.
+  void OnSelection();
   void OnFailureActivated(long row);
   void OnSummaryActivated(long row);
   void SortSummary();
@@ -107,6 +109,7 @@ class CVerificationScriptDlg : public platform::ui::CDialog {
   void EvaluateConsoleLine();
 
   CToolsData& m_source;
+  std::string m_condition;
   std::unique_ptr<CVerificationSession> m_session;
   CListCtrlEx* m_tokens = nullptr;
   CListCtrlEx* m_failures = nullptr;

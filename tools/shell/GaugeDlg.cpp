@@ -90,15 +90,15 @@ int PumpMessages() {
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   wxTheApp->ProcessPendingEvents();
   if (loop && loop->IsRunning()) {
-    while (loop->Pending()) {
-      // Only the program's own loop stopping is its end: a dialog's loop
-      // asked to stop says nothing of the work under way.
-      if (!loop->Dispatch()) return loop == wxTheApp->GetMainLoop() ? 0 : 1;
-    }
+    // A false Dispatch() only says the toolkit's innermost loop was asked to
+    // return (GTK asks it of the enclosing loop each time a modal dialog
+    // closes): this round of serving ends, the work goes on.
+    while (loop->Pending())
+      if (!loop->Dispatch()) break;
   } else {
     wxTheApp->Yield(true);
   }
-  return 1;
+  return AppServices().IsClosing() ? 0 : 1;
 }
 
 void InstallPump() { AppServices().SetPump(&PumpMessages); }

@@ -46,8 +46,8 @@ class CGaugeDlg : public CDialog, public IProgress {
   long long m_paintedAt = 0;  // steady clock, ms
 };
 
-// Runs the window messages waiting in the queue; 0 when the application is
-// quitting, else 1. `InstallPump` makes it the pump of AppServices().
+// Runs the window messages waiting in the queue; 0 once the main window's
+// close has set AppServices().IsClosing(), else 1. `InstallPump` makes it the pump of AppServices().
 int PumpMessages();
 void InstallPump();
 

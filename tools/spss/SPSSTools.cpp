@@ -163,6 +163,12 @@ std::string NowLocal(const char* pattern) {
   return buf;
 }
 
+// The SPSS library's failure of `proc`, in the program's words, the
+// library's own English text after them.
+std::string SpssLibraryError(const char* proc, const std::string& english = {}) {
+  return std::string("Erreur de la bibliothèque SPSS (") + proc + ")" + (english.empty() ? "" : " : " + english);
+}
+
 }  // namespace
 
 // ---- Shared helpers -------------------------------------------------------------------
@@ -177,7 +183,12 @@ int CSPSSTools::PumpMessages() {
   const auto now = std::chrono::steady_clock::now();
   if (now - m_pumpedAt >= std::chrono::milliseconds(40)) {
     m_pumpedAt = now;
-    if (AppServices().Pump() == 0) return 0;
+    if (AppServices().Pump() == 0) {
+      // Nobody pressed Annuler: the stop is said with its cause.
+      if (!m_interrupted) Message(kStoppedByClosing, true);
+      m_interrupted = true;
+      return 0;
+    }
   }
   if (m_progress && m_progress->IsCancelRequested()) {
     if (!m_cancelled) Message("Opération annulée", false);
@@ -514,7 +525,7 @@ bool CSPSSTools::ExportSav(const std::string& path, const CToolsData& source, CQ
     return false;
   }
   if (spssCloseWrite(handle) != SPSS_OK) {
-    Message(Format("SPSS error while writing proc '%s'", "spssCloseWrite") + ": " + spssLastErrorText(handle),
+    Message(SpssLibraryError("spssCloseWrite", spssLastErrorText(handle)),
             !options.silent);
     return false;
   }
@@ -628,7 +639,7 @@ bool CSPSSTools::WriteSavDictionary(int handle, CQuestionnaire& questionnaire, c
     }
   }
   if (spssCommitHeader(handle) != SPSS_OK) {
-    Message(Format("SPSS error while writing proc '%s'", "spssCommitHeader"), !o.silent);
+    Message(SpssLibraryError("spssCommitHeader"), !o.silent);
     return false;
   }
   return true;
@@ -639,7 +650,7 @@ bool CSPSSTools::GetSavVariableHandles(const std::vector<std::string>& names, in
   for (const std::string& name : names) {
     double h = 0;
     if (spssGetVarHandle(handle, name, &h) != SPSS_OK) {
-      Message(Format("SPSS error while writing proc '%s'", "spssGetVarHandle"), !silent);
+      Message(SpssLibraryError("spssGetVarHandle"), !silent);
       return false;
     }
     handles.push_back(h);
@@ -925,7 +936,7 @@ bool CSPSSTools::WriteSavCase(const SCasePlan& plan, CQuestionnaire& questionnai
   }
   if (spssCommitCaseRecord(handle) != SPSS_OK) {
     // A silent run shows no box: the caller reads the message and prints it.
-    Message(Format("SPSS error while writing proc '%s'", "spssCommitCaseRecord"), !o.silent);
+    Message(SpssLibraryError("spssCommitCaseRecord"), !o.silent);
     return false;
   }
   return true;
@@ -952,7 +963,10 @@ bool CSPSSTools::OpenForImport(const std::string& savPath, int& handle) {
       text = "An unidentified error has occurred while attempting to open file \"" + savPath +
              "\".\nThis may well be a program error.";
   }
-  // Shown in interactive runs; a batch caller prints GetMessages().
+  // Shown in interactive runs; a batch caller prints GetMessages(). The
+  // library's own English words are kept after the program's.
+  if (rc != SPSS_FILE_OERROR)
+    text = "Le fichier \"" + savPath + "\" n'a pas pu être lu (bibliothèque SPSS) :\n" + text;
   Message(text, true);
   return false;
 }
@@ -961,7 +975,7 @@ bool CSPSSTools::ReadSavDictionary(int handle, CQuestionnaire& questionnaire, co
                                    const std::string& surveyPath, std::uint32_t language, std::vector<double>& handles,
                                    bool noScale) {
   auto fail = [&](const char* proc) {
-    Message(std::string("SPSS error while reading proc \"") + proc + "\"", true);
+    Message(SpssLibraryError(proc), true);
     return false;
   };
   int count = 0;

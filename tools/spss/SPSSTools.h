@@ -143,6 +143,7 @@ class CSPSSTools {
   bool m_silent = false;
   IProgress* m_progress = nullptr;
   bool m_cancelled = false;
+  bool m_interrupted = false;
   std::chrono::steady_clock::time_point m_pumpedAt{};
   std::vector<std::string> m_messages;
   std::string m_reportPath;

@@ -371,19 +371,22 @@ bool CTripleSTools::Export(const std::string& path, const CToolsData& source, CQ
     vars.insert(vars.begin(), std::move(id));
     for (std::size_t i = 0; i < vars.size(); ++i) vars[i].ident = Num(static_cast<std::int64_t>(i) + 1);
   }
+  // Refused before anything is written: no metadata without its data.
+  if (o.isId && !CDataMap::IdColumnHolds(o, static_cast<std::int64_t>(ids.size()))) {
+    m_error = CDataMap::IdColumnTooNarrow(o, static_cast<std::int64_t>(ids.size()));
+    return false;
+  }
+  // The metadata is written beside its name and takes it only once its
+  // data file is in: a failed export leaves the previous pair whole.
+  CTextFileWriter metadata;
   {
-    CTextFileWriter w;
     const auto encoding = how.format == 0 ? CTextFileWriter::kAnsi
                           : how.unicodeXml ? CTextFileWriter::kUtf16 : CTextFileWriter::kUtf8;
-    if (!w.Open(path, encoding)) {
-      m_error = w.GetLastError();
+    if (!metadata.Open(path, encoding)) {
+      m_error = metadata.GetLastError();
       return false;
     }
-    w.Write(how.format == 0 ? MetadataText(vars, how) : MetadataXml(vars, how));
-    if (!w.Commit()) {
-      m_error = w.GetLastError();
-      return false;
-    }
+    metadata.Write(how.format == 0 ? MetadataText(vars, how) : MetadataXml(vars, how));
   }
   o.numericDK = "-999999.99";
   o.numericInEnglish = true;
@@ -403,11 +406,33 @@ bool CTripleSTools::Export(const std::string& path, const CToolsData& source, CQ
   // The data writer moves the progress window; a silent run shows none.
   IProgress* const previous = dataMap.GetProgress();
   dataMap.SetProgress(how.silent ? nullptr : m_progress);
-  m_run = dataMap.ExportFixedLength(source, DataPath(path), true, o, ids, how.silent);
+  // The data go beside their name too; the pair takes its names together.
+  const std::string dataPath = DataPath(path);
+  std::string folder = platform::files::FolderOf(dataPath);
+  if (folder.empty()) folder = ".";
+  const std::string dataTemp = folder + "/.nuvtriples-" + std::to_string(::getpid()) + ".asc";
+  m_run = dataMap.ExportFixedLength(source, dataTemp, true, o, ids, how.silent);
   dataMap.SetProgress(previous);
   for (int i : hidden) dataMap.GetColumn(i).exported = true;
-  if (!m_run.ok) m_error = m_run.error;
-  return m_run.ok;
+  if (!m_run.ok) {
+    platform::files::RemoveFile(dataTemp);
+    m_error = m_run.error;
+    return false;
+  }
+  std::string why;
+  if (!metadata.Commit()) {
+    platform::files::RemoveFile(dataTemp);
+    m_error = metadata.GetLastError();
+    m_run.ok = false;
+    return false;
+  }
+  if (!platform::files::ReplaceFile(dataTemp, dataPath, &why)) {
+    platform::files::RemoveFile(dataTemp);
+    m_error = "Erreur d'écriture du fichier '" + dataPath + "'" + (why.empty() ? "" : " : " + why);
+    m_run.ok = false;
+    return false;
+  }
+  return true;
 }
 
 // ---- Reading ----

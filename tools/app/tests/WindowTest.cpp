@@ -85,7 +85,10 @@
 #include "tools/shell/IniFile.h"
 #include "platform/profile/AppProfile.h"
 #include "tools/spss/SPSSTools.h"
+#include "tools/triples/TripleS.h"
 #include "tools/datamap/InterviewSelection.h"
+#include "authoring/scripts/ScriptView.h"
+#include <wx/radiobut.h>
 #include "tools/roundtrip/tests/AnswerCompare.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
@@ -740,7 +743,7 @@ std::vector<std::string> TextLines(const std::string& path) {
 std::unique_ptr<CDataMap> SaveGeneratedMap(CToolsData& data) {
   auto map = std::make_unique<CDataMap>(data.GetQuestionnaire(), data.GetSurveyPath(), data.GetExchangeFile());
   map->LoadDefinition();
-  map->Generate();
+  map->Generate(data);
   EXPECT_TRUE(map->SaveDefinition(true));
   return map;
 }
@@ -1101,6 +1104,8 @@ TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
       ASSERT_EQ(choice->GetCount(), 3u);
       EXPECT_EQ(choice->GetString(1).utf8_string(), "Utiliser valeur 0");
       choice->SetSelection(coding);
+      // One closing message: the file, the count, the errors.
+      nuvtest::Prompter().AnswerMessage(IDOK, "'" + target + "'.\n12 interview(s), 0 erreur(s).");
       EXPECT_TRUE(u.Click(IDOK));
     });
     FromMenu(CMainFrame::kExportSav);
@@ -1457,6 +1462,7 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
       nuvtest::Prompter().AnswerFile({target});
       EXPECT_TRUE(u.Click(1053));
       EXPECT_TRUE(u.Click(form == 0 ? 1050 : 1051));
+      nuvtest::Prompter().AnswerMessage(IDOK, "'" + target + "'.\n12 interview(s), 0 erreur(s).");
       EXPECT_TRUE(u.Click(IDOK));
     });
     FromMenu(CMainFrame::kExportTripleS);
@@ -2878,6 +2884,7 @@ TEST_F(WindowTest, StackedExportFromTheMenuAndItsDefinition) {
     nuvtest::Prompter().AnswerFile({target});
     EXPECT_TRUE(u.Click(CStackedExportDlg::kBrowse));
     DialogPicture(*d.GetSafeHwnd(), "nuvratools-stacked-export.png");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Opération terminée : '" + target + "'.");
     EXPECT_TRUE(u.Click(IDOK));
   });
   FromMenu(CMainFrame::kStackedExport);
@@ -3014,6 +3021,7 @@ TEST_F(WindowTest, WordExportFromTheMenuInBothLayoutsAndModes) {
           wxMilliSleep(200);
           DialogPicture(*d.GetSafeHwnd(), "nuvratools-word-export.png");
         }
+        nuvtest::Prompter().AnswerMessage(IDOK, "'" + target + "'.\n4 interview(s), 0 erreur(s).");
         EXPECT_TRUE(u.Click(IDOK));
       });
       FromMenu(CMainFrame::kExportWord);
@@ -3224,4 +3232,183 @@ TEST(InterviewRtf, EveryKindInBothLayoutsReadByLibreOffice) {
   EXPECT_EQ(MissingInOrder(read.at(table), {"Seed", "7", "S Seul {choix}", "E2 R2 é{}\\", "M Plusieurs ☕",
                                             "E1 R1 é{}\\, E3 R3 é{}\\", "N Combien \\ ?", "7.5", "Goût {fort}", "\\ 𝄞 ☕"}),
             "");
+}
+
+namespace {
+
+// The picker of the editing dialogs driven as a user does: `shortcuts`
+// added one by one, then OK (Annuler when `cancel`).
+void DrivePicker(const CQuestionnaire& q, const std::vector<std::string>& shortcuts, bool cancel = false) {
+  DriveDialog(CSelQuestionsDlg::IDD, [&q, shortcuts, cancel](nuvtest::CDialogUser& p) {
+    auto& picker = static_cast<CSelQuestionsDlg&>(p.Dialog());
+    EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_REMOVE_ALL));
+    for (const std::string& shortcut : shortcuts) {
+      const wxTreeItemId item = TreeItemOf(*picker.QuestionTree(), shortcut);
+      ASSERT_TRUE(item.IsOk()) << shortcut;
+      picker.QuestionTree()->SelectItemAlone(item);
+      EXPECT_TRUE(p.Click(CSelQuestionsDlg::IDC_ADD));
+    }
+    (void)q;
+    EXPECT_TRUE(p.Click(cancel ? IDCANCEL : IDOK));
+  });
+}
+
+bool RadioChecked(platform::ui::CDialog& dialog, int id) {
+  auto* radio = dialog.Item<wxRadioButton>(id);
+  return radio && radio->GetValue();
+}
+
+}  // namespace
+
+// "Une sélection de questions" in the SPSS, Triple-S and delimited export
+// dialogs opens the editing dialogs' picker: Annuler there puts the dialog
+// back as it was, OK exports the chosen questions alone (PSPP reads their
+// variables, the Triple-S metadata declares them at positions that fit its
+// data, the delimited header names them). The filter's "..." opens the
+// script dialog, whose condition then selects the interviews.
+TEST_F(WindowTest, AQuestionSelectionExportsOnlyTheChosenQuestions) {
+  const std::string survey = WalkedSurvey(m_dir, 12);
+  ASSERT_FALSE(survey.empty());
+  const std::string generate =
+      std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  Start({survey});
+  const auto q = ReadSurvey(survey);
+  const std::vector<std::string> chosen{"SEXE", "SUCRE"};
+  auto pick = [&](nuvtest::CDialogUser& u, int allId, int selectionId) {
+    // Annuler in the picker: the radio and the typed target as they were.
+    DrivePicker(*q, {"AGE"}, true);
+    EXPECT_TRUE(u.Click(selectionId));
+    EXPECT_TRUE(RadioChecked(u.Dialog(), allId));
+    DrivePicker(*q, chosen);
+    EXPECT_TRUE(u.Click(selectionId));
+    EXPECT_TRUE(RadioChecked(u.Dialog(), selectionId));
+  };
+  const std::string sav = m_dir.File("chosen.sav");
+  DriveDialog(CExportSpssSavDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    TypeInto(u, 1014, sav);
+    pick(u, 1029, 1030);
+    EXPECT_EQ(u.Dialog().GetDlgItemText(1014), sav);
+    DialogPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-sav-export-selection.png");
+    nuvtest::Prompter().AnswerMessage(IDOK, "'" + sav + "'.\n12 interview(s), 0 erreur(s).");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kExportSav);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  if (access("/usr/bin/pspp-convert", X_OK) == 0) {
+    const auto cases = PsppCases(sav, m_dir.File("chosen.csv"));
+    ASSERT_EQ(cases.size(), 13u);
+    EXPECT_EQ(cases.front(), "SEXE,SUCRE");
+  }
+  if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0) {
+    const std::string names = m_dir.File("names.txt");
+    const std::string r = "Rscript -e \"d <- haven::read_sav('" + sav + "'); writeLines(names(d), '" + names + "')\"";
+    if (std::system((r + " >/dev/null 2>&1").c_str()) == 0) EXPECT_EQ(TextLines(names), chosen);
+  }
+
+  const std::string sss = m_dir.File("chosen.sss");
+  DriveDialog(CExportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    TypeInto(u, 1052, sss);
+    EXPECT_TRUE(u.Click(1051));
+    pick(u, 1029, 1031);
+    nuvtest::Prompter().AnswerMessage(IDOK, "'" + sss + "'.\n12 interview(s), 0 erreur(s).");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kExportTripleS);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::string xml, error;
+  ASSERT_TRUE(platform::files::ReadFile(sss, xml));
+  EXPECT_EQ(std::system(("xmllint --noout '" + sss + "' 2>/dev/null").c_str()), 0);
+  STripleSMetadata meta;
+  ASSERT_TRUE(CTripleSTools::ParseMetadataXml(xml, meta, error)) << error;
+  std::vector<std::string> declared;
+  for (const STripleSVariable& v : meta.variables)
+    if (v.use != "serial") declared.push_back(v.name);
+  EXPECT_EQ(declared, chosen);
+  const auto lines = TextLines(m_dir.File("chosen.asc"));
+  ASSERT_EQ(lines.size(), 12u);
+  for (const std::string& line : lines) {
+    ASSERT_EQ(static_cast<std::int64_t>(line.size()), meta.variables.back().finish) << line;
+    for (const STripleSVariable& v : meta.variables) {
+      if (v.type != "single") continue;
+      const std::string cell = line.substr(v.start - 1, v.finish - v.start + 1);
+      const auto first = cell.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      const int code = std::stoi(cell);
+      EXPECT_TRUE(std::any_of(v.values.begin(), v.values.end(),
+                              [&](const STripleSValue& value) { return value.code == std::to_string(code); }))
+          << v.name << " " << cell;
+    }
+  }
+
+  // The delimited export, its filter written in the script dialog: only the
+  // men, only the chosen questions.
+  const std::string txt = m_dir.File("chosen.txt");
+  DriveDialog(227, [&](nuvtest::CDialogUser& u) {
+    TypeInto(u, 1014, txt);
+    pick(u, 1029, 1031);
+    DriveDialog(195, [&](nuvtest::CDialogUser& s) {
+      auto* view = s.Dialog().Item<duvodi::scripts::CScriptView>(100);
+      ASSERT_NE(view, nullptr);
+      view->SetScriptText("SEXE = 1");
+      EXPECT_TRUE(s.Click(IDOK));
+    });
+    ASSERT_TRUE(u.Dialog().GetDlgItem(CInterviewSelectionGroup::kFilterButton)->IsEnabled());
+    EXPECT_TRUE(u.Click(CInterviewSelectionGroup::kFilterButton));
+    EXPECT_FALSE(u.Dialog().GetDlgItemText(CInterviewSelectionGroup::kFilter).empty());
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kExportDelimited);
+  const auto rows = TextLines(txt);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), "SEXE\tSUCRE");
+  int men = 0;
+  {
+    CDBStructure db(survey);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(db.ReadMasque(m, id, false));
+      const CQuestion& sex = q->GetQuestion(q->FindQuestionByShortcut("SEXE"));
+      const int slot = m.TrouverCodeQuestion(sex.GetCodeQuestion(), 2, 0);
+      if (slot >= 0 && !m.GetReponse(slot).m_codes.empty() &&
+          m.GetReponse(slot).m_codes.front() == sex.GetModalite(0).GetCode())
+        ++men;
+    }
+  }
+  EXPECT_EQ(static_cast<int>(rows.size()) - 1, men);
+}
+
+// The level import's source ids fill as its path is typed, letter by
+// letter, without leaving the field; a path that names no survey empties
+// them again. Its labels speak French.
+TEST_F(WindowTest, TheLevelImportFillsItsIdsAsThePathIsTyped) {
+  const std::string walked = WalkedSurvey(m_dir, 3);
+  ASSERT_FALSE(walked.empty());
+  const std::string second = m_dir.File("second.qes");
+  std::filesystem::copy_file(walked, second);
+  Start({walked});
+  const unsigned questions = static_cast<unsigned>(ReadSurvey(second)->GetNbreQuestion());
+  DriveDialog(CImportLevelDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    auto& d = static_cast<CImportLevelDlg&>(u.Dialog());
+    EXPECT_EQ(d.GetDlgItemText(kImportSurveyIdLabel), "ID de l'enquête :");
+    auto* path = d.Item<wxTextCtrl>(kImportSourcePath);
+    ASSERT_NE(path, nullptr);
+    path->SetFocus();
+    std::string typed;
+    for (const char c : second) {
+      typed += c;
+      path->ChangeValue(wxString::FromUTF8(typed));
+      wxCommandEvent change(wxEVT_TEXT, path->GetId());
+      change.SetEventObject(path);
+      path->GetEventHandler()->ProcessEvent(change);
+      if (typed.size() + 1 < second.size()) EXPECT_EQ(d.SourceKey()->GetCount(), 0u) << typed;
+    }
+    EXPECT_EQ(d.SourceKey()->GetCount(), questions);
+    path->SetValue(wxString::FromUTF8(second + "x"));
+    EXPECT_EQ(d.SourceKey()->GetCount(), 0u);
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kImportLevel);
 }

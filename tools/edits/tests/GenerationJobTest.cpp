@@ -9,7 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <map>
+#include <set>
 
 #include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Questionnaire.h"
@@ -78,19 +82,13 @@ TEST(GenerationJob, QuotaScreenOutsAndIncompletes) {
     for (int cell : bands) {
       const auto* response = quota.GetResponse(cell);
       counted += response->m_counts.m_completed;
-      // A saved screen-out is counted as it is written, so then a cell may go over.
-      if (!response->m_allowOverQuota && !saveScreenOuts) {
-        EXPECT_LE(response->m_counts.m_completed, kPerBand) << cell;
-      }
+      // A screen-out is never counted, saved or not: no cell goes over.
+      if (!response->m_allowOverQuota) EXPECT_LE(response->m_counts.m_completed, kPerBand) << cell;
     }
-    // Without screen-outs every written complete is a counted one; with
-    // them, the screened-out completes are written too.
-    if (saveScreenOuts) {
-      EXPECT_GE(completes, counted);
-      EXPECT_GT(run.result.written, 24);
-    } else {
-      EXPECT_EQ(completes, counted);
-    }
+    // Every written complete is a counted one; saved screen-outs are written
+    // as incompletes.
+    EXPECT_EQ(completes, counted);
+    if (saveScreenOuts) EXPECT_GT(run.result.written, 24);
     EXPECT_LT(run.result.written, job.count + 1);
   }
 }
@@ -204,4 +202,108 @@ TEST(GenerationJob, AKilledRunLeavesWholeInterviews) {
     }
   }
   EXPECT_GT(before, 0u) << "no interview was committed before the kills";
+}
+
+namespace {
+
+// The chi-square quantile of `df` degrees at the normal deviate `z`
+// (Wilson–Hilferty): z = 3.719 leaves 1 in 10,000 above it, -3.719 below.
+double ChiSquareQuantile(double df, double z) {
+  const double a = 2.0 / (9.0 * df);
+  return df * std::pow(std::max(0.0, 1.0 - a + z * std::sqrt(a)), 3);
+}
+
+}  // namespace
+
+// A run of random interviews is random: each closed question's picks pass
+// a chi-square against uniform (and are not implausibly even), pairs of
+// questions pass an independence test, every combination of two or three
+// short questions occurs, and consecutive interviews are uncorrelated. The
+// run's seeds and 12,000 interviews each (bounds at 1 in 10,000 a check).
+TEST(GenerationJob, RandomInterviewsAreIndependentAndUniform) {
+  // 4321 once gave a lattice: SEXE alternating, combinations missing.
+  for (const std::int32_t seed : {4321, 1234}) {
+    SCOPED_TRACE(seed);
+    nuvtest::CTempFolder folder;
+    const std::string path = folder.File("cafe.qes");
+    auto q = nuvsample::MakeCoffeeSurvey();
+    ASSERT_TRUE(q->SaveToQesFormat(path));
+    SGenerationJob job;
+    job.count = 12000;
+    job.seed = seed;
+    CToolsData source(q.get(), path, 0);
+    CRandomGeneration generation(JobClock);
+    ASSERT_EQ(generation.GenerateInterviews(source, job, {}).error, "");
+    CDBStructure store(path);
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(store.Open(true) && store.GetInterviewIds(ids));
+    std::sort(ids.begin(), ids.end());
+    const std::vector<std::string> names{"SEXE", "REGION", "PROFESSION"};
+    std::vector<int> slots(names.size());
+    // answers[k][i]: the response position of question k in interview i.
+    std::vector<std::vector<int>> answers(names.size());
+    std::vector<int> sizes(names.size());
+    for (const std::int32_t id : ids) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(store.ReadMasque(m, id, false));
+      std::vector<int> row;
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        const CQuestion& question = q->GetQuestion(q->FindQuestionByShortcut(names[k]));
+        const int slot = m.TrouverCodeQuestion(question.GetCodeQuestion(), 2, 0);
+        if (slot < 0 || m.GetReponse(slot).m_codes.size() != 1) break;
+        row.push_back(m.GetReponse(slot).m_codes.front());
+      }
+      if (row.size() != names.size()) continue;
+      for (std::size_t k = 0; k < names.size(); ++k) answers[k].push_back(row[k]);
+    }
+    const std::size_t n = answers[0].size();
+    ASSERT_GT(n, static_cast<std::size_t>(job.count / 2));
+    // Codes as 0-based categories, in the order first met.
+    std::vector<std::map<int, int>> category(names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      for (int& a : answers[k]) a = category[k].emplace(a, static_cast<int>(category[k].size())).first->second;
+      sizes[k] = static_cast<int>(category[k].size());
+    }
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      std::vector<double> count(static_cast<std::size_t>(sizes[k]));
+      for (int a : answers[k]) ++count[static_cast<std::size_t>(a)];
+      const double expected = static_cast<double>(n) / sizes[k];
+      double chi = 0;
+      for (double c : count) chi += (c - expected) * (c - expected) / expected;
+      const double df = sizes[k] - 1;
+      EXPECT_LT(chi, ChiSquareQuantile(df, 3.719)) << names[k];
+      if (df >= 3) EXPECT_GT(chi, ChiSquareQuantile(df, -3.719)) << names[k] << " is implausibly even";
+      // Lag 1: an interview's answer says nothing of the next one's.
+      double mean = 0;
+      for (int a : answers[k]) mean += a;
+      mean /= static_cast<double>(n);
+      double num = 0, den = 0;
+      for (std::size_t i = 0; i + 1 < n; ++i) num += (answers[k][i] - mean) * (answers[k][i + 1] - mean);
+      for (int a : answers[k]) den += (a - mean) * (a - mean);
+      EXPECT_LT(std::abs(num / den), 3.9 / std::sqrt(static_cast<double>(n))) << names[k];
+    }
+    // Pairs: independent within the test's spread; every pair and triple occurs.
+    for (std::size_t a = 0; a < names.size(); ++a)
+      for (std::size_t b = a + 1; b < names.size(); ++b) {
+        std::map<std::pair<int, int>, double> joint;
+        std::vector<double> ra(static_cast<std::size_t>(sizes[a])), rb(static_cast<std::size_t>(sizes[b]));
+        for (std::size_t i = 0; i < n; ++i) {
+          ++joint[{answers[a][i], answers[b][i]}];
+          ++ra[static_cast<std::size_t>(answers[a][i])];
+          ++rb[static_cast<std::size_t>(answers[b][i])];
+        }
+        EXPECT_EQ(joint.size(), static_cast<std::size_t>(sizes[a] * sizes[b])) << names[a] << " x " << names[b];
+        double chi = 0;
+        for (int x = 0; x < sizes[a]; ++x)
+          for (int y = 0; y < sizes[b]; ++y) {
+            const double e = ra[static_cast<std::size_t>(x)] * rb[static_cast<std::size_t>(y)] / static_cast<double>(n);
+            const double o = joint[{x, y}];
+            chi += (o - e) * (o - e) / e;
+          }
+        EXPECT_LT(chi, ChiSquareQuantile((sizes[a] - 1) * (sizes[b] - 1), 3.719)) << names[a] << " x " << names[b];
+      }
+    std::set<std::vector<int>> triples;
+    for (std::size_t i = 0; i < n; ++i) triples.insert({answers[0][i], answers[1][i], answers[2][i]});
+    EXPECT_EQ(triples.size(), static_cast<std::size_t>(sizes[0] * sizes[1] * sizes[2]));
+  }
 }

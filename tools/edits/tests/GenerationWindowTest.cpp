@@ -296,6 +296,7 @@ class GenerationWindowTest : public ::testing::Test {
           [&] { return u.Dialog().Item<wxCheckBox>(Dlg::IDC_USE_QUOTAS)->GetValue(); }));
       EXPECT_FALSE(u.Dialog().Item<wxCheckBox>(Dlg::IDC_SAVE_SCREENOUTS)->GetValue());
       if (!picture.empty()) DialogPicture(*u.Dialog().GetSafeHwnd(), picture);
+      nuvtest::Prompter().AnswerMessage(IDOK, "Génération terminée : '" + survey + "'.");
       EXPECT_TRUE(u.Click(IDOK));
     });
     FromMenu();
@@ -465,6 +466,7 @@ TEST_F(GenerationWindowTest, AnnulerStopsTheRunAndKeepsWhatWasWritten) {
   int written = -1;
   DriveDialog(Dlg::IDD, [&](nuvtest::CDialogUser& u) {
     SetText(u, Dlg::IDC_COUNT, "20000");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Génération annulée");
     EXPECT_TRUE(u.Click(IDOK));
     written = static_cast<Dlg&>(u.Dialog()).Written();
     EXPECT_TRUE(static_cast<Dlg&>(u.Dialog()).Cancelled());

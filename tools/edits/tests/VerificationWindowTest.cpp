@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "authoring/fastentry/MasqueGotoDlg.h"
+#include "authoring/scripts/ScriptView.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -691,6 +692,37 @@ TEST_F(VerificationWindowTest, ReducedDataFindsTheSameFailuresOverTheScriptsQues
           << c.reduced;
     }
     EXPECT_TRUE(u.Click(IDOK));
+  });
+}
+
+// "Sélection..." edits the selection condition in the script dialog: the
+// interviews run are those it keeps, Annuler there keeps the list.
+TEST_F(VerificationWindowTest, SelectionOpensTheScriptDialogAndNarrowsTheList) {
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    OpenScript(u, m_script);
+    EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
+    const CVerificationSession& s = Of(u).Session();
+    const int all = s.Count();
+    ASSERT_GT(all, 1);
+    ASSERT_TRUE(u.Dialog().GetDlgItem(Dlg::IDC_SELECTION)->IsEnabled());
+    for (const bool ok : {false, true}) {
+      nuvtest::Prompter().AnswerDialog(
+          [ok](platform::ui::CModalWindow& window) {
+            nuvtest::CDialogUser editor(window);
+            ASSERT_TRUE(editor.Ready());
+            auto* view = editor.Dialog().Item<duvodi::scripts::CScriptView>(100);
+            ASSERT_NE(view, nullptr);
+            view->SetScriptText("SEXE = 1");
+            EXPECT_TRUE(editor.Click(ok ? IDOK : IDCANCEL));
+            EXPECT_TRUE(editor.WaitClosed());
+          },
+          195);
+      EXPECT_TRUE(u.Click(Dlg::IDC_SELECTION));
+      if (!ok) EXPECT_EQ(s.Count(), all);
+    }
+    EXPECT_GT(s.Count(), 0);
+    EXPECT_LT(s.Count(), all);
+    EXPECT_TRUE(u.Click(IDCANCEL));
   });
 }
 

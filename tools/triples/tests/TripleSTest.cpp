@@ -11,10 +11,15 @@
 #include <thread>
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "MapFixture.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/encoding/TextEncoding.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "tools/shell/IniFile.h"
 #include "tools/triples/TripleS.h"
 
 using namespace nuvratools;
@@ -522,4 +527,113 @@ TEST(TripleSExport, ProgressWindowUnlessSilent) {
     ASSERT_FALSE(progress.positions.empty());
     EXPECT_EQ(progress.positions.back(), 3);
   }
+}
+
+namespace {
+
+// A survey of `count` interviews answering one closed question (its
+// response `i % 3`) and one number (`i`), written in one transaction.
+Survey LargeSurvey(const std::string& name, int count) {
+  using namespace nuv;
+  auto q = NewQuestionnaire();
+  Add(*q, 1, kElementQuestion, kTypeClosed, 1, "C", 3);
+  CQuestion* n = Add(*q, 2, kElementQuestion, kTypeNumeric, 1, "N");
+  n->m_length = 7;
+  Survey s = WriteSurvey(name, std::move(q));
+  CDBStructure db(s.path);
+  EXPECT_TRUE(db.Open(false)) << db.GetLastError();
+  db.GetDatabase().BeginTrans();
+  CMasqueSaisie m(s.q.get());
+  for (int i = 1; i <= count; ++i) {
+    m.Creer(i, 0, false);
+    CMasqueSaisie::ErrorPtr error;
+    m.StockerReponseModalite(m.TrouverCodeQuestion(1, 2, -1), false, {s.q->GetQuestion(0).GetModalite(i % 3).GetCode()},
+                             error);
+    m.StockerReponseNumerique(m.TrouverCodeQuestion(2, 2, -1), std::to_string(i), false, error);
+    std::int32_t id = 0;
+    EXPECT_TRUE(db.WriteMasque(*s.q, m, id, i, 1, true, false)) << db.GetLastError();
+    s.ids.push_back(id);
+  }
+  db.GetDatabase().CommitTrans();
+  return s;
+}
+
+}  // namespace
+
+// The generated map's id column holds the largest interview number of the
+// survey (the settings' narrower width widened, a wider one kept); the
+// fixed-length and Triple-S records cut at the declared positions give back
+// every number and answer. A hand-made map too narrow is refused before
+// anything is written, a previous pair left whole.
+TEST(TripleSExport, AGeneratedMapHoldsEveryInterviewNumber) {
+  Survey s = LargeSurvey("many_ids.qes", 100000);
+  SDataMapOption settings = CIniFile().GetDataMapOption();
+  settings.isId = true, settings.idSize = 4;
+  CIniFile().SetDataMapOption(settings);
+  EXPECT_EQ(CDataMap::IdWidthNeeded(*s.data), 6);
+  CDataMap map(s.q.get(), s.path, 0);
+  map.LoadDefinition();
+  map.Generate(*s.data);
+  EXPECT_EQ(CIniFile().GetDataMapOption().idSize, 6);
+  EXPECT_EQ(map.GetColumn(0).start, 7);
+  const std::string fixed = PathOf("many.txt"), sss = PathOf("many.sss");
+  const SDataMapRun run = map.ExportFixedLength(*s.data, fixed, false, CDataMapOption::FromSettings(), s.ids, true);
+  ASSERT_TRUE(run.ok) << run.error;
+  CTripleSTools tools;
+  ASSERT_TRUE(tools.Export(sss, *s.data, *s.q, map, s.ids, How(1))) << tools.GetLastError();
+  std::string xml, error;
+  ASSERT_TRUE(platform::files::ReadFile(sss, xml));
+  EXPECT_TRUE(XmlLintAccepts(sss));
+  STripleSMetadata meta;
+  ASSERT_TRUE(CTripleSTools::ParseMetadataXml(xml, meta, error)) << error;
+  ASSERT_EQ(meta.variables.size(), 3u);
+  EXPECT_EQ(meta.variables[0].use, "serial");
+  EXPECT_EQ(meta.variables[0].finish, 6);
+  const STripleSVariable& closed = meta.variables[1];
+  const STripleSVariable& number = meta.variables[2];
+  for (const std::string& data : {fixed, CTripleSTools::DataPath(sss)}) {
+    const std::vector<std::string> lines = [&] {
+      std::ifstream in(data, std::ios::binary);
+      std::vector<std::string> out;
+      for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+      }
+      return out;
+    }();
+    ASSERT_EQ(lines.size(), 100000u) << data;
+    for (int i = 1; i <= 100000; ++i) {
+      const std::string& line = lines[static_cast<std::size_t>(i - 1)];
+      ASSERT_EQ(std::stoi(line.substr(0, 6)), i) << data << " " << line;
+      ASSERT_EQ(std::stoi(line.substr(closed.start - 1, closed.finish - closed.start + 1)), i % 3 + 1) << line;
+      ASSERT_EQ(std::stod(line.substr(number.start - 1, number.finish - number.start + 1)), i) << line;
+    }
+  }
+  // A map laid out by hand for four positions: refused, the pair as it was.
+  const std::string before = [&] {
+    std::string bytes;
+    platform::files::ReadFile(sss, bytes);
+    return bytes;
+  }();
+  settings.idSize = 4;
+  CIniFile().SetDataMapOption(settings);
+  CDataMapOption narrow = CDataMapOption::FromSettings();
+  map.Generate(narrow);
+  const std::string other = PathOf("narrow.txt"), otherSss = PathOf("narrow.sss");
+  const SDataMapRun refused = map.ExportFixedLength(*s.data, other, false, narrow, s.ids, true);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("il en faut 6"), std::string::npos) << refused.error;
+  EXPECT_FALSE(std::filesystem::exists(other));
+  for (const std::string& target : {otherSss, sss}) {
+    CTripleSTools again;
+    EXPECT_FALSE(again.Export(target, *s.data, *s.q, map, s.ids, How(1)));
+    EXPECT_NE(again.GetLastError().find("il en faut 6"), std::string::npos) << again.GetLastError();
+  }
+  EXPECT_FALSE(std::filesystem::exists(otherSss));
+  EXPECT_FALSE(std::filesystem::exists(CTripleSTools::DataPath(otherSss)));
+  std::string after;
+  ASSERT_TRUE(platform::files::ReadFile(sss, after));
+  EXPECT_EQ(after, before);
+  for (const auto& entry : std::filesystem::directory_iterator(Dir()))
+    EXPECT_EQ(entry.path().filename().string().find(".nuvtriples"), std::string::npos) << entry.path();
 }
