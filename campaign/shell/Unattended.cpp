@@ -14,6 +14,7 @@
 #include "campaign/database/DBAccessDAO.h"
 #include "campaign/database/VersionUtils.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignPaths.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/Reconcile.h"
@@ -119,6 +120,23 @@ class CJob {
   bool m_created = false;
 };
 
+// A source the reader made absolute against `from` is made absolute against
+// `to` instead, keeping its path relative to the campaign file.
+void RebaseRelativeSources(nuvra_wave::CCampaign& campaign, const std::string& from,
+                           const std::string& to) {
+  const std::string target = fs::absolute(to).lexically_normal().string();
+  auto rebase = [&](nuvra_wave::VolumeSourceInfo& info) {
+    if (info.SourceFilePathFormat != nuvra_wave::VolumeSourceInfo::kPathRelative) return;
+    const std::string relative = nuvra_wave::GetRelativeFilePath(from, info.SourceString);
+    if (!relative.empty()) info.SourceString = nuvra_wave::MakeAbsoluteFilePath(target, relative);
+  };
+  for (const auto& wave : campaign.Waves)
+    for (const auto& volume : wave->Volumes) {
+      rebase(volume->MetaData);
+      rebase(volume->CaseData);
+    }
+}
+
 std::string CJob::ScratchFile(const std::string& name) {
   if (m_scratch.empty()) {
     m_scratch = platform::files::CreateTempFolder("tide-unattended");
@@ -160,6 +178,9 @@ bool CJob::OpenTarget() {
     return false;
   }
   nuvra_wave::CCampaign& campaign = *m_core.GetCampaign();
+  // Sources stored relative to the campaign file are the user's, beside
+  // their file, not beside the working copy.
+  if (path != m_campaignPath) RebaseRelativeSources(campaign, path, m_campaignPath);
   // A file from a later Tide may hold what this one cannot keep: the window
   // warns, a run without one refuses.
   if (CompareVersionStrings(nuvra_wave::kProgramVersion, campaign.VersionNumber)) {

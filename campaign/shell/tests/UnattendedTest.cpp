@@ -11,6 +11,8 @@
 
 #include "campaign/database/DBAccessDAO.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/Unattended.h"
 #include "platform/files/Files.h"
@@ -215,6 +217,31 @@ TEST(UnattendedRun, ReportOnlyChangesNoCampaignFile) {
   EXPECT_EQ(fresh.exit, 0);
   EXPECT_FALSE(fs::exists(f.File("b.vad")));
   EXPECT_TRUE(fs::exists(f.File("fresh.html")));
+}
+
+// A campaign whose sources are stored relative to its file, as the wizard
+// stores them: the report-only run finds them beside the user's file.
+TEST(UnattendedRun, ReportOnlyFindsSourcesStoredBesideTheCampaign) {
+  SUnFolder f;
+  f.Source("a.qes", UnWave(false));
+  const std::string b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:a.qes", "/target:t.vad", "/A:QR"}).exit, 0);
+  {
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(f.File("t.vad"));
+    nuvra_wave::CCampaign campaign;
+    ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign));
+    ASSERT_EQ(campaign.Waves.size(), 1u);
+    ASSERT_EQ(campaign.Waves[0]->Volumes.size(), 1u);
+    EXPECT_EQ(campaign.Waves[0]->Volumes[0]->MetaData.SourceFilePathFormat,
+              nuvra_wave::VolumeSourceInfo::kPathRelative);
+  }
+  const std::string before = UnBytes(f.File("t.vad"));
+  const SUnRun run = UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/R", "/A:QR", "/output:r.html"});
+  EXPECT_EQ(run.exit, 0) << run.out;
+  EXPECT_NE(run.out.find("was not updated"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(f.File("r.html")));
+  EXPECT_EQ(UnBytes(f.File("t.vad")), before) << "a report-only run leaves the file byte for byte";
 }
 
 TEST(UnattendedRun, EachFailureLeavesTheTargetAsItWas) {
