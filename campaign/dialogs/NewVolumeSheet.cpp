@@ -358,6 +358,14 @@ int CNewVolumeSourcePage::OnWizardNext() {
   m_sheet.CountRead();
   const bool read = ReadSourceBehindProgress(source, m_questionPath, m_sourceType,
                                              m_sheet.Language(), m_sheet.GetSafeHwnd());
+  // Two items under one code would both land on one campaign item: such a
+  // source is refused, not warned about.
+  if (const std::string refused = read ? DuplicateSourceCodeText(m_questionPath, source) : std::string();
+      !refused.empty()) {
+    AfxMessageBox(refused, MB_ICONSTOP | MB_OK);
+    m_sheet.SetSourceQuestionnaire(nullptr);
+    return -1;
+  }
   const std::vector<std::string> duplicates =
       read ? DuplicatedShortcuts(source) : std::vector<std::string>{};
   if (read && duplicates.empty()) return 0;

@@ -318,13 +318,19 @@ int CJob::Run() {
     values.interviewSource.IsUseLegacySQLFormat = 1;
     values.interviewMergeMethod = n == 0 ? 1 : (m_info.linkQuestion.empty() ? 1 : 2);
     values.caseSensitive = 1;
+    // Every source is read before it is added: one that cannot be read, or
+    // that gives a code twice, is named and the campaign stays as it was.
+    CQuestionnaire questionnaire;
+    if (!ReadVolumeSource(questionnaire, values.questionSource, 0, 3,
+                          static_cast<std::uint16_t>(platform::strings::kLangEnglish))) {
+      Say(Text(kSourceUnreadable, {source}));
+      return 1;
+    }
+    if (const std::string duplicate = DuplicateSourceCodeText(source, questionnaire); !duplicate.empty()) {
+      Say(duplicate);
+      return 1;
+    }
     if (!m_info.linkQuestion.empty()) {
-      CQuestionnaire questionnaire;
-      nuvra_wave::VolumeSourceInfo info = values.questionSource;
-      if (!ReadVolumeSource(questionnaire, info, 0, 3, static_cast<std::uint16_t>(platform::strings::kLangEnglish))) {
-        Say(Text(kSourceUnreadable, {source}));
-        return 1;
-      }
       const int linkIndex = questionnaire.FindQuestionByShortcut(m_info.linkQuestion);
       const ::CQuestion* link = linkIndex < 0 ? nullptr : &questionnaire.GetQuestion(linkIndex);
       if (!link) {

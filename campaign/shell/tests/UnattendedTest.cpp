@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <random>
+#include <functional>
 #include <fstream>
 #include <regex>
 
@@ -242,6 +244,55 @@ TEST(UnattendedRun, ReportOnlyFindsSourcesStoredBesideTheCampaign) {
   EXPECT_NE(run.out.find("was not updated"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(f.File("r.html")));
   EXPECT_EQ(UnBytes(f.File("t.vad")), before) << "a report-only run leaves the file byte for byte";
+}
+
+// Sources that cannot be a volume: each is named in the one message and the
+// campaign file keeps every byte.
+TEST(UnattendedRun, ADamagedOrAmbiguousSourceIsNamedAndChangesNothing) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  const std::string good = UnBytes(f.Source("good.qes", UnWave(true)));
+  std::vector<rtest::SSrcQuestion> twoQuestions = UnWave(true);
+  twoQuestions[3].id = twoQuestions[2].id;  // INCOME under REGION's code
+  std::vector<rtest::SSrcQuestion> twoResponses = UnWave(true);
+  twoResponses[1].responses[2].id = twoResponses[1].responses[0].id;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"truncated.qes", [&](const std::string& p) { platform::files::WriteFileAtomic(p, good.substr(0, good.size() / 3)); },
+       "Unable to open the QES file"},
+      {"random.qes", [&](const std::string& p) {
+         std::string bytes(40000, '\0');
+         std::mt19937 random(7);
+         for (char& c : bytes) c = static_cast<char>(random());
+         platform::files::WriteFileAtomic(p, bytes);
+       }, "Unable to open the QES file"},
+      {"empty.qes", [&](const std::string& p) { platform::files::WriteFileAtomic(p, ""); }, "Unable to open the QES file"},
+      {"noresponses.qes", [&](const std::string& p) {
+         platform::files::WriteFileAtomic(p, good);
+         platform::jet::Database db = platform::jet::Database::Open(p);
+         db.Execute("DROP TABLE Modalite");
+       }, "Unable to open the QES file"},
+      {"twoquestions.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), twoQuestions); },
+       "REGION and INCOME share the code 12"},
+      {"tworesponses.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), twoResponses); },
+       "two responses of its question AGE share the code 110"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = f.File(c.name);
+    c.make(path);
+    const std::string before = UnBytes(f.File("t.vad"));
+    const SUnRun run = UnRunTide(f.dir, {"/source:" + path, "/target:" + f.File("t.vad"), "/A:QR"});
+    EXPECT_EQ(run.exit, 1) << run.out;
+    EXPECT_NE(run.out.find(path), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+  }
 }
 
 TEST(UnattendedRun, EachFailureLeavesTheTargetAsItWas) {
