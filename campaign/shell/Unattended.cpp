@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -513,6 +514,10 @@ std::string UnattendedUsageText() {
 }
 
 int RunUnattendedJob(const std::vector<std::string>& arguments, std::FILE* out) {
+  // The user's locale, as the windows take it: the report's dates in the
+  // user's order; numbers in files and SQL stay in the C form.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
   RegisterTideStrings();
   // Sources are .qes files, read through the survey store.
   CDBStructure::InstallQuestionnaireReader();
