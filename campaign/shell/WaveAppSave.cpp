@@ -103,6 +103,7 @@ bool CWaveAppCore::SaveCampaignAs(std::string& error) {
   if (m_campaign && !m_unattended && m_hooks.confirmSave && !m_hooks.confirmSave(*m_campaign)) return false;
   platform::ui::FileDialogRequest request;
   request.open = false;
+  request.title = LoadString(IDS_SAVE_AS_TITLE);
   request.defaultExtension = "qewx";
   request.fileName = m_campaignPath;
   request.filter = LoadString(IDS_FILE_FILTER);
