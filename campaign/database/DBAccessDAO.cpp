@@ -211,8 +211,10 @@ bool CDBAccessDAO::ReadLanguages(CCampaign& campaign) {
   return Read(*this, "CDBAccessDAO::ReadLanguages", [&](Database& db) {
     CLanguagesRS rs;
     for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
-      // Names come from the locale table of the identifier, as on Windows.
+      // The stored name, as the campaign had it before it was saved; the
+      // locale table names a language only when the file holds no name.
       auto language = std::make_unique<CLanguage>(rs.m_LanguageID);
+      if (!rs.m_LanguageName.empty()) language->LanguageName = rs.m_LanguageName;
       language->IsDefault = rs.m_IsDefault;
       if (rs.m_IsDefault) {
         campaign.DefaultLanguageID = rs.m_LanguageID;

@@ -112,8 +112,8 @@ ui::CDialogTemplate SourceTemplate() {
            {P::IDC_CONNECT, CtrlKind::Button, "Connect...", 238, 182, 50, 14},
            {P::IDC_SURVEY_LABEL, CtrlKind::Static, "Survey ID:", 24, 202, 64, 8},
            {P::IDC_SURVEY, CtrlKind::Edit, "", 90, 200, 50, 14, ui::kCtrlNumber},
-           {P::IDC_LEGACY, CtrlKind::CheckBox, "Interviews are stored using the Legacy Format", 146,
-            202, 142, 10}}};
+           {P::IDC_LEGACY, CtrlKind::CheckBox, "Interviews are stored using the Legacy Format", 24,
+            214, 264, 10}}};
 }
 
 ui::CDialogTemplate InheritanceTemplate() {
@@ -358,6 +358,14 @@ int CNewVolumeSourcePage::OnWizardNext() {
   m_sheet.CountRead();
   const bool read = ReadSourceBehindProgress(source, m_questionPath, m_sourceType,
                                              m_sheet.Language(), m_sheet.GetSafeHwnd());
+  // Two items under one code would both land on one campaign item: such a
+  // source is refused, not warned about.
+  if (const std::string refused = read ? DuplicateSourceCodeText(m_questionPath, source) : std::string();
+      !refused.empty()) {
+    AfxMessageBox(refused, MB_ICONSTOP | MB_OK);
+    m_sheet.SetSourceQuestionnaire(nullptr);
+    return -1;
+  }
   const std::vector<std::string> duplicates =
       read ? DuplicatedShortcuts(source) : std::vector<std::string>{};
   if (read && duplicates.empty()) return 0;
@@ -529,8 +537,10 @@ bool CNewVolumeMatchingPage::OnInitDialog() {
   const auto fill = [](ui::CCheckListCtrl& list, MatchingKind kind,
                        const nuvra_wave::IdArray& stored, std::uint32_t emptyDefault) {
     const int w = list.GetClientSize().x;
-    list.AppendColumn("Enable", wxLIST_FORMAT_CENTRE, w * 20 / 100 - 2);
-    list.AppendColumn("Matching method", wxLIST_FORMAT_LEFT, w - w * 20 / 100 - 2);
+    // The header's check box and its whole word, however narrow the list.
+    const int first = std::max(w * 20 / 100 - 2, list.GetTextExtent("Enable").GetWidth() + 40);
+    list.AppendColumn("Enable", wxLIST_FORMAT_CENTRE, first);
+    list.AppendColumn("Matching method", wxLIST_FORMAT_LEFT, std::max(w - first - 4, 80));
     list.ShowHeaderCheck(true);
     for (const SMatchingMethodRow& row : BuildMatchingMethodTable(kind, stored, emptyDefault)) {
       const long item = list.AppendRow({"", wxString::FromUTF8(row.name)}, row.enabled);

@@ -1,6 +1,11 @@
 #include "campaign/reconcile/SourceImport.h"
 
 #include <charconv>
+#include <filesystem>
+#include <cctype>
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignRecords.h"
@@ -14,9 +19,31 @@
 #include "nuvcmn/Language.h"
 #include "nuvcmn/QuestionClass.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/jet/Database.h"
+#include "platform/strings/StringTable.h"
 #include "nuvcmn/Version.h"
 
 namespace tide {
+
+namespace {
+
+// Every questionnaire file the suite writes holds its responses' table,
+// empty or not; a file without it lost its responses, which the reader
+// would take for questions that have none.
+bool HoldsResponseTable(const std::string& path) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  if (extension.size() != 4 || !std::equal(extension.begin(), extension.end(), ".qes", [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+      }))
+    return true;
+  try {
+    return platform::jet::Database::Open(path, true).TableExists("Modalite");
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 bool ReadQuestionnaireFile(CQuestionnaire& questionnaire, const std::string& path,
                            std::int32_t sourceKind, int databaseType, std::uint16_t language) {
@@ -26,6 +53,7 @@ bool ReadQuestionnaireFile(CQuestionnaire& questionnaire, const std::string& pat
   const int type = databaseType == 3 ? 1 : databaseType;
   if (!questionnaire.Read(path, true, true, false, false, false, type, language, true))
     return false;
+  if (!HoldsResponseTable(path)) return false;
   questionnaire.PreparerSaisie();
   return true;
 }
@@ -49,6 +77,52 @@ bool ReadVolumeSourceIfEmpty(nuvra_wave::CVolume& volume, int databaseType,
   if (volume.SourceQuestionnaire->GetNbreQuestion() > 0) return true;
   return ReadVolumeSource(*volume.SourceQuestionnaire, volume.MetaData, volume.SourceType,
                           databaseType, language);
+}
+
+SDuplicateSourceCode FindDuplicateSourceCode(const CQuestionnaire& questionnaire) {
+  SDuplicateSourceCode duplicate;
+  std::unordered_map<std::int32_t, int> questions;
+  for (int i = 0; i < questionnaire.GetNbreQuestion(); ++i) {
+    const CQuestion& question = questionnaire.GetQuestion(i);
+    const auto [seen, isNew] = questions.emplace(question.GetCodeQuestion(), i);
+    if (!isNew) {
+      duplicate.found = true;
+      duplicate.first = questionnaire.GetQuestion(seen->second).GetShortcut();
+      duplicate.second = question.GetShortcut();
+      duplicate.code = question.GetCodeQuestion();
+      return duplicate;
+    }
+    std::unordered_set<std::int32_t> responses;
+    for (int r = 0; r < question.GetNbreModalite(); ++r) {
+      const std::int32_t code = question.GetModalite(r).GetCode();
+      if (responses.insert(code).second) continue;
+      duplicate.found = true;
+      duplicate.response = true;
+      duplicate.first = question.GetShortcut();
+      duplicate.code = code;
+      return duplicate;
+    }
+  }
+  return duplicate;
+}
+
+std::string DuplicateSourceCodeText(const std::string& source, const CQuestionnaire& questionnaire) {
+  const SDuplicateSourceCode duplicate = FindDuplicateSourceCode(questionnaire);
+  if (!duplicate.found) return {};
+  const std::string code = std::to_string(duplicate.code);
+  const std::vector<std::string> values =
+      duplicate.response ? std::vector<std::string>{source, duplicate.first, code}
+                         : std::vector<std::string>{source, duplicate.first, duplicate.second, code};
+  std::string text = platform::strings::LoadString(duplicate.response ? IDS_DUPLICATE_RESPONSE_CODE
+                                                                      : IDS_DUPLICATE_QUESTION_CODE);
+  std::size_t at = 0;
+  for (const std::string& value : values) {
+    at = text.find("%s", at);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, value);
+    at += value.size();
+  }
+  return text;
 }
 
 void ImportSourceLanguages(nuvra_wave::CCampaign& campaign, const CQuestionnaire& questionnaire,

@@ -59,6 +59,22 @@ bool ReadVolumeSource(CQuestionnaire& questionnaire, const nuvra_wave::VolumeSou
 bool ReadVolumeSourceIfEmpty(nuvra_wave::CVolume& volume, int databaseType,
                              std::uint16_t language);
 
+// The first code a source questionnaire gives twice: two questions sharing
+// one code, or two responses of one question. Matching by internal code
+// would put both on one campaign item, so such a source is refused.
+struct SDuplicateSourceCode {
+  bool found = false;
+  bool response = false;       // two responses of `first`, else two questions
+  std::string first, second;   // the questions' shortcuts (second empty for responses)
+  std::int32_t code = 0;
+};
+SDuplicateSourceCode FindDuplicateSourceCode(const CQuestionnaire& questionnaire);
+inline constexpr unsigned IDS_DUPLICATE_QUESTION_CODE = 65270;
+inline constexpr unsigned IDS_DUPLICATE_RESPONSE_CODE = 65271;
+// The message that refuses the source file for its first duplicate code;
+// empty when it has none.
+std::string DuplicateSourceCodeText(const std::string& source, const CQuestionnaire& questionnaire);
+
 // Records may be null.
 void ImportSourceLanguages(nuvra_wave::CCampaign& campaign, const CQuestionnaire& questionnaire,
                            SSourceImportRecord* record);

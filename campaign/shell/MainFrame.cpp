@@ -327,6 +327,9 @@ void CMainFrame::WireCore() {
     if (auto finished = std::move(m_workerFinished)) finished(ran, error);
     return 0;
   });
+  m_lockTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchCampaignLock(); }, m_lockTimer.GetId());
+  m_lockTimer.Start(kLockWatchMs);
   // The language pane: the campaign's current language, read only while no
   // worker holds the campaign.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
@@ -338,6 +341,7 @@ void CMainFrame::WireCore() {
 void CMainFrame::SetDocumentPath(const std::string& path) {
   m_title.SetTitle(path.empty() ? LoadString(IDS_UNTITLED)
                                 : std::filesystem::path(path).filename().string());
+  m_readOnlyElsewhere = m_core.HeldElsewhere();
   if (!path.empty()) {
     m_recent.Add(path);
     m_recent.Save();
@@ -370,7 +374,19 @@ void CMainFrame::ShowLanguage() {
 }
 
 void CMainFrame::ShowTitle() {
-  SetTitle(wxString::FromUTF8(m_title.Title() + " - " + LoadString(IDS_APP_TITLE)));
+  std::string title = m_title.Title();
+  if (m_readOnlyElsewhere) title += " " + LoadString(IDS_READ_ONLY_ELSEWHERE);
+  SetTitle(wxString::FromUTF8(title + " - " + LoadString(IDS_APP_TITLE)));
+}
+
+void CMainFrame::WatchCampaignLock() {
+  // A campaign opened while another program held it is taken over once that
+  // program lets it go; meanwhile the title says it is read-only here.
+  m_core.TakeCampaignLockIfFree();
+  const bool elsewhere = m_core.HeldElsewhere();
+  if (elsewhere == m_readOnlyElsewhere) return;
+  m_readOnlyElsewhere = elsewhere;
+  ShowTitle();
 }
 
 void CMainFrame::OnCheckForDuplicates() {

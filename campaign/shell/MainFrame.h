@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -118,6 +119,7 @@ class CMainFrame : public wxFrame {
   void ToggleBar(unsigned id);
   void SetDocumentPath(const std::string& path);
   void ShowTitle();
+  void WatchCampaignLock();
   void ShowLanguage();
   wxMenu* FileMenu() const;
 
@@ -136,6 +138,10 @@ class CMainFrame : public wxFrame {
   CRightView* m_rightView = nullptr;
   CBottomView* m_bottomView = nullptr;
   CTitleMarker m_title;
+  // Checks for the lock of a campaign another program holds.
+  static constexpr int kLockWatchMs = 2000;
+  wxTimer m_lockTimer;
+  bool m_readOnlyElsewhere = false;
   bool m_firstLayoutDone = false;
   std::string m_languageShown;
   std::function<void(bool, const std::string&)> m_workerFinished;

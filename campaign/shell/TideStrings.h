@@ -76,5 +76,11 @@ inline constexpr unsigned IDS_LOCAL_OPTIONS_WRITE_ERROR = 65243;
 inline constexpr unsigned IDS_LOCAL_OPTIONS_UNREADABLE = 65244;
 inline constexpr unsigned IDS_CAMPAIGN_CHANGED_ELSEWHERE = 65245;
 inline constexpr unsigned IDS_CAMPAIGN_IN_USE = 65246;
+inline constexpr unsigned IDS_CAMPAIGN_IN_UNATTENDED_RUN = 65272;
+inline constexpr unsigned IDS_READ_ONLY_ELSEWHERE = 65273;
+inline constexpr unsigned IDS_SAVE_AS_TITLE = 65274;
+// Who holds a campaign's lock, as its lock file tells the others.
+inline constexpr const char* kWindowHolder = "window";
+inline constexpr const char* kUnattendedHolder = "unattended";
 
 }  // namespace tide

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "campaign/database/DBAccessDAO.h"
 #include "campaign/database/VersionUtils.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignPaths.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/Reconcile.h"
@@ -119,6 +121,23 @@ class CJob {
   bool m_created = false;
 };
 
+// A source the reader made absolute against `from` is made absolute against
+// `to` instead, keeping its path relative to the campaign file.
+void RebaseRelativeSources(nuvra_wave::CCampaign& campaign, const std::string& from,
+                           const std::string& to) {
+  const std::string target = fs::absolute(to).lexically_normal().string();
+  auto rebase = [&](nuvra_wave::VolumeSourceInfo& info) {
+    if (info.SourceFilePathFormat != nuvra_wave::VolumeSourceInfo::kPathRelative) return;
+    const std::string relative = nuvra_wave::GetRelativeFilePath(from, info.SourceString);
+    if (!relative.empty()) info.SourceString = nuvra_wave::MakeAbsoluteFilePath(target, relative);
+  };
+  for (const auto& wave : campaign.Waves)
+    for (const auto& volume : wave->Volumes) {
+      rebase(volume->MetaData);
+      rebase(volume->CaseData);
+    }
+}
+
 std::string CJob::ScratchFile(const std::string& name) {
   if (m_scratch.empty()) {
     m_scratch = platform::files::CreateTempFolder("tide-unattended");
@@ -160,6 +179,9 @@ bool CJob::OpenTarget() {
     return false;
   }
   nuvra_wave::CCampaign& campaign = *m_core.GetCampaign();
+  // Sources stored relative to the campaign file are the user's, beside
+  // their file, not beside the working copy.
+  if (path != m_campaignPath) RebaseRelativeSources(campaign, path, m_campaignPath);
   // A file from a later Tide may hold what this one cannot keep: the window
   // warns, a run without one refuses.
   if (CompareVersionStrings(nuvra_wave::kProgramVersion, campaign.VersionNumber)) {
@@ -297,13 +319,19 @@ int CJob::Run() {
     values.interviewSource.IsUseLegacySQLFormat = 1;
     values.interviewMergeMethod = n == 0 ? 1 : (m_info.linkQuestion.empty() ? 1 : 2);
     values.caseSensitive = 1;
+    // Every source is read before it is added: one that cannot be read, or
+    // that gives a code twice, is named and the campaign stays as it was.
+    CQuestionnaire questionnaire;
+    if (!ReadVolumeSource(questionnaire, values.questionSource, 0, 3,
+                          static_cast<std::uint16_t>(platform::strings::kLangEnglish))) {
+      Say(Text(kSourceUnreadable, {source}));
+      return 1;
+    }
+    if (const std::string duplicate = DuplicateSourceCodeText(source, questionnaire); !duplicate.empty()) {
+      Say(duplicate);
+      return 1;
+    }
     if (!m_info.linkQuestion.empty()) {
-      CQuestionnaire questionnaire;
-      nuvra_wave::VolumeSourceInfo info = values.questionSource;
-      if (!ReadVolumeSource(questionnaire, info, 0, 3, static_cast<std::uint16_t>(platform::strings::kLangEnglish))) {
-        Say(Text(kSourceUnreadable, {source}));
-        return 1;
-      }
       const int linkIndex = questionnaire.FindQuestionByShortcut(m_info.linkQuestion);
       const ::CQuestion* link = linkIndex < 0 ? nullptr : &questionnaire.GetQuestion(linkIndex);
       if (!link) {
@@ -490,6 +518,10 @@ std::string UnattendedUsageText() {
 }
 
 int RunUnattendedJob(const std::vector<std::string>& arguments, std::FILE* out) {
+  // The user's locale, as the windows take it: the report's dates in the
+  // user's order; numbers in files and SQL stay in the C form.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
   RegisterTideStrings();
   // Sources are .qes files, read through the survey store.
   CDBStructure::InstallQuestionnaireReader();

@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 #include <wx/splash.h>
 #include <wx/translation.h>
+#include <wx/uilocale.h>
 #include <wx/utils.h>
 
 #include <clocale>
@@ -67,6 +68,10 @@ bool CWaveApp::OnInit() {
   // nuvcmn itself does not link.
   CDBStructure::InstallQuestionnaireReader();
   SetAppName("NuvraTide");
+  // The user's locale for what the windows show, dates included (the
+  // toolkit's date controls and formats ask its own locale object); numbers
+  // in files and SQL stay in the C form.
+  wxUILocale::UseDefault();
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   auto* translations = new wxTranslations;

@@ -179,8 +179,12 @@ bool CWaveAppCore::OpenCampaignForCommandLine(const std::string& path, std::stri
   m_campaignInUse = false;
   if (m_unattended) {
     std::string why;
-    if (!m_fileLock.Acquire(path, &why)) {
-      error = why == "in use" ? FormatS(LoadString(IDS_CAMPAIGN_IN_USE), {path}) : why;
+    if (!m_fileLock.Acquire(path, &why, kUnattendedHolder)) {
+      // The message names who holds it: a window of Tide, or another run.
+      const unsigned inUse = platform::files::CFileLock::HolderOf(path) == kUnattendedHolder
+                                 ? IDS_CAMPAIGN_IN_UNATTENDED_RUN
+                                 : IDS_CAMPAIGN_IN_USE;
+      error = why == "in use" ? FormatS(LoadString(inUse), {path}) : why;
       m_campaignInUse = why == "in use";
       return false;
     }

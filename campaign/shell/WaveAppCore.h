@@ -184,6 +184,11 @@ class CWaveAppCore {
   // True when the last OpenCampaignForCommandLine of an unattended run was
   // refused because a Tide window has the campaign open.
   bool CampaignInUse() const { return m_campaignInUse; }
+  // The lock on the open campaign's file, taken when no other program holds
+  // it (a Tide that opened it under another takes it once that one closes).
+  bool TakeCampaignLockIfFree();
+  // True while another program holds the open campaign's file.
+  bool HeldElsewhere() const;
   // After Tide itself wrote the open file outside a save (an upgrade): the
   // file as it is now is the one the next save expects.
   void CampaignFileWrittenByTide() { HoldCampaignFile(); }

@@ -37,6 +37,7 @@ bool CWaveAppCore::SaveCampaign(std::string& error) {
   if (!m_campaign) return false;
   if (m_campaignPath.empty()) return SaveCampaignAs(error);
   if (!m_saveConfirmed && !m_unattended && m_hooks.confirmSave && !m_hooks.confirmSave(*m_campaign)) return false;
+  TakeCampaignLockIfFree();
   if (CampaignFileChangedElsewhere()) {
     // Writing now would erase what the other program saved.
     const std::string text = FormatS(LoadString(IDS_CAMPAIGN_CHANGED_ELSEWHERE), {m_campaignPath});
@@ -73,11 +74,22 @@ void CWaveAppCore::HoldCampaignFile() {
     return;
   }
   // Another Tide holding the lock keeps it; the stamp still guards the saves.
-  if (!m_fileLock.IsHeld() || platform::files::CFileLock::LockPathFor(m_campaignPath) != m_lockedPath) {
-    m_fileLock.Acquire(m_campaignPath);
-    m_lockedPath = m_fileLock.IsHeld() ? platform::files::CFileLock::LockPathFor(m_campaignPath) : std::string();
-  }
+  TakeCampaignLockIfFree();
   m_hasFileStamp = platform::files::GetFileStamp(m_campaignPath, m_fileStamp);
+}
+
+bool CWaveAppCore::TakeCampaignLockIfFree() {
+  if (m_campaignPath.empty()) return false;
+  if (m_fileLock.IsHeld() && platform::files::CFileLock::LockPathFor(m_campaignPath) == m_lockedPath)
+    return true;
+  m_fileLock.Acquire(m_campaignPath, nullptr, m_unattended ? kUnattendedHolder : kWindowHolder);
+  m_lockedPath = m_fileLock.IsHeld() ? platform::files::CFileLock::LockPathFor(m_campaignPath) : std::string();
+  return m_fileLock.IsHeld();
+}
+
+bool CWaveAppCore::HeldElsewhere() const {
+  return !m_campaignPath.empty() && !m_fileLock.IsHeld() &&
+         platform::files::CFileLock::IsLockedElsewhere(m_campaignPath);
 }
 
 bool CWaveAppCore::CampaignFileChangedElsewhere() const {
@@ -91,6 +103,7 @@ bool CWaveAppCore::SaveCampaignAs(std::string& error) {
   if (m_campaign && !m_unattended && m_hooks.confirmSave && !m_hooks.confirmSave(*m_campaign)) return false;
   platform::ui::FileDialogRequest request;
   request.open = false;
+  request.title = LoadString(IDS_SAVE_AS_TITLE);
   request.defaultExtension = "qewx";
   request.fileName = m_campaignPath;
   request.filter = LoadString(IDS_FILE_FILTER);

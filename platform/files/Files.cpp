@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <csignal>
 #include <sys/file.h>
@@ -333,7 +334,7 @@ bool GetFileStamp(const std::string& path, SFileStamp& stamp) {
   return true;
 }
 
-bool CFileLock::Acquire(const std::string& path, std::string* error) {
+bool CFileLock::Acquire(const std::string& path, std::string* error, const std::string& holder) {
   Release();
   const std::string lockPath = LockPathFor(path);
   // A holder that releases removes the file; one opened just before that
@@ -353,7 +354,7 @@ bool CFileLock::Acquire(const std::string& path, std::string* error) {
     struct stat held {}, named {};
     if (::fstat(fd, &held) == 0 && ::stat(lockPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
-      const std::string pid = std::to_string(::getpid()) + "\n";
+      const std::string pid = std::to_string(::getpid()) + (holder.empty() ? "" : " " + holder) + "\n";
       if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.data(), pid.size()) < 0) {
         // The process number is only for people looking; the lock holds without it.
       }
@@ -373,6 +374,14 @@ void CFileLock::Release() {
   ::close(m_fd);
   m_fd = -1;
   m_lockPath.clear();
+}
+
+std::string CFileLock::HolderOf(const std::string& path) {
+  if (!IsLockedElsewhere(path)) return {};
+  std::ifstream in(LockPathFor(path));
+  std::string pid, holder;
+  in >> pid >> holder;
+  return holder;
 }
 
 bool CFileLock::IsLockedElsewhere(const std::string& path) {

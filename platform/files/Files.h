@@ -110,12 +110,16 @@ class CFileLock {
 
   static std::string LockPathFor(const std::string& path) { return path + ".lock"; }
   // Locks `path`; false (and the reason) when another holds it or the lock
-  // file cannot be made. A lock held before is released first.
-  bool Acquire(const std::string& path, std::string* error = nullptr);
+  // file cannot be made. A lock held before is released first. `holder`
+  // (one word) tells others who holds it.
+  bool Acquire(const std::string& path, std::string* error = nullptr, const std::string& holder = {});
   void Release();
   bool IsHeld() const { return m_fd >= 0; }
   // True when another holder has `path` locked now.
   static bool IsLockedElsewhere(const std::string& path);
+  // The holder word the present holder of `path`'s lock gave; empty when
+  // none or nobody holds it.
+  static std::string HolderOf(const std::string& path);
 
  private:
   int m_fd = -1;

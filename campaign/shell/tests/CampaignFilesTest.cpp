@@ -407,3 +407,24 @@ TEST(CampaignFiles, ASaveNeverErasesWhatAnotherWriterSaved) {
   rig.app.CloseCampaign();
   EXPECT_FALSE(platform::files::CFileLock::IsLockedElsewhere(copy));
 }
+
+// A Tide that opened the campaign while another held it takes the lock once
+// that one lets it go (its frame asks on a timer and before each save), so
+// an unattended run started then is refused under it.
+TEST(CampaignFiles, TheLockPassesToTheTideThatStayedOpen) {
+  CAppRig rig;
+  const std::string path = rig.MakeFile("Shared.vad");
+  tide::CWaveAppCore first;
+  ASSERT_TRUE(first.OpenCampaign(path));
+  ASSERT_TRUE(rig.app.OpenCampaign(path));
+  EXPECT_TRUE(rig.app.HeldElsewhere());
+  EXPECT_FALSE(rig.app.TakeCampaignLockIfFree());
+  EXPECT_EQ(platform::files::CFileLock::HolderOf(path), "window");
+  first.CloseCampaign();
+  EXPECT_TRUE(rig.app.TakeCampaignLockIfFree());
+  EXPECT_FALSE(rig.app.HeldElsewhere());
+  EXPECT_TRUE(platform::files::CFileLock::IsLockedElsewhere(path));
+  rig.app.CloseCampaign();
+  EXPECT_FALSE(platform::files::CFileLock::IsLockedElsewhere(path));
+}
+

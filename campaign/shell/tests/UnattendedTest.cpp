@@ -6,11 +6,17 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <functional>
 #include <fstream>
 #include <regex>
 
 #include "campaign/database/DBAccessDAO.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/Unattended.h"
 #include "platform/files/Files.h"
@@ -217,6 +223,106 @@ TEST(UnattendedRun, ReportOnlyChangesNoCampaignFile) {
   EXPECT_TRUE(fs::exists(f.File("fresh.html")));
 }
 
+// A campaign whose sources are stored relative to its file, as the wizard
+// stores them: the report-only run finds them beside the user's file.
+TEST(UnattendedRun, ReportOnlyFindsSourcesStoredBesideTheCampaign) {
+  SUnFolder f;
+  f.Source("a.qes", UnWave(false));
+  const std::string b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:a.qes", "/target:t.vad", "/A:QR"}).exit, 0);
+  {
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(f.File("t.vad"));
+    nuvra_wave::CCampaign campaign;
+    ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign));
+    ASSERT_EQ(campaign.Waves.size(), 1u);
+    ASSERT_EQ(campaign.Waves[0]->Volumes.size(), 1u);
+    EXPECT_EQ(campaign.Waves[0]->Volumes[0]->MetaData.SourceFilePathFormat,
+              nuvra_wave::VolumeSourceInfo::kPathRelative);
+  }
+  const std::string before = UnBytes(f.File("t.vad"));
+  const SUnRun run = UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/R", "/A:QR", "/output:r.html"});
+  EXPECT_EQ(run.exit, 0) << run.out;
+  EXPECT_NE(run.out.find("was not updated"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(f.File("r.html")));
+  EXPECT_EQ(UnBytes(f.File("t.vad")), before) << "a report-only run leaves the file byte for byte";
+}
+
+// Sources that cannot be a volume: each is named in the one message and the
+// campaign file keeps every byte.
+TEST(UnattendedRun, ADamagedOrAmbiguousSourceIsNamedAndChangesNothing) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  const std::string good = UnBytes(f.Source("good.qes", UnWave(true)));
+  std::vector<rtest::SSrcQuestion> twoQuestions = UnWave(true);
+  twoQuestions[3].id = twoQuestions[2].id;  // INCOME under REGION's code
+  std::vector<rtest::SSrcQuestion> twoResponses = UnWave(true);
+  twoResponses[1].responses[2].id = twoResponses[1].responses[0].id;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"truncated.qes", [&](const std::string& p) { platform::files::WriteFileAtomic(p, good.substr(0, good.size() / 3)); },
+       "Unable to open the QES file"},
+      {"random.qes", [&](const std::string& p) {
+         std::string bytes(40000, '\0');
+         std::mt19937 random(7);
+         for (char& c : bytes) c = static_cast<char>(random());
+         platform::files::WriteFileAtomic(p, bytes);
+       }, "Unable to open the QES file"},
+      {"empty.qes", [&](const std::string& p) { platform::files::WriteFileAtomic(p, ""); }, "Unable to open the QES file"},
+      {"noresponses.qes", [&](const std::string& p) {
+         platform::files::WriteFileAtomic(p, good);
+         platform::jet::Database db = platform::jet::Database::Open(p);
+         db.Execute("DROP TABLE Modalite");
+       }, "Unable to open the QES file"},
+      {"twoquestions.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), twoQuestions); },
+       "REGION and INCOME share the code 12"},
+      {"tworesponses.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), twoResponses); },
+       "two responses of its question AGE share the code 110"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = f.File(c.name);
+    c.make(path);
+    const std::string before = UnBytes(f.File("t.vad"));
+    const SUnRun run = UnRunTide(f.dir, {"/source:" + path, "/target:" + f.File("t.vad"), "/A:QR"});
+    EXPECT_EQ(run.exit, 1) << run.out;
+    EXPECT_NE(run.out.find(path), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+  }
+}
+
+// The report's run date follows the locale the program was started under:
+// day before month in French, the C form under C.
+TEST(UnattendedRun, TheReportDateFollowsTheLocaleOfTheProgram) {
+  if (std::system("locale -a 2>/dev/null | grep -qi '^fr_FR.utf-\\?8$'") != 0)
+    GTEST_SKIP() << "no French locale on this machine";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char french[16], c[16];
+  std::strftime(french, sizeof french, "%d/%m/%Y", &local);
+  std::strftime(c, sizeof c, "%m/%d/%y", &local);
+  for (const auto& [locale, day] : {std::pair<std::string, std::string>{"fr_FR.UTF-8", french},
+                                    std::pair<std::string, std::string>{"C", c}}) {
+    SCOPED_TRACE(locale);
+    SUnFolder f;
+    const std::string a = f.Source("a.qes", UnWave(false));
+    const SUnRun run = UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR", "/output:r.html"},
+                                 "LC_ALL=" + locale);
+    ASSERT_EQ(run.exit, 0) << run.out;
+    const std::string report = UnBytes(f.File("r.html"));
+    const std::size_t at = report.find("Reconciliation run ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(report.substr(at + 19, std::strlen(day.c_str())), day) << report.substr(at, 60);
+  }
+}
+
 TEST(UnattendedRun, EachFailureLeavesTheTargetAsItWas) {
   struct SCase {
     const char* name;
@@ -352,6 +458,44 @@ TEST(UnattendedRun, ACampaignOpenInTideIsRefused) {
   }
   EXPECT_EQ(UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
   EXPECT_FALSE(fs::exists(platform::files::CFileLock::LockPathFor(f.File("t.vad"))));
+}
+
+// A run refused because another run holds the campaign names that run, not
+// a window; two runs started together leave a whole file with one wave per
+// run that went through.
+TEST(UnattendedRun, ACampaignHeldByAnotherRunIsRefusedByItsHolder) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  {
+    platform::files::CFileLock other;
+    ASSERT_TRUE(other.Acquire(f.File("t.vad"), nullptr, "unattended"));
+    const SUnRun run = UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.out.find("is being changed by another unattended run of Tide"), std::string::npos) << run.out;
+  }
+  const std::string command = "cd " + UnQuote(f.dir) + " && for n in 1 2; do HOME=" + UnQuote(f.dir) + " " +
+                              UnQuote(NUV_TIDE_PROGRAM) + " " + UnQuote("/source:" + b) + " " +
+                              UnQuote("/target:" + f.File("t.vad")) + " /A:QR > out$n.txt 2>&1 & done; wait";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  int added = 0;
+  for (const char* out : {"out1.txt", "out2.txt"}) {
+    const std::string text = UnBytes(f.File(out));
+    if (text.find("has been updated") != std::string::npos) ++added;
+    else EXPECT_NE(text.find("is being changed by another unattended run of Tide"), std::string::npos) << text;
+  }
+  EXPECT_GE(added, 1);
+  nuvra_wave::CCampaign campaign;
+  tide::CDBAccessDAO dao;
+  dao.SetDatabasePath(f.File("t.vad"));
+  ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign)) << dao.GetLastErrorText();
+  EXPECT_EQ(campaign.Waves.size(), static_cast<std::size_t>(1 + added));
+  for (const auto& wave : campaign.Waves) EXPECT_FALSE(wave->Volumes.empty()) << wave->Name;
+  dao.Close();
+  std::string check;
+  platform::jet::Database db = platform::jet::Database::Open(f.File("t.vad"), true);
+  (void)db;
+  EXPECT_EQ(std::system(("sqlite3 " + UnQuote(f.File("t.vad")) + " 'PRAGMA integrity_check' | grep -qx ok").c_str()), 0);
 }
 
 // Each run's wave inherits, volume by volume, from the wave before it, so
