@@ -38,15 +38,19 @@ for entry in "$share"/applications/*.desktop; do
   program="${exec_line%% *}"
   [ -x "$prefix/bin/$program" ] || fail "$(basename "$entry") starts '$program', which bin/ lacks"
 done
-export XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$share" XDG_CONFIG_HOME="$work/config"
-export XDG_CURRENT_DESKTOP="" DE=generic
+# The desktop's lookups see the installed tree alone (the programs below
+# keep the system's folders: GTK needs its own).
+desktop() {
+  XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$share" XDG_CONFIG_HOME="$work/config" \
+    XDG_CURRENT_DESKTOP="" DE=generic "$@"
+}
 declare -A expected=(
   [application/x-nuvra-questionnaire]=nuvra-duvodi.desktop
   [application/x-nuvra-exchange]=nuvra-duvodi.desktop
   [application/x-nuvra-campaign]=nuvra-tide.desktop
   [application/x-nuvra-mail]=nuvra-postrel.desktop)
 for type in "${!expected[@]}"; do
-  got="$(xdg-mime query default "$type")"
+  got="$(desktop xdg-mime query default "$type")"
   [ "$got" = "${expected[$type]}" ] || fail "$type opens with '$got', not ${expected[$type]}"
 done
 # Each extension maps to its type in the installed MIME database.
