@@ -324,10 +324,6 @@ bool FindSiblingProgramPath(std::string& path, int kind, const SUserDefinedApps&
     path = apps.app2Path;
     return true;
   }
-  // The suite's own program beside Tide (installed, or in the same build)
-  // before any registration a setting may have left.
-  path = platform::files::SuiteProgramPath(name);
-  if (!path.empty()) return true;
   return FindRegisteredProgramPath(path, kind);
 }
 

@@ -84,12 +84,12 @@ bool IsProgram(const fs::path& path) {
 }  // namespace
 
 std::string SuiteProgramPath(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) return {};
+  // Only the suite's own programs, so no name leads anywhere else.
+  const std::string place = BuildPlace(name);
+  if (place.empty()) return {};
   const fs::path self = ProgramPath();
   if (self.empty()) return {};
   if (IsProgram(self.parent_path() / name)) return (self.parent_path() / name).string();
-  const std::string place = BuildPlace(name);
-  if (place.empty()) return {};
   std::error_code ec;
   for (fs::path folder = self.parent_path(); !folder.empty(); folder = folder.parent_path()) {
     if (fs::exists(folder / "CMakeCache.txt", ec)) {
