@@ -62,7 +62,9 @@ set(NUV_UNITY_BATCH 8 CACHE STRING "Test files per batch")
 #   sanitizer run covers it (label "headless"; WX ones are labelled "gui").
 #   Paths reach the tests through the environment (nuvtest::SourceDir(),
 #   nuvtest::TestDir()), never as compile definitions, so ccache hits
-#   from any checkout folder. A program whose tests pass but some skip
+#   from any checkout folder; a program started by hand reads them from the
+#   CTest file beside it. A WX program starts a display of its own (Xvfb),
+#   so window tests run side by side. A program whose tests pass but some skip
 #   exits with 77, which CTest reports as skipped.
 function(nuv_test name)
   cmake_parse_arguments(A "WX" "" "SOURCES;DEPS" ${ARGN})
@@ -91,11 +93,6 @@ function(nuv_test name)
       SKIP_RETURN_CODE 77
       LABELS ${label}
       TIMEOUT 600)
-  if(A_WX)
-    # Window tests share one test display: focus, real clicks and keys and the
-    # X clipboard would pass between programs running at once.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x11_display)
-  endif()
   set_property(GLOBAL APPEND PROPERTY NUV_TEST_PROGRAMS_${label} ${name})
 endfunction()
 

@@ -63,6 +63,45 @@ std::string ProgramPath() {
 
 std::string ProgramFolder() { return FolderOf(ProgramPath()); }
 
+namespace {
+
+// Where the build puts each program, below the build folder.
+std::string BuildPlace(const std::string& name) {
+  static const std::pair<const char*, const char*> kPlaces[] = {
+      {"Duvodi", "authoring/"},        {"Tide", "campaign/shell/"},
+      {"NuvraEntry", "entry/"},        {"NuvraTools", "tools/app/"},
+      {"Zizuzoz", "analysis/app/"},    {"Zuzevi", "oldtools/"},
+      {"Postrel_FR", "mailer/"}};
+  for (const auto& [program, place] : kPlaces)
+    if (name == program) return std::string(place) + program;
+  return {};
+}
+
+bool IsProgram(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string SuiteProgramPath(const std::string& name) {
+  // Only the suite's own programs, so no name leads anywhere else.
+  const std::string place = BuildPlace(name);
+  if (place.empty()) return {};
+  const fs::path self = ProgramPath();
+  if (self.empty()) return {};
+  if (IsProgram(self.parent_path() / name)) return (self.parent_path() / name).string();
+  std::error_code ec;
+  for (fs::path folder = self.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    if (fs::exists(folder / "CMakeCache.txt", ec)) {
+      const fs::path built = folder / place;
+      return IsProgram(built) ? built.string() : std::string();
+    }
+    if (folder == folder.root_path()) break;
+  }
+  return {};
+}
+
 std::string TempFolder() {
   const char* env = std::getenv("TMPDIR");
   std::string folder = (env && *env) ? env : "/tmp";

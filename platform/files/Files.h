@@ -13,6 +13,10 @@ namespace platform::files {
 std::string ProgramFolder();
 // Full path of the running program's executable.
 std::string ProgramPath();
+// Another program of the suite by its file name ("Zizuzoz"): beside this
+// program (an installed suite), else where a build folder holding this
+// program puts it. Empty when neither has it.
+std::string SuiteProgramPath(const std::string& name);
 
 // The user's temporary folder, with a trailing separator.
 std::string TempFolder();

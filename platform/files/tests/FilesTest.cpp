@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,6 +71,19 @@ TEST(Files, ProgramFolderHoldsTheRunningProgram) {
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(FileExists(ProgramPath()));
   EXPECT_EQ(FolderOf(ProgramPath()), folder);
+}
+
+// The suite's other programs are found where the build puts them; no name
+// leads anywhere else.
+TEST(Files, SuiteProgramsAreFoundWhereTheBuildPutsThem) {
+  namespace fs = std::filesystem;
+  // This program stands in <build>/platform/files/.
+  const fs::path build = fs::path(ProgramFolder()).parent_path().parent_path().parent_path();
+  ASSERT_TRUE(fs::exists(build / "CMakeCache.txt")) << build;
+  const fs::path tide = build / "campaign/shell/Tide";
+  EXPECT_EQ(SuiteProgramPath("Tide"), fs::exists(tide) ? tide.string() : std::string());
+  for (const char* name : {"", "../Tide", "/bin/sh", "sh", "platform_files_tests", "NoSuchProgram"})
+    EXPECT_EQ(SuiteProgramPath(name), "") << name;
 }
 
 TEST(Files, TheAssociatedProgramOpenerCanBeReplaced) {

@@ -1,4 +1,5 @@
 // The main of the headless test programs: no wxWidgets, no display.
+#include "platform/ui/testing/TestEnvironment.h"
 #include "platform/ui/testing/TestRun.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
   nuvtest::UseUtf8Locale();
+  nuvtest::FindTestEnvironment();
   testing::InitGoogleTest(&argc, argv);
 
   // Tests never touch the user's own profile.

@@ -1,0 +1,22 @@
+// What CTest gives a test program, found again when the program is started
+// by hand, and the display of its own that each window test program runs on.
+#pragma once
+
+namespace nuvtest {
+
+// Sets the variables CTest gives this program (the checkout, the shared
+// folder, the tests' folder) that the caller's environment lacks, from the
+// CTest file the build wrote beside the program. Nothing when the program
+// does not stand in a build folder.
+void FindTestEnvironment();
+
+// Starts a virtual display for this program alone (Xvfb) and points DISPLAY
+// at it, so window tests of several programs run side by side without
+// sharing focus, pointer, keys or clipboard. NUV_TEST_DISPLAY=inherit keeps
+// the caller's display (to watch the tests). False when no Xvfb could start;
+// DISPLAY is then left as it was.
+bool StartOwnDisplay();
+// Ends the display started above, if any.
+void StopOwnDisplay();
+
+}  // namespace nuvtest
