@@ -93,6 +93,12 @@ function(nuv_test name)
       SKIP_RETURN_CODE 77
       LABELS ${label}
       TIMEOUT 600)
+  if(A_WX)
+    # Each window program has a display of its own; how many run at once is
+    # bounded by scripts/test's resource file (timing-sensitive window tests
+    # starve when every core runs a toolkit at once).
+    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "displays:1")
+  endif()
   set_property(GLOBAL APPEND PROPERTY NUV_TEST_PROGRAMS_${label} ${name})
 endfunction()
 
