@@ -684,6 +684,9 @@ TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
     nuvtest::PumpUntil([&] { return tree.Tree().GetEditControl() != nullptr; });
     wxTextCtrl* edit = tree.Tree().GetEditControl();
     if (!edit) return false;
+    // Keys go where the focus is: typed before the editor has it, they are lost.
+    edit->SetFocus();
+    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == edit; });
     edit->SelectAll();
     wxUIActionSimulator user;
     user.Text(text.c_str());
@@ -780,6 +783,8 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
     nuvtest::PumpRounds(3);
     wxTextCtrl* edit = tree.Tree().GetEditControl();
     ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == edit; });
     edit->SelectAll();
     wxUIActionSimulator user;
     user.Text("Winter");
