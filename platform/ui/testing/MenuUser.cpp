@@ -14,10 +14,16 @@
 
 #include <chrono>
 #include <functional>
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/ui/Commands.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestSupport.h"
 
 namespace nuvtest {
 
@@ -114,9 +120,13 @@ std::vector<wxMenuItem*> ShownItems(wxMenu& menu) {
 void Read(wxMenu& menu, const std::string& prefix, std::vector<SShownItem>& out) {
   for (wxMenuItem* item : ShownItems(menu)) {
     SShownItem shown;
-    shown.path = prefix + Label(*item);
     shown.submenu = item->IsSubMenu();
     shown.id = shown.submenu ? 0 : platform::ui::CommandId(item->GetId());
+    // A recent file's entry names a path of the machine: it is known by its place.
+    if (shown.id >= platform::ui::ID_FILE_MRU_FILE1 && shown.id <= platform::ui::ID_FILE_MRU_FILE16)
+      shown.path = prefix + "recent file " + std::to_string(shown.id - platform::ui::ID_FILE_MRU_FILE1 + 1);
+    else
+      shown.path = prefix + Label(*item);
     shown.enabled = Gtk().sensitive(item->GetMenuItem()) != 0;
     out.push_back(shown);
     if (shown.submenu && shown.enabled && OpenSubmenu(*item)) Read(*item->GetSubMenu(), shown.path + " > ", out);
@@ -301,6 +311,31 @@ std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const
   }
   for (const auto& [path, on] : want) out.push_back(path + ": expected " + std::string(word(on)) + ", not shown");
   return out;
+}
+
+ShownTable ReadShownTable(const std::string& table) {
+  ShownTable rows;
+  std::ifstream in(SourceDir() + table);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    rows.emplace_back(line.substr(tab + 1), line.substr(0, tab) == "on");
+  }
+  return rows;
+}
+
+void ExpectShownAsTable(const std::vector<SShownItem>& shown, const std::string& table) {
+  if (std::getenv("NUV_WRITE_MENU_TABLES")) {
+    std::ofstream out(SourceDir() + table);
+    out << "# What is live in this state, as the menus show it: on or off, a tab, the item's path.\n";
+    for (const SShownItem& item : shown) out << (item.enabled ? "on" : "off") << '\t' << item.path << '\n';
+    return;
+  }
+  const ShownTable expected = ReadShownTable(table);
+  ASSERT_FALSE(expected.empty()) << table << " is missing or empty";
+  for (const std::string& difference : Differences(shown, expected)) ADD_FAILURE() << table << ": " << difference;
 }
 
 }  // namespace nuvtest

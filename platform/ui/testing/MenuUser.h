@@ -48,4 +48,13 @@ class CMenuUser {
 using ShownTable = std::vector<std::pair<std::string, bool>>;
 std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const ShownTable& expected);
 
+// A program's menus in one state, kept in the source tree where anyone
+// reads what is live: one line an item, "on" or "off", a tab, its path
+// ("#" starts a comment). `table` is relative to the checkout.
+ShownTable ReadShownTable(const std::string& table);
+// Fails the running test once for each item shown otherwise than the table
+// says, naming its path. With NUV_WRITE_MENU_TABLES set the table is
+// written from what is shown instead (then read and checked by a person).
+void ExpectShownAsTable(const std::vector<SShownItem>& shown, const std::string& table);
+
 }  // namespace nuvtest
