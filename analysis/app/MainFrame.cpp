@@ -95,6 +95,7 @@ wxBitmapBundle ToolIcon(unsigned id) {
 
 CMainFrame::CMainFrame(CAnalyseApp& app)
     : wxFrame(nullptr, wxID_ANY, "Zizuzoz", wxDefaultPosition, wxSize(1000, 700)), m_app(app) {
+  platform::ui::BindSubmenuUpdates(*this);
   m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT);
   m_toolbar->SetToolBitmapSize(wxSize(16, 15));
   platform::ui::BuildToolBar(*m_toolbar, platform::strings::CommandTable(), kToolBar, ToolIcon);

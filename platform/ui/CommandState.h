@@ -14,4 +14,8 @@ namespace platform::ui {
 // entries is enabled.
 CCmdUI CommandState(wxWindow& window, unsigned id);
 
+// For a frame that routes without CCommandRouter: its submenus' own entries
+// are enabled exactly when one of their entries is, as the router does.
+void BindSubmenuUpdates(wxEvtHandler& frame);
+
 }  // namespace platform::ui

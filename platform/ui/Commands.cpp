@@ -279,6 +279,21 @@ CCmdUI CommandState(wxWindow& window, unsigned id) {
   return result;
 }
 
+void BindSubmenuUpdates(wxEvtHandler& frame) {
+  frame.Bind(wxEVT_UPDATE_UI, [&frame](wxUpdateUIEvent& event) {
+    wxMenu* submenu = SubmenuAsked(event);
+    if (!submenu) {
+      event.Skip();
+      return;
+    }
+    // A popup's entries are answered from the window that opened it.
+    wxEvtHandler* source = &frame;
+    for (wxMenu* menu = submenu; menu; menu = menu->GetParent())
+      if (wxWindow* owner = menu->GetInvokingWindow()) source = owner->GetEventHandler();
+    event.Enable(AnyEnabled(*source, *submenu));
+  });
+}
+
 namespace {
 wxItemKind WxKind(ItemKind kind) {
   switch (kind) {

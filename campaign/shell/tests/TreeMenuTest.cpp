@@ -184,3 +184,30 @@ TEST(TreeMenu, F2RenamesAWaveInPlaceEnterKeepsEscapeDrops) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sweep: the bar's menus on the three-wave campaign with a wave, then a
+// volume selected, and the tree's popup on each kind of item, read as
+// shown, each against its table in tests/menus/.
+TEST(TreeMenu, EveryMenuShownMatchesItsTableInEachState) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  STreeRig rig;
+  nuvtest::CMenuUser user;
+  wxTreeCtrl& tree = rig.Tree().Tree();
+  rig.Tree().SelectWave(1, false);
+  nuvtest::PumpRounds();
+  nuvtest::ExpectShownAsTable(user.ReadMenuBar(*rig.frame), "campaign/shell/tests/menus/wave-selected.txt");
+  rig.Tree().SelectVolume(3, false);
+  nuvtest::PumpRounds();
+  nuvtest::ExpectShownAsTable(user.ReadMenuBar(*rig.frame), "campaign/shell/tests/menus/volume-selected.txt");
+  const struct {
+    wxTreeItemId item;
+    const char* table;
+  } popups[] = {{tree.GetRootItem(), "campaign/shell/tests/menus/tree-popup-campaign.txt"},
+                {rig.WaveItem(2), "campaign/shell/tests/menus/tree-popup-unreconciled-wave.txt"},
+                {VolumeItem(rig, 1), "campaign/shell/tests/menus/tree-popup-first-volume.txt"}};
+  for (const auto& p : popups) nuvtest::ExpectShownAsTable(user.ReadPopup(tree, On(tree, p.item)), p.table);
+}
+
+}  // namespace

@@ -259,6 +259,38 @@ TEST_F(CommandRouting, ASubmenuIsEnabledWhenOneOfItsEntriesIsAndOpensInMenusAndP
   EXPECT_EQ(m_log, "child;document;");
 }
 
+// A frame without the router gets the same rule for its submenus' entries.
+TEST(SubmenuUpdates, AFrameWithoutTheRouterShowsASubmenuLiveExactlyWhenAnEntryIs) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "plain");
+  BindSubmenuUpdates(*frame);
+  BindUpdate(*frame, 34001, [](CCmdUI& ui) { ui.Enable(false); });
+  BindUpdate(*frame, 34002, [](CCmdUI& ui) { ui.Enable(false); });
+  BindUpdate(*frame, 34003, [](CCmdUI& ui) { ui.Enable(true); });
+  auto* menu = new wxMenu;
+  auto* off = new wxMenu;
+  AppendCommand(*off, 34001, "a");
+  AppendCommand(*off, 34002, "b");
+  menu->AppendSubMenu(off, "Off");
+  auto* on = new wxMenu;
+  AppendCommand(*on, 34002, "b");
+  AppendCommand(*on, 34003, "c");
+  menu->AppendSubMenu(on, "On");
+  auto* bar = new wxMenuBar;
+  bar->Append(menu, "Menu");
+  frame->SetMenuBar(bar);
+  frame->SetSize(300, 200);
+  frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }));
+  nuvtest::PumpRounds();
+  const nuvtest::ShownTable expected = {
+      {"Menu > Off", false}, {"Menu > On", true}, {"Menu > On > b", false}, {"Menu > On > c", true}};
+  for (const auto& difference : nuvtest::Differences(nuvtest::CMenuUser().ReadMenuBar(*frame), expected))
+    ADD_FAILURE() << difference;
+  frame->Destroy();
+  nuvtest::PumpRounds();
+}
+
 // A window that hands another's commands on asks the one routing question:
 // an unanswered update is enabled exactly when the other has a handler.
 TEST_F(CommandRouting, AWindowHandingOnCommandsSeesWhatTheMenusSee) {
