@@ -579,6 +579,16 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
     auto& tools = static_cast<wxAuiToolBar&>(*previewBar);
     for (unsigned id : {32800u, 32801u})
       EXPECT_TRUE(nuvtest::PumpUntil([&] { return tools.GetToolEnabled(platform::ui::WxId(id)); }, 2000)) << id;
+    // The preview's Word button writes the table behind it.
+    const std::string fromPreview = m_dir.File("preview.rtf");
+    nuvtest::Prompter().AnswerFile({fromPreview});
+    const wxRect word = tools.GetToolRect(platform::ui::WxId(32800));
+    hand.MouseMove(tools.ClientToScreen(word.GetPosition() + wxPoint(word.width / 2, word.height / 2)));
+    nuvtest::PumpRounds(5);
+    hand.MouseClick();
+    std::string rtf;
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return platform::files::ReadFile(fromPreview, rtf) && !rtf.empty(); }, 5000));
+    EXPECT_TRUE(rtf.starts_with("{\\rtf"));
     wxGetTopLevelParent(previewBar)->Close(true);
     nuvtest::PumpUntil([&] { return wxWindow::FindWindowByName("PreviewToolBar") == nullptr; }, 3000);
   }
