@@ -122,11 +122,10 @@ void Read(wxMenu& menu, const std::string& prefix, std::vector<SShownItem>& out)
     SShownItem shown;
     shown.submenu = item->IsSubMenu();
     shown.id = shown.submenu ? 0 : platform::ui::CommandId(item->GetId());
-    // A recent file's entry names a path of the machine: it is known by its place.
-    if (shown.id >= platform::ui::ID_FILE_MRU_FILE1 && shown.id <= platform::ui::ID_FILE_MRU_FILE16)
-      shown.path = prefix + "recent file " + std::to_string(shown.id - platform::ui::ID_FILE_MRU_FILE1 + 1);
-    else
-      shown.path = prefix + Label(*item);
+    // The recent files' entries follow what was opened before (on this
+    // machine, by earlier tests): the recent-files list answers for them.
+    if (shown.id >= platform::ui::ID_FILE_MRU_FILE1 && shown.id <= platform::ui::ID_FILE_MRU_FILE16) continue;
+    shown.path = prefix + Label(*item);
     shown.enabled = Gtk().sensitive(item->GetMenuItem()) != 0;
     out.push_back(shown);
     if (shown.submenu && shown.enabled && OpenSubmenu(*item)) Read(*item->GetSubMenu(), shown.path + " > ", out);
