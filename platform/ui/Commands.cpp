@@ -218,6 +218,21 @@ bool CCommandRouter::Route(wxEvent& event, wxEvtHandler* frame) {
     return true;
   }
   wxEvent* outer = m_routing;
+  // A key, a tool or a sent command carries out only what the menus would
+  // show enabled; a menu's own choice was shown so a moment ago.
+  if (event.GetEventType() == wxEVT_MENU && frame && !dynamic_cast<wxMenu*>(event.GetEventObject())) {
+    wxUpdateUIEvent update(event.GetId());
+    update.SetEventObject(event.GetEventObject());
+    // A command nobody carries out is left to go unhandled.
+    if (frame->ProcessEvent(update) && update.GetSetEnabled() && !update.GetEnabled()) {
+      wxCommandEvent probe(EVT_NUV_COMMAND_PROBE, event.GetId());
+      probe.SetInt(0);
+      probe.SetEventObject(event.GetEventObject());
+      Route(probe, frame);
+      if (!probe.GetInt()) frame->ProcessEvent(probe);
+      if (probe.GetInt()) return true;
+    }
+  }
   m_routing = &event;
   bool handled = TryTargets(event, frame);
   if (!handled && frame && event.GetEventType() == wxEVT_UPDATE_UI && !IsOwnUpdate(event)) {

@@ -13,6 +13,8 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/accel.h>
+#include <wx/uiaction.h>
 
 #include <string>
 
@@ -257,6 +259,29 @@ TEST_F(CommandRouting, ASubmenuIsEnabledWhenOneOfItsEntriesIsAndOpensInMenusAndP
   EXPECT_FALSE(user.ChoosePopupItem(*m_view, wxPoint(40, 40), "Vide > a"));
   nuvtest::PumpRounds();
   EXPECT_EQ(m_log, "child;document;");
+}
+
+// A key carries out only what the menus would show enabled.
+TEST_F(CommandRouting, AnAcceleratorOfAGreyedCommandDoesNothing) {
+  bool live = false;
+  Records("view", 34101);
+  BindUpdate(*m_view, 34101, [&live](CCmdUI& ui) { ui.Enable(live); });
+  wxAcceleratorEntry key(wxACCEL_CTRL, 'K', WxId(34101));
+  m_frame->SetAcceleratorTable(wxAcceleratorTable(1, &key));
+  m_frame->SetSize(300, 200);
+  m_frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->IsShownOnScreen(); }));
+  wxUIActionSimulator hand;
+  hand.MouseMove(m_view->ClientToScreen(wxPoint(20, 20)));
+  m_view->SetFocus();
+  nuvtest::PumpRounds();
+  for (bool on : {false, true}) {
+    live = on;
+    m_log.clear();
+    hand.Char('K', wxMOD_CONTROL);
+    nuvtest::PumpRounds();
+    EXPECT_EQ(m_log, on ? "view;" : "") << on;
+  }
 }
 
 // A frame without the router gets the same rule for its submenus' entries.
