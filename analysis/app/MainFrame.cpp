@@ -35,6 +35,7 @@
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/CommandBars.h"
+#include "platform/ui/CommandState.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
@@ -94,6 +95,7 @@ wxBitmapBundle ToolIcon(unsigned id) {
 
 CMainFrame::CMainFrame(CAnalyseApp& app)
     : wxFrame(nullptr, wxID_ANY, "Zizuzoz", wxDefaultPosition, wxSize(1000, 700)), m_app(app) {
+  platform::ui::BindSubmenuUpdates(*this);
   m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT);
   m_toolbar->SetToolBitmapSize(wxSize(16, 15));
   platform::ui::BuildToolBar(*m_toolbar, platform::strings::CommandTable(), kToolBar, ToolIcon);
@@ -246,22 +248,23 @@ void CMainFrame::BindCommands() {
   for (unsigned id : std::initializer_list<unsigned>{platform::ui::ID_FILE_PRINT, kPrintPreview, CTableauView::kPresentation,
                       CTableauView::kBackToDefinition, CTableauView::kAddToPortfolio, CTableauView::kSendToGraph,
                       32800u, 32801u, 32806u, 32807u, 32808u, 32809u, 32810u, 32885u, 57603u, 57604u, 57634u, 57637u, 32915u}) {
-    BindCommand(*this, id, [this, id] {
+    // A plain binding: the frame hands the command on and carries out
+    // nothing itself, so asking the window finds only the window's handler.
+    Bind(wxEVT_MENU, [this, id](wxCommandEvent&) {
       wxWindow* page = m_notebook->GetCurrentPage();
       if (!page || m_forwarding) return;
       m_forwarding = true;
       platform::ui::SendCommand(*page, id);
       m_forwarding = false;
-    });
+    }, platform::ui::WxId(id));
     BindUpdate(*this, id, [this, id](platform::ui::CCmdUI& ui) {
       wxWindow* page = m_notebook->GetCurrentPage();
       if (m_forwarding) return;
       bool enabled = false;
       if (page) {
         m_forwarding = true;
-        const platform::ui::CCmdUI answer = platform::ui::QueryUpdate(*page, id);
+        enabled = platform::ui::CommandState(*page, id).m_enabled;
         m_forwarding = false;
-        enabled = answer.m_enableSet && answer.m_enabled;
       }
       ui.Enable(enabled);
     });

@@ -9,7 +9,7 @@
 
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
-#include "platform/ui/Commands.h"
+#include "platform/ui/CommandState.h"
 #include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
@@ -68,7 +68,7 @@ class CPreviewBar : public wxPreviewControlBar {
       });
       BindUpdate(*this, id, [this, id](CCmdUI& ui) {
         wxWindow* view = m_view.get();
-        ui.Enable(view && platform::ui::QueryUpdate(*view, id).m_enabled);
+        ui.Enable(view && platform::ui::CommandState(*view, id).m_enabled);
       });
     }
     BindCommand(*this, CPreviewFrame::kPrevious, [this] { OnPrevious(); });

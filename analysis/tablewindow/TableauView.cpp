@@ -233,6 +233,9 @@ void CTableauView::BindCommands() {
   // The direct analysis takes tables of 3 lines and 3 columns at least; the
   // portfolio and charts come later.
   BindCommand(*this, kExcelExport, [this] { ExportExcel(); });
+  // The exports write the table shown.
+  for (unsigned id : {kWordExport, kExcelExport, kTextExport})
+    BindUpdate(*this, id, [this](CCmdUI& ui) { ui.Enable(m_table != nullptr); });
   for (unsigned id : {kSendToAcp, kSendToAfc}) {
     BindCommand(*this, id, [this, id] {
       if (m_documentCommand && CanSendToFactorial(*m_table)) m_documentCommand(*this, id);

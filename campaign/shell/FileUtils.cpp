@@ -324,6 +324,16 @@ bool FindSiblingProgramPath(std::string& path, int kind, const SUserDefinedApps&
     path = apps.app2Path;
     return true;
   }
+  // The suite installs its programs side by side.
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path beside = self.parent_path() / name;
+    if (::access(beside.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(beside, ec)) {
+      path = beside.string();
+      return true;
+    }
+  }
   return FindRegisteredProgramPath(path, kind);
 }
 

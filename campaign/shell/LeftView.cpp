@@ -7,6 +7,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <map>
 
 #include "campaign/dialogs/CaptionLibraryDlg.h"
@@ -31,6 +34,7 @@
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/shell/FileUtils.h"
 #include "campaign/shell/ReconciliationStrings.h"
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/StatusImages.h"
@@ -60,6 +64,10 @@ constexpr int kCampaignNameCode = 2, kWaveNameCode = 0, kVolumeNameCode = 0;
 constexpr unsigned IDS_CHANGE_WAVE_NAME = 63625;
 constexpr unsigned IDS_UNRECONCILE_VOLUME_QUESTION = 63312;
 constexpr unsigned IDS_REMOVE_VOLUME_QUESTION = 65247;
+constexpr unsigned IDS_NO_ANALYSIS_PROGRAM = 63612;
+constexpr unsigned IDS_NO_DESIGNER_PROGRAM = 63720;
+constexpr unsigned IDS_DESIGNER_NOT_STARTED = 63721;
+constexpr unsigned IDS_ANALYSIS_NOT_STARTED = 63722;
 
 }  // namespace
 
@@ -80,8 +88,13 @@ CLeftView::CLeftView(wxWindow* parent, CWaveAppCore& core)
   });
   m_tree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CLeftView::OnEndLabelEdit, this);
   m_tree->Bind(wxEVT_CONTEXT_MENU, &CLeftView::OnContextMenu, this);
-  // Delete on a wave or on the last volume of its wave removes it.
+  // Delete on a wave or on the last volume of its wave removes it; F2
+  // renames the selected item in place (Enter keeps, Escape drops).
   m_tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& event) {
+    if (event.GetKeyCode() == WXK_F2) {
+      if (const wxTreeItemId item = m_tree->GetSelection(); item.IsOk()) m_tree->EditLabel(item);
+      return;
+    }
     if (event.GetKeyCode() != WXK_DELETE) {
       event.Skip();
       return;
@@ -254,65 +267,137 @@ bool CLeftView::IsLastVolumeOfWave(const nuvra_wave::CVolume* volume) const {
   return wave && !wave->Volumes.empty() && wave->Volumes.back().get() == volume;
 }
 
+namespace {
+
+using nuvra_wave::CVolume;
+
+bool EveryVolume(const nuvra_wave::CWave& wave, const std::function<bool(const CVolume&)>& fits) {
+  for (const auto& volume : wave.Volumes)
+    if (!fits(*volume)) return false;
+  return true;
+}
+
+bool AnyVolume(const nuvra_wave::CWave& wave, const std::function<bool(const CVolume&)>& fits) {
+  for (const auto& volume : wave.Volumes)
+    if (fits(*volume)) return true;
+  return false;
+}
+
+bool Reconciled(const CVolume& volume) { return volume.Status == CVolume::kStatusReconciled; }
+
+}  // namespace
+
+// The item a command of the tree's menu acts on, looked up once.
+struct CLeftView::STreeTarget {
+  const nuvra_wave::CCampaign* campaign = nullptr;
+  const nuvra_wave::CWave* wave = nullptr;      // the wave item's
+  const nuvra_wave::CVolume* volume = nullptr;  // the volume item's
+  bool busy = false;
+};
+
+// Every command of the tree's menu (menu 182): the kind of item it acts on,
+// when it is enabled there, and what it does. The menu's states and the
+// commands run from the menu or a key come from these rows alone.
+struct CLeftView::STreeCommand {
+  unsigned id;
+  int kind;  // 0 campaign, 1 wave, 2 volume
+  bool (*enabled)(const CLeftView& view, const STreeTarget& target);
+  void (*run)(CLeftView& view, const STreeItemRecord& record);
+};
+
+const std::vector<CLeftView::STreeCommand>& CLeftView::TreeCommands() {
+  using T = const STreeTarget&;
+  using V = const CLeftView&;
+  using R = const STreeItemRecord&;
+  static const std::vector<STreeCommand> rows = {
+      // The campaign.
+      {ID_ADD_NEW_WAVE, 0, [](V v, T t) { return !t.busy && v.m_core.AreAllVolumesReconciled(); },
+       [](CLeftView& v, R r) { v.AddNewWave(r); }},
+      {ID_OPEN_CONTAINING_FOLDER, 0, [](V v, T) { return !v.m_core.GetCampaignPath().empty(); },
+       [](CLeftView& v, R) {
+         // The desktop's file manager on the campaign's folder; its answer is not used.
+         const std::string path = v.m_core.GetCampaignPath();
+         if (!path.empty()) platform::files::OpenWithAssociatedProgram(platform::files::FolderOf(path));
+       }},
+      {ID_TREE_MAXIMISE_RESPONSE_COUNT, 0,
+       [](V v, T) {
+         return v.m_core.CanMaximise() && v.m_core.Hooks().makeMaximiseResponseCountCommand &&
+                v.m_core.Hooks().chooseMaximiseResponseCount;
+       },
+       [](CLeftView& v, R) { v.m_core.OnMaximiseResponseCounts(); }},
+      {ID_TREE_MAXIMISE_DECIMALS, 0,
+       [](V v, T) { return v.m_core.CanMaximise() && v.m_core.Hooks().makeMaximiseDecimalsCommand != nullptr; },
+       [](CLeftView& v, R) { v.m_core.OnMaximiseNumericDecimals(); }},
+      // A wave.
+      {ID_ADD_NEW_VOLUME, 1, [](V, T t) { return !t.busy; },
+       [](CLeftView& v, R r) {
+         // Done, undone or redone, the group shows itself once it is whole.
+         RunAddNewVolume(v.m_core, r.id, wxGetTopLevelParent(&v), [&v](std::int32_t volumeID) {
+           v.RefreshAllViews();
+           if (volumeID >= 0) v.SelectVolume(volumeID, true);
+         });
+       }},
+      {ID_ADD_NEW_WAVE, 1, [](V, T t) { return !t.busy; }, [](CLeftView& v, R r) { v.AddNewWave(r); }},
+      {ID_APPLY_WAVE_QUESTION_ORDER, 1,
+       [](V, T t) { return !t.busy && !t.wave->Volumes.empty() && EveryVolume(*t.wave, Reconciled); },
+       [](CLeftView& v, R r) { v.RunWaveCommand(ID_APPLY_WAVE_QUESTION_ORDER, r); }},
+      {ID_FREEZE_ENTRY_CODES, 1, [](V, T t) { return !t.busy && !t.wave->Volumes.empty(); },
+       [](CLeftView& v, R r) { v.RunWaveCommand(ID_FREEZE_ENTRY_CODES, r); }},
+      {ID_RECONCILE_QUESTIONS, 1,
+       [](V, T t) { return !t.busy && AnyVolume(*t.wave, [](const CVolume& c) { return c.Status == 0; }); },
+       [](CLeftView& v, R r) { v.ReconcileWave(r.id, false); }},
+      {ID_SHOW_RECONCILIATION, 1,
+       [](V, T t) { return !t.wave->Volumes.empty() && EveryVolume(*t.wave, [](const CVolume& c) { return c.Status != 0; }); },
+       [](CLeftView& v, R r) {
+         if (!v.m_right) return;
+         wxBusyCursor wait;
+         v.m_right->ShowReconciliationPage(r.id);
+       }},
+      {ID_SHOW_RECONCILIATION_SUMMARY, 1,
+       [](V, T t) { return !t.wave->Volumes.empty() && EveryVolume(*t.wave, [](const CVolume& c) { return c.Status != 0; }); },
+       [](CLeftView& v, R r) { ShowReconciliationSummary(v.m_core, r.id, &v); }},
+      {ID_REDO_RECONCILIATION, 1,
+       [](V, T t) { return !t.busy && AnyVolume(*t.wave, [](const CVolume& c) { return c.Status != 0; }); },
+       [](CLeftView& v, R r) { v.RedoReconciliation(r.id); }},
+      // Every volume reconciled; a wave without volumes leaves it enabled.
+      {ID_RECONCILE_UNMATCHED_ONLY, 1, [](V, T t) { return !t.busy && EveryVolume(*t.wave, Reconciled); },
+       [](CLeftView& v, R r) { v.ReconcileWave(r.id, true); }},
+      {ID_REMOVE_WAVE, 1, [](V, T t) { return !t.busy; },
+       [](CLeftView& v, R r) { v.RunWaveCommand(ID_REMOVE_WAVE, r); }},
+      // A volume.
+      {ID_OPEN_VOLUME_IN_DESIGNER, 2, [](V v, T t) { return v.CanOpenVolumeIn(kDesignerProgram, *t.volume); },
+       [](CLeftView& v, R r) { v.OpenVolumeIn(kDesignerProgram, r.id); }},
+      {ID_OPEN_VOLUME_IN_ANALYSIS, 2, [](V v, T t) { return v.CanOpenVolumeIn(kAnalysisProgram, *t.volume); },
+       [](CLeftView& v, R r) { v.OpenVolumeIn(kAnalysisProgram, r.id); }},
+      {ID_REMOVE_VOLUME, 2, [](V v, T t) { return !t.busy && v.IsLastVolumeOfWave(t.volume); },
+       [](CLeftView& v, R r) { v.RunVolumeCommand(ID_REMOVE_VOLUME, r); }},
+      {ID_UNRECONCILE_VOLUME, 2, [](V, T t) { return !t.busy && Reconciled(*t.volume); },
+       [](CLeftView& v, R r) { v.RunVolumeCommand(ID_UNRECONCILE_VOLUME, r); }},
+  };
+  return rows;
+}
+
+bool CLeftView::IsCommandEnabled(unsigned id, const STreeItemRecord& record) const {
+  STreeTarget target;
+  target.campaign = m_core.GetCampaign();
+  target.busy = m_core.IsBusy();
+  if (!target.campaign) return false;
+  if (record.kind == 1 && !(target.wave = target.campaign->FindWave(record.id))) return false;
+  if (record.kind == 2 && !(target.volume = target.campaign->FindVolume(record.id))) return false;
+  for (const STreeCommand& row : TreeCommands())
+    if (row.id == id && row.kind == record.kind) return row.enabled(*this, target);
+  return false;
+}
+
 bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
   const STreeItemRecord* record = RecordOf(item);
   if (!record ||
       !platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kTreeContextMenu,
                                     static_cast<std::size_t>(record->kind)))
     return false;
-  // Add New Wave, Add New Volume and the two Show commands are built so
-  // far; the others wait for theirs.
-  for (wxMenuItem* item : menu.GetMenuItems())
-    if (!item->IsSeparator()) item->Enable(false);
-  const nuvra_wave::CCampaign* open = m_core.GetCampaign();
-  const auto enable = [&menu](unsigned id, bool on) {
-    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(id))) entry->Enable(on);
-  };
-  if (record->kind == 0 && open) {
-    // A new wave waits until every volume is reconciled.
-    bool reconciled = true;
-    for (const auto& wave : open->Waves)
-      for (const auto& volume : wave->Volumes)
-        reconciled = reconciled && volume->Status == nuvra_wave::CVolume::kStatusReconciled;
-    enable(ID_ADD_NEW_WAVE, reconciled && !m_core.IsBusy());
-    enable(ID_OPEN_CONTAINING_FOLDER, !m_core.GetCampaignPath().empty());
-  }
-  if (record->kind == 1 && open) {
-    const nuvra_wave::CWave* wave = open->FindWave(record->id);
-    enable(ID_ADD_NEW_WAVE, wave && !m_core.IsBusy());
-    enable(ID_FREEZE_ENTRY_CODES, wave && !wave->Volumes.empty() && !m_core.IsBusy());
-    enable(ID_REMOVE_WAVE, wave && !m_core.IsBusy());
-    bool ordered = wave && !wave->Volumes.empty();
-    if (wave)
-      for (const auto& volume : wave->Volumes)
-        ordered = ordered && volume->Status == nuvra_wave::CVolume::kStatusReconciled;
-    enable(ID_APPLY_WAVE_QUESTION_ORDER, ordered && !m_core.IsBusy());
-    // Reconciling waits for a volume that is not reconciled yet.
-    const bool pending = wave && !wave->Volumes.empty() && !ordered;
-    enable(ID_RECONCILE_QUESTIONS, pending && !m_core.IsBusy());
-    enable(ID_RECONCILE_UNMATCHED_ONLY, pending && !m_core.IsBusy());
-    bool started = false;
-    if (wave)
-      for (const auto& volume : wave->Volumes) started = started || volume->Status != 0;
-    enable(ID_REDO_RECONCILIATION, started && !m_core.IsBusy());
-  }
-  if (record->kind == 2 && open) {
-    const nuvra_wave::CVolume* volume = open->FindVolume(record->id);
-    enable(ID_REMOVE_VOLUME, volume && IsLastVolumeOfWave(volume) && !m_core.IsBusy());
-    enable(ID_UNRECONCILE_VOLUME,
-           volume && volume->Status == nuvra_wave::CVolume::kStatusReconciled && !m_core.IsBusy());
-  }
-  if (record->kind == 1) {
-    const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
-    const nuvra_wave::CWave* wave = campaign ? campaign->FindWave(record->id) : nullptr;
-    bool show = wave && !wave->Volumes.empty();
-    if (wave)
-      for (const auto& volume : wave->Volumes) show = show && volume->Status != 0;
-    for (unsigned id : {ID_SHOW_RECONCILIATION, ID_SHOW_RECONCILIATION_SUMMARY})
-      if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(id))) entry->Enable(show);
-    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(ID_ADD_NEW_VOLUME)))
-      entry->Enable(wave && !m_core.IsBusy());
-  }
+  // A command without a row is greyed, never silently inert.
+  for (wxMenuItem* entry : menu.GetMenuItems())
+    if (!entry->IsSeparator()) entry->Enable(IsCommandEnabled(platform::ui::CommandId(entry->GetId()), *record));
   return true;
 }
 
@@ -549,103 +634,84 @@ void CLeftView::RedoReconciliation(std::int32_t waveID) {
 }
 
 void CLeftView::RunCommand(unsigned id) {
-  if (id == ID_REDO_RECONCILIATION) {
-    const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
-    if (record && record->kind == 1) RedoReconciliation(record->id);
-    return;
-  }
-  if (id == ID_RECONCILE_QUESTIONS || id == ID_RECONCILE_UNMATCHED_ONLY) {
-    const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
-    if (record && record->kind == 1) ReconcileWave(record->id, id == ID_RECONCILE_UNMATCHED_ONLY);
-    return;
-  }
-  if (id == ID_OPEN_CONTAINING_FOLDER) {
-    // The desktop's file manager on the campaign's folder; its answer is not used.
-    const std::string path = m_core.GetCampaignPath();
-    if (!path.empty()) platform::files::OpenWithAssociatedProgram(platform::files::FolderOf(path));
-    return;
-  }
-  if (id == ID_FREEZE_ENTRY_CODES || id == ID_REMOVE_VOLUME || id == ID_UNRECONCILE_VOLUME ||
-      id == ID_REMOVE_WAVE || id == ID_APPLY_WAVE_QUESTION_ORDER) {
-    const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
-    nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
-    if (!record || !campaign || m_core.IsBusy()) return;
-    if (id == ID_REMOVE_WAVE) {
-      nuvra_wave::CWave* wave = record->kind == 1 ? campaign->FindWave(record->id) : nullptr;
-      if (!wave) return;
-      CRemoveWaveDlg dialog(wxGetTopLevelParent(this));
-      dialog.m_keepChaptersAllowed = campaign->Waves.size() > 1 ? 1 : 0;
-      m_core.EnterModalState();
-      const int result = dialog.DoModal();
-      m_core.LeaveModalState();
-      if (result != IDOK) return;
-      // Its volumes from the last to the first, then the empty wave.
-      auto removal = std::make_unique<CMetaRemoveWaveCmd>(IDS_REMOVE_WAVE, wave);
-      for (auto it = wave->Volumes.rbegin(); it != wave->Volumes.rend(); ++it)
-        removal->AddCommand(
-            std::make_unique<CCmdRemoveVolume>(campaign, (*it)->VolumeID, dialog.m_keepChapters != 0));
-      removal->AddCommand(std::make_unique<CCmdRemoveWave>(campaign, wave->WaveID));
-      RunTreeCommand(std::move(removal), wave->WaveID, -1);
-      return;
-    }
-    if (id == ID_APPLY_WAVE_QUESTION_ORDER) {
-      nuvra_wave::CWave* wave = record->kind == 1 ? campaign->FindWave(record->id) : nullptr;
-      if (!wave || wave->Volumes.empty()) return;
-      auto order = std::make_unique<CMetaOrderCampaignCmd>(IDS_REORDER_QUESTIONS_DESCRIPTION, wave);
-      order->AddCommand(std::make_unique<CCmdOrderCampaignQuestions>(campaign, wave));
-      order->AddCommand(std::make_unique<CCmdOrderCampaignModalities>(campaign, wave));
-      RunTreeCommand(std::move(order), wave->WaveID, -1);
-      return;
-    }
-    if (id == ID_FREEZE_ENTRY_CODES) {
-      const nuvra_wave::CWave* wave = record->kind == 1 ? campaign->FindWave(record->id) : nullptr;
-      if (!wave || wave->Volumes.empty()) return;
-      RunTreeCommand(std::make_unique<CCmdWaveFreezeEntryCodes>(campaign, wave), wave->WaveID, -1);
-      return;
-    }
-    const nuvra_wave::CVolume* volume = record->kind == 2 ? campaign->FindVolume(record->id) : nullptr;
-    if (!volume) return;
-    const std::int32_t volumeID = volume->VolumeID, waveID = volume->WaveID;
-    if (id == ID_UNRECONCILE_VOLUME) {
-      if (AfxMessageBox(platform::strings::LoadString(IDS_UNRECONCILE_VOLUME_QUESTION),
-                        MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-      RunTreeCommand(std::make_unique<CCmdUnreconcileVolume>(campaign, volumeID, false), waveID, volumeID);
-      return;
-    }
-    if (!IsLastVolumeOfWave(volume)) return;
-    if (AfxMessageBox(platform::strings::LoadString(IDS_REMOVE_VOLUME_QUESTION),
-                      MB_YESNO | MB_ICONQUESTION) != IDYES)
-      return;
-    RunTreeCommand(std::make_unique<CCmdRemoveVolume>(campaign, volumeID, false), waveID, volumeID);
-    return;
-  }
-  if (id == ID_ADD_NEW_WAVE) {
-    if (const STreeItemRecord* record = RecordOf(m_tree->GetSelection()))
-      if (record->kind == 0 || record->kind == 1) AddNewWave(*record);
-    return;
-  }
-  if (id != ID_SHOW_RECONCILIATION && id != ID_SHOW_RECONCILIATION_SUMMARY &&
-      id != ID_ADD_NEW_VOLUME)
-    return;
   const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+  if (!record || !IsCommandEnabled(id, *record)) return;
+  const STreeItemRecord selected = *record;
+  for (const STreeCommand& row : TreeCommands())
+    if (row.id == id && row.kind == selected.kind) return row.run(*this, selected);
+}
+
+void CLeftView::RunWaveCommand(unsigned id, const STreeItemRecord& record) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign && record.kind == 1 ? campaign->FindWave(record.id) : nullptr;
+  if (!wave || m_core.IsBusy()) return;
+  if (id == ID_REMOVE_WAVE) {
+    CRemoveWaveDlg dialog(wxGetTopLevelParent(this));
+    dialog.m_keepChaptersAllowed = campaign->Waves.size() > 1 ? 1 : 0;
+    m_core.EnterModalState();
+    const int result = dialog.DoModal();
+    m_core.LeaveModalState();
+    if (result != IDOK) return;
+    // Its volumes from the last to the first, then the empty wave.
+    auto removal = std::make_unique<CMetaRemoveWaveCmd>(IDS_REMOVE_WAVE, wave);
+    for (auto it = wave->Volumes.rbegin(); it != wave->Volumes.rend(); ++it)
+      removal->AddCommand(std::make_unique<CCmdRemoveVolume>(campaign, (*it)->VolumeID, dialog.m_keepChapters != 0));
+    removal->AddCommand(std::make_unique<CCmdRemoveWave>(campaign, wave->WaveID));
+    RunTreeCommand(std::move(removal), wave->WaveID, -1);
+    return;
+  }
+  if (wave->Volumes.empty()) return;
+  if (id == ID_APPLY_WAVE_QUESTION_ORDER) {
+    auto order = std::make_unique<CMetaOrderCampaignCmd>(IDS_REORDER_QUESTIONS_DESCRIPTION, wave);
+    order->AddCommand(std::make_unique<CCmdOrderCampaignQuestions>(campaign, wave));
+    order->AddCommand(std::make_unique<CCmdOrderCampaignModalities>(campaign, wave));
+    RunTreeCommand(std::move(order), wave->WaveID, -1);
+    return;
+  }
+  if (id == ID_FREEZE_ENTRY_CODES)
+    RunTreeCommand(std::make_unique<CCmdWaveFreezeEntryCodes>(campaign, wave), wave->WaveID, -1);
+}
+
+void CLeftView::RunVolumeCommand(unsigned id, const STreeItemRecord& record) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  const nuvra_wave::CVolume* volume = campaign && record.kind == 2 ? campaign->FindVolume(record.id) : nullptr;
+  if (!volume || m_core.IsBusy()) return;
+  const std::int32_t volumeID = volume->VolumeID, waveID = volume->WaveID;
+  if (id == ID_UNRECONCILE_VOLUME) {
+    if (AfxMessageBox(platform::strings::LoadString(IDS_UNRECONCILE_VOLUME_QUESTION), MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
+      return;
+    RunTreeCommand(std::make_unique<CCmdUnreconcileVolume>(campaign, volumeID, false), waveID, volumeID);
+    return;
+  }
+  if (id != ID_REMOVE_VOLUME || !IsLastVolumeOfWave(volume)) return;
+  if (AfxMessageBox(platform::strings::LoadString(IDS_REMOVE_VOLUME_QUESTION), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  RunTreeCommand(std::make_unique<CCmdRemoveVolume>(campaign, volumeID, false), waveID, volumeID);
+}
+
+bool CLeftView::CanOpenVolumeIn(int program, const nuvra_wave::CVolume& volume) const {
+  if (volume.MetaData.SourceString.empty()) return false;
+  std::string path;
+  return FindSiblingProgramPath(path, program, m_core.Settings().userApps) && !path.empty();
+}
+
+void CLeftView::OpenVolumeIn(int program, std::int32_t volumeID) {
   const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
-  if (!record || record->kind != 1 || !campaign || !campaign->FindWave(record->id)) return;
-  if (id == ID_ADD_NEW_VOLUME) {
-    // Done, undone or redone, the group shows itself once it is whole.
-    RunAddNewVolume(m_core, record->id, wxGetTopLevelParent(this), [this](std::int32_t volumeID) {
-      RefreshAllViews();
-      if (volumeID >= 0) SelectVolume(volumeID, true);
-    });
+  const nuvra_wave::CVolume* volume = campaign ? campaign->FindVolume(volumeID) : nullptr;
+  if (!volume) return;
+  const bool designer = program == kDesignerProgram;
+  std::string path;
+  if (!FindSiblingProgramPath(path, program, m_core.Settings().userApps) || path.empty()) {
+    AfxMessageBox(platform::strings::LoadString(designer ? IDS_NO_DESIGNER_PROGRAM : IDS_NO_ANALYSIS_PROGRAM),
+                  MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  if (id == ID_SHOW_RECONCILIATION_SUMMARY) {
-    ShowReconciliationSummary(m_core, record->id, this);
-    return;
-  }
-  if (!m_right) return;
-  wxBusyCursor wait;
-  m_right->ShowReconciliationPage(record->id);
+  if (LaunchProgram(path, volume->MetaData.SourceString)) return;
+  const std::string error = std::strerror(errno);
+  std::string text = platform::strings::LoadString(designer ? IDS_DESIGNER_NOT_STARTED : IDS_ANALYSIS_NOT_STARTED);
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, error);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CLeftView::OnRightClick(wxTreeEvent& event) {

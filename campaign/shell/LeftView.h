@@ -38,6 +38,10 @@ inline constexpr unsigned ID_RECONCILE_UNMATCHED_ONLY = 32886;
 inline constexpr unsigned ID_REDO_RECONCILIATION = 32859;
 inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
 inline constexpr unsigned ID_SHOW_RECONCILIATION_SUMMARY = 32819;
+inline constexpr unsigned ID_TREE_MAXIMISE_RESPONSE_COUNT = 32870;
+inline constexpr unsigned ID_TREE_MAXIMISE_DECIMALS = 32919;
+inline constexpr unsigned ID_OPEN_VOLUME_IN_DESIGNER = 32803;
+inline constexpr unsigned ID_OPEN_VOLUME_IN_ANALYSIS = 32918;
 inline constexpr unsigned kTreeContextMenu = 182;
 
 class CLeftView : public CPaneView {
@@ -62,8 +66,12 @@ class CLeftView : public CPaneView {
 
   // The context menu of an item, its states set (false for no item).
   bool BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const;
-  // Runs a context-menu command on the selected item.
+  // Runs a context-menu command on the selected item, when it is enabled there.
   void RunCommand(unsigned id);
+  // Open Volume in Duvodi (kind 0) or Zizuzoz (kind 1): the sibling program
+  // started with the volume's question source; possible when it is found.
+  bool CanOpenVolumeIn(int program, const nuvra_wave::CVolume& volume) const;
+  void OpenVolumeIn(int program, std::int32_t volumeID);
 
   wxTreeCtrl& Tree() const { return *m_tree; }
   struct STreeItemRecord {
@@ -72,6 +80,8 @@ class CLeftView : public CPaneView {
     int kind;  // 0 campaign, 1 wave, 2 volume
   };
   const STreeItemRecord* RecordOf(const wxTreeItemId& item) const;
+  // Whether command `id` of the menu is enabled on the item of `record`.
+  bool IsCommandEnabled(unsigned id, const STreeItemRecord& record) const;
   // Add New Wave (on the campaign) and Add New Wave Above This (on a wave).
   void AddNewWave(const STreeItemRecord& record);
   // Reconcile Questions and Reconcile Unmatched Questions Only: one undo step.
@@ -89,6 +99,11 @@ class CLeftView : public CPaneView {
   void SetSelectionListener(std::function<void()> listener) { m_selectionListener = std::move(listener); }
 
  private:
+  struct STreeTarget;
+  struct STreeCommand;
+  static const std::vector<STreeCommand>& TreeCommands();
+  void RunWaveCommand(unsigned id, const STreeItemRecord& record);
+  void RunVolumeCommand(unsigned id, const STreeItemRecord& record);
   void SetItemLook(const STreeItemRecord& record);
   void OnSelectionChanged(wxTreeEvent& event);
   void OnRightClick(wxTreeEvent& event);

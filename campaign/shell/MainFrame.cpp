@@ -35,6 +35,7 @@
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/CommandBars.h"
+#include "platform/ui/CommandState.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
@@ -122,6 +123,7 @@ CMainFrame::CMainFrame(CWaveAppCore& core, ui::CRecentFiles& recentFiles)
       m_core(core),
       m_recent(recentFiles),
       m_aui(std::make_unique<wxAuiManager>(this)) {
+  ui::BindSubmenuUpdates(*this);
   SetName("TideMainFrame");
   CreateBars();
   CreatePanes();

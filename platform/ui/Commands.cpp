@@ -1,4 +1,5 @@
 #include "platform/ui/Commands.h"
+#include "platform/ui/CommandState.h"
 
 #include "platform/strings/StringTable.h"
 
@@ -33,6 +34,32 @@ bool IsOwnUpdate(const wxEvent& event) {
 
 void BindProbe(wxEvtHandler& handler, int first, int last) {
   handler.Bind(EVT_NUV_COMMAND_PROBE, [](wxCommandEvent& e) { e.SetInt(1); }, first, last);
+}
+
+// The submenu whose own entry an update asks about, else null. That entry
+// has a generated id and is no command.
+wxMenu* SubmenuAsked(const wxEvent& event) {
+  if (event.GetEventType() != wxEVT_UPDATE_UI) return nullptr;
+  auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject());
+  wxMenuItem* item = menu ? menu->FindChildItem(event.GetId()) : nullptr;
+  return item ? item->GetSubMenu() : nullptr;
+}
+
+// Whether `id` of `menu` shows enabled once `source` has been asked, as the
+// menu's own update would leave it: an answer without a word on enabling
+// leaves the item as it is, enabled.
+bool AskedEnabled(wxEvtHandler& source, wxMenu& menu, int id) {
+  wxUpdateUIEvent update(id);
+  update.SetEventObject(&menu);
+  if (!source.ProcessEvent(update)) return true;
+  return !update.GetSetEnabled() || update.GetEnabled();
+}
+
+// A submenu is worth opening when one of its entries is enabled.
+bool AnyEnabled(wxEvtHandler& source, wxMenu& menu) {
+  for (wxMenuItem* item : menu.GetMenuItems())
+    if (!item->IsSeparator() && AskedEnabled(source, menu, item->GetId())) return true;
+  return false;
 }
 
 }  // namespace
@@ -157,10 +184,18 @@ bool CCommandRouter::TryTargets(wxEvent& event, wxEvtHandler* frame) {
   // The window that raised it and its parents up to the frame, then the
   // view, its document and the child frame.
   auto* frameWindow = dynamic_cast<wxWindow*>(frame);
-  for (wxWindow* w = Origin(event, frameWindow); w && w != frameWindow; w = w->GetParent()) {
-    if (w->IsTopLevel()) break;
-    add(w->GetEventHandler());
-  }
+  auto addChain = [&](wxWindow* from) {
+    for (wxWindow* w = from; w && w != frameWindow; w = w->GetParent()) {
+      if (w->IsTopLevel()) break;
+      add(w->GetEventHandler());
+    }
+  };
+  // A window asking for itself (a tool bar, a window handing commands on)
+  // is the first place its question is answered.
+  if (auto* asking = dynamic_cast<wxWindow*>(event.GetEventObject()); asking && frameWindow && asking != frameWindow &&
+                                                                      frameWindow->IsDescendant(asking))
+    addChain(asking);
+  addChain(Origin(event, frameWindow));
   if (wxWindow* view = m_impl->view.get()) add(view->GetEventHandler());
   for (auto& d : m_impl->document)
     if (d) add(d.get());
@@ -178,7 +213,26 @@ bool CCommandRouter::TryTargets(wxEvent& event, wxEvtHandler* frame) {
 bool CCommandRouter::Route(wxEvent& event, wxEvtHandler* frame) {
   // The frame's own processing of an event being routed comes back here.
   if (!IsRouted(event) || m_routing == &event) return false;
+  if (wxMenu* submenu = SubmenuAsked(event); submenu && frame) {
+    static_cast<wxUpdateUIEvent&>(event).Enable(AnyEnabled(*frame, *submenu));
+    return true;
+  }
   wxEvent* outer = m_routing;
+  // A key, a tool or a sent command carries out only what the menus would
+  // show enabled; a menu's own choice was shown so a moment ago.
+  if (event.GetEventType() == wxEVT_MENU && frame && !dynamic_cast<wxMenu*>(event.GetEventObject())) {
+    wxUpdateUIEvent update(event.GetId());
+    update.SetEventObject(event.GetEventObject());
+    // A command nobody carries out is left to go unhandled.
+    if (frame->ProcessEvent(update) && update.GetSetEnabled() && !update.GetEnabled()) {
+      wxCommandEvent probe(EVT_NUV_COMMAND_PROBE, event.GetId());
+      probe.SetInt(0);
+      probe.SetEventObject(event.GetEventObject());
+      Route(probe, frame);
+      if (!probe.GetInt()) frame->ProcessEvent(probe);
+      if (probe.GetInt()) return true;
+    }
+  }
   m_routing = &event;
   bool handled = TryTargets(event, frame);
   if (!handled && frame && event.GetEventType() == wxEVT_UPDATE_UI && !IsOwnUpdate(event)) {
@@ -225,6 +279,34 @@ CCmdUI QueryUpdate(wxWindow& window, unsigned id) {
     result.m_text = std::string(event.GetText().utf8_str());
   }
   return result;
+}
+
+CCmdUI CommandState(wxWindow& window, unsigned id) {
+  CCmdUI result = QueryUpdate(window, id);
+  if (!result.m_enableSet) {
+    wxCommandEvent probe(EVT_NUV_COMMAND_PROBE, WxId(id));
+    probe.SetInt(0);
+    probe.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(probe);
+    result.m_enableSet = true;
+    result.m_enabled = probe.GetInt() != 0;
+  }
+  return result;
+}
+
+void BindSubmenuUpdates(wxEvtHandler& frame) {
+  frame.Bind(wxEVT_UPDATE_UI, [&frame](wxUpdateUIEvent& event) {
+    wxMenu* submenu = SubmenuAsked(event);
+    if (!submenu) {
+      event.Skip();
+      return;
+    }
+    // A popup's entries are answered from the window that opened it.
+    wxEvtHandler* source = &frame;
+    for (wxMenu* menu = submenu; menu; menu = menu->GetParent())
+      if (wxWindow* owner = menu->GetInvokingWindow()) source = owner->GetEventHandler();
+    event.Enable(AnyEnabled(*source, *submenu));
+  });
 }
 
 namespace {

@@ -139,14 +139,23 @@ bool CMultiTree::IsItemSelected(const wxTreeItemId& item) const {
 }
 
 void CMultiTree::OnMouseDown(wxMouseEvent& event) {
-  if (!m_model->IsMultiSelect()) {
-    event.Skip();
-    return;
-  }
   int flags = 0;
   const wxTreeItemId item = HitTest(event.GetPosition(), flags);
   if (item.IsOk() && (flags & wxTREE_HITTEST_ONITEMBUTTON)) {
     event.Skip();  // the tree's own expand and collapse
+    return;
+  }
+  const bool onItem = item.IsOk() && (flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL |
+                                               wxTREE_HITTEST_ONITEMSTATEICON));
+  if (!m_model->IsMultiSelect()) {
+    // One item at a time, chosen through the model like every other change,
+    // so that what the parent reads is what the user clicked. The double
+    // click stays the control's (an activation).
+    if (!HasFocus()) SetFocus();
+    if (onItem) {
+      m_model->SelectItem(ToItem(item));
+      m_host->Notify(event.RightDown() ? Notice::RightClick : Notice::Click, ToItem(item), false);
+    }
     return;
   }
   m_button = event.RightDown() ? CMultiTreeModel::Button::Right : CMultiTreeModel::Button::Left;
@@ -156,8 +165,7 @@ void CMultiTree::OnMouseDown(wxMouseEvent& event) {
   m_pressed = true;
   m_dragging = m_bandStarted = false;
   if (!HasFocus()) SetFocus();
-  if (item.IsOk() && (flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL |
-                               wxTREE_HITTEST_ONITEMSTATEICON))) {
+  if (onItem) {
     m_band = false;
     m_pressedItem = item;
     m_model->ItemButtonDown(ToItem(item), m_button, m_shift, m_ctrl);
@@ -224,11 +232,13 @@ void CMultiTree::OnKeyDown(wxKeyEvent& event) {
     m_model->BandEscape();
     return;
   }
-  if (!m_model->IsMultiSelect() || (key != WXK_UP && key != WXK_DOWN)) {
+  if (key != WXK_UP && key != WXK_DOWN) {
     event.Skip();
     return;
   }
-  m_model->ArrowKey(key == WXK_UP, event.ShiftDown(), event.ControlDown());
+  // From the model's caret (the item last clicked), never the control's own.
+  const bool multi = m_model->IsMultiSelect();
+  m_model->ArrowKey(key == WXK_UP, multi && event.ShiftDown(), multi && event.ControlDown());
   if (m_model->Caret()) EnsureVisible(ToId(m_model->Caret()));
 }
 

@@ -1,6 +1,8 @@
 // CMultiTree: a tree control selecting several items at once with the
 // mouse (click, Ctrl-click, Shift-click, a rubber band from empty space) and
-// the Up and Down keys with Shift or Ctrl. Every selection change reaches the
+// the Up and Down keys with Shift or Ctrl; in single mode (SetMultiSelect
+// false) a click or an arrow chooses one item, through the model all the
+// same, the arrows moving from the item clicked. Every selection change reaches the
 // parent as wxEVT_TREE_SEL_CHANGING (which it may veto) and then
 // wxEVT_TREE_SEL_CHANGED; a left click as EVT_MULTITREE_CLICK, a right one as
 // wxEVT_TREE_ITEM_RIGHT_CLICK, drags as wxEVT_TREE_BEGIN_(R)DRAG. Collapsing a branch

@@ -19,6 +19,7 @@
 #include "platform/files/Files.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
+#include "platform/ui/CommandState.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
@@ -131,6 +132,7 @@ wxBitmapBundle ToolIcon(unsigned id) {
 }  // namespace
 
 CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPosition, wxSize(900, 650)) {
+  platform::ui::BindSubmenuUpdates(*this);
   auto* toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
   toolbar->SetToolBitmapSize(wxSize(16, 15));
   platform::ui::BuildToolBar(*toolbar, platform::strings::CommandTable(), 128, ToolIcon);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
 
@@ -103,6 +106,61 @@ inline void ChooseByKeys(nuvtest::CDialogUser& user, const CQuestionAna* wanted)
   EXPECT_EQ(caret(), wanted->GetDisplayCaption());
   EXPECT_GT(steps, 0);
   user.Key(WXK_RETURN);
+  EXPECT_TRUE(user.WaitClosed());
+}
+
+// Dialog 166 driven by the mouse, as the analyst does: a greyed question
+// clicked is refused at OK (63114) and the dialog stays; the wanted question
+// clicked is the one selected, the arrows move from it, and OK takes it.
+inline void ChooseByClick(nuvtest::CDialogUser& user, const CQuestionAna* wanted) {
+  auto& dialog = static_cast<CSelectQuestionDlg&>(user.Dialog());
+  platform::ui::CMultiTree& tree = *dialog.Tree();
+  auto find = [&](const std::function<bool(const wxTreeItemId&)>& fits) {
+    std::vector<wxTreeItemId> pending{tree.GetRootItem()};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.back();
+      pending.pop_back();
+      if (at != tree.GetRootItem() && fits(at)) return at;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId c = tree.GetFirstChild(at, cookie); c.IsOk(); c = tree.GetNextChild(at, cookie))
+        pending.insert(pending.begin(), c);
+    }
+    return wxTreeItemId();
+  };
+  auto click = [&](const wxTreeItemId& item) {
+    tree.EnsureVisible(item);
+    nuvtest::PumpRounds(3);
+    wxRect rect;
+    ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree.ClientToScreen(wxPoint(rect.x + 6, rect.y + rect.height / 2)));
+    nuvtest::PumpRounds(3);
+    mouse.MouseClick();
+    nuvtest::PumpRounds(5);
+  };
+  const wxTreeItemId grey =
+      find([&](const wxTreeItemId& i) { return tree.GetItemImage(i) == CSelectQuestionDlg::kGreyImage; });
+  EXPECT_TRUE(grey.IsOk()) << "no greyed question to try";
+  if (grey.IsOk()) {
+    click(grey);
+    EXPECT_EQ(tree.GetFirstSelectedItem(), grey);
+    nuvtest::Prompter().AnswerMessage(IDOK, platform::strings::LoadString(63114));
+    user.Click(IDOK);
+    nuvtest::PumpRounds();
+    EXPECT_TRUE(dialog.GetSafeHwnd() && dialog.GetSafeHwnd()->IsShown()) << "a greyed question was taken";
+  }
+  const wxTreeItemId item =
+      find([&](const wxTreeItemId& i) { return tree.GetItemText(i).utf8_string() == wanted->GetDisplayCaption(); });
+  ASSERT_TRUE(item.IsOk()) << wanted->GetDisplayCaption();
+  click(item);
+  EXPECT_EQ(tree.GetFirstSelectedItem(), item);
+  if (const wxTreeItemId next = tree.GetNextVisible(item); next.IsOk()) {
+    user.Key(WXK_DOWN);
+    EXPECT_EQ(tree.GetFirstSelectedItem(), next) << "Down moves from the clicked question";
+    user.Key(WXK_UP);
+    EXPECT_EQ(tree.GetFirstSelectedItem(), item);
+  }
+  user.Click(IDOK);
   EXPECT_TRUE(user.WaitClosed());
 }
 

@@ -211,12 +211,12 @@ void CoffeeSample::TableCommands() {
   }
   EXPECT_EQ(matched, static_cast<int>(freqCodes.size()));
 
-  // Tableaux > Tri croisé: DIPLOME chosen by keys in dialog 166, counts alone.
+  // Tableaux > Tri croisé: DIPLOME clicked in dialog 166, then OK; counts alone.
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
         ASSERT_TRUE(user.Ready());
-        ChooseByKeys(user, diploma);
+        ChooseByClick(user, diploma);
       },
       CSelectQuestionDlg::IDD);
   nuvtest::Prompter().AnswerDialog(

@@ -3,6 +3,7 @@
 // answered with keys and clicks, and the tables they give against the
 // seeded answers.
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -61,6 +62,8 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 
 using namespace zizuzoz;
@@ -519,8 +522,76 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
       {32788, true}, {32787, true}, {32786, true}, {32817, true}, {32800, true},
       {32801, true},  {32885, true}, {32878, true},  {32879, true},
   };
-  for (const auto& [id, enabled] : tableItems)
-    EXPECT_EQ(platform::ui::QueryUpdate(view, id).m_enabled, enabled) << id;
+  // As the table's popup shows them, opened by a right click on the table.
+  nuvtest::PumpRounds();
+  std::map<unsigned, bool> popup;
+  for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadPopup(view, wxPoint(60, 60)))
+    if (item.id) popup[item.id] = item.enabled;
+  for (const auto& [id, enabled] : tableItems) {
+    ASSERT_TRUE(popup.count(id)) << id << " not in the popup";
+    EXPECT_EQ(popup[id], enabled) << id;
+  }
+  // The main tool bar's exports, as the bar shows them once idle.
+  wxAuiToolBar& bar = *Frame().GetToolBar128();
+  for (unsigned id : {32800u, 32801u})
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return bar.GetToolEnabled(platform::ui::WxId(id)); }, 2000)) << id;
+  // Each export chosen from the popup writes its file.
+  const struct {
+    const char* item;
+    const char* file;
+    const char* starts;
+  } exports[] = {{"Export to Word...", "t.rtf", "{\\rtf"},
+                 {"Export to Excel...", "t.xlsx", "PK"},
+                 {"Export to Ascii...", "t.txt", ""}};
+  for (const auto& e : exports) {
+    const std::string path = m_dir.File(e.file);
+    nuvtest::Prompter().AnswerFile({path});
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(view, wxPoint(60, 60), e.item)) << e.item;
+    std::string content;
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return platform::files::ReadFile(path, content) && !content.empty(); }, 5000))
+        << e.item;
+    EXPECT_TRUE(content.starts_with(e.starts)) << e.item;
+  }
+  // The text export read by Python's csv: one record per line, tab separated.
+  {
+    std::string text;
+    ASSERT_TRUE(platform::files::ReadFile(m_dir.File("t.txt"), text));
+    const std::string command = "python3 -c \"import csv,sys; r=list(csv.reader(open(sys.argv[1],encoding='utf-8'),"
+                                "delimiter='\\t')); print(len(r), max(len(x) for x in r))\" '" + m_dir.File("t.txt") + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    int records = 0, widest = 0;
+    EXPECT_EQ(fscanf(pipe, "%d %d", &records, &widest), 2);
+    pclose(pipe);
+    EXPECT_EQ(records, static_cast<int>(std::count(text.begin(), text.end(), '\n')));
+    EXPECT_GE(widest, 3);
+  }
+  // The preview opened from the main tool bar's button shows the exports live on its own bar.
+  {
+    wxUIActionSimulator hand;
+    const wxRect tool = bar.GetToolRect(platform::ui::WxId(CMainFrame::kPrintPreview));
+    ASSERT_FALSE(tool.IsEmpty());
+    hand.MouseMove(bar.ClientToScreen(tool.GetPosition() + wxPoint(tool.width / 2, tool.height / 2)));
+    nuvtest::PumpRounds(5);
+    hand.MouseClick();
+    wxWindow* previewBar = nullptr;
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return (previewBar = wxWindow::FindWindowByName("PreviewToolBar")) != nullptr; }, 5000));
+    auto& tools = static_cast<wxAuiToolBar&>(*previewBar);
+    for (unsigned id : {32800u, 32801u})
+      EXPECT_TRUE(nuvtest::PumpUntil([&] { return tools.GetToolEnabled(platform::ui::WxId(id)); }, 2000)) << id;
+    // The preview's Word button writes the table behind it.
+    const std::string fromPreview = m_dir.File("preview.rtf");
+    nuvtest::Prompter().AnswerFile({fromPreview});
+    const wxRect word = tools.GetToolRect(platform::ui::WxId(32800));
+    hand.MouseMove(tools.ClientToScreen(word.GetPosition() + wxPoint(word.width / 2, word.height / 2)));
+    nuvtest::PumpRounds(5);
+    hand.MouseClick();
+    std::string rtf;
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return platform::files::ReadFile(fromPreview, rtf) && !rtf.empty(); }, 5000));
+    EXPECT_TRUE(rtf.starts_with("{\\rtf"));
+    wxGetTopLevelParent(previewBar)->Close(true);
+    nuvtest::PumpUntil([&] { return wxWindow::FindWindowByName("PreviewToolBar") == nullptr; }, 3000);
+  }
   EXPECT_TRUE(Enabled(32894));
   // Without a study: menu 128.
   m_app->CloseStudy();
@@ -529,6 +600,34 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
         std::pair{32916u, true}, std::pair{32914u, true}, std::pair{32894u, false},
         std::pair{57667u, true}, std::pair{57664u, true}})
     EXPECT_EQ(Enabled(id), enabled) << id;
+}
+
+// The sweep: the bar's menus with the study open and a question selected,
+// a table window's popup, and the bar without a study, read as shown, each
+// against its table in tests/menus/.
+TEST_F(Dialogs, EveryMenuShownMatchesItsTableInEachState) {
+  Frame().SetSize(1200, 900);
+  nuvtest::PumpRounds();
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  ASSERT_TRUE(SelectInTree(s));
+  nuvtest::CMenuUser user;
+  nuvtest::ExpectShownAsTable(user.ReadMenuBar(Frame()), "analysis/dialogs/tests/menus/study-single-selected.txt");
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser dialog(window);
+        ASSERT_TRUE(dialog.Ready());
+        dialog.Key(WXK_RETURN);
+        EXPECT_TRUE(dialog.WaitClosed());
+      },
+      CCountDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  ASSERT_FALSE(Frame().TableWindows().empty());
+  nuvtest::PumpRounds();
+  nuvtest::ExpectShownAsTable(user.ReadPopup(*Frame().TableWindows().back(), wxPoint(60, 60)),
+                              "analysis/dialogs/tests/menus/table-popup.txt");
+  m_app->CloseStudy();
+  nuvtest::PumpRounds();
+  nuvtest::ExpectShownAsTable(user.ReadMenuBar(Frame()), "analysis/dialogs/tests/menus/no-study.txt");
 }
 
 // Each analysis window's buttons: enabled exactly when the dialog they open exists.

@@ -1,7 +1,10 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/CommandState.h"
 #include "platform/ui/RoutingFrame.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,8 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/accel.h>
+#include <wx/uiaction.h>
 
 #include <string>
 
@@ -184,6 +189,154 @@ TEST_F(CommandRouting, MenusAndToolbarsShowTheUpdateRules) {
   CCmdUI none = QueryUpdate(*bar, 33703);
   EXPECT_TRUE(none.m_enableSet);
   EXPECT_FALSE(none.m_enabled);
+}
+
+// "Plain" holds a command; "Aligner" holds a greyed one, one carried out by
+// the document and a nested submenu whose entry the child frame carries out;
+// "Vide" holds commands nobody carries out; "Gris" holds a greyed command and
+// a nested submenu of nothing.
+wxMenu* NestedMenu() {
+  auto* menu = new wxMenu;
+  AppendCommand(*menu, 33801, "Plain");
+  auto* empty = new wxMenu;
+  AppendCommand(*empty, 33802, "a");
+  AppendCommand(*empty, 33803, "b");
+  menu->AppendSubMenu(empty, "Vide");
+  auto* align = new wxMenu;
+  AppendCommand(*align, 33804, "gauche");
+  AppendCommand(*align, 33805, "droite");
+  auto* more = new wxMenu;
+  AppendCommand(*more, 33806, "bas");
+  align->AppendSeparator();
+  align->AppendSubMenu(more, "Plus");
+  menu->AppendSubMenu(align, "Aligner");
+  auto* grey = new wxMenu;
+  AppendCommand(*grey, 33804, "gauche");
+  auto* nothing = new wxMenu;
+  AppendCommand(*nothing, 33807, "rien");
+  grey->AppendSubMenu(nothing, "Rien");
+  menu->AppendSubMenu(grey, "Gris");
+  return menu;
+}
+
+TEST_F(CommandRouting, ASubmenuIsEnabledWhenOneOfItsEntriesIsAndOpensInMenusAndPopups) {
+  Records("view", 33801);
+  Records("view", 33804);
+  BindUpdate(*m_view, 33804, [](CCmdUI& ui) { ui.Enable(false); });
+  Records("document", 33805);
+  Records("child", 33806);
+  auto* bar = new wxMenuBar;
+  bar->Append(NestedMenu(), "Fichier");
+  m_frame->SetMenuBar(bar);
+  m_view->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+    wxMenu* popup = NestedMenu();
+    m_view->PopupMenu(popup, e.GetPosition());
+    delete popup;
+  });
+  m_frame->SetSize(400, 300);
+  m_frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->IsShownOnScreen(); }));
+  nuvtest::PumpRounds();
+  const nuvtest::ShownTable shown = {
+      {"Plain", true},           {"Vide", false},           {"Aligner", true},
+      {"Aligner > gauche", false}, {"Aligner > droite", true}, {"Aligner > Plus", true},
+      {"Aligner > Plus > bas", true}, {"Gris", false},
+  };
+  nuvtest::CMenuUser user;
+  for (const auto& difference : nuvtest::Differences(user.ReadPopup(*m_view, wxPoint(40, 40)), shown))
+    ADD_FAILURE() << "popup: " << difference;
+  nuvtest::ShownTable inBar;
+  for (const auto& [path, enabled] : shown) inBar.emplace_back("Fichier > " + path, enabled);
+  for (const auto& difference : nuvtest::Differences(user.ReadMenuBar(*m_frame), inBar))
+    ADD_FAILURE() << "bar: " << difference;
+  // The entries inside run, each where the routing finds it.
+  EXPECT_TRUE(user.ChoosePopupItem(*m_view, wxPoint(40, 40), "Aligner > Plus > bas"));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return m_log == "child;"; }, 2000)) << m_log;
+  EXPECT_TRUE(user.ChooseMenuItem(*m_frame, "Fichier > Aligner > droite"));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return m_log == "child;document;"; }, 2000)) << m_log;
+  // A greyed entry and a greyed submenu are not chosen.
+  EXPECT_FALSE(user.ChoosePopupItem(*m_view, wxPoint(40, 40), "Aligner > gauche"));
+  EXPECT_FALSE(user.ChoosePopupItem(*m_view, wxPoint(40, 40), "Vide > a"));
+  nuvtest::PumpRounds();
+  EXPECT_EQ(m_log, "child;document;");
+}
+
+// A key carries out only what the menus would show enabled.
+TEST_F(CommandRouting, AnAcceleratorOfAGreyedCommandDoesNothing) {
+  bool live = false;
+  Records("view", 34101);
+  BindUpdate(*m_view, 34101, [&live](CCmdUI& ui) { ui.Enable(live); });
+  wxAcceleratorEntry key(wxACCEL_CTRL, 'K', WxId(34101));
+  m_frame->SetAcceleratorTable(wxAcceleratorTable(1, &key));
+  m_frame->SetSize(300, 200);
+  m_frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_view->IsShownOnScreen(); }));
+  wxUIActionSimulator hand;
+  hand.MouseMove(m_view->ClientToScreen(wxPoint(20, 20)));
+  m_view->SetFocus();
+  nuvtest::PumpRounds();
+  for (bool on : {false, true}) {
+    live = on;
+    m_log.clear();
+    hand.Char('K', wxMOD_CONTROL);
+    nuvtest::PumpRounds();
+    EXPECT_EQ(m_log, on ? "view;" : "") << on;
+  }
+}
+
+// A frame without the router gets the same rule for its submenus' entries.
+TEST(SubmenuUpdates, AFrameWithoutTheRouterShowsASubmenuLiveExactlyWhenAnEntryIs) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "plain");
+  BindSubmenuUpdates(*frame);
+  BindUpdate(*frame, 34001, [](CCmdUI& ui) { ui.Enable(false); });
+  BindUpdate(*frame, 34002, [](CCmdUI& ui) { ui.Enable(false); });
+  BindUpdate(*frame, 34003, [](CCmdUI& ui) { ui.Enable(true); });
+  auto* menu = new wxMenu;
+  auto* off = new wxMenu;
+  AppendCommand(*off, 34001, "a");
+  AppendCommand(*off, 34002, "b");
+  menu->AppendSubMenu(off, "Off");
+  auto* on = new wxMenu;
+  AppendCommand(*on, 34002, "b");
+  AppendCommand(*on, 34003, "c");
+  menu->AppendSubMenu(on, "On");
+  auto* bar = new wxMenuBar;
+  bar->Append(menu, "Menu");
+  frame->SetMenuBar(bar);
+  frame->SetSize(300, 200);
+  frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }));
+  nuvtest::PumpRounds();
+  const nuvtest::ShownTable expected = {
+      {"Menu > Off", false}, {"Menu > On", true}, {"Menu > On > b", false}, {"Menu > On > c", true}};
+  for (const auto& difference : nuvtest::Differences(nuvtest::CMenuUser().ReadMenuBar(*frame), expected))
+    ADD_FAILURE() << difference;
+  frame->Destroy();
+  nuvtest::PumpRounds();
+}
+
+// A window that hands another's commands on asks the one routing question:
+// an unanswered update is enabled exactly when the other has a handler.
+TEST_F(CommandRouting, AWindowHandingOnCommandsSeesWhatTheMenusSee) {
+  auto* other = new wxPanel(m_frame);
+  Records("view", 33901);
+  BindUpdate(*m_view, 33902, [](CCmdUI& ui) { ui.Enable(false); });
+  Records("view", 33902);
+  BindUpdate(*m_view, 33903, [](CCmdUI& ui) { ui.SetCheck(1); });
+  Records("view", 33903);
+  m_frame->Router().SetActiveView(nullptr);
+  m_frame->Router().SetActiveChildFrame(nullptr);
+  const struct {
+    unsigned id;
+    bool enabled;
+  } cases[] = {{33901, true}, {33902, false}, {33903, true}, {33904, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CommandState(*m_view, c.id).m_enabled, c.enabled) << c.id;
+    EXPECT_TRUE(CommandState(*m_view, c.id).m_enableSet) << c.id;
+    EXPECT_FALSE(CommandState(*other, c.id).m_enabled) << c.id;
+  }
+  EXPECT_EQ(CommandState(*m_view, 33903).m_check, 1);
 }
 
 TEST(CommandItems, PromptsComeFromTheStringTable) {

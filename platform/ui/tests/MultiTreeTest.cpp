@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using platform::ui::CMultiTree;
@@ -70,6 +72,7 @@ class MultiTreeTest : public testing::Test {
   CMultiTree* m_tree = nullptr;
   wxTreeItemId m_a, m_a1, m_a2, m_b, m_b1, m_vetoed;
   int m_changing = 0, m_changed = 0;
+  std::vector<wxTreeItemId> m_activated;
 };
 
 TEST_F(MultiTreeTest, MouseSelectsLikeTheModel) {
@@ -122,3 +125,58 @@ TEST_F(MultiTreeTest, BandFromEmptySpace) {
 }
 
 }  // namespace
+
+// The mouse and keys as the test display delivers them, in single and in
+// multiple mode: what the model holds is what the user chose.
+TEST_F(MultiTreeTest, RealClicksDoubleClicksAndArrowsReachTheModelInBothModes) {
+  m_frame->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) { m_activated.push_back(e.GetItem()); });
+  auto screen = [&](const wxTreeItemId& item) { return m_tree->ClientToScreen(On(item) + wxPoint(6, 0)); };
+  enum Step { kClick, kCtrlClick, kDouble, kDown, kUp };
+  const struct Case {
+    bool multi;
+    std::vector<std::pair<Step, wxTreeItemId>> steps;
+    std::vector<wxTreeItemId> selected;
+    std::vector<wxTreeItemId> activated;
+  } cases[] = {
+      {false, {{kClick, m_b1}}, {m_b1}, {}},
+      {false, {{kClick, m_a1}, {kClick, m_b}}, {m_b}, {}},
+      {false, {{kDouble, m_b}}, {m_b}, {m_b}},
+      {false, {{kClick, m_b}, {kDown, {}}}, {m_b1}, {}},
+      {false, {{kClick, m_b1}, {kUp, {}}}, {m_b}, {}},
+      {false, {{kClick, m_a1}, {kCtrlClick, m_b1}}, {m_b1}, {}},
+      {true, {{kClick, m_a1}, {kCtrlClick, m_b1}}, {m_a1, m_b1}, {}},
+      {true, {{kClick, m_b}, {kDown, {}}}, {m_b1}, {}},
+      {true, {{kDouble, m_b1}}, {m_b1}, {m_b1}},
+  };
+  wxUIActionSimulator hand;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << n++);
+    m_tree->SetMultiSelect(c.multi);
+    m_tree->SelectItemAlone(m_a);
+    m_activated.clear();
+    m_tree->SetFocus();
+    nuvtest::PumpRounds();
+    for (const auto& [step, item] : c.steps) {
+      if (step == kDown || step == kUp) {
+        hand.Char(step == kDown ? WXK_DOWN : WXK_UP);
+      } else {
+        hand.MouseMove(screen(item));
+        nuvtest::PumpRounds(3);
+        if (step == kDouble)
+          hand.MouseDblClick();
+        else if (step == kCtrlClick) {
+          hand.KeyDown(WXK_CONTROL);
+          hand.MouseClick();
+          hand.KeyUp(WXK_CONTROL);
+        } else
+          hand.MouseClick();
+      }
+      nuvtest::PumpRounds();
+    }
+    nuvtest::PumpUntil([&] { return Selected() == c.selected; }, 1000);
+    EXPECT_EQ(Selected(), c.selected);
+    nuvtest::PumpUntil([&] { return m_activated.size() >= c.activated.size(); }, 1000);
+    EXPECT_EQ(m_activated, c.activated);
+  }
+}

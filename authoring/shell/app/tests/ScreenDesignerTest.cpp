@@ -73,6 +73,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -1673,4 +1674,98 @@ TEST_F(ScreenDesignerTest, AControlDroppedOnAResponseItCannotShowMakesAResponseB
   PressKeys(*frame, "Ctrl+Y");
   EXPECT_EQ(Screen().GetAdrElement(block)->GetResource(), resource);
   EXPECT_TRUE(Screen().GetAdrElement(target)->EstSupprime());
+}
+
+// The nested menus as the user opens them: a right click on an element opens
+// the context menu, hovering opens "Inserer un contrôle", "Styles" and "Media
+// capture", a click on "Boîte combo" converts the selection; the bar's
+// "Présentations" opens "Aligner" and "Espacement" with three elements selected.
+TEST_F(ScreenDesignerTest, TheNestedMenusOpenAndTheirCommandsRunFromTheRealMenus) {
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  std::vector<int> responses;
+  for (int i = 0; i < Screen().GetNbreElement(); ++i)
+    if (Screen().GetAdrElement(i)->GetType() == kElemSingle && !Screen().GetAdrElement(i)->EstSupprime())
+      responses.push_back(i);
+  ASSERT_GE(responses.size(), 3u);
+  editor->SetSelection({responses[0], responses[1]});
+  nuvtest::PumpRounds();
+  nuvtest::CMenuUser user;
+  const wxPoint at = Centre(*editor, responses[0]);
+  std::map<std::string, bool> shown;
+  for (const nuvtest::SShownItem& item : user.ReadPopup(*editor, at)) shown[item.path] = item.enabled;
+  for (const char* path : {"Inserer un contr\xC3\xB4le", "Styles", "Media capture",
+                           "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer une \xC3\xA9tiquette",
+                           "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un filtre hi\xC3\xA9rarchique",
+                           "Styles > Bo\xC3\xAEte combo", "Styles > R\xC3\xA9ponses classiques",
+                           "Media capture > Image"}) {
+    ASSERT_TRUE(shown.count(path)) << path << " not shown";
+    EXPECT_TRUE(shown[path]) << path << " greyed";
+  }
+  // A style converts a whole question: its elements are selected first.
+  ASSERT_TRUE(user.ChoosePopupItem(*editor, at, "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments d'une question"));
+  nuvtest::PumpRounds();
+  EXPECT_GT(editor->GetSelection().size(), 2u);
+  const std::string before = LiveBytes(Screen());
+  ASSERT_TRUE(user.ChoosePopupItem(*editor, at, "Styles > Bo\xC3\xAEte combo"));
+  nuvtest::PumpRounds();
+  bool combo = false;
+  for (int i = 0; i < Screen().GetNbreElement(); ++i)
+    combo = combo || (!Screen().GetAdrElement(i)->EstSupprime() && Screen().GetAdrElement(i)->GetType() == kElemResponseCombo);
+  EXPECT_TRUE(combo) << "no combo made";
+  ExpectOneUndoStep(before, "Boîte combo", true);
+  PressKeys(*frame, "Ctrl+Z");
+
+  // The bar's nested menus, with three elements selected.
+  // Three responses of different widths, so that their right edges differ.
+  Screen().GetAdrElement(responses[1])->m_rect.m_width -= 200;
+  Screen().GetAdrElement(responses[2])->m_rect.m_width -= 400;
+  editor->RebuildView();
+  editor->SetSelection({responses[0], responses[1], responses[2]});
+  nuvtest::PumpRounds();
+  // As shown in the bar: every nested entry of "Présentations" is live.
+  std::size_t nested = 0;
+  for (const nuvtest::SShownItem& item : user.ReadMenuBar(*frame))
+    if (item.path.rfind("Pr\xC3\xA9sentations > ", 0) == 0) {
+      EXPECT_TRUE(item.enabled) << item.path;
+      ++nested;
+    }
+  EXPECT_EQ(nested, 13u);
+  const std::string start = ScreenBytes(Screen());
+  ASSERT_TRUE(user.ChooseMenuItem(*frame, "Pr\xC3\xA9sentations > Aligner > \xC3\xA0 droite"));
+  nuvtest::PumpRounds();
+  const double right = Screen().GetAdrElement(responses[0])->m_rect.m_x + Screen().GetAdrElement(responses[0])->m_rect.m_width;
+  for (int index : {responses[1], responses[2]}) {
+    const CRectDouble& r = Screen().GetAdrElement(index)->m_rect;
+    EXPECT_DOUBLE_EQ(r.m_x + r.m_width, right) << index;
+  }
+  ExpectOneUndoStep(start, "Aligner > \xC3\xA0 droite");
+  editor->SetSelection({responses[0], responses[1], responses[2]});
+  nuvtest::PumpRounds();
+  const std::string aligned = ScreenBytes(Screen());
+  ASSERT_TRUE(user.ChooseMenuItem(*frame, "Pr\xC3\xA9sentations > Espacement > en resserrant"));
+  nuvtest::PumpRounds();
+  ExpectOneUndoStep(aligned, "Espacement > en resserrant");
+}
+
+// The sweep: the bar's menus with the sample open, then with a screen in the
+// designer and two elements selected, and the designer's popup, read as the
+// toolkit shows them, each against its table in tests/menus/.
+TEST_F(ScreenDesignerTest, EveryMenuShownMatchesItsTableInEachState) {
+  ui::EmptyClipboard();  // the paste entries follow the clipboard
+  nuvtest::PumpRounds();
+  nuvtest::CMenuUser user;
+  nuvtest::ExpectShownAsTable(user.ReadMenuBar(*frame), "authoring/shell/app/tests/menus/sample-open.txt");
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  std::vector<int> live;
+  for (int i = 0; i < Screen().GetNbreElement(); ++i)
+    if (Screen().GetAdrElement(i)->GetType() == kElemSingle && !Screen().GetAdrElement(i)->EstSupprime())
+      live.push_back(i);
+  ASSERT_GE(live.size(), 2u);
+  editor->SetSelection({live[0], live[1]});
+  nuvtest::PumpRounds();
+  nuvtest::ExpectShownAsTable(user.ReadMenuBar(*frame), "authoring/shell/app/tests/menus/designer-two-selected.txt");
+  nuvtest::ExpectShownAsTable(user.ReadPopup(*editor, Centre(*editor, live[0])),
+                              "authoring/shell/app/tests/menus/designer-popup-two-selected.txt");
 }

@@ -1,0 +1,340 @@
+#include "platform/ui/testing/MenuUser.h"
+
+#include <dlfcn.h>
+
+#include <wx/app.h>
+#include <wx/event.h>
+#include <wx/eventfilter.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/Commands.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestSupport.h"
+
+namespace nuvtest {
+
+namespace {
+
+// The toolkit's own answers, looked up at run time: the test programs do
+// not build against the toolkit's headers.
+template <class F>
+F Toolkit(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
+}
+
+struct SToolkit {
+  int (*sensitive)(void*) = Toolkit<int (*)(void*)>("gtk_widget_get_sensitive");
+  int (*visible)(void*) = Toolkit<int (*)(void*)>("gtk_widget_get_visible");
+  int (*mapped)(void*) = Toolkit<int (*)(void*)>("gtk_widget_get_mapped");
+  void* (*window)(void*) = Toolkit<void* (*)(void*)>("gtk_widget_get_window");
+  void* (*parent)(void*) = Toolkit<void* (*)(void*)>("gtk_widget_get_parent");
+  void (*allocation)(void*, int*) = Toolkit<void (*)(void*, int*)>("gtk_widget_get_allocation");
+  int (*origin)(void*, int*, int*) = Toolkit<int (*)(void*, int*, int*)>("gdk_window_get_origin");
+  void (*popdown)(void*) = Toolkit<void (*)(void*)>("gtk_menu_popdown");
+  void (*deactivate)(void*) = Toolkit<void (*)(void*)>("gtk_menu_shell_deactivate");
+  int (*pending)() = Toolkit<int (*)()>("gtk_events_pending");
+  int (*iteration)(int) = Toolkit<int (*)(int)>("gtk_main_iteration_do");
+  bool Ok() const {
+    return sensitive && visible && mapped && window && parent && allocation && origin && popdown && deactivate &&
+           pending && iteration;
+  }
+};
+
+const SToolkit& Gtk() {
+  static const SToolkit gtk;
+  return gtk;
+}
+
+// Serves the toolkit until `done` holds or `ms` went by. A popup runs its
+// own loop, inside which wxYield may not be called.
+bool Serve(const std::function<bool()>& done, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    while (Gtk().pending()) Gtk().iteration(0);
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+    if (done && done()) return true;
+    if (std::chrono::steady_clock::now() > until) return !done;
+    wxMilliSleep(5);
+  }
+}
+
+wxRect ScreenRect(void* widget) {
+  int box[4] = {0, 0, 0, 0};
+  Gtk().allocation(widget, box);
+  int x = 0, y = 0;
+  if (void* window = Gtk().window(widget)) Gtk().origin(window, &x, &y);
+  return {x + box[0], y + box[1], box[2], box[3]};
+}
+
+void PointAt(void* widget) {
+  const wxRect r = ScreenRect(widget);
+  wxUIActionSimulator user;
+  // Two moves: the toolkit selects on entering an item.
+  user.MouseMove(r.x + r.width / 2 - 1, r.y + r.height / 2);
+  Serve({}, 30);
+  user.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  Serve({}, 30);
+}
+
+bool Shown(wxMenu& menu) { return menu.m_menu && Gtk().mapped(menu.m_menu); }
+
+// Hovers a submenu's entry until the toolkit shows the submenu.
+bool OpenSubmenu(wxMenuItem& item) {
+  wxMenu* sub = item.GetSubMenu();
+  if (!sub) return false;
+  PointAt(item.GetMenuItem());
+  // Coming back from another submenu, the toolkit waits for the pointer to
+  // move again before it gives up that submenu: the hand keeps moving.
+  bool ok = false;
+  const wxRect r = ScreenRect(item.GetMenuItem());
+  for (int step = 0; step < 8 && !ok; ++step) {
+    ok = Serve([&] { return Shown(*sub); }, 300);
+    if (!ok) wxUIActionSimulator().MouseMove(r.x + r.width / 2 + (step % 2 ? 2 : -2), r.y + r.height / 2);
+  }
+  return ok;
+}
+
+std::string Label(const wxMenuItem& item) { return std::string(item.GetItemLabelText().utf8_str()); }
+
+std::vector<wxMenuItem*> ShownItems(wxMenu& menu) {
+  std::vector<wxMenuItem*> items;
+  for (wxMenuItem* item : menu.GetMenuItems())
+    if (!item->IsSeparator() && item->GetMenuItem() && Gtk().visible(item->GetMenuItem())) items.push_back(item);
+  return items;
+}
+
+void Read(wxMenu& menu, const std::string& prefix, std::vector<SShownItem>& out) {
+  for (wxMenuItem* item : ShownItems(menu)) {
+    SShownItem shown;
+    shown.submenu = item->IsSubMenu();
+    shown.id = shown.submenu ? 0 : platform::ui::CommandId(item->GetId());
+    // The recent files' entries follow what was opened before (on this
+    // machine, by earlier tests): the recent-files list answers for them.
+    if (shown.id >= platform::ui::ID_FILE_MRU_FILE1 && shown.id <= platform::ui::ID_FILE_MRU_FILE16) continue;
+    shown.path = prefix + Label(*item);
+    shown.enabled = Gtk().sensitive(item->GetMenuItem()) != 0;
+    out.push_back(shown);
+    if (shown.submenu && shown.enabled && OpenSubmenu(*item)) Read(*item->GetSubMenu(), shown.path + " > ", out);
+  }
+}
+
+std::vector<std::string> Split(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = path.find(" > ", from);
+    parts.push_back(path.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return parts;
+    from = at + 3;
+  }
+}
+
+// Walks `parts` from `menu`: submenus hovered open, the last item clicked.
+bool Choose(wxMenu& menu, const std::vector<std::string>& parts, std::size_t at) {
+  for (wxMenuItem* item : ShownItems(menu)) {
+    if (Label(*item) != parts[at]) continue;
+    if (!Gtk().sensitive(item->GetMenuItem())) return false;
+    if (at + 1 < parts.size()) return OpenSubmenu(*item) && Choose(*item->GetSubMenu(), parts, at + 1);
+    if (item->IsSubMenu()) return false;
+    PointAt(item->GetMenuItem());
+    wxUIActionSimulator user;
+    user.MouseClick();
+    Serve([&] { return !Shown(menu); }, 2000);
+    return true;
+  }
+  return false;
+}
+
+// Notes each menu the toolkit maps, for the popups a program makes itself.
+class COpenedMenus : public wxEventFilter {
+ public:
+  COpenedMenus() { wxEvtHandler::AddFilter(this); }
+  ~COpenedMenus() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    wxMenu* menu = nullptr;
+    if (event.GetEventType() == wxEVT_MENU_OPEN || event.GetEventType() == wxEVT_MENU_CLOSE)
+      menu = static_cast<wxMenuEvent&>(event).GetMenu();
+    if (event.GetEventType() == wxEVT_MENU_OPEN && menu && !first) first = menu;
+    // A popup the toolkit could not keep up is gone with its menu.
+    if (event.GetEventType() == wxEVT_MENU_CLOSE && menu == first) first = nullptr;
+    return Event_Skip;
+  }
+  wxMenu* first = nullptr;
+};
+
+// Right-clicks `at` and runs `work` on the popup inside the popup's own
+// loop, then closes whatever is still open. False when no popup came.
+bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>& work) {
+  if (!Gtk().Ok()) return false;
+  auto grabbing = Toolkit<void* (*)()>("gtk_grab_get_current");
+  // The toolkit sometimes fails to take the pointer for a popup on the test
+  // display ("has not been made visible"): the popup then does not stay up,
+  // or stays deaf to the pointer. It is closed and asked for again, as a
+  // user would right-click again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    COpenedMenus opened;
+    bool done = false, pressed = false, deaf = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (done || !opened.first || !opened.first->m_popupShown || !Shown(*opened.first)) return;
+      done = true;
+      timer.Stop();
+      wxMenu& menu = *opened.first;
+      // The button is let go once the popup is up, as a hand would.
+      if (pressed) {
+        wxUIActionSimulator().MouseUp(wxMOUSE_BTN_RIGHT);
+        pressed = false;
+        Serve({}, 50);
+      }
+      deaf = grabbing && grabbing() != menu.m_menu;
+      if (!deaf) work(menu);
+      if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
+    });
+    timer.Start(50);
+    wxUIActionSimulator user;
+    const wxPoint screen = window.ClientToScreen(at);
+    user.MouseMove(screen.x - 1, screen.y);
+    Serve({}, 30);
+    user.MouseMove(screen);
+    Serve({}, 30);
+    pressed = true;
+    user.MouseDown(wxMOUSE_BTN_RIGHT);
+    // Served as the program's own loop serves it, not from inside a yield:
+    // a window's update that waits for the clipboard yields itself.
+    const bool came = Serve([&] { return done; }, 3000);
+    if (pressed) user.MouseUp(wxMOUSE_BTN_RIGHT);
+    timer.Stop();
+    Serve({}, 100);
+    if (came && !deaf) return true;
+  }
+  return false;
+}
+
+// The bar's menus with their titles, in order.
+std::vector<std::pair<wxMenu*, std::string>> BarMenus(wxFrame& frame) {
+  std::vector<std::pair<wxMenu*, std::string>> menus;
+  if (wxMenuBar* bar = frame.GetMenuBar())
+    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
+      menus.emplace_back(bar->GetMenu(i), std::string(bar->GetMenuLabelText(i).utf8_str()));
+  return menus;
+}
+
+// Clicks a menu's title in the bar until the menu shows.
+bool OpenFromBar(wxMenu& menu) {
+  if (!menu.m_owner) return false;
+  PointAt(menu.m_owner);
+  if (!Shown(menu)) {
+    wxUIActionSimulator user;
+    user.MouseClick();
+  }
+  return Serve([&] { return Shown(menu); }, 2000);
+}
+
+void CloseBar(wxMenu& menu) {
+  if (menu.m_owner)
+    if (void* bar = Gtk().parent(menu.m_owner)) Gtk().deactivate(bar);
+  Serve([&] { return !Shown(menu); }, 2000);
+}
+
+}  // namespace
+
+std::vector<SShownItem> CMenuUser::ReadPopup(wxWindow& window, wxPoint at) {
+  std::vector<SShownItem> items;
+  WithPopup(window, at, [&](wxMenu& menu) { Read(menu, "", items); });
+  return items;
+}
+
+bool CMenuUser::ChoosePopupItem(wxWindow& window, wxPoint at, const std::string& path) {
+  bool chosen = false;
+  WithPopup(window, at, [&](wxMenu& menu) { chosen = Choose(menu, Split(path), 0); });
+  PumpRounds();
+  return chosen;
+}
+
+std::vector<SShownItem> CMenuUser::ReadMenuBar(wxFrame& frame) {
+  std::vector<SShownItem> items;
+  if (!Gtk().Ok()) return items;
+  wxMenu* last = nullptr;
+  for (auto& [menu, title] : BarMenus(frame)) {
+    // Once one menu is open, pointing at another title opens it.
+    if (!OpenFromBar(*menu)) continue;
+    last = menu;
+    Read(*menu, title + " > ", items);
+  }
+  if (last) CloseBar(*last);
+  PumpRounds();
+  return items;
+}
+
+bool CMenuUser::ChooseMenuItem(wxFrame& frame, const std::string& path) {
+  const std::vector<std::string> parts = Split(path);
+  if (!Gtk().Ok() || parts.size() < 2) return false;
+  for (auto& [menu, title] : BarMenus(frame)) {
+    if (title != parts[0]) continue;
+    if (!OpenFromBar(*menu)) return false;
+    const bool chosen = Choose(*menu, parts, 1);
+    if (!chosen || Shown(*menu)) CloseBar(*menu);
+    PumpRounds();
+    return chosen;
+  }
+  return false;
+}
+
+std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const ShownTable& expected) {
+  std::vector<std::string> out;
+  std::map<std::string, bool> want(expected.begin(), expected.end());
+  auto word = [](bool on) { return on ? "enabled" : "disabled"; };
+  for (const SShownItem& item : shown) {
+    auto it = want.find(item.path);
+    if (it == want.end()) {
+      out.push_back(item.path + ": shown " + word(item.enabled) + ", not in the table");
+      continue;
+    }
+    if (it->second != item.enabled)
+      out.push_back(item.path + ": shown " + word(item.enabled) + ", expected " + word(it->second));
+    want.erase(it);
+  }
+  for (const auto& [path, on] : want) out.push_back(path + ": expected " + std::string(word(on)) + ", not shown");
+  return out;
+}
+
+ShownTable ReadShownTable(const std::string& table) {
+  ShownTable rows;
+  std::ifstream in(SourceDir() + table);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    rows.emplace_back(line.substr(tab + 1), line.substr(0, tab) == "on");
+  }
+  return rows;
+}
+
+void ExpectShownAsTable(const std::vector<SShownItem>& shown, const std::string& table) {
+  if (std::getenv("NUV_WRITE_MENU_TABLES")) {
+    std::ofstream out(SourceDir() + table);
+    out << "# What is live in this state, as the menus show it: on or off, a tab, the item's path.\n";
+    for (const SShownItem& item : shown) out << (item.enabled ? "on" : "off") << '\t' << item.path << '\n';
+    return;
+  }
+  const ShownTable expected = ReadShownTable(table);
+  ASSERT_FALSE(expected.empty()) << table << " is missing or empty";
+  for (const std::string& difference : Differences(shown, expected)) ADD_FAILURE() << table << ": " << difference;
+}
+
+}  // namespace nuvtest

@@ -1,0 +1,60 @@
+// A user reading and choosing menus with the real pointer on the test
+// display: a right click opens a window's popup, a click on a title one menu
+// of the frame's bar, hovering opens a submenu (the toolkit opens only a
+// sensitive one), a click chooses. What is read is what the toolkit shows.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/gdicmn.h>
+
+class wxFrame;
+class wxWindow;
+
+namespace nuvtest {
+
+// One item as shown: its path from the menu opened ("Présentations >
+// Aligner > à droite"), its command id (0 for a submenu's own entry) and
+// whether it is sensitive.
+struct SShownItem {
+  std::string path;
+  unsigned id = 0;
+  bool enabled = false;
+  bool submenu = false;
+};
+
+class CMenuUser {
+ public:
+  // Every item of the popup a right click at `at` (client coordinates of
+  // `window`) opens, and of each submenu in it that opens; the popup is
+  // then closed. Empty when no popup came.
+  std::vector<SShownItem> ReadPopup(wxWindow& window, wxPoint at);
+  // Every menu of the frame's bar, each opened by a click on its title,
+  // paths starting with the title.
+  std::vector<SShownItem> ReadMenuBar(wxFrame& frame);
+  // A right click, then each submenu of `path` hovered and its last item
+  // clicked. False when a step is missing or does not open, or the item is
+  // greyed (the menu is then closed unchosen).
+  bool ChoosePopupItem(wxWindow& window, wxPoint at, const std::string& path);
+  // The same from the frame's bar, the path starting with the menu's title.
+  bool ChooseMenuItem(wxFrame& frame, const std::string& path);
+};
+
+// The items of `shown` that differ from `expected` (path, enabled), each
+// as "path: shown enabled, expected disabled"; items of one missing from the
+// other are named too. Empty when they agree.
+using ShownTable = std::vector<std::pair<std::string, bool>>;
+std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const ShownTable& expected);
+
+// A program's menus in one state, kept in the source tree where anyone
+// reads what is live: one line an item, "on" or "off", a tab, its path
+// ("#" starts a comment). `table` is relative to the checkout.
+ShownTable ReadShownTable(const std::string& table);
+// Fails the running test once for each item shown otherwise than the table
+// says, naming its path. With NUV_WRITE_MENU_TABLES set the table is
+// written from what is shown instead (then read and checked by a person).
+void ExpectShownAsTable(const std::vector<SShownItem>& shown, const std::string& table);
+
+}  // namespace nuvtest
