@@ -46,6 +46,7 @@
 #include <wx/statbox.h>
 #include <wx/timectrl.h>
 #include <wx/textctrl.h>
+#include <wx/evtloop.h>
 #include <wx/uiaction.h>
 
 #include <set>
@@ -215,13 +216,40 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
   EXPECT_EQ(saved.rfind("Postrel - Report  ", 0), 0u);
   EXPECT_NE(saved.find("\r\n6 e-mails sent\r\n"), std::string::npos);
 
+  // The printer runs a loop of its own, as its dialog does; Fermer and the
+  // close box pressed inside it leave the window whole, and the report goes
+  // to a PostScript file.
   std::vector<std::string> printed;
+  std::string psFile = m_root + "/report.ps";
+  bool closeEnabledWhilePrinting = true, aliveInLoop = false;
   auto keep = CSendMailWindow::ReportPrinter;
-  CSendMailWindow::ReportPrinter = [&](wxWindow*, const std::vector<std::string>& l) {
+  CSendMailWindow::ReportPrinter = [&](wxWindow* parent, const std::vector<std::string>& l) {
     printed = l;
-    return true;
+    closeEnabledWhilePrinting = w->cmdClose->IsEnabled();
+    wxGUIEventLoop loop;
+    w->CallAfter([&] {
+      wxCommandEvent fermer(wxEVT_BUTTON, w->cmdClose->GetId());
+      fermer.SetEventObject(w->cmdClose);
+      w->cmdClose->ProcessWindowEvent(fermer);
+      w->Close();
+      w->CallAfter([&] {
+        w->CallAfter([&] {
+          aliveInLoop = SendWindow() == w && !w->IsBeingDeleted();
+          loop.Exit();
+        });
+      });
+    });
+    loop.Run();
+    return CSendMailWindow::PrintReportToFile(parent, l, psFile);
   };
   Tool(*w, "cmdPrintReport");
+  EXPECT_FALSE(closeEnabledWhilePrinting);
+  EXPECT_TRUE(aliveInLoop);
+  EXPECT_FALSE(w->IsPrinting());
+  EXPECT_TRUE(w->cmdClose->IsEnabled());
+  std::string ps;
+  ASSERT_TRUE(platform::files::ReadFile(psFile, ps));
+  EXPECT_EQ(ps.rfind("%!PS", 0), 0u);
   CSendMailWindow::ReportPrinter = [&](wxWindow*, const std::vector<std::string>&) { return false; };
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(212));
   Tool(*w, "cmdPrintReport");
