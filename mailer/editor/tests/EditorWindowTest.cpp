@@ -1990,3 +1990,100 @@ TEST_F(EditorWindowTest, InIntegrationModeTheOptionsSenderIsTheStartingProgramsA
   nuvtest::PumpRounds(5);
   g_isIntegration = false;
 }
+
+namespace {
+
+// Python's HTML parser: the text inside <body>, so a marker found there lies in the body.
+std::string BodyTextByPython(const std::string& folder, const std::string& html) {
+  const std::string page = folder + "/page.html", script = folder + "/body.py";
+  std::ofstream(page, std::ios::binary) << html;
+  std::ofstream(script) << "import sys\n"
+                           "from html.parser import HTMLParser\n"
+                           "class P(HTMLParser):\n"
+                           "  inside = 0; text = ''; outside = ''\n"
+                           "  def handle_starttag(self, t, a):\n"
+                           "    if t == 'body': self.inside += 1\n"
+                           "  def handle_endtag(self, t):\n"
+                           "    if t == 'body': self.inside -= 1\n"
+                           "  def handle_data(self, d):\n"
+                           "    if self.inside: self.text += d\n"
+                           "    else: self.outside += d\n"
+                           "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
+                           "sys.stdout.write(p.text if '[' not in p.outside else 'OUTSIDE:' + p.outside)\n";
+  std::string out;
+  if (FILE* p = ::popen(("python3 '" + script + "' '" + page + "'").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(EditorWindowTest, AfterAFieldIsDoubleClickedTheTypingGoesOnInTheBodyAndCtrlFGoesToTheFindBox) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  ASSERT_TRUE(w->m_isHtml);
+  w->lstFields->Show();
+  w->lstFields->Append("Nom");
+  w->lstFields->Append("Ville");
+  w->SendSizeEvent();
+  m_main->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->lstFields->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  // the caret where a new source leaves it, before <html>, and a click in
+  // the preview: the field still goes into the body
+  w->txtMailBody->SetInsertionPoint(0);
+  if (w->wbViewHTML) ClickOn(w->wbViewHTML);
+  wxUIActionSimulator user;
+  auto doubleClickRow = [&](int row) {
+    const wxSize size = w->lstFields->GetClientSize();
+    for (int y = 1; y < size.y; ++y)
+      if (w->lstFields->HitTest(wxPoint(size.x / 2, y)) == row) {
+        user.MouseMove(w->lstFields->ClientToScreen(wxPoint(size.x / 2, y + 3)));
+        nuvtest::PumpRounds(5);
+        user.MouseDblClick();
+        nuvtest::PumpRounds(15);
+        return;
+      }
+    ADD_FAILURE() << "no row " << row;
+  };
+  doubleClickRow(0);
+  EXPECT_EQ(wxWindow::FindFocus(), w->txtMailBody);
+  // a space and letters go into the mail behind the marker, once
+  user.Text(" et ");
+  nuvtest::PumpUntil([&] { return Text(w->txtMailBody).find("[Nom] et ") != std::string::npos; }, 3000);
+  doubleClickRow(1);
+  EXPECT_EQ(wxWindow::FindFocus(), w->txtMailBody);
+  user.Char(' ');
+  user.Text("fin");
+  nuvtest::PumpUntil([&] { return Text(w->txtMailBody).find("fin") != std::string::npos; }, 3000);
+  const std::string source = Text(w->txtMailBody);
+  EXPECT_EQ(source.find("[Nom]"), source.rfind("[Nom]"));
+  const std::string body = BodyTextByPython(m_root, source);
+  EXPECT_NE(body.find("[Nom] et [Ville] fin"), std::string::npos) << body;
+
+  // Ctrl+F: the find box has the focus, what is typed goes into it
+  w->txtMailBody->SetFocus();
+  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == w->txtMailBody; }, 2000);
+  user.Char('f', wxMOD_CONTROL);
+  nuvtest::PumpUntil([&] { return CFindReplaceWindow::Current() && CFindReplaceWindow::Current()->IsShownOnScreen(); },
+                     3000);
+  CFindReplaceWindow* f = CFindReplaceWindow::Current();
+  ASSERT_NE(f, nullptr);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(wxWindow::FindFocus(), f->txtWordFind);
+  const wxRect r = f->txtWordFind->GetScreenRect();
+  user.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));  // the display's keys follow the pointer
+  nuvtest::PumpRounds(5);
+  user.Text("Ville");
+  nuvtest::PumpUntil([&] { return Text(f->txtWordFind) == "Ville"; }, 3000);
+  EXPECT_EQ(Text(f->txtWordFind), "Ville");
+  EXPECT_EQ(Text(w->txtMailBody), source);
+  f->Close();
+  nuvtest::PumpRounds(5);
+}
