@@ -159,6 +159,7 @@ CSendMailWindow::CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool i
   settings.server.user = g_sSMTPUserName;
   settings.server.password = g_sSMTPPassword;
   settings.server.plainLoginHost = g_sSMTPPlainLoginHost;
+  settings.server.caFile = g_sSMTPCaFile;  // verification stays on either way
   settings.groupSize = std::max<int>(1, g_nMailInGroup);
   settings.minInterval = g_nMinInterval;
   settings.hourInterval = g_nHourInterval;

@@ -1186,3 +1186,60 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
+
+// A server whose certificate a company CA signed: refused, naming the
+// certificate, until the Set-up tab names the CA's PEM file; then STARTTLS
+// and the log-in pass, the log-in never in clear.
+TEST_F(SendMailWindowTest, ACompanyCaNamedInTheSetUpTabLetsStartTlsAndTheLogInPass) {
+  Start(true, true);
+  if (IsSkipped()) return;
+  const std::string caFile = server_.caFile;
+  UseServer();
+  g_sSMTPUserName = "nuv";
+  g_sSMTPPassword = "s3cret";
+  forms::SetInputBoxHandler(
+      [](const forms::InputBoxRequest&) -> std::optional<std::string> { return std::string("tester@example.net"); });
+  CMailWindow* mail = Mail();
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  Menu("mnuSendTest");
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  EXPECT_EQ(Received(), 0);
+  bool named = false;
+  for (const std::string& l : Lines(*w))
+    named = named || (l.rfind(LoadResString(1011), 0) == 0 && l.find("certificate") != std::string::npos);
+  EXPECT_TRUE(named);
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  o->sstabOptions->SetSelection(COptionsWindow::kSetup);
+  nuvtest::Prompter().AnswerFile({caFile});
+  ClickButton(o->cmdCaFile);
+  EXPECT_EQ(std::string(o->txtCaFile->GetValue().utf8_str()), caFile);
+  ClickButton(o->cmdApply[1]);
+  EXPECT_EQ(ReadSetting("Settings", "sSMTPCaFile"), caFile);
+  o->Close();
+  nuvtest::PumpRounds(5);
+
+  const std::string before = Wire();
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(196));
+  mail->Raise();
+  Menu("mnuSendTest");
+  w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  forms::SetInputBoxHandler({});
+  ASSERT_EQ(Received(), 1);
+  EXPECT_TRUE(LogInTried());
+  EXPECT_EQ(Read(1)["to"], "tester@example.net");
+  const std::string wire = Wire().substr(before.size());
+  EXPECT_NE(wire.find("STARTTLS"), std::string::npos);
+  for (const char* clear : {"AUTH", "s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="}) EXPECT_EQ(wire.find(clear), std::string::npos);
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
