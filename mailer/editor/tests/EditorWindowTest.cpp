@@ -2087,3 +2087,50 @@ TEST_F(EditorWindowTest, AfterAFieldIsDoubleClickedTheTypingGoesOnInTheBodyAndCt
   f->Close();
   nuvtest::PumpRounds(5);
 }
+
+// Under French the tip window's captions are longer: each control still lies
+// inside the window, overlaps no other and gets its whole caption, at the
+// window's own and minimum size; the log-in window's title is French too.
+TEST_F(EditorWindowTest, UnderFrenchTheTipWindowHoldsItsCaptionsAndTheParametersTitleIsFrench) {
+  m_main->Destroy();
+  nuvtest::PumpRounds(5);
+  ::setenv("LANG", "fr_FR.UTF-8", 1);
+  InitPostrel();
+  m_main = new CMdiMenu;
+  m_main->Show();
+  ASSERT_TRUE(m_main->Load(""));
+  CTipWindow* tip = CTipWindow::Current();
+  ASSERT_NE(tip, nullptr);
+  wxWindow* window = tip->GetSafeHwnd();
+  ASSERT_NE(window, nullptr);
+  nuvtest::PumpUntil([&] { return window->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(std::string(tip->GetDlgItem(CTipWindow::IDC_CMDPREVTIP)->GetLabel().utf8_str()), LoadResString(444));
+  EXPECT_EQ(LoadResString(444), "Astuce &précédente");
+  const wxSize own = window->GetSize();
+  for (const wxSize size : {own, window->GetMinSize(), wxSize(120, 80)}) {
+    window->SetSize(size);
+    nuvtest::PumpRounds(10);
+    const std::string when = "tip at " + std::to_string(size.x) + "x" + std::to_string(size.y);
+    ExpectOwnBoxes(*window, when);
+    for (int id : {static_cast<int>(CTipWindow::IDC_CHKLOADTIPSATSTARTUP), static_cast<int>(CTipWindow::IDC_CMDPREVTIP),
+                   static_cast<int>(CTipWindow::IDC_CMDNEXTTIP), static_cast<int>(IDOK)}) {
+      wxWindow* c = tip->GetDlgItem(id);
+      EXPECT_GE(c->GetSize().x, c->GetBestSize().x) << when << ": " << c->GetLabel();
+    }
+  }
+  window->SetSize(own);
+  tip->SendCommand(IDOK);
+  nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
+
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  nuvtest::PumpUntil([&] { return o->IsShownOnScreen(); }, 3000);
+  ClickTab(o->sstabOptions, COptionsWindow::kSetup);
+  ClickOn(o->cmdParam);
+  ASSERT_NE(o->m_paramPop, nullptr);
+  EXPECT_EQ(std::string(o->m_paramPop->GetSafeHwnd()->GetLabel().utf8_str()), "Paramètres SMTP");
+  o->Close();
+  nuvtest::PumpRounds(5);
+}
