@@ -1338,6 +1338,22 @@ TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable
   EXPECT_EQ(body.find("<body bgcolor=\"#eeeeee\">\r\n<table"), 0u) << body;
   for (const char* cell : {"<td colspan=\"3\"", ">A2<", ">C3<"}) EXPECT_NE(body.find(cell), std::string::npos) << cell;
   EXPECT_EQ(body.find(">B1<"), std::string::npos);
+
+  // with the caret before <html>, as a click in the preview leaves it, the
+  // table still goes into the body
+  w->txtMailBody->SetValue("<html>\r\n<head></head>\r\n<body>\r\nx\r\n</body>\r\n</html>");
+  w->txtMailBody->SetInsertionPoint(0);
+  Menu("mnuInsertTable");
+  d = m_main->Designer();
+  ASSERT_NE(d, nullptr);
+  wxCommandEvent again(wxEVT_BUTTON, d->cmdInsertTable->GetId());
+  again.SetEventObject(d->cmdInsertTable);
+  d->cmdInsertTable->ProcessWindowEvent(again);
+  nuvtest::PumpRounds(10);
+  const std::string page = Text(w->txtMailBody);
+  EXPECT_EQ(page.rfind("<html>", 0), 0u) << page;
+  EXPECT_LT(page.find("x"), page.find("<table"));
+  EXPECT_LT(page.find("</table>"), page.find("</body>"));
   w->m_isEdit = false;
 }
 
