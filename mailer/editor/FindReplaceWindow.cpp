@@ -32,13 +32,24 @@ CFindReplaceWindow* CFindReplaceWindow::Open(wxWindow* parent, CMailWindow* mail
   if (g_find) {
     g_find->m_fMail = mail;
     g_find->m_isReplace = replace;
-    g_find->Show();
-    g_find->Raise();
-    return g_find;
+  } else {
+    g_find = new CFindReplaceWindow(parent, mail, replace);
   }
-  g_find = new CFindReplaceWindow(parent, mail, replace);
   g_find->Show();
+  g_find->Raise();
+  // what is typed next is the word to find, not text for the mail; the
+  // focus is given again once the window is on screen
+  g_find->TakeFocus();
+  wxWeakRef<CFindReplaceWindow> weak(g_find);
+  g_find->CallAfter([weak] {
+    if (weak) weak->TakeFocus();
+  });
   return g_find;
+}
+
+void CFindReplaceWindow::TakeFocus() {
+  txtWordFind->SetFocus();
+  txtWordFind->SelectAll();
 }
 
 void CFindReplaceWindow::FindNext(wxWindow* parent, CMailWindow* mail) {

@@ -22,6 +22,8 @@ class CFindReplaceWindow : public wxFrame {
   // The one window, on `mail`, in find or replace mode; a window already
   // open only takes the mail and the mode and comes forward.
   static CFindReplaceWindow* Open(wxWindow* parent, CMailWindow* mail, bool replace);
+  // The word box focused, its text selected.
+  void TakeFocus();
   // Find next from the main window: the window is loaded (not shown) when closed.
   static void FindNext(wxWindow* parent, CMailWindow* mail);
   static CFindReplaceWindow* Current();

@@ -266,10 +266,8 @@ void CMailWindow::CreateControls() {
   lstTag->AppendColumn("Comment : ");
   cmdTagLibrary = new wxButton(m_panel, wxID_ANY, "Tags library");
   cmdTagLibrary->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { COptionsWindow::Open(m_main, COptionsWindow::kTags); });
-  lstTag->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
-    InsertAtCaret(txtMailBody, U(lstTag->GetItemText(e.GetIndex(), 0)));
-    RefreshBrowser();
-  });
+  lstTag->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+               [this](wxListEvent& e) { InsertIntoBody(U(lstTag->GetItemText(e.GetIndex(), 0))); });
   cmdSelAttachment = new wxButton(m_panel, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   cmdSelAttachment->SetName("cmdSelAttachment");
   cmdSelAttachment->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectAttachment(); });
@@ -805,8 +803,31 @@ std::string CMailWindow::SelectedFieldMarker() const {
 void CMailWindow::InsertSelectedField() {
   const std::string marker = SelectedFieldMarker();
   if (marker.empty()) return;
-  InsertAtCaret(txtMailBody, marker);
+  InsertIntoBody(marker);
+}
+
+void CMailWindow::CaretIntoBody() {
+  if (!m_isHtml) return;
+  long from = 0, to = 0;
+  txtMailBody->GetSelection(&from, &to);
+  const std::wstring source = txtMailBody->GetValue().ToStdWstring();
+  const long at = BodyInsertionPoint(source, from);
+  if (at != from || BodyInsertionPoint(source, to) != to) txtMailBody->SetSelection(at, at);
+}
+
+void CMailWindow::InsertIntoBody(const std::string& text) {
+  CaretIntoBody();
+  InsertAtCaret(txtMailBody, text);
+  const long caret = txtMailBody->GetInsertionPoint();
   RefreshBrowser();
+  // The list's own double-click handling ends after this: the focus is
+  // given back once it has.
+  wxWeakRef<wxTextCtrl> box(txtMailBody);
+  CallAfter([box, caret] {
+    if (!box) return;
+    box->SetFocus();
+    box->SetSelection(caret, caret);
+  });
 }
 
 void CMailWindow::MergeTextWithFromName() {

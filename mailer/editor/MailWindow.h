@@ -73,6 +73,13 @@ class CMailWindow : public wxMDIChildFrame {
   // selection of the body (refreshing the preview), the sender name, the
   // reply address or the subject, or added as a merged attachment.
   void InsertSelectedField();
+  // `text` in place of the source's selection, kept inside the body of an
+  // HTML mail; the preview is refreshed and the source gets the focus with
+  // its caret behind the insertion.
+  void InsertIntoBody(const std::string& text);
+  // The source's caret moved into the body when it lies outside it (the
+  // caret a new source or a click in the preview leaves at 0).
+  void CaretIntoBody();
   void MergeTextWithFromName();
   void MergeTextWithFrom();
   void MergeTextWithSubject();

@@ -206,6 +206,16 @@ wxWindow* COptionsWindow::BuildSetup(wxWindow* parent) {
   txtPlainLoginHost->SetMinSize(wxSize(txtSmtp->GetTextExtent(wxString('x', 20)).x, -1));
   grid->Add(Label(page, 1007), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(txtPlainLoginHost, 1, wxEXPAND);
+  auto* caRow = new wxBoxSizer(wxHORIZONTAL);
+  txtCaFile = new wxTextCtrl(page, wxID_ANY);
+  txtCaFile->SetName("txtCaFile");
+  txtCaFile->SetMinSize(wxSize(txtSmtp->GetTextExtent(wxString('x', 20)).x, -1));
+  cmdCaFile = new wxButton(page, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  cmdCaFile->SetName("cmdCaFile");
+  caRow->Add(txtCaFile, 1, wxALIGN_CENTER_VERTICAL);
+  caRow->Add(cmdCaFile, 0, wxLEFT, 4);
+  grid->Add(Label(page, 1010), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(caRow, 1, wxEXPAND);
   s->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
   auto* group = new wxStaticBoxSizer(wxVERTICAL, page, "");
   wxWindow* gb = group->GetStaticBox();
@@ -243,7 +253,7 @@ wxWindow* COptionsWindow::BuildSetup(wxWindow* parent) {
   s->Add(cmdApply[1], 0, wxALIGN_RIGHT | wxALL, 4);
   page->SetSizer(s);
 
-  for (wxTextCtrl* t : {txtSmtp, txtNGroup, txtPort, txtPlainLoginHost})
+  for (wxTextCtrl* t : {txtSmtp, txtNGroup, txtPort, txtPlainLoginHost, txtCaFile})
     t->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
       if (!m_loading) CheckSetupApply();
     });
@@ -251,6 +261,14 @@ wxWindow* COptionsWindow::BuildSetup(wxWindow* parent) {
     c->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { CheckSetupApply(); });
   cmdApply[1]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplySetup(); });
   cmdParam->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenParameters(); });
+  cmdCaFile->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    platform::ui::FileDialogRequest r;
+    r.title = LoadResString(1010);
+    r.filter = "PEM (*.pem;*.crt)|*.pem;*.crt|*.*|*.*||";
+    r.fileName = U(txtCaFile->GetValue());
+    std::vector<std::string> paths;
+    if (platform::ui::Prompter().FileDialog(r, paths) && !paths.empty()) txtCaFile->SetValue(W(paths[0]));
+  });
   return page;
 }
 
@@ -379,6 +397,7 @@ void COptionsWindow::LoadSetupOptions() {
   txtSmtp->SetValue(W(g_sSMTP));
   txtPort->SetValue(std::to_string(g_nSMTPPort));
   txtPlainLoginHost->SetValue(W(g_sSMTPPlainLoginHost));
+  txtCaFile->SetValue(W(g_sSMTPCaFile));
   txtNGroup->SetValue(std::to_string(g_nMailInGroup));
   lstIntervalHour->SetStringSelection(Two(g_nHourInterval));
   lstIntervalMin->SetStringSelection(Two(g_nMinInterval));
@@ -420,6 +439,8 @@ void COptionsWindow::ApplySetup() {
   ok = WriteSetting("Settings", "nSMTPPort", std::to_string(g_nSMTPPort)) && ok;
   g_sSMTPPlainLoginHost = U(txtPlainLoginHost->GetValue());
   ok = WriteSetting("Settings", "sSMTPPlainLoginHost", g_sSMTPPlainLoginHost) && ok;
+  g_sSMTPCaFile = U(txtCaFile->GetValue());
+  ok = WriteSetting("Settings", "sSMTPCaFile", g_sSMTPCaFile) && ok;
   g_nMailInGroup =
       static_cast<std::int32_t>(std::round(LeadingValue(U(txtNGroup->GetValue())).value_or(50)));
   ok = WriteSetting("Settings", "nMailInGroup", std::to_string(g_nMailInGroup)) && ok;

@@ -70,11 +70,11 @@ class COptionsWindow : public wxFrame {
   wxButton* cmdApply[2] = {nullptr, nullptr};
   // Set-up
   wxTextCtrl *txtSmtp = nullptr, *txtPort = nullptr, *txtNGroup = nullptr,
-             *txtPlainLoginHost = nullptr;
+             *txtPlainLoginHost = nullptr, *txtCaFile = nullptr;
   wxChoice *lstIntervalHour = nullptr, *lstIntervalMin = nullptr;
   wxCheckBox *chkUpdateDataBase = nullptr, *chkValidateEmail = nullptr,
              *chkDynamicAttachment = nullptr;
-  wxButton* cmdParam = nullptr;
+  wxButton *cmdParam = nullptr, *cmdCaFile = nullptr;
   // Tags library
   wxListCtrl* lstTag = nullptr;
   wxTextCtrl *txtTag = nullptr, *txtComment = nullptr;

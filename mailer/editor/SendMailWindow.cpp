@@ -19,6 +19,7 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
+#include <wx/generic/printps.h>
 #include <wx/print.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -75,6 +76,17 @@ std::function<bool(wxWindow*, const std::vector<std::string>&)> CSendMailWindow:
       return printer.Print(parent, &out, false);
     };
 
+bool CSendMailWindow::PrintReportToFile(wxWindow* parent, const std::vector<std::string>& lines,
+                                        const std::string& path) {
+  wxPrintData data;
+  data.SetPrintMode(wxPRINT_MODE_FILE);
+  data.SetFilename(W(path));
+  wxPrintDialogData dialogData(data);
+  wxPostScriptPrinter printer(&dialogData);
+  CReportPrintout out(lines);
+  return printer.Print(parent, &out, false);
+}
+
 MailingRun::Sender CSendMailWindow::Sender;
 
 CSendMailWindow::CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool isTest, std::string testAddress)
@@ -128,7 +140,8 @@ CSendMailWindow::CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool i
   cmdClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseWindow(); });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
     // only Close ends the window, and only once the run has ended
-    if (e.CanVeto() && !m_closing && !(m_session && m_session->canClose)) {
+    // nor while the report prints: the printer's loop is still on the stack
+    if (e.CanVeto() && (m_printing || (!m_closing && !(m_session && m_session->canClose)))) {
       e.Veto();
       return;
     }
@@ -146,6 +159,7 @@ CSendMailWindow::CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool i
   settings.server.user = g_sSMTPUserName;
   settings.server.password = g_sSMTPPassword;
   settings.server.plainLoginHost = g_sSMTPPlainLoginHost;
+  settings.server.caFile = g_sSMTPCaFile;  // verification stays on either way
   settings.groupSize = std::max<int>(1, g_nMailInGroup);
   settings.minInterval = g_nMinInterval;
   settings.hourInterval = g_nHourInterval;
@@ -212,7 +226,8 @@ void CSendMailWindow::Refresh() {
                                                   {"cmdStopSend", s.canStop},   {"cmdSaveReport", s.canSave},
                                                   {"cmdPrintReport", s.canPrint}};
   for (auto [key, on] : buttons) TbCommand->EnableTool(TbCommand->ButtonId(TbCommand->IndexOfKey(key)), on);
-  cmdClose->Enable(s.canClose);
+  cmdClose->Enable(s.canClose && !m_printing);
+  EnableCloseButton(!m_printing);
   lblInfo->Show(s.infoShown);
   lblTime->SetLabel(W(s.timeText));
   lblMailsTreat->SetLabel(W(s.processedText));
@@ -264,16 +279,24 @@ void CSendMailWindow::SaveReport() {
 }
 
 void CSendMailWindow::PrintReport() {
+  if (m_printing) return;
   lblInfo->Show();
   std::vector<std::string> lines = {MailingSession::ReportTitle(CurrentMoment()), " ", " "};
   lines.insert(lines.end(), m_session->status.begin(), m_session->status.end());
-  if (!ReportPrinter(this, lines))
+  // The printer runs its own loop; closing from inside it would free this
+  // window under the caller, so Close and the close box wait for it.
+  m_printing = true;
+  Refresh();
+  const bool printed = ReportPrinter(this, lines);
+  m_printing = false;
+  Refresh();
+  if (!printed)
     platform::ui::Prompter().MessageBox(LoadResString(212), LoadResString(213), MB_OK | MB_ICONSTOP);
   lblInfo->Hide();
 }
 
 void CSendMailWindow::CloseWindow() {
-  if (!m_session || !m_session->canClose || m_closing) return;
+  if (!m_session || !m_session->canClose || m_closing || m_printing) return;
   m_closing = true;
   m_session->Close();
   if (CMailWindow* mail = m_mail.get(); mail && mail->m_isSendAutomatic) mail->Disarm();

@@ -43,12 +43,15 @@ class CSendMailWindow : public wxFrame {
   void SaveReport();
   void PrintReport();
   void CloseWindow();
+  bool IsPrinting() const { return m_printing; }
 
   MailingSession& Session() { return *m_session; }
   platform::ui::CWindowTimers& Timers() { return *m_timers; }
 
   // Prints the report's lines (title first); tests replace it (no printer).
   static std::function<bool(wxWindow*, const std::vector<std::string>&)> ReportPrinter;
+  // The same report as a PostScript file, without a dialog.
+  static bool PrintReportToFile(wxWindow* parent, const std::vector<std::string>& lines, const std::string& path);
   // What sends each mail; empty: the settings' SMTP server.
   static MailingRun::Sender Sender;
 
@@ -68,6 +71,7 @@ class CSendMailWindow : public wxFrame {
   std::unique_ptr<MailingSession> m_session;
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
   bool m_closing = false;
+  bool m_printing = false;  // the report's printer loop is running
 };
 
 }  // namespace postrel

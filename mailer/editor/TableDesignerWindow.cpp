@@ -589,11 +589,7 @@ void CTableDesignerWindow::CopyTable() {
 void CTableDesignerWindow::InsertTable() {
   BoxesToSettings();
   const std::string markup = m_table.CreateTable();
-  if (CMailWindow* mail = m_fMail.get()) {
-    long from = 0, to = 0;
-    mail->txtMailBody->GetSelection(&from, &to);
-    mail->txtMailBody->Replace(from, to, W(markup));
-  }
+  if (CMailWindow* mail = m_fMail.get()) mail->InsertIntoBody(markup);
   Close();
 }
 

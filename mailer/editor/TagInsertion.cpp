@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
 #include <string_view>
 
 namespace postrel {
@@ -68,7 +69,30 @@ size_t FindNoCase(std::string_view text, std::string_view word, size_t from = 0)
   return std::string_view::npos;
 }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+size_t FindTagNoCase(std::wstring_view text, std::wstring_view name, size_t from = 0) {
+  for (size_t i = from; i + name.size() <= text.size(); ++i) {
+    bool same = true;
+    for (size_t k = 0; same && k < name.size(); ++k)
+      same = std::towlower(text[i + k]) == std::towlower(name[k]);
+    if (!same) continue;
+    const size_t next = i + name.size();
+    if (next >= text.size() || std::iswspace(text[next]) || text[next] == L'>' || text[next] == L'/') return i;
+  }
+  return std::wstring_view::npos;
+}
 }  // namespace
+
+long BodyInsertionPoint(const std::wstring& html, long pos) {
+  const size_t open = FindTagNoCase(html, L"<body");
+  if (open == std::wstring::npos) return pos;
+  const size_t openEnd = html.find(L'>', open);
+  if (openEnd == std::wstring::npos) return pos;
+  const size_t start = openEnd + 1;
+  size_t end = FindTagNoCase(html, L"</body", start);
+  if (end == std::wstring::npos) end = html.size();
+  if (pos >= static_cast<long>(start) && pos <= static_cast<long>(end)) return pos;
+  return static_cast<long>(end);
+}
 
 bool SetBodyColour(std::string& html, const std::string& colour) {
   size_t at = 0;

@@ -24,5 +24,9 @@ void WrapSelection(SourceEdit& edit, const std::string& openTag, const std::stri
 // The first body tag's background colour set to `colour` (its bgcolor
 // replaced, or added); false when the source has no body tag.
 bool SetBodyColour(std::string& html, const std::string& colour);
+// Where an insertion at `pos` goes in an HTML source: `pos` itself inside the
+// body's content, else just before "</body>" (or the end of a body left
+// open); `pos` when the source has no body tag.
+long BodyInsertionPoint(const std::wstring& html, long pos);
 
 }  // namespace postrel

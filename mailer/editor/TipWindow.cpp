@@ -6,6 +6,9 @@
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "mailer/editor/TipOfDay.h"
 #include "mailer/sending/Helpers.h"
 #include "mailer/sending/Registry.h"
@@ -82,6 +85,7 @@ bool CTipWindow::OnInitDialog() {
   SetDlgItemText(IDC_CHKLOADTIPSATSTARTUP, LoadResString(442));
   SetDlgItemText(IDC_CMDNEXTTIP, LoadResString(443));
   SetDlgItemText(IDC_CMDPREVTIP, LoadResString(444));
+  ArrangeBottomRow();
   m_strTipFile = ProgramFile("TipOfDay.txt");
   if (!FileHasData(m_strTipFile)) WriteDefaultTips(m_strTipFile, g_nLanguage);
   if (wxWindow* w = GetSafeHwnd()) w->SetWindowStyleFlag(w->GetWindowStyleFlag() | wxSTAY_ON_TOP);
@@ -91,6 +95,46 @@ bool CTipWindow::OnInitDialog() {
   m_nCurrentTip = g_nTipPos;
   ShowTip();
   return true;
+}
+
+// The captions of the bottom row differ by language: the box and the three
+// buttons take at least their own width, side by side, and the window grows
+// to hold them; it is never made smaller than that.
+void CTipWindow::ArrangeBottomRow() {
+  wxWindow* window = GetSafeHwnd();
+  wxWindow* box = GetDlgItem(IDC_CHKLOADTIPSATSTARTUP);
+  if (!window || !box) return;
+  const int margin = window->FromDIP(10), gap = window->FromDIP(6);
+  std::vector<wxWindow*> buttons;
+  for (int id : {static_cast<int>(IDC_CMDPREVTIP), static_cast<int>(IDC_CMDNEXTTIP), static_cast<int>(IDOK)})
+    if (wxWindow* b = GetDlgItem(id)) buttons.push_back(b);
+  auto width = [](wxWindow* w) { return std::max(w->GetSize().x, w->GetBestSize().x); };
+  int need = margin + width(box) + margin;
+  int rowHeight = box->GetBestSize().y;
+  for (wxWindow* b : buttons) {
+    need += width(b) + gap;
+    rowHeight = std::max({rowHeight, b->GetSize().y, b->GetBestSize().y});
+  }
+  wxSize client = window->GetClientSize();
+  if (need > client.x) client.x = need;
+  int top = buttons.empty() ? box->GetPosition().y : buttons.front()->GetPosition().y;
+  if (top + rowHeight + margin > client.y) client.y = top + rowHeight + margin;
+  window->SetClientSize(client);
+  int x = client.x - margin;
+  for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+    const int w = width(*it);
+    x -= w;
+    (*it)->SetSize(x, top, w, rowHeight);
+    x -= gap;
+  }
+  const wxSize boxSize(width(box), box->GetBestSize().y);
+  box->SetSize(margin, top + (rowHeight - boxSize.y) / 2, boxSize.x, boxSize.y);
+  // the tip's text keeps its left edge and ends with the window
+  if (wxWindow* text = GetDlgItem(IDC_LBLTIPTEXT)) {
+    const wxRect r = text->GetRect();
+    text->SetSize(r.x, r.y, client.x - margin - r.x, std::min(r.height, top - gap - r.y));
+  }
+  window->SetMinClientSize(client);
 }
 
 void CTipWindow::ShowTip() {

@@ -45,6 +45,7 @@ class CTipWindow : public platform::ui::CDialog {
 
  private:
   void ShowTip();
+  void ArrangeBottomRow();
   void Close();
   std::string m_tipShown;
   void Step(int next);

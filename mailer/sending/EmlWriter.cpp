@@ -10,7 +10,6 @@ namespace postrel {
 
 namespace {
 
-constexpr std::string_view kBoundary = "----_=_NextPart_000_00000000.00000000";
 constexpr std::string_view kEol = "\r\n";
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -61,6 +60,58 @@ bool IsPlainAddress(std::string_view a) {
   return a.find_first_of("<>\",;() \t\r\n") == std::string_view::npos;
 }
 
+// Lines over 998 octets are not allowed as they stand, and a line starting
+// with "--" could pass for a boundary.
+bool NeedsQuotedPrintable(std::string_view body) {
+  size_t start = 0;
+  while (start <= body.size()) {
+    size_t end = body.find('\n', start);
+    if (end == std::string_view::npos) end = body.size();
+    size_t len = end - start;
+    if (len > 0 && body[end - 1] == '\r') --len;
+    if (len > 998 || body.substr(start, 2) == "--") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Quoted-printable, lines kept as CRLF, at most 76 characters per encoded line;
+// a leading '-' is encoded so no line begins with "--".
+std::string QuotedPrintable(std::string_view body) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  size_t start = 0;
+  while (start <= body.size()) {
+    size_t end = body.find('\n', start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = body.size();
+    std::string_view l = body.substr(start, end - start);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    size_t width = 0;
+    for (size_t i = 0; i < l.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(l[i]);
+      const bool atEnd = i + 1 == l.size();
+      std::string piece;
+      if ((c >= 33 && c <= 126 && c != '=' && !(c == '-' && width == 0)) ||
+          ((c == ' ' || c == '\t') && !atEnd))
+        piece = static_cast<char>(c);
+      else
+        piece = {'=', hex[c >> 4], hex[c & 15]};
+      if (width + piece.size() > 75) {
+        out += "=\r\n";
+        width = 0;
+        if (piece == "-") piece = "=2D";
+      }
+      out += piece;
+      width += piece.size();
+    }
+    if (last) break;
+    out += "\r\n";
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool BuildEml(const SEmlMail& mail, std::string& out, std::string& error) {
@@ -85,6 +136,15 @@ bool BuildEml(const SEmlMail& mail, std::string& out, std::string& error) {
   char prio[8];
   auto end = std::to_chars(prio, prio + sizeof prio, mail.priorityIndex + 2).ptr;
 
+  std::string encoding = IsAscii(body) ? "7bit" : "8bit";
+  if (NeedsQuotedPrintable(body)) {
+    body = QuotedPrintable(body);
+    encoding = "quoted-printable";
+  }
+  std::string boundary = platform::net::NewBoundary();
+  while (body.find(boundary) != std::string::npos) boundary = platform::net::NewBoundary();
+  const std::string_view kBoundary = boundary;
+
   out.clear();
   auto line = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
     out.append(a).append(b).append(c).append(kEol);
@@ -105,7 +165,7 @@ bool BuildEml(const SEmlMail& mail, std::string& out, std::string& error) {
   line("--", kBoundary);
   line("Content-Type: ", mail.isHtml ? "text/html" : "text/plain", ";");
   line("    Charset = \"", charset, "\"");
-  line("Content-Transfer-Encoding: ", IsAscii(body) ? "7bit" : "8bit");
+  line("Content-Transfer-Encoding: ", encoding);
   line("");
   line(body);
   line("--", kBoundary, "--");

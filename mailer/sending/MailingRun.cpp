@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
 
 namespace postrel {
@@ -206,6 +207,31 @@ void MailingRun::Refuse(const std::string& reason) {
   }
 }
 
+namespace {
+
+// The client's English lead-in of a refusal replaced by the table's own,
+// the cause (the server's or the TLS library's words) kept.
+std::string RefusalText(const platform::net::SmtpResult& r) {
+  using platform::net::SmtpFailure;
+  struct Lead {
+    SmtpFailure failure;
+    const char* english;
+    unsigned text;
+  };
+  static const Lead kLeads[] = {
+      {SmtpFailure::Tls, "TLS refused: the server offers no STARTTLS, and the log-in is not sent in clear: ", 1012},
+      {SmtpFailure::Tls, "TLS refused: ", 1011},
+      {SmtpFailure::Connection, "Connection refused or lost: ", 1013},
+      {SmtpFailure::Login, "Log-in refused: ", 1014},
+  };
+  for (const Lead& l : kLeads)
+    if (r.failure == l.failure && r.error.rfind(l.english, 0) == 0)
+      return LoadResString(l.text) + r.error.substr(std::string(l.english).size());
+  return r.error;
+}
+
+}  // namespace
+
 // A connection, TLS or log-in refusal ends the run: every later row would fail
 // the same way, and none of them is the address's fault.
 bool MailingRun::SessionRefused(const platform::net::SmtpResult& r, const std::string& address) {
@@ -213,7 +239,7 @@ bool MailingRun::SessionRefused(const platform::net::SmtpResult& r, const std::s
   if (r.failure != SmtpFailure::Connection && r.failure != SmtpFailure::Tls &&
       r.failure != SmtpFailure::Login)
     return false;
-  Refuse(r.error + " (sending to " + address + ")");
+  Refuse(RefusalText(r) + " (" + LoadResString(1015) + address + ")");
   stop_ = true;
   return true;
 }

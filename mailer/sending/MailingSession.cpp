@@ -358,7 +358,7 @@ void MailingSession::ShowResult(int code) {
       for (const std::string& l : r.Log()) status.push_back(l);
       break;
     case 10:
-      m_run->Refuse("Connection refused: no answer from " + m_settings.server.host + ":" +
+      m_run->Refuse(LoadResString(1016) + m_settings.server.host + ":" +
                     std::to_string(m_settings.server.port));
       m_message(LoadResString(208), LoadResString(209), MB_ICONEXCLAMATION);
       statusColour = EStatusColour::red;

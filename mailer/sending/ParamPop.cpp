@@ -9,6 +9,7 @@
 
 #include "mailer/sending/ConfigDatabase.h"
 #include "mailer/sending/Settings.h"
+#include "mailer/sending/Texts.h"
 #include "platform/ui/MessageBox.h"
 
 namespace postrel {
@@ -19,7 +20,7 @@ namespace {
 CDialogTemplate Template() {
   CDialogTemplate t;
   t.id = CParamPop::IDD;
-  t.caption = "SMTP Parameters";
+  t.caption = LoadResString(1017);
   t.cx = 200;
   t.cy = 96;
   t.controls = {
@@ -42,13 +43,13 @@ CParamPop::CParamPop(wxWindow* parent) : CDialog(Template(), parent) {}
 bool CParamPop::OnInitDialog() {
   CDialog::OnInitDialog();
   if (!m_isPop3) {
-    SetWindowText("SMTP Parameters");
+    SetWindowText(LoadResString(1017));
     for (int id : {kLblCheckPop, kLblMin, kMin})
       if (wxWindow* w = GetDlgItem(id)) w->Hide();
     SetDlgItemText(kName, g_sSMTPUserName);
     SetDlgItemText(kPassWord, g_sSMTPPassword);
   } else {
-    SetWindowText("POP3 Parameters");
+    SetWindowText(LoadResString(1018));
     if (auto* list = Item<wxChoice>(kMin)) {
       for (int i = 0; i < 60; ++i) list->Append(wxString::Format("%02d", i));
       list->SetSelection(0);

@@ -19,6 +19,7 @@ std::string g_sSendTestTo;
 std::string g_sSMTP;
 int g_nSMTPPort = 25;
 std::string g_sSMTPPlainLoginHost;
+std::string g_sSMTPCaFile;
 int g_nMiliSecCheckConnect = 1000;
 bool g_isUpdateDbDuringSending = false;
 std::int32_t g_nMinInterval = 5, g_nHourInterval = 0, g_nMailInGroup = 50;
@@ -44,6 +45,7 @@ void ResetState() {
   g_sSMTP.clear();
   g_nSMTPPort = 25;
   g_sSMTPPlainLoginHost.clear();
+  g_sSMTPCaFile.clear();
   g_nMiliSecCheckConnect = 1000;
   g_isUpdateDbDuringSending = false;
   g_nMinInterval = 5;
@@ -156,6 +158,7 @@ bool LoadRegistrySettings(const std::function<std::optional<std::string>()>& ask
   }
   g_nSMTPPort = RoundedInt(ReadSetting(kSettings, "nSMTPPort"), 25);
   g_sSMTPPlainLoginHost = ReadSetting(kSettings, "sSMTPPlainLoginHost");
+  g_sSMTPCaFile = ReadSetting(kSettings, "sSMTPCaFile");
   g_nMiliSecCheckConnect = RoundedInt(ReadSetting(kSettings, "nMiliSecCheckConnect"), 1000);
   std::string update = ReadSetting(kSettings, "isUpdateDbDuringSending");
   g_isUpdateDbDuringSending = !update.empty() && update != "0";

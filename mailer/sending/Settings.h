@@ -27,6 +27,8 @@ extern std::string g_sSMTP;
 extern int g_nSMTPPort;
 // the one host allowed a log-in without TLS (a private address only); empty: none
 extern std::string g_sSMTPPlainLoginHost;
+// trusted certificates (a PEM file) for the server's TLS, beside the system's; empty: the system's only
+extern std::string g_sSMTPCaFile;
 extern int g_nMiliSecCheckConnect;
 extern bool g_isUpdateDbDuringSending;
 extern std::int32_t g_nMinInterval, g_nHourInterval, g_nMailInGroup;

@@ -99,9 +99,22 @@ std::string NowDate() {
   return buf;
 }
 
+// A line over 998 octets is not allowed in 7bit, and a line starting with
+// "--" could be taken for a boundary: both go encoded.
+bool FitsSevenBit(const std::string& body) {
+  size_t start = 0;
+  while (start <= body.size()) {
+    size_t end = body.find('\n', start);
+    if (end == std::string::npos) end = body.size();
+    if (end - start > 998 || body.compare(start, 2, "--") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string BodyPart(const SmtpMessage& m) {
   std::string type = m.html ? "text/html" : "text/plain";
-  if (IsAscii(m.body) && m.body.find('\r') == std::string::npos) {
+  if (IsAscii(m.body) && m.body.find('\r') == std::string::npos && FitsSevenBit(m.body)) {
     std::string body;
     for (char c : m.body) {
       if (c == '\n')
@@ -198,6 +211,15 @@ std::string NewMessageId(const std::string& fromAddress) {
   return "<" + std::string(buf) + "@" + domain + ">";
 }
 
+std::string NewBoundary() {
+  static thread_local std::mt19937_64 gen{(static_cast<unsigned long long>(std::random_device{}()) << 32) ^
+                                          std::random_device{}()};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "=_nuv_%016llx%016llx", static_cast<unsigned long long>(gen()),
+                static_cast<unsigned long long>(gen()));
+  return buf;
+}
+
 bool IsPlainAddress(const std::string& a) {
   if (a.empty() || a.size() > 254) return false;
   if (a.find_first_of(" \t\r\n<>\",;()[]\\") != std::string::npos) return false;
@@ -252,16 +274,28 @@ bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error
     out = h + BodyPart(m);
     return true;
   }
-  h += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
-  h += "--" + boundary + "\r\n" + BodyPart(m);
+  std::string parts = BodyPart(m);
+  std::vector<std::string> files;
   for (const auto& a : m.attachments) {
-    h += "--" + boundary + "\r\n";
-    h += "Content-Type: " + a.mediaType + "; name=" + FileNameParam(a.name) + "\r\n";
-    h += "Content-Transfer-Encoding: base64\r\n";
-    h += "Content-Disposition: attachment; filename=" + FileNameParam(a.name) + "\r\n\r\n";
-    h += Base64Lines(a.content);
+    std::string f = "Content-Type: " + a.mediaType + "; name=" + FileNameParam(a.name) + "\r\n";
+    f += "Content-Transfer-Encoding: base64\r\n";
+    f += "Content-Disposition: attachment; filename=" + FileNameParam(a.name) + "\r\n\r\n";
+    f += Base64Lines(a.content);
+    files.push_back(std::move(f));
   }
-  h += "--" + boundary + "--\r\n";
+  // A boundary nobody can guess, and one that no part holds.
+  auto inParts = [&](const std::string& b) {
+    if (parts.find(b) != std::string::npos) return true;
+    for (const auto& f : files)
+      if (f.find(b) != std::string::npos) return true;
+    return false;
+  };
+  std::string b = boundary;
+  while (b.empty() || inParts(b)) b = NewBoundary();
+  h += "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n\r\n";
+  h += "--" + b + "\r\n" + parts;
+  for (const auto& f : files) h += "--" + b + "\r\n" + f;
+  h += "--" + b + "--\r\n";
   out = std::move(h);
   return true;
 }

@@ -52,8 +52,12 @@ struct SmtpResult {
 
 // Builds the message text (CRLF lines). False with the reason when a header
 // value would break the message (a line break, an address that is not one address).
+// The multipart boundary is `boundary` unless a part holds it, else a new random one.
 bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error,
-                      const std::string& boundary = "=_nuv_part_7f3a9c");
+                      const std::string& boundary = "");
+
+// A random multipart boundary.
+std::string NewBoundary();
 
 // One address on one line, no blanks or list separators.
 bool IsPlainAddress(const std::string& address);

@@ -1338,6 +1338,22 @@ TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable
   EXPECT_EQ(body.find("<body bgcolor=\"#eeeeee\">\r\n<table"), 0u) << body;
   for (const char* cell : {"<td colspan=\"3\"", ">A2<", ">C3<"}) EXPECT_NE(body.find(cell), std::string::npos) << cell;
   EXPECT_EQ(body.find(">B1<"), std::string::npos);
+
+  // with the caret before <html>, as a click in the preview leaves it, the
+  // table still goes into the body
+  w->txtMailBody->SetValue("<html>\r\n<head></head>\r\n<body>\r\nx\r\n</body>\r\n</html>");
+  w->txtMailBody->SetInsertionPoint(0);
+  Menu("mnuInsertTable");
+  d = m_main->Designer();
+  ASSERT_NE(d, nullptr);
+  wxCommandEvent again(wxEVT_BUTTON, d->cmdInsertTable->GetId());
+  again.SetEventObject(d->cmdInsertTable);
+  d->cmdInsertTable->ProcessWindowEvent(again);
+  nuvtest::PumpRounds(10);
+  const std::string page = Text(w->txtMailBody);
+  EXPECT_EQ(page.rfind("<html>", 0), 0u) << page;
+  EXPECT_LT(page.find("x"), page.find("<table"));
+  EXPECT_LT(page.find("</table>"), page.find("</body>"));
   w->m_isEdit = false;
 }
 
@@ -1989,4 +2005,148 @@ TEST_F(EditorWindowTest, InIntegrationModeTheOptionsSenderIsTheStartingProgramsA
   o->Close();
   nuvtest::PumpRounds(5);
   g_isIntegration = false;
+}
+
+namespace {
+
+// Python's HTML parser: the text inside <body>, so a marker found there lies in the body.
+std::string BodyTextByPython(const std::string& folder, const std::string& html) {
+  const std::string page = folder + "/page.html", script = folder + "/body.py";
+  std::ofstream(page, std::ios::binary) << html;
+  std::ofstream(script) << "import sys\n"
+                           "from html.parser import HTMLParser\n"
+                           "class P(HTMLParser):\n"
+                           "  inside = 0; text = ''; outside = ''\n"
+                           "  def handle_starttag(self, t, a):\n"
+                           "    if t == 'body': self.inside += 1\n"
+                           "  def handle_endtag(self, t):\n"
+                           "    if t == 'body': self.inside -= 1\n"
+                           "  def handle_data(self, d):\n"
+                           "    if self.inside: self.text += d\n"
+                           "    else: self.outside += d\n"
+                           "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
+                           "sys.stdout.write(p.text if '[' not in p.outside else 'OUTSIDE:' + p.outside)\n";
+  std::string out;
+  if (FILE* p = ::popen(("python3 '" + script + "' '" + page + "'").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(EditorWindowTest, AfterAFieldIsDoubleClickedTheTypingGoesOnInTheBodyAndCtrlFGoesToTheFindBox) {
+  ASSERT_TRUE(m_main->Load(""));
+  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  ASSERT_TRUE(w->m_isHtml);
+  w->lstFields->Show();
+  w->lstFields->Append("Nom");
+  w->lstFields->Append("Ville");
+  w->SendSizeEvent();
+  m_main->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->lstFields->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  // the caret where a new source leaves it, before <html>, and a click in
+  // the preview: the field still goes into the body
+  w->txtMailBody->SetInsertionPoint(0);
+  if (w->wbViewHTML) ClickOn(w->wbViewHTML);
+  wxUIActionSimulator user;
+  auto doubleClickRow = [&](int row) {
+    const wxSize size = w->lstFields->GetClientSize();
+    for (int y = 1; y < size.y; ++y)
+      if (w->lstFields->HitTest(wxPoint(size.x / 2, y)) == row) {
+        user.MouseMove(w->lstFields->ClientToScreen(wxPoint(size.x / 2, y + 3)));
+        nuvtest::PumpRounds(5);
+        user.MouseDblClick();
+        nuvtest::PumpRounds(15);
+        return;
+      }
+    ADD_FAILURE() << "no row " << row;
+  };
+  doubleClickRow(0);
+  EXPECT_EQ(wxWindow::FindFocus(), w->txtMailBody);
+  // a space and letters go into the mail behind the marker, once
+  user.Text(" et ");
+  nuvtest::PumpUntil([&] { return Text(w->txtMailBody).find("[Nom] et ") != std::string::npos; }, 3000);
+  doubleClickRow(1);
+  EXPECT_EQ(wxWindow::FindFocus(), w->txtMailBody);
+  user.Char(' ');
+  user.Text("fin");
+  nuvtest::PumpUntil([&] { return Text(w->txtMailBody).find("fin") != std::string::npos; }, 3000);
+  const std::string source = Text(w->txtMailBody);
+  EXPECT_EQ(source.find("[Nom]"), source.rfind("[Nom]"));
+  const std::string body = BodyTextByPython(m_root, source);
+  EXPECT_NE(body.find("[Nom] et [Ville] fin"), std::string::npos) << body;
+
+  // Ctrl+F: the find box has the focus, what is typed goes into it
+  w->txtMailBody->SetFocus();
+  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == w->txtMailBody; }, 2000);
+  user.Char('f', wxMOD_CONTROL);
+  nuvtest::PumpUntil([&] { return CFindReplaceWindow::Current() && CFindReplaceWindow::Current()->IsShownOnScreen(); },
+                     3000);
+  CFindReplaceWindow* f = CFindReplaceWindow::Current();
+  ASSERT_NE(f, nullptr);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(wxWindow::FindFocus(), f->txtWordFind);
+  const wxRect r = f->txtWordFind->GetScreenRect();
+  user.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));  // the display's keys follow the pointer
+  nuvtest::PumpRounds(5);
+  user.Text("Ville");
+  nuvtest::PumpUntil([&] { return Text(f->txtWordFind) == "Ville"; }, 3000);
+  EXPECT_EQ(Text(f->txtWordFind), "Ville");
+  EXPECT_EQ(Text(w->txtMailBody), source);
+  f->Close();
+  nuvtest::PumpRounds(5);
+}
+
+// Under French the tip window's captions are longer: each control still lies
+// inside the window, overlaps no other and gets its whole caption, at the
+// window's own and minimum size; the log-in window's title is French too.
+TEST_F(EditorWindowTest, UnderFrenchTheTipWindowHoldsItsCaptionsAndTheParametersTitleIsFrench) {
+  m_main->Destroy();
+  nuvtest::PumpRounds(5);
+  ::setenv("LANG", "fr_FR.UTF-8", 1);
+  InitPostrel();
+  m_main = new CMdiMenu;
+  m_main->Show();
+  ASSERT_TRUE(m_main->Load(""));
+  CTipWindow* tip = CTipWindow::Current();
+  ASSERT_NE(tip, nullptr);
+  wxWindow* window = tip->GetSafeHwnd();
+  ASSERT_NE(window, nullptr);
+  nuvtest::PumpUntil([&] { return window->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(std::string(tip->GetDlgItem(CTipWindow::IDC_CMDPREVTIP)->GetLabel().utf8_str()), LoadResString(444));
+  EXPECT_EQ(LoadResString(444), "Astuce &précédente");
+  const wxSize own = window->GetSize();
+  for (const wxSize size : {own, window->GetMinSize(), wxSize(120, 80)}) {
+    window->SetSize(size);
+    nuvtest::PumpRounds(10);
+    const std::string when = "tip at " + std::to_string(size.x) + "x" + std::to_string(size.y);
+    ExpectOwnBoxes(*window, when);
+    for (int id : {static_cast<int>(CTipWindow::IDC_CHKLOADTIPSATSTARTUP), static_cast<int>(CTipWindow::IDC_CMDPREVTIP),
+                   static_cast<int>(CTipWindow::IDC_CMDNEXTTIP), static_cast<int>(IDOK)}) {
+      wxWindow* c = tip->GetDlgItem(id);
+      EXPECT_GE(c->GetSize().x, c->GetBestSize().x) << when << ": " << c->GetLabel();
+    }
+  }
+  window->SetSize(own);
+  tip->SendCommand(IDOK);
+  nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
+
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  nuvtest::PumpUntil([&] { return o->IsShownOnScreen(); }, 3000);
+  ClickTab(o->sstabOptions, COptionsWindow::kSetup);
+  ClickOn(o->cmdParam);
+  ASSERT_NE(o->m_paramPop, nullptr);
+  EXPECT_EQ(std::string(o->m_paramPop->GetSafeHwnd()->GetLabel().utf8_str()), "Paramètres SMTP");
+  o->Close();
+  nuvtest::PumpRounds(5);
 }

@@ -46,6 +46,7 @@
 #include <wx/statbox.h>
 #include <wx/timectrl.h>
 #include <wx/textctrl.h>
+#include <wx/evtloop.h>
 #include <wx/uiaction.h>
 
 #include <set>
@@ -215,13 +216,40 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
   EXPECT_EQ(saved.rfind("Postrel - Report  ", 0), 0u);
   EXPECT_NE(saved.find("\r\n6 e-mails sent\r\n"), std::string::npos);
 
+  // The printer runs a loop of its own, as its dialog does; Fermer and the
+  // close box pressed inside it leave the window whole, and the report goes
+  // to a PostScript file.
   std::vector<std::string> printed;
+  std::string psFile = m_root + "/report.ps";
+  bool closeEnabledWhilePrinting = true, aliveInLoop = false;
   auto keep = CSendMailWindow::ReportPrinter;
-  CSendMailWindow::ReportPrinter = [&](wxWindow*, const std::vector<std::string>& l) {
+  CSendMailWindow::ReportPrinter = [&](wxWindow* parent, const std::vector<std::string>& l) {
     printed = l;
-    return true;
+    closeEnabledWhilePrinting = w->cmdClose->IsEnabled();
+    wxGUIEventLoop loop;
+    w->CallAfter([&] {
+      wxCommandEvent fermer(wxEVT_BUTTON, w->cmdClose->GetId());
+      fermer.SetEventObject(w->cmdClose);
+      w->cmdClose->ProcessWindowEvent(fermer);
+      w->Close();
+      w->CallAfter([&] {
+        w->CallAfter([&] {
+          aliveInLoop = SendWindow() == w && !w->IsBeingDeleted();
+          loop.Exit();
+        });
+      });
+    });
+    loop.Run();
+    return CSendMailWindow::PrintReportToFile(parent, l, psFile);
   };
   Tool(*w, "cmdPrintReport");
+  EXPECT_FALSE(closeEnabledWhilePrinting);
+  EXPECT_TRUE(aliveInLoop);
+  EXPECT_FALSE(w->IsPrinting());
+  EXPECT_TRUE(w->cmdClose->IsEnabled());
+  std::string ps;
+  ASSERT_TRUE(platform::files::ReadFile(psFile, ps));
+  EXPECT_EQ(ps.rfind("%!PS", 0), 0u);
   CSendMailWindow::ReportPrinter = [&](wxWindow*, const std::vector<std::string>&) { return false; };
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(212));
   Tool(*w, "cmdPrintReport");
@@ -1154,6 +1182,63 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
     EXPECT_EQ(nuvsmtp::FromHexText(m["att0_data"]), "Offre pour " + name);
   }
   EXPECT_EQ(names, (std::set<std::string>{"Anne", "Bob", "Dan", "Eve", "Fred", "Gus"}));
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// A server whose certificate a company CA signed: refused, naming the
+// certificate, until the Set-up tab names the CA's PEM file; then STARTTLS
+// and the log-in pass, the log-in never in clear.
+TEST_F(SendMailWindowTest, ACompanyCaNamedInTheSetUpTabLetsStartTlsAndTheLogInPass) {
+  Start(true, true);
+  if (IsSkipped()) return;
+  const std::string caFile = server_.caFile;
+  UseServer();
+  g_sSMTPUserName = "nuv";
+  g_sSMTPPassword = "s3cret";
+  forms::SetInputBoxHandler(
+      [](const forms::InputBoxRequest&) -> std::optional<std::string> { return std::string("tester@example.net"); });
+  CMailWindow* mail = Mail();
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  Menu("mnuSendTest");
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  EXPECT_EQ(Received(), 0);
+  bool named = false;
+  for (const std::string& l : Lines(*w))
+    named = named || (l.rfind(LoadResString(1011), 0) == 0 && l.find("certificate") != std::string::npos);
+  EXPECT_TRUE(named);
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+
+  Menu("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  o->sstabOptions->SetSelection(COptionsWindow::kSetup);
+  nuvtest::Prompter().AnswerFile({caFile});
+  ClickButton(o->cmdCaFile);
+  EXPECT_EQ(std::string(o->txtCaFile->GetValue().utf8_str()), caFile);
+  ClickButton(o->cmdApply[1]);
+  EXPECT_EQ(ReadSetting("Settings", "sSMTPCaFile"), caFile);
+  o->Close();
+  nuvtest::PumpRounds(5);
+
+  const std::string before = Wire();
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(196));
+  mail->Raise();
+  Menu("mnuSendTest");
+  w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  forms::SetInputBoxHandler({});
+  ASSERT_EQ(Received(), 1);
+  EXPECT_TRUE(LogInTried());
+  EXPECT_EQ(Read(1)["to"], "tester@example.net");
+  const std::string wire = Wire().substr(before.size());
+  EXPECT_NE(wire.find("STARTTLS"), std::string::npos);
+  for (const char* clear : {"AUTH", "s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="}) EXPECT_EQ(wire.find(clear), std::string::npos);
   w->CloseWindow();
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);

@@ -42,3 +42,23 @@ TEST(TagInsertionTest, BoldTypingAndBoldAgainGivesOnePairAndClosesTheFlag) {
   EXPECT_EQ(e.text, "<b>abc</b>");
   EXPECT_FALSE(open);
 }
+
+TEST(TagInsertionTest, AnInsertionOutsideTheBodyGoesToTheEndOfTheBodysContent) {
+  const std::wstring page = L"<html>\r\n<head><title>t</title></head>\r\n<BODY bgcolor=\"#FFFFFF\">\r\nab\r\n</Body>\r\n</html>";
+  const long start = static_cast<long>(page.find(L"\r\nab")), end = static_cast<long>(page.find(L"</Body>"));
+  struct Case {
+    std::wstring html;
+    long pos, expected;
+  } cases[] = {
+      {page, 0, end},                                      // before <html>
+      {page, 10, end},                                     // in the head
+      {page, start + 3, start + 3},                        // inside: kept
+      {page, start, start},                                // right after <body ...>
+      {page, end, end},                                    // right before </body>
+      {page, static_cast<long>(page.size()), end},         // after </html>
+      {L"<html><body>open", 2, 16},                        // a body left open
+      {L"<bodyx>no body tag", 0, 0},                       // not a body tag
+      {L"plain text", 4, 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BodyInsertionPoint(c.html, c.pos), c.expected) << c.pos;
+}

@@ -55,13 +55,15 @@ std::map<std::string, std::string> ReadWithPython(const std::string& dir, const 
   std::map<std::string, std::string> fields;
   FILE* p = ::popen(("python3 '" + script + "' '" + eml + "'").c_str(), "r");
   if (!p) return fields;
-  char buf[8192];
-  while (std::fgets(buf, sizeof buf, p)) {
+  char* buf = nullptr;
+  size_t cap = 0;
+  while (::getline(&buf, &cap, p) > 0) {
     std::string line(buf);
     if (!line.empty() && line.back() == '\n') line.pop_back();
     size_t eq = line.find('=');
     if (eq != std::string::npos) fields[line.substr(0, eq)] = FromHex(line.substr(eq + 1));
   }
+  std::free(buf);
   ::pclose(p);
   return fields;
 }
@@ -86,6 +88,17 @@ TEST_F(EmlWriterTest, TheFileFollowsTheFixedLayout) {
   size_t idEnd = out.find("\r\n", idAt + 2);
   EXPECT_EQ(out.substr(idEnd - std::string("@example.org>").size(), 13), "@example.org>");
   out.erase(0, idEnd + 2);
+  // the boundary is drawn for each file: read, then set to a fixed text
+  size_t bAt = out.find("boundary = \"");
+  ASSERT_NE(bAt, std::string::npos);
+  bAt += 12;
+  const std::string boundary = out.substr(bAt, out.find('"', bAt) - bAt);
+  EXPECT_GE(boundary.size(), 30u);
+  for (size_t p = out.find(boundary); p != std::string::npos; p = out.find(boundary, p))
+    out.replace(p, boundary.size(), "----_=_NextPart_000_00000000.00000000");
+  std::string again;
+  ASSERT_TRUE(BuildEml(mail, again, error));
+  EXPECT_EQ(again.find(boundary), std::string::npos);
   EXPECT_EQ(out,
             "From: \"Ann\" <ann@example.org>\r\n"
             "To: \"ann@example.org\" <ann@example.org>\r\n"
@@ -127,6 +140,14 @@ TEST_F(EmlWriterTest, PythonsMailParserReadsWhatWasWritten) {
         "Votre avis compte : enquête de satisfaction été 2026, questionnaire n°12 à remplir avant vendredi",
         "x", false, 1},
        "text/plain", "iso-8859-1", "7bit", "3"},
+      // a line over 998 octets, and lines that look like a boundary or its end
+      {{"Ann", "a@b.c", "a@b.c", "Long", "start\n" + std::string(5000, 'x') + " end \nlast", false, 1},
+       "text/plain", "iso-8859-1", "quoted-printable", "3"},
+      {{"Ann", "a@b.c", "a@b.c", "Dashes",
+        "a\r\n------_=_NextPart_000_00000000.00000000\r\nFake: part\r\n\r\n--=_nuv_x--\r\n- one = two\t\r\nb", true, 1},
+       "text/html", "iso-8859-1", "quoted-printable", "3"},
+      {{"Zoé", "z@b.c", "a@b.c", "Long €", std::string(3000, 'e') + "€\n--\n", false, 1},
+       "text/plain", "utf-8", "quoted-printable", "3"},
   };
   std::set<std::string> ids;
   for (const Case& c : cases) {
@@ -149,6 +170,8 @@ TEST_F(EmlWriterTest, PythonsMailParserReadsWhatWasWritten) {
     EXPECT_TRUE(ids.insert(f["message_id"]).second) << f["message_id"];
     std::string raw;
     platform::files::ReadFile(path, raw);
+    for (size_t p = 0, e; (e = raw.find("\r\n", p)) != std::string::npos; p = e + 2)
+      ASSERT_LE(e - p, 998u);
     for (size_t p = raw.find("=?utf-8?"); p != std::string::npos; p = raw.find("=?utf-8?", p + 2)) {
       size_t e = raw.find("?=", p + 10);
       ASSERT_NE(e, std::string::npos);
@@ -239,9 +262,17 @@ TEST_F(EmlWriterTest, AWriteKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     std::string back;
     ASSERT_TRUE(platform::files::ReadFile(path, back)) << seed;
     // the date and identifier lines differ from file to file
+    // so do the boundaries
     auto rest = [](const std::string& t) {
       size_t p = t.find("\r\nFrom: ");
-      return p == std::string::npos ? t : t.substr(p);
+      std::string r = p == std::string::npos ? t : t.substr(p);
+      size_t b = r.find("boundary = \"");
+      if (b == std::string::npos) return r;
+      b += 12;
+      const std::string boundary = r.substr(b, r.find('"', b) - b);
+      for (size_t q = r.find(boundary); !boundary.empty() && q != std::string::npos; q = r.find(boundary, q))
+        r.replace(q, boundary.size(), "B");
+      return r;
     };
     EXPECT_TRUE(rest(back) == rest(oldText) || rest(back) == rest(newText))
         << "seed " << seed << " size " << back.size();

@@ -125,4 +125,41 @@ TEST_F(MailingLoopback, ThePlainFieldAndDynamicAttachmentsArriveAsEachRowHasThem
   EXPECT_EQ(t["att1_data"], HexOf("\r\nCher [Name],\r\nvotre code [Code]\r\n"));
 }
 
+// No merged value or body line changes the message's structure: a field
+// holding boundary lines and a 5,000-character line arrive as one body part
+// beside the attachment, every line within 998 octets.
+TEST_F(MailingLoopback, AFieldHoldingBoundaryLinesAndAVeryLongLineLeaveThePartsAsSent) {
+  Start(false);
+  if (IsSkipped()) return;
+  const std::string file = dir_ + "/tarif.bin";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, "tarif"));
+  RunMail mail;
+  mail.fromAddress = "etudes@example.org";
+  mail.subject = "Structure";
+  mail.body = "Bonjour\n[Name]\n" + std::string(5000, 'x') + "\n--[Code]\nfin";
+  mail.attachments = {{file, false, false}};
+  const std::string fake =
+      "--=_nuv_part_7f3a9c\nContent-Type: text/plain\n\nhidden part\n--=_nuv_part_7f3a9c--\n"
+      "------_=_NextPart_000_00000000.00000000";
+  std::vector<RunRow> rows = {{{"Email", std::string("anne@example.net")}, {"Name", fake},
+                               {"Code", std::string("=_nuv_part_7f3a9c--")}}};
+  platform::net::SmtpServer server = server_;
+  MailingRun run(mail, [server](const platform::net::SmtpMessage& m) { return platform::net::SendMail(server, m); });
+  run.SetRows("Email", rows);
+  run.SetWorkFolder(dir_ + "/work");
+  EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+  ASSERT_EQ(Received(), 1);
+  auto f = Read(1);
+  EXPECT_EQ(f["defects"], "0");
+  EXPECT_EQ(f["attachments"], "1");
+  EXPECT_EQ(f["att0_data"], HexOf("tarif"));
+  std::string body = f["body"];
+  std::string want = "Bonjour\n" + fake + "\n" + std::string(5000, 'x') + "\n--=_nuv_part_7f3a9c--\nfin";
+  EXPECT_EQ(body.size(), want.size());
+  EXPECT_TRUE(body.rfind(want, 0) == 0) << body.substr(0, 200);
+  std::string raw;
+  ASSERT_TRUE(platform::files::ReadFile(dir_ + "/mail-1.eml", raw));
+  for (size_t p = 0, e; (e = raw.find('\n', p)) != std::string::npos; p = e + 1) ASSERT_LE(e - p, 1000u);
+}
+
 }  // namespace
