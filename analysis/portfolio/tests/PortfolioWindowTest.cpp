@@ -12,6 +12,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "analysis/dialogs/tests/CoffeeFixture.h"
 #include "analysis/portfolio/DossierDoc.h"
 #include "analysis/portfolio/DossierView.h"
+#include "analysis/output/TableauGrid.h"
+#include "analysis/output/tests/XlsxReader.h"
 #include "analysis/portfolio/tests/PortfolioText.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Commands.h"
@@ -280,6 +284,43 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   ASSERT_TRUE(platform::files::ReadFile(text, exported));
   EXPECT_EQ(exported.rfind("Habitudes\r\n" + crossTitle + "\r\n", 0), 0u) << exported.substr(0, 80);
   EXPECT_NE(exported.find("\r\n" + countTitle + "\r\n"), std::string::npos);
+
+  // File > "Export to Excel..." writes the cross tab's counts and percentages
+  // as numbers equal to the table's values at the presentation's decimals.
+  const std::string book = m_dir.File("habitudes.xlsx");
+  nuvtest::Prompter().AnswerFile({book});
+  ASSERT_TRUE(QueryUpdate(Frame(), CDossierDoc::kExportExcel).m_enabled);
+  ASSERT_TRUE(SendCommand(Frame(), CDossierDoc::kExportExcel));
+  const std::string cells = test::ReadWorkbookCells(book, m_dir.File("read.py"));
+  if (!cells.empty()) {
+    std::map<std::pair<int, int>, std::pair<std::string, std::string>> at;  // (row, column) -> (kind, text)
+    for (std::size_t p = 0, q; (q = cells.find('\n', p)) != std::string::npos; p = q + 1) {
+      std::vector<std::string> f;
+      for (std::size_t a = p, b; a <= q; a = b + 1) f.push_back(cells.substr(a, (b = std::min(cells.find('\t', a), q)) - a));
+      ASSERT_EQ(f.size(), 5u) << cells.substr(p, q - p);
+      if (f[0] == "0") at[{std::stoi(f[1]), std::stoi(f[2])}] = {f[3], f[4]};
+    }
+    const CTableau& cross = *view->ElementOf(ItemOf(*view, crossTitle))->GetTable();
+    const int hr = GetHeaderRowCount(cross), hc = GetHeaderColumnCount(cross);
+    const CPresentationTableau& p = cross.m_presentation;
+    int numbers = 0;
+    for (int r = 0; r < GetDataRowCount(cross); ++r)
+      for (int c = 0; c < GetDataColumnCount(cross); ++c) {
+        const double v = GetDisplayValue(cross, r, c);
+        const int code = GetDisplayCode(cross, r, c);
+        if (v == kEmptyValue || code > 2) continue;
+        const auto cell = at.find({1 + hr + r, hc + c});
+        ASSERT_NE(cell, at.end()) << r << "," << c;
+        EXPECT_EQ(cell->second.first, "n") << cell->second.second;
+        const int digits = code == 0 ? p.m_countDigits : code == 1 ? p.m_percentDigits : p.m_realDigits;
+        EXPECT_NEAR(std::strtod(cell->second.second.c_str(), nullptr), v, 0.5 * std::pow(10.0, -digits) + 1e-9)
+            << cell->second.second;
+        EXPECT_EQ(code == 1 && p.m_showPercentSign, cell->second.second.back() == '%') << cell->second.second;
+        ++numbers;
+      }
+    EXPECT_GT(numbers, 10);
+    EXPECT_EQ(at[std::make_pair(0, 0)], std::make_pair(std::string("s"), crossTitle));
+  }
 
   // A sub-population per response of SEXE; the men's one for the chapter's branch.
   nuvtest::Prompter().AnswerMessage(IDOK);
