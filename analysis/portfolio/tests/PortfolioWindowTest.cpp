@@ -372,6 +372,59 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
 
 
 // Copy and Paste between two portfolios, and Delete with its questions.
+// "Window" lists the study, then every table and the portfolio, as their
+// tabs read, three tables of one title numbered; choosing one brings it to
+// the front.
+TEST_F(PortfolioWindow, WindowMenuListsAndActivatesTheOpenWindows) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  ASSERT_TRUE(sex);
+  for (int toPortfolio : {0, 0, 0, 1}) {
+    auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
+    d->m_tableKind = 1;
+    d->m_lineKind = 0;
+    d->m_columnKind = 4;
+    d->m_dims[0].question = sex;
+    for (int i = 0; i < sex->GetNbreModalite(); ++i) d->m_dims[0].lines.push_back(std::make_unique<CLigne>(sex->ResponseAt(i)));
+    d->m_calculations.push_back(std::make_unique<CCalcul>("c", 0, true));
+    d->m_title = "SEXE";
+    d->SetToPortfolio(toPortfolio);
+    ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
+  }
+  auto& tabs = dynamic_cast<wxAuiNotebook&>(*Frame().GetChildFrameParent());
+  std::vector<std::string> titles;
+  for (size_t i = 0; i < tabs.GetPageCount(); ++i) titles.push_back(tabs.GetPageText(i).utf8_string());
+  ASSERT_EQ(titles.size(), 5u);
+  const std::string table = titles[1];
+  EXPECT_EQ(std::vector<std::string>(titles.begin() + 1, titles.begin() + 4),
+            (std::vector<std::string>{table, table + " (2)", table + " (3)"}));
+  // The menu as a user opens it.
+  wxMenuBar& bar = *Frame().GetMenuBar();
+  wxMenu* window = nullptr;
+  ASSERT_TRUE(bar.FindItem(platform::ui::WxId(CMainFrame::kCloseAll), &window) && window);
+  wxMenuEvent open(wxEVT_MENU_OPEN, 0, window);
+  Frame().GetEventHandler()->ProcessEvent(open);
+  std::vector<std::string> listed;
+  for (wxMenuItem* item : window->GetMenuItems())
+    if (item->GetId() >= platform::ui::WxId(CMainFrame::kFirstWindow) &&
+        item->GetId() <= platform::ui::WxId(CMainFrame::kLastWindow))
+      listed.push_back(item->GetItemLabelText().utf8_string());
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < titles.size(); ++i) expected.push_back(std::to_string(i + 1) + " " + titles[i]);
+  EXPECT_EQ(listed, expected);
+  EXPECT_TRUE(window->FindItem(platform::ui::WxId(CMainFrame::kFirstWindow + 4))->IsChecked());  // the portfolio, in front
+  // "2" brings the first table to the front, "1" the study.
+  for (const auto& [item, page] : {std::pair{1u, 1u}, std::pair{0u, 0u}, std::pair{3u, 3u}}) {
+    ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + item).m_enabled);
+    ASSERT_TRUE(SendCommand(Frame(), CMainFrame::kFirstWindow + item));
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(tabs.GetSelection(), static_cast<int>(page)) << item;
+  }
+  EXPECT_FALSE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + 5).m_enabled);
+  nuvtest::Prompter().AnswerMessage(IDNO);
+  ASSERT_TRUE(Portfolio() && m_app->ClosePortfolio(*Portfolio()));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
 TEST_F(PortfolioWindow, CopyPasteAndDelete) {
   std::string sexTitle, regionTitle;
   ASSERT_NO_FATAL_FAILURE(TwoTablesUnderAChapter(sexTitle, regionTitle));
