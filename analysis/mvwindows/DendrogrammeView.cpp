@@ -163,9 +163,11 @@ std::vector<CDendogrammeView::SScaleLabel> CDendogrammeView::ScaleLabels(wxDC& d
   for (std::size_t i = 0; i < heights.size(); ++i) {
     const std::size_t level = i == 0 ? heights.size() - 1 : i - 1;
     const wxString text = LevelText(heights[level]);
-    order.push_back({m_margin + m_levelStep * static_cast<int>(level), heights[level]});
-    // The whole extent counts, so labels of odd widths never touch.
-    halves.push_back((dc.GetTextExtent(text).x + 1) / 2 + 1);
+    // The whole extent counts, so labels of odd widths never touch; the
+    // first column's label starts at the drawing's edge rather than past it.
+    const int half = (dc.GetTextExtent(text).x + 1) / 2 + 1;
+    order.push_back({std::max(m_margin + m_levelStep * static_cast<int>(level), half), heights[level]});
+    halves.push_back(half);
     texts.push_back(text);
   }
   const std::vector<bool> keep = SpacedLabels(order, halves, 3);

@@ -170,7 +170,10 @@ TEST_F(DendrogramWindow, ScaleLabelsNeverOverlap) {
       if (i) EXPECT_LT(labels[i - 1].right, labels[i].left) << labels[i - 1].text << " " << labels[i].text;
     }
     const int first = view->Margin(), last = view->Margin() + view->LevelStep() * (tree.GetLevelCount() - 1);
-    EXPECT_NEAR((labels.front().left + labels.front().right) / 2.0, first, 1);
+    // The first inside the drawing, over its tick.
+    EXPECT_GE(labels.front().left, 0);
+    EXPECT_LE(labels.front().left, first);
+    EXPECT_GE(labels.front().right, first);
     EXPECT_NEAR((labels.back().left + labels.back().right) / 2.0, last, 1);
   };
   for (bool detailed : {false, true}) {
