@@ -1399,12 +1399,6 @@ void SetEntryCaption(CQuestionAna& entry, const CEtude& study, const std::string
     entry.SetShortCaption(static_cast<std::uint32_t>(language), text);
   }
 }
-
-std::string DerivedCaption(const CQuestionAna& prefixSource, const CRecodage& recode) {
-  if (prefixSource.GetValueCount() > 0)
-    return prefixSource.GetDisplayCaption() + " " + recode.m_label;
-  return recode.m_label;
-}
 }  // namespace
 
 void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
@@ -1417,7 +1411,7 @@ void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
     const int maximum = source.m_maxResponses * recode.GetAnswerFactor(source);
     derived->m_maxResponses = static_cast<std::int16_t>(maximum);
     derived->m_multiple = maximum != 1;
-    SetEntryCaption(*derived, *this, DerivedCaption(source, recode));
+    derived->NameAsRecodeOf(source, recode.m_label);
     derived->m_level = static_cast<std::int16_t>(source.m_level + 1);
     derived->m_regroupingCode = recode.m_id;
     derived->SetRecodage(&recode);
@@ -1440,7 +1434,7 @@ void CAnalyseApp::UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source
     entry->m_maxResponses = static_cast<std::int16_t>(maximum);
     entry->m_multiple = maximum != 1;
     const CQuestionAna* parent = FindParentQuestion(entry.get());
-    SetEntryCaption(*entry, *this, DerivedCaption(parent ? *parent : *source, recode));
+    entry->NameAsRecodeOf(parent ? *parent : *source, recode.m_label);
     entry->SetRecodage(&recode);
     recode.PrepareDerived(*entry, 0);
     InvalidateQuestionData(entry.get());

@@ -107,6 +107,7 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
   m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& e) {
     e.Skip();
     UpdateMenus();
+    FillWindowMenu();
   });
   // A tab's close button closes its document, or the study for the questionnaire.
   m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& e) {
@@ -170,7 +171,48 @@ wxWindow* CMainFrame::GetChildFrameParent() { return m_notebook; }
 void CMainFrame::AddChildFrame(wxWindow* frame, const wxString& title, int) {
   if (frame->GetParent() != m_notebook) frame->Reparent(m_notebook);
   if (auto* view = dynamic_cast<CTableauView*>(frame)) SetUpTableWindow(*view);
-  m_notebook->AddPage(frame, title, true);
+  // Tabs of the same title are told apart by a number.
+  auto taken = [this](const wxString& text) {
+    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+      if (m_notebook->GetPageText(i) == text) return true;
+    return false;
+  };
+  wxString shown = title;
+  for (int n = 2; taken(shown); ++n) shown = wxString::Format("%s (%d)", title, n);
+  m_notebook->AddPage(frame, shown, true);
+  FillWindowMenu();
+}
+
+void CMainFrame::FillWindowMenu() {
+  wxMenuBar* bar = GetMenuBar();
+  wxMenu* menu = nullptr;
+  if (!bar || !bar->FindItem(platform::ui::WxId(kCloseAll), &menu) || !menu) return;
+  // Everything after "Close All" is the previous list.
+  bool after = false;
+  std::vector<wxMenuItem*> old;
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (after) old.push_back(item);
+    after = after || item->GetId() == platform::ui::WxId(kCloseAll);
+  }
+  for (wxMenuItem* item : old) menu->Destroy(item);
+  m_windowItems.clear();
+  std::vector<size_t> pages;
+  for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+    if (m_questionnaire && m_notebook->GetPage(i) == m_questionnaire) pages.insert(pages.begin(), i);
+    else pages.push_back(i);
+  if (pages.empty()) return;
+  menu->AppendSeparator();
+  wxWindow* current = m_notebook->GetSelection() >= 0 ? m_notebook->GetCurrentPage() : nullptr;
+  for (size_t page : pages) {
+    if (m_windowItems.size() > kLastWindow - kFirstWindow) break;
+    const unsigned id = kFirstWindow + static_cast<unsigned>(m_windowItems.size());
+    wxString text = m_notebook->GetPageText(page);
+    text.Replace("&", "&&");
+    if (m_windowItems.size() < 9) text = wxString::Format("&%d %s", static_cast<int>(m_windowItems.size()) + 1, text);
+    wxWindow* window = m_notebook->GetPage(page);
+    menu->AppendCheckItem(platform::ui::WxId(id), text)->Check(window == current);
+    m_windowItems.emplace_back(window);
+  }
 }
 
 void CMainFrame::RemoveChildFrame(wxWindow* frame) {
@@ -180,6 +222,7 @@ void CMainFrame::RemoveChildFrame(wxWindow* frame) {
   } else {
     frame->Destroy();
   }
+  FillWindowMenu();
 }
 
 void CMainFrame::ActivateChildFrame(wxWindow* frame) {
@@ -193,6 +236,19 @@ void CMainFrame::BindCommands() {
   BindCommand(*this, kFileOpen, [this] { m_app.OnFileOpen(); });
   BindCommand(*this, kExit, [this] { Close(); });
   BindCommand(*this, kCloseAll, [this] { m_app.CloseAllTables(); });
+  platform::ui::BindCommandRange(*this, kFirstWindow, kLastWindow, [this](unsigned id) {
+    const std::size_t i = id - kFirstWindow;
+    if (i < m_windowItems.size() && m_windowItems[i]) ActivateChildFrame(m_windowItems[i].get());
+  });
+  platform::ui::BindUpdateRange(*this, kFirstWindow, kLastWindow, [this](platform::ui::CCmdUI& ui) {
+    const std::size_t i = ui.m_nID - kFirstWindow;
+    ui.Enable(i < m_windowItems.size() && m_windowItems[i]);
+  });
+  // The list is read again each time a menu opens: windows come and go.
+  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+    e.Skip();
+    FillWindowMenu();
+  });
   BindCommand(*this, kTableOptions, [this] {
     CTableOptionsDlg dlg(this);
     dlg.DoModal();
@@ -315,6 +371,7 @@ void CMainFrame::UpdateMenus() {
   m_menu = menu;
   SetMenuBar(platform::ui::BuildMenuBar(platform::strings::CommandTable(), menu));
   delete old;
+  FillWindowMenu();
 }
 
 void CMainFrame::ShowSplash() {
@@ -360,6 +417,7 @@ void CMainFrame::ShowQuestionnaire() {
   });
   RefreshQuestionTree();
   m_notebook->AddPage(panel, wxString::FromUTF8(m_app.GetPath()), true);
+  FillWindowMenu();
   UpdateMenus();
 }
 
@@ -412,6 +470,7 @@ void CMainFrame::CloseQuestionnaire() {
   m_tree = nullptr;
   m_interviews = nullptr;
   UpdateMenus();
+  FillWindowMenu();
 }
 
 CQuestionAna* CMainFrame::GetSelectedQuestion() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include "platform/ui/DocTemplates.h"
 
@@ -50,6 +51,9 @@ class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
     kInvert = 32842,
     kHelpContents = 57667,
     kDelete = 32811,
+    // The open windows listed under "Window", one id each.
+    kFirstWindow = 0x8F00,
+    kLastWindow = 0x8F3F,
   };
   static constexpr unsigned kToolBar = 128;
   static constexpr unsigned kPrintPreview = 57609;
@@ -101,8 +105,13 @@ class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
   // The question tree's context menu (menu 277), filled; the caller shows it.
   std::unique_ptr<wxMenu> BuildTreeMenu() const;
 
+ // The "Window" menu's list, refilled from the tabs: the study first,
+  // then every other window in tab order.
+  void FillWindowMenu();
+
  private:
   unsigned m_menu = 0;  // the menu shown
+  std::vector<wxWeakRef<wxWindow>> m_windowItems;  // what each listed item activates
   void BindCommands();
   void UpdateMenus();
   // Whether a command's dialogs and windows exist (its item is greyed otherwise).

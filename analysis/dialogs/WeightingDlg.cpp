@@ -78,7 +78,7 @@ CDialogTemplate LineTemplate() {
        {L::IDC_COUNT, CtrlKind::Edit, "", 90, 1, 38, 12, platform::ui::kCtrlReadOnly},
        {L::IDC_PERCENT, CtrlKind::Edit, "", 130, 1, 30, 12, platform::ui::kCtrlReadOnly},
        {L::IDC_TARGET, CtrlKind::Edit, "", 164, 1, 40, 12},
-       {L::IDC_TARGET_PERCENT, CtrlKind::Edit, "", 206, 1, 32, 12, platform::ui::kCtrlReadOnly}}};
+       {L::IDC_TARGET_PERCENT, CtrlKind::Edit, "", 206, 1, 32, 12}}};
 }
 
 struct CNodeData : wxTreeItemData {
@@ -112,6 +112,24 @@ CWeightingLineDlg::CWeightingLineDlg(CWeightingDlg& owner, wxWindow* parent)
     targets[static_cast<std::size_t>(m_response)] = v;
     m_owner.OnTargetChanged();
   });
+  // A desired percent is a share of the node's observed total: the count
+  // follows it, and the other lines' percents follow the new sum. The field
+  // being typed in keeps its text.
+  MapChange(IDC_TARGET_PERCENT, [this] {
+    if (m_loading || !m_node || m_response < 0) return;
+    double percent = 0;
+    if (!CStaticTools::EstDouble(GetDlgItemText(IDC_TARGET_PERCENT), percent, true) || percent < 0) return;
+    auto& targets = m_node->node.m_targets;
+    if (m_response >= static_cast<int>(targets.size())) return;
+    double total = 0;
+    for (double o : m_node->observed) total += o;
+    const double count = percent * total / 100;
+    targets[static_cast<std::size_t>(m_response)] = count;
+    m_loading = true;
+    SetDlgItemText(IDC_TARGET, Format("%.15g", count));
+    m_loading = false;
+    m_owner.OnTargetChanged(this);
+  });
 }
 
 void CWeightingLineDlg::Show(SWeightingNode* node, int response) {
@@ -142,9 +160,11 @@ void CWeightingLineDlg::Show(SWeightingNode* node, int response) {
 
 void CWeightingLineDlg::RefreshPercent() {
   if (!m_node || m_response < 0) return;
+  m_loading = true;
   SetDlgItemText(
       IDC_TARGET_PERCENT,
       Format("%.2f", m_node->node.GetTargetPercent(static_cast<std::size_t>(m_response))));
+  m_loading = false;
 }
 
 // ---- weighting dialog ----
@@ -435,9 +455,10 @@ void CWeightingDlg::ShowLines() {
     m_lines[static_cast<std::size_t>(k)]->Show(node, node ? from + k : -1);
 }
 
-void CWeightingDlg::OnTargetChanged() {
+void CWeightingDlg::OnTargetChanged(const CWeightingLineDlg* typing) {
   m_modified = true;
-  for (auto& line : m_lines) line->RefreshPercent();
+  for (auto& line : m_lines)
+    if (line.get() != typing) line->RefreshPercent();
 }
 
 bool CWeightingDlg::AskLeave() {

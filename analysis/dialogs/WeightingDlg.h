@@ -96,7 +96,8 @@ class CWeightingDlg : public platform::ui::CDialog {
     name = m_name;
   }
   // A line's target changed.
-  void OnTargetChanged();
+  // `typing`: the line whose percent is being typed, left as it is.
+  void OnTargetChanged(const CWeightingLineDlg* typing = nullptr);
   bool IsModified() const { return m_modified; }
   wxTreeCtrl* Tree() const { return m_tree; }
   CWeightingLineDlg* Line(int i) const { return m_lines[static_cast<std::size_t>(i)].get(); }

@@ -138,17 +138,50 @@ void CDendogrammeView::DrawNode(wxDC& dc, const CClassificationGroupe& node) {
   dc.SetTextForeground(*wxBLACK);
 }
 
-void CDendogrammeView::Draw(wxDC& dc) {
+void CDendogrammeView::SetFont(wxDC& dc) {
   CPoliceAna face;
   face.m_face = "Times New Roman";
   face.m_size = 7;
   if (std::unique_ptr<wxFont> font = face.CreateFont(&dc)) dc.SetFont(*font);
+}
+
+void CDendogrammeView::Draw(wxDC& dc) {
+  SetFont(dc);
   if (const CClassificationGroupe* root = m_tree.Root()) DrawNode(dc, *root);
   DrawScale(dc);
 }
 
-// Under the tree, the aggregation level of each column of nodes; labels
-// that would run into one another are left out.
+std::vector<CDendogrammeView::SScaleLabel> CDendogrammeView::ScaleLabels(wxDC& dc) {
+  SetFont(dc);
+  const std::vector<double> heights = LevelHeights(m_tree);
+  std::vector<SScaleLabel> labels;
+  if (heights.empty()) return labels;
+  std::vector<SGraduation> order;
+  std::vector<int> halves;
+  std::vector<wxString> texts;
+  // The root's level first, then the leftmost, then the others from the left.
+  for (std::size_t i = 0; i < heights.size(); ++i) {
+    const std::size_t level = i == 0 ? heights.size() - 1 : i - 1;
+    const wxString text = LevelText(heights[level]);
+    // The whole extent counts, so labels of odd widths never touch; the
+    // first column's label starts at the drawing's edge rather than past it.
+    const int half = (dc.GetTextExtent(text).x + 1) / 2 + 1;
+    order.push_back({std::max(m_margin + m_levelStep * static_cast<int>(level), half), heights[level]});
+    halves.push_back(half);
+    texts.push_back(text);
+  }
+  const std::vector<bool> keep = SpacedLabels(order, halves, 3);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (keep[i]) {
+      const int width = dc.GetTextExtent(texts[i]).x;
+      const int left = order[i].position - width / 2;
+      labels.push_back({texts[i], left, left + width});
+    }
+  std::sort(labels.begin(), labels.end(), [](const SScaleLabel& a, const SScaleLabel& b) { return a.left < b.left; });
+  return labels;
+}
+
+// Under the tree, the aggregation level of each column of nodes.
 void CDendogrammeView::DrawScale(wxDC& dc) {
   const std::vector<double> heights = LevelHeights(m_tree);
   if (heights.empty()) return;
@@ -157,27 +190,11 @@ void CDendogrammeView::DrawScale(wxDC& dc) {
   dc.SetPen(*wxBLACK_PEN);
   dc.SetTextForeground(*wxBLACK);
   dc.DrawLine(left, y, right + 1, y);
-  std::vector<SGraduation> ticks;
-  std::vector<int> halves;
   for (std::size_t level = 0; level < heights.size(); ++level) {
     const int x = m_margin + m_levelStep * static_cast<int>(level);
     dc.DrawLine(x, y, x, y + 4);
-    ticks.push_back({x, heights[level]});
-    halves.push_back(dc.GetTextExtent(LevelText(heights[level])).x / 2 + 1);
   }
-  // The root's level first, then from the left: the two ends stay labelled.
-  std::vector<SGraduation> order{ticks.back()};
-  std::vector<int> orderHalves{halves.back()};
-  for (std::size_t i = 0; i + 1 < ticks.size(); ++i) {
-    order.push_back(ticks[i]);
-    orderHalves.push_back(halves[i]);
-  }
-  const std::vector<bool> keep = SpacedLabels(order, orderHalves, 3);
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (!keep[i]) continue;
-    const wxString text = LevelText(order[i].value);
-    dc.DrawText(text, order[i].position - dc.GetTextExtent(text).x / 2, y + 5);
-  }
+  for (const SScaleLabel& label : ScaleLabels(dc)) dc.DrawText(label.text, label.left, y + 5);
   const wxString caption = wxString::FromUTF8(platform::strings::LoadString(kStrExplainedShare));
   dc.DrawText(caption, left, y + 5 + dc.GetCharHeight());
 }

@@ -7,6 +7,7 @@
 #include <wx/scrolwin.h>
 
 #include <memory>
+#include <vector>
 
 #include "analysis/mvresults/Dendrogramme.h"
 
@@ -45,6 +46,14 @@ class CDendogrammeView : public wxScrolledWindow {
   wxSize ScrollSize() const;
   wxPoint NodePoint(const CClassificationGroupe& node) const;
   void Draw(wxDC& dc);
+  // The scale's labels drawn under the tree, left to right, in the drawing's
+  // font on `dc`: those that would run into a neighbour are left out, the
+  // first and the last column's always kept.
+  struct SScaleLabel {
+    wxString text;
+    int left = 0, right = 0;
+  };
+  std::vector<SScaleLabel> ScaleLabels(wxDC& dc);
   CDendogramme& Tree() { return m_tree; }
   std::unique_ptr<CDendogrammePrintout> MakePrintout() { return std::make_unique<CDendogrammePrintout>(*this); }
   bool Print();
@@ -54,6 +63,7 @@ class CDendogrammeView : public wxScrolledWindow {
  private:
   void DrawNode(wxDC& dc, const CClassificationGroupe& node);
   void DrawScale(wxDC& dc);
+  static void SetFont(wxDC& dc);
   static wxString LevelText(double height);
   void OnPaint(wxPaintEvent& event);
 

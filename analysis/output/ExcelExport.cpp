@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <set>
 #include <tuple>
@@ -62,6 +63,38 @@ bool SyncFile(const std::string& path) {
   return ok;
 }
 
+// A data cell's text as the number it shows: digits with an optional sign and
+// decimals, a percentage followed by "%". The number format gives back the
+// same text: as many decimals, and the spreadsheet's own percent.
+struct SNumber {
+  double value = 0;
+  std::string format;
+};
+
+bool ReadNumber(const std::string& text, int code, SNumber& out) {
+  if (code < 0 || code > 2 || text.empty()) return false;
+  std::string digits = text;
+  const bool percent = code == 1 && digits.back() == '%';
+  if (percent) digits.pop_back();
+  std::size_t i = digits.size() > 1 && digits[0] == '-' ? 1 : 0;
+  std::size_t whole = 0, decimals = 0;
+  while (i < digits.size() && digits[i] >= '0' && digits[i] <= '9') ++i, ++whole;
+  if (i < digits.size() && digits[i] == '.') {
+    ++i;
+    while (i < digits.size() && digits[i] >= '0' && digits[i] <= '9') ++i, ++decimals;
+    if (decimals == 0) return false;
+  }
+  if (whole == 0 || i != digits.size()) return false;
+  double v = 0;
+  const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (res.ec != std::errc() || res.ptr != digits.data() + digits.size()) return false;
+  out.value = percent ? v / 100 : v;
+  out.format = "0";
+  if (decimals) out.format += "." + std::string(decimals, '0');
+  if (percent) out.format += "%";
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -85,6 +118,7 @@ class CSheetWriter {
     const CPresentationTableau& presentation = table.m_presentation;
     lxw_error status = LXW_NO_ERROR;
     std::size_t written = 0;
+    const int headerRows = GetHeaderRowCount(table), headerColumns = GetHeaderColumnCount(table);
     for (const auto& cell : cells) {
       if (progress && written++ % 64 == 0) progress(written - 1, cells.size());
       // Inner edges come from the neighbours' bottom and right sides. A fast
@@ -92,9 +126,18 @@ class CSheetWriter {
       const CPoliceAna* font = &presentation.m_cellFont;
       if (!fast && cell->m_font >= 0 && cell->m_font < static_cast<int>(fonts.size()))
         font = fonts[static_cast<std::size_t>(cell->m_font)].get();
-      lxw_format* f = fast ? FormatOf(*font, presentation, 2, 2, 2, 2)
+      // Only data cells can hold numbers; captions stay strings (never formulas).
+      SNumber number;
+      const bool numeric = cell->m_hasText && cell->m_columnSpan == 1 && cell->m_row >= headerRows &&
+                           cell->m_column >= headerColumns &&
+                           ReadNumber(cell->m_text,
+                                      GetDisplayCode(table, cell->m_row - headerRows, cell->m_column - headerColumns),
+                                      number);
+      const std::string& numberFormat = numeric ? number.format : std::string();
+      lxw_format* f = fast ? FormatOf(*font, presentation, 2, 2, 2, 2, numberFormat)
                            : FormatOf(*font, presentation, cell->m_bottom, cell->m_right,
-                                      cell->m_row == 0 ? cell->m_top : 0, cell->m_column == 0 ? cell->m_left : 0);
+                                      cell->m_row == 0 ? cell->m_top : 0, cell->m_column == 0 ? cell->m_left : 0,
+                                      numberFormat);
       const auto row = static_cast<lxw_row_t>(top + cell->m_row);
       const auto column = static_cast<lxw_col_t>(cell->m_column);
       const char* text = cell->m_hasText ? cell->m_text.c_str() : "";
@@ -102,8 +145,9 @@ class CSheetWriter {
         status = worksheet_merge_range(sheet, row, column, row,
                                        static_cast<lxw_col_t>(column + cell->m_columnSpan - 1), text, f);
       } else {
-        status = cell->m_hasText ? worksheet_write_string(sheet, row, column, text, f)
-                                 : worksheet_write_blank(sheet, row, column, f);
+        status = numeric          ? worksheet_write_number(sheet, row, column, number.value, f)
+                 : cell->m_hasText ? worksheet_write_string(sheet, row, column, text, f)
+                                   : worksheet_write_blank(sheet, row, column, f);
         if (widths.size() <= column) widths.resize(column + 1, 8.0);
         widths[column] =
             std::max(widths[column], std::min(60.0, 1.1 * static_cast<double>(cell->m_text.size()) + 1));
@@ -123,11 +167,11 @@ class CSheetWriter {
 
  private:
   lxw_format* FormatOf(const CPoliceAna& font, const CPresentationTableau& p, int bottom, int right, int top,
-                       int left) {
+                       int left, const std::string& numberFormat) {
     const std::uint8_t b = BorderStyle(bottom, p), r = BorderStyle(right, p), t = BorderStyle(top, p),
                        l = BorderStyle(left, p);
     const auto key = std::make_tuple(font.m_face, font.m_size, font.m_bold, font.m_italic, font.m_underline,
-                                     font.m_shaded, font.m_colour, (b << 24) | (r << 16) | (t << 8) | l);
+                                     font.m_shaded, font.m_colour, (b << 24) | (r << 16) | (t << 8) | l, numberFormat);
     if (auto it = m_formats.find(key); it != m_formats.end()) return it->second;
     lxw_format* f = workbook_add_format(m_book);
     format_set_font_name(f, font.m_face.c_str());
@@ -145,12 +189,13 @@ class CSheetWriter {
     format_set_top(f, t);
     format_set_left(f, l);
     format_set_text_wrap(f);
+    if (!numberFormat.empty()) format_set_num_format(f, numberFormat.c_str());
     m_formats.emplace(key, f);
     return f;
   }
 
   using Key = std::tuple<std::string, double, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                         std::uint32_t, std::uint32_t>;
+                         std::uint32_t, std::uint32_t, std::string>;
   lxw_workbook* m_book;
   std::map<Key, lxw_format*> m_formats;
   lxw_format* m_title = nullptr;

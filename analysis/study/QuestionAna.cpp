@@ -1,5 +1,7 @@
 #include "analysis/study/QuestionAna.h"
 
+#include <set>
+
 #include "analysis/study/Etude.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionCalculee.h"
@@ -74,6 +76,24 @@ std::string CQuestionAna::GetCaptionForMode(int mode) const {
   if (mode >= 1)
     if (const std::string* c = find(m_longCaptions)) return *c;
   return GetShortcut();
+}
+
+void CQuestionAna::NameAsRecodeOf(const CQuestionAna& source, const std::string& recodeCaption) {
+  const bool keyed = source.GetValueCount() > 0;
+  SetShortcut(keyed ? source.GetShortcut() + " " + recodeCaption : recodeCaption);
+  const std::string caption = keyed ? source.GetDisplayCaption() + " " + recodeCaption : recodeCaption;
+  // Every language the copy carries from its source, and those the study shows.
+  std::set<std::uint32_t> languages;
+  for (const auto& [language, text] : m_longCaptions) languages.insert(language);
+  for (const auto& [language, text] : m_shortCaptions) languages.insert(language);
+  if (m_etude) {
+    languages.insert(static_cast<std::uint32_t>(m_etude->GetCurrentLanguage()));
+    languages.insert(static_cast<std::uint32_t>(m_etude->GetQuestionnaireLanguage()));
+  }
+  for (std::uint32_t language : languages) {
+    SetLongCaption(language, caption);
+    SetShortCaption(language, caption);
+  }
 }
 
 CModaliteAna& CQuestionAna::ResponseAt(int i) { return static_cast<CModaliteAna&>(*GetAdrModalities()[static_cast<std::size_t>(i)]); }

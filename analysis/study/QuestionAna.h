@@ -56,6 +56,10 @@ class CQuestionAna : public CQuestion {
   // Writes the response's caption in place of the placeholder, language by language.
   void ReplaceInCaptions(const std::string& placeholder, const CModalite& response, std::uint32_t fallbackLanguage);
 
+  // A recode's entry named from its source: the short name and the captions
+  // in every language are the source's followed by the recode's caption when
+  // the source has response keys, else that caption alone.
+  void NameAsRecodeOf(const CQuestionAna& source, const std::string& recodeCaption);
   CRecodage* GetRecodage() const { return m_recode.get(); }
   void SetRecodage(const CRecodage* recode);
   CQuestionCalculee* GetQuestionCalculee() const { return m_computed.get(); }

@@ -307,7 +307,7 @@ void CSourceQuestionnaire::AddRecodedQuestions(const CRecodage& recode, ObArray<
     std::int32_t answers = q.GetNbMaxReponse() * recode.GetAnswerFactor(q);
     copy->m_maxResponses = static_cast<std::int16_t>(answers);
     copy->m_multiple = answers != 1;
-    copy->SetShortcut(q.GetValueCount() > 0 ? q.GetShortcut() + " " + recode.m_label : recode.m_label);
+    copy->NameAsRecodeOf(q, recode.m_label);
     copy->m_level = static_cast<std::int16_t>(q.GetLevel() + 1);
     copy->m_regroupingCode = recode.m_id;
     copy->SetRecodage(&recode);

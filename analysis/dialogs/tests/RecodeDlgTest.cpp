@@ -211,6 +211,88 @@ class RecodeDialogs : public test::AppWindowTest {
         CSelectQuestionDlg::IDD);
   }
   static void AnswerQuestionChoice(const std::string& caption) { AnswerQuestionChoice(std::vector<std::string>{caption}); }
+  // Some entry of the tree, at any depth, reads `text`.
+  static bool TreeHolds(wxTreeCtrl& tree, const std::string& text) {
+    std::vector<wxTreeItemId> pending{tree.GetRootItem()};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.back();
+      pending.pop_back();
+      if (at != tree.GetRootItem() && tree.GetItemText(at).utf8_string() == text) return true;
+      wxTreeItemIdValue c;
+      for (wxTreeItemId child = tree.GetFirstChild(at, c); child.IsOk(); child = tree.GetNextChild(at, c))
+        pending.push_back(child);
+    }
+    return false;
+  }
+  // The recode shows its own caption in the main tree, in dialog 166 of the
+  // cross tab, in the condition dialog 173 and in the weighting's tree.
+  void ExpectCaptionEverywhere(CQuestionAna& q, const std::string& caption) {
+    SCOPED_TRACE(caption);
+    std::string shown;
+    platform::ui::CMultiTree& main = *Frame().GetQuestionTree();
+    std::vector<wxTreeItemId> pending{main.GetRootItem()};
+    while (!pending.empty() && shown.empty()) {
+      const wxTreeItemId at = pending.back();
+      pending.pop_back();
+      if (Frame().EntryOf(at.GetID()) == &q) shown = main.GetItemText(at).utf8_string();
+      wxTreeItemIdValue c;
+      for (wxTreeItemId child = main.GetFirstChild(at, c); child.IsOk(); child = main.GetNextChild(at, c))
+        pending.push_back(child);
+    }
+    EXPECT_EQ(shown, caption);
+    // Tri croise on the recode: dialog 166 lists it, Cancel ends the command.
+    ASSERT_TRUE(SelectInTree(&q));
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          EXPECT_TRUE(TreeHolds(*static_cast<CSelectQuestionDlg&>(user.Dialog()).Tree(), caption));
+          user.Click(IDCANCEL);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CSelectQuestionDlg::IDD);
+    SendCommand(Frame(), 32789);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    // A new sub-population's condition, then the weighting's split on the recode.
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<CSubPopulationDlg&>(user.Dialog());
+          user.Click(CSubPopulationDlg::IDC_NEW);
+          nuvtest::Prompter().AnswerDialog(
+              [&](platform::ui::CModalWindow& inner) {
+                nuvtest::CDialogUser condition(inner);
+                ASSERT_TRUE(condition.Ready());
+                EXPECT_TRUE(TreeHolds(*static_cast<CConditionDlg&>(condition.Dialog()).Tree(), caption));
+                condition.Click(IDCANCEL);
+                EXPECT_TRUE(condition.WaitClosed());
+              },
+              CConditionDlg::IDD);
+          user.Click(*dialog.Panel(0)->GetDlgItem(CConditionPanel::IDC_DEFINE));
+          user.Click(IDCANCEL);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CSubPopulationDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), 32791));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<CWeightingDlg&>(user.Dialog());
+          user.Click(CWeightingDlg::IDC_NEW);
+          AnswerQuestionChoice(caption);
+          user.Click(CWeightingDlg::IDC_ADD_SPLIT);
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          EXPECT_EQ(test::TopTexts(*dialog.Tree()), std::vector<std::string>{caption});
+          user.Click(IDCANCEL);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CWeightingDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), 32792));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  }
   std::string m_survey;
 };
 
@@ -275,6 +357,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
   CQuestionAna* ageClasses = Recoded("Age in four classes");
   ASSERT_TRUE(ageClasses);
   EXPECT_EQ(FlatCount(*ageClasses), classes);
+  ASSERT_NO_FATAL_FAILURE(ExpectCaptionEverywhere(*ageClasses, "Age in four classes"));
 
   // TASSES into its values, each to the nearest; the first write fails.
   const std::vector<double> cupOracle = Python(ValuesOf(*cups) +
@@ -351,6 +434,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
   ASSERT_TRUE(ageClasses && cupClasses);
   EXPECT_EQ(FlatCount(*ageClasses), classes);
   EXPECT_EQ(FlatCount(*cupClasses), cupCounts);
+  ExpectCaptionEverywhere(*ageClasses, "Age in four classes");
 }
 
 }  // namespace

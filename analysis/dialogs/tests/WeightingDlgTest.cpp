@@ -327,6 +327,78 @@ TEST_F(Weightings, SplitAndMarginSavedSentToTheLibraryLoadedBackAndChosenInTheTi
       EXPECT_NEAR(table.GetValue(r, c), cells[std::make_pair(r, c)], 1e-9) << r << " " << c;
 }
 
+// Desired percents typed with the keyboard set the counts and the other
+// lines' percents; a margin typed in percents gives the weights of the same
+// margin typed in counts (twice as many), on S and on B.
+TEST_F(Weightings, PercentsTypedGiveTheWeightsOfCountsTyped) {
+  const struct {
+    CQuestionAna* question;
+    std::vector<double> percents;
+  } cases[] = {{m_s, {20, 30, 50}}, {m_b, {25, 25, 20, 30}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question->GetShortcut());
+    const std::string name = c.question->GetShortcut();
+    for (bool inPercents : {false, true}) {
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow& window) {
+            nuvtest::CDialogUser user(window);
+            ASSERT_TRUE(user.Ready());
+            auto& d = static_cast<CWeightingDlg&>(user.Dialog());
+            user.Click(CWeightingDlg::IDC_NEW);
+            d.SetDlgItemText(CWeightingDlg::IDC_NAME, name + (inPercents ? " %" : " n"));
+            AnswerQuestion(c.question);
+            user.Click(CWeightingDlg::IDC_ADD_MARGIN);
+            double observed = 0;
+            for (int k = 0; k < CWeightingDlg::kLines; ++k)
+              if (d.Line(k)->GetSafeHwnd()->IsShown())
+                observed += std::stod(d.Line(k)->GetDlgItemText(CWeightingLineDlg::IDC_COUNT));
+            for (int k = 0; k < CWeightingDlg::kLines; ++k) {
+              CWeightingLineDlg& line = *d.Line(k);
+              if (!line.GetSafeHwnd()->IsShown()) continue;
+              const double p = static_cast<std::size_t>(k) < c.percents.size() ? c.percents[static_cast<std::size_t>(k)] : 0;
+              const int field = inPercents ? CWeightingLineDlg::IDC_TARGET_PERCENT : CWeightingLineDlg::IDC_TARGET;
+              user.Click(*line.GetDlgItem(field));
+              user.Key('A', wxMOD_CONTROL);
+              char text[32];
+              std::snprintf(text, sizeof text, "%g", inPercents ? p : 2 * p);
+              user.Type(text);
+              EXPECT_EQ(line.GetDlgItemText(field), text);
+              if (inPercents) EXPECT_NEAR(std::stod(line.GetDlgItemText(CWeightingLineDlg::IDC_TARGET)), p * observed / 100, 1e-9);
+            }
+            // Every line's percent shows what was typed once all are typed.
+            for (std::size_t k = 0; k < c.percents.size(); ++k)
+              EXPECT_NEAR(std::stod(d.Line(static_cast<int>(k))->GetDlgItemText(CWeightingLineDlg::IDC_TARGET_PERCENT)),
+                          c.percents[k], 0.005)
+                  << k;
+            user.Click(IDOK);
+            EXPECT_TRUE(user.WaitClosed());
+          },
+          CWeightingDlg::IDD);
+      EXPECT_TRUE(SendCommand(Frame(), 32792));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    }
+    std::map<std::string, std::int32_t> codes;
+    for (const auto& w : Stored()) codes[w->m_name] = w->m_code;
+    ASSERT_TRUE(codes.count(name + " n") && codes.count(name + " %"));
+    CVecteur counted, typed;
+    std::string message;
+    ASSERT_TRUE(ComputeWeights(codes[name + " n"], 0, counted, *m_app, message)) << message;
+    ASSERT_TRUE(ComputeWeights(codes[name + " %"], 0, typed, *m_app, message)) << message;
+    ASSERT_EQ(counted.GetSize(), typed.GetSize());
+    std::vector<double> share(c.percents.size(), 0);
+    for (std::int32_t i = 0; i < typed.GetSize(); ++i) {
+      EXPECT_NEAR(typed.GetAt(i), counted.GetAt(i), 1e-9) << i;
+      const int answer = c.question == m_s ? m_answers[static_cast<std::size_t>(i)].single
+                                           : m_answers[static_cast<std::size_t>(i)].b;
+      if (answer >= 0 && static_cast<std::size_t>(answer) < share.size()) share[static_cast<std::size_t>(answer)] += typed.GetAt(i);
+    }
+    // The weighted shares are the percents typed.
+    double total = 0;
+    for (double v : share) total += v;
+    for (std::size_t k = 0; k < share.size(); ++k) EXPECT_NEAR(100 * share[k] / total, c.percents[k], 1e-6) << k;
+  }
+}
+
 // The dialog's rules, each row driving the real dialog.
 TEST_F(Weightings, EdgeCasesOfTheDialog) {
   CRedressement first;

@@ -23,6 +23,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace zizuzoz;
@@ -134,4 +135,64 @@ TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
   m_app->CloseResultWindowsOf(&owner);
   nuvtest::PumpRounds();
   EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kDendrogramTemplate)->GetOpenDocuments().empty());
+}
+
+// Fifty columns of nodes: the scale's labels never run into one another on
+// screen in both modes nor on a printed page, and the first and last
+// columns keep theirs.
+TEST_F(DendrogramWindow, ScaleLabelsNeverOverlap) {
+  CRandomSequence random(11);
+  const std::int32_t n = 400, p = 2;
+  std::vector<double> data(static_cast<std::size_t>(n * p));
+  for (auto& v : data) v = random.NextUnit() * 10;
+  CMoteurClassificationNumerique engine(n, p, 0, data.data());
+  ASSERT_TRUE(engine.Run(false, 0, 0)) << engine.GetError();
+  SMergeRecords records;
+  records.elements = engine.GetElementCount();
+  records.merges = engine.GetMerges();
+  records.shares = engine.GetShares();
+  CDendogramme tree(50, nullptr);
+  tree.m_title = "Fifty";
+  int owner = 0;
+  tree.m_owner = &owner;
+  BuildTree(records, 3, 50, tree);
+  ASSERT_GE(tree.GetLevelCount(), 40);
+  auto* view = dynamic_cast<CDendogrammeView*>(m_app->ShowDendrogramme(&tree));
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return view->IsShownOnScreen(); }));
+  auto check = [&](wxDC& dc, const char* where) {
+    SCOPED_TRACE(where);
+    const auto labels = view->ScaleLabels(dc);
+    ASSERT_GE(labels.size(), 2u);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      // Each as wide as the text really is on that DC.
+      EXPECT_EQ(labels[i].right - labels[i].left, dc.GetTextExtent(labels[i].text).x);
+      if (i) EXPECT_LT(labels[i - 1].right, labels[i].left) << labels[i - 1].text << " " << labels[i].text;
+    }
+    const int first = view->Margin(), last = view->Margin() + view->LevelStep() * (tree.GetLevelCount() - 1);
+    // The first inside the drawing, over its tick.
+    EXPECT_GE(labels.front().left, 0);
+    EXPECT_LE(labels.front().left, first);
+    EXPECT_GE(labels.front().right, first);
+    EXPECT_NEAR((labels.back().left + labels.back().right) / 2.0, last, 1);
+  };
+  for (bool detailed : {false, true}) {
+    platform::ui::SendCommand(*view, detailed ? CDendogrammeView::kDetailed : CDendogrammeView::kReduced);
+    wxClientDC dc(view);
+    check(dc, detailed ? "detailed" : "reduced");
+  }
+  platform::ui::SendCommand(*view, CDendogrammeView::kReduced);
+  nuvtest::PumpRounds(5);
+  nuvtest::KeepPicture(*view, "zizuzoz-dendrogram-scale");
+  {
+    auto printout = view->MakePrintout();
+    wxBitmap bitmap(600, 800, 24);
+    wxMemoryDC dc(bitmap);
+    printout->SetDC(&dc);
+    printout->SetPageSizePixels(600, 800);
+    ASSERT_TRUE(printout->OnPrintPage(1));
+    check(dc, "printed");
+  }
+  m_app->CloseResultWindowsOf(&owner);
+  nuvtest::PumpRounds();
 }

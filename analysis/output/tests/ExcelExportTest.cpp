@@ -12,6 +12,7 @@
 #include "analysis/output/ExcelExport.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/output/tests/TableFixture.h"
+#include "analysis/output/tests/XlsxReader.h"
 #include "analysis/study/Settings.h"
 #include "platform/files/Files.h"
 
@@ -31,7 +32,7 @@ TEST_F(ExcelExportTest, CellReferences) {
 }
 
 // A reader outside ours (Python's zip and XML modules) finds every cell
-// text at its place and the merged header cells.
+// text at its place, the data as numbers, and the merged header cells.
 TEST_F(ExcelExportTest, PythonReadsTheCellsBack) {
   auto t = MakeOutputTable(2, 2, 4, 3);
   CLigne accents("Café {brûlé} \\ « noir »");
@@ -42,45 +43,74 @@ TEST_F(ExcelExportTest, PythonReadsTheCellsBack) {
   const std::string path = m_dir.File("t.xlsx");
   std::string error;
   ASSERT_TRUE(WriteExcelExport(path, *t, error)) << error;
-  // The expected cells, one "row<TAB>column<TAB>text" line each.
+  const int hr = GetHeaderRowCount(*t), hc = GetHeaderColumnCount(*t);
   std::string expected;
   for (const auto& c : cells)
     if (c->m_hasText && !c->m_text.empty())
-      expected += std::to_string(c->m_row) + "\t" + std::to_string(c->m_column) + "\t" + c->m_text + "\n";
-  ASSERT_TRUE(platform::files::WriteFileAtomic(m_dir.File("expected.txt"), expected));
-  ASSERT_TRUE(platform::files::WriteFileAtomic(
-      m_dir.File("read.py"),
-      "import re,sys,zipfile\n"
-      "import xml.etree.ElementTree as ET\n"
-      "ns={'m':'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}\n"
-      "z=zipfile.ZipFile(sys.argv[1])\n"
-      "shared=[]\n"
-      "if 'xl/sharedStrings.xml' in z.namelist():\n"
-      "  for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si',ns):\n"
-      "    shared.append(''.join(t.text or '' for t in si.iter('{%s}t'%ns['m'])))\n"
-      "sheet=ET.fromstring(z.read('xl/worksheets/sheet1.xml'))\n"
-      "got={}\n"
-      "def rc(ref):\n"
-      "  m=re.match(r'([A-Z]+)(\\d+)',ref); col=0\n"
-      "  for ch in m.group(1): col=col*26+ord(ch)-64\n"
-      "  return int(m.group(2))-1,col-1\n"
-      "for c in sheet.iter('{%s}c'%ns['m']):\n"
-      "  v=c.find('m:v',ns)\n"
-      "  if v is not None and c.get('t')=='s' and shared[int(v.text)]: got[rc(c.get('r'))]=shared[int(v.text)]\n"
-      "want={}\n"
-      "for line in open(sys.argv[2],encoding='utf-8').read().splitlines():\n"
-      "  r,c,text=line.split('\\t',2); want[(int(r),int(c))]=text\n"
-      "assert got==want,(got,want)\n"
-      "merges=[m.get('ref') for m in sheet.iter('{%s}mergeCell'%ns['m'])]\n"
-      "assert sys.argv[3] in merges,merges\n"));
+      expected += "0\t" + std::to_string(c->m_row) + "\t" + std::to_string(c->m_column) + "\t" +
+                  (c->m_row >= hr && c->m_column >= hc ? "n" : "s") + "\t" + c->m_text + "\n";
+  const std::string got = ReadWorkbookCells(path, m_dir.File("read.py"));
+  if (got.empty()) GTEST_SKIP() << "no python3";
+  EXPECT_EQ(got, expected);
   // The corner over the two line-header columns is one merged cell.
   std::string merge;
   for (const auto& c : cells)
     if (c->m_columnSpan == 2 && merge.empty())
       merge = CellReference(c->m_row, c->m_column) + ":" + CellReference(c->m_row, c->m_column + 1);
   ASSERT_FALSE(merge.empty());
-  const std::string command = "python3 " + m_dir.File("read.py") + " " + path + " " + m_dir.File("expected.txt") + " " + merge;
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::string sheet;
+  ASSERT_EQ(std::system(("cd " + m_dir.Path() + " && python3 -c \"import zipfile;open('s.xml','wb').write("
+                         "zipfile.ZipFile('t.xlsx').read('xl/worksheets/sheet1.xml'))\"").c_str()), 0);
+  ASSERT_TRUE(platform::files::ReadFile(m_dir.File("s.xml"), sheet));
+  EXPECT_NE(sheet.find("<mergeCell ref=\"" + merge + "\""), std::string::npos) << merge;
+}
+
+// Each data cell as its text reads: counts, percentages with or without
+// their sign, reals and negative reals are numbers showing the same text;
+// significance signs, list texts and empty cells are not; a caption or a
+// list text that looks like a formula stays a string.
+TEST_F(ExcelExportTest, NumbersAreNumbersAndTextsStayTexts) {
+  const struct {
+    int code;
+    double value;
+    int digits;
+    bool percentSign;
+    const char* kind;
+    const char* text;
+  } cases[] = {
+      {0, 22, 0, true, "n", "22"},          {0, 1234.5, 1, true, "n", "1234.5"}, {1, 19.3, 1, true, "n", "19.3%"},
+      {1, 19.25, 2, false, "n", "19.25"},   {1, 100, 0, true, "n", "100%"},       {2, -0.125, 3, true, "n", "-0.125"},
+      {2, 3.14159, 4, true, "n", "3.1416"}, {3, 2, 0, true, "s", "++"},           {3, -1, 0, true, "s", "-"},
+      {4, 0, 0, true, "s", "=SUM(A1:A9)"},  {4, 1, 0, true, "s", "+33 1 45"},     {4, 2, 0, true, "s", "@x"},
+      {0, kEmptyValue, 0, true, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto t = MakeOutputTable(1, 1, 1, 1);
+    CLigne caption("=1+1");
+    t->SetLineHeader(0, 0, &caption);
+    for (const char* note : {"=SUM(A1:A9)", "+33 1 45", "@x"}) t->AddNote(note);
+    t->SetCellCode(0, 0, static_cast<std::int16_t>(c.code));
+    t->SetValue(0, 0, c.value);
+    t->m_presentation.m_countDigits = t->m_presentation.m_percentDigits = t->m_presentation.m_realDigits =
+        static_cast<std::int16_t>(c.digits);
+    t->m_presentation.m_showPercentSign = c.percentSign;
+    const std::string path = m_dir.File("n.xlsx");
+    std::string error;
+    ASSERT_TRUE(WriteExcelExport(path, *t, error)) << error;
+    const std::string got = ReadWorkbookCells(path, m_dir.File("read.py"));
+    if (got.empty()) GTEST_SKIP() << "no python3";
+    EXPECT_NE(got.find("0\t1\t0\ts\t=1+1\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("\tf\t"), std::string::npos) << got;
+    const std::string cell = "0\t1\t1\t";
+    const std::size_t at = got.find(cell);
+    if (*c.kind == 0) {
+      EXPECT_EQ(at, std::string::npos) << got;
+    } else {
+      ASSERT_NE(at, std::string::npos) << got;
+      EXPECT_EQ(got.substr(at + cell.size(), got.find('\n', at) - at - cell.size()), std::string(c.kind) + "\t" + c.text);
+    }
+  }
 }
 
 // Border types as on screen and in RTF: type 2 dashed, type 3 dotted; a

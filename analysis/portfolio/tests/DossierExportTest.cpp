@@ -239,7 +239,7 @@ TEST_F(DossierExport, LibreOfficeReadsOneSheetPerTable) {
   }
   // Tab-separated, every sheet to a file of its own.
   ASSERT_EQ(RunProgram({"env", "LC_ALL=C.UTF-8", "soffice", "-env:UserInstallation=file://" + m_dir.Path() + "lo",
-                 "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,false,false,false,-1",
+                 "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,true,false,false,-1",
                  "--outdir", m_dir.Path(), path}),
             0);
   std::vector<std::string> sheets;

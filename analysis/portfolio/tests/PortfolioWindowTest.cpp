@@ -12,6 +12,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "analysis/dialogs/tests/CoffeeFixture.h"
 #include "analysis/portfolio/DossierDoc.h"
 #include "analysis/portfolio/DossierView.h"
+#include "analysis/output/TableauGrid.h"
+#include "analysis/output/tests/XlsxReader.h"
 #include "analysis/portfolio/tests/PortfolioText.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Commands.h"
@@ -281,6 +285,43 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   EXPECT_EQ(exported.rfind("Habitudes\r\n" + crossTitle + "\r\n", 0), 0u) << exported.substr(0, 80);
   EXPECT_NE(exported.find("\r\n" + countTitle + "\r\n"), std::string::npos);
 
+  // File > "Export to Excel..." writes the cross tab's counts and percentages
+  // as numbers equal to the table's values at the presentation's decimals.
+  const std::string book = m_dir.File("habitudes.xlsx");
+  nuvtest::Prompter().AnswerFile({book});
+  ASSERT_TRUE(QueryUpdate(Frame(), CDossierDoc::kExportExcel).m_enabled);
+  ASSERT_TRUE(SendCommand(Frame(), CDossierDoc::kExportExcel));
+  const std::string cells = test::ReadWorkbookCells(book, m_dir.File("read.py"));
+  if (!cells.empty()) {
+    std::map<std::pair<int, int>, std::pair<std::string, std::string>> at;  // (row, column) -> (kind, text)
+    for (std::size_t p = 0, q; (q = cells.find('\n', p)) != std::string::npos; p = q + 1) {
+      std::vector<std::string> f;
+      for (std::size_t a = p, b; a <= q; a = b + 1) f.push_back(cells.substr(a, (b = std::min(cells.find('\t', a), q)) - a));
+      ASSERT_EQ(f.size(), 5u) << cells.substr(p, q - p);
+      if (f[0] == "0") at[{std::stoi(f[1]), std::stoi(f[2])}] = {f[3], f[4]};
+    }
+    const CTableau& cross = *view->ElementOf(ItemOf(*view, crossTitle))->GetTable();
+    const int hr = GetHeaderRowCount(cross), hc = GetHeaderColumnCount(cross);
+    const CPresentationTableau& p = cross.m_presentation;
+    int numbers = 0;
+    for (int r = 0; r < GetDataRowCount(cross); ++r)
+      for (int c = 0; c < GetDataColumnCount(cross); ++c) {
+        const double v = GetDisplayValue(cross, r, c);
+        const int code = GetDisplayCode(cross, r, c);
+        if (v == kEmptyValue || code > 2) continue;
+        const auto cell = at.find({1 + hr + r, hc + c});
+        ASSERT_NE(cell, at.end()) << r << "," << c;
+        EXPECT_EQ(cell->second.first, "n") << cell->second.second;
+        const int digits = code == 0 ? p.m_countDigits : code == 1 ? p.m_percentDigits : p.m_realDigits;
+        EXPECT_NEAR(std::strtod(cell->second.second.c_str(), nullptr), v, 0.5 * std::pow(10.0, -digits) + 1e-9)
+            << cell->second.second;
+        EXPECT_EQ(code == 1 && p.m_showPercentSign, cell->second.second.back() == '%') << cell->second.second;
+        ++numbers;
+      }
+    EXPECT_GT(numbers, 10);
+    EXPECT_EQ(at[std::make_pair(0, 0)], std::make_pair(std::string("s"), crossTitle));
+  }
+
   // A sub-population per response of SEXE; the men's one for the chapter's branch.
   nuvtest::Prompter().AnswerMessage(IDOK);
   m_app->CreateSubPopulationPerResponse(*sex);
@@ -331,6 +372,59 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
 
 
 // Copy and Paste between two portfolios, and Delete with its questions.
+// "Window" lists the study, then every table and the portfolio, as their
+// tabs read, three tables of one title numbered; choosing one brings it to
+// the front.
+TEST_F(PortfolioWindow, WindowMenuListsAndActivatesTheOpenWindows) {
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  ASSERT_TRUE(sex);
+  for (int toPortfolio : {0, 0, 0, 1}) {
+    auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
+    d->m_tableKind = 1;
+    d->m_lineKind = 0;
+    d->m_columnKind = 4;
+    d->m_dims[0].question = sex;
+    for (int i = 0; i < sex->GetNbreModalite(); ++i) d->m_dims[0].lines.push_back(std::make_unique<CLigne>(sex->ResponseAt(i)));
+    d->m_calculations.push_back(std::make_unique<CCalcul>("c", 0, true));
+    d->m_title = "SEXE";
+    d->SetToPortfolio(toPortfolio);
+    ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
+  }
+  auto& tabs = dynamic_cast<wxAuiNotebook&>(*Frame().GetChildFrameParent());
+  std::vector<std::string> titles;
+  for (size_t i = 0; i < tabs.GetPageCount(); ++i) titles.push_back(tabs.GetPageText(i).utf8_string());
+  ASSERT_EQ(titles.size(), 5u);
+  const std::string table = titles[1];
+  EXPECT_EQ(std::vector<std::string>(titles.begin() + 1, titles.begin() + 4),
+            (std::vector<std::string>{table, table + " (2)", table + " (3)"}));
+  // The menu as a user opens it.
+  wxMenuBar& bar = *Frame().GetMenuBar();
+  wxMenu* window = nullptr;
+  ASSERT_TRUE(bar.FindItem(platform::ui::WxId(CMainFrame::kCloseAll), &window) && window);
+  wxMenuEvent open(wxEVT_MENU_OPEN, 0, window);
+  Frame().GetEventHandler()->ProcessEvent(open);
+  std::vector<std::string> listed;
+  for (wxMenuItem* item : window->GetMenuItems())
+    if (item->GetId() >= platform::ui::WxId(CMainFrame::kFirstWindow) &&
+        item->GetId() <= platform::ui::WxId(CMainFrame::kLastWindow))
+      listed.push_back(item->GetItemLabelText().utf8_string());
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < titles.size(); ++i) expected.push_back(std::to_string(i + 1) + " " + titles[i]);
+  EXPECT_EQ(listed, expected);
+  EXPECT_TRUE(window->FindItem(platform::ui::WxId(CMainFrame::kFirstWindow + 4))->IsChecked());  // the portfolio, in front
+  // "2" brings the first table to the front, "1" the study.
+  for (const auto& [item, page] : {std::pair{1u, 1u}, std::pair{0u, 0u}, std::pair{3u, 3u}}) {
+    ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + item).m_enabled);
+    ASSERT_TRUE(SendCommand(Frame(), CMainFrame::kFirstWindow + item));
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(tabs.GetSelection(), static_cast<int>(page)) << item;
+  }
+  EXPECT_FALSE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + 5).m_enabled);
+  nuvtest::Prompter().AnswerMessage(IDNO);
+  ASSERT_TRUE(Portfolio() && m_app->ClosePortfolio(*Portfolio()));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
 TEST_F(PortfolioWindow, CopyPasteAndDelete) {
   std::string sexTitle, regionTitle;
   ASSERT_NO_FATAL_FAILURE(TwoTablesUnderAChapter(sexTitle, regionTitle));
