@@ -324,16 +324,10 @@ bool FindSiblingProgramPath(std::string& path, int kind, const SUserDefinedApps&
     path = apps.app2Path;
     return true;
   }
-  // The suite installs its programs side by side.
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path beside = self.parent_path() / name;
-    if (::access(beside.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(beside, ec)) {
-      path = beside.string();
-      return true;
-    }
-  }
+  // The suite's own program beside Tide (installed side by side, or where
+  // the same build puts it) before any registration a setting left.
+  path = platform::files::SuiteProgramPath(name);
+  if (!path.empty()) return true;
   return FindRegisteredProgramPath(path, kind);
 }
 

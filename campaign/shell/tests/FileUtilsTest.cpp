@@ -142,11 +142,15 @@ TEST(FileUtils, SiblingProgramsFromUserAppsThenRegistrations) {
   apps.app2Path = "/home/u/duvodi";
   EXPECT_TRUE(tide::FindSiblingProgramPath(path, tide::kDesignerProgram, apps));
   EXPECT_EQ(path, "/home/u/duvodi");
+  // Past the declared programs, the suite's own one built or installed beside
+  // this program comes before the registration.
   apps.app2Path.clear();
+  const std::string designer = platform::files::SuiteProgramPath("Duvodi");
   EXPECT_TRUE(tide::FindSiblingProgramPath(path, tide::kDesignerProgram, apps));
-  EXPECT_EQ(path, "/opt/Z V\"") << "an empty path is passed over";
-  EXPECT_FALSE(tide::FindSiblingProgramPath(path, tide::kAnalysisProgram, apps));
-  EXPECT_EQ(path, "");
+  EXPECT_EQ(path, designer.empty() ? "/opt/Z V\"" : designer) << "an empty path is passed over";
+  const std::string analysis = platform::files::SuiteProgramPath("Zizuzoz");
+  EXPECT_EQ(tide::FindSiblingProgramPath(path, tide::kAnalysisProgram, apps), !analysis.empty());
+  EXPECT_EQ(path, analysis);
 }
 
 TEST(FileUtils, LaunchProgramPassesOneArgumentWithoutAShell) {
