@@ -158,6 +158,8 @@ const char* MapFunction(const std::string& w) {
       {"DateDiff", "jet_datediff"},
       {"Switch", "jet_switch"},
       {"StrComp", "jet_strcomp"},
+      {"Hex", "jet_hex"},
+      {"Oct", "jet_oct"},
   };
   for (auto& [j, s] : map)
     if (SameName(w, j)) return s;

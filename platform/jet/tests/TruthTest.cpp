@@ -1,6 +1,7 @@
 // Jet's truth values (-1 and 0) wherever a comparison or a logical operator
 // is used as a value, SQLite's own comparisons where it is a condition, and
-// random expressions against a small evaluator of Jet's rules.
+// random expressions against a small evaluator of Jet's rules; Format's
+// named formats in the user's locale, Hex and Oct.
 #include "platform/jet/Internal.h"
 #include "platform/jet/tests/JetFixtures.h"
 
@@ -10,6 +11,9 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace jettest;
 
@@ -226,4 +230,90 @@ TEST(JetOutsideTruth, SavedQueryCountsLikeMdbExport) {
   ::pclose(p);
   EXPECT_GT(theirs, 0);
   EXPECT_EQ(ours, theirs);
+}
+
+TEST(JetFormats, NamedFormatsFollowTheLocale) {
+  const std::string nb = "\u202f";  // glibc's French group separator
+  struct { double v; const char* format; const char* c; std::string fr; } cases[] = {
+      {1234.5, "Currency", "$1,234.50", "1" + nb + "234,50 \u20ac"},
+      {-1234.5, "Currency", "-$1,234.50", "-1" + nb + "234,50 \u20ac"},
+      {0.004, "Currency", "$0.00", "0,00 \u20ac"},
+      {1234.5, "Standard", "1,234.50", "1" + nb + "234,50"},
+      {-1234567.125, "Standard", "-1,234,567.13", "-1" + nb + "234" + nb + "567,13"},
+      {1234.5, "Fixed", "1234.50", "1234,50"},
+      {0.5, "Fixed", "0.50", "0,50"},
+      {-0.001, "Fixed", "0.00", "0,00"},
+      {1234.5, "General Number", "1234.5", "1234,5"},
+      {0.125, "Percent", "12.50%", "12,50%"},
+      {1234.5, "Scientific", "1.23E+03", "1,23E+03"},
+      {-0.00015, "Scientific", "-1.50E-04", "-1,50E-04"},
+      {-1, "Yes/No", "Yes", "Oui"},
+      {0, "Yes/No", "No", "Non"},
+      {5, "True/False", "True", "Vrai"},
+      {0, "True/False", "False", "Faux"},
+      {-1, "On/Off", "On", "Actif"},
+      {0, "on/off", "Off", "Inactif"},
+      {1234.5, "#,##0.00", "1,234.50", "1,234.50"},  // a pattern is written as it stands
+  };
+  const NumberLocale c = NumberLocaleOf("C.UTF-8"), fr = NumberLocaleOf("fr_FR.UTF-8");
+  ASSERT_EQ(fr.decimal, ",") << "fr_FR.UTF-8 is not installed";
+  for (auto& k : cases) {
+    EXPECT_EQ(FormatJetNumber(k.v, k.format, c), k.c) << k.v << " " << k.format;
+    EXPECT_EQ(FormatJetNumber(k.v, k.format, fr), k.fr) << k.v << " " << k.format;
+  }
+}
+
+namespace {
+
+// The first field of a query run in a child whose environment names locale.
+std::string InLocale(const std::string& file, const std::string& sql, const char* locale) {
+  int out[2];
+  if (::pipe(out) != 0) return "<pipe>";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    ::setenv("LC_ALL", locale, 1);
+    std::string text;
+    try {
+      Database db = Database::Open(file);
+      text = db.OpenRecordset(sql).GetField(0).ToText(true);
+    } catch (const JetError& e) {
+      text = "<error " + std::to_string(e.Number()) + ">";
+    }
+    ssize_t w = ::write(out[1], text.data(), text.size());
+    ::_exit(w < 0 ? 1 : 0);
+  }
+  ::close(out[1]);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return got;
+}
+
+}  // namespace
+
+TEST(JetFormats, QueriesFormatInTheUsersLocaleHexAndOct) {
+  nuvtest::CTempFolder dir;
+  std::string file = dir.File("fmt.qes");
+  {
+    Database db = Database::Create(file);
+    db.Execute("CREATE TABLE One (X DOUBLE)");
+    db.Execute("INSERT INTO One (X) VALUES (1234.5)");
+    struct { const char* expr; const char* want; } cases[] = {
+        {"Hex(255)", "FF"},       {"Hex(-1)", "FFFF"},     {"Hex(-32769)", "FFFF7FFF"}, {"Hex(65536)", "10000"},
+        {"Hex(2.5)", "2"},        {"Hex('16')", "10"},     {"Oct(8)", "10"},            {"Oct(-1)", "177777"},
+        {"Oct(-40000)", "37777661700"}, {"Hex(Null) Is Null", "-1"}, {"Hex(0)", "0"},
+    };
+    for (auto& k : cases)
+      EXPECT_EQ(db.OpenRecordset(std::string("SELECT ") + k.expr + " FROM One").GetField(0).ToText(true), k.want)
+          << k.expr;
+    EXPECT_JET_ERROR(db.OpenRecordset("SELECT Hex(3000000000) FROM One").GetField(0), 6);
+  }
+  const std::string sql = "SELECT Format(X, 'Currency') & '|' & Format(X, 'Standard') & '|' & Format(X > 1, "
+                          "'Yes/No') & '|' & Format(Hex(X), 'Fixed') FROM One";
+  EXPECT_EQ(InLocale(file, sql, "C.UTF-8"), "$1,234.50|1,234.50|Yes|4D2");
+  EXPECT_EQ(InLocale(file, sql, "fr_FR.UTF-8"), "1\u202f234,50 \u20ac|1\u202f234,50|Oui|4D2");
 }
