@@ -399,11 +399,23 @@ using Toks = std::vector<Tok>;
 Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use);
 Toks TruthStatement(const Toks& t, std::size_t a, std::size_t b);
 
+// The end of a group opened at i: its ")", or the END of a CASE (SQLite's
+// own, in the suite's SQL), which is kept as it stands.
 std::size_t SkipGroup(const Toks& t, std::size_t i, std::size_t b) {
+  if (t[i].Is("CASE")) {
+    int depth = 0;
+    for (std::size_t j = i; j < b; ++j) {
+      if (t[j].Is("CASE")) ++depth;
+      if (t[j].Is("END") && --depth == 0) return j;
+    }
+    return b - 1;
+  }
   if (!t[i].P("(")) return i;
   std::size_t m = MatchForward(t, i);
   return m == std::string::npos || m >= b ? b - 1 : m;
 }
+
+bool Opens(const Tok& k) { return k.P("(") || k.Is("CASE"); }
 
 bool Word(const Toks& t, std::size_t i, const char* w) {
   return t[i].Is(w) && !(i > 0 && t[i - 1].P("."));
@@ -443,7 +455,7 @@ Toks TruthArgs(const Toks& t, std::size_t a, std::size_t b, const Tok* fn) {
   std::size_t start = a;
   int arg = 0;
   for (std::size_t i = a; i <= b; ++i) {
-    if (i < b && t[i].P("(")) { i = SkipGroup(t, i, b); continue; }
+    if (i < b && Opens(t[i])) { i = SkipGroup(t, i, b); continue; }
     if (i < b && !t[i].P(",")) continue;
     bool test = fn && ((fn->Is("IIf") && arg == 0) || (fn->Is("Switch") && arg % 2 == 0));
     Append(out, TruthExpr(t, start, i, test ? Use::Condition : Use::Value));
@@ -485,7 +497,7 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
   std::size_t lastXor = std::string::npos;
   bool between = false;
   for (std::size_t i = a; i < b; ++i) {
-    if (t[i].P("(")) { i = SkipGroup(t, i, b); continue; }
+    if (Opens(t[i])) { i = SkipGroup(t, i, b); continue; }
     if (Word(t, i, "Between")) between = true;
     if (Word(t, i, "And") && between) { between = false; continue; }
     bool notOp = Word(t, i, "Not") && !(i + 1 < b && (t[i + 1].Is("Like") || t[i + 1].Is("In") ||
@@ -529,7 +541,7 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
   std::size_t cmp = std::string::npos;
   between = false;
   for (std::size_t i = a; i < b; ++i) {
-    if (t[i].P("(")) { i = SkipGroup(t, i, b); continue; }
+    if (Opens(t[i])) { i = SkipGroup(t, i, b); continue; }
     if (between && Word(t, i, "And")) { between = false; continue; }
     if (IsComparisonAt(t, i)) {
       cmp = i;
@@ -551,7 +563,7 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
     } else if (t[cmp].Is("Between")) {
       std::size_t k = r;
       for (; k < b; ++k) {
-        if (t[k].P("(")) { k = SkipGroup(t, k, b); continue; }
+        if (Opens(t[k])) { k = SkipGroup(t, k, b); continue; }
         if (Word(t, k, "And")) break;
       }
       Append(in, TruthExpr(t, r, k, Use::Value));
@@ -567,6 +579,12 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
   // A plain value: its groups and calls hold values of their own.
   Toks out;
   for (std::size_t i = a; i < b; ++i) {
+    if (t[i].Is("CASE")) {
+      std::size_t end = SkipGroup(t, i, b);
+      Append(out, Copy(t, i, end + 1));
+      i = end;
+      continue;
+    }
     if (!t[i].P("(")) { out.push_back(t[i]); continue; }
     std::size_t m = SkipGroup(t, i, b);
     if (m <= i) { out.push_back(t[i]); continue; }
@@ -594,7 +612,7 @@ Toks TruthList(const Toks& t, std::size_t a, std::size_t b, F item) {
   Toks out;
   std::size_t start = a;
   for (std::size_t i = a; i <= b; ++i) {
-    if (i < b && t[i].P("(")) { i = SkipGroup(t, i, b); continue; }
+    if (i < b && Opens(t[i])) { i = SkipGroup(t, i, b); continue; }
     if (i < b && !t[i].P(",")) continue;
     Append(out, item(start, i));
     if (i < b) out.push_back(t[i]);
@@ -628,7 +646,7 @@ Toks TruthStatement(const Toks& t, std::size_t a, std::size_t b) {
     }
     std::size_t e = i;
     for (; e < b; ++e) {
-      if (t[e].P("(")) { e = SkipGroup(t, e, b); continue; }
+      if (Opens(t[e])) { e = SkipGroup(t, e, b); continue; }
       if (IsClauseWord(t, e) && !(t[e].Is("AS") && (clause == "select" || clause == "transform")) &&
           !((t[e].Is("ALL") || t[e].Is("DISTINCT")) && clause != "select" && clause != "union"))
         break;
@@ -638,14 +656,14 @@ Toks TruthStatement(const Toks& t, std::size_t a, std::size_t b) {
     if (clause == "select" || clause == "transform") {
       std::size_t stop = i;
       for (; stop < b; ++stop) {
-        if (t[stop].P("(")) { stop = SkipGroup(t, stop, b); continue; }
+        if (Opens(t[stop])) { stop = SkipGroup(t, stop, b); continue; }
         if ((IsClauseWord(t, stop) && !t[stop].Is("AS")) || t[stop].P(";")) break;
       }
       e = stop;
       Append(out, TruthList(t, i, e, [&](std::size_t x, std::size_t y) {
         std::size_t as = x;
         for (; as < y; ++as) {
-          if (t[as].P("(")) { as = SkipGroup(t, as, y); continue; }
+          if (Opens(t[as])) { as = SkipGroup(t, as, y); continue; }
           if (Word(t, as, "AS")) break;
         }
         Toks item = TruthExpr(t, x, as, Use::Value);

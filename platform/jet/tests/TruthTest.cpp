@@ -82,6 +82,8 @@ TEST_F(Truth, ComparisonsAndLogicGiveMinusOneAsValues) {
   EXPECT_EQ(One("SELECT Count(*) FROM People WHERE Id In (SELECT Id FROM People WHERE (X > 3) = -1)"), "3");
   EXPECT_EQ(One("SELECT Max(Age) FROM People GROUP BY X > 3 HAVING -Sum(X > 3) = 3"), "62");
   EXPECT_EQ(Count("SELECT * FROM People WHERE Age Between 30 And 45 Or X Is Null"), 4);
+  // SQLite's own CASE, in the suite's SQL, is left as it stands.
+  EXPECT_EQ(One("SELECT CASE WHEN X = 1 THEN 'a' ELSE 'b' END FROM People WHERE Id = 1"), "a");
   db.Execute("UPDATE People SET X = (Age > 40) WHERE Id = 3");
   EXPECT_EQ(One("SELECT X FROM People WHERE Id = 3"), "-1");
   Recordset filtered = db.OpenRecordset("People", dbOpenDynaset);
