@@ -417,6 +417,17 @@ std::size_t SkipGroup(const Toks& t, std::size_t i, std::size_t b) {
 
 bool Opens(const Tok& k) { return k.P("(") || k.Is("CASE"); }
 
+// Jet refuses expressions nested deeper than it can evaluate; the passes
+// below recurse once per level.
+void CheckNesting(const Toks& t) {
+  int depth = 0;
+  for (const Tok& k : t) {
+    if (Opens(k)) ++depth;
+    if (k.P(")") || k.Is("END")) --depth;
+    if (depth > 200) throw JetError(3360, "Query is too complex.");
+  }
+}
+
 bool Word(const Toks& t, std::size_t i, const char* w) {
   return t[i].Is(w) && !(i > 0 && t[i - 1].P("."));
 }
@@ -660,6 +671,10 @@ Toks TruthStatement(const Toks& t, std::size_t a, std::size_t b) {
         if ((IsClauseWord(t, stop) && !t[stop].Is("AS")) || t[stop].P(";")) break;
       }
       e = stop;
+      if (e == i) {  // a stray ";"
+        out.push_back(t[i++]);
+        continue;
+      }
       Append(out, TruthList(t, i, e, [&](std::size_t x, std::size_t y) {
         std::size_t as = x;
         for (; as < y; ++as) {
@@ -1001,6 +1016,7 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
   }
   for (std::size_t i = 0; i + 2 < t.size(); ++i)
     if (t[i].Is("IN") && t[i + 1].P("(") && t[i + 2].P(")")) SyntaxError(jet);  // Jet refuses an empty list
+  CheckNesting(t);
   std::vector<Tok> work = TruthStatement(t, 0, t.size());
   RewriteUpdateJoin(work, jet);
   RewriteSelectHeads(work, jet, d);
@@ -1041,6 +1057,7 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
 
 std::string TranslateExpression(std::string_view jet, DbImpl* d) {
   auto t = Tokenize(jet);
+  CheckNesting(t);
   t = TruthExpr(t, 0, t.size(), Use::Condition);
   RewriteOperators(t, jet);
   if (d && !d->odbc) AddJetCollation(t, d->TextFieldNames(), true);

@@ -86,6 +86,10 @@ TEST_F(Truth, ComparisonsAndLogicGiveMinusOneAsValues) {
   EXPECT_EQ(One("SELECT CASE WHEN X = 1 THEN 'a' ELSE 'b' END FROM People WHERE Id = 1"), "a");
   db.Execute("UPDATE People SET X = (Age > 40) WHERE Id = 3");
   EXPECT_EQ(One("SELECT X FROM People WHERE Id = 3"), "-1");
+  EXPECT_THROW(db.OpenRecordset("SELECT ; FROM People"), JetError);  // refused, not a hang
+  EXPECT_JET_ERROR(db.OpenRecordset("SELECT " + std::string(300, '(') + "1" + std::string(300, ')') + " FROM People"),
+                   3360);
+  EXPECT_EQ(One("SELECT " + std::string(30, '(') + "1=1" + std::string(30, ')') + " FROM People WHERE Id = 1"), "-1");
   Recordset filtered = db.OpenRecordset("People", dbOpenDynaset);
   filtered.SetFilter("(Age > 30) = True");
   filtered.Requery();
