@@ -1,0 +1,1 @@
+SELECT -Sum([X] > 3), IIf((2>1)=True,'y','n'), Not 0 Xor (a Between 1 And 2), CASE WHEN b = 1 THEN 2 END AS c FROM T WHERE (Age > 30) = True And x Not In (SELECT y FROM U) GROUP BY a > 1 HAVING Count(*) > 1 ORDER BY z = 2 DESC
