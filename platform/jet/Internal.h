@@ -192,6 +192,22 @@ std::string TranslateExpression(std::string_view jet, DbImpl* d = nullptr);
 // JETTEXT (the schema's NOCASE is SQLite's own).
 std::string JetKeyExpr(const FieldDef& f);
 
+// How the user's locale writes numbers and truth words, as Format's named
+// formats (Currency, Standard, Yes/No ...) print them.
+struct NumberLocale {
+  std::string decimal = ".", group = ",";
+  std::string currency = "$", monDecimal = ".", monGroup = ",";
+  bool currencyFirst = true, currencySpace = false;
+  int currencyDigits = 2;
+  bool negativeInParens = false;
+  std::string yes = "Yes", no = "No", truth = "True", falsity = "False", on = "On", off = "Off";
+};
+// name "" is the user's locale, from the environment (LC_ALL, LC_NUMERIC,
+// LC_MONETARY, LANG), whatever the process has set.
+NumberLocale NumberLocaleOf(const std::string& name);
+// Format(v, f) for a number: the named formats and the number patterns.
+std::string FormatJetNumber(double v, const std::string& format, const NumberLocale& loc);
+
 struct DdlOp {
   enum Kind { None, CreateTable, AddColumn, AlterColumn, DropColumn, AddConstraint,
               DropConstraint, CreateIndex, DropIndex, DropTable } kind = None;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/jet/Internal.h"
@@ -301,6 +302,27 @@ void FnStrComp(sqlite3_context* ctx, int argc, sqlite3_value** a) {
   sqlite3_result_int(ctx, c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 
+// Hex(x) and Oct(x): x rounded to a whole number; a negative one in its
+// 16-bit form when it fits an Integer, else its 32-bit form.
+template <int Base>
+void FnRadix(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNull(a[0])) return sqlite3_result_null(ctx);
+  double x = 0;
+  if (!Number(ctx, a[0], x)) return;
+  x = std::nearbyint(x);
+  if (x < -2147483648.0 || x > 2147483647.0) return sqlite3_result_error(ctx, "jet:6:", -1);
+  auto n = static_cast<std::int64_t>(x);
+  std::uint32_t u = n >= -32768 && n < 0 ? static_cast<std::uint32_t>(n & 0xFFFF)
+                                          : static_cast<std::uint32_t>(n & 0xFFFFFFFF);
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  do {
+    out.insert(out.begin(), digits[u % Base]);
+    u /= Base;
+  } while (u);
+  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 void RegisterJetMoreFunctions(sqlite3* db) {
@@ -314,7 +336,7 @@ void RegisterJetMoreFunctions(sqlite3* db) {
       {"jet_round", 1, FnRound},       {"jet_round", 2, FnRound},    {"jet_chr", 1, FnChr},
       {"jet_asc", 1, FnAsc},           {"jet_string", 2, FnString},  {"jet_dateadd", 3, FnDateAdd},
       {"jet_datediff", 3, FnDateDiff}, {"jet_switch", -1, FnSwitch}, {"jet_strcomp", 2, FnStrComp},
-      {"jet_strcomp", 3, FnStrComp},
+      {"jet_strcomp", 3, FnStrComp},   {"jet_hex", 1, FnRadix<16>},  {"jet_oct", 1, FnRadix<8>},
   };
   for (const auto& f : table)
     sqlite3_create_function(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr);

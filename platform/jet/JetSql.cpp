@@ -158,6 +158,8 @@ const char* MapFunction(const std::string& w) {
       {"DateDiff", "jet_datediff"},
       {"Switch", "jet_switch"},
       {"StrComp", "jet_strcomp"},
+      {"Hex", "jet_hex"},
+      {"Oct", "jet_oct"},
   };
   for (auto& [j, s] : map)
     if (SameName(w, j)) return s;
@@ -383,6 +385,343 @@ void RewriteOperators(std::vector<Tok>& t, std::string_view sql) {
 std::string RenderExpr(std::vector<Tok> t) {
   RewriteOperators(t, "");
   return Render(t, 0, t.size(), nullptr);
+}
+
+// --- truth values ------------------------------------------------------------
+// Jet's comparisons and logical operators give -1 or 0, SQLite's 1 or 0.
+// Where a truth value is only a condition (WHERE, ON, HAVING, IIf, Switch and
+// the operands of And, Or, Not there) it stays SQLite's own, so indexes still
+// serve it; where it is used as a value it becomes Jet's, (-(a = b)).
+
+enum class Use { Condition, Value };
+using Toks = std::vector<Tok>;
+
+Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use);
+Toks TruthStatement(const Toks& t, std::size_t a, std::size_t b);
+
+// The end of a group opened at i: its ")", or the END of a CASE (SQLite's
+// own, in the suite's SQL), which is kept as it stands.
+std::size_t SkipGroup(const Toks& t, std::size_t i, std::size_t b) {
+  if (t[i].Is("CASE")) {
+    int depth = 0;
+    for (std::size_t j = i; j < b; ++j) {
+      if (t[j].Is("CASE")) ++depth;
+      if (t[j].Is("END") && --depth == 0) return j;
+    }
+    return b - 1;
+  }
+  if (!t[i].P("(")) return i;
+  std::size_t m = MatchForward(t, i);
+  return m == std::string::npos || m >= b ? b - 1 : m;
+}
+
+bool Opens(const Tok& k) { return k.P("(") || k.Is("CASE"); }
+
+// Jet refuses expressions nested deeper than it can evaluate; the passes
+// below recurse once per level.
+void CheckNesting(const Toks& t) {
+  int depth = 0;
+  for (const Tok& k : t) {
+    if (Opens(k)) ++depth;
+    if (k.P(")") || k.Is("END")) --depth;
+    if (depth > 200) throw JetError(3360, "Query is too complex.");
+  }
+}
+
+bool Word(const Toks& t, std::size_t i, const char* w) {
+  return t[i].Is(w) && !(i > 0 && t[i - 1].P("."));
+}
+
+bool IsComparisonAt(const Toks& t, std::size_t i) {
+  const Tok& k = t[i];
+  if (k.kind == Tok::Punct)
+    return k.text == "=" || k.text == "<>" || k.text == "<" || k.text == ">" || k.text == "<=" ||
+           k.text == ">=" || k.text == "!=";
+  return Word(t, i, "Like") || Word(t, i, "Is") || Word(t, i, "In") || Word(t, i, "Between");
+}
+
+void Append(Toks& out, Toks more) { out.insert(out.end(), more.begin(), more.end()); }
+void Put(Toks& out, const char* p) { out.push_back({Tok::Punct, p}); }
+
+// -(x): Jet's truth value from SQLite's.
+Toks Negated(Toks inner) {
+  Toks out;
+  Put(out, "(");
+  Put(out, "-");
+  Put(out, "(");
+  Append(out, std::move(inner));
+  Put(out, ")");
+  Put(out, ")");
+  return out;
+}
+
+Toks Copy(const Toks& t, std::size_t a, std::size_t b) {
+  return Toks(t.begin() + static_cast<long>(a), t.begin() + static_cast<long>(b));
+}
+
+// The arguments of a call or a list, each as a value (a condition for the
+// tests of IIf and Switch).
+Toks TruthArgs(const Toks& t, std::size_t a, std::size_t b, const Tok* fn) {
+  Toks out;
+  std::size_t start = a;
+  int arg = 0;
+  for (std::size_t i = a; i <= b; ++i) {
+    if (i < b && Opens(t[i])) { i = SkipGroup(t, i, b); continue; }
+    if (i < b && !t[i].P(",")) continue;
+    bool test = fn && ((fn->Is("IIf") && arg == 0) || (fn->Is("Switch") && arg % 2 == 0));
+    Append(out, TruthExpr(t, start, i, test ? Use::Condition : Use::Value));
+    if (i < b) out.push_back(t[i]);
+    start = i + 1;
+    ++arg;
+  }
+  return out;
+}
+
+// A parenthesised group inside a value: a subquery, a call's arguments or a
+// nested expression.
+Toks TruthGroup(const Toks& t, std::size_t open, std::size_t close, const Tok* before) {
+  Toks out;
+  out.push_back(t[open]);
+  if (open + 1 < close && t[open + 1].Is("SELECT")) Append(out, TruthStatement(t, open + 1, close));
+  else if (before) Append(out, TruthArgs(t, open + 1, close, before));
+  else Append(out, TruthExpr(t, open + 1, close, Use::Value));
+  out.push_back(t[close]);
+  return out;
+}
+
+bool IsCallName(const Toks& t, std::size_t i) {
+  return t[i].kind == Tok::Word && !IsKeyword(t[i].text) && !IsOperatorWord(t[i]);
+}
+
+Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
+  if (a >= b) return {};
+  if (t[a].Is("SELECT")) return TruthStatement(t, a, b);
+  if (t[a].P("(") && SkipGroup(t, a, b) == b - 1) {
+    Toks out{t[a]};
+    if (a + 1 < b - 1 && t[a + 1].Is("SELECT")) Append(out, TruthStatement(t, a + 1, b - 1));
+    else Append(out, TruthExpr(t, a + 1, b - 1, use));
+    out.push_back(t[b - 1]);
+    return out;
+  }
+  // Logical operators at this level (the And of Between is not one).
+  std::vector<std::size_t> logic;
+  std::size_t lastXor = std::string::npos;
+  bool between = false;
+  for (std::size_t i = a; i < b; ++i) {
+    if (Opens(t[i])) { i = SkipGroup(t, i, b); continue; }
+    if (Word(t, i, "Between")) between = true;
+    if (Word(t, i, "And") && between) { between = false; continue; }
+    bool notOp = Word(t, i, "Not") && !(i + 1 < b && (t[i + 1].Is("Like") || t[i + 1].Is("In") ||
+                                                       t[i + 1].Is("Between"))) &&
+                 !(i > a && t[i - 1].Is("Is"));
+    if (Word(t, i, "Xor")) lastXor = i;
+    if (notOp || Word(t, i, "And") || Word(t, i, "Or") || Word(t, i, "Xor")) logic.push_back(i);
+  }
+  if (lastXor != std::string::npos) {
+    // Xor, the lowest: ((x) <> 0) <> ((y) <> 0), Null when either is.
+    Toks in;
+    for (auto [from, to] : {std::pair{a, lastXor}, std::pair{lastXor + 1, b}}) {
+      if (from != a) Put(in, "<>");
+      Put(in, "(");
+      Put(in, "(");
+      Append(in, TruthExpr(t, from, to, Use::Condition));
+      Put(in, ")");
+      Put(in, "<>");
+      in.push_back({Tok::Num, "0"});
+      Put(in, ")");
+    }
+    if (use == Use::Value) return Negated(std::move(in));
+    Toks out;
+    Put(out, "(");
+    Append(out, std::move(in));
+    Put(out, ")");
+    return out;
+  }
+  if (!logic.empty()) {
+    Toks in;
+    std::size_t start = a;
+    for (std::size_t op : logic) {
+      Append(in, TruthExpr(t, start, op, Use::Condition));
+      in.push_back(t[op]);
+      start = op + 1;
+    }
+    Append(in, TruthExpr(t, start, b, Use::Condition));
+    return use == Use::Value ? Negated(std::move(in)) : in;
+  }
+  // Comparisons associate from the left: the last one's left side is a value.
+  std::size_t cmp = std::string::npos;
+  between = false;
+  for (std::size_t i = a; i < b; ++i) {
+    if (Opens(t[i])) { i = SkipGroup(t, i, b); continue; }
+    if (between && Word(t, i, "And")) { between = false; continue; }
+    if (IsComparisonAt(t, i)) {
+      cmp = i;
+      between = Word(t, i, "Between");
+    }
+  }
+  if (cmp != std::string::npos) {
+    std::size_t opStart = cmp > a && Word(t, cmp - 1, "Not") && !t[cmp].Is("Is") ? cmp - 1 : cmp;
+    Toks in = TruthExpr(t, a, opStart, Use::Value);
+    Append(in, Copy(t, opStart, cmp + 1));
+    std::size_t r = cmp + 1;
+    if (t[cmp].Is("Is")) {
+      Append(in, Copy(t, r, b));
+    } else if (t[cmp].Is("In") && r < b && t[r].P("(") && SkipGroup(t, r, b) == b - 1) {
+      in.push_back(t[r]);
+      if (r + 1 < b - 1 && t[r + 1].Is("SELECT")) Append(in, TruthStatement(t, r + 1, b - 1));
+      else Append(in, TruthArgs(t, r + 1, b - 1, nullptr));
+      in.push_back(t[b - 1]);
+    } else if (t[cmp].Is("Between")) {
+      std::size_t k = r;
+      for (; k < b; ++k) {
+        if (Opens(t[k])) { k = SkipGroup(t, k, b); continue; }
+        if (Word(t, k, "And")) break;
+      }
+      Append(in, TruthExpr(t, r, k, Use::Value));
+      if (k < b) {
+        in.push_back(t[k]);
+        Append(in, TruthExpr(t, k + 1, b, Use::Value));
+      }
+    } else {
+      Append(in, TruthExpr(t, r, b, Use::Value));
+    }
+    return use == Use::Value ? Negated(std::move(in)) : in;
+  }
+  // A plain value: its groups and calls hold values of their own.
+  Toks out;
+  for (std::size_t i = a; i < b; ++i) {
+    if (t[i].Is("CASE")) {
+      std::size_t end = SkipGroup(t, i, b);
+      Append(out, Copy(t, i, end + 1));
+      i = end;
+      continue;
+    }
+    if (!t[i].P("(")) { out.push_back(t[i]); continue; }
+    std::size_t m = SkipGroup(t, i, b);
+    if (m <= i) { out.push_back(t[i]); continue; }
+    bool call = i > a && IsCallName(t, i - 1) && !(i > a + 1 && t[i - 2].P("."));
+    Append(out, TruthGroup(t, i, m, call ? &t[i - 1] : nullptr));
+    i = m;
+  }
+  return out;
+}
+
+bool IsClauseWord(const Toks& t, std::size_t i) {
+  if (t[i].kind != Tok::Word || (i > 0 && t[i - 1].P("."))) return false;
+  if (i + 1 < t.size() && t[i + 1].P("(") && (t[i].Is("LEFT") || t[i].Is("RIGHT"))) return false;
+  for (const char* w : {"SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "INTERSECT", "EXCEPT",
+                        "SET", "VALUES", "INTO", "TRANSFORM", "PIVOT", "ON", "JOIN", "INNER", "LEFT", "RIGHT",
+                        "OUTER", "CROSS", "FULL", "BY", "ALL", "DISTINCT", "DISTINCTROW", "TOP", "PERCENT",
+                        "UPDATE", "DELETE", "INSERT", "WITH", "AS"})
+    if (t[i].Is(w)) return true;
+  return false;
+}
+
+// Items separated by commas, each through `item`.
+template <class F>
+Toks TruthList(const Toks& t, std::size_t a, std::size_t b, F item) {
+  Toks out;
+  std::size_t start = a;
+  for (std::size_t i = a; i <= b; ++i) {
+    if (i < b && Opens(t[i])) { i = SkipGroup(t, i, b); continue; }
+    if (i < b && !t[i].P(",")) continue;
+    Append(out, item(start, i));
+    if (i < b) out.push_back(t[i]);
+    start = i + 1;
+  }
+  return out;
+}
+
+Toks TruthStatement(const Toks& t, std::size_t a, std::size_t b) {
+  Toks out;
+  std::size_t i = a;
+  std::string clause;
+  while (i < b) {
+    // The clause's words, then its body up to the next clause word.
+    if (IsClauseWord(t, i)) {
+      if (t[i].Is("TOP") && i + 1 < b) {
+        out.push_back(t[i++]);
+        out.push_back(t[i++]);
+        continue;
+      }
+      if (t[i].Is("AS")) {  // a select item's or a table's alias
+        out.push_back(t[i++]);
+        if (i < b) out.push_back(t[i++]);
+        continue;
+      }
+      if (!t[i].Is("BY") && !t[i].Is("ALL") && !t[i].Is("DISTINCT") && !t[i].Is("DISTINCTROW") &&
+          !t[i].Is("PERCENT"))
+        clause = FoldName(t[i].text);
+      out.push_back(t[i++]);
+      continue;
+    }
+    std::size_t e = i;
+    for (; e < b; ++e) {
+      if (Opens(t[e])) { e = SkipGroup(t, e, b); continue; }
+      if (IsClauseWord(t, e) && !(t[e].Is("AS") && (clause == "select" || clause == "transform")) &&
+          !((t[e].Is("ALL") || t[e].Is("DISTINCT")) && clause != "select" && clause != "union"))
+        break;
+      if (t[e].Is("AS") && clause != "select" && clause != "transform") break;
+    }
+    // A select item's alias ends the item: "expr AS name".
+    if (clause == "select" || clause == "transform") {
+      std::size_t stop = i;
+      for (; stop < b; ++stop) {
+        if (Opens(t[stop])) { stop = SkipGroup(t, stop, b); continue; }
+        if ((IsClauseWord(t, stop) && !t[stop].Is("AS")) || t[stop].P(";")) break;
+      }
+      e = stop;
+      if (e == i) {  // a stray ";"
+        out.push_back(t[i++]);
+        continue;
+      }
+      Append(out, TruthList(t, i, e, [&](std::size_t x, std::size_t y) {
+        std::size_t as = x;
+        for (; as < y; ++as) {
+          if (Opens(t[as])) { as = SkipGroup(t, as, y); continue; }
+          if (Word(t, as, "AS")) break;
+        }
+        Toks item = TruthExpr(t, x, as, Use::Value);
+        Append(item, Copy(t, as, y));
+        return item;
+      }));
+    } else if (clause == "where" || clause == "having" || clause == "on") {
+      std::size_t end = e;
+      while (end > i && t[end - 1].P(";")) --end;
+      Append(out, TruthExpr(t, i, end, Use::Condition));
+      Append(out, Copy(t, end, e));
+    } else if (clause == "group" || clause == "order" || clause == "pivot") {
+      Append(out, TruthList(t, i, e, [&](std::size_t x, std::size_t y) {
+        std::size_t z = y;
+        while (z > x && (t[z - 1].Is("ASC") || t[z - 1].Is("DESC") || t[z - 1].P(";"))) --z;
+        Toks item = TruthExpr(t, x, z, Use::Value);
+        Append(item, Copy(t, z, y));
+        return item;
+      }));
+    } else if (clause == "set") {
+      Append(out, TruthList(t, i, e, [&](std::size_t x, std::size_t y) {
+        std::size_t eq = x;
+        while (eq < y && !t[eq].P("=")) ++eq;
+        if (eq == y) return Copy(t, x, y);
+        Toks item = Copy(t, x, eq + 1);
+        Append(item, TruthExpr(t, eq + 1, y, Use::Value));
+        return item;
+      }));
+    } else {
+      // FROM, VALUES, INTO ...: groups are subqueries, joins or value lists.
+      for (std::size_t k = i; k < e; ++k) {
+        if (!t[k].P("(")) { out.push_back(t[k]); continue; }
+        std::size_t m = SkipGroup(t, k, e);
+        out.push_back(t[k]);
+        if (clause == "values") Append(out, TruthArgs(t, k + 1, m, nullptr));
+        else Append(out, TruthStatement(t, k + 1, m));
+        if (m > k) out.push_back(t[m]);
+        k = m;
+      }
+    }
+    i = e;
+  }
+  return out;
 }
 
 // SELECT [ALL|DISTINCT|DISTINCTROW] TOP n [PERCENT]: the rows are cut with
@@ -677,7 +1016,8 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
   }
   for (std::size_t i = 0; i + 2 < t.size(); ++i)
     if (t[i].Is("IN") && t[i + 1].P("(") && t[i + 2].P(")")) SyntaxError(jet);  // Jet refuses an empty list
-  std::vector<Tok> work = t;
+  CheckNesting(t);
+  std::vector<Tok> work = TruthStatement(t, 0, t.size());
   RewriteUpdateJoin(work, jet);
   RewriteSelectHeads(work, jet, d);
   RewriteOperators(work, jet);
@@ -717,6 +1057,8 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
 
 std::string TranslateExpression(std::string_view jet, DbImpl* d) {
   auto t = Tokenize(jet);
+  CheckNesting(t);
+  t = TruthExpr(t, 0, t.size(), Use::Condition);
   RewriteOperators(t, jet);
   if (d && !d->odbc) AddJetCollation(t, d->TextFieldNames(), true);
   return Render(t, 0, t.size(), nullptr);

@@ -2,7 +2,12 @@
 // reading values with Jet's types, and Jet's conversions on write.
 #include "platform/jet/Internal.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -504,11 +509,115 @@ std::string FormatDateWith(double days, const std::string& f) {
   return out;
 }
 
-std::string FormatNumberWith(double v, std::string f) {
-  if (SameName(f, "Fixed")) f = "0.00";
-  else if (SameName(f, "Standard")) f = "#,##0.00";
-  else if (SameName(f, "Percent")) f = "0.00%";
-  else if (SameName(f, "General Number")) return NumberText(v, 15);
+// A number with the given decimals, grouped by threes with group (none when
+// empty), its decimal mark written as decimal.
+std::string Digits(double v, int decimals, int minInt, const std::string& group, const std::string& decimal) {
+  // Format rounds a half away from zero, on the decimal as written (2.125 is 2.13).
+  const double scale = std::pow(10.0, decimals);
+  double y = std::fabs(v) * scale;
+  if (y < 1e15) {
+    ParseNumberText(NumberText(y, 15), y);
+    y = std::round(y);
+  }
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, y / scale, std::chars_format::fixed, decimals);
+  std::string num(buf, r.ptr);
+  std::size_t dot = num.find('.');
+  std::string ip = num.substr(0, dot), fp = dot == std::string::npos ? "" : num.substr(dot + 1);
+  if (ip == "0" && minInt == 0) ip.clear();
+  while (static_cast<int>(ip.size()) < minInt) ip.insert(ip.begin(), '0');
+  if (!group.empty())
+    for (int i = static_cast<int>(ip.size()) - 3; i > 0; i -= 3) ip.insert(static_cast<std::size_t>(i), group);
+  return fp.empty() ? ip : ip + decimal + fp;
+}
+
+bool ShowsMinus(double v, int decimals) {
+  return v < 0 && std::round(std::fabs(v) * std::pow(10.0, decimals)) != 0;
+}
+
+std::string NamedCurrency(double v, const NumberLocale& loc) {
+  std::string n = Digits(v, loc.currencyDigits, 1, loc.monGroup, loc.monDecimal);
+  std::string sym = loc.currency, space = loc.currencySpace ? " " : "";
+  std::string body = loc.currencyFirst ? sym + space + n : n + space + sym;
+  if (!ShowsMinus(v, loc.currencyDigits)) return body;
+  return loc.negativeInParens ? "(" + body + ")" : "-" + body;
+}
+
+std::string NamedScientific(double v, const NumberLocale& loc) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2E", v);
+  std::string s = buf;
+  auto dot = s.find('.');
+  if (dot != std::string::npos) s.replace(dot, 1, loc.decimal);
+  return s;
+}
+
+}  // namespace
+
+NumberLocale NumberLocaleOf(const std::string& name) {
+  std::string key = name;
+  if (name.empty())
+    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LC_MONETARY", "LC_MESSAGES", "LANG"}) {
+      const char* v = std::getenv(var);
+      key += std::string(var) + "=" + (v ? v : "") + ";";
+    }
+  static std::mutex lock;
+  static std::map<std::string, NumberLocale> known;
+  std::lock_guard<std::mutex> hold(lock);
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  NumberLocale out;
+  if (locale_t l = ::newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(nullptr))) {
+    auto text = [&](nl_item item) { return std::string(::nl_langinfo_l(item, l)); };
+    auto number = [&](nl_item item) { return static_cast<int>(static_cast<signed char>(*::nl_langinfo_l(item, l))); };
+    // The C locale names no grouping and no currency: Jet's own defaults stay.
+    if (!text(RADIXCHAR).empty()) out.decimal = text(RADIXCHAR);
+    if (!text(THOUSEP).empty()) out.group = text(THOUSEP);
+    if (!text(CRNCYSTR).empty() && text(CRNCYSTR) != "-") {
+      std::string c = text(CRNCYSTR);
+      out.currencyFirst = c[0] == '-';
+      out.currency = c.substr(1);
+      out.monDecimal = text(MON_DECIMAL_POINT).empty() ? out.decimal : text(MON_DECIMAL_POINT);
+      out.monGroup = text(MON_THOUSANDS_SEP);
+      out.currencySpace = number(P_SEP_BY_SPACE) == 1;
+      int digits = number(FRAC_DIGITS);
+      if (digits >= 0 && digits <= 6) out.currencyDigits = digits;
+      out.negativeInParens = number(N_SIGN_POSN) == 0;
+    }
+    ::freelocale(l);
+  }
+  // The truth words in the language of the user's messages.
+  std::string lang = name;
+  if (name.empty())
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+      if (const char* v = std::getenv(var); v && *v) { lang = v; break; }
+  if (lang.rfind("fr", 0) == 0) {
+    out.yes = "Oui", out.no = "Non", out.truth = "Vrai", out.falsity = "Faux", out.on = "Actif",
+    out.off = "Inactif";
+  }
+  known[key] = out;
+  return out;
+}
+
+std::string FormatJetNumber(double v, const std::string& format, const NumberLocale& loc) {
+  std::string f = format;
+  auto named = [&](const char* n) { return SameName(f, n); };
+  if (named("General Number")) {
+    std::string s = NumberText(v, 15);
+    auto dot = s.find('.');
+    if (dot != std::string::npos) s.replace(dot, 1, loc.decimal);
+    return s;
+  }
+  if (named("Currency")) return NamedCurrency(v, loc);
+  if (named("Fixed") || named("Standard")) {
+    std::string n = Digits(v, 2, 1, named("Standard") ? loc.group : std::string(), loc.decimal);
+    return (ShowsMinus(v, 2) ? "-" : "") + n;
+  }
+  if (named("Percent")) return (ShowsMinus(v * 100, 2) ? "-" : "") + Digits(v * 100, 2, 1, "", loc.decimal) + "%";
+  if (named("Scientific")) return NamedScientific(v, loc);
+  if (named("Yes/No")) return v != 0 ? loc.yes : loc.no;
+  if (named("True/False")) return v != 0 ? loc.truth : loc.falsity;
+  if (named("On/Off")) return v != 0 ? loc.on : loc.off;
+  // A pattern: 0 and # digits, "." and "," as written.
   bool percent = f.find('%') != std::string::npos;
   bool group = f.find(',') != std::string::npos;
   if (percent) v *= 100;
@@ -518,21 +627,16 @@ std::string FormatNumberWith(double v, std::string f) {
     for (std::size_t i = dot + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i) ++decimals;
   int minInt = 0;
   for (std::size_t i = 0; i < (dot == std::string::npos ? f.size() : dot); ++i) minInt += f[i] == '0';
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, decimals);
-  std::string num(buf, r.ptr);
-  std::string ip = num.substr(0, num.find('.')), fp = num.find('.') == std::string::npos ? "" : num.substr(num.find('.'));
-  if (ip == "0" && minInt == 0) ip.clear();
-  while (static_cast<int>(ip.size()) < minInt) ip.insert(ip.begin(), '0');
-  if (group)
-    for (int i = static_cast<int>(ip.size()) - 3; i > 0; i -= 3) ip.insert(static_cast<std::size_t>(i), ",");
-  std::string out = (v < 0 && (std::stod("0" + fp) != 0 || !ip.empty()) ? "-" : "") + ip + fp;
+  std::string digits = Digits(v, decimals, minInt, group ? "," : "", ".");
+  std::string out = (ShowsMinus(v, decimals) ? "-" : "") + digits;
   return percent ? out + "%" : out;
 }
 
+namespace {
+
 bool IsDateFormat(const std::string& f) {
-  for (const char* number :
-       {"Fixed", "Standard", "Percent", "General Number", "Currency", "Scientific"})
+  for (const char* number : {"Fixed", "Standard", "Percent", "General Number", "Currency", "Scientific", "Yes/No",
+                             "True/False", "On/Off"})
     if (SameName(f, number)) return false;
   static const char* const named[] = {"General Date", "Long Date", "Medium Date", "Short Date",
                                       "Long Time", "Medium Time", "Short Time"};
@@ -565,7 +669,7 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
   if (sqlite3_value_type(a[0]) == SQLITE_TEXT && !ParseNumberText(ArgText(a[0]), d))
     return ResultText(ctx, ArgText(a[0]));
   if (!ArgNumber(ctx, a[0], d)) return;
-  ResultText(ctx, FormatNumberWith(d, f));
+  ResultText(ctx, FormatJetNumber(d, f, NumberLocaleOf("")));
 }
 
 // First and Last: the group's first and last value in reading order.

@@ -24,6 +24,7 @@
 #include "platform/ui/Prompter.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/edits/QuestionPickers.h"
 
 namespace nuvratools {
 
@@ -151,8 +152,6 @@ bool CAnalyseClosedDlg::OnInitDialog() {
     // A right click on the list does nothing.
     m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [](wxListEvent&) {});
   }
-  // The question picker is not in this build: only the whole survey is analysed.
-  EnableItem(IDC_SELECTION, false);
   EnableItem(IDC_RESTORE, false);
   EnableItem(IDC_ASSIGN, false);
   if (wxWindow* w = GetSafeHwnd())
@@ -396,8 +395,18 @@ void CAnalyseClosedDlg::OnAnalyse() {
   if (!m_deletedLoaded) LoadDeletedResponses();
   CQuestionnaire& q = *m_data.GetQuestionnaire();
   std::vector<int> questions;
-  for (int i = 0; i < q.GetNbreQuestion(); ++i)
-    if (q.GetQuestion(i).EstAModalite()) questions.push_back(i);
+  if (m_choice == 1) {
+    CSelQuestionsDlg picker(m_data, GetSafeHwnd());
+    if (picker.DoModal() != IDOK) {
+      OnItemChanged();
+      return;
+    }
+    for (int i : picker.m_chosen)
+      if (i >= 0 && i < q.GetNbreQuestion() && q.GetQuestion(i).EstAModalite()) questions.push_back(i);
+  } else {
+    for (int i = 0; i < q.GetNbreQuestion(); ++i)
+      if (q.GetQuestion(i).EstAModalite()) questions.push_back(i);
+  }
   Database* db = nullptr;
   std::unique_ptr<Database> own;
   std::unique_ptr<CDBStructureVirtual> store;
@@ -480,7 +489,10 @@ void CAnalyseClosedDlg::OnRestoreResponse() {
           "CodeQuestion=" +
               std::to_string(r->m_questionId) + ")",
           platform::jet::dbOpenSnapshot);
-      if (rs.IsEOF()) return;
+      if (rs.IsEOF()) {
+        OnItemChanged();
+        return;
+      }
       const long order = VariantToLong(rs.GetField(0), 0) + 1;
       db->Execute("UPDATE [Modalite] SET EstSupprime=False,OrdreModalite=" + std::to_string(order) +
                   " WHERE CodeModalite=" + std::to_string(r->m_code));
@@ -488,6 +500,7 @@ void CAnalyseClosedDlg::OnRestoreResponse() {
     }
   } catch (const JetError& e) {
     ShowDatabaseError(e);
+    OnItemChanged();  // rows may have left the list before the failure
     return;
   }
   CQuestionnaire& q = *m_data.GetQuestionnaire();
@@ -574,6 +587,7 @@ void CAnalyseClosedDlg::OnAssignCode(int command) {
     }
   } catch (const JetError& e) {
     ShowDatabaseError(e);
+    OnItemChanged();  // rows may have left the list before the failure
     return;
   }
   if (m_list && m_menuRow >= 0 && m_menuRow < m_list->GetItemCount()) m_list->DeleteItem(m_menuRow);

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +25,7 @@
 #include "platform/jet/Recordset.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/strings/CommandTable.h"
+#include "tools/edits/QuestionPickers.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
@@ -214,6 +219,9 @@ TEST_F(AnalyseClosedTest, FindsRestoresAndReassignsFromTheMenu) {
         ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_RESTORE));
         ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetItemCount() == 1; }));
         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        // The restored row has left; the one left is not ticked.
+        EXPECT_FALSE(enabled(CAnalyseClosedDlg::IDC_RESTORE));
+        EXPECT_FALSE(enabled(CAnalyseClosedDlg::IDC_ASSIGN));
         EXPECT_EQ(
             CountIn(m_survey,
                     "SELECT Count(*) FROM Modalite WHERE EstSupprime=False AND CodeModalite=" +
@@ -248,6 +256,8 @@ TEST_F(AnalyseClosedTest, FindsRestoresAndReassignsFromTheMenu) {
         ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_ASSIGN));
         ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetItemCount() == 0; }));
         ASSERT_FALSE(dlg.GetMenuCodes().empty());
+        EXPECT_FALSE(enabled(CAnalyseClosedDlg::IDC_RESTORE));
+        EXPECT_FALSE(enabled(CAnalyseClosedDlg::IDC_ASSIGN));
         EXPECT_EQ(dlg.GetMenuCodes().front(), first);
         EXPECT_EQ(CountIn(m_survey, holdsFirst), before + 1);
         EXPECT_EQ(CountIn(m_survey, "SELECT Count(*) FROM " + m_table + " WHERE " + m_field + "=" +
@@ -269,6 +279,110 @@ TEST_F(AnalyseClosedTest, FindsRestoresAndReassignsFromTheMenu) {
         const CQuestion* sent = nullptr;
         ASSERT_TRUE(exchanged.FindQuestionById(m_question, sent));
         EXPECT_TRUE(sent->FindModaliteById(m_deletedCode, back));
+        EXPECT_TRUE(u.Click(IDCANCEL));
+        EXPECT_TRUE(u.WaitClosed());
+        drove = true;
+      },
+      CAnalyseClosedDlg::IDD);
+  FromMenu(CMainFrame::kAnalyseClosed);
+  EXPECT_TRUE(drove);
+}
+
+namespace {
+
+wxTreeItemId TreeItemNamed(wxTreeCtrl& tree, const std::string& text) {
+  std::function<wxTreeItemId(const wxTreeItemId&)> walk = [&](const wxTreeItemId& parent) -> wxTreeItemId {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie)) {
+      if (tree.GetItemText(c).utf8_string() == text) return c;
+      if (const wxTreeItemId below = walk(c); below.IsOk()) return below;
+    }
+    return {};
+  };
+  return walk(tree.GetRootItem());
+}
+
+// Answers the question picker with the questions of these shortcuts, or
+// cancels it when there are none.
+void PickQuestions(const std::vector<std::string>& shortcuts) {
+  nuvtest::Prompter().AnswerDialog(
+      [=](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser p(window);
+        ASSERT_TRUE(p.Ready());
+        auto& picker = static_cast<nuvratools::CSelQuestionsDlg&>(p.Dialog());
+        for (const std::string& name : shortcuts) {
+          const wxTreeItemId item = TreeItemNamed(*picker.QuestionTree(), name);
+          ASSERT_TRUE(item.IsOk()) << name;
+          picker.QuestionTree()->SelectItemAlone(item);
+          EXPECT_TRUE(p.Click(nuvratools::CSelQuestionsDlg::IDC_ADD));
+        }
+        EXPECT_TRUE(p.Click(shortcuts.empty() ? IDCANCEL : IDOK));
+        EXPECT_TRUE(p.WaitClosed());
+      },
+      nuvratools::CSelQuestionsDlg::IDD);
+}
+
+// Cells holding a code in a question's field, counted by Python's sqlite3.
+long PythonCount(const std::string& file, const std::string& table, const std::string& field, long code) {
+  const std::string cmd = "python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); print(c.execute("
+                          "'SELECT Count(*) FROM ' + sys.argv[2] + ' WHERE ' + sys.argv[3] + '=' + sys.argv[4])"
+                          ".fetchone()[0])\" '" + file + "' '" + table + "' '" + field + "' " + std::to_string(code);
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  long n = -1;
+  if (std::fscanf(p, "%ld", &n) != 1) n = -1;
+  ::pclose(p);
+  return n;
+}
+
+}  // namespace
+
+TEST_F(AnalyseClosedTest, ASelectionOfQuestionsAnalysesOnlyThem) {
+  if (std::system("python3 -c 'import sqlite3' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 missing";
+  Start();
+  CQuestionnaire q;
+  CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+  ASSERT_TRUE(q.Read(m_survey)) << q.GetLastError();
+  std::string other;  // another closed question, with no unknown code
+  for (int i = 0; i < q.GetNbreQuestion() && other.empty(); ++i)
+    if (q.GetQuestion(i).EstAModalite() && q.GetQuestion(i).GetCodeQuestion() != m_question)
+      other = q.GetQuestion(i).GetShortcut();
+  ASSERT_FALSE(other.empty());
+  bool drove = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser u(window);
+        ASSERT_TRUE(u.Ready());
+        auto& dlg = dynamic_cast<CAnalyseClosedDlg&>(u.Dialog());
+        auto* list = dlg.Item<wxListCtrl>(CAnalyseClosedDlg::IDC_LIST);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(dlg.GetDlgItem(CAnalyseClosedDlg::IDC_SELECTION)->IsEnabled());
+        ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_SELECTION));
+        // The question with the deleted response and the stray code: both rows.
+        PickQuestions({m_shortcut});
+        ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_ANALYSE));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetItemCount() == 2; }));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        const long deleted = RowOf(*list, m_deletedCode), stray = RowOf(*list, kStray);
+        ASSERT_GE(deleted, 0);
+        ASSERT_GE(stray, 0);
+        EXPECT_EQ(list->GetItemText(deleted, 3).utf8_string(),
+                  std::to_string(PythonCount(m_survey, m_table, m_field, m_deletedCode)));
+        EXPECT_EQ(list->GetItemText(stray, 3).utf8_string(),
+                  std::to_string(PythonCount(m_survey, m_table, m_field, kStray)));
+        for (const auto& r : dlg.GetResults()) EXPECT_EQ(r->m_questionId, m_question);
+        // Another question alone: nothing to find.
+        PickQuestions({other});
+        nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61471));
+        ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_ANALYSE));
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }));
+        EXPECT_EQ(list->GetItemCount(), 0);
+        // A cancelled picker analyses nothing and says nothing.
+        PickQuestions({});
+        ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_ANALYSE));
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }));
+        EXPECT_EQ(list->GetItemCount(), 0);
+        EXPECT_FALSE(dlg.GetDlgItem(CAnalyseClosedDlg::IDC_RESTORE)->IsEnabled());
         EXPECT_TRUE(u.Click(IDCANCEL));
         EXPECT_TRUE(u.WaitClosed());
         drove = true;
