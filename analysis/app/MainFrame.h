@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include "platform/ui/Commands.h"
 #include "platform/ui/DocTemplates.h"
 
 #include <memory>
@@ -52,8 +53,8 @@ class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
     kHelpContents = 57667,
     kDelete = 32811,
     // The open windows listed under "Window", one id each.
-    kFirstWindow = 0x8F00,
-    kLastWindow = 0x8F3F,
+    kFirstWindow = platform::ui::ID_WINDOW_LIST_FIRST,
+    kLastWindow = platform::ui::ID_WINDOW_LIST_LAST,
   };
   static constexpr unsigned kToolBar = 128;
   static constexpr unsigned kPrintPreview = 57609;

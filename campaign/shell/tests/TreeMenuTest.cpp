@@ -88,6 +88,7 @@ TEST(TreeMenu, EveryEntryIsEnabledExactlyByItsRuleOnCampaignWavesAndVolumes) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   STreeRig rig;
   const wxTreeItemId campaign = rig.Tree().Tree().GetRootItem();
+  const bool analysisBuilt = !platform::files::SuiteProgramPath("Zizuzoz").empty();
   const struct Case {
     const char* what;
     wxTreeItemId item;
@@ -107,8 +108,10 @@ TEST(TreeMenu, EveryEntryIsEnabledExactlyByItsRuleOnCampaignWavesAndVolumes) {
        rig.WaveItem(3),
        {{32786, true}, {32788, true}, {32846, false}, {32923, false}, {32793, false}, {32794, false},
         {32819, false}, {32859, false}, {32886, true}, {32795, true}}},
-      // The designer is found and the questionnaire known; the analysis program is nowhere.
-      {"first volume of two", VolumeItem(rig, 1), {{32803, true}, {32918, false}, {32787, false}, {32861, true}}},
+      // The designer is found and the questionnaire known; the analysis program
+      // only where the build put it beside the others.
+      {"first volume of two", VolumeItem(rig, 1),
+       {{32803, true}, {32918, analysisBuilt}, {32787, false}, {32861, true}}},
       {"last volume, no questionnaire", VolumeItem(rig, 2), {{32803, false}, {32918, false}, {32787, true}, {32861, true}}},
       {"unreconciled volume", VolumeItem(rig, 3), {{32803, false}, {32918, false}, {32787, true}, {32861, false}}},
   };

@@ -125,6 +125,8 @@ void Read(wxMenu& menu, const std::string& prefix, std::vector<SShownItem>& out)
     // The recent files' entries follow what was opened before (on this
     // machine, by earlier tests): the recent-files list answers for them.
     if (shown.id >= platform::ui::ID_FILE_MRU_FILE1 && shown.id <= platform::ui::ID_FILE_MRU_FILE16) continue;
+    // The window list names the test's own files and windows.
+    if (shown.id >= platform::ui::ID_WINDOW_LIST_FIRST && shown.id <= platform::ui::ID_WINDOW_LIST_LAST) continue;
     shown.path = prefix + Label(*item);
     shown.enabled = Gtk().sensitive(item->GetMenuItem()) != 0;
     out.push_back(shown);
