@@ -212,7 +212,7 @@ void CFastEntryBottomPage::FlagInterviewModified() {
   if (CMasqueSaisie* engine = GetEngine()) engine->FlagInterviewModified();
 }
 
-bool CFastEntryBottomPage::StoreAnswer(bool report) {
+bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
   ShowKeyStrokes();
   CMasqueSaisie* engine = GetEngine();
   if (m_current < 0 || !engine || m_current >= engine->GetNbreReponse()) return true;
@@ -270,6 +270,8 @@ bool CFastEntryBottomPage::StoreAnswer(bool report) {
     engine->StockerAutreReponse(m_current, report);
   }
   if (!stored) {
+    // Left on a question not answered yet: kept as it stands, unchecked.
+    if (emptyAllowed && error && error->m_kind == CMasqueSaisie::kNoAnswerGiven) return StoreAnswer(false);
     if (report && error) AfxMessageBox(error->m_message, MB_OK);
     return false;
   }
@@ -285,7 +287,7 @@ bool CFastEntryBottomPage::CanLeaveInterview() {
   CMasqueSaisie* engine = GetEngine();
   if (!engine) return false;
   if (!engine->IsModified()) return true;
-  return StoreAnswer(true);
+  return StoreAnswer(true, true);
 }
 
 std::string CFastEntryBottomPage::GetPositionText() const {

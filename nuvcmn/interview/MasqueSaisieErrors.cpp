@@ -34,6 +34,8 @@ CMasqueSaisie::ErrorPtr CMasqueSaisie::MakeEntryError(int kind, int position, bo
   return std::make_unique<CMasqueEntryError>(WriteErrorMessage(kind, position, q), blocking, kind, position);
 }
 
+bool CMasqueSaisie::RefusesEmpty(const CQuestion& q) const { return !q.m_allowDK; }
+
 bool CMasqueSaisie::HasBlockingEntryError(const std::vector<ErrorPtr>& errors) {
   return std::any_of(errors.begin(), errors.end(), [](const ErrorPtr& e) { return e && e->IsBlocking(); });
 }

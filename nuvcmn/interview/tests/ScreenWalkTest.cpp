@@ -307,6 +307,8 @@ TEST_F(ScreenWalkTest, ARefusedAnswerIsKeptUncheckedForThePageShownAgain) {
 
 TEST_F(ScreenWalkTest, WithoutTheMandatorySwitchAnEmptyPageGoesOn) {
   m.m_enforceMandatory = false;
+  // Questions that allow "no answer" (an empty one is theirs to refuse otherwise).
+  for (int i = 0; i < m.GetQuestionnaire()->GetNbreQuestion(); ++i) m.GetQuestionnaire()->GetAdrQuestion(i)->m_allowDK = true;
   std::unique_ptr<CEcran> screen;
   ASSERT_TRUE(m.AvancerEcran(screen));
   std::vector<Answer> answers = AnswersFor(*screen);
@@ -791,7 +793,7 @@ TEST_F(ScreenWalkTest, RankEntriesGiveTheCodesInRankOrderOrTheKindOfTheirFault) 
       {{"2", " 1", "", ""}, 4, {c(1), c(0)}, 0},
       {{"1", "3", "2", ""}, 4, {c(0), c(2), c(1), c(3)}, 0},  // the last one completed
       {{"1", "3", "2", ""}, 3, {c(0), c(2), c(1)}, 0},        // not when the question takes three
-      {{"", "", "", ""}, 4, {}, 0},
+      {{"", "", "", ""}, 4, {}, 2},  // nothing ranked: M does not allow "no answer"
       {{"1", "x", "", ""}, 4, {}, 3},
       {{"0", "", "", ""}, 4, {}, 4},
       {{"5", "", "", ""}, 4, {}, 5},
