@@ -4,6 +4,7 @@
 // with Python's own HTML parser and sends the page's own form back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -118,6 +119,7 @@ TEST(SampleWebRun, ADrinkerWalkedByAPythonClientReachesTheFinalPage) {
   settings.m_webPort = nuvtest::FreePort();
   ASSERT_TRUE(server.Start(temp.Path(), temp.Path(), settings))
       << (host.Errors().empty() ? "" : host.Errors().front());
+  server.SetShownInterview(1);  // the client's, kept once completed as the test-run window's
   int status = -1;
   const std::string out = Slurp("python3 " + nuvtest::TestDir() + "fixtures/web_walk.py " +
                                     std::to_string(server.GetWebPort()) + " " + planPath + " 2>&1",
@@ -125,9 +127,11 @@ TEST(SampleWebRun, ADrinkerWalkedByAPythonClientReachesTheFinalPage) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("FINAL "), std::string::npos) << out;
   EXPECT_EQ(out.find("FAULT"), std::string::npos) << out;
+  EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 30) << out;
   EXPECT_TRUE(host.Errors().empty()) << host.Errors().front();
   // The server's interview holds the oracle's answers, the favourite brand among them.
-  EXPECT_TRUE(server.WithInterview(host.m_counter, [&](CMasqueSaisie& m) {
+  ASSERT_EQ(host.m_counter, 1);
+  EXPECT_TRUE(server.WithInterview(1, [&](CMasqueSaisie& m) {
     EXPECT_TRUE(m.IsCompleted());
     ASSERT_EQ(m.GetNbreReponse(), oracle.GetNbreReponse());
     for (int s = 0; s < m.GetNbreReponse(); ++s) {
