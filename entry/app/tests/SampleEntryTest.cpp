@@ -147,9 +147,11 @@ void KeySampleInterview(CDialogUser& u, CFastEntryEntryDlg& form, const std::str
     ASSERT_TRUE(kKeyed.count(at)) << "the form asks " << at << " after " << asked.size()
                                   << " answers";
     asked.push_back(at);
-    if (at == "MERCI")
+    if (at == "MERCI") {
       nuvtest::Prompter().AnswerMessage(IDYES,
                                         "Question completed. Do you want to start a new one?");
+      entrygui::AnswerVersion(-1);  // the new one begun: keyed without a version
+    }
     if (at == "DISPONIBLE") {
       // A date that is none is refused with a message; the form stays.
       // Its ten characters end it as Enter would.
@@ -274,6 +276,7 @@ TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
           ASSERT_TRUE(u.WaitClosed());
         },
         CFastEntryEntryDlg::IDD);
+    entrygui::AnswerVersion(-1);  // without a version: the image statements are not asked
     user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   });
@@ -584,6 +587,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
             ASSERT_TRUE(u.WaitClosed());
           },
           CFastEntryEntryDlg::IDD);
+      entrygui::AnswerVersion(-1);
       user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
       EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
       agentsUsed.push_back(d.Session().GetCurrentAgent());
@@ -630,6 +634,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
         });
     ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_SCREENS)));
     const int before = page.GetCount();
+    entrygui::AnswerVersion(-1);
     user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(windows, 2) << "Cancel showed the same screen once more";

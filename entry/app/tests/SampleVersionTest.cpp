@@ -263,7 +263,7 @@ SGiven Answer(const CMasqueSaisie& e, CRandomSequence& rng) {
 // A respondent fit for the keyboard: a coffee drinker who reaches the
 // favourite brand in the full version, gives no other-specify text, types
 // no accented letter and meets no routing message (walked on seed `seed`).
-bool KeyableDrinker(CQuestionnaire& q, int respondent, std::int32_t seed) {
+bool KeyableDrinker(CQuestionnaire& q, int respondent, std::int32_t seed, std::map<std::string, int>& why) {
   CMasqueSaisie e(&q);
   e.SetVersion(nuvsample::kVersionFull);
   if (!e.Creer(seed)) return false;
@@ -271,17 +271,26 @@ bool KeyableDrinker(CQuestionnaire& q, int respondent, std::int32_t seed) {
   bool favourite = false;
   for (int steps = 0; steps < 1000 && e.Avancer(); ++steps) {
     const int slot = e.m_currentPosition;
-    std::string why;
-    if (!nuvsample::AnswerAtSlot(e, slot, rng, why)) return false;
+    std::string refused;
+    if (!nuvsample::AnswerAtSlot(e, slot, rng, refused)) return ++why["refused"], false;
     for (std::int32_t c : e.GetReponse(slot).GetCodes())
-      if (c < 0) return false;  // no answer and other texts are typed otherwise
+      if (c <= nuv::kCodeOtherSpecify) return ++why["other text"], false;  // typed in its own box
     for (unsigned char ch : e.GetReponse(slot).GetReponse())
-      if (ch >= 0x80) return false;
+      if (ch >= 0x80) return ++why["accented text"], false;
     CMasqueSaisie::ErrorPtr message;
-    if (!e.IsValidityFilterOK(slot, message) && message) return false;
+    if (!e.IsValidityFilterOK(slot, message) && message) return ++why["message"], false;
     favourite = favourite || QuestionAt(e, slot)->GetShortcut() == "PREFEREE";
   }
-  return favourite && !e.IsIncomplete() && e.GetRoutingMessages().empty();
+  if (!favourite) return ++why["no favourite"], false;
+  if (e.IsIncomplete()) return ++why["incomplete"], false;
+  if (!e.GetRoutingMessages().empty()) return ++why["routing message"], false;
+  return true;
+}
+
+std::string Why(const std::map<std::string, int>& why) {
+  std::string text;
+  for (const auto& [k, n] : why) text += " " + k + ": " + std::to_string(n);
+  return text;
 }
 
 // The stored interview equals a fresh walk of its own answers, in its
@@ -332,8 +341,9 @@ std::int32_t NextSeedOf(const std::string& path) {
 TEST_F(SampleVersions, ADrinkerKeyedInFastEntryAnswersTheFavouriteBrandAmongThoseDrunk) {
   const std::int32_t seed = NextSeedOf(path);
   int respondent = 1;
-  while (respondent < 400 && !KeyableDrinker(q, respondent, seed)) ++respondent;
-  ASSERT_LT(respondent, 400) << "no drinker to key";
+  std::map<std::string, int> why;
+  while (respondent < 400 && !KeyableDrinker(q, respondent, seed, why)) ++respondent;
+  ASSERT_LT(respondent, 400) << "no drinker to key:" << Why(why);
   CRandomSequence rng = nuvsample::Respondent(respondent);
   std::vector<std::int32_t> written;
   std::vector<std::string> listed;  // PREFEREE's enabled entries as the form lists them
@@ -410,8 +420,9 @@ TEST_F(SampleVersions, ADrinkerKeyedInFastEntryAnswersTheFavouriteBrandAmongThos
 TEST_F(SampleVersions, ADrinkerKeyedThroughTheScreensAnswersTheFavouriteBrandAmongThoseDrunk) {
   const std::int32_t seed = NextSeedOf(path);
   int respondent = 1;
-  while (respondent < 400 && !KeyableDrinker(q, respondent, seed)) ++respondent;
-  ASSERT_LT(respondent, 400) << "no drinker to key";
+  std::map<std::string, int> why;
+  while (respondent < 400 && !KeyableDrinker(q, respondent, seed, why)) ++respondent;
+  ASSERT_LT(respondent, 400) << "no drinker to key:" << Why(why);
   CRandomSequence rng = nuvsample::Respondent(respondent);
   int screens = 0;
   std::vector<std::int32_t> favouriteShown;  // the brands PREFEREE's screen offers
