@@ -218,7 +218,11 @@ bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
   if (m_current < 0 || !engine || m_current >= engine->GetNbreReponse()) return true;
   const CReponse& r = engine->GetReponse(m_current);
   const CQuestionnaire* q = engine->GetQuestionnaire();
-  if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kNotAsked || r.GetState() == CReponse::kHidden) return true;
+  // A value a routing set and hid (the brands drunk that choose a loop's
+  // iterations) is the routing's, not the page's to write over.
+  if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kNotAsked || r.GetState() == CReponse::kHidden ||
+      r.GetState() == CReponse::kReadOnly)
+    return true;
   if (r.GetQuestionIndex() < 0 || !q || r.GetQuestionIndex() >= q->GetNbreQuestion()) return true;
   const CQuestion& question = q->GetQuestion(r.GetQuestionIndex());
   CMasqueSaisie::ErrorPtr error;

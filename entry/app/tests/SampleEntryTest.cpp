@@ -247,6 +247,7 @@ TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
   entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
     ASSERT_GT(d.Session().GetCurrentAgent(), 0) << "the sample's interviewer is not known";
     ASSERT_TRUE(d.SelectTab(1));
+    entrygui::AnswerVersion(-1);  // asked before the form opens; without a version the images are not asked
     nuvtest::Prompter().AnswerDialog(
         [&](platform::ui::CModalWindow& w) {
           CDialogUser u(w);
@@ -276,7 +277,6 @@ TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
           ASSERT_TRUE(u.WaitClosed());
         },
         CFastEntryEntryDlg::IDD);
-    entrygui::AnswerVersion(-1);  // without a version: the image statements are not asked
     user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   });
@@ -574,6 +574,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
     auto keyFast = [&](const std::string& date) {
       ASSERT_TRUE(d.SelectTab(1));
       ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_FASTENTRY)));
+      entrygui::AnswerVersion(-1);  // asked before the form opens
       nuvtest::Prompter().AnswerDialog(
           [&](platform::ui::CModalWindow& w) {
             CDialogUser u(w);
@@ -587,7 +588,6 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
             ASSERT_TRUE(u.WaitClosed());
           },
           CFastEntryEntryDlg::IDD);
-      entrygui::AnswerVersion(-1);
       user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
       EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
       agentsUsed.push_back(d.Session().GetCurrentAgent());

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -30,10 +31,15 @@
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/IniFile.h"
+#include "authoring/fastentry/FastEntryPages.h"
+#include "authoring/screens/run/ScreenScrollWnd.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
@@ -81,6 +87,7 @@ std::string RunCommand(const std::string& command, int& status) {
 struct SGiven {
   std::vector<std::int32_t> codes;
   std::string text;
+  std::string message;  // the check message the answer raises (the interviewer goes on)
 };
 
 // The sample with its fieldwork and the screens the designer generates.
@@ -257,12 +264,14 @@ SGiven Answer(const CMasqueSaisie& e, CRandomSequence& rng) {
   if (!nuvsample::AnswerAtSlot(probe, e.m_currentPosition, rng, why)) return given;
   given.codes = probe.GetReponse(e.m_currentPosition).GetCodes();
   given.text = probe.GetReponse(e.m_currentPosition).GetReponse();
+  CMasqueSaisie::ErrorPtr message;
+  if (!probe.IsValidityFilterOK(e.m_currentPosition, message) && message) given.message = message->m_message;
   return given;
 }
 
 // A respondent fit for the keyboard: a coffee drinker who reaches the
-// favourite brand in the full version, gives no other-specify text, types
-// no accented letter and meets no routing message (walked on seed `seed`).
+// favourite brand in the full version, gives no other-specify text and
+// meets no blocking check (walked on seed `seed`).
 bool KeyableDrinker(CQuestionnaire& q, int respondent, std::int32_t seed, std::map<std::string, int>& why) {
   CMasqueSaisie e(&q);
   e.SetVersion(nuvsample::kVersionFull);
@@ -275,10 +284,8 @@ bool KeyableDrinker(CQuestionnaire& q, int respondent, std::int32_t seed, std::m
     if (!nuvsample::AnswerAtSlot(e, slot, rng, refused)) return ++why["refused"], false;
     for (std::int32_t c : e.GetReponse(slot).GetCodes())
       if (c <= nuv::kCodeOtherSpecify) return ++why["other text"], false;  // typed in its own box
-    for (unsigned char ch : e.GetReponse(slot).GetReponse())
-      if (ch >= 0x80) return ++why["accented text"], false;
     CMasqueSaisie::ErrorPtr message;
-    if (!e.IsValidityFilterOK(slot, message) && message) return ++why["message"], false;
+    if (!e.IsValidityFilterOK(slot, message) && message && message->IsBlocking()) return ++why["blocking message"], false;
     favourite = favourite || QuestionAt(e, slot)->GetShortcut() == "PREFEREE";
   }
   if (!favourite) return ++why["no favourite"], false;
@@ -314,10 +321,20 @@ void ExpectFreshWalkWithFavourite(CQuestionnaire& q, const CMasqueSaisie& stored
               : question.EstDate() ? fresh.StockerReponseDate(s, r.GetReponse(), true, err)
               : question.EstNumerique() ? fresh.StockerReponseNumerique(s, r.GetReponse(), true, err)
                                         : fresh.StockerReponseOuverte(s, r.GetReponse(), true, err);
-    ASSERT_TRUE(ok) << question.GetShortcut() << ": " << (err ? err->m_message : "");
+    if (!ok) {
+      std::string held;
+      for (int k = 0; k < stored.GetNbreReponse(); ++k)
+        if (QuestionAt(stored, k) && QuestionAt(stored, k)->GetShortcut() == question.GetShortcut())
+          held += " [" + std::to_string(k) + " state " + std::to_string(stored.GetReponse(k).GetState()) + " '" +
+                  stored.GetReponse(k).GetReponse() + "']";
+      FAIL() << question.GetShortcut() << " at " << s << ": " << (err ? err->m_message : "") << "; stored" << held;
+    }
   }
   for (int s = 0; s < fresh.GetNbreReponse(); ++s) {
     if (fresh.GetReponse(s).IsIteration()) continue;
+    // A table loop chooses nothing; the store keeps the items it went through.
+    if (QuestionAt(fresh, s) && QuestionAt(fresh, s)->EstBoucle() && QuestionAt(fresh, s)->GetTypeQuestion() == nuv::kLoopTable)
+      continue;
     const std::string name = QuestionAt(fresh, s) ? QuestionAt(fresh, s)->GetShortcut() : "?";
     EXPECT_EQ(stored.GetReponse(s).EstTypeReponseLisible(), fresh.GetReponse(s).EstTypeReponseLisible()) << name;
     if (!fresh.GetReponse(s).EstTypeReponseLisible()) continue;
@@ -351,6 +368,7 @@ TEST_F(SampleVersions, ADrinkerKeyedInFastEntryAnswersTheFavouriteBrandAmongThos
     ASSERT_TRUE(d.SelectTab(1));
     nuvraentry::CInterviewPage& page = d.InterviewPage();
     ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_FASTENTRY)));
+    entrygui::AnswerVersion(0);  // "Complète", asked before the form opens
     nuvtest::Prompter().AnswerDialog(
         [&](platform::ui::CModalWindow& w) {
           CDialogUser u(w);
@@ -364,14 +382,16 @@ TEST_F(SampleVersions, ADrinkerKeyedInFastEntryAnswersTheFavouriteBrandAmongThos
             const CQuestion* question = QuestionAt(e, slot);
             ASSERT_NE(question, nullptr);
             if (!question->EstQuestion()) {
-              // Chapters and loops: Enter goes on.
-              u.Key(WXK_RETURN);
+              // A chapter: Enter goes on; a loop showing the items it goes
+              // through (one box each): Page Down goes on with them.
+              u.Key(question->EstBoucle() ? WXK_PAGEDOWN : WXK_RETURN);
               ASSERT_TRUE(nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; }, 3000))
                   << "the form stays on " << question->GetShortcut();
               continue;
             }
             const SGiven given = Answer(e, rng);
             const bool last = question->GetShortcut() == "MERCI";
+            if (!given.message.empty()) nuvtest::Prompter().AnswerMessage(IDYES, given.message);
             if (last) {
               nuvtest::Prompter().AnswerMessage(IDYES, "Question completed. Do you want to start a new one?");
               entrygui::AnswerVersion(-1);  // the next interview begun: none chosen
@@ -391,10 +411,23 @@ TEST_F(SampleVersions, ADrinkerKeyedInFastEntryAnswersTheFavouriteBrandAmongThos
                 u.Type(codes.CodeText(at));
                 nuvtest::PumpRounds(3);
               }
+            } else if (question->EstDate()) {
+              // The ISO form, which the form reads in any locale.
+              int year = 0, month = 0, day = 0;
+              ASSERT_EQ(std::sscanf(given.text.c_str(), "%d-%d-%d", &year, &month, &day), 3) << given.text;
+              char iso[16];
+              std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+              u.Type(iso);
+            } else if (std::any_of(given.text.begin(), given.text.end(), [](unsigned char c) { return c >= 0x80; })) {
+              // The key simulator types no accented letter: the text goes into the field.
+              auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+              ASSERT_NE(field, nullptr) << question->GetShortcut() << ": no field has the focus";
+              field->ChangeValue(wxString::FromUTF8(given.text));
             } else {
               u.Type(given.text);
             }
-            for (int k = 0; k < 6 && !nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; }, 200); ++k)
+            // A code or a number that fills its box moves on by itself; Enter ends the others.
+            for (int k = 0; k < 8 && !nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; }, 60); ++k)
               u.Key(WXK_RETURN);
             if (last) break;
             ASSERT_NE(form.GetEngine()->m_currentPosition, slot) << "the form stays on " << question->GetShortcut();
@@ -405,7 +438,6 @@ TEST_F(SampleVersions, ADrinkerKeyedInFastEntryAnswersTheFavouriteBrandAmongThos
           ASSERT_TRUE(u.WaitClosed());
         },
         CFastEntryEntryDlg::IDD);
-    entrygui::AnswerVersion(0);  // "Complète"
     user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   });
@@ -445,6 +477,7 @@ TEST_F(SampleVersions, ADrinkerKeyedThroughTheScreensAnswersTheFavouriteBrandAmo
               for (int k = 0; k < w.GetPositions().GetSize(); ++k) onScreen = onScreen || w.GetPositions()[k] == slot;
               if (!onScreen) break;
               const SGiven given = Answer(walk, rng);
+              if (!given.message.empty()) nuvtest::Prompter().AnswerMessage(IDYES, given.message);
               if (question->GetShortcut() == "PREFEREE")
                 for (const auto& [element, c] : w.Controls())
                   if (c.m_position == slot && (c.m_kind == kElemSingle || c.m_kind == kElemMultiple) &&
