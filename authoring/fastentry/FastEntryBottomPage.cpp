@@ -13,6 +13,7 @@
 #include "authoring/fastentry/FastFinder.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/Types.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -227,14 +228,21 @@ bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
   const CQuestion& question = q->GetQuestion(r.GetQuestionIndex());
   CMasqueSaisie::ErrorPtr error;
   bool stored = true;
+  // Nothing given is an answer only where the question allows "no answer".
+  auto refusedEmpty = [&](bool empty) {
+    if (!report || !empty || !engine->RefusesEmpty(question)) return false;
+    error = engine->MakeEntryError(CMasqueSaisie::kNoAnswerGiven, m_current);
+    return true;
+  };
   if (r.IsIteration()) {
     engine->StockerAutreReponse(m_current, report);
   } else if (question.EstAModalite()) {
     std::vector<std::int32_t> codes;
     if (!m_closed->CollectCodes(codes, report)) return false;
     // A loop's answer chooses its iterations.
-    stored = question.EstBoucle() ? engine->StockerBoucle(m_current, codes, error)
-                                  : engine->StockerReponseModalite(m_current, report, codes, error);
+    stored = question.EstBoucle()     ? engine->StockerBoucle(m_current, codes, error)
+             : refusedEmpty(codes.empty()) ? false
+                                       : engine->StockerReponseModalite(m_current, report, codes, error);
   } else if (question.EstBoucle() && question.GetTypeQuestion() == nuv::kLoopCounter) {
     // A counter loop's number chooses its first n iterations.
     const std::string text = m_numeric->GetEditText();
@@ -248,7 +256,9 @@ bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
     for (long k = 1; k <= n; ++k) items.push_back(static_cast<std::int32_t>(k));
     stored = engine->StockerBoucle(m_current, items, error);
   } else if (question.EstNumeriqueLibre()) {
-    stored = engine->StockerReponseNumerique(m_current, m_numeric->GetEditText(), report, error);
+    const std::string text = m_numeric->GetEditText();
+    stored = !refusedEmpty(CStaticTools::Trim(text).empty()) &&
+             engine->StockerReponseNumerique(m_current, text, report, error);
   } else if (question.EstOuverte()) {
     const std::string text = m_open->GetEditText();
     CFastFinder* finder = m_open->GetFinder();
@@ -269,7 +279,8 @@ bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
   } else if (question.EstDate()) {
     std::string text;
     if (!m_date->ReadValue(report, text)) return false;
-    stored = engine->StockerReponseDate(m_current, text, report, error);
+    stored = !refusedEmpty(CStaticTools::Trim(text).empty()) &&
+             engine->StockerReponseDate(m_current, text, report, error);
   } else {
     engine->StockerAutreReponse(m_current, report);
   }

@@ -337,8 +337,6 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
                                             q.m_typeQuestion == nuv::kTypeClosedNumbers ||
                                             q.m_typeQuestion == nuv::kTypeClosedDates);
     int kind = !closed || r.m_isIteration ? 26 : 0;
-    // Nothing chosen is an answer only where the question allows "no answer".
-    if (!kind && codes.empty() && RefusesEmpty(q)) kind = kNoAnswerGiven;
     // At most the maximum of responses; a single question takes one.
     if (!kind && static_cast<int>(codes.size()) > (q.m_multiple ? std::max<int>(q.m_maxResponses, 1) : 1)) kind = 6;
     // Each code once, and a response of the question as it stands (a linked
@@ -384,10 +382,6 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
       error = MakeEntryError(3, slot);
       return false;
     }
-  }
-  if (check && trimmed.empty() && RefusesEmpty(*q)) {
-    error = MakeEntryError(kNoAnswerGiven, slot);
-    return false;
   }
   if (check && value != nuv::kNotSet) {
     // The question's length, when set, is its number of decimals (0: not set, as
@@ -440,10 +434,6 @@ bool CMasqueSaisie::StockerReponseDate(int slot, std::string_view text, bool che
   if (!CheckSlot(slot, error, &q)) return false;
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   std::string t = CStaticTools::Trim(text);
-  if (t.empty() && check && RefusesEmpty(*q)) {
-    error = MakeEntryError(kNoAnswerGiven, slot);
-    return false;
-  }
   if (t.empty()) {
     r.m_text.clear();
   } else {

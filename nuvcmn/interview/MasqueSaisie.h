@@ -411,9 +411,11 @@ class CMasqueSaisie {
   bool m_enforceMandatory = true;  // every question needs an answer (Testing/EnforceMandatory)
   // The entry error of an empty answer ("Veuillez répondre à la question.").
   static constexpr int kNoAnswerGiven = 2;
-  // Whether a checked store refuses an empty closed, numeric or date answer
-  // (the question's own rule, whatever the mandatory switch): the question
-  // does not allow "no answer". Open answers may stay empty.
+  // Whether an entry form or a page refuses an empty answer to `q` (the
+  // question's own rule, whatever the mandatory switch): a closed, numeric or
+  // date question that does not allow "no answer". Open answers may stay
+  // empty. The single Stocker* calls store an empty answer as before (an
+  // import's missing value); `StockerEcran` and the forms apply the rule.
   bool RefusesEmpty(const CQuestion& q) const;
   std::int32_t m_screenGroup = 0;  // the current screen group (written by callers)
 

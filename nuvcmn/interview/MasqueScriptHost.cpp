@@ -125,8 +125,7 @@ bool CMasqueScriptHost::StoreValue(int slot, const CTokenRunValue& v) {
   switch (q.GetTypeQuestion()) {
     case nuv::kTypeClosed: case nuv::kTypeClosedNumbers: case nuv::kTypeClosedDates:
       if (!CodesOf(v, codes)) return refuse(18);
-      // No code clears the answer: the empty-answer rule is the keyboard's.
-      if (!codes.empty() && !m_interview.EstReponseModaliteOk(slot, codes, true, error)) return refuse(18);
+      if (!m_interview.EstReponseModaliteOk(slot, codes, true, error)) return refuse(18);
       r->SetReponseAModalite(codes);
       break;
     case nuv::kTypeDate:

@@ -39,7 +39,7 @@ TEST_F(EntryChecksTest, ClosedAnswersMeetTheirCountsAndExclusiveResponses) {
     std::vector<int> responses;  // indexes of M's responses
     int kind;                    // 0: accepted
   } cases[] = {
-      {{}, 2},            // nothing chosen: M does not allow "no answer"
+      {{}, 0},            // no answer: the mandatory check's business
       {{0}, 7},           // one below the minimum
       {{0, 1}, 0},        // at the minimum
       {{0, 1, 2}, 0},     // at the maximum

@@ -87,7 +87,7 @@ TEST_F(InterviewTest, StoringChecksAnswersAgainstTheQuestion) {
     bool ok;
     const char* stored;
   } texts[] = {
-      {n, "12,5", true, "12.5"}, {n, "abc", false, ""}, {n, "5000", false, ""}, {n, "", false, ""}};
+      {n, "12,5", true, "12.5"}, {n, "abc", false, ""}, {n, "5000", false, ""}, {n, "", true, ""}};
   for (const auto& c : texts) {
     Err err;
     EXPECT_EQ(m.StockerReponseNumerique(c.slot, c.text, true, err), c.ok) << c.text;

@@ -793,7 +793,7 @@ TEST_F(ScreenWalkTest, RankEntriesGiveTheCodesInRankOrderOrTheKindOfTheirFault) 
       {{"2", " 1", "", ""}, 4, {c(1), c(0)}, 0},
       {{"1", "3", "2", ""}, 4, {c(0), c(2), c(1), c(3)}, 0},  // the last one completed
       {{"1", "3", "2", ""}, 3, {c(0), c(2), c(1)}, 0},        // not when the question takes three
-      {{"", "", "", ""}, 4, {}, 2},  // nothing ranked: M does not allow "no answer"
+      {{"", "", "", ""}, 4, {}, 0},
       {{"1", "x", "", ""}, 4, {}, 3},
       {{"0", "", "", ""}, 4, {}, 4},
       {{"5", "", "", ""}, 4, {}, 5},

@@ -46,14 +46,11 @@ struct InterviewStore : ::testing::Test {
     Err e;
     int s = Slot(m, id, keys);
     const CQuestion& question = q->GetQuestion(m.GetReponse(s).GetQuestionIndex());
-    // An empty number or date (answered, no value) is stored unchecked: the
-    // questions here do not allow "no answer".
-    const bool check = !text.empty();
     bool ok = question.GetTypeQuestion() == nuv::kTypeNumeric
-                  ? m.StockerReponseNumerique(s, text, check, e)
+                  ? m.StockerReponseNumerique(s, text, true, e)
               : question.GetTypeQuestion() == nuv::kTypeDate
-                  ? m.StockerReponseDate(s, text, check, e)
-                  : m.StockerReponseOuverte(s, text, check, e);
+                  ? m.StockerReponseDate(s, text, true, e)
+                  : m.StockerReponseOuverte(s, text, true, e);
     ASSERT_TRUE(ok) << (e ? e->m_message : "");
     m.GetAdrReponse(s)->SetState(CReponse::kStored);
   }
