@@ -13,6 +13,7 @@
 #include "authoring/fastentry/FastFinder.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/Types.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -212,25 +213,36 @@ void CFastEntryBottomPage::FlagInterviewModified() {
   if (CMasqueSaisie* engine = GetEngine()) engine->FlagInterviewModified();
 }
 
-bool CFastEntryBottomPage::StoreAnswer(bool report) {
+bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
   ShowKeyStrokes();
   CMasqueSaisie* engine = GetEngine();
   if (m_current < 0 || !engine || m_current >= engine->GetNbreReponse()) return true;
   const CReponse& r = engine->GetReponse(m_current);
   const CQuestionnaire* q = engine->GetQuestionnaire();
-  if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kNotAsked || r.GetState() == CReponse::kHidden) return true;
+  // A value a routing set and hid (the brands drunk that choose a loop's
+  // iterations) is the routing's, not the page's to write over.
+  if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kNotAsked || r.GetState() == CReponse::kHidden ||
+      r.GetState() == CReponse::kReadOnly)
+    return true;
   if (r.GetQuestionIndex() < 0 || !q || r.GetQuestionIndex() >= q->GetNbreQuestion()) return true;
   const CQuestion& question = q->GetQuestion(r.GetQuestionIndex());
   CMasqueSaisie::ErrorPtr error;
   bool stored = true;
+  // Nothing given is an answer only where the question allows "no answer".
+  auto refusedEmpty = [&](bool empty) {
+    if (!report || !empty || !engine->RefusesEmpty(question)) return false;
+    error = engine->MakeEntryError(CMasqueSaisie::kNoAnswerGiven, m_current);
+    return true;
+  };
   if (r.IsIteration()) {
     engine->StockerAutreReponse(m_current, report);
   } else if (question.EstAModalite()) {
     std::vector<std::int32_t> codes;
     if (!m_closed->CollectCodes(codes, report)) return false;
     // A loop's answer chooses its iterations.
-    stored = question.EstBoucle() ? engine->StockerBoucle(m_current, codes, error)
-                                  : engine->StockerReponseModalite(m_current, report, codes, error);
+    stored = question.EstBoucle()     ? engine->StockerBoucle(m_current, codes, error)
+             : refusedEmpty(codes.empty()) ? false
+                                       : engine->StockerReponseModalite(m_current, report, codes, error);
   } else if (question.EstBoucle() && question.GetTypeQuestion() == nuv::kLoopCounter) {
     // A counter loop's number chooses its first n iterations.
     const std::string text = m_numeric->GetEditText();
@@ -244,7 +256,9 @@ bool CFastEntryBottomPage::StoreAnswer(bool report) {
     for (long k = 1; k <= n; ++k) items.push_back(static_cast<std::int32_t>(k));
     stored = engine->StockerBoucle(m_current, items, error);
   } else if (question.EstNumeriqueLibre()) {
-    stored = engine->StockerReponseNumerique(m_current, m_numeric->GetEditText(), report, error);
+    const std::string text = m_numeric->GetEditText();
+    stored = !refusedEmpty(CStaticTools::Trim(text).empty()) &&
+             engine->StockerReponseNumerique(m_current, text, report, error);
   } else if (question.EstOuverte()) {
     const std::string text = m_open->GetEditText();
     CFastFinder* finder = m_open->GetFinder();
@@ -265,11 +279,14 @@ bool CFastEntryBottomPage::StoreAnswer(bool report) {
   } else if (question.EstDate()) {
     std::string text;
     if (!m_date->ReadValue(report, text)) return false;
-    stored = engine->StockerReponseDate(m_current, text, report, error);
+    stored = !refusedEmpty(CStaticTools::Trim(text).empty()) &&
+             engine->StockerReponseDate(m_current, text, report, error);
   } else {
     engine->StockerAutreReponse(m_current, report);
   }
   if (!stored) {
+    // Left on a question not answered yet: kept as it stands, unchecked.
+    if (emptyAllowed && error && error->m_kind == CMasqueSaisie::kNoAnswerGiven) return StoreAnswer(false);
     if (report && error) AfxMessageBox(error->m_message, MB_OK);
     return false;
   }
@@ -285,7 +302,7 @@ bool CFastEntryBottomPage::CanLeaveInterview() {
   CMasqueSaisie* engine = GetEngine();
   if (!engine) return false;
   if (!engine->IsModified()) return true;
-  return StoreAnswer(true);
+  return StoreAnswer(true, true);
 }
 
 std::string CFastEntryBottomPage::GetPositionText() const {

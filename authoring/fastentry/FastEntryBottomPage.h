@@ -46,7 +46,9 @@ class CFastEntryBottomPage : public wxPanel {
   void ResetPages();
   void ShowKeyStrokes();
   void ShowResponse(int slot);
-  bool StoreAnswer(bool report);
+  // `emptyAllowed`: an empty answer the question refuses is kept unchecked
+  // (an interview left on a question not answered yet).
+  bool StoreAnswer(bool report, bool emptyAllowed = false);
   bool CanLeaveInterview();
   void UpdateNavigation();
   void ShowBrowseControls();

@@ -141,6 +141,7 @@ void CFastEntryDlg::FillList() {
 void CFastEntryDlg::StartInterview() {
   m_engine = std::make_unique<CMasqueSaisie>(m_questionnaire);
   m_engine->Creer(m_nextNumber ? m_nextNumber() : ++m_testNumber, 0, true);
+  m_engine->SetVersion(NewInterviewVersion());
   m_engine->SetAgentId(m_agentId);
   m_engine->SetDebugWindow(m_debugWindow);
   m_filling = true;

@@ -32,6 +32,8 @@ class CFastEntryDlg : public platform::ui::CDialog {
 
   // The overridable operations, with Duvodi's behaviour.
   virtual void StartInterview();
+  // The version a new interview is walked in (0: none), asked before its walk starts.
+  virtual std::int32_t NewInterviewVersion() { return 0; }
   virtual void FilterByCompletion(bool) {}
   virtual void LoadInterviewAtPosition(bool) { StartInterview(); }
   virtual bool SaveInterview(bool) { return true; }

@@ -528,7 +528,12 @@ void CFastEntryClosedPage::Fill(CMasqueSaisie* engine, int slot) {
   m_index = slot;
   const CQuestion* q = Question();
   if (!q) return;
+  const CQuestionnaire* questionnaire = engine->GetQuestionnaire();
+  m_codes = BuildEntryCodes(*q, questionnaire->GetCurrentLanguage(), LoadString(63482), LoadString(63483));
   m_boxCount = std::max<int>(1, q->GetNbMaxReponse());
+  // A loop of items takes as many as it has (those its link brings too), as
+  // its stored answer does: one box fewer would drop an iteration.
+  if (q->EstBoucle()) m_boxCount = std::max<int>(m_boxCount, static_cast<int>(m_codes.responses.size()));
   if (q->EstBoucle() && q->GetTypeQuestion() == nuv::kLoopIteration) m_boxCount = 1;
   // A closed question takes at most one box per response it offers.
   m_boxCount = std::min<int>(m_boxCount, 240);
@@ -556,8 +561,6 @@ void CFastEntryClosedPage::Fill(CMasqueSaisie* engine, int slot) {
     m_boxes.push_back(box);
     m_slots.push_back(-2);
   }
-  const CQuestionnaire* questionnaire = engine->GetQuestionnaire();
-  m_codes = BuildEntryCodes(*q, questionnaire->GetCurrentLanguage(), LoadString(63482), LoadString(63483));
   std::vector<std::int32_t> ids;
   for (const SEntryResponse& r : m_codes.responses) ids.push_back(r.id);
   m_list->LoadResponses(&m_codes, engine->IntegrerLiaison(slot, ids));

@@ -166,7 +166,12 @@ int SEntryCodes::IndexOfId(std::int32_t id) const {
 SEntryCodes BuildEntryCodes(const CQuestion& question, std::uint32_t language, const std::string& otherCaption,
                             const std::string& noAnswerCaption) {
   SEntryCodes codes;
-  for (const auto& m : question.GetModalites()) {
+  // A linked question offers what the engine offers there: its own
+  // responses, then those its link brings (the engine's link rule then
+  // says which of them are open at the slot).
+  std::vector<CModalite*> items;
+  question.DonnerModalites(items, question.m_linkType != 0);
+  for (const CModalite* m : items) {
     SEntryResponse r;
     r.id = m->GetCode();
     r.caption = m->GetShortCaption(language);
@@ -174,6 +179,7 @@ SEntryCodes BuildEntryCodes(const CQuestion& question, std::uint32_t language, c
     r.exclusive = m->IsExclusive();
     codes.responses.push_back(std::move(r));
   }
+  CObjet::DeleteArray(items);
   if (question.m_semiOpen) AddPseudo(codes, -3, otherCaption, "OTH");
   if (question.m_allowDK) AddPseudo(codes, -1, noAnswerCaption, "NRP");
   bool same = !codes.responses.empty();

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialog.h"
 
 class CQuestion;
+class CQuestionnaire;
 class wxListBox;
 
 namespace nuvraentry {
@@ -82,6 +83,26 @@ class CSelectFieldTaskDlg : public CDialog {
   std::vector<CFieldSurvey> m_surveys;
   std::string m_loadedFrom;
 };
+
+// "Version of the interview" (template 146): the survey's versions, the
+// first one selected; OK gives the chosen version's id in m_version.
+class CChooseVersionDlg : public CDialog {
+ public:
+  enum : int { IDD = 146, IDC_VERSIONS = 1001 };
+  explicit CChooseVersionDlg(const CQuestionnaire& questionnaire, wxWindow* parent = nullptr);
+  std::int32_t m_version = 0;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  const CQuestionnaire& m_questionnaire;
+};
+
+// The version a new interview of `questionnaire` is keyed in: the clerk's
+// choice when the survey has versions and no routing chooses one, else 0.
+std::int32_t AskNewInterviewVersion(const CQuestionnaire& questionnaire, wxWindow* parent);
 
 // The filter on a closed question's answers (template 175).
 class CFastEntryFilterClosedDlg : public CDialog {

@@ -232,6 +232,8 @@ bool CFastEntryEntryDlg::IsChanged() const {
   return false;
 }
 
+std::int32_t CFastEntryEntryDlg::NewInterviewVersion() { return AskNewInterviewVersion(*m_questionnaire, GetSafeHwnd()); }
+
 void CFastEntryEntryDlg::StartInterview() {
   CFastEntryDlg::StartInterview();
   if (m_engine) m_engine->SetStartTime(Now());

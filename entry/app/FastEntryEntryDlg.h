@@ -66,6 +66,7 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   // Whether an answer differs from the interview as it was loaded or saved.
   bool IsChanged() const;
   void StartInterview() override;
+  std::int32_t NewInterviewVersion() override;
   // The list's shortcut commands, as the menu runs them; `row` the row
   // right-clicked (-1 none).
   void RunListCommand(int id, long row);

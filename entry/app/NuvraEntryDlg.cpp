@@ -326,6 +326,7 @@ void CInterviewPage::OnNew() {
     AfxMessageBox(IDS_CANNOT_CREATE, MB_OK);
     return;
   }
+  engine.SetVersion(AskNewInterviewVersion(*session.Survey().questionnaire, GetSafeHwnd()));
   engine.SetAgentId(session.GetCurrentAgent());
   engine.SetStartTime(Now());
   engine.EvaluateScreenGroup(0, nullptr);

@@ -68,8 +68,10 @@ std::int32_t CEntrySession::GetInterviewIdAt(int index) {
 void CEntrySession::LoadSeed() { m_seed = CIniFile().GetSeed(); }
 
 std::int32_t CEntrySession::NextSeed() {
-  // Another run may have handed out seeds since this one read the counter.
-  m_seed = std::max(m_seed, CIniFile().GetSeed()) + 1;
+  // Another run may have handed out seeds since this one read the counter,
+  // and the survey's interviews may come from elsewhere (another machine,
+  // the fieldwork): a seed is above them all.
+  m_seed = std::max({m_seed, CIniFile().GetSeed(), m_survey.highestSeed}) + 1;
   CIniFile().SetSeed(m_seed);
   return m_seed;
 }

@@ -1,9 +1,11 @@
 #include "entry/core/Survey.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
 #include "entry/core/EntryStrings.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureAdo.h"
@@ -76,6 +78,15 @@ std::unique_ptr<CDBStructureVirtual> CreateEntryStore(const CToolsData& source, 
   }
 }
 
+bool NeedsVersionChoice(const CQuestionnaire& q) {
+  if (q.GetVersionCount() == 0) return false;
+  for (int i = 0; i < q.GetNbreFiltre(); ++i) {
+    const CFiltre& f = q.GetFiltre(i);
+    if (!f.IsDeleted() && f.GetTypeFiltre() == CFiltre::kScenarioCourant) return false;
+  }
+  return true;
+}
+
 bool CheckEntryStructure(CQuestionnaire& q, const std::string& path) { return q.VerifyDataEntryStructure(path, false); }
 
 bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& failure, const StructureCheck& check) {
@@ -100,6 +111,7 @@ bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& fa
                                    {q.GetQuestion(lacking).GetShortcut(), path}),
                 true);
   BuildRegistry(s.agents, agentIds, firstNames, surnames, ids, agents);
+  for (std::int32_t seed : seeds) s.highestSeed = std::max(s.highestSeed, seed);
   out = std::move(s);
   return true;
 }
@@ -130,6 +142,7 @@ bool LoadFieldSurvey(const std::string& path, std::int32_t surveyId, const std::
     }
   }
   BuildRegistry(s.agents, agentIds, firstNames, surnames, ids, agents);
+  for (std::int32_t seed : seeds) s.highestSeed = std::max(s.highestSeed, seed);
   out = std::move(s);
   return true;
 }

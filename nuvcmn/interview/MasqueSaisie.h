@@ -409,6 +409,14 @@ class CMasqueSaisie {
   // decide where); with one the current position stays on the first answer.
   bool StockerEcran(const std::vector<SScreenAnswer>& answers, bool check, std::vector<ErrorPtr>& errors);
   bool m_enforceMandatory = true;  // every question needs an answer (Testing/EnforceMandatory)
+  // The entry error of an empty answer ("Veuillez répondre à la question.").
+  static constexpr int kNoAnswerGiven = 2;
+  // Whether an entry form or a page refuses an empty answer to `q` (the
+  // question's own rule, whatever the mandatory switch): a closed, numeric or
+  // date question that does not allow "no answer". Open answers may stay
+  // empty. The single Stocker* calls store an empty answer as before (an
+  // import's missing value); `StockerEcran` and the forms apply the rule.
+  bool RefusesEmpty(const CQuestion& q) const;
   std::int32_t m_screenGroup = 0;  // the current screen group (written by callers)
 
  protected:
@@ -450,6 +458,9 @@ class CMasqueSaisie {
   std::vector<std::int32_t> GetIgnoredResponses(int slot) const;
   std::int32_t GetVersion() const { return m_version; }
   void SetVersion(std::int32_t version) { m_version = version; }
+  // The version the walk started in (a routing may change it later): what a
+  // store keeps, so that a replay of the interview walks the same way.
+  std::int32_t GetStartVersion() const { return m_startKnown ? m_startVersion : m_version; }
   bool IsIncomplete() const { return m_incomplete; }
   const std::string& GetWrittenText() const { return m_written; }
 

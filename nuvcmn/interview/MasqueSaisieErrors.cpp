@@ -34,6 +34,13 @@ CMasqueSaisie::ErrorPtr CMasqueSaisie::MakeEntryError(int kind, int position, bo
   return std::make_unique<CMasqueEntryError>(WriteErrorMessage(kind, position, q), blocking, kind, position);
 }
 
+bool CMasqueSaisie::RefusesEmpty(const CQuestion& q) const {
+  if (!q.EstQuestion() || q.EstBoucle() || q.m_allowDK) return false;
+  const std::int16_t type = q.GetTypeQuestion();
+  return type == nuv::kTypeClosed || type == nuv::kTypeClosedNumbers || type == nuv::kTypeClosedDates ||
+         type == nuv::kTypeNumeric || type == nuv::kTypeDate;
+}
+
 bool CMasqueSaisie::HasBlockingEntryError(const std::vector<ErrorPtr>& errors) {
   return std::any_of(errors.begin(), errors.end(), [](const ErrorPtr& e) { return e && e->IsBlocking(); });
 }
@@ -238,7 +245,10 @@ bool CMasqueSaisie::StockerEcran(const std::vector<SScreenAnswer>& answers, bool
     ErrorPtr error;
     bool ok = StoreScreenAnswer(a, check, error);
     const bool empty = a.codes.empty() && CStaticTools::Trim(a.text).empty();
-    if (ok && check && m_enforceMandatory && empty) {
+    // Empty is refused where the question does not allow "no answer", and
+    // everywhere under the mandatory switch.
+    if (ok && check && empty &&
+        (m_enforceMandatory || RefusesEmpty(m_questionnaire->GetQuestion(r.GetQuestionIndex())))) {
       ok = false;
       error = MakeEntryError(2, a.position);
     }

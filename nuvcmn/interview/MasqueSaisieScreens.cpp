@@ -6,6 +6,7 @@
 #include "nuvcmn/DataObject.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Filtre.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
@@ -34,6 +35,17 @@ bool IsResponseElement(std::int16_t kind) {
 bool IsListElement(std::int16_t kind) {
   return kind == kElemResponseCombo || kind == kElemResponseList || kind == kElemHierarchicalCombo ||
          kind == kElemHierarchicalList;
+}
+
+// A response the question offers: its own, else one its link brings.
+const CModalite* OfferedResponse(const CQuestion& q, std::int32_t code) {
+  int k = -1;
+  if (q.FindModaliteById(code, k)) return &q.GetModalite(k);
+  if (q.m_linkType == 0) return nullptr;
+  std::vector<CModalite*> all;
+  const_cast<CQuestion&>(q).GetAdrModalities(all, true);
+  auto it = std::find_if(all.begin(), all.end(), [&](const CModalite* m) { return m->GetCode() == code; });
+  return it == all.end() ? nullptr : *it;
 }
 
 // The longest span a date-time span holds (days).
@@ -433,18 +445,25 @@ void CMasqueSaisie::PreparerEcran(CEcran& screen, bool captions, bool web) {
       if (IsResponseElement(e.GetType()) && e.GetType() != kElemNoAnswerButton) responseElements[p].push_back(&e);
       if (IsListElement(e.GetType())) {
         e.m_items.clear();
-        for (std::int32_t code : GetResponseOrder(p)) {
+        std::vector<std::int32_t> codes = GetResponseOrder(p);
+        if (q->m_linkType != 0) {
+          // Then the responses the link brings, in their order.
+          std::vector<std::int32_t> all;
+          q->DonnerCodeModalites(all, true);
+          for (std::int32_t code : all)
+            if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+        }
+        for (std::int32_t code : codes) {
           if (std::find(ignored.begin(), ignored.end(), code) != ignored.end()) continue;
-          int k = -1;
-          if (q->FindModaliteById(code, k)) e.m_items.push_back({q->GetModalite(k).GetShortCaption(language), code});
+          if (const CModalite* m = OfferedResponse(*q, code)) e.m_items.push_back({m->GetShortCaption(language), code});
         }
       }
     }
     if (captions) {
       if (e.m_captionFromQuestionnaire && q) {
-        int k = -1;
-        bool response = IsResponseElement(e.GetType()) && q->FindModaliteById(e.GetCodeModalite(), k);
-        e.SetLibelle(response ? q->GetModalite(k).GetShortCaption(language) : q->GetLongCaption(language));
+        const CModalite* response =
+            IsResponseElement(e.GetType()) ? OfferedResponse(*q, e.GetCodeModalite()) : nullptr;
+        e.SetLibelle(response ? response->GetShortCaption(language) : q->GetLongCaption(language));
       }
       if (e.m_dynamicCaption) e.SetLibelle(TraduireLibelle(e.GetLibelle(), r ? p : m_currentPosition));
     }

@@ -599,6 +599,7 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
         set("Completed", Value::Int16(completed ? 1 : 0));
         set("LanguageId",
             m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value());
+        set("VersionId", m.GetStartVersion() ? Value::Long(m.GetStartVersion()) : Value());
       }
       if (!m_inserts[i]->Run(row, err)) {
         Fail(err.Text());
@@ -657,6 +658,7 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
       m.SetCompleted(get("Completed").ToLong(0) != 0);
       if (!get("LanguageId").IsNull())
         m.SetLanguage(static_cast<std::uint32_t>(get("LanguageId").ToLong(0)));
+      m.SetVersion(get("VersionId").ToLong(0));
       created = true;
       for (int s = 0; s < m.GetNbreReponse(); ++s) {
         const CReponse& r = m.GetReponse(s);

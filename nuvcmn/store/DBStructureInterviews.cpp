@@ -307,6 +307,12 @@ Value TimeValue(const CInterviewTime& t) {
   return t.m_status == CInterviewTime::valid ? Value::Date(OleDate{t.m_date}) : Value();
 }
 
+// Null for an interview without version.
+Value VersionValue(const CMasqueSaisie& m) {
+  const std::int32_t v = m.GetStartVersion();
+  return v != 0 ? Value::Long(v) : Value();
+}
+
 CInterviewTime ReadTime(const Value& v) {
   if (v.IsNull()) return {};
   return CInterviewTime::Valid(v.AsDate().days);
@@ -492,7 +498,7 @@ bool InsertFirstRow(Database& db, const CTableLayout& tl, const CInterviewLayout
     tl.insert = Statement(db, sql + ") VALUES(" + marks + ")", Statement::Rules::checkedByBindField);
   }
   // Where each column's value comes from, by its name: found once per layout.
-  enum Role : std::int8_t { key, agentCode, start, end, seedCode, callId, ip, done, language, answer, other };
+  enum Role : std::int8_t { key, agentCode, start, end, seedCode, callId, ip, done, language, version, answer, other };
   std::vector<std::int8_t>& roles = tl.firstRowRoles;
   if (roles.size() != tl.fields.size()) {
     roles.resize(tl.fields.size());
@@ -508,6 +514,7 @@ bool InsertFirstRow(Database& db, const CTableLayout& tl, const CInterviewLayout
       else if (c == "IPAddress") r = ip;
       else if (c == "Completed") r = done;
       else if (c == "LanguageId") r = language;
+      else if (c == "VersionId") r = version;
       else if (tl.answerLong[i] || c.find(';') != std::string::npos) r = answer;
       roles[i] = r;
     }
@@ -527,6 +534,7 @@ bool InsertFirstRow(Database& db, const CTableLayout& tl, const CInterviewLayout
       case ip: values[i] = Value::Text(CStaticTools::Left(m.GetIPAddress(), 15)); break;
       case done: values[i] = Value::Bool(completed); break;
       case language: values[i] = Value::Long(static_cast<std::int32_t>(m.GetLanguage())); break;
+      case version: values[i] = VersionValue(m); break;
       case answer: values[i] = row[i]; break;
       default: values[i] = tl.defaults[i]; break;
     }
@@ -733,6 +741,7 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
     t1.SetField("Completed", Value::Bool(completed));
     if (t1.FieldIndex("LanguageId") >= 0)
       t1.SetField("LanguageId", Value::Long(static_cast<std::int32_t>(m.GetLanguage())));
+    if (t1.FieldIndex("VersionId") >= 0) t1.SetField("VersionId", VersionValue(m));
     auto t1Layout = layout.tables.find(1);
     if (t1Layout != layout.tables.end()) {
       const CTableLayout& tl = t1Layout->second;
@@ -916,7 +925,7 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fiel
 // Table 1's interview columns, in the order ReadInterview takes them.
 constexpr const char* kInterviewColumns[] = {"Seed",   "CodeEnqueteur", "DebutInterview",
                                              "FinInterview", "CallId", "IPAddress",
-                                             "Completed", "LanguageId"};
+                                             "Completed", "LanguageId", "VersionId"};
 
 // An interview's rows of the table: its keys, then the questionnaire's columns
 // (and table 1's interview columns). With `all`, every interview's rows in
@@ -970,6 +979,8 @@ void SetInterview(CMasqueSaisie& m, std::int32_t id, const Get& get) {
   m.SetCompleted(get(6).ToLong(0) != 0);
   Value language = get(7);
   if (!language.IsNull()) m.SetLanguage(static_cast<std::uint32_t>(language.ToLong(0)));
+  // No column (an older file) or Null: no version.
+  m.SetVersion(get(8).ToLong(0));
 }
 
 // The row the statement stands on into the interview (table 1's row sets the
@@ -1412,6 +1423,13 @@ void CDBStructure::CompleteResponseTables(CQuestionnaire& q) {
     file.push_back(std::move(t));
   }
   CIncrementalPlan plan = PlanIncrementalPlacement(file, q);
+  // A file from before interviews kept their version gets the column; its
+  // interviews read as having none.
+  if (!file.empty() && file.front().number == 1 &&
+      std::none_of(file.front().fields.begin(), file.front().fields.end(),
+                   [](const platform::jet::FieldDef& f) { return f.name == "VersionId"; }))
+    for (const auto& f : InterviewColumns())
+      if (f.name == "VersionId") m_db.AddField(ResponseTableName(1), f);
   for (const auto& t : plan.newTables) m_db.CreateTable(t);
   for (const auto& f : plan.fields) {
     if (f.retype)

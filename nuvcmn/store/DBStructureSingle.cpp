@@ -125,8 +125,17 @@ bool CDBStructureSingle::VerifyResponseStructure(CQuestionnaire&) {
                  " ([InterviewID] INTEGER NOT NULL PRIMARY KEY, [Seed] INTEGER, "
                  "[AgentID] INTEGER, [StartTime] " +
                  real + ", [EndTime] " + real + ", [CallID] INTEGER, [IPAddress] " + ip +
-                 ", [Completed] INTEGER NOT NULL DEFAULT 0, [LanguageID] INTEGER)",
+                 ", [Completed] INTEGER NOT NULL DEFAULT 0, [LanguageID] INTEGER, [VersionID] INTEGER)",
              {}))
+      return false;
+  } else {
+    // A table from before interviews kept their version.
+    platform::odbc::Result r;
+    platform::odbc::Error e;
+    if (!m_db->Query("SELECT * FROM " + QuoteName(interviews) + " WHERE 1 = 0", {}, r, e))
+      return Fail(e.Text());
+    if (r.ColumnIndex("VersionID") < 0 &&
+        !Run("ALTER TABLE " + QuoteName(interviews) + " ADD [VersionID] INTEGER", {}))
       return false;
   }
   if (!IsExistingTable(data)) {
@@ -216,10 +225,11 @@ bool CDBStructureSingle::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::i
       m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value();
   if (!Run("INSERT INTO " + interviews +
                " ([InterviewID],[Seed],[AgentID],[StartTime],[EndTime],[CallID],[IPAddress],["
-               "Completed],[LanguageID])"
-               " VALUES (?,?,?,?,?,?,?,?,?)",
+               "Completed],[LanguageID],[VersionID])"
+               " VALUES (?,?,?,?,?,?,?,?,?,?)",
            {number, seed, agent, TimeValue(m.GetStartTime()), TimeValue(m.GetEndTime()),
-            m.GetCallId(), m.GetIPAddress(), completed ? 1 : 0, language}))
+            m.GetCallId(), m.GetIPAddress(), completed ? 1 : 0, language,
+            m.GetStartVersion() ? Value::Long(m.GetStartVersion()) : Value()}))
     return rollback();
   if (!WriteRows(q, m, number)) return rollback();
   if (!m_db->CommitTrans(e)) {
@@ -318,23 +328,28 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
   if (!q) return Fail("no questionnaire");
   platform::odbc::Result head;
   platform::odbc::Error e;
-  if (!m_db->Query("SELECT "
-                   "[Seed],[AgentID],[StartTime],[EndTime],[CallID],[IPAddress],[Completed],["
-                   "LanguageID] FROM " +
-                       QuoteName(GetInterviewTableName(m_surveyId)) + " WHERE [InterviewID] = ?",
+  // Every column: a table from before interviews kept their version has no VersionID.
+  if (!m_db->Query("SELECT * FROM " + QuoteName(GetInterviewTableName(m_surveyId)) +
+                       " WHERE [InterviewID] = ?",
                    {id}, head, e))
     return Fail(e.Text());
   if (head.rows.empty()) return Fail(NoSuchInterview(IdText(id)));
-  const auto& h = head.rows[0];
-  m.Creer(h[0].ToLong(0));
+  const auto& first = head.rows[0];
+  auto h = [&](const char* name) {
+    const int at = head.ColumnIndex(name);
+    return at >= 0 ? first[static_cast<std::size_t>(at)] : Value();
+  };
+  m.Creer(h("Seed").ToLong(0));
   m.SetInterviewId(id);
-  m.SetAgentId(h[1].ToLong(0));
-  m.SetStartTime(ReadTime(h[2]));
-  m.SetEndTime(ReadTime(h[3]));
-  m.SetCallId(h[4].ToLong(0));
-  m.SetIPAddress(h[5].ToText());
-  m.SetCompleted(h[6].ToLong(0) != 0);
-  if (!h[7].IsNull()) m.SetLanguage(static_cast<std::uint32_t>(h[7].ToLong(0)));
+  m.SetAgentId(h("AgentID").ToLong(0));
+  m.SetStartTime(ReadTime(h("StartTime")));
+  m.SetEndTime(ReadTime(h("EndTime")));
+  m.SetCallId(h("CallID").ToLong(0));
+  m.SetIPAddress(h("IPAddress").ToText());
+  m.SetCompleted(h("Completed").ToLong(0) != 0);
+  if (const Value language = h("LanguageID"); !language.IsNull())
+    m.SetLanguage(static_cast<std::uint32_t>(language.ToLong(0)));
+  m.SetVersion(h("VersionID").ToLong(0));
 
   // Slots by question code and iteration keys.
   std::map<std::pair<std::int32_t, std::string>, int> slots;

@@ -219,6 +219,8 @@ const std::vector<FieldDef>& InterviewColumns() {
     v.back().allowZeroLength = true;
     v.emplace_back("Completed", B);
     v.emplace_back("LanguageId", L);
+    // The version the interview was walked in (Null: none), which a replay needs.
+    v.emplace_back("VersionId", L);
     return v;
   }();
   return cols;

@@ -57,7 +57,10 @@ std::vector<FieldDef> AnswerFields(const CQuestion& q) {
 
 int CountedFieldCount(const TableDef& t) {
   int n = static_cast<int>(t.fields.size());
-  if (t.name == ResponseTableName(1) && t.FindField("LanguageId")) --n;
+  if (t.name == ResponseTableName(1)) {
+    if (t.FindField("LanguageId")) --n;
+    if (t.FindField("VersionId")) --n;
+  }
   return n;
 }
 
@@ -293,10 +296,10 @@ class IncrementalPlanner {
 
   static int Counted(const CFileTable& t) {
     int n = static_cast<int>(t.fields.size());
-    if (t.number == 1 && std::any_of(t.fields.begin(), t.fields.end(), [](const FieldDef& f) {
-          return f.name == "LanguageId";
-        }))
-      --n;
+    if (t.number == 1)
+      n -= static_cast<int>(std::count_if(t.fields.begin(), t.fields.end(), [](const FieldDef& f) {
+        return f.name == "LanguageId" || f.name == "VersionId";
+      }));
     return n;
   }
 

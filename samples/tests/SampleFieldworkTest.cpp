@@ -86,6 +86,17 @@ TEST_F(SampleFieldwork, EveryStoredInterviewIsAFreshWalkOfItsSeed) {
     EXPECT_EQ(complete, !fresh.IsIncomplete()) << "seed " << seed;
     languages.insert(static_cast<std::int32_t>(m.GetLanguage()));
     versions.insert(fresh.GetVersion());
+    // The version comes back with the interview, and an entry program that
+    // saves it again (walked on over its answers) keeps every answer.
+    EXPECT_EQ(m.GetVersion(), nuvsample::VersionOfSeed(seed)) << "seed " << seed;
+    CMasqueSaisie again(m);
+    again.AvancerReponsesGardees();
+    for (int s = 0; s < m.GetNbreReponse(); ++s)
+      if (m.GetReponse(s).EstTypeReponseLisible() && !m.GetReponse(s).IsIteration()) {
+        EXPECT_TRUE(again.GetReponse(s).EstTypeReponseLisible()) << "seed " << seed << " " << Shortcut(m, s);
+        EXPECT_EQ(again.GetReponse(s).GetCodes(), m.GetReponse(s).GetCodes()) << "seed " << seed << " " << Shortcut(m, s);
+        EXPECT_EQ(again.GetReponse(s).GetReponse(), m.GetReponse(s).GetReponse()) << "seed " << seed << " " << Shortcut(m, s);
+      }
     EXPECT_EQ(m.GetNbreReponse(), fresh.GetNbreReponse());
     for (int s = 0; s < std::min(m.GetNbreReponse(), fresh.GetNbreReponse()); ++s) {
       const CReponse& a = m.GetReponse(s);

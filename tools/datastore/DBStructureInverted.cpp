@@ -27,10 +27,11 @@ constexpr std::int64_t kMergeBatch = 500;
 constexpr const char* kLoopCodeError =
     "Cannot insert records in a level with an inverted file - use other storage modes!";
 
-// System value numbers by vector kind (3 and 4 are not used).
+// System value numbers by vector kind (3 and 4 are not used; 22 the
+// interview's version, absent from folders written before it).
 constexpr int kSystemNumeric[] = {1, 2, 15, 16};
 constexpr int kSystemText[] = {8, 17, 20, 21};
-constexpr int kSystemLong[] = {10, 5, 6, 7, 9, 12, 11, 13, 14, 18, 19};
+constexpr int kSystemLong[] = {10, 5, 6, 7, 9, 12, 11, 13, 14, 18, 19, 22};
 
 std::uint32_t AvailablePhysicalMemory() {
   long pages = sysconf(_SC_AVPHYS_PAGES);
@@ -551,6 +552,7 @@ void CDBStructureInverted::StoreSystemValues(const CMasqueSaisie& m, std::int32_
   m_systemLong[7].SetAt(row, m.IsCompleted() ? 1 : 0);
   m_systemLong[9].SetAt(row, m.GetAgentId());
   m_systemLong[10].SetAt(row, m.GetCallId());
+  m_systemLong[22].SetAt(row, m.GetStartVersion());
 }
 
 bool CDBStructureInverted::Integrate() {
@@ -764,6 +766,7 @@ bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
   m.SetCompleted(row < done.GetSize() ? done.GetAt(row) != 0 : true);
   m.SetAgentId(lng(9));
   m.SetCallId(lng(10));
+  m.SetVersion(lng(22));
 
   std::vector<std::int32_t> keys, codes;
   for (int s = 0; s < m.GetNbreReponse(); ++s) {

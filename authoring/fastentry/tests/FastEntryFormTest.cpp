@@ -607,3 +607,57 @@ TEST_F(FastEntryForm, YesAtTheEndStartsANewInterview) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enter on an empty answer, per question kind and "no answer" setting: a
+// closed, numeric or date question that does not allow "no answer" refuses
+// it with the engine's message 2, the form staying there and the slot not
+// answered; one that allows it, and an open question, stores it and moves on.
+TEST_F(FastEntryForm, AnEmptyAnswerIsRefusedWhereTheQuestionDoesNotAllowNoAnswer) {
+  using namespace nuv;
+  struct Case {
+    const char* name;
+    std::int16_t type;
+    bool multiple, allowDK, refused;
+  } cases[] = {
+      {"single", kTypeClosed, false, false, true},  {"single with no answer", kTypeClosed, false, true, false},
+      {"multiple", kTypeClosed, true, false, true}, {"multiple with no answer", kTypeClosed, true, true, false},
+      {"number", kTypeNumeric, false, false, true}, {"number with no answer", kTypeNumeric, false, true, false},
+      {"date", kTypeDate, false, false, true},      {"date with no answer", kTypeDate, false, true, false},
+      {"open", kTypeOpen, false, false, false},     {"open with no answer", kTypeOpen, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    q = std::make_unique<CQuestionnaire>();
+    q->SetName("empty");
+    q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+    q->SetCurrentLanguage(1036);
+    CQuestion* asked = AddElement(*q, kS, kElementQuestion, c.type, 1, "Q", c.type == kTypeClosed ? 3 : 0);
+    asked->m_allowDK = c.allowDK;
+    asked->m_multiple = c.multiple;
+    if (c.multiple) asked->m_maxResponses = 3;
+    if (c.type == kTypeDate) asked->m_dateKind = 1;
+    AddElement(*q, kE, kElementQuestion, kTypeClosed, 1, "E", 2);
+    Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+      CMasqueSaisie& m = *form.GetEngine();
+      const int slot = Slot(m, kS), e = Slot(m, kE);
+      ASSERT_TRUE(WaitCurrent(form, slot));
+      if (c.refused) nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez répondre à la question.");
+      user.Key(WXK_RETURN);
+      if (c.refused) {
+        EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
+        nuvtest::PumpRounds(5);
+        EXPECT_EQ(m.m_currentPosition, slot);
+        EXPECT_FALSE(m.GetReponse(slot).EstTypeReponseLisible());
+      } else {
+        ASSERT_TRUE(WaitCurrent(form, e));
+        EXPECT_TRUE(m.GetReponse(slot).EstTypeReponseLisible());
+        EXPECT_TRUE(m.GetReponse(slot).GetCodes().empty());
+        EXPECT_TRUE(m.GetReponse(slot).GetReponse().empty());
+      }
+    });
+  }
+}
+
+}  // namespace

@@ -267,7 +267,11 @@ void CScreenGeneration::PlaceInColumns(int p, int i, int w, std::vector<int>& ro
 void CScreenGeneration::AddResponses(std::vector<CElement*>& out, const CQuestion& q, int y, CEcran& screen,
                                      bool multiple) {
   const CGenerationSettings& s = *m_settings;
-  const int n = q.GetNbreModalite();
+  // A linked question's responses are its own, then those its link brings:
+  // the engine withholds, at run time, those the link excludes.
+  std::vector<CModalite*> responses;
+  q.DonnerModalites(responses, q.m_linkType != 0);
+  const int n = static_cast<int>(responses.size());
   const bool noAnswer = s.IsGenerationDK() && q.m_allowDK;
   const int count = n + (q.m_semiOpen ? 1 : 0) + (s.IsGenerationDK() ? 1 : 0);
   const int perColumn = s.GetGenerationMaxResponses();
@@ -277,12 +281,13 @@ void CScreenGeneration::AddResponses(std::vector<CElement*>& out, const CQuestio
   int x = m_controlLeft, position = 0;
   std::vector<int> rows;
   for (; position < n; ++position) {
-    const CModalite& m = q.GetModalite(position);
+    const CModalite& m = *responses[static_cast<std::size_t>(position)];
     PlaceInColumns(perColumn, position, width, rows, y, x);
     std::int16_t kind = multiple && !m.IsExclusive() ? kElemMultiple : kElemSingle;
     out.push_back(AddResponse(screen, m.GetShortCaption(), id, m.GetCode(), kind, style, position, count,
                               multiple && q.m_ranked, y, x));
   }
+  CObjet::DeleteArray(responses);
   if (q.m_semiOpen) {
     PlaceInColumns(perColumn, position, width, rows, y, x);
     int at = y;

@@ -868,7 +868,7 @@ void CScreenWnd::ClearAnswersOf(wxWindow* window) {
 
 std::vector<std::uint8_t> CScreenWnd::LinkMask(const CQuestion& question, int position,
                                                std::vector<std::int32_t>& codes) {
-  question.DonnerCodeModalites(codes);
+  question.DonnerCodeModalites(codes, question.m_linkType != 0);
   std::vector<std::uint8_t> mask(codes.size(), 0);
   if (CMasqueSaisie* engine = GetEngine(); engine && position >= 0 && !codes.empty())
     mask = engine->IntegrerLiaison(position, codes);
@@ -895,11 +895,12 @@ void CScreenWnd::FillCombo(CControlCombo& combo) {
   const std::vector<std::uint8_t> mask = LinkMask(*question, c->m_position, codes);
   combo.Empty();
   if (c->m_kind == kElemResponseCombo) {
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-      if (mask[i]) continue;
-      for (int k = 0; k < question->GetNbreModalite(); ++k)
-        if (question->GetModalite(k).GetCode() == codes[i]) combo.AddItem(question->GetModalite(k).GetShortCaption(), codes[i]);
-    }
+    // The same responses as the mask, the linked ones included.
+    std::vector<CModalite*> items;
+    question->DonnerModalites(items, question->m_linkType != 0);
+    for (std::size_t i = 0; i < codes.size() && i < items.size(); ++i)
+      if (!mask[i]) combo.AddItem(items[i]->GetShortCaption(), codes[i]);
+    CObjet::DeleteArray(items);
   } else if (c->m_kind == kElemHierarchicalCombo) {
     for (const std::string& text : LevelTable(*question).FilterTexts(std::max(0, FilterLevel(ElementOf(*c))), mask))
       combo.AddItem(text, 0);
@@ -918,7 +919,10 @@ void CScreenWnd::FillList(CControlList& list, const CQuestion& question) {
     return;
   }
   std::vector<SListResponse> responses;
-  for (int k = 0; k < question.GetNbreModalite(); ++k) responses.push_back(CResponseListModel::From(question.GetModalite(k)));
+  std::vector<CModalite*> items;
+  question.DonnerModalites(items, question.m_linkType != 0);
+  for (const CModalite* m : items) responses.push_back(CResponseListModel::From(*m));
+  CObjet::DeleteArray(items);
   list.Model().SetResponses(responses);
   list.Refresh();
 }

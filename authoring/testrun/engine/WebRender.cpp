@@ -42,10 +42,12 @@ const CQuestion* QuestionOf(const CQuestionnaire& q, const CMasqueSaisie& m, int
   return &q.GetQuestion(index);
 }
 
+// A response the question offers: its own, or one its link brings.
 std::string ResponseCaption(const CQuestion& question, std::int32_t code, std::uint32_t language) {
-  for (int k = 0; k < question.GetNbreModalite(); ++k)
-    if (question.GetModalite(k).GetCode() == code)
-      return HtmlText(question.GetModalite(k).GetShortCaption(language));
+  std::vector<CModalite*> responses;
+  const_cast<CQuestion&>(question).GetAdrModalities(responses, question.m_linkType != 0);
+  for (const CModalite* m : responses)
+    if (m->GetCode() == code) return HtmlText(m->GetShortCaption(language));
   return std::to_string(code);
 }
 
@@ -110,8 +112,9 @@ void RenderElement(std::string& out, const CElement& e, const CQuestionnaire& q,
                  "<br />" + kCrLf;
         }
       } else {
-        for (int k = 0; k < question->GetNbreModalite(); ++k) {
-          std::int32_t code = question->GetModalite(k).GetCode();
+        std::vector<std::int32_t> codes;
+        question->GetAllModalityCodes(codes, question->m_linkType != 0);
+        for (std::int32_t code : codes) {
           out += "\t\t" +
                  Choice(type, p, code, Ticked(m, p, code),
                         ResponseCaption(*question, code, language)) +

@@ -1,5 +1,7 @@
 #include "EntryGuiFixture.h"
 
+#include "entry/app/EntryDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include "SurveyFixture.h"
@@ -88,6 +90,26 @@ std::vector<std::int32_t> CSurveyFile::StoredIds(std::vector<std::uint8_t>* comp
   EXPECT_TRUE(store.GetInterviewIds(ids, seeds, agentIds, flags));
   if (completed) *completed = flags;
   return ids;
+}
+
+void AnswerVersion(int index) {
+  nuvtest::Prompter().AnswerDialog(
+      [index](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser u(window);
+        ASSERT_TRUE(u.Ready());
+        if (index < 0) {
+          u.Click(IDCANCEL);
+        } else {
+          wxWindow* list = u.Dialog().GetDlgItem(nuvraentry::CChooseVersionDlg::IDC_VERSIONS);
+          ASSERT_NE(list, nullptr);
+          u.Click(*list);
+          u.Key(WXK_HOME);
+          for (int k = 0; k < index; ++k) u.Key(WXK_DOWN);
+          u.Click(IDOK);
+        }
+        u.WaitClosed();
+      },
+      nuvraentry::CChooseVersionDlg::IDD);
 }
 
 void RunMain(const std::string& path, const std::function<void(nuvtest::CDialogUser&, nuvraentry::CNuvraEntryDlg&)>& drive) {

@@ -47,6 +47,9 @@ class CSurveyFile {
 };
 
 void PrepareProfile();
+// Answers the next "Version of the interview" (a new interview on a survey
+// with versions) as a clerk: the version at `index` in the list, or Cancel (-1).
+void AnswerVersion(int index);
 // Runs the main dialog over `path`; `drive` works it, then it is closed.
 void RunMain(const std::string& path, const std::function<void(nuvtest::CDialogUser&, nuvraentry::CNuvraEntryDlg&)>& drive);
 

@@ -147,9 +147,11 @@ void KeySampleInterview(CDialogUser& u, CFastEntryEntryDlg& form, const std::str
     ASSERT_TRUE(kKeyed.count(at)) << "the form asks " << at << " after " << asked.size()
                                   << " answers";
     asked.push_back(at);
-    if (at == "MERCI")
+    if (at == "MERCI") {
       nuvtest::Prompter().AnswerMessage(IDYES,
                                         "Question completed. Do you want to start a new one?");
+      entrygui::AnswerVersion(-1);  // the new one begun: keyed without a version
+    }
     if (at == "DISPONIBLE") {
       // A date that is none is refused with a message; the form stays.
       // Its ten characters end it as Enter would.
@@ -245,6 +247,7 @@ TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
   entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
     ASSERT_GT(d.Session().GetCurrentAgent(), 0) << "the sample's interviewer is not known";
     ASSERT_TRUE(d.SelectTab(1));
+    entrygui::AnswerVersion(-1);  // asked before the form opens; without a version the images are not asked
     nuvtest::Prompter().AnswerDialog(
         [&](platform::ui::CModalWindow& w) {
           CDialogUser u(w);
@@ -571,6 +574,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
     auto keyFast = [&](const std::string& date) {
       ASSERT_TRUE(d.SelectTab(1));
       ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_FASTENTRY)));
+      entrygui::AnswerVersion(-1);  // asked before the form opens
       nuvtest::Prompter().AnswerDialog(
           [&](platform::ui::CModalWindow& w) {
             CDialogUser u(w);
@@ -630,6 +634,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
         });
     ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_SCREENS)));
     const int before = page.GetCount();
+    entrygui::AnswerVersion(-1);
     user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(windows, 2) << "Cancel showed the same screen once more";

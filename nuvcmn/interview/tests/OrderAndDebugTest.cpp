@@ -287,7 +287,8 @@ TEST_F(OrderTest, TheScreenWalkGivesTheScreenOfEachQuestion) {
     std::vector<CMasqueSaisie::SScreenAnswer> answers;
     for (int p : positions) answers.push_back({p, {}, ""});
     std::vector<CMasqueSaisie::ErrorPtr> errors;
-    ASSERT_TRUE(m.StockerEcran(answers, true, errors));
+    // Unchecked: the questions refuse an empty answer.
+    ASSERT_TRUE(m.StockerEcran(answers, false, errors));
     shown.push_back(screen->GetNbreElement());
   }
   EXPECT_FALSE(screen);

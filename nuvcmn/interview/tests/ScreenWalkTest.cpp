@@ -307,6 +307,8 @@ TEST_F(ScreenWalkTest, ARefusedAnswerIsKeptUncheckedForThePageShownAgain) {
 
 TEST_F(ScreenWalkTest, WithoutTheMandatorySwitchAnEmptyPageGoesOn) {
   m.m_enforceMandatory = false;
+  // Questions that allow "no answer" (an empty one is theirs to refuse otherwise).
+  for (int i = 0; i < m.GetQuestionnaire()->GetNbreQuestion(); ++i) m.GetQuestionnaire()->GetAdrQuestion(i)->m_allowDK = true;
   std::unique_ptr<CEcran> screen;
   ASSERT_TRUE(m.AvancerEcran(screen));
   std::vector<Answer> answers = AnswersFor(*screen);

@@ -202,9 +202,11 @@ TEST(WalkProperty, GoingBackGivesAFreshWalksStateWithTheTypedAnswers) {
 }
 
 // Richer questionnaires: rotated chapters and responses, a table loop
-// holding a counter loop, two versions, routings of every walk kind with
-// closed, numeric and script conditions, some run before the question or
-// even when it is skipped, and one screen per chapter and per loop body.
+// holding a counter loop, two versions, a question whose responses come only
+// through its link to an earlier one (those chosen there), routings of every
+// walk kind with closed, numeric and script conditions, some run before the
+// question or even when it is skipped, "come back to" routings on their
+// start question's answer, and one screen per chapter and per loop body.
 std::unique_ptr<CQuestionnaire> MakeRichSurvey(std::mt19937& rng) {
   using namespace nuv;
   auto q = std::make_unique<CQuestionnaire>();
@@ -253,6 +255,17 @@ std::unique_ptr<CQuestionnaire> MakeRichSurvey(std::mt19937& rng) {
   }
   pages.emplace_back();
   question(1, false);
+  if (pick(2)) {
+    // Responses only through its link: the source's responses chosen there.
+    const int source = closed[static_cast<std::size_t>(pick(static_cast<int>(closed.size())))];
+    CQuestion* linked =
+        nuvtest::AddElement(*q, id, kElementQuestion, kTypeClosed, 1, "Q" + std::to_string(id));
+    linked->m_linkSource = source;
+    linked->m_linkType = 2;
+    linked->m_allowDK = true;
+    questions.push_back(id);
+    pages.back().push_back(id++);
+  }
   auto any = [&](const std::vector<int>& v) {
     return v[static_cast<std::size_t>(pick(static_cast<int>(v.size())))];
   };
@@ -261,10 +274,18 @@ std::unique_ptr<CQuestionnaire> MakeRichSurvey(std::mt19937& rng) {
     const int from = any(questions), to = any(questions);
     const bool numeric = std::find(numbers.begin(), numbers.end(), from) != numbers.end();
     CFiltre* f = nullptr;
-    switch (pick(13)) {
+    const int kind = pick(14);
+    switch (kind) {
       case 0:
       case 1:
         f = &nuvtest::AddRouting(*q, from, CFiltre::kAllerA, to);
+        break;
+      case 13:
+        // Back to an earlier question when the start question's answer is
+        // one response: the respondent who changes it there goes on.
+        // (A question of its own responses: one offered a single response could not change.)
+        if (to >= from || std::find(closed.begin(), closed.end(), from) == closed.end()) break;
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kRevenirA, to);
         break;
       case 2:
         f = &nuvtest::AddRouting(*q, from, CFiltre::kNePasPoser, to);
@@ -310,7 +331,11 @@ std::unique_ptr<CQuestionnaire> MakeRichSurvey(std::mt19937& rng) {
     }
     if (!f) continue;
     // Conditions on the start question's answer, or scripts reading it and drawing.
-    switch (pick(4)) {
+    switch (kind == 13 ? 4 : pick(4)) {
+      case 4:
+        f->m_conditionKind = 12;  // has the response
+        f->SetModalites(std::to_string(1 + pick(3)) + ";");
+        break;
       case 0:
         break;
       case 1:
@@ -332,8 +357,8 @@ std::unique_ptr<CQuestionnaire> MakeRichSurvey(std::mt19937& rng) {
                         "??");
         break;
     }
-    f->m_avant = pick(5) == 0;
-    f->m_evenWhenSkipped = pick(6) == 0;
+    f->m_avant = kind != 13 && pick(5) == 0;
+    f->m_evenWhenSkipped = kind != 13 && pick(6) == 0;
     if (pick(6) == 0) f->SetVersions({static_cast<std::uint32_t>(3 + pick(2))});
   }
   auto g = std::make_unique<CScreenGroup>();
@@ -368,7 +393,7 @@ void Store(CMasqueSaisie& e, int slot, const STypedAnswer& a) {
   Err err;
   const CQuestion& question =
       e.GetQuestionnaire()->GetQuestion(e.GetReponse(slot).GetQuestionIndex());
-  if (question.GetNbreModalite() > 0)
+  if (question.GetTypeQuestion() == nuv::kTypeClosed)
     e.StockerReponseModalite(slot, false, a.codes, err);
   else
     e.StockerReponseNumerique(slot, a.text, false, err);
@@ -378,7 +403,15 @@ STypedAnswer Draw(CMasqueSaisie& e, int slot, std::mt19937& rng) {
   const CQuestion& question =
       e.GetQuestionnaire()->GetQuestion(e.GetReponse(slot).GetQuestionIndex());
   STypedAnswer a;
-  if (question.GetNbreModalite() > 0)
+  if (question.m_linkType != 0) {
+    // What the engine offers there: the linked responses its link leaves.
+    std::vector<std::int32_t> codes, offered;
+    question.GetAllModalityCodes(codes, true);
+    const std::vector<std::uint8_t> excluded = e.IntegrerLiaison(slot, codes);
+    for (std::size_t k = 0; k < codes.size(); ++k)
+      if (!excluded[k]) offered.push_back(codes[k]);
+    a.codes = {offered.empty() ? nuv::kCodeNoAnswer : offered[rng() % offered.size()]};
+  } else if (question.GetNbreModalite() > 0)
     a.codes = {question
                    .GetModalite(
                        static_cast<int>(rng() % static_cast<unsigned>(question.GetNbreModalite())))
@@ -388,9 +421,18 @@ STypedAnswer Draw(CMasqueSaisie& e, int slot, std::mt19937& rng) {
   return a;
 }
 
+// A new answer, unlike `current` where the question offers another: the
+// respondent asked again and again by a "come back to" changes the answer.
+STypedAnswer DrawOther(CMasqueSaisie& e, int slot, std::mt19937& rng, const STypedAnswer& current) {
+  STypedAnswer a = Draw(e, slot, rng);
+  for (int k = 0; k < 8 && a.codes == current.codes && a.text == current.text; ++k) a = Draw(e, slot, rng);
+  return a;
+}
+
 // A fresh interview walked to its end with the final answers.
 std::string FreshWalk(CMasqueSaisie& fresh, int seed, const FinalAnswers& answers, int bound,
-                      int& unknown) {
+                      int& unknown, std::int32_t version = 0) {
+  fresh.SetVersion(version);
   fresh.Creer(seed);
   std::mt19937 rng(1);
   for (int steps = 0; steps < bound && fresh.Avancer(); ++steps) {
@@ -441,10 +483,15 @@ TEST(WalkProperty, BackMovesAndChangedAnswersEndAsAFreshWalk) {
     std::mt19937 rng(static_cast<std::uint32_t>(seed) * 7919u);
     auto q = MakeRichSurvey(rng);
     CMasqueSaisie e(q.get());
+    // The version the interview starts in: none, or one chosen for it.
+    const std::int32_t version = static_cast<std::int32_t>(rng() % 3) == 0 ? 0 : 3 + static_cast<std::int32_t>(rng() % 2);
+    e.SetVersion(version);
     ASSERT_TRUE(e.Creer(seed));
-    const int bound = 12 * e.GetNbreReponse() + 40;
+    // "Come back to" re-asks its questions until the answer that sends back changes.
+    const int bound = 16 * e.GetNbreReponse() + 200;
     FinalAnswers answers;
     std::vector<int> asked;
+    std::map<int, int> timesAsked;
     int backMoves = 0, steps = 0;
     std::string moves;
     while (steps++ < bound && e.Avancer()) {
@@ -468,7 +515,9 @@ TEST(WalkProperty, BackMovesAndChangedAnswersEndAsAFreshWalk) {
       const CReponse& r = e.GetReponse(at);
       // Change the answer, type the one shown again, or go on with it.
       const int how = static_cast<int>(rng() % 3);
-      if (how == 0 || !r.EstTypeReponseLisible()) {
+      if (++timesAsked[at] > 3 && r.EstTypeReponseLisible()) {
+        Store(e, at, DrawOther(e, at, rng, STypedAnswer{r.GetCodes(), r.GetReponse()}));
+      } else if (how == 0 || !r.EstTypeReponseLisible()) {
         Store(e, at, Draw(e, at, rng));
       } else if (how == 1) {
         Store(e, at, STypedAnswer{r.GetCodes(), r.GetReponse()});
@@ -484,10 +533,10 @@ TEST(WalkProperty, BackMovesAndChangedAnswersEndAsAFreshWalk) {
             (e.GetReponse(at).GetCodes().empty() ? ""
                                                  : std::to_string(e.GetReponse(at).GetCodes()[0]));
     }
-    ASSERT_LT(steps, bound) << "seed " << seed << ": the walk does not end";
+    ASSERT_LT(steps, bound) << "seed " << seed << ": the walk does not end" << moves << Routings(*q);
     int unknown = 0;
     CMasqueSaisie fresh(q.get());
-    const std::string expected = FreshWalk(fresh, seed, answers, bound, unknown);
+    const std::string expected = FreshWalk(fresh, seed, answers, bound, unknown, version);
     const std::string got = Bytes(e) + "|" + e.GetWrittenText();
     EXPECT_EQ(unknown, 0) << "seed " << seed
                           << ": the fresh walk asks a slot the walk never answered";
@@ -512,8 +561,9 @@ TEST(WalkProperty, GoingBackPagesAndChangingThemEndsAsAFreshWalk) {
     auto q = MakeRichSurvey(rng);
     CMasqueSaisie e(q.get());
     ASSERT_TRUE(e.Creer(seed));
-    const int bound = 8 * e.GetNbreReponse() + 40;
+    const int bound = 12 * e.GetNbreReponse() + 200;  // come-backs re-ask their questions
     FinalAnswers answers;
+    std::map<int, int> timesAsked;
     std::unique_ptr<CEcran> screen;
     int backMoves = 0, steps = 0;
     std::string moves;
@@ -537,7 +587,8 @@ TEST(WalkProperty, GoingBackPagesAndChangingThemEndsAsAFreshWalk) {
         STypedAnswer a{r.GetCodes(), r.GetReponse()};
         if (r.EstTypeReponseLisible()) ++kept;
         // A page shown again with its answers: most are submitted as shown.
-        if (!r.EstTypeReponseLisible() || rng() % 4 == 0) a = Draw(e, p, rng);
+        if (++timesAsked[p] > 3 && r.EstTypeReponseLisible()) a = DrawOther(e, p, rng, a);
+        else if (!r.EstTypeReponseLisible() || rng() % 4 == 0) a = Draw(e, p, rng);
         CMasqueSaisie::SScreenAnswer sa;
         sa.position = p;
         sa.codes = a.codes;

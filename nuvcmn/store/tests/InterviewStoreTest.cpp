@@ -222,7 +222,7 @@ TEST_F(InterviewStore, WideQuestionnaireSpreadsOverTablesAsPlanned) {
     tables.insert(wide->GetQuestion(i).m_responseTable);
   EXPECT_EQ(static_cast<int>(tables.size()), s->GetResponseTableCount());
   for (int n = 1; n <= s->GetResponseTableCount(); ++n)
-    EXPECT_LE(s->GetDatabase().GetTableDef(ResponseTableName(n)).fields.size(), 81u + 6) << n;
+    EXPECT_LE(s->GetDatabase().GetTableDef(ResponseTableName(n)).fields.size(), 81u + 7) << n;  // LanguageId and VersionId not counted
   CMasqueSaisie m(wide.get());
   m.Creer(3);
   Err e;
@@ -557,4 +557,44 @@ TEST(AnswerNumbers, TheFewestCharactersThatReadBack) {
   };
   for (const Case& c : cases) EXPECT_EQ(nuv::qes::ShortestNumber(c.value, c.decimals), c.text) << c.value;
   EXPECT_EQ(nuv::qes::ShortestNumber(std::nan(""), 2), "");
+}
+
+// The version an interview was walked in is kept with it (Null for none),
+// and a file from before the column reads as "no version" until its
+// structure check adds the column.
+TEST_F(InterviewStore, TheInterviewsVersionIsKeptWithIt) {
+  auto versionOf = [&](std::int32_t id) {
+    CMasqueSaisie back(q.get());
+    EXPECT_TRUE(store->ReadMasque(back, id, false)) << store->GetLastError();
+    return back.GetVersion();
+  };
+  CMasqueSaisie m = Full();
+  m.SetVersion(2);
+  std::int32_t withVersion = 0, without = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, withVersion, 5, 1, true, true)) << store->GetLastError();
+  m.SetVersion(0);
+  ASSERT_TRUE(store->WriteMasque(*q, m, without, 6, 1, true, true)) << store->GetLastError();
+  EXPECT_EQ(versionOf(withVersion), 2);
+  EXPECT_EQ(versionOf(without), 0);
+  EXPECT_TRUE(store->GetDatabase()
+                  .OpenRecordset("SELECT [VersionId] FROM [NUV Reponse1] WHERE [Cle1] = " + std::to_string(without))
+                  .GetField(0)
+                  .IsNull());
+  // Rewritten in another version.
+  m.SetVersion(4);
+  ASSERT_TRUE(store->WriteMasque(*q, m, withVersion, 5, 1, true, true)) << store->GetLastError();
+  EXPECT_EQ(versionOf(withVersion), 4);
+
+  store->GetDatabase().DeleteField(ResponseTableName(1), "VersionId");
+  store = std::make_unique<CDBStructure>(dir.File("s.qes"));
+  ASSERT_TRUE(store->Open(false)) << store->GetLastError();
+  EXPECT_EQ(versionOf(withVersion), 0);
+  ASSERT_TRUE(store->VerifyResponseStructure(*q)) << store->GetLastError();
+  int type = 0;
+  EXPECT_TRUE(store->IsExistingField("NUV Reponse1", "VersionId", type));
+  m.SetVersion(3);
+  ASSERT_TRUE(store->WriteMasque(*q, m, withVersion, 5, 1, true, true)) << store->GetLastError();
+  EXPECT_EQ(versionOf(withVersion), 3);
+  store.reset();
+  EXPECT_EQ(jettest::CheckedByOtherClients(dir.File("s.qes")), "");
 }

@@ -400,11 +400,11 @@ class Generator {
   std::map<int, std::vector<std::int32_t>> m_loops;  // saved loops by level
 };
 
-// Our table as the routine would have made it: table 1 without our LanguageId.
+// Our table as the routine would have made it: table 1 without our LanguageId and VersionId.
 std::vector<RefField> OursWithoutLanguage(const platform::jet::TableDef& t, int number) {
   std::vector<RefField> fields;
   for (const auto& f : t.fields) {
-    if (number == 1 && f.name == "LanguageId") continue;
+    if (number == 1 && (f.name == "LanguageId" || f.name == "VersionId")) continue;
     // The routine's interview columns are listed without their own types.
     FieldType type = f.type;
     if (number == 1 && f.name.find(';') == std::string::npos) type = FieldType::Long;

@@ -35,7 +35,7 @@ TEST(ResponsePlanner, WorkedExample) {
   EXPECT_EQ(
       Names(plan.tables[0]),
       (std::vector<std::string>{"Cle1", "CodeEnqueteur", "DebutInterview", "FinInterview", "Seed",
-                                "CallId", "IPAddress", "Completed", "LanguageId", "10;0", "10;1",
+                                "CallId", "IPAddress", "Completed", "LanguageId", "VersionId", "10;0", "10;1",
                                 "10;2", "10;3", "20;0", "20;1", "20;2", "40;0", "40;1"}));
   EXPECT_EQ(Names(plan.tables[1]),
             (std::vector<std::string>{"Cle1", "Cle2", "Ordre", "30;0", "30;1"}));
@@ -83,7 +83,7 @@ TEST(ResponsePlanner, FieldsByElementKind) {
 }
 
 TEST(ResponsePlanner, TableClosesAfterTheElementThatPassesEightyFields) {
-  // Table 1: 9 interview columns; each closed question of 9 answers adds 10.
+  // Table 1: 10 interview columns (9 counted); each closed question of 9 answers adds 10.
   CQuestionnaire q;
   for (int i = 1; i <= 10; ++i) {
     CQuestion* e = AddElement(q, i, kElementQuestion, kTypeClosed, 1, "Q" + std::to_string(i), 9);
@@ -92,7 +92,7 @@ TEST(ResponsePlanner, TableClosesAfterTheElementThatPassesEightyFields) {
   }
   CResponsePlan plan = PlanResponseTables(q);
   ASSERT_EQ(plan.tables.size(), 2u);
-  EXPECT_EQ(plan.tables[0].fields.size(), 9u + 8 * 10);  // 79 after 7, 89 after 8: closed
+  EXPECT_EQ(plan.tables[0].fields.size(), 10u + 8 * 10);  // 79 counted after 7, 89 after 8: closed
   EXPECT_EQ(plan.elements[7].table, 1);
   EXPECT_EQ(plan.elements[8].table, 2);
   EXPECT_EQ(plan.tables[1].fields.front().name, "Cle1");
@@ -137,30 +137,30 @@ TEST(ResponsePlanner, EdgeCases) {
     std::function<void(CQuestionnaire&)> build;
     std::size_t tables;
     std::vector<std::pair<int, int>> placed;      // question code -> table
-    std::vector<std::pair<int, int>> fieldCount;  // table -> fields (LanguageId included)
+    std::vector<std::pair<int, int>> fieldCount;  // table -> fields (LanguageId and VersionId included)
   };
   auto singles = [](CQuestionnaire& q, int first, int count) {
     for (int i = first; i < first + count; ++i)
       AddElement(q, i, kElementQuestion, kTypeClosed, 1, "Q" + std::to_string(i), 2);
   };
   const Case cases[] = {
-      {"empty", [](CQuestionnaire&) {}, 1, {}, {{1, 9}}},
+      {"empty", [](CQuestionnaire&) {}, 1, {}, {{1, 10}}},
       {"nothing saved",
        [&](CQuestionnaire& q) {
          singles(q, 1, 3);
          for (int i = 0; i < 3; ++i) q.GetAdrQuestion(i)->m_storageFlag = false;
        },
-       1, {{1, 0}, {2, 0}}, {{1, 9}}},
+       1, {{1, 0}, {2, 0}}, {{1, 10}}},
       {"the 37th single answer closes table 1",
        [&](CQuestionnaire& q) { singles(q, 1, 38); }, 2, {{36, 1}, {37, 1}, {38, 2}},
-       {{1, 9 + 2 * 37}, {2, 1 + 2}}},
+       {{1, 10 + 2 * 37}, {2, 1 + 2}}},
       {"an unsaved loop is skipped alone",
        [](CQuestionnaire& q) {
          AddElement(q, 1, kElementLoop, kLoopTable, 1, "L", 2)->m_storageFlag = false;
          AddElement(q, 2, kElementQuestion, kTypeOpen, 2, "LQ");
          AddElement(q, 3, kElementQuestion, kTypeOpen, 1, "A");
        },
-       1, {{1, 0}, {2, 1}, {3, 1}}, {{1, 9 + 4}}},
+       1, {{1, 0}, {2, 1}, {3, 1}}, {{1, 10 + 4}}},
       {"a large element stays whole in a table of 79",
        [&](CQuestionnaire& q) {
          singles(q, 1, 34);
@@ -172,7 +172,7 @@ TEST(ResponsePlanner, EdgeCases) {
          big->m_maxResponses = 100;
          singles(q, 37, 1);
        },
-       2, {{35, 1}, {36, 1}, {37, 2}}, {{1, 9 + 2 * 34 + 3 + 101}}},
+       2, {{35, 1}, {36, 1}, {37, 2}}, {{1, 10 + 2 * 34 + 3 + 101}}},
       {"two loops, then one linked",
        [](CQuestionnaire& q) {
          AddElement(q, 1, kElementLoop, kLoopTable, 1, "L1", 2);
@@ -197,7 +197,7 @@ TEST(ResponsePlanner, EdgeCases) {
          AddElement(q, 1, kElementLoop, kLoopTable, 1, "L", 3)->m_maxResponses = 2;
          AddElement(q, 2, kElementQuestion, kTypeOpen, 2, "LQ");
        },
-       2, {{1, 1}}, {{1, 9 + 1 + 3}}},
+       2, {{1, 1}}, {{1, 10 + 1 + 3}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -60,7 +60,7 @@ TEST(QesSchema, ResponseTablesHaveKeysOrdreAndAUniqueKey) {
   for (const auto& f : t1.fields) names.push_back(f.name);
   EXPECT_EQ(names,
             (std::vector<std::string>{"Cle1", "CodeEnqueteur", "DebutInterview", "FinInterview",
-                                      "Seed", "CallId", "IPAddress", "Completed", "LanguageId"}));
+                                      "Seed", "CallId", "IPAddress", "Completed", "LanguageId", "VersionId"}));
   EXPECT_TRUE(t1.fields[0].IsAutoIncrement());
   TableDef t3 = ResponseTableDef(3, 3);
   EXPECT_EQ(t3.name, "NUV Reponse3");

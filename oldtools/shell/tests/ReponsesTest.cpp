@@ -96,7 +96,7 @@ TEST(TablesReponse, TheWorkedExampleGivesItsTwoTables) {
   jet::Database base = jet::Database::Open(CheminBaseEnquete);
   ASSERT_EQ(DonnerNbTablesReponse(base), 2);
   std::vector<std::string> t1 = {"Cle1", "CodeEnqueteur", "DebutInterview", "FinInterview", "Seed", "CallId",
-                                 "IPAddress", "Completed", "LanguageId", "10;0", "10;1", "10;2", "10;3",
+                                 "IPAddress", "Completed", "LanguageId", "VersionId", "10;0", "10;1", "10;2", "10;3",
                                  "20;0", "20;1", "20;2", "40;0", "40;1"};
   EXPECT_EQ(Champs(base, 1), t1);
   EXPECT_EQ(Champs(base, 2), (std::vector<std::string>{"Cle1", "Cle2", "Ordre", "30;0", "30;1"}));
@@ -473,7 +473,7 @@ TEST(TablesReponse, MoreEdgesOfTheLayout) {
     EXPECT_EQ(DonnerNbTablesReponse(base), c.nbTables) << c.nom;
     for (auto [code, table] : c.tables) EXPECT_EQ(Q(code).NroTableReponse, table) << c.nom << " " << code;
     if (c.lignes.empty()) {
-      EXPECT_EQ(Champs(base, 1).size(), 9u);  // eight, and the store's LanguageId
+      EXPECT_EQ(Champs(base, 1).size(), 10u);  // eight, and the store's LanguageId and VersionId
     }
     if (std::string(c.nom) == "type 3 and type 5") {
       const jet::TableDef t = base.GetTableDef(NomTableReponse(1));

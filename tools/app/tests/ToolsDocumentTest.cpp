@@ -268,7 +268,20 @@ TEST(ToolsDocument, CompactionRepairsWhatTheCheckFindsAndNamesWhatWasLost) {
 
   const std::string table = FirstIndexOf(path, "table");
   ASSERT_FALSE(table.empty());
-  DamageBtree(path, table, 1024);
+  // Its cell pointers, just after the root page's header: where the rows
+  // lie in the page depends on their columns, the pointers do not.
+  long pageSize = 0;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    pageSize = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+  }
+  DamageBtree(path, table, pageSize - 12);
   ASSERT_FALSE(platform::jet::Database::CheckIntegrity(path).empty()) << table;
   CToolsDocument doc;
   std::string error;

@@ -173,6 +173,8 @@ TEST(InvertedStore, UpdatedInterviewsKeepTheirSystemValuesWritten) {
     m.SetIPAddress("192.168.1.9");
     m.SetStartTime(46000.5);
     m.SetLanguage(1031);
+    EXPECT_EQ(m.GetVersion(), 0) << "a folder without versions";
+    m.SetVersion(2);
     std::int32_t id = 0;
     store.WriteMasque(*q, m, id, 0, 0, true, true);
   }
@@ -180,6 +182,7 @@ TEST(InvertedStore, UpdatedInterviewsKeepTheirSystemValuesWritten) {
   store.Open(true);
   CMasqueSaisie m(q.get());
   ASSERT_TRUE(store.ReadMasque(m, 2, false));
+  EXPECT_EQ(m.GetVersion(), 2);
   EXPECT_FALSE(m.IsCompleted());
   EXPECT_EQ(m.GetIPAddress(), "192.168.1.9");
   EXPECT_EQ(m.GetStartTime(), CInterviewTime::Valid(46000.5));

@@ -207,3 +207,50 @@ TEST_F(ScreenStoreTest, GoingBackAScreenKeepsTheLaterScreensAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Next on a screen with one question left empty, per question kind and "no
+// answer" setting: a closed, numeric or date question that does not allow
+// "no answer" keeps the screen with the engine's message 2; one that
+// allows it, and an open question, is stored empty and the screen is left.
+TEST_F(ScreenStoreTest, AnEmptyAnswerIsRefusedWhereTheQuestionDoesNotAllowNoAnswer) {
+  const struct {
+    const char* name;
+    int field;  // 0 single, 1 multiple, 2 number, 3 date, 4 open
+    bool allowDK, refused;
+  } cases[] = {
+      {"single", 0, false, true}, {"single with no answer", 0, true, false},
+      {"multiple", 1, false, true}, {"multiple with no answer", 1, true, false},
+      {"number", 2, false, true}, {"number with no answer", 2, true, false},
+      {"date", 3, false, true}, {"date with no answer", 3, true, false},
+      {"open", 4, false, false}, {"open with no answer", 4, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nuvtest::Prompter().Reset();
+    screen.RemoveAll();
+    q = nuvtest::MakeSurvey();
+    const int ids[] = {I::kSingle, I::kMulti, I::kNumber, I::kDate, I::kOpen};
+    CQuestion* question = nullptr;
+    q->FindQuestionById(ids[c.field], question);
+    question->m_allowDK = c.allowDK;
+    Start();
+    const int p = m->TrouverCodeQuestion(ids[c.field], 2, -1);
+    source.m_codes[p].clear();
+    source.m_texts[p].clear();
+    if (c.refused) nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez répondre à la question.");
+    EXPECT_EQ(duvodi::StoreScreen(*m, source, screen, true, true), !c.refused);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    if (c.refused) {
+      EXPECT_EQ(m->m_currentPosition, s) << "the screen is kept";
+    } else {
+      EXPECT_GT(m->m_currentPosition, d);
+      EXPECT_TRUE(m->GetReponse(p).EstTypeReponseLisible());
+      EXPECT_TRUE(m->GetReponse(p).GetCodes().empty());
+      EXPECT_TRUE(m->GetReponse(p).GetReponse().empty());
+    }
+  }
+}
+
+}  // namespace

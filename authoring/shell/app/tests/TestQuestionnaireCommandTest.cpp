@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/run/DesignScreenRunWnd.h"
 #include "authoring/screens/run/ScreenScrollWnd.h"
 #include "authoring/scripts/DebugDialogs.h"
@@ -15,6 +16,7 @@
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/MainFrame.h"
+#include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -64,7 +66,14 @@ TEST(TestQuestionnaireCommand, AsksForScreensThenRunsThemInRunWindows) {
   int windows = 0;
   auto next = [&](ui::CModalWindow& window) {
     ++windows;
-    static_cast<duvodi::CScreenWnd&>(window).DoAction(1);
+    // The first question answered (an empty one is refused), then Next.
+    auto& screen = static_cast<duvodi::CScreenWnd&>(window);
+    for (const auto& [index, c] : screen.Controls())
+      if (c.m_kind == kElemSingle || c.m_kind == kElemMultiple) {
+        ui::SendMessage(screen.GetView(), duvodi::CControlResponse::kMsgClicked, 0, ui::ToLParam(c.m_window));
+        break;
+      }
+    screen.DoAction(1);
   };
   auto stop = [&](ui::CModalWindow& window) {
     ++windows;

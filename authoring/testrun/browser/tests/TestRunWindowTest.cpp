@@ -40,7 +40,10 @@ namespace {
 // this, the user-interface, thread) and the window's host.
 class WindowHost : public ITestServerHost, public ITestRunHost {
  public:
-  WindowHost() : m_source(MakeScreenSurvey()) {}
+  // Its questions allow "no answer": pages sent on empty go on.
+  WindowHost() : m_source(MakeScreenSurvey()) {
+    for (int i = 0; i < m_source->GetNbreQuestion(); ++i) m_source->GetAdrQuestion(i)->m_allowDK = true;
+  }
   ~WindowHost() override {
     // No page request comes once the bridge is gone; the posted ones run now,
     // while this host still stands.

@@ -197,7 +197,7 @@ TEST(ServerDebug, TheDebuggerOpensOnTheUserInterfaceThreadWhileTheServerThreadWa
   std::thread serverThread([&] {
     run.server.OnBridgeRequest(id, "POST", dll,
                                "Action=NextPage&Survey=fixture" + intvw +
-                                   "&Position=1&nuvpos=1&P1=1&nuvpos=2&nuvpos=3&Next=Suivant");
+                                   "&Position=1&nuvpos=1&P1=1&nuvpos=2&P2=4&nuvpos=3&P3=5&Next=Suivant");
   });
   EXPECT_TRUE(run.host.ServeUntil([&] { return run.Answered(id) && run.Answered(deferredId); }));
   serverThread.join();

@@ -1,0 +1,148 @@
+// The bundled sample in the web test run, as a respondent meets it: its
+// generated screens served by the bridge and the companion engine, a coffee
+// drinker's interview walked by a Python HTTP client that reads each page
+// with Python's own HTML parser and sends the page's own form back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "TestRunFixture.h"
+#include "authoring/screens/generation/ScreenGeneration.h"
+#include "authoring/testrun/engine/EngineBridge.h"
+#include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "nuvcmn/DataObject.h"
+#include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
+
+using namespace testrun_test;
+
+namespace {
+
+class FixedHeights : public duvodi::CTextHeightSource {
+ public:
+  int FindHeight(std::string_view, const CPolice&, const CRectPixels&) const override { return 16; }
+};
+
+std::unique_ptr<CQuestionnaire> SampleWithScreens() {
+  auto q = nuvsample::MakeCoffeeSurvey();
+  FixedHeights heights;
+  const int group = q->AddScreenGroupFromSettings(CGenerationSettings());
+  duvodi::CScreenGeneration generation(q.get(), heights);
+  generation.GenerateGroup(*q->GetAdrScreenGroup(group));
+  return q;
+}
+
+const CQuestion& QuestionAt(const CMasqueSaisie& e, int slot) {
+  return e.GetQuestionnaire()->GetQuestion(e.GetReponse(slot).GetQuestionIndex());
+}
+
+// A respondent's interview walked by the engine as the fieldwork walks it:
+// false when it is not a drinker's that chooses a favourite brand, or when
+// it gives an answer a page cannot (an other-specify text).
+bool WalkDrinker(CMasqueSaisie& e, int respondent, int& favourite) {
+  CRandomSequence rng = nuvsample::Respondent(respondent);
+  if (!e.Creer(1)) return false;
+  favourite = -1;
+  for (int steps = 0; steps < 1000 && e.Avancer(); ++steps) {
+    const int slot = e.m_currentPosition;
+    std::string why;
+    if (!nuvsample::AnswerAtSlot(e, slot, rng, why)) return false;
+    for (std::int32_t c : e.GetReponse(slot).GetCodes())
+      if (c <= nuv::kCodeOtherSpecify) return false;
+    if (QuestionAt(e, slot).GetShortcut() == "PREFEREE") favourite = slot;
+  }
+  return favourite >= 0 && !e.IsIncomplete();
+}
+
+std::string Slurp(const std::string& command, int& status) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  status = pclose(pipe);
+  return out;
+}
+
+TEST(SampleWebRun, ADrinkerWalkedByAPythonClientReachesTheFinalPage) {
+  if (!HaveNode()) GTEST_SKIP() << "node or the checkout is missing";
+  auto source = SampleWithScreens();
+  ASSERT_GT(source->GetNbreEcran(), 0);
+  // The oracle: the engine walks the same interview (the server's first,
+  // seed 1) with a drinker's answers.
+  CQuestionnaire oracleQ(*source);
+  oracleQ.PreparerSaisie();
+  CMasqueSaisie oracle(&oracleQ);
+  int favourite = -1, respondent = 1;
+  while (respondent < 200 && !WalkDrinker(oracle, respondent, favourite)) ++respondent;
+  ASSERT_GE(favourite, 0) << "no drinker among the respondents";
+
+  // The plan the client answers from, and what the favourite's page must offer.
+  CDataObject plan = CDataObject::MakeObject(), answers = CDataObject::MakeObject();
+  std::vector<std::int32_t> drunk;
+  for (int s = 0; s < oracle.GetNbreReponse(); ++s) {
+    const CReponse& r = oracle.GetReponse(s);
+    if (r.IsIteration() || !r.EstTypeReponseLisible() || !QuestionAt(oracle, s).EstQuestion()) continue;
+    CDataObject values = CDataObject::MakeArray();
+    if (QuestionAt(oracle, s).EstFermee())
+      for (std::int32_t c : r.GetCodes()) values.Append(CDataObject(std::to_string(c)));
+    else
+      values.Append(CDataObject(r.GetReponse()));
+    answers.SetMember(std::to_string(s), values);
+    if (QuestionAt(oracle, s).GetShortcut() == "BUES") drunk = r.GetCodes();
+  }
+  ASSERT_FALSE(drunk.empty());
+  CDataObject linked = CDataObject::MakeObject(), codes = CDataObject::MakeArray();
+  for (std::int32_t c : drunk) codes.Append(CDataObject(static_cast<double>(c)));
+  linked.SetMember("position", CDataObject(static_cast<double>(favourite)));
+  linked.SetMember("codes", codes);
+  plan.SetMember("survey", CDataObject(std::string("cafe")));
+  plan.SetMember("answers", answers);
+  plan.SetMember("linked", linked);
+
+  nuvtest::CTempFolder temp;
+  const std::string planPath = temp.File("plan.json");
+  std::ofstream(planPath, std::ios::binary) << plan.ToJson();
+  CHostStub host(std::move(source));
+  duvodi::testrun::CLocalSurveyServer server(host);
+  host.SetServer(&server);
+  duvodi::testrun::SEngineSettings settings;
+  settings.m_scriptPath = CompanionScript();
+  settings.m_socketPort = nuvtest::FreePort();
+  settings.m_webPort = nuvtest::FreePort();
+  ASSERT_TRUE(server.Start(temp.Path(), temp.Path(), settings))
+      << (host.Errors().empty() ? "" : host.Errors().front());
+  server.SetShownInterview(1);  // the client's, kept once completed as the test-run window's
+  int status = -1;
+  const std::string out = Slurp("python3 " + nuvtest::TestDir() + "fixtures/web_walk.py " +
+                                    std::to_string(server.GetWebPort()) + " " + planPath + " 2>&1",
+                                status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("FINAL "), std::string::npos) << out;
+  EXPECT_EQ(out.find("FAULT"), std::string::npos) << out;
+  EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 30) << out;
+  EXPECT_TRUE(host.Errors().empty()) << host.Errors().front();
+  // The server's interview holds the oracle's answers, the favourite brand among them.
+  ASSERT_EQ(host.m_counter, 1);
+  EXPECT_TRUE(server.WithInterview(1, [&](CMasqueSaisie& m) {
+    EXPECT_TRUE(m.IsCompleted());
+    ASSERT_EQ(m.GetNbreReponse(), oracle.GetNbreReponse());
+    for (int s = 0; s < m.GetNbreReponse(); ++s) {
+      if (oracle.GetReponse(s).IsIteration()) continue;
+      EXPECT_EQ(m.GetReponse(s).EstTypeReponseLisible(), oracle.GetReponse(s).EstTypeReponseLisible()) << s;
+      EXPECT_EQ(m.GetReponse(s).GetCodes(), oracle.GetReponse(s).GetCodes()) << s;
+      EXPECT_EQ(m.GetReponse(s).GetReponse(), oracle.GetReponse(s).GetReponse()) << s;
+    }
+    ASSERT_EQ(m.GetReponse(favourite).GetCodes().size(), 1u);
+    EXPECT_NE(std::find(drunk.begin(), drunk.end(), m.GetReponse(favourite).GetCodes()[0]), drunk.end());
+  }));
+}
+
+}  // namespace
