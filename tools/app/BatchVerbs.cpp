@@ -27,6 +27,7 @@
 #include "tools/edits/SelectionActions.h"
 #include "tools/edits/Verification.h"
 #include "tools/datastore/InvertedDB.h"
+#include "tools/datastore/NumberEntryCodes.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/interchange/ImportAdo.h"
 #include "tools/spss/SPSSTools.h"
@@ -83,6 +84,7 @@ std::unique_ptr<IBatchSurvey> OpenSurvey(const std::string& survey, const CBatch
             (q.GetLastError().empty() ? std::string() : " (" + q.GetLastError() + ")");
     return nullptr;
   }
+  MendNumberEntryCodes(q, survey);
   q.PreparerSaisie();
   opened->m_data = std::make_unique<CToolsData>(&q, survey, 0);
   opened->m_data->SetCurrentLanguage(kApplicationLanguage);
@@ -496,6 +498,7 @@ std::unique_ptr<IBatchSurvey> OpenSourceSurvey(const CBatchParameters& p, std::s
             (q.GetLastError().empty() ? std::string() : " (" + q.GetLastError() + ")");
     return nullptr;
   }
+  MendNumberEntryCodes(q);
   q.PreparerSaisie();
   opened->m_data = std::make_unique<CToolsData>(&q, p.sourcepath, 0);
   opened->m_data->SetCurrentLanguage(kApplicationLanguage);

@@ -22,6 +22,7 @@
 #include "platform/files/Files.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/TextFile.h"
+#include "tools/datastore/NumberEntryCodes.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
 
@@ -1059,6 +1060,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
           } else {
             q.SetTypeQuestion(nuv::kTypeClosed);
             q.m_numbersAsResponses = true;
+            KeepNumbersAsEntryCodes(q);
           }
         } else if (t == nuv::kTypeClosedDates) {
           if (q.GetNbreModalite() > s.maxNumericValues) {

@@ -15,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "tools/datastore/InvertedDB.h"
+#include "tools/datastore/NumberEntryCodes.h"
 
 namespace nuvratools {
 
@@ -181,6 +182,7 @@ bool CDataImporter::BuildQuestionnaire(CQuestionnaire& q, std::vector<SColumn>& 
       } else {
         question.SetTypeQuestion(kTypeClosed);
         question.m_numbersAsResponses = true;
+        KeepNumbersAsEntryCodes(question);
       }
     } else if (t == kTypeClosedDates) {
       if (question.GetNbreModalite() > maxNumeric) {
