@@ -763,9 +763,15 @@ TEST_F(WindowTest, TheDataMapEditorFromTheMenuOpensOnTheSurveysMap) {
 
 TEST_F(WindowTest, FixedLengthExportAndImportFromTheMenu) {
   CMainFrame& frame = Start({m_survey});
-  // Without a map the export offers the editor; No does nothing.
-  nuvtest::Prompter().AnswerMessage(IDNO, "Le colonnage simplifié n'a pas été défini");
+  // Without a map the export says so and opens the editor; Cancel keeps no map.
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64053));
+  bool edited = false;
+  DriveDialog(130, [&](nuvtest::CDialogUser& editor) {
+    edited = true;
+    EXPECT_TRUE(editor.Click(IDCANCEL));
+  });
   FromMenu(CMainFrame::kExportFixedLength);
+  EXPECT_TRUE(edited) << "the map editor did not open";
   const auto map = SaveGeneratedMap(*frame.ActiveChild()->Document().GetData());
   const std::string fixed = m_dir.File("fixed.txt");
   nuvtest::Prompter().AnswerFile({fixed});
@@ -1411,13 +1417,26 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
   const std::string survey = WalkedSurvey(m_dir, 12);
   ASSERT_FALSE(survey.empty());
   CMainFrame& frame = Start({survey});
-  // Without a data map there is nothing to export: said, no dialog.
+  // Without a data map: said, then the simplified map's editor opens; its
+  // popup's "Générer" and OK lay out and keep the map the export then uses.
   nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64053));
+  bool edited = false;
+  DriveDialog(130, [&](nuvtest::CDialogUser& editor) {
+    auto& d = static_cast<CDataMapDlg&>(editor.Dialog());
+    d.SetCurrentRow(0);
+    wxMenu popup;
+    d.BuildPopup(popup);
+    wxMenuItem* item = popup.FindItem(platform::ui::WxId(static_cast<unsigned>(CDataMapDlg::ID_GENERATE)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabelText().utf8_string(), "Générer");
+    wxCommandEvent pick(wxEVT_MENU, item->GetId());
+    item->GetMenu()->ProcessEvent(pick);
+    edited = true;
+    EXPECT_TRUE(editor.Click(IDOK));
+  });
   FromMenu(CMainFrame::kExportTripleS);
-  ASSERT_TRUE(frame.CloseActive());
-  const std::string generate = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
-  ASSERT_EQ(std::system(generate.c_str()), 0);
-  ASSERT_TRUE(frame.OpenSurvey(survey));
+  ASSERT_TRUE(edited) << "the map editor did not open";
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const auto sample = ReadSurvey(survey);
   CDataMap map(sample.get(), survey, 0);
   ASSERT_TRUE(map.LoadDefinition());
@@ -1466,6 +1485,12 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
       for (const std::string& line : lines) EXPECT_EQ(static_cast<int>(line.size()), width);
     }
   }
+  // The batch export through the same map writes the same records.
+  const std::string batch = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey +
+                            "' exporttriples completes incompletes datafile:'" + m_dir.File("batch.sss") +
+                            "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(batch.c_str()), 0);
+  EXPECT_EQ(TextLines(m_dir.File("batch.asc")), TextLines(m_dir.File("xml.asc")));
   // Each form read back through its Importer item into a new survey, which opens.
   for (int form = 0; form < 2; ++form) {
     const std::string source = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");
