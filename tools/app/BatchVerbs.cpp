@@ -259,6 +259,8 @@ bool ExportSav(CBatchContext& c, std::string& error) {
                                         : tools.GetMessages().back();
     return false;
   }
+  c.messages << "Exportation terminée : " << tools.GetCaseErrorCount() << " erreur(s) - " << ids.size()
+             << " interview(s)\n";
   // Answers cut to the size asked, or values refused: written, but not a success.
   if (tools.GetCaseErrorCount() > 0) {
     error = std::to_string(tools.GetCaseErrorCount()) + " error(s) in " + p.datafile + ", the first: " +

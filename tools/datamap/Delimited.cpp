@@ -100,6 +100,7 @@ struct SExportWalker {
   std::vector<std::string>& cells;
   std::map<int, std::map<std::int32_t, std::string>>& labels;
   bool badCell = false;
+  int otherLeftOut = 0;  // other-specify texts the settings leave out
 
   // A value holding a question separator is quoted so readers keep it whole.
   std::string Quote(std::string text) const {
@@ -229,6 +230,7 @@ struct SExportWalker {
           std::string semi;
           if (!Cell(cell, ClosedText(qi, q, r.GetCodes(), semi))) return false;
           if (!semi.empty() && s.semiOpen && q.m_semiOpen && !Cell(cell + 1, Quote(semi))) return false;
+          if (!semi.empty() && !s.semiOpen) ++otherLeftOut;
         } else if (q.EstDate()) {
           double ole = 0;
           if (CMasqueSaisie::ParseDate(text, 0, ole)) {
@@ -406,7 +408,7 @@ int PrepareDelimitedMap(CDataMap& map, const CQuestionnaire& full, const std::ve
 
 std::int16_t ExportDelimitedAscii(const CToolsData& source, CDataMap& map, CQuestionnaire& questionnaire,
                                   int cellCount, const SDelimitedExportSettings& s, std::string* error,
-                                  IProgress* progress) {
+                                  IProgress* progress, int* otherLeftOut) {
   auto fail = [&](std::int16_t code, const std::string& why) {
     if (error) *error = why;
     return code;
@@ -454,6 +456,7 @@ std::int16_t ExportDelimitedAscii(const CToolsData& source, CDataMap& map, CQues
     std::vector<int> index, sizes;
     if (!walker.Walk(0, interview.GetNbreReponse(), index, sizes))
       return fail(-4, "Une cellule est hors de la ligne (interview " + std::to_string(s.ids[i]) + ")");
+    if (otherLeftOut) *otherLeftOut += walker.otherLeftOut;
     std::string line;
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (c) line += s.questionSeparator;
