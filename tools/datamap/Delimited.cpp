@@ -30,6 +30,10 @@ namespace nuvratools {
 
 namespace {
 
+// The longest record a delimited import reads: past it the file is refused
+// with the line's number, so one line never has to fit in memory whole.
+constexpr std::size_t kMaxRecordBytes = 16u << 20;
+
 std::string Fmt(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string Fmt(const char* pattern, ...) {
   char buf[2048];
@@ -756,6 +760,7 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   if (!LooksLikeDelimitedText(s.source, why)) return fail(why);
   CTextFileReader in;
   if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
+  in.SetMaxLineBytes(kMaxRecordBytes);
   result.reportPath = s.source + ".txt";
   CTextFileWriter report;
   if (!report.Open(result.reportPath, CTextFileWriter::kUtf8))
@@ -791,9 +796,10 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   std::string line;
   std::int64_t bytes = 0, done = 0;
   if (s.captionsOnFirstLine && !in.ReadLine(line, &bytes)) {
-    report.Write("Le fichier est vide*");
+    const std::string why = in.GetLastError().empty() ? "Le fichier est vide*" : in.GetLastError();
+    report.Write(why);
     report.Commit();
-    return fail("Le fichier est vide*");
+    return fail(why);
   }
   if (s.captionsOnFirstLine && withTexts != expected) {
     std::vector<std::string> header;
@@ -843,6 +849,7 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
       }
     }
   }
+  if (!in.GetLastError().empty()) return fail(in.GetLastError());
   store.reset();
   // The other (specify) texts the file brought are kept with the survey, so
   // the answers that name them read back as their texts.
@@ -937,6 +944,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
   {
     CTextFileReader in;
     if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
+    in.SetMaxLineBytes(kMaxRecordBytes);
     if (progress) {
       progress->SetText("Préparation du masque");
       progress->SetRange(1, static_cast<int>(std::min<std::int64_t>(in.Length(), 1 << 30)));
@@ -952,7 +960,8 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
                       static_cast<int>(std::min<std::size_t>(count, INT32_MAX)), static_cast<int>(kMostFields)));
     };
     if (s.captionsOnFirstLine) {
-      if (!in.ReadLine(line, &bytes)) return fail("Le fichier est vide*");
+      if (!in.ReadLine(line, &bytes))
+      return fail(in.GetLastError().empty() ? "Le fichier est vide*" : in.GetLastError());
       if (const std::size_t count = CountDelimitedFields(line, qsep); count > kMostFields) return tooMany(count);
       SplitDelimitedLine(line, qsep, fields);
       createQuestions(fields);
@@ -1049,6 +1058,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
           drop(nuv::kTypeDate);
       }
     }
+    if (!in.GetLastError().empty()) return fail(in.GetLastError());
     for (int p = 0; p < qn.GetNbreQuestion(); ++p) {
       CQuestion& q = *qn.GetAdrQuestion(p);
       const std::int16_t t = q.GetTypeQuestion();
@@ -1099,6 +1109,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     qn.PreparerSaisie();
     CTextFileReader in;
     if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
+    in.SetMaxLineBytes(kMaxRecordBytes);
     result.reportPath = s.source + ".txt";
     CTextFileWriter report;
     if (!report.Open(result.reportPath, CTextFileWriter::kUtf8))
@@ -1110,7 +1121,8 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     std::string line;
     std::vector<std::string> fields;
     std::int64_t bytes = 0;
-    if (s.captionsOnFirstLine && !in.ReadLine(line, &bytes)) return fail("Le fichier est vide*");
+    if (s.captionsOnFirstLine && !in.ReadLine(line, &bytes))
+      return fail(in.GetLastError().empty() ? "Le fichier est vide*" : in.GetLastError());
     std::vector<std::map<std::string, std::int32_t>> maps(static_cast<std::size_t>(qn.GetNbreQuestion()));
     int lineNumber = 0, number = 1;
     bool showErrors = true;
@@ -1196,6 +1208,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
         if (answer == IDataMapPrompter::kNo) showErrors = false;
       }
     }
+    if (!in.GetLastError().empty()) return fail(in.GetLastError());
     result.message = Fmt("Importation terminée. %d interview(s) - %d erreur(s)", result.interviews, result.errors);
     report.Write(result.message);
     report.Commit();
