@@ -742,6 +742,34 @@ std::unique_ptr<CDataMap> SaveGeneratedMap(CToolsData& data) {
 
 }  // namespace
 
+// Importer > "Fichier Excel...": a workbook LibreOffice wrote becomes a new
+// survey, opened; its .sav gives PSPP the workbook's numbers, those of the
+// closed questions made from numbers too.
+TEST_F(WindowTest, ExcelImportFromTheMenuKeepsTheSourcesNumbers) {
+  const std::string csv = m_dir.File("book.csv"), book = m_dir.File("book.xlsx"), target = m_dir.File("book.qes");
+  std::ofstream(csv, std::ios::binary) << "ident,sexe,note\n100007,2,3\n100014,1,5\n100021,2,1\n";
+  const std::string convert = "cd '" + m_dir.Path() + "' && soffice -env:UserInstallation=file://" + m_dir.Path() +
+                              "lo --headless --infilter=CSV:44,34,76,1 --convert-to xlsx --outdir '" + m_dir.Path() +
+                              "' '" + csv + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << "LibreOffice could not write the workbook";
+  CMainFrame& frame = Start({});
+  DriveDialog(351, [&](nuvtest::CDialogUser& u) {
+    nuvtest::Prompter().AnswerFile({book});
+    EXPECT_TRUE(u.Click(1031));
+    TypeInto(u, 1030, target);
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kImportExcel);
+  ASSERT_EQ(frame.Children().size(), 1u);
+  EXPECT_EQ(frame.ActiveChild()->Document().GetPath(), target);
+  const std::string sav = m_dir.File("book.sav"), back = m_dir.File("book-pspp.csv");
+  const std::string run = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + target +
+                          "' exportsav completes incompletes datafile:'" + sav + "' >/dev/null 2>&1 && pspp-convert '" +
+                          sav + "' '" + back + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_EQ(TextLines(back), (std::vector<std::string>{"IDENT,SEXE,NOTE", "100007,2,3", "100014,1,5", "100021,2,1"}));
+}
+
 TEST_F(WindowTest, TheDataMapEditorFromTheMenuOpensOnTheSurveysMap) {
   CMainFrame& frame = Start({m_survey});
   const auto map = SaveGeneratedMap(*frame.ActiveChild()->Document().GetData());
