@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 
+#include "OdbcTestSupport.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -202,6 +203,34 @@ TEST(WorkbookExports, TheSourcesNumbersReachEveryExport) {
   ASSERT_EQ(EntryCodes(old, "note"), ",,,,,");
   ExportAndCompare(dir.Path(), old, "old");
   EXPECT_EQ(EntryCodes(old, "note"), "1,2,3,4,5,");
+}
+
+// The same cells in an SQLite table read over the ODBC driver.
+TEST(WorkbookExports, AnOdbcTablesNumbersReachEveryExport) {
+  std::string why;
+  ASSERT_TRUE(odbctest::Ready(why)) << why;
+  nuvtest::CTempFolder dir;
+  const std::string table = dir.File("cells.db");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(table.c_str(), &db), SQLITE_OK);
+    std::string sql = "CREATE TABLE cells(ident INTEGER, sexe INTEGER, note INTEGER, grand INTEGER, prix REAL);";
+    for (int r = 1; r <= kRows; ++r)
+      sql += "INSERT INTO cells VALUES(" + std::to_string(100000 + r * 7) + "," + std::to_string(1 + r % 2) + "," +
+             std::to_string(1 + r % 5) + "," + std::to_string(150000 + (r % 3) * 100000) + "," + Number(10 + r * 0.25) +
+             ");";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  std::string messages;
+  const std::string survey = dir.File("table.qes");
+  ASSERT_EQ(RunTools(dir.Path(), {survey, "importado", "datafile:" + odbctest::DriverText(table),
+                                  "query:SELECT * FROM cells"},
+                     messages),
+            0)
+      << messages;
+  EXPECT_EQ(EntryCodes(survey, "sexe"), "1,2,");
+  ExportAndCompare(dir.Path(), survey, "odbc");
 }
 
 }  // namespace
