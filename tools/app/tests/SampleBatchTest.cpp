@@ -339,6 +339,13 @@ TEST(SampleBatch, StackedExportFailuresGiveTheirCodes) {
   }
   EXPECT_FALSE(platform::files::FileExists(dir.File("no/such/folder/t.qes")));
   EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
+  // A run that succeeds prints the exports' summary.
+  const auto run = RunProgram(dir.Path(), {s.path, "stackedexport", "definitionfile:" + good,
+                                           "datafile:" + dir.File("t2.qes")});
+  EXPECT_NE(run.messages.find("Exportation terminée : 0 erreur(s) - " +
+                              std::to_string(s.completes + s.incompletes) + " interview(s)"),
+            std::string::npos)
+      << run.messages;
 }
 
 namespace {
