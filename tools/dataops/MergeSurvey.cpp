@@ -312,7 +312,11 @@ CMergeSurvey::Walk CMergeSurvey::Select(const CToolsData& source, bool byCriteri
   std::vector<std::int32_t> all, seeds, agents;
   std::vector<std::uint8_t> done;
   std::vector<CInterviewTime> starts, ends;
-  if (!store->GetInterviewDetails(all, seeds, agents, done, starts, ends)) return Fail(store->GetLastError()), Walk::failed;
+  // The times only when a date chooses: 32 bytes an interview otherwise held for nothing.
+  const bool dated = useFrom || useTo;
+  if (!(dated ? store->GetInterviewDetails(all, seeds, agents, done, starts, ends)
+              : store->GetInterviewIds(all, seeds, agents, done)))
+    return Fail(store->GetLastError()), Walk::failed;
   std::unordered_set<std::int32_t> passing;
   if (!sql.empty()) {
     auto* qes = dynamic_cast<CDBStructure*>(store.get());
