@@ -240,6 +240,38 @@ ZRESULT UnzipItem(HZIP z, int index, std::string& data, std::size_t maxBytes) {
   return ZR_OK;
 }
 
+struct HZIPITEM__ {
+  zip_file_t* file = nullptr;
+  std::uint64_t declared = 0, read = 0;
+};
+
+HZIPITEM OpenZipItem(HZIP z, int index) {
+  ZIPENTRY e;
+  if (GetZipItemW(z, index, e) != ZR_OK) return nullptr;
+  zip_file_t* f = zip_fopen_index(z->archive, static_cast<zip_uint64_t>(index), 0);
+  if (!f) return nullptr;
+  auto item = new HZIPITEM__;
+  item->file = f;
+  item->declared = e.unc_size;
+  return item;
+}
+
+long long ReadZipItem(HZIPITEM item, char* buffer, std::size_t size) {
+  if (!item || !item->file) return -1;
+  const zip_int64_t k = zip_fread(item->file, buffer, size);
+  if (k < 0) return -1;
+  item->read += static_cast<std::uint64_t>(k);
+  // The declared size is only a claim: bytes past it, or an end short of it, are damage.
+  if (item->read > item->declared || (k == 0 && size > 0 && item->read != item->declared)) return -1;
+  return k;
+}
+
+void CloseZipItem(HZIPITEM item) {
+  if (!item) return;
+  if (item->file) zip_fclose(item->file);
+  delete item;
+}
+
 ZRESULT UnzipItemToFolder(HZIP z, int index, const std::string& folder) {
   ZIPENTRY e;
   ZRESULT r = GetZipItemW(z, index, e);

@@ -49,6 +49,14 @@ ZRESULT FindZipItemW(HZIP zip, std::string_view name, ZIPENTRY& entry);
 // an item unpacking past 200 x the zip's size + 1 MB gives ZR_TOOLARGE and
 // `data` is left as it was.
 ZRESULT UnzipItem(HZIP zip, int index, std::string& data, std::size_t maxBytes = 0);
+// An item read piece by piece, for parts too large to hold whole: up to
+// `size` bytes a call, 0 at its end, -1 when it does not unpack or its bytes
+// end short of or past its declared size.
+struct HZIPITEM__;
+using HZIPITEM = HZIPITEM__*;
+HZIPITEM OpenZipItem(HZIP zip, int index);
+long long ReadZipItem(HZIPITEM item, char* buffer, std::size_t size);
+void CloseZipItem(HZIPITEM item);
 // Into a file under `folder`; names leaving the folder are refused (ZR_ARGS).
 ZRESULT UnzipItemToFolder(HZIP zip, int index, const std::string& folder);
 ZRESULT CloseZipU(HZIP zip);

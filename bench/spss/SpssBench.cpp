@@ -3,7 +3,8 @@
 // inverted store (not timed), then each timed step in a fresh process of its
 // own (the program runs itself), so its peak memory is its own:
 //   spss_bench --size=N [--folder=F]
-// Steps: export from the .qes, export from the inverted store, PSPP making
+// Steps: export from the .qes as the store wrote it, from a compacted copy
+// of it and from the inverted store, PSPP making
 // the same compressed labelled .sav from a CSV of its data (when pspp is
 // installed), ImportSav, ImportSavInverted, selection of "S = <code> Or
 // Q2 = <code>" by SQL and per interview.
@@ -14,6 +15,11 @@
 #include <set>
 
 #include "ToolsBenchSurvey.h"
+#include <sstream>
+
+#include "platform/jet/Database.h"
+#include "tools/app/BatchVerbs.h"
+#include "tools/shell/BatchProcessor.h"
 #include "platform/spssio/SpssIo.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/DBStructureInverted.h"
@@ -37,7 +43,8 @@ int main(int argc, char** argv) {
   const long n = run.Size();
   const std::string& folder = run.Folder();
   auto q = toolsbench::MakeClosedSurvey();
-  const std::string qes = folder + "/bench.qes", inv = folder + "/bench_inv.qes";
+  const std::string qes = folder + "/bench.qes", inv = folder + "/bench_inv.qes",
+                    compacted = folder + "/bench_compacted.qes";
   if (run.Whole()) {
     const auto start = toolsbench::Clock::now();
     CDBStructure db(qes), invQes(inv);
@@ -62,6 +69,15 @@ int main(int argc, char** argv) {
     std::printf("setup (not timed)      %8ld interviews  %8.2f s\n", n,
                 toolsbench::SecondsSince(start));
   }
+  if (run.Whole()) {
+    // The same file once compacted, beside the file as the store wrote it.
+    try {
+      platform::jet::Database::Compact(qes, compacted);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "compaction: %s\n", e.what());
+      return 1;
+    }
+  }
   q = toolsbench::ReadSurvey(qes);
   if (!q) return 1;
   const std::vector<std::int32_t> ids = toolsbench::Ids(n);
@@ -78,6 +94,23 @@ int main(int argc, char** argv) {
                   tools.GetMessages()[0].c_str());
     return ok;
   });
+  // Compacted, the interviews lie in the order they are read.
+  run.Step("export from compacted", [&] {
+    CToolsData source(q.get(), compacted, 0);
+    return CSPSSTools().ExportSav(folder + "/bench_compacted.sav", source, *q, All(*q), ids, o);
+  });
+  // The batch verb as a script runs it: the survey opened, the interviews
+  // selected, the sub-questionnaire and the export, on both files.
+  for (const bool packed : {false, true})
+    run.Step(packed ? "exportsav verb, compacted" : "exportsav verb", [&] {
+      std::ostringstream messages;
+      const auto outcome = nuvratools::RunBatchCommand(
+          {"NuvraTools", packed ? compacted : qes, "exportsav", "completes", "incompletes",
+           "datafile:" + folder + "/verb.sav"},
+          nuvratools::StandardBatchOperations(), messages);
+      if (outcome.exitCode != 0) std::printf("  (%s)\n", messages.str().c_str());
+      return outcome.handled && outcome.exitCode == 0;
+    });
   run.Step("export from inverted", [&] {
     CToolsData source(q.get(), inv, 0);
     source.SetSourceType(CToolsData::inverted);

@@ -1195,8 +1195,29 @@ bool CDBStructure::ReadMasques(CMasqueSaisie& m, const std::function<bool(CMasqu
 bool CDBStructure::GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                                    std::vector<std::int32_t>& agents,
                                    std::vector<std::uint8_t>& completed) {
-  std::vector<CInterviewTime> starts, ends;
-  return GetInterviewDetails(ids, seeds, agents, completed, starts, ends);
+  // As GetInterviewDetails without the times: 32 bytes an interview less.
+  ids.clear();
+  seeds.clear();
+  agents.clear();
+  completed.clear();
+  if (!RequireOpen(false)) return false;
+  try {
+    if (!m_db.TableExists(ResponseTableName(1))) return true;
+    Recordset rs = m_db.OpenRecordset(ResponseTableName(1), platform::jet::dbOpenTable);
+    rs.SetIndex(kPrimaryKey);
+    int cId = rs.FieldIndex("Cle1"), cSeed = rs.FieldIndex("Seed"), cAgent = rs.FieldIndex("CodeEnqueteur"),
+        cDone = rs.FieldIndex("Completed");
+    auto get = [&](int c) { return c >= 0 ? rs.GetField(c) : Value(); };
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      ids.push_back(get(cId).ToLong(0));
+      seeds.push_back(get(cSeed).ToLong(0));
+      agents.push_back(get(cAgent).ToLong(0));
+      completed.push_back(get(cDone).ToLong(0) != 0 ? 1 : 0);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return Report("GetInterviewIds", e);
+  }
 }
 
 bool CDBStructure::GetInterviewDetails(std::vector<std::int32_t>& ids,

@@ -28,6 +28,7 @@
 #include "tools/edits/SelectionActions.h"
 #include "tools/edits/Verification.h"
 #include "tools/datastore/InvertedDB.h"
+#include "tools/datastore/NumberEntryCodes.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/interchange/ImportAdo.h"
 #include "tools/spss/SPSSTools.h"
@@ -84,6 +85,7 @@ std::unique_ptr<IBatchSurvey> OpenSurvey(const std::string& survey, const CBatch
             (q.GetLastError().empty() ? std::string() : " (" + q.GetLastError() + ")");
     return nullptr;
   }
+  MendNumberEntryCodes(q, survey);
   q.PreparerSaisie();
   opened->m_data = std::make_unique<CToolsData>(&q, survey, 0);
   opened->m_data->SetCurrentLanguage(kApplicationLanguage);
@@ -270,6 +272,8 @@ bool ExportSav(CBatchContext& c, std::string& error) {
                                         : tools.GetMessages().back();
     return false;
   }
+  c.messages << "Exportation terminée : " << tools.GetCaseErrorCount() << " erreur(s) - " << ids.size()
+             << " interview(s)\n";
   // Answers cut to the size asked, or values refused: written, but not a success.
   if (tools.GetCaseErrorCount() > 0) {
     error = std::to_string(tools.GetCaseErrorCount()) + " error(s) in " + p.datafile + ", the first: " +
@@ -509,6 +513,7 @@ std::unique_ptr<IBatchSurvey> OpenSourceSurvey(const CBatchParameters& p, std::s
             (q.GetLastError().empty() ? std::string() : " (" + q.GetLastError() + ")");
     return nullptr;
   }
+  MendNumberEntryCodes(q);
   q.PreparerSaisie();
   opened->m_data = std::make_unique<CToolsData>(&q, p.sourcepath, 0);
   opened->m_data->SetCurrentLanguage(kApplicationLanguage);

@@ -60,6 +60,29 @@ bool Outcome(CBatchContext& c, const SDataMapRun& run, const std::string& summar
   return true;
 }
 
+// What a fixed-column file leaves out of the map's questions: the open and
+// date questions the options keep out of the map, and the other-specify
+// texts, which have no column. Empty when nothing is left out.
+std::string LeftOutOfMap(const CDataMap& map) {
+  int opens = 0, dates = 0, others = 0;
+  for (int i = 0; i < map.GetColumnCount(); ++i) {
+    const CDataMapCol& c = map.GetColumn(i);
+    const CQuestion& q = *c.question;
+    if (!q.EstQuestion()) continue;
+    if (!c.exported && q.EstDate()) ++dates;
+    else if (!c.exported && q.EstOuverte()) ++opens;
+    else if (c.exported && q.EstAModalite() && q.m_semiOpen) ++others;
+  }
+  std::string out;
+  auto add = [&](int n, const char* what) {
+    if (n > 0) out += (out.empty() ? "" : ", ") + std::to_string(n) + what;
+  };
+  add(opens, " question(s) ouverte(s)");
+  add(dates, " date(s)");
+  add(others, " question(s) aux réponses autres");
+  return out.empty() ? out : "Non exportées par les options : " + out;
+}
+
 // exportfixedlength and exporttriples share the map, the sub-questionnaire and the selection.
 bool ExportMappedVerb(CBatchContext& c, bool triples, std::string& error) {
   const CBatchParameters& p = c.params;
@@ -100,11 +123,13 @@ bool ExportMappedVerb(CBatchContext& c, bool triples, std::string& error) {
       error = tools.GetLastError().empty() ? "the Triple-S export failed" : tools.GetLastError();
       return false;
     }
-    return Outcome(c, tools.GetDataRun(), map.GetLastError(), error);
+    const std::string leftOut = LeftOutOfMap(map);
+    return Outcome(c, tools.GetDataRun(), map.GetLastError() + (leftOut.empty() ? "" : "\n" + leftOut), error);
   }
+  const std::string leftOut = LeftOutOfMap(map);
   const SDataMapRun run =
       map.ExportFixedLength(subData, p.datafile, false, CDataMapOption::FromSettings(), ids, true);
-  return Outcome(c, run, map.GetLastError(), error);
+  return Outcome(c, run, map.GetLastError() + (leftOut.empty() ? "" : "\n" + leftOut), error);
 }
 
 bool ExportFixedLengthVerb(CBatchContext& c, std::string& error) { return ExportMappedVerb(c, false, error); }
@@ -222,9 +247,13 @@ bool ExportDelimitedVerb(CBatchContext& c, std::string& error) {
   s.headerSeparator = p.questionCaptionSeparator;
   s.language = q.GetCurrentLanguage();
   s.silent = true;
-  const std::int16_t result = ExportDelimitedAscii(data, map, q, cells, s, &error);
+  int otherLeftOut = 0;
+  const std::int16_t result = ExportDelimitedAscii(data, map, q, cells, s, &error, nullptr, &otherLeftOut);
   c.exitCode = result;
-  return result == 0;
+  if (result != 0) return false;
+  c.messages << "Exportation terminée : 0 erreur(s) - " << ids.size() << " interview(s)\n";
+  if (otherLeftOut > 0) c.messages << otherLeftOut << " réponses autres non exportées (switch semiopen)\n";
+  return true;
 }
 
 bool ImportDataDelimitedVerb(CBatchContext& c, std::string& error) {

@@ -1,8 +1,10 @@
 #include "tools/app/ExportVerbs.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "nuvcmn/store/DBStructureVirtual.h"
 #include "tools/datamap/StackedExport.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/BatchParameters.h"
@@ -32,7 +34,14 @@ bool StackedExportVerb(CBatchContext& c, std::string& error) {
     c.messages << "La question '" << name << "' de la définition n'existe pas dans le questionnaire\n";
   const int result = RunStackedExport(*c.opened->Data(), p.datafile, definition, error);
   c.exitCode = result;
-  return result == kStackedOk;
+  if (result != kStackedOk) return false;
+  // Every interview of the survey is exported.
+  std::vector<std::int32_t> ids;
+  std::string why;
+  std::unique_ptr<CDBStructureVirtual> store = c.opened->Data()->CreateStructure(&why);
+  if (store && store->Open(true) && store->GetInterviewIds(ids))
+    c.messages << "Exportation terminée : 0 erreur(s) - " << ids.size() << " interview(s)\n";
+  return true;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/jet/Error.h"
 #include "platform/strings/StringTable.h"
 #include "tools/datastore/InvertedDB.h"
+#include "tools/datastore/NumberEntryCodes.h"
 #include "tools/datastore/ToolsData.h"
 
 extern const char* const kStrings_nuvratools_fr;
@@ -169,6 +170,8 @@ bool CToolsDocument::Open(const std::string& path, std::string& error) {
   if (!IsSurveyFileName(path)) return false;
   auto q = std::make_unique<CQuestionnaire>();
   if (!ReadToolsQuestionnaire(*q, path, error)) return false;
+  // Surveys imported before numbers kept their entry codes are mended here.
+  MendNumberEntryCodes(*q, path);
   q->PreparerSaisie();
   const bool exchange = fs::path(path).extension().string().size() == 4 &&
                         std::tolower(static_cast<unsigned char>(path.back())) == 'x';

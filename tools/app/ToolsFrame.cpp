@@ -503,7 +503,9 @@ void CMainFrame::BindCommands() {
     CToolsData& data = *child->Document().GetData();
     // The export writes the columns of the survey's data map.
     if (!HasExportedColumns(data)) {
+      // No map yet: the simplified map's editor opens to lay one out.
       AfxMessageBox(ToolsText(64053), MB_OK);
+      RunDataMapCommand(kDataMapEditor, &data, this);
       return;
     }
     CExportTripleSDlg dlg(data, this);

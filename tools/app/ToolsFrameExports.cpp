@@ -21,11 +21,9 @@ void CMainFrame::OnExportSas() {
   CDataMap map(data.GetQuestionnaire(), data.GetSurveyPath(), data.GetExchangeFile());
   map.LoadDefinition();
   if (!map.HasFlaggedColumn()) {
-    if (AfxMessageBox("Le colonnage simplifié n'a pas été défini. Voulez-vous le faire maintenant ?",
-                      MB_YESNO | MB_ICONQUESTION) == IDYES) {
-      CDataMapDlg editor(data, this);
-      editor.DoModal();
-    }
+    AfxMessageBox(ToolsText(64053), MB_OK);
+    CDataMapDlg editor(data, this);
+    editor.DoModal();
     return;
   }
   int bad = -1;

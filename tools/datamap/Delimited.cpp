@@ -22,12 +22,17 @@
 #include "platform/files/Files.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/TextFile.h"
+#include "tools/datastore/NumberEntryCodes.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
 
 namespace nuvratools {
 
 namespace {
+
+// The longest record a delimited import reads: past it the file is refused
+// with the line's number, so one line never has to fit in memory whole.
+constexpr std::size_t kMaxRecordBytes = 16u << 20;
 
 std::string Fmt(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string Fmt(const char* pattern, ...) {
@@ -99,6 +104,7 @@ struct SExportWalker {
   std::vector<std::string>& cells;
   std::map<int, std::map<std::int32_t, std::string>>& labels;
   bool badCell = false;
+  int otherLeftOut = 0;  // other-specify texts the settings leave out
 
   // A value holding a question separator is quoted so readers keep it whole.
   std::string Quote(std::string text) const {
@@ -228,6 +234,7 @@ struct SExportWalker {
           std::string semi;
           if (!Cell(cell, ClosedText(qi, q, r.GetCodes(), semi))) return false;
           if (!semi.empty() && s.semiOpen && q.m_semiOpen && !Cell(cell + 1, Quote(semi))) return false;
+          if (!semi.empty() && !s.semiOpen) ++otherLeftOut;
         } else if (q.EstDate()) {
           double ole = 0;
           if (CMasqueSaisie::ParseDate(text, 0, ole)) {
@@ -405,7 +412,7 @@ int PrepareDelimitedMap(CDataMap& map, const CQuestionnaire& full, const std::ve
 
 std::int16_t ExportDelimitedAscii(const CToolsData& source, CDataMap& map, CQuestionnaire& questionnaire,
                                   int cellCount, const SDelimitedExportSettings& s, std::string* error,
-                                  IProgress* progress) {
+                                  IProgress* progress, int* otherLeftOut) {
   auto fail = [&](std::int16_t code, const std::string& why) {
     if (error) *error = why;
     return code;
@@ -453,6 +460,7 @@ std::int16_t ExportDelimitedAscii(const CToolsData& source, CDataMap& map, CQues
     std::vector<int> index, sizes;
     if (!walker.Walk(0, interview.GetNbreReponse(), index, sizes))
       return fail(-4, "Une cellule est hors de la ligne (interview " + std::to_string(s.ids[i]) + ")");
+    if (otherLeftOut) *otherLeftOut += walker.otherLeftOut;
     std::string line;
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (c) line += s.questionSeparator;
@@ -752,6 +760,7 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   if (!LooksLikeDelimitedText(s.source, why)) return fail(why);
   CTextFileReader in;
   if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
+  in.SetMaxLineBytes(kMaxRecordBytes);
   result.reportPath = s.source + ".txt";
   CTextFileWriter report;
   if (!report.Open(result.reportPath, CTextFileWriter::kUtf8))
@@ -787,9 +796,10 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   std::string line;
   std::int64_t bytes = 0, done = 0;
   if (s.captionsOnFirstLine && !in.ReadLine(line, &bytes)) {
-    report.Write("Le fichier est vide*");
+    const std::string why = in.GetLastError().empty() ? "Le fichier est vide*" : in.GetLastError();
+    report.Write(why);
     report.Commit();
-    return fail("Le fichier est vide*");
+    return fail(why);
   }
   if (s.captionsOnFirstLine && withTexts != expected) {
     std::vector<std::string> header;
@@ -839,6 +849,7 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
       }
     }
   }
+  if (!in.GetLastError().empty()) return fail(in.GetLastError());
   store.reset();
   // The other (specify) texts the file brought are kept with the survey, so
   // the answers that name them read back as their texts.
@@ -933,6 +944,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
   {
     CTextFileReader in;
     if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
+    in.SetMaxLineBytes(kMaxRecordBytes);
     if (progress) {
       progress->SetText("Préparation du masque");
       progress->SetRange(1, static_cast<int>(std::min<std::int64_t>(in.Length(), 1 << 30)));
@@ -948,7 +960,8 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
                       static_cast<int>(std::min<std::size_t>(count, INT32_MAX)), static_cast<int>(kMostFields)));
     };
     if (s.captionsOnFirstLine) {
-      if (!in.ReadLine(line, &bytes)) return fail("Le fichier est vide*");
+      if (!in.ReadLine(line, &bytes))
+      return fail(in.GetLastError().empty() ? "Le fichier est vide*" : in.GetLastError());
       if (const std::size_t count = CountDelimitedFields(line, qsep); count > kMostFields) return tooMany(count);
       SplitDelimitedLine(line, qsep, fields);
       createQuestions(fields);
@@ -1045,6 +1058,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
           drop(nuv::kTypeDate);
       }
     }
+    if (!in.GetLastError().empty()) return fail(in.GetLastError());
     for (int p = 0; p < qn.GetNbreQuestion(); ++p) {
       CQuestion& q = *qn.GetAdrQuestion(p);
       const std::int16_t t = q.GetTypeQuestion();
@@ -1059,6 +1073,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
           } else {
             q.SetTypeQuestion(nuv::kTypeClosed);
             q.m_numbersAsResponses = true;
+            KeepNumbersAsEntryCodes(q);
           }
         } else if (t == nuv::kTypeClosedDates) {
           if (q.GetNbreModalite() > s.maxNumericValues) {
@@ -1094,6 +1109,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     qn.PreparerSaisie();
     CTextFileReader in;
     if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
+    in.SetMaxLineBytes(kMaxRecordBytes);
     result.reportPath = s.source + ".txt";
     CTextFileWriter report;
     if (!report.Open(result.reportPath, CTextFileWriter::kUtf8))
@@ -1105,7 +1121,8 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     std::string line;
     std::vector<std::string> fields;
     std::int64_t bytes = 0;
-    if (s.captionsOnFirstLine && !in.ReadLine(line, &bytes)) return fail("Le fichier est vide*");
+    if (s.captionsOnFirstLine && !in.ReadLine(line, &bytes))
+      return fail(in.GetLastError().empty() ? "Le fichier est vide*" : in.GetLastError());
     std::vector<std::map<std::string, std::int32_t>> maps(static_cast<std::size_t>(qn.GetNbreQuestion()));
     int lineNumber = 0, number = 1;
     bool showErrors = true;
@@ -1191,6 +1208,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
         if (answer == IDataMapPrompter::kNo) showErrors = false;
       }
     }
+    if (!in.GetLastError().empty()) return fail(in.GetLastError());
     result.message = Fmt("Importation terminée. %d interview(s) - %d erreur(s)", result.interviews, result.errors);
     report.Write(result.message);
     report.Commit();

@@ -50,10 +50,11 @@ std::string ExpandTabToken(std::string separator);
 int PrepareDelimitedMap(CDataMap& map, const CQuestionnaire& full, const std::vector<int>& chosen, bool semiOpen);
 
 // 0 done; -1 the data source could not be opened; -2 an interview could
-// not be read; -4 the file could not be written. `error` says why.
+// not be read; -4 the file could not be written. `error` says why;
+// `otherLeftOut` counts the other-specify texts the settings leave out.
 std::int16_t ExportDelimitedAscii(const CToolsData& source, CDataMap& map, CQuestionnaire& questionnaire,
                                   int cellCount, const SDelimitedExportSettings& settings, std::string* error = nullptr,
-                                  IProgress* progress = nullptr);
+                                  IProgress* progress = nullptr, int* otherLeftOut = nullptr);
 
 // Splits at any one of `separators`' characters; double quotes group a
 // run (separators included) and are dropped.

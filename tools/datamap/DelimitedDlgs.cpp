@@ -411,8 +411,12 @@ bool RunDataMapCommand(unsigned id, CToolsData* survey, wxWindow* parent) {
       map.SetPrompter(&prompter);
       map.LoadDefinition();
       if (!map.HasFlaggedColumn()) {
-        if (AfxMessageBox("Le colonnage simplifié n'a pas été défini. Voulez-vous le faire maintenant ?",
-                          MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        // The export says 64053 with OK alone and opens the map's editor;
+        // the import asks 61518 and opens it on Yes.
+        if (id == 32787)
+          AfxMessageBox("Aucun colonnage n'a été défini. Voulez-vous le faire maintenant ?", MB_OK);
+        if (id == 32787 || AfxMessageBox("Le colonnage simplifié n'a pas été défini. Voulez-vous le faire maintenant ?",
+                                         MB_YESNO | MB_ICONQUESTION) == IDYES) {
           CDataMapDlg dialog(data, parent);
           dialog.DoModal();
         }

@@ -135,6 +135,13 @@ bool CTextFileReader::ReadLine(std::string& line, std::int64_t* bytes) {
     }
     if (end != std::string::npos) break;
     const std::size_t offset = i - m_pos;
+    if (m_maxLine > 0 && offset > m_maxLine) {
+      m_error = "La ligne " + std::to_string(m_lines + 1) + " dépasse la longueur permise (" +
+                std::to_string(m_maxLine >> 20) + " Mo)";
+      m_eof = true;
+      m_pos = m_buf.size();
+      return false;
+    }
     if (!Fill()) {
       if (m_pos + unit > m_buf.size()) return false;
       end = m_buf.size() - (m_buf.size() - m_pos) % unit;
@@ -151,6 +158,14 @@ bool CTextFileReader::ReadLine(std::string& line, std::int64_t* bytes) {
   } else {
     next = m_buf.size();
   }
+  if (m_maxLine > 0 && end - m_pos > m_maxLine) {
+    m_error = "La ligne " + std::to_string(m_lines + 1) + " dépasse la longueur permise (" +
+              std::to_string(m_maxLine >> 20) + " Mo)";
+    m_eof = true;
+    m_pos = m_buf.size();
+    return false;
+  }
+  ++m_lines;
   if (bytes) *bytes = static_cast<std::int64_t>(next - m_pos);
   m_pos = next;
   if (m_kind == kUtf16) {

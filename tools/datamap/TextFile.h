@@ -46,6 +46,9 @@ class CTextFileReader {
   // The next line without its CR LF (or lone CR or LF), as UTF-8; false at
   // the end. `bytes` gets the raw bytes the line took, ends included.
   bool ReadLine(std::string& line, std::int64_t* bytes = nullptr);
+  // A line longer than `bytes` (0: no limit) ends the reading: ReadLine
+  // gives false and GetLastError says which line.
+  void SetMaxLineBytes(std::size_t bytes) { m_maxLine = bytes; }
   std::int64_t Length() const { return m_length; }
   const std::string& GetLastError() const { return m_error; }
 
@@ -59,6 +62,8 @@ class CTextFileReader {
   int m_ansiLines = 0;
   std::int64_t m_length = 0;
   std::string m_error;
+  std::size_t m_maxLine = 0;
+  std::int64_t m_lines = 0;
 };
 
 }  // namespace nuvratools

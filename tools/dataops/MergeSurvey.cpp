@@ -319,10 +319,16 @@ CMergeSurvey::Walk CMergeSurvey::Select(const CToolsData& source, bool byCriteri
   if (!store) return Fail(why), Walk::failed;
   if (m_progress) m_progress->SetText("Sélection des données");
   if (!store->Open(true)) return Fail(store->GetLastError()), Walk::failed;
+  // The whole interview table is scanned once: through the cache, not mapped.
+  if (auto* file = dynamic_cast<CDBStructure*>(store.get())) file->GetDatabase().ReadThroughCache();
   std::vector<std::int32_t> all, seeds, agents;
   std::vector<std::uint8_t> done;
   std::vector<CInterviewTime> starts, ends;
-  if (!store->GetInterviewDetails(all, seeds, agents, done, starts, ends)) return Fail(store->GetLastError()), Walk::failed;
+  // The times only when a date chooses: 32 bytes an interview otherwise held for nothing.
+  const bool dated = useFrom || useTo;
+  if (!(dated ? store->GetInterviewDetails(all, seeds, agents, done, starts, ends)
+              : store->GetInterviewIds(all, seeds, agents, done)))
+    return Fail(store->GetLastError()), Walk::failed;
   std::unordered_set<std::int32_t> passing;
   if (!sql.empty()) {
     auto* qes = dynamic_cast<CDBStructure*>(store.get());

@@ -15,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "tools/datastore/InvertedDB.h"
+#include "tools/datastore/NumberEntryCodes.h"
 
 namespace nuvratools {
 
@@ -181,6 +182,7 @@ bool CDataImporter::BuildQuestionnaire(CQuestionnaire& q, std::vector<SColumn>& 
       } else {
         question.SetTypeQuestion(kTypeClosed);
         question.m_numbersAsResponses = true;
+        KeepNumbersAsEntryCodes(question);
       }
     } else if (t == kTypeClosedDates) {
       if (question.GetNbreModalite() > maxNumeric) {
@@ -377,6 +379,7 @@ bool CDataImporter::ImportIntoNewSurvey(const std::string& target, bool inverted
     q.AddLanguage(std::move(language));
     std::vector<SColumn> columns;
     ok = BuildQuestionnaire(q, columns, maxResponses, maxNumeric, ui);
+    if (ok && !GetReadError().empty()) ok = report(GetReadError());
     if (ok) {
       q.SetNewestFileVersion();
       CDBStructure store(temp);
@@ -394,6 +397,8 @@ bool CDataImporter::ImportIntoNewSurvey(const std::string& target, bool inverted
         ok = WriteInterviews(q, columns, temp, ui);
       }
       if (!ok && ui) ui->ShowError(m_lastError);
+      // A pass that stopped short would leave interviews out.
+      if (ok && !GetReadError().empty()) ok = report(GetReadError());
     }
   } catch (const std::exception& e) {
     ok = report(DatabaseErrorText("NuvraTools", e.what()));

@@ -41,6 +41,8 @@ class CDataImporter {
   virtual void MoveNext() = 0;
   virtual void MoveFirst() = 0;
   virtual platform::jet::Value GetValue(int column) = 0;
+  // Why a pass over the source stopped short ("" when none did).
+  virtual std::string GetReadError() const { return {}; }
 
   // The new survey is built beside `target` and moved over it at the end,
   // so a failed import leaves a file of that name whole. `ui` may be null.
@@ -64,25 +66,40 @@ class CDataImporter {
   bool WriteInvertedStore(CQuestionnaire& q, std::vector<SColumn>& columns, CInvertedDB& db, IImportUi* ui);
 };
 
-// A table read whole into memory: the common cursor of the table importers.
+class CXlsxSheetStream;
+
+// The common cursor of the table importers: a table read whole into memory,
+// or a workbook's sheet read as a stream, one row held at a time, every
+// pass reading the sheet again.
 class CTableImporter : public CDataImporter {
  public:
-  int GetRecordCount() override { return static_cast<int>(m_rows.size()); }
+  CTableImporter();
+  ~CTableImporter() override;
+  int GetRecordCount() override;
   int GetColumnCount() override { return static_cast<int>(m_names.size()); }
   std::string GetColumnName(int column) override;
-  bool IsEOF() override { return m_row >= m_rows.size(); }
-  void MoveNext() override { ++m_row; }
-  void MoveFirst() override { m_row = 0; }
+  bool IsEOF() override;
+  void MoveNext() override;
+  void MoveFirst() override;
   platform::jet::Value GetValue(int column) override;
+  std::string GetReadError() const override { return m_readError; }
   // Whether the source opened; the reason in GetLastError otherwise.
   bool IsOpen() const { return m_open; }
 
  protected:
   friend class CDatabaseImporter;
+  // Opens the sheet stream: row 1 gives the names, a first pass the width and the count.
+  bool OpenSheetStream(const std::string& workbook, const std::string& sheet);
+  void NextStreamRow();
   std::vector<std::string> m_names;
   std::vector<std::vector<platform::jet::Value>> m_rows;
   std::size_t m_row = 0;
   bool m_open = false;
+  std::unique_ptr<CXlsxSheetStream> m_stream;
+  std::vector<platform::jet::Value> m_current;
+  int m_streamRecords = 0;
+  bool m_streamEnd = true;
+  std::string m_readError;
 };
 
 // A table or query of an Access file (.mdb, .accdb) or an SQLite database,

@@ -264,10 +264,11 @@ void CImportExcelDlg::RefillSheets() {
   std::string lower = m_workbook;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower.size() < 5 || lower.compare(lower.size() - 5, 5, ".xlsx") != 0) return;
-  std::string bytes, error;
-  std::vector<std::vector<platform::jet::Value>> rows;
+  std::string error;
   std::vector<std::string> sheets;
-  if (!platform::files::ReadFile(m_workbook, bytes, &error) || !ReadXlsxSheet(bytes, "", rows, &sheets, error)) {
+  // The workbook's parts, not its cells: the sheets are read on import.
+  CXlsxSheetStream workbook;
+  if (!workbook.OpenFile(m_workbook, "", &sheets, error)) {
     AfxMessageBox(DatabaseErrorText("Excel", error), MB_OK | MB_ICONEXCLAMATION);
     return;
   }

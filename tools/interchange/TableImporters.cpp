@@ -27,14 +27,95 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 }  // namespace
 
+CTableImporter::CTableImporter() = default;
+CTableImporter::~CTableImporter() = default;
+
 std::string CTableImporter::GetColumnName(int column) {
   return column >= 0 && column < GetColumnCount() ? m_names[static_cast<std::size_t>(column)] : std::string();
 }
 
+int CTableImporter::GetRecordCount() { return m_stream ? m_streamRecords : static_cast<int>(m_rows.size()); }
+
+bool CTableImporter::IsEOF() { return m_stream ? m_streamEnd : m_row >= m_rows.size(); }
+
+void CTableImporter::NextStreamRow() {
+  std::string error;
+  if (!m_stream->NextRow(m_current, error)) {
+    m_streamEnd = true;
+    m_current.clear();
+    if (!error.empty() && m_readError.empty()) m_readError = error;
+  }
+}
+
+void CTableImporter::MoveNext() {
+  if (!m_stream) {
+    ++m_row;
+    return;
+  }
+  if (!m_streamEnd) NextStreamRow();
+}
+
+void CTableImporter::MoveFirst() {
+  if (!m_stream) {
+    m_row = 0;
+    return;
+  }
+  std::string error;
+  m_streamEnd = false;
+  // Past the row of the names.
+  if (!m_stream->Rewind(error) || !m_stream->NextRow(m_current, error)) {
+    m_streamEnd = true;
+    m_current.clear();
+    if (!error.empty() && m_readError.empty()) m_readError = error;
+    return;
+  }
+  NextStreamRow();
+}
+
 Value CTableImporter::GetValue(int column) {
+  if (m_stream) {
+    if (m_streamEnd || column < 0 || static_cast<std::size_t>(column) >= m_current.size()) return Value();
+    return m_current[static_cast<std::size_t>(column)];
+  }
   if (m_row >= m_rows.size()) return Value();
   const auto& row = m_rows[m_row];
   return column >= 0 && static_cast<std::size_t>(column) < row.size() ? row[static_cast<std::size_t>(column)] : Value();
+}
+
+bool CTableImporter::OpenSheetStream(const std::string& workbook, const std::string& sheet) {
+  auto stream = std::make_unique<CXlsxSheetStream>();
+  if (!stream->OpenFile(workbook, sheet, nullptr, m_lastError)) return false;
+  std::vector<Value> cells;
+  std::string error;
+  std::size_t width = 0;
+  long rows = 0;
+  bool first = true;
+  // The first pass: the names, the widest row and the count; a fault
+  // anywhere in the sheet stops the import before anything is built.
+  while (stream->NextRow(cells, error)) {
+    width = std::max(width, cells.size());
+    if (first) {
+      for (const Value& v : cells) {
+        double d = 0;
+        std::string text;
+        KindOf(v, d, text);
+        m_names.push_back(text);
+      }
+      first = false;
+    } else {
+      ++rows;
+    }
+  }
+  if (!error.empty()) {
+    m_lastError = error;
+    m_names.clear();
+    return false;
+  }
+  m_names.resize(width);
+  m_streamRecords = static_cast<int>(rows);
+  m_stream = std::move(stream);
+  m_streamEnd = true;
+  return true;
 }
 
 std::string CDatabaseImporter::FileOfConnection(const std::string& connection) {
@@ -89,6 +170,8 @@ CDatabaseImporter::CDatabaseImporter(const std::string& connection, const std::s
     CExcelImporter sheet(file, source);
     m_names = std::move(sheet.m_names);
     m_rows = std::move(sheet.m_rows);
+    m_stream = std::move(sheet.m_stream);
+    m_streamRecords = sheet.m_streamRecords;
     m_open = sheet.m_open;
     m_lastError = sheet.GetLastError();
     return;
@@ -123,20 +206,7 @@ CDatabaseImporter::CDatabaseImporter(const std::string& connection, const std::s
 
 CExcelImporter::CExcelImporter(const std::string& workbook, const std::string& sheet) {
   if (EndsWith(Lower(workbook), ".xlsx")) {
-    std::string bytes;
-    if (!platform::files::ReadFile(workbook, bytes, &m_lastError)) return;
-    std::vector<std::vector<Value>> rows;
-    if (!ReadXlsxSheet(bytes, sheet, rows, nullptr, m_lastError)) return;
-    if (!rows.empty()) {
-      for (const Value& v : rows.front()) {
-        double d = 0;
-        std::string text;
-        KindOf(v, d, text);
-        m_names.push_back(text);
-      }
-      m_rows.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
-    }
-    m_open = true;
+    m_open = OpenSheetStream(workbook, sheet);
     return;
   }
   zuzevi::CLecteurExcel reader;

@@ -339,6 +339,13 @@ TEST(SampleBatch, StackedExportFailuresGiveTheirCodes) {
   }
   EXPECT_FALSE(platform::files::FileExists(dir.File("no/such/folder/t.qes")));
   EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
+  // A run that succeeds prints the exports' summary.
+  const auto run = RunProgram(dir.Path(), {s.path, "stackedexport", "definitionfile:" + good,
+                                           "datafile:" + dir.File("t2.qes")});
+  EXPECT_NE(run.messages.find("Exportation terminée : 0 erreur(s) - " +
+                              std::to_string(s.completes + s.incompletes) + " interview(s)"),
+            std::string::npos)
+      << run.messages;
 }
 
 namespace {
@@ -440,6 +447,11 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
     CQuestionnaire q;
     return q.Read(path) ? q.GetNbreQuestion() : -1;
   };
+  // What the last step printed; every export prints its summary, naming
+  // what the default options left out.
+  std::string said;
+  const std::string summary = "Exportation terminée : 0 erreur(s) - " + std::to_string(all) + " interview(s)";
+  const auto says = [&](const std::string& text) { EXPECT_NE(said.find(text), std::string::npos) << said; };
   struct {
     std::string survey;
     std::vector<std::string> args;
@@ -447,7 +459,10 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
   } steps[] = {
       {s.path,
        {"exportsav", "completes", "incompletes", "datafile:" + sav},
-       [&] { EXPECT_GT(size(sav), 0u); }},
+       [&] {
+         EXPECT_GT(size(sav), 0u);
+         says(summary);
+       }},
       {fromSav, {"importsav", "datafile:" + sav}, [&] { EXPECT_EQ(CountAt(fromSav).first, all); }},
       {s.path, {"generatedatamap"}, [] {}},
       {s.path,
@@ -455,20 +470,32 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
        [&] { EXPECT_GT(size(listing), 0u); }},
       {s.path,
        {"exportfixedlength", "completes", "incompletes", "datafile:" + fixed},
-       [&] { EXPECT_EQ(CrLfLines(fixed), static_cast<std::size_t>(all)); }},
+       [&] {
+         EXPECT_EQ(CrLfLines(fixed), static_cast<std::size_t>(all));
+         says(summary);
+         says("question(s) ouverte(s)");
+         says("réponses autres");
+       }},
       {fixedBack, {"generatedatamap"}, [] {}},
       {fixedBack,
        {"importfixedlength", "datafile:" + fixed},
        [&] { EXPECT_EQ(CountAt(fixedBack).first, all); }},
       {s.path,
        {"exportdelimited", "completes", "incompletes", "datafile:" + delimited},
-       [&] { EXPECT_EQ(CrLfLines(delimited), static_cast<std::size_t>(all) + 1); }},
+       [&] {
+         EXPECT_EQ(CrLfLines(delimited), static_cast<std::size_t>(all) + 1);
+         says(summary);
+         says("réponses autres non exportées (switch semiopen)");
+       }},
       {delimitedBack,
        {"importdatadelimited", "datafile:" + delimited},
        [&] { EXPECT_EQ(CountAt(delimitedBack).first, all); }},
       {s.path,
        {"exporttriples", "completes", "incompletes", "datafile:" + triples},
-       [&] { EXPECT_GT(size(triples), 0u); }},
+       [&] {
+         EXPECT_GT(size(triples), 0u);
+         says(summary);
+       }},
       {fromTriples,
        {"importtriples", "datafile:" + triples},
        [&] { EXPECT_EQ(CountAt(fromTriples).first, all); }},
@@ -507,6 +534,7 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
     args.insert(args.end(), step.args.begin(), step.args.end());
     const auto run = RunProgram(dir.Path(), args);
     EXPECT_EQ(run.status, 0) << run.messages;
+    said = run.messages;
     step.check();
   }
 }

@@ -750,6 +750,34 @@ std::unique_ptr<CDataMap> SaveGeneratedMap(CToolsData& data) {
 
 }  // namespace
 
+// Importer > "Fichier Excel...": a workbook LibreOffice wrote becomes a new
+// survey, opened; its .sav gives PSPP the workbook's numbers, those of the
+// closed questions made from numbers too.
+TEST_F(WindowTest, ExcelImportFromTheMenuKeepsTheSourcesNumbers) {
+  const std::string csv = m_dir.File("book.csv"), book = m_dir.File("book.xlsx"), target = m_dir.File("book.qes");
+  std::ofstream(csv, std::ios::binary) << "ident,sexe,note\n100007,2,3\n100014,1,5\n100021,2,1\n";
+  const std::string convert = "cd '" + m_dir.Path() + "' && soffice -env:UserInstallation=file://" + m_dir.Path() +
+                              "lo --headless --infilter=CSV:44,34,76,1 --convert-to xlsx --outdir '" + m_dir.Path() +
+                              "' '" + csv + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << "LibreOffice could not write the workbook";
+  CMainFrame& frame = Start({});
+  DriveDialog(351, [&](nuvtest::CDialogUser& u) {
+    nuvtest::Prompter().AnswerFile({book});
+    EXPECT_TRUE(u.Click(1031));
+    TypeInto(u, 1030, target);
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kImportExcel);
+  ASSERT_EQ(frame.Children().size(), 1u);
+  EXPECT_EQ(frame.ActiveChild()->Document().GetPath(), target);
+  const std::string sav = m_dir.File("book.sav"), back = m_dir.File("book-pspp.csv");
+  const std::string run = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + target +
+                          "' exportsav completes incompletes datafile:'" + sav + "' >/dev/null 2>&1 && pspp-convert '" +
+                          sav + "' '" + back + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_EQ(TextLines(back), (std::vector<std::string>{"IDENT,SEXE,NOTE", "100007,2,3", "100014,1,5", "100021,2,1"}));
+}
+
 TEST_F(WindowTest, TheDataMapEditorFromTheMenuOpensOnTheSurveysMap) {
   CMainFrame& frame = Start({m_survey});
   const auto map = SaveGeneratedMap(*frame.ActiveChild()->Document().GetData());
@@ -771,9 +799,15 @@ TEST_F(WindowTest, TheDataMapEditorFromTheMenuOpensOnTheSurveysMap) {
 
 TEST_F(WindowTest, FixedLengthExportAndImportFromTheMenu) {
   CMainFrame& frame = Start({m_survey});
-  // Without a map the export offers the editor; No does nothing.
-  nuvtest::Prompter().AnswerMessage(IDNO, "Le colonnage simplifié n'a pas été défini");
+  // Without a map the export says so and opens the editor; Cancel keeps no map.
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64053));
+  bool edited = false;
+  DriveDialog(130, [&](nuvtest::CDialogUser& editor) {
+    edited = true;
+    EXPECT_TRUE(editor.Click(IDCANCEL));
+  });
   FromMenu(CMainFrame::kExportFixedLength);
+  EXPECT_TRUE(edited) << "the map editor did not open";
   const auto map = SaveGeneratedMap(*frame.ActiveChild()->Document().GetData());
   const std::string fixed = m_dir.File("fixed.txt");
   nuvtest::Prompter().AnswerFile({fixed});
@@ -1421,13 +1455,26 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
   const std::string survey = WalkedSurvey(m_dir, 12);
   ASSERT_FALSE(survey.empty());
   CMainFrame& frame = Start({survey});
-  // Without a data map there is nothing to export: said, no dialog.
+  // Without a data map: said, then the simplified map's editor opens; its
+  // popup's "Générer" and OK lay out and keep the map the export then uses.
   nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64053));
+  bool edited = false;
+  DriveDialog(130, [&](nuvtest::CDialogUser& editor) {
+    auto& d = static_cast<CDataMapDlg&>(editor.Dialog());
+    d.SetCurrentRow(0);
+    wxMenu popup;
+    d.BuildPopup(popup);
+    wxMenuItem* item = popup.FindItem(platform::ui::WxId(static_cast<unsigned>(CDataMapDlg::ID_GENERATE)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabelText().utf8_string(), "Générer");
+    wxCommandEvent pick(wxEVT_MENU, item->GetId());
+    item->GetMenu()->ProcessEvent(pick);
+    edited = true;
+    EXPECT_TRUE(editor.Click(IDOK));
+  });
   FromMenu(CMainFrame::kExportTripleS);
-  ASSERT_TRUE(frame.CloseActive());
-  const std::string generate = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
-  ASSERT_EQ(std::system(generate.c_str()), 0);
-  ASSERT_TRUE(frame.OpenSurvey(survey));
+  ASSERT_TRUE(edited) << "the map editor did not open";
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const auto sample = ReadSurvey(survey);
   CDataMap map(sample.get(), survey, 0);
   ASSERT_TRUE(map.LoadDefinition());
@@ -1477,6 +1524,12 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
       for (const std::string& line : lines) EXPECT_EQ(static_cast<int>(line.size()), width);
     }
   }
+  // The batch export through the same map writes the same records.
+  const std::string batch = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey +
+                            "' exporttriples completes incompletes datafile:'" + m_dir.File("batch.sss") +
+                            "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(batch.c_str()), 0);
+  EXPECT_EQ(TextLines(m_dir.File("batch.asc")), TextLines(m_dir.File("xml.asc")));
   // Each form read back through its Importer item into a new survey, which opens.
   for (int form = 0; form < 2; ++form) {
     const std::string source = m_dir.File(form == 0 ? "classic.sss" : "xml.sss");

@@ -155,9 +155,16 @@ TEST(DelimitedDialogs, ImportsAndTheCommands) {
   });
   EXPECT_TRUE(RunDataMapCommand(32775, nullptr));
   EXPECT_TRUE(platform::files::FileExists(made));
-  // The fixed-length commands without a map offer the editor (No: nothing).
-  p.AnswerMessage(IDNO, "Le colonnage simplifié n'a pas été défini");
+  // Without a map the fixed-length export says so (OK alone) and opens the
+  // editor; the import offers it (No: nothing).
+  p.AnswerMessage(IDOK, "Aucun colonnage n'a été défini");
+  bool edited = false;
+  Drive(130, [&](CDialogUser& u) {
+    edited = true;
+    u.Click(IDCANCEL);
+  });
   EXPECT_TRUE(RunDataMapCommand(32787, s.data.get()));
+  EXPECT_TRUE(edited);
   p.AnswerMessage(IDNO, "Le colonnage simplifié n'a pas été défini");
   EXPECT_TRUE(RunDataMapCommand(32807, s.data.get()));
   // The editor (32779): generate, OK saves; then export and import a file.

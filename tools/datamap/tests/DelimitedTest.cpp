@@ -695,8 +695,7 @@ TEST(DelimitedImportNew, TypesFromTheValuesAndReports) {
 }
 
 // A file that is no delimited text is refused before anything is added, and
-// one 60 MB line is read in bounded memory (counted, never split into its
-// millions of fields).
+// one 60 MB line is refused at the record limit, in bounded memory.
 TEST(DelimitedImportExisting, BinaryFilesAndHugeLinesAreRefusedInBoundedMemory) {
   Survey t = WriteSurvey("delim_hostile.qes", DelimitedQuestionnaire());
   auto count = [&] {
@@ -742,17 +741,19 @@ TEST(DelimitedImportExisting, BinaryFilesAndHugeLinesAreRefusedInBoundedMemory) 
   r = ImportDelimitedIntoSurvey(*t.data, in);
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
+  // Longer than a record may be: refused with its line, read no further
+  // than the limit.
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("La ligne 2 dépasse la longueur permise (16 Mo)"), std::string::npos) << r.message;
   EXPECT_EQ(r.interviews, 0);
-  EXPECT_GE(r.errors, 0);
   EXPECT_EQ(count(), 0);
-  // The line itself and its reading buffer, not 30 million strings.
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 400L * 1024) << "KiB";
-  // Into a new survey: the line is reported; as the first line, it is no survey.
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50L * 1024) << "KiB";
+  // Into a new survey alike, whether it is the first line or the second.
   in.target = PathOf("delim_huge_new.qes");
   r = ImportDelimitedIntoNewSurvey(in);
-  EXPECT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(r.interviews, 0);
-  EXPECT_EQ(r.errors, 1);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("La ligne 2 dépasse"), std::string::npos) << r.message;
+  EXPECT_FALSE(platform::files::FileExists(in.target));
   in.captionsOnFirstLine = false;
   {
     std::string bytes;
@@ -762,10 +763,11 @@ TEST(DelimitedImportExisting, BinaryFilesAndHugeLinesAreRefusedInBoundedMemory) 
   platform::files::RemoveFile(in.target);
   r = ImportDelimitedIntoNewSurvey(in);
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find("champs"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("La ligne 1 dépasse"), std::string::npos) << r.message;
   EXPECT_FALSE(platform::files::FileExists(in.target));
   rusage last{};
   getrusage(RUSAGE_SELF, &last);
+  // The test's own two copies of the file included.
   EXPECT_LT(last.ru_maxrss - before.ru_maxrss, 400L * 1024) << "KiB";
   platform::files::RemoveFile(huge);
 }
