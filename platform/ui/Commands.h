@@ -30,10 +30,10 @@ inline constexpr unsigned ID_FILE_SAVE_AS = 57604;
 inline constexpr unsigned ID_FILE_PRINT = 57607;
 inline constexpr unsigned ID_FILE_MRU_FILE1 = 57616;
 inline constexpr unsigned ID_FILE_MRU_FILE16 = 57631;
-// The open windows a "Window" menu lists, one id each (as the first MDI
-// child's id and those after it).
-inline constexpr unsigned ID_WINDOW_LIST_FIRST = 0xFF00;
-inline constexpr unsigned ID_WINDOW_LIST_LAST = 0xFF3F;
+// The open windows a "Window" menu lists, one id each: a block of the
+// programs' own command ids, so its toolkit ids stay one contiguous range.
+inline constexpr unsigned ID_WINDOW_LIST_FIRST = 0x8F00;
+inline constexpr unsigned ID_WINDOW_LIST_LAST = 0x8F3F;
 inline constexpr unsigned ID_EDIT_CLEAR = 57632;
 inline constexpr unsigned ID_EDIT_COPY = 57634;
 inline constexpr unsigned ID_EDIT_CUT = 57635;
