@@ -221,15 +221,24 @@ double ChiSquareQuantile(double df, double z) {
 // short questions occurs, and consecutive interviews are uncorrelated. The
 // run's seeds and 12,000 interviews each (bounds at 1 in 10,000 a check).
 TEST(GenerationJob, RandomInterviewsAreIndependentAndUniform) {
-  // 4321 once gave a lattice: SEXE alternating, combinations missing.
-  for (const std::int32_t seed : {4321, 1234}) {
+  // 4321 once gave a lattice: SEXE alternating, combinations missing. The
+  // sanitizer build, ten times slower, runs that seed on 4,000 interviews:
+  // still some twenty of each combination of the three questions expected.
+#if defined(__SANITIZE_ADDRESS__)
+  const std::vector<std::int32_t> seeds{4321};
+  const int interviews = 4000;
+#else
+  const std::vector<std::int32_t> seeds{4321, 1234};
+  const int interviews = 12000;
+#endif
+  for (const std::int32_t seed : seeds) {
     SCOPED_TRACE(seed);
     nuvtest::CTempFolder folder;
     const std::string path = folder.File("cafe.qes");
     auto q = nuvsample::MakeCoffeeSurvey();
     ASSERT_TRUE(q->SaveToQesFormat(path));
     SGenerationJob job;
-    job.count = 12000;
+    job.count = interviews;
     job.seed = seed;
     CToolsData source(q.get(), path, 0);
     CRandomGeneration generation(JobClock);
