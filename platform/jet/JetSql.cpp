@@ -663,6 +663,12 @@ Toks TruthStatement(const Toks& t, std::size_t a, std::size_t b) {
         break;
       if (t[e].Is("AS") && clause != "select" && clause != "transform") break;
     }
+    // A word that ends a body where it starts ("T.AS" outside a select)
+    // goes as it stands, so every round moves on.
+    if (e == i && clause != "select" && clause != "transform") {
+      out.push_back(t[i++]);
+      continue;
+    }
     // A select item's alias ends the item: "expr AS name".
     if (clause == "select" || clause == "transform") {
       std::size_t stop = i;
