@@ -39,19 +39,28 @@ class DendrogramWindow : public test::AppWindowTest {
   }
 };
 
-}  // namespace
-
-TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
-  CRandomSequence random(5);
-  const std::int32_t n = 30, p = 2;
+// The merges of a numeric classification of n random points in the plane.
+bool ClassifyRandomPoints(unsigned seed, std::int32_t n, SMergeRecords& records) {
+  CRandomSequence random(seed);
+  const std::int32_t p = 2;
   std::vector<double> data(static_cast<std::size_t>(n * p));
   for (auto& v : data) v = random.NextUnit() * 10;
   CMoteurClassificationNumerique engine(n, p, 0, data.data());
-  ASSERT_TRUE(engine.Run(false, 0, 0)) << engine.GetError();
-  SMergeRecords records;
+  if (!engine.Run(false, 0, 0)) {
+    ADD_FAILURE() << engine.GetError();
+    return false;
+  }
   records.elements = engine.GetElementCount();
   records.merges = engine.GetMerges();
   records.shares = engine.GetShares();
+  return true;
+}
+
+}  // namespace
+
+TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
+  SMergeRecords records;
+  ASSERT_TRUE(ClassifyRandomPoints(5, 30, records));
   CDendogramme tree(8, nullptr);
   tree.m_title = "Dendrogram";
   int owner = 0;
@@ -141,16 +150,8 @@ TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
 // screen in both modes nor on a printed page, and the first and last
 // columns keep theirs.
 TEST_F(DendrogramWindow, ScaleLabelsNeverOverlap) {
-  CRandomSequence random(11);
-  const std::int32_t n = 400, p = 2;
-  std::vector<double> data(static_cast<std::size_t>(n * p));
-  for (auto& v : data) v = random.NextUnit() * 10;
-  CMoteurClassificationNumerique engine(n, p, 0, data.data());
-  ASSERT_TRUE(engine.Run(false, 0, 0)) << engine.GetError();
   SMergeRecords records;
-  records.elements = engine.GetElementCount();
-  records.merges = engine.GetMerges();
-  records.shares = engine.GetShares();
+  ASSERT_TRUE(ClassifyRandomPoints(11, 400, records));
   CDendogramme tree(50, nullptr);
   tree.m_title = "Fifty";
   int owner = 0;
