@@ -1067,8 +1067,8 @@ bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   m_frame->Maximize(true);
   m_frame->Show();
   m_frame->ShowSplash();
-  // A survey on the command line; an empty one opens nothing.
-  if (!arguments.empty() && !arguments.front().empty()) OpenDocumentFile(arguments.front());
+  // A survey or a portfolio on the command line; an empty one opens nothing.
+  if (!arguments.empty() && !arguments.front().empty()) OpenFromCommandLine(arguments.front());
   CopyStartupSettings();
   return true;
 }
@@ -1330,6 +1330,20 @@ bool CAnalyseApp::OnOpenPortfolio() {
   std::vector<std::string> paths;
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
   return OpenPortfolio(paths.front());
+}
+
+bool CAnalyseApp::OpenFromCommandLine(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  const bool portfolio = dot != std::string::npos && wxString::FromUTF8(path.substr(dot + 1)).Lower() == "dos";
+  if (!portfolio) return OpenDocumentFile(path);
+  // A portfolio file does not name its survey, and its elements are bound to
+  // the survey's questions: the user picks the survey first.
+  if (!m_studyOpen) {
+    AfxMessageBox(platform::strings::LoadString(64010), MB_OK | MB_ICONINFORMATION);
+    OnFileOpen();
+    if (!m_studyOpen) return false;
+  }
+  return OpenPortfolio(path);
 }
 
 bool CAnalyseApp::OpenPortfolio(const std::string& path) {

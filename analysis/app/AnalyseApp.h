@@ -62,6 +62,8 @@ class CAnalyseApp : public CEtude {
   // window closed, the study opened with its questionnaire window. Null
   // (false) when the file is no survey or the user cancelled.
   bool OpenDocumentFile(const std::string& path);
+  // A file given at start: a survey, or a portfolio opened once its survey is chosen.
+  bool OpenFromCommandLine(const std::string& path);
   void OnFileOpen();
   bool IsStudyOpen() const { return m_studyOpen; }
   // A result in a window of its own, which takes it.

@@ -48,6 +48,7 @@ declare -A expected=(
   [application/x-nuvra-questionnaire]=nuvra-duvodi.desktop
   [application/x-nuvra-exchange]=nuvra-duvodi.desktop
   [application/x-nuvra-campaign]=nuvra-tide.desktop
+  [application/x-nuvra-portfolio]=nuvra-zizuzoz.desktop
   [application/x-nuvra-mail]=nuvra-postrel.desktop)
 for type in "${!expected[@]}"; do
   got="$(desktop xdg-mime query default "$type")"

@@ -39,6 +39,8 @@
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/output/tests/TableFixture.h"
+#include "analysis/portfolio/DossierDoc.h"
+#include "analysis/portfolio/DossierFile.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "nuvcmn/Questionnaire.h"
@@ -178,6 +180,27 @@ TEST_F(AppTest, FileOpenThroughTheDialogAndANonSurvey) {
   nuvtest::Prompter().AnswerFile({});  // Cancel keeps the study
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
   EXPECT_TRUE(m_app->IsStudyOpen());
+}
+
+// A portfolio given at start (the desktop's open of a .dos) asks for its survey
+// first; cancelling that leaves the program empty.
+TEST_F(AppTest, PortfolioOnTheCommandLineOpensAfterItsSurveyIsChosen) {
+  const std::string portfolio = m_dir.File("habitudes.dos");
+  std::string error;
+  ASSERT_TRUE(SavePortfolioFile(portfolio, {}, error)) << error;
+  for (const bool choose : {false, true}) {
+    nuvtest::Prompter().AnswerMessage(IDOK, "questionnaire");
+    nuvtest::Prompter().AnswerFile(choose ? std::vector<std::string>{m_survey} : std::vector<std::string>{});
+    Start({portfolio});
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(m_app->IsStudyOpen(), choose);
+    const auto open = m_app->Portfolios();
+    ASSERT_EQ(open.size(), choose ? 1u : 0u);
+    if (choose) EXPECT_EQ(open.front()->GetFilename().utf8_string(), portfolio);
+    m_app->ExitInstance();
+    m_app.reset();
+    wxYield();
+  }
 }
 
 // Both exports refuse the open survey as their target, however it is spelt.
