@@ -65,11 +65,26 @@ class OptionsCommandTest : public QuestionPageTest {
     for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); ++i)
       if (frame->GetMenuBar()->GetMenuLabelText(i) == "Options") menu = frame->GetMenuBar()->GetMenu(i);
     if (!menu) return nullptr;
-    wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+    Open(*menu);
+    // The programs sit in the submenu "Applications liées"; the Options menu
+    // itself holds no empty item.
+    wxMenu* programs = nullptr;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      EXPECT_TRUE(item->IsSeparator() || !item->GetItemLabelText().empty());
+      if (item->IsSubMenu() && item->GetItemLabelText() == wxString::FromUTF8("Applications liées")) {
+        programs = item->GetSubMenu();
+        programsEnabled = item->IsEnabled();
+      }
+    }
+    if (programs) Open(*programs);
+    return programs;
+  }
+  void Open(wxMenu& menu) {
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, &menu);
     open.SetEventObject(frame);
     frame->ProcessWindowEvent(open);
-    return menu;
   }
+  bool programsEnabled = false;
   std::vector<std::string> Entries(wxMenu& menu) {
     std::vector<std::string> out;
     for (const wxMenuItem* item : menu.GetMenuItems()) {
@@ -173,6 +188,9 @@ TEST_F(OptionsCommandTest, TheMenuShowsOneEntryPerFilledSlotEachTimeItOpens) {
       wxMenu* menu = OpenProgramsMenu();
       ASSERT_NE(menu, nullptr);
       EXPECT_EQ(Entries(*menu), c.entries) << c.entries.size() << " entries, opening " << opening;
+      // With no program the submenu is offered disabled and shows nothing.
+      EXPECT_EQ(programsEnabled, !c.entries.empty()) << c.entries.size() << " entries";
+      EXPECT_EQ(menu->GetMenuItemCount(), c.entries.size());
     }
   }
   // Slot 2 then starts the program of slot 3; a missing one is reported.
