@@ -207,7 +207,9 @@ std::string EndedRoutingsText(const CQuestionnaire& target,
     if (start.empty()) start = "{Début}";
     std::string former = shortcutOf(before, e.formerTarget, known);
     if (former.empty()) former = "question d'identifiant " + std::to_string(e.formerTarget);
-    text += "\n" + start + " : " + routing::ActionText(routing.GetTypeFiltre()) + " " + former;
+    std::string action = routing::ActionText(routing.GetTypeFiltre());
+    if (action.empty()) action = "(action non définie) vers";
+    text += "\n" + start + " : " + action + " " + former;
   }
   text += "\n\nVérifiez ces filtres ; Ctrl+Z retire toute la copie.";
   return text;

@@ -173,6 +173,9 @@ TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScr
   ASSERT_TRUE(on.IsOk());
   const wxPoint from = ItemCentre(library, age), to = ItemCentre(tree, on);
 
+  // The library's routing went to SEXE, which does not come: the drop says so
+  // before its undo step is closed.
+  nuvtest::Prompter().AnswerMessage(IDOK, "il mène maintenant à {Fin}");
   CStepper stepper;
   wxUIActionSimulator mouse;
   stepper.steps.push_back([&] { mouse.MouseMove(from); });
@@ -186,6 +189,11 @@ TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScr
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return model.GetNbreQuestion() > questions; }, 5000))
       << "the drop took nothing";
   nuvtest::PumpRounds(10);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the routing sent to the end is named";
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_NE(nuvtest::Prompter().History().back().text.find("\n" + model.GetQuestion(questions).GetShortcut() + " : "),
+            std::string::npos)
+      << nuvtest::Prompter().History().back().text;
 
   // The question comes with its responses, routing and screen, each naming the copies.
   ASSERT_EQ(model.GetNbreQuestion(), questions + 1) << "the dragged question alone";
@@ -739,8 +747,10 @@ TEST_F(LibraryBrowserCommand, ACopiedLibraryQuestionIsPastedWithWhatWasAccepted)
   ASSERT_NE(item, nullptr);
   wxCommandEvent chosen(wxEVT_MENU, item->GetId());
   chosen.SetEventObject(menu);
+  nuvtest::Prompter().AnswerMessage(IDOK, "{Fin}");
   frame->ProcessWindowEvent(chosen);
   nuvtest::PumpRounds(10);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the routing sent to the end is named";
   ASSERT_EQ(model.GetNbreQuestion(), questions + 1);
   EXPECT_EQ(model.GetNbreFiltre(), routings + 1);
   EXPECT_EQ(model.GetNbreEcran(), screens) << "the screens were declined";
