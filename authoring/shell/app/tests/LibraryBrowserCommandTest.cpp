@@ -146,6 +146,27 @@ wxPoint ItemCentre(wxTreeCtrl& tree, const wxTreeItemId& item) {
 
 }  // namespace
 
+// Ctrl+B with no library file: the missing one is named with where to set
+// it, and no empty browser opens; a local path whose file is gone is named.
+TEST_F(LibraryBrowserCommand, CtrlBWithoutALibraryNamesWhatIsMissingAndWhereToSetIt) {
+  duvodi::CIniFile ini;
+  ini.SetLibraryPath("");
+  ini.SetGlobalLibraryPath("");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Options › Paramètres");
+  EXPECT_EQ(OpenBrowser(), nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "Ctrl+B says why nothing opens";
+  const std::string gone = folder.File("disparue.bib");
+  ini.SetLibraryPath(gone);
+  nuvtest::Prompter().AnswerMessage(IDOK, "\"" + gone + "\" est introuvable");
+  EXPECT_EQ(OpenBrowser(), nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // The global library alone is browsed, the missing local one named first.
+  ini.SetGlobalLibraryPath(global);
+  nuvtest::Prompter().AnswerMessage(IDOK, gone);
+  EXPECT_NE(OpenBrowser(), nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
 TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScreen) {
   CLibMainDlg* browser = OpenBrowser();
   ASSERT_NE(browser, nullptr) << "Ctrl+B opens the browser";
