@@ -13,6 +13,7 @@
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 
 using namespace pagetest;
 using duvodi::CDesignOptions;
@@ -152,7 +153,9 @@ TEST_F(OptionsCommandTest, TypedValuesComeBackAndTheDeclaredProgramStartsOnTheQu
   wxMenu* menu = OpenProgramsMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(Entries(*menu), (std::vector<std::string>{"33094 Montrer"}));
-  Choose(kIdFirstApp);
+  // Clicked as a user does, through Options and its submenu.
+  nuvtest::CMenuUser user;
+  ASSERT_TRUE(user.ChooseMenuItem(*frame, "Options > Applications liées > Montrer"));
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return std::ifstream(out).good(); }, 10000));
   nuvtest::PumpUntil([&] {
     std::stringstream text;
