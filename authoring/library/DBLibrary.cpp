@@ -477,7 +477,7 @@ std::string CannotOpenLibraryText(const std::string& error) {
 
 std::string LibraryErrorText(const std::string& path, const std::string& failed,
                              const std::string& error) {
-  std::string text = "Le fichier de bibliothèque \"" + path + "\" : " + failed + ".";
+  std::string text = "Le fichier de bibliothèque \"" + path + "\" " + failed + ".";
   if (!error.empty()) text += "\n\nErreur de la base de données : " + error;
   return text;
 }
@@ -495,7 +495,7 @@ bool OfferLibraryCreation(const std::string& path) {
   library.Close();
   // A half-made file would be taken for a library at the next try.
   std::filesystem::remove(path, ec);
-  ShowError(LibraryErrorText(path, "sa création a échoué", error));
+  ShowError(LibraryErrorText(path, "n'a pas pu être créé", error));
   return false;
 }
 

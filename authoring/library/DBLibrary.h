@@ -131,7 +131,8 @@ void CheckLibraryDatabase(const std::string& path);
 
 // "Ne peut pas ouvrir le fichier de bibliothèque. Erreur '%s'".
 std::string CannotOpenLibraryText(const std::string& error);
-// A French sentence naming the library file and what failed, then the
+// A French sentence naming the library file and what failed ("ne peut pas
+// être ouvert"), then the
 // database's own text.
 std::string LibraryErrorText(const std::string& path, const std::string& failed,
                              const std::string& error);

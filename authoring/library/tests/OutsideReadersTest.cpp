@@ -130,7 +130,7 @@ TEST(OutsideReaders, AMissingLibraryIsMadeOnlyWhenTheUserSaysYesAndItsErrorsAreF
   ASSERT_TRUE(platform::files::WriteFileAtomic(blocked, "x"));
   const std::string impossible = blocked + "/lib.bib";
   nuvtest::Prompter().AnswerMessage(IDYES, impossible);
-  nuvtest::Prompter().AnswerMessage(IDOK, "Le fichier de bibliothèque \"" + impossible + "\" : sa création a échoué.");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Le fichier de bibliothèque \"" + impossible + "\" n'a pas pu être créé.");
   EXPECT_FALSE(OfferLibraryCreation(impossible));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 

@@ -176,7 +176,7 @@ void CLibMainDlg::LoadLibrary(const std::string& path, bool local, bool showErro
   CDBLibrary library(path);
   if (!library.Open(true)) {
     if (showErrors)
-      AfxMessageBox(LibraryErrorText(path, "il ne peut pas être ouvert", library.GetLastError()),
+      AfxMessageBox(LibraryErrorText(path, "ne peut pas être ouvert", library.GetLastError()),
                     MB_OK | MB_ICONEXCLAMATION);
     return;
   }

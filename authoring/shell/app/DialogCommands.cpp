@@ -192,7 +192,7 @@ void CDesignApp::OnAddToLibrary(bool local) {
   {
     CDBLibrary check(library);
     if (!check.Open(true)) {
-      AfxMessageBox(LibraryErrorText(library, "il ne peut pas être ouvert", check.GetLastError()),
+      AfxMessageBox(LibraryErrorText(library, "ne peut pas être ouvert", check.GetLastError()),
                     MB_OK | MB_ICONEXCLAMATION);
       return;
     }
@@ -227,7 +227,7 @@ void CDesignApp::OnAddToLibrary(bool local) {
   CLibCategory made;
   if (id == 0) {
     if (!database.Open(false)) {
-      AfxMessageBox(LibraryErrorText(library, "il ne peut pas être ouvert en écriture",
+      AfxMessageBox(LibraryErrorText(library, "ne peut pas être ouvert en écriture",
                                      database.GetLastError()),
                     MB_OK | MB_ICONEXCLAMATION);
       return;
@@ -235,8 +235,7 @@ void CDesignApp::OnAddToLibrary(bool local) {
     made.m_name = dialog.GetName();
     made.m_local = local;
     if (!database.SaveCategory(made)) {
-      AfxMessageBox(LibraryErrorText(library, "la catégorie \"" + made.m_name +
-                                                  "\" n'a pas pu y être ajoutée",
+      AfxMessageBox(LibraryErrorText(library, "n'a pas reçu la catégorie \"" + made.m_name + "\"",
                                      database.GetLastError()),
                     MB_OK | MB_ICONEXCLAMATION);
       return;

@@ -1333,7 +1333,7 @@ void CLeftView::PasteStructure(wxTreeItemId at, const CQuestionnaire& pasted) {
 void CLeftView::TellEndedRoutings(const CQuestionnaire& questionnaire, const CAppendResult& added) {
   // Only the questions that were there before can be the targets the copy had.
   const std::string text = EndedRoutingsText(questionnaire, added.ended, questionnaire, added.firstQuestion);
-  if (!text.empty()) AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  if (!text.empty()) AfxMessageBox(text + " Ctrl+Z retire toute la copie.", MB_OK | MB_ICONEXCLAMATION);
 }
 
 CLeftView::ServiceSelector& CLeftView::KorvaneSelector() {

@@ -211,8 +211,7 @@ std::string EndedRoutingsText(const CQuestionnaire& target,
     if (action.empty()) action = "(action non définie) vers";
     text += "\n" + start + " : " + action + " " + former;
   }
-  text += "\n\nVérifiez ces filtres ; Ctrl+Z retire toute la copie.";
-  return text;
+  return text + "\n\nVérifiez ces filtres.";
 }
 
 void CQuestionnaireUtility::CopyBranches(const CQuestionnaire& source, CQuestionnaire& target,
