@@ -475,6 +475,49 @@ std::string CannotOpenLibraryText(const std::string& error) {
   return "Ne peut pas ouvrir le fichier de bibliothèque. Erreur '" + error + "'";
 }
 
+std::string LibraryErrorText(const std::string& path, const std::string& failed,
+                             const std::string& error) {
+  std::string text = "Le fichier de bibliothèque \"" + path + "\" " + failed + ".";
+  if (!error.empty()) text += "\n\nErreur de la base de données : " + error;
+  return text;
+}
+
+bool OfferLibraryCreation(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) return true;
+  const std::string question = "Le fichier de bibliothèque \"" + path +
+                               "\" n'existe pas encore.\n\nVoulez-vous le créer ?";
+  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  CDBLibrary library(path);
+  if (library.Create() && library.CreateResponseBlockTable(true)) return true;
+  const std::string error = library.GetLastError();
+  library.Close();
+  // A half-made file would be taken for a library at the next try.
+  std::filesystem::remove(path, ec);
+  ShowError(LibraryErrorText(path, "n'a pas pu être créé", error));
+  return false;
+}
+
+std::string MissingLibraryText(const std::string& local, const std::string& global) {
+  std::error_code ec;
+  std::string text;
+  const bool globalThere = !global.empty() && std::filesystem::is_regular_file(global, ec);
+  // Without a local library the global one alone is browsed without a word.
+  if (local.empty() && !globalThere)
+    text = "Aucune bibliothèque n'est indiquée.";
+  else if (!local.empty() && !std::filesystem::is_regular_file(local, ec))
+    text = "La bibliothèque locale \"" + local + "\" est introuvable.";
+  if (!global.empty() && !globalThere)
+    text += (text.empty() ? "" : "\n") + std::string("La bibliothèque globale \"") + global +
+            "\" est introuvable.";
+  if (text.empty()) return text;
+  return text +
+         "\n\nIndiquez le fichier dans Options › Paramètres, \"Chemin bibliothèque "
+         "locale\" ou \"Chemin bibliothèque globale\" ; \"Ajouter à la bibliothèque "
+         "locale...\" dans l'arbre des questions propose ensuite de créer un fichier absent.";
+}
+
 std::string CategoryFile(const std::string& libraryPath, std::int32_t id, const char* extension) {
   return CDBLibrary::GetLibraryFolder(libraryPath) + std::to_string(id) + "." + extension;
 }

@@ -131,6 +131,20 @@ void CheckLibraryDatabase(const std::string& path);
 
 // "Ne peut pas ouvrir le fichier de bibliothèque. Erreur '%s'".
 std::string CannotOpenLibraryText(const std::string& error);
+// A French sentence naming the library file and what failed ("ne peut pas
+// être ouvert"), then the
+// database's own text.
+std::string LibraryErrorText(const std::string& path, const std::string& failed,
+                             const std::string& error);
+
+// A library file that is not there yet: the user is asked to create it
+// (Yes: a new library with its category table and the three default response
+// blocks). True when the file exists or was made; false when the user said
+// No or the creation failed, and was told.
+bool OfferLibraryCreation(const std::string& path);
+// Before the browser opens: the text naming the missing libraries and where
+// to set them, empty when both are set and there.
+std::string MissingLibraryText(const std::string& local, const std::string& global);
 
 // The questionnaire file of category `id`: "<library folder>/<id>.<extension>".
 std::string CategoryFile(const std::string& libraryPath, std::int32_t id,

@@ -190,6 +190,8 @@ void CMergeQuestionnaire::AppendQuestions(CQuestionnaire& target, const CQuestio
     for (int m = 0; m < copy->GetNbreModalite(); ++m) {
       CModalite* response = copy->GetAdrModalite(m);
       response->SetCode(numberResponses ? target.NewResponseId() : 0);
+      // The clone's responses still name the source question.
+      response->m_questionId = copy->GetCodeQuestion();
       if (otherLanguage && response->GetLocalisedShortCaption(targetLanguage).empty())
         response->SetLocalisedShortCaption(targetLanguage,
                                            response->GetLocalisedShortCaption(sourceLanguage));
@@ -210,7 +212,10 @@ int CMergeQuestionnaire::CopyRoutings(CQuestionnaire& target, const CQuestionnai
     return m >= 0 && m < target.GetNbreQuestion() ? &target.GetQuestion(m) : nullptr;
   };
   const ShortcutMap renamed = RenamedShortcuts(target, source, questions);
+  m_ended.clear();
   for (const auto& routing : source.GetFiltres()) {
+    // A deleted routing is only kept for the file's history.
+    if (routing->IsDeleted()) continue;
     auto copy = std::make_unique<CFiltre>(*routing);
     copy->SetCodeFiltre(0);
     copy->m_databaseId = -1;
@@ -241,6 +246,9 @@ int CMergeQuestionnaire::CopyRoutings(CQuestionnaire& target, const CQuestionnai
                                    outside, outsideTarget)) {
       copy->SetCodeQuestionArrivee(outsideTarget);
     } else {
+      const std::int32_t former = routing->GetCodeQuestionArrivee();
+      if (former != -1 && former != 0)
+        m_ended.push_back({target.GetNbreFiltre(), former});
       copy->SetCodeQuestionArrivee(-1);
     }
     copy->SetCondition(

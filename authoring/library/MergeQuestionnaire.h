@@ -39,8 +39,18 @@ class CMergeQuestionnaire {
   // questions (source id to target id), as a structure paste has them.
   using OutsideIds = std::map<std::int32_t, std::int32_t>;
 
+  // A copied routing whose target lay outside the source and became the end
+  // (-1, "{Fin}"): its index in the target and the target id it had.
+  struct SEndedRouting {
+    int routing = -1;
+    std::int32_t formerTarget = 0;
+  };
+
   CMergeQuestionnaire() = default;
   virtual ~CMergeQuestionnaire() = default;
+
+  // The routings that the last merge sent to the end, in target order.
+  const std::vector<SEndedRouting>& EndedRoutings() const { return m_ended; }
 
   // The whole merge. False, with nothing changed and the target's last error
   // set, when the target has no question or response ids left.
@@ -75,6 +85,9 @@ class CMergeQuestionnaire {
   static std::string RemapScript(const std::string& text, const CQuestionnaire& target,
                                  const CQuestionnaire& source, const QuestionMap& questions,
                                  const OutsideIds* outside, const ShortcutMap& renamed);
+
+ private:
+  std::vector<SEndedRouting> m_ended;
 };
 
 // Appends the source languages the target lacks.

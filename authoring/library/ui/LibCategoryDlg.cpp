@@ -37,7 +37,8 @@ bool CLibCategoryDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDBLibrary library(m_path);
   if (!library.Open(true)) {
-    AfxMessageBox(CannotOpenLibraryText(library.GetLastError()), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(LibraryErrorText(m_path, "ne peut pas être ouvert", library.GetLastError()),
+                  MB_OK | MB_ICONEXCLAMATION);
   } else if (!library.GetCategoryList(m_categories)) {
     AfxMessageBox(library.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
   }

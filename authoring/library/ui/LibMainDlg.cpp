@@ -170,11 +170,14 @@ int CLibMainDlg::InsertBoxItem(int at, const std::string& text, int image, int d
 }
 
 void CLibMainDlg::LoadLibrary(const std::string& path, bool local, bool showErrors) {
-  if (path.empty()) return;
+  std::error_code missing;
+  // A missing file has been named to the user before the browser opened.
+  if (path.empty() || !std::filesystem::is_regular_file(path, missing)) return;
   CDBLibrary library(path);
   if (!library.Open(true)) {
     if (showErrors)
-      AfxMessageBox(CannotOpenLibraryText(library.GetLastError()), MB_OK | MB_ICONEXCLAMATION);
+      AfxMessageBox(LibraryErrorText(path, "ne peut pas être ouvert", library.GetLastError()),
+                    MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   CLibCategoryList read;

@@ -1921,6 +1921,16 @@ void CDesignApp::OnLibraryBrowser() {
     m_libraryBrowser->GetSafeHwnd()->Raise();
     return;
   }
+  {
+    CIniFile ini;
+    const std::string local = ini.GetLibraryPath(), global = ini.GetGlobalLibraryPath();
+    if (const std::string missing = MissingLibraryText(local, global); !missing.empty()) {
+      AfxMessageBox(missing, MB_OK | MB_ICONINFORMATION);
+      std::error_code ec;
+      // With neither library there is nothing to browse.
+      if (!std::filesystem::is_regular_file(local, ec) && !std::filesystem::is_regular_file(global, ec)) return;
+    }
+  }
   auto* browser = new CLibMainDlg(m_mainFrame, [this] { ClearLibraryBrowser(); });
   browser->SetLanguage(static_cast<std::uint32_t>(GetDefaultLanguage()));
   m_libraryBrowser = browser;

@@ -154,6 +154,12 @@ void CDesignApp::BindDialogCommands() {
   if (m_mainFrame)
     BindMenuOpen(*m_mainFrame, [this](wxMenu& menu) {
       RebuildMenuEntries(menu, kIdFirstUserApp, kIdLastUserApp, m_userAppTitles);
+      // The entries sit in "Applications liées": made when its parent opens,
+      // so that the submenu is offered only with a program in it.
+      for (wxMenuItem* item : menu.GetMenuItems())
+        if (wxMenu* sub = item->GetSubMenu();
+            sub && RebuildMenuEntries(*sub, kIdFirstUserApp, kIdLastUserApp, m_userAppTitles))
+          item->Enable(!m_userAppTitles.empty());
     });
 }
 
@@ -180,6 +186,17 @@ void CDesignApp::OnAddToLibrary(bool local) {
     AfxMessageBox(platform::strings::LoadString(kNoLibraryPath), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  // A missing file is offered to be made; one that does not open stops the
+  // command before any question is asked.
+  if (!OfferLibraryCreation(library)) return;
+  {
+    CDBLibrary check(library);
+    if (!check.Open(true)) {
+      AfxMessageBox(LibraryErrorText(library, "ne peut pas être ouvert", check.GetLastError()),
+                    MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+  }
   std::error_code ec;
   std::filesystem::create_directories(CDBLibrary::GetLibraryFolder(library), ec);
   CLeftView* tree = GetLeftView(false);
@@ -205,18 +222,22 @@ void CDesignApp::OnAddToLibrary(bool local) {
     AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  AppendQuestionnaire(*category, selection);
+  const CAppendResult added = AppendQuestionnaire(*category, selection);
   CDBLibrary database(library);
   CLibCategory made;
   if (id == 0) {
     if (!database.Open(false)) {
-      AfxMessageBox(CannotOpenLibraryText(database.GetLastError()), MB_OK | MB_ICONEXCLAMATION);
+      AfxMessageBox(LibraryErrorText(library, "ne peut pas être ouvert en écriture",
+                                     database.GetLastError()),
+                    MB_OK | MB_ICONEXCLAMATION);
       return;
     }
     made.m_name = dialog.GetName();
     made.m_local = local;
     if (!database.SaveCategory(made)) {
-      AfxMessageBox(database.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+      AfxMessageBox(LibraryErrorText(library, "n'a pas reçu la catégorie \"" + made.m_name + "\"",
+                                     database.GetLastError()),
+                    MB_OK | MB_ICONEXCLAMATION);
       return;
     }
     id = made.m_categoryId;
@@ -228,6 +249,8 @@ void CDesignApp::OnAddToLibrary(bool local) {
   std::filesystem::create_directories(media, folderError);
   m_document->GatherResources(media, *category);
   if (SaveCategoryQuestionnaire(*category, library, id)) {
+    if (const std::string ended = EndedRoutingsText(*category, added.ended, *edited); !ended.empty())
+      AfxMessageBox(ended, MB_OK | MB_ICONEXCLAMATION);
     AfxMessageBox(platform::strings::LoadString(kAddedToLibrary), MB_OK | MB_ICONINFORMATION);
     return;
   }

@@ -1325,7 +1325,15 @@ void CLeftView::PasteStructure(wxTreeItemId at, const CQuestionnaire& pasted) {
   for (int& level : levels) level = std::max(0, level - 1);
   PlaceQuestionList(itemAfter(static_cast<int>(match.NumberMap().size())), levels, added.firstQuestion);
   RecordAppended(*q, added, group);
+  TellEndedRoutings(*q, added);
   Push(std::move(group));
+}
+
+// Said while the copy is still one step from being undone.
+void CLeftView::TellEndedRoutings(const CQuestionnaire& questionnaire, const CAppendResult& added) {
+  // Only the questions that were there before can be the targets the copy had.
+  const std::string text = EndedRoutingsText(questionnaire, added.ended, questionnaire, added.firstQuestion);
+  if (!text.empty()) AfxMessageBox(text + " Ctrl+Z retire toute la copie.", MB_OK | MB_ICONEXCLAMATION);
 }
 
 CLeftView::ServiceSelector& CLeftView::KorvaneSelector() {
@@ -1365,6 +1373,7 @@ void CLeftView::InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& s
   group.push_back(std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(positions)));
   PlaceInsertedQuestions(target, source, added.firstQuestion);
   RecordAppended(*q, added, group);
+  TellEndedRoutings(*q, added);
   Push(std::move(group));
 }
 

@@ -232,6 +232,7 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   // Questions firstQuestion, firstQuestion + 1, ... with relative levels,
   // just before `target` (none: the end placeholder); the first is selected.
   void PlaceQuestionList(wxTreeItemId target, const std::vector<int>& levels, int firstQuestion);
+  void TellEndedRoutings(const CQuestionnaire& questionnaire, const CAppendResult& added);
   void RecordAppended(CQuestionnaire& questionnaire, const CAppendResult& added,
                       std::vector<std::unique_ptr<CScreenAction>>& group);
   void ShowContextMenu(const wxPoint& point);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "authoring/library/MergeQuestionnaire.h"
+#include "authoring/routing/RoutingModel.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
@@ -96,7 +97,7 @@ void CopyRoutingsFor(CQuestionnaire& target, const CQuestionnaire& source, bool 
   const std::set<std::int32_t> ids = QuestionIds(target);
   bool asked = false;
   for (const auto& routing : source.GetFiltres()) {
-    if (!ids.count(routing->GetCodeQuestionDepart())) continue;
+    if (routing->IsDeleted() || !ids.count(routing->GetCodeQuestionDepart())) continue;
     if (ask && !asked) {
       asked = true;
       if (!AskYes(kAskRoutings)) return;
@@ -174,12 +175,43 @@ CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& 
   bool liveGroup = false;
   for (int g = 0; g < target.GetScreenGroupCount() && !liveGroup; ++g)
     liveGroup = !target.GetScreenGroup(g).IsDeleted();
-  CMergeQuestionnaire().Merge(target, source, !liveGroup, existingIds);
+  CMergeQuestionnaire merge;
+  merge.Merge(target, source, !liveGroup, existingIds);
+  r.ended = merge.EndedRoutings();
   r.questions = target.GetNbreQuestion() - r.firstQuestion;
   r.routings = target.GetNbreFiltre() - r.firstRouting;
   r.screens = target.GetNbreEcran() - r.firstScreen;
   r.resources = target.GetResourceCount() - r.firstResource;
   return r;
+}
+
+std::string EndedRoutingsText(const CQuestionnaire& target,
+                              const std::vector<CMergeQuestionnaire::SEndedRouting>& ended,
+                              const CQuestionnaire& before, int known) {
+  if (ended.empty()) return {};
+  auto shortcutOf = [](const CQuestionnaire& q, std::int32_t id, int limit) -> std::string {
+    int index = -1;
+    if (id > 0 && q.FindQuestionById(id, index) && index >= 0 && index < limit)
+      return q.GetQuestion(index).GetShortcut();
+    return {};
+  };
+  std::string text = ended.size() == 1
+                         ? "Ce filtre menait à une question qui n'a pas été copiée ; "
+                           "il mène maintenant à {Fin} :\n"
+                         : "Ces filtres menaient à des questions qui n'ont pas été copiées ; "
+                           "ils mènent maintenant à {Fin} :\n";
+  for (const CMergeQuestionnaire::SEndedRouting& e : ended) {
+    if (e.routing < 0 || e.routing >= target.GetNbreFiltre()) continue;
+    const CFiltre& routing = target.GetFiltre(e.routing);
+    std::string start = shortcutOf(target, routing.GetCodeQuestionDepart(), target.GetNbreQuestion());
+    if (start.empty()) start = "{Début}";
+    std::string former = shortcutOf(before, e.formerTarget, known);
+    if (former.empty()) former = "question d'identifiant " + std::to_string(e.formerTarget);
+    std::string action = routing::ActionText(routing.GetTypeFiltre());
+    if (action.empty()) action = "(action non définie) vers";
+    text += "\n" + start + " : " + action + " " + former;
+  }
+  return text + "\n\nVérifiez ces filtres.";
 }
 
 void CQuestionnaireUtility::CopyBranches(const CQuestionnaire& source, CQuestionnaire& target,

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "authoring/library/MergeQuestionnaire.h"
 #include "authoring/shell/tree/UtilArbreModel.h"
 #include "nuvcmn/Objet.h"
 
@@ -52,6 +54,8 @@ struct CAppendResult {
   int firstRouting = 0, routings = 0;
   int firstScreen = 0, screens = 0;
   int firstResource = 0, resources = 0;
+  // The copied routings whose target was not copied and is now the end.
+  std::vector<CMergeQuestionnaire::SEndedRouting> ended;
 };
 
 // Appends `source` to `target` through CMergeQuestionnaire (the one merge);
@@ -61,6 +65,14 @@ struct CAppendResult {
 CAppendResult AppendQuestionnaire(
     CQuestionnaire& target, const CQuestionnaire& source,
     const std::map<std::int32_t, std::int32_t>* existingIds = nullptr);
+
+// The message naming each routing that a copy sent to "{Fin}": its start
+// question in `target`, its action and the target it had, named by
+// `before` (the questionnaire that knew it, among its first `known`
+// questions) or by its id. Empty for none.
+std::string EndedRoutingsText(const CQuestionnaire& target,
+                              const std::vector<CMergeQuestionnaire::SEndedRouting>& ended,
+                              const CQuestionnaire& before, int known = std::numeric_limits<int>::max());
 
 class CQuestionnaireUtility : public CObjet {
  public:

@@ -5,10 +5,12 @@
 #include <sstream>
 
 #include "authoring/library/DBLibrary.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/MediaResource.h"
 #include "platform/files/Files.h"
 #include "authoring/library/ui/LibCategoryDlg.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "samples/CoffeeSurvey.h"
 
 using namespace pagetest;
 using duvodi::CLibCategoryDlg;
@@ -142,4 +144,130 @@ TEST_F(LibraryAdditionCommandTest, TheAddedQuestionsMediaGoBesideTheCategoryFile
   ASSERT_EQ(saved.GetResourceCount(), 1);
   EXPECT_EQ(saved.GetResource(0).GetPath(), copied);
   EXPECT_EQ(Bytes(picture), "picture bytes") << "the questionnaire's own file stays";
+}
+
+// A library path set where no file is yet: No stops before any dialog; Yes
+// makes the library with its default response blocks, then the addition goes
+// on. The category file, read by Python's XML reader, has every response
+// naming its own question.
+TEST_F(LibraryAdditionCommandTest, AMissingLibraryIsOfferedToBeMadeAndThenReceivesTheQuestions) {
+  const std::string fresh = folder.File("nouvelle/ma bibliothèque.bib");
+  duvodi::CIniFile().SetLibraryPath(fresh);
+  const int first = FirstQuestion(Model());
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  tree.SelectOnly(duvodi::FindTreeItemByData(tree, first));
+  nuvtest::PumpRounds(5);
+  nuvtest::Prompter().AnswerMessage(IDNO, "n'existe pas encore");
+  wxCommandEvent chosen(wxEVT_MENU, ui::WxId(kIdAddToLocal));
+  chosen.SetEventObject(&tree);
+  tree.ProcessWindowEvent(chosen);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+
+  library = fresh;
+  nuvtest::Prompter().AnswerMessage(IDYES, "Voulez-vous le créer");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Ajout avec succès");
+  AddTo("Profil neuf");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << nuvtest::Prompter().PendingAnswers().size();
+  CDBLibrary database(fresh);
+  ASSERT_TRUE(database.Open(true)) << database.GetLastError();
+  CLibCategoryList categories;
+  ASSERT_TRUE(database.GetCategoryList(categories));
+  ASSERT_EQ(categories.size(), 1u);
+  std::vector<CResponseBlock> blocks;
+  ASSERT_TRUE(database.GetResponseBlockList(blocks));
+  EXPECT_EQ(blocks.size(), 3u);
+  const std::string file = CategoryFile(fresh, categories.front()->m_categoryId);
+  EXPECT_EQ(Shortcuts(categories.front()->m_categoryId).size(), 2u);
+  if (std::system("python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") == 0) {
+    const std::string script = folder.File("ids.py");
+    std::ofstream(script) << "import sys, zipfile, xml.etree.ElementTree as ET\n"
+                             "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('questionnaire.xml'))\n"
+                             "checked = 0\n"
+                             "for q in root.iter('Question'):\n"
+                             "    for r in q.iter('Response'):\n"
+                             "        assert r.get('QuestionId') == q.get('Code'), (q.get('Shortcut'), r.get('QuestionId'))\n"
+                             "        checked += 1\n"
+                             "assert checked > 0\n";
+    EXPECT_EQ(std::system(("python3 '" + script + "' '" + file + "'").c_str()), 0) << file;
+  }
+  duvodi::CIniFile().SetLibraryPath(library);
+}
+
+namespace {
+
+wxPoint CentreOf(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  wxRect rect;
+  tree.GetBoundingRect(item, rect, true);
+  return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+
+int QuestionNamed(const CQuestionnaire& q, const std::string& shortcut) {
+  for (int i = 0; i < q.GetNbreQuestion(); ++i)
+    if (q.GetQuestion(i).GetShortcut() == shortcut) return i;
+  return -1;
+}
+
+// On the bundled coffee survey.
+class CoffeePasteTest : public LibraryAdditionCommandTest {
+ protected:
+  std::unique_ptr<CQuestionnaire> Sample() override { return nuvsample::MakeCoffeeSurvey(); }
+};
+
+}  // namespace
+
+// AGE of the sample ends the interview of the under-18s by going to a question
+// far after it. Copied with its routings (Ctrl+C) and pasted before REGION
+// (Ctrl+V), the copy's routing goes to "{Fin}": the message names it while
+// the paste is one step, and Ctrl+Z takes the whole paste out.
+TEST_F(CoffeePasteTest, APasteNamesTheRoutingItSentToTheEndAndIsUndoneInOneStep) {
+  CQuestionnaire& model = Model();
+  const int age = QuestionNamed(model, "AGE"), region = QuestionNamed(model, "REGION");
+  ASSERT_GE(age, 0);
+  ASSERT_GE(region, 0);
+  std::string formerTarget;
+  for (int r = 0; r < model.GetNbreFiltre(); ++r) {
+    const CFiltre& routing = model.GetFiltre(r);
+    int t = -1;
+    if (routing.GetCodeQuestionDepart() == Live(age).GetCodeQuestion() &&
+        model.FindQuestionById(routing.GetCodeQuestionArrivee(), t))
+      formerTarget = model.GetQuestion(t).GetShortcut();
+  }
+  ASSERT_FALSE(formerTarget.empty()) << "the sample's AGE goes to a later question";
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  ASSERT_TRUE(Focus(tree));
+  const wxTreeItemId ageItem = duvodi::FindTreeItemByData(tree, age);
+  tree.EnsureVisible(ageItem);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(ClickOn(tree, CentreOf(tree, ageItem)));
+  nuvtest::Prompter().AnswerMessage(IDYES, "copier les filtres");
+  Key('c', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the routings are asked for";
+
+  const int questions = model.GetNbreQuestion(), routings = model.GetNbreFiltre(), steps = Steps();
+  const wxTreeItemId regionItem = duvodi::FindTreeItemByData(tree, region);
+  ASSERT_TRUE(ClickOn(tree, CentreOf(tree, regionItem)));
+  nuvtest::Prompter().AnswerMessage(IDOK, "il mène maintenant à {Fin}");
+  Key('v', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the routing sent to the end is named";
+  ASSERT_EQ(model.GetNbreQuestion(), questions + 1);
+  const std::string copy = Live(questions).GetShortcut();
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string said = nuvtest::Prompter().History().back().text;
+  EXPECT_NE(said.find("\n" + copy + " : Aller à et marquer en tant qu’incomplet " + formerTarget), std::string::npos)
+      << said;
+  EXPECT_EQ(Steps(), steps + 1) << "the paste is one step";
+  int ended = 0;
+  for (int r = routings; r < model.GetNbreFiltre(); ++r) ended += model.GetFiltre(r).GetCodeQuestionArrivee() == -1;
+  EXPECT_GE(ended, 1);
+  // The copy stands just before REGION.
+  EXPECT_EQ(tree.GetKey(tree.GetNextSibling(duvodi::FindTreeItemByData(tree, questions))), region);
+  KeepPicture(*frame, "duvodi-paste-sent-to-end");
+
+  Key('z', wxMOD_CONTROL);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_FALSE(duvodi::FindTreeItemByData(tree, questions).IsOk()) << "Ctrl+Z takes the copy out";
+  for (int r = routings; r < model.GetNbreFiltre(); ++r)
+    EXPECT_TRUE(model.GetFiltre(r).IsDeleted()) << "and its routings with it";
 }

@@ -10,7 +10,10 @@
 
 #include <functional>
 
+#include "authoring/dialogs/OptionsDlg.h"
 #include "authoring/library/DBLibrary.h"
+#include "authoring/properties/InPlaceEditors.h"
+#include "authoring/properties/PropertyListCtrl.h"
 #include "authoring/library/TemplateParameters.h"
 #include "authoring/library/ui/LibCategoryDlg.h"
 #include "authoring/library/ui/LibMainDlg.h"
@@ -25,6 +28,7 @@
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "samples/SampleFixture.h"
 
 using namespace pagetest;
@@ -146,6 +150,27 @@ wxPoint ItemCentre(wxTreeCtrl& tree, const wxTreeItemId& item) {
 
 }  // namespace
 
+// Ctrl+B with no library file: the missing one is named with where to set
+// it, and no empty browser opens; a local path whose file is gone is named.
+TEST_F(LibraryBrowserCommand, CtrlBWithoutALibraryNamesWhatIsMissingAndWhereToSetIt) {
+  duvodi::CIniFile ini;
+  ini.SetLibraryPath("");
+  ini.SetGlobalLibraryPath("");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Options › Paramètres");
+  EXPECT_EQ(OpenBrowser(), nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "Ctrl+B says why nothing opens";
+  const std::string gone = folder.File("disparue.bib");
+  ini.SetLibraryPath(gone);
+  nuvtest::Prompter().AnswerMessage(IDOK, "\"" + gone + "\" est introuvable");
+  EXPECT_EQ(OpenBrowser(), nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // The global library alone is browsed, the missing local one named first.
+  ini.SetGlobalLibraryPath(global);
+  nuvtest::Prompter().AnswerMessage(IDOK, gone);
+  EXPECT_NE(OpenBrowser(), nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
 TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScreen) {
   CLibMainDlg* browser = OpenBrowser();
   ASSERT_NE(browser, nullptr) << "Ctrl+B opens the browser";
@@ -173,6 +198,9 @@ TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScr
   ASSERT_TRUE(on.IsOk());
   const wxPoint from = ItemCentre(library, age), to = ItemCentre(tree, on);
 
+  // The library's routing went to SEXE, which does not come: the drop says so
+  // before its undo step is closed.
+  nuvtest::Prompter().AnswerMessage(IDOK, "il mène maintenant à {Fin}");
   CStepper stepper;
   wxUIActionSimulator mouse;
   stepper.steps.push_back([&] { mouse.MouseMove(from); });
@@ -186,6 +214,11 @@ TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScr
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return model.GetNbreQuestion() > questions; }, 5000))
       << "the drop took nothing";
   nuvtest::PumpRounds(10);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the routing sent to the end is named";
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_NE(nuvtest::Prompter().History().back().text.find("\n" + model.GetQuestion(questions).GetShortcut() + " : "),
+            std::string::npos)
+      << nuvtest::Prompter().History().back().text;
 
   // The question comes with its responses, routing and screen, each naming the copies.
   ASSERT_EQ(model.GetNbreQuestion(), questions + 1) << "the dragged question alone";
@@ -739,11 +772,170 @@ TEST_F(LibraryBrowserCommand, ACopiedLibraryQuestionIsPastedWithWhatWasAccepted)
   ASSERT_NE(item, nullptr);
   wxCommandEvent chosen(wxEVT_MENU, item->GetId());
   chosen.SetEventObject(menu);
+  nuvtest::Prompter().AnswerMessage(IDOK, "{Fin}");
   frame->ProcessWindowEvent(chosen);
   nuvtest::PumpRounds(10);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the routing sent to the end is named";
   ASSERT_EQ(model.GetNbreQuestion(), questions + 1);
   EXPECT_EQ(model.GetNbreFiltre(), routings + 1);
   EXPECT_EQ(model.GetNbreEcran(), screens) << "the screens were declined";
   EXPECT_EQ(model.GetFiltre(routings).GetCodeQuestionDepart(),
             model.GetQuestion(questions).GetCodeQuestion());
+}
+
+namespace {
+
+// The options grid's text item `id`: its caption clicked, Enter, the text
+// typed over, Enter.
+void TypeOption(duvodi::COptionsDlg& dialog, std::int16_t id, const std::string& text) {
+  duvodi::CPropertyListCtrl& grid = *dialog.Grid();
+  const int row = grid.FindRow(dialog.Manager().FindPropertyItem(id));
+  ASSERT_GE(row, 0) << id;
+  grid.ScrollToRow(static_cast<size_t>(row));
+  nuvtest::PumpRounds(5);
+  const wxRect r = grid.GetRowRect(row);
+  wxUIActionSimulator user;
+  user.MouseMove(grid.ClientToScreen(wxPoint(r.x + 40, r.y + r.height / 2)));
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(grid.GetCurrentRow(), row) << id;
+  auto* editor = dynamic_cast<duvodi::CInPlaceEditPropItemString*>(grid.GetEditor());
+  ASSERT_NE(editor, nullptr) << id;
+  user.Char(WXK_RETURN);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == editor->GetEdit(); })) << id;
+  editor->GetEdit()->SelectAll();
+  user.Text(text.c_str());
+  nuvtest::PumpRounds(10);
+  user.Char(WXK_RETURN);
+  nuvtest::PumpRounds(10);
+}
+
+std::vector<std::string> ShortcutsOf(const CQuestionnaire& q) {
+  std::vector<std::string> out;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) out.push_back(q.GetQuestion(i).GetShortcut());
+  return out;
+}
+
+}  // namespace
+
+// As a new user on the bundled sample: a new local library typed in Options ›
+// Paramètres; "Ajouter à la bibliothèque locale..." from the tree's popup
+// offers to make it, then adds SEXE; Ctrl+B shows it; a mouse drag brings it
+// back; saved as .qex and .qes, both read back alike.
+TEST_F(LibraryBrowserCommand, ANewLibraryTypedInTheOptionsIsMadeFilledBrowsedAndDraggedBack) {
+  // Typed through the key simulator, which has no accents.
+  const std::string fresh = folder.File("mes bibliotheques/nouvelle.bib");;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        TypeOption(dynamic_cast<duvodi::COptionsDlg&>(user.Dialog()), 1, fresh);
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      duvodi::COptionsDlg::IDD);
+  nuvtest::CMenuUser menus;
+  ASSERT_TRUE(menus.ChooseMenuItem(*frame, "Options > Paramètres"));
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(duvodi::CIniFile().GetLibraryPath(), fresh);
+
+  CQuestionnaire& model = Model();
+  int sexe = -1;
+  for (int i = 0; i < model.GetNbreQuestion() && sexe < 0; ++i)
+    if (model.GetQuestion(i).GetShortcut() == "SEXE") sexe = i;
+  ASSERT_GE(sexe, 0);
+  bool routes = false, ends = false;
+  for (int r = 0; r < model.GetNbreFiltre(); ++r) {
+    const CFiltre& f = model.GetFiltre(r);
+    if (f.IsDeleted() || f.GetCodeQuestionDepart() != Live(sexe).GetCodeQuestion()) continue;
+    routes = true;
+    ends = ends || (f.GetCodeQuestionArrivee() != -1 && f.GetCodeQuestionArrivee() != 0 &&
+                    f.GetCodeQuestionArrivee() != Live(sexe).GetCodeQuestion());
+  }
+  bool screens = false;
+  for (int s = 0; s < model.GetNbreEcran(); ++s)
+    for (std::int32_t id : model.GetEcran(s).GetUsedQuestionIDs())
+      screens = screens || (!model.GetEcran(s).IsDeleted() && id == Live(sexe).GetCodeQuestion());
+
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  const wxTreeItemId item = duvodi::FindTreeItemByData(tree, sexe);
+  ASSERT_TRUE(item.IsOk());
+  tree.EnsureVisible(item);
+  nuvtest::PumpRounds(5);
+  const wxPoint on = tree.ScreenToClient(ItemCentre(tree, item));
+  ASSERT_TRUE(ClickOn(tree, on));
+  nuvtest::Prompter().AnswerMessage(IDYES, "n'existe pas encore");
+  if (routes) nuvtest::Prompter().AnswerMessage(IDYES, "copier les filtres");
+  if (screens) nuvtest::Prompter().AnswerMessage(IDNO, "copier les écrans");
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        // Opened from the popup's choice, while the popup still holds the
+        // keyboard: shown, but without the focus yet.
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return user.Dialog().GetSafeHwnd()->IsShownOnScreen(); }));
+        user.Dialog().SetDlgItemText(duvodi::CLibCategoryDlg::IDC_NAME, "Profil neuf");
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      duvodi::CLibCategoryDlg::IDD);
+  if (ends) nuvtest::Prompter().AnswerMessage(IDOK, "{Fin}");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Ajout avec succès");
+  ASSERT_TRUE(menus.ChoosePopupItem(tree, on, "Ajouter à la bibliothèque locale..."));
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(std::filesystem::is_regular_file(fresh));
+
+  CLibMainDlg* browser = OpenBrowser();
+  ASSERT_NE(browser, nullptr);
+  wxBitmapComboBox& box = *browser->GetCategoryBox();
+  ASSERT_GE(box.GetCount(), 2u);
+  EXPECT_EQ(box.GetString(1).Trim(false), wxString::FromUTF8("Profil neuf"));
+  duvodi::CKeyedTree& library = *browser->GetTree();
+  const wxTreeItemId copied = duvodi::FindTreeItemByData(library, 0);
+  ASSERT_TRUE(copied.IsOk());
+  EXPECT_EQ(library.GetItemText(copied), "SEXE");
+  library.SelectItem(copied);
+  nuvtest::PumpRounds(5);
+  nuvtest::KeepPicture(*browser->GetSafeHwnd(), "duvodi-new-library-browser");
+
+  const int questions = model.GetNbreQuestion();
+  const wxTreeItemId target = tree.GetFirstVisibleItem();
+  const wxPoint from = ItemCentre(library, copied), to = ItemCentre(tree, target);
+  CStepper stepper;
+  wxUIActionSimulator mouse;
+  stepper.steps.push_back([&] { mouse.MouseMove(from); });
+  stepper.steps.push_back([&] { mouse.MouseDown(); });
+  for (int i = 1; i <= 12; ++i) stepper.steps.push_back([&, i] { mouse.MouseMove(from + (to - from) * i / 12); });
+  stepper.steps.push_back([&] { mouse.MouseMove(to + wxPoint(1, 1)); });
+  stepper.steps.push_back([&] { mouse.MouseUp(); });
+  stepper.Start(60);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return stepper.Done(); }, 15000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return model.GetNbreQuestion() > questions; }, 5000)) << "the drop took nothing";
+  nuvtest::PumpRounds(10);
+  const CQuestion& back = model.GetQuestion(questions);
+  EXPECT_EQ(back.GetNbreModalite(), Live(sexe).GetNbreModalite());
+  for (int m = 0; m < back.GetNbreModalite(); ++m) EXPECT_EQ(back.GetModalite(m).m_questionId, back.GetCodeQuestion());
+
+  // Saved in both forms and read back: the same questions in tree order, the
+  // copy first, where it was dropped.
+  const std::string dropped = back.GetShortcut();
+  const std::size_t count = static_cast<std::size_t>(model.GetNbreQuestion());
+  for (const char* name : {"avec-biblio.qex", "avec-biblio.qes"}) {
+    const std::string saved = folder.File(name);
+    // SEXE's "Ne pas poser" lost its target outside the copy, as the
+    // addition said: the check names it and the designer saves anyway.
+    nuvtest::Prompter().AnswerMessage(IDYES, "Vous devez définir une question cible");
+    nuvtest::Prompter().AnswerFile({saved});
+    duvodi::testing::AnswerRevision("");
+    app->OnSaveAs();
+    ASSERT_EQ(app->GetDocument().GetFilePath(), saved);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << name;
+  }
+  CQuestionnaire qex, qes;
+  ASSERT_TRUE(qex.ReadFromExchangeFormat(folder.File("avec-biblio.qex"), folder.File("qex/")));
+  ASSERT_TRUE(qes.Read(folder.File("avec-biblio.qes"))) << qes.GetLastError();
+  EXPECT_EQ(ShortcutsOf(qex), ShortcutsOf(qes));
+  ASSERT_EQ(ShortcutsOf(qex).size(), count);
+  EXPECT_EQ(ShortcutsOf(qex).front(), dropped);
+  EXPECT_EQ(qex.GetNbreFiltre(), qes.GetNbreFiltre());
 }

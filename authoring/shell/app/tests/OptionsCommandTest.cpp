@@ -13,6 +13,7 @@
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 
 using namespace pagetest;
 using duvodi::CDesignOptions;
@@ -65,11 +66,26 @@ class OptionsCommandTest : public QuestionPageTest {
     for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); ++i)
       if (frame->GetMenuBar()->GetMenuLabelText(i) == "Options") menu = frame->GetMenuBar()->GetMenu(i);
     if (!menu) return nullptr;
-    wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+    Open(*menu);
+    // The programs sit in the submenu "Applications liées"; the Options menu
+    // itself holds no empty item.
+    wxMenu* programs = nullptr;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      EXPECT_TRUE(item->IsSeparator() || !item->GetItemLabelText().empty());
+      if (item->IsSubMenu() && item->GetItemLabelText() == wxString::FromUTF8("Applications liées")) {
+        programs = item->GetSubMenu();
+        programsEnabled = item->IsEnabled();
+      }
+    }
+    if (programs) Open(*programs);
+    return programs;
+  }
+  void Open(wxMenu& menu) {
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, &menu);
     open.SetEventObject(frame);
     frame->ProcessWindowEvent(open);
-    return menu;
   }
+  bool programsEnabled = false;
   std::vector<std::string> Entries(wxMenu& menu) {
     std::vector<std::string> out;
     for (const wxMenuItem* item : menu.GetMenuItems()) {
@@ -137,7 +153,9 @@ TEST_F(OptionsCommandTest, TypedValuesComeBackAndTheDeclaredProgramStartsOnTheQu
   wxMenu* menu = OpenProgramsMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(Entries(*menu), (std::vector<std::string>{"33094 Montrer"}));
-  Choose(kIdFirstApp);
+  // Clicked as a user does, through Options and its submenu.
+  nuvtest::CMenuUser user;
+  ASSERT_TRUE(user.ChooseMenuItem(*frame, "Options > Applications liées > Montrer"));
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return std::ifstream(out).good(); }, 10000));
   nuvtest::PumpUntil([&] {
     std::stringstream text;
@@ -173,6 +191,9 @@ TEST_F(OptionsCommandTest, TheMenuShowsOneEntryPerFilledSlotEachTimeItOpens) {
       wxMenu* menu = OpenProgramsMenu();
       ASSERT_NE(menu, nullptr);
       EXPECT_EQ(Entries(*menu), c.entries) << c.entries.size() << " entries, opening " << opening;
+      // With no program the submenu is offered disabled and shows nothing.
+      EXPECT_EQ(programsEnabled, !c.entries.empty()) << c.entries.size() << " entries";
+      EXPECT_EQ(menu->GetMenuItemCount(), c.entries.size());
     }
   }
   // Slot 2 then starts the program of slot 3; a missing one is reported.

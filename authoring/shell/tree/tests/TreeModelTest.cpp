@@ -12,6 +12,7 @@
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
@@ -295,4 +296,150 @@ TEST(QuestionClipboard, RoutingBlockRoundTripsByShortcut) {
   EXPECT_FALSE(LoadRoutingBlock(std::vector<std::uint8_t>(block.begin(), block.begin() + 3), other, kept, error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(kept.size(), 1u);
+}
+
+namespace {
+
+CFiltre* AddRoutingOf(CQuestionnaire& q, std::int16_t type, std::int32_t from, std::int32_t to,
+                      const std::string& condition = {}) {
+  auto routing = std::make_unique<CFiltre>();
+  routing->SetTypeFiltre(type);
+  routing->SetCodeQuestionDepart(from);
+  routing->SetCodeQuestionArrivee(to);
+  routing->SetCondition(condition);
+  CFiltre* raw = routing.get();
+  q.AddFiltre(std::move(routing));
+  return raw;
+}
+
+// The routings of `q` from index `first` as "start>target|condition",
+// targets by shortcut ("{Fin}" for the end).
+std::vector<std::string> RoutingsFrom(const CQuestionnaire& q, int first) {
+  auto name = [&](std::int32_t id) -> std::string {
+    if (id == -1) return "{Fin}";
+    int index = -1;
+    return q.FindQuestionById(id, index) ? q.GetQuestion(index).GetShortcut() : "#" + std::to_string(id);
+  };
+  std::vector<std::string> out;
+  for (int r = first; r < q.GetNbreFiltre(); ++r) {
+    const CFiltre& f = q.GetFiltre(r);
+    out.push_back(name(f.GetCodeQuestionDepart()) + ">" + name(f.GetCodeQuestionArrivee()) + "|" + f.GetCondition());
+  }
+  return out;
+}
+
+}  // namespace
+
+// A branch copied as the clipboard and the library copy it, then merged
+// within its questionnaire and into another: inside routings follow the
+// copy, outside and vanished targets become the end and are named, deleted
+// routings stay behind, scripts keep naming outside questions.
+TEST(CopyTable, RoutingsOfACopiedBranchWithinAndIntoAnotherQuestionnaire) {
+  CQuestionnaire edited;
+  edited.SetNewestFileVersion();
+  CQuestion* sexe = Add(edited, "SEXE", 1);
+  sexe->AddModalite(std::make_unique<CModalite>(1, "Homme"));
+  sexe->AddModalite(std::make_unique<CModalite>(2, "Femme"));
+  CQuestion* age = Add(edited, "AGE", 2);
+  CQuestion* avis = Add(edited, "AVIS", 1);
+  CQuestion* image = Add(edited, "IMAGE", 1);
+  const std::int32_t vanished = 90;  // a question deleted since
+  AddRoutingOf(edited, CFiltre::kAllerA, sexe->GetCodeQuestion(), age->GetCodeQuestion());
+  AddRoutingOf(edited, CFiltre::kAllerA, sexe->GetCodeQuestion(), avis->GetCodeQuestion());
+  AddRoutingOf(edited, CFiltre::kNePasPoser, age->GetCodeQuestion(), image->GetCodeQuestion());
+  AddRoutingOf(edited, CFiltre::kAllerA, age->GetCodeQuestion(), vanished);
+  // No target: it gets the end like any target outside, without a word.
+  AddRoutingOf(edited, CFiltre::kSpecifierValeur, sexe->GetCodeQuestion(), 0, "\"AVIS\" = 1 AND \"SEXE\" = 2");
+  AddRoutingOf(edited, CFiltre::kAllerA, age->GetCodeQuestion(), -1);
+  AddRoutingOf(edited, CFiltre::kAllerA, sexe->GetCodeQuestion(), age->GetCodeQuestion())->SetDeleted(true);
+  AddRoutingOf(edited, CFiltre::kAllerA, avis->GetCodeQuestion(), -1);  // not in the branch
+
+  CTreeBranch branch;
+  branch.keys = {0, 1};
+  branch.levels = {0, 1};
+  CQuestionnaire copy;
+  CopyQuestionsWithRoutingsAndScreens(copy, edited, {branch}, false);
+  ASSERT_EQ(copy.GetNbreQuestion(), 2);
+  ASSERT_EQ(copy.GetNbreFiltre(), 6) << "the deleted routing and AVIS's stay behind";
+  // The copy goes through the clipboard's block as a paste reads it.
+  CQuestionnaire pasted;
+  std::string error;
+  ASSERT_TRUE(LoadQuestionBlock(StoreQuestionBlock(copy), pasted, error)) << error;
+
+  CQuestionnaire other;
+  other.SetNewestFileVersion();
+  Add(other, "X", 1);
+  Add(other, "Y", 1);
+  Add(other, "Z", 1);  // id 3, as AVIS in the edited questionnaire
+  struct Case {
+    const char* name;
+    CQuestionnaire* target;
+    std::vector<std::string> routings;
+    std::vector<std::string> message;  // lines naming the routings sent to "{Fin}"
+  } cases[] = {
+      {"within", &edited,
+       {"SEXE_1>AGE_1|", "SEXE_1>{Fin}|", "AGE_1>{Fin}|", "AGE_1>{Fin}|",
+        "SEXE_1>{Fin}|\"AVIS\" = 1 AND \"SEXE_1\" = 2", "AGE_1>{Fin}|"},
+       {"SEXE_1 : Aller à AVIS", "AGE_1 : Ne pas poser IMAGE", "AGE_1 : Aller à question d'identifiant 90"}},
+      {"into another", &other,
+       {"SEXE>AGE|", "SEXE>{Fin}|", "AGE>{Fin}|", "AGE>{Fin}|", "SEXE>{Fin}|\"AVIS\" = 1 AND \"SEXE\" = 2",
+        "AGE>{Fin}|"},
+       // Only questions that were there before name a former target: the
+       // target's own question of the same id is the best it can say.
+       {"SEXE : Aller à Z", "AGE : Ne pas poser question d'identifiant 4", "AGE : Aller à question d'identifiant 90"}},
+  };
+  for (Case& c : cases) {
+    CQuestionnaire& target = *c.target;
+    const int questionsBefore = target.GetNbreQuestion(), routingsBefore = target.GetNbreFiltre();
+    const std::int32_t highestBefore = target.m_lastQuestionId;
+    const CAppendResult added = AppendQuestionnaire(target, pasted);
+    ASSERT_EQ(added.questions, 2) << c.name;
+    if (c.target == &edited) {
+      // Within: the shortcuts are made unique, the originals untouched.
+      EXPECT_EQ(target.GetQuestion(questionsBefore).GetShortcut().rfind("SEXE", 0), 0u);
+    }
+    std::vector<std::string> routings = RoutingsFrom(target, routingsBefore);
+    std::vector<std::string> expected = c.routings;
+    // The unique shortcuts are the model's choice: read them back.
+    const std::string s = target.GetQuestion(questionsBefore).GetShortcut();
+    const std::string a = target.GetQuestion(questionsBefore + 1).GetShortcut();
+    for (std::vector<std::string>* list : {&expected, &c.message})
+      for (std::string& line : *list) {
+        for (auto [from, to] : {std::pair<std::string, std::string>{"SEXE_1", s}, {"AGE_1", a}})
+          for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
+            line.replace(at, from.size(), to);
+      }
+    EXPECT_EQ(routings, expected) << c.name;
+    // Every copied response names its copied question, and ids go on from the target's.
+    for (int i = questionsBefore; i < target.GetNbreQuestion(); ++i) {
+      const CQuestion& question = target.GetQuestion(i);
+      EXPECT_GT(question.GetCodeQuestion(), highestBefore) << c.name;
+      for (int m = 0; m < question.GetNbreModalite(); ++m)
+        EXPECT_EQ(question.GetModalite(m).m_questionId, question.GetCodeQuestion()) << c.name;
+    }
+    // The message lists exactly the routings sent to the end.
+    const std::string text = EndedRoutingsText(target, added.ended, target, questionsBefore);
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, at; (at = text.find('\n', from)) != std::string::npos || from < text.size();) {
+      if (at == std::string::npos) at = text.size();
+      lines.push_back(text.substr(from, at - from));
+      from = at + 1;
+    }
+    std::vector<std::string> named;
+    for (const std::string& line : lines)
+      if (line.find(" : ") != std::string::npos && line.rfind("Ce", 0) != 0) named.push_back(line);
+    EXPECT_EQ(named, c.message) << c.name << "\n" << text;
+    EXPECT_NE(text.find("{Fin}"), std::string::npos);
+  }
+  // Nothing sent to the end: no message.
+  CQuestionnaire inside;
+  CTreeBranch age1;
+  age1.keys = {0};
+  age1.levels = {0};
+  CQuestionnaire only;
+  only.SetNewestFileVersion();
+  Add(only, "Q", 1);
+  AddRoutingOf(only, CFiltre::kAllerA, only.GetQuestion(0).GetCodeQuestion(), -1);
+  CopyQuestionsWithRoutingsAndScreens(inside, only, {age1}, false);
+  EXPECT_EQ(EndedRoutingsText(other, AppendQuestionnaire(other, inside).ended, other), "");
 }
