@@ -2012,6 +2012,8 @@ void CDesignApp::OnInternetSettings() {
   m_document->Flags().m_webSettings = true;
   m_document->Flags().m_changedSinceAutoSave = true;
   UpdateScreenDocuments();
+  // The property pane shows the questionnaire's theme.
+  if (m_mainFrame) m_mainFrame->RefreshProperties();
 }
 
 void CDesignApp::OnNumbering() {

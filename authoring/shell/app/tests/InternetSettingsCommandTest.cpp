@@ -19,6 +19,7 @@
 #include "authoring/properties/InPlaceEditors.h"
 #include "authoring/properties/MaximizedEditDlg.h"
 #include "authoring/properties/PropertyListCtrl.h"
+#include "authoring/propertybar/SizingPropertyBar.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/app/tests/WebWalk.h"
 #include "authoring/websettings/ui/InternetSettingsDlg.h"
@@ -154,8 +155,19 @@ TEST_F(InternetSettingsCommand, PagesEditedUndoneRedoneSavedAndShownByTheTestRun
         ASSERT_TRUE(user.Click(IDOK));
       },
       CInternetSettingsDlg::IDD);
+  auto* bar = dynamic_cast<duvodi::CSizingPropertyBar*>(frame->GetPropertyBar());
+  ASSERT_NE(bar, nullptr);
+  bar->Refresh();
+  auto paneColour = [bar] {
+    auto* item = bar->GetManager() ? dynamic_cast<duvodi::CPropertyItemColor*>(
+                                         bar->GetManager()->FindPropertyItem(CInternetTheme::Primary))
+                                   : nullptr;
+    return item ? item->GetColour() : 0xFFFFFFFFu;
+  };
+  ASSERT_NE(paneColour(), 0xFFFFFFFFu) << "the pane shows the questionnaire's theme";
   ChooseCommand(*frame, 32983);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the dialog was not shown";
+  EXPECT_EQ(paneColour(), 0x00336699u) << "the pane follows the new theme at once";
   const CInternetOptions edited = Settings();
   EXPECT_EQ(edited.Header, "<h2 id=\"nuvHeader\">Bienvenue au cafe</h2>");
   EXPECT_EQ(edited.Theme.GetPropertyColor(CInternetTheme::Primary), 0x00336699u);
