@@ -862,6 +862,38 @@ TEST(WebSettingsPages, ErrorDisplayTypes) {
   }
 }
 
+// An error about a field of the page appears once, where the display type
+// says: beside its field (0), in the summary (1, 2) or in the alert (3, 4).
+TEST(WebSettingsPages, AFieldsErrorAppearsOnceWhereTheDisplayTypeSays) {
+  auto q = MakeScreenSurvey();
+  CMasqueSaisieZelphi m(q.get());
+  ASSERT_TRUE(m.Creer(1, 1, true));
+  std::unique_ptr<CEcran> screen;
+  ASSERT_TRUE(m.AvancerEcran(screen, nullptr, nullptr, true));
+  CElement* field = nullptr;
+  for (const auto& e : screen->GetElements())
+    if (!field && e->m_interviewPosition >= 0 && !e->m_hidden) field = e.get();
+  ASSERT_NE(field, nullptr);
+  field->m_entryError = "Valeur refus\xC3\xA9" "e";
+  duvodi::testrun::EntryErrors errors;
+  errors.push_back(std::make_unique<CMasqueSaisie::CMasqueEntryError>(field->m_entryError, true, 0,
+                                                                        field->m_interviewPosition));
+  for (int type = 0; type <= 4; ++type) {
+    SCOPED_TRACE(type);
+    CInternetOptions o;
+    o.ErrorDisplayType = static_cast<std::int16_t>(type);
+    o.SetErrorControlBefore("<i>");
+    o.SetErrorControlAfter("</i>");
+    const std::string form =
+        duvodi::testrun::RenderScreen(o, *screen, nullptr, errors, "<form>", *q, m).m_form;
+    std::size_t count = 0;
+    for (std::size_t at = form.find("Valeur refus"); at != std::string::npos; at = form.find("Valeur refus", at + 1))
+      ++count;
+    EXPECT_EQ(count, 1u) << form;
+    EXPECT_EQ(form.find("<i>") != std::string::npos, type == 0) << form;
+  }
+}
+
 TEST(WebSettingsPages, AScreensOwnSettingsReplaceTheQuestionnairesWhereTheyDoNotFollowThem) {
   CInternetOptions questionnaire;
   questionnaire.SetHeader("Q header");
