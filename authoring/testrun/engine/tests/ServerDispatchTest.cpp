@@ -259,8 +259,16 @@ TEST(ServerDispatch, LiveInterviewsAreCappedAndEndedOrIdleOnesFreed) {
   EXPECT_EQ(s.server.LiveInterviewCount(), CLocalSurveyServer::kMaxLiveInterviews);
   const PageResult beyond = s.Get("Action=StartSurvey&Survey=fixture");
   EXPECT_EQ(beyond.m_status, 503);
-  EXPECT_NE(beyond.m_message.find("503 Service Unavailable"), std::string::npos);
+  EXPECT_NE(beyond.m_message.find("interviews de test sont en cours"), std::string::npos)
+      << beyond.m_message;
   EXPECT_EQ(s.server.LiveInterviewCount(), CLocalSurveyServer::kMaxLiveInterviews);
+  // The designer's window is served all the same, by its own address only.
+  const std::string window = s.server.GetWindowStartUrl();
+  const std::string windowQuery = window.substr(window.find('?') + 1);
+  EXPECT_EQ(s.Get("Action=StartSurvey&Survey=fixture&Window=guess").m_status, 503);
+  EXPECT_EQ(s.Get(windowQuery).m_status, 200);
+  EXPECT_EQ(s.server.LiveInterviewCount(), CLocalSurveyServer::kMaxLiveInterviews + 1);
+  EXPECT_EQ(window.find("Window="), s.server.GetStartUrl().size() + 1) << "devices get no key";
   // Idle past the limit: freed at the next start, the shown one kept.
   s.server.SetIdleLimit(std::chrono::seconds(-1));
   EXPECT_EQ(s.Get("Action=StartSurvey&Survey=fixture").m_status, 200);
