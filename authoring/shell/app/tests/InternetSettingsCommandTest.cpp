@@ -221,6 +221,7 @@ TEST_F(InternetSettingsCommand, PagesEditedUndoneRedoneSavedAndShownByTheTestRun
     if (errors == "[]") continue;
     sawError = true;
     EXPECT_NE(errors.find("Attention"), std::string::npos) << errors;
+    EXPECT_EQ(page.GetMember("marks")->ToJson(), "1") << "the first error, once, in the summary";
   }
   EXPECT_TRUE(sawError) << "a page answered wrongly shows its error\n" << walk;
   EXPECT_EQ(pages.back().GetMember("ids")->GetString("nuvEnd"), "Merci pour vos reponses") << walk;
@@ -321,6 +322,7 @@ TEST_F(InternetSettingsCommand, AFreshProfileIsAskedForItsLibraryWhichTemplatesT
           auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
           wxBitmapComboBox* box = dialog.GetLibraryBox();
           EXPECT_EQ(box->GetCount(), refused ? 2u : 1u) << "the local heading, then its template";
+          if (!refused) KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-theme");
           ASSERT_TRUE(user.Click(CInternetSettingsDlg::IDC_NEW));
           nuvtest::PumpRounds(3);
           box->SetFocus();
@@ -381,6 +383,8 @@ TEST_F(InternetSettingsCommand, PagesShowTheirGroupsWholeLabelsAndTheThemeByCate
                 << "cut on " << tabs->GetPageText(tab) << ": " << label->GetLabel();
           }
         }
+        tabs->SetSelection(5);
+        KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-buttons");
         // The groups: their captions, and what each holds.
         struct SGroupCase {
           const char* page;
@@ -410,11 +414,6 @@ TEST_F(InternetSettingsCommand, PagesShowTheirGroupsWholeLabelsAndTheThemeByCate
             EXPECT_TRUE(found->GetRect().Contains(control->GetRect())) << g.caption << " lacks " << id;
           }
         }
-        if (wxWindow* buttons = dialog.GetPage("Button")->GetSafeHwnd()) {
-          tabs->SetSelection(5);
-          KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-buttons");
-          (void)buttons;
-        }
         // The theme grid.
         auto& theme = static_cast<CWebThemeWnd&>(ShowTab(dialog, "Theme", 0));
         const auto& categories = theme.GetManager()->GetCategories();
@@ -438,7 +437,7 @@ TEST_F(InternetSettingsCommand, PagesShowTheirGroupsWholeLabelsAndTheThemeByCate
         user.Key(WXK_RETURN);
         nuvtest::PumpRounds(3);
         EXPECT_EQ(dialog.GetWorkingCopy().Theme.GetPropertyString(CInternetTheme::BorderRadius), "9px");
-        KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-theme");
+
         ASSERT_TRUE(user.Click(IDCANCEL));
       },
       CInternetSettingsDlg::IDD);
