@@ -9,6 +9,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/strings/StringTable.h"
 
 namespace duvodi {
 
@@ -141,7 +142,10 @@ void CFastEntrySelQuestionDlg::OnOK() {
   for (wxTreeItemId item = m_chosen->GetFirstChild(root, cookie); item.IsOk(); item = m_chosen->GetNextChild(root, cookie))
     chosen.push_back(Question(*m_chosen, item));
   if (chosen.empty()) {
-    AfxMessageBox("Veuillez s\xC3\xA9lectionner au moins une question!", MB_OK | MB_ICONEXCLAMATION);
+    // Each program words it in its own language.
+    std::string text;
+    if (!platform::strings::LoadString(64407, text)) text = "Veuillez s\xC3\xA9lectionner au moins une question!";
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   m_stopList = std::move(chosen);

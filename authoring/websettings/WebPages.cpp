@@ -161,6 +161,12 @@ SControl ScriptVersion() {
 
 bool Is(const CPageState& s, int id, const char* value) { return s.Value(id) == value; }
 
+// A control's place and its label's on a page laid out at fixed places.
+void Place(SPageRules& page, int id, SPlace control, SPlace label = {}) {
+  for (SControl& c : page.controls)
+    if (c.id == id) c.place = control, c.labelPlace = label;
+}
+
 std::vector<SPageRules> MakePages() {
   std::vector<SPageRules> pages;
 
@@ -192,6 +198,16 @@ std::vector<SPageRules> MakePages() {
       Path(1305, "Chemin en live:", &O::ResourceLivePath, 1047),
       Path(1026, "Chemin en test:", &O::ResourceTestPath, 1047),
   };
+  content.frames = {
+      {1300, false, "Utiliser d\xC3\xA9" "faut", {43, 6, 45, 9}},
+      {-1, true, "Chemin des ressources (accessible avec ?" "?ResPath ?" "?)", {7, 170, 366, 60}}};
+  Place(content, 1051, {66, 25, 14, 12});
+  Place(content, 1025, {88, 25, 274, 63}, {8, 25, 49, 17});
+  Place(content, 1052, {65, 98, 14, 12});
+  Place(content, 1027, {87, 98, 274, 63}, {7, 98, 49, 17});
+  Place(content, 1047, {22, 179, 163, 9});
+  Place(content, 1305, {88, 193, 265, 12}, {15, 193, 68, 12});
+  Place(content, 1026, {88, 207, 265, 12}, {15, 207, 66, 12});
   // An extension package draws the content itself.
   content.enabled = [](const CPageState& s, int id) {
     if ((id == 1025 || id == 1027) && !s.Targets().empty() && s.Targets().front())
@@ -269,6 +285,28 @@ std::vector<SPageRules> MakePages() {
       Multi(1025, "Code entre les boutons:", &O::BetweenButtons, 1046),
       Multi(1076, "Code apr\xC3\xA8s les boutons:", &O::AfterButtons, 1046),
   };
+  buttons.frames = {{-1, true, "Pr\xC3\xA9" "c\xC3\xA9" "dent", {6, 7, 367, 36}},
+                    {-1, true, "Pause", {6, 44, 367, 36}},
+                    {-1, true, "Suivant", {6, 81, 367, 36}},
+                    {-1, true, "Position des boutons", {6, 119, 367, 132}}};
+  Place(buttons, 1043, {15, 17, 58, 8});
+  Place(buttons, 1019, {15, 27, 58, 10});
+  Place(buttons, 1003, {97, 27, 128, 12}, {97, 17, 62, 10});
+  Place(buttons, 1004, {230, 27, 128, 12}, {230, 17, 62, 10});
+  Place(buttons, 1044, {15, 54, 58, 8});
+  Place(buttons, 1020, {15, 64, 65, 10});
+  Place(buttons, 1008, {97, 64, 128, 12}, {97, 54, 62, 10});
+  Place(buttons, 1009, {230, 64, 128, 12}, {230, 54, 62, 10});
+  Place(buttons, 1045, {15, 91, 58, 8});
+  Place(buttons, 1005, {97, 101, 128, 12}, {97, 91, 62, 10});
+  Place(buttons, 1006, {230, 101, 128, 12}, {230, 91, 62, 10});
+  Place(buttons, 1046, {15, 129, 58, 8});
+  Place(buttons, 1002, {107, 141, 257, 12}, {15, 141, 76, 11});
+  Place(buttons, 1103, {107, 156, 63, 12}, {15, 156, 88, 8});
+  Place(buttons, 1104, {301, 156, 63, 12}, {207, 156, 88, 8});
+  Place(buttons, 1075, {107, 171, 257, 24}, {15, 171, 88, 21});
+  Place(buttons, 1025, {107, 198, 257, 24}, {15, 198, 86, 21});
+  Place(buttons, 1076, {107, 225, 257, 24}, {17, 225, 87, 21});
   buttons.enabled = [](const CPageState& s, int id) {
     return (id != 1103 && id != 1104) || !Is(s, 1002, "2");
   };
@@ -296,6 +334,24 @@ std::vector<SPageRules> MakePages() {
       Multi(1078, "Code apr\xC3\xA8s:", &O::ErrorControlAfter, 1044),
       Multi(1173, "Code dans contr\xC3\xB4le:", &O::ErrorControlInControl, 1044),
   };
+  errors.frames = {
+      {-1, true, "D\xC3\xA9placer les contr\xC3\xB4le vers le bas si erreurs", {6, 98, 367, 32}},
+      {-1, true, "Contr\xC3\xB4le d'erreur ", {6, 133, 367, 107}}};
+  Place(errors, 1043, {6, 7, 163, 9});
+  Place(errors, 1002, {99, 20, 265, 12}, {6, 20, 70, 10});
+  Place(errors, 1075, {99, 33, 265, 20}, {6, 33, 89, 21});
+  Place(errors, 1025, {99, 54, 265, 20}, {6, 54, 91, 21});
+  Place(errors, 1076, {99, 75, 265, 20}, {7, 76, 89, 21});
+  Place(errors, 1103, {97, 112, 62, 12}, {13, 112, 73, 9});
+  Place(errors, 1104, {301, 113, 62, 12}, {213, 113, 73, 9});
+  Place(errors, 1044, {15, 146, 163, 9});
+  // The edits of the group sit a little right of their places, so that
+  // "Code dans cellule (<TD>):" is whole.
+  Place(errors, 1301, {106, 161, 258, 12}, {16, 161, 81, 12});
+  Place(errors, 1294, {106, 175, 258, 12}, {16, 175, 86, 12});
+  Place(errors, 1079, {106, 189, 258, 12}, {16, 189, 70, 12});
+  Place(errors, 1078, {106, 203, 258, 12}, {16, 203, 70, 12});
+  Place(errors, 1173, {106, 217, 258, 12}, {16, 217, 70, 12});
   pages.push_back(std::move(errors));
 
   SPageRules script{"Javascript", 63888, "Javascript", {}, nullptr};

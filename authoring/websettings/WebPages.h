@@ -19,6 +19,19 @@ namespace duvodi::websettings {
 inline constexpr int kWebPageModified = 1144;
 inline constexpr int kWebPageApply = 1145;
 
+struct SPlace {
+  int x = 0, y = 0, cx = 0, cy = 0;
+  bool Empty() const { return cx == 0; }
+};
+
+// A group box or a caption of a page laid out at fixed places.
+struct SFrame {
+  int id = -1;  // -1: a static that nothing refers to
+  bool group = true;
+  std::string caption;
+  SPlace place;
+};
+
 enum class EControl {
   Check,   // "0" or "1"
   Line,    // one-line edit
@@ -44,6 +57,9 @@ struct SControl {
   int followsBox = 0;          // the "Utiliser défaut" box that disables this control
   bool enterConsumed = true;   // after Enter ran the change: consumed, or left to the dialog
   bool reshowOnLeave = false;  // a path: shown again as stored when the field loses focus
+  // Where a page laid out at fixed places puts the control and its label
+  // (dialog units; an empty place for none).
+  SPlace place, labelPlace;
 };
 
 class CPageState;
@@ -55,6 +71,9 @@ struct SPageRules {
   std::vector<SControl> controls;
   // Further enabling rules beyond the control's "Utiliser défaut" box.
   std::function<bool(const CPageState&, int id)> enabled;
+  // A page with frames is laid out at its controls' places, with these group
+  // boxes and captions; the others one control under the other.
+  std::vector<SFrame> frames;
 
   const SControl* Find(int id) const;
 };

@@ -1905,13 +1905,37 @@ void CDesignApp::OnLanguages() {
 }
 
 bool CDesignApp::EnsureLibraryFile() {
-  const std::string path = CIniFile().GetLibraryPath();
-  std::error_code error;
-  if (path.empty() || std::filesystem::exists(path, error)) return true;
-  CDBLibrary library(path);
-  if (library.Create()) return true;
-  AfxMessageBox(library.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
-  return false;
+  CIniFile ini;
+  std::string path = ini.GetLibraryPath();
+  if (path.empty()) AfxMessageBox(platform::strings::LoadString(63823), MB_OK | MB_ICONINFORMATION);
+  for (;;) {
+    if (path.empty()) {
+      // A save-style chooser, so that a new library can be named on a fresh install.
+      platform::ui::FileDialogRequest request;
+      request.open = false;
+      request.overwritePrompt = false;
+      request.defaultExtension = "bib";
+      request.filter = platform::strings::LoadString(63813);
+      std::vector<std::string> paths;
+      if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+      path = paths.front();
+      ini.SetLibraryPath(path);
+    }
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return true;
+    std::string question = platform::strings::LoadString(63824);
+    if (const auto at = question.find("%s"); at != std::string::npos) question.replace(at, 2, path);
+    const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES) {
+      CDBLibrary library(path);
+      if (library.Create() && library.CreateResponseBlockTable(true)) return true;
+      std::string failed = platform::strings::LoadString(64905);
+      if (const auto at = failed.find("%s"); at != std::string::npos) failed.replace(at, 2, path);
+      AfxMessageBox(failed + "\n" + library.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    path.clear();
+  }
 }
 
 void CDesignApp::OnLibraryBrowser() {
@@ -1941,7 +1965,7 @@ void CDesignApp::OnLibraryBrowser() {
 void CDesignApp::OnInternetSettings() {
   CQuestionnaire* q = GetCurrentQuestionnaire();
   if (!q || !m_document) return;
-  EnsureLibraryFile();
+  if (!EnsureLibraryFile()) return;
   CIniFile ini;
   CInternetSettingsDlg dialog(q->GetInternetOptions(), ini.GetLibraryPath(),
                               ini.GetGlobalLibraryPath(), m_mainFrame);
@@ -1998,6 +2022,8 @@ void CDesignApp::OnInternetSettings() {
   m_document->Flags().m_webSettings = true;
   m_document->Flags().m_changedSinceAutoSave = true;
   UpdateScreenDocuments();
+  // The property pane shows the questionnaire's theme.
+  if (m_mainFrame) m_mainFrame->RefreshProperties();
 }
 
 void CDesignApp::OnNumbering() {

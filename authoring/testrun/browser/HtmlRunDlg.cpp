@@ -210,7 +210,7 @@ void CHtmlRunDlg::NewInterview() {
   m_interviews->Show();
   // The interview is known once its own pages name it.
   m_currentInterview = -1;
-  m_emulator->Navigate(m_server->GetStartUrl());
+  m_emulator->Navigate(m_server->GetWindowStartUrl());
   m_timer.StartOnce(1000);
   RefreshInterviewList();
 }

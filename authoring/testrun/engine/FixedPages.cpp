@@ -125,8 +125,9 @@ std::string IdentityPage(const std::string& surveyName, long number) {
   p += "<!DOCTYPE html>\r\n";
   p += "<html>\r\n";
   p += "\t<head>\r\n";
-  p += "\t\t<meta http-equiv=\"refresh\" content=\"1; url=NuvraExt.dll?Action=SetIdentity&Survey=" +
-       PercentEncodeAll(surveyName) + "&Intvw=" + n + "&nuvraidentity=false\" />\r\n";
+  // The address is an attribute value: its "&" are written as "&amp;".
+  p += "\t\t<meta http-equiv=\"refresh\" content=\"1; url=NuvraExt.dll?Action=SetIdentity&amp;Survey=" +
+       PercentEncodeAll(surveyName) + "&amp;Intvw=" + n + "&amp;nuvraidentity=false\" />\r\n";
   p += "\t</head>\r\n";
   p += "\t<body>\r\n";
   p += "\t\t<form name=\"FormNuvra\" id=\"FormNuvra\" action=\"NuvraExt.dll\" method=\"post\">\r\n";

@@ -17,6 +17,10 @@
 #include "nuvcmn/StaticTools.h"
 #include "platform/strings/StringTable.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
 namespace duvodi::testrun {
 
 struct CLocalSurveyServer::Interview {
@@ -24,6 +28,7 @@ struct CLocalSurveyServer::Interview {
   std::unique_ptr<CMasqueSaisieZelphi> m_interview;
   EntryErrors m_carried;
   std::chrono::steady_clock::time_point m_lastUsed = std::chrono::steady_clock::now();
+  bool m_window = false;  // started by the designer's test-run window
 };
 
 namespace {
@@ -39,6 +44,15 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 double Now() { return static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0; }
 
+// The page beyond the cap of live interviews, in the program's language.
+std::string BusyPage() {
+  std::string text;
+  if (!platform::strings::LoadString(64906, text))
+    text = "Trop d'interviews de test sont en cours. R\xC3\xA9" "essayez plus tard.";
+  return "<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\" /><title>503</title></head>\r\n"
+         "<body>\r\n<h1 id=\"nuvBusy\">" + HtmlText(text) + "</h1>\r\n</body>\r\n</html>\r\n";
+}
+
 std::string CompletedText() {
   std::string text;
   if (!platform::strings::LoadString(63652, text))
@@ -50,7 +64,24 @@ std::string CompletedText() {
 
 }  // namespace
 
-CLocalSurveyServer::CLocalSurveyServer(ITestServerHost& host) : m_host(host) {}
+namespace {
+
+// A key only the designer's window knows: its interviews are not counted
+// against the cap other clients of the server share.
+std::string NewWindowKey() {
+  std::random_device random;
+  std::string key;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+    key += part;
+  }
+  return key;
+}
+
+}  // namespace
+
+CLocalSurveyServer::CLocalSurveyServer(ITestServerHost& host) : m_host(host), m_windowKey(NewWindowKey()) {}
 
 CLocalSurveyServer::~CLocalSurveyServer() {
   // A server thread waiting for a debugger goes on, so that the bridge's
@@ -159,6 +190,8 @@ std::string CLocalSurveyServer::GetStartUrl() const {
          "/design/cgi-bin/NuvraExt.dll?Action=StartSurvey&Survey=" + GetSurveyName();
 }
 
+std::string CLocalSurveyServer::GetWindowStartUrl() const { return GetStartUrl() + "&Window=" + m_windowKey; }
+
 std::vector<SInterviewSummary> CLocalSurveyServer::ListInterviews() const {
   auto lock = UiLock();
   if (!lock.owns_lock()) {
@@ -256,11 +289,31 @@ void CLocalSurveyServer::FreeEndedInterviews() {
   });
 }
 
-PageResult CLocalSurveyServer::StartSurvey() {
+PageResult CLocalSurveyServer::StartSurvey(bool window) {
   if (!m_testQuestionnaire) return StatusPage(500);
   FreeEndedInterviews();
-  if (m_interviews.size() >= kMaxLiveInterviews) return StatusPage(503);
+  auto counted = [&](bool ofWindow) {
+    return static_cast<std::size_t>(std::count_if(m_interviews.begin(), m_interviews.end(),
+                                                  [&](const auto& e) { return e.second->m_window == ofWindow; }));
+  };
+  if (window) {
+    // The window's own: beyond the cap its oldest idle one goes, never the one shown.
+    while (counted(true) >= kMaxLiveInterviews) {
+      auto oldest = m_interviews.end();
+      for (auto it = m_interviews.begin(); it != m_interviews.end(); ++it)
+        if (it->second->m_window && it->first != m_shownInterview &&
+            (oldest == m_interviews.end() || it->second->m_lastUsed < oldest->second->m_lastUsed))
+          oldest = it;
+      if (oldest == m_interviews.end()) break;
+      m_interviews.erase(oldest);
+    }
+  } else if (counted(false) >= kMaxLiveInterviews) {
+    PageResult busy;
+    busy.Set(BusyPage(), kHtmlType, 503);
+    return busy;
+  }
   auto entry = std::make_unique<Interview>();
+  entry->m_window = window;
   entry->m_questionnaire = m_testQuestionnaire;
   entry->m_interview = std::make_unique<CMasqueSaisieZelphi>(m_testQuestionnaire.get());
   CMasqueSaisieZelphi& m = *entry->m_interview;
@@ -327,7 +380,7 @@ bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, cons
 
   if (method == "GET") {
     if (EqualsNoCase(action, "StartSurvey")) {
-      result = StartSurvey();
+      result = StartSurvey(request.m_parameters.Get("Window") == m_windowKey);
     } else if (EqualsNoCase(action, "DoInterview")) {
       long number = CStaticTools::ToLong(request.m_parameters.Get("Intvw"));
       auto found = m_interviews.find(number);
@@ -429,7 +482,8 @@ void CLocalSurveyServer::HandleUiRequest(int requestId, int interviewNumber) {
         if (!i.m_interview->AvancerEcran(screen, nullptr, nullptr, true) || !screen) {
           i.m_interview->SetCompleted(true);
           result.Set(
-              CompletedPage(m_surveyName, context.m_completedText,
+              CompletedPage(i.m_window ? m_surveyName + "&Window=" + m_windowKey : m_surveyName,
+                            context.m_completedText,
                             i.m_interview->GetQuestionnaire()->GetInternetOptions().FinalPage),
               kHtmlType, 200);
           FreeEndedInterviews();

@@ -118,7 +118,9 @@ class CLocalSurveyServer {
   int GetWebPort() const { return m_webPort; }
   bool IsReady() const { return m_ready; }
   std::string GetInterviewUrl(long number) const;
+  // The start address other devices are given, and the test-run window's own.
   std::string GetStartUrl() const;
+  std::string GetWindowStartUrl() const;
   std::vector<SInterviewSummary> ListInterviews() const;
   bool HasInterview(long number) const;
   // Runs `work` on the interview under the server's lock; false when none.
@@ -138,8 +140,11 @@ class CLocalSurveyServer {
   std::size_t CarriedMessageCount(long number) const;
 
   // Live interviews are bounded: beyond the cap "StartSurvey" answers a
-  // status page (503). Completed ones and those idle longer than the limit
-  // are freed, never the one the test-run window shows.
+  // status page (503) in the program's language. Completed ones and those
+  // idle longer than the limit are freed, never the one the test-run window
+  // shows. The window's own interviews (started from GetWindowStartUrl) are
+  // not counted against the others' cap: beyond a cap of their own, their
+  // oldest goes.
   static constexpr std::size_t kMaxLiveInterviews = 200;
   void SetIdleLimit(std::chrono::seconds limit) { m_idleLimit = limit; }
   void SetShownInterview(long number) { m_shownInterview = number; }
@@ -149,7 +154,7 @@ class CLocalSurveyServer {
   struct Interview;
   bool Dispatch(int requestId, const std::string& method, const std::string& url,
                 const std::string& params, PageResult& result);
-  PageResult StartSurvey();
+  PageResult StartSurvey(bool window);
   PageResult SetIdentity(const PendingRequest& request);
   void Send(int requestId, const PageResult& result);
   void RefreshQuestionnaire();
@@ -177,6 +182,7 @@ class CLocalSurveyServer {
   std::atomic<bool> m_ready{false};
   std::atomic<int> m_webPort{0};
   std::string m_surveyName = "TestSurvey";
+  const std::string m_windowKey;
   std::string m_previewIdentity, m_previewResolution, m_previewCapabilities;
   Sender m_send;
 };

@@ -397,15 +397,16 @@ SRenderedScreen RenderScreen(const CInternetOptions& questionnaireOptions, const
     std::string html;
     RenderElement(html, *e, questionnaire, interview, positions);
     if (html.empty()) continue;
-    if (!e->m_entryError.empty() &&
-        (!o.ErrorControlBefore.empty() || !o.ErrorControlAfter.empty())) {
-      // The element's own error, wrapped as the settings say.
+    if (!e->m_entryError.empty()) {
+      // The element's own error: left to the summary or the alert when the
+      // display type puts it there, otherwise wrapped as the settings say.
       const std::string plain =
           "\t<div class=\"nuvError\">" + HtmlText(e->m_entryError) + "</div>" + kCrLf;
+      const bool summarised = o.ErrorDisplayType >= 1 && o.ErrorDisplayType <= 4;
       if (html.size() >= plain.size() &&
           html.compare(html.size() - plain.size(), plain.size(), plain) == 0)
-        html = html.substr(0, html.size() - plain.size()) + o.ErrorControlBefore + plain +
-               o.ErrorControlAfter;
+        html = html.substr(0, html.size() - plain.size()) +
+               (summarised ? std::string() : o.ErrorControlBefore + plain + o.ErrorControlAfter);
     }
     const int p = e->m_interviewPosition;
     if (!blocks.empty() && p >= 0 && p == lastPosition)

@@ -40,14 +40,74 @@ int PageTemplateId(const std::string& key) {
   return 0;
 }
 
-// A page's controls one under the other: its "Utiliser défaut" box at the
-// left of the first control it governs, the label, the control and, for a
-// multi-line edit, its enlarge button.
-ui::CDialogTemplate PageTemplate(const SPageRules& rules, bool inherit) {
+// A page laid out at fixed places: its group boxes and captions, then each
+// control with its label; a multi-line edit's enlarge button at its right.
+// "Utiliser défaut" boxes are hidden where no default level exists.
+ui::CDialogTemplate PlacedTemplate(const SPageRules& rules, bool inherit) {
   ui::CDialogTemplate t;
   t.id = PageTemplateId(rules.key);
   t.child = true;
   t.cx = kPageWidth;
+  t.cy = 271;
+  for (const websettings::SFrame& f : rules.frames) {
+    const bool heading = f.id != -1;  // the heading over the default boxes
+    t.controls.push_back({f.id == -1 ? ui::IDC_STATIC : f.id,
+                          f.group ? ui::CtrlKind::GroupBox : ui::CtrlKind::Static, f.caption, f.place.x,
+                          f.place.y, f.place.cx, f.place.cy,
+                          heading ? (ui::kCtrlCenter | (inherit ? 0u : ui::kCtrlHidden)) : 0u});
+  }
+  // A label reaches up to the next control on its row: fonts here are wider
+  // than the ones the places were drawn for.
+  auto labelWidth = [&rules](const websettings::SPlace& label) {
+    int right = kPageWidth - 6;
+    for (const SControl& other : rules.controls) {
+      const websettings::SPlace& q = other.place;
+      if (q.x > label.x && q.y < label.y + std::max(label.cy, 10) && label.y < q.y + q.cy)
+        right = std::min(right, q.x);
+    }
+    return std::max(label.cx, right - label.x - 2);
+  };
+  for (const SControl& c : rules.controls) {
+    const websettings::SPlace& p = c.place;
+    if (c.kind == EControl::Check) {
+      const unsigned hidden = c.defaultBox && !inherit ? ui::kCtrlHidden : 0u;
+      t.controls.push_back({c.id, ui::CtrlKind::CheckBox, p.cx < 20 ? "" : c.label, p.x, p.y, p.cx, p.cy, hidden});
+      continue;
+    }
+    if (!c.labelPlace.Empty())
+      t.controls.push_back({ui::IDC_STATIC, ui::CtrlKind::Static, c.label, c.labelPlace.x, c.labelPlace.y,
+                            labelWidth(c.labelPlace), c.labelPlace.cy, 0});
+    const ui::CtrlKind kind = c.kind == EControl::List    ? ui::CtrlKind::DropList
+                              : c.kind == EControl::Combo ? ui::CtrlKind::ComboBox
+                                                          : ui::CtrlKind::Edit;
+    t.controls.push_back(
+        {c.id, kind, "", p.x, p.y, p.cx, p.cy, c.kind == EControl::Multi ? ui::kCtrlMultiLine : 0u});
+    if (c.kind == EControl::Multi)
+      t.controls.push_back({20000 + c.id, ui::CtrlKind::Button, "...", p.x + p.cx + 1, p.y, 10, 9, 0});
+  }
+  return t;
+}
+
+// A page's label column: as wide as its longest label (a dialog unit is a
+// quarter of an average character), so that no label is cut.
+int LabelWidth(const SPageRules& rules) {
+  std::size_t longest = 0;
+  for (const SControl& c : rules.controls)
+    if (c.kind != EControl::Check) longest = std::max(longest, wxString::FromUTF8(c.label).length());
+  return std::max(86, static_cast<int>(longest) * 4 + 8);
+}
+
+// A page's controls one under the other: its "Utiliser défaut" box at the
+// left of the first control it governs, the label, the control and, for a
+// multi-line edit, its enlarge button.
+ui::CDialogTemplate PageTemplate(const SPageRules& rules, bool inherit) {
+  if (!rules.frames.empty()) return PlacedTemplate(rules, inherit);
+  ui::CDialogTemplate t;
+  t.id = PageTemplateId(rules.key);
+  t.child = true;
+  t.cx = kPageWidth;
+  const int labelWidth = LabelWidth(rules);
+  const int controlX = 28 + labelWidth + 4;
   int y = 6;
   if (inherit)
     t.controls.push_back({1300, ui::CtrlKind::Static,
@@ -70,13 +130,13 @@ ui::CDialogTemplate PageTemplate(const SPageRules& rules, bool inherit) {
     if (c.kind == EControl::Check) {
       t.controls.push_back({c.id, ui::CtrlKind::CheckBox, c.label, 28, y, 330, h, 0});
     } else {
-      t.controls.push_back({ui::IDC_STATIC, ui::CtrlKind::Static, c.label, 28, y + 1, 86, 10, 0});
+      t.controls.push_back({ui::IDC_STATIC, ui::CtrlKind::Static, c.label, 28, y + 1, labelWidth, 10, 0});
       ui::CtrlKind kind = c.kind == EControl::List    ? ui::CtrlKind::DropList
                           : c.kind == EControl::Combo ? ui::CtrlKind::ComboBox
                                                       : ui::CtrlKind::Edit;
-      const int width = c.kind == EControl::Number ? 60 : 234;
+      const int width = c.kind == EControl::Number ? 60 : kPageWidth - 24 - controlX;
       t.controls.push_back(
-          {c.id, kind, "", 118, y, width, h, c.kind == EControl::Multi ? ui::kCtrlMultiLine : 0u});
+          {c.id, kind, "", controlX, y, width, h, c.kind == EControl::Multi ? ui::kCtrlMultiLine : 0u});
       if (c.kind == EControl::Multi)
         t.controls.push_back({20000 + c.id, ui::CtrlKind::Button, "...", 356, y, 20, 12, 0});
     }

@@ -7,6 +7,7 @@
 #include <wx/mstream.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/screens/run/ScreenRunWnd.h"
 #include "authoring/screens/run/ScreenScrollWnd.h"
+#include "authoring/screens/widgets/ToolbarWnd.h"
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/IniFile.h"
@@ -200,6 +202,43 @@ TEST_F(ScreenEntry, StoppingAsksWhetherToSaveAndNoKeepsNothing) {
     EXPECT_EQ(page.GetCount(), 0);
   });
   EXPECT_TRUE(file->StoredIds().empty());
+}
+
+// The run window's buttons, pointed at with the mouse, name themselves in
+// NuvraEntry's own words.
+TEST_F(ScreenEntry, TheRunButtonsTooltipsAreInTheProgramsLanguage) {
+  std::vector<std::string> shown;
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    auto& page = d.InterviewPage();
+    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+      w.m_forcedRect = wxRect(0, 0, 800, 600);
+      nuvtest::Prompter().AnswerDialog(
+          [&w, &shown](ui::CModalWindow&) {
+            duvodi::CToolbarWnd* bar = w.GetToolbar();
+            ASSERT_NE(bar, nullptr);
+            wxUIActionSimulator mouse;
+            for (int i = 0; i < duvodi::CToolbarWnd::kButtons; ++i) {
+              const wxRect r = bar->GetButtonRect(i);
+              if (r.IsEmpty()) continue;
+              mouse.MouseMove(bar->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
+              nuvtest::PumpRounds(4);
+              shown.push_back(bar->GetToolTipText().utf8_string());
+            }
+            w.DoAction(2);
+          },
+          CScreenWnd::kTemplate);
+    });
+    nuvtest::Prompter().AnswerMessage(IDNO, "save");
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  });
+  ASSERT_FALSE(shown.empty());
+  const std::vector<std::string> english = {"Previous", "Next", "Stop", "New interview",
+                                            "Go wherever you wish in the questionnaire", "Debugger",
+                                            "Save this interview"};
+  for (const std::string& text : shown)
+    EXPECT_NE(std::find(english.begin(), english.end(), text), english.end()) << text;
 }
 
 // Escape on the first screen asks whether to save: Cancel shows that screen

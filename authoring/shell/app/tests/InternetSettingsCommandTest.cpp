@@ -8,6 +8,8 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "authoring/properties/InPlaceEditors.h"
 #include "authoring/properties/MaximizedEditDlg.h"
 #include "authoring/properties/PropertyListCtrl.h"
+#include "authoring/propertybar/SizingPropertyBar.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/app/tests/WebWalk.h"
 #include "authoring/websettings/ui/InternetSettingsDlg.h"
@@ -79,13 +82,34 @@ std::string DrawnLabel(wxWindow& button) {
   return text ? text : "";
 }
 
+// A real click on the caption of a theme property's row.
+void ClickThemeRow(CWebThemeWnd& theme, int property) {
+  duvodi::CPropertyListCtrl* grid = theme.GetGrid();
+  ASSERT_NE(grid, nullptr);
+  const int row = grid->FindRow(theme.GetManager()->FindPropertyItem(static_cast<std::int16_t>(property)));
+  ASSERT_GE(row, 0) << property;
+  grid->ScrollToRow(static_cast<size_t>(row));
+  nuvtest::PumpRounds(3);
+  const wxRect rect = grid->GetRowRect(row);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(grid->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2)));
+  nuvtest::PumpRounds(2);
+  mouse.MouseClick();
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(grid->GetCurrentRow(), row);
+  ASSERT_NE(grid->GetEditor(), nullptr);
+  grid->GetEditor()->SetFocus();  // as the click's release leaves it on the cell
+  nuvtest::PumpRounds(3);
+}
+
 class InternetSettingsCommand : public QuestionPageTest {
  protected:
   void SetUp() override {
     QuestionPageTest::SetUp();
     if (IsSkipped()) return;
     duvodi::CIniFile ini;
-    ini.SetLibraryPath(folder.File("local.bib"));  // made by the command
+    ASSERT_TRUE(CDBLibrary(folder.File("local.bib")).Create());
+    ini.SetLibraryPath(folder.File("local.bib"));
     ini.SetGlobalLibraryPath("");
   }
   void TearDown() override {
@@ -109,9 +133,9 @@ TEST_F(InternetSettingsCommand, PagesEditedUndoneRedoneSavedAndShownByTheTestRun
         ASSERT_EQ(dialog.GetTabs()->GetPageCount(), 10u);
         EXPECT_EQ(dialog.GetLibraryBox()->GetCount(), 1u) << "the local heading alone";
         // Thème: the primary colour through the colour dialog.
-        ui::CDialog& theme = ShowTab(dialog, "Theme", 0);
-        ASSERT_TRUE(
-            user.Click(*theme.GetDlgItem(CWebThemeWnd::ControlOf(CInternetTheme::Primary))));
+        auto& theme = static_cast<CWebThemeWnd&>(ShowTab(dialog, "Theme", 0));
+        ClickThemeRow(theme, CInternetTheme::Primary);
+        user.Key('a');  // a key on the colour cell opens the colour dialog
         nuvtest::PumpRounds(3);
         ui::CDialog& header = ShowTab(dialog, "Header", 2);
         TypeInto(user, header, 1023, "<h2 id=\"nuvHeader\">Bienvenue au cafe</h2>");
@@ -131,8 +155,19 @@ TEST_F(InternetSettingsCommand, PagesEditedUndoneRedoneSavedAndShownByTheTestRun
         ASSERT_TRUE(user.Click(IDOK));
       },
       CInternetSettingsDlg::IDD);
+  auto* bar = dynamic_cast<duvodi::CSizingPropertyBar*>(frame->GetPropertyBar());
+  ASSERT_NE(bar, nullptr);
+  bar->Refresh();
+  auto paneColour = [bar] {
+    auto* item = bar->GetManager() ? dynamic_cast<duvodi::CPropertyItemColor*>(
+                                         bar->GetManager()->FindPropertyItem(CInternetTheme::Primary))
+                                   : nullptr;
+    return item ? item->GetColour() : 0xFFFFFFFFu;
+  };
+  ASSERT_NE(paneColour(), 0xFFFFFFFFu) << "the pane shows the questionnaire's theme";
   ChooseCommand(*frame, 32983);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the dialog was not shown";
+  EXPECT_EQ(paneColour(), 0x00336699u) << "the pane follows the new theme at once";
   const CInternetOptions edited = Settings();
   EXPECT_EQ(edited.Header, "<h2 id=\"nuvHeader\">Bienvenue au cafe</h2>");
   EXPECT_EQ(edited.Theme.GetPropertyColor(CInternetTheme::Primary), 0x00336699u);
@@ -186,6 +221,7 @@ TEST_F(InternetSettingsCommand, PagesEditedUndoneRedoneSavedAndShownByTheTestRun
     if (errors == "[]") continue;
     sawError = true;
     EXPECT_NE(errors.find("Attention"), std::string::npos) << errors;
+    EXPECT_EQ(page.GetMember("marks")->ToJson(), "1") << "the first error, once, in the summary";
   }
   EXPECT_TRUE(sawError) << "a page answered wrongly shows its error\n" << walk;
   EXPECT_EQ(pages.back().GetMember("ids")->GetString("nuvEnd"), "Merci pour vos reponses") << walk;
@@ -262,6 +298,151 @@ TEST_F(InternetSettingsCommand, ATemplateIsSavedToTheGlobalLibraryFromTheBox) {
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].Name, "Maison");
   EXPECT_TRUE(stored[0].Footer.empty()) << "the edit after the save was not stored";
+}
+
+// A fresh profile: the command says no library is set, asks for one, offers
+// to create it, and a template saved there is listed when the dialog
+// reopens; a second template of that name is refused. Cancel at the file
+// chooser stops the command.
+TEST_F(InternetSettingsCommand, AFreshProfileIsAskedForItsLibraryWhichTemplatesThenUse) {
+  duvodi::CIniFile().SetLibraryPath("");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez s\xC3\xA9lectionner un fichier");
+  nuvtest::Prompter().AnswerFile({});
+  ChooseCommand(*frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(duvodi::CIniFile().GetLibraryPath(), "");
+
+  const std::string chosen = folder.File("fresh/mine.bib");
+  std::filesystem::create_directories(folder.File("fresh"));
+  auto saveTemplate = [&](bool refused) {
+    nuvtest::Prompter().AnswerDialog(
+        [&, refused](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+          wxBitmapComboBox* box = dialog.GetLibraryBox();
+          EXPECT_EQ(box->GetCount(), refused ? 2u : 1u) << "the local heading, then its template";
+          if (!refused) KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-theme");
+          ASSERT_TRUE(user.Click(CInternetSettingsDlg::IDC_NEW));
+          nuvtest::PumpRounds(3);
+          box->SetFocus();
+          nuvtest::PumpRounds(2);
+          user.Key('A', wxMOD_CONTROL);
+          user.Type("Maison");
+          nuvtest::PumpRounds(3);
+          ASSERT_TRUE(user.Click(CInternetSettingsDlg::IDC_SAVE));
+          nuvtest::PumpRounds(3);
+          ASSERT_TRUE(user.Click(IDCANCEL));
+        },
+        CInternetSettingsDlg::IDD);
+  };
+  nuvtest::Prompter().AnswerMessage(IDOK, "Veuillez s\xC3\xA9lectionner un fichier");
+  nuvtest::Prompter().AnswerFile({chosen});
+  nuvtest::Prompter().AnswerMessage(IDYES, "mine.bib");  // create it
+  saveTemplate(false);
+  ChooseCommand(*frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(duvodi::CIniFile().GetLibraryPath(), chosen);
+  {
+    CDBLibrary library(chosen);
+    ASSERT_TRUE(library.Open(true)) << library.GetLastError();
+    std::vector<CInternetOptions> stored;
+    ASSERT_TRUE(library.GetInternetTemplateList(stored)) << library.GetLastError();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Name, "Maison");
+  }
+  // Reopened: the template is listed; the same name again is refused.
+  nuvtest::Prompter().AnswerMessage(IDOK, "existe d\xC3\xA9j\xC3\xA0");
+  saveTemplate(true);
+  ChooseCommand(*frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CDBLibrary library(chosen);
+  ASSERT_TRUE(library.Open(true));
+  std::vector<CInternetOptions> stored;
+  ASSERT_TRUE(library.GetInternetTemplateList(stored));
+  EXPECT_EQ(stored.size(), 1u);
+}
+
+// Every tab walked as shown: each label whole, each control of a group inside
+// its box (the Buttons page's four blocks named), and the theme as its four
+// categories of French captions, colours edited as colours.
+TEST_F(InternetSettingsCommand, PagesShowTheirGroupsWholeLabelsAndTheThemeByCategory) {
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        wxNotebook* tabs = dialog.GetTabs();
+        for (size_t tab = 0; tab < tabs->GetPageCount(); ++tab) {
+          tabs->SetSelection(tab);
+          nuvtest::PumpRounds(3);
+          for (wxWindow* child : tabs->GetPage(tab)->GetChildren()) {
+            auto* label = dynamic_cast<wxStaticText*>(child);
+            if (!label || !label->IsShown()) continue;
+            EXPECT_LE(label->GetBestSize().x, label->GetSize().x)
+                << "cut on " << tabs->GetPageText(tab) << ": " << label->GetLabel();
+          }
+        }
+        tabs->SetSelection(5);
+        KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-buttons");
+        // The groups: their captions, and what each holds.
+        struct SGroupCase {
+          const char* page;
+          int tab;
+          const char* caption;
+          std::vector<int> members;
+        };
+        const std::vector<SGroupCase> groups = {
+            {"Button", 5, "Pr\xC3\xA9" "c\xC3\xA9" "dent", {1019, 1003, 1004}},
+            {"Button", 5, "Pause", {1020, 1008, 1009}},
+            {"Button", 5, "Suivant", {1005, 1006}},
+            {"Button", 5, "Position des boutons", {1002, 1103, 1104, 1075, 1025, 1076}},
+            {"Content", 3, "Chemin des ressources (accessible avec ?" "?ResPath ?" "?)", {1305, 1026}},
+            {"Error", 6, "D\xC3\xA9placer les contr\xC3\xB4le vers le bas si erreurs", {1103, 1104}},
+            {"Error", 6, "Contr\xC3\xB4le d'erreur ", {1301, 1294, 1079, 1078, 1173}},
+        };
+        for (const SGroupCase& g : groups) {
+          ui::CDialog& page = ShowTab(dialog, g.page, g.tab);
+          wxStaticBox* found = nullptr;
+          for (wxWindow* child : page.GetSafeHwnd()->GetChildren())
+            if (auto* box = dynamic_cast<wxStaticBox*>(child); box && box->GetLabel() == wxString::FromUTF8(g.caption))
+              found = box;
+          ASSERT_NE(found, nullptr) << g.caption;
+          for (int id : g.members) {
+            wxWindow* control = page.GetDlgItem(id);
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_TRUE(found->GetRect().Contains(control->GetRect())) << g.caption << " lacks " << id;
+          }
+        }
+        // The theme grid.
+        auto& theme = static_cast<CWebThemeWnd&>(ShowTab(dialog, "Theme", 0));
+        const auto& categories = theme.GetManager()->GetCategories();
+        std::vector<std::string> captions;
+        for (const auto& c : categories) captions.push_back(c->GetCaption());
+        EXPECT_EQ(captions, (std::vector<std::string>{"Typographie", "Bordures", "Paddings", "Couleurs"}));
+        int rows = 0;
+        for (const auto& c : categories)
+          for (const auto& item : c->GetItems()) {
+            ++rows;
+            const bool colour = dynamic_cast<duvodi::CPropertyItemColor*>(item.get()) != nullptr;
+            EXPECT_EQ(colour, CInternetTheme::IsPropertyColor(item->GetIdentifier())) << item->GetCaption();
+          }
+        EXPECT_EQ(rows, CInternetTheme::PropCount);
+        EXPECT_EQ(theme.GetManager()->FindPropertyItem(CInternetTheme::FontFamily)->GetCaption(), "Famille de police");
+        EXPECT_EQ(theme.GetManager()->FindPropertyItem(CInternetTheme::Error)->GetCaption(), "Couleur pour erreur");
+        // A text typed in the grid goes to the theme.
+        ClickThemeRow(theme, CInternetTheme::BorderRadius);
+        user.Key('A', wxMOD_CONTROL);
+        user.Type("9px");
+        user.Key(WXK_RETURN);
+        nuvtest::PumpRounds(3);
+        EXPECT_EQ(dialog.GetWorkingCopy().Theme.GetPropertyString(CInternetTheme::BorderRadius), "9px");
+
+        ASSERT_TRUE(user.Click(IDCANCEL));
+      },
+      CInternetSettingsDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 // The pages as the keyboard meets them: the skins found on disk, a path shown

@@ -8,6 +8,7 @@
 
 #include "TestRunFixture.h"
 #include "authoring/testrun/engine/FixedPages.h"
+#include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace duvodi::testrun;
@@ -50,9 +51,23 @@ TEST(FixedPages, TheIdentityPagePostsSetIdentityAndFallsBackAfterASecond) {
   std::string page = IdentityPage("My%20S", 12);
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n<html>\r\n\t<head>\r\n", 0), 0u);
   EXPECT_NE(page.find("\t\t<meta http-equiv=\"refresh\" content=\"1; "
-                      "url=NuvraExt.dll?Action=SetIdentity&Survey="
-                      "My%2520S&Intvw=12&nuvraidentity=false\" />\r\n"),
+                      "url=NuvraExt.dll?Action=SetIdentity&amp;Survey="
+                      "My%2520S&amp;Intvw=12&amp;nuvraidentity=false\" />\r\n"),
             std::string::npos);
+  // An outside HTML parser reads it without a complaint.
+  {
+    nuvtest::CTempFolder folder;
+    const std::string file = folder.Path() + "/identity.html";
+    ASSERT_TRUE(platform::files::WriteFileAtomic(file, page));
+    const std::string command = "xmllint --html --noout '" + file + "' 2>&1";
+    std::string said;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, pipe)) said += buffer;
+      EXPECT_EQ(pclose(pipe), 0) << said;
+    }
+    EXPECT_EQ(said, "");
+  }
   for (const char* line :
        {"<input type=\"hidden\" name=\"Action\" value=\"SetIdentity\" />",
         "<input type=\"hidden\" name=\"Intvw\" value=\"12\" />",

@@ -259,8 +259,16 @@ TEST(ServerDispatch, LiveInterviewsAreCappedAndEndedOrIdleOnesFreed) {
   EXPECT_EQ(s.server.LiveInterviewCount(), CLocalSurveyServer::kMaxLiveInterviews);
   const PageResult beyond = s.Get("Action=StartSurvey&Survey=fixture");
   EXPECT_EQ(beyond.m_status, 503);
-  EXPECT_NE(beyond.m_message.find("503 Service Unavailable"), std::string::npos);
+  EXPECT_NE(beyond.m_message.find("interviews de test sont en cours"), std::string::npos)
+      << beyond.m_message;
   EXPECT_EQ(s.server.LiveInterviewCount(), CLocalSurveyServer::kMaxLiveInterviews);
+  // The designer's window is served all the same, by its own address only.
+  const std::string window = s.server.GetWindowStartUrl();
+  const std::string windowQuery = window.substr(window.find('?') + 1);
+  EXPECT_EQ(s.Get("Action=StartSurvey&Survey=fixture&Window=guess").m_status, 503);
+  EXPECT_EQ(s.Get(windowQuery).m_status, 200);
+  EXPECT_EQ(s.server.LiveInterviewCount(), CLocalSurveyServer::kMaxLiveInterviews + 1);
+  EXPECT_EQ(window.find("Window="), s.server.GetStartUrl().size() + 1) << "devices get no key";
   // Idle past the limit: freed at the next start, the shown one kept.
   s.server.SetIdleLimit(std::chrono::seconds(-1));
   EXPECT_EQ(s.Get("Action=StartSurvey&Survey=fixture").m_status, 200);
@@ -859,6 +867,38 @@ TEST(WebSettingsPages, ErrorDisplayTypes) {
         duvodi::testrun::RenderScreen(o, *screen, nullptr, errors, "<form>", *q, m).m_form;
     for (const auto& t : c.found) EXPECT_NE(form.find(t), std::string::npos) << t << "\n" << form;
     for (const auto& t : c.absent) EXPECT_EQ(form.find(t), std::string::npos) << t;
+  }
+}
+
+// An error about a field of the page appears once, where the display type
+// says: beside its field (0), in the summary (1, 2) or in the alert (3, 4).
+TEST(WebSettingsPages, AFieldsErrorAppearsOnceWhereTheDisplayTypeSays) {
+  auto q = MakeScreenSurvey();
+  CMasqueSaisieZelphi m(q.get());
+  ASSERT_TRUE(m.Creer(1, 1, true));
+  std::unique_ptr<CEcran> screen;
+  ASSERT_TRUE(m.AvancerEcran(screen, nullptr, nullptr, true));
+  CElement* field = nullptr;
+  for (const auto& e : screen->GetElements())
+    if (!field && e->m_interviewPosition >= 0 && !e->m_hidden) field = e.get();
+  ASSERT_NE(field, nullptr);
+  field->m_entryError = "Valeur refus\xC3\xA9" "e";
+  duvodi::testrun::EntryErrors errors;
+  errors.push_back(std::make_unique<CMasqueSaisie::CMasqueEntryError>(field->m_entryError, true, 0,
+                                                                        field->m_interviewPosition));
+  for (int type = 0; type <= 4; ++type) {
+    SCOPED_TRACE(type);
+    CInternetOptions o;
+    o.ErrorDisplayType = static_cast<std::int16_t>(type);
+    o.SetErrorControlBefore("<i>");
+    o.SetErrorControlAfter("</i>");
+    const std::string form =
+        duvodi::testrun::RenderScreen(o, *screen, nullptr, errors, "<form>", *q, m).m_form;
+    std::size_t count = 0;
+    for (std::size_t at = form.find("Valeur refus"); at != std::string::npos; at = form.find("Valeur refus", at + 1))
+      ++count;
+    EXPECT_EQ(count, 1u) << form;
+    EXPECT_EQ(form.find("<i>") != std::string::npos, type == 0) << form;
   }
 }
 
