@@ -53,6 +53,7 @@
 
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "mailer/editor/tests/UserSteps.h"
 
 #include <fstream>
@@ -2149,4 +2150,40 @@ TEST_F(EditorWindowTest, UnderFrenchTheTipWindowHoldsItsCaptionsAndTheParameters
   EXPECT_EQ(std::string(o->m_paramPop->GetSafeHwnd()->GetLabel().utf8_str()), "Paramètres SMTP");
   o->Close();
   nuvtest::PumpRounds(5);
+}
+
+// The sweep: the bar's menus with no mail and with a new HTML mail chosen
+// from Fichier > Nouveau, opened with the pointer and read as shown, in
+// French and in English, each against its table in tests/menus/. One main
+// window for each language.
+TEST_F(EditorWindowTest, EveryMenuShownMatchesItsTableInBothLanguages) {
+  const struct {
+    const char* lang;
+    const char* newMail;
+    const char* prefix;
+  } cases[] = {{"fr_FR.UTF-8", "Fichier > Nouveau", "mailer/editor/tests/menus/fr-"},
+               {"en_US.UTF-8", "File > New", "mailer/editor/tests/menus/en-"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    m_main->Destroy();
+    for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+    ::setenv("LANG", c.lang, 1);
+    InitPostrel();
+    ResetState();
+    m_main = new CMdiMenu;
+    m_main->Show();
+    ASSERT_TRUE(m_main->Load(""));
+    nuvtest::PumpRounds();
+    nuvtest::CMenuUser user;
+    nuvtest::ExpectShownAsTable(user.ReadMenuBar(*m_main), std::string(c.prefix) + "no-mail.txt");
+    ASSERT_TRUE(user.ChooseMenuItem(*m_main, c.newMail));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }));
+    nuvtest::PumpRounds();
+    nuvtest::ExpectShownAsTable(user.ReadMenuBar(*m_main), std::string(c.prefix) + "html-mail.txt");
+    // Closed unchanged: nothing is asked.
+    m_main->MailWindows()[0]->Close(true);
+    nuvtest::PumpRounds();
+  }
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  InitPostrel();
 }
