@@ -26,6 +26,7 @@
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/profile/ProfileStore.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/InputBox.h"
@@ -57,6 +58,7 @@
 #include "mailer/editor/tests/UserSteps.h"
 
 #include <fstream>
+#include <set>
 
 using namespace postrel;
 using namespace postrel::steps;
@@ -2175,11 +2177,21 @@ TEST_F(EditorWindowTest, EveryMenuShownMatchesItsTableInBothLanguages) {
     ASSERT_TRUE(m_main->Load(""));
     nuvtest::PumpRounds();
     nuvtest::CMenuUser user;
-    nuvtest::ExpectShownAsTable(user.ReadMenuBar(*m_main), std::string(c.prefix) + "no-mail.txt");
+    // The window list names the test's own mails (by today's date), and
+    // "Hide task" follows whether the desktop has a notification area: both
+    // are the machine's, not the program's.
+    auto shown = [&] {
+      std::vector<nuvtest::SShownItem> items = user.ReadMenuBar(*m_main);
+      std::set<unsigned> machine{platform::ui::CommandId(m_main->MenuId("mnuInTask"))};
+      for (int i = 0; i < 9; ++i) machine.insert(platform::ui::CommandId(m_main->IndexedMenuId("mnuWindowList", i)));
+      std::erase_if(items, [&](const nuvtest::SShownItem& item) { return machine.count(item.id) > 0; });
+      return items;
+    };
+    nuvtest::ExpectShownAsTable(shown(), std::string(c.prefix) + "no-mail.txt");
     ASSERT_TRUE(user.ChooseMenuItem(*m_main, c.newMail));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }));
     nuvtest::PumpRounds();
-    nuvtest::ExpectShownAsTable(user.ReadMenuBar(*m_main), std::string(c.prefix) + "html-mail.txt");
+    nuvtest::ExpectShownAsTable(shown(), std::string(c.prefix) + "html-mail.txt");
     // Closed unchanged: nothing is asked.
     m_main->MailWindows()[0]->Close(true);
     nuvtest::PumpRounds();
