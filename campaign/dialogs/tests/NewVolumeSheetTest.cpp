@@ -198,7 +198,7 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
   const std::int32_t january = rig.AddWave("January");
   std::vector<std::string> questionRows, responseRows, afterUncheck, dragged;
   bool nextAtStart = true, finishWithoutMethod = true, finishAgain = false, closed = false;
-  bool finishSelectiveEmpty = true, finishSelectiveOne = false;
+  bool finishSelectiveEmpty = true, finishSelectiveOne = false, legacyWhole = false, headerWhole = false;
   std::string name;
   int pages = 0;
   nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
@@ -209,10 +209,17 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
     nextAtStart = Enabled(sheet, ui::ID_WIZNEXT);
     ChooseSource(user, sheet, rig.source);
     name = sheet.Source().GetDlgItemText(CNewVolumeSourcePage::IDC_NAME);
+    // The legacy-format box shows its whole caption inside the page.
+    if (auto* legacy = sheet.Source().Item<wxCheckBox>(CNewVolumeSourcePage::IDC_LEGACY)) {
+      legacyWhole = legacy->GetBestSize().x <= legacy->GetSize().x &&
+                    wxRect(legacy->GetParent()->GetClientSize()).Contains(legacy->GetRect());
+    }
     ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
     CNewVolumeMatchingPage& matching = sheet.Matching();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
     CCheckListCtrl& questions = *matching.QuestionList();
+    // The header's check box beside its whole word.
+    headerWhole = questions.GetColumnWidth(0) >= questions.GetTextExtent("Enable").GetWidth() + 20;
     questionRows = Rows(questions);
     responseRows = Rows(*matching.ResponseList());
     ClickBox(questions, 1);  // Shortcut off: no question method left
@@ -239,6 +246,8 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
   EXPECT_EQ(pages, 2) << "source and matching pages only";
   EXPECT_FALSE(nextAtStart);
   EXPECT_EQ(name, "cafe");
+  EXPECT_TRUE(legacyWhole) << "\"Interviews are stored using the Legacy Format\" is cut";
+  EXPECT_TRUE(headerWhole) << "the \"Enable\" header is cut";
   EXPECT_EQ(questionRows,
             (std::vector<std::string>{"Internal code", "Shortcut [x]", "Short caption",
                                       "Long caption", "Manual", "User data", "Order"}));

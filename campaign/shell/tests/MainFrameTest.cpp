@@ -25,6 +25,7 @@
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -240,8 +241,10 @@ TEST(MainFrame, SaveAsFromTheMenuNamesTheWindowAndTheCloseBoxAsksFirst) {
   rig.Edit("w1");
   const std::string path = rig.profile.Folder().File("Study.qewx");
   nuvtest::Prompter().AnswerFile({path});
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*rig.frame, "File > Save As..."));
   rig.Pump();
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_EQ(nuvtest::Prompter().History().back().text, "Save Campaign As") << "the dialog has its title";
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
   EXPECT_EQ(rig.recent.GetPath(0), path);
