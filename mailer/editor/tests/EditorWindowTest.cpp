@@ -29,6 +29,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/forms/FormToolBar.h"
+#include "platform/ui/forms/FormsWx.h"
 #include "platform/ui/forms/InputBox.h"
 #include "platform/ui/forms/Twips.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -49,6 +50,8 @@
 #include <wx/choice.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
@@ -2196,6 +2199,41 @@ TEST_F(EditorWindowTest, EveryMenuShownMatchesItsTableInBothLanguages) {
     m_main->MailWindows()[0]->Close(true);
     nuvtest::PumpRounds();
   }
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  InitPostrel();
+}
+
+// Under French the server's input box is French throughout: its Cancel,
+// clicked with the pointer, comes from the French table, not the toolkit.
+TEST_F(EditorWindowTest, TheInputBoxsCancelIsInTheProgramsLanguage) {
+  ::setenv("LANG", "fr_FR.UTF-8", 1);
+  InitPostrel();
+  forms::UseWxInputBox();
+  std::string cancel;
+  bool clicked = false;
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* top : wxTopLevelWindows) {
+      auto* box = dynamic_cast<wxTextEntryDialog*>(top);
+      if (!box || !box->IsShown() || clicked) continue;
+      wxWindow* button = box->FindWindow(wxID_CANCEL);
+      if (!button) continue;
+      cancel = std::string(button->GetLabel().utf8_str());
+      clicked = true;
+      watch.Stop();
+      wxUIActionSimulator user;
+      user.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+      wxYield();
+      user.MouseClick();
+      return;
+    }
+  });
+  watch.Start(100);
+  EXPECT_FALSE(forms::InputBox(LoadResString(244), "SMTP SERVER").has_value());
+  watch.Stop();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(cancel, LoadResString(186));
+  EXPECT_EQ(cancel, "A&nnuler");
   ::setenv("LANG", "en_US.UTF-8", 1);
   InitPostrel();
 }
