@@ -10,6 +10,7 @@
 #include <wx/webview.h>
 
 #include "mailer/editor/ColorHexaWindow.h"
+#include "mailer/editor/tests/UserSteps.h"
 #include "mailer/editor/HexaColor.h"
 #include "mailer/editor/LinkAppearenceWindow.h"
 #include "mailer/editor/MailWindow.h"
@@ -174,6 +175,7 @@ TEST_F(ColorPickerWindowTest, TheBodyColourButtonShowsTheFirstPagePointsAndPicks
         EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "More >>");
         EXPECT_FALSE(d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown());
         EXPECT_EQ(d.GetSafeHwnd()->GetClientSize().x, 404);  // 6060 twips
+        postrel::steps::ExpectOwnBoxesAtEachSize(*d.GetSafeHwnd(), "colour picker");
         EXPECT_EQ(u.Label(), "");
         u.Point(9);
         EXPECT_EQ(u.Label(), "Color Code : #fffafa\nColor Name : snow");

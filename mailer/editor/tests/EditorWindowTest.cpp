@@ -1236,33 +1236,6 @@ TEST_F(EditorWindowTest, TheTipOfTheDayComesAtStartAndStepsInACircleUntilSwitche
   EXPECT_EQ(ReadSetting("Settings", "DontViewTip"), "1");
 }
 
-namespace {
-// Every shown control of a window, frames left out, lies inside it and covers no other.
-void ExpectOwnBoxes(wxWindow& window, const std::string& when) {
-  const wxRect client(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
-  std::vector<wxWindow*> leaves;
-  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
-    for (wxWindow* child : w->GetChildren()) {
-      if (!child->IsShown() || child->IsTopLevel()) continue;
-      if (dynamic_cast<wxStaticBox*>(child) || dynamic_cast<wxPanel*>(child)) {
-        walk(child);
-        continue;
-      }
-      leaves.push_back(child);
-    }
-  };
-  walk(&window);
-  for (size_t i = 0; i < leaves.size(); ++i) {
-    const wxRect a = leaves[i]->GetScreenRect();
-    EXPECT_TRUE(client.Contains(a)) << when << ": " << leaves[i]->GetName() << " at " << a.x << "," << a.y << " "
-                                    << a.width << "x" << a.height << " outside " << client.x << "," << client.y << " "
-                                    << client.width << "x" << client.height;
-    for (size_t j = i + 1; j < leaves.size(); ++j)
-      EXPECT_FALSE(a.Intersects(leaves[j]->GetScreenRect()))
-          << when << ": " << leaves[i]->GetName() << " over " << leaves[j]->GetName();
-  }
-}
-}  // namespace
 
 TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable) {
   ASSERT_TRUE(m_main->Load(""));

@@ -208,6 +208,10 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
   }
   if (const char* out = std::getenv("NUV_SCREENSHOT")) shot.SaveFile(out, wxBITMAP_TYPE_PNG);
 
+  // The report's window: each control in its own box at its own and least size.
+  postrel::steps::ExpectOwnBoxesAtEachSize(*w, "sending window");
+  nuvtest::KeepPicture(*w, "postrel-sending-report");
+
   std::string report = m_root + "/report.txt";
   nuvtest::Prompter().AnswerFile({report});
   Tool(*w, "cmdSaveReport");
