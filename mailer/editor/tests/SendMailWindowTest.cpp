@@ -1,6 +1,7 @@
 // The mailing window driven as a user does: the File menu's send commands,
 // the tool bar's Pause, Start and Stop, the report saved and printed, Close;
 // against a loopback SMTP server, the prompter answering the questions.
+#include "mailer/editor/FindReplaceWindow.h"
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
@@ -818,6 +819,34 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   const std::string written = text(mail->txtMailBody);
   EXPECT_LT(written.find("<b>Service Etudes</b>"), written.rfind("</body>"));
 
+  // 4b. a paragraph of 100,000 characters pasted before </body>, then Ctrl+H:
+  // every "ENQUETE" of it replaced through the window's Replace All
+  std::string filler;
+  while (filler.size() < 100000) filler += "ENQUETE du mois, ";
+  const size_t sought = filler.size() / 17;
+  mail->txtMailBody->SetInsertionPoint(static_cast<long>(text(mail->txtMailBody).rfind("</body>")));
+  mail->txtMailBody->WriteText(wxString::FromUTF8("<p>" + filler + "</p>"));
+  mail->txtMailBody->SetFocus();
+  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 2000);
+  keys.Char('H', wxMOD_CONTROL);
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return CFindReplaceWindow::Current() && CFindReplaceWindow::Current()->IsShownOnScreen(); }, 3000));
+  CFindReplaceWindow* f = CFindReplaceWindow::Current();
+  steps::TypeInto(f->txtWordFind, "ENQUETE");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return f->txtWordReplace->IsShownOnScreen(); }, 3000));
+  steps::TypeInto(f->txtWordReplace, "sondage");
+  ClickButton(f->cmdReplaceAll);
+  nuvtest::PumpRounds(5);
+  f->Close();
+  nuvtest::PumpRounds(5);
+  {
+    const std::string replaced = text(mail->txtMailBody);
+    EXPECT_EQ(replaced.find("ENQUETE"), std::string::npos);
+    size_t found = 0;
+    for (size_t at = replaced.find("sondage du mois"); at != std::string::npos; at = replaced.find("sondage du mois", at + 1))
+      ++found;
+    EXPECT_EQ(found, sought);
+  }
+
   // 5. saved under a name, closed, reopened from the recent files, sent
   const std::string saved = m_root + "/mailing.htm";
   nuvtest::Prompter().AnswerFile({saved});
@@ -908,6 +937,9 @@ print('|'.join(' '.join(r) for r in p.rows))
     EXPECT_EQ(m["att1_name"], "offre.txt");
     EXPECT_EQ(nuvsmtp::FromHexText(m["att1_data"]), "Offre pour " + name);
     EXPECT_EQ(m["defects"], "0");
+    EXPECT_NE(body.find("<p>sondage du mois, sondage du mois, "), std::string::npos);
+    EXPECT_EQ(body.find("ENQUETE"), std::string::npos);
+    EXPECT_LE(LongestLine(n), 998u) << "a 100,000-character paragraph";
   }
   EXPECT_EQ(names, (std::set<std::string>{"Anne", "Bob", "Dan", "Eve", "Fred", "Gus"}));
 }
