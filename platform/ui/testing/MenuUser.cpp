@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <chrono>
@@ -154,9 +155,12 @@ bool Choose(wxMenu& menu, const std::vector<std::string>& parts, std::size_t at)
     if (at + 1 < parts.size()) return OpenSubmenu(*item) && Choose(*item->GetSubMenu(), parts, at + 1);
     if (item->IsSubMenu()) return false;
     PointAt(item->GetMenuItem());
+    // The command may replace the frame's bar (a document's menus), and with
+    // it this menu: it is asked about only while it lives.
+    wxWeakRef<wxMenu> alive(&menu);
     wxUIActionSimulator user;
     user.MouseClick();
-    Serve([&] { return !Shown(menu); }, 2000);
+    Serve([&] { return !alive || !Shown(*alive); }, 2000);
     return true;
   }
   return false;
@@ -312,8 +316,9 @@ bool CMenuUser::ChooseMenuItem(wxFrame& frame, const std::string& path) {
   for (auto& [menu, title] : BarMenus(frame)) {
     if (title != parts[0]) continue;
     if (!OpenFromBar(*menu)) return false;
+    wxWeakRef<wxMenu> alive(menu);
     const bool chosen = Choose(*menu, parts, 1);
-    if (!chosen || Shown(*menu)) CloseBar(*menu);
+    if (alive && (!chosen || Shown(*alive))) CloseBar(*alive);
     PumpRounds();
     return chosen;
   }
