@@ -53,6 +53,7 @@
 #include <set>
 
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "mailer/editor/tests/UserSteps.h"
 
 using namespace postrel;
@@ -813,9 +814,24 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   wxCommandEvent dynamic(wxEVT_MENU, m_main->IndexedMenuId("mnuIsDynamicAttachment", 0));
   m_main->PreparedPopup("mnuRightClickLstAttachment")->ProcessEvent(dynamic);
   EXPECT_EQ(mail->lstAttachment->GetItemText(1, 2), "1");
-  wxCommandEvent signature(wxEVT_MENU, m_main->IndexedMenuId("mnuSign", 0));
-  signature.SetEventObject(m_main);
-  m_main->ProcessWindowEvent(signature);
+  // The signature chosen from its submenu with the pointer.
+  auto label = [&](int id) {
+    wxMenuItem* item = m_main->GetMenuBar()->FindItem(id);
+    return item ? std::string(item->GetItemLabelText().utf8_str()) : std::string("<no item>");
+  };
+  {
+    wxMenu* layout = nullptr;
+    wxMenuItem* signs = m_main->GetMenuBar()->FindItem(m_main->IndexedMenuId("mnuSign", 0), &layout);
+    ASSERT_TRUE(signs && layout);
+    wxMenuItem* parent = nullptr;
+    for (wxMenuItem* item : m_main->GetMenuBar()->GetMenu(m_main->GetMenuBar()->FindMenu("Layout"))->GetMenuItems())
+      if (item->GetSubMenu() == layout) parent = item;
+    ASSERT_TRUE(parent);
+    const std::string path = "Layout > " + std::string(parent->GetItemLabelText().utf8_str()) + " > " +
+                             label(m_main->IndexedMenuId("mnuSign", 0));
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, path)) << path;
+    nuvtest::PumpRounds(5);
+  }
   const std::string written = text(mail->txtMailBody);
   EXPECT_LT(written.find("<b>Service Etudes</b>"), written.rfind("</body>"));
 
@@ -855,8 +871,9 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   mail->Close(true);
   nuvtest::PumpRounds(5);
   ASSERT_TRUE(m_main->MailWindows().empty());
-  wxCommandEvent reopen(wxEVT_MENU, m_main->IndexedMenuId("mnuRecentFile", 0));
-  m_main->ProcessWindowEvent(reopen);
+  // Reopened from the recent files of the File menu, with the pointer.
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, "File > " + label(m_main->IndexedMenuId("mnuRecentFile", 0))));
+  nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }, 3000);
   ASSERT_EQ(m_main->MailWindows().size(), 1u);
   mail = m_main->MailWindows()[0];
   EXPECT_EQ(mail->m_strCondition, " WHERE  [Name]<>'Chloe'");
