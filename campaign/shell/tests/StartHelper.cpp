@@ -9,7 +9,10 @@
 // (closed at once) when an opened campaign fails its checks; for an opened
 // campaign, "first-wave-date <text>" as the summary pane shows the campaign
 // and "wave-start <text>" as it shows the first wave (the pane is kept as
-// tide-summary-pane-<language of LC_ALL> under NUV_SCREENSHOT_DIR).
+// tide-summary-pane-<language of LC_ALL> under NUV_SCREENSHOT_DIR); with
+// NUV_TIDE_HELPER_RECONCILE set, the first wave reconciled again from its
+// tree item and "report-date <text>", the reconciliation report's run date
+// as the window would show it.
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -138,7 +141,21 @@ class CStartApp : public tide::CWaveApp {
         }
     Say("sources " + std::to_string(read) + " " + std::to_string(volumes));
     if (volumes > 0) ReportSummaryDates(*frame);
+    if (volumes > 0 && std::getenv("NUV_TIDE_HELPER_RECONCILE")) ReportReconciliationDate(*frame);
     platform::ui::SendCommand(*frame, platform::ui::ID_APP_EXIT);
+  }
+
+  // The report the window would show, caught on its way to the dialog.
+  void ReportReconciliationDate(tide::CMainFrame& frame) {
+    nuvra_wave::CCampaign* campaign = Core().GetCampaign();
+    if (!campaign || campaign->Waves.empty()) return;
+    std::string report;
+    auto shown = Core().Hooks().showReport;
+    Core().Hooks().showReport = [&report](const std::string&, const std::string& html) { report = html; };
+    frame.GetCampaignTree()->ReconcileWave(campaign->Waves.front()->WaveID, false);
+    Core().Hooks().showReport = shown;
+    const std::size_t at = report.find("Reconciliation run ");
+    Say("report-date " + (at == std::string::npos ? std::string("<none>") : report.substr(at + 19, 19)));
   }
 
   // The campaign, then its first wave, selected in the tree as a click

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -233,6 +234,36 @@ TEST(TideStart, TheSummaryPanesDatesFollowTheLocaleItWasStartedUnder) {
         << run.output;
     EXPECT_EQ(run.lines.count("wave-start") ? run.lines.at("wave-start") : "", test.waveStart) << run.output;
   }
+}
+
+// The reconciliation report the windows show carries the run's date in
+// the locale the program was started under, as the unattended report does.
+TEST(TideStart, TheWindowsReconciliationReportDateFollowsTheLocale) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  if (std::system("locale -a 2>/dev/null | grep -qi '^fr_FR.utf-\\?8$'") != 0)
+    GTEST_SKIP() << "no French locale on this machine";
+  nuvtest::CTempFolder home;
+  const std::string source =
+      rtest::WriteSource(home.File(""), "wave.qes", *rtest::MakeSource({1033}, {rtest::Closed(10, "AGE", 3, 100)}));
+  const std::string file = home.File("Report.vad");
+  const SStart made = StartTide(home.Path(), {"/source:" + source, "/target:" + file, "/A:QR"}, "Tide", false);
+  ASSERT_EQ(made.code, 0) << made.output;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char french[16], c[16];
+  std::strftime(french, sizeof french, "%d/%m/%Y", &local);
+  std::strftime(c, sizeof c, "%m/%d/%y", &local);
+  ::setenv("NUV_TIDE_HELPER_RECONCILE", "1", 1);
+  for (const auto& [locale, day] : {std::pair<std::string, std::string>{"fr_FR.UTF-8", french},
+                                    std::pair<std::string, std::string>{"C", c}}) {
+    SCOPED_TRACE(locale);
+    const SStart run = StartTide(home.Path(), {file}, "tide_start_helper", true, locale);
+    ASSERT_EQ(run.code, 0) << run.output;
+    ASSERT_EQ(run.lines.count("report-date"), 1u) << run.output;
+    EXPECT_EQ(run.lines.at("report-date").substr(0, day.size()), day) << run.output;
+  }
+  ::unsetenv("NUV_TIDE_HELPER_RECONCILE");
 }
 
 TEST(TideStart, AnInteractiveOpenReadsTheVolumesQesSources) {
