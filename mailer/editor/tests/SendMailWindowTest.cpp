@@ -1,6 +1,7 @@
 // The mailing window driven as a user does: the File menu's send commands,
 // the tool bar's Pause, Start and Stop, the report saved and printed, Close;
 // against a loopback SMTP server, the prompter answering the questions.
+#include "mailer/editor/ColorHexaWindow.h"
 #include "mailer/editor/FindReplaceWindow.h"
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/webview.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -54,6 +56,7 @@
 
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
+#include "mailer/editor/tests/PickerUser.h"
 #include "mailer/editor/tests/UserSteps.h"
 
 using namespace postrel;
@@ -862,6 +865,25 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
       ++found;
     EXPECT_EQ(found, sought);
   }
+  // 4c. the body's colour picked in the colour picker with the pointer
+  const bool colours = wxWebView::IsBackendAvailable(wxWebViewBackendDefault);
+  if (colours) {
+    bool picked = false;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          steps::CPickerUser u(window);
+          ASSERT_TRUE(u.User().Ready());
+          ASSERT_TRUE(u.Loaded(1));
+          u.Pick(1);
+          picked = u.User().WaitClosed();
+        },
+        CColorHexaWindow::IDD);
+    wxCommandEvent colour(wxEVT_TOOL, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor")));
+    colour.SetEventObject(mail->tbHTML);
+    mail->tbHTML->ProcessWindowEvent(colour);
+    ASSERT_TRUE(picked);
+    EXPECT_NE(text(mail->txtMailBody).find("<body bgcolor=\"aqua\">"), std::string::npos);
+  }
 
   // 5. saved under a name, closed, reopened from the recent files, sent
   const std::string saved = m_root + "/mailing.htm";
@@ -946,7 +968,8 @@ print('|'.join(' '.join(r) for r in p.rows))
     EXPECT_NE(body.find("<img src=\"" + picture + "\">"), std::string::npos);
     const size_t signAt = body.find("<b>Service Etudes</b>");
     ASSERT_NE(signAt, std::string::npos);
-    EXPECT_GT(signAt, body.find("<body>"));
+    EXPECT_GT(signAt, body.find("<body"));
+    if (colours) EXPECT_NE(body.find("<body bgcolor=\"aqua\">"), std::string::npos);
     EXPECT_LT(signAt, body.rfind("</body>"));
     ASSERT_EQ(m["attachments"], "2");
     EXPECT_EQ(m["att0_name"], "plan.bin");
