@@ -675,9 +675,26 @@ TEST_F(SendMailWindowTest, AfterThePickersApplyEveryControlHasItsOwnBoxInBothMod
 // A whole mailing written in the windows alone, as a first-time user does,
 // saved, reopened from the recent files and sent to the loopback server.
 TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipientRowHasIt) {
-  Start(false);
+  // A server that offers STARTTLS under the test's own CA and takes the
+  // log-in only after it.
+  Start(true, true);
   if (IsSkipped()) return;
   UseServer();
+  g_sSMTPUserName = "nuv";
+  g_sSMTPPassword = "s3cret";
+  // 1. Options: the company CA file chosen on the Set-up tab and applied
+  {
+    Menu("mnuOption");
+    COptionsWindow* o = COptionsWindow::Current();
+    ASSERT_NE(o, nullptr);
+    o->sstabOptions->SetSelection(COptionsWindow::kSetup);
+    nuvtest::Prompter().AnswerFile({server_.caFile});
+    ClickButton(o->cmdCaFile);
+    ClickButton(o->cmdApply[1]);
+    EXPECT_EQ(ReadSetting("Settings", "sSMTPCaFile"), server_.caFile);
+    o->Close();
+    nuvtest::PumpRounds(5);
+  }
   ASSERT_TRUE(WriteSetting("Options", "isUseDynamicAttachment", "1"));
   g_isUseDynamicAttachment = true;
   auto text = [](wxTextCtrl* t) { return std::string(t->GetValue().utf8_str()); };
@@ -913,6 +930,27 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   Tick(*w, CSendMailWindow::kTimerClock);
   ASSERT_TRUE(w->Session().IsEnded());
   ASSERT_EQ(Received(), 6);
+  // TLS first, then the log-in: nothing of it went in clear
+  EXPECT_TRUE(LogInTried());
+  const std::string wire = Wire();
+  EXPECT_NE(wire.find("STARTTLS"), std::string::npos);
+  for (const char* clear : {"AUTH", "s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="}) EXPECT_EQ(wire.find(clear), std::string::npos);
+  // 6. the report printed (to a PostScript file), then Fermer clicked
+  {
+    const std::string ps = m_root + "/walk.ps";
+    auto keep = CSendMailWindow::ReportPrinter;
+    CSendMailWindow::ReportPrinter = [&](wxWindow* parent, const std::vector<std::string>& l) {
+      return CSendMailWindow::PrintReportToFile(parent, l, ps);
+    };
+    Tool(*w, "cmdPrintReport");
+    CSendMailWindow::ReportPrinter = keep;
+    std::string printed;
+    ASSERT_TRUE(platform::files::ReadFile(ps, printed));
+    EXPECT_EQ(printed.rfind("%!PS", 0), 0u);
+    steps::ClickOn(w->cmdClose);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 3000));
+    EXPECT_TRUE(m_main->IsShown());
+  }
 
   // the table's rows as an HTML parser sees them: each row's cells with their column spans
   const std::string parser = m_root + "/cells.py";
