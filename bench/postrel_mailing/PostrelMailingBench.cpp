@@ -1,9 +1,14 @@
 // A mailing of --size=N rows (default 5000) read from a generated recipients
-// table, merged and sent one by one to a loopback aiosmtpd server that only
-// counts what arrives, each sent row marked in the tracking columns. Prints
-// mails per second for the whole run (query, merge, send, mark). With
-// "connect-each" every mail opens its own connection, as a plain SendMail does;
-// with "no-tracking" no row is marked.
+// table, merged, each with a 20 KB attachment read from its file, and sent
+// one by one after a log-in to a loopback aiosmtpd server that only counts
+// what arrives (and takes no mail before the log-in), each sent row marked in
+// the tracking columns. Then the peer:
+// Python's smtplib sends the same mails (same fields, body and attachment,
+// built by its email package) after the same log-in to the same server.
+// Prints each side's seconds and mails per second and their ratio. With
+// "connect-each" every mail opens its own connection, as a plain SendMail
+// does; with "no-tracking" no row is marked; with "no-peer" the peer is not
+// run.
 #include "BenchSize.h"
 #include "mailer/sending/MailingRun.h"
 #include "mailer/sending/MailingSource.h"
@@ -25,21 +30,47 @@
 namespace {
 
 const char* kCountingServer = R"PY(
-import asyncio, os, sys, warnings
+import asyncio, logging, os, sys, warnings
 warnings.simplefilter('ignore')
-from aiosmtpd.smtp import SMTP
+logging.getLogger('mail.log').setLevel(logging.ERROR)
+from aiosmtpd.smtp import SMTP, AuthResult
 class Handler:
     async def handle_DATA(self, server, session, envelope):
         return '250 OK'
+def authenticator(server, session, envelope, mechanism, auth_data):
+    return AuthResult(success=auth_data.login == b'bench' and auth_data.password == b'secret')
 async def main():
     loop = asyncio.get_running_loop()
-    srv = await loop.create_server(lambda: SMTP(Handler()), '127.0.0.1', 0)
+    srv = await loop.create_server(
+        lambda: SMTP(Handler(), authenticator=authenticator, auth_required=True, auth_require_tls=False),
+        '127.0.0.1', 0)
     port = srv.sockets[0].getsockname()[1]
     with open(sys.argv[1] + '.tmp', 'w') as f:
         f.write(str(port))
     os.rename(sys.argv[1] + '.tmp', sys.argv[1])
     await asyncio.Event().wait()
 asyncio.run(main())
+)PY";
+
+// The same mails through smtplib: the rows as the table holds them, the
+// attachment read again for each mail as the mailing does.
+const char* kSmtplibPeer = R"PY(
+import smtplib, sys
+from email.message import EmailMessage
+port, rows, attachment = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+smtp = smtplib.SMTP('127.0.0.1', port)
+smtp.login('bench', 'secret')
+for i in range(rows):
+    name, city = 'Name%d' % i, 'Lyon' if i % 2 else 'Paris'
+    m = EmailMessage()
+    m['From'] = 'Etudes <etudes@example.org>'
+    m['To'] = 'r%d@example.net' % i
+    m['Subject'] = 'Bonjour ' + name
+    m.set_content('<p>Cher %s, de %s : notre enquête vous attend.</p>' % (name, city), subtype='html')
+    with open(attachment, 'rb') as f:
+        m.add_attachment(f.read(), maintype='application', subtype='octet-stream', filename='questionnaire.pdf')
+    smtp.send_message(m)
+smtp.quit()
 )PY";
 
 std::string Python() {
@@ -52,10 +83,11 @@ std::string Python() {
 
 int main(int argc, char** argv) {
   const long rows = nuvbench::TakeSize(argc, argv, 5000);
-  bool connectEach = false, mark = true;
+  bool connectEach = false, mark = true, peer = true;
   for (int i = 1; i < argc; ++i) {
     connectEach = connectEach || std::string(argv[i]) == "connect-each";
     mark = mark && std::string(argv[i]) != "no-tracking";
+    peer = peer && std::string(argv[i]) != "no-peer";
   }
   const std::string python = Python();
   if (python.empty()) {
@@ -64,6 +96,13 @@ int main(int argc, char** argv) {
   }
   const std::string dir = platform::files::CreateTempFolder("postrel-bench");
   platform::files::WriteFileAtomic(dir + "/server.py", kCountingServer);
+  platform::files::WriteFileAtomic(dir + "/peer.py", kSmtplibPeer);
+  const std::string attachment = dir + "/questionnaire.pdf";
+  {
+    std::string bytes(20 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    platform::files::WriteFileAtomic(attachment, bytes);
+  }
   pid_t pid = ::fork();
   if (pid == 0) {
     ::execlp(python.c_str(), python.c_str(), (dir + "/server.py").c_str(), (dir + "/port").c_str(),
@@ -80,6 +119,10 @@ int main(int argc, char** argv) {
   }
   platform::net::SmtpServer server;
   server.host = "127.0.0.1";
+  server.user = "bench";
+  server.password = "secret";
+  // A loopback server without TLS: the log-in in clear is allowed for it alone.
+  server.plainLoginHost = "127.0.0.1";
   std::ifstream(dir + "/port") >> server.port;
 
   const std::string db = dir + "/list.mdb";
@@ -114,6 +157,7 @@ int main(int argc, char** argv) {
   mail.subject = "Bonjour [Name]";
   mail.body = "<p>Cher [Name], de [City] : notre enquête vous attend.</p>";
   mail.html = true;
+  mail.attachments.push_back({attachment, false, false});
   platform::net::CSmtpSession session(server);
   postrel::MailingRun run(mail, [&](const platform::net::SmtpMessage& m) {
     return connectEach ? platform::net::SendMail(server, m) : session.Send(m);
@@ -125,11 +169,26 @@ int main(int argc, char** argv) {
   session.Close();
   auto t1 = std::chrono::steady_clock::now();
   source.Close();
+  double peerSeconds = 0;
+  int peerStatus = 0;
+  if (peer) {
+    const auto p0 = std::chrono::steady_clock::now();
+    peerStatus = std::system((python + " " + dir + "/peer.py " + std::to_string(server.port) + " " +
+                              std::to_string(rows) + " " + attachment)
+                                 .c_str());
+    peerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
+  }
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
   platform::files::RemoveFolder(dir);
   const double s = std::chrono::duration<double>(t1 - t0).count();
-  std::printf("mailing %ld rows%s: %d sent, %d not sent, end %d, %.2f s, %.0f mails/s\n", rows, connectEach ? " (a connection per mail)" : "", run.Sent(),
-              run.NotSent(), static_cast<int>(end), s, run.Sent() / s);
-  return run.Sent() == rows ? 0 : 1;
+  std::printf("mailing %ld rows with an attachment and a log-in%s: %d sent, %d not sent, end %d, %.2f s, %.0f mails/s\n",
+              rows, connectEach ? " (a connection per mail)" : "", run.Sent(), run.NotSent(), static_cast<int>(end), s,
+              run.Sent() / s);
+  if (peer) {
+    std::printf("python smtplib, the same mails: %s, %.2f s, %.0f mails/s\n", peerStatus == 0 ? "all sent" : "FAILED",
+                peerSeconds, rows / peerSeconds);
+    std::printf("ratio postrel / smtplib: %.2f\n", s / peerSeconds);
+  }
+  return run.Sent() == rows && peerStatus == 0 ? 0 : 1;
 }

@@ -6,12 +6,15 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WxPrompter.h"
 #include "platform/ui/forms/FormsWx.h"
+#include "platform/ui/forms/InputBox.h"
 
 namespace postrel {
 
 void InitPostrel() {
   InitTexts();
   platform::ui::SetAppTitle("Postrel");
+  // The toolkit would caption the input box's Cancel in its own language.
+  platform::ui::forms::SetInputBoxCancelLabel(LoadResString(186));
 }
 
 bool CPostrelApp::OnInit() {

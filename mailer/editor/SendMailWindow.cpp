@@ -137,6 +137,8 @@ CSendMailWindow::CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool i
   cmdClose = new wxButton(panel, wxID_CLOSE, W(LoadResString(103)));
   sizer->Add(cmdClose, 0, wxALIGN_RIGHT | wxALL, 4);
   panel->SetSizer(sizer);
+  // The user may shrink the window, never below what shows every control.
+  SetMinClientSize(sizer->GetMinSize());
   cmdClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseWindow(); });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
     // only Close ends the window, and only once the run has ended

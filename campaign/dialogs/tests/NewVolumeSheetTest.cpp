@@ -198,7 +198,7 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
   const std::int32_t january = rig.AddWave("January");
   std::vector<std::string> questionRows, responseRows, afterUncheck, dragged;
   bool nextAtStart = true, finishWithoutMethod = true, finishAgain = false, closed = false;
-  bool finishSelectiveEmpty = true, finishSelectiveOne = false;
+  bool finishSelectiveEmpty = true, finishSelectiveOne = false, legacyWhole = false, headerWhole = false;
   std::string name;
   int pages = 0;
   nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
@@ -209,10 +209,17 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
     nextAtStart = Enabled(sheet, ui::ID_WIZNEXT);
     ChooseSource(user, sheet, rig.source);
     name = sheet.Source().GetDlgItemText(CNewVolumeSourcePage::IDC_NAME);
+    // The legacy-format box shows its whole caption inside the page.
+    if (auto* legacy = sheet.Source().Item<wxCheckBox>(CNewVolumeSourcePage::IDC_LEGACY)) {
+      legacyWhole = legacy->GetBestSize().x <= legacy->GetSize().x &&
+                    wxRect(legacy->GetParent()->GetClientSize()).Contains(legacy->GetRect());
+    }
     ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
     CNewVolumeMatchingPage& matching = sheet.Matching();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
     CCheckListCtrl& questions = *matching.QuestionList();
+    // The header's check box beside its whole word.
+    headerWhole = questions.GetColumnWidth(0) >= questions.GetTextExtent("Enable").GetWidth() + 20;
     questionRows = Rows(questions);
     responseRows = Rows(*matching.ResponseList());
     ClickBox(questions, 1);  // Shortcut off: no question method left
@@ -239,6 +246,8 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
   EXPECT_EQ(pages, 2) << "source and matching pages only";
   EXPECT_FALSE(nextAtStart);
   EXPECT_EQ(name, "cafe");
+  EXPECT_TRUE(legacyWhole) << "\"Interviews are stored using the Legacy Format\" is cut";
+  EXPECT_TRUE(headerWhole) << "the \"Enable\" header is cut";
   EXPECT_EQ(questionRows,
             (std::vector<std::string>{"Internal code", "Shortcut [x]", "Short caption",
                                       "Long caption", "Manual", "User data", "Order"}));
@@ -315,13 +324,26 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
     ASSERT_TRUE(survey->SaveToQesFormat(twice)) << survey->GetLastError();
   }
 
+  // A source whose second question carries the first one's code.
+  const std::string sameCode = rig.folder.File("samecode.qes");
+  std::string sameCodeFirst, sameCodeSecond;
+  std::int32_t sharedCode = 0;
+  {
+    auto survey = nuvsample::MakeCoffeeSurvey();
+    sharedCode = survey->GetAdrQuestion(0)->GetCodeQuestion();
+    sameCodeFirst = survey->GetAdrQuestion(0)->GetShortcut();
+    sameCodeSecond = survey->GetAdrQuestion(1)->GetShortcut();
+    survey->GetAdrQuestion(1)->SetCodeQuestion(sharedCode);
+    ASSERT_TRUE(survey->SaveToQesFormat(sameCode)) << survey->GetLastError();
+  }
+
   const std::string garbage = rig.folder.File("garbage.qes");
   std::ofstream(garbage) << "not a questionnaire\n";
   std::vector<std::string> ancestors, questionRows;
   bool nextBeforeRow = true, nextWithRow = false, refusedStays = false, closed = false;
   bool readAgain = false, parentTicked = false, parentKept = false;
   int reads = 0;
-  std::string longNameWarning;
+  std::string longNameWarning, sameCodeRefused;
   nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
     nuvtest::CDialogUser user(window);
     auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
@@ -338,6 +360,14 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
     ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
     nuvtest::PumpRounds();
     refusedStays = sheet.GetActiveIndex() == 0 && sheet.SourceQuestionnaire() == nullptr;
+    // Two questions under one code: refused outright, the file and both
+    // questions named; the page stays.
+    ChooseSource(user, sheet, sameCode);
+    nuvtest::Prompter().AnswerMessage(IDOK, sameCode);
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    nuvtest::PumpRounds();
+    sameCodeRefused = nuvtest::Prompter().History().back().text;
+    refusedStays = refusedStays && sheet.GetActiveIndex() == 0 && sheet.SourceQuestionnaire() == nullptr;
     // The right file, but 51 characters of name: refused on leaving.
     ChooseSource(user, sheet, rig.source);
     nuvtest::Prompter().AnswerMessage(IDOK, "The current length is 51 characters.");
@@ -393,7 +423,9 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   ASSERT_TRUE(rig.AddVolumeFromMenu(february));
   EXPECT_TRUE(closed);
   EXPECT_TRUE(refusedStays);
-  EXPECT_EQ(reads, 5) << "the unreadable and the refused sources, the chosen one under a long "
+  for (const std::string& named : {sameCodeFirst, sameCodeSecond, std::to_string(sharedCode)})
+    EXPECT_NE(sameCodeRefused.find(named), std::string::npos) << named << " in: " << sameCodeRefused;
+  EXPECT_EQ(reads, 6) << "the unreadable and the two refused sources, the chosen one under a long "
                          "name, again, and after Back";
   EXPECT_TRUE(readAgain);
   ASSERT_EQ(ancestors.size(), 1u);

@@ -2,6 +2,8 @@
 // a failed load or Save As keeps what was there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <thread>
 
@@ -112,6 +114,11 @@ TEST(CampaignFiles, SaveAsBetweenTheFormsRoundTripsTheCampaign) {
     CAppRig rig;
     const std::string from = rig.MakeFile(c.from);
     ASSERT_TRUE(rig.app.OpenCampaign(from));
+    // The language as a new campaign names it: the name stays at reopening.
+    auto french = std::find_if(rig.app.GetCampaign()->Languages.begin(), rig.app.GetCampaign()->Languages.end(),
+                               [](const auto& l) { return l->LanguageID == 1036; });
+    ASSERT_NE(french, rig.app.GetCampaign()->Languages.end());
+    (*french)->LanguageName = "Français";
     auto expected = std::make_unique<nuvra_wave::CCampaign>(*rig.app.GetCampaign());
     const std::string to = rig.File(c.to);
     std::string error;
@@ -138,6 +145,9 @@ TEST(CampaignFiles, SaveAsBetweenTheFormsRoundTripsTheCampaign) {
     // And back through Open.
     ASSERT_TRUE(rig.app.OpenCampaign(to));
     EXPECT_EQ(rig.app.GetCampaign()->GetVolumeCount(), 3);
+    std::vector<std::string> names;
+    for (const auto& language : rig.app.GetCampaign()->Languages) names.push_back(language->LanguageName);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Français"), names.end()) << "not renamed at reopening";
     EXPECT_TRUE(fs::exists(from)) << "the old file stays";
   }
 }

@@ -19,12 +19,15 @@
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
 #include "campaign/shell/WaveAppCore.h"
+#include "campaign/database/tests/CampaignFixture.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
+#include "platform/files/Files.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -240,8 +243,10 @@ TEST(MainFrame, SaveAsFromTheMenuNamesTheWindowAndTheCloseBoxAsksFirst) {
   rig.Edit("w1");
   const std::string path = rig.profile.Folder().File("Study.qewx");
   nuvtest::Prompter().AnswerFile({path});
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*rig.frame, "File > Save As..."));
   rig.Pump();
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_EQ(nuvtest::Prompter().History().back().text, "Save Campaign As") << "the dialog has its title";
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
   EXPECT_EQ(rig.recent.GetPath(0), path);
@@ -257,6 +262,29 @@ TEST(MainFrame, SaveAsFromTheMenuNamesTheWindowAndTheCloseBoxAsksFirst) {
       << "File > Save asks nothing";
   rig.Pump();
   EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
+}
+
+// A campaign opened while another Tide holds it says so in the title; once
+// that Tide closes it, this one takes the lock on its own (its watch timer)
+// and the title says so no longer; an unattended run would then find a
+// window holding it.
+TEST(MainFrame, ACampaignHeldElsewhereIsReadOnlyInTheTitleUntilItsLockComesFree) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  const std::string path = rig.profile.Folder().File("Shared.vad");
+  vadtest::CreateCampaignFile(path, *tidecore::MakeCampaignWithSources(path));
+  tide::CWaveAppCore first;
+  ASSERT_TRUE(first.OpenCampaign(path));
+  ASSERT_TRUE(rig.core.OpenCampaign(path));
+  rig.Pump();
+  const std::string readOnly = "(read-only: open in another program)";
+  EXPECT_NE(rig.Title().find(readOnly), std::string::npos) << rig.Title();
+  first.CloseCampaign();
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return rig.Title().find(readOnly) == std::string::npos; }, 8000))
+      << rig.Title();
+  EXPECT_EQ(rig.Title(), "Shared.vad - NuvraTide");
+  EXPECT_FALSE(rig.core.HeldElsewhere());
+  EXPECT_EQ(platform::files::CFileLock::HolderOf(path), "window");
 }
 
 TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) {

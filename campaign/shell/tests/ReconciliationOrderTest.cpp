@@ -4,7 +4,9 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/listctrl.h>
+#include <wx/aui/auibar.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 
@@ -108,6 +110,61 @@ TEST(ReconciliationOrder, FindGoesToTheChosenQuestionAndToTheChosenVolumesRow) {
     EXPECT_EQ(static_cast<int>(find.offered.size()), withSource) << c.name;
     EXPECT_FALSE(rig.core.IsModal());
   }
+}
+
+// The reconciliation toolbar's Find button, clicked with the pointer, opens
+// the find dialog wherever the focus is: on the campaign tree, on the page
+// itself, on a grid, or on the summary pane.
+TEST(ReconciliationOrder, TheToolbarsFindButtonOpensTheDialogWhereverTheFocusIs) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  wxAuiToolBar* bar = rig.frame->GetToolBar(283);
+  ASSERT_TRUE(bar);
+  wxAuiToolBarItem* tool = bar->FindTool(platform::ui::WxId(tide::ID_FIND_QUESTION));
+  ASSERT_TRUE(tool);
+  // Another program's window (here a frame of the test) holding the focus:
+  // nothing inside Tide has it.
+  auto* elsewhere = new wxFrame(nullptr, wxID_ANY, "elsewhere", wxPoint(0, 0), wxSize(200, 100));
+  const std::vector<std::pair<const char*, wxWindow*>> places{
+      {"tree", &rig.Tree().Tree()},
+      {"page", &rig.Page()},
+      {"grid", &rig.Q()},
+      {"summary pane", rig.frame->GetBottomView()},
+      {"another window", elsewhere},
+  };
+  for (const auto& [name, place] : places) {
+    SCOPED_TRACE(name);
+    if (place == elsewhere) {
+      elsewhere->Show();
+      elsewhere->Raise();
+    }
+    place->SetFocus();
+    nuvtest::PumpRounds(5);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return bar->GetToolEnabled(tool->GetId()); }));
+    bool opened = false;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          opened = true;
+          user.Key(WXK_ESCAPE);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        133);
+    const wxRect rect = bar->GetToolRect(tool->GetId());
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
+    nuvtest::PumpRounds(3);
+    pointer.MouseClick();
+    nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }, 3000);
+    if (nuvtest::Prompter().Pending() != 0u) nuvtest::Prompter().Reset();
+    EXPECT_TRUE(opened);
+    nuvtest::PumpRounds(3);
+  }
+  elsewhere->Destroy();
+  nuvtest::PumpRounds(3);
 }
 
 TEST(ReconciliationOrder, CopiedCellsAreReadBackFromTheClipboard) {

@@ -6,13 +6,23 @@
 // Lines: "title <t>", "outer <width>", "left <column 0>", "inner <height>",
 // "top <row 0>", "bottom <summary height>", "edit <items of the Edit menu>",
 // "sources <volumes whose source was read> <volumes>", "validation dialog"
-// (closed at once) when an opened campaign fails its checks.
+// (closed at once) when an opened campaign fails its checks; for an opened
+// campaign, "first-wave-date <text>" as the summary pane shows the campaign
+// and "wave-start <text>" as it shows the first wave (the pane is kept as
+// tide-summary-pane-<language of LC_ALL> under NUV_SCREENSHOT_DIR); with
+// NUV_TIDE_HELPER_RECONCILE set, the first wave reconciled again from its
+// tree item and "report-date <text>", the reconciliation report's run date
+// as the window would show it.
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/treectrl.h>
 #include <wx/splitter.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,14 +31,47 @@
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/SourceImport.h"
+#include "campaign/shell/BottomView.h"
+#include "campaign/shell/LeftView.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/ViewLayout.h"
 #include "campaign/shell/WaveApp.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/testing/KeepPicture.h"
 
 namespace {
+
+// The program's events served until `done` holds (5 s at most).
+void ServeUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 500 && !done(); ++round) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+}
+
+// The window as it is on the screen, as the window tests keep theirs.
+void KeepShown(wxWindow& window, const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  window.Refresh();
+  window.Update();
+  for (int round = 0; round < 150; ++round) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+  const wxRect rect(window.GetScreenPosition(), window.GetSize());
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    nuvtest::ForgetScreenCopy(screen);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -97,7 +140,48 @@ class CStartApp : public tide::CWaveApp {
             ++read;
         }
     Say("sources " + std::to_string(read) + " " + std::to_string(volumes));
+    if (volumes > 0) ReportSummaryDates(*frame);
+    if (volumes > 0 && std::getenv("NUV_TIDE_HELPER_RECONCILE")) ReportReconciliationDate(*frame);
     platform::ui::SendCommand(*frame, platform::ui::ID_APP_EXIT);
+  }
+
+  // The report the window would show, caught on its way to the dialog.
+  void ReportReconciliationDate(tide::CMainFrame& frame) {
+    nuvra_wave::CCampaign* campaign = Core().GetCampaign();
+    if (!campaign || campaign->Waves.empty()) return;
+    std::string report;
+    auto shown = Core().Hooks().showReport;
+    Core().Hooks().showReport = [&report](const std::string&, const std::string& html) { report = html; };
+    frame.GetCampaignTree()->ReconcileWave(campaign->Waves.front()->WaveID, false);
+    Core().Hooks().showReport = shown;
+    const std::size_t at = report.find("Reconciliation run ");
+    Say("report-date " + (at == std::string::npos ? std::string("<none>") : report.substr(at + 19, 19)));
+  }
+
+  // The campaign, then its first wave, selected in the tree as a click
+  // does; the date items as the pane shows them.
+  void ReportSummaryDates(tide::CMainFrame& frame) {
+    wxTreeCtrl& tree = frame.GetCampaignTree()->Tree();
+    tide::CBottomView& pane = *frame.GetSummaryPane();
+    auto shown = [&](const char* label) {
+      wxPGProperty* item = pane.Grid().GetPropertyByName(label);
+      return item ? item->GetValueAsString().utf8_string() : std::string("<missing>");
+    };
+    const wxTreeItemId root = tree.GetRootItem();
+    tree.SelectItem(root);
+    ServeUntil([&] { return pane.GetKind() == 0; });
+    Say("first-wave-date " + shown("First wave date"));
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId wave = tree.GetFirstChild(root, cookie);
+    if (!wave.IsOk()) return;
+    tree.SelectItem(wave);
+    ServeUntil([&] { return pane.GetKind() == 1; });
+    Say("wave-start " + shown("Start date"));
+    tree.SelectItem(root);
+    ServeUntil([&] { return pane.GetKind() == 0; });
+    std::string language = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+    language = language.substr(0, language.find_first_of("_."));
+    KeepShown(frame, "tide-summary-pane-" + (language.empty() ? std::string("default") : language));
   }
 };
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "campaign/shell/FrameLayout.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Value.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -44,7 +46,8 @@ struct SStart {
 // Starts the helper held before it runs, makes its FIFOs, lets it go and
 // reads its output until it ends (60 s at most).
 SStart StartTide(const std::string& home, const std::vector<std::string>& args,
-                 const std::string& programName = "tide_start_helper", bool display = true) {
+                 const std::string& programName = "tide_start_helper", bool display = true,
+                 const std::string& locale = "") {
   SStart run;
   const std::string runtime = home + "run";
   std::filesystem::create_directories(runtime);
@@ -64,6 +67,7 @@ SStart StartTide(const std::string& home, const std::vector<std::string>& args,
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ::setenv("NUV_TIDE_START_WAIT_MS", "0", 1);
     if (!display) ::unsetenv("DISPLAY");
+    if (!locale.empty()) ::setenv("LC_ALL", locale.c_str(), 1);
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
@@ -194,6 +198,72 @@ TEST(TideStart, OpensTheCampaignNamedOnTheCommandLineAndRemembersIt) {
   EXPECT_EQ(run.lines.at("title"), "Sales.vad - NuvraTide") << run.output;
   UseProfileOf(home.Path());
   EXPECT_EQ(platform::profile::GetProfileString("Recent File List", "File1", ""), file);
+}
+
+// The summary pane's date items follow the locale the program was started
+// under, as its windows' reports do: day before month in French, the C form
+// under C.
+TEST(TideStart, TheSummaryPanesDatesFollowTheLocaleItWasStartedUnder) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  if (std::system("locale -a 2>/dev/null | grep -qi '^fr_FR.utf-\\?8$'") != 0)
+    GTEST_SKIP() << "no French locale on this machine";
+  struct SCase {
+    const char* locale;
+    const char* firstWave;
+    const char* waveStart;
+  };
+  const SCase cases[] = {
+      {"fr_FR.UTF-8", "28/12/2026", "lundi, 28 décembre 2026"},
+      {"C", "12/28/2026", "Monday, 28 December 2026"},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.locale);
+    nuvtest::CTempFolder home;
+    const std::string file = home.File("Dates.vad");
+    auto campaign = tidecore::MakeCampaignWithSources(file);
+    ASSERT_FALSE(campaign->Waves.empty());
+    double start = platform::jet::MakeDate(2026, 12, 28).days;
+    for (const auto& wave : campaign->Waves) {
+      wave->WaveStart = {start, 0};
+      start += 40;
+    }
+    vadtest::CreateCampaignFile(file, *campaign);
+    const SStart run = StartTide(home.Path(), {file}, "tide_start_helper", true, test.locale);
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.lines.count("first-wave-date") ? run.lines.at("first-wave-date") : "", test.firstWave)
+        << run.output;
+    EXPECT_EQ(run.lines.count("wave-start") ? run.lines.at("wave-start") : "", test.waveStart) << run.output;
+  }
+}
+
+// The reconciliation report the windows show carries the run's date in
+// the locale the program was started under, as the unattended report does.
+TEST(TideStart, TheWindowsReconciliationReportDateFollowsTheLocale) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  if (std::system("locale -a 2>/dev/null | grep -qi '^fr_FR.utf-\\?8$'") != 0)
+    GTEST_SKIP() << "no French locale on this machine";
+  nuvtest::CTempFolder home;
+  const std::string source =
+      rtest::WriteSource(home.File(""), "wave.qes", *rtest::MakeSource({1033}, {rtest::Closed(10, "AGE", 3, 100)}));
+  const std::string file = home.File("Report.vad");
+  const SStart made = StartTide(home.Path(), {"/source:" + source, "/target:" + file, "/A:QR"}, "Tide", false);
+  ASSERT_EQ(made.code, 0) << made.output;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char french[16], c[16];
+  std::strftime(french, sizeof french, "%d/%m/%Y", &local);
+  std::strftime(c, sizeof c, "%m/%d/%y", &local);
+  ::setenv("NUV_TIDE_HELPER_RECONCILE", "1", 1);
+  for (const auto& [locale, day] : {std::pair<std::string, std::string>{"fr_FR.UTF-8", french},
+                                    std::pair<std::string, std::string>{"C", c}}) {
+    SCOPED_TRACE(locale);
+    const SStart run = StartTide(home.Path(), {file}, "tide_start_helper", true, locale);
+    ASSERT_EQ(run.code, 0) << run.output;
+    ASSERT_EQ(run.lines.count("report-date"), 1u) << run.output;
+    EXPECT_EQ(run.lines.at("report-date").substr(0, day.size()), day) << run.output;
+  }
+  ::unsetenv("NUV_TIDE_HELPER_RECONCILE");
 }
 
 TEST(TideStart, AnInteractiveOpenReadsTheVolumesQesSources) {

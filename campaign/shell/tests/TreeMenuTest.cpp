@@ -204,13 +204,19 @@ TEST(TreeMenu, EveryMenuShownMatchesItsTableInEachState) {
   rig.Tree().SelectVolume(3, false);
   nuvtest::PumpRounds();
   nuvtest::ExpectShownAsTable(user.ReadMenuBar(*rig.frame), "campaign/shell/tests/menus/volume-selected.txt");
+  // The reconciled wave's popup is kept for the README as
+  // tide-tree-menu-reconciled-wave.
   const struct {
     wxTreeItemId item;
     const char* table;
-  } popups[] = {{tree.GetRootItem(), "campaign/shell/tests/menus/tree-popup-campaign.txt"},
-                {rig.WaveItem(2), "campaign/shell/tests/menus/tree-popup-unreconciled-wave.txt"},
-                {VolumeItem(rig, 1), "campaign/shell/tests/menus/tree-popup-first-volume.txt"}};
-  for (const auto& p : popups) nuvtest::ExpectShownAsTable(user.ReadPopup(tree, On(tree, p.item)), p.table);
+    const char* picture;
+  } popups[] = {{tree.GetRootItem(), "campaign/shell/tests/menus/tree-popup-campaign.txt", ""},
+                {rig.WaveItem(1), "campaign/shell/tests/menus/tree-popup-reconciled-wave.txt",
+                 "tide-tree-menu-reconciled-wave"},
+                {rig.WaveItem(2), "campaign/shell/tests/menus/tree-popup-unreconciled-wave.txt", ""},
+                {VolumeItem(rig, 1), "campaign/shell/tests/menus/tree-popup-first-volume.txt", ""}};
+  for (const auto& p : popups)
+    nuvtest::ExpectShownAsTable(user.ReadPopup(tree, On(tree, p.item), p.picture), p.table);
 }
 
 }  // namespace

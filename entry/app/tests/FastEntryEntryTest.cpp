@@ -18,6 +18,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "tools/datastore/ToolsData.h"
@@ -254,6 +255,26 @@ TEST_F(StoredEntry, CompletionFiltersAskBeforeLeavingAChangedInterview) {
     form.RunListCommand(CFastEntryEntryDlg::ID_INCOMPLETE_ONLY, -1);
     EXPECT_EQ(form.GetFilterDepth(), 1u);
     EXPECT_EQ(file->Read(ids[1])->GetReponse(nSlot).GetReponse(), "66");
+  });
+}
+
+// The sweep: the list's shortcut menu opened with a right click on a row,
+// read as shown, on a stored interview without a filter and after "Show
+// incompletes only" was chosen from it with the pointer, each against its
+// table in tests/menus/. One form for both states.
+TEST_F(StoredEntry, TheListsMenuShownMatchesItsTableWithAndWithoutAFilter) {
+  Run(1, [&](CDialogUser&, CFastEntryEntryDlg& form) {
+    auto& list = *form.GetList();
+    wxRect row;
+    ASSERT_TRUE(list.GetItemRect(RowOf(form, kO), row));
+    const wxPoint at = row.GetPosition() + wxPoint(20, row.height / 2);
+    nuvtest::CMenuUser user;
+    nuvtest::ExpectShownAsTable(user.ReadPopup(list, at), "entry/app/tests/menus/list-no-filter.txt");
+    ASSERT_TRUE(user.ChoosePopupItem(list, at, "Show incompletes only"));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return form.GetFilterDepth() == 1u; }));
+    ASSERT_TRUE(list.GetItemRect(RowOf(form, kO), row));
+    nuvtest::ExpectShownAsTable(user.ReadPopup(list, row.GetPosition() + wxPoint(20, row.height / 2)),
+                                "entry/app/tests/menus/list-one-filter.txt");
   });
 }
 

@@ -10,6 +10,8 @@
 #include <wx/webview.h>
 
 #include "mailer/editor/ColorHexaWindow.h"
+#include "mailer/editor/tests/PickerUser.h"
+#include "mailer/editor/tests/UserSteps.h"
 #include "mailer/editor/HexaColor.h"
 #include "mailer/editor/LinkAppearenceWindow.h"
 #include "mailer/editor/MailWindow.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace postrel;
+using postrel::steps::CPickerUser;
 namespace forms = platform::ui::forms;
 using platform::ui::CModalWindow;
 
@@ -100,64 +103,6 @@ void Press(wxButton* button) {
   nuvtest::PumpRounds(10);
 }
 
-// The user in front of the picker.
-class CPickerUser {
- public:
-  explicit CPickerUser(CModalWindow& window)
-      : m_user(window), m_picker(dynamic_cast<CColorHexaWindow&>(m_user.Dialog())) {}
-  CColorHexaWindow& Picker() { return m_picker; }
-  nuvtest::CDialogUser& User() { return m_user; }
-  std::string Label() { return m_picker.GetDlgItemText(CColorHexaWindow::kStatusFirst); }
-  // Waits for the pane's page to be there with all its cells.
-  bool Loaded(int pane) {
-    wxWebView* view = m_picker.Pane(pane);
-    const wxString count = pane == 1 ? "140" : "320";
-    return view &&
-           nuvtest::PumpUntil(
-               [&] {
-                 wxString result;
-                 return !view->IsBusy() &&
-                        view->RunScript("String(document.getElementsByTagName('td').length)",
-                                        &result) &&
-                        result == count;
-               },
-               10000);
-  }
-  // The middle of entry `entry`'s cell on the screen.
-  wxPoint Cell(int entry) {
-    const int pane = entry <= kFirstPageCount ? 1 : 2;
-    wxWebView* view = m_picker.Pane(pane);
-    const int index = pane == 1 ? entry - 1 : entry - kFirstPageCount - 1;
-    wxString result;
-    view->RunScript(
-        wxString::Format("(function(){var c=document.getElementsByTagName('td')[%d];"
-                         "c.scrollIntoView({block:'nearest',inline:'nearest'});"
-                         "var r=c.getBoundingClientRect();return Math.round(r.left+r.width/2)+"
-                         "','+Math.round(r.top+r.height/2);})()",
-                         index),
-        &result);
-    long x = 0, y = 0;
-    result.BeforeFirst(',').ToLong(&x);
-    result.AfterFirst(',').ToLong(&y);
-    return view->ClientToScreen(wxPoint(static_cast<int>(x), static_cast<int>(y)));
-  }
-  void Point(int entry) {
-    std::string code, name;
-    GetColorEntry(entry, code, name);
-    m_mouse.MouseMove(Cell(entry));
-    nuvtest::PumpUntil([&] { return Label().find("Name : " + name) != std::string::npos; }, 3000);
-  }
-  void Pick(int entry) {
-    m_mouse.MouseMove(Cell(entry));
-    nuvtest::PumpRounds(5);
-    m_mouse.MouseClick();
-  }
-
- private:
-  nuvtest::CDialogUser m_user;
-  CColorHexaWindow& m_picker;
-  wxUIActionSimulator m_mouse;
-};
 
 }  // namespace
 
@@ -174,6 +119,7 @@ TEST_F(ColorPickerWindowTest, TheBodyColourButtonShowsTheFirstPagePointsAndPicks
         EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "More >>");
         EXPECT_FALSE(d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown());
         EXPECT_EQ(d.GetSafeHwnd()->GetClientSize().x, 404);  // 6060 twips
+        postrel::steps::ExpectOwnBoxesAtEachSize(*d.GetSafeHwnd(), "colour picker");
         EXPECT_EQ(u.Label(), "");
         u.Point(9);
         EXPECT_EQ(u.Label(), "Color Code : #fffafa\nColor Name : snow");

@@ -26,8 +26,10 @@
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/profile/ProfileStore.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/forms/FormToolBar.h"
+#include "platform/ui/forms/FormsWx.h"
 #include "platform/ui/forms/InputBox.h"
 #include "platform/ui/forms/Twips.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -48,14 +50,18 @@
 #include <wx/choice.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "mailer/editor/tests/UserSteps.h"
 
 #include <fstream>
+#include <set>
 
 using namespace postrel;
 using namespace postrel::steps;
@@ -1230,33 +1236,6 @@ TEST_F(EditorWindowTest, TheTipOfTheDayComesAtStartAndStepsInACircleUntilSwitche
   EXPECT_EQ(ReadSetting("Settings", "DontViewTip"), "1");
 }
 
-namespace {
-// Every shown control of a window, frames left out, lies inside it and covers no other.
-void ExpectOwnBoxes(wxWindow& window, const std::string& when) {
-  const wxRect client(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
-  std::vector<wxWindow*> leaves;
-  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
-    for (wxWindow* child : w->GetChildren()) {
-      if (!child->IsShown() || child->IsTopLevel()) continue;
-      if (dynamic_cast<wxStaticBox*>(child) || dynamic_cast<wxPanel*>(child)) {
-        walk(child);
-        continue;
-      }
-      leaves.push_back(child);
-    }
-  };
-  walk(&window);
-  for (size_t i = 0; i < leaves.size(); ++i) {
-    const wxRect a = leaves[i]->GetScreenRect();
-    EXPECT_TRUE(client.Contains(a)) << when << ": " << leaves[i]->GetName() << " at " << a.x << "," << a.y << " "
-                                    << a.width << "x" << a.height << " outside " << client.x << "," << client.y << " "
-                                    << client.width << "x" << client.height;
-    for (size_t j = i + 1; j < leaves.size(); ++j)
-      EXPECT_FALSE(a.Intersects(leaves[j]->GetScreenRect()))
-          << when << ": " << leaves[i]->GetName() << " over " << leaves[j]->GetName();
-  }
-}
-}  // namespace
 
 TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable) {
   ASSERT_TRUE(m_main->Load(""));
@@ -2149,4 +2128,85 @@ TEST_F(EditorWindowTest, UnderFrenchTheTipWindowHoldsItsCaptionsAndTheParameters
   EXPECT_EQ(std::string(o->m_paramPop->GetSafeHwnd()->GetLabel().utf8_str()), "Paramètres SMTP");
   o->Close();
   nuvtest::PumpRounds(5);
+}
+
+// The sweep: the bar's menus with no mail and with a new HTML mail chosen
+// from Fichier > Nouveau, opened with the pointer and read as shown, in
+// French and in English, each against its table in tests/menus/. One main
+// window for each language.
+TEST_F(EditorWindowTest, EveryMenuShownMatchesItsTableInBothLanguages) {
+  const struct {
+    const char* lang;
+    const char* newMail;
+    const char* prefix;
+  } cases[] = {{"fr_FR.UTF-8", "Fichier > Nouveau", "mailer/editor/tests/menus/fr-"},
+               {"en_US.UTF-8", "File > New", "mailer/editor/tests/menus/en-"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    m_main->Destroy();
+    for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+    ::setenv("LANG", c.lang, 1);
+    InitPostrel();
+    ResetState();
+    m_main = new CMdiMenu;
+    m_main->Show();
+    ASSERT_TRUE(m_main->Load(""));
+    nuvtest::PumpRounds();
+    nuvtest::CMenuUser user;
+    // The window list names the test's own mails (by today's date), and
+    // "Hide task" follows whether the desktop has a notification area: both
+    // are the machine's, not the program's.
+    auto shown = [&] {
+      std::vector<nuvtest::SShownItem> items = user.ReadMenuBar(*m_main);
+      std::set<unsigned> machine{platform::ui::CommandId(m_main->MenuId("mnuInTask"))};
+      for (int i = 0; i < 9; ++i) machine.insert(platform::ui::CommandId(m_main->IndexedMenuId("mnuWindowList", i)));
+      std::erase_if(items, [&](const nuvtest::SShownItem& item) { return machine.count(item.id) > 0; });
+      return items;
+    };
+    nuvtest::ExpectShownAsTable(shown(), std::string(c.prefix) + "no-mail.txt");
+    ASSERT_TRUE(user.ChooseMenuItem(*m_main, c.newMail));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }));
+    nuvtest::PumpRounds();
+    nuvtest::ExpectShownAsTable(shown(), std::string(c.prefix) + "html-mail.txt");
+    // Closed unchanged: nothing is asked.
+    m_main->MailWindows()[0]->Close(true);
+    nuvtest::PumpRounds();
+  }
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  InitPostrel();
+}
+
+// Under French the server's input box is French throughout: its Cancel,
+// clicked with the pointer, comes from the French table, not the toolkit.
+TEST_F(EditorWindowTest, TheInputBoxsCancelIsInTheProgramsLanguage) {
+  ::setenv("LANG", "fr_FR.UTF-8", 1);
+  InitPostrel();
+  forms::UseWxInputBox();
+  std::string cancel;
+  bool clicked = false;
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* top : wxTopLevelWindows) {
+      auto* box = dynamic_cast<wxTextEntryDialog*>(top);
+      if (!box || !box->IsShown() || clicked) continue;
+      wxWindow* button = box->FindWindow(wxID_CANCEL);
+      if (!button) continue;
+      cancel = std::string(button->GetLabel().utf8_str());
+      clicked = true;
+      watch.Stop();
+      wxUIActionSimulator user;
+      user.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+      wxYield();
+      user.MouseClick();
+      return;
+    }
+  });
+  watch.Start(100);
+  EXPECT_FALSE(forms::InputBox(LoadResString(244), "SMTP SERVER").has_value());
+  watch.Stop();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(cancel, LoadResString(186));
+  EXPECT_EQ(cancel, "A&nnuler");
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  InitPostrel();
 }

@@ -1,6 +1,8 @@
 // The mailing window driven as a user does: the File menu's send commands,
 // the tool bar's Pause, Start and Stop, the report saved and printed, Close;
 // against a loopback SMTP server, the prompter answering the questions.
+#include "mailer/editor/ColorHexaWindow.h"
+#include "mailer/editor/FindReplaceWindow.h"
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/webview.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -52,6 +55,8 @@
 #include <set>
 
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
+#include "mailer/editor/tests/PickerUser.h"
 #include "mailer/editor/tests/UserSteps.h"
 
 using namespace postrel;
@@ -207,6 +212,10 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
     mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
   }
   if (const char* out = std::getenv("NUV_SCREENSHOT")) shot.SaveFile(out, wxBITMAP_TYPE_PNG);
+
+  // The report's window: each control in its own box at its own and least size.
+  postrel::steps::ExpectOwnBoxesAtEachSize(*w, "sending window");
+  nuvtest::KeepPicture(*w, "postrel-sending-report");
 
   std::string report = m_root + "/report.txt";
   nuvtest::Prompter().AnswerFile({report});
@@ -666,9 +675,26 @@ TEST_F(SendMailWindowTest, AfterThePickersApplyEveryControlHasItsOwnBoxInBothMod
 // A whole mailing written in the windows alone, as a first-time user does,
 // saved, reopened from the recent files and sent to the loopback server.
 TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipientRowHasIt) {
-  Start(false);
+  // A server that offers STARTTLS under the test's own CA and takes the
+  // log-in only after it.
+  Start(true, true);
   if (IsSkipped()) return;
   UseServer();
+  g_sSMTPUserName = "nuv";
+  g_sSMTPPassword = "s3cret";
+  // 1. Options: the company CA file chosen on the Set-up tab and applied
+  {
+    Menu("mnuOption");
+    COptionsWindow* o = COptionsWindow::Current();
+    ASSERT_NE(o, nullptr);
+    o->sstabOptions->SetSelection(COptionsWindow::kSetup);
+    nuvtest::Prompter().AnswerFile({server_.caFile});
+    ClickButton(o->cmdCaFile);
+    ClickButton(o->cmdApply[1]);
+    EXPECT_EQ(ReadSetting("Settings", "sSMTPCaFile"), server_.caFile);
+    o->Close();
+    nuvtest::PumpRounds(5);
+  }
   ASSERT_TRUE(WriteSetting("Options", "isUseDynamicAttachment", "1"));
   g_isUseDynamicAttachment = true;
   auto text = [](wxTextCtrl* t) { return std::string(t->GetValue().utf8_str()); };
@@ -808,11 +834,73 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   wxCommandEvent dynamic(wxEVT_MENU, m_main->IndexedMenuId("mnuIsDynamicAttachment", 0));
   m_main->PreparedPopup("mnuRightClickLstAttachment")->ProcessEvent(dynamic);
   EXPECT_EQ(mail->lstAttachment->GetItemText(1, 2), "1");
-  wxCommandEvent signature(wxEVT_MENU, m_main->IndexedMenuId("mnuSign", 0));
-  signature.SetEventObject(m_main);
-  m_main->ProcessWindowEvent(signature);
+  // The signature chosen from its submenu with the pointer.
+  auto label = [&](int id) {
+    wxMenuItem* item = m_main->GetMenuBar()->FindItem(id);
+    return item ? std::string(item->GetItemLabelText().utf8_str()) : std::string("<no item>");
+  };
+  {
+    wxMenu* layout = nullptr;
+    wxMenuItem* signs = m_main->GetMenuBar()->FindItem(m_main->IndexedMenuId("mnuSign", 0), &layout);
+    ASSERT_TRUE(signs && layout);
+    wxMenuItem* parent = nullptr;
+    for (wxMenuItem* item : m_main->GetMenuBar()->GetMenu(m_main->GetMenuBar()->FindMenu("Layout"))->GetMenuItems())
+      if (item->GetSubMenu() == layout) parent = item;
+    ASSERT_TRUE(parent);
+    const std::string path = "Layout > " + std::string(parent->GetItemLabelText().utf8_str()) + " > " +
+                             label(m_main->IndexedMenuId("mnuSign", 0));
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, path)) << path;
+    nuvtest::PumpRounds(5);
+  }
   const std::string written = text(mail->txtMailBody);
   EXPECT_LT(written.find("<b>Service Etudes</b>"), written.rfind("</body>"));
+
+  // 4b. a paragraph of 100,000 characters pasted before </body>, then Ctrl+H:
+  // every "ENQUETE" of it replaced through the window's Replace All
+  std::string filler;
+  while (filler.size() < 100000) filler += "ENQUETE du mois, ";
+  const size_t sought = filler.size() / 17;
+  mail->txtMailBody->SetInsertionPoint(static_cast<long>(text(mail->txtMailBody).rfind("</body>")));
+  mail->txtMailBody->WriteText(wxString::FromUTF8("<p>" + filler + "</p>"));
+  mail->txtMailBody->SetFocus();
+  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 2000);
+  keys.Char('H', wxMOD_CONTROL);
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return CFindReplaceWindow::Current() && CFindReplaceWindow::Current()->IsShownOnScreen(); }, 3000));
+  CFindReplaceWindow* f = CFindReplaceWindow::Current();
+  steps::TypeInto(f->txtWordFind, "ENQUETE");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return f->txtWordReplace->IsShownOnScreen(); }, 3000));
+  steps::TypeInto(f->txtWordReplace, "sondage");
+  ClickButton(f->cmdReplaceAll);
+  nuvtest::PumpRounds(5);
+  f->Close();
+  nuvtest::PumpRounds(5);
+  {
+    const std::string replaced = text(mail->txtMailBody);
+    EXPECT_EQ(replaced.find("ENQUETE"), std::string::npos);
+    size_t found = 0;
+    for (size_t at = replaced.find("sondage du mois"); at != std::string::npos; at = replaced.find("sondage du mois", at + 1))
+      ++found;
+    EXPECT_EQ(found, sought);
+  }
+  // 4c. the body's colour picked in the colour picker with the pointer
+  const bool colours = wxWebView::IsBackendAvailable(wxWebViewBackendDefault);
+  if (colours) {
+    bool picked = false;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          steps::CPickerUser u(window);
+          ASSERT_TRUE(u.User().Ready());
+          ASSERT_TRUE(u.Loaded(1));
+          u.Pick(1);
+          picked = u.User().WaitClosed();
+        },
+        CColorHexaWindow::IDD);
+    wxCommandEvent colour(wxEVT_TOOL, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor")));
+    colour.SetEventObject(mail->tbHTML);
+    mail->tbHTML->ProcessWindowEvent(colour);
+    ASSERT_TRUE(picked);
+    EXPECT_NE(text(mail->txtMailBody).find("<body bgcolor=\"aqua\">"), std::string::npos);
+  }
 
   // 5. saved under a name, closed, reopened from the recent files, sent
   const std::string saved = m_root + "/mailing.htm";
@@ -822,8 +910,9 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   mail->Close(true);
   nuvtest::PumpRounds(5);
   ASSERT_TRUE(m_main->MailWindows().empty());
-  wxCommandEvent reopen(wxEVT_MENU, m_main->IndexedMenuId("mnuRecentFile", 0));
-  m_main->ProcessWindowEvent(reopen);
+  // Reopened from the recent files of the File menu, with the pointer.
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, "File > " + label(m_main->IndexedMenuId("mnuRecentFile", 0))));
+  nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }, 3000);
   ASSERT_EQ(m_main->MailWindows().size(), 1u);
   mail = m_main->MailWindows()[0];
   EXPECT_EQ(mail->m_strCondition, " WHERE  [Name]<>'Chloe'");
@@ -841,6 +930,27 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   Tick(*w, CSendMailWindow::kTimerClock);
   ASSERT_TRUE(w->Session().IsEnded());
   ASSERT_EQ(Received(), 6);
+  // TLS first, then the log-in: nothing of it went in clear
+  EXPECT_TRUE(LogInTried());
+  const std::string wire = Wire();
+  EXPECT_NE(wire.find("STARTTLS"), std::string::npos);
+  for (const char* clear : {"AUTH", "s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="}) EXPECT_EQ(wire.find(clear), std::string::npos);
+  // 6. the report printed (to a PostScript file), then Fermer clicked
+  {
+    const std::string ps = m_root + "/walk.ps";
+    auto keep = CSendMailWindow::ReportPrinter;
+    CSendMailWindow::ReportPrinter = [&](wxWindow* parent, const std::vector<std::string>& l) {
+      return CSendMailWindow::PrintReportToFile(parent, l, ps);
+    };
+    Tool(*w, "cmdPrintReport");
+    CSendMailWindow::ReportPrinter = keep;
+    std::string printed;
+    ASSERT_TRUE(platform::files::ReadFile(ps, printed));
+    EXPECT_EQ(printed.rfind("%!PS", 0), 0u);
+    steps::ClickOn(w->cmdClose);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 3000));
+    EXPECT_TRUE(m_main->IsShown());
+  }
 
   // the table's rows as an HTML parser sees them: each row's cells with their column spans
   const std::string parser = m_root + "/cells.py";
@@ -896,7 +1006,8 @@ print('|'.join(' '.join(r) for r in p.rows))
     EXPECT_NE(body.find("<img src=\"" + picture + "\">"), std::string::npos);
     const size_t signAt = body.find("<b>Service Etudes</b>");
     ASSERT_NE(signAt, std::string::npos);
-    EXPECT_GT(signAt, body.find("<body>"));
+    EXPECT_GT(signAt, body.find("<body"));
+    if (colours) EXPECT_NE(body.find("<body bgcolor=\"aqua\">"), std::string::npos);
     EXPECT_LT(signAt, body.rfind("</body>"));
     ASSERT_EQ(m["attachments"], "2");
     EXPECT_EQ(m["att0_name"], "plan.bin");
@@ -904,6 +1015,9 @@ print('|'.join(' '.join(r) for r in p.rows))
     EXPECT_EQ(m["att1_name"], "offre.txt");
     EXPECT_EQ(nuvsmtp::FromHexText(m["att1_data"]), "Offre pour " + name);
     EXPECT_EQ(m["defects"], "0");
+    EXPECT_NE(body.find("<p>sondage du mois, sondage du mois, "), std::string::npos);
+    EXPECT_EQ(body.find("ENQUETE"), std::string::npos);
+    EXPECT_LE(LongestLine(n), 998u) << "a 100,000-character paragraph";
   }
   EXPECT_EQ(names, (std::set<std::string>{"Anne", "Bob", "Dan", "Eve", "Fred", "Gus"}));
 }

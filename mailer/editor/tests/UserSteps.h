@@ -3,12 +3,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/testing/DialogUser.h"
 
@@ -48,6 +53,53 @@ inline void TypeInto(wxTextCtrl* box, const std::string& text) {
   if (!box->IsEmpty()) user.Char(WXK_DELETE);
   user.Text(text.c_str());
   nuvtest::PumpUntil([&] { return std::string(box->GetValue().utf8_str()) == text; }, 3000);
+}
+
+// Every shown control of a window, frames and panels looked into, lies
+// inside the window's client area and covers no other (a frame's own tool
+// bar and status bar lie outside its client area by design).
+inline void ExpectOwnBoxes(wxWindow& window, const std::string& when) {
+  const wxRect client(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
+  std::vector<wxWindow*> leaves;
+  auto* frame = dynamic_cast<wxFrame*>(&window);
+  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+    for (wxWindow* child : w->GetChildren()) {
+      if (!child->IsShown() || child->IsTopLevel()) continue;
+      if (frame && (child == frame->GetToolBar() || child == frame->GetStatusBar())) continue;
+      if (dynamic_cast<wxStaticBox*>(child) || dynamic_cast<wxPanel*>(child)) {
+        walk(child);
+        continue;
+      }
+      leaves.push_back(child);
+    }
+  };
+  walk(&window);
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    const wxRect a = leaves[i]->GetScreenRect();
+    EXPECT_TRUE(client.Contains(a)) << when << ": " << leaves[i]->GetName() << " at " << a.x << "," << a.y << " "
+                                    << a.width << "x" << a.height << " outside " << client.x << "," << client.y << " "
+                                    << client.width << "x" << client.height;
+    for (size_t j = i + 1; j < leaves.size(); ++j)
+      EXPECT_FALSE(a.Intersects(leaves[j]->GetScreenRect()))
+          << when << ": " << leaves[i]->GetName() << " over " << leaves[j]->GetName();
+  }
+}
+// The same at the window's own size and, when the user can resize it, at
+// the smallest they can give it (the toolkit keeps it at its minimum), then
+// its own size again.
+inline void ExpectOwnBoxesAtEachSize(wxWindow& window, const std::string& name) {
+  nuvtest::PumpUntil([&] { return window.IsShownOnScreen(); }, 3000);
+  const wxSize own = window.GetSize();
+  std::vector<wxSize> sizes{own};
+  if (window.HasFlag(wxRESIZE_BORDER)) sizes.insert(sizes.end(), {window.GetMinSize(), wxSize(100, 80)});
+  for (const wxSize size : sizes) {
+    window.SetSize(size);
+    nuvtest::PumpRounds(10);
+    ExpectOwnBoxes(window, name + " at " + std::to_string(window.GetSize().x) + "x" +
+                               std::to_string(window.GetSize().y));
+  }
+  window.SetSize(own);
+  nuvtest::PumpRounds(5);
 }
 
 }  // namespace postrel::steps

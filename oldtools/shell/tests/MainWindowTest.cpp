@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "nuvsai/TextesRessource.h"
 #include "oldtools/import/SelectionSeparateur.h"
 #include "oldtools/import/SelectionTable.h"
 #include "oldtools/import/tests/ClasseurXls.h"
@@ -25,12 +26,14 @@
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "stats/qrnuv32/QrNuv32.h"
 
@@ -529,4 +532,30 @@ TEST(HelpIndex, TheMenuOpensTheFirstHelpPageInTheBrowserOrSaysWhyNot) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(pages.size(), 2u);
   platform::files::SetAssociatedProgramOpener({});
+}
+
+// The sweep: the bar's menus without a survey, opened with the pointer and
+// read as shown, in French and in English, each against its table in
+// tests/menus/. One window for each language.
+TEST(MainWindow, EveryMenuShownMatchesItsTableInBothLanguages) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  const struct {
+    int language;
+    const char* table;
+  } cases[] = {{nuvsai::kLangueFrancais, "oldtools/shell/tests/menus/no-survey.fr.txt"},
+               {nuvsai::kLangueAnglais, "oldtools/shell/tests/menus/no-survey.en.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    nuvsai::NUVDefinirLangue(c.language);
+    platform::strings::SetLanguage(c.language);
+    {
+      CFenetre f;
+      f.frame->Show();
+      nuvtest::PumpRounds();
+      nuvtest::ExpectShownAsTable(nuvtest::CMenuUser().ReadMenuBar(*f.frame), c.table);
+    }
+    nuvtest::PumpRounds();
+  }
+  nuvsai::NUVDefinirLangue(nuvsai::kLangueFrancais);
+  platform::strings::SetLanguage(nuvsai::kLangueFrancais);
 }

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -174,15 +176,26 @@ class LoopbackSmtp : public ::testing::Test {
     std::string cmd = python_ + " '" + dir_ + "/read.py' '" + dir_ + "/mail-" + std::to_string(n) + ".eml'";
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return fields;
+    // Read whole: a large body's line is longer than any buffer.
+    std::string out;
     char buf[65536];
-    while (std::fgets(buf, sizeof buf, p)) {
-      std::string line(buf);
-      if (!line.empty() && line.back() == '\n') line.pop_back();
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
       size_t eq = line.find('=');
       if (eq != std::string::npos) fields[line.substr(0, eq)] = FromHexText(line.substr(eq + 1));
     }
-    ::pclose(p);
     return fields;
+  }
+  // The longest line of the n-th message as it came over the wire.
+  size_t LongestLine(int n) {
+    std::string raw;
+    platform::files::ReadFile(dir_ + "/mail-" + std::to_string(n) + ".eml", raw);
+    size_t longest = 0, start = 0;
+    for (size_t at; (at = raw.find('\n', start)) != std::string::npos; start = at + 1)
+      longest = std::max(longest, at - start - (at > start && raw[at - 1] == '\r' ? 1 : 0));
+    return std::max(longest, raw.size() - start);
   }
   std::string Wire() {
     std::string s;

@@ -13,6 +13,8 @@ void UseWxInputBox() {
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     wxTextEntryDialog dlg(parent, wxString::FromUTF8(r.prompt), wxString::FromUTF8(r.title),
                           wxString::FromUTF8(r.proposed));
+    if (!r.cancelLabel.empty())
+      if (wxWindow* cancel = dlg.FindWindow(wxID_CANCEL)) cancel->SetLabel(wxString::FromUTF8(r.cancelLabel));
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     return std::string(dlg.GetValue().utf8_str());
   });

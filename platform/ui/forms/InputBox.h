@@ -13,6 +13,9 @@ struct InputBoxRequest {
   std::string prompt;
   std::string title;
   std::string proposed;
+  // The Cancel button's caption in the program's own language; empty, the
+  // toolkit's.
+  std::string cancelLabel;
 };
 
 // The answer, or nothing when the box was cancelled (the run time gave an
@@ -24,5 +27,8 @@ std::optional<std::string> InputBox(const std::string& prompt, const std::string
 // Installs a handler and returns the one it replaces. Without one, the box
 // is answered as cancelled (a program with no windows).
 InputBoxHandler SetInputBoxHandler(InputBoxHandler handler);
+// The Cancel caption every later box carries (a program sets it from its
+// string table once its language is chosen).
+void SetInputBoxCancelLabel(std::string label);
 
 }  // namespace platform::ui::forms

@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <chrono>
@@ -23,6 +24,7 @@
 
 #include "platform/ui/Commands.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace nuvtest {
@@ -153,9 +155,12 @@ bool Choose(wxMenu& menu, const std::vector<std::string>& parts, std::size_t at)
     if (at + 1 < parts.size()) return OpenSubmenu(*item) && Choose(*item->GetSubMenu(), parts, at + 1);
     if (item->IsSubMenu()) return false;
     PointAt(item->GetMenuItem());
+    // The command may replace the frame's bar (a document's menus), and with
+    // it this menu: it is asked about only while it lives.
+    wxWeakRef<wxMenu> alive(&menu);
     wxUIActionSimulator user;
     user.MouseClick();
-    Serve([&] { return !Shown(menu); }, 2000);
+    Serve([&] { return !alive || !Shown(*alive); }, 2000);
     return true;
   }
   return false;
@@ -226,6 +231,26 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
   return false;
 }
 
+// The top-level window with the popup over it, read from the screen while
+// the popup's own loop runs (no yield there).
+void KeepPopupPicture(wxWindow& window, wxMenu& menu, const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  Serve({}, 1500);
+  wxWindow* top = wxGetTopLevelParent(&window);
+  wxRect rect(top->GetScreenPosition(), top->GetSize());
+  rect.Union(ScreenRect(menu.m_menu));
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    ForgetScreenCopy(screen);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
 // The bar's menus with their titles, in order.
 std::vector<std::pair<wxMenu*, std::string>> BarMenus(wxFrame& frame) {
   std::vector<std::pair<wxMenu*, std::string>> menus;
@@ -254,9 +279,12 @@ void CloseBar(wxMenu& menu) {
 
 }  // namespace
 
-std::vector<SShownItem> CMenuUser::ReadPopup(wxWindow& window, wxPoint at) {
+std::vector<SShownItem> CMenuUser::ReadPopup(wxWindow& window, wxPoint at, const std::string& picture) {
   std::vector<SShownItem> items;
-  WithPopup(window, at, [&](wxMenu& menu) { Read(menu, "", items); });
+  WithPopup(window, at, [&](wxMenu& menu) {
+    Read(menu, "", items);
+    if (!picture.empty()) KeepPopupPicture(window, menu, picture);
+  });
   return items;
 }
 
@@ -288,8 +316,9 @@ bool CMenuUser::ChooseMenuItem(wxFrame& frame, const std::string& path) {
   for (auto& [menu, title] : BarMenus(frame)) {
     if (title != parts[0]) continue;
     if (!OpenFromBar(*menu)) return false;
+    wxWeakRef<wxMenu> alive(menu);
     const bool chosen = Choose(*menu, parts, 1);
-    if (!chosen || Shown(*menu)) CloseBar(*menu);
+    if (alive && (!chosen || Shown(*alive))) CloseBar(*alive);
     PumpRounds();
     return chosen;
   }
@@ -314,28 +343,57 @@ std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const
   return out;
 }
 
-ShownTable ReadShownTable(const std::string& table) {
-  ShownTable rows;
+namespace {
+
+struct STableRow {
+  std::string path;
+  bool on = false;
+  std::string why;
+};
+
+std::vector<STableRow> ReadTableRows(const std::string& table) {
+  std::vector<STableRow> rows;
   std::ifstream in(SourceDir() + table);
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     const std::size_t tab = line.find('\t');
     if (tab == std::string::npos) continue;
-    rows.emplace_back(line.substr(tab + 1), line.substr(0, tab) == "on");
+    const std::size_t reason = line.find('\t', tab + 1);
+    STableRow row;
+    row.on = line.substr(0, tab) == "on";
+    row.path = line.substr(tab + 1, reason == std::string::npos ? std::string::npos : reason - tab - 1);
+    if (reason != std::string::npos) row.why = line.substr(reason + 1);
+    rows.push_back(row);
   }
+  return rows;
+}
+
+}  // namespace
+
+ShownTable ReadShownTable(const std::string& table) {
+  ShownTable rows;
+  for (const STableRow& row : ReadTableRows(table)) rows.emplace_back(row.path, row.on);
   return rows;
 }
 
 void ExpectShownAsTable(const std::vector<SShownItem>& shown, const std::string& table) {
   if (std::getenv("NUV_WRITE_MENU_TABLES")) {
+    std::map<std::string, std::string> reasons;
+    for (const STableRow& row : ReadTableRows(table)) reasons[row.path] = row.why;
     std::ofstream out(SourceDir() + table);
-    out << "# What is live in this state, as the menus show it: on or off, a tab, the item's path.\n";
-    for (const SShownItem& item : shown) out << (item.enabled ? "on" : "off") << '\t' << item.path << '\n';
+    out << "# What is live in this state, as the menus show it: on or off, a tab, the item's path, a tab, why.\n";
+    for (const SShownItem& item : shown)
+      out << (item.enabled ? "on" : "off") << '\t' << item.path << '\t' << reasons[item.path] << '\n';
     return;
   }
-  const ShownTable expected = ReadShownTable(table);
-  ASSERT_FALSE(expected.empty()) << table << " is missing or empty";
+  const std::vector<STableRow> rows = ReadTableRows(table);
+  ASSERT_FALSE(rows.empty()) << table << " is missing or empty";
+  ShownTable expected;
+  for (const STableRow& row : rows) {
+    expected.emplace_back(row.path, row.on);
+    if (row.why.empty()) ADD_FAILURE() << table << ": " << row.path << " says not why it is " << (row.on ? "on" : "off");
+  }
   for (const std::string& difference : Differences(shown, expected)) ADD_FAILURE() << table << ": " << difference;
 }
 

@@ -30,7 +30,9 @@ class CMenuUser {
   // Every item of the popup a right click at `at` (client coordinates of
   // `window`) opens, and of each submenu in it that opens; the popup is
   // then closed. Empty when no popup came.
-  std::vector<SShownItem> ReadPopup(wxWindow& window, wxPoint at);
+  // With `picture` named and NUV_SCREENSHOT_DIR set, the window's top-level
+  // window is kept with the popup open over it, as `picture`.png.
+  std::vector<SShownItem> ReadPopup(wxWindow& window, wxPoint at, const std::string& picture = "");
   // Every menu of the frame's bar, each opened by a click on its title,
   // paths starting with the title.
   std::vector<SShownItem> ReadMenuBar(wxFrame& frame);
@@ -49,12 +51,15 @@ using ShownTable = std::vector<std::pair<std::string, bool>>;
 std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const ShownTable& expected);
 
 // A program's menus in one state, kept in the source tree where anyone
-// reads what is live: one line an item, "on" or "off", a tab, its path
-// ("#" starts a comment). `table` is relative to the checkout.
+// reads what is live: one line an item, "on" or "off", a tab, its path, a
+// tab and why it is so in that state ("#" starts a comment). `table` is
+// relative to the checkout.
 ShownTable ReadShownTable(const std::string& table);
 // Fails the running test once for each item shown otherwise than the table
-// says, naming its path. With NUV_WRITE_MENU_TABLES set the table is
-// written from what is shown instead (then read and checked by a person).
+// says, naming its path, and once for each row without its reason. With
+// NUV_WRITE_MENU_TABLES set the table is written from what is shown instead,
+// keeping the reasons of the rows that stay (then read and completed by a
+// person).
 void ExpectShownAsTable(const std::vector<SShownItem>& shown, const std::string& table);
 
 }  // namespace nuvtest

@@ -99,6 +99,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/dimensions/DimensionsProvider.h"
+#include "platform/ui/testing/MenuUser.h"
 
 extern const char* const kCommands_nuvratools_fr;
 extern const char* const kCommands_nuvratools_en;
@@ -601,6 +602,34 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
   EXPECT_TRUE(Enabled(CMainFrame::kMacroStop) && Enabled(CMainFrame::kMacroCancel));
 }
+
+// The sweep in one language: the bar's menus without a survey, then with the
+// sample opened from its File menu, opened with the pointer and read as
+// shown, each against its table in tests/menus/. One program start.
+namespace {
+class MenuSweep : public WindowTest {
+ protected:
+  void Sweep(int language, const std::string& suffix) {
+    platform::strings::SetLanguage(language);
+    CMainFrame& frame = Start({});
+    frame.SetSize(1200, 900);
+    nuvtest::PumpRounds();
+    nuvtest::CMenuUser user;
+    nuvtest::ExpectShownAsTable(user.ReadMenuBar(frame), "tools/app/tests/menus/no-survey." + suffix + ".txt");
+    nuvtest::Prompter().AnswerFile({m_survey});
+    const std::string open = suffix == "fr" ? "Fichier > Ouvrir..." : "File > Open...";
+    ASSERT_TRUE(user.ChooseMenuItem(frame, open)) << open;
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame.ActiveChild() != nullptr; }));
+    nuvtest::PumpRounds();
+    nuvtest::ExpectShownAsTable(user.ReadMenuBar(frame), "tools/app/tests/menus/survey-open." + suffix + ".txt");
+    platform::strings::SetLanguage(platform::strings::kLangFrench);
+  }
+};
+}  // namespace
+
+TEST_F(MenuSweep, EveryMenuShownMatchesItsTableInFrench) { Sweep(platform::strings::kLangFrench, "fr"); }
+
+TEST_F(MenuSweep, EveryMenuShownMatchesItsTableInEnglish) { Sweep(platform::strings::kLangEnglish, "en"); }
 
 TEST_F(WindowTest, LanguageChoiceRefusesOkWithoutARow) {
   // A language no row has: nothing selected, OK refused with 61852.
