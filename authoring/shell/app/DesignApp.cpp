@@ -438,6 +438,9 @@ void CDesignApp::UseToolkitTranslations() {
                                                                                                 : wxLANGUAGE_FRENCH);
   translations->AddStdCatalog();
   wxTranslations::Set(translations);
+  // GTK's own dialogs (the colour chooser) look their texts up through
+  // gettext, which takes this list first.
+  setenv("LANGUAGE", platform::strings::GetLanguage() == platform::strings::kLangEnglish ? "en" : "fr", 1);
 }
 
 void CDesignApp::RegisterClipboardFormats() {

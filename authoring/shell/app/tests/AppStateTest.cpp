@@ -1,5 +1,9 @@
 // Start-up state and shut-down of the application object.
 #include <gtest/gtest.h>
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdlib>
 #include <wx/stockitem.h>
 #include <wx/translation.h>
 
@@ -203,6 +207,11 @@ TEST(AppState, ExtensionListsAreSearchedIgnoringCase) {
 }
 
 TEST(AppState, TheToolkitsOwnButtonsSpeakTheProgramsLanguage) {
+  // gettext ignores its language list under the plain C locale: the test
+  // runs under a UTF-8 one whatever its caller has.
+  const char* caller = std::getenv("LC_ALL");
+  const std::string callerLocale = caller ? caller : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
   duvodi::CDesignApp::InitInstanceCore();
   const int before = platform::strings::GetLanguage();
   for (const auto& [language, cancel] :
@@ -212,8 +221,16 @@ TEST(AppState, TheToolkitsOwnButtonsSpeakTheProgramsLanguage) {
     CAppScope app;
     app->InitApplicationState();
     EXPECT_EQ(std::string(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS).utf8_str()), cancel) << language;
+    // GTK's native dialogs too, through its own catalogue.
+    EXPECT_EQ(std::string(dgettext("gtk30", "_Cancel")),
+              language == platform::strings::kLangFrench ? "A_nnuler" : "_Cancel")
+        << language;
     app->ExitInstance();
   }
+  unsetenv("LANGUAGE");
+  if (caller) setenv("LC_ALL", callerLocale.c_str(), 1); else unsetenv("LC_ALL");
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
   platform::strings::SetLanguage(before);
   wxTranslations::Set(nullptr);
 }
