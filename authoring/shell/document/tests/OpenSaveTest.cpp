@@ -162,8 +162,10 @@ TEST(OpenSaveFaults, ASaveThatFailsPartWayLeavesTheFileAndTheFlagsAsTheyWere) {
   EXPECT_TRUE(document.Flags().m_questionnaire);
   EXPECT_TRUE(document.Flags().m_errorMessages);
   // Nothing is left beside the file.
+  // Nothing is left beside the file but the open document's lock.
   int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder.Path())) entries += e.is_regular_file() ? 1 : 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+    entries += e.is_regular_file() && e.path() != platform::files::CFileLock::LockPathFor(path) ? 1 : 0;
   EXPECT_EQ(entries, 1);
 }
 
