@@ -354,3 +354,78 @@ TEST(OpenSaveOldFiles, AnOldQesIsUpgradedOnlyWhenTheUserAgrees) {
   EXPECT_EQ(document.GetMainQuestionnaire()->GetFileVersion(), CQuestionnaire::kNewestFileVersion);
   EXPECT_EQ(document.GetMainQuestionnaire()->GetName(), "old");
 }
+
+// Another program's file in the place of the open .qes: the save asks first.
+// "Overwrite" writes the questionnaire afresh, as the ids kept belong to
+// the file read; a file only written into (interviews) is saved in place
+// without a question.
+TEST(OpenSaveFaults, AReplacedQesIsAskedAboutAndOverwrittenWhole) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("survey.qes");
+  const std::string other = folder.File("other.qes");
+  ASSERT_TRUE(test::WriteSample(path));
+  ASSERT_TRUE(test::WriteSample(other));
+  CQuestionnaireDocument document;
+  ASSERT_TRUE(document.OpenQuestionnaire(path, false));
+  // Written into in place: no question.
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path);
+    db.Execute("UPDATE [Propriete] SET [Version]=[Version]", 0, {});
+    db.Close();
+  }
+  test::EditCaption(document, 1, "En place");
+  ASSERT_TRUE(document.SaveQuestionnaire());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // Replaced: asked; cancelled, nothing written and the edit still to save.
+  ASSERT_TRUE(platform::files::ReplaceFile(other, path));
+  const std::string replaced = Rows(path);
+  test::EditCaption(document, 1, "Après le remplacement");
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, "modifié par un autre programme");
+  EXPECT_FALSE(document.SaveQuestionnaire());
+  EXPECT_EQ(Rows(path), replaced);
+  EXPECT_TRUE(document.Flags().m_questionnaire);
+  // Overwritten: the whole questionnaire, readable by SQLite and by us.
+  nuvtest::Prompter().AnswerMessage(IDNO, "modifié par un autre programme");
+  ASSERT_TRUE(document.SaveQuestionnaire());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(document.Flags().AnyPart());
+  CQuestionnaire reread;
+  ASSERT_TRUE(reread.Read(path));
+  EXPECT_EQ(reread.GetQuestion(1).GetLongCaption(0x40C), "Après le remplacement");
+  EXPECT_TRUE(test::SameContent(reread, *document.GetMainQuestionnaire()));
+  // Ours again: the next save asks nothing.
+  test::EditCaption(document, 1, "Encore");
+  EXPECT_TRUE(document.SaveQuestionnaire());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// A routing deleted before the save: the exchange file and the XML file,
+// read again, agree that it is gone.
+TEST(OpenSaveFaults, DeletedRoutingsAreGoneFromTheExchangeAndTheXmlFileAlike) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  const std::string source = folder.File("survey.qex");
+  ASSERT_TRUE(test::WriteSample(source));
+  CQuestionnaireDocument document;
+  ASSERT_TRUE(document.OpenQuestionnaire(source, false));
+  CQuestionnaire& q = *document.GetWorkingCopy();
+  for (bool deleted : {false, true}) {
+    auto routing = std::make_unique<CFiltre>();
+    routing->SetCodeQuestionDepart(q.GetQuestion(1).GetCodeQuestion());
+    routing->SetCodeQuestionArrivee(q.GetQuestion(3).GetCodeQuestion());
+    routing->SetTypeFiltre(CFiltre::kAllerA);
+    routing->SetDeleted(deleted);
+    q.AddFiltre(std::move(routing));
+  }
+  document.SetMode(1);
+  std::vector<int> counts;
+  for (const char* name : {"out.qex", "out.xml"}) {
+    ASSERT_TRUE(document.ChangeFilePath(folder.File(name), true));
+    ASSERT_TRUE(document.SaveQuestionnaire()) << name;
+    CQuestionnaireDocument reread;
+    ASSERT_TRUE(reread.OpenQuestionnaire(folder.File(name), true)) << name;
+    counts.push_back(reread.GetMainQuestionnaire()->GetNbreFiltre());
+  }
+  EXPECT_EQ(counts, (std::vector<int>{1, 1}));
+}

@@ -14,6 +14,7 @@
 #include "authoring/scripts/DebugDialogs.h"
 #include "authoring/scripts/ScriptView.h"
 #include "nuvcmn/Filtre.h"
+#include "nuvcmn/Language.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -79,6 +80,21 @@ TEST(MainFrame, StatusBarHasSixPanesAndNamesTheQuestionnaire) {
   wxIdleEvent idle;
   f.frame->ProcessWindowEvent(idle);
   EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneName), "cafe");
+  // The language pane names the language being edited, whole.
+  CQuestionnaire& q = *f.document->GetMainQuestionnaire();
+  for (int i : {1, 0}) {
+    f.document->SetCurrentLanguage(q.GetLanguage(i).GetId());
+    f.frame->ProcessWindowEvent(idle);
+    const wxString name = wxString::FromUTF8(q.GetLanguage(i).GetName());
+    EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneLanguage), name);
+    wxRect pane;
+    ASSERT_TRUE(bar->GetFieldRect(CMainFrame::kPaneLanguage, pane));
+    EXPECT_GE(pane.width, bar->GetTextExtent(name).x) << name;
+  }
+  // No questionnaire: the pane's own string.
+  f.document->CloseQuestionnaire();
+  f.frame->ProcessWindowEvent(idle);
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneLanguage), "Lang");
 }
 
 TEST(MainFrame, TheLockKeyPanesFollowTheKeyboard) {
