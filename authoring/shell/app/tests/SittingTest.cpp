@@ -8,9 +8,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <clocale>
+
+#include <wx/datectrl.h>
+#include <wx/uilocale.h>
 
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/app/tests/RevisionAnswer.h"
+#include "authoring/shell/frame/RightDatePage.h"
 #include "nuvcmn/Revision.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
@@ -267,4 +272,58 @@ TEST_F(SittingTest, TheNextOpenRemovesWhatAKilledSaveLeft) {
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   EXPECT_FALSE(fs::exists(left));
   EXPECT_TRUE(fs::exists(live));
+}
+
+namespace {
+
+// The designer started under a French locale, as a French user starts it.
+class FrenchDatesTest : public QuestionPageTest {
+ protected:
+  void SetUp() override {
+    if (const char* was = std::getenv("LC_ALL")) m_was = was;
+    ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    QuestionPageTest::SetUp();
+  }
+  void TearDown() override {
+    QuestionPageTest::TearDown();
+    if (m_was.empty())
+      ::unsetenv("LC_ALL");
+    else
+      ::setenv("LC_ALL", m_was.c_str(), 1);
+    wxUILocale::UseDefault();
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+  }
+  std::unique_ptr<CQuestionnaire> Sample() override { return MakeLoopAndDateSample(); }
+  std::string m_was;
+};
+
+void TextsOf(wxWindow& root, std::vector<std::string>& out) {
+  for (wxWindow* child : root.GetChildren()) {
+    if (auto* text = dynamic_cast<wxTextCtrl*>(child)) out.push_back(text->GetValue().utf8_string());
+    TextsOf(*child, out);
+  }
+}
+
+}  // namespace
+
+TEST_F(FrenchDatesTest, TheDatePickersReadDayMonthYear) {
+  if (std::setlocale(LC_TIME, nullptr) != std::string("fr_FR.UTF-8") &&
+      !std::setlocale(LC_TIME, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "no French locale on this machine";
+  const int visit = FindElement(Model(), nuv::kElementQuestion, nuv::kTypeDate);
+  ASSERT_GE(visit, 0);
+  CRightQuestionPage* page = Select(visit);
+  ASSERT_NE(page, nullptr);
+  for (int id : {duvodi::CRightDatePage::IDC_MIN_DATE, duvodi::CRightDatePage::IDC_MAX_DATE}) {
+    auto* picker = dynamic_cast<wxDatePickerCtrl*>(page->FindWindow(id));
+    ASSERT_NE(picker, nullptr) << id;
+    picker->SetValue(wxDateTime(29, wxDateTime::Dec, 2026));
+    nuvtest::PumpRounds(5);
+    std::vector<std::string> texts;
+    TextsOf(*picker, texts);
+    ASSERT_FALSE(texts.empty()) << id;
+    EXPECT_EQ(texts.front(), "29/12/2026") << id;
+  }
+  KeepPicture(*frame, "duvodi-date-page-fr");
 }
