@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include <sqlite3.h>
@@ -15,6 +18,7 @@
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Revision.h"
 #include "nuvcmn/Version.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
@@ -428,4 +432,87 @@ TEST(OpenSaveFaults, DeletedRoutingsAreGoneFromTheExchangeAndTheXmlFileAlike) {
     counts.push_back(reread.GetMainQuestionnaire()->GetNbreFiltre());
   }
   EXPECT_EQ(counts, (std::vector<int>{1, 1}));
+}
+
+namespace {
+
+// Runs a Python reader on `path`; what it prints, one line per revision:
+// number|author|day|question ids in order.
+std::string Python(const std::string& script, const std::string& path, const nuvtest::CTempFolder& folder) {
+  const std::string file = folder.File("read.py");
+  std::ofstream(file) << script;
+  std::string out;
+  if (FILE* pipe = ::popen(("python3 '" + file + "' '" + path + "'").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// One line per revision from its fields, the date read as the days since
+// 30 December 1899 that both files keep.
+constexpr const char* kLine = R"(
+import sys, re, datetime
+import xml.etree.ElementTree as ET
+def line(fields):
+    day = (datetime.datetime(1899, 12, 30) + datetime.timedelta(days=float(fields['Date']))).date().isoformat()
+    ids = re.findall(r'-?\d+', fields.get('Questions', ''))
+    return '%s|%s|%s|%s' % (fields['Number'], fields['Author'], day, ','.join(ids))
+)";
+
+// The .qes through Python's sqlite3: the stored date column, and the fields
+// of the row's own data.
+constexpr const char* kFromQes = R"(
+import sqlite3
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+for number, author, date, data in db.execute('SELECT Numero, Auteur, DateRevision, NuvDonnees FROM "NUV Revision" ORDER BY Numero'):
+    fields = ET.fromstring(data).attrib
+    assert int(fields['Number']) == number and fields['Author'] == author and float(fields['Date']) == date
+    print(line(fields))
+)";
+
+// The .xml through Python's XML reader.
+constexpr const char* kFromXml = R"(
+text = open(sys.argv[1], 'rb').read().decode('utf-16')
+root = ET.fromstring(re.sub(r'^\s*<\?xml[^>]*\?>', '', text))
+for revision in root.iter('Revision'):
+    print(line(revision.attrib))
+)";
+
+}  // namespace
+
+// Three sittings on three days, each saved: the revisions' numbers, authors,
+// dates and changed questions, read back by Python's sqlite3 from the .qes
+// and by Python's XML reader from the .xml, are those the sittings made.
+TEST(OpenSaveFaults, RevisionsOfThreeSittingsReadBackByPython) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  std::string expected;
+  for (const char* extension : {"qes", "xml"}) {
+    SCOPED_TRACE(extension);
+    const std::string path = folder.File(std::string("days.") + extension);
+    ASSERT_TRUE(test::WriteSample(path));
+    expected.clear();
+    const struct {
+      const char* author;
+      const char* day;
+      double date;  // days since 30 December 1899, at noon
+      int question;
+    } sittings[] = {{"Alice", "2026-12-27", 46383.5, 1}, {"Bob", "2026-12-28", 46384.5, 2}, {"Chloé", "2026-12-29", 46385.5, 3}};
+    for (const auto& sitting : sittings) {
+      CQuestionnaireDocument document;
+      ASSERT_TRUE(document.OpenQuestionnaire(path, false));
+      CQuestionnaire& q = *document.GetMainQuestionnaire();
+      test::EditCaption(document, sitting.question, std::string("jour ") + sitting.day);
+      CRevision& last = *q.GetAdrRevision(q.GetRevisionCount() - 1);
+      last.SetAuthor(sitting.author);
+      last.SetDate(sitting.date);
+      ASSERT_TRUE(document.SaveQuestionnaire());
+      expected += std::to_string(last.GetNumber()) + "|" + sitting.author + "|" + sitting.day + "|" +
+                  std::to_string(q.GetQuestion(sitting.question).GetCodeQuestion()) + "\n";
+    }
+    ASSERT_EQ(CQuestionnaireDocument().OpenQuestionnaire(path, true), true);
+    EXPECT_EQ(Python(std::string(kLine) + (std::string(extension) == "qes" ? kFromQes : kFromXml), path, folder), expected);
+  }
 }
