@@ -87,10 +87,6 @@ TEST_F(LanguagesCommandTest, TheStatusBarNamesTheEditedLanguageFromOneSittingToT
   Type("!");
   EXPECT_EQ(Live(question).GetShortCaption(english).back(), '!');
   EXPECT_EQ(Live(question).GetShortCaption(french), french0);
-  // The picture of the README: the window on the screen, its bar at the bottom.
-  frame->SetSize(0, 0, 1024, 720);
-  nuvtest::PumpRounds(20);
-  KeepPicture(*frame->GetStatusBar(), "duvodi-status-bar-language");
   // Saved, closed, opened again.
   const std::string path = folder.File("langues.qes");
   nuvtest::Prompter().AnswerFile({path}, 1);
