@@ -613,8 +613,8 @@ bool CQuestionnaireDocument::ConfirmCampaignLosses(const CQuestionnaire& q) {
 // ---- Save ----
 
 // Another program's save since ours would be erased: the user chooses.
-// A .qes or .vad is written in place, and the interviewing programs write into it
-// meanwhile: only another file in its place (a conversion, another
+// A .qes or .vad is written in place, and the interviewing programs write
+// into it meanwhile: only another file in its place (a conversion, another
 // Duvodi's Save As) counts. The other formats are rewritten whole, so any
 // change does. A file rewritten in place is written in place again; one
 // replaced, or gone, is written afresh, since the ids this document keeps
@@ -650,12 +650,15 @@ bool CQuestionnaireDocument::CheckFileBeforeSave(bool& handled) {
 
 void CQuestionnaireDocument::AfterSave() {
   m_hasFileStamp = platform::files::GetFileStamp(m_filePath, m_fileStamp);
-  if (m_format == kFormatVad) return;
   // After Save As the lock follows the file; a read-only copy saved
   // elsewhere becomes that file's editor.
   if (m_fileLock && m_lockedPath == m_filePath) return;
   m_fileLock.reset();
   m_lockedPath.clear();
+  if (m_format == kFormatVad) {
+    m_readOnly = false;
+    return;
+  }
   m_fileLock = ShareLock(m_filePath);
   if (m_fileLock) m_lockedPath = m_filePath;
   if (m_fileLock || !platform::files::CFileLock::IsLockedElsewhere(m_filePath)) m_readOnly = false;
