@@ -5,7 +5,8 @@
 // in its real main window (tree, panes, idle time served), routing mode is
 // entered with validation (the tree check, the working copy and the routing
 // list and editor filled) and question mode again. Each step's milliseconds
-// are printed. Needs a display (xvfb-run).
+// are printed. Needs a display (xvfb-run). --write=PATH writes the file
+// only, for a plain parse of its XML beside (see bench/README.md).
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/window.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -92,6 +94,17 @@ std::unique_ptr<CQuestionnaire> MakeQuestionnaire(long n) {
 
 int main(int argc, char** argv) {
   const long size = nuvbench::TakeSize(argc, argv, 5000);
+  // --write=PATH: only writes the questionnaire there, for a yardstick that
+  // parses the same file's XML.
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--write=", 8) == 0) {
+      const std::string target = argv[i] + 8;
+      const std::string scratch = platform::files::CreateTempFolder("duvodi-open-");
+      const bool written = MakeQuestionnaire(size)->SaveToExchangeFormat(target, scratch + "/none/");
+      platform::files::RemoveFolder(scratch);
+      if (!written) std::fprintf(stderr, "cannot write %s\n", target.c_str());
+      return written ? 0 : 1;
+    }
   const std::string folder = platform::files::CreateTempFolder("duvodi-open-");
   // The designer's settings go to the bench's own folder.
   setenv("HOME", folder.c_str(), 1);

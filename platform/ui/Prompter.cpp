@@ -95,6 +95,18 @@ std::string PathForChosenFilter(const std::string& path, const std::string& filt
   return path;
 }
 
+int FilterIndexForPath(const std::string& path, const std::string& filter) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return 0;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto filters = FilterExtensions(filter);
+  for (std::size_t i = 0; i < filters.size(); ++i)
+    if (filters[i].size() == 1 && filters[i].front() == extension) return static_cast<int>(i);
+  return 0;
+}
+
 CPrompter& Prompter() {
   auto& p = Current();
   if (!p && Factory()) p = Factory()();

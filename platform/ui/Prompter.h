@@ -31,6 +31,10 @@ struct FileDialogRequest {
 std::string PathForChosenFilter(const std::string& path, const std::string& filter, int chosen,
                                 const std::string& defaultExtension);
 
+// The filter of `filter` whose one pattern is the path's extension (0 when
+// none is): shown first, the toolkit keeps the proposed extension.
+int FilterIndexForPath(const std::string& path, const std::string& filter);
+
 struct FolderDialogRequest {
   std::string title;
   std::string initialFolder;

@@ -22,6 +22,7 @@
 #include <wx/translation.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
+#include <wx/uilocale.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
@@ -142,6 +143,7 @@ constexpr unsigned kIdExportXml = 33093;
 constexpr unsigned kXmlFilter = 63937;
 constexpr unsigned kBadXmlFile = 64040;
 constexpr unsigned kCannotWrite = 64902;
+constexpr unsigned kReadOnlyTitle = 64962;
 constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
 constexpr unsigned kOldFileForLanguages = 63596;
 
@@ -296,8 +298,10 @@ bool CDesignApp::VerifyRoutings(std::string& message, int& index) {
 void CDesignApp::InitApplicationState() {
   InitInstanceCore(this);
   SetAppName("Duvodi");
-  // Dates and texts follow the user's locale; numbers stay in the C form,
-  // which the file formats write and read.
+  // Dates and texts follow the user's locale (the toolkit's date controls
+  // ask its own locale object); numbers stay in the C form, which the file
+  // formats write and read.
+  wxUILocale::UseDefault();
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   UseToolkitTranslations();
@@ -388,6 +392,7 @@ void CDesignApp::InitApplicationState() {
   m_document = std::make_unique<CQuestionnaireDocument>(m_language);
   m_document->m_questionnaireChanged = [this] { UpdateTitle(); };
   m_document->m_saveAllModified = [this] { return SaveAllModified(); };
+  m_document->m_saveElsewhere = [this] { return DoSaveAs(); };
   m_document->SetUndoWindows(this);
   CLeftView::KorvaneSelector() = [](std::uint32_t language, wxWindow* parent, CQuestionnaire& chosen,
                                     std::vector<CLeftView::SServiceQuestion>& service) {
@@ -2052,11 +2057,14 @@ void CDesignApp::OnNumbering() {
   m_document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
   m_document->Flags().m_questionnaire = true;
   m_document->Flags().m_changedSinceAutoSave = true;
+  // The refill selects the first item: the numbered question is selected
+  // after it, so the tree, the box and the page show the same question.
   if (CLeftView* tree = GetLeftView(false)) {
-    tree->SelectTreeItem(changes.front().question);
     tree->OnUpdate();
+    tree->SelectTreeItem(changes.front().question);
+  } else if (CRightView* right = GetRightView()) {
+    right->ShowQuestion(changes.front().question);
   }
-  if (CRightView* right = GetRightView()) right->ShowQuestion(changes.front().question);
 }
 
 void CDesignApp::OnAppAbout() {
@@ -2085,6 +2093,8 @@ void CDesignApp::UpdateTitle() {
   wxString title = "Duvodi";
   if (m_document && m_document->IsOpen() && m_document->GetMainQuestionnaire())
     title += " - " + wxString::FromUTF8(m_document->GetMainQuestionnaire()->GetName());
+  if (m_document && m_document->IsOpen() && m_document->IsReadOnly())
+    title += " " + wxString::FromUTF8(platform::strings::LoadString(kReadOnlyTitle));
   m_mainFrame->SetTitle(title);
 }
 
@@ -2125,7 +2135,7 @@ void CDesignApp::OnOpen() {
 void CDesignApp::OnSave() { DoSave(); }
 
 bool CDesignApp::DoSave() {
-  if (m_document->GetFilePath().empty()) return DoSaveAs();
+  if (m_document->GetFilePath().empty() || m_document->IsReadOnly()) return DoSaveAs();
   return PrepareForSave() && PromptRevision(false) && m_document->SaveQuestionnaire();
 }
 
@@ -2245,16 +2255,23 @@ bool CDesignApp::DoSaveAs() {
   platform::ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = "qex";
-  request.fileName = m_document->GetSuggestedPath();
+  // The file's own folder, name and extension; an untitled document offers
+  // the name it was made from.
+  const std::string proposed =
+      m_document->GetFilePath().empty() ? m_document->GetSuggestedPath() : m_document->GetFilePath();
   request.filter = platform::strings::LoadString(kNuvraFilesFilter);
-  int filter = 0;
+  const std::filesystem::path proposedPath(proposed);
+  if (proposedPath.has_parent_path()) request.initialFolder = proposedPath.parent_path().string();
+  request.fileName = proposedPath.filename().string();
+  int filter = platform::ui::FilterIndexForPath(proposed, request.filter);
   request.chosenFilter = &filter;
   std::vector<std::string> paths;
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
   // The format follows the filter the user chose, not the name first proposed.
   const std::string path = platform::ui::PathForChosenFilter(paths.front(), request.filter, filter, "qex");
+  // A read-only copy never writes over the file another Duvodi holds.
   if (wxString::FromUTF8(path).CmpNoCase(wxString::FromUTF8(m_document->GetFilePath())) == 0)
-    return m_document->SaveQuestionnaire();
+    return !m_document->IsReadOnly() && m_document->SaveQuestionnaire();
   if (m_document->IsDataInFile() && AfxMessageBox(kInterviewsNotCopied, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
   if (!PromptRevision(true)) return false;

@@ -44,6 +44,8 @@ constexpr unsigned kDamagedExchangeFile = 64134;
 constexpr unsigned kCampaignDropsParts = 64900;
 constexpr unsigned kResourceOutside = 64901;
 constexpr unsigned kCannotWrite = 64902;
+constexpr unsigned kChangedElsewhere = 64960;
+constexpr unsigned kInUse = 64961;
 
 std::vector<int> IdentityOrder(int count) {
   std::vector<int> order(static_cast<std::size_t>(std::max(count, 0)));
@@ -77,6 +79,20 @@ std::string SiblingPath(const std::string& target) {
       platform::files::CreateTempFile(fs::path(target).filename().string() + ".", ".part", folder);
   if (!path.empty()) platform::files::RemoveFile(path);
   return path;
+}
+
+// One lock per file in this process, shared by its documents: only another
+// process is another Duvodi. Null when another holds it or none can be made.
+std::shared_ptr<platform::files::CFileLock> ShareLock(const std::string& path) {
+  static std::map<std::string, std::weak_ptr<platform::files::CFileLock>> held;
+  std::error_code error;
+  std::string key = fs::weakly_canonical(fs::absolute(path), error).string();
+  if (error) key = path;
+  if (auto lock = held[key].lock()) return lock;
+  auto lock = std::make_shared<platform::files::CFileLock>();
+  if (!lock->Acquire(path, nullptr, CQuestionnaireDocument::kLockHolder)) return nullptr;
+  held[key] = lock;
+  return lock;
 }
 
 }  // namespace
@@ -219,6 +235,10 @@ void CQuestionnaireDocument::CloseQuestionnaire() {
   m_createOnSave = false;
   m_campaignLossesAccepted = false;
   m_undo.ClearUndoList();
+  m_fileLock.reset();
+  m_lockedPath.clear();
+  m_readOnly = false;
+  m_hasFileStamp = false;
 }
 
 void CQuestionnaireDocument::CreateMapQuestionResponseToDelete() {
@@ -305,6 +325,13 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   m_dataInFile = false;
   m_filePath = path;
   m_fileName = fs::path(path).stem().string();
+  // What a save killed before its rename left beside the file.
+  platform::files::RemoveDeadTemporaries(path);
+  if (!LockForOpen(path, silent)) {
+    CloseQuestionnaire();
+    if (m_questionnaireChanged) m_questionnaireChanged();
+    return false;
+  }
   m_main = std::make_unique<CQuestionnaire>();
   m_main->SetName(m_fileName);
   bool ok = false;
@@ -318,6 +345,7 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
     if (m_questionnaireChanged) m_questionnaireChanged();
     return false;
   }
+  m_hasFileStamp = platform::files::GetFileStamp(path, m_fileStamp);
   // The questionnaire is named after its file, whatever the file says.
   m_main->SetName(m_fileName);
   PrepareAfterRead(*m_main);
@@ -327,6 +355,23 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
     GetCurrentQuestionnaire()->UpgradeScreenGroups();
     m_flags.m_screens = m_flags.m_changedSinceAutoSave = true;
   }
+  return true;
+}
+
+// A campaign file is Tide's to lock: its interviewing programs keep it open.
+bool CQuestionnaireDocument::LockForOpen(const std::string& path, bool silent) {
+  m_readOnly = false;
+  if (m_format == kFormatVad) return true;
+  m_lockedPath.clear();
+  m_fileLock = ShareLock(path);
+  if (m_fileLock) {
+    m_lockedPath = path;
+    return true;
+  }
+  // A folder where no lock file can be made locks nothing.
+  if (!platform::files::CFileLock::IsLockedElsewhere(path)) return true;
+  if (!silent && AfxMessageBox(TextWith(kInUse, path), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  m_readOnly = true;
   return true;
 }
 
@@ -385,7 +430,11 @@ bool CQuestionnaireDocument::ReadByFormat(const std::string& path, FileFormat fo
       return false;
     }
     case kFormatXml:
-      return ReadXml(path, q, silent);
+      // Objects deleted before the save are kept by the writers for undo
+      // only: dropped here as the exchange reader drops them.
+      if (!ReadXml(path, q, silent)) return false;
+      q.RemoveDeletedObjects();
+      return true;
     case kFormatQex: {
       if (!q.ReadFromExchangeFormat(path, opening ? GetTempFolder() : std::string())) {
         Show(q.GetLastError(), silent);
@@ -563,8 +612,62 @@ bool CQuestionnaireDocument::ConfirmCampaignLosses(const CQuestionnaire& q) {
 
 // ---- Save ----
 
+// Another program's save since ours would be erased: the user chooses.
+// A .qes or .vad is written in place, and the interviewing programs write
+// into it meanwhile: only another file in its place (a conversion, another
+// Duvodi's Save As) counts. The other formats are rewritten whole, so any
+// change does. A file rewritten in place is written in place again; one
+// replaced, or gone, is written afresh, since the ids this document keeps
+// belong to the file it read.
+bool CQuestionnaireDocument::CheckFileBeforeSave(bool& handled) {
+  handled = false;
+  auto elsewhere = [&] {
+    if (m_savingElsewhere || !m_saveElsewhere) return false;
+    m_savingElsewhere = true;
+    handled = m_saveElsewhere();
+    m_savingElsewhere = false;
+    return false;
+  };
+  if (m_createOnSave) return true;
+  if (m_readOnly) return m_silent ? false : elsewhere();
+  if (!m_hasFileStamp) return true;
+  platform::files::SFileStamp now;
+  const bool present = platform::files::GetFileStamp(m_filePath, now);
+  const bool replaced = !present || now.device != m_fileStamp.device || now.inode != m_fileStamp.inode;
+  const bool inPlace = m_format == kFormatQes || m_format == kFormatVad;
+  if (!replaced && (inPlace || now == m_fileStamp)) return true;
+  if (m_silent) return false;
+  switch (AfxMessageBox(TextWith(kChangedElsewhere, m_filePath), MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES:
+      return elsewhere();
+    case IDNO:
+      if (replaced) ChangeFilePath(m_filePath, m_silent);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CQuestionnaireDocument::AfterSave() {
+  m_hasFileStamp = platform::files::GetFileStamp(m_filePath, m_fileStamp);
+  // After Save As the lock follows the file; a read-only copy saved
+  // elsewhere becomes that file's editor.
+  if (m_fileLock && m_lockedPath == m_filePath) return;
+  m_fileLock.reset();
+  m_lockedPath.clear();
+  if (m_format == kFormatVad) {
+    m_readOnly = false;
+    return;
+  }
+  m_fileLock = ShareLock(m_filePath);
+  if (m_fileLock) m_lockedPath = m_filePath;
+  if (m_fileLock || !platform::files::CFileLock::IsLockedElsewhere(m_filePath)) m_readOnly = false;
+}
+
 bool CQuestionnaireDocument::SaveQuestionnaire() {
   if (!m_workingCopy || m_filePath.empty()) return false;
+  bool handled = false;
+  if (!CheckFileBeforeSave(handled)) return handled;
   if (m_mode == 0) RefreshWorkingCopy();
   bool saved = false;
   switch (m_format) {
@@ -575,6 +678,7 @@ bool CQuestionnaireDocument::SaveQuestionnaire() {
   }
   // Screens are edited on the working copy; the main questionnaire follows.
   if (saved && m_mode != 0) m_main->CopyScreenInformation(*m_workingCopy);
+  if (saved) AfterSave();
   return saved;
 }
 
@@ -739,6 +843,8 @@ bool CQuestionnaireDocument::ChangeFilePath(const std::string& path, bool silent
   if (!m_main || path.empty()) return false;
   m_suggestedPath.clear();
   m_silent = silent;
+  // The file there is replaced whole by the next save; its stamp comes then.
+  m_hasFileStamp = false;
   m_filePath = path;
   m_fileName = fs::path(path).stem().string();
   m_main->SetName(m_fileName);

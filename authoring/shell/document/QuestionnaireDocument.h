@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nuvcmn/Types.h"
+#include "platform/files/Files.h"
 #include "platform/ui/DocumentViews.h"
 #include "authoring/shell/document/ModifiedFlags.h"
 #include "authoring/shell/document/QuestionnaireFiles.h"
@@ -44,6 +45,9 @@ class CQuestionnaireDocument : public CScreenActionHost {
 
   // Asked before an open replaces a modified questionnaire; false cancels.
   std::function<bool()> m_saveAllModified;
+  // Save As, for a save the user sends elsewhere (a file in use or changed
+  // by another program); true when written.
+  std::function<bool()> m_saveElsewhere;
   // Told after an open, a close and a mode switch, for the windows.
   std::function<void()> m_questionnaireChanged;
   // Lays out a mode's windows for an undo record (the application's mode
@@ -101,6 +105,10 @@ class CQuestionnaireDocument : public CScreenActionHost {
   int GetMode() const { return m_mode; }
   void SetMode(int mode) { m_mode = mode; }
   bool IsDataInFile() const { return m_dataInFile; }
+  // Opened while another Duvodi held the file: saves go to another file.
+  bool IsReadOnly() const { return m_readOnly; }
+  // The lock's holder word, so the others can tell a Duvodi window.
+  static constexpr const char* kLockHolder = "duvodi";
   CModifiedFlags& Flags() { return m_flags; }
   CUndoList& UndoList() { return m_undo; }
   int AddUndoAction(std::unique_ptr<CScreenAction> record) { return m_undo.AddUndoAction(std::move(record)); }
@@ -217,6 +225,13 @@ class CQuestionnaireDocument : public CScreenActionHost {
   void RememberVadIds(const CQuestionnaire& q);
   void AfterOpen();
   void PrepareAfterRead(CQuestionnaire& q);
+  // The lock on the file being opened; false when the user declines a
+  // read-only copy of a file another Duvodi holds.
+  bool LockForOpen(const std::string& path, bool silent);
+  // Before writing over the file: false when the user cancels or the save
+  // was sent elsewhere (`handled` then holds its result).
+  bool CheckFileBeforeSave(bool& handled);
+  void AfterSave();
 
   std::uint32_t m_language;
   std::string m_filePath;
@@ -238,6 +253,13 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // The user agreed that the campaign file drops what it cannot hold.
   bool m_campaignLossesAccepted = false;
   int m_testInterview = 0;
+  // The file as it was read or last written, and the lock held on it.
+  platform::files::SFileStamp m_fileStamp;
+  bool m_hasFileStamp = false;
+  std::shared_ptr<platform::files::CFileLock> m_fileLock;
+  std::string m_lockedPath;
+  bool m_readOnly = false;
+  bool m_savingElsewhere = false;
   CModifiedFlags m_flags;
   CUndoList m_undo;
   std::unique_ptr<nuvra_wave::CCampaign> m_campaignHeader;

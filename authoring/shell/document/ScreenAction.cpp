@@ -80,15 +80,19 @@ bool CScreenAction::CanMerge(const CScreenAction& next) const {
          m_detail == next.m_detail && m_positions == next.m_positions;
 }
 
-void CScreenAction::MarkRevision(CRevision& revision) const {
+// The ids are read from the live objects after the action: a saved copy
+// of something the action created is a placeholder without an id.
+void CScreenAction::MarkRevision(CScreenActionHost& host, CRevision& revision) const {
   switch (m_kind) {
     case kGroup:
       for (int i = 0; i < GetCount(); ++i)
-        if (const CScreenAction* sub = GetAt(i)) sub->MarkRevision(revision);
+        if (const CScreenAction* sub = GetAt(i)) sub->MarkRevision(host, revision);
       break;
-    case kQuestions:
-      for (const auto& object : m_objects) {
-        auto* question = dynamic_cast<CQuestion*>(object.get());
+    case kQuestions: {
+      CQuestionnaire* main = host.GetMainQuestionnaire();
+      if (!main) break;
+      for (std::uint32_t position : m_positions) {
+        CQuestion* question = main->GetAdrQuestion(static_cast<int>(position));
         if (!question) continue;
         if (m_detail >= 1000)
           if (const CModalite* response = question->GetAdrModalite(m_detail - 1000))
@@ -96,10 +100,22 @@ void CScreenAction::MarkRevision(CRevision& revision) const {
         revision.ModifyQuestion(question->GetCodeQuestion());
       }
       break;
+    }
     case kRoutings:
-      for (const auto& object : m_objects)
-        if (auto* routing = dynamic_cast<CFiltre*>(object.get())) revision.ModifyRouting(routing->GetCodeFiltre());
+      for (std::uint32_t position : m_positions)
+        if (const CFiltre* routing = host.GetLiveRouting(static_cast<int>(position)))
+          if (routing->GetCodeFiltre() != 0) revision.ModifyRouting(routing->GetCodeFiltre());
       break;
+    case kTree: {
+      // Questions inserted, deleted or moved: the item is the question's index.
+      CQuestionnaire* current = host.GetCurrentQuestionnaire();
+      if (!current) break;
+      for (const auto& object : m_objects)
+        if (auto* position = dynamic_cast<const CTreePosition*>(object.get()))
+          if (const CQuestion* question = current->GetAdrQuestion(position->m_item))
+            revision.ModifyQuestion(question->GetCodeQuestion());
+      break;
+    }
     default:
       break;
   }

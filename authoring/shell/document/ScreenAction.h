@@ -121,7 +121,7 @@ class CScreenAction : public CObjet {
   // non-zero detail, same positions): this record then stands for both.
   bool CanMerge(const CScreenAction& next) const;
   // Notes the questions, responses and routings the record touches.
-  void MarkRevision(CRevision& revision) const;
+  void MarkRevision(CScreenActionHost& host, CRevision& revision) const;
 
   // The records of a group record.
   int GetCount() const { return static_cast<int>(m_objects.size()); }

@@ -1,5 +1,7 @@
 #include "authoring/shell/document/UndoList.h"
 
+#include <utility>
+
 #include "authoring/shell/document/ScreenAction.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Revision.h"
@@ -46,18 +48,25 @@ void CUndoList::MarkModified(const CScreenAction& record) {
   SetFlags(record);
   CQuestionnaire* current = m_host.GetCurrentQuestionnaire();
   if (current && current->GetRevisionCount() > 0)
-    if (CRevision* last = current->GetAdrRevision(current->GetRevisionCount() - 1)) record.MarkRevision(*last);
+    if (CRevision* last = current->GetAdrRevision(current->GetRevisionCount() - 1)) record.MarkRevision(m_host, *last);
 }
 
 int CUndoList::AddUndoAction(std::unique_ptr<CScreenAction> record) {
   if (!record) return GetSize();
   MarkModified(*record);
   m_records.resize(static_cast<std::size_t>(m_position));  // the redo part goes, merged or not
-  if (m_position > 0 && m_records.back()->CanMerge(*record)) return GetSize();
+  const bool mayMerge = !std::exchange(m_startNewRecord, false);
+  if (mayMerge && m_position > 0 && m_records.back()->CanMerge(*record)) return GetSize();
   m_records.push_back(std::move(record));
   while (GetSize() > kMaxRecords) m_records.erase(m_records.begin());
   m_position = GetSize();
   return GetSize();
+}
+
+void CUndoList::DiscardLast() {
+  if (m_position == 0 || m_position != GetSize()) return;
+  m_records.pop_back();
+  m_position = GetSize();
 }
 
 bool CUndoList::Undo() {

@@ -32,6 +32,11 @@ class CUndoList {
   bool Undo();
   bool Redo();
   void ClearUndoList();
+  // The next record stands alone, even where it could merge with the last.
+  void StartNewRecord() { m_startNewRecord = true; }
+  // Forgets the last record, unapplied, when nothing was undone after it:
+  // for an edit put back by hand.
+  void DiscardLast();
 
   int GetSize() const { return static_cast<int>(m_records.size()); }
   int GetPosition() const { return m_position; }
@@ -44,6 +49,7 @@ class CUndoList {
   CModifiedFlags& m_flags;
   std::vector<std::unique_ptr<CScreenAction>> m_records;
   int m_position = 0;
+  bool m_startNewRecord = false;
 };
 
 }  // namespace duvodi

@@ -31,7 +31,11 @@ bool CChildFrameSDI::CreateClient(CQuestionnaireDocument& document) {
   m_leftView = new CLeftView(m_outer, document);
   m_outer->SetPane(0, 0, m_leftView, wxSize(205, height));
   m_rightView = new CRightView(m_outer, document);
-  m_rightView->m_repaintTree = [this] { m_leftView->Refresh(); };
+  // The page's edits show in the tree at once: a new type changes the icon.
+  m_rightView->m_repaintTree = [this] {
+    m_leftView->RedecorateSelection();
+    m_leftView->Refresh();
+  };
   m_rightView->m_findEnclosingLoop = [this](int question) { return m_leftView->FindEnclosingLoop(question); };
   m_outer->SetPane(0, 1, m_rightView, wxSize(100, height));
   m_inner = new CSplitterWndEx2(m_outer, wxID_ANY, 2, 1, wxBORDER_SIMPLE);

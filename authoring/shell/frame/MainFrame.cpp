@@ -343,12 +343,28 @@ void CMainFrame::SetThemeProperty(std::int16_t id, const std::string& value) {
   document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kWebSettings, std::move(copy)));
 }
 
+wxString CMainFrame::CurrentLanguageName() {
+  CQuestionnaireDocument* document = GetQuestionnaireDocument();
+  CQuestionnaire* main = document && document->IsOpen() ? document->GetMainQuestionnaire() : nullptr;
+  if (!main) return Str(kIdsLanguagePane);
+  const int index = main->FindLanguage(main->GetCurrentLanguage());
+  return index < 0 ? wxString() : Wx(main->GetLanguage(index).GetName());
+}
+
+// Pane 200 is sized by its string, a run of blanks; the language pane by the
+// name it shows, so "English (United States)" is not cut.
+void CMainFrame::SizeStatusPanes() {
+  wxStatusBar* bar = GetStatusBar();
+  if (!bar) return;
+  const int nameWidth = std::max(bar->GetTextExtent(Str(kIdsNamePane)).x, 120);
+  const int languageWidth = std::max(bar->GetTextExtent(bar->GetStatusText(kPaneLanguage)).x + 16, 60);
+  const int widths[kPaneCount] = {-1, nameWidth, languageWidth, 45, 45, 50};
+  bar->SetStatusWidths(kPaneCount, widths);
+}
+
 void CMainFrame::CreateStatusPanes() {
   wxStatusBar* bar = CreateStatusBar(kPaneCount, wxSTB_DEFAULT_STYLE);
-  // Pane 200 is sized by its string, a run of blanks.
-  const int nameWidth = std::max(bar->GetTextExtent(Str(kIdsNamePane)).x, 120);
-  const int widths[kPaneCount] = {-1, nameWidth, 60, 45, 45, 50};
-  bar->SetStatusWidths(kPaneCount, widths);
+  SizeStatusPanes();
   bar->SetStatusText(Str(kIdsLanguagePane), kPaneLanguage);
   bar->SetStatusText(Str(59137), kPaneCaps);
   bar->SetStatusText(Str(59138), kPaneNum);
@@ -360,6 +376,13 @@ void CMainFrame::CreateStatusPanes() {
     if (CQuestionnaireDocument* document = GetQuestionnaireDocument(); document && document->IsOpen())
       name = Wx(document->GetFileName());
     if (GetStatusBar() && GetStatusBar()->GetStatusText(kPaneName) != name) GetStatusBar()->SetStatusText(name, kPaneName);
+    // The language pane names the language captions are typed in; Langues...,
+    // a find hit, undo and redo can all change it.
+    const wxString language = CurrentLanguageName();
+    if (GetStatusBar() && GetStatusBar()->GetStatusText(kPaneLanguage) != language) {
+      GetStatusBar()->SetStatusText(language, kPaneLanguage);
+      SizeStatusPanes();
+    }
     // The lock-key panes show their name while the lock is on.
     const std::pair<StatusPane, std::pair<wxKeyCode, unsigned>> locks[] = {
         {kPaneCaps, {WXK_CAPITAL, ui::ID_INDICATOR_CAPS}},

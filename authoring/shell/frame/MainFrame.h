@@ -178,6 +178,8 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   void ShowMenuOf(unsigned menu);
   void CreateToolBars();
   void CreateStatusPanes();
+  wxString CurrentLanguageName();
+  void SizeStatusPanes();
   void CreatePanes();
   void BindCommands();
   void OnRefreshPropertiesTimer();

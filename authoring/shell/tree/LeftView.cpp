@@ -493,6 +493,10 @@ void CLeftView::OnSelectionChanged() {
 }
 
 void CLeftView::SetControlsFrom(int question) {
+  // A new fill of the box starts a new edit.
+  m_editedQuestion = -1;
+  m_editStart.reset();
+  m_editRecorded = false;
   m_settingShortcut = true;
   if (question >= 0) {
     const CQuestion& q = Main()->GetQuestion(question);
@@ -505,7 +509,7 @@ void CLeftView::SetControlsFrom(int question) {
   m_settingShortcut = false;
   UpdateKindButtons();
   ShowInRightPane(question);
-  if (question >= 0 && IsShownOnScreen()) {
+  if (question >= 0 && IsShownOnScreen() && !m_typingNewQuestion) {
     FocusShortcut();
     // A click's selection comes before the toolkit gives the tree the focus
     // on the same press: the box takes it back once the click is over.
@@ -630,6 +634,11 @@ bool CLeftView::HasScreenGroups() const {
 void CLeftView::RefreshSelection() {
   m_tree->RefreshItems();
   OnSelectionChanged();
+}
+
+void CLeftView::RedecorateSelection() {
+  for (const wxTreeItemId& item : SelectedQuestionItems()) m_tree->DecorateItem(item);
+  if (wxTreeItemId caret = m_tree->GetFocusedItem(); caret.IsOk() && GetKey(caret) >= 0) m_tree->DecorateItem(caret);
 }
 
 const CQuestion* CLeftView::FindEnclosingLoop(int question) const {
@@ -915,11 +924,20 @@ void CLeftView::OnShortcutChanged() {
   const wxTreeItemId caret = m_tree->GetFocusedItem();
   const int key = caret.IsOk() ? GetKey(caret) : kEndPlaceholder;
   if (key >= 0) {
-    // A box left empty or naming another question keeps the old shortcut;
-    // the refusal shows once the box is left, not at every keystroke.
+    if (m_editedQuestion != key || !m_editStart) {
+      m_editedQuestion = key;
+      m_editStart = Main()->GetQuestion(key).Clone();
+      m_editRecorded = false;
+    }
+    // A box left empty or naming another question puts the question back as
+    // it was before the first key, so the tree never holds a half-typed
+    // name; the refusal shows once the box is left, not at every keystroke.
     m_refusedShortcut = ShortcutRefusal(text, key);
     m_refusedQuestion = key;
-    if (m_refusedShortcut) return;
+    if (m_refusedShortcut) {
+      RestoreEditStart();
+      return;
+    }
     CQuestionnaire* q = Main();
     CQuestion* question = q->GetAdrQuestion(key);
     ObArray<CObjet> saved;
@@ -933,21 +951,48 @@ void CLeftView::OnShortcutChanged() {
     // The routing scripts that name the question keep naming it.
     RenameQuestion(*q, key, text);
     if (follows) question->m_longCaptions[language] = text;
+    // One edit in the box is one undo step, never merged with an earlier one.
+    if (!m_editRecorded) m_document.UndoList().StartNewRecord();
+    m_editRecorded = true;
     Push(std::move(record));
-    m_tree->DecorateItem(caret);
-    // Routing items show scripts and targets by shortcut.
-    if (q->GetNbreFiltre() > 0)
-      for (wxTreeItemId item = GetNextTreeItem(*m_tree, m_tree->GetRootItem()); item.IsOk();
-           item = GetNextTreeItem(*m_tree, item))
-        if (GetKey(item) <= -2) m_tree->DecorateItem(item);
+    RedecorateShortcutItems(caret);
     if (follows) ShowInRightPane(key);
   } else if (key == kEndPlaceholder) {
+    // The new question's selection must not select the typed text: the next
+    // key would replace it.
+    m_typingNewQuestion = true;
     InsertNewQuestion(nuv::kElementQuestion, text, false);
+    m_typingNewQuestion = false;
     m_settingShortcut = true;
     m_shortcut->ChangeValue(wxString::FromUTF8(text));
     m_settingShortcut = false;
+    m_shortcut->SetFocus();
     m_shortcut->SetInsertionPointEnd();
   }
+}
+
+void CLeftView::RedecorateShortcutItems(const wxTreeItemId& item) {
+  if (item.IsOk()) m_tree->DecorateItem(item);
+  // Routing items show scripts and targets by shortcut.
+  const CQuestionnaire* q = Main();
+  if (q && q->GetNbreFiltre() > 0)
+    for (wxTreeItemId other = GetNextTreeItem(*m_tree, m_tree->GetRootItem()); other.IsOk();
+         other = GetNextTreeItem(*m_tree, other))
+      if (GetKey(other) <= -2) m_tree->DecorateItem(other);
+}
+
+void CLeftView::RestoreEditStart() {
+  CQuestionnaire* q = Main();
+  const int key = m_editedQuestion;
+  if (!q || !m_editStart || key < 0 || key >= q->GetNbreQuestion()) return;
+  CQuestion* question = q->GetAdrQuestion(key);
+  if (question->GetShortcut() != m_editStart->GetShortcut()) RenameQuestion(*q, key, m_editStart->GetShortcut());
+  question->m_longCaptions = m_editStart->m_longCaptions;
+  // The question is as before the edit: its record would undo nothing.
+  if (m_editRecorded) m_document.UndoList().DiscardLast();
+  m_editRecorded = false;
+  RedecorateShortcutItems(FindTreeItemByData(*m_tree, key));
+  ShowInRightPane(key);
 }
 
 unsigned CLeftView::ShortcutRefusal(const std::string& text, int key) const {

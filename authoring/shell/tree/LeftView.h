@@ -122,6 +122,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   // paste then joins its screens to the groups there).
   bool HasScreenGroups() const;
   void RefreshSelection();
+  // The selected items' texts and icons again, after the page changed their
+  // questions.
+  void RedecorateSelection();
   // The shortcut box takes the keys, its text selected.
   void FocusShortcut();
   // Menu 194, the tree's popup.
@@ -157,6 +160,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   // Shows the refusal of the text left in the box and puts the question's
   // shortcut back; true when there was one.
   bool RefuseTypedShortcut();
+  // Puts the edited question back as it was before the box's first key.
+  void RestoreEditStart();
+  void RedecorateShortcutItems(const wxTreeItemId& item);
   void ToggleFlag(unsigned command);
   void FreezeEntryCodes();
 
@@ -261,6 +267,13 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   static constexpr std::int32_t kNoRoutingStart = INT32_MIN;
   unsigned m_refusedShortcut = 0;  // the message for the box's text, kept until the box is left
   int m_refusedQuestion = -1;
+  // The question being renamed in the box as it was before the first key,
+  // and whether the rename has an undo record of its own yet.
+  int m_editedQuestion = -1;
+  std::unique_ptr<CQuestion> m_editStart;
+  bool m_editRecorded = false;
+  // A question made by typing on the end placeholder keeps the typed text.
+  bool m_typingNewQuestion = false;
   bool m_kindFlags[3] = {false, false, false};
   wxTreeItemId m_dragged;
   bool m_dragging = false;

@@ -66,6 +66,9 @@ int CTestPrompter::MessageBox(const std::string& text, const std::string& captio
 
 bool CTestPrompter::FileDialog(const FileDialogRequest& request, std::vector<std::string>& paths) {
   m_history.push_back({Kind::File, request.title, {}, 0});
+  m_lastFile.request = request;
+  m_lastFile.firstFilter = request.chosenFilter ? *request.chosenFilter : -1;
+  m_lastFile.request.chosenFilter = &m_lastFile.firstFilter;
   if (m_files.empty()) {
     Unanswered("file dialog \"" + request.title + "\"");
     return false;

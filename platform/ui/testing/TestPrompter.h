@@ -40,6 +40,13 @@ class CTestPrompter : public CPrompter {
   void AnswerDialog(DialogDriver driver, int templateId = 0);
 
   const std::vector<Shown>& History() const { return m_history; }
+  // What the last file dialog was asked to propose; `chosenFilter` points at
+  // `firstFilter`, the filter it was to show first.
+  struct FileAsked {
+    FileDialogRequest request;
+    int firstFilter = -1;
+  };
+  const FileAsked& LastFileAsked() const { return m_lastFile; }
   // Answers given and not yet used, and what each is.
   size_t Pending() const;
   std::vector<std::string> PendingAnswers() const;
@@ -73,6 +80,7 @@ class CTestPrompter : public CPrompter {
   std::deque<std::optional<std::uint32_t>> m_colours;
   std::deque<DialogAnswer> m_dialogs;
   std::vector<Shown> m_history;
+  FileAsked m_lastFile;
   std::function<void(const std::string&)> m_unanswered;
 };
 

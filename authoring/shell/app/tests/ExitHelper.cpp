@@ -120,7 +120,10 @@ int main(int argc, char** argv) {
   if (g_way == "recover") prompter->AnswerMessage(IDOK);
   platform::ui::SetPrompter(std::move(prompter));
   // Questions are reported as they come: wrap the scripted answers.
-  nuvtest::ReportQuestions(Say, [](const platform::ui::FileDialogRequest& r) { return r.fileName; });
+  // The path proposed: its folder and its name.
+  nuvtest::ReportQuestions(Say, [](const platform::ui::FileDialogRequest& r) {
+    return r.initialFolder.empty() ? r.fileName : r.initialFolder + "/" + r.fileName;
+  });
   wxApp::SetInstance(new CExitApp);
   // A recovery run starts without a file, as after a crash.
   char* args[] = {argv[0], argv[3], nullptr};

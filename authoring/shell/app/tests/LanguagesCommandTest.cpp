@@ -4,6 +4,7 @@
 
 #include "authoring/properties/LanguageListDlg.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "nuvcmn/Language.h"
 
 using namespace pagetest;
@@ -60,4 +61,41 @@ TEST_F(LanguagesCommandTest, DeletingTheDefaultLanguageLeavesOneDefault) {
   ASSERT_EQ(Model().GetLanguageCount(), 1);
   EXPECT_EQ(Model().GetLanguage(0).GetId(), english);
   EXPECT_TRUE(Model().GetLanguage(0).IsDefault());
+}
+
+// The status bar names the language captions go to, and still does once the
+// questionnaire is saved and opened again.
+TEST_F(LanguagesCommandTest, TheStatusBarNamesTheEditedLanguageFromOneSittingToTheNext) {
+  ASSERT_EQ(Model().GetLanguageCount(), 2);
+  const std::uint32_t french = Model().GetLanguage(0).GetId(), english = Model().GetLanguage(1).GetId();
+  const wxString englishName = wxString::FromUTF8(Model().GetLanguage(1).GetName());
+  auto pane = [&] {
+    nuvtest::PumpRounds(5);
+    return frame->GetStatusBar()->GetStatusText(duvodi::CMainFrame::kPaneLanguage);
+  };
+  EXPECT_EQ(pane(), wxString::FromUTF8(Model().GetLanguage(0).GetName()));
+  Run(1, false);
+  EXPECT_EQ(pane(), englishName);
+  // A caption typed goes to English only.
+  const int question = FindElement(Model(), nuv::kElementQuestion);
+  CRightQuestionPage* page = Select(question);
+  ASSERT_NE(page, nullptr);
+  const std::string french0 = Live(question).GetShortCaption(french);
+  auto* shortCaption = Control<wxTextCtrl>(*page, CRightQuestionPage::IDC_SHORT_CAPTION);
+  ASSERT_TRUE(Focus(*shortCaption));
+  Key(WXK_END);
+  Type("!");
+  EXPECT_EQ(Live(question).GetShortCaption(english).back(), '!');
+  EXPECT_EQ(Live(question).GetShortCaption(french), french0);
+  // Saved, closed, opened again.
+  const std::string path = folder.File("langues.qes");
+  nuvtest::Prompter().AnswerFile({path}, 1);
+  duvodi::testing::AnswerRevision("anglais");
+  ASSERT_TRUE(app->DoSaveAs());
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  EXPECT_NE(pane(), englishName);
+  ASSERT_TRUE(app->OpenQuestionnaire(path, false));
+  EXPECT_EQ(Model().GetCurrentLanguage(), english);
+  EXPECT_EQ(pane(), englishName);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }

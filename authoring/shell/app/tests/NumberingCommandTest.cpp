@@ -70,3 +70,20 @@ TEST_F(NumberingCommandTest, TheSettingsHoldTheTickedOption) {
   Run(true);
   EXPECT_EQ(CIniFile().GetNumbering(), "Chapter=1;");
 }
+
+// After the run the tree, its shortcut box and the page show the first
+// numbered question, so the next keys edit the question the tree shows.
+TEST_F(NumberingCommandTest, TheTreeTheBoxAndThePageShowTheFirstNumberedQuestion) {
+  ASSERT_EQ(app->GetLeftView(false)->GetSelectedQuestion(), 0) << "the chapter, before the first question";
+  Run(false);
+  const int first = FirstQuestion(Model());
+  duvodi::CLeftView* tree = app->GetLeftView(false);
+  ASSERT_NE(tree, nullptr);
+  const wxTreeItemId caret = tree->GetTree()->GetFocusedItem();
+  ASSERT_TRUE(caret.IsOk());
+  EXPECT_EQ(tree->GetKey(caret), first);
+  EXPECT_EQ(tree->GetSelectedQuestion(), first);
+  EXPECT_EQ(tree->GetShortcutBox()->GetValue().utf8_string(), Live(first).GetShortcut());
+  ASSERT_NE(app->GetRightView()->GetQuestionPage(), nullptr);
+  EXPECT_EQ(app->GetRightView()->GetQuestionPage()->GetQuestion(), first);
+}

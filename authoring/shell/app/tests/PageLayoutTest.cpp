@@ -96,6 +96,9 @@ class PageLayoutTest : public pagetest::QuestionPageTest {
     frame->SetSize(wxRect(wxPoint(0, 0), size));
     nuvtest::PumpRounds(20);
     ASSERT_EQ(frame->GetSize(), size);
+    // The docked property pane is shown, at its default width.
+    ASSERT_NE(frame->GetPropertyBar(), nullptr);
+    ASSERT_TRUE(frame->GetPropertyBar()->IsShownOnScreen());
     duvodi::CRightView& view = *app->GetRightView();
     const std::vector<int> questions = OneOfEachKind();
     ASSERT_GE(questions.size(), 5u);
@@ -131,6 +134,14 @@ class PageLayoutTest : public pagetest::QuestionPageTest {
         nuvtest::PumpRounds(2);
         const wxRect pane(view.ClientToScreen(wxPoint(0, 0)), view.GetClientSize());
         EXPECT_TRUE(pane.Contains(control->GetScreenPosition())) << what;
+        // And a click there reaches it: no other pane lies over it.
+        const wxPoint inside = control->GetScreenPosition() + wxPoint(std::min(4, control->GetSize().x / 2),
+                                                                      std::min(4, control->GetSize().y / 2));
+        wxWindow* hit = wxFindWindowAtPoint(inside);
+        while (hit && hit != control) hit = hit->GetParent();
+        EXPECT_EQ(hit, control) << what << "under the pointer: "
+                                << (wxFindWindowAtPoint(inside) ? wxString(wxFindWindowAtPoint(inside)->GetClassInfo()->GetClassName())
+                                                                : wxString("nothing"));
       }
       view.Scroll(0, 0);
     }

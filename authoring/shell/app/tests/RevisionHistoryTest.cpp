@@ -4,12 +4,14 @@
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "authoring/dialogs/RevisionHistoryTreeDlg.h"
 #include "authoring/properties/ResponseList.h"
 #include "authoring/properties/RevisionDlg.h"
+#include "authoring/routing/RoutingViews.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "authoring/shell/frame/RightClosedPage.h"
@@ -209,4 +211,75 @@ TEST_F(RevisionHistoryTest, ObjectsGoneSinceTheirRevisionAreNamedWithTheirIds) {
                          "<question supprimée> id: 987001", "<modalité supprimée> id: 987002",
                          "<filtre supprimé> id: 987003", "<routing> " + q.GetQuestion(source).GetShortcut(),
                          "<filtre supprimé> d'une question supprimée: 987004"}));
+}
+
+// Two routings made with the routing list's button and a question pasted
+// in the tree, then saved: the revision tree names each by its real id,
+// the routings by their start question and the pasted question by its
+// shortcut, with no "<filtre supprimé> id: 0".
+TEST_F(RevisionHistoryTest, RoutingsCreatedAndAQuestionPastedAreNamedInTheRevisionTree) {
+  const int index = ClosedQuestion();
+  ASSERT_GE(index, 0);
+  ASSERT_NE(Select(index), nullptr);
+  const std::string start = Live(index).GetShortcut();
+  // Copied and pasted through the frame's Edition commands, the tree focused.
+  app->GetLeftView(false)->GetTree()->SetFocus();
+  nuvtest::PumpRounds(5);
+  const int before = Model().GetNbreQuestion();
+  ASSERT_TRUE(ui::SendCommand(*frame, ui::ID_EDIT_COPY));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return app->GetLeftView(false)->CanPaste(); }));
+  ASSERT_TRUE(ui::SendCommand(*frame, ui::ID_EDIT_PASTE));
+  ASSERT_EQ(Model().GetNbreQuestion(), before + 1);
+  const std::string pasted = Live(before).GetShortcut();
+  // Routing mode; two clicks on "Insérer" with the question selected.
+  ASSERT_NE(Select(index), nullptr);
+  Accelerator("Ctrl+R");
+  ASSERT_EQ(app->GetMode(), 1);
+  auto* list = dynamic_cast<duvodi::routing::CRightTopRoutingView*>(app->GetRoutingListView());
+  ASSERT_NE(list, nullptr);
+  wxWindow* insert = list->FindWindow(duvodi::routing::CRightTopRoutingView::IDC_INSERT);
+  ASSERT_NE(insert, nullptr);
+  const int routings = app->GetWorkingCopy()->GetNbreFiltre();
+  for (int i = 0; i < 2; ++i) ClickOn(*insert);
+  ASSERT_EQ(app->GetWorkingCopy()->GetNbreFiltre(), routings + 2);
+  std::vector<std::int32_t> ids;
+  for (int r = routings; r < routings + 2; ++r) ids.push_back(app->GetWorkingCopy()->GetFiltre(r).GetCodeFiltre());
+  // Routing mode edits the working copy, whose revision the save writes.
+  CQuestionnaire& edited = *app->GetWorkingCopy();
+  const CRevision& noted = edited.GetRevision(edited.GetRevisionCount() - 1);
+  for (std::int32_t id : ids) EXPECT_TRUE(id != 0 && noted.IsRoutingModified(id)) << id;
+  EXPECT_FALSE(noted.IsRoutingModified(0));
+  EXPECT_TRUE(noted.IsQuestionModified(Live(before).GetCodeQuestion()) ||
+              Model().GetRevision(Model().GetRevisionCount() - 1).IsQuestionModified(Live(before).GetCodeQuestion()));
+  // The new routings lead nowhere yet: the save goes on past the check.
+  nuvtest::Prompter().AnswerMessage(IDYES, "quand même");
+  duvodi::testing::AnswerRevision("deux filtres, une question collée");
+  ASSERT_TRUE(ui::SendCommand(*frame, ui::ID_FILE_SAVE));
+  ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  std::vector<std::string> changes;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        auto& dialog = dynamic_cast<duvodi::CRevisionHistoryTreeDlg&>(window);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return dialog.GetSafeHwnd()->IsShownOnScreen(); }));
+        wxTreeCtrl& tree = *dialog.GetTree();
+        const wxTreeItemId selected = tree.GetSelection();
+        ASSERT_TRUE(selected.IsOk());
+        tree.Expand(selected);
+        changes = Children(tree, selected);
+        dialog.GetSafeHwnd()->Raise();
+        nuvtest::PumpRounds(20);
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "duvodi-revision-tree-routings");
+        window.End(IDOK);
+      },
+      duvodi::CRevisionHistoryTreeDlg::IDD);
+  ASSERT_TRUE(ui::SendCommand(*frame, kRevisionTree));
+  std::string all;
+  for (const std::string& c : changes) all += c + "\n";
+  EXPECT_NE(std::find(changes.begin(), changes.end(), pasted), changes.end()) << all;
+  EXPECT_EQ(std::count_if(changes.begin(), changes.end(),
+                          [&](const std::string& c) { return c == "<routing> " + start; }),
+            2)
+      << all;
+  EXPECT_EQ(all.find("id: 0"), std::string::npos) << all;
 }

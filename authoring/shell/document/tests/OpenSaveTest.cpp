@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include <sqlite3.h>
@@ -15,6 +18,7 @@
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Revision.h"
 #include "nuvcmn/Version.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
@@ -162,8 +166,10 @@ TEST(OpenSaveFaults, ASaveThatFailsPartWayLeavesTheFileAndTheFlagsAsTheyWere) {
   EXPECT_TRUE(document.Flags().m_questionnaire);
   EXPECT_TRUE(document.Flags().m_errorMessages);
   // Nothing is left beside the file.
+  // Nothing is left beside the file but the open document's lock.
   int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder.Path())) entries += e.is_regular_file() ? 1 : 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+    entries += e.is_regular_file() && e.path() != platform::files::CFileLock::LockPathFor(path) ? 1 : 0;
   EXPECT_EQ(entries, 1);
 }
 
@@ -351,4 +357,162 @@ TEST(OpenSaveOldFiles, AnOldQesIsUpgradedOnlyWhenTheUserAgrees) {
   ASSERT_TRUE(document.OpenQuestionnaire(path, false));
   EXPECT_EQ(document.GetMainQuestionnaire()->GetFileVersion(), CQuestionnaire::kNewestFileVersion);
   EXPECT_EQ(document.GetMainQuestionnaire()->GetName(), "old");
+}
+
+// Another program's file in the place of the open .qes: the save asks first.
+// "Overwrite" writes the questionnaire afresh, as the ids kept belong to
+// the file read; a file only written into (interviews) is saved in place
+// without a question.
+TEST(OpenSaveFaults, AReplacedQesIsAskedAboutAndOverwrittenWhole) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("survey.qes");
+  const std::string other = folder.File("other.qes");
+  ASSERT_TRUE(test::WriteSample(path));
+  ASSERT_TRUE(test::WriteSample(other));
+  CQuestionnaireDocument document;
+  ASSERT_TRUE(document.OpenQuestionnaire(path, false));
+  // Written into in place: no question.
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path);
+    db.Execute("UPDATE [Propriete] SET [Version]=[Version]", 0, {});
+    db.Close();
+  }
+  test::EditCaption(document, 1, "En place");
+  ASSERT_TRUE(document.SaveQuestionnaire());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // Replaced: asked; cancelled, nothing written and the edit still to save.
+  ASSERT_TRUE(platform::files::ReplaceFile(other, path));
+  const std::string replaced = Rows(path);
+  test::EditCaption(document, 1, "Après le remplacement");
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, "modifié par un autre programme");
+  EXPECT_FALSE(document.SaveQuestionnaire());
+  EXPECT_EQ(Rows(path), replaced);
+  EXPECT_TRUE(document.Flags().m_questionnaire);
+  // Overwritten: the whole questionnaire, readable by SQLite and by us.
+  nuvtest::Prompter().AnswerMessage(IDNO, "modifié par un autre programme");
+  ASSERT_TRUE(document.SaveQuestionnaire());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(document.Flags().AnyPart());
+  CQuestionnaire reread;
+  ASSERT_TRUE(reread.Read(path));
+  EXPECT_EQ(reread.GetQuestion(1).GetLongCaption(0x40C), "Après le remplacement");
+  EXPECT_TRUE(test::SameContent(reread, *document.GetMainQuestionnaire()));
+  // Ours again: the next save asks nothing.
+  test::EditCaption(document, 1, "Encore");
+  EXPECT_TRUE(document.SaveQuestionnaire());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// A routing deleted before the save: the exchange file and the XML file,
+// read again, agree that it is gone.
+TEST(OpenSaveFaults, DeletedRoutingsAreGoneFromTheExchangeAndTheXmlFileAlike) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  const std::string source = folder.File("survey.qex");
+  ASSERT_TRUE(test::WriteSample(source));
+  CQuestionnaireDocument document;
+  ASSERT_TRUE(document.OpenQuestionnaire(source, false));
+  CQuestionnaire& q = *document.GetWorkingCopy();
+  for (bool deleted : {false, true}) {
+    auto routing = std::make_unique<CFiltre>();
+    routing->SetCodeQuestionDepart(q.GetQuestion(1).GetCodeQuestion());
+    routing->SetCodeQuestionArrivee(q.GetQuestion(3).GetCodeQuestion());
+    routing->SetTypeFiltre(CFiltre::kAllerA);
+    routing->SetDeleted(deleted);
+    q.AddFiltre(std::move(routing));
+  }
+  document.SetMode(1);
+  std::vector<int> counts;
+  for (const char* name : {"out.qex", "out.xml"}) {
+    ASSERT_TRUE(document.ChangeFilePath(folder.File(name), true));
+    ASSERT_TRUE(document.SaveQuestionnaire()) << name;
+    CQuestionnaireDocument reread;
+    ASSERT_TRUE(reread.OpenQuestionnaire(folder.File(name), true)) << name;
+    counts.push_back(reread.GetMainQuestionnaire()->GetNbreFiltre());
+  }
+  EXPECT_EQ(counts, (std::vector<int>{1, 1}));
+}
+
+namespace {
+
+// Runs a Python reader on `path`; what it prints, one line per revision:
+// number|author|day|question ids in order.
+std::string Python(const std::string& script, const std::string& path, const nuvtest::CTempFolder& folder) {
+  const std::string file = folder.File("read.py");
+  std::ofstream(file) << script;
+  std::string out;
+  if (FILE* pipe = ::popen(("python3 '" + file + "' '" + path + "'").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// One line per revision from its fields, the date read as the days since
+// 30 December 1899 that both files keep.
+constexpr const char* kLine = R"(
+import sys, re, datetime
+import xml.etree.ElementTree as ET
+def line(fields):
+    day = (datetime.datetime(1899, 12, 30) + datetime.timedelta(days=float(fields['Date']))).date().isoformat()
+    ids = re.findall(r'-?\d+', fields.get('Questions', ''))
+    return '%s|%s|%s|%s' % (fields['Number'], fields['Author'], day, ','.join(ids))
+)";
+
+// The .qes through Python's sqlite3: the stored date column, and the fields
+// of the row's own data.
+constexpr const char* kFromQes = R"(
+import sqlite3
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+for number, author, date, data in db.execute('SELECT Numero, Auteur, DateRevision, NuvDonnees FROM "NUV Revision" ORDER BY Numero'):
+    fields = ET.fromstring(data).attrib
+    assert int(fields['Number']) == number and fields['Author'] == author and float(fields['Date']) == date
+    print(line(fields))
+)";
+
+// The .xml through Python's XML reader.
+constexpr const char* kFromXml = R"(
+text = open(sys.argv[1], 'rb').read().decode('utf-16')
+root = ET.fromstring(re.sub(r'^\s*<\?xml[^>]*\?>', '', text))
+for revision in root.iter('Revision'):
+    print(line(revision.attrib))
+)";
+
+}  // namespace
+
+// Three sittings on three days, each saved: the revisions' numbers, authors,
+// dates and changed questions, read back by Python's sqlite3 from the .qes
+// and by Python's XML reader from the .xml, are those the sittings made.
+TEST(OpenSaveFaults, RevisionsOfThreeSittingsReadBackByPython) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  std::string expected;
+  for (const char* extension : {"qes", "xml"}) {
+    SCOPED_TRACE(extension);
+    const std::string path = folder.File(std::string("days.") + extension);
+    ASSERT_TRUE(test::WriteSample(path));
+    expected.clear();
+    const struct {
+      const char* author;
+      const char* day;
+      double date;  // days since 30 December 1899, at noon
+      int question;
+    } sittings[] = {{"Alice", "2026-12-27", 46383.5, 1}, {"Bob", "2026-12-28", 46384.5, 2}, {"Chloé", "2026-12-29", 46385.5, 3}};
+    for (const auto& sitting : sittings) {
+      CQuestionnaireDocument document;
+      ASSERT_TRUE(document.OpenQuestionnaire(path, false));
+      CQuestionnaire& q = *document.GetMainQuestionnaire();
+      test::EditCaption(document, sitting.question, std::string("jour ") + sitting.day);
+      CRevision& last = *q.GetAdrRevision(q.GetRevisionCount() - 1);
+      last.SetAuthor(sitting.author);
+      last.SetDate(sitting.date);
+      ASSERT_TRUE(document.SaveQuestionnaire());
+      expected += std::to_string(last.GetNumber()) + "|" + sitting.author + "|" + sitting.day + "|" +
+                  std::to_string(q.GetQuestion(sitting.question).GetCodeQuestion()) + "\n";
+    }
+    ASSERT_EQ(CQuestionnaireDocument().OpenQuestionnaire(path, true), true);
+    EXPECT_EQ(Python(std::string(kLine) + (std::string(extension) == "qes" ? kFromQes : kFromXml), path, folder), expected);
+  }
 }

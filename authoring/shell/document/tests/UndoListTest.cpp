@@ -1,12 +1,16 @@
 // The undo list: its bound, its redo part, merging and the flags it sets.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DocumentTestUtil.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
 #include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/document/TreePosition.h"
 #include "authoring/shell/document/UndoList.h"
 #include "nuvcmn/Filtre.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Revision.h"
@@ -157,4 +161,42 @@ TEST_F(UndoList, EditsAreNotedInTheLatestRevision) {
   EXPECT_TRUE(revision.IsQuestionModified(Q().GetQuestion(1).GetCodeQuestion()));
   EXPECT_TRUE(revision.IsModalityModified(Q().GetAdrQuestion(1)->GetAdrModalite(1)->GetCode()));
   EXPECT_TRUE(revision.IsRoutingModified(102));
+}
+
+// The ids come from the live objects after the action: a routing created
+// since the open has a placeholder as its saved copy, with no id yet, and
+// questions pasted or inserted are noted through their tree record.
+TEST_F(UndoList, RevisionsNoteTheLiveIdsOfWhatWasCreatedChangedOrInserted) {
+  const CRevision& revision = Q().GetRevision(Q().GetRevisionCount() - 1);
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<CScreenAction>()> action;
+    std::function<bool()> noted;
+  } cases[] = {
+      {"created routing",
+       [&] {
+         ObArray<CObjet> placeholder;
+         auto empty = std::make_unique<CFiltre>();
+         empty->SetDeleted(true);
+         placeholder.push_back(std::move(empty));
+         return std::make_unique<CScreenAction>(CScreenAction::kRoutings, std::move(placeholder), CDWordArray{1}, 0);
+       },
+       [&] { return revision.IsRoutingModified(101) && !revision.IsRoutingModified(0); }},
+      {"inserted question",
+       [&] {
+         return std::make_unique<CScreenAction>(CScreenAction::kTree, std::make_unique<CTreePosition>(2, -2, -1));
+       },
+       [&] { return revision.IsQuestionModified(Q().GetQuestion(2).GetCodeQuestion()); }},
+      {"response of a question",
+       [&] { return EditQuestion(Q(), 1, "r", 1000); },
+       [&] { return revision.IsModalityModified(Q().GetAdrQuestion(1)->GetAdrModalite(0)->GetCode()); }},
+  };
+  for (const Case& c : cases) {
+    m_list.AddUndoAction(c.action());
+    EXPECT_TRUE(c.noted()) << c.name;
+  }
+  // Undone and redone, the same ids: the live objects' again.
+  m_list.Undo();
+  m_list.Redo();
+  EXPECT_FALSE(revision.IsRoutingModified(0));
 }

@@ -9,11 +9,17 @@
 #include <wx/aui/auibook.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+#include <cstdlib>
 
 #include "FrameTestUtil.h"
 #include "authoring/scripts/DebugDialogs.h"
 #include "authoring/scripts/ScriptView.h"
 #include "nuvcmn/Filtre.h"
+#include "nuvcmn/Language.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -79,6 +85,43 @@ TEST(MainFrame, StatusBarHasSixPanesAndNamesTheQuestionnaire) {
   wxIdleEvent idle;
   f.frame->ProcessWindowEvent(idle);
   EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneName), "cafe");
+  // The language pane names the language being edited, whole.
+  CQuestionnaire& q = *f.document->GetMainQuestionnaire();
+  for (int i : {1, 0}) {
+    f.document->SetCurrentLanguage(q.GetLanguage(i).GetId());
+    f.frame->ProcessWindowEvent(idle);
+    const wxString name = wxString::FromUTF8(q.GetLanguage(i).GetName());
+    EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneLanguage), name);
+    wxRect pane;
+    ASSERT_TRUE(bar->GetFieldRect(CMainFrame::kPaneLanguage, pane));
+    EXPECT_GE(pane.width, bar->GetTextExtent(name).x) << name;
+  }
+  // NUV_SCREENSHOT_DIR=<folder> keeps the bar naming English (the README's).
+  if (const char* folder = std::getenv("NUV_SCREENSHOT_DIR"); folder && *folder) {
+    f.document->SetCurrentLanguage(q.GetLanguage(1).GetId());
+    f.frame->SetSize(0, 0, 1024, 720);
+    f.frame->Show();
+    for (int i = 0; i < 50; ++i) {
+      f.frame->ProcessWindowEvent(idle);
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->Yield(true);
+    }
+    const wxRect rect(bar->GetScreenPosition(), bar->GetSize());
+    wxBitmap shot(rect.width, rect.height, 24);
+    {
+      wxScreenDC screen;
+      wxMemoryDC memory(shot);
+      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/duvodi-status-bar-language.png"),
+                                   wxBITMAP_TYPE_PNG);
+    f.frame->Hide();
+  }
+  // No questionnaire: the pane's own string.
+  f.document->CloseQuestionnaire();
+  f.frame->ProcessWindowEvent(idle);
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneLanguage), "Lang");
 }
 
 TEST(MainFrame, TheLockKeyPanesFollowTheKeyboard) {

@@ -1,0 +1,329 @@
+// What a designer meets from one sitting to the next, on the sample in the
+// shown designer with real keys and clicks: the shortcut box's edits, the
+// tree's icons, Save As's proposal, and a file another program holds or
+// rewrites.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <clocale>
+
+#include <wx/datectrl.h>
+#include <wx/uilocale.h>
+
+#include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "authoring/shell/app/tests/RevisionAnswer.h"
+#include "authoring/shell/frame/RightDatePage.h"
+#include "nuvcmn/Revision.h"
+#include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
+
+using namespace pagetest;
+using duvodi::CLeftView;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SittingTest : public QuestionPageTest {
+ protected:
+  CLeftView& Tree() { return *app->GetLeftView(false); }
+  wxTextCtrl& Box() { return *Tree().GetShortcutBox(); }
+  wxTreeItemId Item(int question) { return duvodi::FindTreeItemByData(*Tree().GetTree(), question); }
+  int Index(const std::string& shortcut) {
+    for (int i = 0; i < Model().GetNbreQuestion(); ++i)
+      if (Live(i).GetShortcut() == shortcut) return i;
+    return -1;
+  }
+  // The caret question's shortcut as the tree, the box and the model hold it.
+  std::string Agreed() {
+    const wxTreeItemId caret = Tree().GetTree()->GetFocusedItem();
+    const int key = caret.IsOk() ? Tree().GetKey(caret) : -1;
+    if (key < 0) return "<no question>";
+    const std::string model = Live(key).GetShortcut();
+    const std::string tree = Tree().GetTree()->GetItemText(caret).utf8_string();
+    const std::string box = Box().GetValue().utf8_string();
+    return model == tree && model == box ? model : "model " + model + ", tree " + tree + ", box " + box;
+  }
+  // A click on the item's text, and the box holds the keys.
+  void ClickItem(int question) {
+    wxRect rect;
+    ASSERT_TRUE(Tree().GetTree()->GetBoundingRect(Item(question), rect, true));
+    ClickOn(*Tree().GetTree(), rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Tree().GetSelectedQuestion() == question || question < 0; }));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &Box(); }, 3000));
+    nuvtest::PumpRounds(10);
+  }
+  void SaveAsQes(const std::string& path) {
+    nuvtest::Prompter().AnswerFile({path}, 1);
+    duvodi::testing::AnswerRevision("qes");
+    ASSERT_TRUE(app->DoSaveAs());
+    ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+  }
+};
+
+// A process number that runs nothing.
+int DeadPid() {
+  for (int pid = 4000000; pid > 300000; pid -= 7919)
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return pid;
+  return 0;
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+// Each row: a click on the question, real keys, then the box left by a
+// click on another question; the tree, the box and the model agree after
+// it, and Ctrl+Z undoes exactly what the row kept.
+TEST_F(SittingTest, ShortcutEditsTypedAndRefusedKeepTheTreeTheBoxAndTheModelTogether) {
+  const int tasses = Index("TASSES");
+  const int freq = Index("FREQ");
+  ASSERT_GE(tasses, 0);
+  ASSERT_GE(freq, 0);
+  struct Row {
+    const char* name;
+    const char* keys;
+    bool backspace;
+    const char* refusal;  // the message shown once the box is left
+    const char* kept;     // the shortcut after the row
+    const char* undone;   // after Ctrl+Z
+  } rows[] = {
+      {"rename", "CUPS", false, nullptr, "CUPS", "TASSES"},
+      {"emptied", "", true, "Spécifier un raccourci", "TASSES", "TASSES"},
+      // FRE is free and renames live; FREQ belongs to the first question.
+      {"taken", "FREQ", false, "Ce raccourci est déjà utilisé", "TASSES", "TASSES"},
+      {"taken after a free text", "FREQ2", false, nullptr, "FREQ2", "TASSES"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ClickItem(tasses);
+    const int steps = Steps();
+    if (row.backspace) Key(WXK_BACK);
+    for (const char* c = row.keys; *c; ++c) {
+      Type(std::string(1, *c));
+      // Whatever the box holds, the tree never shows a refused name.
+      EXPECT_TRUE(Live(tasses).GetShortcut() == Box().GetValue().utf8_string() ||
+                  Live(tasses).GetShortcut() == "TASSES")
+          << Live(tasses).GetShortcut();
+      EXPECT_EQ(Tree().GetTree()->GetItemText(Item(tasses)).utf8_string(), Live(tasses).GetShortcut());
+    }
+    if (row.refusal) nuvtest::Prompter().AnswerMessage(IDOK, row.refusal);
+    ClickItem(freq);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(Agreed(), "FREQ");
+    EXPECT_EQ(Live(tasses).GetShortcut(), row.kept);
+    EXPECT_EQ(Tree().GetTree()->GetItemText(Item(tasses)).utf8_string(), row.kept);
+    EXPECT_EQ(Steps(), steps + (row.refusal ? 0 : 1)) << "a refused edit leaves no step";
+    ClickItem(tasses);
+    EXPECT_EQ(Agreed(), row.kept);
+    if (!row.refusal) {
+      Key('Z', wxMOD_CONTROL);
+      EXPECT_EQ(Live(tasses).GetShortcut(), row.undone);
+      EXPECT_EQ(Steps(), steps);
+      ClickItem(freq);
+      ClickItem(tasses);
+      EXPECT_EQ(Agreed(), row.undone);
+    }
+  }
+}
+
+// The end placeholder takes the first letter as a new question's shortcut
+// and the next letters after it, the caret staying at the end.
+TEST_F(SittingTest, TypingOnTheEndPlaceholderKeepsEveryLetter) {
+  const int count = Model().GetNbreQuestion();
+  const wxTreeItemId end = Tree().GetTree()->LastTopLevelItem();
+  ASSERT_EQ(Tree().GetKey(end), CLeftView::kEndPlaceholder);
+  wxRect rect;
+  ASSERT_TRUE(Tree().GetTree()->GetBoundingRect(end, rect, false));
+  ClickOn(*Tree().GetTree(), rect.GetPosition() + wxPoint(30, rect.height / 2));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Tree().GetTree()->GetFocusedItem() == end; }));
+  Box().SetFocus();
+  nuvtest::PumpRounds(10);
+  Type("CHAP1");
+  ASSERT_EQ(Model().GetNbreQuestion(), count + 1);
+  EXPECT_EQ(Live(count).GetShortcut(), "CHAP1");
+  EXPECT_EQ(Agreed(), "CHAP1");
+  EXPECT_EQ(Box().GetInsertionPoint(), Box().GetLastPosition());
+  // The letters after the first rename the new question: a step of their own.
+  Key('Z', wxMOD_CONTROL);
+  EXPECT_EQ(Live(count).GetShortcut(), "C");
+  Key('Z', wxMOD_CONTROL);
+  EXPECT_FALSE(Item(count).IsOk()) << "Ctrl+Z takes the new question out of the tree";
+}
+
+// A type chosen on the page changes the tree's icon at once: the icon is
+// the one a full refresh of the tree gives.
+TEST_F(SittingTest, ATypeChosenOnThePageChangesTheTreeIconAtOnce) {
+  const int freq = Index("FREQ");
+  CRightQuestionPage* page = Select(freq);
+  ASSERT_NE(page, nullptr);
+  const int before = Tree().GetTree()->GetItemImage(Item(freq));
+  auto* numeric = Control<wxRadioButton>(*page, CRightQuestionPage::IDC_TYPE_NUMERIC);
+  ASSERT_NE(numeric, nullptr);
+  ClickOn(*numeric, wxPoint(6, numeric->GetSize().y / 2));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(freq).GetTypeQuestion() == nuv::kTypeNumeric; }));
+  const int shown = Tree().GetTree()->GetItemImage(Item(freq));
+  EXPECT_NE(shown, before);
+  Tree().GetTree()->RefreshItems();
+  EXPECT_EQ(Tree().GetTree()->GetItemImage(Item(freq)), shown);
+}
+
+TEST_F(SittingTest, SaveAsProposesTheFilesOwnFolderNameAndExtension) {
+  nuvtest::Prompter().AnswerFile({});
+  EXPECT_FALSE(app->DoSaveAs());
+  const auto& asked = nuvtest::Prompter().LastFileAsked();
+  EXPECT_EQ(fs::path(asked.request.initialFolder), fs::path(sample).parent_path());
+  EXPECT_EQ(asked.request.fileName, "cafe.qex");
+  // The filter of .qex alone, so the toolkit keeps the extension.
+  EXPECT_EQ(asked.firstFilter, 2);
+  EXPECT_EQ(platform::ui::FilterIndexForPath(sample, asked.request.filter), 2);
+  struct Case {
+    const char* path;
+    int filter;
+  } cases[] = {{"a/b.qes", 1}, {"b.QEX", 2}, {"b.vad", 3}, {"b.xml", 4}, {"b.txt", 0}, {"a.b/c", 0}};
+  for (const Case& c : cases) EXPECT_EQ(platform::ui::FilterIndexForPath(c.path, asked.request.filter), c.filter) << c.path;
+}
+
+// Another program puts another file in the place of the open .qes: Ctrl+S
+// asks in French, nothing is lost, and "save elsewhere" writes a file the
+// plain SQLite shell reads.
+TEST_F(SittingTest, AFileReplacedByAnotherProgramIsAskedAboutBeforeCtrlS) {
+  const std::string path = folder.File("cafe.qes");
+  SaveAsQes(path);
+  // The other program's own copy, renamed over the file as converters do.
+  const std::string other = folder.File("other.qes");
+  ASSERT_EQ(std::system(("cp '" + path + "' '" + other + "' && mv '" + other + "' '" + path + "'").c_str()), 0);
+  ClickOn(Box());
+  Type("X");  // an edit to save
+  const std::string edited = Live(Tree().GetSelectedQuestion()).GetShortcut();
+  // Cancel: nothing written, the edit still to save.
+  // (The revision was described at the Save As: a Save does not ask again.)
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, "modifié par un autre programme");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(app->GetDocument().Flags().m_questionnaire);
+  // Yes: saved elsewhere.
+  const std::string elsewhere = folder.File("ailleurs.qes");
+  nuvtest::Prompter().AnswerMessage(IDYES, "modifié par un autre programme");
+  nuvtest::Prompter().AnswerFile({elsewhere}, 1);
+  duvodi::testing::AnswerRevision("ailleurs");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(app->GetDocument().GetFilePath(), elsewhere);
+  EXPECT_FALSE(app->GetDocument().Flags().m_questionnaire);
+  for (const auto& shown : nuvtest::Prompter().History())
+    EXPECT_EQ(shown.text.find("savepoint"), std::string::npos) << shown.text;
+  EXPECT_EQ(Shell("sqlite3 '" + elsewhere + "' 'PRAGMA integrity_check'"), "ok");
+  EXPECT_EQ(Shell("sqlite3 '" + elsewhere + "' \"SELECT count(*) FROM Questionnaire WHERE LibelleCourt='" + edited + "'\""),
+            "1");
+  // The file now edited is ours again: Ctrl+S writes it without a question.
+  ClickOn(Box());
+  Type("Y");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().Flags().m_questionnaire);
+}
+
+// Another Duvodi holds the questionnaire: the open says so and offers a
+// read-only copy, whose Ctrl+S goes to Save As, never over the file.
+TEST_F(SittingTest, AQuestionnaireOpenInAnotherDuvodiOpensReadOnly) {
+  const std::string path = folder.File("cafe.qes");
+  SaveAsQes(path);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  platform::files::CFileLock other;
+  ASSERT_TRUE(other.Acquire(path, nullptr, "duvodi"));
+  nuvtest::Prompter().AnswerMessage(IDNO, "déjà ouvert dans un autre Duvodi");
+  EXPECT_FALSE(app->OpenQuestionnaire(path, false));
+  nuvtest::Prompter().AnswerMessage(IDYES, "lecture seule");
+  ASSERT_TRUE(app->OpenQuestionnaire(path, false));
+  EXPECT_TRUE(app->GetDocument().IsReadOnly());
+  EXPECT_NE(frame->GetTitle().utf8_string().find("(lecture seule)"), std::string::npos) << frame->GetTitle();
+  platform::files::SFileStamp before, after;
+  ASSERT_TRUE(platform::files::GetFileStamp(path, before));
+  ClickOn(Box());
+  Type("Z");
+  nuvtest::Prompter().AnswerFile({});
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(platform::files::GetFileStamp(path, after));
+  EXPECT_TRUE(before == after) << "the read-only copy wrote over the file";
+  app->GetDocument().Flags() = duvodi::CModifiedFlags();
+}
+
+// A save killed between its writing and its rename left its temporary: the
+// next open removes it, and keeps one of a process still running.
+TEST_F(SittingTest, TheNextOpenRemovesWhatAKilledSaveLeft) {
+  const int dead = DeadPid();
+  ASSERT_NE(dead, 0);
+  const std::string left = folder.File(".cafe.qex." + std::to_string(dead) + ".Ab12Cd.tmp");
+  const std::string live = folder.File(".cafe.qex." + std::to_string(::getppid()) + ".Ef34Gh.tmp");
+  for (const std::string& file : {left, live}) std::ofstream(file) << "partial";
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(live));
+}
+
+namespace {
+
+// The designer started under a French locale, as a French user starts it.
+class FrenchDatesTest : public QuestionPageTest {
+ protected:
+  void SetUp() override {
+    if (const char* was = std::getenv("LC_ALL")) m_was = was;
+    ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    QuestionPageTest::SetUp();
+  }
+  void TearDown() override {
+    QuestionPageTest::TearDown();
+    if (m_was.empty())
+      ::unsetenv("LC_ALL");
+    else
+      ::setenv("LC_ALL", m_was.c_str(), 1);
+    wxUILocale::UseDefault();
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+  }
+  std::unique_ptr<CQuestionnaire> Sample() override { return MakeLoopAndDateSample(); }
+  std::string m_was;
+};
+
+void TextsOf(wxWindow& root, std::vector<std::string>& out) {
+  for (wxWindow* child : root.GetChildren()) {
+    if (auto* text = dynamic_cast<wxTextCtrl*>(child)) out.push_back(text->GetValue().utf8_string());
+    TextsOf(*child, out);
+  }
+}
+
+}  // namespace
+
+TEST_F(FrenchDatesTest, TheDatePickersReadDayMonthYear) {
+  if (std::setlocale(LC_TIME, nullptr) != std::string("fr_FR.UTF-8") &&
+      !std::setlocale(LC_TIME, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "no French locale on this machine";
+  const int visit = FindElement(Model(), nuv::kElementQuestion, nuv::kTypeDate);
+  ASSERT_GE(visit, 0);
+  CRightQuestionPage* page = Select(visit);
+  ASSERT_NE(page, nullptr);
+  for (int id : {duvodi::CRightDatePage::IDC_MIN_DATE, duvodi::CRightDatePage::IDC_MAX_DATE}) {
+    auto* picker = dynamic_cast<wxDatePickerCtrl*>(page->FindWindow(id));
+    ASSERT_NE(picker, nullptr) << id;
+    picker->SetValue(wxDateTime(29, wxDateTime::Dec, 2026));
+    nuvtest::PumpRounds(5);
+    std::vector<std::string> texts;
+    TextsOf(*picker, texts);
+    ASSERT_FALSE(texts.empty()) << id;
+    EXPECT_EQ(texts.front(), "29/12/2026") << id;
+  }
+  KeepPicture(*frame, "duvodi-date-page-fr");
+}
