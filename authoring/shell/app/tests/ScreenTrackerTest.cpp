@@ -248,3 +248,142 @@ TEST_F(ScreenTrackerTest, EveryScreenWindowOpenedInARowDrawsItsElements) {
     CloseScreenWindows();
   }
 }
+
+// "Bloc de réponses", "Boîte combo" and "Liste déroulante" chosen in the
+// popup's "Styles": the designer shows the cells and places the screen test
+// window (32804) lays out, within a pixel; a block resized by a handle
+// keeps the size its panes need.
+TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
+  duvodi::CScreenView* editor = OpenScreenOf("REGION");
+  ASSERT_NE(editor, nullptr);
+  nuvtest::CMenuUser user;
+  auto firstOfKind = [&](std::int16_t kind) {
+    for (int i = 0; i < Screen().GetNbreElement(); ++i)
+      if (!Screen().GetAdrElement(i)->EstSupprime() && Screen().GetAdrElement(i)->GetType() == kind) return i;
+    return -1;
+  };
+  const int response = firstOfKind(kElemSingle);
+  ASSERT_GE(response, 0);
+  // The live controls of the screen as the test window lays them out.
+  struct SShown {
+    std::map<int, wxRect> rects;
+    std::vector<CRectPixels> cells;
+    wxSize blockSize;
+  };
+  auto showTestWindow = [&] {
+    SShown shown;
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow& window) {
+          auto& test = static_cast<duvodi::CScreenWnd&>(window);
+          for (const auto& [index, control] : test.Controls()) {
+            shown.rects[index] = control.m_window->GetRect();
+            if (auto* block = dynamic_cast<duvodi::CControlResponseBlock*>(control.m_window)) {
+              shown.blockSize = block->GetSize();
+              const wxSize border = (block->GetSize() - block->GetClientSize()) / 2;
+              for (int pane = 0; pane < block->ChildCount(); ++pane) {
+                CRectPixels r = block->PaneRect(pane);
+                r.left += border.x, r.right += border.x, r.top += border.y, r.bottom += border.y;
+                shown.cells.push_back(r);
+              }
+            }
+          }
+          test.DoAction(2);
+        },
+        duvodi::CScreenWnd::kTemplate);
+    wxCommandEvent tool(wxEVT_TOOL, ui::WxId(32804));
+    tool.SetEventObject(frame);
+    frame->ProcessWindowEvent(tool);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    return shown;
+  };
+
+  // The response block.
+  SelectQuestionOf(*editor, response, user);
+  const CRectPixels at = editor->GetTrackerRect(response);
+  ASSERT_TRUE(user.ChoosePopupItem(*editor, editor->CalcScrolledPosition(wxPoint(at.left + 5, at.top + 5)),
+                                   "Styles > Bloc de r\xC3\xA9ponses"));
+  nuvtest::PumpRounds();
+  const int block = firstOfKind(kElemResponseBlock);
+  ASSERT_GE(block, 0) << "no block made";
+  const duvodi::SBlockLayout* layout = editor->GetBlockLayout(block);
+  ASSERT_NE(layout, nullptr);
+  const CRectPixels blockRect = editor->GetTrackerRect(block);
+  // The element stores the size its panes need, which its sheet shows.
+  EXPECT_EQ(duvodi::ElementRectToPixels(Screen().GetAdrElement(block)->m_rect).Width(), blockRect.Width());
+  nuvtest::KeepPicture(*editor, "duvodi-tracker-response-block");
+  SShown shown = showTestWindow();
+  ASSERT_EQ(shown.cells.size(), layout->m_rects.size());
+  EXPECT_NEAR(shown.blockSize.x, blockRect.Width(), 1);
+  EXPECT_NEAR(shown.blockSize.y, blockRect.Height(), 1);
+  for (std::size_t i = 0; i < shown.cells.size(); ++i) {
+    const CRectPixels& live = shown.cells[i];
+    const CRectPixels& drawn = layout->m_rects[i];
+    EXPECT_NEAR(live.left, drawn.left + duvodi::kBlockBorder, 1) << "pane " << i;
+    EXPECT_NEAR(live.top, drawn.top + duvodi::kBlockBorder, 1) << "pane " << i;
+    EXPECT_NEAR(live.Width(), drawn.Width(), 1) << "pane " << i;
+    EXPECT_NEAR(live.Height(), drawn.Height(), 1) << "pane " << i;
+  }
+  EXPECT_GT(layout->m_rects.size(), 5u);
+  // A resize by the bottom-right handle snaps back: no step, the same size.
+  const std::string before = ScreenBytes(Screen());
+  editor->SetSelection({block});
+  wxUIActionSimulator mouse;
+  const wxPoint corner = editor->ClientToScreen(editor->CalcScrolledPosition(wxPoint(blockRect.right + 3, blockRect.bottom + 3)));
+  mouse.MouseMove(corner);
+  nuvtest::PumpRounds();
+  mouse.MouseDown();
+  nuvtest::PumpRounds();
+  for (int step = 1; step <= 4; ++step) {
+    mouse.MouseMove(corner + wxPoint(step * 20, step * 15));
+    nuvtest::PumpRounds();
+  }
+  mouse.MouseUp();
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(ScreenBytes(Screen()) == before) << "a resize of the block was kept";
+  EXPECT_EQ(editor->GetTrackerRect(block).Width(), blockRect.Width());
+  EXPECT_EQ(editor->GetTrackerRect(block).Height(), blockRect.Height());
+  // A move by the same pointer is kept, the size with it.
+  const wxPoint inside = editor->ClientToScreen(editor->CalcScrolledPosition(wxPoint(blockRect.left + 4, blockRect.top + 4)));
+  mouse.MouseMove(inside);
+  nuvtest::PumpRounds();
+  mouse.MouseDown();
+  nuvtest::PumpRounds();
+  for (int step = 1; step <= 4; ++step) {
+    mouse.MouseMove(inside + wxPoint(step * 10, step * 5));
+    nuvtest::PumpRounds();
+  }
+  mouse.MouseUp();
+  nuvtest::PumpRounds();
+  EXPECT_EQ(editor->GetTrackerRect(block).left, blockRect.left + 40);
+  EXPECT_EQ(editor->GetTrackerRect(block).top, blockRect.top + 20);
+  EXPECT_EQ(editor->GetTrackerRect(block).Width(), blockRect.Width());
+  EXPECT_EQ(duvodi::ElementRectToPixels(Screen().GetAdrElement(block)->m_rect).Height(), blockRect.Height());
+  PressKeys(*frame, "Ctrl+Z");
+  nuvtest::PumpRounds();
+  PressKeys(*frame, "Ctrl+Z");
+  nuvtest::PumpRounds();
+
+  // The combo and the list take the place the test window gives them.
+  for (const auto& [style, kind] : std::vector<std::pair<const char*, std::int16_t>>{
+           {"Styles > Bo\xC3\xAEte combo", kElemResponseCombo}, {"Styles > Liste d\xC3\xA9roulante", kElemResponseList}}) {
+    const int first = firstOfKind(kElemSingle);
+    ASSERT_GE(first, 0) << style;
+    SelectQuestionOf(*editor, first, user);
+    const CRectPixels r = editor->GetTrackerRect(first);
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, editor->CalcScrolledPosition(wxPoint(r.left + 5, r.top + 5)), style));
+    nuvtest::PumpRounds();
+    const int made = firstOfKind(kind);
+    ASSERT_GE(made, 0) << style;
+    const CRectPixels drawn = editor->GetTrackerRect(made);
+    nuvtest::KeepPicture(*editor, kind == kElemResponseCombo ? "duvodi-tracker-combo" : "duvodi-tracker-list");
+    shown = showTestWindow();
+    ASSERT_TRUE(shown.rects.count(made)) << style;
+    const wxRect& live = shown.rects[made];
+    EXPECT_NEAR(live.x, drawn.left, 1) << style;
+    EXPECT_NEAR(live.y, drawn.top, 1) << style;
+    EXPECT_NEAR(live.width, drawn.Width(), 1) << style;
+    if (kind == kElemResponseList) EXPECT_NEAR(live.height, drawn.Height(), 1) << style;
+    PressKeys(*frame, "Ctrl+Z");
+    nuvtest::PumpRounds();
+  }
+}
