@@ -310,7 +310,7 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
   const CRectPixels blockRect = editor->GetTrackerRect(block);
   // The element stores the size its panes need, which its sheet shows.
   EXPECT_EQ(duvodi::ElementRectToPixels(Screen().GetAdrElement(block)->m_rect).Width(), blockRect.Width());
-  nuvtest::KeepPicture(*editor, "duvodi-tracker-response-block");
+  nuvtest::KeepPicture(*editor, "duvodi-designer-response-block");
   SShown shown = showTestWindow();
   ASSERT_EQ(shown.cells.size(), layout->m_rects.size());
   EXPECT_NEAR(shown.blockSize.x, blockRect.Width(), 1);
@@ -375,7 +375,7 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
     const int made = firstOfKind(kind);
     ASSERT_GE(made, 0) << style;
     const CRectPixels drawn = editor->GetTrackerRect(made);
-    nuvtest::KeepPicture(*editor, kind == kElemResponseCombo ? "duvodi-tracker-combo" : "duvodi-tracker-list");
+    nuvtest::KeepPicture(*editor, kind == kElemResponseCombo ? "duvodi-designer-combo" : "duvodi-designer-list");
     shown = showTestWindow();
     ASSERT_TRUE(shown.rects.count(made)) << style;
     const wxRect& live = shown.rects[made];
