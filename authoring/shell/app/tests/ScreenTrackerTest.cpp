@@ -387,3 +387,60 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
     nuvtest::PumpRounds();
   }
 }
+
+// A question of 199 responses in a column taller than the view: a rubber
+// band dragged with the real pointer past the view's bottom scrolls the
+// view, grows with it, and selects exactly the elements it meets, in index
+// order, never a deleted one.
+TEST_F(ScreenTrackerTest, ARubberBandPastTheBottomScrollsAndSelectsWhatItMeets) {
+  duvodi::CScreenView* editor = OpenScreenOf("REGION");
+  ASSERT_NE(editor, nullptr);
+  const int first = Screen().GetNbreElement();
+  std::int32_t question = 0;
+  for (int i = 0; i < first; ++i)
+    if (Screen().GetAdrElement(i)->GetType() == kElemSingle) question = Screen().GetAdrElement(i)->GetCodeQuestion();
+  for (int k = 0; k < 199; ++k) {
+    auto e = std::make_unique<CElement>(kElemSingle);
+    e->SetCodeQuestion(question);
+    e->SetLibelle("R\xC3\xA9ponse " + std::to_string(k + 1));
+    e->m_rect = CRectDouble(400 * 15, (20 + 24 * k) * 15, 150 * 15, 20 * 15);
+    e->SetDeleted(k % 7 == 3);  // some were deleted before
+    Screen().AddElement(std::move(e));
+  }
+  editor->RebuildView();
+  nuvtest::PumpRounds();
+  const wxSize client = editor->GetClientSize();
+  ASSERT_EQ(editor->CalcUnscrolledPosition(wxPoint(0, 0)).y, 0);
+  wxUIActionSimulator mouse;
+  const wxPoint from(390, 10);  // free space left of the column
+  mouse.MouseMove(editor->ClientToScreen(from));
+  nuvtest::PumpRounds();
+  mouse.MouseDown();
+  nuvtest::PumpRounds();
+  wxPoint to(420, client.y / 2);
+  mouse.MouseMove(editor->ClientToScreen(to));
+  nuvtest::PumpRounds();
+  // Past the bottom edge, a few steps, each scrolling on.
+  for (int step = 0; step < 3; ++step) {
+    to = wxPoint(420 + step, client.y + 30 + step);
+    mouse.MouseMove(editor->ClientToScreen(to));
+    nuvtest::PumpRounds();
+  }
+  const wxPoint end = editor->CalcUnscrolledPosition(to);
+  mouse.MouseUp();
+  nuvtest::PumpRounds();
+  const int scrolled = editor->CalcUnscrolledPosition(wxPoint(0, 0)).y;
+  EXPECT_GT(scrolled, 0) << "the view did not scroll";
+  EXPECT_GT(end.y, client.y + 30) << "the band did not grow with the view";
+  std::vector<int> expected;
+  const CRectPixels band{from.x, from.y, end.x + 1, end.y + 1};
+  for (int i = 0; i < editor->GetTrackerCount(); ++i) {
+    const CRectPixels r = editor->GetTrackerRect(i);
+    if (editor->IsTrackerVisible(i) && r.left < band.right && band.left < r.right && r.top < band.bottom &&
+        band.top < r.bottom)
+      expected.push_back(i);
+  }
+  EXPECT_GT(expected.size(), static_cast<std::size_t>(client.y / 24)) << "more than one view's worth";
+  EXPECT_EQ(editor->GetSelection(), expected);
+  for (int index : editor->GetSelection()) EXPECT_FALSE(Screen().GetAdrElement(index)->EstSupprime()) << index;
+}
