@@ -25,6 +25,7 @@
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/controls/ControlResponseBlock.h"
 #include "authoring/screens/designer/ScreenView.h"
+#include "authoring/screens/designer/TrackerGeometry.h"
 #include "authoring/screens/run/ScreenWnd.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
@@ -80,6 +81,20 @@ std::string ScreenBytes(const CEcran& screen) {
     CArchiveVersion ar(&stream, CArchiveVersion::store);
     ar.m_version = CQuestionnaire::kNewestFileVersion;
     const_cast<CEcran&>(screen).Serialize(ar);
+    ar.Close();
+  }
+  return stream.GetBytes();
+}
+
+// The screen's data and its live elements: what the respondent sees.
+std::string LiveBytes(const CEcran& screen) {
+  CEcran copy(screen);
+  CMemoryArchiveStream stream;
+  {
+    CArchiveVersion ar(&stream, CArchiveVersion::store);
+    ar.m_version = CQuestionnaire::kNewestFileVersion;
+    for (int i = 0; i < copy.GetNbreElement(); ++i)
+      if (!copy.GetAdrElement(i)->EstSupprime()) copy.GetAdrElement(i)->Serialize(ar);
     ar.Close();
   }
   return stream.GetBytes();
@@ -443,4 +458,91 @@ TEST_F(ScreenTrackerTest, ARubberBandPastTheBottomScrollsAndSelectsWhatItMeets) 
   EXPECT_GT(expected.size(), static_cast<std::size_t>(client.y / 24)) << "more than one view's worth";
   EXPECT_EQ(editor->GetSelection(), expected);
   for (int index : editor->GetSelection()) EXPECT_FALSE(Screen().GetAdrElement(index)->EstSupprime()) << index;
+}
+
+namespace screen_trackers {
+
+void Mouse(duvodi::CScreenView& view, wxEventType type, wxPoint at, bool leftDown, bool ctrl = false) {
+  wxMouseEvent event(type);
+  event.SetPosition(at);
+  event.m_leftDown = leftDown;
+  event.m_controlDown = ctrl;
+  event.SetEventObject(&view);
+  view.GetEventHandler()->ProcessEvent(event);
+}
+
+}  // namespace screen_trackers
+
+// Seeded drags, handle resizes and conversions (response blocks, combos,
+// lists, classic responses) over the sample's screens, two a seed so that
+// every step stays in the undo list (20 steps): undoing every step gives
+// each screen's live elements back and redoing them its end, byte for byte.
+// A seed that once failed stays in the table.
+TEST_F(ScreenTrackerTest, SeededDragsResizesAndConversionsUndoAndRedoByteForByte) {
+  using duvodi::CScreenView;
+  // A conversion that does not fit the question says why; nothing to answer.
+  nuvtest::Prompter().SetUnansweredHandler([](const std::string&) {});
+  const struct {
+    unsigned seed;
+    const char* screens[2];
+  } runs[] = {{7, {"SEXE", "REGION"}}, {1234, {"PROFESSION", "FREQ"}}, {90210, {"REGION", "TYPES"}}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE("seed " + std::to_string(run.seed));
+    std::mt19937 random(run.seed);
+    std::map<int, std::string> start, end;
+    int steps = 0;
+    const int origin = app->GetDocument().UndoList().GetPosition();
+    for (const char* shortcut : run.screens) {
+      CScreenView* editor = OpenScreenOf(shortcut);
+      ASSERT_NE(editor, nullptr) << shortcut;
+      if (!start.count(screenIndex)) start[screenIndex] = LiveBytes(Screen());
+      for (int round = 0; round < 9; ++round) {
+        std::vector<int> live;
+        for (int i = 0; i < editor->GetTrackerCount(); ++i)
+          if (editor->IsTrackerVisible(i)) live.push_back(i);
+        ASSERT_FALSE(live.empty());
+        const int index = live[random() % live.size()];
+        const CRectPixels r = editor->GetTrackerRect(index);
+        const wxPoint centre = editor->CalcScrolledPosition(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        const int undoBefore = app->GetDocument().UndoList().GetPosition();
+        Mouse(*editor, wxEVT_LEFT_DOWN, centre, true);
+        Mouse(*editor, wxEVT_LEFT_UP, centre, false);
+        if (editor->GetSelection().empty()) continue;
+        if (random() % 3 == 0) {
+          // A conversion of the clicked element's question.
+          const unsigned command = std::vector<unsigned>{CScreenView::kResponseBlock, CScreenView::kComboStyle,
+                                                         CScreenView::kListStyle,
+                                                         CScreenView::kClassicResponses}[random() % 4];
+          editor->Do(CScreenView::kSelectQuestion);
+          editor->Do(command);
+        } else {
+          const int first = editor->GetSelection().front();
+          const CRectPixels at = editor->GetTrackerRect(first);
+          const int handle = static_cast<int>(random() % 9);
+          const CRectPixels grip = handle == duvodi::kHitMiddle ? at : duvodi::HandleRect(at, handle);
+          const wxPoint from =
+              editor->CalcScrolledPosition(wxPoint((grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2));
+          const wxPoint to = from + wxPoint(static_cast<int>(random() % 61) - 20, static_cast<int>(random() % 61) - 20);
+          Mouse(*editor, wxEVT_LEFT_DOWN, from, true);
+          Mouse(*editor, wxEVT_MOTION, (from + to) / 2, true);
+          Mouse(*editor, wxEVT_MOTION, to, true);
+          Mouse(*editor, wxEVT_LEFT_UP, to, false);
+        }
+        steps += app->GetDocument().UndoList().GetPosition() - undoBefore;
+      }
+      end[screenIndex] = ScreenBytes(Screen());
+    }
+    ASSERT_GT(steps, 3);
+    ASSERT_LE(steps, 20);
+    CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+    const int last = app->GetDocument().UndoList().GetPosition();
+    while (app->GetDocument().UndoList().GetPosition() > origin) PressKeys(*frame, "Ctrl+Z");
+    // An added element stays, deleted, once its addition is undone.
+    for (const auto& [screen, bytes] : start) EXPECT_TRUE(LiveBytes(edited.GetEcran(screen)) == bytes) << screen;
+    while (app->GetDocument().UndoList().CanRedo()) PressKeys(*frame, "Ctrl+Y");
+    EXPECT_EQ(app->GetDocument().UndoList().GetPosition(), last);
+    for (const auto& [screen, bytes] : end) EXPECT_TRUE(ScreenBytes(edited.GetEcran(screen)) == bytes) << screen;
+    while (app->GetDocument().UndoList().GetPosition() > origin) PressKeys(*frame, "Ctrl+Z");
+    CloseScreenWindows();
+  }
 }
