@@ -40,6 +40,8 @@ struct SBlockLayout {
   std::vector<int> m_rows, m_columns;
   std::vector<CRectPixels> m_rects;
   int m_width = 0, m_height = 0;  // the panes' extent
+  // The panes' captions as last drawn, one per pane (drawing fills them).
+  mutable std::vector<SCaptionCache> m_captions;
 };
 // The block's one-pixel border around its panes.
 inline constexpr int kBlockBorder = 1;

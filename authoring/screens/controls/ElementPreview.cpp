@@ -185,13 +185,14 @@ void DrawResponseTracker(wxDC& dc, const wxSize& size, const SResponseLook& look
   DrawMediaMark(dc, size, look.m_mediaType);
 }
 
-void DrawEditTracker(wxDC& dc, const wxSize& size, const SElementLook& element, const char* sample) {
+void DrawEditTracker(wxDC& dc, const wxSize& size, const SElementLook& element, const char* sample,
+                     SCaptionCache* cache) {
   // The entry as the live field shows it: filled, sunken, the sample as the value.
   SElementLook look = element;
   look.m_transparent = false;
   look.m_borderStyle = 2;
   DrawElementBackground(dc, size, look);
-  if (sample) DrawElementCaption(dc, look, size, 2, sample, false);
+  if (sample) DrawElementCaption(dc, look, size, 2, sample, false, cache);
 }
 
 void DrawComboTracker(wxDC& dc, const wxSize& size, const SElementLook& look) {
@@ -236,6 +237,7 @@ void DrawResponseBlockTracker(wxDC& dc, const wxSize& size, const SElementLook& 
   Bevel(dc, wxRect(size), *wxBLACK, *wxBLACK);
   if (!layout) return;
   const wxPoint origin = dc.GetDeviceOrigin();
+  layout->m_captions.resize(layout->m_panes.size());
   for (std::size_t i = 0; i < layout->m_panes.size() && i < layout->m_rects.size(); ++i) {
     const SBlockPane& pane = layout->m_panes[i];
     const SBlockCell& cell = layout->m_cells[i];
@@ -245,12 +247,13 @@ void DrawResponseBlockTracker(wxDC& dc, const wxSize& size, const SElementLook& 
     dc.SetDeviceOrigin(origin.x + kBlockBorder + r.left, origin.y + kBlockBorder + r.top);
     switch (pane.m_kind) {
       case kElemLabel:
-        DrawLabel(dc, cellSize, BlockLabelLook(cell), false);
+        DrawLabel(dc, cellSize, BlockLabelLook(cell), false, &layout->m_captions[i]);
         break;
       case kElemSingle:
       case kElemMultiple:
       case kElemNoAnswerButton:
-        DrawResponseLook(dc, cellSize, BlockResponseLook(cell, pane, static_cast<int>(i)), true, false);
+        DrawResponseLook(dc, cellSize, BlockResponseLook(cell, pane, static_cast<int>(i)), true, false,
+                         &layout->m_captions[i]);
         break;
       case kElemNumeric:
       case kElemOpen:
@@ -278,7 +281,7 @@ void DrawTracker(wxDC& dc, std::int16_t kind, const wxSize& size, const SElement
   switch (TrackerKindOf(kind)) {
     case TrackerKind::kStatic: DrawStaticTracker(dc, size, looks.m_element, cache); break;
     case TrackerKind::kResponse: DrawResponseTracker(dc, size, looks.m_response, cache); break;
-    case TrackerKind::kEdit: DrawEditTracker(dc, size, looks.m_element, TrackerSampleText(kind)); break;
+    case TrackerKind::kEdit: DrawEditTracker(dc, size, looks.m_element, TrackerSampleText(kind), cache); break;
     case TrackerKind::kCombo: DrawComboTracker(dc, size, looks.m_element); break;
     case TrackerKind::kList: DrawListTracker(dc, size, looks.m_element); break;
     case TrackerKind::kGauge: DrawGaugeTracker(dc, size, looks.m_element); break;

@@ -62,7 +62,8 @@ inline constexpr int kMediaIconSize = 32;
 // Each draws the element in (0, 0, size), clipped there by the caller.
 void DrawStaticTracker(wxDC& dc, const wxSize& size, const SElementLook& look, SCaptionCache* cache = nullptr);
 void DrawResponseTracker(wxDC& dc, const wxSize& size, const SResponseLook& look, SCaptionCache* cache = nullptr);
-void DrawEditTracker(wxDC& dc, const wxSize& size, const SElementLook& look, const char* sample);
+void DrawEditTracker(wxDC& dc, const wxSize& size, const SElementLook& look, const char* sample,
+                     SCaptionCache* cache = nullptr);
 void DrawComboTracker(wxDC& dc, const wxSize& size, const SElementLook& look);
 void DrawListTracker(wxDC& dc, const wxSize& size, const SElementLook& look);
 void DrawGaugeTracker(wxDC& dc, const wxSize& size, const SElementLook& look);
