@@ -10,13 +10,17 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "authoring/screens/controls/ControlResponseBlock.h"
 #include "authoring/screens/controls/ElementPreview.h"
 #include "nuvcmn/Element.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFixture.h"
 
 using namespace duvodi;
 
@@ -259,4 +263,73 @@ TEST(ElementPreview, Gallery) {
     picture.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/duvodi-tracker-" + k.name + ".png"),
                                       wxBITMAP_TYPE_PNG);
   }
+}
+
+// A block's size comes from its panes, laid out for the bundled sample's
+// questions: the simple block of a closed question, a numeric one, a
+// vertical loop (one row a loop item), the horizontal and the double
+// loop, and the one-control form. This engine lays out vertical loops
+// only: a horizontal loop level alone gives the simple block, and with a
+// vertical one the vertical loop; the one-control form gives the same
+// panes. The width is the stored one shared between the columns, rows at
+// least 20 pixels and grown to their captions; the size is stable once
+// stored.
+TEST(ElementPreview, ResponseBlockSizesFollowTheirPanes) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  std::string error;
+  std::unique_ptr<CQuestionnaire> q = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(q) << error;
+  auto questionOf = [&](const char* shortcut) -> const CQuestion* {
+    for (int i = 0; i < q->GetNbreQuestion(); ++i)
+      if (q->GetQuestion(i).GetShortcut() == shortcut) return &q->GetQuestion(i);
+    return nullptr;
+  };
+  const struct {
+    const char* name;
+    const char* question;
+    std::int16_t vertical, horizontal, controlType;
+    int rows;  // besides the header row
+  } cases[] = {
+      {"simple, closed", "REGION", 0, 0, 0, 1},
+      {"simple, numeric", "AGE", 0, 0, 0, 1},
+      {"vertical loop", "AVECQUI", 1, 0, 0, 4},
+      {"horizontal loop", "AVECQUI", 0, 1, 0, 1},
+      {"double loop on one loop", "AVECQUI", 1, 1, 0, 4},
+      {"one control, simple", "REGION", 0, 0, 1, 1},
+      {"one control, vertical loop", "AVECQUI", 1, 0, 1, 4},
+      {"one control, double loop", "AVECQUI", 1, 1, 1, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CQuestion* question = questionOf(c.question);
+    ASSERT_NE(question, nullptr) << c.question;
+    const int columns = (question->EstFermee() ? question->GetNbreModalite() : 1) + 1;
+    CElement block(kElemResponseBlock);
+    block.SetCodeQuestion(question->GetCodeQuestion());
+    block.m_rect = CRectDouble(300, 300, 6000, 1050);  // 400 x 70 pixels
+    block.SetRBVerticalLoop(c.vertical);
+    block.SetRBHorizontalLoop(c.horizontal);
+    block.SetRBControlType(c.controlType);
+    SBlockLayout layout;
+    ASSERT_TRUE(LayOutBlockElement(block, *q, layout));
+    EXPECT_EQ(layout.m_rects.size(), static_cast<std::size_t>((c.rows + 1) * columns));
+    EXPECT_EQ(layout.m_width, columns * (400 / columns));
+    ASSERT_EQ(layout.m_rows.size(), static_cast<std::size_t>(c.rows + 2));
+    for (std::size_t r = 1; r < layout.m_rows.size(); ++r)
+      EXPECT_GE(layout.m_rows[r] - layout.m_rows[r - 1], 20) << "row " << r - 1;
+    EXPECT_EQ(layout.m_height, layout.m_rows.back());
+    EXPECT_EQ(block.GetPaneCount(), 0) << "the element keeps no panes";
+    // Stored, the size lays out the same again.
+    CElement stored(block);
+    stored.m_rect.m_width = layout.m_width * 15.0;
+    SBlockLayout again;
+    ASSERT_TRUE(LayOutBlockElement(stored, *q, again));
+    EXPECT_EQ(again.m_width, layout.m_width);
+    EXPECT_EQ(again.m_height, layout.m_height);
+  }
+  // A block of no known question is not laid out: it keeps its stored size.
+  CElement unknown(kElemResponseBlock);
+  unknown.SetCodeQuestion(987654);
+  SBlockLayout none;
+  EXPECT_FALSE(LayOutBlockElement(unknown, *q, none));
 }
