@@ -320,7 +320,8 @@ void CScreenView::DrawScreen(wxDC& dc, const wxSize& area) {
   PaintScreen(dc, CalcUnscrolledPosition(wxPoint(0, 0)), area, false);
 }
 
-void CScreenView::PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& area, bool printing) {
+void CScreenView::PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& area, bool printing,
+                              const wxRect& damaged) {
   const CEcran* screen = GetScreen();
   const wxSize virtualSize = GetVirtualSize();
   const int width = std::max(virtualSize.x, area.x), height = std::max(virtualSize.y, area.y);
@@ -359,7 +360,7 @@ void CScreenView::PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& are
   for (int i = 0; i < screen->GetNbreElement(); ++i)
     rects.push_back(screen->GetAdrElement(i)->m_rect);
   const std::vector<int> order = DrawOrder(rects, screen->m_tabOrder == 1);
-  const wxRect visible(scroll, area);
+  const wxRect visible = damaged.IsEmpty() ? wxRect(scroll, area) : wxRect(damaged.GetPosition() + scroll, damaged.GetSize());
   for (int index : order) {
     const auto i = static_cast<std::size_t>(index);
     if (i >= m_rects.size() || !m_visible[i]) continue;
@@ -451,7 +452,22 @@ void CScreenView::OpenPreview() {
 
 void CScreenView::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
-  DrawScreen(dc, GetClientSize());
+  // The toolkit clips to what was invalidated: elements outside it are not drawn.
+  PaintScreen(dc, CalcUnscrolledPosition(wxPoint(0, 0)), GetClientSize(), false, GetUpdateRegion().GetBox());
+}
+
+void CScreenView::RefreshSelectionArea(const std::vector<CRectPixels>& before) {
+  wxRect area;
+  auto unite = [&](const CRectPixels& r) {
+    const wxRect box(r.left - kHandleSize - 1, r.top - kHandleSize - 1, r.Width() + 2 * kHandleSize + 2,
+                     r.Height() + 2 * kHandleSize + 2);
+    area = area.IsEmpty() ? box : area.Union(box);
+  };
+  for (const CRectPixels& r : before) unite(r);
+  for (int index : m_selection) unite(m_rects[static_cast<std::size_t>(index)]);
+  if (area.IsEmpty()) return;
+  area.SetPosition(CalcScrolledPosition(area.GetPosition()));
+  RefreshRect(area, false);
 }
 
 void CScreenView::BeginDrag(int handle, const wxPoint& logical) {
@@ -509,6 +525,8 @@ void CScreenView::OnMotion(wxMouseEvent& event) {
   }
   const SDesignerGrid grid = m_grid ? m_grid() : SDesignerGrid{};
   const int stepX = grid.m_snap ? grid.m_width : 1, stepY = grid.m_snap ? grid.m_height : 1;
+  std::vector<CRectPixels> before;
+  for (int index : m_selection) before.push_back(m_rects[static_cast<std::size_t>(index)]);
   const CRectPixels& start = m_startRects.front();
   const CRectPixels moved =
       SnapTracked(m_handle, DragHandle(m_handle, start, p.x - m_dragStart.x, p.y - m_dragStart.y),
@@ -521,7 +539,7 @@ void CScreenView::OnMotion(wxMouseEvent& event) {
     r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
     m_rects[static_cast<std::size_t>(m_selection[k])] = r;
   }
-  Refresh();
+  RefreshSelectionArea(before);
 }
 
 void CScreenView::ScrollRubberBand(int previousBottom) {

@@ -209,7 +209,11 @@ class CScreenView : public wxScrolledCanvas, public IScreenSelectionView {
   void UpdateVirtualSize();
   void DrawElement(wxDC& dc, int index, const CElement& element, const CRectPixels& at);
   void DrawTrackerFrame(wxDC& dc, int index, const CRectPixels& at);
-  void PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& area, bool printing);
+  // `damaged` (client pixels, empty for all): only the elements that meet it are drawn.
+  void PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& area, bool printing,
+                   const wxRect& damaged = wxRect());
+  // Repaints what the selection covered and covers now, handles included.
+  void RefreshSelectionArea(const std::vector<CRectPixels>& before);
   void Print(bool prompt);
   void OpenPreview();
   wxPoint Logical(const wxPoint& client) const;
