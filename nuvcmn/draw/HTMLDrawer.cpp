@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "nuvcmn/StaticTools.h"
 #include "platform/ui/TextMeasurer.h"
@@ -167,9 +168,18 @@ int CHTMLDrawer::FindHeight(wxDC& dc, std::string_view text, const CPolice& font
 }
 
 wxFont CHTMLDrawer::MakeFont(const CHTMLFont& f) {
-  wxFontInfo info(wxSize(0, static_cast<int>(std::lround(f.m_size * 96.0 / 72.0))));
+  // A font of a pixel height is matched by measuring text: the screens and
+  // the designer paint the same few fonts again and again, so each is made
+  // once. (Drawing is the user interface thread's; the map lives until exit.)
+  const int pixels = static_cast<int>(std::lround(f.m_size * 96.0 / 72.0));
+  const std::string key = f.m_face + '\n' + std::to_string(pixels) + (f.m_bold ? "b" : "") + (f.m_italic ? "i" : "") +
+                          (f.m_underline ? "u" : "");
+  static auto* made = new std::map<std::string, wxFont>;
+  if (const auto it = made->find(key); it != made->end()) return it->second;
+  if (made->size() > 256) made->clear();
+  wxFontInfo info(wxSize(0, pixels));
   info.FaceName(wxString::FromUTF8(f.m_face.data(), f.m_face.size())).Bold(f.m_bold).Italic(f.m_italic).Underlined(f.m_underline);
-  return wxFont(info);
+  return made->emplace(key, wxFont(info)).first->second;
 }
 
 wxFont CHTMLDrawer::DonnerFont(const CPolice& font) { return MakeFont(FromPolice(font)); }

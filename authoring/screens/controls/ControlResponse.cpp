@@ -87,7 +87,9 @@ void DrawCheckBox(wxDC& dc, wxRect box, bool ticked, bool readOnly) {
 }  // namespace
 
 CControlResponse::CControlResponse(wxWindow* parent, int id, const wxRect& rect, SResponseLook look)
-    : wxControl(parent, id, rect.GetPosition(), rect.GetSize(), wxBORDER_NONE), m_look(std::move(look)) {
+    : wxControl(parent, id, rect.GetPosition(), rect.GetSize(), wxBORDER_NONE),
+      m_look(std::move(look)),
+      m_caption(std::make_unique<SCaptionCache>()) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CControlResponse::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &CControlResponse::OnLeftDown, this);
@@ -112,56 +114,49 @@ void CControlResponse::SetTicked(bool ticked) {
   Refresh(false);
 }
 
-void CControlResponse::DrawResponse(wxDC& dc, const wxSize& size, bool ticked) const {
-  // Another context measures for itself.
-  DrawResponse(dc, size, ticked, false);
-}
-
-void CControlResponse::DrawResponse(wxDC& dc, const wxSize& size, bool ticked, bool keepLayout) const {
+void DrawResponseLook(wxDC& dc, const wxSize& size, const SResponseLook& look, bool ticked, bool hasPlayButton,
+                      SCaptionCache* cache) {
   dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(FromRgb(m_look.m_backColour)));
+  dc.SetBrush(wxBrush(FromRgb(look.m_backColour)));
   dc.DrawRectangle(0, 0, size.x, size.y);
-  const std::string text = ResponseText(m_look.m_caption, m_look.m_entryCode, m_look.m_prefixWithCode);
+  const std::string text = ResponseText(look.m_caption, look.m_entryCode, look.m_prefixWithCode);
   const SResponseGeometry g =
-      ResponseGeometry(m_look.m_indicatorTwips, size.x, size.y, !text.empty(), m_look.m_alignment, m_look.m_style);
+      ResponseGeometry(look.m_indicatorTwips, size.x, size.y, !text.empty(), look.m_alignment, look.m_style);
   if (!g.m_drawsContent) return;
   const wxRect box(wxPoint(g.m_boxLeft, g.m_boxTop), wxSize(g.m_boxRight - g.m_boxLeft, g.m_boxBottom - g.m_boxTop));
   if (g.m_indicator == SResponseGeometry::kRadio)
-    DrawRadio(dc, box, ticked, m_look.m_readOnly, FromRgb(m_look.m_backColour));
-  if (g.m_indicator == SResponseGeometry::kCheckBox) DrawCheckBox(dc, box, ticked, m_look.m_readOnly);
+    DrawRadio(dc, box, ticked, look.m_readOnly, FromRgb(look.m_backColour));
+  if (g.m_indicator == SResponseGeometry::kCheckBox) DrawCheckBox(dc, box, ticked, look.m_readOnly);
   if (g.m_indicator == SResponseGeometry::kFrame && ticked) {
-    dc.SetPen(wxPen(FromRgb(m_look.m_frameColour), 4));
+    dc.SetPen(wxPen(FromRgb(look.m_frameColour), 4));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(2, 2, size.x - 4, size.y - 4);
   }
-  if (m_look.m_picture.IsOk()) {
+  if (look.m_picture.IsOk()) {
     SElementLook picture;
-    picture.m_picture = m_look.m_picture;
-    picture.m_stretch = m_look.m_stretch;
-    picture.m_keepProportions = m_look.m_keepProportions;
-    picture.m_imageAlignment = m_look.m_imageAlignment;
+    picture.m_picture = look.m_picture;
+    picture.m_stretch = look.m_stretch;
+    picture.m_keepProportions = look.m_keepProportions;
+    picture.m_imageAlignment = look.m_imageAlignment;
     DrawElementImage(dc, picture,
                      wxRect(wxPoint(g.m_pictureX, g.m_pictureY), wxPoint(g.m_pictureWidth - 1, g.m_pictureHeight - 1)));
   }
   if (!text.empty()) {
-    const CRectPixels rect = CaptionRect(g.m_captionX, size.x, size.y, m_playButton != nullptr);
+    const CRectPixels rect = CaptionRect(g.m_captionX, size.x, size.y, hasPlayButton);
     constexpr int kFormat = CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak | CHTMLDrawer::kVCenter;
-    if (!keepLayout) {
-      CHTMLDrawer::DrawHTMLText(dc, text, m_look.m_font, m_look.m_textColour, rect, kFormat);
-      return;
-    }
-    if (!m_captionLaidOut || !(m_captionRect == rect)) {
-      m_captionLayout = CHTMLDrawer::Layout(platform::ui::CWxTextMeasurer(dc), text, m_look.m_font,
-                                            m_look.m_textColour, rect, kFormat);
-      m_captionRect = rect;
-      m_captionLaidOut = true;
-    }
-    CHTMLDrawer::DrawLayout(dc, m_captionLayout, rect);
+    DrawCaptionText(dc, text, look.m_font, look.m_textColour, rect, kFormat, cache);
   }
 }
 
+CControlResponse::~CControlResponse() = default;
+
+void CControlResponse::DrawResponse(wxDC& dc, const wxSize& size, bool ticked) const {
+  // Another context measures for itself.
+  DrawResponseLook(dc, size, m_look, ticked, m_playButton != nullptr);
+}
+
 void CControlResponse::PaintResponse(wxDC& dc) const {
-  DrawResponse(dc, GetClientSize(), m_ticked || m_pressed, true);
+  DrawResponseLook(dc, GetClientSize(), m_look, m_ticked || m_pressed, m_playButton != nullptr, m_caption.get());
 }
 
 void CControlResponse::OnPaint(wxPaintEvent&) {

@@ -11,6 +11,7 @@
 #include <wx/control.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "nuvcmn/Police.h"
@@ -40,10 +41,17 @@ struct SResponseLook {
   int m_elementIndex = 0;    // told to the parent when it is clicked
 };
 
+struct SCaptionCache;
+// The whole response as its control paints it, ticked or not, without a
+// window: the designer draws its responses through it too.
+void DrawResponseLook(wxDC& dc, const wxSize& size, const SResponseLook& look, bool ticked, bool hasPlayButton,
+                      SCaptionCache* cache = nullptr);
+
 class CControlResponse : public wxControl {
  public:
   enum : unsigned { kMsgPlay = 1034, kMsgClicked = 1038, kMsgContextMenu = 1043 };
   CControlResponse(wxWindow* parent, int id, const wxRect& rect, SResponseLook look);
+  ~CControlResponse() override;
 
   bool IsTicked() const { return m_ticked; }
   void SetTicked(bool ticked);  // the owner's; repaints
@@ -51,7 +59,6 @@ class CControlResponse : public wxControl {
   // A dynamic caption filled again; repaints.
   void SetCaption(const std::string& caption) {
     m_look.m_caption = caption;
-    m_captionLaidOut = false;
     Refresh(false);
   }
   wxWindow* GetPlayButton() const { return m_playButton; }
@@ -62,7 +69,6 @@ class CControlResponse : public wxControl {
   void PaintResponse(wxDC& dc) const;
 
  private:
-  void DrawResponse(wxDC& dc, const wxSize& size, bool ticked, bool keepLayout) const;
   void OnPaint(wxPaintEvent&);
   void OnLeftDown(wxMouseEvent&);
   void OnLeftUp(wxMouseEvent& event);
@@ -71,9 +77,7 @@ class CControlResponse : public wxControl {
   bool m_ticked = false;
   bool m_pressed = false;
   wxWindow* m_playButton = nullptr;
-  mutable CHTMLLayout m_captionLayout;
-  mutable CRectPixels m_captionRect;
-  mutable bool m_captionLaidOut = false;
+  std::unique_ptr<SCaptionCache> m_caption;
 };
 
 }  // namespace duvodi

@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "authoring/screens/controls/ControlCombo.h"
@@ -11,6 +12,8 @@
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlStatic.h"
 #include "authoring/screens/controls/ScreenAnswers.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/strings/StringTable.h"
 #include "platform/strings/CommandTable.h"
@@ -25,7 +28,110 @@ namespace {
 
 wxRect ToWx(const CRectPixels& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
+bool IsResponsePane(std::int16_t kind) { return kind == 2 || kind == 3 || kind == 20; }
+
 }  // namespace
+
+bool BlockCellsOf(const CElement& e, std::vector<SBlockCell>& cells, std::vector<int>& rowBounds,
+                  std::vector<int>& columnBounds) {
+  cells.clear();
+  std::set<int> rows, columns;
+  int right = 0, bottom = 0;
+  for (int k = 0; k < e.GetPaneCount(); ++k) {
+    const CResponseBlockPane& pane = *e.GetPane(k);
+    SBlockCell cell;
+    cell.m_pane.m_row = pane.m_row;
+    cell.m_pane.m_column = pane.m_column;
+    cell.m_pane.m_hasControl = pane.m_hasControl && pane.m_element;
+    if (pane.m_element) {
+      cell.m_pane.m_kind = pane.m_element->GetType();
+      cell.m_pane.m_position = pane.m_element->m_interviewPosition;
+      cell.m_pane.m_code = pane.m_element->GetCodeModalite();
+      cell.m_pane.m_readOnly = pane.m_element->m_readOnly;
+      cell.m_backColour = pane.m_element->m_backColour;
+    }
+    if (!cell.m_pane.m_hasControl && pane.m_hasText) {
+      cell.m_pane.m_kind = kElemLabel;
+      cell.m_pane.m_hasControl = true;
+    }
+    cell.m_text = pane.m_hasText ? pane.m_html : std::string();
+    rows.insert(pane.m_rect.top);
+    columns.insert(pane.m_rect.left);
+    right = std::max(right, pane.m_rect.right);
+    bottom = std::max(bottom, pane.m_rect.bottom);
+    cells.push_back(std::move(cell));
+  }
+  if (cells.empty()) return false;
+  rowBounds.assign(rows.begin(), rows.end());
+  columnBounds.assign(columns.begin(), columns.end());
+  rowBounds.push_back(bottom);
+  columnBounds.push_back(right);
+  return true;
+}
+
+SBlockLayout LayOutBlock(std::vector<SBlockCell> cells, std::vector<int> rows, std::vector<int> columns) {
+  SBlockLayout layout;
+  layout.m_cells = std::move(cells);
+  layout.m_rows = std::move(rows);
+  layout.m_columns = std::move(columns);
+  for (const SBlockCell& c : layout.m_cells) layout.m_panes.push_back(c.m_pane);
+  std::vector<int> heights(layout.m_cells.size(), 0);
+  wxBitmap scratch(1, 1, 24);
+  wxMemoryDC dc(scratch);
+  const CPolice font("Arial", 10);
+  for (std::size_t i = 0; i < layout.m_cells.size(); ++i) {
+    const SBlockPane& p = layout.m_panes[i];
+    if (layout.m_cells[i].m_text.empty() || p.m_column < 0) continue;
+    const std::vector<int>& c = layout.m_columns;
+    const int left = p.m_column < static_cast<int>(c.size()) ? c[static_cast<std::size_t>(p.m_column)] : 0;
+    const int right = p.m_column + 1 < static_cast<int>(c.size()) ? c[static_cast<std::size_t>(p.m_column) + 1] : left;
+    // The caption starts after a response's indicator.
+    const int indent = IsResponsePane(p.m_kind) ? 25 : 10;
+    heights[i] = CHTMLDrawer::FindHeight(dc, layout.m_cells[i].m_text, font,
+                                         CRectPixels{0, 0, std::max(1, right - left - indent - 10), 0});
+  }
+  LayOutBlockGrid(layout.m_panes, heights, layout.m_rows, layout.m_columns, layout.m_rects);
+  NumberBlockResponses(layout.m_panes);
+  for (const CRectPixels& r : layout.m_rects) {
+    layout.m_width = std::max(layout.m_width, r.right);
+    layout.m_height = std::max(layout.m_height, r.bottom);
+  }
+  return layout;
+}
+
+bool LayOutBlockElement(const CElement& block, const CQuestionnaire& questionnaire, SBlockLayout& layout) {
+  // The panes are run state: the element itself keeps none.
+  CElement prepared(block);
+  prepared.ClearPanes();
+  prepared.PrepareBlock(questionnaire, nullptr, 1);
+  std::vector<SBlockCell> cells;
+  std::vector<int> rows, columns;
+  if (!BlockCellsOf(prepared, cells, rows, columns)) return false;
+  layout = LayOutBlock(std::move(cells), std::move(rows), std::move(columns));
+  return true;
+}
+
+SElementLook BlockLabelLook(const SBlockCell& cell) {
+  SElementLook look;
+  look.m_caption = cell.m_text;
+  look.m_backColour = cell.m_backColour;
+  return look;
+}
+
+SResponseLook BlockResponseLook(const SBlockCell& cell, const SBlockPane& pane, int index) {
+  SResponseLook look;
+  look.m_style = pane.m_kind == 2 ? 0 : 1;
+  look.m_caption = cell.m_text;
+  look.m_entryCode = pane.m_entryCode;
+  look.m_readOnly = pane.m_readOnly;
+  look.m_backColour = cell.m_backColour;
+  look.m_elementIndex = index;
+  return look;
+}
+
+CRectPixels BlockEntryRect(const CRectPixels& cell) {
+  return CRectPixels{cell.left, cell.top + 3, cell.right, std::max(cell.top + 4, cell.bottom - 3)};
+}
 
 CControlResponseBlock::CControlResponseBlock(wxWindow* parent, int elementIndex, const wxPoint& origin,
                                              std::vector<SBlockCell> cells, std::vector<int> rows,
@@ -96,22 +202,11 @@ int CControlResponseBlock::PaneOf(const wxWindow* child) const {
 }
 
 void CControlResponseBlock::LayOut() {
-  std::vector<int> heights(m_cells.size(), 0);
-  wxBitmap scratch(1, 1, 24);
-  wxMemoryDC dc(scratch);
-  const CPolice font("Arial", 10);
-  for (std::size_t i = 0; i < m_cells.size(); ++i) {
-    const SBlockPane& p = m_panes[i];
-    if (m_cells[i].m_text.empty() || p.m_column < 0) continue;
-    const int left = p.m_column < static_cast<int>(m_columns.size()) ? m_columns[static_cast<std::size_t>(p.m_column)] : 0;
-    const int right =
-        p.m_column + 1 < static_cast<int>(m_columns.size()) ? m_columns[static_cast<std::size_t>(p.m_column) + 1] : left;
-    // The caption starts after a response's indicator.
-    const int indent = (p.m_kind == 2 || p.m_kind == 3 || p.m_kind == 20) ? 25 : 10;
-    heights[i] = CHTMLDrawer::FindHeight(dc, m_cells[i].m_text, font, CRectPixels{0, 0, std::max(1, right - left - indent - 10), 0});
-  }
-  LayOutBlockGrid(m_panes, heights, m_rows, m_columns, m_rects);
-  NumberBlockResponses(m_panes);
+  SBlockLayout layout = LayOutBlock(m_cells, m_rows, m_columns);
+  m_panes = std::move(layout.m_panes);
+  m_rows = std::move(layout.m_rows);
+  m_columns = std::move(layout.m_columns);
+  m_rects = std::move(layout.m_rects);
 }
 
 void CControlResponseBlock::Build() {
@@ -123,23 +218,13 @@ void CControlResponseBlock::Build() {
     const wxRect rect = ToWx(m_rects[i]);
     wxWindow* child = nullptr;
     switch (p.m_kind) {
-      case 1: {
-        SElementLook look;
-        look.m_caption = m_cells[i].m_text;
-        look.m_backColour = m_cells[i].m_backColour;
-        child = new CControlStatic(this, index, rect, look);
+      case 1:
+        child = new CControlStatic(this, index, rect, BlockLabelLook(m_cells[i]));
         break;
-      }
       case 2:
       case 3:
       case 20: {
-        SResponseLook look;
-        look.m_style = p.m_kind == 2 ? 0 : 1;
-        look.m_caption = m_cells[i].m_text;
-        look.m_entryCode = p.m_entryCode;
-        look.m_readOnly = p.m_readOnly;
-        look.m_backColour = m_cells[i].m_backColour;
-        look.m_elementIndex = index;
+        const SResponseLook look = BlockResponseLook(m_cells[i], p, index);
         auto* response = new CControlResponse(this, 1000 + index, rect, look);
         response->SetTicked(p.m_ticked);
         response->Bind(wxEVT_KEY_DOWN, [this, index](wxKeyEvent& e) { OnChildKey(index, e); });
@@ -150,8 +235,8 @@ void CControlResponseBlock::Build() {
       case 4:
       case 5:
       case 9: {
-        // Three pixels of the cell above and below the field.
-        const wxRect field(rect.x, rect.y + 3, rect.width, std::max(1, rect.height - 6));
+        const CRectPixels r = BlockEntryRect(m_rects[i]);
+        const wxRect field(r.left, r.top, r.Width(), std::max(1, r.Height()));
         child = new CControlOpen(this, index, field, SEntryLook{m_cells[i].m_backColour, 0, CPolice("Arial", 10)},
                                  p.m_kind != 5, false);
         break;

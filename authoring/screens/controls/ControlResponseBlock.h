@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/screens/controls/ControlResponse.h"
+#include "authoring/screens/controls/ControlStatic.h"
 #include "authoring/screens/controls/ResponseBlockRules.h"
+
+class CElement;
+class CQuestionnaire;
 
 namespace duvodi {
 
@@ -25,6 +30,37 @@ struct SBlockCell {
   std::string m_text;  // the caption (HTML)
   std::uint32_t m_backColour = 0xFFFFFF;
 };
+
+// The grid as the live block lays it out: the cells, their panes numbered
+// for keyboard entry, the final boundaries and each pane's rectangle
+// (pixels, inside the block's border).
+struct SBlockLayout {
+  std::vector<SBlockCell> m_cells;
+  std::vector<SBlockPane> m_panes;
+  std::vector<int> m_rows, m_columns;
+  std::vector<CRectPixels> m_rects;
+  int m_width = 0, m_height = 0;  // the panes' extent
+  // The panes' captions as last drawn, one per pane (drawing fills them).
+  mutable std::vector<SCaptionCache> m_captions;
+};
+// The block's one-pixel border around its panes.
+inline constexpr int kBlockBorder = 1;
+
+// The cells of a prepared block element (its panes) and the model's first
+// boundaries; false without panes.
+bool BlockCellsOf(const CElement& block, std::vector<SBlockCell>& cells, std::vector<int>& rows,
+                  std::vector<int>& columns);
+// Rows grow to their tallest pane text (measured as the block draws it),
+// columns keep their widths; the responses are numbered.
+SBlockLayout LayOutBlock(std::vector<SBlockCell> cells, std::vector<int> rows, std::vector<int> columns);
+// A block element of `questionnaire` prepared (on a copy) and laid out as the
+// screen test window does; false when it has no panes (its question unknown).
+bool LayOutBlockElement(const CElement& block, const CQuestionnaire& questionnaire, SBlockLayout& layout);
+// The looks of a pane's label and response child.
+SElementLook BlockLabelLook(const SBlockCell& cell);
+SResponseLook BlockResponseLook(const SBlockCell& cell, const SBlockPane& pane, int index);
+// An entry field's place in its cell: three pixels of the cell above and below.
+CRectPixels BlockEntryRect(const CRectPixels& cell);
 
 // What the block asks of its screen window.
 struct SBlockScreen {
@@ -45,6 +81,8 @@ class CControlResponseBlock : public wxWindow {
   int ChildCount() const { return static_cast<int>(m_children.size()); }
   wxWindow* Child(int pane) const;  // null for a pane without a control
   const SBlockPane& Pane(int pane) const { return m_panes[static_cast<std::size_t>(pane)]; }
+  // The pane's rectangle in the block's client pixels.
+  const CRectPixels& PaneRect(int pane) const { return m_rects[static_cast<std::size_t>(pane)]; }
   // The command 32835 of the context menu, on the pane it was opened on.
   void ClearAnswersAt(int pane);
   void FocusNextQuestion(int from, bool nextIfNone);

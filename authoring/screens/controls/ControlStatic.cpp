@@ -7,6 +7,7 @@
 #include "authoring/testrun/browser/PlayMedia.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/ui/PrivateMessages.h"
+#include "platform/ui/TextMeasurer.h"
 
 namespace duvodi {
 
@@ -64,11 +65,36 @@ void DrawElementImage(wxDC& dc, const SElementLook& look, const wxRect& box) {
   dc.DrawBitmap(wxBitmap(scaled), place.m_x, place.m_y, true);
 }
 
+void DrawCaptionText(wxDC& dc, const std::string& text, const CPolice& font, std::uint32_t colour,
+                     const CRectPixels& rect, int format, SCaptionCache* cache) {
+  if (!cache) {
+    CHTMLDrawer::DrawHTMLText(dc, text, font, colour, rect, format);
+    return;
+  }
+  if (!cache->m_laidOut || cache->m_text != text || !(cache->m_font == font) || cache->m_colour != colour ||
+      cache->m_format != format || !(cache->m_rect == rect)) {
+    cache->m_layout = CHTMLDrawer::Layout(platform::ui::CWxTextMeasurer(dc), text, font, colour, rect, format);
+    cache->m_text = text;
+    cache->m_font = font;
+    cache->m_colour = colour;
+    cache->m_format = format;
+    cache->m_rect = rect;
+    cache->m_laidOut = true;
+  }
+  CHTMLDrawer::DrawLayout(dc, cache->m_layout, rect);
+}
+
 void DrawElementCaption(wxDC& dc, const SElementLook& look, const wxSize& size, int left, const std::string& text,
-                        bool hasPlayButton) {
+                        bool hasPlayButton, SCaptionCache* cache) {
   if (text.empty()) return;
-  CHTMLDrawer::DrawHTMLText(dc, text, look.m_font, look.m_textColour, CaptionRect(left, size.x, size.y, hasPlayButton),
-                            look.m_textFormat);
+  DrawCaptionText(dc, text, look.m_font, look.m_textColour, CaptionRect(left, size.x, size.y, hasPlayButton),
+                  look.m_textFormat, cache);
+}
+
+void DrawLabel(wxDC& dc, const wxSize& size, const SElementLook& look, bool hasPlayButton, SCaptionCache* cache) {
+  DrawElementBackground(dc, size, look);
+  DrawElementImage(dc, look, wxRect(size));
+  DrawElementCaption(dc, look, size, 10, look.m_caption, hasPlayButton, cache);
 }
 
 CControlStatic::CControlStatic(wxWindow* parent, int elementIndex, const wxRect& rect, SElementLook look)
@@ -86,9 +112,7 @@ CControlStatic::CControlStatic(wxWindow* parent, int elementIndex, const wxRect&
 }
 
 void CControlStatic::DrawLabel(wxDC& dc, const wxSize& size) const {
-  DrawElementBackground(dc, size, m_look);
-  DrawElementImage(dc, m_look, wxRect(size));
-  DrawElementCaption(dc, m_look, size, 10, m_look.m_caption, m_playButton != nullptr);
+  ::duvodi::DrawLabel(dc, size, m_look, m_playButton != nullptr);
 }
 
 void CControlStatic::OnPaint(wxPaintEvent&) {

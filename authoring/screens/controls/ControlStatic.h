@@ -34,10 +34,28 @@ struct SElementLook {
   int m_mediaType = -1;      // the media resource's type; -1 none
 };
 
+// A caption laid out once and drawn again while its text, font, colour,
+// format and box stay: paints come again and again (ticks, drags, scrolls).
+struct SCaptionCache {
+  CHTMLLayout m_layout;
+  std::string m_text;
+  CPolice m_font;
+  std::uint32_t m_colour = 0;
+  int m_format = 0;
+  CRectPixels m_rect;
+  bool m_laidOut = false;
+};
+// The HTML caption in `rect`, through `cache` when there is one.
+void DrawCaptionText(wxDC& dc, const std::string& text, const CPolice& font, std::uint32_t colour,
+                     const CRectPixels& rect, int format, SCaptionCache* cache);
+
 void DrawElementBackground(wxDC& dc, const wxSize& size, const SElementLook& look);
 void DrawElementImage(wxDC& dc, const SElementLook& look, const wxRect& box);
 void DrawElementCaption(wxDC& dc, const SElementLook& look, const wxSize& size, int left, const std::string& text,
-                        bool hasPlayButton);
+                        bool hasPlayButton, SCaptionCache* cache = nullptr);
+// A label as CControlStatic paints it: background, picture, caption.
+void DrawLabel(wxDC& dc, const wxSize& size, const SElementLook& look, bool hasPlayButton,
+               SCaptionCache* cache = nullptr);
 
 class CControlStatic : public wxControl {
  public:

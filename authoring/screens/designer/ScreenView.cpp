@@ -17,7 +17,8 @@
 #include "authoring/properties/elements/ElementSheet.h"
 #include "authoring/properties/elements/MultimediaPropertyPage.h"
 #include "authoring/screens/controls/ControlBase.h"
-#include "authoring/screens/controls/ControlResponse.h"
+#include "authoring/screens/controls/ControlResponseBlock.h"
+#include "authoring/screens/controls/ElementPreview.h"
 #include "authoring/screens/controls/ControlStatic.h"
 #include "authoring/screens/designer/ControlClipboard.h"
 #include "authoring/screens/document/ScreenSheet.h"
@@ -85,57 +86,6 @@ void ApplyGeneratedLook(CElement& element, const CGenerationSettings& settings, 
   element.m_transparent = settings.IsGenerationControlTransparent(kind) ? 1 : 0;
   element.m_backColour = settings.GetGenerationControlBackColour(kind);
   element.m_textColour = settings.GetGenerationControlForeColour(kind);
-}
-
-int TextFormat(std::int16_t alignment) {
-  const int h = alignment == 1   ? CHTMLDrawer::kCenter
-                : alignment == 2 ? CHTMLDrawer::kRight
-                                 : CHTMLDrawer::kLeft;
-  return h | CHTMLDrawer::kWordBreak;
-}
-
-bool IsResponse(std::int16_t kind) {
-  return kind == kElemSingle || kind == kElemMultiple || kind == kElemNoAnswerButton;
-}
-
-// The text an entry's box shows in the designer.
-const char* SampleText(std::int16_t kind) {
-  switch (kind) {
-    case kElemNumeric:
-      return "99999";
-    case kElemRank:
-      return "999";
-    case kElemDate:
-      return "01/01/2001";
-    case kElemTime:
-      return "12:00";
-    case kElemOpen:
-    case kElemFastFinder:
-    case kElemResponseFilter:
-      return "Abcde";
-    default:
-      return nullptr;
-  }
-}
-
-bool IsButton(std::int16_t kind) {
-  return kind == kElemGeoButton || kind == kElemActionButton || kind == kElemPictureCapture ||
-         kind == kElemVideoCapture || kind == kElemSoundCapture;
-}
-
-SElementLook LookOf(const CElement& e) {
-  SElementLook look;
-  look.m_backColour = e.m_backColour;
-  look.m_textColour = e.m_textColour;
-  look.m_transparent = e.m_transparent != 0;
-  look.m_borderStyle = e.m_border;
-  look.m_caption = e.GetLibelle();
-  look.m_font = e.m_police;
-  look.m_textFormat = TextFormat(e.m_alignment);
-  look.m_stretch = e.m_stretch;
-  look.m_keepProportions = e.m_keepRatio;
-  look.m_imageAlignment = e.m_justification;
-  return look;
 }
 
 }  // namespace
@@ -267,18 +217,16 @@ void CScreenView::RebuildView() {
   m_rects.clear();
   m_visible.clear();
   m_selection.clear();
-  for (CControlResponse* painter : m_responses)
-    if (painter) painter->Destroy();
-  m_responses.clear();
+  m_captions.clear();
+  m_blocks.clear();
   if (const CEcran* screen = GetScreen()) {
-    for (int i = 0; i < screen->GetNbreElement(); ++i) {
-      const CElement& e = *screen->GetAdrElement(i);
-      m_rects.push_back(ElementRectToPixels(e.m_rect));
-      m_visible.push_back(!e.EstSupprime() && e.GetType() >= kElemLabel &&
-                          e.GetType() <= kElemLastKind);
-    }
+    const auto count = static_cast<std::size_t>(std::max(0, screen->GetNbreElement()));
+    m_rects.assign(count, CRectPixels{});
+    m_visible.assign(count, false);
+    m_captions.resize(count);
+    m_blocks.resize(count);
+    for (int i = 0; i < screen->GetNbreElement(); ++i) ResetTracker(i);
   }
-  m_responses.assign(m_rects.size(), nullptr);
   UpdateVirtualSize();
   Refresh();
   RefreshPropertyPane();
@@ -313,42 +261,31 @@ wxPoint CScreenView::Logical(const wxPoint& client) const { return CalcUnscrolle
 
 int CScreenView::HitTestElement(const wxPoint& client) const {
   const wxPoint p = Logical(client);
-  // The topmost first: the last one drawn.
-  const CEcran* screen = GetScreen();
-  if (!screen) return -1;
-  std::vector<CRectDouble> rects;
-  for (int i = 0; i < screen->GetNbreElement(); ++i)
-    rects.push_back(screen->GetAdrElement(i)->m_rect);
-  const std::vector<int> order = DrawOrder(rects, screen->m_tabOrder == 1);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    const auto i = static_cast<std::size_t>(*it);
-    if (i < m_rects.size() && m_visible[i] &&
-        HitTestTracker(m_rects[i], p.x, p.y, false) == kHitMiddle)
-      return *it;
-  }
-  return -1;
+  return NearestEdgeHit(m_rects, m_visible, p.x, p.y, false);
 }
 
-CControlResponse* CScreenView::ResponsePainter(int index, const CElement& e) {
-  // Made once per rebuild: a window made while painting would ask for another paint.
-  auto& painter = m_responses[static_cast<std::size_t>(index)];
-  if (painter) return painter;
-  SResponseLook r;
-  r.m_style = e.m_responseStyle;
-  r.m_textColour = e.m_textColour;
-  r.m_backColour = e.m_backColour;
-  r.m_readOnly = e.m_readOnly;
-  r.m_prefixWithCode = e.m_showEntryCode;
-  r.m_caption = e.GetLibelle();
-  r.m_entryCode = e.m_codeSaisie;
-  r.m_font = e.m_police;
-  r.m_alignment = e.m_alignment;
-  r.m_elementIndex = index;
-  const CRectPixels& at = m_rects[static_cast<std::size_t>(index)];
-  painter = new CControlResponse(
-      this, wxID_ANY, wxRect(-10000, -10000, std::max(1, at.Width()), std::max(1, at.Height())), r);
-  painter->Hide();
-  return painter;
+const SBlockLayout* CScreenView::GetBlockLayout(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_blocks.size())) return nullptr;
+  return m_blocks[static_cast<std::size_t>(index)].get();
+}
+
+void CScreenView::ResetTracker(int index) {
+  const CEcran* screen = GetScreen();
+  const auto i = static_cast<std::size_t>(index);
+  if (!screen || index < 0 || index >= screen->GetNbreElement() || i >= m_rects.size()) return;
+  const CElement& e = *screen->GetAdrElement(index);
+  m_rects[i] = ElementRectToPixels(e.m_rect);
+  m_visible[i] = !e.EstSupprime() && e.GetType() >= kElemLabel && e.GetType() <= kElemLastKind;
+  m_blocks[i].reset();
+  if (!m_visible[i] || e.GetType() != kElemResponseBlock) return;
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  const CQuestionnaire* questionnaire = document ? document->GetEditedQuestionnaire() : nullptr;
+  auto layout = std::make_unique<SBlockLayout>();
+  if (!questionnaire || !LayOutBlockElement(e, *questionnaire, *layout)) return;
+  // The block is as large as its panes need, whatever size it stores.
+  m_rects[i].right = m_rects[i].left + layout->m_width + 2 * kBlockBorder;
+  m_rects[i].bottom = m_rects[i].top + layout->m_height + 2 * kBlockBorder;
+  m_blocks[i] = std::move(layout);
 }
 
 void CScreenView::DrawElement(wxDC& dc, int index, const CElement& e, const CRectPixels& at) {
@@ -356,29 +293,10 @@ void CScreenView::DrawElement(wxDC& dc, int index, const CElement& e, const CRec
   const wxPoint origin = dc.GetDeviceOrigin();
   dc.SetDeviceOrigin(origin.x + at.left, origin.y + at.top);
   dc.SetClippingRegion(0, 0, size.x, size.y);
-  SElementLook look = LookOf(e);
-  if (e.GetResource() >= 0 && m_picture) look.m_picture = m_picture(e.GetResource());
-  const std::int16_t kind = e.GetType();
-  if (IsResponse(kind)) {
-    ResponsePainter(index, e)->DrawResponse(dc, size, false);
-  } else if (const char* sample = SampleText(kind)) {
-    look.m_transparent = false;
-    look.m_borderStyle = 2;
-    DrawElementBackground(dc, size, look);
-    DrawElementCaption(dc, look, size, 2, sample, false);
-  } else if (IsButton(kind)) {
-    look.m_transparent = false;
-    look.m_backColour = 0xC0C0C0 == e.m_backColour ? e.m_backColour : 0xE0E0E0;
-    look.m_borderStyle = 3;
-    look.m_textFormat = CHTMLDrawer::kCenter | CHTMLDrawer::kWordBreak;
-    DrawElementBackground(dc, size, look);
-    DrawElementCaption(dc, look, size, 0, e.GetLibelle(), false);
-  } else {
-    if (kind != kElemLabel && look.m_borderStyle == 0) look.m_borderStyle = 1;
-    DrawElementBackground(dc, size, look);
-    DrawElementImage(dc, look, wxRect(0, 0, size.x, size.y));
-    DrawElementCaption(dc, look, size, 0, e.GetLibelle(), false);
-  }
+  const auto i = static_cast<std::size_t>(index);
+  // The live screen's controls are made with the same looks.
+  const SElementLooks looks = LooksOf(e, index, GetEditedQuestionnaire(), m_picture);
+  DrawTracker(dc, e.GetType(), size, looks, &m_captions[i], m_blocks[i].get());
   dc.DestroyClippingRegion();
   dc.SetDeviceOrigin(origin.x, origin.y);
 }
@@ -402,7 +320,8 @@ void CScreenView::DrawScreen(wxDC& dc, const wxSize& area) {
   PaintScreen(dc, CalcUnscrolledPosition(wxPoint(0, 0)), area, false);
 }
 
-void CScreenView::PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& area, bool printing) {
+void CScreenView::PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& area, bool printing,
+                              const wxRect& damaged) {
   const CEcran* screen = GetScreen();
   const wxSize virtualSize = GetVirtualSize();
   const int width = std::max(virtualSize.x, area.x), height = std::max(virtualSize.y, area.y);
@@ -441,7 +360,7 @@ void CScreenView::PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& are
   for (int i = 0; i < screen->GetNbreElement(); ++i)
     rects.push_back(screen->GetAdrElement(i)->m_rect);
   const std::vector<int> order = DrawOrder(rects, screen->m_tabOrder == 1);
-  const wxRect visible(scroll, area);
+  const wxRect visible = damaged.IsEmpty() ? wxRect(scroll, area) : wxRect(damaged.GetPosition() + scroll, damaged.GetSize());
   for (int index : order) {
     const auto i = static_cast<std::size_t>(index);
     if (i >= m_rects.size() || !m_visible[i]) continue;
@@ -533,7 +452,22 @@ void CScreenView::OpenPreview() {
 
 void CScreenView::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
-  DrawScreen(dc, GetClientSize());
+  // The toolkit clips to what was invalidated: elements outside it are not drawn.
+  PaintScreen(dc, CalcUnscrolledPosition(wxPoint(0, 0)), GetClientSize(), false, GetUpdateRegion().GetBox());
+}
+
+void CScreenView::RefreshSelectionArea(const std::vector<CRectPixels>& before) {
+  wxRect area;
+  auto unite = [&](const CRectPixels& r) {
+    const wxRect box(r.left - kHandleSize - 1, r.top - kHandleSize - 1, r.Width() + 2 * kHandleSize + 2,
+                     r.Height() + 2 * kHandleSize + 2);
+    area = area.IsEmpty() ? box : area.Union(box);
+  };
+  for (const CRectPixels& r : before) unite(r);
+  for (int index : m_selection) unite(m_rects[static_cast<std::size_t>(index)]);
+  if (area.IsEmpty()) return;
+  area.SetPosition(CalcScrolledPosition(area.GetPosition()));
+  RefreshRect(area, false);
 }
 
 void CScreenView::BeginDrag(int handle, const wxPoint& logical) {
@@ -551,12 +485,14 @@ void CScreenView::OnLeftDown(wxMouseEvent& event) {
   SetFocus();
   if (event.ControlDown()) return;  // Ctrl+click acts on release
   const wxPoint p = Logical(event.GetPosition());
-  // A selected element (its handles too) starts a drag.
-  for (std::size_t k = 0; k < m_selection.size(); ++k) {
-    const int index = m_selection[k];
-    const int hit = HitTestTracker(m_rects[static_cast<std::size_t>(index)], p.x, p.y, true);
-    if (hit == kHitNothing) continue;
-    m_selection.erase(m_selection.begin() + static_cast<std::ptrdiff_t>(k));
+  // A selected element (its handles too) starts a drag: the one whose
+  // nearest edge is closest, as for a click.
+  std::vector<CRectPixels> selected;
+  for (int index : m_selection) selected.push_back(m_rects[static_cast<std::size_t>(index)]);
+  if (const int k = NearestEdgeHit(selected, {}, p.x, p.y, true); k >= 0) {
+    const int index = m_selection[static_cast<std::size_t>(k)];
+    const int hit = HitTestTracker(selected[static_cast<std::size_t>(k)], p.x, p.y, true);
+    m_selection.erase(m_selection.begin() + k);
     m_selection.insert(m_selection.begin(), index);
     BeginDrag(hit, p);
     Refresh();
@@ -580,13 +516,17 @@ void CScreenView::OnMotion(wxMouseEvent& event) {
   if (!event.LeftIsDown() || m_drag == Drag::None) return;
   const wxPoint p = Logical(event.GetPosition());
   if (m_drag == Drag::RubberBand) {
+    const int previousBottom = m_band.bottom;
     m_band.right = p.x;
     m_band.bottom = p.y;
+    ScrollRubberBand(previousBottom);
     Refresh();
     return;
   }
   const SDesignerGrid grid = m_grid ? m_grid() : SDesignerGrid{};
   const int stepX = grid.m_snap ? grid.m_width : 1, stepY = grid.m_snap ? grid.m_height : 1;
+  std::vector<CRectPixels> before;
+  for (int index : m_selection) before.push_back(m_rects[static_cast<std::size_t>(index)]);
   const CRectPixels& start = m_startRects.front();
   const CRectPixels moved =
       SnapTracked(m_handle, DragHandle(m_handle, start, p.x - m_dragStart.x, p.y - m_dragStart.y),
@@ -599,7 +539,22 @@ void CScreenView::OnMotion(wxMouseEvent& event) {
     r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
     m_rects[static_cast<std::size_t>(m_selection[k])] = r;
   }
-  Refresh();
+  RefreshSelectionArea(before);
+}
+
+void CScreenView::ScrollRubberBand(int previousBottom) {
+  if (m_band.bottom == previousBottom) return;
+  const wxPoint scroll = CalcUnscrolledPosition(wxPoint(0, 0));
+  const int total = GetVirtualSize().y, client = GetClientSize().y;
+  const int y = m_band.bottom;
+  int top = scroll.y;
+  // The row the band reaches becomes the view's top row, never beyond the end.
+  if (y > scroll.y + client)
+    top = std::min(y, total);
+  else if (y < scroll.y)
+    top = std::max(y, 0);
+  top = std::clamp(top, 0, std::max(0, total - client));
+  if (top != scroll.y) Scroll(scroll.x, top);
 }
 
 void CScreenView::EndDrag(bool cancelled) {
@@ -626,7 +581,10 @@ void CScreenView::EndDrag(bool cancelled) {
   }
   CEcran* screen = GetScreen();
   CQuestionnaireDocument* questionnaire = m_document.GetQuestionnaireDocument();
-  if (cancelled || !changed || !screen || !questionnaire) {
+  // A response block keeps the size its panes need: a resize snaps back.
+  const bool blockResized = m_handle != kHitMiddle && m_selection.size() == 1 && screen &&
+                            screen->GetAdrElement(m_selection.front())->GetType() == kElemResponseBlock;
+  if (cancelled || !changed || !screen || !questionnaire || blockResized) {
     for (std::size_t k = 0; k < m_selection.size(); ++k)
       m_rects[static_cast<std::size_t>(m_selection[k])] = m_startRects[k];
     Refresh();
@@ -970,12 +928,7 @@ void CScreenView::ChangeElements(const std::vector<int>& indices,
                                       std::move(positions), m_document.GetScreenIndex()));
   m_document.RefreshTabView();
   RefreshPropertyPane();
-  for (int index : indices) {
-    const CElement& e = *screen->GetAdrElement(index);
-    m_rects[static_cast<std::size_t>(index)] = ElementRectToPixels(e.m_rect);
-    m_visible[static_cast<std::size_t>(index)] =
-        !e.EstSupprime() && e.GetType() >= kElemLabel && e.GetType() <= kElemLastKind;
-  }
+  for (int index : indices) ResetTracker(index);
   UpdateVirtualSize();
   Refresh();
 }
@@ -1359,10 +1312,11 @@ void CScreenView::AddElements(std::vector<std::unique_ptr<CElement>> elements) {
     const int index = screen->AddElement(std::move(element));
     saved.push_back(std::move(hidden));
     positions.push_back(static_cast<std::uint32_t>(index));
-    const CElement& added = *screen->GetAdrElement(index);
-    m_rects.push_back(ElementRectToPixels(added.m_rect));
+    m_rects.emplace_back();
     m_visible.push_back(true);
-    m_responses.push_back(nullptr);
+    m_captions.emplace_back();
+    m_blocks.emplace_back();
+    ResetTracker(index);
     m_selection.push_back(index);
   }
   questionnaire->AddUndoAction(
@@ -1810,6 +1764,12 @@ void CScreenView::ReplaceByOne(unsigned command) {
     made->m_suffixEntryOrder = false;
     made->m_transparent = 0;
     made->m_border = 1;
+    // A block stores the size its panes need, which its sheet shows.
+    SBlockLayout layout;
+    if (command == kResponseBlock && LayOutBlockElement(*made, *document->GetEditedQuestionnaire(), layout)) {
+      made->m_rect.m_width = (layout.m_width + 2 * kBlockBorder) * 15.0;
+      made->m_rect.m_height = (layout.m_height + 2 * kBlockBorder) * 15.0;
+    }
   }
   ObArray<CObjet> saved;
   CDWordArray positions;

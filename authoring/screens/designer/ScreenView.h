@@ -17,6 +17,7 @@
 
 #include "authoring/properties/elements/ElementEdits.h"
 #include "authoring/propertybar/ScreenSelectionView.h"
+#include "authoring/screens/controls/ControlStatic.h"
 #include "nuvcmn/Objet.h"
 #include "nuvcmn/RectDouble.h"
 #include "nuvcmn/Types.h"
@@ -31,7 +32,7 @@ class CQuestion;
 namespace duvodi {
 
 class CScreenDoc;
-class CControlResponse;
+struct SBlockLayout;
 
 // The grid of the options (Settings), read at every drag and paint.
 struct SDesignerGrid {
@@ -58,8 +59,14 @@ class CScreenView : public wxScrolledCanvas, public IScreenSelectionView {
   }
   bool IsTrackerVisible(int index) const { return m_visible.at(static_cast<std::size_t>(index)); }
   int GetTrackerCount() const { return static_cast<int>(m_rects.size()); }
-  // The element under a client point (trackers of deleted elements are never hit), or -1.
+  // The element under a client point whose nearest edge is closest to it
+  // (the first in index order on a tie); trackers of deleted elements are
+  // never hit. -1 when none.
   int HitTestElement(const wxPoint& client) const;
+  // A response block's panes as the live block lays them out (their
+  // rectangles inside its one-pixel border), or null for another element
+  // or a block whose question is unknown.
+  const SBlockLayout* GetBlockLayout(int index) const;
   // The whole picture of the screen at its scroll position.
   void DrawScreen(wxDC& dc, const wxSize& area);
   // The screen as printed: its background and elements from its top left
@@ -202,7 +209,11 @@ class CScreenView : public wxScrolledCanvas, public IScreenSelectionView {
   void UpdateVirtualSize();
   void DrawElement(wxDC& dc, int index, const CElement& element, const CRectPixels& at);
   void DrawTrackerFrame(wxDC& dc, int index, const CRectPixels& at);
-  void PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& area, bool printing);
+  // `damaged` (client pixels, empty for all): only the elements that meet it are drawn.
+  void PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& area, bool printing,
+                   const wxRect& damaged = wxRect());
+  // Repaints what the selection covered and covers now, handles included.
+  void RefreshSelectionArea(const std::vector<CRectPixels>& before);
   void Print(bool prompt);
   void OpenPreview();
   wxPoint Logical(const wxPoint& client) const;
@@ -276,7 +287,12 @@ class CScreenView : public wxScrolledCanvas, public IScreenSelectionView {
   bool IsFontFlagSet(unsigned command) const;
   // The colours the bar's buttons apply (0x00BBGGRR); -1 when the selection's differ.
   std::int64_t m_textColour = 0, m_backColour = 0xFFFFFF;
-  CControlResponse* ResponsePainter(int index, const CElement& element);
+  // The tracker's rectangle taken again from its element; a response block
+  // is sized to its panes.
+  void ResetTracker(int index);
+  // While the rubber band is dragged past the top or the bottom, the view
+  // scrolls to the row it reaches.
+  void ScrollRubberBand(int previousBottom);
 
   CScreenDoc& m_document;
   GridSource m_grid;
@@ -284,8 +300,9 @@ class CScreenView : public wxScrolledCanvas, public IScreenSelectionView {
   std::vector<CRectPixels> m_rects;  // per element, screen pixels
   std::vector<bool> m_visible;       // false: deleted or of no known kind
   std::vector<int> m_selection;
-  // Hidden response controls that draw the responses' trackers, made on demand.
-  std::vector<CControlResponse*> m_responses;
+  // Per element: its caption laid out between paints, and a block's panes.
+  std::vector<SCaptionCache> m_captions;
+  std::vector<std::unique_ptr<SBlockLayout>> m_blocks;
 
   enum class Drag { None, Elements, RubberBand } m_drag = Drag::None;
   int m_handle = -1;

@@ -55,6 +55,19 @@ int HitTestTracker(const CRectPixels& rect, int x, int y, bool selected, int siz
   return Contains(rect, x, y) ? kHitMiddle : kHitNothing;
 }
 
+int NearestEdgeHit(const std::vector<CRectPixels>& rects, const std::vector<bool>& live, int x, int y,
+                   bool selected, int size) {
+  int found = -1, best = 0;
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    if (i < live.size() && !live[i]) continue;
+    const CRectPixels& r = rects[i];
+    if (HitTestTracker(r, x, y, selected, size) == kHitNothing) continue;
+    const int distance = std::min({x - r.left, r.right - x, y - r.top, r.bottom - y});
+    if (found < 0 || distance < best) found = static_cast<int>(i), best = distance;
+  }
+  return found;
+}
+
 CRectPixels DragHandle(int handle, const CRectPixels& start, int dx, int dy) {
   CRectPixels r = start;
   const bool left = handle == kHitTopLeft || handle == kHitBottomLeft || handle == kHitLeft;

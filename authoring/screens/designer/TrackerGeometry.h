@@ -33,6 +33,12 @@ inline constexpr int kHandleSize = 7;
 CRectPixels HandleRect(const CRectPixels& rect, int handle, int size = kHandleSize);
 // What a point hits: a selected rectangle offers its handles too.
 int HitTestTracker(const CRectPixels& rect, int x, int y, bool selected, int size = kHandleSize);
+// Among `rects` (entries not `live` are passed over), the one the point hits
+// (its handles too when `selected`) whose nearest edge is closest to it:
+// the least of x - left, right - x, y - top and bottom - y. The first in
+// the array wins a tie; -1 when none is hit.
+int NearestEdgeHit(const std::vector<CRectPixels>& rects, const std::vector<bool>& live, int x, int y,
+                   bool selected, int size = kHandleSize);
 // The rectangle after dragging `handle` by (dx, dy) from `start`; edges never cross.
 CRectPixels DragHandle(int handle, const CRectPixels& start, int dx, int dy);
 // v + origin to the nearest multiple of step (a half goes up), minus origin.

@@ -22,6 +22,7 @@
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlResponseBlock.h"
 #include "authoring/screens/controls/ControlStatic.h"
+#include "authoring/screens/controls/ElementPreview.h"
 #include "authoring/screens/controls/ScreenLayout.h"
 #include "authoring/testrun/browser/PlayMedia.h"
 #include "nuvcmn/Ecran.h"
@@ -60,11 +61,6 @@ testrun::CPlayMediaWnd* g_player = nullptr;
 wxRect ToWx(const CRectPixels& r) { return wxRect(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height())); }
 
 wxRect PixelRect(const CElement& e) { return ToWx(ElementRectToPixels(e.m_rect)); }
-
-int TextFormat(std::int16_t alignment) {
-  const int h = alignment == 1 ? CHTMLDrawer::kCenter : alignment == 2 ? CHTMLDrawer::kRight : CHTMLDrawer::kLeft;
-  return h | CHTMLDrawer::kWordBreak;
-}
 
 std::string NewItemText() {
   std::string text = platform::strings::LoadString(kIdsNewItem);
@@ -231,26 +227,10 @@ wxWindow* CScreenWnd::CreateControl(int index, CElement& e) {
   const wxRect rect = PixelRect(e);
   const CQuestion* question = QuestionOfElement(e);
   const int id = 1000 + index;
-  SElementLook look;
-  look.m_backColour = e.m_backColour;
-  look.m_textColour = e.m_textColour;
-  look.m_transparent = e.m_transparent != 0;
-  look.m_borderStyle = e.m_border;
-  look.m_caption = e.GetLibelle();
-  look.m_font = e.m_police;
-  look.m_textFormat = TextFormat(e.m_alignment);
-  look.m_stretch = e.m_stretch;
-  look.m_keepProportions = e.m_keepRatio;
-  look.m_imageAlignment = e.m_justification;
-  if (e.GetResource() >= 0 && m_pQuestionnaire && e.GetResource() < m_pQuestionnaire->GetResourceCount()) {
-    look.m_mediaType = m_pQuestionnaire->GetResource(e.GetResource()).GetType();
-    if (look.m_mediaType == CMediaResource::kPicture && ScreenWindowServices().picture)
-      look.m_picture = ScreenWindowServices().picture(e.GetResource());
-  }
-  SEntryLook entry;
-  entry.m_backColour = e.m_backColour;
-  entry.m_textColour = e.m_textColour;
-  entry.m_font = e.m_police;
+  // The designer's trackers are drawn with the same looks.
+  const SElementLooks looks = LooksOf(e, index, m_pQuestionnaire, ScreenWindowServices().picture);
+  const SElementLook& look = looks.m_element;
+  const SEntryLook& entry = looks.m_entry;
   switch (e.GetType()) {
     case kElemLabel: return new CControlStatic(parent, index, rect, look);
     case kElemNumeric:
@@ -303,23 +283,7 @@ wxWindow* CScreenWnd::CreateControl(int index, CElement& e) {
     case kElemBroadcast: return new CControlBroadcast(parent, rect, e.m_backColour);
     case kElemResponseBlock: return nullptr;  // made by CreateBlock
     default: {
-      SResponseLook r;
-      r.m_style = e.m_responseStyle;
-      r.m_textColour = e.m_textColour;
-      r.m_backColour = e.m_backColour;
-      r.m_readOnly = e.m_readOnly;
-      r.m_prefixWithCode = e.m_showEntryCode;
-      r.m_caption = e.GetLibelle();
-      r.m_entryCode = e.m_codeSaisie;
-      r.m_font = e.m_police;
-      r.m_picture = look.m_picture;
-      r.m_stretch = look.m_stretch;
-      r.m_keepProportions = look.m_keepProportions;
-      r.m_imageAlignment = look.m_imageAlignment;
-      r.m_mediaType = look.m_mediaType;
-      r.m_elementIndex = index;
-      r.m_alignment = e.m_alignment;
-      return new CControlResponse(parent, id, rect, r);
+      return new CControlResponse(parent, id, rect, looks.m_response);
     }
   }
 }
@@ -335,36 +299,8 @@ void CScreenWnd::CreateControls() {
     if (e.GetType() == kElemResponseBlock) {
       PrepareResponseBlock(e);
       std::vector<SBlockCell> cells;
-      std::set<int> rows, columns;
-      int right = 0, bottom = 0;
-      for (int k = 0; k < e.GetPaneCount(); ++k) {
-        const CResponseBlockPane& pane = *e.GetPane(k);
-        SBlockCell cell;
-        cell.m_pane.m_row = pane.m_row;
-        cell.m_pane.m_column = pane.m_column;
-        cell.m_pane.m_hasControl = pane.m_hasControl && pane.m_element;
-        if (pane.m_element) {
-          cell.m_pane.m_kind = pane.m_element->GetType();
-          cell.m_pane.m_position = pane.m_element->m_interviewPosition;
-          cell.m_pane.m_code = pane.m_element->GetCodeModalite();
-          cell.m_pane.m_readOnly = pane.m_element->m_readOnly;
-          cell.m_backColour = pane.m_element->m_backColour;
-        }
-        if (!cell.m_pane.m_hasControl && pane.m_hasText) {
-          cell.m_pane.m_kind = kElemLabel;
-          cell.m_pane.m_hasControl = true;
-        }
-        cell.m_text = pane.m_hasText ? pane.m_html : std::string();
-        rows.insert(pane.m_rect.top);
-        columns.insert(pane.m_rect.left);
-        right = std::max(right, pane.m_rect.right);
-        bottom = std::max(bottom, pane.m_rect.bottom);
-        cells.push_back(std::move(cell));
-      }
-      if (!cells.empty()) {
-        std::vector<int> rowBounds(rows.begin(), rows.end()), columnBounds(columns.begin(), columns.end());
-        rowBounds.push_back(bottom);
-        columnBounds.push_back(right);
+      std::vector<int> rowBounds, columnBounds;
+      if (BlockCellsOf(e, cells, rowBounds, columnBounds)) {
         SBlockScreen hooks;
         hooks.m_answers = &m_answers;
         hooks.m_storePosition = [this](int position, bool report) { return StorePosition(position, report); };

@@ -2,6 +2,8 @@
 // scroll origin, grid dots and the draw order, as tables of cases.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "authoring/screens/designer/TrackerGeometry.h"
 #include "nuvcmn/Element.h"
 
@@ -270,4 +272,34 @@ TEST(MatchPastedElements, ByKindAndRanksInReadingOrder) {
       {"free labels match free labels", {{kElemLabel, 0, 0, at(0, 0)}, {kElemLabel, 0, 0, at(50, 0)}}, {3, -1}},
   };
   for (const Case& c : cases) EXPECT_EQ(duvodi::MatchPastedElements(c.targets, copies), c.match) << c.what;
+}
+
+// A click among nested and overlapping elements goes to the one whose
+// nearest edge is closest; ties to the first in index order; deleted
+// elements are never hit; a selected one is hit on its handles too.
+TEST(TrackerGeometry, TheNearestEdgeTakesTheClick) {
+  const struct {
+    const char* name;
+    std::vector<CRectPixels> rects;
+    std::vector<bool> live;
+    int x, y;
+    bool selected;
+    int hit;
+  } cases[] = {
+      {"nested: the inner one", {{0, 0, 400, 300}, {100, 100, 200, 150}}, {}, 150, 120, false, 1},
+      {"nested, inner one first", {{100, 100, 200, 150}, {0, 0, 400, 300}}, {}, 150, 120, false, 0},
+      {"nested, outside the inner one", {{0, 0, 400, 300}, {100, 100, 200, 150}}, {}, 50, 50, false, 0},
+      {"nested, near the outer edge", {{0, 0, 400, 300}, {0, 0, 200, 150}}, {}, 150, 3, false, 0},
+      {"overlapping: nearer the second's edge", {{0, 0, 100, 100}, {50, 50, 150, 150}}, {}, 60, 55, false, 1},
+      {"overlapping: nearer the first's edge", {{0, 0, 100, 100}, {50, 50, 150, 150}}, {}, 60, 96, false, 0},
+      {"same top left corner, tie: the first", {{10, 10, 110, 60}, {10, 10, 210, 160}}, {}, 12, 12, false, 0},
+      {"same top left corner, inside the smaller", {{10, 10, 210, 160}, {10, 10, 110, 60}}, {}, 80, 40, false, 1},
+      {"equal rectangles: the first", {{0, 0, 50, 50}, {0, 0, 50, 50}, {0, 0, 50, 50}}, {}, 25, 25, false, 0},
+      {"the nearer one deleted", {{0, 0, 400, 300}, {100, 100, 200, 150}}, {true, false}, 150, 120, false, 0},
+      {"every one deleted", {{0, 0, 400, 300}}, {false}, 150, 120, false, -1},
+      {"nothing there", {{0, 0, 40, 30}, {100, 100, 200, 150}}, {}, 60, 60, false, -1},
+      {"a handle outside the rectangle", {{0, 0, 400, 300}, {100, 100, 200, 150}}, {}, 97, 97, true, 1},
+      {"a handle, unselected", {{100, 100, 200, 150}}, {}, 97, 97, false, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NearestEdgeHit(c.rects, c.live, c.x, c.y, c.selected), c.hit) << c.name;
 }
