@@ -173,7 +173,7 @@ TEST(SampleBatch, ExportSavWritesTheChosenQuestions) {
       const std::string cut = dir.File("cut.sav");
       run = RunProgram(dir.Path(), {s.path, "exportsav", "completes", "opensize:100", "datafile:" + cut});
       EXPECT_NE(run.status, 0);
-      EXPECT_NE(run.messages.find("error(s)"), std::string::npos) << run.messages;
+      EXPECT_NE(run.messages.find("erreur(s)"), std::string::npos) << run.messages;
       // Without the switch the variable takes the longest answer.
       run = RunProgram(dir.Path(), {s.path, "exportsav", "completes", "datafile:" + cut});
       EXPECT_EQ(run.status, 0) << run.messages;
@@ -546,7 +546,7 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
        [&] {
          EXPECT_EQ(CrLfLines(delimited), static_cast<std::size_t>(all) + 1);
          says(summary);
-         says("réponses autres non exportées (switch semiopen)");
+         says("réponses autres non exportées (paramètre semiopen)");
        }},
       {delimitedBack,
        {"importdatadelimited", "datafile:" + delimited},
@@ -619,7 +619,7 @@ TEST(SampleBatch, InterviewFileImportsBySwitches) {
       {{"importxmlinterviews", "datafile:" + dir.File("missing")}, 1, "ImportReport.txt"},
       {{"analyseincompletes", "completes", "incompletes"}, 1, "datafile"},
       {{"analyseincompletes", "completes", "incompletes", "additionalfilter:((", "datafile:" + dir.File("r.txt")},
-       251, "selection"},
+       251, "sélection"},
       {{"analyseincompletes", "completes", "incompletes", "datafile:" + dir.File("r.txt")}, 0, ""},
   };
   for (const auto& c : cases) {
@@ -1045,7 +1045,7 @@ TEST(SampleBatch, ExecuteQueryBySwitches) {
       {"a database that does not open", {"completes", "Driver=NoSuchDriver;Database=x", insert}, 1, "datafile", {}},
       {"a driver that does not exist", {"completes", "datafile:Driver=NoSuchDriver;Database=x", insert}, 252,
        "executequery", {}},
-      {"a filter that does not compile", {"completes", "additionalfilter:(((", connection, insert}, 251, "selection",
+      {"a filter that does not compile", {"completes", "additionalfilter:(((", connection, insert}, 251, "sélection",
        {}},
   };
   for (const auto& c : cases) {

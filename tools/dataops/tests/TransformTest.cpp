@@ -421,15 +421,15 @@ TEST(TransformIntoLoop, RefusalsAndADeclinedQuestionChangeNothing) {
       {"a multiple of a numeric and a closed",
        {"N_1", "Q5_1"},
        true,
-       "Question 'Q5_1' is not compatible with the others!"},
+       "La question 'Q5_1' n'est pas compatible avec les autres !"},
       {"a multiple of lists of other sizes",
        {"Q5_1", "Q6"},
        true,
-       "Question 'Q6' is not compatible with the others!"},
+       "La question 'Q6' n'est pas compatible avec les autres !"},
       {"a multiple of open questions",
        {"O_1", "O_2"},
        true,
-       "Question 'O_1' is not compatible with the others!"},
+       "La question 'O_1' n'est pas compatible avec les autres !"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
