@@ -199,7 +199,9 @@ bool CTextFileReader::ReadLine(std::string& line, std::int64_t* bytes) {
     }
     if (!Fill()) {
       if (m_pos + unit > m_buf.size()) return false;
-      end = m_buf.size() - (m_buf.size() - m_pos) % unit;
+      // The file's end: a CR the scan left for the next chunk still ends the line.
+      const bool cr = i + unit <= m_buf.size() && at(i) == '\r';
+      end = cr ? i : m_buf.size() - (m_buf.size() - m_pos) % unit;
       break;
     }
     i = m_pos + offset;
