@@ -902,6 +902,17 @@ struct SNewQuestion {
   bool collecting = true;
 };
 
+// The decimals a number of the file writes (its point, or its comma unless
+// the point is the only mark): a question made from it takes at least these.
+std::int16_t WrittenDecimals(const std::string& v, bool alwaysPoint) {
+  std::size_t mark = v.find('.');
+  if (mark == std::string::npos && !alwaysPoint) mark = v.find(',');
+  if (mark == std::string::npos) return 0;
+  std::size_t digits = 0;
+  while (mark + 1 + digits < v.size() && std::isdigit(static_cast<unsigned char>(v[mark + 1 + digits]))) ++digits;
+  return static_cast<std::int16_t>(std::min<std::size_t>(digits, 15));
+}
+
 bool IsDateText(const std::string& v, std::uint32_t language) {
   double d = 0;
   return CMasqueSaisie::ParseDate(v, language, d);
@@ -1047,7 +1058,8 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
               index = q.AddModalite(std::move(m));
               double number = 0;
               const bool isNumber = CStaticTools::EstDouble(v, number, s.alwaysPoint);
-              if (isNumber && number != std::floor(number)) q.m_length = 1;
+              if (isNumber && number != std::floor(number))
+                q.m_length = std::max<std::int16_t>({q.m_length, 1, WrittenDecimals(v, s.alwaysPoint)});
               const bool isDate = !isNumber && IsDateText(v, lang);
               const std::int16_t t = q.GetTypeQuestion();
               if (t == nuv::kTypeUnknown) {
@@ -1064,7 +1076,8 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
         } else if (type == nuv::kTypeNumeric) {
           double number = 0;
           if (!CStaticTools::EstDouble(field, number, s.alwaysPoint)) q.SetTypeQuestion(nuv::kTypeOpen);
-          else if (number != std::floor(number)) q.m_length = 1;
+          else if (number != std::floor(number))
+            q.m_length = std::max<std::int16_t>({q.m_length, 1, WrittenDecimals(field, s.alwaysPoint)});
         }
         // Limits.
         const std::int16_t t = q.GetTypeQuestion();

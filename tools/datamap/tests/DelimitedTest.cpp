@@ -654,17 +654,23 @@ TEST(DelimitedImportNew, TypesFromTheValuesAndReports) {
     EXPECT_EQ(m->GetShortCaption(1036), "x;y");
   }
   {
-    // A value the store refuses (more decimals than the question takes) is reported and counted.
+    // The question takes the most decimals the file writes (one at least), so
+    // no number of the file is refused: 1.25 and 0.125 come in after the .5s.
     std::string text = "V\r\n";
     for (int i = 0; i < 12; ++i) text += std::to_string(i) + ".5\r\n";
-    text += "1.25\r\n";
+    text += "1.25\r\n0.125\r\n";
     const SDelimitedImportResult r = run(text, in);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.interviews, 13);
-    EXPECT_EQ(r.errors, 1);
-    std::string report;
-    ASSERT_TRUE(platform::files::ReadFile(r.reportPath, report));
-    EXPECT_NE(report.find("Ligne  13 : "), std::string::npos) << report;
+    EXPECT_EQ(r.interviews, 14);
+    EXPECT_EQ(r.errors, 0);
+    CQuestionnaire q;
+    read(q);
+    EXPECT_EQ(q.GetQuestion(0).GetTypeQuestion(), nuv::kTypeNumeric);
+    EXPECT_EQ(q.GetQuestion(0).m_length, 3);
+    const auto got = ReadAll(target, q);
+    ASSERT_EQ(got.size(), 14u);
+    EXPECT_EQ(got[12]->GetReponse(got[12]->TrouverCodeQuestion(1, 2, -1)).GetReponse(), "1.25");
+    EXPECT_EQ(got[13]->GetReponse(got[13]->TrouverCodeQuestion(1, 2, -1)).GetReponse(), "0.125");
   }
   {
     // A failure leaves an existing file of the target's name whole, and no file beside it.
