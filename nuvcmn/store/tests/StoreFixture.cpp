@@ -17,7 +17,7 @@ std::unique_ptr<CDBStructure> MakeSurveyFile(const std::string& path, CQuestionn
 std::unique_ptr<CQuestionnaire> MakeStoreSurvey() {
   auto q = MakeSurvey();
   CQuestion* kn = nullptr;
-  if (q->FindQuestionById(SurveyIds::kInCounter, kn)) kn->m_length = 1;
+  if (q->FindQuestionById(SurveyIds::kInCounter, kn)) kn->m_length = 2;
   return q;
 }
 
