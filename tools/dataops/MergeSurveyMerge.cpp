@@ -238,7 +238,7 @@ bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targe
     return false;
   if (m_progress) m_progress->SetText("Lectures des indentifiants du fichier source");
   if (!readKeys(source.GetSourceType(), *sourceStore, sq.GetQuestion(sourceKey),
-                "Identifiant '%s' is présent deux fois dans le fichier source", sourceKeys))
+                "Identifiant '%s' est présent deux fois dans le fichier source", sourceKeys))
     return false;
   std::map<std::int32_t, std::int32_t> paired;  // by target id
   for (const auto& [text, sourceId] : sourceKeys) {
