@@ -1,8 +1,13 @@
 // The column data map's readers of outside files: the XML map file (any
-// bytes end in a definition or a clear refusal), and one line of a
+// bytes end in a definition or a clear refusal), one line of a
 // fixed-length or delimited file read into an interview over a small
-// questionnaire with loops (nothing read lies outside the layout).
+// questionnaire with loops (nothing read lies outside the layout), and the
+// text file reader of the imports with a small line limit, whose long lines
+// are read through: the bytes it gives account for the whole file.
 #include "fuzz/FuzzCheck.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +21,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/Delimited.h"
+#include "tools/datamap/TextFile.h"
 
 namespace {
 
@@ -78,5 +84,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> fields;
   SplitDelimitedLine(bytes, ";\t", fields);
   NUV_FUZZ_CHECK(!fields.empty());
+  // The same bytes as a text file: lines past 64 bytes read through.
+  static const int fd = memfd_create("fuzz-datamap", 0);
+  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (fd < 0 || ftruncate(fd, 0) != 0 ||
+      pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    return 0;
+  CTextFileReader in;
+  if (!in.Open(path)) return 0;
+  in.SetMaxLineBytes(64);
+  in.SkipLongLines((data[0] & 4) != 0 ? ";;" : ";");
+  std::string line;
+  std::int64_t taken = 0, total = 0;
+  std::size_t lines = 0;
+  while (in.ReadLine(line, &taken)) {
+    NUV_FUZZ_CHECK(taken > 0 && ++lines <= bytes.size());
+    NUV_FUZZ_CHECK(!in.LastLineWasLong() || (line.empty() && in.LongLineFields() >= 1));
+    total += taken;
+  }
+  NUV_FUZZ_CHECK(in.GetLastError().empty());
+  // Everything but a signature the reader takes for the file's coding.
+  NUV_FUZZ_CHECK(total <= static_cast<std::int64_t>(bytes.size()) &&
+                 total + 3 >= static_cast<std::int64_t>(bytes.size()));
   return 0;
 }

@@ -355,6 +355,32 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
   return true;
 }
 
+namespace {
+
+// The decimals a number written with a point carries: trailing zeros do not
+// count (2.50 has one) and an exponent moves the point (1.5e1 has none, 1e-3 three).
+int DecimalsWritten(std::string_view t) {
+  const std::size_t e = std::min(t.find_first_of("eE"), t.size());
+  long fraction = 0, zeros = 0;  // digits after the point; trailing zeros of all the digits
+  bool point = false, nonZero = false;
+  for (std::size_t i = 0; i < e; ++i) {
+    if (t[i] == '.') point = true;
+    if (!std::isdigit(static_cast<unsigned char>(t[i]))) continue;
+    if (point) ++fraction;
+    if (t[i] == '0') ++zeros;
+    else zeros = 0, nonZero = true;
+  }
+  if (!nonZero) return 0;
+  long exponent = 0;
+  std::size_t i = e + 1;
+  const bool negative = i < t.size() && t[i] == '-';
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  for (; i < t.size() && exponent < 100000; ++i) exponent = exponent * 10 + (t[i] - '0');
+  return static_cast<int>(std::clamp<long>(fraction - zeros + (negative ? exponent : -exponent), 0, 100000));
+}
+
+}  // namespace
+
 bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, bool check,
                                             ErrorPtr& error) {
   const CQuestion* q = nullptr;
@@ -384,17 +410,11 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
     }
   }
   if (check && value != nuv::kNotSet) {
-    // The question's length, when set, is its number of decimals (0: not set, as
-    // the questionnaires written so far have it).
-    const std::size_t dot = t.find('.');
-    if (dot != std::string::npos && q->m_length > 0) {
-      std::size_t digits = 0;
-      for (std::size_t i = dot + 1; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) ++digits;
-      for (std::size_t i = dot + digits; digits > 0 && t[i] == '0'; --i) --digits;  // 2.50 has one decimal
-      if (digits > static_cast<std::size_t>(q->m_length)) {
-        error = MakeEntryError(13, slot);
-        return false;
-      }
+    // A numeric question's length is its number of decimals, as the designer's
+    // decimals field, the stores and the exports read it: 0 takes whole numbers.
+    if (!t.empty() && DecimalsWritten(t) > std::max<int>(q->m_length, 0)) {
+      error = MakeEntryError(13, slot);
+      return false;
     }
     if ((q->m_minimum != nuv::kNotSet && value < q->m_minimum) ||
         (q->m_maximum != nuv::kNotSet && value > q->m_maximum)) {

@@ -58,7 +58,7 @@ bool OpenBatchDataSource(CToolsData& data, std::int16_t type, std::int32_t surve
     std::string why;
     auto store = data.CreateStructure(&why);
     if (!store || !store->Open(true)) {
-      error = why.empty() ? "the survey database cannot be opened: " + connection : why;
+      error = why.empty() ? "la base de l'enquête ne peut pas être ouverte : " + connection : why;
       return false;
     }
   } else if (type == 4) {
@@ -66,7 +66,7 @@ bool OpenBatchDataSource(CToolsData& data, std::int16_t type, std::int32_t surve
     return true;
   }
   if (type != -1 && type != 4 && !data.SetSourceType(type)) {
-    error = "the data source of kind " + std::to_string(type) + " cannot be opened";
+    error = "la source de données de type " + std::to_string(type) + " ne peut pas être ouverte";
     return false;
   }
   return true;
@@ -81,8 +81,8 @@ std::unique_ptr<IBatchSurvey> OpenSurvey(const std::string& survey, const CBatch
   CInvertedDB::SettleSurveySwap(survey);  // a replacement killed part-way ends before the read
   if (!q.Read(survey, true, true, true, true, false, 1, kApplicationLanguage, true) &&
       q.GetLastErrorCode() <= 8) {
-    error = "the questionnaire cannot be read: " + survey +
-            (q.GetLastError().empty() ? std::string() : " (" + q.GetLastError() + ")");
+    error = "le questionnaire du fichier " + survey + " ne peut pas être lu" +
+            (q.GetLastError().empty() ? std::string() : " : " + q.GetLastError());
     return nullptr;
   }
   MendNumberEntryCodes(q, survey);
@@ -100,7 +100,7 @@ bool Compact(CBatchContext& c, std::string& error) {
   // when whole: a failure leaves the survey as it was.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(c.survey, ec)) {
-    error = "the survey file does not exist: " + c.survey;
+    error = "le fichier d'enquête n'existe pas : " + c.survey;
     return false;
   }
   try {
@@ -122,11 +122,11 @@ bool Compact(CBatchContext& c, std::string& error) {
         }
         names += (names.empty() ? "" : ", ") + part + ")";
       }
-      error = "the survey was damaged and has been repaired; rows were lost in: " + names;
+      error = "l'enquête était endommagée et a été réparée ; des lignes ont été perdues dans : " + names;
       return false;
     }
   } catch (const platform::jet::JetError& e) {
-    error = "the survey cannot be compacted: " + e.Description();
+    error = "l'enquête ne peut pas être compactée, le moteur de base de données répond : « " + e.Description() + " »";
     return false;
   }
   return true;
@@ -135,7 +135,7 @@ bool Compact(CBatchContext& c, std::string& error) {
 bool ImportAdo(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.datafile.empty()) {
-    error = "the switch datafile is empty";
+    error = "le paramètre datafile est vide";
     return false;
   }
   std::map<std::string, std::string> args{{"datafile", p.datafile},
@@ -149,7 +149,7 @@ bool ImportAdo(CBatchContext& c, std::string& error) {
 bool ImportSav(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.datafile.empty()) {
-    error = "the switch datafile is empty";
+    error = "le paramètre datafile est vide";
     return false;
   }
   CSPSSTools tools;
@@ -158,7 +158,7 @@ bool ImportSav(CBatchContext& c, std::string& error) {
       p.inverted ? tools.ImportSavInverted(p.datafile, c.survey, p.noscaled, kApplicationLanguage)
                  : tools.ImportSav(p.datafile, c.survey, p.noscaled, kApplicationLanguage);
   if (!ok) {
-    error = tools.GetMessages().empty() ? "the SPSS file cannot be imported: " + p.datafile
+    error = tools.GetMessages().empty() ? "le fichier SPSS ne peut pas être importé : " + p.datafile
                                         : tools.GetMessages().back();
     return false;
   }
@@ -185,7 +185,7 @@ BatchOperation ImportDimensionsVerb(bool pkd) {
       const int code = k < result.codes.size() ? result.codes[k] : -6;
       WriteImportLog(result.messages[k], code, true, p.logfile, p.pid, nullptr);
     }
-    if (!ok) error = result.messages.empty() ? "the Dimensions source cannot be imported" : result.messages.back();
+    if (!ok) error = result.messages.empty() ? "la source Dimensions ne peut pas être importée" : result.messages.back();
     return ok;
   };
 }
@@ -202,7 +202,7 @@ bool SelectInterviews(CBatchContext& c, bool completes, bool incompletes,
       CInterviewTime::Valid(p.after.value), p.before.given, CInterviewTime::Valid(p.before.value),
       p.additionalfilter, ids, left);
   if (!ok)
-    error = "the interview selection failed" +
+    error = "la sélection des interviews a échoué" +
             (merge.GetLastError().empty() ? std::string() : ": " + merge.GetLastError());
   return ok;
 }
@@ -224,14 +224,14 @@ bool RunVerification(CBatchContext& c, std::string& error) {
   const std::int32_t result = RunVerificationScript(*c.opened->Data(), p.definitionfile, ids, p.logfile, run);
   c.exitCode = result;
   if (result >= 0) return true;
-  error = run.error.empty() ? "the verification run failed (" + std::to_string(result) + ")" : run.error;
+  error = run.error.empty() ? "la vérification a échoué (" + std::to_string(result) + ")" : run.error;
   return false;
 }
 
 bool ExportSav(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.datafile.empty()) {
-    error = "the switch datafile is empty";
+    error = "le paramètre datafile est vide";
     return false;
   }
   std::vector<std::int32_t> ids;
@@ -244,22 +244,22 @@ bool ExportSav(CBatchContext& c, std::string& error) {
     return false;
   const bool chosen = !p.questions.empty() || !p.regex.empty();
   if (chosen && indexes.empty()) {
-    error = "the question list names no exportable question: " +
+    error = "la liste de questions ne désigne aucune question exportable : " +
             (p.questions.empty() ? p.regex : p.questions);
     return false;
   }
   // A file of no case is no export.
   if (ids.empty()) {
     error = !p.completes && !p.incompletes
-                ? "no interview is selected: give the switch completes, incompletes or both"
-                : "the selection holds no interview: nothing is written to " + p.datafile;
+                ? "aucune interview n'est sélectionnée : donnez le paramètre completes, incompletes ou les deux"
+                : "la sélection ne contient aucune interview : rien n'est écrit dans " + p.datafile;
     return false;
   }
   CQuestionnaire sub;
   std::vector<int> subToSource;
   if (!q.CreateWorkingSubQuestionnaire(std::vector<int>(indexes.begin(), indexes.end()), sub,
                                        subToSource)) {
-    error = "the questions cannot be copied for the export: " + q.GetLastError();
+    error = "les questions ne peuvent pas être copiées pour l'exportation : " + q.GetLastError();
     return false;
   }
   sub.PreparerSaisie();
@@ -268,7 +268,7 @@ bool ExportSav(CBatchContext& c, std::string& error) {
   CSPSSTools tools;
   tools.SetSilent(true);
   if (!tools.ExportSav(p.datafile, data, sub, shortcuts, ids, o)) {
-    error = tools.GetMessages().empty() ? "the SPSS file cannot be written: " + p.datafile
+    error = tools.GetMessages().empty() ? "le fichier SPSS ne peut pas être écrit : " + p.datafile
                                         : tools.GetMessages().back();
     return false;
   }
@@ -276,7 +276,7 @@ bool ExportSav(CBatchContext& c, std::string& error) {
              << " interview(s)\n";
   // Answers cut to the size asked, or values refused: written, but not a success.
   if (tools.GetCaseErrorCount() > 0) {
-    error = std::to_string(tools.GetCaseErrorCount()) + " error(s) in " + p.datafile + ", the first: " +
+    error = std::to_string(tools.GetCaseErrorCount()) + " erreur(s) dans " + p.datafile + ", la première : " +
             tools.GetMessages().front();
     return false;
   }
@@ -308,7 +308,7 @@ bool ChangeSelected(CBatchContext& c, bool completes, bool incompletes, int mode
     job.question = c.opened->Questionnaire()->FindQuestionByShortcut(p.setquestion);
     job.expression = p.setvalue;
     if (job.question < 0) {
-      error = "the question " + p.setquestion + " (setquestion) does not exist";
+      error = "la question " + p.setquestion + " (setquestion) n'existe pas";
       return false;
     }
   }
@@ -316,12 +316,12 @@ bool ChangeSelected(CBatchContext& c, bool completes, bool incompletes, int mode
   SSelectionRun run;
   std::int32_t left = 0;
   if (RunSelectionJob(*c.opened->Data(), job, nullptr, refusal, run, left) == ESelectionEnd::done) {
-    c.messages << run.changed << " interviews, " << left << " unchanged\n";
+    c.messages << run.changed << " interview(s) modifiée(s), " << left << " inchangée(s)\n";
     return true;
   }
   error = refusal.id ? ToolsText(refusal.id, refusal.args) : refusal.text;
   // A failure before any store was opened is the selection's.
-  if (!refusal.id && run.error.empty()) error = "the interview selection failed: " + error;
+  if (!refusal.id && run.error.empty()) error = "la sélection des interviews a échoué : " + error;
   return false;
 }
 
@@ -337,7 +337,7 @@ bool DeleteInterviews(CBatchContext& c, std::string& error) {
     return false;
   }
   if (!store->DeleteAllInterviews(*c.opened->Questionnaire())) {
-    error = "the interviews cannot be deleted: " + store->GetLastError();
+    error = "les interviews ne peuvent pas être supprimées : " + store->GetLastError();
     return false;
   }
   store.reset();
@@ -354,7 +354,7 @@ BatchOperation MarkAs(bool complete) {
 
 bool RunMacro(CBatchContext& c, std::string& error) {
   if (c.params.datafile.empty()) {
-    error = "the switch datafile is empty";
+    error = "le paramètre datafile est vide";
     return false;
   }
   const SMacroRun run = RunMacroFile(*c.opened->Data(), c.params.datafile, c.params.exitonerror,
@@ -370,7 +370,7 @@ bool RunMacro(CBatchContext& c, std::string& error) {
 BatchOperation ImportInterviewFolder(bool xml) {
   return [xml](CBatchContext& c, std::string& error) {
     if (c.params.datafile.empty()) {
-      error = "the switch datafile (the folder of the interview files) is empty";
+      error = "le paramètre datafile (le dossier des fichiers d'interviews) est vide";
       return false;
     }
     CMergeSurvey engine;
@@ -392,7 +392,7 @@ BatchOperation ImportInterviewFolder(bool xml) {
 bool AnalyseIncompletesVerb(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.datafile.empty()) {
-    error = "the switch datafile (the report) is empty";
+    error = "le paramètre datafile (le rapport) est vide";
     return false;
   }
   CMergeSurvey engine;
@@ -403,7 +403,7 @@ bool AnalyseIncompletesVerb(CBatchContext& c, std::string& error) {
                                          CInterviewTime::Valid(p.after.value), p.before.given,
                                          CInterviewTime::Valid(p.before.value), p.additionalfilter, ids, left,
                                          &completed)) {
-    error = "the interview selection failed" +
+    error = "la sélection des interviews a échoué" +
             (engine.GetLastError().empty() ? std::string() : ": " + engine.GetLastError());
     c.exitCode = -5;
     return false;
@@ -428,7 +428,7 @@ bool DeleteDuplicatesVerb(CBatchContext& c, std::string& error) {
     const int index = c.opened->Questionnaire()->FindQuestionByShortcut(key);
     if (index < 0) {
       // Nothing to group by: the survey stays as it is.
-      c.messages << "The question " << key << " does not exist; no interview was deleted.\n";
+      c.messages << "La question " << key << " n'existe pas ; aucune interview n'a été supprimée.\n";
       return true;
     }
     ok = engine.DeleteDuplicatesByQuestion(*c.opened->Data(), index, summary);
@@ -471,7 +471,7 @@ bool RunEditsVerb(CBatchContext& c, std::string& error) {
   c.messages << run.summary << "\n";
   for (const std::string& m : engine.Messages()) c.messages << m << "\n";
   if (run.errors > 0) {
-    error = std::to_string(run.errors) + " interview(s) could not be edited; see " + run.reportPath;
+    error = std::to_string(run.errors) + " interview(s) n'ont pas pu être modifiées ; voir " + run.reportPath;
     return false;
   }
   return true;
@@ -480,19 +480,19 @@ bool RunEditsVerb(CBatchContext& c, std::string& error) {
 // The questions the file `datafile` names removed with their answers.
 bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
   if (c.params.datafile.empty()) {
-    error = "the switch datafile (the list of questions to remove) is empty";
+    error = "le paramètre datafile (la liste des questions à supprimer) est vide";
     return false;
   }
   CMergeSurvey engine;
   int removed = 0;
   if (!engine.DeleteVariables(*c.opened->Data(), c.params.datafile, removed)) {
-    error = engine.GetLastError().empty() ? "the file " + c.params.datafile + " is not a list of questions to remove"
+    error = engine.GetLastError().empty() ? "le fichier " + c.params.datafile + " n'est pas une liste de questions à supprimer"
                                           : engine.GetLastError();
     return false;
   }
   for (const std::string& name : engine.NotFoundShortcuts())
-    c.messages << "The question " << name << " does not exist; it was not removed.\n";
-  c.messages << removed << " question(s) removed\n";
+    c.messages << "La question " << name << " n'existe pas ; elle n'a pas été supprimée.\n";
+  c.messages << removed << " question(s) supprimée(s)\n";
   if (removed > 0) ResetInvertedCopy(*c.opened->Data());
   return true;
 }
@@ -501,7 +501,7 @@ bool DeleteVariablesVerb(CBatchContext& c, std::string& error) {
 // data source from the source switches.
 std::unique_ptr<IBatchSurvey> OpenSourceSurvey(const CBatchParameters& p, std::string& error) {
   if (p.sourcepath.empty()) {
-    error = "the switch sourcepath (the second survey) is empty";
+    error = "le paramètre sourcepath (la seconde enquête) est vide";
     return nullptr;
   }
   auto opened = std::make_unique<COpenedSurvey>();
@@ -509,8 +509,8 @@ std::unique_ptr<IBatchSurvey> OpenSourceSurvey(const CBatchParameters& p, std::s
   CDBStructure::InstallQuestionnaireReader();
   if (!q.Read(p.sourcepath, true, true, true, true, false, 1, kApplicationLanguage, true) &&
       q.GetLastErrorCode() <= 8) {
-    error = "the second survey cannot be read: " + p.sourcepath +
-            (q.GetLastError().empty() ? std::string() : " (" + q.GetLastError() + ")");
+    error = "la seconde enquête " + p.sourcepath + " ne peut pas être lue" +
+            (q.GetLastError().empty() ? std::string() : " : " + q.GetLastError());
     return nullptr;
   }
   MendNumberEntryCodes(q);
@@ -533,10 +533,10 @@ bool ImportInNewLevelVerb(CBatchContext& c, std::string& error) {
   const int sourceKey = source->Questionnaire()->FindQuestionByShortcut(p.idquestion);
   if (p.idquestion.empty() || targetKey < 0 || sourceKey < 0) {
     error = p.idquestion.empty()
-                ? "the switch idquestion (the key question) is empty"
-                : "the question " + p.idquestion + " is not in " +
-                      (targetKey < 0 ? std::string("the survey") : "the second survey") +
-                      "; nothing was imported";
+                ? "le paramètre idquestion (la question clé) est vide"
+                : "la question " + p.idquestion + " n'est pas dans " +
+                      (targetKey < 0 ? std::string("l'enquête") : "la seconde enquête") +
+                      " ; rien n'a été importé";
     return false;
   }
   CMergeSurveyLevel engine;
@@ -544,10 +544,10 @@ bool ImportInNewLevelVerb(CBatchContext& c, std::string& error) {
   if (!engine.ImportInNewLevel(*c.opened->Data(), c.opened->Questionnaire()->GetQuestion(targetKey),
                                *source->Data(), source->Questionnaire()->GetQuestion(sourceKey),
                                p.shortcut, &matched)) {
-    error = engine.GetLastError().empty() ? "the level import failed" : engine.GetLastError();
+    error = engine.GetLastError().empty() ? "l'import de niveau a échoué" : engine.GetLastError();
     return false;
   }
-  c.messages << matched << " interview(s) received the new level\n";
+  c.messages << matched << " interview(s) ont reçu le nouveau niveau\n";
   ResetInvertedCopy(*c.opened->Data());
   return true;
 }
@@ -560,8 +560,8 @@ bool ExecuteQueryVerb(CBatchContext& c, std::string& error) {
   std::vector<std::int32_t> ids;
   if (!SelectOrMinusFive(c, ids, error)) return false;
   if (p.datafile.empty() || p.query.empty()) {
-    error = p.datafile.empty() ? "the switch datafile (the connection to the database) is empty"
-                               : "the switch query (the statement) is empty";
+    error = p.datafile.empty() ? "le paramètre datafile (la connexion à la base de données) est vide"
+                               : "le paramètre query (l'instruction) est vide";
     return false;
   }
   CMergeSurvey engine;
@@ -570,7 +570,7 @@ bool ExecuteQueryVerb(CBatchContext& c, std::string& error) {
       engine.ExecuteQuery(ids, *c.opened->Data(), p.datafile, p.query, true, &affected);
   c.exitCode = result;
   if (result != 0) {
-    error = engine.GetLastError().empty() ? "the statement failed (" + std::to_string(result) + ")"
+    error = engine.GetLastError().empty() ? "l'instruction a échoué (" + std::to_string(result) + ")"
                                           : engine.GetLastError();
     return false;
   }
@@ -588,7 +588,7 @@ bool MergeQuestionnaireVerb(CBatchContext& c, std::string& error) {
     error = engine.GetLastError();
     return false;
   }
-  c.messages << source->Questionnaire()->GetNbreQuestion() << " question(s) appended\n";
+  c.messages << source->Questionnaire()->GetNbreQuestion() << " question(s) ajoutée(s)\n";
   ResetInvertedCopy(*c.opened->Data());
   return true;
 }
@@ -602,7 +602,7 @@ bool MergeQuestionnaireUsingIdVerb(CBatchContext& c, std::string& error) {
   const int sourceKey = source->Questionnaire()->FindQuestionByShortcut(key);
   if (key.empty() || targetKey < 0 || sourceKey < 0) {
     // Nothing to pair by: the survey stays as it is.
-    c.messages << "The question " << key << " is not in both surveys; nothing was merged.\n";
+    c.messages << "La question " << key << " n'est pas dans les deux enquêtes ; rien n'a été fusionné.\n";
     return true;
   }
   CMergeSurvey engine;
@@ -612,8 +612,8 @@ bool MergeQuestionnaireUsingIdVerb(CBatchContext& c, std::string& error) {
     error = engine.GetLastError();
     return false;
   }
-  c.messages << source->Questionnaire()->GetNbreQuestion() << " question(s) appended, "
-             << engine.MergedCount() << " interview(s) merged\n";
+  c.messages << source->Questionnaire()->GetNbreQuestion() << " question(s) ajoutée(s), "
+             << engine.MergedCount() << " interview(s) fusionnée(s)\n";
   ResetInvertedCopy(*c.opened->Data());
   return true;
 }

@@ -32,15 +32,15 @@ bool SelectBatchInterviews(CBatchContext& c, const CToolsData& data, std::vector
   std::int32_t left = 0;
   if (!merge.SelectInterviewsByCriteria(data, p.completes, p.incompletes, p.after.given, AsTime(p.after), p.before.given,
                                         AsTime(p.before), p.additionalfilter, ids, left)) {
-    error = "the interviews cannot be selected" + (merge.GetLastError().empty() ? "" : ": " + merge.GetLastError());
+    error = "les interviews ne peuvent pas être sélectionnées" + (merge.GetLastError().empty() ? "" : ": " + merge.GetLastError());
     c.exitCode = kSelectionFailed;
     return false;
   }
   // The exports' selection: a file of no interview is no export.
   if (ids.empty()) {
     error = !p.completes && !p.incompletes
-                ? "no interview is selected: give the switch completes, incompletes or both"
-                : "the selection holds no interview: nothing is written to " + p.datafile;
+                ? "aucune interview n'est sélectionnée : donnez le paramètre completes, incompletes ou les deux"
+                : "la sélection ne contient aucune interview : rien n'est écrit dans " + p.datafile;
     return false;
   }
   return true;
@@ -49,12 +49,12 @@ bool SelectBatchInterviews(CBatchContext& c, const CToolsData& data, std::vector
 // A run's errors are printed with its summary and fail the verb.
 bool Outcome(CBatchContext& c, const SDataMapRun& run, const std::string& summary, std::string& error) {
   if (!run.ok) {
-    error = run.error.empty() ? "the operation failed" : run.error;
+    error = run.error.empty() ? "l'opération a échoué" : run.error;
     return false;
   }
   c.messages << summary << "\n";
   if (run.errors > 0) {
-    error = std::to_string(run.errors) + " error(s), the first: " + run.error;
+    error = std::to_string(run.errors) + " erreur(s), la première : " + run.error;
     return false;
   }
   return true;
@@ -100,13 +100,13 @@ bool ExportMappedVerb(CBatchContext& c, bool triples, std::string& error) {
   map.LoadDefinition();
   if (!map.HasFlaggedColumn()) {
     if (!p.generate) {
-      c.messages << (triples ? "exporttriples" : "exportfixedlength") << ": the data map has no exported column (give generate to lay one out)\n";
+      c.messages << (triples ? "exporttriples" : "exportfixedlength") << " : le colonnage n'a aucune colonne exportée (donnez generate pour en créer un)\n";
       return true;
     }
     map.Generate(data);
   }
   if (p.datafile.empty()) {
-    error = "the switch datafile is empty";
+    error = "le paramètre datafile est vide";
     return false;
   }
   CToolsData subData(&sub, data);
@@ -120,7 +120,7 @@ bool ExportMappedVerb(CBatchContext& c, bool triples, std::string& error) {
     how.loopNumeric = platform::profile::GetProfileInt("DataMap", "TripleSExportLoopNumeric", 0) != 0;
     CTripleSTools tools;
     if (!tools.Export(p.datafile, subData, sub, map, ids, how)) {
-      error = tools.GetLastError().empty() ? "the Triple-S export failed" : tools.GetLastError();
+      error = tools.GetLastError().empty() ? "l'exportation Triple-S a échoué" : tools.GetLastError();
       return false;
     }
     const std::string leftOut = LeftOutOfMap(map);
@@ -138,7 +138,7 @@ bool ExportFixedLengthVerb(CBatchContext& c, std::string& error) { return Export
 bool ImportTriplesVerb(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.datafile.empty()) {
-    error = "the switch datafile is empty";
+    error = "le paramètre datafile est vide";
     return false;
   }
   STripleSImport how;
@@ -161,11 +161,11 @@ bool ImportFixedLengthVerb(CBatchContext& c, std::string& error) {
   CDataMap map(c.opened->Questionnaire(), data.GetSurveyPath(), data.GetExchangeFile());
   map.LoadDefinition();
   if (!map.HasFlaggedColumn()) {
-    c.messages << "importfixedlength: the data map has no exported column\n";
+    c.messages << "importfixedlength : le colonnage n'a aucune colonne exportée\n";
     return true;
   }
   if (p.datafile.empty()) {
-    error = "the switch datafile is empty";
+    error = "le paramètre datafile est vide";
     return false;
   }
   const SDataMapRun run = map.ImportFixedLength(data, p.datafile, CDataMapOption::FromSettings(), true);
@@ -180,7 +180,7 @@ bool ExportDataMapVerb(CBatchContext& c, std::string& error) {
   map.LoadDefinition();
   if (!map.HasFlaggedColumn() && p.generate) map.Generate(data);
   if (p.datafile.empty()) {
-    error = "the switch datafile is empty";
+    error = "le paramètre datafile est vide";
     return false;
   }
   if (!map.ExportListing(p.detailed, p.datafile, q.GetCurrentLanguage(), CDataMapOption::FromSettings())) {
@@ -208,7 +208,7 @@ bool ExportDelimitedVerb(CBatchContext& c, std::string& error) {
   CQuestionnaire& q = *c.opened->Questionnaire();
   CToolsData& data = *c.opened->Data();
   if (p.datafile.empty()) {
-    error = "the switch datafile is empty";
+    error = "le paramètre datafile est vide";
     return false;
   }
   CDataMap map(&q, data.GetSurveyPath(), data.GetExchangeFile());
@@ -252,14 +252,14 @@ bool ExportDelimitedVerb(CBatchContext& c, std::string& error) {
   c.exitCode = result;
   if (result != 0) return false;
   c.messages << "Exportation terminée : 0 erreur(s) - " << ids.size() << " interview(s)\n";
-  if (otherLeftOut > 0) c.messages << otherLeftOut << " réponses autres non exportées (switch semiopen)\n";
+  if (otherLeftOut > 0) c.messages << otherLeftOut << " réponses autres non exportées (paramètre semiopen)\n";
   return true;
 }
 
 bool ImportDataDelimitedVerb(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.datafile.empty()) {
-    error = "the switch datafile is empty";
+    error = "le paramètre datafile est vide";
     return false;
   }
   SDelimitedImportSettings s;

@@ -19,8 +19,8 @@ namespace {
 bool StackedExportVerb(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.definitionfile.empty() || p.datafile.empty()) {
-    error = p.definitionfile.empty() ? "the switch definitionfile (the stacked export definition) is empty"
-                                     : "the switch datafile (the target file) is empty";
+    error = p.definitionfile.empty() ? "le paramètre definitionfile (la définition de l'export empilé) est vide"
+                                     : "le paramètre datafile (le fichier cible) est vide";
     c.exitCode = kStackedDefinitionUnusable;
     return false;
   }

@@ -150,7 +150,7 @@ SMacroRun RunMacroFile(CToolsData& data, const std::string& path, bool exitOnErr
     return run;
   };
   std::string bytes, why;
-  if (!platform::files::ReadFile(path, bytes, &why)) return fail(path + ": " + why, true);
+  if (!platform::files::ReadFile(path, bytes, &why)) return fail("Le fichier de macro " + path + " ne peut pas être lu : « " + why + " »", true);
   CMarkup xml;
   if (!xml.SetDoc(MacroFileText(bytes))) return fail(ToolsText(61551), true);
   MacroActionList actions;

@@ -46,7 +46,7 @@ CDialogTemplate LiveSurveyTemplate() {
       {IDC_STATIC, CtrlKind::Static, "Enquêtes:", 7, 75, 62, 10, 0},
       {D::IDC_SURVEYS, CtrlKind::DropList, "", 72, 73, 181, 80, ui::kCtrlDisabled},
       {IDOK, CtrlKind::Button, "OK", 145, 101, 50, 14, ui::kCtrlDefault},
-      {IDCANCEL, CtrlKind::Button, "Cancel", 203, 101, 50, 14, 0},
+      {IDCANCEL, CtrlKind::Button, "Annuler", 203, 101, 50, 14, 0},
   };
   return t;
 }

@@ -71,7 +71,7 @@ ui::CDialogTemplate OptionsTemplate() {
   t.cy = 303;
   t.controls = {{COptionsDlg::IDC_GRID, ui::CtrlKind::Custom, "", 7, 7, 389, 289, 0},
                 {IDOK, ui::CtrlKind::Button, "OK", 418, 7, 50, 14, ui::kCtrlDefault},
-                {IDCANCEL, ui::CtrlKind::Button, "Cancel", 418, 24, 50, 14, 0}};
+                {IDCANCEL, ui::CtrlKind::Button, "Annuler", 418, 24, 50, 14, 0}};
   return t;
 }
 

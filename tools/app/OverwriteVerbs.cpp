@@ -27,7 +27,7 @@ bool Select(CBatchContext& c, std::vector<std::int32_t>& ids, std::string& error
                                        CInterviewTime::Valid(p.after.value), p.before.given,
                                        CInterviewTime::Valid(p.before.value), p.additionalfilter, ids, left))
     return true;
-  error = "the interview selection failed" +
+  error = "la sélection des interviews a échoué" +
           (merge.GetLastError().empty() ? std::string() : ": " + merge.GetLastError());
   c.exitCode = -5;
   return false;
@@ -40,14 +40,14 @@ bool Select(CBatchContext& c, std::vector<std::int32_t>& ids, std::string& error
 bool Overwrite(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.datafile.empty()) {
-    error = "the switch datafile (the delimited file) is empty";
+    error = "le paramètre datafile (le fichier délimité) est vide";
     return false;
   }
   const CQuestionnaire& q = *c.opened->Questionnaire();
   const int id = q.FindQuestionByShortcut(p.idquestion);
   if (id < 0) {
-    error = p.idquestion.empty() ? "the switch idquestion (the id question) is empty"
-                                 : "the question " + p.idquestion + " does not exist; nothing was overwritten";
+    error = p.idquestion.empty() ? "le paramètre idquestion (la question identifiant) est vide"
+                                 : "la question " + p.idquestion + " n'existe pas ; rien n'a été remplacé";
     return false;
   }
   CMergeSurvey engine;
@@ -79,7 +79,7 @@ BatchOperation Recode(bool sql) {
     CMergeSurvey engine;
     std::map<std::string, std::string> table;
     if (p.datafile.empty() || (sql && p.query.empty())) {
-      error = p.datafile.empty() ? "the switch datafile is empty" : "the switch query is empty";
+      error = p.datafile.empty() ? "le paramètre datafile est vide" : "le paramètre query est vide";
       c.exitCode = -103;
       return false;
     }
@@ -108,7 +108,7 @@ BatchOperation Recode(bool sql) {
 bool ExportTimingVerb(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.datafile.empty()) {
-    error = "the switch datafile (the timing file) is empty";
+    error = "le paramètre datafile (le fichier des durées) est vide";
     return false;
   }
   std::vector<std::int32_t> ids;
@@ -118,7 +118,7 @@ bool ExportTimingVerb(CBatchContext& c, std::string& error) {
     error = engine.GetLastError();
     return false;
   }
-  c.messages << ids.size() << " interview(s) written to " << p.datafile << "\n";
+  c.messages << ids.size() << " interview(s) écrite(s) dans " << p.datafile << "\n";
   return true;
 }
 
@@ -128,7 +128,7 @@ bool ExportTimingVerb(CBatchContext& c, std::string& error) {
 bool ExportMultimediaVerb(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
   if (p.directory.empty()) {
-    error = "the switch directory (the folder of the files) is empty";
+    error = "le paramètre directory (le dossier des fichiers) est vide";
     return false;
   }
   if (p.questions.empty() && p.regex.empty()) {
@@ -168,14 +168,14 @@ bool MergeInterviewsVerb(CBatchContext& c, std::string& error) {
   auto source = OpenBatchSourceSurvey(p, error);
   if (!source) return false;
   if (p.inverted && p.sourcetype == -1 && !source->Data()->SetSourceType(CToolsData::inverted)) {
-    error = "the inverted store of the second survey cannot be opened";
+    error = "la base inversée de la seconde enquête ne peut pas être ouverte";
     return false;
   }
   const int mode = p.mergetype >= 0 && p.mergetype <= 2 ? p.mergetype : 0;
   CMergeSurvey engine;
   std::vector<std::int32_t> ids;
   if (!engine.SelectInterviews(*source->Data(), p.completesonly, false, CInterviewTime{}, p.additionalfilter, ids)) {
-    error = "the interview selection failed" +
+    error = "la sélection des interviews a échoué" +
             (engine.GetLastError().empty() ? std::string() : ": " + engine.GetLastError());
     return false;
   }

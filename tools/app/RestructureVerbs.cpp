@@ -25,18 +25,18 @@ bool CompactAfterDeletion(CBatchContext& c, std::string& error) {
     const std::vector<std::string> lost = platform::jet::Database::RepairAndCompact(c.survey);
     if (!lost.empty()) {
       error =
-          "the survey was damaged and has been repaired after the transformation; rows were lost";
+          "l'enquête était endommagée et a été réparée après la transformation ; des lignes ont été perdues";
       return false;
     }
   } catch (const platform::jet::JetError& e) {
-    error = "the survey cannot be compacted: " + e.Description();
+    error = "l'enquête ne peut pas être compactée, le moteur de base de données répond : « " + e.Description() + " »";
     return false;
   }
   return true;
 }
 
 std::string Failure(const CMergeSurvey& engine) {
-  return engine.GetLastError().empty() ? "the transformation failed" : engine.GetLastError();
+  return engine.GetLastError().empty() ? "la transformation a échoué" : engine.GetLastError();
 }
 
 // createloop and createmultiple: the "questions" list (at least 2), else
@@ -57,7 +57,7 @@ BatchOperation SeriesVerb(bool multiple) {
                               error))
         return false;
       if (indexes.size() < 2) {
-        error = "the switch questions names fewer than 2 questions: " + p.questions;
+        error = "le paramètre questions désigne moins de 2 questions : " + p.questions;
         return false;
       }
       const std::vector<int> positions(indexes.begin(), indexes.end());
@@ -73,14 +73,14 @@ BatchOperation SeriesVerb(bool multiple) {
                                                        expression)
                : engine.TransformIntoLoopByPattern(data, pattern, p.deleteFlag, true, expression);
     } else {
-      error = "give the switch questions, marker or regex";
+      error = "donnez le paramètre questions, marker ou regex";
       return false;
     }
     if (!ok) {
       error = Failure(engine);
       return false;
     }
-    c.messages << verb << ": " << q.GetNbreQuestion() << " question(s), " << before << " before\n";
+    c.messages << verb << ": " << q.GetNbreQuestion() << " question(s), " << before << " avant\n";
     return !p.deleteFlag || CompactAfterDeletion(c, error);
   };
 }
@@ -91,12 +91,12 @@ bool CreateClosedVerb(CBatchContext& c, std::string& error) {
   CQuestionnaire& q = *c.opened->Questionnaire();
   const int at = q.FindQuestionByShortcut(p.questions);
   if (p.questions.empty() || at < 0) {
-    error = "the switch questions names no question: " + p.questions;
+    error = "le paramètre questions ne désigne aucune question : " + p.questions;
     return false;
   }
   const CQuestion& source = q.GetQuestion(at);
   if (!source.EstNumeriqueLibre() && !source.EstOuverte()) {
-    error = "Question '" + source.GetShortcut() + "' is not compatible with the others!";
+    error = "La question '" + source.GetShortcut() + "' n'est pas compatible avec les autres !";
     return false;
   }
   if (p.inverted) data.UseInvertedDB(true);
@@ -107,8 +107,8 @@ bool CreateClosedVerb(CBatchContext& c, std::string& error) {
     return false;
   }
   c.messages << "createclosed: " << q.GetQuestion(p.deleteFlag ? at : at + 1).GetShortcut()
-             << " with " << q.GetQuestion(p.deleteFlag ? at : at + 1).GetNbreModalite()
-             << " response(s)\n";
+             << " avec " << q.GetQuestion(p.deleteFlag ? at : at + 1).GetNbreModalite()
+             << " réponse(s)\n";
   return !p.deleteFlag || CompactAfterDeletion(c, error);
 }
 

@@ -34,6 +34,13 @@ namespace {
 // with the line's number, so one line never has to fit in memory whole.
 constexpr std::size_t kMaxRecordBytes = 16u << 20;
 
+// A line past the record limit is read through without being held, and
+// reported with its fields counted; the lines after it are imported.
+std::string LongLineText(std::int64_t line, std::uint64_t fields) {
+  return "Ligne " + std::to_string(line) + " : plus de " + std::to_string(kMaxRecordBytes >> 20) + " Mo et " +
+         std::to_string(fields) + " champ(s), la ligne n'est pas importée";
+}
+
 std::string Fmt(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string Fmt(const char* pattern, ...) {
   char buf[2048];
@@ -761,6 +768,7 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   CTextFileReader in;
   if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
   in.SetMaxLineBytes(kMaxRecordBytes);
+  in.SkipLongLines(qsep);
   result.reportPath = s.source + ".txt";
   CTextFileWriter report;
   if (!report.Open(result.reportPath, CTextFileWriter::kUtf8))
@@ -803,8 +811,9 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   }
   if (s.captionsOnFirstLine && withTexts != expected) {
     std::vector<std::string> header;
-    SplitDelimitedLine(line, qsep, header);
-    if (static_cast<int>(header.size()) == withTexts) expected = layOut(true);
+    if (!in.LastLineWasLong()) SplitDelimitedLine(line, qsep, header);
+    const std::uint64_t captions = in.LastLineWasLong() ? in.LongLineFields() : header.size();
+    if (captions == static_cast<std::uint64_t>(withTexts)) expected = layOut(true);
   }
   SImporter importer{*qn, map, s, msep, report, result.errors, {}, {}, 0};
   bool showRefusals = true;
@@ -815,6 +824,10 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
     done += bytes;
     if (progress) progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
     importer.line++;
+    if (in.LastLineWasLong()) {
+      importer.Report(LongLineText(importer.line, in.LongLineFields()) + "\n");
+      continue;
+    }
     // Counted before it is split: a line of a million fields is reported,
     // never held as a million strings.
     const std::size_t count = CountDelimitedFields(line, qsep);
@@ -889,6 +902,17 @@ struct SNewQuestion {
   bool collecting = true;
 };
 
+// The decimals a number of the file writes (its point, or its comma unless
+// the point is the only mark): a question made from it takes at least these.
+std::int16_t WrittenDecimals(const std::string& v, bool alwaysPoint) {
+  std::size_t mark = v.find('.');
+  if (mark == std::string::npos && !alwaysPoint) mark = v.find(',');
+  if (mark == std::string::npos) return 0;
+  std::size_t digits = 0;
+  while (mark + 1 + digits < v.size() && std::isdigit(static_cast<unsigned char>(v[mark + 1 + digits]))) ++digits;
+  return static_cast<std::int16_t>(std::min<std::size_t>(digits, 15));
+}
+
 bool IsDateText(const std::string& v, std::uint32_t language) {
   double d = 0;
   return CMasqueSaisie::ParseDate(v, language, d);
@@ -945,6 +969,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     CTextFileReader in;
     if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
     in.SetMaxLineBytes(kMaxRecordBytes);
+    in.SkipLongLines(qsep);
     if (progress) {
       progress->SetText("Préparation du masque");
       progress->SetRange(1, static_cast<int>(std::min<std::int64_t>(in.Length(), 1 << 30)));
@@ -962,6 +987,9 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     if (s.captionsOnFirstLine) {
       if (!in.ReadLine(line, &bytes))
       return fail(in.GetLastError().empty() ? "Le fichier est vide*" : in.GetLastError());
+      // The captions make the questions: a line too long for them is no survey.
+      if (in.LastLineWasLong() && in.LongLineFields() > kMostFields) return tooMany(in.LongLineFields());
+      if (in.LastLineWasLong()) return fail(LongLineText(1, in.LongLineFields()));
       if (const std::size_t count = CountDelimitedFields(line, qsep); count > kMostFields) return tooMany(count);
       SplitDelimitedLine(line, qsep, fields);
       createQuestions(fields);
@@ -972,6 +1000,14 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     while (in.ReadLine(line, &bytes)) {
       done += bytes;
       if (progress) progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
+      if (in.LastLineWasLong()) {
+        // Without captions the first line makes the questions, as above.
+        if (qn.GetNbreQuestion() == 0 && in.LongLineFields() > kMostFields) return tooMany(in.LongLineFields());
+        if (qn.GetNbreQuestion() == 0) return fail(LongLineText(lineNumber + 1, in.LongLineFields()));
+        ++lineNumber;
+        if (showErrors && !s.silent && prompter) prompter->Show(LongLineText(lineNumber, in.LongLineFields()));
+        continue;
+      }
       const std::size_t count = CountDelimitedFields(line, qsep);
       if (qn.GetNbreQuestion() == 0 && count > kMostFields) return tooMany(count);
       if (count > 2 * static_cast<std::size_t>(qn.GetNbreQuestion()) + 16 && qn.GetNbreQuestion() > 0) {
@@ -1022,7 +1058,8 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
               index = q.AddModalite(std::move(m));
               double number = 0;
               const bool isNumber = CStaticTools::EstDouble(v, number, s.alwaysPoint);
-              if (isNumber && number != std::floor(number)) q.m_length = 1;
+              if (isNumber && number != std::floor(number))
+                q.m_length = std::max<std::int16_t>({q.m_length, 1, WrittenDecimals(v, s.alwaysPoint)});
               const bool isDate = !isNumber && IsDateText(v, lang);
               const std::int16_t t = q.GetTypeQuestion();
               if (t == nuv::kTypeUnknown) {
@@ -1039,7 +1076,8 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
         } else if (type == nuv::kTypeNumeric) {
           double number = 0;
           if (!CStaticTools::EstDouble(field, number, s.alwaysPoint)) q.SetTypeQuestion(nuv::kTypeOpen);
-          else if (number != std::floor(number)) q.m_length = 1;
+          else if (number != std::floor(number))
+            q.m_length = std::max<std::int16_t>({q.m_length, 1, WrittenDecimals(field, s.alwaysPoint)});
         }
         // Limits.
         const std::int16_t t = q.GetTypeQuestion();
@@ -1110,6 +1148,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     CTextFileReader in;
     if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
     in.SetMaxLineBytes(kMaxRecordBytes);
+    in.SkipLongLines(qsep);
     result.reportPath = s.source + ".txt";
     CTextFileWriter report;
     if (!report.Open(result.reportPath, CTextFileWriter::kUtf8))
@@ -1129,6 +1168,11 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     CMasqueSaisie interview(&qn);
     while (in.ReadLine(line, &bytes)) {
       ++lineNumber;
+      if (in.LastLineWasLong()) {
+        report.Write(LongLineText(lineNumber, in.LongLineFields()) + "\n");
+        ++result.errors;
+        continue;
+      }
       const std::size_t count = CountDelimitedFields(line, qsep);
       if (count != static_cast<std::size_t>(qn.GetNbreQuestion())) {
         report.Write(Fmt("Ligne %d : nombre de champs incorrecte  : Attendu(s) %d, Trouvé(s) %d", lineNumber,

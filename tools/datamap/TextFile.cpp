@@ -1,5 +1,6 @@
 #include "tools/datamap/TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -113,8 +114,61 @@ bool CTextFileReader::Fill() {
   return true;
 }
 
+// Reads the line that starts at m_pos through its end, keeping no more of it
+// than one chunk, and counts its separators (in the file's own units).
+bool CTextFileReader::SkipLine(std::int64_t& taken) {
+  const std::size_t unit = m_kind == kUtf16 ? 2 : 1;
+  std::string sep = m_skipSeparator;
+  if (m_kind == kUtf16) sep = enc::Utf8ToUtf16le(m_skipSeparator);
+  else if (m_kind == kAnsi && !enc::IsAscii(sep) && !enc::Utf8ToAnsi(m_skipSeparator, sep)) sep.clear();
+  auto at = [&](std::size_t i) -> int {
+    if (unit == 1) return static_cast<unsigned char>(m_buf[i]);
+    return static_cast<unsigned char>(m_buf[i]) | (static_cast<unsigned char>(m_buf[i + 1]) << 8);
+  };
+  const std::size_t need = std::max(sep.size(), 2 * unit);
+  taken = 0;
+  m_longFields = 1;
+  std::size_t k = m_pos;
+  for (;;) {
+    while (k + unit <= m_buf.size() && (m_eof || k + need <= m_buf.size())) {
+      const int c = at(k);
+      if (c == '\n' || c == '\r') {
+        std::size_t next = k + unit;
+        if (c == '\r' && next + unit <= m_buf.size() && at(next) == '\n') next += unit;
+        taken += static_cast<std::int64_t>(next - m_pos);
+        m_pos = next;
+        return true;
+      }
+      if (!sep.empty() && m_buf.compare(k, sep.size(), sep) == 0) {
+        ++m_longFields;
+        k += sep.size();
+      } else {
+        k += unit;
+      }
+    }
+    taken += static_cast<std::int64_t>(k - m_pos);
+    m_pos = k;
+    if (m_eof) {
+      taken += static_cast<std::int64_t>(m_buf.size() - m_pos);
+      m_pos = m_buf.size();
+      return true;
+    }
+    Fill();
+    k = m_pos;
+  }
+}
+
 bool CTextFileReader::ReadLine(std::string& line, std::int64_t* bytes) {
   line.clear();
+  m_long = false;
+  auto skipLong = [&] {
+    std::int64_t taken = 0;
+    SkipLine(taken);
+    m_long = true;
+    ++m_lines;
+    if (bytes) *bytes = taken;
+    return true;
+  };
   const std::size_t unit = m_kind == kUtf16 ? 2 : 1;
   auto at = [&](std::size_t i) -> int {
     if (unit == 1) return static_cast<unsigned char>(m_buf[i]);
@@ -135,6 +189,7 @@ bool CTextFileReader::ReadLine(std::string& line, std::int64_t* bytes) {
     }
     if (end != std::string::npos) break;
     const std::size_t offset = i - m_pos;
+    if (m_maxLine > 0 && offset > m_maxLine && !m_skipSeparator.empty()) return skipLong();
     if (m_maxLine > 0 && offset > m_maxLine) {
       m_error = "La ligne " + std::to_string(m_lines + 1) + " dépasse la longueur permise (" +
                 std::to_string(m_maxLine >> 20) + " Mo)";
@@ -144,11 +199,14 @@ bool CTextFileReader::ReadLine(std::string& line, std::int64_t* bytes) {
     }
     if (!Fill()) {
       if (m_pos + unit > m_buf.size()) return false;
-      end = m_buf.size() - (m_buf.size() - m_pos) % unit;
+      // The file's end: a CR the scan left for the next chunk still ends the line.
+      const bool cr = i + unit <= m_buf.size() && at(i) == '\r';
+      end = cr ? i : m_buf.size() - (m_buf.size() - m_pos) % unit;
       break;
     }
     i = m_pos + offset;
   }
+  if (m_maxLine > 0 && end - m_pos > m_maxLine && !m_skipSeparator.empty()) return skipLong();
   line = m_buf.substr(m_pos, end - m_pos);
   std::size_t next = end;
   if (next + unit <= m_buf.size()) {

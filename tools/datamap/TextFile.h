@@ -49,11 +49,18 @@ class CTextFileReader {
   // A line longer than `bytes` (0: no limit) ends the reading: ReadLine
   // gives false and GetLastError says which line.
   void SetMaxLineBytes(std::size_t bytes) { m_maxLine = bytes; }
+  // With a separator, a line longer than the limit is not an end: ReadLine
+  // gives it as an empty line flagged long, having read it through without
+  // holding it, and counts its fields (its separators plus one).
+  void SkipLongLines(std::string_view separatorUtf8) { m_skipSeparator.assign(separatorUtf8); }
+  bool LastLineWasLong() const { return m_long; }
+  std::uint64_t LongLineFields() const { return m_longFields; }
   std::int64_t Length() const { return m_length; }
   const std::string& GetLastError() const { return m_error; }
 
  private:
   bool Fill();
+  bool SkipLine(std::int64_t& taken);
   std::FILE* m_file = nullptr;
   std::string m_buf;
   std::size_t m_pos = 0;
@@ -64,6 +71,9 @@ class CTextFileReader {
   std::string m_error;
   std::size_t m_maxLine = 0;
   std::int64_t m_lines = 0;
+  std::string m_skipSeparator;
+  bool m_long = false;
+  std::uint64_t m_longFields = 0;
 };
 
 }  // namespace nuvratools

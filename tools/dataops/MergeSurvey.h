@@ -299,9 +299,17 @@ class CMergeSurvey {
   static void TranslateResponseCodesByPosition(std::vector<std::int32_t>& codes,
                                                const CQuestion& source, const CQuestion& target,
                                                SemiOpenMap& map);
-  // Every answer of `source` put into the slot `offset` further in `target`.
+  // A source question's codes and its target partner's, by position: made
+  // once a run, for the first slot that needs them.
+  struct SCodePositions {
+    int partner = -1;  // the target question's index, -1 until made
+    std::vector<std::int32_t> source, target;
+  };
+  using CodePositions = std::vector<SCodePositions>;  // by source question index
+  // Every answer of `source` put into the slot `offset` further in `target`;
+  // with `positions`, each question's codes are listed once for the run.
   static void CopyAnswersByPosition(CMasqueSaisie& target, const CMasqueSaisie& source, int offset,
-                                    SemiOpenMap& map);
+                                    SemiOpenMap& map, CodePositions* positions = nullptr);
 
   // ---- Merging a second survey as new questions ------------------------------
   // The source's questions appended to the target survey file and the i-th

@@ -18,12 +18,12 @@ bool CMergeSurvey::MapSemiOpenResponsesByOffset(const CQuestionnaire& source,
   return MapSemiOpenResponses(source, target, byOffset, store, map);
 }
 
-void CMergeSurvey::TranslateResponseCodesByPosition(std::vector<std::int32_t>& codes,
-                                                    const CQuestion& source,
-                                                    const CQuestion& target, SemiOpenMap& map) {
-  std::vector<std::int32_t> s, t, out;
-  source.DonnerCodeModalites(s, true);
-  target.DonnerCodeModalites(t, true);
+namespace {
+
+void TranslateByPosition(std::vector<std::int32_t>& codes, const std::vector<std::int32_t>& s,
+                         const std::vector<std::int32_t>& t, CMergeSurvey::SemiOpenMap& map) {
+  std::vector<std::int32_t> out;
+  out.reserve(codes.size());
   for (const std::int32_t c : codes) {
     if (c < -3) {
       const std::int32_t mine = map[-c];
@@ -41,8 +41,19 @@ void CMergeSurvey::TranslateResponseCodesByPosition(std::vector<std::int32_t>& c
   codes = std::move(out);
 }
 
+}  // namespace
+
+void CMergeSurvey::TranslateResponseCodesByPosition(std::vector<std::int32_t>& codes,
+                                                    const CQuestion& source,
+                                                    const CQuestion& target, SemiOpenMap& map) {
+  std::vector<std::int32_t> s, t;
+  source.DonnerCodeModalites(s, true);
+  target.DonnerCodeModalites(t, true);
+  TranslateByPosition(codes, s, t, map);
+}
+
 void CMergeSurvey::CopyAnswersByPosition(CMasqueSaisie& target, const CMasqueSaisie& source,
-                                         int offset, SemiOpenMap& map) {
+                                         int offset, SemiOpenMap& map, CodePositions* positions) {
   const CQuestionnaire& sq = *source.GetQuestionnaire();
   const CQuestionnaire& tq = *target.GetQuestionnaire();
   for (int b = 0; b < source.GetNbreReponse(); ++b) {
@@ -60,7 +71,19 @@ void CMergeSurvey::CopyAnswersByPosition(CMasqueSaisie& target, const CMasqueSai
         to.SetReponse(from.GetReponse());
       } else if (question.EstAModalite()) {
         std::vector<std::int32_t> codes = from.GetCodes();
-        TranslateResponseCodesByPosition(codes, question, partner, map);
+        if (positions) {
+          if (positions->size() < static_cast<std::size_t>(sq.GetNbreQuestion()))
+            positions->resize(static_cast<std::size_t>(sq.GetNbreQuestion()));
+          SCodePositions& p = (*positions)[static_cast<std::size_t>(from.GetQuestionIndex())];
+          if (p.partner != to.GetQuestionIndex()) {
+            p.partner = to.GetQuestionIndex();
+            question.DonnerCodeModalites(p.source, true);
+            partner.DonnerCodeModalites(p.target, true);
+          }
+          TranslateByPosition(codes, p.source, p.target, map);
+        } else {
+          TranslateResponseCodesByPosition(codes, question, partner, map);
+        }
         to.SetReponseAModalite(codes);
       } else if (question.EstBoucle()) {
         // A counter loop's iterations are its numbers 1..n, the same on both sides.

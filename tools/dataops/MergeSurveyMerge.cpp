@@ -85,9 +85,12 @@ bool CMergeSurvey::MergeAppended(
     m_progress->SetRange(1, static_cast<int>(pairs.size()));
   }
   CQuestionnaire& sourceQ = *source.GetQuestionnaire();
+  CodePositions positions;
+  // One engine a side for the run: each read starts it afresh, and its
+  // layout is made once.
+  CMasqueSaisie to(&extended), taken(&sourceQ);
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     const auto [targetId, sourceId] = pairs[p];
-    CMasqueSaisie to(&extended), taken(&sourceQ);
     if (!interviews.ReadMasque(to, targetId, false))
       return Fail("Interview " + std::to_string(targetId) +
                   " of the target cannot be read: " + interviews.GetLastError());
@@ -95,7 +98,7 @@ bool CMergeSurvey::MergeAppended(
       return Fail("Interview " + std::to_string(sourceId) +
                   " of the source cannot be read: " + sourceStore.GetLastError());
     to.SetHeaderFlag(0);
-    CopyAnswersByPosition(to, taken, to.GetNbreReponse() - taken.GetNbreReponse(), semiOpens);
+    CopyAnswersByPosition(to, taken, to.GetNbreReponse() - taken.GetNbreReponse(), semiOpens, &positions);
     const SMergeDetails& d = targetDetails.at(targetId);
     const bool completed = d.completed && sourceCompleted.at(sourceId);
     // An inverted folder takes the flag from the interview itself.
@@ -235,7 +238,7 @@ bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targe
     return false;
   if (m_progress) m_progress->SetText("Lectures des indentifiants du fichier source");
   if (!readKeys(source.GetSourceType(), *sourceStore, sq.GetQuestion(sourceKey),
-                "Identifiant '%s' is présent deux fois dans le fichier source", sourceKeys))
+                "Identifiant '%s' est présent deux fois dans le fichier source", sourceKeys))
     return false;
   std::map<std::int32_t, std::int32_t> paired;  // by target id
   for (const auto& [text, sourceId] : sourceKeys) {

@@ -651,7 +651,7 @@ bool CMergeSurvey::OverwriteFromSurvey(const CToolsData& target, const CToolsDat
     const auto hit = firstTarget.find(std::to_string(static_cast<int>(sourceValues[i].Type())) + ":" + text);
     if (hit == firstTarget.end()) continue;
     if (!paired.emplace(hit->second, sourceIds[i]).second) {
-      report += "Identifiant '" + text + "' is présent deux fois dans le fichier source\r\n";
+      report += "Identifiant '" + text + "' est présent deux fois dans le fichier source\r\n";
       ++run.errors;
     }
   }

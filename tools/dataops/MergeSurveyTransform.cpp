@@ -29,7 +29,7 @@ namespace nuvratools {
 namespace {
 
 std::string Incompatible(const CQuestion& q) {
-  return "Question '" + q.GetShortcut() + "' is not compatible with the others!";
+  return "La question '" + q.GetShortcut() + "' n'est pas compatible avec les autres !";
 }
 
 bool IsPlainOutsideLoops(const CQuestionnaire& q, int at) {

@@ -414,7 +414,7 @@ bool ParseBatchArguments(const std::vector<std::string>& args, CBatchParameters&
     if (const Converter* exact = FindConverterExact(name); exact && !FindTextExact(name)) {
       if (!(*exact)(value, params)) {
         error =
-            "The value of switch " + std::string(name) + " does not read: " + std::string(value);
+            "La valeur du paramètre " + std::string(name) + " n'est pas lisible : " + std::string(value);
         return false;
       }
       continue;
@@ -426,7 +426,7 @@ bool ParseBatchArguments(const std::vector<std::string>& args, CBatchParameters&
     if (const Converter* convert = FindConverter(name)) {
       if (!(*convert)(value, params)) {
         error =
-            "The value of switch " + std::string(name) + " does not read: " + std::string(value);
+            "La valeur du paramètre " + std::string(name) + " n'est pas lisible : " + std::string(value);
         return false;
       }
       continue;
@@ -434,11 +434,11 @@ bool ParseBatchArguments(const std::vector<std::string>& args, CBatchParameters&
     messages << "\nUnkwnown parameter:" << name;
   }
   if (!params.regex.empty() && !RegexCompiles(params.regex)) {
-    error = "The switch regex is not a valid regular expression: " + params.regex;
+    error = "Le paramètre regex n'est pas une expression régulière valide : " + params.regex;
     return false;
   }
   if (!params.excluderegex.empty() && !RegexCompiles(params.excluderegex)) {
-    error = "The switch excluderegex is not a valid regular expression: " + params.excluderegex;
+    error = "Le paramètre excluderegex n'est pas une expression régulière valide : " + params.excluderegex;
     return false;
   }
   return true;

@@ -71,23 +71,23 @@ SBatchOutcome RunBatchCommand(const std::vector<std::string>& argv,
   const std::string verbWord = BatchVerbWord(params.verb);
   const auto entry = operations.verbs.find(params.verb);
   if (entry == operations.verbs.end() || !entry->second)
-    return Fail(messages, verbWord + ": this operation is not available in this version");
+    return Fail(messages, verbWord + " : cette opération n'est pas disponible dans cette version");
 
   const CBatchPrompterScope prompter(messages);
   std::unique_ptr<IBatchSurvey> opened;
   if (!IsFileVerb(params.verb)) {
-    if (!operations.openSurvey) return Fail(messages, verbWord + ": the survey cannot be opened");
+    if (!operations.openSurvey) return Fail(messages, verbWord + " : l'enquête ne peut pas être ouverte");
     opened = operations.openSurvey(survey, params, error);
     if (!opened)
       return Fail(messages,
-                  verbWord + ": " + (error.empty() ? "the survey cannot be opened" : error));
+                  verbWord + ": " + (error.empty() ? "l'enquête ne peut pas être ouverte" : error));
   }
 
   CBatchContext context{params, survey, opened.get(), messages};
   error.clear();
   const bool ok = entry->second(context, error);
   if (!ok)
-    return Fail(messages, verbWord + ": " + (error.empty() ? "the operation failed" : error),
+    return Fail(messages, verbWord + ": " + (error.empty() ? "l'opération a échoué" : error),
                 context.exitCode);
   return {true, context.exitCode};
 }

@@ -166,7 +166,7 @@ std::string NowLocal(const char* pattern) {
 // The SPSS library's failure of `proc`, in the program's words, the
 // library's own English text after them.
 std::string SpssLibraryError(const char* proc, const std::string& english = {}) {
-  return std::string("Erreur de la bibliothèque SPSS (") + proc + ")" + (english.empty() ? "" : " : " + english);
+  return std::string("Erreur de la bibliothèque SPSS (") + proc + ")" + (english.empty() ? "" : " : « " + english + " »");
 }
 
 }  // namespace
@@ -966,7 +966,7 @@ bool CSPSSTools::OpenForImport(const std::string& savPath, int& handle) {
   // Shown in interactive runs; a batch caller prints GetMessages(). The
   // library's own English words are kept after the program's.
   if (rc != SPSS_FILE_OERROR)
-    text = "Le fichier \"" + savPath + "\" n'a pas pu être lu (bibliothèque SPSS) :\n" + text;
+    text = "Le fichier \"" + savPath + "\" n'a pas pu être lu, la bibliothèque SPSS répond :\n« " + text + " »";
   Message(text, true);
   return false;
 }

@@ -1,6 +1,7 @@
 // The Triple-S imports: metadata (XML or keyword text) into a new
 // questionnaire, the survey built beside its target, then the data reader.
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -628,7 +629,16 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
       }
       e->m_maxResponses = multiple ? static_cast<std::int16_t>(std::clamp(e->GetNbreModalite(), 1, 200)) : 1;
     } else if (kind == nuv::kTypeNumeric) {
-      e->m_length = 0;  // decimals open: one decimal would refuse the export's own two
+      // One decimal, or as many as the metadata's own numbers write (the
+      // suite's exports write the special value -999999.99 with two).
+      int decimals = 1;
+      auto written = [](const std::string& number) {
+        const std::size_t dot = number.find('.');
+        return dot == std::string::npos ? 0 : static_cast<int>(number.size() - dot - 1);
+      };
+      decimals = std::max({decimals, written(v.rangeFrom), written(v.rangeTo)});
+      for (const auto& value : v.values) decimals = std::max(decimals, written(value.code));
+      e->m_length = static_cast<std::int16_t>(std::min(decimals, 15));
       double from = 0, to = 0;
       if (CStaticTools::EstDouble(v.rangeFrom, from, true)) e->m_minimum = from;
       if (CStaticTools::EstDouble(v.rangeTo, to, true)) e->m_maximum = to;
@@ -1076,6 +1086,13 @@ SDataMapRun CTripleSTools::ImportText(const std::string& metadataPath, const std
           }
         }
       } else if (e->EstNumeriqueLibre()) {
+        // The decimals the values line writes (0 TO 99.5, -999999.99 SPECIAL).
+        for (std::size_t dot = line.find('.'); dot != std::string::npos; dot = line.find('.', dot + 1)) {
+          std::size_t digits = 0;
+          while (dot + 1 + digits < line.size() && std::isdigit(static_cast<unsigned char>(line[dot + 1 + digits])))
+            ++digits;
+          e->m_length = static_cast<std::int16_t>(std::min<int>(15, std::max<int>(static_cast<int>(digits), e->m_length)));
+        }
         std::string_view s = line;
         double a = 0, c = 0;
         if (TakeNumber(s, a) && s.substr(0, 2) == "TO" && (s.remove_prefix(2), TakeNumber(s, c)) &&
@@ -1164,7 +1181,7 @@ SDataMapRun CTripleSTools::ImportText(const std::string& metadataPath, const std
         typed = true;
         if (p == "SINGLE") e->SetTypeQuestion(nuv::kTypeClosed), e->m_multiple = false;
         else if (p == "MULTIPLE") e->SetTypeQuestion(nuv::kTypeClosed), e->m_multiple = true;
-        else if (p == "QUANTITY") e->SetTypeQuestion(nuv::kTypeNumeric);
+        else if (p == "QUANTITY") e->SetTypeQuestion(nuv::kTypeNumeric), e->m_length = std::max<std::int16_t>(e->m_length, 1);
         else if (p == "CHARACTER") e->SetTypeQuestion(nuv::kTypeOpen);
         else if (p == "LOGICAL") e->SetTypeQuestion(nuv::kTypeClosed), e->m_multiple = false, logical = true;
         else return lineError("Type de question triple-S inconnu");

@@ -54,7 +54,7 @@ class DBSourcesTest : public test::StudyTest {
   // Interviews with an answer to S and N, the loop L with LQ, the counter loop K with KN.
   void WriteInterviews(unsigned seed, const std::string& path, Expected& x) {
     using I = nuvtest::SurveyIds;
-    m_q = nuvtest::MakeSurvey();
+    m_q = nuvtest::MakeStoreSurvey();
     auto store = nuvtest::MakeSurveyFile(path, *m_q);
     const CQuestion *loop, *inLoop, *single;
     ASSERT_TRUE(m_q->FindQuestionById(I::kLoop, loop));

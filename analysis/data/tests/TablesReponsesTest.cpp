@@ -139,7 +139,7 @@ TEST_F(TablesReponsesTest, NoTablesNoInterviewsAMissingLoopTableAClearError) {
 
 TEST_F(TablesReponsesTest, LoopLevelsReadBackPerIterationAndKeyValuesSelectOneIteration) {
   using I = nuvtest::SurveyIds;
-  auto q = nuvtest::MakeSurvey();  // loop L { LQ, counter loop K { KN } }
+  auto q = nuvtest::MakeStoreSurvey();  // loop L { LQ, counter loop K { KN } }
   const std::string path = m_dir.File("loops.qes");
   auto store = nuvtest::MakeSurveyFile(path, *q);
   const CQuestion *loop, *inLoop, *inCounter;

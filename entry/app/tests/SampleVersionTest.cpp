@@ -541,4 +541,67 @@ TEST_F(SampleVersions, ADrinkerKeyedThroughTheScreensAnswersTheFavouriteBrandAmo
   ExpectFreshWalkWithFavourite(q, *stored);
 }
 
+// AGE takes whole numbers (no decimals): a number with decimals put in its
+// field is refused with the engine's message 13 and the form stays there;
+// a whole number, however written, is taken and stored.
+TEST_F(SampleVersions, ANumberWithMoreDecimalsThanTheQuestionAllowsIsRefusedInFastEntry) {
+  struct SCase {
+    const char* text;
+    bool refused;
+  } cases[] = {{"30.5", true}, {"1.23456789", true}, {"30,25", true}, {"3e-1", true}, {"30,0", false}};
+  std::vector<std::int32_t> written;
+  entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    nuvraentry::CInterviewPage& page = d.InterviewPage();
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_FASTENTRY)));
+    entrygui::AnswerVersion(0);
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& w) {
+          CDialogUser u(w);
+          ASSERT_TRUE(u.Ready());
+          auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
+          CMasqueSaisie* e = form.GetEngine();
+          const int sex = SlotOf(*e, "SEXE"), age = SlotOf(*e, "AGE");
+          for (int guard = 0; guard < 5 && e->m_currentPosition != sex; ++guard) {
+            const int at = e->m_currentPosition;
+            u.Key(WXK_RETURN);  // the chapter's caption
+            nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != at; }, 2000);
+            e = form.GetEngine();
+          }
+          ASSERT_EQ(e->m_currentPosition, sex);
+          u.Type("1");
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition == age; }, 3000));
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return form.GetBottomPage()->GetCurrentResponse() == age; }));
+          for (const SCase& c : cases) {
+            SCOPED_TRACE(c.text);
+            auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+            ASSERT_NE(field, nullptr) << "AGE's field has no focus";
+            field->ChangeValue(c.text);  // as pasted: the typed keys move on after two characters
+            if (c.refused) nuvtest::Prompter().AnswerMessage(IDOK, "Le nombre de décimales est trop grand.");
+            u.Key(WXK_RETURN);
+            if (c.refused) {
+              EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
+              nuvtest::PumpRounds(5);
+              EXPECT_EQ(form.GetEngine()->m_currentPosition, age);
+              EXPECT_FALSE(form.GetEngine()->GetReponse(age).EstTypeReponseLisible());
+            } else {
+              EXPECT_TRUE(nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != age; }, 3000));
+            }
+          }
+          EXPECT_EQ(form.GetEngine()->GetReponse(age).GetReponse(), "30");
+          nuvtest::Prompter().AnswerMessage(IDYES, "modified. Do you want to save it?");
+          u.Key(WXK_ESCAPE);
+          ASSERT_TRUE(u.WaitClosed());
+          written = form.GetFullList();
+        },
+        CFastEntryEntryDlg::IDD);
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  });
+  ASSERT_FALSE(written.empty());
+  auto stored = Stored(written.back());
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetReponse(SlotOf(*stored, "AGE")).GetReponse(), "30");
+}
+
 }  // namespace sampleversions

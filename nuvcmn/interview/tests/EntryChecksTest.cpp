@@ -66,18 +66,29 @@ TEST_F(EntryChecksTest, ClosedAnswersMeetTheirCountsAndExclusiveResponses) {
 }
 
 TEST_F(EntryChecksTest, NumbersMeetTheirDecimals) {
+  // N runs from 0 to 1000; its decimals are the question's length, 0 taking
+  // whole numbers only.
   struct SCase {
     const char* text;
     int kind;
-  } cases[] = {{"12", 0}, {"12.5", 0}, {"12,25", 0}, {"12.250", 0}, {"12.251", 13}, {"0.001", 13}, {"1001", 5}, {"-1", 4}};
+    int decimals = 2;
+  } cases[] = {{"12", 0},          {"12.5", 0},        {"12,25", 0},       {"12.250", 0},
+               {"12.251", 13},     {"0.001", 13},      {"1001", 5},        {"-1", 4},
+               {"1e-3", 13},       {"125e-2", 0},      {"12", 0, 0},       {"12.0", 0, 0},
+               {"012", 0, 0},      {"1.23456789", 13, 0}, {"12,5", 13, 0}, {"0.5", 13, 0},
+               {"1.5e1", 0, 0},    {"150e-1", 0, 0},   {"1e-1", 13, 0},    {"12.5", 0, 1},
+               {"12.55", 13, 1},   {"1001", 5, 0}};
+  CQuestion* number = nullptr;
+  q->FindQuestionById(SurveyIds::kNumber, number);
   for (const SCase& c : cases) {
+    number->m_length = static_cast<std::int16_t>(c.decimals);
     Err e1, e2;
     const int s = Slot(SurveyIds::kNumber);
-    EXPECT_EQ(m.EstReponseNumeriqueOk(s, c.text, true, e1), c.kind == 0) << c.text;
-    EXPECT_EQ(m.StockerReponseNumerique(s, c.text, true, e2), c.kind == 0) << c.text;
+    EXPECT_EQ(m.EstReponseNumeriqueOk(s, c.text, true, e1), c.kind == 0) << c.text << ", " << c.decimals;
+    EXPECT_EQ(m.StockerReponseNumerique(s, c.text, true, e2), c.kind == 0) << c.text << ", " << c.decimals;
     if (c.kind != 0) {
       ASSERT_TRUE(e2) << c.text;
-      EXPECT_EQ(e2->m_kind, c.kind) << c.text;
+      EXPECT_EQ(e2->m_kind, c.kind) << c.text << ", " << c.decimals;
     }
   }
 }

@@ -38,6 +38,7 @@ TEST(ValueRouting, AValueTheQuestionCannotTakeIsRefusedAndReported) {
     std::string script;
     const char* stored;  // nullptr: refused, the old answer kept
     int kind;            // the entry error's kind when refused
+    int decimals = 2;    // N's decimals (0: whole numbers only)
   };
   std::unique_ptr<CQuestionnaire> q = nuvtest::MakeSurvey();
   const CQuestion* a = nullptr;
@@ -61,10 +62,22 @@ TEST(ValueRouting, AValueTheQuestionCannotTakeIsRefusedAndReported) {
       {SurveyIds::kAfter, "1.5", nullptr, 18},
       {SurveyIds::kAfter, "Pow(10, 400)", nullptr, 18},
       {SurveyIds::kDate, "Pow(10, 400)", nullptr, 9},
+      {SurveyIds::kNumber, "Pow(10, -7)", nullptr, 13},  // written 1e-07, no point
+      {SurveyIds::kNumber, "1.23456789", nullptr, 13, 0},
+      {SurveyIds::kNumber, "15 / 10", nullptr, 13, 0},
+      {SurveyIds::kNumber, "\"12,5\"", nullptr, 13, 0},
+      {SurveyIds::kNumber, "\"1.5e1\"", "1.5e1", 0, 0},
+      {SurveyIds::kNumber, "1.5 * 2", "3", 0, 0},
+      {SurveyIds::kNumber, "12", "12", 0, 0},
+      {SurveyIds::kNumber, "0.25", nullptr, 13, 1},
+      {SurveyIds::kNumber, "2.5", "2.5", 0, 1},
   };
   for (bool hide : {false, true}) {
     for (const SCase& c : cases) {
       std::unique_ptr<CQuestionnaire> survey = nuvtest::MakeSurvey();
+      CQuestion* number = nullptr;
+      survey->FindQuestionById(SurveyIds::kNumber, number);
+      number->m_length = static_cast<std::int16_t>(c.decimals);
       CFiltre& f = nuvtest::AddRouting(*survey, SurveyIds::kSingle,
                                        hide ? CFiltre::kValeurEtCacher : CFiltre::kSpecifierValeur,
                                        c.target);
@@ -85,7 +98,7 @@ TEST(ValueRouting, AValueTheQuestionCannotTakeIsRefusedAndReported) {
           s, true, {survey->GetQuestion(1).GetModalite(0).GetCode()}, error));
       m.IntegrerFiltre(s, false, 1, false, nullptr, nullptr);
       const CReponse& after = m.GetReponse(t);
-      const std::string name = c.script + (hide ? " (hidden)" : "");
+      const std::string name = c.script + (hide ? " (hidden)" : "") + ", " + std::to_string(c.decimals) + " decimals";
       if (c.stored) {
         EXPECT_TRUE(debug.texts.empty()) << name << ": " << debug.texts.front();
         if (c.target == SurveyIds::kAfter)

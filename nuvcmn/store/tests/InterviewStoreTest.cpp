@@ -25,7 +25,7 @@ namespace {
 
 struct InterviewStore : ::testing::Test {
   nuvtest::CTempFolder dir;
-  std::unique_ptr<CQuestionnaire> q = nuvtest::MakeSurvey();
+  std::unique_ptr<CQuestionnaire> q = nuvtest::MakeStoreSurvey();
   std::unique_ptr<CDBStructure> store = nuvtest::MakeSurveyFile(dir.File("s.qes"), *q);
 
   std::int32_t Item(int id, int k) {

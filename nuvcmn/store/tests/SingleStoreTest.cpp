@@ -34,7 +34,7 @@ std::shared_ptr<CEncryptionKey> MakeDataKey(char fill) {
 }
 
 struct SingleSurveyStore : ::testing::Test {
-  std::unique_ptr<CQuestionnaire> q = nuvtest::MakeSurvey();
+  std::unique_ptr<CQuestionnaire> q = nuvtest::MakeStoreSurvey();
   std::string connection;
   std::int32_t survey = 0;
 

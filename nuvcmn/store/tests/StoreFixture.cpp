@@ -14,6 +14,13 @@ std::unique_ptr<CDBStructure> MakeSurveyFile(const std::string& path, CQuestionn
   return store;
 }
 
+std::unique_ptr<CQuestionnaire> MakeStoreSurvey() {
+  auto q = MakeSurvey();
+  CQuestion* kn = nullptr;
+  if (q->FindQuestionById(SurveyIds::kInCounter, kn)) kn->m_length = 2;
+  return q;
+}
+
 std::unique_ptr<CQuestionnaire> MakeWideSurvey(int count) {
   using namespace nuv;
   auto q = std::make_unique<CQuestionnaire>();

@@ -14,5 +14,8 @@ std::unique_ptr<CDBStructure> MakeSurveyFile(const std::string& path, CQuestionn
 // A questionnaire of `count` questions cycling over closed single, closed
 // multiple (5 answers), numeric, open and date questions.
 std::unique_ptr<CQuestionnaire> MakeWideSurvey(int count);
+// The interview tests' survey, its counter loop's number taking two decimals
+// (the store and study tests keep 12.5 and quarters there).
+std::unique_ptr<CQuestionnaire> MakeStoreSurvey();
 
 }  // namespace nuvtest

@@ -129,7 +129,7 @@ TEST(DataMapVerbs, RunEndToEndAndFailNonZero) {
   const std::string bad = PathOf("verbs_bad.txt");
   ASSERT_TRUE(platform::files::WriteFileAtomic(bad, "0001" + std::string(60, '9') + "\r\n"));
   EXPECT_NE(RunTools({t.path, "importfixedlength", "datafile:" + bad}, &out), 0);
-  EXPECT_NE(out.find("error(s)"), std::string::npos) << out;
+  EXPECT_NE(out.find("erreur(s)"), std::string::npos) << out;
 }
 
 TEST(DataMapVerbs, ExportTriplesEndToEnd) {

@@ -58,7 +58,7 @@ struct SRun {
 
 // Runs the program with DISPLAY removed from its environment; a stuck child
 // is ended by its own alarm.
-SRun RunProgram(const std::string& folder, std::vector<std::string> args) {
+SRun RunProgram(const std::string& folder, std::vector<std::string> args, const char* locale = nullptr) {
   const std::string log = folder + "stderr.txt";
   args.insert(args.begin(), NUVRATOOLS_PROGRAM);
   std::vector<char*> argv;
@@ -67,7 +67,9 @@ SRun RunProgram(const std::string& folder, std::vector<std::string> args) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("WAYLAND_DISPLAY=", 0) != 0)
-      env.emplace_back(*e);
+      if (!locale || (std::string(*e).rfind("LANG=", 0) != 0 && std::string(*e).rfind("LC_", 0) != 0))
+        env.emplace_back(*e);
+  if (locale) env.insert(env.end(), {std::string("LANG=") + locale, std::string("LC_ALL=") + locale});
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -148,12 +150,12 @@ TEST(SampleBatch, ExportSavWritesTheChosenQuestions) {
   const std::string empty = dir.File("empty.sav");
   run = RunProgram(dir.Path(), {s.path, "exportsav", "datafile:" + empty});
   EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.messages.find("no interview is selected"), std::string::npos) << run.messages;
+  EXPECT_NE(run.messages.find("aucune interview n'est sélectionnée"), std::string::npos) << run.messages;
   EXPECT_FALSE(std::filesystem::exists(empty));
   for (const char* verb : {"exportfixedlength", "exportdelimited", "exporttriples"}) {
     run = RunProgram(dir.Path(), {s.path, verb, "generate", "datafile:" + dir.File("empty.txt")});
     EXPECT_NE(run.status, 0) << verb;
-    EXPECT_NE(run.messages.find("no interview is selected"), std::string::npos) << verb << ": " << run.messages;
+    EXPECT_NE(run.messages.find("aucune interview n'est sélectionnée"), std::string::npos) << verb << ": " << run.messages;
   }
   // An answer longer than the size the switch gives: written, counted, non-zero.
   {
@@ -171,7 +173,7 @@ TEST(SampleBatch, ExportSavWritesTheChosenQuestions) {
       const std::string cut = dir.File("cut.sav");
       run = RunProgram(dir.Path(), {s.path, "exportsav", "completes", "opensize:100", "datafile:" + cut});
       EXPECT_NE(run.status, 0);
-      EXPECT_NE(run.messages.find("error(s)"), std::string::npos) << run.messages;
+      EXPECT_NE(run.messages.find("erreur(s)"), std::string::npos) << run.messages;
       // Without the switch the variable takes the longest answer.
       run = RunProgram(dir.Path(), {s.path, "exportsav", "completes", "datafile:" + cut});
       EXPECT_EQ(run.status, 0) << run.messages;
@@ -254,6 +256,45 @@ TEST(SampleBatch, MarkingWritesTheComputedValue) {
   }
 }
 
+// The English sentence a French message must not hold: a message's words up
+// to its first quotation (an outside library's text, quoted after the French
+// sentence that says what failed) hold none of English's commonest words.
+std::string EnglishIn(const std::string& messages) {
+  static const std::set<std::string> kEnglish = {"the", "cannot", "is", "not", "does", "failed", "of", "and",
+                                                 "with", "be", "was", "been", "written", "give", "file",
+                                                 "survey", "error", "an", "has", "this", "could", "found",
+                                                 "opened", "empty", "missing", "unknown", "no", "are"};
+  // Each message the program prints starts with its name.
+  std::vector<std::string> blocks;
+  for (std::size_t at = 0; at < messages.size();) {
+    std::size_t next = messages.find("NuvraTools:", at + 1);
+    if (next == std::string::npos) next = messages.size();
+    blocks.push_back(messages.substr(at, next - at));
+    at = next;
+  }
+  for (const std::string& block : blocks) {
+    std::size_t end = block.size();
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      const bool opening = (block[i] == '\'' || block[i] == '"') && (i == 0 || block[i - 1] == ' ' || block[i - 1] == '(');
+      if (opening || block.compare(i, 2, "«") == 0) {
+        end = i;
+        break;
+      }
+    }
+    std::string word;
+    for (std::size_t i = 0; i <= end; ++i) {
+      const unsigned char ch = i < end ? static_cast<unsigned char>(block[i]) : ' ';
+      if (std::isalpha(ch)) {
+        word += static_cast<char>(std::tolower(ch));
+      } else {
+        if (kEnglish.count(word)) return "\"" + word + "\" in: " + block;
+        word.clear();
+      }
+    }
+  }
+  return {};
+}
+
 TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
   nuvtest::CTempFolder dir;
   auto s = MakeSampleSurvey(dir.Path());
@@ -269,15 +310,15 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
     int status;
     const char* text;
   } cases[] = {
-      {"a filter that does not compile", {s.path, "executequery", "additionalfilter:((("}, 251, "selection"},
+      {"a filter that does not compile", {s.path, "executequery", "additionalfilter:((("}, 251, "sélection"},
       {"executequery without its connection", {s.path, "executequery", "completes", "query:SELECT 1"}, 1, "datafile"},
       {"executequery without its statement", {s.path, "executequery", "completes", "datafile:x"}, 1, "query"},
-      {"runverification's selection", {s.path, "runverification", "additionalfilter:)"}, 251, "selection"},
+      {"runverification's selection", {s.path, "runverification", "additionalfilter:)"}, 251, "sélection"},
       {"deletion with a broken filter changes nothing", {s.path, "deleteinterviews", "completes", "incompletes",
-       "additionalfilter:((("}, 1, "selection"},
+       "additionalfilter:((("}, 1, "sélection"},
       {"no datafile", {s.path, "exportsav"}, 1, "datafile"},
       {"an unreadable survey", {garbage, "exportsav", "datafile:x.sav"}, 1, "questionnaire"},
-      {"a loop of one question", {s.path, "createloop", "questions:Q1"}, 1, "fewer than 2 questions"},
+      {"a loop of one question", {s.path, "createloop", "questions:Q1"}, 1, "moins de 2 questions"},
       {"a date that does not read", {s.path, "deleteinterviews", "completes", "before:tomorrow"}, 1, "before"},
       {"a macro naming an unknown question, unattended", {s.path, "runmacro", "exitonerror",
        "datafile:" + dir.File("unknown.xml")}, 1, "NOPE"},
@@ -285,7 +326,7 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
        "datafile:" + dir.File("unknown.xml")}, 0, "Raccourci inconnu 'NOPE'"},
       {"a macro that is no XML", {s.path, "runmacro", "exitonerror", "datafile:" + dir.File("broken.xml")}, 1, "XML"},
       {"a macro file that is missing", {s.path, "runmacro", "datafile:" + dir.File("none.xml")}, 1, "none.xml"},
-      {"marking with an unknown question", {s.path, "markascomplete", "setquestion:Q1"}, 1, "does not exist"},
+      {"marking with an unknown question", {s.path, "markascomplete", "setquestion:Q1"}, 1, "n'existe pas"},
       {"marking with no value", {s.path, "markascomplete", "setquestion:AGE"}, 1, "spécifier une valeur"},
       {"marking with a value that does not compile", {s.path, "markascomplete", "setquestion:AGE", "setvalue:((("},
        1, "Erreur dans la valeur"},
@@ -293,9 +334,29 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
        "intérieur d'une boucle"},
   };
   for (const auto& c : cases) {
-    const auto run = RunProgram(dir.Path(), c.args);
+    const auto run = RunProgram(dir.Path(), c.args, "fr_FR.UTF-8");
     EXPECT_EQ(run.status, c.status) << c.name << ": " << run.messages;
     EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.name << ": " << run.messages;
+    EXPECT_EQ(EnglishIn(run.messages), "") << c.name;
+  }
+  // Failures whose cause is an outside library's: French first, its text quoted.
+  std::ofstream(dir.File("broken.sav")) << "$FL2@(#) cut short";
+  const std::vector<std::string> outside[] = {
+      {garbage, "compact"},
+      {dir.File("none.qes"), "compact"},
+      {dir.File("new.qes"), "importsav", "datafile:" + dir.File("broken.sav")},
+      {dir.File("new.qes"), "importsav"},
+      {s.path, "exportsav", "datafile:" + dir.File("none/x.sav")},
+      {s.path, "exportsav", "questions:NOPE", "datafile:" + dir.File("x.sav")},
+      {s.path, "deleteinterviews", "completes", "incompletes", "additionalfilter:((("},
+      {s.path, "mergequestionnaireusingid", "sourcepath:" + garbage, "idquestion:SEXE"},
+      {s.path, "exportdelimited", "regex:(IMG"},
+  };
+  for (const auto& args : outside) {
+    const auto run = RunProgram(dir.Path(), args, "fr_FR.UTF-8");
+    EXPECT_NE(run.status, 0) << args[1] << ": " << run.messages;
+    EXPECT_FALSE(run.messages.empty()) << args[1];
+    EXPECT_EQ(EnglishIn(run.messages), "") << args[1];
   }
   EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
 }
@@ -485,7 +546,7 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
        [&] {
          EXPECT_EQ(CrLfLines(delimited), static_cast<std::size_t>(all) + 1);
          says(summary);
-         says("réponses autres non exportées (switch semiopen)");
+         says("réponses autres non exportées (paramètre semiopen)");
        }},
       {delimitedBack,
        {"importdatadelimited", "datafile:" + delimited},
@@ -558,7 +619,7 @@ TEST(SampleBatch, InterviewFileImportsBySwitches) {
       {{"importxmlinterviews", "datafile:" + dir.File("missing")}, 1, "ImportReport.txt"},
       {{"analyseincompletes", "completes", "incompletes"}, 1, "datafile"},
       {{"analyseincompletes", "completes", "incompletes", "additionalfilter:((", "datafile:" + dir.File("r.txt")},
-       251, "selection"},
+       251, "sélection"},
       {{"analyseincompletes", "completes", "incompletes", "datafile:" + dir.File("r.txt")}, 0, ""},
   };
   for (const auto& c : cases) {
@@ -722,7 +783,7 @@ TEST(SampleBatch, DeleteDuplicatesBySwitches) {
       {"a key that does not exist",
        {"deleteduplicates", "idquestion:PASLA"},
        0,
-       "does not exist",
+       "n'existe pas",
        stored},
       {"without key", {"deleteduplicates"}, 0, summary(stored, 2), s.walked + 1},
       {"again: nothing left to remove",
@@ -825,12 +886,12 @@ TEST(SampleBatch, DeleteVariableByItsFiles) {
       {"a UTF-16 file cut by a NUL", {"deletevariable", file("nul.xml", Utf16File(list.substr(0, 20) + '\0' + list))},
        1, "Fichier XML invalide", before},
       {"another root", {"deletevariable", file("other.xml", "<Variables><SuppressedVariable>EMAIL</SuppressedVariable></Variables>")},
-       1, "not a list", before},
+       1, "n'est pas une liste", before},
       {"the list in UTF-16", {"deletevariable", file("list.xml", Utf16File(list))}, 0,
-       std::to_string(gone.size()) + " question(s) removed", kept},
+       std::to_string(gone.size()) + " question(s) supprimée(s)", kept},
       {"a name of no question is said", {"deletevariable", file("list16.xml", Utf16File(list))}, 0,
-       "The question PASLA does not exist", kept},
-      {"again: nothing left to remove", {"deletevariable", file("list8.xml", list)}, 0, "0 question(s) removed", kept},
+       "La question PASLA n'existe pas", kept},
+      {"again: nothing left to remove", {"deletevariable", file("list8.xml", list)}, 0, "0 question(s) supprimée(s)", kept},
   };
   CMasqueSaisie first(s.q.get());
   {
@@ -984,7 +1045,7 @@ TEST(SampleBatch, ExecuteQueryBySwitches) {
       {"a database that does not open", {"completes", "Driver=NoSuchDriver;Database=x", insert}, 1, "datafile", {}},
       {"a driver that does not exist", {"completes", "datafile:Driver=NoSuchDriver;Database=x", insert}, 252,
        "executequery", {}},
-      {"a filter that does not compile", {"completes", "additionalfilter:(((", connection, insert}, 251, "selection",
+      {"a filter that does not compile", {"completes", "additionalfilter:(((", connection, insert}, 251, "sélection",
        {}},
   };
   for (const auto& c : cases) {
@@ -1086,7 +1147,7 @@ TEST(SampleBatch, ImportInNewLevelBySwitches) {
   const auto run = RunProgram(dir.Path(), {target, "importinnewlevel", "sourcepath:" + second, "idquestion:SEXE",
                                            "shortcut:Foyer"});
   ASSERT_EQ(run.status, 0) << run.messages;
-  EXPECT_NE(run.messages.find(std::to_string(matched) + " interview(s) received the new level"), std::string::npos)
+  EXPECT_NE(run.messages.find(std::to_string(matched) + " interview(s) ont reçu le nouveau niveau"), std::string::npos)
       << run.messages;
   const auto after = ShortcutsAt(target);
   ASSERT_GT(after.size(), before.size());
@@ -1217,7 +1278,7 @@ TEST(SampleBatch, MergeQuestionnaireBySwitches) {
       {"an id question of no survey",
        {"mergequestionnaireusingid", "sourcepath:" + copy, "idquestion:PASLA"},
        0,
-       "nothing was merged",
+       "rien n'a été fusionné",
        before.size()},
       {"a closed id question",
        {"mergequestionnaireusingid", "sourcepath:" + copy, "idquestion:SEXE"},
@@ -1227,7 +1288,7 @@ TEST(SampleBatch, MergeQuestionnaireBySwitches) {
       {"by position",
        {"mergequestionnaire", "sourcepath:" + copy},
        0,
-       "question(s) appended",
+       "question(s) ajoutée(s)",
        before.size() * 2},
   };
   for (const auto& c : cases) {
@@ -2002,13 +2063,13 @@ TEST(SampleBatch, RestructuringVerbsFromAScript) {
       {"no list and no pattern",
        {"createloop"},
        1,
-       "give the switch questions, marker or regex",
+       "donnez le paramètre questions, marker ou regex",
        {},
        {}},
       {"a loop of one question",
        {"createloop", "questions:IMG1"},
        1,
-       "fewer than 2 questions",
+       "moins de 2 questions",
        {},
        {}},
       {"an expression that backtracks without end",
@@ -2020,13 +2081,13 @@ TEST(SampleBatch, RestructuringVerbsFromAScript) {
       {"a numeric with a closed question",
        {"createloop", "questions:IMG1;AGE"},
        1,
-       "Question 'AGE' is not compatible with the others!",
+       "La question 'AGE' n'est pas compatible avec les autres !",
        {},
        {"Boucle_IMG1"}},
       {"an expression that is none",
        {"createloop", "regex:(IMG"},
        1,
-       "not a valid regular expression: (IMG",
+       "n'est pas une expression régulière valide : (IMG",
        {},
        {}},
       {"a listed loop",
@@ -2050,7 +2111,7 @@ TEST(SampleBatch, RestructuringVerbsFromAScript) {
       {"a multiple of different kinds",
        {"createmultiple", "questions:LAIT;AGE"},
        1,
-       "Question 'AGE' is not compatible with the others!",
+       "La question 'AGE' n'est pas compatible avec les autres !",
        {},
        {}},
       {"a closed question from a numeric",
@@ -2062,13 +2123,13 @@ TEST(SampleBatch, RestructuringVerbsFromAScript) {
       {"a closed question from a closed one",
        {"createclosed", "questions:SEXE"},
        1,
-       "Question 'SEXE' is not compatible with the others!",
+       "La question 'SEXE' n'est pas compatible avec les autres !",
        {},
        {}},
       {"a closed question from no question",
        {"createclosed", "questions:NOPE"},
        1,
-       "names no question: NOPE",
+       "ne désigne aucune question : NOPE",
        {},
        {}},
       {"an open question replaced",
@@ -2189,7 +2250,7 @@ TEST(SampleBatch, RestructuringVerbsOnAColumnWiseSurvey) {
   const auto refused =
       RunProgram(dir.Path(), {inv, "createmultiple", "type:2", "questions:IMG1;AGE"});
   EXPECT_EQ(refused.status, 1) << refused.messages;
-  EXPECT_NE(refused.messages.find("Question 'AGE' is not compatible with the others!"),
+  EXPECT_NE(refused.messages.find("La question 'AGE' n'est pas compatible avec les autres !"),
             std::string::npos);
 }
 

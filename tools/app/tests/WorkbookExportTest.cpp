@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -121,7 +122,8 @@ std::map<std::string, SCells> ReadBack(const std::string& folder, const std::str
 }
 
 // Every export of `survey` (a survey made from the workbook) gives back the workbook's numbers.
-void ExportAndCompare(const std::string& folder, const std::string& survey, const std::string& stem) {
+void ExportAndCompare(const std::string& folder, const std::string& survey, const std::string& stem,
+                      const SCells& expected = Expected()) {
   std::string messages;
   const std::vector<std::vector<std::string>> verbs = {
       {"exportsav", "completes", "incompletes", "datafile:" + folder + stem + ".sav"},
@@ -135,7 +137,6 @@ void ExportAndCompare(const std::string& folder, const std::string& survey, cons
     EXPECT_EQ(RunTools(folder, args, messages), 0) << verb.front() << ": " << messages;
   }
   const auto read = ReadBack(folder, stem);
-  const SCells expected = Expected();
   for (const char* kind : {"pspp", "haven", "triples", "fixed", "delimited"}) {
     SCOPED_TRACE(kind);
     auto it = read.find(kind);
@@ -231,6 +232,51 @@ TEST(WorkbookExports, AnOdbcTablesNumbersReachEveryExport) {
       << messages;
   EXPECT_EQ(EntryCodes(survey, "sexe"), "1,2,");
   ExportAndCompare(dir.Path(), survey, "odbc");
+}
+
+// A table of an Access file (Jet 3, from mdbtools' test data): its numbers,
+// those that become closed questions too, reach every export as mdbtools'
+// own export of the table gives them.
+TEST(WorkbookExports, AnAccessTablesNumbersReachEveryExport) {
+  const std::string mdb = nuvtest::SharedFixtures() + "jet/nwind.mdb";
+  if (!std::filesystem::exists(mdb)) GTEST_SKIP() << "no " << mdb;
+  nuvtest::CTempFolder dir;
+  const std::string csv = dir.File("products.txt");
+  ASSERT_EQ(std::system(("mdb-export -Q -d '\t' '" + mdb + "' Products >'" + csv + "'").c_str()), 0);
+  const char* const columns[] = {"ProductID", "CategoryID", "SupplierID", "UnitsInStock", "ReorderLevel"};
+  SCells expected;
+  {
+    std::ifstream in(csv);
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> header;
+    for (std::istringstream h(line); std::getline(h, line, '\t');) header.push_back(line);
+    for (int record = 1; std::getline(in, line); ++record) {
+      std::vector<std::string> fields;
+      std::istringstream f(line);
+      for (std::string field; std::getline(f, field, '\t');) fields.push_back(field);
+      for (const char* c : columns) {
+        const auto at = std::find(header.begin(), header.end(), c) - header.begin();
+        ASSERT_LT(static_cast<std::size_t>(at), fields.size()) << c << ", record " << record;
+        std::string name = c;  // the readers give names in lower case
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        expected.byName[name][record] = Number(std::stod(fields[static_cast<std::size_t>(at)]));
+      }
+    }
+  }
+  ASSERT_EQ(expected.byName["categoryid"].size(), 77u);
+  std::string messages;
+  const std::string survey = dir.File("access.qes");
+  ASSERT_EQ(RunTools(dir.Path(), {survey, "importado", "datafile:" + mdb,
+                                  "query:SELECT ProductID, CategoryID, SupplierID, UnitsInStock, ReorderLevel "
+                                  "FROM Products"},
+                     messages),
+            0)
+      << messages;
+  // Made closed from their numbers, which stay their entry codes.
+  EXPECT_EQ(EntryCodes(survey, "CategoryID"), "1,2,3,4,5,6,7,8,");
+  EXPECT_NE(EntryCodes(survey, "ReorderLevel"), "");
+  ExportAndCompare(dir.Path(), survey, "access", expected);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // occurrences and captions, the listing, and the definition stored in the
 // .qes (one transaction) and in .map.xml (FF FE, declaration, UTF-16LE).
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 #include "MapFixture.h"
@@ -451,4 +453,77 @@ TEST(DataMapTextFiles, WrittenInTheirCodingAndReadBack) {
     dropped.Write("half");
   }
   EXPECT_FALSE(platform::files::PathExists(PathOf("dropped.txt")));
+}
+
+// Lines past the limit read through without being held: seeded files of
+// short and long lines (across the reader's 64 KB chunks, their ends split
+// between chunks too), every kind of line end (a lone CR ending the file
+// too, which used to stay in its last line), one- and two-character
+// separators, UTF-8 and UTF-16LE. Each line comes back as written, or
+// flagged long with its fields counted as a plain split counts them, and
+// the bytes add up to the file.
+TEST(DataMapTextFiles, LongLinesAreReadThroughAndTheirFieldsCounted) {
+  const std::string path = PathOf("long.txt");
+  constexpr std::size_t kLimit = 70000;
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::uint32_t state = seed * 2654435761u;
+    auto next = [&](std::uint32_t n) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 8) % n;
+    };
+    const bool utf16 = seed % 3 == 0;
+    const std::string sep = seed % 2 ? "\t" : ";;";
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::vector<std::string> lines;
+    std::vector<int> endKinds;
+    std::string text;
+    for (int l = 0, count = 3 + static_cast<int>(next(8)); l < count; ++l) {
+      // Short, just under or over the limit (in the file's bytes), or several chunks long.
+      const std::size_t unit = utf16 ? 2 : 1;
+      const std::size_t sizes[] = {next(200), kLimit / unit - 3 + next(6), 65530 / unit + next(12),
+                                   200000 + next(100000)};
+      const std::size_t length = sizes[next(4)];
+      std::string line;
+      while (line.size() < length) {
+        const std::uint32_t pick = next(10);
+        line += pick < 2 ? sep : pick < 3 ? std::string(";") : std::string(1, static_cast<char>('a' + next(26)));
+      }
+      line.resize(length);
+      lines.push_back(line);
+      const int end = static_cast<int>(next(3));
+      endKinds.push_back(end);
+      text += line + ends[end];
+    }
+    const std::string bytes = utf16 ? std::string("\xFF\xFE", 2) + platform::encoding::Utf8ToUtf16le(text) : text;
+    ASSERT_TRUE(platform::files::WriteFileAtomic(path, bytes));
+    CTextFileReader in;
+    ASSERT_TRUE(in.Open(path));
+    in.SetMaxLineBytes(kLimit);
+    in.SkipLongLines(sep);
+    std::string got;
+    std::int64_t taken = 0, total = utf16 ? 2 : 0;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      ASSERT_TRUE(in.ReadLine(got, &taken)) << "line " << l << ": " << in.GetLastError();
+      total += taken;
+      const std::size_t size = lines[l].size() * (utf16 ? 2 : 1);
+      if (size <= kLimit) {
+        EXPECT_FALSE(in.LastLineWasLong()) << "line " << l;
+        const auto differs = std::mismatch(got.begin(), got.end(), lines[l].begin(), lines[l].end());
+        EXPECT_TRUE(got == lines[l]) << "line " << l << ": " << got.size() << " characters read of "
+                                     << lines[l].size() << ", first difference at "
+                                     << (differs.first - got.begin()) << ", line end " << endKinds[l];
+        continue;
+      }
+      EXPECT_TRUE(in.LastLineWasLong()) << "line " << l << ", " << size << " bytes";
+      EXPECT_TRUE(got.empty());
+      std::uint64_t fields = 1;
+      for (std::size_t at = lines[l].find(sep); at != std::string::npos; at = lines[l].find(sep, at + sep.size()))
+        ++fields;
+      EXPECT_EQ(in.LongLineFields(), fields) << "line " << l;
+    }
+    EXPECT_FALSE(in.ReadLine(got));
+    EXPECT_TRUE(in.GetLastError().empty()) << in.GetLastError();
+    EXPECT_EQ(total, static_cast<std::int64_t>(bytes.size()));
+  }
 }

@@ -654,17 +654,23 @@ TEST(DelimitedImportNew, TypesFromTheValuesAndReports) {
     EXPECT_EQ(m->GetShortCaption(1036), "x;y");
   }
   {
-    // A value the store refuses (more decimals than the question takes) is reported and counted.
+    // The question takes the most decimals the file writes (one at least), so
+    // no number of the file is refused: 1.25 and 0.125 come in after the .5s.
     std::string text = "V\r\n";
     for (int i = 0; i < 12; ++i) text += std::to_string(i) + ".5\r\n";
-    text += "1.25\r\n";
+    text += "1.25\r\n0.125\r\n";
     const SDelimitedImportResult r = run(text, in);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.interviews, 13);
-    EXPECT_EQ(r.errors, 1);
-    std::string report;
-    ASSERT_TRUE(platform::files::ReadFile(r.reportPath, report));
-    EXPECT_NE(report.find("Ligne  13 : "), std::string::npos) << report;
+    EXPECT_EQ(r.interviews, 14);
+    EXPECT_EQ(r.errors, 0);
+    CQuestionnaire q;
+    read(q);
+    EXPECT_EQ(q.GetQuestion(0).GetTypeQuestion(), nuv::kTypeNumeric);
+    EXPECT_EQ(q.GetQuestion(0).m_length, 3);
+    const auto got = ReadAll(target, q);
+    ASSERT_EQ(got.size(), 14u);
+    EXPECT_EQ(got[12]->GetReponse(got[12]->TrouverCodeQuestion(1, 2, -1)).GetReponse(), "1.25");
+    EXPECT_EQ(got[13]->GetReponse(got[13]->TrouverCodeQuestion(1, 2, -1)).GetReponse(), "0.125");
   }
   {
     // A failure leaves an existing file of the target's name whole, and no file beside it.
@@ -694,9 +700,10 @@ TEST(DelimitedImportNew, TypesFromTheValuesAndReports) {
   }
 }
 
-// A file that is no delimited text is refused before anything is added, and
-// one 60 MB line is refused at the record limit, in bounded memory.
-TEST(DelimitedImportExisting, BinaryFilesAndHugeLinesAreRefusedInBoundedMemory) {
+// A file that is no delimited text is refused before anything is added; a
+// 60 MB line is read through in bounded memory, reported with its fields and
+// left out, and the lines around it are imported.
+TEST(DelimitedImportExisting, BinaryFilesAreRefusedAndHugeLinesLeftOutInBoundedMemory) {
   Survey t = WriteSurvey("delim_hostile.qes", DelimitedQuestionnaire());
   auto count = [&] {
     CDBStructure db(t.path);
@@ -721,49 +728,58 @@ TEST(DelimitedImportExisting, BinaryFilesAndHugeLinesAreRefusedInBoundedMemory) 
   EXPECT_NE(r.message.find("n'est pas un fichier texte"), std::string::npos) << r.message;
   EXPECT_FALSE(platform::files::FileExists(in.target));
 
-  // Header, then one line of 60 MB: 30 million fields.
+  // Header, a line, one line of 60 MB (30 million fields), a line.
   const std::string huge = PathOf("huge.txt");
   {
     std::FILE* f = std::fopen(huge.c_str(), "wb");
     ASSERT_TRUE(f);
-    std::fputs("S\tM\r\n", f);
+    std::fputs("S\tM\r\n1\t1\r\n", f);
     const std::string block(1 << 20, '\t');
     std::string chunk;
     for (std::size_t i = 0; i < block.size(); i += 2) chunk += "a\t";
     for (int k = 0; k < 60; ++k) std::fwrite(chunk.data(), 1, chunk.size(), f);
-    std::fputs("\r\n", f);
+    std::fputs("\r\n2\t1\r\n", f);
     std::fclose(f);
   }
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   in.source = huge;
   in.target.clear();
+  in.importLinesWithErrors = true;  // the lines give S and M only
   r = ImportDelimitedIntoSurvey(*t.data, in);
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
-  // Longer than a record may be: refused with its line, read no further
-  // than the limit.
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find("La ligne 2 dépasse la longueur permise (16 Mo)"), std::string::npos) << r.message;
-  EXPECT_EQ(r.interviews, 0);
-  EXPECT_EQ(count(), 0);
+  auto report = [&] {
+    std::string text;
+    EXPECT_TRUE(platform::files::ReadFile(r.reportPath, text));
+    return text;
+  };
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.interviews, 2);
+  EXPECT_EQ(count(), 2);
+  EXPECT_NE(report().find("Ligne 2 : plus de 16 Mo et 31457281 champ(s), la ligne n'est pas importée"),
+            std::string::npos)
+      << report();
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50L * 1024) << "KiB";
-  // Into a new survey alike, whether it is the first line or the second.
+  // Into a new survey alike: the questions from the captions, the long line left out.
   in.target = PathOf("delim_huge_new.qes");
   r = ImportDelimitedIntoNewSurvey(in);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find("La ligne 2 dépasse"), std::string::npos) << r.message;
-  EXPECT_FALSE(platform::files::FileExists(in.target));
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.interviews, 2);
+  EXPECT_NE(report().find("Ligne 2 : plus de 16 Mo"), std::string::npos) << report();
+  // Without captions the first line makes the questions: one of 30 million
+  // fields makes no survey.
   in.captionsOnFirstLine = false;
   {
     std::string bytes;
     ASSERT_TRUE(platform::files::ReadFile(huge, bytes));
-    ASSERT_TRUE(platform::files::WriteFileAtomic(huge, bytes.substr(5)));
+    ASSERT_TRUE(platform::files::WriteFileAtomic(huge, bytes.substr(10)));
   }
   platform::files::RemoveFile(in.target);
   r = ImportDelimitedIntoNewSurvey(in);
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find("La ligne 1 dépasse"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("Ligne 1 : 31457281 champs, un questionnaire en a au plus 20000"), std::string::npos)
+      << r.message;
   EXPECT_FALSE(platform::files::FileExists(in.target));
   rusage last{};
   getrusage(RUSAGE_SELF, &last);

@@ -194,7 +194,7 @@ TEST(FixedLengthImport, ClosedFieldsByTheirCodes) {
   s->m_allowDK = true;
   CQuestion* b = Add(*q, 2, kElementQuestion, kTypeClosed, 1, "B", 3);
   b->m_allowDK = true;
-  Add(*q, 3, kElementQuestion, kTypeNumeric, 1, "N");
+  Add(*q, 3, kElementQuestion, kTypeNumeric, 1, "N")->m_length = 2;
   q->PreparerSaisie();
   std::vector<std::int32_t> sCodes, bCodes;
   q->GetQuestion(0).DonnerCodeModalites(sCodes);

@@ -279,7 +279,7 @@ TEST(MergeQuestionnaire, ByIdPairsEqualValuesOnly) {
     EXPECT_EQ(
         engine.Messages(),
         (std::vector<std::string>{"Id '12' présente 2 fois dans le fichier cible",
-                                  "Identifiant '7' is présent deux fois dans le fichier source"}));
+                                  "Identifiant '7' est présent deux fois dans le fichier source"}));
     ExpectMerged(target, before, source, pairs);
     // A closed id question is refused before anything changes.
     CQuestionnaire again(*ReadQuestionnaireOf(target.path));

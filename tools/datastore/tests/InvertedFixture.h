@@ -45,7 +45,7 @@ inline std::unique_ptr<CQuestionnaire> MakeLoopSurvey(int extra = 0, bool semiOp
   m->m_semiOpen = semiOpen;
   m->m_multiple = true;
   m->m_maxResponses = 3;
-  Add(*q, 3, kElementQuestion, kTypeNumeric, 1, "N");
+  Add(*q, 3, kElementQuestion, kTypeNumeric, 1, "N")->m_length = 2;  // the answers have two decimals
   Add(*q, 4, kElementQuestion, kTypeOpen, 1, "O");
   Add(*q, 5, kElementQuestion, kTypeDate, 1, "D");
   Add(*q, 6, kElementLoop, kLoopIteration, 1, "L", 3)->m_maxResponses = 3;
@@ -54,7 +54,7 @@ inline std::unique_ptr<CQuestionnaire> MakeLoopSurvey(int extra = 0, bool semiOp
   lq->m_maxResponses = 2;
   lq->m_semiOpen = semiOpen;
   lq->m_allowDK = semiOpen;
-  Add(*q, 8, kElementQuestion, kTypeNumeric, 2, "LN");
+  Add(*q, 8, kElementQuestion, kTypeNumeric, 2, "LN")->m_length = 2;
   Add(*q, 9, kElementLoop, kLoopCounter, 2, "K")->m_maxResponses = 3;
   Add(*q, 10, kElementQuestion, kTypeOpen, 3, "KO");
   Add(*q, 11, kElementQuestion, kTypeDate, 3, "KD");
@@ -65,7 +65,7 @@ inline std::unique_ptr<CQuestionnaire> MakeLoopSurvey(int extra = 0, bool semiOp
     int id = 15 + i;
     switch (i % 4) {
       case 0: Add(*q, id, kElementQuestion, kTypeClosed, 1, "X" + std::to_string(id), 5); break;
-      case 1: Add(*q, id, kElementQuestion, kTypeNumeric, 1, "X" + std::to_string(id)); break;
+      case 1: Add(*q, id, kElementQuestion, kTypeNumeric, 1, "X" + std::to_string(id))->m_length = 2; break;
       case 2: Add(*q, id, kElementQuestion, kTypeOpen, 1, "X" + std::to_string(id)); break;
       default: Add(*q, id, kElementQuestion, kTypeDate, 1, "X" + std::to_string(id)); break;
     }
