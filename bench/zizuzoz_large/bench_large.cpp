@@ -5,13 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "BenchSize.h"
 #include "ZizuzozBenchSurvey.h"
@@ -27,6 +30,7 @@
 #include "analysis/study/Profil.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Recodage.h"
+#include "analysis/study/SourceReponses.h"
 #include "analysis/study/StudyStrings.h"
 #include "analysis/tables/CalculEvolue.h"
 #include "analysis/tables/Traitement.h"
@@ -50,6 +54,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+constexpr int kRuns = 7;
+
 double Ms(Clock::time_point a) {
   return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
 }
@@ -62,9 +68,17 @@ long PeakMb() {
 
 struct Counts {
   double flat = 0, cross = 0;
+  // The figures, for the peer's to be checked against.
+  std::vector<double> flatCounts;
+  double base = 0, total = 0, pairs = 0;
 };
 
-// A flat count of Q1 and a cross-tab Q2 x Q31 with its chi-square.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A flat count of Q1 and a cross-tab Q2 x Q31 (all its mentions) with its chi-square.
 bool Tables(CEtude& study, double& chi, Counts& t) {
   CLecteurDonnees loader(study);
   std::string error;
@@ -89,6 +103,9 @@ bool Tables(CEtude& study, double& chi, Counts& t) {
   if (!loader.CountResponses(*a, counts, base, total, mapA.data(), 0, -1, -1, error))
     return std::fprintf(stderr, "%s\n", error.c_str()), false;
   t.flat = Ms(t0);
+  t.flatCounts.assign(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(mapA.size()));
+  t.base = base;
+  t.total = total;
   t0 = Clock::now();
   std::vector<double> cells;
   double grand = 0;
@@ -102,6 +119,65 @@ bool Tables(CEtude& study, double& chi, Counts& t) {
   double p = 0;
   ComputeChiSquare(figures, L, C, -1, -1, chi, degrees, p);
   t.cross = Ms(t0);
+  t.pairs = 0;
+  for (std::int32_t l = 0; l < L; ++l)
+    for (std::int32_t c = 0; c < C; ++c) t.pairs += figures[static_cast<std::size_t>(c) + static_cast<std::size_t>(C) * l];
+  return true;
+}
+
+// Once loaded: the median of `runs` runs of each.
+bool LoadedTables(CEtude& study, double& chi, Counts& t, int runs) {
+  std::vector<double> flat, cross;
+  for (int i = 0; i < runs; ++i) {
+    if (!Tables(study, chi, t)) return false;
+    flat.push_back(t.flat);
+    cross.push_back(t.cross);
+  }
+  t.flat = Median(flat);
+  t.cross = Median(cross);
+  return true;
+}
+
+// numpy on the same loaded answers (numpy_counts.py beside this file): its
+// median times, after its figures are checked equal to Zizuzoz's. False when
+// they differ or numpy cannot run.
+bool Numpy(CEtude& study, const std::string& dir, const Counts& ours, double chi, int runs, double& flat,
+           double& cross) {
+  std::unique_ptr<CSourceReponses> source = study.CreateResponseSource(true);
+  std::ofstream shapes(dir + "/counts.txt");
+  std::int32_t rows = -1;
+  for (const char* name : {"Q1", "Q2", "Q31"}) {
+    const CQuestionAna* q = nullptr;
+    for (int i = 0; i < study.GetQuestionCount(); ++i)
+      if (study.GetQuestionAt(i)->GetShortcut() == name) q = study.GetQuestionAt(i);
+    CMatriceReponses m(1);
+    if (!q || !source->ReadClosedAtLevel(*q, 0, m)) return std::fprintf(stderr, "%s not read\n", name), false;
+    rows = m.GetRowCount();
+    std::ofstream out(dir + "/" + name + ".bin", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(m.GetCells()),
+              static_cast<std::streamsize>(sizeof(std::int16_t)) * m.GetRowCount() * m.GetColumnCount());
+    shapes << name << ' ' << m.GetColumnCount() << ' ' << q->GetModalites().size() << '\n';
+  }
+  shapes.close();
+  const std::string output = dir + "/numpy.txt";
+  const std::string command = "/usr/bin/python3 " NUV_BENCH_DIR "/numpy_counts.py " + dir + " " +
+                              std::to_string(rows) + " " + std::to_string(runs) + " > " + output + " 2>&1";
+  if (std::system(command.c_str()) != 0) return std::fprintf(stderr, "numpy did not run\n"), false;
+  std::ifstream in(output);
+  std::string word, line;
+  in >> word >> word >> flat >> word >> cross;
+  std::vector<double> counts;
+  in >> word;
+  double base = 0, total = 0, pairs = 0, numpyChi = 0;
+  while (in >> word && word != "base") counts.push_back(std::stod(word));
+  in >> base >> word >> total >> word >> pairs >> word >> numpyChi;
+  if (!in) return std::fprintf(stderr, "numpy's figures do not read\n"), false;
+  if (counts != ours.flatCounts || base != ours.base || total != ours.total)
+    return std::fprintf(stderr, "numpy's flat count differs from Zizuzoz's\n"), false;
+  if (pairs != ours.pairs || std::abs(numpyChi - chi) > 1e-9 * std::max(1.0, std::abs(chi)))
+    return std::fprintf(stderr, "numpy's cross-tab differs from Zizuzoz's (chi-square %.12g against %.12g)\n",
+                        numpyChi, chi),
+           false;
   return true;
 }
 
@@ -329,10 +405,10 @@ int main(int argc, char** argv) {
     if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
     std::printf("open: %.0f ms (%d interviews)\n", Ms(t0), study.GetInterviewCount());
     Counts first, loaded;
-    if (!Tables(study, chi, first) || !Tables(study, again, loaded)) return 1;
+    if (!Tables(study, chi, first) || !LoadedTables(study, again, loaded, kRuns)) return 1;
     std::printf("tables, first: flat %.1f ms, cross with chi-square %.1f ms (chi-square %.6g)\n",
                 first.flat, first.cross, chi);
-    std::printf("tables, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
+    std::printf("tables, loaded (median of %d): flat %.2f ms, cross with chi-square %.2f ms\n", kRuns, loaded.flat,
                 loaded.cross);
 
     if (!LoopCount(study, "tables")) return 1;
@@ -358,11 +434,16 @@ int main(int argc, char** argv) {
     std::printf("open with the data folder: %.0f ms\n", Ms(t0));
     Counts first, loaded;
     double folderChi = 0;
-    if (!Tables(study, folderChi, first) || !Tables(study, again, loaded)) return 1;
+    if (!Tables(study, folderChi, first) || !LoadedTables(study, again, loaded, kRuns)) return 1;
     std::printf("data folder, first: flat %.1f ms, cross with chi-square %.1f ms%s\n", first.flat,
                 first.cross, folderChi == chi ? "" : " (A DIFFERENT CHI-SQUARE)");
-    std::printf("data folder, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
-                loaded.cross);
+    double numpyFlat = 0, numpyCross = 0;
+    if (!Numpy(study, dir, loaded, again, kRuns, numpyFlat, numpyCross)) return 1;
+    std::printf(
+        "data folder, loaded (median of %d): flat %.2f ms beside numpy bincount %.2f ms (%.2fx); "
+        "cross with chi-square %.2f ms beside numpy %.2f ms (%.2fx); figures equal\n",
+        kRuns, loaded.flat, numpyFlat, loaded.flat / numpyFlat, loaded.cross, numpyCross,
+        loaded.cross / numpyCross);
     if (!LoopCount(study, "data folder")) return 1;
     if (!EvolvedTable(study, path)) return 1;
   }
