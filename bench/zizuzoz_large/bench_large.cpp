@@ -60,10 +60,18 @@ double Ms(Clock::time_point a) {
   return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
 }
 
-long PeakMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024;
+// The resident peak since the last call (the kernel's high-water mark, reset
+// after reading), printed under each step.
+long g_largestPeak = 0;
+
+void StepPeak(const char* step) {
+  long peak = -1;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6) / 1024;
+  std::ofstream("/proc/self/clear_refs") << "5";
+  std::printf("  peak memory of %s: %ld MB\n", step, peak);
+  g_largestPeak = std::max(g_largestPeak, peak);
 }
 
 struct Counts {
@@ -374,6 +382,7 @@ int main(int argc, char** argv) {
   if (!q->ReadFromQesFormat(path))
     return std::fprintf(stderr, "the questionnaire does not read\n"), 1;
   std::printf("write %ld interviews x 50 questions: %.0f ms\n", size, Ms(t0));
+  StepPeak("the survey's writing");
 
   // The parts of a first read: the interviews' key map and one question's answers.
   {
@@ -394,6 +403,7 @@ int main(int argc, char** argv) {
     if (!tables.ReadClosed(question, 0, keys, m)) return 1;
     std::printf("parts: count %.1f ms, key map %.1f ms, one closed question %.1f ms\n", counted,
                 mapped, Ms(t0));
+    StepPeak("the parts");
   }
 
   double chi = 0, again = 0;
@@ -404,14 +414,17 @@ int main(int argc, char** argv) {
     t0 = Clock::now();
     if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
     std::printf("open: %.0f ms (%d interviews)\n", Ms(t0), study.GetInterviewCount());
+    StepPeak("the opening");
     Counts first, loaded;
     if (!Tables(study, chi, first) || !LoadedTables(study, again, loaded, kRuns)) return 1;
     std::printf("tables, first: flat %.1f ms, cross with chi-square %.1f ms (chi-square %.6g)\n",
                 first.flat, first.cross, chi);
     std::printf("tables, loaded (median of %d): flat %.2f ms, cross with chi-square %.2f ms\n", kRuns, loaded.flat,
                 loaded.cross);
+    StepPeak("the counts from the tables");
 
     if (!LoopCount(study, "tables")) return 1;
+    StepPeak("the loop level's count");
 
     CDBReponses source(study, path, false);
     InvertPlan plan;
@@ -424,6 +437,7 @@ int main(int argc, char** argv) {
     if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error))
       return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     std::printf("inversion: %.0f ms\n", Ms(t0));
+    StepPeak("the inversion");
   }
   {
     CLargeEtude study;
@@ -432,6 +446,7 @@ int main(int argc, char** argv) {
     t0 = Clock::now();
     if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
     std::printf("open with the data folder: %.0f ms\n", Ms(t0));
+    StepPeak("the opening with the data folder");
     Counts first, loaded;
     double folderChi = 0;
     if (!Tables(study, folderChi, first) || !LoadedTables(study, again, loaded, kRuns)) return 1;
@@ -445,15 +460,18 @@ int main(int argc, char** argv) {
         kRuns, loaded.flat, numpyFlat, loaded.flat / numpyFlat, loaded.cross, numpyCross,
         loaded.cross / numpyCross);
     if (!LoopCount(study, "data folder")) return 1;
+    StepPeak("the counts from the data folder, numpy's and the loop level's");
     if (!EvolvedTable(study, path)) return 1;
+    StepPeak("the evolved table");
   }
-  std::printf("peak memory of the above: %ld MB\n", PeakMb());
+  std::printf("peak memory of the above: %ld MB (the largest step's)\n", g_largestPeak);
   // The same answers as a .sav, and PSPP beside when it is installed.
   {
     const std::string sav = dir + "/large.sav";
     t0 = Clock::now();
     if (!WriteSav(path, sav)) return std::fprintf(stderr, "the .sav was not written\n"), 1;
     std::printf(".sav written: %.0f ms\n", Ms(t0));
+    StepPeak("the .sav's writing");
     if (std::system("command -v pspp >/dev/null 2>&1") == 0) {
       const double read = Pspp(dir, sav, "EXECUTE.");
       const double cross = Pspp(dir, sav, "CROSSTABS /TABLES=Q2_1 BY Q31_1 /STATISTICS=CHISQ.");

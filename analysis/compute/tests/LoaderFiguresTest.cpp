@@ -384,7 +384,7 @@ TEST(LoaderUnitCounts, SameFiguresAsTheWeightedPathOnRandomAnswers) {
     std::vector<std::uint8_t> filter(static_cast<std::size_t>(rows));
     for (auto& f : filter) f = static_cast<std::uint8_t>(random.NextBelow(3) != 0);
     const std::vector<double> weights = UnitWeights(rows, unitRows);
-    for (const std::uint8_t* f : {static_cast<const std::uint8_t*>(nullptr), filter.data()}) {
+    for (const std::uint8_t* f : {static_cast<const std::uint8_t*>(nullptr), static_cast<const std::uint8_t*>(filter.data())}) {
       std::vector<double> expected, got;
       double expectedBase = 0, expectedTotal = 0, base = -1, total = -1;
       CLecteurDonnees::CountAnswers(answers, weights.data(), n, map.data(), f, expected, expectedBase, expectedTotal);
