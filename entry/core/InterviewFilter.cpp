@@ -154,18 +154,27 @@ bool RunFilter(CDBStructureVirtual& store, const CQuestionnaire& questionnaire, 
   // A questionnaire file is read in one pass over its tables, far faster
   // than one read per interview.
   if (auto* file = dynamic_cast<CDBStructure*>(&store)) {
-    std::unordered_map<std::int32_t, std::vector<std::size_t>> where;
-    for (std::size_t i = 0; i < list.size(); ++i) where[list[i]].push_back(i);
+    // The list's places by identifier; the pass meets the interviews in key
+    // order, so the search mostly starts where the last one ended.
+    std::vector<std::pair<std::int32_t, std::size_t>> where(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) where[i] = {list[i], i};
+    std::sort(where.begin(), where.end());
+    std::size_t from = 0;
     std::vector<char> matched(list.size(), 0);
     std::size_t seen = 0;
     const bool read = file->ReadMasques(engine, [&](CMasqueSaisie& m) {
-      const auto it = where.find(m.GetInterviewId());
-      if (it == where.end()) return true;
+      const std::int32_t id = m.GetInterviewId();
+      auto byId = [](const std::pair<std::int32_t, std::size_t>& e, std::int32_t v) { return e.first < v; };
+      auto it = from < where.size() && where[from].first == id
+                    ? where.begin() + static_cast<std::ptrdiff_t>(from)
+                    : std::lower_bound(where.begin(), where.end(), id, byId);
+      if (it == where.end() || it->first != id) return true;
       const bool yes = matches(m);
-      for (std::size_t i : it->second) {
-        matched[i] = yes;
+      for (; it != where.end() && it->first == id; ++it) {
+        matched[it->second] = yes;
         if (progress && !progress(seen++)) return false;
       }
+      from = static_cast<std::size_t>(it - where.begin());
       return true;
     });
     if (read) {

@@ -3,6 +3,8 @@
 // written with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EntryFixture.h"
 #include "SurveyFixture.h"
 #include "entry/core/InterviewFilter.h"
@@ -155,6 +157,17 @@ TEST(Filter, StoredInterviewsMatchWhatTheyWereWrittenWith) {
   EXPECT_GE(nonTrivial, 5);
   std::vector<std::int32_t> got;
   std::string error;
+  // A list out of store order, naming an interview twice: the matches keep the list's order.
+  ASSERT_TRUE(nuvraentry::RunFilter(store, *q, cases[0].question, {}, cases[0].condition, ids, got, error));
+  const std::vector<std::int32_t> inOrder = got;
+  std::vector<std::int32_t> shuffled(ids.rbegin(), ids.rend());
+  shuffled.insert(shuffled.begin() + 5, ids[2]);
+  std::vector<std::int32_t> expected;
+  for (std::int32_t id : shuffled)
+    if (std::find(inOrder.begin(), inOrder.end(), id) != inOrder.end()) expected.push_back(id);
+  ASSERT_TRUE(nuvraentry::RunFilter(store, *q, cases[0].question, {}, cases[0].condition, shuffled, got, error));
+  EXPECT_EQ(got, expected);
+  EXPECT_NE(inOrder, expected);
   EXPECT_FALSE(nuvraentry::RunFilter(store, *q, 4242, {}, CFilterCondition::Closed(0, {}), ids, got, error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(nuvraentry::KeepMatching({5, 3, 9, 1}, {1, 9, 7}), (std::vector<std::int32_t>{9, 1}));
