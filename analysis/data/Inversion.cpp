@@ -65,6 +65,9 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     return false;
   }
   platform::files::CreateFolders(folder);
+  // What a killed run left goes; this run's stamp comes only at its end.
+  datafolder::RemovePartialFiles(folder);
+  if (!datafolder::SetStampAside(folder, error)) return false;
   // The preloaded fields go whatever way the run ends.
   struct Dropper {
     CTablesReponses& tables;
@@ -284,9 +287,13 @@ CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder,
     : m_tables(tables), m_folder(std::move(folder)), m_plan(plan) {
   // The folder serves only the answers it was made from (their DateModifSaisie).
   double mark = 0;
-  if (m_folder.empty() || !platform::files::FileExists(datafolder::StampPath(m_folder)) ||
-      !tables.ReadAnswersMark(mark) || !datafolder::SameAnswersMark(m_folder, mark))
+  if (m_folder.empty()) return;
+  if (!platform::files::FileExists(datafolder::StampPath(m_folder))) {
+    // No stamp: an inversion that did not end may have left partial files.
+    datafolder::RemovePartialFiles(m_folder);
     return;
+  }
+  if (!tables.ReadAnswersMark(mark) || !datafolder::SameAnswersMark(m_folder, mark)) return;
   std::int32_t count = 0;
   if (checkInversion) {
     bool known = false;
