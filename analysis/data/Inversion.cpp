@@ -59,7 +59,8 @@ class CFileWriters {
 }  // namespace
 
 bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan,
-                    std::string& error, const std::function<bool(std::size_t)>& progress) {
+                    std::string& error, const std::function<bool(std::size_t)>& progress,
+                    const std::vector<const KeyMap*>& loadedKeys) {
   if (folder.empty() || plan.levels.empty()) {
     error = "No data folder";
     return false;
@@ -73,7 +74,9 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     CTablesReponses& tables;
     ~Dropper() { tables.DropPreloaded(); }
   } dropper{tables};
-  std::vector<KeyMap> keys(plan.levels.size());
+  // Each level's key map: the study's loaded one, or one made here.
+  std::vector<KeyMap> made(plan.levels.size());
+  std::vector<const KeyMap*> keys(plan.levels.size(), nullptr);
   std::size_t item = 0;
   auto step = [&]() {
     if (progress && !progress(item)) {
@@ -87,12 +90,19 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   const bool haveMark = tables.ReadAnswersMark(mark);
   for (std::size_t l = 0; l < plan.levels.size(); ++l) {
     const LevelInfo& level = plan.levels[l];
-    if (!tables.BuildKeyMap(level.table, level.depth, l == 0 && plan.completedOnly, keys[l])) {
-      error = tables.GetErrorText();
-      return false;
+    // Under the completed-only rule the study keeps a loop level's records of
+    // completed interviews alone, where the files keep them all: only its
+    // interview level serves then.
+    keys[l] = l < loadedKeys.size() && (l == 0 || !plan.completedOnly) ? loadedKeys[l] : nullptr;
+    if (!keys[l]) {
+      if (!tables.BuildKeyMap(level.table, level.depth, l == 0 && plan.completedOnly, made[l])) {
+        error = tables.GetErrorText();
+        return false;
+      }
+      keys[l] = &made[l];
     }
     if (!datafolder::WriteLevelFile(datafolder::GetLevelFileName(folder, level.code, level.depth),
-                                    keys[l], level.depth + 1, error) ||
+                                    *keys[l], level.depth + 1, error) ||
         !step())
       return false;
   }
@@ -125,7 +135,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     const CQuestionAna* question = entry.question;
     const std::string name = datafolder::GetDataFileName(folder, *question);
     const LevelInfo& info = plan.levels[static_cast<std::size_t>(entry.level)];
-    const KeyMap& map = keys[static_cast<std::size_t>(entry.level)];
+    const KeyMap& map = *keys[static_cast<std::size_t>(entry.level)];
     if (question->IsClosed()) {
       CMatriceReponses m;
       if (!tables.ReadClosed(*question, info.depth, map, m)) {
@@ -158,7 +168,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   } else if (!datafolder::WriteAnswersMark(folder, mark, error)) {
     return false;
   }
-  return datafolder::WriteStamp(folder, static_cast<std::int32_t>(keys[0].size()), error);
+  return datafolder::WriteStamp(folder, static_cast<std::int32_t>(keys[0]->size()), error);
 }
 
 LoopAxis NumericLoopAxis(const CVecteur& values, int maximum) {

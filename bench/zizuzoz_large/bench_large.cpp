@@ -29,6 +29,7 @@
 #include "analysis/study/Etude.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
+#include "analysis/study/Niveau.h"
 #include "analysis/study/Profil.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Recodage.h"
@@ -579,7 +580,11 @@ int main(int argc, char** argv) {
     CTablesReponses tables(db);
     std::string error;
     t0 = Clock::now();
-    if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error))
+    // As the invert dialog runs it: the levels the study holds loaded serve the run.
+    std::vector<const KeyMap*> loaded;
+    for (int l = 0; l < study.GetNiveauCount(); ++l)
+      loaded.push_back(study.GetNiveau(l).IsLoaded() ? &study.GetNiveau(l).GetKeys() : nullptr);
+    if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error, {}, loaded))
       return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     std::printf("inversion: %.0f ms\n", Ms(t0));
     StepPeak("the inversion");
@@ -622,10 +627,14 @@ int main(int argc, char** argv) {
   // The same answers as a .sav, and PSPP beside when it is installed.
   {
     const std::string sav = dir + "/large.sav";
+    // The peers' input, written by a child process: its memory is no step of Zizuzoz's.
     t0 = Clock::now();
-    if (!WriteSav(path, sav)) return std::fprintf(stderr, "the .sav was not written\n"), 1;
-    std::printf(".sav written: %.0f ms\n", Ms(t0));
-    StepPeak("the .sav's writing");
+    const pid_t writer = fork();
+    if (writer == 0) _exit(WriteSav(path, sav) ? 0 : 1);
+    int status = 0;
+    if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return std::fprintf(stderr, "the .sav was not written\n"), 1;
+    std::printf(".sav of the completed interviews written (by a child process): %.0f ms\n", Ms(t0));
     // The peers on the same interviews, their figures checked against Zizuzoz's first.
     if (std::system("command -v pspp >/dev/null 2>&1") == 0) {
       const double read = Pspp(dir, sav, "EXECUTE.");

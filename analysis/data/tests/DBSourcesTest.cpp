@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -300,6 +301,49 @@ TEST_F(DBSourcesTest, TheDataFolderServesTheStudyWhileItsStampHolds) {
   ExpectNumeric(number, 0, x.number, 1);
 }
 
+// The run given the levels the study holds loaded writes the very files it
+// writes when it reads the levels from the tables itself.
+TEST_F(DBSourcesTest, AnInversionOnTheStudysLoadedLevelsWritesTheSameFiles) {
+  for (const bool completedOnly : {true, false}) {
+  SCOPED_TRACE(completedOnly ? "completed only" : "every interview");
+  const std::string path = m_dir.File(completedOnly ? "loaded_c.qes" : "loaded_a.qes");
+  Expected x;
+  WriteInterviews(23, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  m_etude.m_completedOnly = completedOnly;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  InvertPlan plan;
+  CDBReponses source(m_etude, path, false);
+  ASSERT_TRUE(source.BuildInvertPlan(plan)) << source.GetErrorText();
+  std::vector<const KeyMap*> loaded;
+  for (int l = 0; l < m_etude.GetNiveauCount(); ++l) {
+    std::string error;
+    ASSERT_TRUE(m_etude.GetNiveau(l).Load(m_etude, l, error)) << error;
+    loaded.push_back(&m_etude.GetNiveau(l).GetKeys());
+  }
+  ASSERT_GT(loaded.size(), 1u);
+  auto files = [](const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      std::string data;
+      EXPECT_TRUE(platform::files::ReadFile(e.path().string(), data));
+      out[e.path().filename().string()] = data;
+    }
+    return out;
+  };
+  platform::jet::Database db = platform::jet::Database::Open(path, true);
+  CTablesReponses tables(db);
+  std::string error;
+  const std::string own = path + ".own", given = path + ".given";
+  ASSERT_TRUE(InvertDatabase(tables, own, plan, error)) << error;
+  ASSERT_TRUE(InvertDatabase(tables, given, plan, error, {}, loaded)) << error;
+  const auto a = files(own), b = files(given);
+  EXPECT_GT(a.size(), 4u);
+  EXPECT_EQ(a, b);
+  }
+}
+
 // An inversion killed at random moments (seeded: at one of its steps, its
 // files perhaps still being written, or after a delay within two runs' time),
 // with or without the folder of an earlier run: it leaves no stamp, the reads
@@ -357,6 +401,19 @@ TEST_F(DBSourcesTest, AKilledInversionLeavesNoStampAndTheNextOpenOrRunRemovesIts
     } else {
       platform::files::RemoveFolder(folder);
     }
+    // The earlier stamp's file: a stamp after the kill must be another, written at the run's end.
+    struct stat before {};
+    const bool hadStamp = ::stat(datafolder::StampPath(folder).c_str(), &before) == 0;
+    auto inodes = [&] {
+      std::map<std::string, ino_t> out;
+      std::error_code failed;
+      for (const auto& e : std::filesystem::directory_iterator(folder, failed)) {
+        struct stat st {};
+        if (::stat(e.path().c_str(), &st) == 0) out[e.path().filename().string()] = st.st_ino;
+      }
+      return out;
+    };
+    const auto earlier = inodes();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -377,9 +434,14 @@ TEST_F(DBSourcesTest, AKilledInversionLeavesNoStampAndTheNextOpenOrRunRemovesIts
     ASSERT_EQ(waitpid(child, &status, 0), child);
     const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     killed += !finished;
-    EXPECT_EQ(platform::files::FileExists(datafolder::StampPath(folder)), finished);
+    // A kill may land after the stamp, as the run ends: the stamp is then this run's own.
+    struct stat after {};
+    const bool stamped = ::stat(datafolder::StampPath(folder).c_str(), &after) == 0;
+    if (finished) EXPECT_TRUE(stamped);
+    // The earlier stamp stands only when the run was killed before it wrote a thing.
+    if (stamped && hadStamp && after.st_ino == before.st_ino) EXPECT_EQ(inodes(), earlier);
     // Opening: the tables answer unless the run ended, and nothing partial stays.
-    EXPECT_EQ(usesFolder(), finished);
+    EXPECT_EQ(usesFolder(), stamped);
     EXPECT_EQ(partials(), 0);
     m_etude.InvalidateQuestionData(m_etude.GetQuestionAt(single));
     ExpectClosed(single, 0, x.single, 1);
