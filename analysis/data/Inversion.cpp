@@ -107,8 +107,10 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
       return false;
   }
   // The questions' fields are read a group at a time, one pass per response
-  // table for the group; a group bounds what the pass holds in memory.
-  constexpr std::size_t kGroup = 24;
+  // table for the group; a group bounds what the pass holds in memory. Ten:
+  // at 1,000,000 interviews x 50 questions, with the study open, the run
+  // keeps under 900 MB in under 10 s (24 a group took 1,016 MB, 8 took 9.4 s).
+  constexpr std::size_t kGroup = 10;
   CFileWriters writers;
   for (std::size_t index = 0; index < plan.questions.size(); ++index) {
     if (writers.Failed()) return writers.Wait(&error);

@@ -581,10 +581,10 @@ int main(int argc, char** argv) {
     std::string error;
     t0 = Clock::now();
     // As the invert dialog runs it: the levels the study holds loaded serve the run.
-    std::vector<const KeyMap*> loaded;
+    std::vector<const KeyMap*> loadedLevels;
     for (int l = 0; l < study.GetNiveauCount(); ++l)
-      loaded.push_back(study.GetNiveau(l).IsLoaded() ? &study.GetNiveau(l).GetKeys() : nullptr);
-    if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error, {}, loaded))
+      loadedLevels.push_back(study.GetNiveau(l).IsLoaded() ? &study.GetNiveau(l).GetKeys() : nullptr);
+    if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error, {}, loadedLevels))
       return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     std::printf("inversion: %.0f ms\n", Ms(t0));
     StepPeak("the inversion");
