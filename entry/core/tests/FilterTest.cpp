@@ -102,8 +102,19 @@ TEST(Filter, StoredInterviewsMatchWhatTheyWereWrittenWith) {
   entrytest::MakeFile(path, *q);
   std::vector<std::int32_t> ids;
   std::vector<std::unique_ptr<CMasqueSaisie>> written;
+  const CQuestion* multi = nullptr;
+  q->FindQuestionById(I::kMulti, multi);
   for (unsigned seed = 1; seed <= 24; ++seed) {
     written.push_back(entrytest::AnsweredInterview(*q, seed));
+    // Every third interview gives the multiple question two answers.
+    if (seed % 3 == 1) {
+      CMasqueSaisie::ErrorPtr e;
+      const int slot = written.back()->FindResponse(I::kMulti, {});
+      ASSERT_GE(slot, 0);
+      ASSERT_TRUE(written.back()->StockerReponseModalite(
+          slot, true, {multi->GetModalite(0).GetCode(), multi->GetModalite(static_cast<int>(1 + seed % 3)).GetCode()},
+          e));
+    }
     ids.push_back(entrytest::WriteInterview(path, *q, *written.back(), 1, seed % 3 != 0));
   }
   ids.push_back(987654);  // not in the store: never matches
@@ -120,6 +131,10 @@ TEST(Filter, StoredInterviewsMatchWhatTheyWereWrittenWith) {
   } cases[] = {
       {I::kSingle, {}, CFilterCondition::Closed(0, {s->GetModalite(1).GetCode()})},
       {I::kSingle, {}, CFilterCondition::Closed(1, {s->GetModalite(0).GetCode(), s->GetModalite(2).GetCode()})},
+      {I::kMulti, {}, CFilterCondition::Closed(0, {multi->GetModalite(0).GetCode()})},
+      {I::kMulti, {}, CFilterCondition::Closed(2, {multi->GetModalite(0).GetCode(), multi->GetModalite(2).GetCode()})},
+      {I::kMulti, {}, CFilterCondition::Closed(3, {multi->GetModalite(0).GetCode(), multi->GetModalite(2).GetCode()})},
+      {I::kMulti, {}, CFilterCondition::Closed(4, {multi->GetModalite(0).GetCode(), multi->GetModalite(2).GetCode()})},
       {I::kNumber, {}, CFilterCondition::Numeric(6, 40, 0)},
       {I::kNumber, {}, CFilterCondition::Numeric(8, 10, 30)},
       {I::kOpen, {}, CFilterCondition::Open("TEA", false, false)},
