@@ -8,6 +8,7 @@
 #include "analysis/data/Inversion.h"
 #include "analysis/data/TablesReponses.h"
 #include "analysis/study/Etude.h"
+#include "analysis/study/Niveau.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/MessageBox.h"
@@ -80,11 +81,16 @@ void CInvertDlg::Run() {
                                      const std::vector<std::int32_t>& codes) {
       m_study.ReportUnknownCodes(question, codes);
     };
+    // The levels the study holds loaded serve the run as they are (no second copy).
+    m_study.CheckLoadedData();
+    std::vector<const KeyMap*> loaded;
+    for (int l = 0; l < m_study.GetNiveauCount(); ++l)
+      loaded.push_back(m_study.GetNiveau(l).IsLoaded() ? &m_study.GetNiveau(l).GetKeys() : nullptr);
     m_succeeded = InvertDatabase(tables, folder, plan, m_error, [&](std::size_t item) {
       if (gauge) gauge->SetValue(static_cast<int>(std::min<std::size_t>(item, 65535)));
       // The window answers between the steps, Cancel included.
       return platform::ui::PumpPendingMessages() && !m_stop;
-    });
+    }, loaded);
   }
   m_running = false;
   EndDialog(IDCANCEL);

@@ -69,6 +69,160 @@ void CLecteurDonnees::CountAnswers(const CMatriceReponses& answers, const double
   }
 }
 
+namespace {
+
+// Each cell's counting index: its response position when shown, else n (the
+// bucket nothing reads), so the loops index without a branch.
+class CShownIndex {
+ public:
+  CShownIndex(std::int32_t n, const std::int16_t* map) : m_n(static_cast<std::uint32_t>(std::max(n, 0))) {
+    m_index.resize(m_n);
+    for (std::uint32_t p = 0; p < m_n; ++p) m_index[p] = map[p] >= 0 ? p : m_n;
+  }
+  std::uint32_t operator()(std::int16_t cell) const {
+    const std::uint32_t u = static_cast<std::uint16_t>(cell);
+    return u < m_n ? m_index[u] : m_n;
+  }
+  std::uint32_t None() const { return m_n; }
+
+ private:
+  std::uint32_t m_n;
+  std::vector<std::uint32_t> m_index;
+};
+
+}  // namespace
+
+void CLecteurDonnees::CountAnswersUnit(const CMatriceReponses& answers, std::int32_t unitRows,
+                                       std::int32_t n, const std::int16_t* lineMap,
+                                       const std::uint8_t* filter, std::vector<double>& counts,
+                                       double& base, double& total) {
+  n = std::max(n, 0);
+  counts.assign(static_cast<std::size_t>(2) * static_cast<std::size_t>(n), 0.0);
+  base = 0;
+  total = 0;
+  const std::int32_t rows = std::clamp(unitRows, 0, answers.GetRowCount());
+  const std::int32_t columns = answers.GetColumnCount();
+  const std::int16_t* cells = answers.GetCells();
+  if (rows == 0 || columns <= 0 || !cells) {
+    if (rows > 0)
+      for (std::int32_t r = 0; r < rows; ++r) total += !filter || filter[r];
+    return;
+  }
+  const CShownIndex index(n, lineMap);
+  const std::size_t buckets = static_cast<std::size_t>(n) + 1;
+  std::vector<std::uint64_t> h;
+  std::uint64_t rowsBased = 0, rowsTotal = 0;
+  if (columns == 1 && !filter) {
+    // Four tables in turn, so that runs of one response do not wait on each other.
+    h.assign(4 * buckets, 0);
+    std::uint64_t* h0 = h.data();
+    std::uint64_t* h1 = h0 + buckets;
+    std::uint64_t* h2 = h1 + buckets;
+    std::uint64_t* h3 = h2 + buckets;
+    std::int32_t r = 0;
+    for (; r + 4 <= rows; r += 4) {
+      ++h0[index(cells[r])];
+      ++h1[index(cells[r + 1])];
+      ++h2[index(cells[r + 2])];
+      ++h3[index(cells[r + 3])];
+    }
+    for (; r < rows; ++r) ++h0[index(cells[r])];
+    for (std::size_t p = 0; p < buckets; ++p) h0[p] += h1[p] + h2[p] + h3[p];
+    h.resize(buckets);
+    rowsTotal = static_cast<std::uint64_t>(rows);
+    rowsBased = rowsTotal - h[index.None()];
+  } else {
+    h.assign(buckets, 0);
+    const std::uint32_t none = index.None();
+    for (std::int32_t r = 0; r < rows; ++r) {
+      if (filter && !filter[r]) continue;
+      ++rowsTotal;
+      const std::int16_t* row = cells + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
+      bool counted = false;
+      for (std::int32_t c = 0; c < columns; ++c) {
+        const std::uint32_t i = index(row[c]);
+        ++h[i];
+        counted |= i != none;
+      }
+      rowsBased += counted;
+    }
+  }
+  for (std::int32_t p = 0; p < n; ++p) counts[p] = counts[n + p] = static_cast<double>(h[p]);
+  base = static_cast<double>(rowsBased);
+  total = static_cast<double>(rowsTotal);
+}
+
+void CLecteurDonnees::CrossAnswersUnit(const CMatriceReponses& lines, const CMatriceReponses& columns,
+                                       std::int32_t unitRows, std::int32_t nA, const std::int16_t* mapA,
+                                       std::int32_t nB, const std::int16_t* mapB, std::vector<double>& cells,
+                                       std::vector<std::uint8_t>* respondents) {
+  nA = std::max(nA, 0);
+  nB = std::max(nB, 0);
+  const std::size_t stride = static_cast<std::size_t>(nB) + 1;
+  cells.assign((static_cast<std::size_t>(nA) + 1) * stride, 0.0);
+  const std::int32_t rows = std::min(lines.GetRowCount(), columns.GetRowCount());
+  if (respondents && static_cast<std::int32_t>(respondents->size()) < rows)
+    respondents->resize(static_cast<std::size_t>(rows), 0);
+  const std::int32_t ca = lines.GetColumnCount(), cb = columns.GetColumnCount();
+  const std::int16_t *a = lines.GetCells(), *b = columns.GetCells();
+  if (rows <= 0 || ca <= 0 || cb <= 0 || !a || !b) return;
+  const CShownIndex indexA(nA, mapA), indexB(nB, mapB);
+  const std::uint32_t noneA = indexA.None(), noneB = indexB.None();
+  const std::int32_t counted = std::clamp(unitRows, 0, rows);
+  // pairs[ia * stride + ib]: line nA and column nB hold what is not shown.
+  std::vector<std::uint64_t> pairs((static_cast<std::size_t>(nA) + 1) * stride, 0);
+  auto cell = [&](std::size_t l, std::size_t c) -> double& { return cells[c + stride * l]; };
+  if (ca == 1 && cb == 1) {
+    for (std::int32_t r = 0; r < counted; ++r) ++pairs[indexA(a[r]) * stride + indexB(b[r])];
+    if (respondents)
+      for (std::int32_t r = 0; r < rows; ++r)
+        if (indexA(a[r]) != noneA && indexB(b[r]) != noneB) (*respondents)[r] = 1;
+    // One answer a row: the margins are the sums of the counted table.
+    for (std::size_t l = 0; l < static_cast<std::size_t>(nA); ++l)
+      for (std::size_t c = 0; c < static_cast<std::size_t>(nB); ++c) {
+        const double v = static_cast<double>(pairs[l * stride + c]);
+        cell(l, c) = v;
+        cell(l, nB) += v;
+        cell(nA, c) += v;
+        cell(nA, nB) += v;
+      }
+    return;
+  }
+  std::vector<std::uint64_t> lineTotals(static_cast<std::size_t>(nA), 0), columnTotals(static_cast<std::size_t>(nB), 0);
+  std::uint64_t grand = 0;
+  std::vector<std::uint32_t> shownA(static_cast<std::size_t>(ca)), shownB(static_cast<std::size_t>(cb));
+  for (std::int32_t r = 0; r < rows; ++r) {
+    std::size_t na = 0, nb = 0;
+    const std::int16_t* rowA = a + static_cast<std::size_t>(r) * static_cast<std::size_t>(ca);
+    for (std::int32_t c = 0; c < ca; ++c) {
+      const std::uint32_t i = indexA(rowA[c]);
+      if (i != noneA) shownA[na++] = i;
+    }
+    if (na == 0) continue;
+    const std::int16_t* rowB = b + static_cast<std::size_t>(r) * static_cast<std::size_t>(cb);
+    for (std::int32_t c = 0; c < cb; ++c) {
+      const std::uint32_t i = indexB(rowB[c]);
+      if (i != noneB) shownB[nb++] = i;
+    }
+    if (nb == 0) continue;
+    if (respondents) (*respondents)[r] = 1;
+    if (r >= counted) continue;  // weighs 0
+    for (std::size_t x = 0; x < na; ++x) {
+      std::uint64_t* line = pairs.data() + shownA[x] * stride;
+      for (std::size_t y = 0; y < nb; ++y) ++line[shownB[y]];
+      ++lineTotals[shownA[x]];
+    }
+    for (std::size_t y = 0; y < nb; ++y) ++columnTotals[shownB[y]];
+    ++grand;
+  }
+  for (std::size_t l = 0; l < static_cast<std::size_t>(nA); ++l) {
+    for (std::size_t c = 0; c < static_cast<std::size_t>(nB); ++c) cell(l, c) = static_cast<double>(pairs[l * stride + c]);
+    cell(l, nB) = static_cast<double>(lineTotals[l]);
+  }
+  for (std::size_t c = 0; c < static_cast<std::size_t>(nB); ++c) cell(nA, c) = static_cast<double>(columnTotals[c]);
+  cell(nA, nB) = static_cast<double>(grand);
+}
+
 void CLecteurDonnees::ComputeCountFigures(std::vector<CountRecord>& records,
                                           const std::vector<double>& counts, double e, double d,
                                           std::int32_t lineCount, std::int32_t n,
@@ -659,12 +813,63 @@ std::int32_t ResponseCount(const CQuestionAna& q) {
 
 }  // namespace
 
+// The closed answers of a question at a level. When the study holds them
+// loaded at the question's own level, the loaded matrix itself is read (held
+// in the cache until the end, never copied); otherwise `own` gets them.
+class CClosedAnswers {
+ public:
+  explicit CClosedAnswers(CEtude* study) : m_study(study) {}
+  ~CClosedAnswers() {
+    if (m_held && m_study->m_closedCache) m_study->m_closedCache->Release(m_question, m_held);
+  }
+  CClosedAnswers(const CClosedAnswers&) = delete;
+  CClosedAnswers& operator=(const CClosedAnswers&) = delete;
+
+  bool Hold(const CQuestionAna& question, std::int32_t level) {
+    int index = 0;
+    if (!m_study || !m_study->m_closedCache || m_study->GetQuestionLevelIndex(question) != level ||
+        !m_study->FindQuestionIndex(&question, index) || !m_study->m_closedCache->Lookup(&question, m_held))
+      return false;
+    m_question = &question;
+    return true;
+  }
+  const CMatriceReponses& Get() const { return m_held ? *m_held : own; }
+
+  CMatriceReponses own{1};
+
+ private:
+  CEtude* m_study;
+  const CQuestionAna* m_question = nullptr;
+  CMatriceReponses* m_held = nullptr;
+};
+
+bool CLecteurDonnees::ClosedAnswers(const CQuestionAna& question, std::int32_t level, CClosedAnswers& answers,
+                                    std::string& error) {
+  return answers.Hold(question, level) || ReadClosed(question, level, answers.own, error);
+}
+
+bool CLecteurDonnees::UnitRows(std::int32_t level, std::int32_t s, std::int32_t w, std::int32_t& rows,
+                               std::string& error) {
+  rows = -1;
+  if (s != -1 || w != -1) return true;
+  if (!LoadLevel(level, error)) return false;
+  rows = m_study->GetNiveau(level).GetRecordCount();
+  return true;
+}
+
 bool CLecteurDonnees::CountResponses(const CQuestionAna& question, std::vector<double>& counts,
                                      double& base, double& total, const std::int16_t* map,
                                      std::int32_t level, std::int32_t s, std::int32_t w,
                                      std::string& error, const std::uint8_t* filter) {
-  CMatriceReponses answers(1);
-  if (!ReadClosed(question, level, answers, error)) return false;
+  CClosedAnswers held(m_study);
+  if (!ClosedAnswers(question, level, held, error)) return false;
+  const CMatriceReponses& answers = held.Get();
+  std::int32_t unitRows = -1;
+  if (!UnitRows(level, s, w, unitRows, error)) return false;
+  if (unitRows >= 0) {
+    CountAnswersUnit(answers, unitRows, ResponseCount(question), map, filter, counts, base, total);
+    return true;
+  }
   CHeldWeights weights(*this, level, s, w);
   if (!weights.Get(error)) return false;
   std::vector<double> v = weights.For(answers.GetRowCount());
@@ -678,15 +883,13 @@ bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna&
                                   std::int32_t level, std::int32_t s, std::int32_t w,
                                   std::string& error,
                                   std::map<std::int32_t, std::vector<std::uint8_t>>* respondents) {
-  CMatriceReponses a(1), b(1);
-  if (!ReadClosed(lines, level, a, error) || !ReadClosed(columns, level, b, error)) return false;
+  CClosedAnswers heldA(m_study), heldB(m_study);
+  if (!ClosedAnswers(lines, level, heldA, error) || !ClosedAnswers(columns, level, heldB, error)) return false;
+  const CMatriceReponses &a = heldA.Get(), &b = heldB.Get();
   if (a.GetRowCount() != b.GetRowCount()) {
     error = "The two questions do not have the same records at this level";
     return false;
   }
-  CHeldWeights weights(*this, level, s, w);
-  if (!weights.Get(error)) return false;
-  std::vector<double> v = weights.For(a.GetRowCount());
   std::vector<std::uint8_t>* flags = nullptr;
   if (respondents) {
     flags = &(*respondents)[level];
@@ -694,7 +897,16 @@ bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna&
       flags->resize(static_cast<std::size_t>(a.GetRowCount()), 0);
   }
   const std::int32_t nA = ResponseCount(lines), nB = ResponseCount(columns);
-  CrossAnswers(a, b, v.data(), nA, mapA, nB, mapB, cells, flags);
+  std::int32_t unitRows = -1;
+  if (!UnitRows(level, s, w, unitRows, error)) return false;
+  if (unitRows >= 0) {
+    CrossAnswersUnit(a, b, unitRows, nA, mapA, nB, mapB, cells, flags);
+  } else {
+    CHeldWeights weights(*this, level, s, w);
+    if (!weights.Get(error)) return false;
+    std::vector<double> v = weights.For(a.GetRowCount());
+    CrossAnswers(a, b, v.data(), nA, mapA, nB, mapB, cells, flags);
+  }
   grandTotal = cells[static_cast<std::size_t>(nB) + (static_cast<std::size_t>(nB) + 1) * nA];
   return true;
 }

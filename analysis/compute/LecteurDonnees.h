@@ -15,6 +15,7 @@
 namespace zizuzoz {
 
 class CEtude;
+class CClosedAnswers;
 class CEtudeBase;
 class CMatriceReponses;
 class CQuestionAna;
@@ -131,12 +132,27 @@ class CLecteurDonnees {
                            double total, std::int32_t lineCount, std::int32_t responseCount,
                            const std::int16_t* lineMap, std::int32_t totalLine, std::int32_t dontKnowLine) const;
 
+  // CountAnswers when the first `unitRows` rows weigh 1 and the others 0 (no
+  // weighting, no sub-population): integer counts by direct indexing, the
+  // same figures.
+  static void CountAnswersUnit(const CMatriceReponses& answers, std::int32_t unitRows, std::int32_t responseCount,
+                               const std::int16_t* lineMap, const std::uint8_t* filter,
+                               std::vector<double>& counts, double& base, double& total);
+
   // cells gets (nA + 1) x (nB + 1) values, cell (a, b) at b + (nB + 1) a;
   // column nB holds line totals, line nA column totals, (nA, nB) the grand
   // total. `respondents`, when given, gets 1 for every row that counted.
   static void CrossAnswers(const CMatriceReponses& lines, const CMatriceReponses& columns, const double* weights,
                            std::int32_t nA, const std::int16_t* mapA, std::int32_t nB, const std::int16_t* mapB,
                            std::vector<double>& cells, std::vector<std::uint8_t>* respondents);
+
+  // CrossAnswers when the first `unitRows` rows weigh 1 and the others 0: the
+  // pairs counted as integers in one table, the margins summed from it when
+  // both questions hold one answer a row.
+  static void CrossAnswersUnit(const CMatriceReponses& lines, const CMatriceReponses& columns,
+                               std::int32_t unitRows, std::int32_t nA, const std::int16_t* mapA, std::int32_t nB,
+                               const std::int16_t* mapB, std::vector<double>& cells,
+                               std::vector<std::uint8_t>* respondents);
 
   // figures gets kCrossFigures x L x C values. A Total line or column of -1
   // is absent. onShown: the percentages and totals over the shown cells.
@@ -173,6 +189,14 @@ class CLecteurDonnees {
 
  private:
   bool LoadLevel(std::int32_t level, std::string& error);
+  // The loaded matrix held, or the answers read.
+  bool ClosedAnswers(const CQuestionAna& question, std::int32_t level, CClosedAnswers& answers,
+                     std::string& error);
+  // Without a weighting or a sub-population every record of the level weighs
+  // 1: `rows` gets their number (-1 when weights apply). False with `error`
+  // when the level cannot be loaded.
+  bool UnitRows(std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, std::int32_t& rows,
+                std::string& error);
   bool ReadClosed(const CQuestionAna& question, std::int32_t level, CMatriceReponses& answers, std::string& error);
 
   SParametresCalcul m_parameters;

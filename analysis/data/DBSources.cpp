@@ -144,12 +144,12 @@ bool CDBReponses::BuildInvertPlan(InvertPlan& plan) {
           // A counter loop: its items are 1 up to the highest one recorded.
           std::int32_t highest = 0;
           for (const auto& [key, row] : *keys)
-            if (at < key.Values().size()) highest = std::max(highest, key.GetAt(at));
+            if (at < static_cast<std::size_t>(key.GetSize())) highest = std::max(highest, key.GetAt(at));
           for (std::int32_t c = 1; c <= highest; ++c) axis.codes.push_back(c);
         }
         axis.positions.assign(keys->size(), kEmptyCell);
         for (const auto& [key, row] : *keys) {
-          if (at >= key.Values().size()) continue;
+          if (at >= static_cast<std::size_t>(key.GetSize())) continue;
           auto it = std::find(axis.codes.begin(), axis.codes.end(), key.GetAt(at));
           if (it != axis.codes.end())
             axis.positions[static_cast<std::size_t>(row)] = static_cast<std::int16_t>(it - axis.codes.begin());

@@ -1,8 +1,17 @@
 #include "analysis/data/DataFolder.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <string_view>
 
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
@@ -78,8 +87,45 @@ bool WriteStamp(const std::string& folder, std::int32_t count, std::string& erro
   std::string old;
   std::string data;
   Put(data, count);
-  if (platform::files::ReadFile(StampPath(folder), old) && old.size() > 4) data.append(old, 4, std::string::npos);
-  return platform::files::WriteFileAtomic(StampPath(folder), data, &error);
+  const bool aside = !platform::files::FileExists(StampPath(folder));
+  if (platform::files::ReadFile(aside ? StampAsidePath(folder) : StampPath(folder), old) && old.size() > 4)
+    data.append(old, 4, std::string::npos);
+  if (!platform::files::WriteFileAtomic(StampPath(folder), data, &error)) return false;
+  if (aside) std::remove(StampAsidePath(folder).c_str());
+  return true;
+}
+
+std::string StampAsidePath(const std::string& folder) { return folder + "/Nuvra.was"; }
+
+bool SetStampAside(const std::string& folder, std::string& error) {
+  if (!platform::files::FileExists(StampPath(folder))) return true;
+  if (std::rename(StampPath(folder).c_str(), StampAsidePath(folder).c_str()) == 0) return true;
+  error = "Cannot set the stamp of " + folder + " aside: " + std::strerror(errno);
+  return false;
+}
+
+int RemovePartialFiles(const std::string& folder) {
+  // A writer's temporary file is ".<name>.<pid>.<random>.tmp" (WriteFileAtomic).
+  int removed = 0;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
+    const std::string name = entry.path().filename().string();
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() < 2 + kSuffix.size() || name[0] != '.' ||
+        name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+      continue;
+    const std::string stem = name.substr(0, name.size() - kSuffix.size());
+    const std::size_t random = stem.rfind('.');
+    const std::size_t pid = random == std::string::npos || random == 0 ? std::string::npos : stem.rfind('.', random - 1);
+    if (pid == std::string::npos) continue;
+    const std::string digits = stem.substr(pid + 1, random - pid - 1);
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) continue;
+    const pid_t writer = static_cast<pid_t>(std::stol(digits));
+    // A running writer (this process's own threads among them) keeps its file.
+    if (writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    if (std::filesystem::remove(entry.path(), failed)) ++removed;
+  }
+  return removed;
 }
 
 std::string AnswersMarkPath(const std::string& folder) { return folder + "/Nuvra.mod"; }

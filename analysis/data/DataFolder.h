@@ -28,8 +28,17 @@ std::string StampPath(const std::string& folder);
 // short stamp gives false.
 bool CheckStamp(const std::string& folder, bool checkInversion, std::int32_t& count);
 // Writes the count over the first four bytes; whatever the tools program keeps
-// after it (its storage mode) stays as it was.
+// after it (its storage mode) stays as it was, taken from the stamp set aside
+// when there is no stamp, which then goes.
 bool WriteStamp(const std::string& folder, std::int32_t count, std::string& error);
+// An inversion sets the stamp aside (renamed, its bytes kept) before it writes
+// anything, so that a run that does not end leaves no stamp and the readers
+// go to the tables. False with `error` when the stamp cannot be moved.
+bool SetStampAside(const std::string& folder, std::string& error);
+std::string StampAsidePath(const std::string& folder);
+// Removes the temporary files of writers that ended before renaming them into
+// place (a killed run): those of processes no longer running. The number removed.
+int RemovePartialFiles(const std::string& folder);
 // Beside the stamp (whose bytes stay as they are): the survey's
 // DateModifSaisie the folder was made from (CTablesReponses::ReadAnswersMark).
 std::string AnswersMarkPath(const std::string& folder);

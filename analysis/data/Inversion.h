@@ -44,8 +44,12 @@ struct InvertPlan {
 
 // `progress` (may be empty) gets each item's number and may stop the run by
 // returning false; the stamp is written only when every item was.
+// `loadedKeys[l]`, when given (not null), is the key map of level l the study
+// holds loaded: the run reads it instead of making a second copy (a loop
+// level's only without the completed-only rule).
 bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan,
-                    std::string& error, const std::function<bool(std::size_t)>& progress = {});
+                    std::string& error, const std::function<bool(std::size_t)>& progress = {},
+                    const std::vector<const KeyMap*>& loadedKeys = {});
 
 // A numeric loop of maximum m: responses 1..m, then don't know (-1) at m and
 // not asked (-2) at m + 1; a value x goes to position trunc(x - 1) when

@@ -97,10 +97,10 @@ class CRowFinder {
           return -1;
     // Equal as the map compares keys: over the shorter one.
     if (m_next != m_keys.end()) {
-      const std::vector<std::int32_t>& next = m_next->first.Values();
-      const std::size_t n = std::min(next.size(), keyCount);
+      const CCleReponse& next = m_next->first;
+      const std::size_t n = std::min(static_cast<std::size_t>(next.GetSize()), keyCount);
       bool same = true;
-      for (std::size_t i = 0; i < n && same; ++i) same = next[i] == KeyValue(i, record);
+      for (std::size_t i = 0; i < n && same; ++i) same = next.GetAt(static_cast<int>(i)) == KeyValue(i, record);
       if (same) return (m_next++)->second;
     }
     CCleReponse key;

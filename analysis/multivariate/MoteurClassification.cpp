@@ -308,6 +308,18 @@ void CMoteurClassificationNumerique::LoadCentre(std::int32_t element, std::vecto
   mass = 1;
 }
 
+const double* CMoteurClassificationNumerique::CentreOf(std::int32_t element) const {
+  if (!m_centres.empty()) {
+    auto found = m_centres.find(element);
+    if (found != m_centres.end()) return found->second.values.data();
+  }
+  return m_data + static_cast<std::size_t>(element) * (m_p + m_q);
+}
+
+double CMoteurClassificationNumerique::GroupDistance(std::int32_t a, std::int32_t b) {
+  return StandardisedDistance(CentreOf(a), CentreOf(b), m_deviations.data(), m_p);
+}
+
 double CMoteurClassificationNumerique::CentreDistance(const std::vector<double>& a, double,
                                                       const std::vector<double>& b, double) const {
   return StandardisedDistance(a.data(), b.data(), m_deviations.data(), m_p);

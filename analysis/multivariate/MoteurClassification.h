@@ -87,7 +87,8 @@ class CMoteurClassification {
   // What a distance to the centre of gravity weighs in an inertia.
   virtual double InertiaOf(double distance) const = 0;
 
-  double GroupDistance(std::int32_t a, std::int32_t b);
+  // The distance of the centres of two elements; a kind may compute it in place.
+  virtual double GroupDistance(std::int32_t a, std::int32_t b);
   bool Merge(std::int32_t a, std::int32_t b);
 
   std::int32_t m_n, m_p, m_q;
@@ -152,8 +153,12 @@ class CMoteurClassificationNumerique : public CMoteurClassification {
   void Combine(std::vector<double>& a, double& massA, const std::vector<double>& b, double massB, std::int32_t sizeA,
                std::int32_t sizeB) const override;
   double InertiaOf(double distance) const override { return distance * distance; }
+  // LoadCentre's values read where they lie, without copying them.
+  double GroupDistance(std::int32_t a, std::int32_t b) override;
 
  private:
+  const double* CentreOf(std::int32_t element) const;
+
   const double* m_data;
   std::vector<double> m_means, m_deviations;
 };

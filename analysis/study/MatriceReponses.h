@@ -29,6 +29,8 @@ class CMatriceReponses {
   void FreeExtra();
   std::int16_t GetAt(std::int32_t row, std::int32_t column) const { return m_cells[Index(row, column)]; }
   void SetAt(std::int32_t row, std::int32_t column, std::int16_t v) { m_cells[Index(row, column)] = v; }
+  // The cells row after row, GetColumnCount() a row.
+  const std::int16_t* GetCells() const { return m_cells.get(); }
   void FillFirstColumn(std::int16_t v);
   // Copies the cells of `from`'s row into `row` (same column count).
   void CopyRow(std::int32_t row, const CMatriceReponses& from, std::int32_t fromRow);

@@ -98,6 +98,38 @@ int main(int argc, char** argv) {
   if (!nuvraentry::RunFilter(store, *q, kFiltered, {}, condition, ids, matching, error)) Die(error);
   const double pass = Seconds(start);
   std::printf("filter: %d interviews, %zu matching, %.3f s, %.4f ms each\n", n, matching.size(), pass, pass * 1000 / n);
+  // Beside it, a plain SQL count of the same answer through Python's sqlite3
+  // on the same file, timed around the query; its count must be the filter's.
+  {
+    const std::string out = path + ".count";
+    const std::string script =
+        "import sqlite3, sys, time\n"
+        "db = sqlite3.connect(sys.argv[1])\n"
+        "field = sys.argv[2]\n"
+        "tables = [r[0] for r in db.execute(\"select name from sqlite_master where type='table' and name like 'NUV Reponse%'\")]\n"
+        "table = next(t for t in tables if any(c[1] == field for c in db.execute('pragma table_info(\"%s\")' % t)))\n"
+        "t0 = time.perf_counter()\n"
+        "count = db.execute('select count(*) from \"%s\" where \"%s\" = ?' % (table, field), (int(sys.argv[3]),)).fetchone()[0]\n"
+        "print(count, time.perf_counter() - t0)\n";
+    const std::string py = path + ".py";
+    if (FILE* f = std::fopen(py.c_str(), "w")) {
+      std::fputs(script.c_str(), f);
+      std::fclose(f);
+    }
+    const std::string command = "/usr/bin/python3 " + py + " " + path + " '" + std::to_string(kFiltered) + ";1' " +
+                                std::to_string(filtered->GetModalite(1).GetCode()) + " > " + out;
+    std::size_t count = 0;
+    double seconds = 0;
+    FILE* f = std::system(command.c_str()) == 0 ? std::fopen(out.c_str(), "r") : nullptr;
+    const bool read = f && std::fscanf(f, "%zu %lf", &count, &seconds) == 2;
+    if (f) std::fclose(f);
+    std::filesystem::remove(py);
+    std::filesystem::remove(out);
+    if (!read) Die("the plain SQL count did not run");
+    if (count != matching.size()) Die("the plain SQL count (" + std::to_string(count) + ") differs from the filter's");
+    std::printf("plain SQL count (Python sqlite3, same file): %zu matching, %.3f s; filter / count %.2fx\n", count,
+                seconds, pass / seconds);
+  }
   // One read per interview, as a store without the one-pass read is filtered.
   const std::size_t slice = std::min<std::size_t>(ids.size(), 500);
   CMasqueSaisie engine(q.get());

@@ -1,5 +1,5 @@
 // Hierarchical classification of --size=N interviews (5,000 by default) on
-// four numeric questions, a typology of 20 N interviews in 10 groups, the
+// four numeric questions, of 2 N on 6 and on 50 beside R's centroid hclust, a typology of 20 N interviews in 10 groups, the
 // Jacobi solver on the correlation matrix of 300 variables, and the PCA of
 // 2 N x 50 and the MCA of 2 N interviews x 40 columns beside FactoMineR's on
 // the same data (timed by R around the call alone, once the data are read).
@@ -95,8 +95,8 @@ std::vector<std::uint8_t> Disjunctive(std::uint32_t seed, long rows, std::vector
   return t;
 }
 
-// FactoMineR on `data` (rows x columns, row-major, read as the matrix x):
-// `prepare` then `call`, the time of the call alone; a skip when R or
+// R with FactoMineR on `data` (rows x columns, row-major, read as the matrix
+// x): `prepare` then `call`, the time of the call alone; a skip when R or
 // FactoMineR is missing.
 void TimeFactoMineR(benchmark::State& state, const std::vector<double>& data, long columns, const std::string& prepare,
                     const std::string& call) {
@@ -175,7 +175,31 @@ void BM_McaFactoMineR(benchmark::State& state) {
   state.counters["rows"] = n;
 }
 
+// The classification of 2 N interviews (10,000 by default) on `columns`
+// numerics, and R's hclust with the centroid method (on squared Euclidean
+// distances, as it asks) on the same data, its distances included.
+void BM_ClassificationWide(benchmark::State& state, int columns) {
+  const auto n = static_cast<std::int32_t>(g_size * 2);
+  auto data = Interviews(6, n, columns);
+  for (auto _ : state) {
+    zizuzoz::CMoteurClassificationNumerique engine(n, columns, 0, data.data());
+    bool ok = engine.Run(false, 0, 0);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.counters["rows"] = n;
+}
+
+void BM_ClassificationHclust(benchmark::State& state, int columns) {
+  const auto n = static_cast<std::int32_t>(g_size * 2);
+  TimeFactoMineR(state, Interviews(6, n, columns), columns, "", "hclust(dist(x)^2, method = 'centroid')");
+  state.counters["rows"] = n;
+}
+
 BENCHMARK(BM_Classification)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ClassificationWide, 6_numerics, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ClassificationHclust, 6_numerics, 6)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_ClassificationWide, 50_numerics, 50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ClassificationHclust, 50_numerics, 50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Typology)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Jacobi)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Pca)->Unit(benchmark::kMillisecond)->Iterations(3);

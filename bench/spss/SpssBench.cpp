@@ -6,7 +6,7 @@
 // Steps: export from the .qes as the store wrote it, from a compacted copy
 // of it and from the inverted store, PSPP making
 // the same compressed labelled .sav from a CSV of its data (when pspp is
-// installed), ImportSav, ImportSavInverted, selection of "S = <code> Or
+// installed), R's read.csv and haven's write_sav of the same CSV, ImportSav, ImportSavInverted, selection of "S = <code> Or
 // Q2 = <code>" by SQL and per interview.
 #include <sys/resource.h>
 
@@ -155,6 +155,14 @@ int main(int argc, char** argv) {
       getrusage(RUSAGE_CHILDREN, &u);
       std::printf("  (pspp's own peak %ld MB)\n", u.ru_maxrss / 1024);
       return ok;
+    });
+  // R beside it: read.csv of the same CSV and haven's write_sav, its start included.
+  const bool haven = pspp && std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0;
+  if (haven)
+    run.Step("R read.csv + haven write_sav", [&] {
+      return std::system(("Rscript -e \"suppressMessages(library(haven)); write_sav(read.csv('" + csv +
+                          "'), '" + folder + "/r.sav')\" >/dev/null")
+                             .c_str()) == 0;
     });
   run.Step("ImportSav",
            [&] { return CSPSSTools().ImportSav(sav, folder + "/back.qes", false, 1036); });

@@ -5,13 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "BenchSize.h"
 #include "ZizuzozBenchSurvey.h"
@@ -24,9 +29,11 @@
 #include "analysis/study/Etude.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
+#include "analysis/study/Niveau.h"
 #include "analysis/study/Profil.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Recodage.h"
+#include "analysis/study/SourceReponses.h"
 #include "analysis/study/StudyStrings.h"
 #include "analysis/tables/CalculEvolue.h"
 #include "analysis/tables/Traitement.h"
@@ -50,21 +57,39 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+constexpr int kRuns = 7;
+
 double Ms(Clock::time_point a) {
   return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
 }
 
-long PeakMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024;
+// The resident peak since the last call (the kernel's high-water mark, reset
+// after reading), printed under each step.
+long g_largestPeak = 0;
+
+void StepPeak(const char* step) {
+  long peak = -1;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6) / 1024;
+  std::ofstream("/proc/self/clear_refs") << "5";
+  std::printf("  peak memory of %s: %ld MB\n", step, peak);
+  g_largestPeak = std::max(g_largestPeak, peak);
 }
 
 struct Counts {
   double flat = 0, cross = 0;
+  // The figures, for the peer's to be checked against.
+  std::vector<double> flatCounts;
+  double base = 0, total = 0, pairs = 0;
 };
 
-// A flat count of Q1 and a cross-tab Q2 x Q31 with its chi-square.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A flat count of Q1 and a cross-tab Q2 x Q31 (all its mentions) with its chi-square.
 bool Tables(CEtude& study, double& chi, Counts& t) {
   CLecteurDonnees loader(study);
   std::string error;
@@ -89,6 +114,9 @@ bool Tables(CEtude& study, double& chi, Counts& t) {
   if (!loader.CountResponses(*a, counts, base, total, mapA.data(), 0, -1, -1, error))
     return std::fprintf(stderr, "%s\n", error.c_str()), false;
   t.flat = Ms(t0);
+  t.flatCounts.assign(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(mapA.size()));
+  t.base = base;
+  t.total = total;
   t0 = Clock::now();
   std::vector<double> cells;
   double grand = 0;
@@ -102,6 +130,91 @@ bool Tables(CEtude& study, double& chi, Counts& t) {
   double p = 0;
   ComputeChiSquare(figures, L, C, -1, -1, chi, degrees, p);
   t.cross = Ms(t0);
+  t.pairs = 0;
+  for (std::int32_t l = 0; l < L; ++l)
+    for (std::int32_t c = 0; c < C; ++c) t.pairs += figures[static_cast<std::size_t>(c) + static_cast<std::size_t>(C) * l];
+  return true;
+}
+
+// The chi-square of the cross-tab of two questions, every response shown.
+bool CrossChiSquare(CEtude& study, const char* lineName, const char* columnName, double& chi) {
+  const CQuestionAna *a = nullptr, *b = nullptr;
+  for (int i = 0; i < study.GetQuestionCount(); ++i) {
+    if (study.GetQuestionAt(i)->GetShortcut() == lineName) a = study.GetQuestionAt(i);
+    if (study.GetQuestionAt(i)->GetShortcut() == columnName) b = study.GetQuestionAt(i);
+  }
+  if (!a || !b) return false;
+  auto shown = [](const CQuestionAna& q) {
+    std::vector<std::int16_t> map(q.GetModalites().size());
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::int16_t>(i);
+    return map;
+  };
+  const std::vector<std::int16_t> mapA = shown(*a), mapB = shown(*b);
+  CLecteurDonnees loader(study);
+  std::vector<double> cells, figures;
+  double grand = 0, p = 0;
+  std::string error;
+  if (!loader.CrossCounts(*a, *b, cells, grand, mapA.data(), mapB.data(), 0, -1, -1, error)) return false;
+  const auto L = static_cast<std::int32_t>(mapA.size()), C = static_cast<std::int32_t>(mapB.size());
+  loader.ComputeCrossCells(figures, cells, L, L, mapA.data(), -1, C, C, mapB.data(), -1);
+  std::int32_t degrees = 0;
+  ComputeChiSquare(figures, L, C, -1, -1, chi, degrees, p);
+  return true;
+}
+
+// Once loaded: the median of `runs` runs of each.
+bool LoadedTables(CEtude& study, double& chi, Counts& t, int runs) {
+  std::vector<double> flat, cross;
+  for (int i = 0; i < runs; ++i) {
+    if (!Tables(study, chi, t)) return false;
+    flat.push_back(t.flat);
+    cross.push_back(t.cross);
+  }
+  t.flat = Median(flat);
+  t.cross = Median(cross);
+  return true;
+}
+
+// numpy on the same loaded answers (numpy_counts.py beside this file): its
+// median times, after its figures are checked equal to Zizuzoz's. False when
+// they differ or numpy cannot run.
+bool Numpy(CEtude& study, const std::string& dir, const Counts& ours, double chi, int runs, double& flat,
+           double& cross) {
+  std::unique_ptr<CSourceReponses> source = study.CreateResponseSource(true);
+  std::ofstream shapes(dir + "/counts.txt");
+  std::int32_t rows = -1;
+  for (const char* name : {"Q1", "Q2", "Q31"}) {
+    const CQuestionAna* q = nullptr;
+    for (int i = 0; i < study.GetQuestionCount(); ++i)
+      if (study.GetQuestionAt(i)->GetShortcut() == name) q = study.GetQuestionAt(i);
+    CMatriceReponses m(1);
+    if (!q || !source->ReadClosedAtLevel(*q, 0, m)) return std::fprintf(stderr, "%s not read\n", name), false;
+    rows = m.GetRowCount();
+    std::ofstream out(dir + "/" + name + ".bin", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(m.GetCells()),
+              static_cast<std::streamsize>(sizeof(std::int16_t)) * m.GetRowCount() * m.GetColumnCount());
+    shapes << name << ' ' << m.GetColumnCount() << ' ' << q->GetModalites().size() << '\n';
+  }
+  shapes.close();
+  const std::string output = dir + "/numpy.txt";
+  const std::string command = "/usr/bin/python3 " NUV_BENCH_DIR "/numpy_counts.py " + dir + " " +
+                              std::to_string(rows) + " " + std::to_string(runs) + " > " + output + " 2>&1";
+  if (std::system(command.c_str()) != 0) return std::fprintf(stderr, "numpy did not run\n"), false;
+  std::ifstream in(output);
+  std::string word, line;
+  in >> word >> word >> flat >> word >> cross;
+  std::vector<double> counts;
+  in >> word;
+  double base = 0, total = 0, pairs = 0, numpyChi = 0;
+  while (in >> word && word != "base") counts.push_back(std::stod(word));
+  in >> base >> word >> total >> word >> pairs >> word >> numpyChi;
+  if (!in) return std::fprintf(stderr, "numpy's figures do not read\n"), false;
+  if (counts != ours.flatCounts || base != ours.base || total != ours.total)
+    return std::fprintf(stderr, "numpy's flat count differs from Zizuzoz's\n"), false;
+  if (pairs != ours.pairs || std::abs(numpyChi - chi) > 1e-9 * std::max(1.0, std::abs(chi)))
+    return std::fprintf(stderr, "numpy's cross-tab differs from Zizuzoz's (chi-square %.12g against %.12g)\n",
+                        numpyChi, chi),
+           false;
   return true;
 }
 
@@ -225,48 +338,164 @@ bool EvolvedTable(CEtude& study, const std::string& path) {
   return true;
 }
 
-// The interview table's answers as a .sav, one variable per answer field
-// ("Q<question>_<position>"; open answers as texts), through platform/spssio.
+// The interviews Zizuzoz counts (the completed ones), a case each, with the
+// answers of every response table through platform/spssio: an interview
+// table's fields as "Q<question>_<position>" (open answers as texts), the
+// loop table's as one variable per loop item, "Q<question>_<position>_<item>".
 bool WriteSav(const std::string& qes, const std::string& sav) {
+  using platform::jet::ColumnType;
   platform::jet::Database db = platform::jet::Database::Open(qes, true);
-  const platform::jet::TableDef def = db.GetTableDef(CTablesReponses::ResponseTableName(1));
-  std::vector<platform::jet::ColumnRequest> fields;
-  std::vector<std::string> names;
-  for (const auto& f : def.fields) {
-    const auto semicolon = f.name.find(';');
-    if (semicolon == std::string::npos) continue;
-    names.push_back("Q" + f.name.substr(0, semicolon) + "_" + f.name.substr(semicolon + 1));
-    fields.push_back({f.name,
-                      f.type == platform::jet::FieldType::Text ? platform::jet::ColumnType::Text
-                      : f.type == platform::jet::FieldType::Long
-                          ? platform::jet::ColumnType::Long
-                          : platform::jet::ColumnType::Double,
-                      0, 0});
+  struct Table {
+    std::vector<std::string> names;  // one per answer field
+    std::vector<platform::jet::ColumnRequest> fields;
+    platform::jet::ColumnSet read;
+    bool loop = false;
+    std::vector<std::int32_t> items;  // the loop's items, ascending
+  };
+  std::vector<Table> tables;
+  for (int t = 1; db.TableExists(CTablesReponses::ResponseTableName(t)); ++t) {
+    const platform::jet::TableDef def = db.GetTableDef(CTablesReponses::ResponseTableName(t));
+    Table table;
+    table.fields.push_back({"Cle1", ColumnType::Long, 0, 0});
+    for (const auto& f : def.fields) table.loop = table.loop || f.name == "Cle2";
+    table.fields.push_back({table.loop ? "Cle2" : t == 1 ? "Completed" : "Cle1", ColumnType::Long, 0, 0});
+    for (const auto& f : def.fields) {
+      const auto semicolon = f.name.find(';');
+      if (semicolon == std::string::npos) continue;
+      table.names.push_back("Q" + f.name.substr(0, semicolon) + "_" + f.name.substr(semicolon + 1));
+      table.fields.push_back({f.name,
+                              f.type == platform::jet::FieldType::Text   ? ColumnType::Text
+                              : f.type == platform::jet::FieldType::Long ? ColumnType::Long
+                                                                         : ColumnType::Double,
+                              0, 0});
+    }
+    table.read = platform::jet::ReadColumns(db, CTablesReponses::ResponseTableName(t), "PrimaryKey", table.fields);
+    if (table.loop) {
+      std::set<std::int32_t> items(table.read.columns[1].longs.begin(), table.read.columns[1].longs.end());
+      table.items.assign(items.begin(), items.end());
+    }
+    tables.push_back(std::move(table));
   }
-  const platform::jet::ColumnSet read =
-      platform::jet::ReadColumns(db, CTablesReponses::ResponseTableName(1), "PrimaryKey", fields);
+  if (tables.empty()) return false;
   int h = 0;
   if (spssio::spssOpenWrite(sav, &h) != spssio::SPSS_OK) return false;
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    spssio::spssSetVarName(h, names[i], fields[i].type == platform::jet::ColumnType::Text ? 50 : 0);
-  if (spssio::spssCommitHeader(h) != spssio::SPSS_OK) return spssio::spssAbandonWrite(h), false;
-  std::vector<double> handles(fields.size());
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    spssio::spssGetVarHandle(h, names[i], &handles[i]);
-  for (std::size_t r = 0; r < read.rows; ++r) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      const platform::jet::Column& c = read.columns[i];
-      if (c.null[r]) continue;
-      if (c.type == platform::jet::ColumnType::Text)
-        spssio::spssSetValueChar(h, handles[i], c.texts[r]);
-      else
-        spssio::spssSetValueNumeric(
-            h, handles[i], c.type == platform::jet::ColumnType::Long ? c.longs[r] : c.doubles[r]);
+  // Each table's variables, in order: one handle per field (and item).
+  std::vector<std::vector<double>> handles(tables.size());
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    const Table& table = tables[t];
+    for (std::size_t i = 0; i < table.names.size(); ++i) {
+      const bool text = table.fields[i + 2].type == ColumnType::Text;
+      if (!table.loop) {
+        spssio::spssSetVarName(h, table.names[i], text ? 50 : 0);
+        continue;
+      }
+      for (std::int32_t item : table.items)
+        spssio::spssSetVarName(h, table.names[i] + "_" + std::to_string(item), text ? 50 : 0);
     }
-    if (spssio::spssCommitCaseRecord(h) != spssio::SPSS_OK)
-      return spssio::spssAbandonWrite(h), false;
+  }
+  if (spssio::spssCommitHeader(h) != spssio::SPSS_OK) return spssio::spssAbandonWrite(h), false;
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    const Table& table = tables[t];
+    for (std::size_t i = 0; i < table.names.size(); ++i) {
+      const std::size_t n = table.loop ? table.items.size() : 1;
+      for (std::size_t k = 0; k < n; ++k) {
+        double handle = 0;
+        spssio::spssGetVarHandle(
+            h, table.loop ? table.names[i] + "_" + std::to_string(table.items[k]) : table.names[i], &handle);
+        handles[t].push_back(handle);
+      }
+    }
+  }
+  auto put = [&](const platform::jet::Column& c, std::size_t r, double handle) {
+    if (c.null[r]) return;
+    if (c.type == ColumnType::Text)
+      spssio::spssSetValueChar(h, handle, c.texts[r]);
+    else
+      spssio::spssSetValueNumeric(h, handle, c.type == ColumnType::Long ? c.longs[r] : c.doubles[r]);
+  };
+  // The other tables' rows follow table 1's interviews in key order.
+  std::vector<std::size_t> at(tables.size(), 0);
+  const platform::jet::ColumnSet& first = tables[0].read;
+  for (std::size_t r = 0; r < first.rows; ++r) {
+    const std::int32_t id = first.columns[0].longs[r];
+    const bool completed = first.columns[1].longs[r] != 0;
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+      const Table& table = tables[t];
+      std::size_t& row = at[t];
+      if (t == 0) row = r;
+      while (t > 0 && row < table.read.rows && table.read.columns[0].longs[row] < id) ++row;
+      for (; row < table.read.rows && table.read.columns[0].longs[row] == id; ++row) {
+        if (completed) {
+          std::size_t item = 0;
+          if (table.loop)
+            item = static_cast<std::size_t>(std::lower_bound(table.items.begin(), table.items.end(),
+                                                             table.read.columns[1].longs[row]) -
+                                            table.items.begin());
+          const std::size_t n = table.loop ? table.items.size() : 1;
+          for (std::size_t i = 0; i < table.names.size(); ++i)
+            put(table.read.columns[i + 2], row, handles[t][i * n + item]);
+        }
+        if (t == 0) break;
+      }
+    }
+    if (!completed) continue;
+    if (spssio::spssCommitCaseRecord(h) != spssio::SPSS_OK) return spssio::spssAbandonWrite(h), false;
   }
   return spssio::spssCloseWrite(h) == spssio::SPSS_OK;
+}
+
+// R (haven) on the .sav: its read, then the cross-tab of the single Q2 by
+// every mention of the multiple Q31 with Zizuzoz's margins (a line counts a
+// respondent once, a column each mention) and its chi-square, timed around
+// the call. False when R or haven cannot run.
+bool RCross(const std::string& dir, const std::string& sav, bool noAnswerA, bool noAnswerB, double& chi,
+            double& readMs, double& crossMs) {
+  const std::string script = dir + "/cross.R", output = dir + "/cross.txt";
+  std::ofstream(script)
+      << "suppressMessages(library(haven))\n"
+      << "t0 <- proc.time()[['elapsed']]\n"
+      << "d <- read_sav('" << sav << "')\n"
+      << "t1 <- proc.time()[['elapsed']]\n"
+      // Zizuzoz reads an interview without answer as its no-answer response (-2), when the question has one.
+      << "cross <- function(a, m) {\n"
+      << (noAnswerA ? "  a[is.na(a)] <- -2\n" : "")
+      << (noAnswerB ? "  m[rowSums(!is.na(m)) == 0, 1] <- -2\n" : "")
+      << "  ok <- !is.na(a) & rowSums(!is.na(m)) > 0\n"
+      << "  lines <- sort(unique(a[ok])); columns <- sort(unique(as.vector(m[ok, ][!is.na(m[ok, ])])))\n"
+      << "  counts <- matrix(0, length(lines), length(columns))\n"
+      << "  for (j in seq_len(ncol(m))) {\n"
+      << "    keep <- ok & !is.na(m[, j])\n"
+      << "    counts <- counts + table(factor(a[keep], levels = lines), factor(m[keep, j], levels = columns))\n"
+      << "  }\n"
+      << "  e <- outer(as.vector(table(factor(a[ok], levels = lines))), colSums(counts)) / sum(ok)\n"
+      << "  sum(((e - counts)^2 / e)[e > 0])\n"
+      << "}\n"
+      << "t2 <- proc.time()[['elapsed']]\n"
+      << "chi <- cross(as.vector(d$Q2_1), cbind(as.vector(d$Q31_1), as.vector(d$Q31_2), as.vector(d$Q31_3)))\n"
+      << "t3 <- proc.time()[['elapsed']]\n"
+      << "cat(sprintf('%.17g %.1f %.1f\\n', chi, 1000 * (t1 - t0), 1000 * (t3 - t2)), file = '" << output
+      << "')\n";
+  if (std::system(("Rscript '" + script + "' >/dev/null 2>&1").c_str()) != 0) return false;
+  std::ifstream in(output);
+  return static_cast<bool>(in >> chi >> readMs >> crossMs);
+}
+
+// The Pearson chi-square PSPP's CROSSTABS printed (its text output), or -1.
+double PsppChiSquare(const std::string& dir) {
+  std::ifstream in(dir + "/out.txt");
+  for (std::string line; std::getline(in, line);) {
+    const auto at = line.find("Pearson Chi-Square");
+    if (at == std::string::npos) continue;
+    std::istringstream rest(line.substr(at + 18));
+    for (std::string cell; std::getline(rest, cell, '|');) {
+      try {
+        return std::stod(cell);
+      } catch (...) {
+        continue;  // the label's spaces
+      }
+    }
+  }
+  return -1;
 }
 
 // PSPP running `commands` after GET FILE of `sav`, timed whole (its start included).
@@ -298,6 +527,7 @@ int main(int argc, char** argv) {
   if (!q->ReadFromQesFormat(path))
     return std::fprintf(stderr, "the questionnaire does not read\n"), 1;
   std::printf("write %ld interviews x 50 questions: %.0f ms\n", size, Ms(t0));
+  StepPeak("the survey's writing");
 
   // The parts of a first read: the interviews' key map and one question's answers.
   {
@@ -318,9 +548,11 @@ int main(int argc, char** argv) {
     if (!tables.ReadClosed(question, 0, keys, m)) return 1;
     std::printf("parts: count %.1f ms, key map %.1f ms, one closed question %.1f ms\n", counted,
                 mapped, Ms(t0));
+    StepPeak("the parts");
   }
 
-  double chi = 0, again = 0;
+  double chi = 0, again = 0, singles = 0, loadedCross = 0;
+  bool noAnswer[4] = {false, false, false, false};  // Q1, Q2, Q3, Q31 have a no-answer response
   {
     CLargeEtude study;
     study.m_databasePath = path;
@@ -328,14 +560,17 @@ int main(int argc, char** argv) {
     t0 = Clock::now();
     if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
     std::printf("open: %.0f ms (%d interviews)\n", Ms(t0), study.GetInterviewCount());
+    StepPeak("the opening");
     Counts first, loaded;
-    if (!Tables(study, chi, first) || !Tables(study, again, loaded)) return 1;
+    if (!Tables(study, chi, first) || !LoadedTables(study, again, loaded, kRuns)) return 1;
     std::printf("tables, first: flat %.1f ms, cross with chi-square %.1f ms (chi-square %.6g)\n",
                 first.flat, first.cross, chi);
-    std::printf("tables, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
+    std::printf("tables, loaded (median of %d): flat %.2f ms, cross with chi-square %.2f ms\n", kRuns, loaded.flat,
                 loaded.cross);
+    StepPeak("the counts from the tables");
 
     if (!LoopCount(study, "tables")) return 1;
+    StepPeak("the loop level's count");
 
     CDBReponses source(study, path, false);
     InvertPlan plan;
@@ -345,9 +580,14 @@ int main(int argc, char** argv) {
     CTablesReponses tables(db);
     std::string error;
     t0 = Clock::now();
-    if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error))
+    // As the invert dialog runs it: the levels the study holds loaded serve the run.
+    std::vector<const KeyMap*> loadedLevels;
+    for (int l = 0; l < study.GetNiveauCount(); ++l)
+      loadedLevels.push_back(study.GetNiveau(l).IsLoaded() ? &study.GetNiveau(l).GetKeys() : nullptr);
+    if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error, {}, loadedLevels))
       return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     std::printf("inversion: %.0f ms\n", Ms(t0));
+    StepPeak("the inversion");
   }
   {
     CLargeEtude study;
@@ -356,33 +596,78 @@ int main(int argc, char** argv) {
     t0 = Clock::now();
     if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
     std::printf("open with the data folder: %.0f ms\n", Ms(t0));
+    StepPeak("the opening with the data folder");
     Counts first, loaded;
     double folderChi = 0;
-    if (!Tables(study, folderChi, first) || !Tables(study, again, loaded)) return 1;
+    if (!Tables(study, folderChi, first) || !LoadedTables(study, again, loaded, kRuns)) return 1;
     std::printf("data folder, first: flat %.1f ms, cross with chi-square %.1f ms%s\n", first.flat,
                 first.cross, folderChi == chi ? "" : " (A DIFFERENT CHI-SQUARE)");
-    std::printf("data folder, loaded: flat %.1f ms, cross with chi-square %.1f ms\n", loaded.flat,
-                loaded.cross);
+    double numpyFlat = 0, numpyCross = 0;
+    if (!Numpy(study, dir, loaded, again, kRuns, numpyFlat, numpyCross)) return 1;
+    loadedCross = loaded.cross;
+    std::printf(
+        "data folder, loaded (median of %d): flat %.2f ms beside numpy bincount %.2f ms (%.2fx); "
+        "cross with chi-square %.2f ms beside numpy %.2f ms (%.2fx); figures equal\n",
+        kRuns, loaded.flat, numpyFlat, loaded.flat / numpyFlat, loaded.cross, numpyCross,
+        loaded.cross / numpyCross);
+    if (!CrossChiSquare(study, "Q2", "Q3", singles)) return std::fprintf(stderr, "Q2 x Q3 not computed\n"), 1;
+    for (int i = 0; i < study.GetQuestionCount(); ++i) {
+      const CQuestionAna& q = *study.GetQuestionAt(i);
+      const char* names[] = {"Q1", "Q2", "Q3", "Q31"};
+      for (int k = 0; k < 4; ++k)
+        if (q.GetShortcut() == names[k])
+          for (const auto& m : q.GetModalites()) noAnswer[k] = noAnswer[k] || m->GetCode() == -2;
+    }
     if (!LoopCount(study, "data folder")) return 1;
+    StepPeak("the counts from the data folder, numpy's and the loop level's");
     if (!EvolvedTable(study, path)) return 1;
+    StepPeak("the evolved table");
   }
-  std::printf("peak memory of the above: %ld MB\n", PeakMb());
+  std::printf("peak memory of the above: %ld MB (the largest step's)\n", g_largestPeak);
   // The same answers as a .sav, and PSPP beside when it is installed.
   {
     const std::string sav = dir + "/large.sav";
+    // The peers' input, written by a child process: its memory is no step of Zizuzoz's.
     t0 = Clock::now();
-    if (!WriteSav(path, sav)) return std::fprintf(stderr, "the .sav was not written\n"), 1;
-    std::printf(".sav written: %.0f ms\n", Ms(t0));
+    const pid_t writer = fork();
+    if (writer == 0) _exit(WriteSav(path, sav) ? 0 : 1);
+    int status = 0;
+    if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return std::fprintf(stderr, "the .sav was not written\n"), 1;
+    std::printf(".sav of the completed interviews written (by a child process): %.0f ms\n", Ms(t0));
+    // The peers on the same interviews, their figures checked against Zizuzoz's first.
     if (std::system("command -v pspp >/dev/null 2>&1") == 0) {
       const double read = Pspp(dir, sav, "EXECUTE.");
-      const double cross = Pspp(dir, sav, "CROSSTABS /TABLES=Q2_1 BY Q31_1 /STATISTICS=CHISQ.");
+      std::string recode;
+      for (int k : {1, 2})
+        if (noAnswer[k]) recode += std::string("RECODE Q") + (k == 1 ? "2" : "3") + "_1 (SYSMIS=-2).\n";
+      const double cross = Pspp(dir, sav, recode + "CROSSTABS /TABLES=Q2_1 BY Q3_1 /STATISTICS=CHISQ.");
+      const double psppChi = PsppChiSquare(dir);
+      // PSPP prints the statistic to two decimals.
+      if (cross < 0 || std::abs(psppChi - singles) > 0.005 + 1e-9 * singles)
+        return std::fprintf(stderr, "PSPP's chi-square of Q2 x Q3 (%.4f) differs from Zizuzoz's (%.6f)\n", psppChi,
+                            singles),
+               1;
       const double nothing = Pspp(dir, sav, "");
       std::printf(
           "pspp, its start included: GET FILE alone %.0f ms, GET FILE + EXECUTE %.0f ms, "
-          "GET FILE + CROSSTABS with CHISQ %.0f ms\n",
-          nothing, read, cross);
+          "GET FILE + CROSSTABS Q2 x Q3 with CHISQ %.0f ms (chi-square %.2f, Zizuzoz's %.4f)\n",
+          nothing, read, cross, psppChi, singles);
     } else {
       std::printf("pspp: not installed\n");
+    }
+    double rChi = 0, rRead = 0, rCross = 0;
+    if (RCross(dir, sav, noAnswer[1], noAnswer[3], rChi, rRead, rCross)) {
+      if (std::abs(rChi - again) > 1e-9 * std::max(1.0, again))
+        return std::fprintf(stderr, "R's chi-square of Q2 x Q31 (%.12g) differs from Zizuzoz's (%.12g)\n", rChi,
+                            again),
+               1;
+      std::printf(
+          "R (haven): read_sav %.0f ms; cross-tab Q2 x Q31 (all mentions) with chi-square %.0f ms beside Zizuzoz's "
+          "%.2f ms once loaded; chi-square %.6g equal to Zizuzoz's\n",
+          rRead, rCross, loadedCross, rChi);
+    } else {
+      std::printf("R with haven: not installed\n");
     }
   }
 

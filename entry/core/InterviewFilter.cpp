@@ -9,7 +9,11 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/QesSchema.h"
 #include "platform/encoding/TextEncoding.h"
+#include "platform/jet/Columns.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Schema.h"
 
 namespace nuvraentry {
 
@@ -51,6 +55,48 @@ char32_t Lower(char32_t c) {
   if (c >= 0x410 && c <= 0x42F) return c + 32;
   if (c >= 0x400 && c <= 0x40F) return c + 80;
   return c;
+}
+
+// A closed question outside loops whose answer fields all lie in the
+// interview table as whole numbers: each interview's codes read straight from
+// the fields, as an interview read would take them (Null and the empty slot
+// skipped), without building the interview. False when the question is not
+// of that kind or the table does not hold its fields so.
+bool ReadClosedCodes(CDBStructure& file, const CQuestionnaire& questionnaire, int index,
+                     std::vector<std::int32_t>& ids, std::vector<std::vector<std::int32_t>>& codes) {
+  const CQuestion& q = questionnaire.GetQuestion(index);
+  CListe loops;
+  if (!q.EstAModalite() || q.EstBoucle() || q.m_responseTable != 1 || questionnaire.IsQuestionInLoop(index, loops))
+    return false;
+  std::vector<std::int32_t> tables;
+  bool perPosition = false;
+  q.GetTablePerResponse(tables, perPosition);
+  if (perPosition && std::any_of(tables.begin(), tables.end(), [](std::int32_t t) { return t != 1; })) return false;
+  try {
+    platform::jet::Database& db = file.GetDatabase();
+    const std::string table = nuv::qes::ResponseTableName(1);
+    if (!db.TableExists(table)) return false;
+    const platform::jet::TableDef def = db.GetTableDef(table);
+    std::vector<platform::jet::ColumnRequest> fields{{nuv::qes::KeyName(1), platform::jet::ColumnType::Long, 0, 0}};
+    for (int p = 1; p <= q.GetNbMaxReponse(); ++p) fields.push_back({nuv::qes::FieldName(q.GetCodeQuestion(), p),
+                                                                     platform::jet::ColumnType::Long, 0, 0});
+    for (const auto& f : fields) {
+      const auto it = std::find_if(def.fields.begin(), def.fields.end(), [&](const auto& d) { return d.name == f.field; });
+      if (it == def.fields.end() || it->type != platform::jet::FieldType::Long) return false;
+    }
+    // The table's own order: no interview is built, so none is needed in key order.
+    const platform::jet::ColumnSet read = platform::jet::ReadColumns(db, table, "", fields);
+    ids.assign(read.columns[0].longs.begin(), read.columns[0].longs.end());
+    codes.assign(read.rows, {});
+    for (std::size_t c = 1; c < read.columns.size(); ++c) {
+      const platform::jet::Column& column = read.columns[c];
+      for (std::size_t r = 0; r < read.rows; ++r)
+        if (!column.null[r] && column.longs[r] != nuv::qes::kCodeEmptySlot) codes[r].push_back(column.longs[r]);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;  // the pass over the interviews tells what is wrong
+  }
 }
 
 }  // namespace
@@ -154,20 +200,47 @@ bool RunFilter(CDBStructureVirtual& store, const CQuestionnaire& questionnaire, 
   // A questionnaire file is read in one pass over its tables, far faster
   // than one read per interview.
   if (auto* file = dynamic_cast<CDBStructure*>(&store)) {
-    std::unordered_map<std::int32_t, std::vector<std::size_t>> where;
-    for (std::size_t i = 0; i < list.size(); ++i) where[list[i]].push_back(i);
+    // The list's places by identifier; the pass meets the interviews in key
+    // order, so the search mostly starts where the last one ended.
+    std::vector<std::pair<std::int32_t, std::size_t>> where(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) where[i] = {list[i], i};
+    std::sort(where.begin(), where.end());
+    std::size_t from = 0;
     std::vector<char> matched(list.size(), 0);
     std::size_t seen = 0;
-    const bool read = file->ReadMasques(engine, [&](CMasqueSaisie& m) {
-      const auto it = where.find(m.GetInterviewId());
-      if (it == where.end()) return true;
-      const bool yes = matches(m);
-      for (std::size_t i : it->second) {
-        matched[i] = yes;
+    // Marks the list's places of interview `id`; false when the pass is to stop.
+    auto take = [&](std::int32_t id, const std::function<bool()>& yes) {
+      auto byId = [](const std::pair<std::int32_t, std::size_t>& e, std::int32_t v) { return e.first < v; };
+      auto it = from < where.size() && where[from].first == id
+                    ? where.begin() + static_cast<std::ptrdiff_t>(from)
+                    : std::lower_bound(where.begin(), where.end(), id, byId);
+      if (it == where.end() || it->first != id) return true;
+      const bool match = yes();
+      for (; it != where.end() && it->first == id; ++it) {
+        matched[it->second] = match;
         if (progress && !progress(seen++)) return false;
       }
+      from = static_cast<std::size_t>(it - where.begin());
       return true;
-    });
+    };
+    bool read = false;
+    std::vector<std::int32_t> stored;
+    std::vector<std::vector<std::int32_t>> codes;
+    if (condition.kind == CFilterCondition::Kind::Closed && loopCodes.empty() &&
+        ReadClosedCodes(*file, questionnaire, index, stored, codes)) {
+      read = true;
+      CReponse answer;
+      for (std::size_t r = 0; r < stored.size() && read; ++r)
+        read = take(stored[r], [&] {
+          answer.SetReponseAModalite(codes[r]);
+          return condition.Matches(answer);
+        });
+      read = true;  // a pass stopped by `progress` ends as the interviews' pass does
+    } else {
+      read = file->ReadMasques(engine, [&](CMasqueSaisie& m) {
+        return take(m.GetInterviewId(), [&] { return matches(m); });
+      });
+    }
     if (read) {
       // Interviews the store does not hold (they never match) end the count.
       while (progress && seen < list.size() && progress(seen)) ++seen;

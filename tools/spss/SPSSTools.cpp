@@ -718,6 +718,42 @@ bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionna
       plan.questions.push_back(std::move(e));
     }
   }
+  // Interviews in ascending order, every one in the file: a survey file gives
+  // them in one pass over its tables, far faster than one read each.
+  if (auto* qes = dynamic_cast<CDBStructure*>(store.get()); qes && !ids.empty() &&
+                                                           std::is_sorted(ids.begin(), ids.end())) {
+    std::vector<std::int32_t> stored;
+    if (qes->GetInterviewIds(stored) && std::is_sorted(stored.begin(), stored.end()) &&
+        std::includes(stored.begin(), stored.end(), ids.begin(), ids.end()) &&
+        std::adjacent_find(ids.begin(), ids.end()) == ids.end()) {
+      CMasqueSaisie interview(&questionnaire);
+      std::size_t i = 0;
+      bool failed = false;
+      const bool read = qes->ReadMasques(interview, [&](CMasqueSaisie& m) {
+        if (i >= ids.size()) return false;
+        if (m.GetInterviewId() != ids[i]) return true;
+        if (!WriteSavCase(plan, questionnaire, m, handle, handles, static_cast<int>(i), showErrors, errorMap,
+                          errorCount, o)) {
+          failed = true;
+          return false;
+        }
+        if (m_progress) m_progress->SetPos(static_cast<int>(i + 1));
+        if (i % 10 == 0 && PumpMessages() == 0) {
+          failed = true;
+          return false;
+        }
+        ++i;
+        return true;
+      });
+      if (failed) return false;
+      if (read && i == ids.size()) return true;
+      if (i > 0) {
+        // Cases already written: the pass cannot be taken back.
+        Message(qes->GetLastError(), !o.silent);
+        return false;
+      }
+    }
+  }
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie interview(&questionnaire);
     if (!store->ReadMasque(interview, ids[i], false)) {

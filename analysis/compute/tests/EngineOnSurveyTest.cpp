@@ -2,10 +2,12 @@
 // as a study through the data access: the tables against direct counting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
+#include <tuple>
 
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
@@ -226,6 +228,73 @@ TEST_F(EngineOnSurvey, SingleCountsStatisticsAndMeansMatchDirectCounting) {
     EXPECT_DOUBLE_EQ(means.GetValue(static_cast<int>(r), 0), sums.count(code) ? sums[code] : 0)
         << "code " << code;
   }
+}
+
+// Without weights the counts read the study's loaded matrices in place and
+// count integers; they give what the weighted counting gives with weights of
+// 1, read first from the file and then once loaded.
+TEST_F(EngineOnSurvey, UnweightedCountsOfLoadedAnswersMatchTheWeightedCounting) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("survey.qes");
+  Write(21, path, true, true);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  const CQuestionAna* single = Find(I::kSingle);
+  const CQuestionAna* multi = Find(I::kMulti);
+  ASSERT_TRUE(single && multi);
+  auto shown = [](const CQuestionAna& q) {
+    std::vector<std::int16_t> map(q.GetModalites().size());
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = i % 3 == 2 ? -1 : static_cast<std::int16_t>(i);
+    return map;
+  };
+  auto read = [&](const CQuestionAna& q) {
+    CMatriceReponses m(1);
+    EXPECT_TRUE(m_etude.CreateResponseSource(true)->ReadClosedAtLevel(q, 0, m));
+    return m;
+  };
+  const CMatriceReponses s = read(*single), m = read(*multi);
+  ASSERT_GT(s.GetRowCount(), 0);
+  ASSERT_GT(m.GetColumnCount(), 1);
+  const std::vector<double> ones(static_cast<std::size_t>(s.GetRowCount()), 1.0);
+  const std::vector<std::int16_t> mapS = shown(*single), mapM = shown(*multi);
+  const auto nS = static_cast<std::int32_t>(mapS.size()), nM = static_cast<std::int32_t>(mapM.size());
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "loaded" : "read from the file");
+    if (!loaded) m_etude.m_closedCache->Clear();
+    CLecteurDonnees loader(m_etude);
+    std::string error;
+    for (const auto& [q, answers, map] : {std::tuple{single, &s, &mapS}, std::tuple{multi, &m, &mapM}}) {
+      std::vector<double> counts, expected;
+      double base = 0, total = 0, expectedBase = 0, expectedTotal = 0;
+      ASSERT_TRUE(loader.CountResponses(*q, counts, base, total, map->data(), 0, -1, -1, error)) << error;
+      CLecteurDonnees::CountAnswers(*answers, ones.data(), static_cast<std::int32_t>(map->size()), map->data(),
+                                    nullptr, expected, expectedBase, expectedTotal);
+      EXPECT_EQ(counts, expected) << q->GetShortcut();
+      EXPECT_EQ(base, expectedBase) << q->GetShortcut();
+      EXPECT_EQ(total, expectedTotal) << q->GetShortcut();
+    }
+    std::vector<double> cells, expected;
+    double grand = 0;
+    std::map<std::int32_t, std::vector<std::uint8_t>> respondents;
+    std::vector<std::uint8_t> expectedRespondents;
+    ASSERT_TRUE(loader.CrossCounts(*single, *multi, cells, grand, mapS.data(), mapM.data(), 0, -1, -1, error,
+                                   &respondents))
+        << error;
+    CLecteurDonnees::CrossAnswers(s, m, ones.data(), nS, mapS.data(), nM, mapM.data(), expected,
+                                  &expectedRespondents);
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(respondents[0], expectedRespondents);
+    ASSERT_TRUE(loader.CrossCounts(*multi, *single, cells, grand, mapM.data(), mapS.data(), 0, -1, -1, error))
+        << error;
+    CLecteurDonnees::CrossAnswers(m, s, ones.data(), nM, mapM.data(), nS, mapS.data(), expected, nullptr);
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(grand, expected.back());
+  }
+  // Reading in place leaves the loaded answers as they were.
+  const CMatriceReponses again = read(*single);
+  ASSERT_EQ(again.GetRowCount(), s.GetRowCount());
+  EXPECT_TRUE(std::equal(s.GetCells(), s.GetCells() + s.GetRowCount() * s.GetColumnCount(), again.GetCells()));
 }
 
 // Regrouped counts, a profile, an evolved table and crossed mean profiles on the same survey.

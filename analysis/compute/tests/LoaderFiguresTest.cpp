@@ -341,5 +341,84 @@ TEST(LoaderMeans, MeansByResponseAndTheirTest) {
   EXPECT_EQ(r[2][kMeanWeight], 0);
 }
 
+// The integer counts of unweighted answers against the weighted path with
+// weights 1 (and 0 past the level's records), on seeded random matrices:
+// one or several answers a row, empty and out-of-range cells, hidden
+// responses, a filter, and rows past the weighted ones.
+CMatriceReponses RandomAnswers(CRandomSequence& random, std::int32_t rows, std::int16_t columns, std::int32_t n) {
+  CMatriceReponses m(columns);
+  m.SetRowCount(rows);
+  for (std::int32_t r = 0; r < rows; ++r)
+    for (std::int32_t c = 0; c < columns; ++c) {
+      const int draw = random.NextBelow(20);
+      // Mostly a response; sometimes empty, or a cell no response has.
+      const std::int16_t v = draw < 2 ? kEmptyCell : draw == 2 ? static_cast<std::int16_t>(n + random.NextBelow(3))
+                                                                : static_cast<std::int16_t>(random.NextBelow(n));
+      m.SetAt(r, c, v);
+    }
+  return m;
+}
+
+std::vector<std::int16_t> RandomMap(CRandomSequence& random, std::int32_t n) {
+  std::vector<std::int16_t> map(static_cast<std::size_t>(n));
+  for (std::int32_t p = 0; p < n; ++p) map[p] = random.NextBelow(5) == 0 ? -1 : static_cast<std::int16_t>(p);
+  return map;
+}
+
+std::vector<double> UnitWeights(std::int32_t rows, std::int32_t unitRows) {
+  std::vector<double> w(static_cast<std::size_t>(rows), 0.0);
+  for (std::int32_t r = 0; r < rows && r < unitRows; ++r) w[r] = 1;
+  return w;
+}
+
+TEST(LoaderUnitCounts, SameFiguresAsTheWeightedPathOnRandomAnswers) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    CRandomSequence random(seed);
+    const std::int32_t rows = 1 + random.NextBelow(700), n = 1 + random.NextBelow(12);
+    const std::int16_t columns = static_cast<std::int16_t>(1 + random.NextBelow(4));
+    // Most runs weigh every row; some leave rows past the level's records.
+    const std::int32_t unitRows = seed % 4 == 0 ? random.NextBelow(rows + 1) : rows;
+    const CMatriceReponses answers = RandomAnswers(random, rows, columns, n);
+    const std::vector<std::int16_t> map = RandomMap(random, n);
+    std::vector<std::uint8_t> filter(static_cast<std::size_t>(rows));
+    for (auto& f : filter) f = static_cast<std::uint8_t>(random.NextBelow(3) != 0);
+    const std::vector<double> weights = UnitWeights(rows, unitRows);
+    for (const std::uint8_t* f : {static_cast<const std::uint8_t*>(nullptr), static_cast<const std::uint8_t*>(filter.data())}) {
+      std::vector<double> expected, got;
+      double expectedBase = 0, expectedTotal = 0, base = -1, total = -1;
+      CLecteurDonnees::CountAnswers(answers, weights.data(), n, map.data(), f, expected, expectedBase, expectedTotal);
+      CLecteurDonnees::CountAnswersUnit(answers, unitRows, n, map.data(), f, got, base, total);
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(base, expectedBase);
+      EXPECT_EQ(total, expectedTotal);
+    }
+  }
+}
+
+TEST(LoaderUnitCounts, SameCrossAsTheWeightedPathOnRandomAnswers) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    CRandomSequence random(seed * 7);
+    const std::int32_t rows = 1 + random.NextBelow(700), nA = 1 + random.NextBelow(9), nB = 1 + random.NextBelow(9);
+    // Single by single (the margins summed from the counted table), and multiples on either side.
+    const std::int16_t ca = static_cast<std::int16_t>(seed % 3 == 0 ? 1 + random.NextBelow(3) : 1);
+    const std::int16_t cb = static_cast<std::int16_t>(seed % 2 == 0 ? 1 + random.NextBelow(4) : 1);
+    const std::int32_t unitRows = seed % 5 == 0 ? random.NextBelow(rows + 1) : rows;
+    const CMatriceReponses a = RandomAnswers(random, rows, ca, nA), b = RandomAnswers(random, rows, cb, nB);
+    const std::vector<std::int16_t> mapA = RandomMap(random, nA), mapB = RandomMap(random, nB);
+    const std::vector<double> weights = UnitWeights(rows, unitRows);
+    std::vector<double> expected, got;
+    std::vector<std::uint8_t> expectedRespondents, respondents;
+    CLecteurDonnees::CrossAnswers(a, b, weights.data(), nA, mapA.data(), nB, mapB.data(), expected,
+                                  &expectedRespondents);
+    CLecteurDonnees::CrossAnswersUnit(a, b, unitRows, nA, mapA.data(), nB, mapB.data(), got, &respondents);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(respondents, expectedRespondents);
+    CLecteurDonnees::CrossAnswersUnit(a, b, unitRows, nA, mapA.data(), nB, mapB.data(), got, nullptr);
+    EXPECT_EQ(got, expected);
+  }
+}
+
 }  // namespace
 }  // namespace zizuzoz

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 #include <map>
 #include <random>
 #include <set>
@@ -291,6 +299,161 @@ TEST_F(DBSourcesTest, TheDataFolderServesTheStudyWhileItsStampHolds) {
   m_etude.m_checkInversion = true;
   m_etude.InvalidateQuestionData(m_etude.GetQuestionAt(number));
   ExpectNumeric(number, 0, x.number, 1);
+}
+
+// The run given the levels the study holds loaded writes the very files it
+// writes when it reads the levels from the tables itself.
+TEST_F(DBSourcesTest, AnInversionOnTheStudysLoadedLevelsWritesTheSameFiles) {
+  for (const bool completedOnly : {true, false}) {
+  SCOPED_TRACE(completedOnly ? "completed only" : "every interview");
+  const std::string path = m_dir.File(completedOnly ? "loaded_c.qes" : "loaded_a.qes");
+  Expected x;
+  WriteInterviews(23, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  m_etude.m_completedOnly = completedOnly;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  InvertPlan plan;
+  CDBReponses source(m_etude, path, false);
+  ASSERT_TRUE(source.BuildInvertPlan(plan)) << source.GetErrorText();
+  std::vector<const KeyMap*> loaded;
+  for (int l = 0; l < m_etude.GetNiveauCount(); ++l) {
+    std::string error;
+    ASSERT_TRUE(m_etude.GetNiveau(l).Load(m_etude, l, error)) << error;
+    loaded.push_back(&m_etude.GetNiveau(l).GetKeys());
+  }
+  ASSERT_GT(loaded.size(), 1u);
+  auto files = [](const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      std::string data;
+      EXPECT_TRUE(platform::files::ReadFile(e.path().string(), data));
+      out[e.path().filename().string()] = data;
+    }
+    return out;
+  };
+  platform::jet::Database db = platform::jet::Database::Open(path, true);
+  CTablesReponses tables(db);
+  std::string error;
+  const std::string own = path + ".own", given = path + ".given";
+  ASSERT_TRUE(InvertDatabase(tables, own, plan, error)) << error;
+  ASSERT_TRUE(InvertDatabase(tables, given, plan, error, {}, loaded)) << error;
+  const auto a = files(own), b = files(given);
+  EXPECT_GT(a.size(), 4u);
+  EXPECT_EQ(a, b);
+  }
+}
+
+// An inversion killed at random moments (seeded: at one of its steps, its
+// files perhaps still being written, or after a delay within two runs' time),
+// with or without the folder of an earlier run: it leaves no stamp, the reads
+// go to the tables, and the files it left half written are removed by the
+// next open and by the next inversion, which completes.
+TEST_F(DBSourcesTest, AKilledInversionLeavesNoStampAndTheNextOpenOrRunRemovesItsPartialFiles) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("killed.qes");
+  Expected x;
+  WriteInterviews(17, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  m_etude.useFolder = true;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  const int single = Find(I::kSingle, 0);
+  InvertPlan plan;
+  {
+    CDBReponses source(m_etude, path, false);
+    ASSERT_TRUE(source.BuildInvertPlan(plan)) << source.GetErrorText();
+  }
+  const std::string folder = datafolder::GetDataFolder(path);
+  auto invert = [&](const std::function<bool(std::size_t)>& progress) {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    CTablesReponses tables(db);
+    std::string error;
+    const bool ok = InvertDatabase(tables, folder, plan, error, progress);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  };
+  auto partials = [&] {
+    int n = 0;
+    std::error_code failed;
+    for (const auto& e : std::filesystem::directory_iterator(folder, failed))
+      n += e.path().filename().string().ends_with(".tmp");
+    return n;
+  };
+  auto usesFolder = [&] {
+    CDBReponses source(m_etude, path, true);
+    return source.Open() && source.UsesDataFolder();
+  };
+  std::size_t steps = 0;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(invert([&](std::size_t) { return ++steps, true; }));
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_GT(steps, 3u);
+  int killed = 0;
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const bool atStep = seed % 2 == 1;
+    const std::size_t step = rng() % steps;
+    const auto delay = std::chrono::microseconds(rng() % (2 * whole.count() + 1));
+    if (seed % 4 < 2) {
+      ASSERT_TRUE(invert({}));  // an earlier run's folder and stamp
+    } else {
+      platform::files::RemoveFolder(folder);
+    }
+    // The earlier stamp's file: a stamp after the kill must be another, written at the run's end.
+    struct stat before {};
+    const bool hadStamp = ::stat(datafolder::StampPath(folder).c_str(), &before) == 0;
+    auto inodes = [&] {
+      std::map<std::string, ino_t> out;
+      std::error_code failed;
+      for (const auto& e : std::filesystem::directory_iterator(folder, failed)) {
+        struct stat st {};
+        if (::stat(e.path().c_str(), &st) == 0) out[e.path().filename().string()] = st.st_ino;
+      }
+      return out;
+    };
+    const auto earlier = inodes();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::jet::Database db = platform::jet::Database::Open(path, true);
+      CTablesReponses tables(db);
+      std::string error;
+      const bool ok = InvertDatabase(tables, folder, plan, error, [&](std::size_t item) {
+        if (atStep && item == step) raise(SIGKILL);
+        return true;
+      });
+      _exit(ok ? 0 : 1);
+    }
+    if (!atStep) {
+      std::this_thread::sleep_for(delay);
+      kill(child, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    killed += !finished;
+    // A kill may land after the stamp, as the run ends: the stamp is then this run's own.
+    struct stat after {};
+    const bool stamped = ::stat(datafolder::StampPath(folder).c_str(), &after) == 0;
+    if (finished) EXPECT_TRUE(stamped);
+    // The earlier stamp stands only when the run was killed before it wrote a thing.
+    if (stamped && hadStamp && after.st_ino == before.st_ino) EXPECT_EQ(inodes(), earlier);
+    // Opening: the tables answer unless the run ended, and nothing partial stays.
+    EXPECT_EQ(usesFolder(), stamped);
+    EXPECT_EQ(partials(), 0);
+    m_etude.InvalidateQuestionData(m_etude.GetQuestionAt(single));
+    ExpectClosed(single, 0, x.single, 1);
+    // A partial file of a killed writer is removed by the next run too.
+    std::ofstream(folder + "/.Mod1.1.999999999.AbCdEf.tmp") << "partial";
+    ASSERT_TRUE(invert({}));
+    EXPECT_EQ(partials(), 0);
+    EXPECT_TRUE(usesFolder());
+    m_etude.InvalidateQuestionData(m_etude.GetQuestionAt(single));
+    ExpectClosed(single, 0, x.single, 1);
+  }
+  EXPECT_GE(killed, 8);
 }
 
 TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace zizuzoz;
 
 TEST(MappingExtent, AlwaysHoldsTheOrigin) {
@@ -51,6 +54,42 @@ TEST(CleReponse, ComparesOverTheShorterKey) {
   CCleReponse built;
   built.Add(9);
   EXPECT_TRUE(interview < built);
+}
+
+// Keys held in place and keys longer than that: each compares, copies and
+// moves as the list of its values does.
+TEST(CleReponse, KeysOfEveryLengthBehaveAsTheirValues) {
+  std::vector<std::vector<std::int32_t>> values;
+  for (std::size_t n = 0; n <= 6; ++n)
+    for (std::int32_t last : {1, 2}) {
+      std::vector<std::int32_t> v(n, 5);
+      if (n) v.back() = last;
+      values.push_back(v);
+    }
+  auto key = [](const std::vector<std::int32_t>& v) {
+    CCleReponse k;
+    for (std::int32_t x : v) k.Add(x);
+    return k;
+  };
+  for (const auto& x : values) {
+    const CCleReponse a = key(x);
+    EXPECT_EQ(a.Values(), x);
+    EXPECT_EQ(a.GetSize(), static_cast<int>(x.size()));
+    CCleReponse copied(a), assigned;
+    assigned = a;
+    CCleReponse moved(std::move(copied));
+    EXPECT_EQ(moved.Values(), x);
+    EXPECT_EQ(assigned.Values(), x);
+    for (const auto& y : values) {
+      const std::size_t n = std::min(x.size(), y.size());
+      const int expected = std::lexicographical_compare(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin(),
+                                                        y.begin() + static_cast<std::ptrdiff_t>(n))
+                               ? -1
+                           : std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin()) ? 0
+                                                                                                            : 1;
+      EXPECT_EQ(CCleReponse::Compare(a, key(y), SIZE_MAX), expected);
+    }
+  }
 }
 
 TEST(ModaliteAna, NewCopiedAndAssigned) {

@@ -3,6 +3,8 @@
 // written with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EntryFixture.h"
 #include "SurveyFixture.h"
 #include "entry/core/InterviewFilter.h"
@@ -100,8 +102,19 @@ TEST(Filter, StoredInterviewsMatchWhatTheyWereWrittenWith) {
   entrytest::MakeFile(path, *q);
   std::vector<std::int32_t> ids;
   std::vector<std::unique_ptr<CMasqueSaisie>> written;
+  const CQuestion* multi = nullptr;
+  q->FindQuestionById(I::kMulti, multi);
   for (unsigned seed = 1; seed <= 24; ++seed) {
     written.push_back(entrytest::AnsweredInterview(*q, seed));
+    // Every third interview gives the multiple question two answers.
+    if (seed % 3 == 1) {
+      CMasqueSaisie::ErrorPtr e;
+      const int slot = written.back()->FindResponse(I::kMulti, {});
+      ASSERT_GE(slot, 0);
+      ASSERT_TRUE(written.back()->StockerReponseModalite(
+          slot, true, {multi->GetModalite(0).GetCode(), multi->GetModalite(static_cast<int>(1 + seed % 3)).GetCode()},
+          e));
+    }
     ids.push_back(entrytest::WriteInterview(path, *q, *written.back(), 1, seed % 3 != 0));
   }
   ids.push_back(987654);  // not in the store: never matches
@@ -118,6 +131,10 @@ TEST(Filter, StoredInterviewsMatchWhatTheyWereWrittenWith) {
   } cases[] = {
       {I::kSingle, {}, CFilterCondition::Closed(0, {s->GetModalite(1).GetCode()})},
       {I::kSingle, {}, CFilterCondition::Closed(1, {s->GetModalite(0).GetCode(), s->GetModalite(2).GetCode()})},
+      {I::kMulti, {}, CFilterCondition::Closed(0, {multi->GetModalite(0).GetCode()})},
+      {I::kMulti, {}, CFilterCondition::Closed(2, {multi->GetModalite(0).GetCode(), multi->GetModalite(2).GetCode()})},
+      {I::kMulti, {}, CFilterCondition::Closed(3, {multi->GetModalite(0).GetCode(), multi->GetModalite(2).GetCode()})},
+      {I::kMulti, {}, CFilterCondition::Closed(4, {multi->GetModalite(0).GetCode(), multi->GetModalite(2).GetCode()})},
       {I::kNumber, {}, CFilterCondition::Numeric(6, 40, 0)},
       {I::kNumber, {}, CFilterCondition::Numeric(8, 10, 30)},
       {I::kOpen, {}, CFilterCondition::Open("TEA", false, false)},
@@ -155,6 +172,17 @@ TEST(Filter, StoredInterviewsMatchWhatTheyWereWrittenWith) {
   EXPECT_GE(nonTrivial, 5);
   std::vector<std::int32_t> got;
   std::string error;
+  // A list out of store order, naming an interview twice: the matches keep the list's order.
+  ASSERT_TRUE(nuvraentry::RunFilter(store, *q, cases[0].question, {}, cases[0].condition, ids, got, error));
+  const std::vector<std::int32_t> inOrder = got;
+  std::vector<std::int32_t> shuffled(ids.rbegin(), ids.rend());
+  shuffled.insert(shuffled.begin() + 5, ids[2]);
+  std::vector<std::int32_t> expected;
+  for (std::int32_t id : shuffled)
+    if (std::find(inOrder.begin(), inOrder.end(), id) != inOrder.end()) expected.push_back(id);
+  ASSERT_TRUE(nuvraentry::RunFilter(store, *q, cases[0].question, {}, cases[0].condition, shuffled, got, error));
+  EXPECT_EQ(got, expected);
+  EXPECT_NE(inOrder, expected);
   EXPECT_FALSE(nuvraentry::RunFilter(store, *q, 4242, {}, CFilterCondition::Closed(0, {}), ids, got, error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(nuvraentry::KeepMatching({5, 3, 9, 1}, {1, 9, 7}), (std::vector<std::int32_t>{9, 1}));
