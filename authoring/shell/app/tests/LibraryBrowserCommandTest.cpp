@@ -925,7 +925,8 @@ TEST_F(LibraryBrowserCommand, ANewLibraryTypedInTheOptionsIsMadeFilledBrowsedAnd
     // SEXE's "Ne pas poser" lost its target outside the copy, as the
     // addition said: the check names it and the designer saves anyway.
     nuvtest::Prompter().AnswerMessage(IDYES, "Vous devez définir une question cible");
-    nuvtest::Prompter().AnswerFile({saved});
+    // The user picks the filter of the form (QES 1, exchange 2): the format follows it.
+    nuvtest::Prompter().AnswerFile({saved}, std::string(name).ends_with(".qes") ? 1 : 2);
     duvodi::testing::AnswerRevision("");
     app->OnSaveAs();
     ASSERT_EQ(app->GetDocument().GetFilePath(), saved);
