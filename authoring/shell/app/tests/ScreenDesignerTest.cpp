@@ -83,6 +83,7 @@
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFixture.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -1904,15 +1905,31 @@ TEST_F(ScreenDesignerTest, EverySubmenuIsEnabledExactlyWhenOneOfItsEntriesIs) {
 // then "Présentations › Aligner › à droite" and "Espacement › en resserrant"
 // with three elements selected. Saved and opened again: as left.
 TEST_F(ScreenDesignerTest, TheSubmenusConvertQuestionsStepByStepAndTheScreensAreSavedAsLeft) {
-  CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+  // The bundled sample, with its many closed questions.
+  {
+    std::string error;
+    std::unique_ptr<CQuestionnaire> bundled = nuvtest::LoadBundledSample(error);
+    ASSERT_NE(bundled, nullptr) << error;
+    sample = folder.File("bundled.qex");
+    ASSERT_TRUE(bundled->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+  }
+  // The working copy once in screen mode.
+  auto edited = [&]() -> CQuestionnaire& { return *app->GetEditedQuestionnaire(); };
   // Two closed single questions, each with a screen of its own.
-  auto closedScreen = [&](const CEcran& s, std::int32_t not_) {
+  auto closedScreen = [&](const CEcran& s, std::int32_t not_, int elements) {
     const std::vector<std::int32_t> ids = s.GetUsedQuestionIDs();
     const CQuestion* q = nullptr;
-    return ids.size() == 1 && ids[0] != not_ && edited.FindQuestionById(ids[0], q) && q && q->EstAModalite() &&
-           !q->m_multiple && s.GetNbreElement() >= 4;
+    return ids.size() == 1 && ids[0] != not_ && edited().FindQuestionById(ids[0], q) && q && q->EstAModalite() &&
+           !q->m_multiple && s.GetNbreElement() >= elements;
   };
-  duvodi::CScreenView* editor = OpenAScreen([&](const CEcran& s) { return closedScreen(s, 0); });
+  // The first question has no no-answer response yet.
+  duvodi::CScreenView* editor = OpenAScreen([&](const CEcran& s) {
+    for (int i = 0; i < s.GetNbreElement(); ++i)
+      if (!s.GetAdrElement(i)->EstSupprime() && s.GetAdrElement(i)->GetCodeModalite() == -1) return false;
+    return closedScreen(s, 0, 4);
+  });
   ASSERT_NE(editor, nullptr);
   const std::int32_t first = Screen().GetUsedQuestionIDs().at(0);
   nuvtest::CMenuUser user;
@@ -1956,13 +1973,14 @@ TEST_F(ScreenDesignerTest, TheSubmenusConvertQuestionsStepByStepAndTheScreensAre
   nuvtest::PumpRounds();
   EXPECT_EQ(countOf(first, kElemSingle), noAnswers + 1) << "no no-answer button made";
   ExpectOneUndoStep(before, "Ins\xC3\xA9rer un bouton non-r\xC3\xA9ponse", true);
+  const int noAnswerScreen = screenIndex;
 
   // 2. Another question's screen, opened from the tree.
   int other = -1;
-  for (int s = 0; s < edited.GetNbreEcran() && other < 0; ++s)
-    if (!edited.GetEcran(s).IsDeleted() && closedScreen(edited.GetEcran(s), first)) other = s;
+  for (int s = 0; s < edited().GetNbreEcran() && other < 0; ++s)
+    if (!edited().GetEcran(s).IsDeleted() && closedScreen(edited().GetEcran(s), first, 3)) other = s;
   ASSERT_GE(other, 0);
-  const std::int32_t second = edited.GetEcran(other).GetUsedQuestionIDs().at(0);
+  const std::int32_t second = edited().GetEcran(other).GetUsedQuestionIDs().at(0);
   {
     int position = -1;
     ASSERT_TRUE(app->GetMainQuestionnaire()->FindQuestionById(second, position));
@@ -2039,15 +2057,22 @@ TEST_F(ScreenDesignerTest, TheSubmenusConvertQuestionsStepByStepAndTheScreensAre
   EXPECT_TRUE(ScreenBytes(Screen()) != converted);
 
   // Saved, opened again: every screen as left.
+  // Elements deleted by undone steps are not written: what is compared is
+  // each screen's live elements and its own fields.
+  auto saved = [](const CEcran& screen) {
+    CEcran live(screen);
+    live.DeleteAllElements();
+    return ScreenBytes(live) + LiveBytes(screen);
+  };
   std::vector<std::string> screens;
-  for (int s = 0; s < edited.GetNbreEcran(); ++s) screens.push_back(ScreenBytes(edited.GetEcran(s)));
+  for (int s = 0; s < edited().GetNbreEcran(); ++s) screens.push_back(saved(edited().GetEcran(s)));
   duvodi::testing::AnswerRevision("submenus");
   PickMenuItem(*frame, ui::ID_FILE_SAVE);
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   PressKeys(*frame, "Ctrl+E");
   const CQuestionnaire& reopened = *app->GetEditedQuestionnaire();
   ASSERT_EQ(reopened.GetNbreEcran(), static_cast<int>(screens.size()));
-  for (int s = 0; s < reopened.GetNbreEcran(); ++s)
-    EXPECT_TRUE(ScreenBytes(reopened.GetEcran(s)) == screens[s]) << s;
+  for (int s = 0; s < reopened.GetNbreEcran(); ++s) EXPECT_TRUE(saved(reopened.GetEcran(s)) == screens[s]) << s;
+  EXPECT_NE(noAnswerScreen, convertedScreen) << "two questions, two screens";
   EXPECT_GT(reopened.GetEcran(convertedScreen).GetNbreElement(), 4);
 }
