@@ -5,6 +5,7 @@
 // Prints the CPU milliseconds of each tree and the ratios; needs a display
 // (xvfb-run).
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/menu.h>
@@ -13,7 +14,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,13 +41,19 @@ double CpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Events served for `ms` of real time: the 100 ms property timer fires and
-// every repaint asked for is drawn.
+// Events served for `ms` of real time as the program's loop serves them:
+// the 100 ms property timer fires, every repaint asked for is drawn, and
+// the idle round (the menus' and bars' updates) runs once after each batch
+// of events, not while nothing happens.
 void Serve(int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < until) {
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
+    bool served = false;
+    while (wxTheApp->Pending()) {
+      wxTheApp->Dispatch();
+      served = true;
+    }
+    if (served) wxTheApp->ProcessIdle();
     wxMilliSleep(5);
   }
 }
@@ -75,7 +84,28 @@ void Collect(wxTreeCtrl& tree, const wxTreeItemId& parent, std::vector<wxTreeIte
 // The CPU milliseconds of 20 clicks, on items spread over the first screenful
 // and the end of the tree, each served until its refresh is drawn; the
 // scrolling to an item is left out.
+// With NUV_BENCH_PAINTS set, the windows painted during the clicks are
+// counted by class and printed: what a click repaints beyond the tree.
+class CPaints : public wxEventFilter {
+ public:
+  CPaints() { wxEvtHandler::AddFilter(this); }
+  ~CPaints() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_PAINT)
+      if (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject())) ++m_counts[w->GetClassInfo()->GetClassName()];
+    return Event_Skip;
+  }
+  void Print() const {
+    for (const auto& [name, count] : m_counts) std::printf("  %s painted %d times\n", wxString(name).utf8_string().c_str(), count);
+  }
+
+ private:
+  std::map<wxString, int> m_counts;
+};
+
 double TwentyClicks(wxTreeCtrl& tree) {
+  std::unique_ptr<CPaints> paints;
+  if (std::getenv("NUV_BENCH_PAINTS")) paints = std::make_unique<CPaints>();
   std::vector<wxTreeItemId> items;
   Collect(tree, tree.GetRootItem(), items);
   if (items.size() < 4) return -1;
@@ -89,6 +119,7 @@ double TwentyClicks(wxTreeCtrl& tree) {
     Serve(250);
     cpu += CpuMs() - start;
   }
+  if (paints) paints->Print();
   return cpu;
 }
 

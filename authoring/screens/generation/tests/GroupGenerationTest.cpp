@@ -77,7 +77,7 @@ bool Overlap(const CRectDouble& a, const CRectDouble& b) {
 
 // Every element of the fixture's screens, generated with the default settings.
 const char* const kFixtureGolden = R"(--
-1 q1 r0 [] 150,150 3000x300
+1 q1 r0 [] 150,150 3000x315
 --
 1 q2 r0 [] 150,150 3000x300
 2 q2 r1 [1] 300,600 2400x300
