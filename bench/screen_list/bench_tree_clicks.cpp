@@ -10,6 +10,7 @@
 #include <wx/init.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -49,7 +50,7 @@ void Serve(int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < until) {
     bool served = false;
-    while (wxTheApp->Pending()) {
+    while (wxTheApp->Pending() && std::chrono::steady_clock::now() < until) {
       wxTheApp->Dispatch();
       served = true;
     }
@@ -58,18 +59,13 @@ void Serve(int ms) {
   }
 }
 
+// The real pointer on the item's label, pressed and let go.
 void Click(wxTreeCtrl& tree, const wxTreeItemId& item) {
-  tree.EnsureVisible(item);
-  Serve(50);
   wxRect rect;
   if (!tree.GetBoundingRect(item, rect, true)) return;
-  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-    wxMouseEvent event(type);
-    event.SetPosition(rect.GetPosition() + wxPoint(4, rect.height / 2));
-    event.m_leftDown = type == wxEVT_LEFT_DOWN;
-    event.SetEventObject(&tree);
-    tree.GetEventHandler()->ProcessEvent(event);
-  }
+  wxUIActionSimulator hand;
+  hand.MouseMove(tree.ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
+  hand.MouseClick();
 }
 
 // Every item below `parent`, depth first.
@@ -116,6 +112,7 @@ double TwentyClicks(wxTreeCtrl& tree) {
     Serve(150);
     const double start = CpuMs();
     Click(tree, item);
+    Serve(10);
     Serve(250);
     cpu += CpuMs() - start;
   }
