@@ -1708,6 +1708,8 @@ void CScreenView::SplitScreen() {
   RebuildView();
   m_document.RefreshTabView();
   document->AddScreenToScreenList(index);
+  // The split screen's caption follows the questions it keeps.
+  document->RefreshScreenList();
   document->FindScreenWindow(index, true);
 }
 

@@ -237,19 +237,25 @@ void CScreenListView::UpdateScreenItem(int screen) {
     m_tree->SetItemText(item, wxString::FromUTF8(TextOf(item)));
 }
 
+// An unchanged text is not set again: each setting repaints the list.
+void CScreenListView::SetTextIfChanged(const wxTreeItemId& item) {
+  const wxString text = wxString::FromUTF8(TextOf(item));
+  if (m_tree->GetItemText(item) != text) m_tree->SetItemText(item, text);
+}
+
 void CScreenListView::RefreshItems() {
   // Texts come from the model; a screen's first question may have moved.
   const CQuestionnaire* q = Questionnaire();
   wxTreeItemIdValue groups;
   for (wxTreeItemId group = m_tree->GetFirstChild(m_tree->GetRootItem(), groups); group.IsOk();
        group = m_tree->GetNextChild(m_tree->GetRootItem(), groups)) {
-    m_tree->SetItemText(group, wxString::FromUTF8(TextOf(group)));
-    m_tree->SetItemBold(group, IndexOf(group) == m_activeGroup);
+    SetTextIfChanged(group);
+    if (m_tree->IsBold(group) != (IndexOf(group) == m_activeGroup)) m_tree->SetItemBold(group, IndexOf(group) == m_activeGroup);
     bool moved = false;
     wxTreeItemIdValue cookie;
     for (wxTreeItemId item = m_tree->GetFirstChild(group, cookie); item.IsOk();
          item = m_tree->GetNextChild(group, cookie)) {
-      m_tree->SetItemText(item, wxString::FromUTF8(TextOf(item)));
+      SetTextIfChanged(item);
       CItemData* data = DataOf(*m_tree, item);
       if (q && data->m_index < q->GetNbreEcran()) {
         const int key = GetFirstQuestionPosition(q->GetEcran(data->m_index), *q);

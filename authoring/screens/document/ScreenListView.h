@@ -81,6 +81,7 @@ class CScreenListView : public wxPanel, public CScreenListPane {
   void SelectScreen(int screen) override;
   void UpdateScreenItem(int screen) override;
   void RefreshItems() override;
+  void SetTextIfChanged(const wxTreeItemId& item);
   void Refill() override { FillTree(); }
   int GetActiveGroup() const override { return m_activeGroup; }
 

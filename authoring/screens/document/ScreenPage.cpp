@@ -151,7 +151,8 @@ void CScreenPage::Fill() {
   // Shown without any change being recorded.
   const bool several = m_copies.size() > 1;
   if (auto* caption = Item<wxTextCtrl>(IDC_CAPTION)) {
-    caption->ChangeValue(wxString::FromUTF8(e.GetCaption(m_questionnaire)));
+    // Several screens have no one caption (the copies' default would name none of them).
+    caption->ChangeValue(several ? wxString() : wxString::FromUTF8(e.GetCaption(m_questionnaire)));
     caption->Enable(!several);
   }
   m_back = e.m_backColour;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "authoring/screens/controls/ControlBase.h"
+#include "authoring/screens/controls/ResponseGeometry.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
@@ -18,6 +20,14 @@
 #include "platform/strings/StringTable.h"
 
 namespace duvodi {
+
+namespace {
+// As the live screen draws them: a label's caption starts 10 pixels in, a
+// response's indicator is 200 twips wide.
+constexpr int kLabelCaptionLeft = 10;
+constexpr int kResponseIndicatorTwips = 200;
+}  // namespace
+
 
 namespace {
 constexpr unsigned IDS_OTHER_SPECIFY = 63482;
@@ -79,12 +89,20 @@ void CScreenGeneration::ApplyPresentation(CElement& e, int t, unsigned skip) con
   }
 }
 
-void CScreenGeneration::FitHeightToText(int indent, const std::string& text, CElement& e) const {
+void CScreenGeneration::FitHeightToText(int indent, const std::string& text, CElement& e, int liveLeft) const {
   CRectPixels r = e.m_rect.ToRect();
   const int height = r.Height();
   CRectPixels inner = r;
   inner.left += indent;
-  const int needed = m_heights.FindHeight(text, e.m_police, inner);
+  int needed = m_heights.FindHeight(text, e.m_police, inner);
+  // The live control wraps the caption in a narrower box (clear of its
+  // indicator and of the right edge): the caption is never cut there either.
+  const CRectPixels pixels = ElementRectToPixels(e.m_rect);
+  const CRectPixels box = CaptionRect(liveLeft, pixels.Width(), pixels.Height(), false);
+  if (!text.empty() && box.Width() > 0) {
+    const CRectPixels live{r.left + box.left, r.top + box.top, r.left + box.right, r.top + box.bottom};
+    needed = std::max(needed, m_heights.FindHeight(text, e.m_police, live) + box.top);
+  }
   // The rectangle never shrinks; its top stays.
   r.bottom = r.top + std::max(height, needed);
   e.m_rect = CRectDouble::FromPixels(r);
@@ -123,7 +141,7 @@ CElement* CScreenGeneration::AddLabel(CEcran& screen, int t, const std::string& 
   e->SetLibelle(caption);
   ApplyPresentation(*e, t, kSkipEditSize);
   e->m_rect = CRectDouble(x, y, m_settings->GetGenerationControlWidth(t), m_settings->GetGenerationControlHeight(t));
-  FitHeightToText(10, caption, *e);
+  FitHeightToText(10, caption, *e, kLabelCaptionLeft);
   return Add(screen, e, y, 150);
 }
 
@@ -139,6 +157,13 @@ std::string CScreenGeneration::EntryCode(int position, int count) {
   std::string code = std::to_string(position + 1);
   if (code.size() < digits) code.insert(0, digits - code.size(), '0');
   return code;
+}
+
+// Where a live response control's caption starts: clear of its indicator.
+int CScreenGeneration::ResponseCaptionLeft(const CElement& e, std::int16_t style, const std::string& text) {
+  const CRectPixels pixels = ElementRectToPixels(e.m_rect);
+  return ResponseGeometry(kResponseIndicatorTwips, pixels.Width(), pixels.Height(), !text.empty(), e.m_alignment, style)
+      .m_captionX;
 }
 
 int CScreenGeneration::ButtonIndent(std::int16_t style) const {
@@ -160,7 +185,7 @@ CElement* CScreenGeneration::AddResponse(CEcran& screen, const std::string& capt
   e->m_rect = CRectDouble(x, y, m_settings->GetGenerationControlWidth(kResponse),
                           m_settings->GetGenerationControlHeight(kResponse));
   std::string text = e->m_showEntryCode ? e->m_codeSaisie + "-" + caption : caption;
-  FitHeightToText(ButtonIndent(style), text, *e);
+  FitHeightToText(ButtonIndent(style), text, *e, ResponseCaptionLeft(*e, style, text));
   return Add(screen, e, y, m_responseGap);
 }
 
@@ -174,7 +199,7 @@ CElement* CScreenGeneration::AddExclusiveRankResponse(CEcran& screen, const std:
   e->m_transparent = 0;
   e->m_rect = CRectDouble(x, y, m_settings->GetGenerationControlWidth(kResponse),
                           m_settings->GetGenerationControlHeight(kResponse));
-  FitHeightToText(10, caption, *e);
+  FitHeightToText(10, caption, *e, ResponseCaptionLeft(*e, 1, caption));
   return Add(screen, e, y, 150);
 }
 
@@ -205,7 +230,7 @@ CElement* CScreenGeneration::AddRankEntry(CEcran& screen, std::int32_t question,
   e->m_transparent = 0;
   e->m_backColour = 0xFFFFFF;
   e->m_rect = TypeRect(*m_settings, kNumeric, x, y);
-  FitHeightToText(10, e->m_libelle, *e);
+  FitHeightToText(10, e->m_libelle, *e, kLabelCaptionLeft);
   return Add(screen, e, y, 150);
 }
 
@@ -548,6 +573,7 @@ void CScreenGeneration::GenerateGroup(CScreenGroup& group) {
       const CQuestion& q = m_questionnaire->GetQuestion(i);
       if (!q.m_visible) continue;
       int screen = GenerateQuestionScreen(q, IsSoleLoopQuestion(i));
+      if (m_progress && m_progressTotal > 0) m_progress(++m_progressDone, m_progressTotal);
       if (screen < 0) continue;
       group.AddScreen(screen);
       m_questionnaire->GetAdrEcran(screen)->SetGroup(groupIndex);
@@ -570,10 +596,15 @@ bool CScreenGeneration::GetLiveGroups(std::vector<CScreenGroup*>& groups) const 
 void CScreenGeneration::GenerateAll() {
   std::vector<CScreenGroup*> groups;
   GetLiveGroups(groups);
+  m_progressDone = 0;
+  m_progressTotal = 0;
+  for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i)
+    if (m_questionnaire->GetQuestion(i).m_visible) m_progressTotal += static_cast<int>(groups.size());
   for (CScreenGroup* g : groups) {
     g->DeleteScreens(false);
     GenerateGroup(*g);
   }
+  m_progressTotal = 0;
 }
 
 }  // namespace duvodi

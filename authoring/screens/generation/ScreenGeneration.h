@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -111,6 +112,8 @@ class CScreenGeneration {
   // The question at that position is the only one of the loop just above it.
   bool IsSoleLoopQuestion(int position) const;
   void SetKvcCatalogue(CKvcCatalogue* catalogue) { m_catalogue = catalogue; }
+  // Told after each question of `GenerateAll`: questions done, questions in all.
+  void SetProgress(std::function<void(int, int)> progress) { m_progress = std::move(progress); }
 
   // Verification: the findings of a group (appended to the run's), the dialog
   // (`review`, none: every finding applied), then the repairs.
@@ -132,7 +135,10 @@ class CScreenGeneration {
 
  private:
   void ApplyPresentation(CElement& element, int controlType, unsigned skip) const;
-  void FitHeightToText(int indent, const std::string& text, CElement& element) const;
+  // The element grows to hold `text` wrapped after `indent`, and as the live
+  // control wraps it from `liveLeft` in its caption box.
+  void FitHeightToText(int indent, const std::string& text, CElement& element, int liveLeft) const;
+  static int ResponseCaptionLeft(const CElement& e, std::int16_t style, const std::string& text);
   CElement* Add(CEcran& screen, CElement* element, int& y, int gap);
   void AddResponses(std::vector<CElement*>& out, const CQuestion& question, int y, CEcran& screen, bool multiple);
 
@@ -151,6 +157,8 @@ class CScreenGeneration {
   CQuestionnaire* m_questionnaire;
   const CTextHeightSource& m_heights;
   CKvcCatalogue* m_catalogue = nullptr;
+  std::function<void(int, int)> m_progress;
+  int m_progressDone = 0, m_progressTotal = 0;
   CVerifyActions m_actions;
   bool m_applyingBatch = false;
   // During a collection: each question's first live screen position in the group.

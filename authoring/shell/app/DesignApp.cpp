@@ -21,6 +21,7 @@
 #include <wx/intl.h>
 #include <wx/translation.h>
 #include <wx/menu.h>
+#include <wx/progdlg.h>
 #include <wx/timer.h>
 #include <wx/uilocale.h>
 #include <wx/utils.h>
@@ -124,6 +125,7 @@ constexpr unsigned kSaveAnyway = 63617;
 constexpr unsigned kInterviewsNotCopied = 63815;
 constexpr unsigned kScreensName = 63447;
 constexpr unsigned kReplaceScreens = 63480;
+constexpr unsigned kGeneratingScreens = 64300;
 constexpr unsigned kGenerateNow = 64185;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr int kFrenchLanguage = 0x40C;  // when neither the settings nor the program name one
@@ -1306,7 +1308,27 @@ bool CDesignApp::GenerateAllScreens() {
   CAppKvcCatalogue catalogue(*this);
   CScreenGeneration generation(q, heights);
   generation.SetKvcCatalogue(&catalogue);
-  generation.GenerateAll();
+  // Thousands of questions take seconds: a gauge once the work has lasted a
+  // moment, moved a few times a second.
+  std::unique_ptr<wxProgressDialog> gauge;
+  const auto start = std::chrono::steady_clock::now();
+  auto shown = start;
+  generation.SetProgress([&](int done, int total) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - shown < std::chrono::milliseconds(200) || done >= total) return;
+    shown = now;
+    if (!gauge && now - start < std::chrono::milliseconds(500)) return;
+    if (!gauge)
+      gauge = std::make_unique<wxProgressDialog>(
+          wxString::FromUTF8(platform::strings::LoadString(kGeneratingScreens)), wxString(), total, m_mainFrame,
+          wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+    gauge->Update(done, wxString::Format("%d / %d", done, total));
+  });
+  {
+    wxBusyCursor busy;
+    generation.GenerateAll();
+  }
+  gauge.reset();
   RebuildScreenList();
   m_document->SetScreensModified();
   m_document->Flags().m_changedSinceAutoSave = true;

@@ -61,4 +61,21 @@ inline void KeepPicture(wxWindow& window, const std::string& name) {
                                  wxBITMAP_TYPE_PNG);
 }
 
+// A part of the screen as it shows now, with whatever menus are open over
+// it (called while they are open).
+inline void KeepScreenArea(const wxRect& rect, const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    ForgetScreenCopy(screen);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
+                                 wxBITMAP_TYPE_PNG);
+}
+
 }  // namespace nuvtest

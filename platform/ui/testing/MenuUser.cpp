@@ -131,6 +131,9 @@ void Read(wxMenu& menu, const std::string& prefix, std::vector<SShownItem>& out)
     if (shown.id >= platform::ui::ID_WINDOW_LIST_FIRST && shown.id <= platform::ui::ID_WINDOW_LIST_LAST) continue;
     shown.path = prefix + Label(*item);
     shown.enabled = Gtk().sensitive(item->GetMenuItem()) != 0;
+    if (shown.submenu)
+      for (wxMenuItem* entry : ShownItems(*item->GetSubMenu()))
+        shown.entryEnabled = shown.entryEnabled || Gtk().sensitive(entry->GetMenuItem()) != 0;
     out.push_back(shown);
     if (shown.submenu && shown.enabled && OpenSubmenu(*item)) Read(*item->GetSubMenu(), shown.path + " > ", out);
   }
@@ -148,13 +151,19 @@ std::vector<std::string> Split(const std::string& path) {
 }
 
 // Walks `parts` from `menu`: submenus hovered open, the last item clicked.
-bool Choose(wxMenu& menu, const std::vector<std::string>& parts, std::size_t at) {
+bool Choose(wxMenu& menu, const std::vector<std::string>& parts, std::size_t at,
+            const std::function<void()>& hovered) {
   for (wxMenuItem* item : ShownItems(menu)) {
     if (Label(*item) != parts[at]) continue;
     if (!Gtk().sensitive(item->GetMenuItem())) return false;
-    if (at + 1 < parts.size()) return OpenSubmenu(*item) && Choose(*item->GetSubMenu(), parts, at + 1);
+    if (at + 1 < parts.size()) return OpenSubmenu(*item) && Choose(*item->GetSubMenu(), parts, at + 1, hovered);
     if (item->IsSubMenu()) return false;
     PointAt(item->GetMenuItem());
+    if (hovered) {
+      // Let the toolkit draw the item under the pointer first.
+      Serve({}, 150);
+      hovered();
+    }
     // The command may replace the frame's bar (a document's menus), and with
     // it this menu: it is asked about only while it lives.
     wxWeakRef<wxMenu> alive(&menu);
@@ -288,9 +297,10 @@ std::vector<SShownItem> CMenuUser::ReadPopup(wxWindow& window, wxPoint at, const
   return items;
 }
 
-bool CMenuUser::ChoosePopupItem(wxWindow& window, wxPoint at, const std::string& path) {
+bool CMenuUser::ChoosePopupItem(wxWindow& window, wxPoint at, const std::string& path,
+                                const std::function<void()>& hovered) {
   bool chosen = false;
-  WithPopup(window, at, [&](wxMenu& menu) { chosen = Choose(menu, Split(path), 0); });
+  WithPopup(window, at, [&](wxMenu& menu) { chosen = Choose(menu, Split(path), 0, hovered); });
   PumpRounds();
   return chosen;
 }
@@ -310,14 +320,14 @@ std::vector<SShownItem> CMenuUser::ReadMenuBar(wxFrame& frame) {
   return items;
 }
 
-bool CMenuUser::ChooseMenuItem(wxFrame& frame, const std::string& path) {
+bool CMenuUser::ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered) {
   const std::vector<std::string> parts = Split(path);
   if (!Gtk().Ok() || parts.size() < 2) return false;
   for (auto& [menu, title] : BarMenus(frame)) {
     if (title != parts[0]) continue;
     if (!OpenFromBar(*menu)) return false;
     wxWeakRef<wxMenu> alive(menu);
-    const bool chosen = Choose(*menu, parts, 1);
+    const bool chosen = Choose(*menu, parts, 1, hovered);
     if (alive && (!chosen || Shown(*alive))) CloseBar(*alive);
     PumpRounds();
     return chosen;

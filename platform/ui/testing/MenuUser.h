@@ -4,6 +4,7 @@
 // sensitive one), a click chooses. What is read is what the toolkit shows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ struct SShownItem {
   unsigned id = 0;
   bool enabled = false;
   bool submenu = false;
+  // A submenu's entry: whether one of the submenu's own entries shows
+  // sensitive (read from the toolkit, opened or not).
+  bool entryEnabled = false;
 };
 
 class CMenuUser {
@@ -38,10 +42,12 @@ class CMenuUser {
   std::vector<SShownItem> ReadMenuBar(wxFrame& frame);
   // A right click, then each submenu of `path` hovered and its last item
   // clicked. False when a step is missing or does not open, or the item is
-  // greyed (the menu is then closed unchosen).
-  bool ChoosePopupItem(wxWindow& window, wxPoint at, const std::string& path);
+  // greyed (the menu is then closed unchosen). `hovered` runs with every
+  // menu of the path open and the pointer on the last item, before the click.
+  bool ChoosePopupItem(wxWindow& window, wxPoint at, const std::string& path,
+                       const std::function<void()>& hovered = {});
   // The same from the frame's bar, the path starting with the menu's title.
-  bool ChooseMenuItem(wxFrame& frame, const std::string& path);
+  bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
 };
 
 // The items of `shown` that differ from `expected` (path, enabled), each

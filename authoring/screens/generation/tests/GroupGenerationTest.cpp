@@ -77,7 +77,7 @@ bool Overlap(const CRectDouble& a, const CRectDouble& b) {
 
 // Every element of the fixture's screens, generated with the default settings.
 const char* const kFixtureGolden = R"(--
-1 q1 r0 [] 150,150 3000x300
+1 q1 r0 [] 150,150 3000x315
 --
 1 q2 r0 [] 150,150 3000x300
 2 q2 r1 [1] 300,600 2400x300
@@ -178,6 +178,29 @@ TEST(GroupGeneration, TheFixtureGetsOneScreenPerQuestionInOrder) {
   // The date entry, the time entry 150 twips below it.
   const CEcran& date = q->GetEcran(group.GetScreenIndex(5));
   EXPECT_EQ(date.GetAdrElement(2)->m_rect.GetTop(), date.GetAdrElement(1)->m_rect.GetBottom() + 150);
+}
+
+// "Générer tout" over two groups tells its progress after each question of
+// each group, counting up to every visible question of every group.
+TEST(GroupGeneration, GenerateAllTellsItsProgressQuestionByQuestion) {
+  auto q = nuvtest::MakeSurvey();
+  q->AddScreenGroupFromSettings(CGenerationSettings());
+  q->AddScreenGroupFromSettings(CGenerationSettings());
+  int visible = 0;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) visible += q->GetQuestion(i).m_visible ? 1 : 0;
+  ASSERT_GT(visible, 5);
+  DrawerHeights heights;
+  CScreenGeneration gen(q.get(), heights);
+  std::vector<std::pair<int, int>> told;
+  gen.SetProgress([&](int done, int total) { told.emplace_back(done, total); });
+  gen.GenerateAll();
+  ASSERT_EQ(told.size(), static_cast<std::size_t>(2 * visible));
+  for (std::size_t i = 0; i < told.size(); ++i)
+    EXPECT_EQ(told[i], std::make_pair(static_cast<int>(i) + 1, 2 * visible)) << i;
+  // A group generated alone tells nothing: only the whole run has a total.
+  told.clear();
+  gen.GenerateGroup(*q->GetAdrScreenGroup(0));
+  EXPECT_TRUE(told.empty());
 }
 
 TEST(GroupGeneration, EdgeCases) {

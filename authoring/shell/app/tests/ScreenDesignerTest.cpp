@@ -15,6 +15,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/print.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -27,6 +28,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
+#include "authoring/screens/document/ScreenListView.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
 #include "authoring/screens/run/ScreenWnd.h"
 #include "authoring/settings/IniFile.h"
@@ -52,7 +55,10 @@
 #include "authoring/shell/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/frame/ChildFrameSDI.h"
+#include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/shell/tree/UtilArbre.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "authoring/testrun/browser/HtmlBrowserView.h"
 #include "authoring/testrun/browser/HtmlCodeView.h"
@@ -65,6 +71,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/FontDialog.h"
@@ -76,6 +83,7 @@
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFixture.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -1768,4 +1776,303 @@ TEST_F(ScreenDesignerTest, EveryMenuShownMatchesItsTableInEachState) {
   nuvtest::ExpectShownAsTable(user.ReadMenuBar(*frame), "authoring/shell/app/tests/menus/designer-two-selected.txt");
   nuvtest::ExpectShownAsTable(user.ReadPopup(*editor, Centre(*editor, live[0])),
                               "authoring/shell/app/tests/menus/designer-popup-two-selected.txt");
+}
+
+// The status bar as the pointer crosses an item of the designer's bar: each
+// command shows its own prompt (the fast test's tells it apart from 32809's).
+TEST_F(ScreenDesignerTest, EachCommandShowsItsPromptInTheStatusBar) {
+  ASSERT_NE(OpenAScreen(), nullptr);
+  ASSERT_EQ(frame->GetMenuShown(), 129u);
+  const std::vector<std::pair<unsigned, std::string>> prompts = {
+      {57634, "Copier la s\xC3\xA9lection et la sauvegarder dans le Bloc-Note"},
+      {57637, "Insert Clipboard contents"},
+      {32796, "Ins\xC3\xA9rer une \xC3\xA9tiquette dans l'\xC3\xA9" "cran courant"},
+      {32797, "Supprimer l'\xC3\xA9l\xC3\xA9ment s\xC3\xA9lectionn\xC3\xA9"},
+      {32847, "Tester le questionnaire en mode rapide"},
+      {32809, "Tester le questionnaire"},
+  };
+  wxStatusBar* bar = frame->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  for (const auto& [id, prompt] : prompts) {
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(id));
+    ASSERT_NE(item, nullptr) << id;
+    EXPECT_EQ(item->GetHelp().utf8_string(), prompt) << id;
+    wxMenuEvent crossed(wxEVT_MENU_HIGHLIGHT, ui::WxId(id));
+    crossed.SetEventObject(frame);
+    frame->ProcessWindowEvent(crossed);
+    EXPECT_EQ(bar->GetStatusText(0).utf8_string(), prompt) << id;
+  }
+  // The standard bar's "Visualiser l'écran en mode saisie" (no menu item):
+  // its prompt is the long help, its tooltip stays the short text.
+  wxAuiToolBar* tools = frame->GetStandardBar();
+  ASSERT_NE(tools, nullptr);
+  wxAuiToolBarItem* test = tools->FindTool(ui::WxId(32804));
+  ASSERT_NE(test, nullptr);
+  EXPECT_EQ(test->GetLongHelp().utf8_string(), "Tester l'\xC3\xA9" "cran");
+  EXPECT_EQ(test->GetShortHelp().utf8_string(), "Visualiser l'\xC3\xA9" "cran en mode saisie");
+}
+
+namespace screen_designer {
+
+// Every menu read: each submenu's entry is enabled exactly when one of its
+// entries shows enabled, and an enabled one opened with an enabled entry; a
+// popup holds a live entry.
+void ExpectMenusFollowTheirEntries(const std::vector<nuvtest::SShownItem>& items, const std::string& state, bool bar) {
+  ASSERT_FALSE(items.empty()) << state << ": nothing shown";
+  std::map<std::string, bool> anyEntry;  // a menu's path -> one of its entries read enabled
+  for (const nuvtest::SShownItem& item : items) {
+    const std::size_t at = item.path.rfind(" > ");
+    if (at == std::string::npos) continue;
+    bool& any = anyEntry[item.path.substr(0, at)];
+    any = any || item.enabled;
+  }
+  for (const nuvtest::SShownItem& item : items) {
+    if (!item.submenu) continue;
+    EXPECT_EQ(item.enabled, item.entryEnabled) << state << ": " << item.path;
+    if (item.enabled) EXPECT_TRUE(anyEntry[item.path]) << state << ": " << item.path << " opened with nothing live";
+  }
+  // The bar's own menus always open (their titles are not greyed).
+  if (!bar) {
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const nuvtest::SShownItem& i) { return i.enabled; }))
+        << state << ": nothing live";
+  }
+}
+
+wxPoint TreeItemMiddle(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  wxRect r;
+  if (!item.IsOk()) return {};
+  tree.EnsureVisible(item);
+  tree.GetBoundingRect(item, r, true);
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+}  // namespace screen_designer
+
+// The bar's menus 128, 140 and 129 and the popups 194 and 164 in the states
+// a user meets them, opened through the toolkit: no submenu is live without
+// a live entry, none greyed with one. (The screen list's popup 231 has no
+// submenu.)
+TEST_F(ScreenDesignerTest, EverySubmenuIsEnabledExactlyWhenOneOfItsEntriesIs) {
+  nuvtest::CMenuUser user;
+  ASSERT_EQ(frame->GetMenuShown(), 140u);
+  ExpectMenusFollowTheirEntries(user.ReadMenuBar(*frame), "140, the sample open", true);
+  ASSERT_NE(app->GetDesignFrame(), nullptr);
+  duvodi::CLeftView* left = app->GetDesignFrame()->GetLeftView();
+  ASSERT_NE(left, nullptr);
+  const wxTreeItemId question = duvodi::FindTreeItemByData(*left->GetTree(), 1);
+  ASSERT_TRUE(question.IsOk());
+  ExpectMenusFollowTheirEntries(user.ReadPopup(*left->GetTree(), TreeItemMiddle(*left->GetTree(), question)),
+                                "194, a question", false);
+
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(frame->GetMenuShown(), 129u);
+  editor->SetSelection({});
+  nuvtest::PumpRounds();
+  ExpectMenusFollowTheirEntries(user.ReadMenuBar(*frame), "129, nothing selected", true);
+  const wxSize client = editor->GetClientSize();
+  const wxPoint empty(client.x - 5, client.y - 5);
+  ASSERT_EQ(editor->HitTestElement(empty), -1);
+  ExpectMenusFollowTheirEntries(user.ReadPopup(*editor, empty), "164, nothing selected", false);
+  std::vector<int> live;
+  for (int i = 0; i < Screen().GetNbreElement(); ++i)
+    if (Screen().GetAdrElement(i)->GetType() == kElemSingle && !Screen().GetAdrElement(i)->EstSupprime())
+      live.push_back(i);
+  ASSERT_GE(live.size(), 3u);
+  for (std::size_t count : {1u, 2u, 3u}) {
+    editor->SetSelection(std::vector<int>(live.begin(), live.begin() + static_cast<long>(count)));
+    nuvtest::PumpRounds();
+    const std::string selected = std::to_string(count) + " selected";
+    ExpectMenusFollowTheirEntries(user.ReadMenuBar(*frame), "129, " + selected, true);
+    ExpectMenusFollowTheirEntries(user.ReadPopup(*editor, Centre(*editor, live[0])), "164, " + selected, false);
+  }
+
+
+  // A resource's window has no menu of its own: the frame's 128 shows.
+  auto logo = std::make_unique<CMediaResource>();
+  logo->SetName("logo");
+  const int resource = app->GetEditedQuestionnaire()->AddResource(std::move(logo));
+  ASSERT_NE(app->GetMediaView(resource, true), nullptr);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(frame->GetMenuShown(), 128u);
+  ExpectMenusFollowTheirEntries(user.ReadMenuBar(*frame), "128, a resource's window", true);
+}
+
+// The designer's submenus as a user works through them, each choice one
+// Ctrl+Z and one Ctrl+Y over the screen's bytes: on one question "Inserer un
+// contrôle › Insérer un bouton non-réponse"; on another "Styles › Boîte
+// combo", then "Réponses classiques", then "Tableau de questions vertical";
+// then "Présentations › Aligner › à droite" and "Espacement › en resserrant"
+// with three elements selected. Saved and opened again: as left.
+TEST_F(ScreenDesignerTest, TheSubmenusConvertQuestionsStepByStepAndTheScreensAreSavedAsLeft) {
+  // The bundled sample, with its many closed questions.
+  {
+    std::string error;
+    std::unique_ptr<CQuestionnaire> bundled = nuvtest::LoadBundledSample(error);
+    ASSERT_NE(bundled, nullptr) << error;
+    sample = folder.File("bundled.qex");
+    ASSERT_TRUE(bundled->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+  }
+  // The working copy once in screen mode.
+  auto edited = [&]() -> CQuestionnaire& { return *app->GetEditedQuestionnaire(); };
+  // Two closed single questions, each with a screen of its own.
+  auto closedScreen = [&](const CEcran& s, std::int32_t not_, int elements) {
+    const std::vector<std::int32_t> ids = s.GetUsedQuestionIDs();
+    const CQuestion* q = nullptr;
+    return ids.size() == 1 && ids[0] != not_ && edited().FindQuestionById(ids[0], q) && q && q->EstAModalite() &&
+           !q->m_multiple && s.GetNbreElement() >= elements;
+  };
+  // The first question has no no-answer response yet.
+  duvodi::CScreenView* editor = OpenAScreen([&](const CEcran& s) {
+    for (int i = 0; i < s.GetNbreElement(); ++i)
+      if (!s.GetAdrElement(i)->EstSupprime() && s.GetAdrElement(i)->GetCodeModalite() == -1) return false;
+    return closedScreen(s, 0, 4);
+  });
+  ASSERT_NE(editor, nullptr);
+  const std::int32_t first = Screen().GetUsedQuestionIDs().at(0);
+  nuvtest::CMenuUser user;
+  const wxRect shot = frame->GetScreenRect();
+  auto liveOf = [&](std::int32_t question, std::int16_t kind) {
+    for (int i = 0; i < Screen().GetNbreElement(); ++i) {
+      const CElement& e = *Screen().GetAdrElement(i);
+      if (!e.EstSupprime() && e.GetCodeQuestion() == question && (kind == 0 || e.GetType() == kind)) return i;
+    }
+    return -1;
+  };
+  auto countOf = [&](std::int32_t question, std::int16_t kind) {
+    int n = 0;
+    for (int i = 0; i < Screen().GetNbreElement(); ++i) {
+      const CElement& e = *Screen().GetAdrElement(i);
+      n += !e.EstSupprime() && e.GetCodeQuestion() == question && e.GetType() == kind ? 1 : 0;
+    }
+    return n;
+  };
+
+  // 1. The no-answer button, for a question that allows no answer.
+  for (CQuestionnaire* q : {app->GetEditedQuestionnaire(), app->GetMainQuestionnaire()}) {
+    CQuestion* question = nullptr;
+    ASSERT_TRUE(q->FindQuestionById(first, question));
+    question->m_allowDK = true;
+  }
+  int response = liveOf(first, kElemSingle);
+  ASSERT_GE(response, 0);
+  Click(*editor, Centre(*editor, response));
+  nuvtest::PumpRounds();
+  std::map<std::string, bool> shown;
+  for (const nuvtest::SShownItem& item : user.ReadPopup(*editor, Centre(*editor, response))) shown[item.path] = item.enabled;
+  for (const char* path : {"Inserer un contr\xC3\xB4le", "Styles", "Media capture", "Media capture > Image",
+                           "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un bouton non-r\xC3\xA9ponse"})
+    EXPECT_TRUE(shown[path]) << path << " greyed or not shown";
+  std::string before = LiveBytes(Screen());
+  const int noAnswers = countOf(first, kElemSingle);
+  ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, response),
+                                   "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un bouton non-r\xC3\xA9ponse",
+                                   [&] { nuvtest::KeepScreenArea(shot, "duvodi-designer-insert-submenu"); }));
+  nuvtest::PumpRounds();
+  EXPECT_EQ(countOf(first, kElemSingle), noAnswers + 1) << "no no-answer button made";
+  ExpectOneUndoStep(before, "Ins\xC3\xA9rer un bouton non-r\xC3\xA9ponse", true);
+  const int noAnswerScreen = screenIndex;
+
+  // 2. Another question's screen, opened from the tree.
+  int other = -1;
+  for (int s = 0; s < edited().GetNbreEcran() && other < 0; ++s)
+    if (!edited().GetEcran(s).IsDeleted() && closedScreen(edited().GetEcran(s), first, 3)) other = s;
+  ASSERT_GE(other, 0);
+  const std::int32_t second = edited().GetEcran(other).GetUsedQuestionIDs().at(0);
+  {
+    int position = -1;
+    ASSERT_TRUE(app->GetMainQuestionnaire()->FindQuestionById(second, position));
+    ASSERT_TRUE(app->OpenScreenOfQuestion(position));
+    auto* document = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(document, nullptr);
+    screenIndex = document->GetScreenIndex();
+    ASSERT_EQ(Screen().GetUsedQuestionIDs(), std::vector<std::int32_t>{second});
+    editor = EditorOf(document->GetFirstView());
+    ASSERT_NE(editor, nullptr);
+    editor->GetParent()->Layout();
+    nuvtest::PumpRounds();
+  }
+  struct Step {
+    const char* path;
+    std::int16_t made;  // a live element of this kind shows the question afterwards
+    const char* picture;
+  };
+  const Step steps[] = {
+      {"Styles > Bo\xC3\xAEte combo", kElemResponseCombo, "duvodi-designer-styles-submenu"},
+      {"Styles > R\xC3\xA9ponses classiques", kElemSingle, nullptr},
+      {"Styles > Tableau de questions vertical", 0, nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.path);
+    // A response, else the combo, else whatever shows the question.
+    int at = liveOf(second, kElemSingle);
+    if (at < 0) at = liveOf(second, kElemResponseCombo);
+    if (at < 0) at = liveOf(second, 0);
+    ASSERT_GE(at, 0);
+    Click(*editor, Centre(*editor, at));
+    nuvtest::PumpRounds();
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, at),
+                                     "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments d'une question"));
+    nuvtest::PumpRounds();
+    ASSERT_GT(editor->GetSelection().size(), 1u);
+    before = LiveBytes(Screen());
+    const std::string screenBefore = ScreenBytes(Screen());
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, at), step.path, [&] {
+      if (step.picture) nuvtest::KeepScreenArea(shot, step.picture);
+    }));
+    nuvtest::PumpRounds();
+    if (step.made) EXPECT_GE(liveOf(second, step.made), 0);
+    EXPECT_TRUE(ScreenBytes(Screen()) != screenBefore) << "nothing converted";
+    ExpectOneUndoStep(before, step.path, true);
+  }
+  const std::string converted = ScreenBytes(Screen());
+  const int convertedScreen = screenIndex;
+
+  // 3. The bar's nested menus with three elements selected.
+  std::vector<int> three;
+  for (int i = 0; i < Screen().GetNbreElement() && three.size() < 3; ++i)
+    if (!Screen().GetAdrElement(i)->EstSupprime()) three.push_back(i);
+  ASSERT_EQ(three.size(), 3u);
+  Screen().GetAdrElement(three[1])->m_rect.m_width -= 150;
+  Screen().GetAdrElement(three[2])->m_rect.m_width -= 300;
+  editor->RebuildView();
+  editor->SetSelection(three);
+  nuvtest::PumpRounds();
+  std::string start = ScreenBytes(Screen());
+  ASSERT_TRUE(user.ChooseMenuItem(*frame, "Pr\xC3\xA9sentations > Aligner > \xC3\xA0 droite",
+                                  [&] { nuvtest::KeepScreenArea(shot, "duvodi-designer-align-submenu"); }));
+  nuvtest::PumpRounds();
+  const CRectDouble& dominant = Screen().GetAdrElement(three[0])->m_rect;
+  for (int index : {three[1], three[2]})
+    EXPECT_DOUBLE_EQ(Screen().GetAdrElement(index)->m_rect.GetRight(), dominant.GetRight()) << index;
+  ExpectOneUndoStep(start, "Aligner > \xC3\xA0 droite");
+  editor->SetSelection(three);
+  nuvtest::PumpRounds();
+  start = ScreenBytes(Screen());
+  ASSERT_TRUE(user.ChooseMenuItem(*frame, "Pr\xC3\xA9sentations > Espacement > en resserrant"));
+  nuvtest::PumpRounds();
+  ExpectOneUndoStep(start, "Espacement > en resserrant");
+  EXPECT_TRUE(ScreenBytes(Screen()) != converted);
+
+  // Saved, opened again: every screen as left.
+  // Elements deleted by undone steps are not written: what is compared is
+  // each screen's live elements and its own fields.
+  auto saved = [](const CEcran& screen) {
+    CEcran live(screen);
+    live.DeleteAllElements();
+    return ScreenBytes(live) + LiveBytes(screen);
+  };
+  std::vector<std::string> screens;
+  for (int s = 0; s < edited().GetNbreEcran(); ++s) screens.push_back(saved(edited().GetEcran(s)));
+  duvodi::testing::AnswerRevision("submenus");
+  PickMenuItem(*frame, ui::ID_FILE_SAVE);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  PressKeys(*frame, "Ctrl+E");
+  const CQuestionnaire& reopened = *app->GetEditedQuestionnaire();
+  ASSERT_EQ(reopened.GetNbreEcran(), static_cast<int>(screens.size()));
+  for (int s = 0; s < reopened.GetNbreEcran(); ++s) EXPECT_TRUE(saved(reopened.GetEcran(s)) == screens[s]) << s;
+  EXPECT_NE(noAnswerScreen, convertedScreen) << "two questions, two screens";
+  EXPECT_GT(reopened.GetEcran(convertedScreen).GetNbreElement(), 4);
 }

@@ -7,6 +7,7 @@
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
@@ -40,6 +41,8 @@
 #include "authoring/properties/PropertyListCtrl.h"
 #include <wx/bmpcbox.h>
 #include <wx/notebook.h>
+#include "authoring/screens/controls/ControlBase.h"
+#include "authoring/screens/controls/ResponseGeometry.h"
 #include "authoring/screens/run/ScreenWnd.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/screens/generation/dialog/GenerateFromExistingDlg.h"
@@ -67,6 +70,8 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/draw/HTMLDrawer.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PropertySheet.h"
@@ -676,6 +681,7 @@ TEST_F(ScreenListTest, PropertiesOfThreeScreensAreOneUndoStep) {
     auto& page = dynamic_cast<duvodi::CScreenPage&>(*sheet.GetPage(0));
     using P = duvodi::CScreenPage;
     EXPECT_FALSE(page.GetDlgItem(P::IDC_CAPTION)->IsEnabled());
+    EXPECT_EQ(page.Item<wxTextCtrl>(P::IDC_CAPTION)->GetValue(), "") << "three screens have no one title";
     EXPECT_EQ(page.Item<wxChoice>(P::IDC_PICTURE_POSITION)->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(page.Item<wxChoice>(P::IDC_SUBFORM)->GetSelection(), 0);
     EXPECT_EQ(page.Item<wxCheckBox>(P::IDC_SHIFT_UP)->Get3StateValue(), wxCHK_UNDETERMINED);
@@ -1400,6 +1406,137 @@ TEST_F(ScreenListTest, SplittingAQuestionOffMakesANewScreen) {
   EXPECT_EQ(app->GetScreenView(screens, false), nullptr);
   EXPECT_EQ(static_cast<int>(Screens().size()), shown);
   EXPECT_TRUE(LiveBytes(q.GetEcran(target)) == before);
+}
+
+// Every generated screen of the sample: each label's and response's caption,
+// wrapped in the box its live control draws it in, fits the element's height.
+// The captions the issue met cut are among the rows.
+TEST_F(ScreenListTest, NoGeneratedCaptionIsCut) {
+  CQuestionnaire& q = Edited();
+  wxScreenDC dc;
+  const platform::ui::CWxTextMeasurer measurer(dc);
+  std::map<std::string, int> lines;  // caption -> lines it wraps to
+  int checked = 0;
+  for (const wxTreeItemId& item : Screens()) {
+    const CEcran& screen = q.GetEcran(list->IndexOf(item));
+    for (int i = 0; i < screen.GetNbreElement(); ++i) {
+      const CElement& e = *screen.GetAdrElement(i);
+      const std::int16_t kind = e.GetType();
+      if (e.EstSupprime() || e.GetLibelle().empty()) continue;
+      const CRectPixels pixels = duvodi::ElementRectToPixels(e.m_rect);
+      std::string text = e.GetLibelle();
+      int left = 10;  // a label's caption
+      if (kind == kElemSingle || kind == kElemMultiple || kind == kElemNoAnswerButton) {
+        text = duvodi::ResponseText(e.GetLibelle(), e.m_codeSaisie, e.m_showEntryCode);
+        left = duvodi::ResponseGeometry(200, pixels.Width(), pixels.Height(), true, e.m_alignment, e.m_responseStyle)
+                   .m_captionX;
+      } else if (kind != kElemLabel) {
+        continue;
+      }
+      const CRectPixels box = duvodi::CaptionRect(left, pixels.Width(), pixels.Height(), false);
+      const CHTMLLayout layout =
+          CHTMLDrawer::Layout(measurer, text, e.m_police, e.m_textColour, box, CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak);
+      EXPECT_LE(layout.m_height, box.Height())
+          << "\"" << text << "\" (kind " << kind << ", " << pixels.Width() << " x " << pixels.Height() << " px, "
+          << layout.m_lineCount << " lines) on " << screen.GetCaption(q);
+      lines[e.GetLibelle()] = layout.m_lineCount;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+  for (const char* caption : {"Salari\xC3\xA9(e) \xC3\xA0 temps plein", "Auvergne-Rh\xC3\xB4ne-Alpes"})
+    EXPECT_TRUE(lines.count(caption)) << caption << " not generated";
+}
+
+// The list's captions follow each screen's questions through undo and redo:
+// after a split, a merge, a delete and a rename, undone then redone, every
+// item shows its screen's caption.
+TEST_F(ScreenListTest, TheCaptionsFollowUndoAndRedoOfEachEdit) {
+  CQuestionnaire& q = Edited();
+  auto expectCaptions = [&](const std::string& when) {
+    for (const wxTreeItemId& item : Screens()) {
+      const int screen = list->IndexOf(item);
+      EXPECT_EQ(list->Tree().GetItemText(item).utf8_string(), q.GetEcran(screen).GetCaption(q))
+          << when << ": screen " << screen;
+    }
+  };
+  auto mergeTwo = [&] {
+    const auto [first, second] = MergeablePair();
+    ASSERT_GE(first, 0);
+    Click(list->Tree(), Screens()[static_cast<std::size_t>(first)]);
+    Click(list->Tree(), Screens()[static_cast<std::size_t>(second)], true);
+    Choose(*list, CScreenListView::kMerge);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;  // not undone: the state the edit starts from
+    std::function<void()> edit;
+  };
+  int target = -1;
+  const std::vector<Case> cases = {
+      {"merge", {}, mergeTwo},
+      {"split",
+       [&] {
+         const auto [first, second] = MergeablePair();
+         target = list->IndexOf(Screens()[static_cast<std::size_t>(first)]);
+         mergeTwo();
+       },
+       [&] {
+         // The merged screen's second question split off again.
+         const std::int32_t moved = q.GetEcran(target).GetUsedQuestionIDs().back();
+         Click(list->Tree(), list->FindScreenItem(target));
+         Choose(*list, CScreenListView::kOpen);
+         duvodi::CScreenView* view = duvodi::FindScreenEditor(app->GetScreenView(target, false)->GetFrame());
+         ASSERT_NE(view, nullptr);
+         std::vector<int> elements;
+         for (int i = 0; i < q.GetEcran(target).GetNbreElement(); ++i)
+           if (!q.GetEcran(target).GetAdrElement(i)->EstSupprime() &&
+               q.GetEcran(target).GetAdrElement(i)->GetCodeQuestion() == moved)
+             elements.push_back(i);
+         view->SetSelection(elements);
+         ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kSplitScreen));
+       }},
+      {"delete",
+       {},
+       [&] {
+         Click(list->Tree(), Screens()[1]);
+         Click(list->Tree(), Screens()[3], true);
+         Press(list->Tree(), WXK_DELETE);
+       }},
+      {"rename", {},
+       [&] {
+         // F2, a new name typed, Enter.
+         ui::CMultiTree& tree = list->Tree();
+         frame->Raise();
+         Click(tree, Screens()[2]);
+         tree.SetFocus();
+         Press(tree, WXK_F2);
+         ASSERT_TRUE(nuvtest::PumpUntil([&] { return tree.GetEditControl() != nullptr; }));
+         wxTextCtrl& edit = *tree.GetEditControl();
+         edit.SetFocus();
+         edit.SelectAll();
+         nuvtest::PumpRounds(5);
+         wxUIActionSimulator user;
+         user.Text("Accueil");
+         nuvtest::PumpRounds(10);
+         user.Char(WXK_RETURN);
+         ASSERT_TRUE(nuvtest::PumpUntil([&] { return tree.GetEditControl() == nullptr; }));
+         nuvtest::PumpRounds(5);
+       }},
+  };
+  for (const Case& c : cases) {
+    if (c.prepare) c.prepare();
+    const int steps = Steps();
+    c.edit();
+    ASSERT_EQ(Steps(), steps + 1) << c.what;
+    expectCaptions(std::string(c.what) + " done");
+    Accelerator(*frame, "Ctrl+Z");
+    expectCaptions(std::string(c.what) + " undone");
+    Accelerator(*frame, "Ctrl+Y");
+    expectCaptions(std::string(c.what) + " redone");
+    Accelerator(*frame, "Ctrl+Z");
+    expectCaptions(std::string(c.what) + " undone again");
+  }
 }
 
 // "Tester écran" runs a test interview from the caret screen's first
