@@ -1,0 +1,257 @@
+"""One survey carried through the suite's shipped programs, as an agency does.
+
+Each step starts a built program as a user or a script would (a batch verb
+where the program has one) and checks its hand-over twice: by the next
+program of the suite and by an outside reader (Python's sqlite3 on the
+.qes, PSPP and R haven on the .sav, Python's csv and XML readers on the
+text exports). A failure names the program, the step and the hand-over.
+
+usage: journey.py --build BUILD --program Name=path ... [--seed N] [--keep]
+"""
+import argparse
+import csv
+import os
+import random
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+
+class StepFailed(Exception):
+    pass
+
+
+class Journey:
+    def __init__(self, build, work, seed):
+        self.build = build
+        self.work = work
+        self.rng = random.Random(seed)
+        self.step = None
+
+    def program(self, name):
+        path = self.programs.get(name, "")
+        if not os.access(path, os.X_OK):
+            self.fail(name, "the program", "no built program at " + path)
+        return path
+
+    def fail(self, program, handover, detail):
+        raise StepFailed("journey step %s (%s): hand-over %s: %s" % (self.step, program, handover, detail))
+
+    def check(self, ok, program, handover, detail):
+        if not ok:
+            self.fail(program, handover, detail)
+
+    def run(self, program, args, handover, display=False):
+        """Runs a shipped program with the environment a script gives it;
+        without a display unless asked."""
+        env = dict(os.environ)
+        if not display:
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+        env["LC_ALL"] = "C.UTF-8"
+        env["NUV_PROFILE_DIR"] = os.path.join(self.work, "profile")
+        os.makedirs(env["NUV_PROFILE_DIR"], exist_ok=True)
+        try:
+            done = subprocess.run([self.program(program)] + args, cwd=self.work, env=env,
+                                  capture_output=True, text=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            self.fail(program, handover, "%s did not end within two minutes" % " ".join(args))
+        self.check(done.returncode == 0, program, handover,
+                   "%s ended with %d: %s%s" % (" ".join(args), done.returncode, done.stdout, done.stderr))
+        return done.stdout + done.stderr
+
+    def outside(self, reader, command, handover):
+        done = subprocess.run(command, cwd=self.work, capture_output=True, text=True, timeout=120,
+                              env=dict(os.environ, LC_ALL="C.UTF-8"))
+        self.check(done.returncode == 0, reader, handover,
+                   "%s ended with %d: %s" % (command[0], done.returncode, done.stderr))
+        return done.stdout
+
+    def file(self, name):
+        return os.path.join(self.work, name)
+
+
+# The survey as Python's sqlite3 reads it: per interview (in key order) the
+# answer of each single closed question (its entry code) and each numeric one.
+
+CLOSED, NUMERIC = 1, 5
+
+
+def survey_answers(path):
+    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+    questions = {}
+    # Outside loops (response table 1), one answer each (a loop's own
+    # question holds the loop's answers and is no variable of the exports).
+    for qid, name, kind, multiple, table, most in db.execute(
+            'SELECT CodeQuestion, LibelleCourt, TypeQuestion, EstMultiple, NroTableReponse, NbMaxReponse '
+            'FROM Questionnaire WHERE EstSupprime = 0'):
+        if table == 1 and multiple == 0 and most == 1 and kind in (CLOSED, NUMERIC):
+            questions[qid] = (name, kind)
+    codes = {}
+    for code, qid, entry in db.execute("SELECT CodeModalite, CodeQuestion, CodeSaisie FROM Modalite"):
+        codes[(qid, code)] = entry
+    columns = [r[1] for r in db.execute('PRAGMA table_info("NUV Reponse1")')]
+    answers = []
+    for row in db.execute('SELECT * FROM "NUV Reponse1" ORDER BY Cle1'):
+        record = dict(zip(columns, row))
+        one = {}
+        for qid, (name, kind) in questions.items():
+            value = record.get("%d;1" % qid)
+            if value is None:
+                continue
+            if kind == CLOSED:
+                if (qid, value) in codes:
+                    one[name.lower()] = float(codes[(qid, value)])
+            else:
+                one[name.lower()] = float(value)
+        answers.append(one)
+    db.close()
+    return answers
+
+
+def read_csv_cases(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = csv.reader(f)
+        names = [n.strip().lower() for n in next(rows)]
+        cases = []
+        for row in rows:
+            case = {}
+            for name, cell in zip(names, row):
+                cell = cell.strip()
+                if cell and cell != "NA":
+                    try:
+                        case[name] = float(cell)
+                    except ValueError:
+                        case[name] = cell
+            cases.append(case)
+    return cases
+
+
+def compare_cases(journey, expected, got, reader, handover, every_question=True):
+    journey.check(len(got) == len(expected), reader, handover,
+                  "%d cases, the survey has %d interviews" % (len(got), len(expected)))
+    if every_question:
+        missing = set().union(*expected) - set().union(*got)
+        journey.check(not missing, reader, handover,
+                      "no variable for " + ", ".join(sorted(m.upper() for m in missing)))
+    compared = 0
+    for n, (want, have) in enumerate(zip(expected, got), 1):
+        for name, value in want.items():
+            if name not in have:
+                continue
+            compared += 1
+            journey.check(abs(have[name] - value) < 1e-6, reader, handover,
+                          "case %d, %s: %r where the survey holds %r" % (n, name.upper(), have[name], value))
+    journey.check(compared >= len(expected) * 5, reader, handover,
+                  "only %d answers found to compare" % compared)
+    print("  %s read %s: %d answers of %d cases as the survey holds them" % (reader, handover, compared, len(got)))
+    return compared
+
+
+def step_export_wave1(j):
+    """NuvraTools exports wave 1 to .sav and Triple-S by its batch verbs;
+    PSPP and R haven read every answer back, Python reads the Triple-S by
+    its positions, and NuvraTools imports both files into new surveys."""
+    wave1 = j.wave1
+    expected = survey_answers(wave1)
+    sav, sss = j.file("wave1.sav"), j.file("wave1-triples.xml")
+    j.run("NuvraTools", [wave1, "exportsav", "completes", "incompletes", "datafile:" + sav], "wave 1 to .sav")
+    j.run("NuvraTools", [wave1, "exporttriples", "generate", "completes", "incompletes", "datafile:" + sss],
+          "wave 1 to Triple-S")
+    for written in (sav, sss):
+        j.check(os.path.exists(written) and os.path.getsize(written) > 0, "NuvraTools",
+                os.path.basename(written), "the export wrote no file")
+    pspp_csv, haven_csv = j.file("wave1-pspp.csv"), j.file("wave1-haven.csv")
+    j.outside("PSPP", ["pspp-convert", "-O", "csv", sav, pspp_csv], "wave1.sav")
+    compare_cases(j, expected, read_csv_cases(pspp_csv), "PSPP", "wave1.sav")
+    j.outside("R haven", ["Rscript", "-e",
+                          "d <- haven::zap_labels(haven::read_sav(commandArgs(TRUE)[1])); "
+                          "write.csv(as.data.frame(d), commandArgs(TRUE)[2], row.names = FALSE)",
+                          sav, haven_csv], "wave1.sav")
+    compare_cases(j, expected, read_csv_cases(haven_csv), "R haven", "wave1.sav")
+    compare_cases(j, expected, read_triples(j, sss), "Python (Triple-S)", "wave1-triples.xml")
+    # The suite's own reader: each file imported into a new survey holds
+    # every interview again.
+    for source, verb in ((sav, "importsav"), (sss, "importtriples")):
+        back = j.file("from-" + os.path.basename(source) + ".qes")
+        j.run("NuvraTools", [back, verb, "datafile:" + source], os.path.basename(source) + " imported")
+        compare_cases(j, expected, survey_answers(back), "NuvraTools " + verb, os.path.basename(source),
+                      every_question=False)
+
+
+def read_triples(j, meta):
+    root = ET.parse(meta).getroot()
+    href = root.find(".//record").get("href") if root.find(".//record") is not None else None
+    data = None
+    for candidate in filter(None, [href, os.path.splitext(meta)[0] + ".asc", os.path.splitext(meta)[0] + ".dat"]):
+        path = candidate if os.path.isabs(candidate) else os.path.join(os.path.dirname(meta), candidate)
+        if os.path.exists(path):
+            data = path
+            break
+    j.check(data is not None, "Python (Triple-S)", os.path.basename(meta), "no data file beside it")
+    where = []
+    for v in root.iter("variable"):
+        pos = v.find("position")
+        kind = v.get("type")
+        if pos is None or kind not in ("single", "quantity"):
+            continue
+        finish = pos.get("finish") or pos.get("start")
+        where.append((v.find("name").text.lower(), int(pos.get("start")), int(finish)))
+    with open(data, encoding="utf-8", newline="") as f:
+        records = [line for line in f.read().splitlines() if line]
+    cases = []
+    for record in records:
+        case = {}
+        for name, start, finish in where:
+            field = record[start - 1:finish].strip()
+            if field:
+                try:
+                    case[name] = float(field)
+                except ValueError:
+                    pass
+        cases.append(case)
+    return cases
+
+
+STEPS = [
+    ("3", "NuvraTools exports wave 1 to .sav and Triple-S", step_export_wave1),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--program", action="append", default=[], help="Name=path of a built program")
+    parser.add_argument("--seed", type=int, default=130)
+    parser.add_argument("--keep", action="store_true", help="keep the journey's folder")
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="journey-")
+    j = Journey(os.path.abspath(args.build), work, args.seed)
+    j.programs = {n: os.path.abspath(p) for n, p in (a.split("=", 1) for a in args.program)}
+    samples = os.path.join(j.build, "samples")
+    j.wave1 = j.file("cafe-wave1.qes")
+    j.wave2 = j.file("cafe-wave2.qes")
+    shutil.copy(os.path.join(samples, "cafe-wave1.qes"), j.wave1)
+    shutil.copy(os.path.join(samples, "cafe-wave2.qes"), j.wave2)
+    status = 0
+    try:
+        for number, title, step in STEPS:
+            j.step = number
+            step(j)
+            print("journey step %s: %s: ok" % (number, title))
+    except StepFailed as e:
+        print(e, file=sys.stderr)
+        status = 1
+    finally:
+        if args.keep or status:
+            print("journey folder: " + work, file=sys.stderr)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
