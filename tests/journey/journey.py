@@ -17,7 +17,11 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xdrive  # noqa: E402
 
 
 class StepFailed(Exception):
@@ -30,6 +34,8 @@ class Journey:
         self.work = work
         self.rng = random.Random(seed)
         self.step = None
+        self.display = None
+        self.running = []
 
     def program(self, name):
         path = self.programs.get(name, "")
@@ -62,6 +68,54 @@ class Journey:
         self.check(done.returncode == 0, program, handover,
                    "%s ended with %d: %s%s" % (" ".join(args), done.returncode, done.stdout, done.stderr))
         return done.stdout + done.stderr
+
+    def start(self, program, args):
+        """Starts a window program on the journey's display, as a user's desktop does."""
+        if self.display is None:
+            self.display = xdrive.Display(self.work)
+        env = self.display.env()
+        env["NUV_PROFILE_DIR"] = os.path.join(self.work, "profile")
+        os.makedirs(env["NUV_PROFILE_DIR"], exist_ok=True)
+        log = open(self.file(program + ".log"), "w")
+        process = subprocess.Popen([self.program(program)] + args, cwd=self.work, env=env,
+                                   stdout=log, stderr=subprocess.STDOUT)
+        self.running.append(process)
+        return process
+
+    def window(self, program, title, handover, seconds=30):
+        found = self.display.wait_window(title, seconds)
+        if not found:
+            self.gui_fail(program, handover, "no window \"%s\" came up" % title)
+        time.sleep(0.5)
+        return found
+
+    def gui_fail(self, program, handover, detail):
+        picture = self.file("step%s-%s.png" % (self.step, program))
+        self.display.screenshot(picture)
+        self.fail(program, handover, detail + " (the screen: %s)" % picture)
+
+    def wait_file(self, program, path, handover, seconds=15):
+        end = time.time() + seconds
+        while time.time() < end:
+            if os.path.exists(path) and os.path.getsize(path) > 0:
+                time.sleep(0.5)
+                return
+            time.sleep(0.2)
+        self.gui_fail(program, handover, "%s was not written" % os.path.basename(path))
+
+    def stop(self):
+        for process in self.running:
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.running = []
+        if self.display is not None:
+            self.display.close()
+            self.display = None
 
     def outside(self, reader, command, handover):
         done = subprocess.run(command, cwd=self.work, capture_output=True, text=True, timeout=120,
@@ -216,8 +270,103 @@ def read_triples(j, meta):
     return cases
 
 
+def cross_counts(path, row_question, column_question):
+    """FREQ x DIPLOME as Python counts it in the response table: the
+    interviews asked both, by the captions of their answers ("Non réponse"
+    for the one not given)."""
+    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+    ids = dict(db.execute("SELECT LibelleCourt, CodeQuestion FROM Questionnaire WHERE LibelleCourt IN (?, ?)",
+                          (row_question, column_question)).fetchall())
+    captions = {code: text for code, text in db.execute("SELECT CodeModalite, LibelleModalite FROM Modalite")}
+    captions[-1] = "Non réponse"
+    counts = {}
+    for r, c in db.execute('SELECT "%d;1", "%d;1" FROM "NUV Reponse1"' % (ids[row_question], ids[column_question])):
+        if r is None or c is None or r == -2 or c == -2:
+            continue
+        key = (captions[r], captions[c])
+        counts[key] = counts.get(key, 0) + 1
+    db.close()
+    return counts
+
+
+def read_text_export(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return [row for row in csv.reader(f, delimiter="\t")]
+
+
+def step_cross_table(j):
+    """Zizuzoz opens wave 1; FREQ selected in its tree, Tableaux > Tri
+    croisé, DIPLOME chosen, counts alone, then the table's popup "Exporter
+    en texte..." into the journey's folder; Python's csv reads the export
+    and its cells equal what Python's sqlite3 counts in the .qes."""
+    j.start("Zizuzoz", [j.wave1])
+    d = j.display
+    main = j.window("Zizuzoz", "Zizuzoz", "wave 1 opened")
+    d.click(main[1] + 87, main[2] + 294)          # FREQ in the question tree
+    d.click(main[1] + 157, main[2] + 12)          # Tableaux
+    time.sleep(1)
+    menus = [w for w in d.windows() if w[1] > main[1] + 50]
+    if not menus:
+        j.gui_fail("Zizuzoz", "the Tableaux menu", "the menu did not open")
+    menu = menus[-1]
+    d.click(menu[1] + 60, menu[2] + 214)          # Tri croisé
+    choose = j.window("Zizuzoz", "lection d", "the question to cross")
+    d.click(choose[1] + 111, choose[2] + 166)     # DIPLOME
+    d.click(choose[1] + 262, choose[2] + 499)     # OK
+    define = j.window("Zizuzoz", "Tri crois", "the cross's definition")
+    d.click(define[1] + 20, define[2] + 553)      # Pourcentage ligne off: counts alone
+    d.click(define[1] + 519, define[2] + 731)     # OK
+    if not d.wait_window("Tri crois", 15, gone=True):
+        j.gui_fail("Zizuzoz", "the cross's definition", "the dialog stayed open")
+    time.sleep(1.5)
+    d.click(600, 400, button=3)                   # the table's popup
+    time.sleep(1)
+    popup = [w for w in d.windows() if (w[1], w[2]) == (600, 400)]
+    if not popup:
+        j.gui_fail("Zizuzoz", "the table's popup", "no popup menu")
+    d.click(popup[0][1] + 91, popup[0][2] + 217)  # Exporter en texte...
+    time.sleep(2)
+    d.click(300, 26)                              # the file dialog's name
+    d.type("cross.txt")
+    time.sleep(0.5)
+    d.click(1046, 798)                            # Save
+    exported = j.file("cross.txt")
+    j.wait_file("Zizuzoz", exported, "FREQ x DIPLOME exported as text")
+    rows = read_text_export(exported)
+    handover = "cross.txt"
+    j.check(rows and rows[0] and rows[0][0] == "FREQ x DIPLOME", "Python csv", handover,
+            "the export's title is %r" % (rows[0] if rows else None))
+    expected = cross_counts(j.wave1, "FREQ", "DIPLOME")
+    header = next((r for r in rows if r and r[0].startswith("Base")), None)
+    j.check(header is not None, "Python csv", handover, "no header row")
+    base = sum(expected.values())
+    j.check(header[0] == "Base : %d" % base, "Python csv", handover,
+            "%r where the .qes has %d interviews asked both" % (header[0], base))
+    columns = header[1:]
+    start = rows.index(header) + 1
+    seen = 0
+    for row in rows[start:]:
+        if not row or not row[0]:
+            continue
+        label, cells = row[0], row[1:]
+        for column, cell in zip(columns, cells):
+            if label == "Total" or column == "Total":
+                continue
+            want = expected.get((label, column), 0)
+            j.check(float(cell) == want, "Python csv", handover,
+                    "%s x %s is %s, Python counts %d in the .qes" % (label, column, cell, want))
+            seen += 1
+    rows_wanted = {r for r, _ in expected}
+    columns_wanted = {c for _, c in expected}
+    j.check(seen == len(rows_wanted) * len(columns_wanted), "Python csv", handover,
+            "%d cells, the .qes gives %d x %d" % (seen, len(rows_wanted), len(columns_wanted)))
+    print("  Python read cross.txt: %d cells as Python's sqlite3 counts them in the .qes" % seen)
+    j.stop()
+
+
 STEPS = [
     ("3", "NuvraTools exports wave 1 to .sav and Triple-S", step_export_wave1),
+    ("4", "Zizuzoz crosses FREQ by DIPLOME and exports the table as text", step_cross_table),
 ]
 
 
@@ -246,6 +395,7 @@ def main():
         print(e, file=sys.stderr)
         status = 1
     finally:
+        j.stop()
         if args.keep or status:
             print("journey folder: " + work, file=sys.stderr)
         else:
