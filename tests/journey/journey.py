@@ -294,6 +294,58 @@ def read_text_export(path):
         return [row for row in csv.reader(f, delimiter="\t")]
 
 
+def export_table_as_text(j, x, y, name, handover):
+    """The table's popup at (x, y), "Exporter en texte...", and the file
+    dialog given the name in the journey's folder (where it opens)."""
+    d = j.display
+    d.click(x, y, button=3)
+    time.sleep(1)
+    popup = [w for w in d.windows() if (w[1], w[2]) == (x, y)]
+    if not popup:
+        j.gui_fail("Zizuzoz", handover, "no popup menu on the table")
+    d.click(popup[0][1] + 91, popup[0][2] + 217)  # Exporter en texte...
+    time.sleep(2)
+    d.click(300, 26)                              # the file dialog's name
+    d.type(name)
+    time.sleep(0.5)
+    d.click(1046, 798)                            # Save
+    path = j.file(name)
+    j.wait_file("Zizuzoz", path, handover)
+    return path
+
+
+def chi_square(counts):
+    """Pearson's statistic and each cell's signed share of it, in percent."""
+    rows = sorted({r for r, _ in counts})
+    columns = sorted({c for _, c in counts})
+    total = sum(counts.values())
+    row_sum = {r: sum(counts.get((r, c), 0) for c in columns) for r in rows}
+    column_sum = {c: sum(counts.get((r, c), 0) for r in rows) for c in columns}
+    parts = {}
+    for r in rows:
+        for c in columns:
+            expected = row_sum[r] * column_sum[c] / total
+            observed = counts.get((r, c), 0)
+            parts[(r, c)] = (observed - expected) ** 2 / expected * (1 if observed >= expected else -1)
+    statistic = sum(abs(v) for v in parts.values())
+    return statistic, {k: 100 * v / statistic for k, v in parts.items()}, (len(rows) - 1) * (len(columns) - 1)
+
+
+def table_cells(j, rows, handover):
+    """The cells of a text export under its "Base : N" header, by row and
+    column caption, totals left out."""
+    header = next((r for r in rows if r and r[0].startswith("Base")), None)
+    j.check(header is not None, "Python csv", handover, "no header row")
+    cells = {}
+    for row in rows[rows.index(header) + 1:]:
+        if not row or not row[0] or row[0] == "Total":
+            continue
+        for column, cell in zip(header[1:], row[1:]):
+            if column != "Total":
+                cells[(row[0], column)] = cell
+    return header[0], cells
+
+
 def step_cross_table(j):
     """Zizuzoz opens wave 1; FREQ selected in its tree, Tableaux > Tri
     croisé, DIPLOME chosen, counts alone, then the table's popup "Exporter
@@ -319,48 +371,53 @@ def step_cross_table(j):
     if not d.wait_window("Tri crois", 15, gone=True):
         j.gui_fail("Zizuzoz", "the cross's definition", "the dialog stayed open")
     time.sleep(1.5)
-    d.click(600, 400, button=3)                   # the table's popup
-    time.sleep(1)
-    popup = [w for w in d.windows() if (w[1], w[2]) == (600, 400)]
-    if not popup:
-        j.gui_fail("Zizuzoz", "the table's popup", "no popup menu")
-    d.click(popup[0][1] + 91, popup[0][2] + 217)  # Exporter en texte...
-    time.sleep(2)
-    d.click(300, 26)                              # the file dialog's name
-    d.type("cross.txt")
-    time.sleep(0.5)
-    d.click(1046, 798)                            # Save
-    exported = j.file("cross.txt")
-    j.wait_file("Zizuzoz", exported, "FREQ x DIPLOME exported as text")
+    exported = export_table_as_text(j, 600, 400, "cross.txt", "FREQ x DIPLOME exported as text")
     rows = read_text_export(exported)
     handover = "cross.txt"
+    d = j.display
     j.check(rows and rows[0] and rows[0][0] == "FREQ x DIPLOME", "Python csv", handover,
             "the export's title is %r" % (rows[0] if rows else None))
     expected = cross_counts(j.wave1, "FREQ", "DIPLOME")
-    header = next((r for r in rows if r and r[0].startswith("Base")), None)
-    j.check(header is not None, "Python csv", handover, "no header row")
-    base = sum(expected.values())
-    j.check(header[0] == "Base : %d" % base, "Python csv", handover,
-            "%r where the .qes has %d interviews asked both" % (header[0], base))
-    columns = header[1:]
-    start = rows.index(header) + 1
-    seen = 0
-    for row in rows[start:]:
-        if not row or not row[0]:
-            continue
-        label, cells = row[0], row[1:]
-        for column, cell in zip(columns, cells):
-            if label == "Total" or column == "Total":
-                continue
-            want = expected.get((label, column), 0)
-            j.check(float(cell) == want, "Python csv", handover,
-                    "%s x %s is %s, Python counts %d in the .qes" % (label, column, cell, want))
-            seen += 1
-    rows_wanted = {r for r, _ in expected}
-    columns_wanted = {c for _, c in expected}
-    j.check(seen == len(rows_wanted) * len(columns_wanted), "Python csv", handover,
-            "%d cells, the .qes gives %d x %d" % (seen, len(rows_wanted), len(columns_wanted)))
-    print("  Python read cross.txt: %d cells as Python's sqlite3 counts them in the .qes" % seen)
+    base, cells = table_cells(j, rows, handover)
+    j.check(base == "Base : %d" % sum(expected.values()), "Python csv", handover,
+            "%r where the .qes has %d interviews asked both" % (base, sum(expected.values())))
+    wanted = {(r, c) for r in {r for r, _ in expected} for c in {c for _, c in expected}}
+    j.check(set(cells) == wanted, "Python csv", handover,
+            "cells %s, the .qes gives %s" % (sorted(cells), sorted(wanted)))
+    for key, cell in cells.items():
+        j.check(float(cell) == expected.get(key, 0), "Python csv", handover,
+                "%s x %s is %s, Python counts %d in the .qes" % (key[0], key[1], cell, expected.get(key, 0)))
+    print("  Python read cross.txt: %d cells as Python's sqlite3 counts them in the .qes" % len(cells))
+
+    # Test > Test d'indépendance on the table, DIPLOME again; its page
+    # "Contribution au khi 2" exported: each cell's signed share of the χ².
+    d.click(main[1] + 214, main[2] + 12)          # Test
+    time.sleep(1)
+    menus = [w for w in d.windows() if w[1] > main[1] + 150]
+    if not menus:
+        j.gui_fail("Zizuzoz", "the Test menu", "the menu did not open")
+    d.click(menus[-1][1] + 80, menus[-1][2] + 12)  # Test d'indépendance
+    choose = j.window("Zizuzoz", "lection d", "the question of the independence test")
+    d.click(choose[1] + 111, choose[2] + 166)     # DIPLOME
+    d.click(choose[1] + 262, choose[2] + 499)     # OK
+    if not d.wait_window("lection d", 15, gone=True):
+        j.gui_fail("Zizuzoz", "the question of the independence test", "the dialog stayed open")
+    time.sleep(1.5)
+    d.click(main[1] + 556, main[2] + 215)         # the page "Contribution au khi 2"
+    time.sleep(1)
+    exported = export_table_as_text(j, 600, 450, "khi2.txt", "the χ² contributions exported as text")
+    handover = "khi2.txt"
+    statistic, shares, freedom = chi_square(expected)
+    _, cells = table_cells(j, read_text_export(exported), handover)
+    j.check(set(cells) == wanted, "Python csv", handover,
+            "cells %s, the .qes gives %s" % (sorted(cells), sorted(wanted)))
+    for key, cell in cells.items():
+        got = float(cell.replace("%", "").replace(",", ".").strip())
+        j.check(abs(got - shares[key]) <= 0.051, "Python csv", handover,
+                "%s x %s: %s of the χ², Python's χ² of the .qes counts (%.5f, %d df) gives %.2f %%"
+                % (key[0], key[1], cell, statistic, freedom, shares[key]))
+    print("  Python read khi2.txt: %d shares of a χ² of %.5f (%d df) as Python computes it" %
+          (len(cells), statistic, freedom))
     j.stop()
 
 
