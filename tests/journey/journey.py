@@ -184,7 +184,7 @@ def read_csv_cases(path):
     return cases
 
 
-def compare_cases(journey, expected, got, reader, handover, every_question=True):
+def compare_cases(journey, expected, got, reader, handover, every_question=True, minimum=5):
     journey.check(len(got) == len(expected), reader, handover,
                   "%d cases, the survey has %d interviews" % (len(got), len(expected)))
     if every_question:
@@ -199,10 +199,70 @@ def compare_cases(journey, expected, got, reader, handover, every_question=True)
             compared += 1
             journey.check(abs(have[name] - value) < 1e-6, reader, handover,
                           "case %d, %s: %r where the survey holds %r" % (n, name.upper(), have[name], value))
-    journey.check(compared >= len(expected) * 5, reader, handover,
+    journey.check(compared >= len(expected) * minimum, reader, handover,
                   "only %d answers found to compare" % compared)
     print("  %s read %s: %d answers of %d cases as the survey holds them" % (reader, handover, compared, len(got)))
     return compared
+
+
+def question_row(path, name):
+    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+    row = db.execute("SELECT CodeQuestion FROM Questionnaire WHERE LibelleCourt = ? AND EstSupprime = 0",
+                     (name,)).fetchone()
+    db.close()
+    return row[0] if row else None
+
+
+RENAMED, RENAMED_TO = "REGION", "REGIONW2"
+
+
+def step_rename_for_wave2(j):
+    """Duvodi opens the second wave, REGION selected in its tree gets the
+    name REGIONW2 in the name box above it, Ctrl+S with a revision note
+    by "journey". Python's sqlite3 finds the new name on the same
+    question with every interview's answer kept, wave 1 as it was; NuvraTools
+    exports the renamed question and PSPP reads it under its new name."""
+    before = survey_answers(j.wave2)
+    question = question_row(j.wave2, RENAMED)
+    j.start("Duvodi", [j.wave2])
+    d = j.display
+    main = j.window("Duvodi", "Duvodi - cafe-wave2", "wave 2 opened")
+    time.sleep(2)
+    d.click(main[1] + 95, main[2] + 361)          # REGION in the tree
+    time.sleep(1)
+    d.click(main[1] + 100, main[2] + 108)         # the name box
+    d.key("End")
+    d.type(RENAMED_TO[len(RENAMED):])
+    time.sleep(1)
+    d.key("ctrl+s")
+    note = j.window("Duvodi", "Revisions", "the revision note of the save")
+    d.type("journey")                             # Auteur
+    d.click(note[1] + 489, note[2] + 256)         # OK
+    if not d.wait_window("Revisions", 15, gone=True):
+        j.gui_fail("Duvodi", "the revision note of the save", "the dialog stayed open")
+    time.sleep(2)
+    j.stop()  # the survey is whole once the program has closed it
+    handover = "cafe-wave2.qes"
+    j.check(question_row(j.wave2, RENAMED_TO) == question, "Python sqlite3", handover,
+            "%s is not question %s renamed" % (RENAMED_TO, question))
+    j.check(question_row(j.wave2, RENAMED) is None, "Python sqlite3", handover, "%s is still there" % RENAMED)
+    j.check(question_row(j.wave1, RENAMED) == question, "Python sqlite3", "cafe-wave1.qes",
+            "wave 1 lost %s" % RENAMED)
+    after = survey_answers(j.wave2)
+    renamed = [{(RENAMED_TO.lower() if k == RENAMED.lower() else k): v for k, v in case.items()} for case in before]
+    j.check(after == renamed, "Python sqlite3", handover, "the interviews' answers changed in the save")
+    db = sqlite3.connect("file:%s?mode=ro" % j.wave2, uri=True)
+    authors = [r[0] for r in db.execute('SELECT Auteur FROM "NUV Revision"')]
+    db.close()
+    j.check("journey" in authors, "Python sqlite3", handover, "no revision by journey: %s" % authors)
+    sav = j.file("wave2-renamed.sav")
+    j.run("NuvraTools", [j.wave2, "exportsav", "completes", "incompletes", "questions:" + RENAMED_TO,
+                         "datafile:" + sav], "the renamed question of wave 2")
+    back = j.file("wave2-renamed.csv")
+    j.outside("PSPP", ["pspp-convert", "-O", "csv", sav, back], "wave2-renamed.sav")
+    cases = read_csv_cases(back)
+    compare_cases(j, [{RENAMED_TO.lower(): c[RENAMED_TO.lower()]} if RENAMED_TO.lower() in c else {}
+                      for c in after], cases, "PSPP", "wave2-renamed.sav (NuvraTools)", minimum=0.85)
 
 
 def step_export_wave1(j):
@@ -422,6 +482,7 @@ def step_cross_table(j):
 
 
 STEPS = [
+    ("1", "Duvodi renames REGION for wave 2 and saves it", step_rename_for_wave2),
     ("3", "NuvraTools exports wave 1 to .sav and Triple-S", step_export_wave1),
     ("4", "Zizuzoz crosses FREQ by DIPLOME and exports the table as text", step_cross_table),
 ]
