@@ -10,8 +10,10 @@ usage: journey.py --build BUILD --program Name=path ... [--seed N] [--keep]
 """
 import argparse
 import csv
+import html.parser
 import os
 import random
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -217,7 +219,7 @@ RENAMED, RENAMED_TO = "REGION", "REGIONW2"
 
 
 def step_rename_for_wave2(j):
-    """Duvodi opens the second wave, REGION selected in its tree gets the
+    """Duvodi opens the second wave (a copy of the first), REGION selected in its tree gets the
     name REGIONW2 in the name box above it, Ctrl+S with a revision note
     by "journey". Python's sqlite3 finds the new name on the same
     question with every interview's answer kept, wave 1 as it was; NuvraTools
@@ -481,10 +483,86 @@ def step_cross_table(j):
     j.stop()
 
 
+def step_campaign(j):
+    """Tide builds a campaign by its unattended run: wave 1 first, then
+    wave 2 matched by internal code then shortcut, the inherited matching
+    of REGION broken as its shortcut changed (/X:Q). Python's sqlite3 on the
+    .vad finds both waves, REGION matched to REGIONW2 in the second and
+    every other question to the same source question as in the first; the
+    report page, read by Python's html parser, names the new matching; and
+    Tide reads the campaign back in a report-only run that saves nothing."""
+    vad = j.file("journey.vad")
+    j.run("Tide", ["/source:" + j.wave1, "/target:" + vad, "/output:" + j.file("wave1-report.html"), "/A:QR"],
+          "wave 1 into a new campaign")
+    report = j.file("wave2-report.html")
+    j.run("Tide", ["/source:" + j.wave2, "/target:" + vad, "/output:" + report, "/X:Q", "/M:IS"],
+          "wave 2 reconciled with the campaign")
+    handover = "journey.vad"
+    db = sqlite3.connect("file:%s?mode=ro" % vad, uri=True)
+    waves = db.execute("SELECT COUNT(*) FROM Waves").fetchone()[0]
+    volumes = [r[0] for r in db.execute("SELECT VolumeID FROM Volumes ORDER BY WaveID")]
+    # A matching holds from its start volume to its end one (inherited
+    # by the waves after it until it is broken).
+    matched = {volume: {} for volume in volumes}
+    for shortcut, start, end, source in db.execute(
+            "SELECT q.Shortcut, m.StartVolumeID, m.EndVolumeID, m.SourceID FROM Questions q "
+            "JOIN QuestionMatchings m ON m.QuestionID = q.QuestionID WHERE q.IsDeleted = 0"):
+        for volume in volumes:
+            if start <= volume <= end:
+                matched[volume][shortcut] = source
+    db.close()
+    j.check(waves == 2 and len(volumes) == 2, "Python sqlite3", handover,
+            "%d waves, %d volumes where the campaign has two of each" % (waves, len(volumes)))
+    first, second = matched.get(volumes[0], {}), matched.get(volumes[1], {})
+    region = question_row(j.wave2, RENAMED_TO)
+    j.check(second.get(RENAMED) == str(region), "Python sqlite3", handover,
+            "%s is matched to %r in wave 2, not to %s (question %s)"
+            % (RENAMED, second.get(RENAMED), RENAMED_TO, region))
+    differ = sorted(k for k in first if k != RENAMED and second.get(k) != first[k])
+    j.check(not differ and len(first) > 50, "Python sqlite3", handover,
+            "questions matched otherwise in wave 2: %s" % ", ".join(differ))
+    page = ReportText()
+    with open(report, encoding="utf-8", errors="replace") as f:
+        page.feed(f.read())
+    text = " ".join(" ".join(page.parts).split())
+    j.check(re.search(r"New question matchings.*?%s \d+ %s %d internal code" % (RENAMED, RENAMED_TO, region),
+                      text) is not None, "Python html", "wave2-report.html",
+            "the report does not name the new matching of %s to %s" % (RENAMED, RENAMED_TO))
+    # Tide reads the campaign it wrote: a report-only run, nothing saved.
+    before = os.path.getmtime(vad), os.path.getsize(vad)
+    j.run("Tide", ["/source:" + j.wave2, "/target:" + vad, "/output:" + j.file("again-report.html"),
+                   "/M:IS", "/R"], "journey.vad read back")
+    j.check((os.path.getmtime(vad), os.path.getsize(vad)) == before, "Tide", "journey.vad read back",
+            "the report-only run changed the campaign")
+    print("  Python read journey.vad: %d questions matched in both waves, %s to %s" %
+          (len(second), RENAMED, RENAMED_TO))
+
+
+class ReportText(html.parser.HTMLParser):
+    """The visible text of the reconciliation page (its scripts left out)."""
+
+    def __init__(self):
+        super().__init__()
+        self.parts, self.skip = [], 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag in ("script", "style"):
+            self.skip += 1
+
+    def handle_endtag(self, tag):
+        if tag in ("script", "style") and self.skip:
+            self.skip -= 1
+
+    def handle_data(self, data):
+        if not self.skip:
+            self.parts.append(data)
+
+
 STEPS = [
     ("1", "Duvodi renames REGION for wave 2 and saves it", step_rename_for_wave2),
     ("3", "NuvraTools exports wave 1 to .sav and Triple-S", step_export_wave1),
     ("4", "Zizuzoz crosses FREQ by DIPLOME and exports the table as text", step_cross_table),
+    ("5", "Tide builds a campaign of the two waves", step_campaign),
 ]
 
 
@@ -502,7 +580,9 @@ def main():
     j.wave1 = j.file("cafe-wave1.qes")
     j.wave2 = j.file("cafe-wave2.qes")
     shutil.copy(os.path.join(samples, "cafe-wave1.qes"), j.wave1)
-    shutil.copy(os.path.join(samples, "cafe-wave2.qes"), j.wave2)
+    # The second wave starts as a copy of the first; Duvodi renames a
+    # question in it (step 1).
+    shutil.copy(os.path.join(samples, "cafe-wave1.qes"), j.wave2)
     status = 0
     try:
         for number, title, step in STEPS:
