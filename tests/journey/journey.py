@@ -91,6 +91,19 @@ class Journey:
         time.sleep(0.5)
         return found
 
+    def until(self, program, handover, act, done, tries=6, seconds=5):
+        """Acts as a user would again when the program did not answer
+        (a window shown before it takes input): act, then wait for done."""
+        for _ in range(tries):
+            act()
+            end = time.time() + seconds
+            while time.time() < end:
+                found = done()
+                if found:
+                    return found
+                time.sleep(0.2)
+        self.gui_fail(program, handover, "the program did not answer")
+
     def gui_fail(self, program, handover, detail):
         picture = self.file("step%s-%s.png" % (self.step, program))
         self.display.screenshot(picture)
@@ -229,9 +242,11 @@ def step_rename_for_wave2(j):
     j.start("Duvodi", [j.wave2])
     d = j.display
     main = j.window("Duvodi", "Duvodi - cafe-wave2", "wave 2 opened")
-    time.sleep(2)
-    d.click(main[1] + 95, main[2] + 361)          # REGION in the tree
-    time.sleep(1)
+    # REGION in the tree, again until the tree shows it selected (the
+    # window may come up before it takes input).
+    j.until("Duvodi", "REGION selected in the tree", lambda: d.click(main[1] + 95, main[2] + 361),
+            lambda: d.selected_at(main[1] + 110, main[2] + 350))
+    time.sleep(0.5)
     d.click(main[1] + 100, main[2] + 108)         # the name box
     d.key("End")
     d.type(RENAMED_TO[len(RENAMED):])
@@ -360,13 +375,16 @@ def export_table_as_text(j, x, y, name, handover):
     """The table's popup at (x, y), "Exporter en texte...", and the file
     dialog given the name in the journey's folder (where it opens)."""
     d = j.display
-    d.click(x, y, button=3)
+    popup = j.until("Zizuzoz", handover + " (the table's popup)", lambda: d.click(x, y, button=3),
+                    lambda: next((w for w in d.toplevels() if (w[1], w[2]) == (x, y)), None))
+    time.sleep(0.5)
+    shown = {w[0] for w in d.toplevels()}
+    d.click(popup[1] + 91, popup[2] + 217)        # Exporter en texte...
+    # The file dialog: the new large window (GTK's has no title of its own).
+    end = time.time() + 20
+    while time.time() < end and not [w for w in d.toplevels() if w[0] not in shown and w[3] > 800]:
+        time.sleep(0.2)
     time.sleep(1)
-    popup = [w for w in d.windows() if (w[1], w[2]) == (x, y)]
-    if not popup:
-        j.gui_fail("Zizuzoz", handover, "no popup menu on the table")
-    d.click(popup[0][1] + 91, popup[0][2] + 217)  # Exporter en texte...
-    time.sleep(2)
     d.click(300, 26)                              # the file dialog's name
     d.type(name)
     time.sleep(0.5)
@@ -416,13 +434,16 @@ def step_cross_table(j):
     j.start("Zizuzoz", [j.wave1])
     d = j.display
     main = j.window("Zizuzoz", "Zizuzoz", "wave 1 opened")
-    d.click(main[1] + 87, main[2] + 294)          # FREQ in the question tree
-    d.click(main[1] + 157, main[2] + 12)          # Tableaux
-    time.sleep(1)
-    menus = [w for w in d.windows() if w[1] > main[1] + 50]
-    if not menus:
-        j.gui_fail("Zizuzoz", "the Tableaux menu", "the menu did not open")
-    menu = menus[-1]
+
+    def open_tables_menu():
+        d.click(main[1] + 87, main[2] + 294)      # FREQ in the question tree
+        d.click(main[1] + 157, main[2] + 12)      # Tableaux
+
+    def tables_menu():
+        menus = [w for w in d.toplevels() if w[1] > main[1] + 50 and w[4] > 200]
+        return menus[-1] if menus else None
+    menu = j.until("Zizuzoz", "the Tableaux menu", open_tables_menu, tables_menu)
+    time.sleep(0.5)
     d.click(menu[1] + 60, menu[2] + 214)          # Tri croisé
     choose = j.window("Zizuzoz", "lection d", "the question to cross")
     d.click(choose[1] + 111, choose[2] + 166)     # DIPLOME
@@ -453,12 +474,10 @@ def step_cross_table(j):
 
     # Test > Test d'indépendance on the table, DIPLOME again; its page
     # "Contribution au khi 2" exported: each cell's signed share of the χ².
-    d.click(main[1] + 214, main[2] + 12)          # Test
-    time.sleep(1)
-    menus = [w for w in d.windows() if w[1] > main[1] + 150]
-    if not menus:
-        j.gui_fail("Zizuzoz", "the Test menu", "the menu did not open")
-    d.click(menus[-1][1] + 80, menus[-1][2] + 12)  # Test d'indépendance
+    menu = j.until("Zizuzoz", "the Test menu", lambda: d.click(main[1] + 214, main[2] + 12),
+                   lambda: next((w for w in d.toplevels() if w[1] > main[1] + 150 and w[2] < 50), None))
+    time.sleep(0.5)
+    d.click(menu[1] + 80, menu[2] + 12)           # Test d'indépendance
     choose = j.window("Zizuzoz", "lection d", "the question of the independence test")
     d.click(choose[1] + 111, choose[2] + 166)     # DIPLOME
     d.click(choose[1] + 262, choose[2] + 499)     # OK

@@ -112,6 +112,23 @@ class Display:
         self._walk(self.root, 0, 0, found, 2)
         return found
 
+    def toplevels(self):
+        """Every mapped window on the root, titled or not: (id, x, y, width, height)."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not _x11.XQueryTree(self.dpy, self.root, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(children), ctypes.byref(count)):
+            return []
+        found = []
+        for i in range(count.value):
+            a = _XWindowAttributes()
+            _x11.XGetWindowAttributes(self.dpy, children[i], ctypes.byref(a))
+            if a.map_state == 2:
+                found.append((children[i], a.x, a.y, a.width, a.height))
+        if children:
+            _x11.XFree(children)
+        return found
+
     def _walk(self, window, ox, oy, found, depth):
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
         children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
@@ -199,6 +216,22 @@ class Display:
         time.sleep(0.1)
 
     # Pictures
+
+    def pixel(self, x, y):
+        """The colour at (x, y) as (red, green, blue)."""
+        image = _x11.XGetImage(self.dpy, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)
+        if not image:
+            return (0, 0, 0)
+        im = _XImage.from_address(image)
+        b, g, r = im.data[0], im.data[1], im.data[2]
+        _x11.XFree(im.data)
+        _x11.XFree(image)
+        return (r, g, b)
+
+    def selected_at(self, x, y):
+        """Whether (x, y) shows the theme's selection (white text on blue)."""
+        r, g, b = self.pixel(x, y)
+        return b > 150 and r < 120
 
     def screenshot(self, path):
         image = _x11.XGetImage(self.dpy, self.root, 0, 0, 1280, 1024, 0xFFFFFFFF, 2)  # ZPixmap
