@@ -6,13 +6,14 @@ program of the suite and by an outside reader (Python's sqlite3 on the
 .qes, PSPP and R haven on the .sav, Python's csv and XML readers on the
 text exports). A failure names the program, the step and the hand-over.
 
-usage: journey.py --build BUILD --program Name=path ... [--seed N] [--keep]
+The data are the sample's seeded interviews, so every run is the same.
+
+usage: journey.py --build BUILD --program Name=path ... [--keep]
 """
 import argparse
 import csv
 import html.parser
 import os
-import random
 import re
 import shutil
 import sqlite3
@@ -22,6 +23,7 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 
+sys.dont_write_bytecode = True  # nothing written into the checkout
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xdrive  # noqa: E402
 
@@ -31,11 +33,11 @@ class StepFailed(Exception):
 
 
 class Journey:
-    def __init__(self, build, work, seed):
+    def __init__(self, build, work):
         self.build = build
         self.work = work
-        self.rng = random.Random(seed)
         self.step = None
+        self.step_program = None
         self.display = None
         self.running = []
 
@@ -45,8 +47,11 @@ class Journey:
             self.fail(name, "the program", "no built program at " + path)
         return path
 
-    def fail(self, program, handover, detail):
-        raise StepFailed("journey step %s (%s): hand-over %s: %s" % (self.step, program, handover, detail))
+    def fail(self, who, handover, detail):
+        """who: the program that failed, or the reader that found the hand-over wrong."""
+        by = "" if who == self.step_program else ", read by " + who
+        raise StepFailed("journey step %s (%s): hand-over %s%s: %s" %
+                         (self.step, self.step_program, handover, by, detail))
 
     def check(self, ok, program, handover, detail):
         if not ok:
@@ -578,10 +583,10 @@ class ReportText(html.parser.HTMLParser):
 
 
 STEPS = [
-    ("1", "Duvodi renames REGION for wave 2 and saves it", step_rename_for_wave2),
-    ("3", "NuvraTools exports wave 1 to .sav and Triple-S", step_export_wave1),
-    ("4", "Zizuzoz crosses FREQ by DIPLOME and exports the table as text", step_cross_table),
-    ("5", "Tide builds a campaign of the two waves", step_campaign),
+    ("1", "Duvodi", "renames REGION for wave 2 and saves it", step_rename_for_wave2),
+    ("3", "NuvraTools", "exports wave 1 to .sav and Triple-S", step_export_wave1),
+    ("4", "Zizuzoz", "crosses FREQ by DIPLOME and exports the table as text", step_cross_table),
+    ("5", "Tide", "builds a campaign of the two waves", step_campaign),
 ]
 
 
@@ -589,11 +594,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--program", action="append", default=[], help="Name=path of a built program")
-    parser.add_argument("--seed", type=int, default=130)
     parser.add_argument("--keep", action="store_true", help="keep the journey's folder")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="journey-")
-    j = Journey(os.path.abspath(args.build), work, args.seed)
+    j = Journey(os.path.abspath(args.build), work)
     j.programs = {n: os.path.abspath(p) for n, p in (a.split("=", 1) for a in args.program)}
     samples = os.path.join(j.build, "samples")
     j.wave1 = j.file("cafe-wave1.qes")
@@ -604,10 +608,11 @@ def main():
     shutil.copy(os.path.join(samples, "cafe-wave1.qes"), j.wave2)
     status = 0
     try:
-        for number, title, step in STEPS:
-            j.step = number
+        for number, program, title, step in STEPS:
+            j.step, j.step_program = number, program
             step(j)
-            print("journey step %s: %s: ok" % (number, title))
+            j.stop()
+            print("journey step %s: %s %s: ok" % (number, program, title))
     except StepFailed as e:
         print(e, file=sys.stderr)
         status = 1

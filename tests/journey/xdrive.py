@@ -27,7 +27,6 @@ _x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctyp
                             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
                             ctypes.POINTER(ctypes.c_uint)]
 _x11.XFree.argtypes = [ctypes.c_void_p]
-_x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
 _x11.XGetImage.restype = ctypes.c_void_p
 _x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
@@ -238,16 +237,19 @@ class Display:
         if not image:
             return
         im = _XImage.from_address(image)
-        raw = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+        width, height, stride = im.width, im.height, im.bytes_per_line
+        raw = ctypes.string_at(im.data, stride * height)
+        _x11.XFree(im.data)
+        _x11.XFree(image)
         rows = []
-        for y in range(im.height):
-            line = raw[y * im.bytes_per_line:y * im.bytes_per_line + im.width * 4]
-            rgb = bytearray(im.width * 3)
+        for y in range(height):
+            line = raw[y * stride:y * stride + width * 4]
+            rgb = bytearray(width * 3)
             rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
             rows.append(b"\0" + bytes(rgb))
         def chunk(kind, data):
             return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", im.width, im.height, 8, 2, 0, 0, 0))
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
         png += chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b"")
         with open(path, "wb") as f:
             f.write(png)
