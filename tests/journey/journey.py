@@ -81,6 +81,13 @@ class Journey:
         if self.display is None:
             self.display = xdrive.Display(self.work)
         env = self.display.env()
+        # The toolkit's settings, recent files and caches stay in the
+        # journey's folder, away from the caller's own.
+        home = os.path.join(self.work, "home")
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        os.makedirs(home, exist_ok=True)
         env["NUV_PROFILE_DIR"] = os.path.join(self.work, "profile")
         os.makedirs(env["NUV_PROFILE_DIR"], exist_ok=True)
         log = open(self.file(program + ".log"), "w")
