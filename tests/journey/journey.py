@@ -164,23 +164,32 @@ CLOSED, NUMERIC = 1, 5
 def survey_answers(path):
     db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
     questions = {}
-    # Outside loops (response table 1), one answer each (a loop's own
-    # question holds the loop's answers and is no variable of the exports).
+    # Outside loops (the response tables keyed by interview alone), one
+    # answer each (a loop's own question holds the loop's answers and is no
+    # variable of the exports).
+    flat = {}
+    for name, in db.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'NUV Reponse%'"):
+        columns = [r[1] for r in db.execute('PRAGMA table_info("%s")' % name)]
+        if "Cle2" not in columns:
+            flat[int(name[len("NUV Reponse"):])] = columns
     for qid, name, kind, multiple, table, most in db.execute(
             'SELECT CodeQuestion, LibelleCourt, TypeQuestion, EstMultiple, NroTableReponse, NbMaxReponse '
             'FROM Questionnaire WHERE EstSupprime = 0'):
-        if table == 1 and multiple == 0 and most == 1 and kind in (CLOSED, NUMERIC):
-            questions[qid] = (name, kind)
+        if table in flat and multiple == 0 and most == 1 and kind in (CLOSED, NUMERIC):
+            questions[qid] = (name, kind, table)
     codes = {}
     for code, qid, entry in db.execute("SELECT CodeModalite, CodeQuestion, CodeSaisie FROM Modalite"):
         codes[(qid, code)] = entry
-    columns = [r[1] for r in db.execute('PRAGMA table_info("NUV Reponse1")')]
+    records = {}
+    for table, columns in flat.items():
+        for row in db.execute('SELECT * FROM "NUV Reponse%d" ORDER BY Cle1' % table):
+            records.setdefault(row[0], {}).update({(table, c): v for c, v in zip(columns, row)})
     answers = []
-    for row in db.execute('SELECT * FROM "NUV Reponse1" ORDER BY Cle1'):
-        record = dict(zip(columns, row))
+    for key in sorted(records):
+        record = records[key]
         one = {}
-        for qid, (name, kind) in questions.items():
-            value = record.get("%d;1" % qid)
+        for qid, (name, kind, table) in questions.items():
+            value = record.get((table, "%d;1" % qid))
             if value is None:
                 continue
             if kind == CLOSED:
@@ -321,8 +330,7 @@ def step_export_wave1(j):
     for source, verb in ((sav, "importsav"), (sss, "importtriples")):
         back = j.file("from-" + os.path.basename(source) + ".qes")
         j.run("NuvraTools", [back, verb, "datafile:" + source], os.path.basename(source) + " imported")
-        compare_cases(j, expected, survey_answers(back), "NuvraTools " + verb, os.path.basename(source),
-                      every_question=False)
+        compare_cases(j, expected, survey_answers(back), "NuvraTools " + verb, os.path.basename(source))
 
 
 def read_triples(j, meta):
