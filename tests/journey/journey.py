@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True  # nothing written into the checkout
@@ -630,6 +631,11 @@ def main():
             print("journey step %s: %s %s: ok" % (number, program, title))
     except StepFailed as e:
         print(e, file=sys.stderr)
+        status = 1
+    except Exception:  # the journey's own fault still names its step
+        traceback.print_exc()
+        print("journey step %s (%s): the journey itself failed (above)" % (j.step, j.step_program),
+              file=sys.stderr)
         status = 1
     finally:
         j.stop()

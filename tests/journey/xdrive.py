@@ -62,6 +62,15 @@ class _XImage(ctypes.Structure):
 
 
 _x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+# A window can go between listing it and asking for its attributes (a
+# splash, a closing menu); Xlib's default handler would end this process on
+# that error, so errors are ignored and the window's attributes read as unmapped.
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_errors = _ERROR_HANDLER(lambda display, event: 0)
+_x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+_x11.XSetErrorHandler.restype = ctypes.c_void_p
+_x11.XSetErrorHandler(_ignore_errors)
+
 _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
@@ -121,8 +130,7 @@ class Display:
         found = []
         for i in range(count.value):
             a = _XWindowAttributes()
-            _x11.XGetWindowAttributes(self.dpy, children[i], ctypes.byref(a))
-            if a.map_state == 2:
+            if _x11.XGetWindowAttributes(self.dpy, children[i], ctypes.byref(a)) and a.map_state == 2:
                 found.append((children[i], a.x, a.y, a.width, a.height))
         if children:
             _x11.XFree(children)
@@ -139,8 +147,7 @@ class Display:
             _x11.XFree(children)
         for kid in kids:
             a = _XWindowAttributes()
-            _x11.XGetWindowAttributes(self.dpy, kid, ctypes.byref(a))
-            if a.map_state != 2:  # IsViewable
+            if not _x11.XGetWindowAttributes(self.dpy, kid, ctypes.byref(a)) or a.map_state != 2:  # IsViewable
                 continue
             title = self._title(kid)
             if title:
