@@ -1,0 +1,262 @@
+"""A user at a test display, from outside the program: a private Xvfb, real
+key and pointer events through the XTEST extension (as a person's keyboard
+and mouse reach the X server), the windows' titles, and screenshots."""
+import ctypes
+import ctypes.util
+import os
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+_x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+_xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+_x11.XOpenDisplay.restype = ctypes.c_void_p
+_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_x11.XDefaultRootWindow.restype = ctypes.c_ulong
+_x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_x11.XStringToKeysym.restype = ctypes.c_ulong
+_x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+_x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+_x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XFlush.argtypes = [ctypes.c_void_p]
+_x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                            ctypes.POINTER(ctypes.c_uint)]
+_x11.XFree.argtypes = [ctypes.c_void_p]
+_x11.XGetImage.restype = ctypes.c_void_p
+_x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                           ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+_x11.XInternAtom.restype = ctypes.c_ulong
+_x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                    ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_void_p)]
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormaps", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int),
+                ("all_event_masks", ctypes.c_long), ("your_event_mask", ctypes.c_long),
+                ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+                ("screen", ctypes.c_void_p)]
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+_x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+# A window can go between listing it and asking for its attributes (a
+# splash, a closing menu); Xlib's default handler would end this process on
+# that error, so errors are ignored and the window's attributes read as unmapped.
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_errors = _ERROR_HANDLER(lambda display, event: 0)
+_x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+_x11.XSetErrorHandler.restype = ctypes.c_void_p
+_x11.XSetErrorHandler(_ignore_errors)
+
+_xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+_xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+_xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+
+# Characters typed through their keysym names (the rest are letters and digits).
+_NAMES = {" ": "space", ".": "period", "/": "slash", "-": "minus", "_": "underscore", ":": "colon"}
+_SHIFTED = set("ABCDEFGHIJKLMNOPQRSTUVWXYZ_:")
+
+
+class Display:
+    """A private Xvfb; the programs started with env() draw on it."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp"], pass_fds=(write,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("no test display")
+        self.name = ":" + number
+        self.dpy = _x11.XOpenDisplay(self.name.encode())
+        if not self.dpy:
+            raise RuntimeError("cannot open the test display " + self.name)
+        self.root = _x11.XDefaultRootWindow(self.dpy)
+        self.net_wm_name = _x11.XInternAtom(self.dpy, b"_NET_WM_NAME", 0)
+
+    def close(self):
+        _x11.XCloseDisplay(self.dpy)
+        self.server.terminate()
+        self.server.wait()
+
+    def env(self):
+        env = dict(os.environ, DISPLAY=self.name, LC_ALL="C.UTF-8", GDK_BACKEND="x11", NO_AT_BRIDGE="1",
+                   GSETTINGS_BACKEND="memory")
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    # Windows
+
+    def windows(self):
+        """The mapped top windows (and their children once down): (title, x, y, width, height)."""
+        found = []
+        self._walk(self.root, 0, 0, found, 2)
+        return found
+
+    def toplevels(self):
+        """Every mapped window on the root, titled or not: (id, x, y, width, height)."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not _x11.XQueryTree(self.dpy, self.root, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(children), ctypes.byref(count)):
+            return []
+        found = []
+        for i in range(count.value):
+            a = _XWindowAttributes()
+            if _x11.XGetWindowAttributes(self.dpy, children[i], ctypes.byref(a)) and a.map_state == 2:
+                found.append((children[i], a.x, a.y, a.width, a.height))
+        if children:
+            _x11.XFree(children)
+        return found
+
+    def _walk(self, window, ox, oy, found, depth):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not _x11.XQueryTree(self.dpy, window, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(children), ctypes.byref(count)):
+            return
+        kids = [children[i] for i in range(count.value)]
+        if children:
+            _x11.XFree(children)
+        for kid in kids:
+            a = _XWindowAttributes()
+            if not _x11.XGetWindowAttributes(self.dpy, kid, ctypes.byref(a)) or a.map_state != 2:  # IsViewable
+                continue
+            title = self._title(kid)
+            if title:
+                found.append((title, ox + a.x, oy + a.y, a.width, a.height))
+            elif depth > 1:
+                self._walk(kid, ox + a.x, oy + a.y, found, depth - 1)
+
+    def _title(self, window):
+        """The window's _NET_WM_NAME (UTF-8), as toolkits set it."""
+        kind, fmt = ctypes.c_ulong(), ctypes.c_int()
+        count, left, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        if _x11.XGetWindowProperty(self.dpy, window, self.net_wm_name, 0, 1024, 0, 0, ctypes.byref(kind),
+                                   ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(left),
+                                   ctypes.byref(data)) != 0 or not data.value:
+            return ""
+        text = ctypes.string_at(data.value, count.value).decode("utf-8", "replace")
+        _x11.XFree(data)
+        return text
+
+    def wait_window(self, contains, seconds=30, gone=False):
+        end = time.time() + seconds
+        while time.time() < end:
+            hits = [w for w in self.windows() if contains in w[0]]
+            if hits and not gone:
+                return hits[-1]
+            if gone and not hits:
+                return True
+            time.sleep(0.2)
+        return None
+
+    # Events
+
+    def _code(self, keysym_name):
+        sym = _x11.XStringToKeysym(keysym_name.encode())
+        code = _x11.XKeysymToKeycode(self.dpy, sym)
+        if not code:
+            raise RuntimeError("no key for " + keysym_name)
+        return code
+
+    def key(self, combo):
+        """A key with its modifiers pressed, as "ctrl+s", "alt+t", "Return"."""
+        parts = combo.split("+")
+        names = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L"}
+        held = [self._code(names[p.lower()]) for p in parts[:-1]]
+        for code in held:
+            _xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        last = self._code(parts[-1])
+        _xtst.XTestFakeKeyEvent(self.dpy, last, 1, 0)
+        _xtst.XTestFakeKeyEvent(self.dpy, last, 0, 0)
+        for code in reversed(held):
+            _xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        _x11.XSync(self.dpy, 0)
+        time.sleep(0.05)
+
+    def type(self, text):
+        for ch in text:
+            name = _NAMES.get(ch, ch.lower() if ch in _SHIFTED else ch)
+            self.key(("shift+" if ch in _SHIFTED else "") + name)
+
+    def move(self, x, y):
+        _xtst.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
+        _x11.XSync(self.dpy, 0)
+        time.sleep(0.05)
+
+    def click(self, x, y, button=1, double=False):
+        self.move(x, y)
+        for _ in range(2 if double else 1):
+            _xtst.XTestFakeButtonEvent(self.dpy, button, 1, 0)
+            _xtst.XTestFakeButtonEvent(self.dpy, button, 0, 0)
+            _x11.XSync(self.dpy, 0)
+            time.sleep(0.05)
+        time.sleep(0.1)
+
+    # Pictures
+
+    def pixel(self, x, y):
+        """The colour at (x, y) as (red, green, blue)."""
+        image = _x11.XGetImage(self.dpy, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)
+        if not image:
+            return (0, 0, 0)
+        im = _XImage.from_address(image)
+        b, g, r = im.data[0], im.data[1], im.data[2]
+        _x11.XFree(im.data)
+        _x11.XFree(image)
+        return (r, g, b)
+
+    def selected_at(self, x, y):
+        """Whether (x, y) shows the theme's selection (white text on blue)."""
+        r, g, b = self.pixel(x, y)
+        return b > 150 and r < 120
+
+    def screenshot(self, path):
+        image = _x11.XGetImage(self.dpy, self.root, 0, 0, 1280, 1024, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return
+        im = _XImage.from_address(image)
+        width, height, stride = im.width, im.height, im.bytes_per_line
+        raw = ctypes.string_at(im.data, stride * height)
+        _x11.XFree(im.data)
+        _x11.XFree(image)
+        rows = []
+        for y in range(height):
+            line = raw[y * stride:y * stride + width * 4]
+            rgb = bytearray(width * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+            rows.append(b"\0" + bytes(rgb))
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b"")
+        with open(path, "wb") as f:
+            f.write(png)
