@@ -41,6 +41,7 @@
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Timers.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -799,7 +800,10 @@ bool CMainFrame::AskExportTarget(std::string& path) {
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
   path = paths.front();
   // The open survey is never a target, however its name is written.
-  return CheckExportTarget(path, m_app.GetPath());
+  SMessage refusal;
+  if (CheckExportTarget(path, m_app.GetPath(), &refusal)) return true;
+  AfxMessageBox(Tx(refusal), MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }
 
 void CMainFrame::OnExportSubPopulation() {

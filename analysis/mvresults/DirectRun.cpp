@@ -6,6 +6,7 @@
 #include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/study/Ligne.h"
 #include "platform/strings/StringTable.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -74,7 +75,7 @@ EDirectRun CDirectRun::Prepare(std::string& error, IRunProgress* progress) {
     return EDirectRun::kCancelled;
   }
   if (!ran) {
-    error = "The analysis could not be computed";
+    error = Tx(64264);
     m_engine.reset();
     return EDirectRun::kFailed;
   }
@@ -116,7 +117,7 @@ bool CDirectRun::Compute(std::int32_t q, const void* owner, std::string& error) 
     return false;
   }
   if (!m_engine->ComputeResults(q, m_results)) {
-    error = "The analysis could not be computed";
+    error = Tx(64264);
     return false;
   }
   m_q = q;

@@ -11,6 +11,7 @@
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
 #include "platform/strings/StringTable.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -68,7 +69,7 @@ EFactorialRun CFactorialRun::Prepare(std::string& error, IRunProgress* progress)
     return EFactorialRun::kCancelled;
   }
   if (!ran) {
-    error = "The analysis could not be computed";
+    error = Tx(64264);
     m_engine.reset();
     return EFactorialRun::kFailed;
   }
@@ -110,7 +111,7 @@ bool CFactorialRun::Compute(std::int32_t q, const void* owner, std::string& erro
     return false;
   }
   if (!m_engine->ComputeResults(q, m_results)) {
-    error = "The analysis could not be computed";
+    error = Tx(64264);
     return false;
   }
   m_q = q;

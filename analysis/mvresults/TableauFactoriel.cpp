@@ -1,16 +1,16 @@
 #include "analysis/mvresults/TableauFactoriel.h"
+#include "analysis/study/StudyStrings.h"
 
 #include <utility>
 
 namespace zizuzoz {
 
 std::string FactorialHeaderText(CSourceAnalyse& source, std::int16_t kind, int index) {
-  static const char* const kEigen[] = {"Eigen value", "%", "Cumulated %"};
   switch (kind) {
     case kHeaderLines: return source.GetLineCaption(index);
     case kHeaderColumns: return source.GetColumnCaption(index);
-    case kHeaderAxes: return "Axe " + std::to_string(index + 1);
-    case kHeaderEigenFigures: return index >= 0 ? kEigen[index % 3] : "";
+    case kHeaderAxes: return FormatText(Tx(64262), {std::to_string(index + 1)});
+    case kHeaderEigenFigures: return index >= 0 ? (index % 3 == 1 ? std::string("%") : Tx(index % 3 == 0 ? 64260 : 64261)) : "";
     case kHeaderRanks: return std::to_string(index + 1);
     default: return {};
   }
