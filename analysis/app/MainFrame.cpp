@@ -134,7 +134,7 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
   });
   // The message pane, then the interview count.
   CreateStatusBar(2);
-  SetStatusText("In.: 0", 1);
+  SetStatusText(wxString::FromUTF8(FormatText(Tx(64410), {"0"})), 1);
   SetMenuBar(platform::ui::BuildMenuBar(platform::strings::CommandTable(), 128));
   wxAcceleratorTable keys;
   if (platform::ui::BuildAccelerators(platform::strings::CommandTable(), 128, keys)) SetAcceleratorTable(keys);
@@ -458,7 +458,7 @@ void CMainFrame::RefreshQuestionTree(const CQuestionAna* keep) {
     }
   }
   if (chosen.IsOk()) m_tree->SelectItemAlone(chosen);
-  const wxString count = wxString::Format("In.: %d", static_cast<int>(m_app.GetInterviewCount()));
+  const wxString count = wxString::FromUTF8(FormatText(Tx(64410), {std::to_string(m_app.GetInterviewCount())}));
   m_interviews->SetLabel(count);
   SetStatusText(count, 1);
 }

@@ -256,9 +256,9 @@ bool CGraphPresentationDlg::OnInitDialog() {
   m_general = std::make_unique<CGraphGeneralPage>(*this, m_presentation, m_tabs);
   m_series = std::make_unique<CGraphSeriesPage>(*this, m_presentation, m_tabs);
   m_general->Create(m_tabs);
-  m_tabs->AddPage(m_general->GetSafeHwnd(), Tx(64200));
+  m_tabs->AddPage(m_general->GetSafeHwnd(), wxString::FromUTF8(Tx(64200)));
   m_series->Create(m_tabs);
-  m_tabs->AddPage(m_series->GetSafeHwnd(), Tx(64201));
+  m_tabs->AddPage(m_series->GetSafeHwnd(), wxString::FromUTF8(Tx(64201)));
   m_tabs->SetSelection(0);
 
   // Three sets of three points, whatever the kind.

@@ -235,7 +235,7 @@ bool CMappingPresentationDlg::OnInitDialog() {
       {m_general.get(), Tx(64200)}, {m_lines.get(), Tx(64127)}, {m_columns.get(), Tx(64128)}};
   for (const auto& [page, caption] : pages) {
     page->Create(m_tabs);
-    m_tabs->AddPage(page->GetSafeHwnd(), caption);
+    m_tabs->AddPage(page->GetSafeHwnd(), wxString::FromUTF8(caption));
   }
   m_tabs->SetSelection(0);
   return true;

@@ -367,7 +367,7 @@ bool CTablePresentationDlg::OnInitDialog() {
   m_borders = std::make_unique<CBordersPage>(*this, m_presentation, m_tabs);
   for (int i = 0; i < 6; ++i) {
     Page(i)->Create(m_tabs);
-    m_tabs->AddPage(Page(i)->GetSafeHwnd(), Tx(tabs[i]));
+    m_tabs->AddPage(Page(i)->GetSafeHwnd(), wxString::FromUTF8(Tx(tabs[i])));
   }
   m_tabs->SetSelection(0);
 

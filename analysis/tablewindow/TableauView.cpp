@@ -302,7 +302,7 @@ bool CTableauView::ExportText() {
 
 bool CTableauView::ExportExcel() {
   std::string path;
-  if (!AskSavePath("xlsx", "Excel (*.xlsx)|*.xlsx|", path)) return false;
+  if (!AskSavePath("xlsx", Tx(63491), path)) return false;
   wxBusyCursor wait;
   std::string error;
   bool written = false;

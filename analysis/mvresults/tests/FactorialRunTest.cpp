@@ -208,8 +208,8 @@ TEST_F(FactorialRun, ResultTablesTakeTheirCaptionsFromTheRun) {
   } cases[] = {
       {0, kHeaderRanks, kHeaderEigenFigures, "1", "%"},
       {1, kHeaderColumns, kHeaderColumns, pca->GetColumnCaption(0), pca->GetColumnCaption(1)},
-      {2, kHeaderLines, kHeaderAxes, pca->GetLineCaption(0), "Axe 2"},
-      {5, kHeaderColumns, kHeaderAxes, pca->GetColumnCaption(0), "Axe 2"},
+      {2, kHeaderLines, kHeaderAxes, pca->GetLineCaption(0), "Axis 2"},
+      {5, kHeaderColumns, kHeaderAxes, pca->GetColumnCaption(0), "Axis 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(pca->Tables()[c.table]->m_title);
@@ -233,6 +233,6 @@ TEST_F(FactorialRun, ResultTablesTakeTheirCaptionsFromTheRun) {
   const double value = pca->Tables()[2]->GetValue(0, 1);
   pca.reset();
   EXPECT_EQ(copy->GetLineHeader(0, 0)->m_caption, first);
-  EXPECT_EQ(copy->GetColumnHeader(0, 1)->m_caption, "Axe 2");
+  EXPECT_EQ(copy->GetColumnHeader(0, 1)->m_caption, "Axis 2");
   EXPECT_EQ(copy->GetValue(0, 1), value);
 }
