@@ -1,9 +1,22 @@
 #include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/study/StudyStrings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace zizuzoz {
+
+std::int32_t ShownEigenRows(const std::vector<double>& values, std::int32_t limit) {
+  double largest = 0;
+  for (double v : values) largest = std::max(largest, std::fabs(v));
+  std::int32_t rows = 0;
+  for (double v : values) {
+    if (rows >= limit || !(std::fabs(v) > largest * 1e-12)) break;
+    ++rows;
+  }
+  return rows;
+}
 
 std::string FactorialHeaderText(CSourceAnalyse& source, std::int16_t kind, int index) {
   switch (kind) {
