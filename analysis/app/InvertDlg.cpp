@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/Timers.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -21,13 +22,13 @@ namespace {
 platform::ui::CDialogTemplate InvertTemplate() {
   using platform::ui::CtrlKind;
   return {CInvertDlg::IDD,
-          "Invert database",
+          Tx(64241),
           200,
           52,
           false,
           false,
           {{CInvertDlg::IDC_PROGRESS, CtrlKind::Custom, "", 7, 9, 186, 12},
-           {IDCANCEL, CtrlKind::Button, "Cancel", 75, 31, 50, 14}}};
+           {IDCANCEL, CtrlKind::Button, Tx(63884), 75, 31, 50, 14}}};
 }
 }  // namespace
 
@@ -65,7 +66,7 @@ void CInvertDlg::Run() {
   InvertPlan plan;
   std::unique_ptr<platform::jet::Database> db;
   if (!source.Open() || !source.BuildInvertPlan(plan)) {
-    m_error = "the survey's answers cannot be read";
+    m_error = Tx(64242);
     m_stop = true;
   }
   const std::string folder = datafolder::GetDataFolder(m_study.GetPath());

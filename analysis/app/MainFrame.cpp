@@ -41,6 +41,7 @@
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Timers.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -133,7 +134,7 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
   });
   // The message pane, then the interview count.
   CreateStatusBar(2);
-  SetStatusText("In.: 0", 1);
+  SetStatusText(wxString::FromUTF8(FormatText(Tx(64410), {"0"})), 1);
   SetMenuBar(platform::ui::BuildMenuBar(platform::strings::CommandTable(), 128));
   wxAcceleratorTable keys;
   if (platform::ui::BuildAccelerators(platform::strings::CommandTable(), 128, keys)) SetAcceleratorTable(keys);
@@ -457,7 +458,7 @@ void CMainFrame::RefreshQuestionTree(const CQuestionAna* keep) {
     }
   }
   if (chosen.IsOk()) m_tree->SelectItemAlone(chosen);
-  const wxString count = wxString::Format("In.: %d", static_cast<int>(m_app.GetInterviewCount()));
+  const wxString count = wxString::FromUTF8(FormatText(Tx(64410), {std::to_string(m_app.GetInterviewCount())}));
   m_interviews->SetLabel(count);
   SetStatusText(count, 1);
 }
@@ -799,7 +800,10 @@ bool CMainFrame::AskExportTarget(std::string& path) {
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
   path = paths.front();
   // The open survey is never a target, however its name is written.
-  return CheckExportTarget(path, m_app.GetPath());
+  SMessage refusal;
+  if (CheckExportTarget(path, m_app.GetPath(), &refusal)) return true;
+  AfxMessageBox(Tx(refusal), MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }
 
 void CMainFrame::OnExportSubPopulation() {

@@ -15,6 +15,7 @@
 #include "analysis/variables/Recodages.h"
 #include "analysis/variables/Redressement.h"
 #include "analysis/variables/SousPopulation.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -671,7 +672,7 @@ CLecteurDonnees::CLecteurDonnees(CEtude& study)
 bool CLecteurDonnees::ComputeWeights(std::int32_t weighting, std::int32_t level,
                                      CVecteurPoids& weights, std::string& error) {
   if (!m_study) {
-    error = "No study to read from";
+    error = Tx(64310);
     return false;
   }
   std::string message;
@@ -681,14 +682,14 @@ bool CLecteurDonnees::ComputeWeights(std::int32_t weighting, std::int32_t level,
     if (!message.empty()) m_study->ShowMessage(message);
     return true;
   }
-  error = message.empty() ? "The weighting cannot be computed" : message;
+  error = message.empty() ? Tx(64311) : message;
   return false;
 }
 
 bool CLecteurDonnees::ApplySubPopulation(std::int32_t subPopulation, std::int32_t level,
                                          CVecteurPoids& weights, std::string& error) {
   if (!m_study) {
-    error = "No study to read from";
+    error = Tx(64310);
     return false;
   }
   return zizuzoz::ApplySubPopulation(subPopulation, level, weights, *m_study, error);
@@ -696,7 +697,7 @@ bool CLecteurDonnees::ApplySubPopulation(std::int32_t subPopulation, std::int32_
 
 bool CLecteurDonnees::LoadLevel(std::int32_t level, std::string& error) {
   if (!m_study || level < 0 || level >= m_study->GetNiveauCount()) {
-    error = "Unknown level";
+    error = Tx(64312);
     return false;
   }
   CNiveau& niveau = m_study->GetNiveau(level);
@@ -754,12 +755,12 @@ void CLecteurDonnees::ReleaseWeights(std::int32_t level, std::int32_t s, std::in
 bool CLecteurDonnees::ReadClosed(const CQuestionAna& question, std::int32_t level,
                                  CMatriceReponses& answers, std::string& error) {
   if (!m_study) {
-    error = "No study to read from";
+    error = Tx(64310);
     return false;
   }
   std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
   if (!source || !source->ReadClosedAtLevel(question, level, answers)) {
-    error = source ? source->GetErrorText() : "The answers cannot be read";
+    error = source ? source->GetErrorText() : Tx(64313);
     return false;
   }
   return true;
@@ -768,18 +769,18 @@ bool CLecteurDonnees::ReadClosed(const CQuestionAna& question, std::int32_t leve
 bool CLecteurDonnees::ReadOpenAnswers(const CQuestionAna& question, std::int32_t level,
                                       std::vector<std::string>& answers, std::string& error) {
   if (!m_study) {
-    error = "No study to read from";
+    error = Tx(64310);
     return false;
   }
   int own = 0;
   if (!FindLevelByCode(question.m_levelCode, own, *m_study)) own = 0;
   if (own != level) {
-    error = "The open answers of " + question.GetShortcut() + " cannot be read at this level";
+    error = FormatText(Tx(64314), {question.GetShortcut()});
     return false;
   }
   std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
   if (!source || !source->ReadOpen(question, answers)) {
-    error = source ? source->GetErrorText() : "The answers cannot be read";
+    error = source ? source->GetErrorText() : Tx(64313);
     return false;
   }
   return true;
@@ -887,7 +888,7 @@ bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna&
   if (!ClosedAnswers(lines, level, heldA, error) || !ClosedAnswers(columns, level, heldB, error)) return false;
   const CMatriceReponses &a = heldA.Get(), &b = heldB.Get();
   if (a.GetRowCount() != b.GetRowCount()) {
-    error = "The two questions do not have the same records at this level";
+    error = Tx(64315);
     return false;
   }
   std::vector<std::uint8_t>* flags = nullptr;
@@ -915,13 +916,13 @@ bool CLecteurDonnees::NumericStatistics(const CQuestionAna& question, std::int32
                                         std::int32_t s, std::int32_t w, NumericRecord& record,
                                         double& totalWeight, std::string& error) {
   if (!m_study) {
-    error = "No study to read from";
+    error = Tx(64310);
     return false;
   }
   std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
   CVecteur values;
   if (!source || !source->ReadNumericAtLevel(question, level, values)) {
-    error = source ? source->GetErrorText() : "The answers cannot be read";
+    error = source ? source->GetErrorText() : Tx(64313);
     return false;
   }
   CHeldWeights weights(*this, level, s, w);
@@ -946,11 +947,11 @@ bool CLecteurDonnees::MeanTable(const CQuestionAna& closed, const CQuestionAna& 
   std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
   CVecteur values;
   if (!source || !source->ReadNumericAtLevel(numeric, level, values)) {
-    error = source ? source->GetErrorText() : "The answers cannot be read";
+    error = source ? source->GetErrorText() : Tx(64313);
     return false;
   }
   if (values.GetSize() != answers.GetRowCount()) {
-    error = "The two questions do not have the same records at this level";
+    error = Tx(64315);
     return false;
   }
   CHeldWeights weights(*this, level, s, w);
@@ -1042,7 +1043,7 @@ bool CLecteurDonnees::CrossRegrouped(const CQuestionAna& regrouped, const CQuest
   if (!ReadClosed(regrouped, level, a, error) || !ReadClosed(columns, level, b, error))
     return false;
   if (a.GetRowCount() != b.GetRowCount()) {
-    error = "The two questions do not have the same records at this level";
+    error = Tx(64315);
     return false;
   }
   CHeldWeights weights(*this, level, s, w);

@@ -9,6 +9,7 @@
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
 #include "platform/jet/Schema.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz::stx {
 
@@ -42,7 +43,7 @@ bool Ensure(Database& db, const TableDef& t, std::string& error) {
     if (!db.TableExists(t.name)) db.CreateTable(t);
     return true;
   } catch (const std::exception& e) {
-    error = "Cannot create the table '" + t.name + "': " + e.what();
+    error = FormatText(Tx(64330), {t.name, e.what()});
     return false;
   }
 }
@@ -147,7 +148,7 @@ bool CreateRecodeTable(Database& db, std::string& error) {
     }
     return true;
   } catch (const std::exception& e) {
-    error = std::string("Cannot add the field 'DateType': ") + e.what();
+    error = FormatText(Tx(64331), {"DateType", e.what()});
     return false;
   }
 }
@@ -184,12 +185,12 @@ bool CheckSurveyDatabase(const std::string& path, std::string* reason) {
   // Only an existing database file is opened: nothing is created, nothing written before it is
   // known.
   std::ifstream in(path, std::ios::binary);
-  if (!in) return refuse("the file cannot be read");
+  if (!in) return refuse(Tx(64332));
   char header[16] = {};
   in.read(header, sizeof header);
   if (in.gcount() != sizeof header ||
       std::string_view(header, sizeof header) != std::string_view("SQLite format 3\0", 16))
-    return refuse("the file is not a database");
+    return refuse(Tx(64333));
   in.close();
   try {
     bool hasLevelLink = false;
@@ -197,14 +198,14 @@ bool CheckSurveyDatabase(const std::string& path, std::string* reason) {
       Database db = Database::Open(path, true);
       for (const char* table : {"Questionnaire", "Modalite", "Propriete"})
         if (!db.TableExists(table))
-          return refuse(std::string("the database has no table ") + table);
+          return refuse(FormatText(Tx(64334), {table}));
       bool hasCode = false, hasIndent = false;
       for (const auto& f : db.GetTableDef("Questionnaire").fields) {
         hasLevelLink = hasLevelLink || f.name == "IsLevelLink";
         hasCode = hasCode || f.name == "CodeQuestion";
         hasIndent = hasIndent || f.name == "Indent";
       }
-      if (!hasCode || !hasIndent) return refuse("the table Questionnaire is not a survey's");
+      if (!hasCode || !hasIndent) return refuse(FormatText(Tx(64335), {"Questionnaire"}));
     }
     if (hasLevelLink) return true;
     Database db = Database::Open(path);
@@ -212,9 +213,9 @@ bool CheckSurveyDatabase(const std::string& path, std::string* reason) {
     db.AddField("Questionnaire", platform::jet::FieldDef("IsLevelLink", FieldType::Boolean, 2));
     return true;
   } catch (const std::exception& e) {
-    return refuse(e.what());
+    return refuse(FormatText(Tx(64336), {e.what()}));
   } catch (...) {
-    return refuse("the database cannot be opened");
+    return refuse(Tx(64337));
   }
 }
 

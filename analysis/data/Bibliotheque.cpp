@@ -10,6 +10,7 @@
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -17,7 +18,7 @@ using platform::jet::Recordset;
 
 namespace {
 
-bool Overwrite(const char* question) {
+bool Overwrite(const std::string& question) {
   return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -59,7 +60,7 @@ bool CBibliotheque::SaveWeighting(const std::string& name, const std::string& de
   try {
     Recordset rs = m_db.OpenRecordset("STX Redressement");
     if (SeekName(rs, "Libelle", name)) {
-      if (!Overwrite("Do you really want to overwrite this weighting ?")) return false;
+      if (!Overwrite(Tx(64359))) return false;
       rs.Edit();
     } else {
       rs.AddNew();
@@ -105,7 +106,7 @@ bool CBibliotheque::SaveRecode(const CRecodage& recode, const CQuestionAna& sour
   try {
     Recordset rs = m_db.OpenRecordset("STX Recode");
     if (SeekName(rs, "Libelle", recode.m_label)) {
-      if (!Overwrite("Do you want to overwrite the existing grouping ?")) return false;
+      if (!Overwrite(Tx(64360))) return false;
       rs.Edit();
     } else {
       rs.AddNew();

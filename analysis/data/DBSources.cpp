@@ -17,6 +17,7 @@
 #include "analysis/variables/Recodages.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "analysis/study/StudyStrings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +33,7 @@ bool OpenDatabase(const std::string& path, bool readOnly, platform::jet::Databas
     db = platform::jet::Database::Open(path, readOnly);
     return true;
   } catch (const std::exception& e) {
-    error = "Cannot open the survey database " + path + ": " + e.what();
+    error = FormatText(Tx(64338), {path, e.what()});
     return false;
   }
 }
@@ -47,7 +48,7 @@ CDBQuestionnaire::CDBQuestionnaire(CEtude* study, std::string path, std::vector<
 bool CDBQuestionnaire::Open() {
   std::string reason;
   if (!stx::CheckSurveyDatabase(m_path, &reason)) {
-    m_errorText = "The file " + m_path + " is not a survey database: " + reason;
+    m_errorText = FormatText(Tx(64339), {m_path, reason});
     return false;
   }
   return OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText);
@@ -55,7 +56,7 @@ bool CDBQuestionnaire::Open() {
 
 bool CDBQuestionnaire::LoadQuestionnaire(CQuestionnaire& questionnaire) {
   if (!questionnaire.ReadFromQesFormat(m_path)) {
-    m_errorText = "Cannot read the questionnaire of " + m_path;
+    m_errorText = FormatText(Tx(64340), {m_path});
     return false;
   }
   return true;
@@ -130,7 +131,7 @@ bool CDBReponses::BuildInvertPlan(InvertPlan& plan) {
       if (!LevelKeys(entry.level, keys)) return false;
       const CNiveau& level = m_study.GetNiveau(entry.level);
       if (!level.GetChildCounts(0, entry.childCounts)) {
-        m_errorText = "The level of " + q->GetShortcut() + " has no counts under the interviews";
+        m_errorText = FormatText(Tx(64341), {q->GetShortcut()});
         return false;
       }
       std::vector<int> chain;  // outermost first
@@ -205,7 +206,7 @@ std::string CDBReponses::DataMark() {
 bool CDBReponses::Ready() {
   if (!Open()) return false;
   if (m_plan.levels.empty()) {
-    m_errorText = "The study has no levels";
+    m_errorText = Tx(64342);
     return false;
   }
   return true;
@@ -253,7 +254,7 @@ bool CDBReponses::LevelKeys(int levelIndex, const KeyMap*& keys) {
 bool CDBReponses::RecodeSource(const CQuestionAna& question, const CQuestionAna*& source) {
   source = m_study.FindSourceQuestion(&question);
   if (source) return true;
-  m_errorText = "The recode " + question.GetShortcut() + " has no source question";
+  m_errorText = FormatText(Tx(64343), {question.GetShortcut()});
   return false;
 }
 
@@ -261,13 +262,13 @@ bool CDBReponses::LevelRecodeCounts(const CQuestionAna& question, std::vector<st
   const CRecodage& recode = *question.GetRecodage();
   const int from = recode.GetSourceLevel(), to = recode.GetTargetLevel();
   if (from < 0 || from >= m_study.GetNiveauCount() || to < 0 || to >= m_study.GetNiveauCount()) {
-    m_errorText = "The level recode " + question.GetShortcut() + " has no source at its levels";
+    m_errorText = FormatText(Tx(64344), {question.GetShortcut()});
     return false;
   }
   std::string error;
   if (!m_study.GetNiveau(to).Load(m_study, to, error) || !m_study.GetNiveau(from).Load(m_study, from, error) ||
       !m_study.GetNiveau(from).GetChildCounts(to, counts)) {
-    m_errorText = error.empty() ? "The level recode " + question.GetShortcut() + " does not go to an upper level" : error;
+    m_errorText = error.empty() ? FormatText(Tx(64345), {question.GetShortcut()}) : error;
     return false;
   }
   return true;
@@ -312,7 +313,7 @@ bool CDBReponses::ReadRecodedClosed(const CQuestionAna& question, CMatriceRepons
       return true;
     }
     default:
-      m_errorText = "The recode " + question.GetShortcut() + " does not give closed answers";
+      m_errorText = FormatText(Tx(64346), {question.GetShortcut()});
       return false;
   }
 }
@@ -379,7 +380,7 @@ bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& an
     CVecteur own;
     std::vector<std::int32_t> counts;
     if (question.GetRecodage()->GetKind() != CRecodage::kLevelNumerique) {
-      m_errorText = "The recode " + question.GetShortcut() + " does not give numbers";
+      m_errorText = FormatText(Tx(64347), {question.GetShortcut()});
       return false;
     }
     if (!RecodeSource(question, source) || !ReadNumeric(*source, own) || !LevelRecodeCounts(question, counts))
@@ -478,7 +479,7 @@ bool CDBReponses::WriteQuestionData(const CQuestionAna& question, const CMatrice
   bool written = true;
   if (question.IsClosed()) {
     if (!closed) {
-      m_errorText = "No answers for the closed question " + question.GetShortcut();
+      m_errorText = FormatText(Tx(64348), {question.GetShortcut()});
       return false;
     }
     const int count = question.GetNbreModalite();
@@ -487,7 +488,7 @@ bool CDBReponses::WriteQuestionData(const CQuestionAna& question, const CMatrice
     written = m_writeTables->WriteClosedMatrix(question, *closed, *keys, dontKnow, noAnswer);
   } else if (question.m_typeQuestion == nuv::kTypeNumeric || question.m_typeQuestion == nuv::kTypeDate) {
     if (!numeric) {
-      m_errorText = "No values for the question " + question.GetShortcut();
+      m_errorText = FormatText(Tx(64349), {question.GetShortcut()});
       return false;
     }
     written = m_writeTables->WriteNumericVector(question, *numeric, *keys);
@@ -503,7 +504,7 @@ bool CDBReponses::ReadOpen(const CQuestionAna& question, std::vector<std::string
     std::vector<std::string> own;
     std::vector<std::int32_t> counts;
     if (question.GetRecodage()->GetKind() != CRecodage::kLevelOpen) {
-      m_errorText = "The recode " + question.GetShortcut() + " does not give texts";
+      m_errorText = FormatText(Tx(64350), {question.GetShortcut()});
       return false;
     }
     if (!RecodeSource(question, source) || !ReadOpen(*source, own) || !LevelRecodeCounts(question, counts))
@@ -536,8 +537,7 @@ bool CDBReponses::Converted(const CQuestionAna& question, int from, int to) {
     a = GetParentLevelIndex(a, m_study);
     if (a == from) return true;
   }
-  m_errorText = "The answers of " + question.GetShortcut() + " cannot be brought to level " +
-                m_study.GetNiveau(to).GetShortcut() + " without a level recode";
+  m_errorText = FormatText(Tx(64351), {question.GetShortcut(), m_study.GetNiveau(to).GetShortcut()});
   return false;
 }
 
@@ -548,7 +548,7 @@ bool CDBReponses::ReadClosedAtLevel(const CQuestionAna& question, int levelIndex
   CMatriceReponses own;
   if (!ReadClosed(question, own)) return false;
   if (m_study.GetNiveau(levelIndex).ConvertClosed(own, answers, from, levelIndex)) return true;
-  m_errorText = "Cannot convert the answers of " + question.GetShortcut();
+  m_errorText = FormatText(Tx(64352), {question.GetShortcut()});
   return false;
 }
 
@@ -559,7 +559,7 @@ bool CDBReponses::ReadNumericAtLevel(const CQuestionAna& question, int levelInde
   CVecteur own;
   if (!ReadNumeric(question, own)) return false;
   if (m_study.GetNiveau(levelIndex).ConvertNumeric(own, answers, from, levelIndex)) return true;
-  m_errorText = "Cannot convert the answers of " + question.GetShortcut();
+  m_errorText = FormatText(Tx(64352), {question.GetShortcut()});
   return false;
 }
 

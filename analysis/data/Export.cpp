@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "analysis/study/StudyStrings.h"
 #include "analysis/study/Vecteur.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
@@ -24,7 +25,7 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
   try {
     platform::jet::Database::CopyFile(databasePath, partial);
   } catch (const std::exception& e) {
-    error = std::string("Impossible to copy file: ") + e.what();
+    error = FormatText(Tx(64361), {e.what()});
     platform::files::RemoveFile(partial);
     return false;
   }
@@ -47,7 +48,7 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
     db.CommitTrans();
     db.Close();
   } catch (const std::exception& e) {
-    error = std::string("Database error '") + e.what() + "' in ExportSubPopulation";
+    error = FormatText(Tx(64353), {e.what(), "ExportSubPopulation"});
     platform::files::RemoveFile(partial);
     return false;
   }
@@ -204,7 +205,7 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
       const CQuestion& copy = q.GetQuestion(n);
       try {
         if (unreadable.count(i)) {
-          problems.push_back("Question '" + source.GetShortcut() + "': " + what.studyReader->GetErrorText());
+          problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), what.studyReader->GetErrorText()}));
           continue;
         }
         if (source.IsClosed()) {
@@ -213,17 +214,15 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
             m = it->second;
           } else if (what.studyReader) {
             if (!what.studyReader->ReadClosedAtLevel(source, what.level, m)) {
-              problems.push_back("Question '" + source.GetShortcut() +
-                                 "': " + what.studyReader->GetErrorText());
+              problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), what.studyReader->GetErrorText()}));
               continue;
             }
           } else if (!reader.ReadClosed(source, what.depth, what.keys, m)) {
-            problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), reader.GetErrorText()}));
             continue;
           }
           if (static_cast<std::size_t>(m.GetRowCount()) != ids.size()) {
-            problems.push_back("Question '" + source.GetShortcut() +
-                               "': its answers do not match the level's records");
+            problems.push_back(FormatText(Tx(64362), {source.GetShortcut()}));
             continue;
           }
           writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
@@ -238,17 +237,15 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
           CVecteur v;
           if (what.studyReader) {
             if (!what.studyReader->ReadNumericAtLevel(source, what.level, v)) {
-              problems.push_back("Question '" + source.GetShortcut() +
-                                 "': " + what.studyReader->GetErrorText());
+              problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), what.studyReader->GetErrorText()}));
               continue;
             }
           } else if (!reader.ReadNumeric(source, what.depth, what.keys, v)) {
-            problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), reader.GetErrorText()}));
             continue;
           }
           if (static_cast<std::size_t>(v.GetSize()) != ids.size()) {
-            problems.push_back("Question '" + source.GetShortcut() +
-                               "': its answers do not match the level's records");
+            problems.push_back(FormatText(Tx(64362), {source.GetShortcut()}));
             continue;
           }
           writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
@@ -260,17 +257,15 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
           // Texts are not brought to another level: only the export level's own are read.
           if (what.studyReader && source.GetEtude() &&
               source.GetEtude()->GetQuestionLevelIndex(source) != what.level) {
-            problems.push_back("Question '" + source.GetShortcut() +
-                               "': its texts belong to another level");
+            problems.push_back(FormatText(Tx(64363), {source.GetShortcut()}));
             continue;
           }
           if (!reader.ReadOpen(source, what.depth, what.keys, texts)) {
-            problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), reader.GetErrorText()}));
             continue;
           }
           if (texts.size() != ids.size()) {
-            problems.push_back("Question '" + source.GetShortcut() +
-                               "': its answers do not match the level's records");
+            problems.push_back(FormatText(Tx(64362), {source.GetShortcut()}));
             continue;
           }
           writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
@@ -279,12 +274,12 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
         }
         if (afterQuestion) afterQuestion(static_cast<int>(i));
       } catch (const std::exception& e) {
-        problems.push_back("Question '" + source.GetShortcut() + "': " + e.what());
+        problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), e.what()}));
       }
     }
     db.Close();
   } catch (const std::exception& e) {
-    return fail(std::string("Database error '") + e.what() + "' in ExportQuestionSet");
+    return fail(FormatText(Tx(64353), {e.what(), "ExportQuestionSet"}));
   }
   if (!platform::files::ReplaceFile(partial, target, &error)) return fail(error);
   return true;

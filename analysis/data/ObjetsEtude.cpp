@@ -14,6 +14,7 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -28,7 +29,7 @@ void WriteNode(const CNoeudRedressement& node, int depth, std::string& out) {
 }
 
 bool DbError(const std::exception& e, const char* where, std::string& error) {
-  error = std::string("Database error '") + e.what() + "' in CDBQuestionnaire::" + where;
+  error = FormatText(Tx(64353), {e.what(), std::string("CDBQuestionnaire::") + where});
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -160,7 +161,7 @@ std::map<int, std::vector<int>> ClosedTables(const CQuestionAna& question) {
 }  // namespace
 
 bool CTablesReponses::Fail(const std::exception& e, const char* where) {
-  m_errorText = std::string("Database error '") + e.what() + "' in " + where;
+  m_errorText = FormatText(Tx(64353), {e.what(), where});
   return false;
 }
 
@@ -393,7 +394,7 @@ bool CTablesReponses::ReadSystemField(int selector, const KeyMap& interviews,
     auto named = kFields.find(selector);
     const int f = named == kFields.end() ? -1 : rs.FieldIndex(named->second);
     if (named != kFields.end() && f < 0) {
-      m_errorText = std::string("The interview table has no field ") + named->second;
+      m_errorText = FormatText(Tx(64354), {named->second});
       return false;
     }
     std::int32_t place = 0;  // left-out interviews still count
@@ -441,7 +442,7 @@ template <class Set>
 bool CTablesReponses::WriteRows(const CQuestionAna& question, const KeyMap& keys, const char* where,
                                 Set&& set) {
   if (question.m_responseTable <= 0) {
-    m_errorText = "The question " + question.GetShortcut() + " has no response table";
+    m_errorText = FormatText(Tx(64355), {question.GetShortcut()});
     return false;
   }
   const bool outer = m_db.TransactionLevel() == 0;
@@ -495,7 +496,7 @@ bool CTablesReponses::WriteClosedBlock(const CQuestionAna& question,
                                        std::span<const std::int16_t> block, const KeyMap& keys) {
   const std::size_t width = static_cast<std::size_t>(std::max<int>(1, question.GetNbMaxReponse()));
   if (block.size() / width < keys.size()) {
-    m_errorText = "The answers of " + question.GetShortcut() + " are shorter than the interviews";
+    m_errorText = FormatText(Tx(64356), {question.GetShortcut()});
     return false;
   }
   const std::int32_t code = question.GetCodeQuestion();
@@ -516,7 +517,7 @@ bool CTablesReponses::WriteClosedBlock(const CQuestionAna& question,
 bool CTablesReponses::WriteNumericBlock(const CQuestionAna& question, std::span<const double> block,
                                         const KeyMap& keys) {
   if (block.size() < keys.size()) {
-    m_errorText = "The values of " + question.GetShortcut() + " are shorter than the interviews";
+    m_errorText = FormatText(Tx(64357), {question.GetShortcut()});
     return false;
   }
   const std::string field = FieldName(question.GetCodeQuestion(), 1);
@@ -591,7 +592,7 @@ bool CTablesReponses::CreateResponseFields(std::int32_t question, int count, int
     int t = n;
     while (t >= 1 && KeyDepth(t) != 0) --t;
     if (t == 0) {
-      m_errorText = "The survey database has no interview table";
+      m_errorText = Tx(64358);
       return false;
     }
     std::size_t fields = 0;

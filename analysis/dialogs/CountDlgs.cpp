@@ -2,10 +2,12 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "analysis/dialogs/DialogRules.h"
@@ -67,19 +69,20 @@ namespace {
 
 using platform::ui::CtrlKind;
 
-wxWindow* MakeSpin(platform::ui::CDialog& dialog, wxWindow* parent, int id, int edit, int low,
-                   int high) {
-  auto* spin = new wxSpinButton(parent, platform::ui::CDialog::WxIdOf(id), wxDefaultPosition,
-                                wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-  spin->SetRange(low, high);
-  spin->Bind(wxEVT_SPIN, [&dialog, edit](wxSpinEvent& e) {
-    dialog.SetDlgItemText(edit, std::to_string(e.GetPosition()));
-  });
-  return spin;
+// A count as typed; 0 when the entry holds anything but a number of up to
+// eight digits.
+int TypedCount(const std::string& text) {
+  int value = 0;
+  if (text.empty() || text.size() > 8) return 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
-void SyncSpin(platform::ui::CDialog& dialog, int spin, int value) {
-  if (auto* s = dialog.Item<wxSpinButton>(spin)) s->SetValue(value);
+// One spin control per count: its entry is what the dialog reads, the
+// arrows move it within the range.
+wxWindow* MakeSpin(wxWindow* parent, int id, int low, int high) {
+  return new wxSpinCtrl(parent, platform::ui::CDialog::WxIdOf(id), wxEmptyString, wxDefaultPosition,
+                        wxDefaultSize, wxSP_ARROW_KEYS, low, high, low);
 }
 
 }  // namespace
@@ -96,8 +99,7 @@ CSelectAxisCountDlg::CSelectAxisCountDlg(const std::vector<double>& eigenvalues,
            false,
            false,
            {{platform::ui::IDC_STATIC, CtrlKind::Static, DlgStr(kStrAxisCountLabel), 7, 9, 110, 9},
-            {IDC_COUNT, CtrlKind::Edit, "", 120, 7, 30, 12, platform::ui::kCtrlNumber},
-            {IDC_SPIN, CtrlKind::Custom, "", 152, 7, 40, 12},
+            {IDC_COUNT, CtrlKind::Custom, "", 120, 5, 80, 17},
             {IDC_CHART, CtrlKind::Custom, "", 7, 25, 206, 118},
             {IDOK, CtrlKind::Button, DlgStr(kStrOk), 107, 150, 50, 14, platform::ui::kCtrlDefault},
             {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 163, 150, 50, 14}}},
@@ -105,20 +107,13 @@ CSelectAxisCountDlg::CSelectAxisCountDlg(const std::vector<double>& eigenvalues,
       m_eigenvalues(eigenvalues),
       m_order(order),
       m_count(count) {
-  MapChange(IDC_COUNT, [this] {
-    int value = 0;
-    if (const std::string t = GetDlgItemText(IDC_COUNT); !t.empty() && t.size() < 9)
-      value = std::stoi(t);
-    SyncSpin(*this, IDC_SPIN, value);
-  });
 }
 
 CSelectAxisCountDlg::~CSelectAxisCountDlg() = default;
 
 wxWindow* CSelectAxisCountDlg::CreateCustomControl(const platform::ui::CDialogControl& control,
                                                    wxWindow* parent) {
-  if (control.id == IDC_SPIN)
-    return MakeSpin(*this, parent, IDC_SPIN, IDC_COUNT, 2, std::max(2, m_count));
+  if (control.id == IDC_COUNT) return MakeSpin(parent, IDC_COUNT, 2, std::max(2, m_count));
   if (control.id == IDC_CHART) {
     m_chart = new CBarChart(parent, WxIdOf(IDC_CHART));
     return m_chart;
@@ -128,7 +123,6 @@ wxWindow* CSelectAxisCountDlg::CreateCustomControl(const platform::ui::CDialogCo
 
 bool CSelectAxisCountDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SyncSpin(*this, IDC_SPIN, m_axisCount);
   m_chart->SetPoints(AxisSharePoints(m_eigenvalues, m_order, m_count));
   return true;
 }
@@ -150,13 +144,11 @@ CSelectGroupCountDlg::CSelectGroupCountDlg(const std::vector<double>& levels, in
            false,
            false,
            {{platform::ui::IDC_STATIC, CtrlKind::Static, DlgStr(kStrGroupCountLabel), 7, 9, 150, 9},
-            {IDC_GROUPS, CtrlKind::Edit, "", 160, 7, 30, 12, platform::ui::kCtrlNumber},
-            {IDC_SPIN, CtrlKind::Custom, "", 192, 7, 40, 12},
+            {IDC_GROUPS, CtrlKind::Custom, "", 160, 3, 80, 17},
             {platform::ui::IDC_STATIC, CtrlKind::Static, DlgStr(kStrDendrogramGroupsLabel), 7, 25,
              150, 9},
-            {IDC_DENDROGRAM, CtrlKind::Edit, "", 160, 23, 30, 12, platform::ui::kCtrlNumber},
-            {IDC_DENDROGRAM_SPIN, CtrlKind::Custom, "", 192, 23, 40, 12},
-            {IDC_CHART, CtrlKind::Custom, "", 7, 41, 256, 122},
+            {IDC_DENDROGRAM, CtrlKind::Custom, "", 160, 22, 80, 17},
+            {IDC_CHART, CtrlKind::Custom, "", 7, 43, 256, 120},
             {IDOK, CtrlKind::Button, DlgStr(kStrOk), 157, 170, 50, 14, platform::ui::kCtrlDefault},
             {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 213, 170, 50, 14}}},
           parent),
@@ -164,18 +156,11 @@ CSelectGroupCountDlg::CSelectGroupCountDlg(const std::vector<double>& levels, in
       m_elements(elements),
       m_finalLevel(finalLevel) {
   std::tie(m_groups, m_dendrogramGroups) = DefaultGroupCounts(elements);
-  MapChange(IDC_GROUPS, [this] {
-    const std::string t = GetDlgItemText(IDC_GROUPS);
-    if (!t.empty() && t.size() < 9) SyncSpin(*this, IDC_SPIN, std::stoi(t));
-  });
   // Typing in the dendrogram count redraws once, half a second after the last key.
   MapChange(IDC_DENDROGRAM, [this] {
     if (!m_timer) return;
     m_timer->Stop();
-    const std::string t = GetDlgItemText(IDC_DENDROGRAM);
-    if (t.empty() || t.size() >= 9) return;
-    const int value = std::stoi(t);
-    SyncSpin(*this, IDC_DENDROGRAM_SPIN, value);
+    const int value = TypedCount(GetDlgItemText(IDC_DENDROGRAM));
     if (value >= 2 && value <= m_elements) m_timer->StartOnce(500);
   });
 }
@@ -186,10 +171,8 @@ CSelectGroupCountDlg::~CSelectGroupCountDlg() {
 
 wxWindow* CSelectGroupCountDlg::CreateCustomControl(const platform::ui::CDialogControl& control,
                                                     wxWindow* parent) {
-  if (control.id == IDC_SPIN)
-    return MakeSpin(*this, parent, IDC_SPIN, IDC_GROUPS, 2, std::max(2, m_elements - 1));
-  if (control.id == IDC_DENDROGRAM_SPIN)
-    return MakeSpin(*this, parent, IDC_DENDROGRAM_SPIN, IDC_DENDROGRAM, 2, std::max(2, m_elements));
+  if (control.id == IDC_GROUPS) return MakeSpin(parent, IDC_GROUPS, 2, std::max(2, m_elements - 1));
+  if (control.id == IDC_DENDROGRAM) return MakeSpin(parent, IDC_DENDROGRAM, 2, std::max(2, m_elements));
   if (control.id == IDC_CHART) {
     m_chart = new CBarChart(parent, WxIdOf(IDC_CHART));
     return m_chart;
@@ -199,8 +182,6 @@ wxWindow* CSelectGroupCountDlg::CreateCustomControl(const platform::ui::CDialogC
 
 bool CSelectGroupCountDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SyncSpin(*this, IDC_SPIN, m_groups);
-  SyncSpin(*this, IDC_DENDROGRAM_SPIN, m_dendrogramGroups);
   m_timer = std::make_unique<wxTimer>();
   m_timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RebuildChart(); });
   RebuildChart();
@@ -208,9 +189,8 @@ bool CSelectGroupCountDlg::OnInitDialog() {
 }
 
 void CSelectGroupCountDlg::RebuildChart() {
-  const std::string t = GetDlgItemText(IDC_DENDROGRAM);
-  int shown = m_dendrogramGroups;
-  if (!t.empty() && t.size() < 9) shown = std::clamp(std::stoi(t), 2, std::max(2, m_elements));
+  const int typed = TypedCount(GetDlgItemText(IDC_DENDROGRAM));
+  const int shown = typed > 0 ? std::clamp(typed, 2, std::max(2, m_elements)) : m_dendrogramGroups;
   m_chart->SetPoints(GroupLevelPoints(m_levels, m_elements, m_finalLevel, shown));
 }
 

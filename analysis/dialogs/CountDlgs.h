@@ -31,7 +31,7 @@ class CBarChart : public wxWindow {
 
 class CSelectAxisCountDlg : public platform::ui::CDialog {
  public:
-  enum { IDD = 207, IDC_COUNT = 1005, IDC_SPIN = 1101, IDC_CHART = 1028 };
+  enum { IDD = 207, IDC_COUNT = 1005, IDC_CHART = 1028 };
   CSelectAxisCountDlg(const std::vector<double>& eigenvalues, int order, int count,
                       wxWindow* parent);
   ~CSelectAxisCountDlg() override;
@@ -57,8 +57,6 @@ class CSelectGroupCountDlg : public platform::ui::CDialog {
     IDD = 232,
     IDC_GROUPS = 1005,
     IDC_DENDROGRAM = 1006,
-    IDC_SPIN = 1101,
-    IDC_DENDROGRAM_SPIN = 1102,
     IDC_CHART = 1028
   };
   CSelectGroupCountDlg(const std::vector<double>& levels, int elements, double finalLevel,

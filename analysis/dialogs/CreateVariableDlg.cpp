@@ -27,6 +27,7 @@
 #include "analysis/study/SourceReponses.h"
 #include "analysis/variables/Crossing.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -275,7 +276,7 @@ bool CCreateVariableDlg::StoreCrossing(std::string& error) {
   std::vector<std::int16_t> block;
   int width = 1;
   if (!m_crossing->ComputeData(block, width)) {
-    error = "The answers of the crossed questions cannot be read";
+    error = Tx(64402);
     return false;
   }
   CQuestionCalculee variable;
@@ -342,7 +343,7 @@ bool CCreateVariableDlg::StoreSuperpose(std::string& error) {
   std::vector<std::int16_t> block;
   int width = 1;
   if (!m_superpose->ComputeData(block, width)) {
-    error = "The answers of the superposed questions cannot be read";
+    error = Tx(64403);
     return false;
   }
   CQuestionCalculee variable;
@@ -430,7 +431,7 @@ bool CCreateVariableDlg::StoreDictionary(std::string& error) {
   std::vector<std::int16_t> block;
   int width = 1;
   if (!m_dictionary->ComputeData(block, width, error)) {
-    if (error.empty()) error = "The answers of the open question cannot be read";
+    if (error.empty()) error = Tx(64404);
     return false;
   }
   CQuestionCalculee variable;
@@ -446,7 +447,7 @@ bool CCreateVariableDlg::StoreSubPopulations(std::string& error) {
   std::vector<std::int16_t> block;
   int width = 1;
   if (!m_subPopulationPage->ComputeData(block, width)) {
-    error = "The sub-populations cannot be applied";
+    error = Tx(64405);
     return false;
   }
   CQuestionCalculee variable;
@@ -474,7 +475,7 @@ bool CCreateVariableDlg::StoreProfile(std::string& error) {
   std::vector<std::int16_t> block;
   int width = 1;
   if (!m_profilePage->ComputeData(block, width)) {
-    error = "The answers of the profile's questions cannot be read";
+    error = Tx(64406);
     return false;
   }
   CQuestionCalculee variable;

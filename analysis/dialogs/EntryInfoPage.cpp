@@ -12,6 +12,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -42,7 +43,7 @@ platform::ui::CDialogTemplate EntryInfoTemplate() {
 
 bool ReadEntryInfo(CEtude& study, int code, SEntryInfoData& data, std::string& error) {
   if (!IsEntryInfoCode(code)) {
-    error = "Unknown entry information " + std::to_string(code);
+    error = FormatText(Tx(64408), {std::to_string(code)});
     return false;
   }
   CDBReponses reader(study, study.GetResponsePath(), false);
@@ -107,7 +108,7 @@ bool CCalEntryInfoPage::ComputeData(std::string& codeText, SEntryInfoData& data)
   codeText = std::to_string(m_code);
   std::string error;
   if (ReadEntryInfo(m_study, m_code, data, error)) return true;
-  AfxMessageBox(error.empty() ? std::string("The entry information cannot be read") : error, MB_OK | MB_ICONERROR);
+  AfxMessageBox(error.empty() ? Tx(64409) : error, MB_OK | MB_ICONERROR);
   return false;
 }
 

@@ -13,6 +13,7 @@
 #include "analysis/study/Vecteur.h"
 #include "nuvcmn/StaticTools.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -54,7 +55,7 @@ bool FilterQuestion(CEtude& study, const CQuestionAna& source, std::int32_t subP
   CLecteurDonnees loader(study);
   CVecteurPoids* members = nullptr;
   if (!loader.GetWeights(0, subPopulation, -1, members, error) || !members) {
-    if (error.empty()) error = "The sub-population cannot be applied";
+    if (error.empty()) error = Tx(64407);
     return false;
   }
   auto inside = [members](std::int32_t row) { return row < members->GetSize() && members->GetAt(row) > 0; };
@@ -82,7 +83,7 @@ bool FilterQuestion(CEtude& study, const CQuestionAna& source, std::int32_t subP
       for (std::int32_t r = 0; r < values.GetSize(); ++r) data.values.push_back(inside(r) ? values.GetAt(r) : kNotAsked);
   }
   loader.ReleaseWeights(0, subPopulation, -1, members);
-  if (!read) error = reader ? reader->GetErrorText() : std::string("No response source");
+  if (!read) error = reader ? reader->GetErrorText() : Tx(64263);
   return read;
 }
 

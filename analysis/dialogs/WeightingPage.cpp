@@ -13,6 +13,7 @@
 #include "analysis/study/Vecteur.h"
 #include "nuvcmn/StaticTools.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -40,7 +41,7 @@ bool WeightingValues(CEtude& study, std::int32_t weighting, std::vector<double>&
   CLecteurDonnees loader(study);
   CVecteurPoids* weights = nullptr;
   if (!loader.GetWeights(0, -1, weighting, weights, error) || !weights) {
-    if (error.empty()) error = "The weighting cannot be computed";
+    if (error.empty()) error = Tx(64311);
     return false;
   }
   values.assign(static_cast<std::size_t>(weights->GetSize()), 0.0);

@@ -7,6 +7,7 @@
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -29,7 +30,7 @@ std::vector<std::int32_t> RowMap(const CEtude& study, const std::vector<std::int
 }
 
 std::string ReadFailure(const CSourceReponses& reader, const CQuestionAna& q) {
-  return reader.GetErrorText().empty() ? "Cannot get question '" + q.GetShortcut() + "'" : reader.GetErrorText();
+  return reader.GetErrorText().empty() ? FormatText(Tx(64285), {q.GetShortcut()}) : reader.GetErrorText();
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ bool BuildDisjunctiveTable(CEtude& study, const std::vector<std::int32_t>& activ
   out.captions.assign(columns, {});
   std::unique_ptr<CSourceReponses> reader = study.CreateResponseSource(false);
   if (!reader) {
-    error = "No response reader";
+    error = Tx(64263);
     return false;
   }
   std::size_t offset = 0;
@@ -105,7 +106,7 @@ bool BuildNumericMatrix(CEtude& study, const std::vector<std::int32_t>& active,
   out.captions.assign(columns, {});
   std::unique_ptr<CSourceReponses> reader = study.CreateResponseSource(false);
   if (!reader) {
-    error = "No response reader";
+    error = Tx(64263);
     return false;
   }
   for (std::size_t j = 0; j < columns; ++j) {

@@ -6,6 +6,7 @@
 #include "analysis/mvresults/TableauFactoriel.h"
 #include "analysis/study/Ligne.h"
 #include "platform/strings/StringTable.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -74,7 +75,7 @@ EDirectRun CDirectRun::Prepare(std::string& error, IRunProgress* progress) {
     return EDirectRun::kCancelled;
   }
   if (!ran) {
-    error = "The analysis could not be computed";
+    error = Tx(64264);
     m_engine.reset();
     return EDirectRun::kFailed;
   }
@@ -116,14 +117,17 @@ bool CDirectRun::Compute(std::int32_t q, const void* owner, std::string& error) 
     return false;
   }
   if (!m_engine->ComputeResults(q, m_results)) {
-    error = "The analysis could not be computed";
+    error = Tx(64264);
     return false;
   }
   m_q = q;
-  std::vector<double> eigen;
-  for (const auto& e : m_results.eigenvalues) eigen.insert(eigen.end(), {e.value, e.percent, e.cumulative});
-  const std::int32_t eigenRows = std::min<std::int32_t>(AxisLimit(), static_cast<std::int32_t>(m_results.eigenvalues.size()));
-  AddTable(63970, eigenRows, 3, 2, eigen.data(), false, false);
+  std::vector<double> eigen, values;
+  for (const auto& e : m_results.eigenvalues) {
+    eigen.insert(eigen.end(), {e.value, e.percent, e.cumulative});
+    values.push_back(e.value);
+  }
+  AddTable(63970, ShownEigenRows(values, AxisLimit()), 3, 2, eigen.data(), false, false);
+  m_tables.back()->m_presentation.m_realDigits = kEigenRealDigits;
   AddTable(63966, m_nA + m_nI, m_pA + m_pI, 2, m_matrix.data(), false, false);
   if (m_kind == 4) AddTable(63977, m_pA, m_pA, 2, m_results.correlations.data(), true, false);
   AddTable(63971, m_nA + m_nI, q, 2, m_results.rowCoordinates.data(), false, true);

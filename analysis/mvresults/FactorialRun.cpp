@@ -11,6 +11,7 @@
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
 #include "platform/strings/StringTable.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -68,7 +69,7 @@ EFactorialRun CFactorialRun::Prepare(std::string& error, IRunProgress* progress)
     return EFactorialRun::kCancelled;
   }
   if (!ran) {
-    error = "The analysis could not be computed";
+    error = Tx(64264);
     m_engine.reset();
     return EFactorialRun::kFailed;
   }
@@ -110,17 +111,20 @@ bool CFactorialRun::Compute(std::int32_t q, const void* owner, std::string& erro
     return false;
   }
   if (!m_engine->ComputeResults(q, m_results)) {
-    error = "The analysis could not be computed";
+    error = Tx(64264);
     return false;
   }
   m_q = q;
   const bool pca = m_kind == 4;
   const std::int32_t nA = m_matrix.active, nI = m_matrix.illustrative, pA = m_matrix.activeColumns,
                      pI = m_matrix.illustrativeColumns;
-  std::vector<double> eigen;
-  for (const auto& e : m_results.eigenvalues) eigen.insert(eigen.end(), {e.value, e.percent, e.cumulative});
-  const std::int32_t eigenRows = std::min<std::int32_t>(AxisLimit(), static_cast<std::int32_t>(m_results.eigenvalues.size()));
-  AddTable(63970, kHeaderRanks, kHeaderEigenFigures, eigenRows, 3, 2, eigen.data(), 3);
+  std::vector<double> eigen, values;
+  for (const auto& e : m_results.eigenvalues) {
+    eigen.insert(eigen.end(), {e.value, e.percent, e.cumulative});
+    values.push_back(e.value);
+  }
+  AddTable(63970, kHeaderRanks, kHeaderEigenFigures, ShownEigenRows(values, AxisLimit()), 3, 2, eigen.data(), 3);
+  m_tables.back()->m_presentation.m_realDigits = kEigenRealDigits;
   if (pca) AddTable(63977, kHeaderColumns, kHeaderColumns, pA, pA, 2, m_results.correlations.data(), pA);
   AddTable(63971, kHeaderLines, kHeaderAxes, nA + nI, q, 2, m_results.rowCoordinates.data(), q);
   AddTable(63972, kHeaderLines, kHeaderAxes, nA + nI, q, 1, m_results.rowQualities.data(), q);

@@ -1,16 +1,29 @@
 #include "analysis/mvresults/TableauFactoriel.h"
+#include "analysis/study/StudyStrings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace zizuzoz {
 
+std::int32_t ShownEigenRows(const std::vector<double>& values, std::int32_t limit) {
+  double largest = 0;
+  for (double v : values) largest = std::max(largest, std::fabs(v));
+  std::int32_t rows = 0;
+  for (double v : values) {
+    if (rows >= limit || !(std::fabs(v) > largest * 1e-12)) break;
+    ++rows;
+  }
+  return rows;
+}
+
 std::string FactorialHeaderText(CSourceAnalyse& source, std::int16_t kind, int index) {
-  static const char* const kEigen[] = {"Eigen value", "%", "Cumulated %"};
   switch (kind) {
     case kHeaderLines: return source.GetLineCaption(index);
     case kHeaderColumns: return source.GetColumnCaption(index);
-    case kHeaderAxes: return "Axe " + std::to_string(index + 1);
-    case kHeaderEigenFigures: return index >= 0 ? kEigen[index % 3] : "";
+    case kHeaderAxes: return FormatText(Tx(64262), {std::to_string(index + 1)});
+    case kHeaderEigenFigures: return index >= 0 ? (index % 3 == 1 ? std::string("%") : Tx(index % 3 == 0 ? 64260 : 64261)) : "";
     case kHeaderRanks: return std::to_string(index + 1);
     default: return {};
   }

@@ -25,6 +25,12 @@ enum EFactorialHeader : std::int16_t {
 };
 
 // The caption of `index` of a kind, from the source's line and column captions.
+// The rows of an eigenvalue table: the axes whose eigenvalue is not null
+// (within rounding), at most `limit`.
+std::int32_t ShownEigenRows(const std::vector<double>& values, std::int32_t limit);
+// Eigenvalue tables show their reals with four decimals.
+inline constexpr std::int16_t kEigenRealDigits = 4;
+
 std::string FactorialHeaderText(CSourceAnalyse& source, std::int16_t kind, int index);
 
 class CTableauFactoriel : public CTableau {

@@ -17,6 +17,7 @@
 #include "analysis/study/Vecteur.h"
 #include "platform/jet/Database.h"
 #include "platform/strings/StringTable.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -46,7 +47,7 @@ std::unique_ptr<CQuestionAna> Generate(CEtude& study, CVariableStore& store, CQu
   variable.m_responseTable = table;
   std::unique_ptr<CQuestionAna> question = variable.BuildQuestion(study);
   if (!question) {
-    error = "The variable's question cannot be built";
+    error = Tx(64265);
     return nullptr;
   }
   const bool written = kind == 4 ? store.WriteClosed(*question, closed, error)

@@ -24,6 +24,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Timers.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -456,14 +457,17 @@ bool CMappingView::ExportWord() {
   platform::ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = "rtf";
-  request.filter = "RTF files (*.rtf)|*.rtf|";
+  request.filter = Tx(63144);
   request.overwritePrompt = true;
   std::vector<std::string> paths;
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
   const std::string png = RenderPng();
   if (png.empty()) return false;
   CRtfFile rtf(paths.front());
-  if (!rtf.Open()) return false;
+  if (SMessage failure; !rtf.Open(&failure)) {
+    AfxMessageBox(Tx(failure));
+    return false;
+  }
   CPoliceAna title, normal;
   title.m_face = normal.m_face = "Times New Roman";
   title.m_size = 12;

@@ -1,5 +1,6 @@
 // Count tables, test values, ranks, result tables and characteristic answers.
 #include "analysis/openended/Lexical.h"
+#include "analysis/study/StudyStrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,8 +120,8 @@ COuvTable COuvCorpus::BuildDictionaryTable(int minimum, bool toolWords, int sort
     if (e->frequency >= minimum && e->inUse && (toolWords || !e->toolWord)) kept.push_back(e.get());
   SortEntries(kept, sortColumn);
   COuvTable t;
-  t.title = "Dictionnary of '" + caption + "'";
-  t.columnHeader = "Count";
+  t.title = FormatText(Tx(64282), {caption});
+  t.columnHeader = Tx(64249);
   t.base = m_answerBase;
   for (const COuvForme* e : kept) t.rows.emplace_back(e->text, e->frequency);
   return t;
@@ -133,8 +134,8 @@ COuvTable COuvCorpus::BuildSegmentTable(int minimum, int sortColumn,
     if (s->frequency >= minimum) kept.push_back(s.get());
   SortEntries(kept, sortColumn);
   COuvTable t;
-  t.title = "Inventory of repeated segments '" + caption + "'";
-  t.columnHeader = "Count";
+  t.title = FormatText(Tx(64283), {caption});
+  t.columnHeader = Tx(64249);
   t.base = m_answerBase;
   for (const COuvForme* e : kept) t.rows.emplace_back(e->text, e->frequency);
   return t;

@@ -16,6 +16,7 @@
 #include "analysis/tables/Presentations.h"
 #include "analysis/tables/Tableau.h"
 #include "platform/files/Files.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -213,13 +214,13 @@ bool WriteWorkbook(const std::string& path, std::string& error,
                    const std::function<lxw_error(lxw_workbook*)>& fill) {
   const std::string temp = platform::files::CreateTempFile(".xlsx-", ".tmp", platform::files::FolderOf(path));
   if (temp.empty()) {
-    error = "Cannot create a file beside " + path;
+    error = FormatText(Tx(64399), {path});
     return false;
   }
   lxw_workbook* book = workbook_new(temp.c_str());
   if (!book) {
     platform::files::RemoveFile(temp);
-    error = "Cannot create the workbook " + path;
+    error = FormatText(Tx(64400), {path});
     return false;
   }
   lxw_error status = fill(book);
@@ -227,7 +228,7 @@ bool WriteWorkbook(const std::string& path, std::string& error,
   if (status == LXW_NO_ERROR) status = closed;
   if (status != LXW_NO_ERROR || !SyncFile(temp)) {
     platform::files::RemoveFile(temp);
-    error = std::string("Cannot write the workbook ") + path + ": " + lxw_strerror(status);
+    error = FormatText(Tx(64401), {path, lxw_strerror(status)});
     return false;
   }
   if (!platform::files::ReplaceFile(temp, path, &error)) {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
 
@@ -31,9 +30,9 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return Resolved(a) == Resolved(b);
 }
 
-bool CheckExportTarget(const std::string& target, const std::string& databasePath) {
+bool CheckExportTarget(const std::string& target, const std::string& databasePath, SMessage* refusal) {
   if (!IsSameFile(target, databasePath)) return true;
-  AfxMessageBox(63305u, MB_OK | MB_ICONEXCLAMATION);
+  if (refusal) *refusal = {63305, {}};
   return false;
 }
 

@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "analysis/study/StudyStrings.h"
+
 namespace zizuzoz {
 
 // True when both paths name the same file; a path that does not exist yet is
 // compared through its existing folder.
 bool IsSameFile(const std::string& a, const std::string& b);
-// False after the message (string 63305) when `target` is the open database.
-bool CheckExportTarget(const std::string& target, const std::string& databasePath);
+// False when `target` is the open database, with the message for the window
+// (string 63305) in `refusal`.
+bool CheckExportTarget(const std::string& target, const std::string& databasePath, SMessage* refusal = nullptr);
 
 }  // namespace zizuzoz

@@ -11,7 +11,7 @@
 #include "platform/files/Files.h"
 #include "platform/strings/RtfEscape.h"
 #include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -38,16 +38,13 @@ CRtfFile::~CRtfFile() {
   }
 }
 
-bool CRtfFile::Open() {
+bool CRtfFile::Open(SMessage* failure) {
   const std::string folder = platform::files::FolderOf(m_path);
   m_tempPath = platform::files::CreateTempFile(".rtf-", ".tmp", folder.empty() ? "." : folder);
   if (!m_tempPath.empty()) m_file = std::fopen(m_tempPath.c_str(), "wb");
   if (!m_file) {
     if (!m_tempPath.empty()) platform::files::RemoveFile(m_tempPath);
-    std::string text = platform::strings::LoadString(63143);
-    const auto at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, m_path);
-    AfxMessageBox(text);
+    if (failure) *failure = {kStrCannotOpenFile, {m_path}};
     return false;
   }
   WriteLine("{\\rtf1\\ansi\\deff0\\deflang" + Format("%lld", GetLangue()));
@@ -302,7 +299,7 @@ void CRtfFile::WritePicture(const unsigned char* bytes, std::size_t count) {
 
 bool CRtfFile::Close(std::string* error) {
   if (!m_file) {
-    if (error) *error = "the document is not open";
+    if (error) *error = Tx(64370);
     return false;
   }
   WriteLine("}");
@@ -311,7 +308,7 @@ bool CRtfFile::Close(std::string* error) {
   m_file = nullptr;
   if (!ok) {
     platform::files::RemoveFile(m_tempPath);
-    if (error) *error = "cannot write " + m_path;
+    if (error) *error = FormatText(Tx(64371), {m_path});
     return false;
   }
   if (!platform::files::ReplaceFile(m_tempPath, m_path, error)) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/output/PageSplit.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -29,9 +30,9 @@ class CRtfFile {
   CRtfFile(const CRtfFile&) = delete;
   CRtfFile& operator=(const CRtfFile&) = delete;
 
-  // Creates the file and writes the document's first line; false (after the
-  // message with the path) when it cannot be created.
-  bool Open();
+  // Creates the file and writes the document's first line; false when it
+  // cannot be created, with the message for the window in `failure`.
+  bool Open(SMessage* failure = nullptr);
   void DefineStyle(const std::string& name, const CPoliceAna& font);
   virtual std::string FormatFont(const CPoliceAna& font);
   virtual void WriteHeader(bool portrait);

@@ -4,7 +4,6 @@
 #include "analysis/tables/Tableau.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
 
@@ -45,15 +44,12 @@ std::string BuildTexteExport(const CTableau& table, const Cells& cells,
   return out;
 }
 
-bool WriteTexteExport(const std::string& path, const CTableau& table, const Cells& cells) {
+bool WriteTexteExport(const std::string& path, const CTableau& table, const Cells& cells, SMessage* failure) {
   std::string error;
   if (platform::files::WriteFileAtomic(path, BuildTexteExport(table, cells, ReadTexteMarkers()),
                                        &error))
     return true;
-  std::string text = platform::strings::LoadString(63143);
-  const auto at = text.find("%1");
-  if (at != std::string::npos) text.replace(at, 2, path);
-  AfxMessageBox(text);
+  if (failure) *failure = {kStrCannotOpenFile, {path}};
   return false;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/output/TableauGrid.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -21,6 +22,7 @@ CTexteMarkers ReadTexteMarkers();
 std::string BuildTexteExport(const CTableau& table, const Cells& screenCells,
                              const CTexteMarkers& markers);
 // False after the message (string 63143 with the path) when it cannot be written.
-bool WriteTexteExport(const std::string& path, const CTableau& table, const Cells& screenCells);
+bool WriteTexteExport(const std::string& path, const CTableau& table, const Cells& screenCells,
+                      SMessage* failure = nullptr);
 
 }  // namespace zizuzoz

@@ -30,6 +30,7 @@
 #include "analysis/tables/Tableau.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -58,15 +59,15 @@ COuvCorrespondanceView::COuvCorrespondanceView(wxWindow* parent, std::unique_ptr
                                                SOuvServices services)
     : wxPanel(parent, wxID_ANY), m_doc(std::move(doc)), m_services(std::move(services)) {
   SetName("COuvCorrespondanceView");
-  m_doc->m_title = "Correspondence analysis";
+  m_doc->m_title = Tx(64280);
   new wxStaticText(this, wxID_ANY, WindowText(63705), wxPoint(10, 14));
   new wxStaticText(this, kQuestionCaption, "", wxPoint(150, 14), wxSize(300, -1));
   new wxButton(this, kChoose, "...", wxPoint(460, 8), wxSize(44, -1));
   m_candidates = new wxListCtrl(this, kCandidates, wxPoint(10, 44), wxSize(220, 200), wxLC_REPORT);
   m_chosen = new wxListCtrl(this, kChosen, wxPoint(290, 44), wxSize(220, 200), wxLC_REPORT);
   for (wxListCtrl* list : {m_candidates, m_chosen}) {
-    list->InsertColumn(0, "Caption", wxLIST_FORMAT_LEFT, 150);
-    list->InsertColumn(1, "Count", wxLIST_FORMAT_RIGHT, 50);
+    list->InsertColumn(0, wxString::FromUTF8(Tx(64224)), wxLIST_FORMAT_LEFT, 150);
+    list->InsertColumn(1, wxString::FromUTF8(Tx(64249)), wxLIST_FORMAT_RIGHT, 50);
     SetFormImages(*list);
   }
   new wxButton(this, kAdd, ">", wxPoint(240, 100), wxSize(40, -1));
@@ -226,7 +227,7 @@ void COuvCorrespondanceView::Recalculate() {
   }
   // The data first, then the results by lines and columns side by side.
   std::unique_ptr<CTableau> dataTable = std::move(table);
-  dataTable->m_title = "Data";
+  dataTable->m_title = Tx(64281);
   m_tables.push_back(std::move(dataTable));
   for (unsigned title : {63970u, 63971u, 63974u, 63972u, 63975u, 63973u, 63976u})
     for (const auto& t : m_run->Tables())

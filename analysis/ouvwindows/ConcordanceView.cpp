@@ -6,6 +6,7 @@
 #include "analysis/ouvwindows/OuvStudy.h"
 #include "analysis/tables/Tableau.h"
 #include "platform/ui/Commands.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -15,7 +16,7 @@ COuvConcordanceView::COuvConcordanceView(wxWindow* parent, std::unique_ptr<COuvD
   SetName("COuvConcordanceView");
   if (request.flag == 0) m_doc->GetCorpus().OpenSegments();
   m_lines = ExtractConcordance(m_doc->GetCorpus(), request.flag == 1, request.value);
-  m_title = "Concordance of '" + m_lines.key + "'";
+  m_title = FormatText(Tx(64284), {m_lines.key});
   m_list = new wxListCtrl(this, kList, wxPoint(0, 0), wxSize(560, 300), wxLC_REPORT);
   m_list->InsertColumn(0, "", wxLIST_FORMAT_LEFT, 30);
   m_list->InsertColumn(1, "", wxLIST_FORMAT_RIGHT, 200);

@@ -20,6 +20,7 @@
 #include "analysis/tables/Traitement.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -28,8 +29,8 @@ COuvDictionnaireView::COuvDictionnaireView(wxWindow* parent, std::unique_ptr<COu
     : wxPanel(parent, wxID_ANY), m_doc(std::move(doc)), m_services(std::move(services)) {
   SetName("COuvDictionnaireView");
   m_list = new wxListCtrl(this, kList, wxPoint(7, 7), wxSize(250, 300), wxLC_REPORT | wxLC_EDIT_LABELS);
-  m_list->InsertColumn(0, "Caption", wxLIST_FORMAT_LEFT, 150);
-  m_list->InsertColumn(1, "Count", wxLIST_FORMAT_RIGHT, 50);
+  m_list->InsertColumn(0, wxString::FromUTF8(Tx(64224)), wxLIST_FORMAT_LEFT, 150);
+  m_list->InsertColumn(1, wxString::FromUTF8(Tx(64249)), wxLIST_FORMAT_RIGHT, 50);
   SetFormImages(*m_list);
   const int x = 270;
   m_toolCheck = new wxCheckBox(this, kShowToolWords, WindowText(63714), wxPoint(x, 10));
@@ -298,7 +299,7 @@ void COuvDictionnaireView::OpenConcordance() {
 std::unique_ptr<CTableau> COuvDictionnaireView::BuildTable() const {
   COuvTable t;
   t.title = DictionaryTitle(m_doc->GetQuestion());
-  t.columnHeader = "Count";
+  t.columnHeader = Tx(64249);
   t.base = m_doc->GetCorpus().GetAnswerBase();
   for (long i = 0; i < m_list->GetItemCount(); ++i) {
     const COuvForme* f = m_doc->GetCorpus().GetForm(static_cast<int>(m_list->GetItemData(i)));

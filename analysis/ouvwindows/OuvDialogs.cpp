@@ -8,6 +8,7 @@
 #include "analysis/ouvwindows/OuvDocument.h"
 #include "analysis/shell/InputDlg.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -20,32 +21,32 @@ constexpr unsigned kStrToolWordPrompt = 63960, kStrRemoveToolWords = 63961;
 platform::ui::CDialogTemplate FormSelectionTemplate() {
   using D = COuvFormSelectionDlg;
   return {D::IDD,
-          "Form Selection",
+          Tx(64243),
           430,
           200,
           false,
           false,
-          {{D::IDC_FORMS, CtrlKind::Custom, "Forms", 7, 7, 120, 160},
+          {{D::IDC_FORMS, CtrlKind::Custom, Tx(64244), 7, 7, 120, 160},
            {D::IDC_TO_ACTIVE, CtrlKind::Button, ">", 133, 30, 20, 14},
            {D::IDC_ALL_TO_ACTIVE, CtrlKind::Button, ">>", 133, 50, 20, 14},
            {D::IDC_BACK, CtrlKind::Button, "<", 133, 70, 20, 14},
            {D::IDC_ALL_BACK, CtrlKind::Button, "<<", 133, 90, 20, 14},
-           {D::IDC_ACTIVE, CtrlKind::Custom, "Active", 159, 7, 120, 140},
-           {D::IDC_ACTIVE_TOOL_WORDS, CtrlKind::Button, "Remove tool words", 159, 152, 120, 14},
+           {D::IDC_ACTIVE, CtrlKind::Custom, Tx(64245), 159, 7, 120, 140},
+           {D::IDC_ACTIVE_TOOL_WORDS, CtrlKind::Button, Tx(64246), 159, 152, 120, 14},
            {D::IDC_TO_INACTIVE, CtrlKind::Button, ">", 285, 30, 20, 14},
            {D::IDC_ALL_TO_INACTIVE, CtrlKind::Button, ">>", 285, 50, 20, 14},
            {D::IDC_FROM_INACTIVE, CtrlKind::Button, "<", 285, 70, 20, 14},
            {D::IDC_ALL_FROM_INACTIVE, CtrlKind::Button, "<<", 285, 90, 20, 14},
-           {D::IDC_INACTIVE, CtrlKind::Custom, "Inactive", 311, 7, 112, 140},
-           {D::IDC_INACTIVE_TOOL_WORDS, CtrlKind::Button, "Remove tool words", 311, 152, 112, 14},
-           {IDOK, CtrlKind::Button, "OK", 311, 178, 50, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, "Cancel", 373, 178, 50, 14}}};
+           {D::IDC_INACTIVE, CtrlKind::Custom, Tx(64247), 311, 7, 112, 140},
+           {D::IDC_INACTIVE_TOOL_WORDS, CtrlKind::Button, Tx(64246), 311, 152, 112, 14},
+           {IDOK, CtrlKind::Button, Tx(63883), 311, 178, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, Tx(63884), 373, 178, 50, 14}}};
 }
 
 platform::ui::CDialogTemplate ToolWordsTemplate() {
   using D = COuvToolWordsDlg;
   return {D::IDD,
-          "Toolwords library",
+          Tx(64248),
           200,
           200,
           false,
@@ -53,8 +54,8 @@ platform::ui::CDialogTemplate ToolWordsTemplate() {
           {{D::IDC_LIST, CtrlKind::Custom, "", 7, 7, 150, 186},
            {D::IDC_ADD, CtrlKind::Button, "+", 163, 7, 30, 14},
            {D::IDC_REMOVE, CtrlKind::Button, "-", 163, 25, 30, 14},
-           {IDOK, CtrlKind::Button, "OK", 163, 160, 30, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, "Cancel", 163, 179, 30, 14}}};
+           {IDOK, CtrlKind::Button, Tx(63883), 163, 160, 30, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, Tx(63884), 163, 179, 30, 14}}};
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ wxWindow* COuvFormSelectionDlg::CreateCustomControl(const platform::ui::CDialogC
   const wxRect r = MapDialogRect(platform::ui::CDlgRect::FromXYWH(control.x, control.y, control.cx, control.cy));
   auto* list = new wxListCtrl(parent, WxIdOf(control.id), r.GetPosition(), r.GetSize(), wxLC_REPORT);
   list->InsertColumn(0, wxString::FromUTF8(control.text), wxLIST_FORMAT_LEFT, 120);
-  list->InsertColumn(1, "Count", wxLIST_FORMAT_RIGHT, 50);
+  list->InsertColumn(1, wxString::FromUTF8(Tx(64249)), wxLIST_FORMAT_RIGHT, 50);
   return list;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -26,7 +27,7 @@ COuvDictionnaireDoc::COuvDictionnaireDoc(CEtude& study, CQuestionAna& question, 
 std::unique_ptr<COuvDictionnaireDoc> COuvDictionnaireDoc::Open(CEtude& study, CQuestionAna* question,
                                                                std::string& error, IRunProgress* progress) {
   if (!question || !question->EstOuverte()) {
-    error = "The question is not an open-ended question";
+    error = Tx(64266);
     return nullptr;
   }
   COuvSource source;
@@ -104,7 +105,7 @@ std::string AskWordPath() {
   platform::ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = "rtf";
-  request.filter = "RTF files (*.rtf)|*.rtf|";
+  request.filter = Tx(63144);
   request.overwritePrompt = true;
   std::vector<std::string> paths;
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return {};

@@ -15,6 +15,7 @@
 #include "analysis/study/SourceReponses.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -24,7 +25,7 @@ bool ReadAnswersAndKeys(CEtude& study, const CQuestionAna& question, std::vector
                         std::vector<std::string>& answers, std::string& error) {
   std::unique_ptr<CSourceReponses> reader = study.CreateResponseSource(false);
   if (!reader) {
-    error = "No response reader";
+    error = Tx(64263);
     return false;
   }
   std::map<CCleReponse, std::int32_t> map;
@@ -69,7 +70,7 @@ bool ReadCodesAtLevel(CEtude& study, const CQuestionAna& closed, const CQuestion
   std::unique_ptr<CSourceReponses> reader = study.CreateResponseSource(false);
   CMatriceReponses matrix;
   if (!reader || !reader->ReadClosedAtLevel(closed, study.GetQuestionLevelIndex(open), matrix)) {
-    error = reader ? reader->GetErrorText() : "No response reader";
+    error = reader ? reader->GetErrorText() : Tx(64263);
     return false;
   }
   const int responses = closed.GetNbreModalite();
@@ -101,11 +102,11 @@ std::vector<std::string> ResponseCaptions(CQuestionAna& question) {
 }
 
 std::string DictionaryTitle(const CQuestionAna& question) {
-  return "Dictionnary of '" + question.GetDisplayCaption() + "'";
+  return FormatText(Tx(64282), {question.GetDisplayCaption()});
 }
 
 std::string SegmentsTitle(const CQuestionAna& question) {
-  return "Inventory of repeated segments '" + question.GetDisplayCaption() + "'";
+  return FormatText(Tx(64283), {question.GetDisplayCaption()});
 }
 
 std::unique_ptr<CTableau> MakeTextTableau(CEtude* study, const std::string& title,
@@ -250,9 +251,8 @@ void RegisterOpenEndedTables() {
 
 bool WriteTableToWord(const CTableau& table, const std::string& path, std::string& error) {
   CRtfFile rtf(path);
-  // The writer has shown its own message.
-  if (!rtf.Open()) {
-    error.clear();
+  if (SMessage failure; !rtf.Open(&failure)) {
+    error = Tx(failure);
     return false;
   }
   CPoliceAna title, normal;

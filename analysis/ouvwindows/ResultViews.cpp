@@ -19,6 +19,7 @@
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Tableau.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -118,8 +119,8 @@ void COuvResultTreeView::OpenResult(int index) {
 
 namespace {
 
-void AddCountControls(wxWindow* parent, int y, const char* label, int editId, int spinId, const char* value) {
-  new wxStaticText(parent, wxID_ANY, label, wxPoint(10, y + 4));
+void AddCountControls(wxWindow* parent, int y, const std::string& label, int editId, int spinId, const char* value) {
+  new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(label), wxPoint(10, y + 4));
   auto* edit = new wxTextCtrl(parent, editId, value, wxPoint(170, y), wxSize(60, -1));
   auto* spin = new wxSpinButton(parent, spinId, wxPoint(232, y), wxSize(-1, edit->GetSize().y));
   spin->SetRange(1, 50);
@@ -136,9 +137,9 @@ COuvFormeSpecifiqueView::COuvFormeSpecifiqueView(wxWindow* parent, std::unique_p
     : COuvResultTreeView(parent, std::move(doc), std::move(services),
                          segments ? "COuvSpeSegmentView" : "COuvFormeSpecifiqueView"),
       m_segments(segments) {
-  m_doc->m_title = "Specifical forms";
-  AddCountControls(this, 42, segments ? "Number of segments:" : "Number of forms:", kCount, kCountSpin, "5");
-  AddCountControls(this, 74, "Minimum frequency:", kMinimum, kMinimumSpin, "2");
+  m_doc->m_title = Tx(64270);
+  AddCountControls(this, 42, segments ? Tx(64271) : Tx(64272), kCount, kCountSpin, "5");
+  AddCountControls(this, 74, Tx(64273), kMinimum, kMinimumSpin, "2");
   AddRadios(108);
   // Segments are made of plain forms: the corpus choice changes nothing for them.
   if (segments) {
@@ -187,7 +188,7 @@ bool COuvFormeSpecifiqueView::Compute(CQuestionAna& question, std::vector<std::u
                        static_cast<double>(counts[i * W + static_cast<std::size_t>(R)])});
     }
     tables.push_back(MakeTextTableau(&m_doc->GetStudy(), captions[static_cast<std::size_t>(r)], headers,
-                                     {"Test value", "Occ. part", "Occ. corpus"}, {2, 0, 0}, cells,
+                                     {Tx(64274), Tx(64275), Tx(64276)}, {2, 0, 0}, cells,
                                      m_doc->GetStudy().GetInterviewCount()));
   }
   return true;
@@ -196,8 +197,8 @@ bool COuvFormeSpecifiqueView::Compute(CQuestionAna& question, std::vector<std::u
 COuvCaracteristiqueView::COuvCaracteristiqueView(wxWindow* parent, std::unique_ptr<COuvDictionnaireDoc> doc,
                                                  SOuvServices services)
     : COuvResultTreeView(parent, std::move(doc), std::move(services), "COuvCaracteristiqueView") {
-  m_doc->m_title = "Characteristical responses";
-  AddCountControls(this, 42, "Number of  responses:", kCount, kCountSpin, "5");
+  m_doc->m_title = Tx(64277);
+  AddCountControls(this, 42, Tx(64278), kCount, kCountSpin, "5");
   m_long = new wxRadioButton(this, kLong, WindowText(63721), wxPoint(10, 76), wxDefaultSize, wxRB_GROUP);
   new wxRadioButton(this, kShort, WindowText(63719), wxPoint(200, 76));
   m_long->SetValue(true);
@@ -231,7 +232,7 @@ bool COuvCaracteristiqueView::Compute(CQuestionAna& question, std::vector<std::u
         cells.push_back({c.value});
       }
     tables.push_back(MakeTextTableau(&m_doc->GetStudy(), captions[static_cast<std::size_t>(r)], headers,
-                                     {"Distance"}, {2}, cells, m_doc->GetStudy().GetInterviewCount()));
+                                     {Tx(64279)}, {2}, cells, m_doc->GetStudy().GetInterviewCount()));
   }
   return true;
 }

@@ -18,6 +18,7 @@
 #include "analysis/tables/Traitement.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -31,9 +32,9 @@ COuvSegmentView::COuvSegmentView(wxWindow* parent, std::unique_ptr<COuvDictionna
   m_title = SegmentsTitle(m_doc->GetQuestion());
   m_doc->m_title = m_title;
   m_list = new wxListCtrl(this, kList, wxPoint(7, 7), wxSize(280, 300), wxLC_REPORT | wxLC_SINGLE_SEL);
-  m_list->InsertColumn(0, "Caption", wxLIST_FORMAT_LEFT, 150);
-  m_list->InsertColumn(1, "Count", wxLIST_FORMAT_RIGHT, 50);
-  m_list->InsertColumn(2, "Size", wxLIST_FORMAT_RIGHT, 50);
+  m_list->InsertColumn(0, wxString::FromUTF8(Tx(64224)), wxLIST_FORMAT_LEFT, 150);
+  m_list->InsertColumn(1, wxString::FromUTF8(Tx(64249)), wxLIST_FORMAT_RIGHT, 50);
+  m_list->InsertColumn(2, wxString::FromUTF8(Tx(64112)), wxLIST_FORMAT_RIGHT, 50);
   const int x = 300;
   new wxStaticText(this, wxID_ANY, WindowText(63706), wxPoint(x, 12));
   m_countText = new wxStaticText(this, kCount, "0", wxPoint(x + 70, 12), wxSize(60, -1));

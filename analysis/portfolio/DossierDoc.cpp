@@ -9,6 +9,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -108,6 +109,15 @@ bool CDossierDoc::PresentationChangedIn(const CTableau& shown) {
 
 bool CDossierDoc::OnNewDocument() {
   if (!wxDocument::OnNewDocument()) return false;
+  // The framework names a new document in its own language ("unnamed2"): keep
+  // its number and take the word from the program's table.
+  const wxString made = GetTitle();
+  std::size_t digits = made.length();
+  while (digits > 0 && made[digits - 1] >= '0' && made[digits - 1] <= '9') --digits;
+  wxString name = wxString::FromUTF8(Tx(64380));
+  if (digits < made.length()) name += " " + made.Mid(digits);
+  SetTitle(name);
+  SetFilename(name, true);
   m_chapterCount = 0;
   return true;
 }

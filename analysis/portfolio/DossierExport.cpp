@@ -9,6 +9,7 @@
 #include "analysis/study/Settings.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -76,8 +77,8 @@ bool WritePortfolioText(const std::string& path, const DossierRefs& treeOrder, s
 bool WritePortfolioRtf(const std::string& path, const DossierRefs& treeOrder, const ChartPicture& chartPicture,
                        std::string& error) {
   CRtfFile rtf(path);
-  if (!rtf.Open()) {
-    error = "cannot create " + path;
+  if (SMessage failure; !rtf.Open(&failure)) {
+    error = Tx(failure);
     return false;
   }
   std::int32_t deepest = 0;

@@ -8,6 +8,7 @@
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
 #include "platform/files/Files.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -44,7 +45,7 @@ void ReadElements(CArchiveVersion& ar, std::uint32_t count, DossierElements& out
 bool Read(const std::string& bytes, bool clipboard, CEtude* study, DossierElements& out, std::string& error) {
   out.clear();
   if (bytes.size() > kMaxPortfolioBytes) {
-    error = "the portfolio is larger than " + std::to_string(kMaxPortfolioBytes >> 20) + " MB";
+    error = FormatText(Tx(64372), {std::to_string(kMaxPortfolioBytes >> 20)});
     return false;
   }
   if (bytes.empty() && !clipboard) return true;
@@ -82,7 +83,7 @@ bool Read(const std::string& bytes, bool clipboard, CEtude* study, DossierElemen
     return false;
   } catch (const std::bad_alloc&) {
     out.clear();
-    error = "the portfolio is damaged";
+    error = Tx(64373);
     return false;
   }
 }
@@ -145,11 +146,11 @@ bool LoadPortfolioFile(const std::string& path, CEtude* study, DossierElements& 
   out.clear();
   const std::int64_t size = platform::files::FileSize(path);
   if (size < 0) {
-    error = "the file cannot be read";
+    error = Tx(64332);
     return false;
   }
   if (static_cast<std::uint64_t>(size) > kMaxPortfolioBytes) {
-    error = "the portfolio is larger than " + std::to_string(kMaxPortfolioBytes >> 20) + " MB";
+    error = FormatText(Tx(64372), {std::to_string(kMaxPortfolioBytes >> 20)});
     return false;
   }
   std::string bytes;

@@ -4,6 +4,7 @@
 
 #include "authoring/settings/VersionInfo.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -12,7 +13,7 @@ namespace {
 platform::ui::CDialogTemplate AboutTemplate() {
   using platform::ui::CtrlKind;
   return {CAnalyseAboutDlg::IDD,
-          "About...",
+          Tx(64398),
           235,
           70,
           false,

@@ -4,6 +4,7 @@
 
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -12,14 +13,14 @@ platform::ui::CDialogTemplate LanguagesTemplate() {
   using platform::ui::CtrlKind;
   using D = CCurrentLanguageDlg;
   return {D::IDD,
-          "Languages",
+          Tx(64240),
           200,
           150,
           false,
           false,
           {{D::IDC_LANGUAGES, CtrlKind::ListView, "", 7, 7, 186, 115},
-           {IDOK, CtrlKind::Button, "OK", 86, 129, 50, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, "Cancel", 143, 129, 50, 14}}};
+           {IDOK, CtrlKind::Button, Tx(63883), 86, 129, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, Tx(63884), 143, 129, 50, 14}}};
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -21,8 +22,8 @@ platform::ui::CDialogTemplate InputTemplate() {
           false,
           {{D::IDC_PROMPT, CtrlKind::Static, "", 7, 9, 120, 18},
            {D::IDC_VALUE, CtrlKind::Edit, "", 130, 7, 103, 12},
-           {IDOK, CtrlKind::Button, "OK", 126, 29, 50, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, "Cancel", 183, 29, 50, 14}}};
+           {IDOK, CtrlKind::Button, Tx(63883), 126, 29, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, Tx(63884), 183, 29, 50, 14}}};
 }
 
 // "%g" in the C form.

@@ -5,6 +5,7 @@
 
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/StudyStrings.h"
 #include "nuvcmn/StaticTools.h"
 
 namespace zizuzoz {
@@ -24,9 +25,7 @@ std::string CChampCondition::GetText(const CEtude& study) const {
   if (!m_question) return {};
   std::string op, values;
   if (m_question->IsClosed()) {
-    static const char* const kOperators[] = {"= (At least one)", "<> (none)", "= (all)",
-                                             "= (no other)", "= {all and no other)"};
-    if (m_kind >= 0 && m_kind < 5) op = kOperators[m_kind];
+    if (m_kind >= 0 && m_kind < 5) op = Tx(kStrClosedOperators + static_cast<unsigned>(m_kind));
     values = "{";
     const std::uint32_t language = static_cast<std::uint32_t>(study.GetCurrentLanguage());
     for (std::int32_t r : m_responses)
@@ -35,44 +34,17 @@ std::string CChampCondition::GetText(const CEtude& study) const {
     values += "}";
   } else if (m_question->EstNumeriqueLibre()) {
     auto g = [](double v) { return CStaticTools::FormatDoubleAsEnglish("%.15g", v); };
-    switch (m_kind) {
-      case 0:
-        op = "is a Don't Know";
-        break;
-      case 1:
-        op = "hasn't been asked";
-        break;
-      case 2:
-        op = "= " + g(m_lower);
-        break;
-      case 3:
-        op = "<> " + g(m_lower);
-        break;
-      case 4:
-        op = "< " + g(m_lower);
-        break;
-      case 5:
-        op = "<= " + g(m_lower);
-        break;
-      case 6:
-        op = "> " + g(m_lower);
-        break;
-      case 7:
-        op = ">= " + g(m_lower);
-        break;
-      case 8:
-        op = ">= " + g(m_lower) + " et <= " + g(m_upper);
-        break;
-      case 9:
-        op = "< " + g(m_lower) + " ou > " + g(m_upper);
-        break;
-      default:
-        break;
-    }
+    static const char* const kComparisons[] = {"= ", "<> ", "< ", "<= ", "> ", ">= "};
+    if (m_kind == 0 || m_kind == 1)
+      op = Tx(m_kind == 0 ? kStrNumericDontKnow : kStrNumericNotAsked);
+    else if (m_kind >= 2 && m_kind <= 7)
+      op = kComparisons[m_kind - 2] + g(m_lower);
+    else if (m_kind == 8 || m_kind == 9)
+      op = FormatText(Tx(m_kind == 8 ? kStrNumericBetween : kStrNumericOutside), {g(m_lower), g(m_upper)});
   } else {
     return {};
   }
-  return "if '" + m_question->GetShortcut() + "' " + op + " " + values;
+  return FormatText(Tx(kStrConditionText), {m_question->GetShortcut(), op, values});
 }
 
 void CChampEtude::CopyFrom(const CChampEtude& other) {

@@ -16,14 +16,25 @@ namespace zizuzoz {
 class CEtude;
 class CQuestionAna;
 
+// String-table texts of a condition: the closed kinds' operators are five in a row.
+enum : unsigned {
+  kStrClosedOperators = 63119,
+  kStrConditionText = 63124,
+  kStrNumericDontKnow = 63125,
+  kStrNumericNotAsked = 63126,
+  kStrNumericBetween = 63127,
+  kStrNumericOutside = 63128,
+};
+
 struct CChampCondition {
   std::int32_t GetSelectionCount() const { return static_cast<std::int32_t>(m_responses.size()); }
   // Each selected position followed by ";" ("0;2;").
   std::string GetSelectionText() const;
   // The two bounds with 15 significant digits, joined by ";".
   std::string GetBoundsText() const;
-  // The condition as the user reads it; empty without a question, or for a
-  // question that is neither closed nor free numeric.
+  // The condition as the user reads it, from the string table in the
+  // program's language and the responses in the study's; empty without a
+  // question, or for a question that is neither closed nor free numeric.
   std::string GetText(const CEtude& study) const;
 
   CQuestionAna* m_question = nullptr;  // resolved; not owned

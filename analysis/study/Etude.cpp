@@ -9,6 +9,7 @@
 #include "platform/profile/PrivateProfile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 #include <cstdio>
 
@@ -133,7 +134,7 @@ bool CEtude::Load() {
   EmptyLists();
   std::unique_ptr<CSourceQuestionnaire> source = CreateStructureSource();
   if (!source) {
-    m_errorText = "No survey database";
+    m_errorText = Tx(64396);
     return false;
   }
   if (!source->Open() ||
@@ -151,7 +152,7 @@ bool CEtude::Load() {
   // read: the interview level's failure fails the load with its reason.
   std::string error;
   if (m_levels.empty() || !m_levels[0]->Load(*this, 0, error)) {
-    m_errorText = m_levels.empty() ? std::string("The questionnaire has no interview level") : error;
+    m_errorText = m_levels.empty() ? Tx(64397) : error;
     return false;
   }
   m_interviewCount = m_levels[0]->GetRecordCount();
@@ -357,7 +358,7 @@ bool CEtude::LoadSubPopulations() {
     m_subPopulationsLoaded = true;
     return true;
   }
-  m_errorText = source ? source->GetErrorText() : std::string("No survey database");
+  m_errorText = source ? source->GetErrorText() : Tx(64396);
   return false;
 }
 
@@ -408,7 +409,7 @@ bool CEtude::LoadWeightings() {
     m_weightingsLoaded = true;
     return true;
   }
-  m_errorText = source ? source->GetErrorText() : std::string("No survey database");
+  m_errorText = source ? source->GetErrorText() : Tx(64396);
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -18,7 +19,7 @@ bool CNiveau::Load(CEtude& study, int n, std::string& error) {
   m_keys.clear();
   std::unique_ptr<CSourceReponses> reader = study.CreateResponseSource(true);
   if (!reader) {
-    error = "No response source";
+    error = Tx(64263);
     return false;
   }
   if (!reader->BuildKeyMap(n, m_keys)) {

@@ -6,6 +6,7 @@
 #include "analysis/study/Recodage.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/strings/StringTable.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -34,12 +35,12 @@ struct CSourceQuestionnaire::Walk {
 };
 
 bool CSourceQuestionnaire::ReadSubPopulationList(ObArray<CChampEtude>&) {
-  m_errorText = "The survey database holds no sub-populations";
+  m_errorText = Tx(64391);
   return false;
 }
 
 bool CSourceQuestionnaire::GetWeightingList(ObArray<CRedressement>&) {
-  m_errorText = "The survey database holds no weightings";
+  m_errorText = Tx(64392);
   return false;
 }
 
@@ -168,8 +169,7 @@ void CSourceQuestionnaire::BuildAnalysisQuestions(Walk& w, int first, int last, 
   // memory or the stack.
   for (int i = first; i <= last && w.overflow.empty();) {
     if (w.questions.size() >= m_entryLimit) {
-      w.overflow = "The questionnaire gives more than " + std::to_string(m_entryLimit) +
-                   " analysis questions (developed loops)";
+      w.overflow = FormatText(Tx(64393), {std::to_string(m_entryLimit)});
       return;
     }
     const CQuestionAna& e = *w.elements[static_cast<std::size_t>(i)];
@@ -222,7 +222,7 @@ void CSourceQuestionnaire::BuildAnalysisQuestions(Walk& w, int first, int last, 
     }
 
     if (levelDepth > kMaxLoopDepth) {
-      w.overflow = "The questionnaire nests loops more than " + std::to_string(kMaxLoopDepth) + " deep";
+      w.overflow = FormatText(Tx(64394), {std::to_string(kMaxLoopDepth)});
       return;
     }
     int b = 0;

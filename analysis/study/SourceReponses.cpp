@@ -1,9 +1,10 @@
 #include "analysis/study/SourceReponses.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
 bool CSourceReponses::Unsupported(const char* what) {
-  m_errorText = std::string("This response source cannot read ") + what;
+  m_errorText = FormatText(Tx(64395), {what});
   return false;
 }
 

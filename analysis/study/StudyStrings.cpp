@@ -13,3 +13,24 @@ void RegisterStudyStrings() {
 }
 
 }  // namespace zizuzoz
+
+namespace zizuzoz {
+
+std::string FormatText(const std::string& text, const std::vector<std::string>& args) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const auto n = static_cast<std::size_t>(text[i + 1] - '1');
+      if (n < args.size()) {
+        out += args[n];
+        ++i;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace zizuzoz

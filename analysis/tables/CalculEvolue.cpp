@@ -4,6 +4,7 @@
 #include "analysis/study/Profil.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "platform/strings/StringTable.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -42,49 +43,36 @@ CCalculEvolue::CCalculEvolue(CEtude* study)
 }
 
 std::string CCalculEvolue::GetCalculationCaption() const {
-  static const char* const kCross[] = {
-      "Counts", "Percentage across", "Percentage down", "Overall percentage", "Significance",
-      "",       "Test value",        "Affinity index"};
-  static const char* const kStats[] = {"Average",
-                                       "Standard deviation",
-                                       "No. of responses",
-                                       "No. of 'Don't Know's",
-                                       "Sum",
-                                       "Minimum",
-                                       "Maximum",
-                                       "CI on mean (-)",
-                                       "CI on mean (+)",
-                                       "Variance",
-                                       "Significance"};
+  // The captions of the study's calculation lists, by calculation code.
+  static const unsigned kCross[] = {63365, 63373, 63374, 63375, 63355, 0, 63162, 63484};
+  static const unsigned kStats[] = {63237, 63321, 63376, 63377, 63378, 63379, 63380, 63381, 63382, 63383, 63355};
+  unsigned id = 0;
   switch (m_type) {
     case 0:
-      return m_code >= 0 && m_code < 8 ? kCross[m_code] : "";
+      if (m_code >= 0 && m_code < 8) id = kCross[m_code];
+      break;
     case 1:
       switch (m_code) {
-        case 0:
-          return "Counts";
-        case 1:
-          return "Percentage";
-        case 4:
-          return "Mention rate";
-        case 8:
-          return "Weighting coefficient";
-        case 9:
-          return "Total";
-        case 10:
-          return "Average";
-        case 11:
-          return "Standard deviation";
-        default:
-          return "";
+        case 0: id = 63365; break;
+        case 1: id = 63309; break;
+        case 4: id = 63368; break;
+        case 8: id = 63434; break;
+        case 9: id = 63238; break;
+        case 10: id = 63237; break;
+        case 11: id = 63321; break;
+        default: break;
       }
+      break;
     case 2:
-      return m_code >= 0 && m_code <= 10 ? kStats[m_code] : "";
+      if (m_code >= 0 && m_code <= 10) id = kStats[m_code];
+      break;
     case 3:
-      return "Khi2 test";
+      id = 64390;
+      break;
     default:
-      return "";
+      break;
   }
+  return id ? Tx(id) : std::string();
 }
 
 std::int32_t CCalculEvolue::GetLevelCode() const {

@@ -2,6 +2,7 @@
 
 #include "nuvcmn/ArchiveVersion.h"
 #include "platform/strings/StringTable.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -183,8 +184,8 @@ int CTableau::AddNote(const std::string& text) {
 
 void CTableau::BuildSample() {
   *this = CTableau(m_etude, 1, 1, 3, 2, 1);
-  const char* lines[] = {"Ligne 1", "Ligne 2", "Ligne 3"};
-  const char* columns[] = {"Colonne 1", "Colonne 2"};
+  const std::string lines[] = {Tx(64202), Tx(64203), Tx(64204)};
+  const std::string columns[] = {Tx(64205), Tx(64206)};
   for (int r = 0; r < 3; ++r) {
     CLigne l(lines[r]);
     SetLineHeader(0, r, &l);

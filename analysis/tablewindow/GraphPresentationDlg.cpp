@@ -16,6 +16,7 @@
 #include "platform/chart/ChartPainter.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -26,33 +27,33 @@ using platform::ui::IDC_STATIC;
 
 namespace {
 
-const char* const kKinds[] = {"Vertical bar", "Horizontal bar", "Line", "Pie chart", "Vertical cumulated bars",
-                              "Horizontal cumulated bars", "Surface"};
-const char* const kBorders[] = {"None", "Plain", "3D in", "3D out", "Etched in", "Etched out",
-                                "Frame in", "Frame out", "Bevel", "Shadow"};
-const char* const kFills[] = {"None", "Solid", "25 %", "50 %", "75 %", "Horizontal stripes", "Vertical stripes",
-                              "Stripe 45", "Stripe 135", "Diagonal hatches", "Crossed hatches"};
-const char* const kSymbols[] = {"None", "Dot", "Box", "Triangle", "Diamond", "Star", "Vertical line",
-                                "Horizontal line", "Cross", "Circle", "Square"};
-const char* const kLines[] = {"None", "Solid", "Long dash", "Dotted", "Short dash", "Long short long dash",
-                              "Dash point"};
-const char* const kAreaLabels[] = {"Title:", "Graph:", "Legend:", "Foot :", "Bottom:"};
+const unsigned kKinds[] = {64140, 64141, 64142, 64143, 64144,
+                              64145, 64146};
+const unsigned kBorders[] = {64147, 64148, 64149, 64150, 64151, 64152,
+                                64153, 64154, 64155, 64156};
+const unsigned kFills[] = {64147, 64157, 64158, 64159, 64160, 64161, 64162,
+                              64163, 64164, 64165, 64166};
+const unsigned kSymbols[] = {64147, 64167, 64168, 64169, 64170, 64171, 64172,
+                                64173, 64174, 64175, 64176};
+const unsigned kLines[] = {64147, 64157, 64177, 64178, 64179, 64180,
+                              64181};
+const unsigned kAreaLabels[] = {64182, 64183, 64184, 64185, 64186};
 
 int VisibleId(int area) { return area == 5 ? 1020 : CGraphGeneralPage::IDC_VISIBLE_FIRST + area - 1; }
 
 CDialogTemplate GeneralTemplate() {
   using P = CGraphGeneralPage;
   CDialogTemplate t{P::IDD, "", 250, 150, false, true, {}};
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "Type:", 4, 6, 40, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64187), 4, 6, 40, 9});
   t.controls.push_back({P::IDC_TYPE, CtrlKind::ListBox, "", 46, 4, 120, 40});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "Visible", 46, 50, 30, 9});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "Color", 84, 50, 50, 9});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "Back", 80, 60, 24, 9});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "Front", 108, 60, 24, 9});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "Border", 140, 60, 60, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64188), 46, 50, 30, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64189), 84, 50, 50, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64190), 80, 60, 24, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64191), 108, 60, 24, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64192), 140, 60, 60, 9});
   for (int area = 1; area <= 5; ++area) {
     const int y = 58 + area * 16;
-    t.controls.push_back({IDC_STATIC, CtrlKind::Static, kAreaLabels[area - 1], 4, y + 2, 40, 9});
+    t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(kAreaLabels[area - 1]), 4, y + 2, 40, 9});
     t.controls.push_back({VisibleId(area), CtrlKind::CheckBox, "", 52, y + 1, 12, 10});
     t.controls.push_back({P::IDC_BACK_FIRST + area - 1, CtrlKind::Custom, "", 82, y, 20, 12});
     t.controls.push_back({P::IDC_FORE_FIRST + area - 1, CtrlKind::Custom, "", 110, y, 20, 12});
@@ -70,33 +71,33 @@ CDialogTemplate SeriesTemplate() {
           false,
           true,
           {{P::IDC_SERIES, CtrlKind::ListBox, "", 4, 4, 60, 140},
-           {IDC_STATIC, CtrlKind::Static, "&Color:", 72, 8, 60, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64193), 72, 8, 60, 9},
            {P::IDC_COLOUR, CtrlKind::Custom, "", 136, 6, 40, 12},
            {P::IDC_CHOOSE_COLOUR, CtrlKind::Button, "...", 180, 5, 20, 14},
-           {IDC_STATIC, CtrlKind::Static, "&Pattern:", 72, 28, 60, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64194), 72, 28, 60, 9},
            {P::IDC_PATTERN, CtrlKind::DropList, "", 136, 26, 100, 120},
-           {IDC_STATIC, CtrlKind::Static, "&Symbol:", 72, 48, 60, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64195), 72, 48, 60, 9},
            {P::IDC_SYMBOL, CtrlKind::DropList, "", 136, 46, 100, 120},
-           {IDC_STATIC, CtrlKind::Static, "Symbol color:", 72, 68, 60, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64196), 72, 68, 60, 9},
            {P::IDC_SYMBOL_COLOUR, CtrlKind::Custom, "", 136, 66, 40, 12},
            {P::IDC_CHOOSE_SYMBOL_COLOUR, CtrlKind::Button, "...", 180, 65, 20, 14},
-           {IDC_STATIC, CtrlKind::Static, "&Lines pattern:", 72, 88, 60, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64197), 72, 88, 60, 9},
            {P::IDC_LINE_PATTERN, CtrlKind::DropList, "", 136, 86, 100, 120}}};
 }
 
 CDialogTemplate DialogTemplate() {
   using D = CGraphPresentationDlg;
   return {D::IDD,
-          "Grph presentation",
+          Tx(64198),
           470,
           190,
           false,
           false,
           {{D::IDC_TABS, CtrlKind::Custom, "", 4, 4, 256, 166},
            {D::IDC_PREVIEW, CtrlKind::Custom, "", 266, 4, 200, 150},
-           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, "&Set as default presentation", 4, 174, 150, 10},
-           {IDOK, CtrlKind::Button, "OK", 360, 172, 50, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, "Cancel", 416, 172, 50, 14}}};
+           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 174, 150, 10},
+           {IDOK, CtrlKind::Button, Tx(63883), 360, 172, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, Tx(63884), 416, 172, 50, 14}}};
 }
 
 // The entry whose data is `value`; no change when none has it.
@@ -108,9 +109,9 @@ void SelectByData(wxChoice* list, std::int32_t value) {
     }
 }
 
-void FillNumbered(wxChoice* list, const char* const* names, int count) {
+void FillNumbered(wxChoice* list, const unsigned* names, int count) {
   for (int i = 0; i < count; ++i)
-    list->Append(wxString::FromUTF8(names[i]), reinterpret_cast<void*>(static_cast<std::intptr_t>(i + 1)));
+    list->Append(wxString::FromUTF8(Tx(names[i])), reinterpret_cast<void*>(static_cast<std::intptr_t>(i + 1)));
 }
 
 }  // namespace
@@ -133,7 +134,7 @@ wxWindow* CGraphGeneralPage::CreateCustomControl(const CDialogControl& control, 
 bool CGraphGeneralPage::OnInitDialog() {
   CDialog::OnInitDialog();
   auto* type = Item<wxListBox>(IDC_TYPE);
-  for (const char* kind : kKinds) type->Append(wxString::FromUTF8(kind));
+  for (unsigned kind : kKinds) type->Append(wxString::FromUTF8(Tx(kind)));
   if (m_presentation.m_chartType >= 0 && m_presentation.m_chartType <= 6) type->SetSelection(m_presentation.m_chartType);
   MapCommand(IDC_TYPE, [this, type] {
     if (type->GetSelection() == wxNOT_FOUND) return;
@@ -149,7 +150,7 @@ bool CGraphGeneralPage::OnInitDialog() {
     });
     const int listId = kBorderLists[static_cast<std::size_t>(area - 1)];
     auto* border = Item<wxChoice>(listId);
-    for (const char* b : kBorders) border->Append(wxString::FromUTF8(b));
+    for (unsigned b : kBorders) border->Append(wxString::FromUTF8(Tx(b)));
     const int current = m_presentation.GetAreaBorder(area);
     if (current >= 0 && current <= 9) border->SetSelection(current);
     MapCommand(listId, [this, border, area] {
@@ -181,9 +182,7 @@ bool CGraphSeriesPage::OnInitDialog() {
   CDialog::OnInitDialog();
   auto* list = Item<wxListBox>(IDC_SERIES);
   for (int i = 1; i <= CPresentationGraphique::kSeriesCount; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Serie %d", i);
-    list->Append(name);
+    list->Append(wxString::FromUTF8(FormatText(Tx(64199), {std::to_string(i)})));
   }
   list->SetSelection(0);
   MapCommand(IDC_SERIES, [this, list] {
@@ -257,9 +256,9 @@ bool CGraphPresentationDlg::OnInitDialog() {
   m_general = std::make_unique<CGraphGeneralPage>(*this, m_presentation, m_tabs);
   m_series = std::make_unique<CGraphSeriesPage>(*this, m_presentation, m_tabs);
   m_general->Create(m_tabs);
-  m_tabs->AddPage(m_general->GetSafeHwnd(), "General");
+  m_tabs->AddPage(m_general->GetSafeHwnd(), wxString::FromUTF8(Tx(64200)));
   m_series->Create(m_tabs);
-  m_tabs->AddPage(m_series->GetSafeHwnd(), "Series");
+  m_tabs->AddPage(m_series->GetSafeHwnd(), wxString::FromUTF8(Tx(64201)));
   m_tabs->SetSelection(0);
 
   // Three sets of three points, whatever the kind.
@@ -275,16 +274,16 @@ bool CGraphPresentationDlg::OnInitDialog() {
     m_sample->SetDisplay(s, true);
   }
   m_preview.SetData(m_sample.get());
-  m_preview.SetStrings(platform::chart::kPropPointLabels, std::vector<std::string>{"Line 1", "Line 2", "Line 3"});
-  m_preview.SetStrings(platform::chart::kPropSetLabels, std::vector<std::string>{"Column 1", "Column 2", "Column 3"});
+  m_preview.SetStrings(platform::chart::kPropPointLabels, std::vector<std::string>{Tx(64202), Tx(64203), Tx(64204)});
+  m_preview.SetStrings(platform::chart::kPropSetLabels, std::vector<std::string>{Tx(64205), Tx(64206), Tx(64207)});
   DressPreview();
   return true;
 }
 
 void CGraphPresentationDlg::DressPreview() {
   char base[32];
-  std::snprintf(base, sizeof base, "Base : %g", 150.0);
-  ApplyToChart(m_presentation, m_preview, "Title", {base});
+  std::snprintf(base, sizeof base, Tx(63110).c_str(), 150.0);
+  ApplyToChart(m_presentation, m_preview, Tx(64130), {base});
   ApplySeriesStyles(m_presentation, m_preview, 3);
   if (m_previewWindow) m_previewWindow->Refresh();
 }

@@ -16,6 +16,7 @@
 #include "analysis/tablewindow/ColourSwatch.h"
 #include "analysis/tablewindow/TablePresentationDlg.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -29,68 +30,68 @@ namespace {
 constexpr int kMinSymbolSize = 2, kMaxSymbolSize = 30;
 
 // The coordinates' or labels' font controls at row `y`, as on the table's font page.
-void AddFontRows(CDialogTemplate& t, int y, const char* faceLabel) {
+void AddFontRows(CDialogTemplate& t, int y, const std::string& faceLabel) {
   using F = CFontPage;
   t.controls.push_back({IDC_STATIC, CtrlKind::Static, faceLabel, 4, y + 2, 70, 9});
   t.controls.push_back({F::IDC_FACE, CtrlKind::DropList, "", 76, y, 110, 120, platform::ui::kCtrlSort});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Size :", 4, y + 20, 70, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64101), 4, y + 20, 70, 9});
   t.controls.push_back({F::IDC_SIZE, CtrlKind::ComboBox, "", 76, y + 18, 50, 14});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Color :", 4, y + 38, 70, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64102), 4, y + 38, 70, 9});
   t.controls.push_back({F::IDC_COLOUR, CtrlKind::Custom, "", 76, y + 36, 110, 14});
-  t.controls.push_back({F::IDC_BOLD, CtrlKind::CheckBox, "&Bold", 196, y, 60, 10});
-  t.controls.push_back({F::IDC_ITALIC, CtrlKind::CheckBox, "&Italic", 196, y + 14, 60, 10});
-  t.controls.push_back({F::IDC_UNDERLINE, CtrlKind::CheckBox, "&Underlined", 196, y + 28, 60, 10});
+  t.controls.push_back({F::IDC_BOLD, CtrlKind::CheckBox, Tx(64103), 196, y, 60, 10});
+  t.controls.push_back({F::IDC_ITALIC, CtrlKind::CheckBox, Tx(64104), 196, y + 14, 60, 10});
+  t.controls.push_back({F::IDC_UNDERLINE, CtrlKind::CheckBox, Tx(64210), 196, y + 28, 60, 10});
 }
 
 CDialogTemplate GeneralTemplate() {
   using P = CMappingGeneralPage;
   CDialogTemplate t{P::IDD, "", 260, 150, false, true, {}};
-  t.controls.push_back({P::IDC_FRAME, CtrlKind::CheckBox, "&Frame", 4, 4, 60, 10});
-  t.controls.push_back({P::IDC_AXES, CtrlKind::CheckBox, "&Axis", 4, 18, 60, 10});
-  t.controls.push_back({P::IDC_GRID, CtrlKind::CheckBox, "&Grid", 4, 32, 60, 10});
-  t.controls.push_back({P::IDC_COORDINATES, CtrlKind::CheckBox, "C&oordinates", 4, 46, 60, 10});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Bottom :", 100, 6, 50, 9});
+  t.controls.push_back({P::IDC_FRAME, CtrlKind::CheckBox, Tx(64211), 4, 4, 60, 10});
+  t.controls.push_back({P::IDC_AXES, CtrlKind::CheckBox, Tx(64212), 4, 18, 60, 10});
+  t.controls.push_back({P::IDC_GRID, CtrlKind::CheckBox, Tx(64213), 4, 32, 60, 10});
+  t.controls.push_back({P::IDC_COORDINATES, CtrlKind::CheckBox, Tx(64214), 4, 46, 60, 10});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64215), 100, 6, 50, 9});
   t.controls.push_back({P::IDC_BACK, CtrlKind::Custom, "", 152, 4, 40, 12});
   t.controls.push_back({P::IDC_CHOOSE_BACK, CtrlKind::Button, "...", 196, 3, 20, 14});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Front:", 100, 24, 50, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64216), 100, 24, 50, 9});
   t.controls.push_back({P::IDC_FORE, CtrlKind::Custom, "", 152, 22, 40, 12});
   t.controls.push_back({P::IDC_CHOOSE_FORE, CtrlKind::Button, "...", 196, 21, 20, 14});
-  AddFontRows(t, 66, "&Coordinates font :");
+  AddFontRows(t, 66, Tx(64217));
   return t;
 }
 
 CDialogTemplate PointTemplate() {
   using P = CMappingPointPage;
   CDialogTemplate t{P::IDD, "", 260, 150, false, true, {}};
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Symbol :", 4, 6, 70, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64218), 4, 6, 70, 9});
   t.controls.push_back({P::IDC_SYMBOL, CtrlKind::DropList, "", 76, 4, 90, 120});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Size:", 4, 24, 70, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64219), 4, 24, 70, 9});
   t.controls.push_back({P::IDC_SYMBOL_SIZE, CtrlKind::Edit, "", 76, 22, 24, 14});
   t.controls.push_back({P::IDC_SPIN, CtrlKind::Custom, "", 101, 20, 44, 18});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Color :", 4, 44, 70, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64102), 4, 44, 70, 9});
   t.controls.push_back({P::IDC_COLOUR, CtrlKind::Custom, "", 76, 42, 40, 12});
   t.controls.push_back({P::IDC_CHOOSE_COLOUR, CtrlKind::Button, "...", 120, 41, 20, 14});
   t.controls.push_back({P::IDC_SAMPLE, CtrlKind::Custom, "", 176, 4, 80, 50});
-  AddFontRows(t, 62, "&Font:");
-  t.controls.push_back({P::IDC_VISIBLE, CtrlKind::CheckBox, "&Visible", 196, 104, 60, 10});
+  AddFontRows(t, 62, Tx(64220));
+  t.controls.push_back({P::IDC_VISIBLE, CtrlKind::CheckBox, Tx(64221), 196, 104, 60, 10});
   return t;
 }
 
 CDialogTemplate DialogTemplate() {
   using D = CMappingPresentationDlg;
   return {D::IDD,
-          "Mappings",
+          Tx(64222),
           276,
           196,
           false,
           false,
           {{D::IDC_TABS, CtrlKind::Custom, "", 4, 4, 268, 170},
-           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, "&Set as default presentation", 4, 180, 130, 10},
-           {IDOK, CtrlKind::Button, "OK", 166, 178, 50, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, "Cancel", 222, 178, 50, 14}}};
+           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 180, 130, 10},
+           {IDOK, CtrlKind::Button, Tx(63883), 166, 178, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, Tx(63884), 222, 178, 50, 14}}};
 }
 
-const char* const kMapSymbols[] = {"None", "Dot", "Triangle", "Inverted triangle", "Box", "Diamond", "Cross", "Circle", "Square"};
+const unsigned kMapSymbols[] = {64147, 64167, 64169, 64223, 64168, 64170, 64174, 64175, 64176};
 
 }  // namespace
 
@@ -152,7 +153,7 @@ wxWindow* CMappingPointPage::CreateCustomControl(const CDialogControl& control, 
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         const wxSize size = sample->GetClientSize();
-        m_points.DrawPoint(dc, size.x / 2, size.y / 2, "Caption", m_points.m_symbolColour, m_points.m_symbolSize);
+        m_points.DrawPoint(dc, size.x / 2, size.y / 2, Tx(64224), m_points.m_symbolColour, m_points.m_symbolSize);
         ++m_drawings;
       });
       return sample;
@@ -166,7 +167,7 @@ bool CMappingPointPage::OnInitDialog() {
   BindFontControls(*this, m_points.m_labelFont, [this] { Redraw(); });
   if (auto* spin = Item<wxSpinButton>(IDC_SPIN)) spin->SetValue(std::clamp(m_points.m_symbolSize, kMinSymbolSize, kMaxSymbolSize));
   auto* symbol = Item<wxChoice>(IDC_SYMBOL);
-  for (const char* name : kMapSymbols) symbol->Append(name);
+  for (unsigned name : kMapSymbols) symbol->Append(wxString::FromUTF8(Tx(name)));
   if (m_points.m_symbol >= 0 && m_points.m_symbol < static_cast<int>(symbol->GetCount())) symbol->SetSelection(m_points.m_symbol);
   MapCommand(IDC_SYMBOL, [this, symbol] {
     if (symbol->GetSelection() == wxNOT_FOUND) return;
@@ -195,7 +196,7 @@ void CMappingPointPage::SizeTyped() {
   const long v = std::strtol(text.c_str(), &end, 10);
   // Checked at each keystroke, as the field's value is read at once.
   if (text.empty() || *end != '\0' || v < kMinSymbolSize || v > kMaxSymbolSize) {
-    AfxMessageBox("Please enter an integer between " + std::to_string(kMinSymbolSize) + " and " + std::to_string(kMaxSymbolSize) + ".",
+    AfxMessageBox(FormatText(Tx(64225), {std::to_string(kMinSymbolSize), std::to_string(kMaxSymbolSize)}),
                   MB_OK | MB_ICONEXCLAMATION);
     return;
   }
@@ -230,11 +231,11 @@ bool CMappingPresentationDlg::OnInitDialog() {
   m_general = std::make_unique<CMappingGeneralPage>(m_presentation, m_tabs);
   m_lines = std::make_unique<CMappingPointPage>(m_presentation.m_linePoints, m_tabs);
   m_columns = std::make_unique<CMappingPointPage>(m_presentation.m_columnPoints, m_tabs);
-  const std::pair<platform::ui::CDialog*, const char*> pages[] = {
-      {m_general.get(), "General"}, {m_lines.get(), "Lines"}, {m_columns.get(), "Columns"}};
+  const std::pair<platform::ui::CDialog*, std::string> pages[] = {
+      {m_general.get(), Tx(64200)}, {m_lines.get(), Tx(64127)}, {m_columns.get(), Tx(64128)}};
   for (const auto& [page, caption] : pages) {
     page->Create(m_tabs);
-    m_tabs->AddPage(page->GetSafeHwnd(), caption);
+    m_tabs->AddPage(page->GetSafeHwnd(), wxString::FromUTF8(caption));
   }
   m_tabs->SetSelection(0);
   return true;

@@ -2,6 +2,7 @@
 
 #include "analysis/study/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -11,28 +12,28 @@ platform::ui::CDialogTemplate OptionsTemplate() {
   using platform::ui::CtrlKind;
   using D = CTableOptionsDlg;
   return {D::IDD,
-          "Table options",
+          Tx(64230),
           250,
           150,
           false,
           false,
-          {{platform::ui::IDC_STATIC, CtrlKind::Static, "Portrait", 100, 7, 50, 9},
-           {platform::ui::IDC_STATIC, CtrlKind::Static, "Landscape", 160, 7, 50, 9},
-           {platform::ui::IDC_STATIC, CtrlKind::Static, "Lines per page", 7, 22, 90, 9},
+          {{platform::ui::IDC_STATIC, CtrlKind::Static, Tx(64134), 100, 7, 50, 9},
+           {platform::ui::IDC_STATIC, CtrlKind::Static, Tx(64135), 160, 7, 50, 9},
+           {platform::ui::IDC_STATIC, CtrlKind::Static, Tx(64231), 7, 22, 90, 9},
            {D::IDC_LINES_PORTRAIT, CtrlKind::Edit, "", 100, 20, 50, 12, platform::ui::kCtrlNumber},
            {D::IDC_LINES_LANDSCAPE, CtrlKind::Edit, "", 160, 20, 50, 12, platform::ui::kCtrlNumber},
-           {platform::ui::IDC_STATIC, CtrlKind::Static, "Columns par page", 7, 40, 90, 9},
+           {platform::ui::IDC_STATIC, CtrlKind::Static, Tx(64232), 7, 40, 90, 9},
            {D::IDC_COLUMNS_PORTRAIT, CtrlKind::Edit, "", 100, 38, 50, 12, platform::ui::kCtrlNumber},
            {D::IDC_COLUMNS_LANDSCAPE, CtrlKind::Edit, "", 160, 38, 50, 12,
             platform::ui::kCtrlNumber},
-           {D::IDC_TOTAL_BEFORE, CtrlKind::CheckBox, "Total at the start of a table", 7, 58, 236, 10},
-           {D::IDC_BREAK_COLUMNS_FIRST, CtrlKind::CheckBox, "Break columns before lines in profiles",
+           {D::IDC_TOTAL_BEFORE, CtrlKind::CheckBox, Tx(64233), 7, 58, 236, 10},
+           {D::IDC_BREAK_COLUMNS_FIRST, CtrlKind::CheckBox, Tx(64234),
             7, 72, 236, 10},
            {D::IDC_ONE_SHEET_PER_TABLE, CtrlKind::CheckBox,
-            "One table per sheet in the Excel export", 7, 86, 236, 10},
-           {D::IDC_FAST_EXPORT, CtrlKind::CheckBox, "Simplified export to Excel", 7, 100, 236, 10},
-           {IDOK, CtrlKind::Button, "OK", 136, 128, 50, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, "Cancel", 193, 128, 50, 14}}};
+            Tx(64235), 7, 86, 236, 10},
+           {D::IDC_FAST_EXPORT, CtrlKind::CheckBox, Tx(64236), 7, 100, 236, 10},
+           {IDOK, CtrlKind::Button, Tx(63883), 136, 128, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, Tx(63884), 193, 128, 50, 14}}};
 }
 
 }  // namespace

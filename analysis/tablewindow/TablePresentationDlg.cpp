@@ -23,6 +23,7 @@
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/ui/MessageBox.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -87,16 +88,16 @@ CDialogTemplate FontTemplate() {
           110,
           false,
           true,
-          {{IDC_STATIC, CtrlKind::Static, "&Font :", 4, 6, 40, 9},
+          {{IDC_STATIC, CtrlKind::Static, Tx(64100), 4, 6, 40, 9},
            {P::IDC_FACE, CtrlKind::DropList, "", 48, 4, 120, 120, platform::ui::kCtrlSort},
-           {IDC_STATIC, CtrlKind::Static, "&Size :", 4, 24, 40, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64101), 4, 24, 40, 9},
            {P::IDC_SIZE, CtrlKind::ComboBox, "", 48, 22, 50, 14},
-           {IDC_STATIC, CtrlKind::Static, "&Color :", 4, 42, 40, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64102), 4, 42, 40, 9},
            {P::IDC_COLOUR, CtrlKind::Custom, "", 48, 40, 120, 14},
-           {P::IDC_BOLD, CtrlKind::CheckBox, "&Bold", 180, 4, 70, 10},
-           {P::IDC_ITALIC, CtrlKind::CheckBox, "&Italic", 180, 18, 70, 10},
-           {P::IDC_UNDERLINE, CtrlKind::CheckBox, "&Underligned", 180, 32, 70, 10},
-           {P::IDC_SHADED, CtrlKind::CheckBox, "&Shaded", 180, 46, 70, 10},
+           {P::IDC_BOLD, CtrlKind::CheckBox, Tx(64103), 180, 4, 70, 10},
+           {P::IDC_ITALIC, CtrlKind::CheckBox, Tx(64104), 180, 18, 70, 10},
+           {P::IDC_UNDERLINE, CtrlKind::CheckBox, Tx(64105), 180, 32, 70, 10},
+           {P::IDC_SHADED, CtrlKind::CheckBox, Tx(64106), 180, 46, 70, 10},
            {P::IDC_SAMPLE, CtrlKind::Custom, "", 4, 62, 250, 40}}};
 }
 
@@ -108,23 +109,23 @@ CDialogTemplate TitleTemplate() {
           110,
           false,
           true,
-          {{P::IDC_TITLE_ABOVE, CtrlKind::CheckBox, "Heading the tab", 4, 6, 120, 10},
-           {P::IDC_BASE, CtrlKind::CheckBox, "Base", 16, 20, 100, 10},
-           {P::IDC_SUBPOPULATION, CtrlKind::CheckBox, "Sub-population", 16, 34, 100, 10},
-           {P::IDC_WEIGHTING, CtrlKind::CheckBox, "Weigting", 16, 48, 100, 10},
-           {P::IDC_LEVEL, CtrlKind::CheckBox, "Niveau", 16, 62, 100, 10}}};
+          {{P::IDC_TITLE_ABOVE, CtrlKind::CheckBox, Tx(64107), 4, 6, 120, 10},
+           {P::IDC_BASE, CtrlKind::CheckBox, Tx(64108), 16, 20, 100, 10},
+           {P::IDC_SUBPOPULATION, CtrlKind::CheckBox, Tx(64109), 16, 34, 100, 10},
+           {P::IDC_WEIGHTING, CtrlKind::CheckBox, Tx(64110), 16, 48, 100, 10},
+           {P::IDC_LEVEL, CtrlKind::CheckBox, Tx(64111), 16, 62, 100, 10}}};
 }
 
 CDialogTemplate BordersTemplate() {
   using P = CBordersPage;
   CDialogTemplate t{P::IDD, "", 260, 110, false, true, {}};
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "Size", 90, 4, 40, 9});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "Style", 164, 4, 40, 9});
-  const char* const rows[] = {"Within response:", "Between response:", "Outside table:"};
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64112), 90, 4, 40, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64113), 164, 4, 40, 9});
+  const unsigned rows[] = {64114, 64115, 64116};
   for (int r = 0; r < 3; ++r) {
     const int y = 18 + 20 * r;
     const auto i = static_cast<std::size_t>(r);
-    t.controls.push_back({IDC_STATIC, CtrlKind::Static, rows[r], 4, y + 2, 80, 9});
+    t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(rows[r]), 4, y + 2, 80, 9});
     t.controls.push_back({P::kSizes[i], CtrlKind::Edit, "", 90, y, 24, 14});
     t.controls.push_back({P::kSpins[i], CtrlKind::Custom, "", 115, y - 2, 44, 18});
     t.controls.push_back({P::kStyles[i], CtrlKind::Custom, "", 164, y, 90, 14});
@@ -134,23 +135,23 @@ CDialogTemplate BordersTemplate() {
 
 CDialogTemplate DialogTemplate() {
   using D = CTablePresentationDlg;
-  CDialogTemplate t{D::IDD, "Tab presentation", 470, 230, false, false, {}};
+  CDialogTemplate t{D::IDD, Tx(64117), 470, 230, false, false, {}};
   t.controls.push_back({D::IDC_TABS, CtrlKind::Custom, "", 4, 4, 270, 130});
   t.controls.push_back({D::IDC_PREVIEW, CtrlKind::Custom, "", 280, 4, 186, 200});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Orientation:", 4, 142, 50, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64118), 4, 142, 50, 9});
   t.controls.push_back({D::IDC_ORIENTATION, CtrlKind::DropList, "", 56, 140, 90, 60});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "&Page:", 154, 142, 30, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64119), 154, 142, 30, 9});
   t.controls.push_back({D::IDC_PAGE, CtrlKind::DropList, "", 186, 140, 80, 60});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, "Digits after decimal", 4, 160, 100, 9});
-  const char* const labels[] = {"&Counts:", "&Percentage:", "&Real:"};
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64120), 4, 160, 100, 9});
+  const unsigned labels[] = {64121, 64122, 64123};
   for (int i = 0; i < 3; ++i) {
-    t.controls.push_back({IDC_STATIC, CtrlKind::Static, labels[i], 4 + 70 * i, 174, 36, 9});
+    t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(labels[i]), 4 + 70 * i, 174, 36, 9});
     t.controls.push_back({D::IDC_COUNT_DIGITS + i, CtrlKind::DropList, "", 42 + 70 * i, 172, 28, 80});
   }
   t.controls.push_back({D::IDC_PERCENT_SIGN, CtrlKind::CheckBox, "%", 216, 174, 30, 10});
-  t.controls.push_back({D::IDC_SET_DEFAULT, CtrlKind::CheckBox, "&Set as default presentation", 4, 212, 150, 10});
-  t.controls.push_back({IDOK, CtrlKind::Button, "OK", 360, 210, 50, 14, platform::ui::kCtrlDefault});
-  t.controls.push_back({IDCANCEL, CtrlKind::Button, "Cancel", 416, 210, 50, 14});
+  t.controls.push_back({D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 212, 150, 10});
+  t.controls.push_back({IDOK, CtrlKind::Button, Tx(63883), 360, 210, 50, 14, platform::ui::kCtrlDefault});
+  t.controls.push_back({IDCANCEL, CtrlKind::Button, Tx(63884), 416, 210, 50, 14});
   return t;
 }
 
@@ -318,7 +319,7 @@ void CBordersPage::SizeChanged(int row) {
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || v < -32768 || v > 32767) {
-      AfxMessageBox("Please enter an integer.", MB_OK | MB_ICONEXCLAMATION);
+      AfxMessageBox(Tx(64125), MB_OK | MB_ICONEXCLAMATION);
       return;
     }
     values[r] = static_cast<std::int16_t>(v);
@@ -360,22 +361,22 @@ bool CTablePresentationDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CPoliceAna* fonts[] = {&m_presentation.m_questionFont, &m_presentation.m_lineFont, &m_presentation.m_columnFont,
                          &m_presentation.m_cellFont};
-  const char* const tabs[] = {"Questions", "Lines", "Columns", "Cells", "Title", "Borders"};
+  const unsigned tabs[] = {64126, 64127, 64128, 64129, 64130, 64131};
   for (std::size_t i = 0; i < 4; ++i) m_fonts[i] = std::make_unique<CFontPage>(*this, *fonts[i], m_tabs);
   m_title = std::make_unique<CTitlePage>(*this, m_presentation, m_tabs);
   m_borders = std::make_unique<CBordersPage>(*this, m_presentation, m_tabs);
   for (int i = 0; i < 6; ++i) {
     Page(i)->Create(m_tabs);
-    m_tabs->AddPage(Page(i)->GetSafeHwnd(), tabs[i]);
+    m_tabs->AddPage(Page(i)->GetSafeHwnd(), wxString::FromUTF8(Tx(tabs[i])));
   }
   m_tabs->SetSelection(0);
 
   auto* orientation = Item<wxChoice>(IDC_ORIENTATION);
-  orientation->Append("Responses in line");
-  orientation->Append("Responses in column");
+  orientation->Append(wxString::FromUTF8(Tx(64132)));
+  orientation->Append(wxString::FromUTF8(Tx(64133)));
   auto* page = Item<wxChoice>(IDC_PAGE);
-  page->Append("Portrait");
-  page->Append("Landscape");
+  page->Append(wxString::FromUTF8(Tx(64134)));
+  page->Append(wxString::FromUTF8(Tx(64135)));
   const std::pair<wxChoice*, std::int16_t> lists[] = {{orientation, m_presentation.m_orientation}, {page, m_presentation.m_pageType}};
   for (const auto& [list, value] : lists)
     if (value >= 0 && value < static_cast<int>(list->GetCount())) list->SetSelection(value);

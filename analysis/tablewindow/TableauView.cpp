@@ -25,6 +25,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TextMeasurer.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -271,7 +272,10 @@ bool CTableauView::ExportWord() {
   std::string path;
   if (!AskSavePath("rtf", platform::strings::LoadString(63144), path)) return false;
   CRtfFile rtf(path);
-  if (!rtf.Open()) return false;
+  if (SMessage failure; !rtf.Open(&failure)) {
+    AfxMessageBox(Tx(failure));
+    return false;
+  }
   CPoliceAna title, normal;
   title.m_face = normal.m_face = "Times New Roman";
   title.m_size = 12;
@@ -290,12 +294,15 @@ bool CTableauView::ExportWord() {
 bool CTableauView::ExportText() {
   std::string path;
   if (!AskSavePath("txt", platform::strings::LoadString(63364), path)) return false;
-  return WriteTexteExport(path, *m_table, GetLayout().cells);
+  SMessage failure;
+  if (WriteTexteExport(path, *m_table, GetLayout().cells, &failure)) return true;
+  AfxMessageBox(Tx(failure));
+  return false;
 }
 
 bool CTableauView::ExportExcel() {
   std::string path;
-  if (!AskSavePath("xlsx", "Excel (*.xlsx)|*.xlsx|", path)) return false;
+  if (!AskSavePath("xlsx", Tx(63491), path)) return false;
   wxBusyCursor wait;
   std::string error;
   bool written = false;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/strings/StringTable.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -100,7 +101,7 @@ bool ReadPostcodeLabels(std::istream& in, SPostcodeLabels& out, std::string& err
     const std::vector<std::string_view> fields = Fields(line);
     if (fields.size() != 2) continue;
     if (out.shorts.size() >= kPostcodeLabelLimit) {
-      error = "Too many captions: at most " + std::to_string(kPostcodeLabelLimit);
+      error = FormatText(Tx(64308), {std::to_string(kPostcodeLabelLimit)});
       out = {};
       return false;
     }

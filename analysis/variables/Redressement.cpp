@@ -14,6 +14,7 @@
 #include "analysis/study/Vecteur.h"
 #include "nuvcmn/StaticTools.h"
 #include "platform/files/Files.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -94,8 +95,7 @@ bool Prepare(CNoeudRedressement& node, const std::vector<std::uint8_t>& flags, d
     const CQuestionAna& q = *node.m_question;
     // Each interview must fall in one response for its weight to be adjusted.
     if (q.m_multiple) {
-      message =
-          "Question '" + q.GetDisplayCaption() + "' allows several answers and cannot be weighted";
+      message = FormatText(Tx(64300), {q.GetDisplayCaption()});
       return false;
     }
     std::unique_ptr<CSourceReponses> source = study.CreateResponseSource(true);
@@ -103,14 +103,13 @@ bool Prepare(CNoeudRedressement& node, const std::vector<std::uint8_t>& flags, d
     const bool own = study.GetQuestionLevelIndex(q) == 0;
     if (!source ||
         !(own ? source->ReadClosed(q, answers) : source->ReadClosedAtLevel(q, 0, answers))) {
-      message = "The answers of '" + q.GetShortcut() + "' cannot be read";
+      message = FormatText(Tx(64301), {q.GetShortcut()});
       if (source && !source->GetErrorText().empty()) message += ": " + source->GetErrorText();
       return false;
     }
     const std::size_t count = flags.size();
     if (answers.GetRowCount() != static_cast<std::int32_t>(count) || answers.GetColumnCount() < 1) {
-      message = "Question '" + q.GetDisplayCaption() + "' is not compatible with level '" +
-                study.GetNiveau(0).GetShortcut() + "'";
+      message = FormatText(Tx(63451), {q.GetDisplayCaption(), study.GetNiveau(0).GetShortcut()});
       return false;
     }
     node.m_codes.resize(count);
@@ -293,11 +292,15 @@ bool ComputeWeights(std::int32_t code, std::int32_t level, CVecteur& out, CEtude
 
   const double threshold = std::pow(10.0, -static_cast<double>(study.m_accuracy));
   const std::int64_t limit = static_cast<std::int64_t>(study.m_iterationsPerQuestion) * questions;
-  std::string report = "Min weight = " + Format("%.16g", minimum) +
-                       "\r\nMax weight = " + Format("%.16g", maximum) +
-                       "\r\nMax number of iteration=" + std::to_string(limit) +
-                       "\r\nPrecision = 10e-" + std::to_string(study.m_accuracy) + "\r\n";
-  report += "Iteration\tQuestion\tDeviation\r\n";
+  // The report is for the user: its lines in the program's language, each ended by CR LF.
+  auto line = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out + "\r\n";
+  };
+  std::string report = line(FormatText(Tx(63474), {Format("%.16g", minimum), Format("%.16g", maximum),
+                                                     std::to_string(limit), std::to_string(study.m_accuracy)}));
+  report += line(Tx(63472));
 
   std::vector<CNoeudRedressement*> nodes;
   CollectQuestions(root, nodes);
@@ -319,24 +322,23 @@ bool ComputeWeights(std::int32_t code, std::int32_t level, CVecteur& out, CEtude
       std::size_t most = 0;
       for (std::size_t j = 1; j < nodes.size(); ++j)
         if (adjustments[j] > adjustments[most]) most = j;
-      message = "The weighting does not converge probably because of targets for question '" +
-                nodes[most]->m_question->GetDisplayCaption() + "'";
-      report += message + "\r\n";
+      message = FormatText(Tx(63395), {nodes[most]->m_question->GetDisplayCaption()});
+      report += line(message);
       converged = false;
       break;
     }
   }
-  if (converged) report += "Weigthing successful\r\n";
+  if (converged) report += line(Tx(63473));
   WriteReport(root, w, report);
 
   std::vector<const CNoeudRedressement*> unanswered;
   CountWithoutAnswer(root, unanswered);
   for (const CNoeudRedressement* node : unanswered) {
-    const std::string line = "Interviews without answer to '" + node->m_question->GetShortcut() +
-                             "', given weight 0: " + std::to_string(node->m_withoutAnswer);
-    report += line + "\r\n";
+    const std::string text =
+        FormatText(Tx(64302), {node->m_question->GetShortcut(), std::to_string(node->m_withoutAnswer)});
+    report += line(text);
     if (!message.empty()) message += "\n";
-    message += line;
+    message += text;
   }
 
   if (study.m_weightingReport) {
@@ -357,8 +359,7 @@ bool ComputeWeights(std::int32_t code, std::int32_t level, CVecteur& out, CEtude
     return true;
   }
   if (!study.GetNiveau(level).ConvertNumeric(weights, out, 0, level)) {
-    message = "The weights cannot be given to the records of level '" +
-              study.GetNiveau(level).GetShortcut() + "'";
+    message = FormatText(Tx(64303), {study.GetNiveau(level).GetShortcut()});
     return false;
   }
   return true;

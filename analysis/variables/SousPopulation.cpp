@@ -13,6 +13,7 @@
 #include "analysis/variables/ConditionScript.h"
 #include "analysis/variables/EtudeScriptStudy.h"
 #include "nuvcmn/StaticTools.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -41,18 +42,16 @@ bool ApplyComplex(const CChampEtude& s, std::int32_t level, CVecteur& weights, C
   std::string readError;
   if (!CompileAndRunScript(s.m_complexText, e, scripts, results, &readError)) {
     if (e.code == kScriptErrorRead)
-      error = "The condition of the sub-population '" + s.m_name + "' cannot be run: " + readError;
+      error = FormatText(Tx(64304), {s.m_name, readError});
     else
-      error = "The condition of the sub-population '" + s.m_name + "' is not valid (error " +
-              std::to_string(e.code) + " at character " + std::to_string(e.position) + ")";
+      error = FormatText(Tx(64305), {s.m_name, std::to_string(e.code), std::to_string(e.position)});
     return false;
   }
   if (level != 0) {
     // A loop record takes the result of its interview.
     std::vector<std::string> records;
     if (!study.GetNiveau(level).ConvertOpen(results, records, 0, level)) {
-      error = "The records of level '" + study.GetNiveau(level).GetShortcut() +
-              "' cannot be matched to their interviews";
+      error = FormatText(Tx(64306), {study.GetNiveau(level).GetShortcut()});
       return false;
     }
     results.swap(records);
@@ -77,7 +76,7 @@ bool ConditionFlags(const CChampCondition& c, std::int32_t level, std::int32_t n
   std::fill(flags.begin(), flags.end(), 0);
   std::unique_ptr<CSourceReponses> source = study.CreateResponseSource(true);
   auto failed = [&] {
-    error = "The answers of '" + q->GetShortcut() + "' cannot be read";
+    error = FormatText(Tx(64301), {q->GetShortcut()});
     if (source && !source->GetErrorText().empty()) error += ": " + source->GetErrorText();
     return false;
   };
@@ -171,7 +170,7 @@ bool ApplySubPopulation(std::int32_t code, std::int32_t level, CVecteur& weights
   if (code == -1) return true;
   // A list that cannot be read must not pass for a code it does not hold.
   if (!study.LoadSubPopulations()) {
-    error = "The sub-populations cannot be read: " + study.m_errorText;
+    error = FormatText(Tx(64307), {study.m_errorText});
     return false;
   }
   CChampEtude s;

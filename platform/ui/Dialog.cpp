@@ -1,5 +1,6 @@
 #include "platform/ui/Dialog.h"
 
+#include <wx/spinctrl.h>
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/checkbox.h>
@@ -158,12 +159,22 @@ void DDX_Text(CDataExchange& dx, int id, std::string& value) {
   if (!w) return;
   auto* edit = dynamic_cast<wxTextCtrl*>(w);
   auto* combo = dynamic_cast<wxComboBox*>(w);
+  auto* spin = dynamic_cast<wxSpinCtrl*>(w);  // its value is kept within its range
+  auto* entry = dynamic_cast<wxTextEntry*>(w);
   if (dx.Saving()) {
-    value = edit ? Utf8(edit->GetValue()) : combo ? Utf8(combo->GetValue()) : Utf8(w->GetLabel());
+    value = edit    ? Utf8(edit->GetValue())
+            : combo ? Utf8(combo->GetValue())
+            : spin  ? std::to_string(spin->GetValue())
+            : entry ? Utf8(entry->GetValue())
+                    : Utf8(w->GetLabel());
   } else if (edit) {
     edit->ChangeValue(Wx(value));
   } else if (combo) {
     combo->ChangeValue(Wx(value));
+  } else if (spin) {
+    spin->SetValue(Wx(value));
+  } else if (entry) {
+    entry->ChangeValue(Wx(value));
   } else {
     w->SetLabel(Wx(value));
   }
@@ -509,6 +520,8 @@ std::string CDialog::GetDlgItemText(int id) const {
   if (!w) return {};
   if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) return Utf8(edit->GetValue());
   if (auto* combo = dynamic_cast<wxComboBox*>(w)) return Utf8(combo->GetValue());
+  if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) return std::to_string(spin->GetValue());
+  if (auto* entry = dynamic_cast<wxTextEntry*>(w)) return Utf8(entry->GetValue());
   return Utf8(w->GetLabel());
 }
 
@@ -519,6 +532,10 @@ void CDialog::SetDlgItemText(int id, const std::string& text) {
     edit->SetValue(Wx(text));
   } else if (auto* combo = dynamic_cast<wxComboBox*>(w)) {
     combo->SetValue(Wx(text));
+  } else if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) {
+    spin->SetValue(Wx(text));  // its value too, not only the entry's text
+  } else if (auto* entry = dynamic_cast<wxTextEntry*>(w)) {
+    entry->SetValue(Wx(text));
   } else {
     w->SetLabel(Wx(text));
   }

@@ -3,6 +3,8 @@
 // answered with keys and clicks, and the tables they give against the
 // seeded answers.
 #include <gtest/gtest.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
@@ -318,12 +320,16 @@ TEST_F(Dialogs, CrossTabWithTheColumnQuestionChosenByKeysThenItsTextExport) {
         auto& dialog = static_cast<CSelectAxisCountDlg&>(user.Dialog());
         bars = dialog.Chart()->Points();
         Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-axis-count.png");
-        // One axis is refused, two are taken.
+        // One spin control keeps the count within its range: one axis becomes two.
+        int spins = 0, arrows = 0;
+        for (wxWindow* c : dialog.GetSafeHwnd()->GetChildren()) {
+          spins += dynamic_cast<wxSpinCtrl*>(c) != nullptr;
+          arrows += dynamic_cast<wxSpinButton*>(c) != nullptr && dynamic_cast<wxSpinCtrl*>(c) == nullptr;
+        }
+        EXPECT_EQ(spins, 1);
+        EXPECT_EQ(arrows, 0);
         dialog.SetDlgItemText(CSelectAxisCountDlg::IDC_COUNT, "1");
-        nuvtest::Prompter().AnswerMessage(IDOK, "");
-        user.Click(IDOK);
-        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-        dialog.SetDlgItemText(CSelectAxisCountDlg::IDC_COUNT, "2");
+        EXPECT_EQ(dialog.GetDlgItemText(CSelectAxisCountDlg::IDC_COUNT), "2");
         user.Click(IDOK);
         EXPECT_TRUE(user.WaitClosed());
       },

@@ -208,8 +208,8 @@ TEST_F(FactorialRun, ResultTablesTakeTheirCaptionsFromTheRun) {
   } cases[] = {
       {0, kHeaderRanks, kHeaderEigenFigures, "1", "%"},
       {1, kHeaderColumns, kHeaderColumns, pca->GetColumnCaption(0), pca->GetColumnCaption(1)},
-      {2, kHeaderLines, kHeaderAxes, pca->GetLineCaption(0), "Axe 2"},
-      {5, kHeaderColumns, kHeaderAxes, pca->GetColumnCaption(0), "Axe 2"},
+      {2, kHeaderLines, kHeaderAxes, pca->GetLineCaption(0), "Axis 2"},
+      {5, kHeaderColumns, kHeaderAxes, pca->GetColumnCaption(0), "Axis 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(pca->Tables()[c.table]->m_title);
@@ -228,11 +228,33 @@ TEST_F(FactorialRun, ResultTablesTakeTheirCaptionsFromTheRun) {
     t->m_presentation.m_orientation = 0;
   }
   EXPECT_FALSE(pca->GetLineCaption(0).empty());
+  // The eigenvalues: four decimals, one row per axis whose eigenvalue is not null.
+  EXPECT_EQ(pca->Tables()[0]->m_presentation.m_realDigits, 4);
+  EXPECT_EQ(CTableau::CopyCaptionsOnly(*pca->Tables()[0])->m_presentation.m_realDigits, 4);
+  for (std::int32_t r = 0; r < pca->Tables()[0]->m_rows; ++r) EXPECT_GT(pca->Tables()[0]->GetValue(r, 0), 1e-12) << r;
   std::unique_ptr<CTableau> copy = CTableau::CopyCaptionsOnly(*pca->Tables()[2]);
   const std::string first = pca->GetLineCaption(0);
   const double value = pca->Tables()[2]->GetValue(0, 1);
   pca.reset();
   EXPECT_EQ(copy->GetLineHeader(0, 0)->m_caption, first);
-  EXPECT_EQ(copy->GetColumnHeader(0, 1)->m_caption, "Axe 2");
+  EXPECT_EQ(copy->GetColumnHeader(0, 1)->m_caption, "Axis 2");
   EXPECT_EQ(copy->GetValue(0, 1), value);
 }
+
+namespace zizuzoz {
+namespace {
+
+// An eigenvalue table stops at the first null axis (rounding noise included) and at its limit.
+TEST(EigenRows, NullAxesAreLeftOut) {
+  const struct {
+    std::vector<double> values;
+    std::int32_t limit, rows;
+  } cases[] = {
+      {{2.5, 0.5, 1e-17, 0}, 10, 2}, {{2.5, 0.5, 0.1}, 2, 2}, {{3e-3, 1e-3, 2e-16}, 10, 2},
+      {{0, 0}, 10, 0},               {{}, 10, 0},             {{1, -1e-15}, 10, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownEigenRows(c.values, c.limit), c.rows) << c.values.size() << " " << c.limit;
+}
+
+}  // namespace
+}  // namespace zizuzoz

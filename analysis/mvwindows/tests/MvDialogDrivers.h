@@ -155,15 +155,13 @@ inline void ChooseQuestion(CQuestionAna* wanted, const CQuestionAna* greyed = nu
   });
 }
 
-// Dialog 207: a count above the largest is refused with the range message
-// (whose bound is checked when `largest` is given), then `count` is typed and
+// Dialog 207: its one spin control holds a count typed above the largest at
+// the largest (checked when `largest` is given), then `count` is typed and
 // Enter pressed.
 inline void ChooseAxisCount(int largest, int count) {
   Answer(CSelectAxisCountDlg::IDD, [largest, count](nuvtest::CDialogUser& user) {
     Retype(user, CSelectAxisCountDlg::IDC_COUNT, std::to_string(largest > 0 ? largest + 1 : 9999));
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 2 and " + (largest > 0 ? std::to_string(largest) : ""));
-    user.Key(WXK_RETURN);
-    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    if (largest > 0) EXPECT_EQ(user.Dialog().GetDlgItemText(CSelectAxisCountDlg::IDC_COUNT), std::to_string(largest));
     Retype(user, CSelectAxisCountDlg::IDC_COUNT, std::to_string(count));
     user.Key(WXK_RETURN);
     EXPECT_TRUE(user.WaitClosed());

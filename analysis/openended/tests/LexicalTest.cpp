@@ -8,6 +8,7 @@
 
 #include "analysis/openended/Lexical.h"
 #include "analysis/openended/tests/Helpers.h"
+#include "analysis/study/StudyStrings.h"
 
 using namespace zizuzoz;
 using namespace zizuzoz::ouvtest;
@@ -72,6 +73,8 @@ TEST(OuvLexical, RanksShareTiesAndSkip) {
 }
 
 TEST(OuvLexical, DictionaryAndSegmentTables) {
+  RegisterStudyStrings();
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
   Folder f;
   COuvSource s = Source(f, {"le prix le prix", "le bon prix", "bon"});
   s.toolWords = {"le"};

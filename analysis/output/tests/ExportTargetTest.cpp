@@ -37,8 +37,9 @@ TEST_F(ExportTargetTest, SameFileWhateverTheSpelling) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsSameFile(c.target, base), c.same) << c.target;
-    if (c.same) nuvtest::Prompter().AnswerMessage(IDOK, "different file");
-    EXPECT_EQ(CheckExportTarget(c.target, base), !c.same) << c.target;
+    SMessage refusal;
+    EXPECT_EQ(CheckExportTarget(c.target, base, &refusal), !c.same) << c.target;
+    EXPECT_EQ(refusal.id, c.same ? 63305u : 0u) << c.target;
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   }
   EXPECT_TRUE(IsSameFile(m_dir.File("new/../x.qes"), m_dir.File("x.qes")) ||

@@ -14,6 +14,7 @@
 #include "analysis/study/Settings.h"
 #include "analysis/tables/Presentations.h"
 #include "platform/files/Files.h"
+#include "analysis/study/StudyStrings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 
@@ -170,10 +171,14 @@ TEST_F(RtfFileTest, ContinuationHeadingsOnlyWithAStyle) {
   EXPECT_EQ(count(headed, "(1)"), 0);
 }
 
-TEST_F(RtfFileTest, UnwritableTargetShowsThePath) {
-  nuvtest::Prompter().AnswerMessage(IDOK, "/no/such/folder/x.rtf");
+// The writer shows nothing: it hands the window the message naming the path.
+TEST_F(RtfFileTest, UnwritableTargetGivesThePath) {
   CRtfFile rtf("/no/such/folder/x.rtf");
-  EXPECT_FALSE(rtf.Open());
+  SMessage failure;
+  EXPECT_FALSE(rtf.Open(&failure));
+  EXPECT_EQ(failure.id, kStrCannotOpenFile);
+  EXPECT_EQ(failure.args, std::vector<std::string>{"/no/such/folder/x.rtf"});
+  EXPECT_NE(Tx(failure).find("'/no/such/folder/x.rtf'"), std::string::npos) << Tx(failure);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 

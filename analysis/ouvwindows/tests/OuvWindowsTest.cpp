@@ -886,7 +886,7 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
     const CTableau& lines = *view->Tables()[2];
     EXPECT_EQ(LineTexts(lines), words);
     ASSERT_TRUE(lines.GetColumnHeader(0, 1));
-    EXPECT_EQ(lines.GetColumnHeader(0, 1)->m_caption, "Axe 2");
+    EXPECT_EQ(lines.GetColumnHeader(0, 1)->m_caption, "Axis 2");
   }
   // The eigenvalues and the words' coordinates against FactoMineR's CA of the same data.
   {

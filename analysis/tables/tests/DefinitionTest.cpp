@@ -499,7 +499,7 @@ TEST_F(DefinitionTest, AComputedTableStoresItsDefinitionOnly) {
   CTableau sample(&m_study);
   sample.BuildSample();
   EXPECT_EQ(sample.GetValue(1, 0), 200);
-  EXPECT_EQ(sample.GetLineHeader(0, 2)->m_caption, "Ligne 3");
+  EXPECT_EQ(sample.GetLineHeader(0, 2)->m_caption, "Line 3");
   EXPECT_EQ(sample.GetCode(0, 1), 1);
   EXPECT_EQ(sample.m_subPopulationText, "All interviews");
   EXPECT_EQ(sample.m_baseTotal, 500);

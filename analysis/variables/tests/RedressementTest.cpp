@@ -18,6 +18,7 @@
 #include "analysis/study/Ligne.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/StudyStrings.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/study/tests/StudyFixture.h"
 #include "analysis/tables/Tableau.h"
@@ -44,6 +45,11 @@ struct Margin {
 
 class WeightingStudy : public test::StudyTest {
  protected:
+  void SetUp() override {
+    test::StudyTest::SetUp();
+    RegisterStudyStrings();
+    platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  }
   // n interviews with random answers to Q1 .. Q4 (a share `missing` of each
   // left empty) and W, a positive starting weight or 0.
   void Build(int n, unsigned seed, double missing) {
@@ -397,21 +403,39 @@ TEST_F(WeightingStudy, ReportsAndCountsInterviewsWithoutAnswer) {
   const std::int16_t codes[] = {0, 0, 1, E};
   for (int i = 0; i < 4; ++i) q1.SetAt(i, 0, codes[i]);
   m_study.closedAnswers["Q1"] = q1;
-  std::string message;
-  // The deviation is over the three responses, "Not asked" among them.
-  const std::vector<double> w =
-      Compute(Store({{0, -1, 0, {50, 50}}}, false, 0, "a/../b\x01"), message);
-  EXPECT_EQ(w, (std::vector<double>{1, 1, 2, 0}));
-  EXPECT_EQ(message, "Interviews without answer to 'Q1', given weight 0: 1");
-  std::string report;
-  ASSERT_TRUE(platform::files::ReadFile(m_dir.File("survey.dat/Report of a____b_.txt"), report));
-  EXPECT_EQ(
-      report,
-      "Min weight = 0\r\nMax weight = 1000000\r\nMax number of iteration=1000\r\nPrecision = "
-      "10e-20\r\n"
-      "Iteration\tQuestion\tDeviation\r\n1\tQ1\t0.1111111111111111\r\nWeigthing successful\r\n"
-      "R1\t50\t50\r\nR2\t50\t50\r\nNot asked\t0\t0\r\nInterviews without answer to 'Q1', given "
-      "weight 0: 1\r\n");
+  // The report and the message in the language the program runs in.
+  struct Case {
+    int language;
+    const char* message;
+    const char* report;
+  };
+  const Case cases[] = {
+      {platform::strings::kLangEnglish, "Interviews without answer to 'Q1', given weight 0: 1",
+       "Min weight = 0\r\nMax weight = 1000000\r\nMax number of iteration=1000\r\nPrecision = 10e-20\r\n"
+       "Iteration\tQuestion\tDeviation\r\n1\tQ1\t0.1111111111111111\r\nWeigthing successful\r\n"
+       "R1\t50\t50\r\nR2\t50\t50\r\nNot asked\t0\t0\r\nInterviews without answer to 'Q1', given "
+       "weight 0: 1\r\n"},
+      {platform::strings::kLangFrench, "Interviews sans réponse à 'Q1', mis à un poids de 0 : 1",
+       "Poids minimum = 0\r\nPoids maximum = 1000000\r\nNombre maximum d'itérations = 1000\r\n"
+       "Précision = 10e-20\r\n"
+       "Itération\tQuestion\tÉcart\r\n1\tQ1\t0.1111111111111111\r\nRedressement réussi\r\n"
+       "R1\t50\t50\r\nR2\t50\t50\r\nNot asked\t0\t0\r\nInterviews sans réponse à 'Q1', mis à un "
+       "poids de 0 : 1\r\n"},
+  };
+  std::int32_t code = 0;
+  for (const Case& c : cases) {
+    platform::strings::SetLanguage(c.language);
+    // The deviation is over the three responses, "Not asked" among them.
+    std::string message;
+    const std::vector<double> w = Compute(
+        code ? code : (code = Store({{0, -1, 0, {50, 50}}}, false, 0, "a/../b\x01")), message);
+    EXPECT_EQ(w, (std::vector<double>{1, 1, 2, 0}));
+    EXPECT_EQ(message, c.message);
+    std::string report;
+    ASSERT_TRUE(platform::files::ReadFile(m_dir.File("survey.dat/Report of a____b_.txt"), report));
+    EXPECT_EQ(report, c.report);
+  }
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }
 
 TEST_F(WeightingStudy, TargetsThatCannotBeMetEndInTheNonConvergenceMessage) {

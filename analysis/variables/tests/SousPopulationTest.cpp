@@ -4,6 +4,7 @@
 
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/StudyStrings.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/study/tests/StudyFixture.h"
 #include "analysis/variables/SousPopulation.h"
@@ -62,6 +63,8 @@ class SubPopulationStudy : public test::StudyTest {
  protected:
   void SetUp() override {
     StudyTest::SetUp();
+    RegisterStudyStrings();
+    platform::strings::SetLanguage(platform::strings::kLangEnglish);
     CQuestionnaire& q = m_study.questionnaire;
     AddLanguages(q);
     CQuestion* sex = test::AddElement(q, 1, kElementQuestion, kTypeClosed, 1, "SEX");
@@ -224,31 +227,50 @@ TEST_F(SubPopulationStudy, FailuresKeepTheWeightsAndSayWhy) {
   }
 }
 
+// Every closed and numeric kind in both languages, from the string tables.
 TEST_F(SubPopulationStudy, ConditionTexts) {
   CChampCondition none;
   EXPECT_EQ(none.GetText(m_study), "");
   CChampCondition brands = Condition("BRANDS", 4, {0, 2, 7});
   EXPECT_EQ(brands.GetSelectionText(), "0;2;7;");
   EXPECT_EQ(brands.GetSelectionCount(), 3);
-  EXPECT_EQ(brands.GetText(m_study), "if 'BRANDS' = {all and no other) {'A' 'C' }");
-  EXPECT_EQ(Condition("SEX", 1, {}).GetText(m_study), "if 'SEX' <> (none) {}");
   struct Case {
+    const char* question;
     std::int16_t kind;
+    std::vector<std::int32_t> selection;
     double a, b;
-    const char* text;
+    const char* english;
+    const char* french;
   };
   const Case cases[] = {
-      {0, 0, 0, "if 'AGE' is a Don't Know "}, {1, 0, 0, "if 'AGE' hasn't been asked "},
-      {2, 0.1, 0, "if 'AGE' = 0.1 "},         {3, -2, 0, "if 'AGE' <> -2 "},
-      {5, 1e20, 0, "if 'AGE' <= 1e+20 "},     {8, 10, 20.5, "if 'AGE' >= 10 et <= 20.5 "},
-      {9, 10, 20, "if 'AGE' < 10 ou > 20 "},
+      {"SEX", 0, {1}, 0, 0, "if 'SEX' = (At least one) {'Woman' }", "si 'SEX' = (au moins une) {'Woman' }"},
+      {"SEX", 1, {}, 0, 0, "if 'SEX' <> (none) {}", "si 'SEX' <> (aucune) {}"},
+      {"BRANDS", 2, {0, 1}, 0, 0, "if 'BRANDS' = (all) {'A' 'B' }", "si 'BRANDS' = (toutes) {'A' 'B' }"},
+      {"BRANDS", 3, {2}, 0, 0, "if 'BRANDS' = (no other) {'C' }", "si 'BRANDS' = (aucune autre) {'C' }"},
+      {"BRANDS", 4, {0, 2, 7}, 0, 0, "if 'BRANDS' = {all and no other) {'A' 'C' }",
+       "si 'BRANDS' = {toutes et aucune autre) {'A' 'C' }"},
+      {"AGE", 0, {}, 0, 0, "if 'AGE' is a Don't Know ", "si 'AGE' est un Ne sait pas "},
+      {"AGE", 1, {}, 0, 0, "if 'AGE' hasn't been asked ", "si 'AGE' n'a pas été posée "},
+      {"AGE", 2, {}, 0.1, 0, "if 'AGE' = 0.1 ", "si 'AGE' = 0.1 "},
+      {"AGE", 3, {}, -2, 0, "if 'AGE' <> -2 ", "si 'AGE' <> -2 "},
+      {"AGE", 4, {}, 7, 0, "if 'AGE' < 7 ", "si 'AGE' < 7 "},
+      {"AGE", 5, {}, 1e20, 0, "if 'AGE' <= 1e+20 ", "si 'AGE' <= 1e+20 "},
+      {"AGE", 6, {}, 3, 0, "if 'AGE' > 3 ", "si 'AGE' > 3 "},
+      {"AGE", 7, {}, 3, 0, "if 'AGE' >= 3 ", "si 'AGE' >= 3 "},
+      {"AGE", 8, {}, 10, 20.5, "if 'AGE' >= 10 and <= 20.5 ", "si 'AGE' >= 10 et <= 20.5 "},
+      {"AGE", 9, {}, 10, 20, "if 'AGE' < 10 or > 20 ", "si 'AGE' < 10 ou > 20 "},
   };
-  for (const Case& c : cases) {
-    CChampCondition age = Condition("AGE", c.kind, {});
-    age.m_lower = c.a;
-    age.m_upper = c.b;
-    EXPECT_EQ(age.GetText(m_study), c.text);
+  for (int language : {platform::strings::kLangEnglish, platform::strings::kLangFrench}) {
+    platform::strings::SetLanguage(language);
+    for (const Case& c : cases) {
+      CChampCondition condition = Condition(c.question, c.kind, c.selection);
+      condition.m_lower = c.a;
+      condition.m_upper = c.b;
+      EXPECT_EQ(condition.GetText(m_study), language == platform::strings::kLangEnglish ? c.english : c.french)
+          << c.question << " kind " << c.kind << " language " << language;
+    }
   }
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
   CChampCondition bounds;
   bounds.m_lower = 0.1;
   bounds.m_upper = -123456789012345.6;

@@ -1,0 +1,386 @@
+// Zizuzoz in one language, walked on the coffee sample as a user meets it:
+// the menus read from the bar, a flat count made from Tables, its table
+// window, the dialogs its popup and the Options menu open (count, table
+// presentation, chart presentation, table options, language, invert). Every
+// text read through the controls is a text of the running language's string
+// or command table (or the survey's own data); none is a text that only the
+// other language's tables hold.
+#include <gtest/gtest.h>
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/ctrlsub.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/aui/auibar.h>
+
+#include <cctype>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/app/InvertDlg.h"
+#include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/CountDlgs.h"
+#include "analysis/dialogs/ListDlgs.h"
+#include "analysis/shell/CurrentLanguageDlg.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/tablewindow/GraphPresentationDlg.h"
+#include "analysis/tablewindow/TableOptionsDlg.h"
+#include "analysis/tablewindow/TablePresentationDlg.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/testing/MenuUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
+
+extern const char* const kStrings_zizuzoz_fr;
+extern const char* const kStrings_zizuzoz_en;
+
+using namespace zizuzoz;
+
+namespace {
+
+// A text as the tables and the controls both reduce to: no access key, no
+// shortcut after the tab, no trailing colon or ellipsis, no outer blanks.
+std::string Reduce(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') out += text[++i];
+      continue;
+    }
+    if (text[i] == '\t') break;
+    out += text[i];
+  }
+  auto trim = [&] {
+    while (!out.empty() && (out.back() == ' ' || out.back() == ':' || out.back() == '.')) out.pop_back();
+    std::size_t start = 0;
+    while (start < out.size() && out[start] == ' ') ++start;
+    out.erase(0, start);
+  };
+  trim();
+  return out;
+}
+
+bool HasLetters(const std::string& text) {
+  for (unsigned char c : text)
+    if (std::isalpha(c) || c >= 0x80) return true;
+  return false;
+}
+
+// The reduced texts of one language's tables, exact and, for the texts that
+// take arguments, as patterns.
+struct SLanguageTexts {
+  std::set<std::string> exact;
+  std::vector<std::regex> patterns;
+
+  void Add(const std::string& raw) {
+    const std::string text = Reduce(raw);
+    if (!HasLetters(text)) return;
+    static const std::regex spec(R"(%[1-9]|%[-+ 0#]*[0-9*]*(\.[0-9*]+)?(l|ll|h)?[dsgfuxle])");
+    if (!std::regex_search(text, spec)) {
+      exact.insert(text);
+      return;
+    }
+    // A pattern needs some words of its own, or it would match anything.
+    std::string words = std::regex_replace(text, spec, "");
+    int letters = 0;
+    for (unsigned char c : words) letters += std::isalpha(c) || c >= 0x80;
+    if (letters < 2) return;
+    std::string pattern;
+    std::sregex_iterator it(text.begin(), text.end(), spec), end;
+    std::size_t at = 0;
+    auto quote = [&](std::string_view s) {
+      for (char c : s) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+        pattern += c;
+      }
+    };
+    for (; it != end; ++it) {
+      quote(std::string_view(text).substr(at, static_cast<std::size_t>(it->position()) - at));
+      pattern += ".*";
+      at = static_cast<std::size_t>(it->position() + it->length());
+    }
+    quote(std::string_view(text).substr(at));
+    patterns.emplace_back(pattern);
+  }
+  void AddStrings(const char* table) {
+    std::istringstream in(table);
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::size_t tab = line.find('\t');
+      if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+      std::string text;
+      for (std::size_t i = tab + 1; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+          const char e = line[++i];
+          if (e == 'n') {
+            Add(text);
+            text.clear();
+          } else {
+            text += e == 't' ? '\t' : e;
+          }
+          continue;
+        }
+        text += line[i];
+      }
+      Add(text);
+    }
+  }
+  void AddCommands(const char* table) {
+    std::istringstream in(table);
+    std::string line;
+    bool items = false;
+    while (std::getline(in, line)) {
+      std::size_t start = line.find_first_not_of(' ');
+      if (start == std::string::npos || line[start] == '#') continue;
+      const std::string body = line.substr(start);
+      if (body.starts_with("menu ")) items = true;
+      if (body.starts_with("accelerators ") || body.starts_with("toolbar ")) items = false;
+      if (!items) continue;
+      if (body.starts_with("popup ")) {
+        Add(body.substr(6));
+      } else if (std::isdigit(static_cast<unsigned char>(body[0]))) {
+        const std::size_t space = body.find(' ');
+        if (space != std::string::npos) Add(std::regex_replace(body.substr(space + 1), std::regex(R"(\\t.*)"), ""));
+      }
+    }
+  }
+  bool Holds(const std::string& reduced) const {
+    if (exact.count(reduced)) return true;
+    for (const std::regex& p : patterns)
+      if (std::regex_match(reduced, p)) return true;
+    return false;
+  }
+};
+
+constexpr const char* kEmptyTab = "(a tab without caption)";
+
+struct SShownText {
+  std::string text;
+  std::string where;
+  bool label;  // a caption of the program's own; false for list items that may hold data
+};
+
+void Collect(wxWindow& window, const std::string& where, std::vector<SShownText>& out) {
+  auto add = [&](const wxString& text, bool label) { out.push_back({text.utf8_string(), where, label}); };
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(&window)) add(top->GetTitle(), true);
+  if (dynamic_cast<wxStaticText*>(&window) || dynamic_cast<wxButton*>(&window) ||
+      dynamic_cast<wxCheckBox*>(&window) || dynamic_cast<wxRadioButton*>(&window) ||
+      dynamic_cast<wxStaticBox*>(&window))
+    add(window.GetLabel(), true);
+  // A tab without its caption (a text the toolkit could not take) is a fault too.
+  if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+      add(book->GetPageText(i).empty() ? wxString(kEmptyTab) : book->GetPageText(i), true);
+  if (auto* list = dynamic_cast<wxListCtrl*>(&window); list && list->InReportView())
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+      wxListItem column;
+      column.SetMask(wxLIST_MASK_TEXT);
+      if (list->GetColumn(c, column)) add(column.GetText(), true);
+    }
+  if (auto* items = dynamic_cast<wxItemContainerImmutable*>(&window))
+    for (unsigned i = 0; i < items->GetCount(); ++i) add(items->GetString(i), false);
+  for (wxWindow* child : window.GetChildren()) Collect(*child, where, out);
+}
+
+class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const bool english = GetParam() == platform::strings::kLangEnglish;
+    platform::strings::SetLanguage(GetParam());
+    m_own.AddStrings(english ? kStrings_zizuzoz_en : kStrings_zizuzoz_fr);
+    m_own.AddCommands(english ? kCommands_zizuzoz_en : kCommands_zizuzoz_fr);
+    m_other.AddStrings(english ? kStrings_zizuzoz_fr : kStrings_zizuzoz_en);
+    m_other.AddCommands(english ? kCommands_zizuzoz_fr : kCommands_zizuzoz_en);
+    m_survey = m_dir.File("cafe.qes");
+    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(m_survey));
+    nuvsample::SFieldwork fieldwork;
+    ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, nuvsample::kSampleInterviews, fieldwork)) << fieldwork.error;
+    ASSERT_TRUE(StartApp({m_survey}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+    // The survey's own texts are data, in whatever language it was written.
+    m_data = {"Zizuzoz", "Nuvra Zizuzoz", "cafe.qes", "cafe", m_survey};
+    for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+      const CQuestionAna* q = m_app->GetQuestionAt(i);
+      for (const std::string& t : {q->GetShortcut(), q->GetDisplayCaption(), q->GetLongCaption()}) m_data.insert(Reduce(t));
+      for (int r = 0; r < q->GetNbreModalite(); ++r) {
+        m_data.insert(Reduce(q->ResponseAt(r).GetCaption()));
+        m_data.insert(Reduce(q->ResponseAt(r).GetShortCaption(static_cast<std::uint32_t>(m_app->m_currentLanguage))));
+      }
+    }
+  }
+  void TearDown() override {
+    test::AppWindowTest::TearDown();
+    platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  }
+
+  void Check(const std::vector<SShownText>& shown) {
+    for (const SShownText& s : shown) {
+      if (s.text == kEmptyTab) {
+        ADD_FAILURE() << s.where << ": " << kEmptyTab;
+        continue;
+      }
+      const std::string reduced = Reduce(s.text);
+      if (!HasLetters(reduced) || m_own.Holds(reduced)) continue;
+      if (m_other.Holds(reduced)) {
+        ADD_FAILURE() << s.where << ": \"" << s.text << "\" is a text of the other language's tables";
+        continue;
+      }
+      if (s.label && !m_data.count(reduced) && !IsNumberLike(reduced))
+        ADD_FAILURE() << s.where << ": \"" << s.text << "\" is in neither the tables nor the survey";
+    }
+  }
+  static bool IsNumberLike(const std::string& text) {
+    return std::regex_match(text, std::regex(R"([-+0-9.,% e]+)"));
+  }
+  void CheckWindow(wxWindow& window, const std::string& where) {
+    std::vector<SShownText> shown;
+    Collect(window, where, shown);
+    Check(shown);
+    ++m_windowsRead;
+  }
+  // A menu item's text as its menu shows it, in the running language.
+  static std::string ItemText(unsigned id) {
+    std::string text = platform::strings::CommandTable(platform::strings::GetLanguage()).Info(id).text;
+    text = text.substr(0, text.find("\\t"));
+    text = text.substr(0, text.find('\t'));
+    std::string out;
+    for (char c : text)
+      if (c != '&') out += c;
+    return out;
+  }
+  // The next modal dialog of `templateId`: its texts read, then `close` pressed.
+  void ReadDialog(int templateId, const std::string& where, int close = IDCANCEL,
+                  std::function<void(platform::ui::CDialog&)> before = {}) {
+    nuvtest::Prompter().AnswerDialog(
+        [this, where, close, before](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = static_cast<platform::ui::CDialog&>(window);
+          CheckWindow(*dialog.GetSafeHwnd(), where);
+          Screenshot(*dialog.GetSafeHwnd(), (GetParam() == platform::strings::kLangFrench ? "fr-" : "en-") +
+                                                std::to_string(dialog.TemplateId()) + ".png");
+          if (before) before(dialog);
+          user.Click(close);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        templateId);
+  }
+
+  // A click on the main tool bar's button of `id`, once the bar enables it.
+  void ClickTool(unsigned id) {
+    wxAuiToolBar& bar = *Frame().GetToolBar128();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return bar.GetToolEnabled(platform::ui::WxId(id)); }, 3000)) << id;
+    const wxRect tool = bar.GetToolRect(platform::ui::WxId(id));
+    ASSERT_FALSE(tool.IsEmpty()) << id;
+    wxUIActionSimulator hand;
+    hand.MouseMove(bar.ClientToScreen(tool.GetPosition() + wxPoint(tool.width / 2, tool.height / 2)));
+    nuvtest::PumpRounds(5);
+    hand.MouseClick();
+    EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }, 5000)) << id;
+    nuvtest::PumpRounds(5);
+  }
+
+  SLanguageTexts m_own, m_other;
+  std::set<std::string> m_data;
+  std::string m_survey;
+  int m_windowsRead = 0;
+};
+
+TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
+  Frame().SetSize(1200, 900);
+  nuvtest::PumpRounds();
+  CQuestionAna* region = m_app->FindQuestionByName("REGION");
+  ASSERT_TRUE(region && SelectInTree(region));
+  nuvtest::CMenuUser menus;
+
+  // The bar's menus, each opened by a click on its title.
+  std::vector<SShownText> items;
+  for (const nuvtest::SShownItem& item : menus.ReadMenuBar(Frame())) {
+    std::string path = item.path;
+    for (std::size_t at; (at = path.find(" > ")) != std::string::npos;) {
+      items.push_back({path.substr(0, at), "menu bar", true});
+      path.erase(0, at + 3);
+    }
+    items.push_back({path, "menu bar", true});
+  }
+  ASSERT_GT(items.size(), 40u);
+  Check(items);
+  CheckWindow(Frame(), "main window");
+
+  // Tables > flat count: the count dialog, then its table window.
+  const std::string tables = Reduce(platform::strings::CommandTable(GetParam()).Menu(129)->at(2).text);
+  ReadDialog(CCountDlg::IDD, "count dialog", IDOK);
+  ASSERT_TRUE(menus.ChooseMenuItem(Frame(), tables + " > " + ItemText(32771)));
+  ASSERT_FALSE(Frame().TableWindows().empty());
+  CTableauView& table = *Frame().TableWindows().back();
+  nuvtest::PumpRounds();
+  CheckWindow(*wxGetTopLevelParent(&table), "table window");
+  {
+    // The cells drawn in the table: captions, headings and figures.
+    std::vector<SShownText> cells;
+    for (const auto& cell : table.GetLayout().cells) cells.push_back({cell->m_text, "table cells", true});
+    Check(cells);
+  }
+  for (const nuvtest::SShownItem& item : menus.ReadPopup(table, wxPoint(60, 60))) items.push_back({item.path, "table popup", true});
+  Check(items);
+
+  // The main tool bar's Presentation with the table in front: dialog 157.
+  ReadDialog(CTablePresentationDlg::IDD, "table presentation");
+  ClickTool(CTableauView::kPresentation);
+
+  // Options > Tables: the table options; Options > language: dialog 192.
+  const std::string options = Reduce(platform::strings::CommandTable(GetParam()).Menu(129)->at(6).text);
+  ReadDialog(CTableOptionsDlg::IDD, "table options");
+  ASSERT_TRUE(menus.ChooseMenuItem(Frame(), options + " > " + ItemText(32916)));
+  ReadDialog(CCurrentLanguageDlg::IDD, "language dialog");
+  ASSERT_TRUE(menus.ChooseMenuItem(Frame(), options + " > " + ItemText(32914)));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // The table sent to a chart from the tool bar (the calculation chosen
+  // first), then the chart's presentation, dialog 201, from the same bar.
+  Frame().ActivateChildFrame(&table);
+  nuvtest::PumpRounds();
+  ReadDialog(CSelectCalculationDlg::IDD, "calculation choice", IDOK, [](platform::ui::CDialog& dialog) {
+    auto* list = dialog.Item<wxListBox>(CSelectCalculationDlg::IDC_LIST);
+    ASSERT_TRUE(list && list->GetCount() > 0);
+    list->SetSelection(0);
+    wxCommandEvent picked(wxEVT_LISTBOX, list->GetId());
+    picked.SetEventObject(list);
+    picked.SetInt(0);
+    list->GetEventHandler()->ProcessEvent(picked);
+  });
+  ClickTool(CTableauView::kSendToGraph);
+  ReadDialog(CGraphPresentationDlg::IDD, "chart presentation");
+  ClickTool(32788);
+
+  // Tools > Invert database: the invert dialog, read while it waits to start.
+  const std::string tools = Reduce(platform::strings::CommandTable(GetParam()).Menu(129)->at(7).text);
+  ReadDialog(CInvertDlg::IDD, "invert dialog");
+  ASSERT_TRUE(menus.ChooseMenuItem(Frame(), tools + " > " + ItemText(32842)));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_GE(m_windowsRead, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageWalk,
+                         testing::Values(platform::strings::kLangFrench, platform::strings::kLangEnglish),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param == platform::strings::kLangFrench ? "French" : "English";
+                         });
+
+}  // namespace
