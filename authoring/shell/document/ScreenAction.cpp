@@ -330,15 +330,15 @@ bool CScreenAction::ApplyTree(CScreenActionHost& host) {
 bool CScreenAction::ApplyGroup(CScreenActionHost& host) {
   bool firstQuestions = true;
   bool treeMet = false;
-  bool screens = false;
+  bool elements = false;
   for (int i = 0; i < GetCount(); ++i) {
     CScreenAction* sub = GetAt(i);
     if (!sub->ApplyOne(host, false, true, firstQuestions, treeMet)) return false;
-    screens = screens || sub->m_kind == kElements || sub->m_kind == kScreens;
+    elements = elements || sub->m_kind == kElements;
   }
   // A split or a merge moves elements after the screens' records refreshed
   // the list: a screen's default caption follows its questions.
-  if (screens) host.RefreshScreenList();
+  if (elements) host.RefreshScreenList();
   // Tree moves replay in the opposite order next time.
   if (treeMet) std::reverse(m_objects.begin(), m_objects.end());
   return true;

@@ -224,7 +224,7 @@ TEST(ElementPreview, TheResponseBlockDrawsThePanesOfTheLiveLayout) {
 TEST(ElementPreview, Gallery) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-  if (!folder || !*folder) GTEST_SKIP() << "NUV_SCREENSHOT_DIR is not set";
+  if (!folder || !*folder) return;  // pictures are kept only when asked for
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   const struct {
     const char* name;
