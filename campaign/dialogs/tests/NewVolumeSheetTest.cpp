@@ -719,10 +719,15 @@ TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
     // Keys go where the focus is: typed before the editor has it, they are lost.
     edit->SetFocus();
     nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == edit; });
-    edit->SelectAll();
     wxUIActionSimulator user;
-    user.Text(text.c_str());
-    nuvtest::PumpRounds(3);
+    // A display under load can drop a key: the text is typed again until the
+    // editor shows it whole, as a user would see and retype.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      edit->SelectAll();
+      user.Text(text.c_str());
+      nuvtest::PumpUntil([&] { return edit->GetValue().utf8_string() == text; }, 2000);
+      if (edit->GetValue().utf8_string() == text) break;
+    }
     user.Char(WXK_RETURN);
     return nuvtest::PumpUntil([&] { return tree.Tree().GetEditControl() == nullptr; });
   };

@@ -79,8 +79,10 @@ bool StartOwnDisplay() {
     }
     const int fd = ::dup(ready[1]);  // without close-on-exec, for Xvfb
     const std::string fdText = std::to_string(fd);
+    // Key repeat only after a minute: on a loaded machine a simulated press
+    // held past the usual delay would otherwise type its key twice.
     ::execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
+             "-nolisten", "tcp", "-ardelay", "60000", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(ready[1]);
