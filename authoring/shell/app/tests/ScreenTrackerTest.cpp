@@ -441,9 +441,11 @@ TEST_F(ScreenTrackerTest, ARubberBandPastTheBottomScrollsAndSelectsWhatItMeets) 
     mouse.MouseMove(editor->ClientToScreen(to));
     nuvtest::PumpRounds();
   }
-  const wxPoint end = editor->CalcUnscrolledPosition(to);
   mouse.MouseUp();
   nuvtest::PumpRounds();
+  // The band ends where the release met the view, however far it had
+  // scrolled by then (a loaded machine may scroll once more before it).
+  const wxPoint end = editor->CalcUnscrolledPosition(to);
   const int scrolled = editor->CalcUnscrolledPosition(wxPoint(0, 0)).y;
   EXPECT_GT(scrolled, 0) << "the view did not scroll";
   EXPECT_GT(end.y, client.y + 30) << "the band did not grow with the view";
