@@ -300,8 +300,13 @@ std::vector<SShownItem> CMenuUser::ReadPopup(wxWindow& window, wxPoint at, const
 bool CMenuUser::ChoosePopupItem(wxWindow& window, wxPoint at, const std::string& path,
                                 const std::function<void()>& hovered) {
   bool chosen = false;
-  WithPopup(window, at, [&](wxMenu& menu) { chosen = Choose(menu, Split(path), 0, hovered); });
-  PumpRounds();
+  // An item not chosen was never clicked: on a loaded display the popup may
+  // have been asked about before the click's selection reached it, and the
+  // user right-clicks again.
+  for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+    WithPopup(window, at, [&](wxMenu& menu) { chosen = Choose(menu, Split(path), 0, hovered); });
+    PumpRounds();
+  }
   return chosen;
 }
 
