@@ -8,12 +8,16 @@
 #include <string>
 
 #include "analysis/data/AnalysisTables.h"
+#include "analysis/study/StudyStrings.h"
 #include "fuzz/FuzzCheck.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string folder = platform::files::CreateTempFolder("fuzz_survey_open");
+  static const std::string folder = [] {
+    zizuzoz::RegisterStudyStrings();  // the reasons come from the program's texts
+    return platform::files::CreateTempFolder("fuzz_survey_open");
+  }();
   const std::string path = folder + "/survey.qes";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!platform::files::WriteFileAtomic(path, bytes)) return 0;
