@@ -168,8 +168,15 @@ wxWindow* CVerificationScriptDlg::CreateCustomControl(const CDialogControl& cont
         if (!OnPageNavigation(url)) return;
       });
       m_page->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& e) {
-        if (!m_pagePath.empty() && e.GetURL().utf8_string() == FileUrl(m_pagePath))
-          m_pageLoaded = true;
+        if (m_pagePath.empty() || e.GetURL().utf8_string() != FileUrl(m_pagePath)) return;
+        // The page file is rewritten at each load under one name, and the
+        // engine may give the text area back what was typed in the last
+        // page of that name: the text loaded is the one shown.
+        platform::ui::RunPageScript(*m_page,
+                                    "var c = document.getElementById('Code'); var t = '" +
+                                        JsString(m_loadedText) +
+                                        "'; if (c && c.value !== t) c.value = t; 1");
+        m_pageLoaded = true;
       });
       return m_page;
     }
