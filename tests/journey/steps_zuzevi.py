@@ -41,6 +41,9 @@ def step_code_open_answer(j):
     db = sqlite3.connect("file:%s?mode=ro" % wave1, uri=True)
     keys = [k for k, in db.execute('SELECT Cle1 FROM "NUV Reponse1" ORDER BY Cle1')]
     tree_row = _outline_row(db, OPEN_QUESTION)
+    open_question = _question(db, OPEN_QUESTION)
+    text = db.execute('SELECT "%d;1" FROM "NUV Reponse%d" WHERE Cle1 = ?' % open_question[:2],
+                      (CODED_INTERVIEW,)).fetchone()
     db.close()
     j.check(CODED_INTERVIEW in keys, "Python sqlite3", os.path.basename(wave1),
             "no interview %d to code" % CODED_INTERVIEW)
@@ -163,11 +166,11 @@ def step_code_open_answer(j):
             tries=3)
     time.sleep(0.5)
     j.stop()
-    check_coding(j, rank)
+    check_coding(j, rank, text[0] if text else None)
     check_fixed_file(j, path)
 
 
-def check_coding(j, rank):
+def check_coding(j, rank, text):
     handover = os.path.basename(j.wave1)
     db = sqlite3.connect("file:%s?mode=ro" % j.wave1, uri=True)
     coded = _question(db, CODING_QUESTION)
@@ -178,7 +181,12 @@ def check_coding(j, rank):
             "%s's responses are %s" % (CODING_QUESTION, sorted(codes)))
     rows = db.execute('SELECT Cle1, "%d;1" FROM "NUV Reponse%d" WHERE "%d;1" IS NOT NULL'
                       % (coded[0], coded[1], coded[0])).fetchall()
+    answer = _question(db, OPEN_QUESTION)
+    now = db.execute('SELECT "%d;1" FROM "NUV Reponse%d" WHERE Cle1 = ?' % answer[:2],
+                     (CODED_INTERVIEW,)).fetchone()[0]
     db.close()
+    j.check((now or "") == (text or "").strip(), "Python sqlite3", handover,
+            "interview %d's %s became %r, it was %r" % (CODED_INTERVIEW, OPEN_QUESTION, now, text))
     want = codes[RESPONSES[CHOSEN - 1]]
     j.check(rows == [(CODED_INTERVIEW, want)], "Python sqlite3", handover,
             "%s holds %s, not %s (%s) on interview %d (the %dth) alone"
