@@ -10,6 +10,7 @@ import sqlite3
 import time
 
 import journey
+import windowsteps
 
 MERGED_NAME = "Waves 1 and 2"
 MERGED_FILE = "Wave Merged from 1-2.qes"
@@ -49,7 +50,7 @@ def step_merge_waves(j):
     the merged file to .sav and PSPP reads the same answers back."""
     vad = j.file("journey.vad")
     merged = j.file(MERGED_FILE)
-    j.start("Tide", [vad])
+    tide = j.start("Tide", [vad])
     d = j.display
     j.window("Tide", "journey.vad - ", "journey.vad opened")
 
@@ -83,8 +84,7 @@ def step_merge_waves(j):
     before = os.path.getmtime(vad)
     j.until("Tide", "journey.vad saved", lambda: d.key("ctrl+s"), lambda: os.path.getmtime(vad) != before,
             tries=3)
-    time.sleep(1)
-    j.stop()
+    windowsteps.quit_program(j, "Tide", tide, ["alt+f", "x"], (300, 300))   # File > Exit
 
     # The campaign: one wave, its one volume reading the merged file.
     db = sqlite3.connect("file:%s?mode=ro" % vad, uri=True)

@@ -6,6 +6,8 @@ import os
 import sqlite3
 import time
 
+import windowsteps
+
 OPEN_QUESTION = "POURQUOI"
 CODING_QUESTION = "POURQUOI_C"
 RESPONSES = ("Gout", "Habitude")
@@ -14,6 +16,7 @@ CHOSEN = 2                       # the entry number typed: Habitude
 # POURQUOI; a keyed interview's key may stand here instead.
 CODED_INTERVIEW = 3
 FIXED_FILE = "wave1-fixe.txt"
+MESSAGE_TITLE = "Nuvra"
 
 
 def _question(db, name):
@@ -49,7 +52,7 @@ def step_code_open_answer(j):
             "no interview %d to code" % CODED_INTERVIEW)
     rank, count = keys.index(CODED_INTERVIEW) + 1, len(keys)
 
-    j.start("Zuzevi", [])
+    zuzevi = j.start("Zuzevi", [])
     d = j.display
     main = j.window("Zuzevi", "Zuzevi", "Zuzevi started")
     # Without a window manager the keys go to the window under the pointer.
@@ -160,12 +163,13 @@ def step_code_open_answer(j):
     d.key("Return")
     path = j.file(FIXED_FILE)
     j.wait_file("Zuzevi", path, FIXED_FILE, seconds=60)
-    # Its end is told in a message box.
-    j.until("Zuzevi", "the export's last message", lambda: d.key("Return"),
-            lambda: not [w for w in d.windows() if w[0].startswith("Nuvra") and w[0] != "Nuvra Zuzevi"],
-            tries=3)
+    # Its end is told in a message box (under the program's short title).
+    if not d.wait_window(MESSAGE_TITLE, 30):
+        j.gui_fail("Zuzevi", FIXED_FILE, "no message told the export's end")
     time.sleep(0.5)
-    j.stop()
+    j.until("Zuzevi", "the export's last message", lambda: d.key("Return"),
+            lambda: not [w for w in d.windows() if w[0] == MESSAGE_TITLE], tries=3)
+    windowsteps.quit_program(j, "Zuzevi", zuzevi, ["alt+f", "q"], (tools[1] + 100, tools[2] + 100))
     check_coding(j, rank, text[0] if text else None)
     check_fixed_file(j, path)
 
