@@ -38,8 +38,9 @@ def step_code_open_answer(j):
     (or >| and <), Habitude typed by its number and saved; then Fichier >
     Colonnage... Générer, OK, and Fichier > Exporter > Ascii à colonnes fixes.
     Python's sqlite3 finds the code on that interview alone, and Python reads
-    the file by the layout's positions: every interview's closed, numeric and
-    open answers as the .qes holds them, and the code."""
+    the file by the layout's positions: every interview's closed and numeric
+    answers (and open ones, where the layout exports them) as the .qes holds
+    them, and the code."""
     wave1 = j.wave1
     db = sqlite3.connect("file:%s?mode=ro" % wave1, uri=True)
     keys = [k for k, in db.execute('SELECT Cle1 FROM "NUV Reponse1" ORDER BY Cle1')]
