@@ -28,6 +28,12 @@ sys.dont_write_bytecode = True  # nothing written into the checkout
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xdrive  # noqa: E402
 
+# The steps kept in modules of their own reach the helpers below as
+# "journey", also when this file runs as the program.
+sys.modules.setdefault("journey", sys.modules[__name__])
+import steps_merge  # noqa: E402
+import steps_zuzevi  # noqa: E402
+
 
 class StepFailed(Exception):
     pass
@@ -603,6 +609,8 @@ STEPS = [
     ("3", "NuvraTools", "exports wave 1 to .sav and Triple-S", step_export_wave1),
     ("4", "Zizuzoz", "crosses FREQ by DIPLOME and exports the table as text", step_cross_table),
     ("5", "Tide", "builds a campaign of the two waves", step_campaign),
+    ("5b", "Tide", "merges the two waves from its window", steps_merge.step_merge_waves),
+    ("6", "Zuzevi", "codes an open answer and writes its fixed-width file", steps_zuzevi.step_code_open_answer),
 ]
 
 
