@@ -609,6 +609,13 @@ void CScreenView::EndDrag(bool cancelled) {
 
 void CScreenView::OnLeftUp(wxMouseEvent& event) {
   const CAtScopeEnd pane([this] { RefreshPropertyPane(); });
+  if (m_drag == Drag::RubberBand) {
+    // The band ends where the button is let go over the view as it is
+    // scrolled now, whichever moves the display had passed on before.
+    const wxPoint p = Logical(event.GetPosition());
+    m_band.right = p.x;
+    m_band.bottom = p.y;
+  }
   if (m_drag != Drag::None) {
     EndDrag(false);
     return;

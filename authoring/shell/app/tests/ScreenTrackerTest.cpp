@@ -20,6 +20,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "authoring/screens/controls/ControlBase.h"
@@ -427,25 +428,48 @@ TEST_F(ScreenTrackerTest, ARubberBandPastTheBottomScrollsAndSelectsWhatItMeets) 
   const wxSize client = editor->GetClientSize();
   ASSERT_EQ(editor->CalcUnscrolledPosition(wxPoint(0, 0)).y, 0);
   wxUIActionSimulator mouse;
+  // Each move is waited for until the view has it: a loaded display would
+  // otherwise merge the steps, and the view scroll fewer times.
+  std::optional<wxPoint> moved;
+  auto atMotion = [&](wxMouseEvent& e) {
+    moved = e.GetPosition();
+    e.Skip();
+  };
+  editor->Bind(wxEVT_MOTION, atMotion);
+  auto moveTo = [&](wxPoint to, bool mustMove = true) {
+    moved.reset();
+    mouse.MouseMove(editor->ClientToScreen(to));
+    // The pointer may already rest there before the press, and then no move comes.
+    const bool seen = nuvtest::PumpUntil([&] { return moved == to; }, mustMove ? 5000 : 500);
+    EXPECT_TRUE(seen || !mustMove) << to.x << "," << to.y;
+    nuvtest::PumpRounds();
+  };
   const wxPoint from(390, 10);  // free space left of the column
-  mouse.MouseMove(editor->ClientToScreen(from));
-  nuvtest::PumpRounds();
+  moveTo(from, false);
   mouse.MouseDown();
   nuvtest::PumpRounds();
   wxPoint to(420, client.y / 2);
-  mouse.MouseMove(editor->ClientToScreen(to));
-  nuvtest::PumpRounds();
+  moveTo(to);
   // Past the bottom edge, a few steps, each scrolling on.
   for (int step = 0; step < 3; ++step) {
     to = wxPoint(420 + step, client.y + 30 + step);
-    mouse.MouseMove(editor->ClientToScreen(to));
-    nuvtest::PumpRounds();
+    moveTo(to);
   }
-  mouse.MouseUp();
-  nuvtest::PumpRounds();
+  editor->Unbind(wxEVT_MOTION, atMotion);
   // The band ends where the release met the view, however far it had
-  // scrolled by then (a loaded machine may scroll once more before it).
-  const wxPoint end = editor->CalcUnscrolledPosition(to);
+  // scrolled by then, read at the release itself.
+  std::optional<wxPoint> released;
+  auto atRelease = [&](wxMouseEvent& e) {
+    if (!released) released = editor->CalcUnscrolledPosition(e.GetPosition());
+    e.Skip();
+  };
+  editor->Bind(wxEVT_LEFT_UP, atRelease);
+  mouse.MouseUp();
+  nuvtest::PumpUntil([&] { return released.has_value(); }, 5000);
+  nuvtest::PumpRounds();
+  editor->Unbind(wxEVT_LEFT_UP, atRelease);
+  ASSERT_TRUE(released.has_value()) << "the release never reached the view";
+  const wxPoint end = *released;
   const int scrolled = editor->CalcUnscrolledPosition(wxPoint(0, 0)).y;
   EXPECT_GT(scrolled, 0) << "the view did not scroll";
   EXPECT_GT(end.y, client.y + 30) << "the band did not grow with the view";
