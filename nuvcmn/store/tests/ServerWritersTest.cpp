@@ -119,9 +119,9 @@ struct ServerWriters : ::testing::Test {
   }
 
   // Both new interviews are there, whole, beside the ones before.
-  void ExpectBoth(const Case& c, const std::int32_t (&ids)[2], const std::string& order) {
+  void ExpectBoth(const Case& c, CDBStructureVirtual* reader, const std::int32_t (&ids)[2],
+                  const std::string& order) {
     EXPECT_EQ((std::set<std::int32_t>{ids[0], ids[1]}), c.given) << order;
-    auto reader = Store(c.kind);
     std::vector<std::int32_t> all, seeds, agents;
     std::vector<std::uint8_t> completed;
     ASSERT_TRUE(reader->GetInterviewIds(all, seeds, agents, completed)) << reader->GetLastError();
@@ -166,6 +166,7 @@ TEST_F(ServerWriters, TwoNewInterviewsKeepTheirOwnNumbersInEveryOrder) {
     Prepare(c, stores);
     if (HasFatalFailure()) return;
     const auto start = server->Save();
+    auto reader = Store(c.kind);
     odbctest::Schedules every;
     bool waited = false, timedOut = false;
     do {
@@ -188,7 +189,7 @@ TEST_F(ServerWriters, TwoNewInterviewsKeepTheirOwnNumbersInEveryOrder) {
       timedOut = timedOut || order.find('!') != std::string::npos;
       EXPECT_TRUE(saved[0]) << errors[0] << "\norder " << order;
       EXPECT_TRUE(saved[1]) << errors[1] << "\norder " << order;
-      if (saved[0] && saved[1]) ExpectBoth(c, ids, "\norder " + order);
+      if (saved[0] && saved[1]) ExpectBoth(c, reader.get(), ids, "\norder " + order);
       if (HasFailure()) {
         std::string calls;
         for (const std::string& s : statements) calls += s + "\n";

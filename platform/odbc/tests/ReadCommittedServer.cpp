@@ -63,9 +63,14 @@ struct Table {
   std::vector<Row> rows;
 
   int Find(std::string_view column) const {
-    const std::string n = Lower(column);
+    const auto same = [](char a, char b) {
+      return std::tolower(static_cast<unsigned char>(a)) ==
+             std::tolower(static_cast<unsigned char>(b));
+    };
     for (std::size_t i = 0; i < columns.size(); ++i)
-      if (Lower(columns[i].name) == n) return static_cast<int>(i);
+      if (std::equal(columns[i].name.begin(), columns[i].name.end(), column.begin(), column.end(),
+                     same))
+        return static_cast<int>(i);
     return -1;
   }
 };
@@ -641,7 +646,38 @@ struct ReadCommittedServer::Impl {
   };
   std::vector<Writer> writers;
 
+  // The writers' threads, kept from one Interleave to the next (thousands
+  // of runs would otherwise start two threads each); each runs the job
+  // posted for its number.
+  std::vector<std::thread> pool;
+  std::vector<const std::function<void()>*> jobs;
+  bool closing = false;
+
   static thread_local int t_writer;
+
+  ~Impl() {
+    {
+      std::lock_guard lock(mu);
+      closing = true;
+    }
+    cv.notify_all();
+    for (std::thread& t : pool) t.join();
+  }
+  void Work(std::size_t i) {
+    t_writer = static_cast<int>(i);
+    std::unique_lock lock(mu);
+    for (;;) {
+      cv.wait(lock, [&] { return closing || jobs[i] != nullptr; });
+      if (closing) return;
+      const std::function<void()>* job = jobs[i];
+      lock.unlock();
+      (*job)();
+      lock.lock();
+      jobs[i] = nullptr;
+      writers[i].state = Writer::done;
+      cv.notify_all();
+    }
+  }
 
   // --- turns -------------------------------------------------------------
   Writer* Mine() {
@@ -695,8 +731,11 @@ struct ReadCommittedServer::Impl {
     return ok;
   }
 
+  // Each statement's verb and table, for Touches.
+  std::map<std::string, std::pair<std::string, std::string>> statementTables;
+
   // What a writer's next move touches.
-  void Touches(const Writer& w, Move& move) const {
+  void Touches(const Writer& w, Move& move) {
     if (move.kind == Move::timeout || move.kind == Move::deadlock) {
       move.all = true;
       return;
@@ -717,21 +756,25 @@ struct ReadCommittedServer::Impl {
       move.none = move.publishes.empty();
       return;
     }
-    std::vector<Token> tokens;
-    std::string ignored;
-    if (!Tokenize(w.last, tokens, ignored) || tokens[0].kind != Token::word) {
-      move.all = true;
-      return;
+    auto known = statementTables.find(w.last);
+    if (known == statementTables.end()) {
+      std::vector<Token> tokens;
+      std::string ignored;
+      std::pair<std::string, std::string> verbTable;
+      if (Tokenize(w.last, tokens, ignored) && tokens[0].kind == Token::word) {
+        verbTable.first = Lower(tokens[0].s);
+        // The table: the first name after FROM, INTO or UPDATE.
+        for (std::size_t i = 0; i + 1 < tokens.size() && verbTable.second.empty(); ++i) {
+          const std::string w2 = tokens[i].kind == Token::word ? Lower(tokens[i].s) : "";
+          if ((w2 == "from" || w2 == "into" || (w2 == "update" && i == 0)) &&
+              (tokens[i + 1].kind == Token::name || tokens[i + 1].kind == Token::word))
+            verbTable.second = Lower(tokens[i + 1].s);
+        }
+      }
+      known = statementTables.emplace(w.last, std::move(verbTable)).first;
     }
-    const std::string verb = Lower(tokens[0].s);
-    // The table: the first name after FROM, INTO or UPDATE.
-    std::string table;
-    for (std::size_t i = 0; i + 1 < tokens.size() && table.empty(); ++i) {
-      const std::string w2 = tokens[i].kind == Token::word ? Lower(tokens[i].s) : "";
-      if ((w2 == "from" || w2 == "into" || (w2 == "update" && i == 0)) &&
-          (tokens[i + 1].kind == Token::name || tokens[i + 1].kind == Token::word))
-        table = Lower(tokens[i + 1].s);
-    }
+    const std::string& verb = known->second.first;
+    const std::string& table = known->second.second;
     if (table.empty() ||
         (verb != "select" && verb != "insert" && verb != "update" && verb != "delete")) {
       move.all = true;  // definitions, and what the server does not know
@@ -1303,23 +1346,15 @@ std::string ReadCommittedServer::Interleave(const std::vector<std::function<void
                                             const Chooser& choose, int timeoutsEach,
                                             std::vector<std::string>* statements) {
   using Writer = Impl::Writer;
-  {
-    std::lock_guard lock(m->mu);
-    m->writers.assign(writers.size(), Writer{});
-    for (Writer& w : m->writers) w.timeoutsLeft = timeoutsEach;
-  }
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < writers.size(); ++i)
-    threads.emplace_back([this, &writers, i] {
-      Impl::t_writer = static_cast<int>(i);
-      writers[i]();
-      std::lock_guard lock(m->mu);
-      m->writers[i].state = Writer::done;
-      Impl::t_writer = -1;
-      m->cv.notify_all();
-    });
-  std::string log;
   std::unique_lock lock(m->mu);
+  m->writers.assign(writers.size(), Writer{});
+  for (Writer& w : m->writers) w.timeoutsLeft = timeoutsEach;
+  if (m->jobs.size() < writers.size()) m->jobs.resize(writers.size(), nullptr);
+  while (m->pool.size() < writers.size())
+    m->pool.emplace_back([impl = m.get(), i = m->pool.size()] { impl->Work(i); });
+  for (std::size_t i = 0; i < writers.size(); ++i) m->jobs[i] = &writers[i];
+  m->cv.notify_all();
+  std::string log;
   for (;;) {
     // Every writer is at a call, waits for a lock, or is done.
     m->cv.wait(lock, [&] {
@@ -1374,9 +1409,6 @@ std::string ReadCommittedServer::Interleave(const std::vector<std::function<void
     log += (log.empty() ? "" : " ") + mark;
     m->cv.notify_all();
   }
-  lock.unlock();
-  for (std::thread& t : threads) t.join();
-  std::lock_guard again(m->mu);
   m->writers.clear();
   return log;
 }
