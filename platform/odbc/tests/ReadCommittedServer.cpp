@@ -1435,7 +1435,7 @@ bool Same(const ReadCommittedServer::Move& a, const ReadCommittedServer::Move& b
 }  // namespace
 
 bool Schedules::Sleeps(const Node& n, const Move& m) const {
-  return std::any_of(n.sleeping.begin(), n.sleeping.end(),
+  return !m_everyOrder && std::any_of(n.sleeping.begin(), n.sleeping.end(),
                      [&](const Move& s) { return Same(s, m); });
 }
 

@@ -107,6 +107,8 @@ class ReadCommittedServer : public platform::odbc::Driver,
 // same moves for the same choices (Repeats() tells).
 class Schedules {
  public:
+  // everyOrder: every order, commuting moves too (to check the reduction).
+  explicit Schedules(bool everyOrder = false) : m_everyOrder(everyOrder) {}
   ReadCommittedServer::Chooser Chooser();
   bool Next();
   std::size_t Runs() const { return m_runs; }
@@ -126,6 +128,7 @@ class Schedules {
   std::size_t m_depth = 0;
   std::size_t m_runs = 1;
   bool m_repeats = true;
+  bool m_everyOrder = false;
 };
 
 }  // namespace odbctest

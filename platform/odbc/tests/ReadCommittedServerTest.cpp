@@ -310,3 +310,50 @@ TEST_F(Server, SchedulesEndADeadlockWithAVictim) {
   } while (all.Next());
   EXPECT_GT(deadlocks, 0);
 }
+
+// Numbers taken as MAX + 1 inside two transactions, with waits, timeouts
+// and retries: the orders run once per set of commuting moves end in every
+// outcome that all the orders end in.
+TEST_F(Server, SchedulesSkipOnlyOrdersThatEndAlike) {
+  auto c = Open(server);
+  Exec(*c, "CREATE TABLE [Taken] ([Id] INTEGER NOT NULL PRIMARY KEY, [By] INTEGER)");
+  Exec(*c, "INSERT INTO [Taken] VALUES (1, 0)");
+  auto start = server->Save();
+  auto a = Open(server), b = Open(server);
+  std::string outcome[2];
+  auto writer = [&](Connection& conn, int w) {
+    return [&conn, &outcome, w] {
+      outcome[w].clear();
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        Error e;
+        Result r;
+        conn.BeginTrans(e);
+        bool ok =
+            conn.Query("SELECT MAX([Id]) FROM [Taken]", {}, r, e) &&
+            conn.Run("INSERT INTO [Taken] VALUES (?, ?)", {r.rows[0][0].ToLong() + 1, w}, e) &&
+            conn.Run("UPDATE [Counter] SET [N] = [N] + 1 WHERE [Name] = 'x'", {}, e) &&
+            conn.CommitTrans(e);
+        outcome[w] += ok ? "ok " : std::to_string(e.number) + " ";
+        if (ok) return;
+        conn.Rollback(e);
+      }
+    };
+  };
+  auto outcomes = [&](bool everyOrder) {
+    std::set<std::string> seen;
+    odbctest::Schedules all(everyOrder);
+    do {
+      server->Load(start);
+      server->Interleave({writer(*a, 0), writer(*b, 1)}, all.Chooser(), 1);
+      seen.insert(outcome[0] + "| " + outcome[1] + "| " + One(*a, "SELECT COUNT(*) FROM [Taken]") +
+                  " " + One(*a, "SELECT [N] FROM [Counter] WHERE [Name] = 'x'"));
+    } while (all.Next());
+    EXPECT_TRUE(all.Repeats());
+    return std::make_pair(seen, all.Runs());
+  };
+  const auto [fewer, runs] = outcomes(false);
+  const auto [every, allRuns] = outcomes(true);
+  EXPECT_EQ(fewer, every);
+  EXPECT_LT(runs, allRuns);
+  EXPECT_GT(every.size(), 3u);
+}
