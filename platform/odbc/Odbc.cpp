@@ -440,7 +440,11 @@ bool Connection::Open(std::string_view connection, bool readOnly, Error& error) 
   m_readOnly = readOnly;
   if (m_driver) {
     m_session = m_driver->Connect(connection, readOnly, error);
-    return m_session != nullptr;
+    if (m_session) return true;
+    // Its own driver's text no more shows a password than the driver manager's.
+    Scrub(error.source, m->secrets);
+    Scrub(error.description, m->secrets);
+    return false;
   }
   SQLHENV env = Environment();
   if (env == SQL_NULL_HENV) {
@@ -761,7 +765,11 @@ bool Connection::Execute(std::string_view sql, const std::vector<Value>& params,
   c.affected = -1;
   if (m_session) {
     Result r;
-    if (!m_session->Execute(sql, params, r, error)) return false;
+    if (!m_session->Execute(sql, params, r, error)) {
+      Scrub(error.source, m->secrets);
+      Scrub(error.description, m->secrets);
+      return false;
+    }
     c.affected = r.affected;
     if (r.columns.empty()) return true;  // an action: no rows to step
     c.columns = std::move(r.columns);

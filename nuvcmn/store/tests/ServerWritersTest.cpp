@@ -1,12 +1,14 @@
 // Two agents saving new interviews at once on a database server, each
 // through its own store and connection, in both server stores. The server
 // is the tests' READ COMMITTED double, which runs the two saves one
-// statement at a time in every order the server allows, a writer waiting
-// at the other's locked rows, timed out there once, or chosen as a
-// deadlock victim. In every order both interviews must come back whole
-// under two numbers of their own: the number comes from the counter row
-// the save's transaction updates first, never from MAX + 1, which two
-// saves read alike.
+// statement at a time in every order the server allows (orders that differ
+// only in moves that commute run once): a save waiting at the other's
+// locked rows or timed out there, the first saves racing to make the
+// counter. In every order both interviews must come back whole under two
+// numbers of their own: the number comes from the counter row the save's
+// transaction updates first, never from MAX + 1, which two saves read
+// alike. (SQLite, under TwoWritersSavingAtOnceKeepBothInterviews, runs the
+// two transactions one after the other.)
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -92,6 +92,12 @@ TEST_F(Server, AConnectionOverAGivenDriverRunsEveryCallThere) {
   EXPECT_FALSE(c->Run("MERGE INTO [Counter] USING x", {}, e));
   EXPECT_EQ(e.number, 102);
   EXPECT_NE(e.description.find("MERGE INTO"), std::string::npos);
+  // Its errors are scrubbed of the connection's password as the driver manager's are.
+  Connection secret(server);
+  ASSERT_TRUE(secret.Open(std::string(kText) + ";UID=sa;PWD=hunter2", false, e));
+  EXPECT_FALSE(secret.Run("SELECT [hunter2] FROM [Counter]", {}, e));
+  EXPECT_EQ(e.number, 207);
+  EXPECT_EQ(e.description.find("hunter2"), std::string::npos) << e.description;
   // A read-only connection refuses a write before the server sees it.
   auto reader = Open(server, true);
   EXPECT_FALSE(reader->Run("DELETE FROM [Counter]", {}, e));
