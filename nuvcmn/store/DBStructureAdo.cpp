@@ -151,7 +151,7 @@ bool CDBStructureAdo::Open(bool readOnly) {
     }
     return true;
   }
-  m_db = std::make_unique<platform::odbc::Connection>();
+  m_db = std::make_unique<platform::odbc::Connection>(m_driver);
   platform::odbc::Error e;
   if (!m_db->Open(m_connection, readOnly, e)) {
     m_db.reset();

@@ -24,6 +24,7 @@ class Database;
 
 namespace platform::odbc {
 class Connection;
+class Driver;
 class Statement;
 }  // namespace platform::odbc
 namespace nuv::qes {
@@ -39,6 +40,10 @@ class CDBStructureAdo : public CDBStructureVirtual {
 
   void SetSurveyId(std::int32_t id) { m_surveyId = id; }
   std::int32_t GetSurveyId() const { return m_surveyId; }
+  // The server's connections go through `driver` (at the next Open)
+  // instead of the ODBC driver manager: the tests' own servers. The
+  // facade GetConnection opens still goes through the driver manager.
+  void SetDriver(std::shared_ptr<platform::odbc::Driver> driver) { m_driver = std::move(driver); }
 
   bool Open(bool readOnly) override;
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
@@ -123,6 +128,7 @@ class CDBStructureAdo : public CDBStructureVirtual {
   std::string m_connection;
   std::int32_t m_surveyId = 0;
   bool m_readOnly = true;
+  std::shared_ptr<platform::odbc::Driver> m_driver;  // null: the driver manager
   std::unique_ptr<platform::odbc::Connection> m_db;
   std::unique_ptr<nuv::qes::CResponsePlan> m_plan;
   std::uint64_t m_planGeneration = 0;  // counts the plans made

@@ -65,7 +65,7 @@ std::string CDBStructureSingle::GetInterviewTableName(std::int32_t surveyId) {
 
 bool CDBStructureSingle::Open(bool readOnly) {
   m_insertData.reset();
-  m_db = std::make_unique<platform::odbc::Connection>();
+  m_db = std::make_unique<platform::odbc::Connection>(m_driver);
   platform::odbc::Error e;
   m_readOnly = readOnly;
   if (!m_db->Open(m_connection, readOnly, e)) {

@@ -22,6 +22,7 @@ class CQuestionnaire;
 
 namespace platform::odbc {
 class Connection;
+class Driver;
 class Statement;
 }  // namespace platform::odbc
 
@@ -34,6 +35,9 @@ class CDBStructureSingle : public CDBStructureVirtual {
   void SetEncryptionKeys(std::shared_ptr<CEncryptionKey> regular,
                          std::shared_ptr<CEncryptionKey> anonymised);
   std::int32_t GetSurveyId() const { return m_surveyId; }
+  // The server's connections go through `driver` (at the next Open)
+  // instead of the ODBC driver manager: the tests' own servers.
+  void SetDriver(std::shared_ptr<platform::odbc::Driver> driver) { m_driver = std::move(driver); }
 
   bool Open(bool readOnly) override;
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
@@ -95,6 +99,7 @@ class CDBStructureSingle : public CDBStructureVirtual {
 
   std::string m_connection;
   std::int32_t m_surveyId = 0;
+  std::shared_ptr<platform::odbc::Driver> m_driver;  // null: the driver manager
   std::unique_ptr<platform::odbc::Connection> m_db;
   bool m_readOnly = true;
   // The answer rows' INSERT, prepared once per connection (after m_db: it

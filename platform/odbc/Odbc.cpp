@@ -225,12 +225,19 @@ struct Cursor::Impl {
   long affected = -1;
   std::vector<std::string> secrets;
   std::vector<char> scratch;
+  // Over a session: its rows, read at once.
+  bool fromSession = false;
+  std::vector<std::vector<Value>> rows;
+  std::size_t next = 0;
   ~Impl() { Free(); }
   void Free() {
     if (stmt != SQL_NULL_HSTMT) {
       SQLFreeHandle(SQL_HANDLE_STMT, stmt);
       stmt = SQL_NULL_HSTMT;
     }
+    fromSession = false;
+    rows.clear();
+    next = 0;
   }
   bool ReadColumn(SQLUSMALLINT col, const Column& c, Value& out, Error& e);
   bool ReadLong(SQLUSMALLINT col, SQLSMALLINT cType, Value& out, Error& e, bool text);
@@ -353,7 +360,7 @@ Cursor::~Cursor() = default;
 Cursor::Cursor(Cursor&&) noexcept = default;
 Cursor& Cursor::operator=(Cursor&&) noexcept = default;
 
-bool Cursor::IsOpen() const { return m && m->stmt != SQL_NULL_HSTMT; }
+bool Cursor::IsOpen() const { return m && (m->stmt != SQL_NULL_HSTMT || m->fromSession); }
 const std::vector<Column>& Cursor::Columns() const { return m->columns; }
 long Cursor::Affected() const { return m->affected; }
 void Cursor::Close() {
@@ -370,6 +377,14 @@ int Cursor::ColumnIndex(std::string_view name) const {
 bool Cursor::Next(std::vector<Value>& row, Error& error) {
   error = Error();
   if (!IsOpen()) return false;
+  if (m->fromSession) {
+    if (m->next >= m->rows.size()) {
+      m->Free();
+      return false;
+    }
+    row = std::move(m->rows[m->next++]);
+    return true;
+  }
   SQLRETURN rc = SQLFetch(m->stmt);
   if (rc == SQL_NO_DATA) {
     m->Free();
@@ -412,6 +427,8 @@ struct Connection::Impl {
 };
 
 Connection::Connection() : m(std::make_unique<Impl>()) {}
+Connection::Connection(std::shared_ptr<Driver> driver)
+    : m(std::make_unique<Impl>()), m_driver(std::move(driver)) {}
 Connection::~Connection() = default;
 
 bool Connection::Open(std::string_view connection, bool readOnly, Error& error) {
@@ -421,6 +438,14 @@ bool Connection::Open(std::string_view connection, bool readOnly, Error& error) 
   m_shown = HidePasswords(text);
   m->secrets = Passwords(text);
   m_readOnly = readOnly;
+  if (m_driver) {
+    m_session = m_driver->Connect(connection, readOnly, error);
+    if (m_session) return true;
+    // Its own driver's text no more shows a password than the driver manager's.
+    Scrub(error.source, m->secrets);
+    Scrub(error.description, m->secrets);
+    return false;
+  }
   SQLHENV env = Environment();
   if (env == SQL_NULL_HENV) {
     error = OwnError(err::NotOpen, "The ODBC driver manager could not start.");
@@ -491,9 +516,14 @@ bool Connection::GuardReadOnly(Error& error) {
   return true;
 }
 
-bool Connection::IsOpen() const { return m->dbc != SQL_NULL_HDBC; }
+bool Connection::IsOpen() const { return m->dbc != SQL_NULL_HDBC || m_session; }
 
 void Connection::Close() {
+  if (m_session) {
+    Error ignored;
+    if (m_inTrans) m_session->EndTrans(false, ignored);
+    m_session.reset();
+  }
   if ((m_inTrans || m_neverCommit) && IsOpen()) SQLEndTran(SQL_HANDLE_DBC, m->dbc, SQL_ROLLBACK);
   m_inTrans = false;
   m_neverCommit = false;
@@ -502,6 +532,7 @@ void Connection::Close() {
 }
 
 std::string Connection::DriverName() const {
+  if (m_session) return m_session->DriverName();
   if (!IsOpen()) return {};
   SQLCHAR name[256] = {0};
   SQLSMALLINT len = 0;
@@ -732,6 +763,20 @@ bool Connection::Execute(std::string_view sql, const std::vector<Value>& params,
   c.secrets = m->secrets;
   c.columns.clear();
   c.affected = -1;
+  if (m_session) {
+    Result r;
+    if (!m_session->Execute(sql, params, r, error)) {
+      Scrub(error.source, m->secrets);
+      Scrub(error.description, m->secrets);
+      return false;
+    }
+    c.affected = r.affected;
+    if (r.columns.empty()) return true;  // an action: no rows to step
+    c.columns = std::move(r.columns);
+    c.rows = std::move(r.rows);
+    c.fromSession = true;
+    return true;
+  }
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m->dbc, &c.stmt)))
     return Fail(SQL_HANDLE_DBC, m->dbc, m->secrets, error);
   std::string text(sql);
@@ -794,12 +839,16 @@ struct Statement::Impl {
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   std::vector<std::string> secrets;
   std::vector<Bound> bound;
+  // Over a session the text is sent again at each run.
+  Connection* connection = nullptr;
+  std::string sql;
   ~Impl() { Free(); }
   void Free() {
     if (stmt != SQL_NULL_HSTMT) {
       SQLFreeHandle(SQL_HANDLE_STMT, stmt);
       stmt = SQL_NULL_HSTMT;
     }
+    connection = nullptr;
   }
 };
 
@@ -808,7 +857,7 @@ Statement::~Statement() = default;
 Statement::Statement(Statement&&) noexcept = default;
 Statement& Statement::operator=(Statement&&) noexcept = default;
 
-bool Statement::IsPrepared() const { return m && m->stmt != SQL_NULL_HSTMT; }
+bool Statement::IsPrepared() const { return m && (m->stmt != SQL_NULL_HSTMT || m->connection); }
 
 void Statement::Close() {
   if (m) m->Free();
@@ -826,6 +875,11 @@ bool Statement::Prepare(Connection& connection, std::string_view sql, Error& err
     error = OwnError(err::ReadOnly,
                      "The connection is read-only: only a SELECT statement can run on it.");
     return false;
+  }
+  if (connection.OwnSession()) {
+    m->connection = &connection;
+    m->sql = std::string(sql);
+    return true;
   }
   m->secrets = connection.Raw()->secrets;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.Raw()->dbc, &m->stmt))) {
@@ -848,6 +902,13 @@ bool Statement::Run(const std::vector<Value>& params, Error& error, long* affect
   if (!IsPrepared()) {
     error = OwnError(err::NotOpen, "The statement is not prepared.");
     return false;
+  }
+  if (m->connection) {
+    // Rows a SELECT gives are discarded, as below.
+    Cursor c;
+    if (!m->connection->Execute(m->sql, params, c, error)) return false;
+    if (affected) *affected = c.Affected();
+    return true;
   }
   if (!BindParams(m->stmt, params, m->bound, m->secrets, error)) return false;
   SQLRETURN rc = SQLExecute(m->stmt);
@@ -893,6 +954,11 @@ bool Connection::BeginTrans(Error& error) {
     m_inTrans = true;
     return true;
   }
+  if (m_session) {
+    if (!m_session->BeginTrans(error)) return false;
+    m_inTrans = true;
+    return true;
+  }
   if (!SQL_SUCCEEDED(SQLSetConnectAttr(m->dbc, SQL_ATTR_AUTOCOMMIT,
                                        reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
     return Fail(SQL_HANDLE_DBC, m->dbc, m->secrets, error);
@@ -916,9 +982,19 @@ static bool EndTrans(Connection::Impl& m, SQLSMALLINT how, bool& inTrans, bool n
 }
 
 bool Connection::CommitTrans(Error& error) {
+  if (m_session) {
+    if (!m_inTrans) return true;
+    m_inTrans = false;
+    return m_session->EndTrans(true, error);
+  }
   return EndTrans(*m, SQL_COMMIT, m_inTrans, m_neverCommit, error);
 }
 bool Connection::Rollback(Error& error) {
+  if (m_session) {
+    if (!m_inTrans) return true;
+    m_inTrans = false;
+    return m_session->EndTrans(false, error);
+  }
   return EndTrans(*m, SQL_ROLLBACK, m_inTrans, m_neverCommit, error);
 }
 
@@ -928,6 +1004,7 @@ bool Connection::TableNames(std::vector<std::string>& names, Error& error) {
     error = OwnError(err::NotOpen, "The connection is not open.");
     return false;
   }
+  if (m_session) return m_session->TableNames(names, error);
   SQLHSTMT s = SQL_NULL_HSTMT;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m->dbc, &s)))
     return Fail(SQL_HANDLE_DBC, m->dbc, m->secrets, error);

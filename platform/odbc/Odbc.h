@@ -3,6 +3,10 @@
 // forward-only cursors and fully fetched results whose columns are the Jet
 // layer's values. Texts cross in UTF-8. A connection is used by one thread
 // at a time (each thread opens its own). No ODBC type appears here.
+//
+// A connection goes through the driver manager unless it is made with a
+// Driver of the caller's own: the one seam where tests put a server of
+// their making under a store. The programs never make one.
 #pragma once
 
 #include <cstdint>
@@ -78,9 +82,37 @@ struct Result {
   int ColumnIndex(std::string_view name) const;
 };
 
+// One connection's side of a server reached without the driver manager.
+// Each call is one statement's worth; the Connection checks beforehand what
+// it checks for every driver (open, read-only, one transaction level).
+class Session {
+ public:
+  virtual ~Session() = default;
+  virtual std::string DriverName() const = 0;
+  // Runs one statement with `params` bound to its "?" markers in order:
+  // rows with their columns, or an action's count in result.affected.
+  virtual bool Execute(std::string_view sql, const std::vector<jet::Value>& params, Result& result,
+                       Error& error) = 0;
+  virtual bool BeginTrans(Error& error) = 0;
+  virtual bool EndTrans(bool commit, Error& error) = 0;
+  virtual bool TableNames(std::vector<std::string>& names, Error& error) = 0;
+};
+
+// Where a Connection made with it opens its sessions.
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  // The connection text is the one Open was given; null with `error` set
+  // when it cannot connect.
+  virtual std::unique_ptr<Session> Connect(std::string_view connection, bool readOnly,
+                                           Error& error) = 0;
+};
+
 class Connection {
  public:
   Connection();
+  // Over `driver` instead of the driver manager (the driver manager when null).
+  explicit Connection(std::shared_ptr<Driver> driver);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -125,11 +157,14 @@ class Connection {
 
   struct Impl;
   Impl* Raw() const { return m.get(); }  // for the layer's own benchmark
+  Session* OwnSession() const { return m_session.get(); }  // null over the driver manager
 
  private:
   bool GuardReadOnly(Error& error);
 
   std::unique_ptr<Impl> m;
+  std::shared_ptr<Driver> m_driver;
+  std::unique_ptr<Session> m_session;
   std::string m_shown;
   bool m_readOnly = false;
   bool m_inTrans = false;
