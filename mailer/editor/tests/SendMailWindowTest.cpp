@@ -708,9 +708,12 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   CMailWindow* mail = m_main->MailWindows().back();
   mail->txtFromName->SetValue("Etudes");
   mail->txtFromMail->SetValue("etudes@example.org");
-  wxCommandEvent tool(wxEVT_TOOL, mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase")));
-  tool.SetEventObject(mail->tbDatabase);
-  mail->tbDatabase->ProcessWindowEvent(tool);
+  m_main->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->tbDatabase->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  ASSERT_TRUE(nuvtest::CMenuUser().ClickTool(*mail->tbDatabase,
+                                             mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase"))));
+  nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") != nullptr; }, 3000);
   auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
   ASSERT_NE(picker, nullptr);
   picker->objDir->SetPath(wxString::FromUTF8(m_db));
@@ -732,30 +735,98 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_EQ(mail->m_strCondition, " WHERE  [Name]<>'Chloe'");
   ASSERT_EQ(mail->lstFields->GetCount(), 2u);
 
-  // 2. two fields double-clicked into the body, one merged into the subject
-  mail->txtMailBody->SetValue("<html>\r\n <head>\r\n </head>\r\n<body>\r\n<p>Cher , ()</p>\r\n</body>\r\n</html>");
-  auto doubleClick = [&](int field, long at) {
-    mail->txtMailBody->SetInsertionPoint(at);
-    mail->lstFields->SetSelection(field);
-    wxCommandEvent dbl(wxEVT_LISTBOX_DCLICK, mail->lstFields->GetId());
-    dbl.SetEventObject(mail->lstFields);
-    dbl.SetInt(field);
-    mail->lstFields->ProcessWindowEvent(dbl);
+  // 2. two fields double-clicked into the body with text typed between them,
+  // one merged into the subject from the fields' pop-up, each after a click
+  // in the preview; then a tag of the tag list double-clicked in
+  mail->txtMailBody->SetValue("<html>\r\n <head>\r\n </head>\r\n<body>\r\n<p>Cher </p>\r\n</body>\r\n</html>");
+  m_main->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstFields->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  wxUIActionSimulator keys;
+  // the caret put before "</p>" by a click on that place of the source
+  {
+    const long at = static_cast<long>(text(mail->txtMailBody).find("</p>"));
+    const wxPoint p = mail->txtMailBody->PositionToCoords(at);
+    ASSERT_NE(p, wxDefaultPosition);
+    keys.MouseMove(mail->txtMailBody->ClientToScreen(p + wxPoint(1, mail->txtMailBody->GetCharHeight() / 2)));
+    nuvtest::PumpRounds(5);
+    keys.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == at; }, 3000))
+        << mail->txtMailBody->GetInsertionPoint() << " for " << at;
+  }
+  auto clickInPreview = [&] {
+    if (mail->wbViewHTML) steps::ClickOn(mail->wbViewHTML);
+  };
+  auto rowPoint = [&](int row) {
+    const wxSize size = mail->lstFields->GetClientSize();
+    for (int y = 1; y < size.y; ++y)
+      if (mail->lstFields->HitTest(wxPoint(size.x / 2, y)) == row) return wxPoint(size.x / 2, y + 3);
+    ADD_FAILURE() << "no row " << row;
+    return wxPoint(size.x / 2, 2);
+  };
+  auto doubleClick = [&](int field) {
+    clickInPreview();
+    keys.MouseMove(mail->lstFields->ClientToScreen(rowPoint(field)));
+    nuvtest::PumpRounds(5);
+    keys.MouseDblClick();
+    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 3000);
+    nuvtest::PumpRounds(10);
+  };
+  auto typed = [&](const char* letters, const std::string& expected) {
+    keys.Text(letters);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find(expected) != std::string::npos; }, 3000))
+        << text(mail->txtMailBody);
   };
   const int nameAt = mail->lstFields->FindString("Name"), emailAt = mail->lstFields->FindString("Email");
   ASSERT_GE(nameAt, 0);
   ASSERT_GE(emailAt, 0);
-  doubleClick(emailAt, static_cast<long>(text(mail->txtMailBody).find("()") + 1));
-  doubleClick(nameAt, static_cast<long>(text(mail->txtMailBody).find(", (")));
-  EXPECT_NE(text(mail->txtMailBody).find("<p>Cher [Name], ([Email])</p>"), std::string::npos);
-  mail->txtSubject->SetValue("Bonjour ");
-  mail->txtSubject->SetInsertionPointEnd();
-  mail->lstFields->SetSelection(nameAt);
-  wxCommandEvent subject(wxEVT_MENU, m_main->MenuId("mnuMergeWithSubject"));
-  m_main->PreparedPopup("mnuMergingText")->ProcessEvent(subject);
+  doubleClick(nameAt);
+  EXPECT_EQ(wxWindow::FindFocus(), mail->txtMailBody);
+  typed(", (", "<p>Cher [Name], (</p>");
+  doubleClick(emailAt);
+  typed(")", "<p>Cher [Name], ([Email])</p>");
+  // End, then the "<hr>" row of the tag list double-clicked: the rule after
+  // the paragraph. The list shows its first rows: a click on the first and
+  // End bring the last, "<hr>", into view.
+  keys.Char(WXK_END);
+  nuvtest::PumpRounds(10);
+  {
+    const long hr = mail->lstTag->FindItem(-1, "<hr>");
+    ASSERT_EQ(hr, mail->lstTag->GetItemCount() - 1);
+    wxRect rowBox;
+    ASSERT_TRUE(mail->lstTag->GetItemRect(0, rowBox));
+    keys.MouseMove(mail->lstTag->ClientToScreen(rowBox.GetPosition() + wxPoint(10, rowBox.height / 2)));
+    nuvtest::PumpRounds(5);
+    keys.MouseClick();
+    nuvtest::PumpUntil([&] { return mail->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000);
+    keys.Char(WXK_END);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      return mail->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == hr &&
+             mail->lstTag->GetItemRect(hr, rowBox) && rowBox.GetBottom() < mail->lstTag->GetClientSize().y;
+    }, 3000));
+    keys.MouseMove(mail->lstTag->ClientToScreen(rowBox.GetPosition() + wxPoint(10, rowBox.height / 2)));
+    nuvtest::PumpRounds(5);
+    keys.MouseDblClick();
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find("([Email])</p><hr>") != std::string::npos; },
+                                   3000))
+        << text(mail->txtMailBody);
+  }
+  // the subject typed, then the Name row's pop-up: "merge with subject"
+  steps::TypeInto(mail->txtSubject, "Bonjour ");
+  clickInPreview();
+  {
+    wxMenuItem* item = m_main->PopupMenuOf("mnuMergingText")->FindItem(m_main->MenuId("mnuMergeWithSubject"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*mail->lstFields, rowPoint(nameAt),
+                                                     std::string(item->GetItemLabelText().utf8_str())));
+    nuvtest::PumpRounds(5);
+  }
   EXPECT_EQ(text(mail->txtSubject), "Bonjour [Name]");
+  EXPECT_EQ(text(mail->txtMailBody).find("[Name]"), text(mail->txtMailBody).rfind("[Name]"));
+  nuvtest::KeepPicture(*m_main, "postrel-mail-walk-fields");
 
-  // 3. a 3 x 3 table with its first row merged, kept, exported, imported and inserted
+  // 3. a 3 x 3 table with its first row merged, kept, exported, imported and
+  // inserted, all with the pointer and the keys
   auto beforeBodyEnd = [&] {
     mail->txtMailBody->SetInsertionPoint(static_cast<long>(text(mail->txtMailBody).rfind("</body>")));
   };
@@ -763,30 +834,74 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   Menu("mnuInsertTable");
   CTableDesignerWindow* d = m_main->Designer();
   ASSERT_NE(d, nullptr);
-  d->txtNRows->SetValue("3");
-  d->txtNCols->SetValue("3");
-  d->ChooseLine(true, 1);
-  d->SelectCells({1, 2, 3});
-  wxCommandEvent merge(wxEVT_MENU, d->MenuId(CTableDesignerWindow::ID_MERGE));
-  d->mnuRightClickInLst->ProcessEvent(merge);
-  auto lib = [&](int id) {
-    wxCommandEvent e(wxEVT_TOOL, d->MenuId(id));
-    e.SetEventObject(d->tbLib);
-    d->tbLib->ProcessWindowEvent(e);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  auto typeNumber = [&](wxTextCtrl* box, const char* number) {
+    box->SetFocus();
+    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 2000);
+    box->SelectAll();
+    keys.Text(number);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return std::string(box->GetValue().utf8_str()) == number; }, 3000))
+        << box->GetName() << ": " << box->GetValue();
   };
-  d->cmbTableLib->SetValue("Prix");
-  lib(CTableDesignerWindow::ID_LIB_SAVE);
+  typeNumber(d->txtNRows, "3");
+  typeNumber(d->txtNCols, "3");
+  // the rows' option, row 1 in the list, its three cells clicked and shift-clicked
+  steps::ClickOn(d->optSelDetails[0]);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->optSelDetails[0]->GetValue(); }, 3000));
+  // row 1 chosen in its list from the keys, as the toolkit's list takes them
+  d->cmbSel->SetFocus();
+  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == d->cmbSel; }, 2000);
+  keys.Char(WXK_HOME);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->cmbSel->GetSelection() == 0; }, 3000)) << d->cmbSel->GetSelection();
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(d->lstSelDetails->GetItemCount(), 3);
+  auto cellPoint = [&](long item) {
+    wxRect box;
+    EXPECT_TRUE(d->lstSelDetails->GetItemRect(item, box));
+    return box.GetPosition() + wxPoint(10, box.height / 2);
+  };
+  keys.MouseMove(d->lstSelDetails->ClientToScreen(cellPoint(0)));
+  nuvtest::PumpRounds(5);
+  keys.MouseClick();
+  nuvtest::PumpRounds(10);
+  keys.MouseMove(d->lstSelDetails->ClientToScreen(cellPoint(2)));
+  nuvtest::PumpRounds(5);
+  keys.KeyDown(WXK_SHIFT);
+  keys.MouseClick();
+  keys.KeyUp(WXK_SHIFT);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lstSelDetails->GetSelectedItemCount() == 3; }, 3000))
+      << d->lstSelDetails->GetSelectedItemCount();
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(
+      *d->lstSelDetails, cellPoint(1),
+      std::string(d->mnuRightClickInLst->FindItem(d->MenuId(CTableDesignerWindow::ID_MERGE))->GetItemLabelText().utf8_str())));
+  nuvtest::PumpRounds(5);
+  for (long cell : {1, 2}) EXPECT_EQ(d->lstSelDetails->GetItemText(cell, 1), "-1") << cell << " merged into A1";
+  // the library: a name typed, Save, Export, the rows changed, Import
+  auto libTool = [&](int id) {
+    ASSERT_TRUE(nuvtest::CMenuUser().ClickTool(*d->tbLib, d->MenuId(id))) << id;
+    nuvtest::PumpRounds(5);
+  };
+  d->cmbTableLib->SetFocus();
+  nuvtest::PumpRounds(5);
+  d->cmbTableLib->SelectAll();
+  keys.Text("Prix");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return std::string(d->cmbTableLib->GetValue().utf8_str()) == "Prix"; }, 3000))
+      << d->cmbTableLib->GetValue();
+  libTool(CTableDesignerWindow::ID_LIB_SAVE);
   const std::string crlb = m_root + "/prix.crlb";
   nuvtest::Prompter().AnswerFile({crlb});
-  lib(CTableDesignerWindow::ID_EXPORT);
-  d->txtNRows->SetValue("2");
+  libTool(CTableDesignerWindow::ID_EXPORT);
+  ASSERT_TRUE(platform::files::FileExists(crlb));
+  typeNumber(d->txtNRows, "2");
   nuvtest::Prompter().AnswerFile({crlb});
-  lib(CTableDesignerWindow::ID_IMPORT);
+  libTool(CTableDesignerWindow::ID_IMPORT);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(std::string(d->cmbTableLib->GetValue().utf8_str()), " Prix");
   EXPECT_EQ(std::string(d->txtNRows->GetValue().utf8_str()), "3");
-  ClickButton(d->cmdInsertTable);
-  nuvtest::PumpRounds(10);
-  ASSERT_EQ(m_main->Designer(), nullptr);
+  nuvtest::KeepPicture(*d, "postrel-table-designer-walk");
+  steps::ClickOn(d->cmdInsertTable);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->Designer() == nullptr; }, 3000));
 
   // 4. a picture after its notice, a link by Ctrl+L, two attachments and a signature
   beforeBodyEnd();
@@ -809,7 +924,6 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> {
     return std::string("http://example.org/offre");
   });
-  wxUIActionSimulator keys;
   keys.Char('L', wxMOD_CONTROL);
   nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find("example.org/offre") != std::string::npos; }, 3000);
   forms::SetInputBoxHandler({});
@@ -895,10 +1009,10 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
           picked = u.User().WaitClosed();
         },
         CColorHexaWindow::IDD);
-    wxCommandEvent colour(wxEVT_TOOL, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor")));
-    colour.SetEventObject(mail->tbHTML);
-    mail->tbHTML->ProcessWindowEvent(colour);
-    ASSERT_TRUE(picked);
+    m_main->Raise();
+    nuvtest::PumpRounds(10);
+    ASSERT_TRUE(nuvtest::CMenuUser().ClickTool(*mail->tbHTML, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor"))));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return picked; }, 10000));
     EXPECT_NE(text(mail->txtMailBody).find("<body bgcolor=\"aqua\">"), std::string::npos);
   }
 
@@ -1000,7 +1114,8 @@ print('|'.join(' '.join(r) for r in p.rows))
     EXPECT_EQ(m["subject"], "Bonjour " + name);
     EXPECT_EQ(m["body_type"], "text/html");
     const std::string body = m["body"];
-    EXPECT_NE(body.find("<a href=\"http://example.org/offre\">Cher</a> " + name + ", (" + to + ")"), std::string::npos)
+    EXPECT_NE(body.find("<a href=\"http://example.org/offre\">Cher</a> " + name + ", (" + to + ")</p><hr>"),
+              std::string::npos)
         << body;
     EXPECT_EQ(cells(body), "3:A1|1:A2 1:B2 1:C2|1:A3 1:B3 1:C3");
     EXPECT_NE(body.find("<img src=\"" + picture + "\">"), std::string::npos);
