@@ -117,6 +117,24 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
     e.SetEventObject(m_main);
     m_main->ProcessWindowEvent(e);
   }
+  // The same command chosen from the bar with the pointer, along the path
+  // its menus show ("File > Save As...").
+  void ChooseFromBar(const char* name) {
+    wxMenuBar* bar = m_main->GetMenuBar();
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar->FindItem(m_main->MenuId(name), &menu);
+    ASSERT_TRUE(item && menu) << name;
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }, 3000));
+    nuvtest::PumpRounds(5);
+    std::string path = std::string(item->GetItemLabelText().utf8_str());
+    for (; menu->GetParent(); menu = menu->GetParent())
+      for (wxMenuItem* entry : menu->GetParent()->GetMenuItems())
+        if (entry->GetSubMenu() == menu) path = std::string(entry->GetItemLabelText().utf8_str()) + " > " + path;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+      if (bar->GetMenu(i) == menu) path = std::string(bar->GetMenuLabelText(i).utf8_str()) + " > " + path;
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, path)) << path;
+    nuvtest::PumpRounds(5);
+  }
   CMailWindow* Mail() {
     Menu("mnuNew");
     CMailWindow* w = m_main->MailWindows().back();
@@ -684,13 +702,15 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   g_sSMTPPassword = "s3cret";
   // 1. Options: the company CA file chosen on the Set-up tab and applied
   {
-    Menu("mnuOption");
+    ChooseFromBar("mnuOption");
     COptionsWindow* o = COptionsWindow::Current();
     ASSERT_NE(o, nullptr);
-    o->sstabOptions->SetSelection(COptionsWindow::kSetup);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return o->IsShownOnScreen(); }, 3000));
+    steps::ClickTab(o->sstabOptions, COptionsWindow::kSetup);
     nuvtest::Prompter().AnswerFile({server_.caFile});
-    ClickButton(o->cmdCaFile);
-    ClickButton(o->cmdApply[1]);
+    steps::ClickOn(o->cmdCaFile);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    steps::ClickOn(o->cmdApply[1]);
     EXPECT_EQ(ReadSetting("Settings", "sSMTPCaFile"), server_.caFile);
     o->Close();
     nuvtest::PumpRounds(5);
@@ -704,10 +724,11 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   m_main->LoadSignMenu();
 
   // 1. a new mail, its recipients linked through the tool bar with a condition
-  Menu("mnuNew");
+  ChooseFromBar("mnuNew");
   CMailWindow* mail = m_main->MailWindows().back();
-  mail->txtFromName->SetValue("Etudes");
-  mail->txtFromMail->SetValue("etudes@example.org");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtFromName->IsShownOnScreen(); }, 3000));
+  steps::TypeInto(mail->txtFromName, "Etudes");
+  steps::TypeInto(mail->txtFromMail, "etudes@example.org");
   m_main->Raise();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->tbDatabase->IsShownOnScreen(); }, 3000));
   nuvtest::PumpRounds(10);
@@ -718,8 +739,11 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_NE(picker, nullptr);
   picker->objDir->SetPath(wxString::FromUTF8(m_db));
   if (picker->lstTable->IsEmpty()) picker->FileClicked(m_db);
-  ChooseInList(picker->lstTable, "Clients");
-  ChooseInList(picker->lstFields, "Email");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return picker->lstTable->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  steps::ClickRow(picker->lstTable, "Clients");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return picker->lstFields->FindString("Email") != wxNOT_FOUND; }, 3000));
+  steps::ClickRow(picker->lstFields, "Email");
   CSQLQueryDialog::Runner = [&](CSQLQueryDialog& d) {
     d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     d.cmbMathOperator->SetSelection(1);  // different from
@@ -728,10 +752,11 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     ClickButton(d.cmdApply);
     return wxID_OK;
   };
-  ClickButton(picker->cmdSetCondition);
+  steps::ClickOn(picker->cmdSetCondition);
   CSQLQueryDialog::Runner = [](CSQLQueryDialog& d) { return d.ShowModal(); };
-  ClickButton(picker->cmdApply);
-  nuvtest::PumpRounds(5);
+  ASSERT_EQ(picker->m_strCondition, " WHERE  [Name]<>'Chloe'");
+  steps::ClickOn(picker->cmdApply);
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") == nullptr; }, 3000));
   ASSERT_EQ(mail->m_strCondition, " WHERE  [Name]<>'Chloe'");
   ASSERT_EQ(mail->lstFields->GetCount(), 2u);
 
@@ -831,7 +856,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     mail->txtMailBody->SetInsertionPoint(static_cast<long>(text(mail->txtMailBody).rfind("</body>")));
   };
   beforeBodyEnd();
-  Menu("mnuInsertTable");
+  ChooseFromBar("mnuInsertTable");
   CTableDesignerWindow* d = m_main->Designer();
   ASSERT_NE(d, nullptr);
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->IsShownOnScreen(); }, 3000));
@@ -916,7 +941,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   const std::string picture = m_root + "/logo.png";
   ASSERT_TRUE(platform::files::WriteFileAtomic(picture, "png"));
   nuvtest::Prompter().AnswerFile({picture});
-  Menu("mnuInsertPicture");
+  ChooseFromBar("mnuInsertPicture");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const long word = static_cast<long>(text(mail->txtMailBody).find("Cher"));
   mail->txtMailBody->SetFocus();
@@ -936,7 +961,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_TRUE(platform::files::WriteFileAtomic(offer, "Offre pour [Name]"));
   for (const std::string& file : {plan, offer}) {
     nuvtest::Prompter().AnswerFile({file});
-    ClickButton(mail->cmdSelAttachment);
+    steps::ClickOn(mail->cmdSelAttachment);
   }
   ASSERT_EQ(mail->lstAttachment->GetItemCount(), 2);
   // the second row clicked, then its pop-up's "dynamic"
@@ -984,7 +1009,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   steps::TypeInto(f->txtWordFind, "ENQUETE");
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return f->txtWordReplace->IsShownOnScreen(); }, 3000));
   steps::TypeInto(f->txtWordReplace, "sondage");
-  ClickButton(f->cmdReplaceAll);
+  steps::ClickOn(f->cmdReplaceAll);
   nuvtest::PumpRounds(5);
   f->Close();
   nuvtest::PumpRounds(5);
@@ -1019,7 +1044,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   // 5. saved under a name, closed, reopened from the recent files, sent
   const std::string saved = m_root + "/mailing.htm";
   nuvtest::Prompter().AnswerFile({saved});
-  Menu("mnuSaveAs");
+  ChooseFromBar("mnuSaveAs");
   ASSERT_EQ(mail->m_strPathFileOpen, saved);
   mail->Close(true);
   nuvtest::PumpRounds(5);
@@ -1034,7 +1059,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   EXPECT_EQ(mail->lstAttachment->GetItemText(1, 2), "1");
 
   nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(296));
-  Menu("mnuSendMailing");
+  ChooseFromBar("mnuSendMailing");
   CSendMailWindow* w = SendWindow();
   ASSERT_NE(w, nullptr);
   Tick(*w, CSendMailWindow::kTimerConnect);
