@@ -48,11 +48,14 @@
 #include <wx/dateevt.h>
 #include <wx/statbox.h>
 #include <wx/timectrl.h>
+#include <wx/timer.h>
 #include <wx/textctrl.h>
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
 
 #include <set>
+
+#include <dlfcn.h>
 
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -718,6 +721,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_TRUE(WriteSetting("Options", "isUseDynamicAttachment", "1"));
   g_isUseDynamicAttachment = true;
   auto text = [](wxTextCtrl* t) { return std::string(t->GetValue().utf8_str()); };
+  wxUIActionSimulator keys;
   const std::string sign = m_root + "/sign.html";
   ASSERT_TRUE(platform::files::WriteFileAtomic(sign, "<b>Service Etudes</b>"));
   ASSERT_TRUE(WriteSetting("Sign", "Sign0", sign + "|Etudes"));
@@ -744,16 +748,56 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   steps::ClickRow(picker->lstTable, "Clients");
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return picker->lstFields->FindString("Email") != wxNOT_FOUND; }, 3000));
   steps::ClickRow(picker->lstFields, "Email");
-  CSQLQueryDialog::Runner = [&](CSQLQueryDialog& d) {
-    d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    d.cmbMathOperator->SetSelection(1);  // different from
-    d.txtValue->SetValue("Chloe");
-    ClickButton(d.cmdIns);
-    ClickButton(d.cmdApply);
-    return wxID_OK;
+  // A choice list opened with a click and walked with the keys: Home takes
+  // the first entry whatever the pointer points at.
+  auto chooseInChoice = [&](wxChoice* list, int index) {
+    auto grab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+    ASSERT_NE(grab, nullptr);
+    steps::ClickOn(list);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return grab() != nullptr; }, 3000));
+    keys.Char(WXK_HOME);
+    nuvtest::PumpRounds(10);
+    for (int i = 0; i < index; ++i) {
+      keys.Char(WXK_DOWN);
+      nuvtest::PumpRounds(10);
+    }
+    keys.Char(WXK_RETURN);
+    nuvtest::PumpUntil([&] { return grab() == nullptr; }, 3000);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() == index; }, 3000)) << list->GetSelection();
   };
+  // The condition builder, modal, used from inside its own loop: the Name
+  // row clicked, "different from" chosen from the keys, Chloe typed, Insert
+  // and Apply clicked.
+  bool built = false;
+  wxTimer builder;
+  builder.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    CSQLQueryDialog* d = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+      if (auto* q = dynamic_cast<CSQLQueryDialog*>(top); q && q->IsShownOnScreen() && q->IsModal()) d = q;
+    if (!d || built) return;
+    built = true;
+    builder.Stop();
+    nuvtest::PumpRounds(10);
+    wxRect row;
+    ASSERT_TRUE(d->lvwField->GetItemRect(0, row));
+    ASSERT_EQ(d->lvwField->GetItemText(0), "Name");
+    keys.MouseMove(d->lvwField->ClientToScreen(row.GetPosition() + wxPoint(10, row.height / 2)));
+    nuvtest::PumpRounds(5);
+    keys.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lvwField->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000));
+    chooseInChoice(d->cmbMathOperator, 1);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->cmbMathOperator->GetSelection() == 1; }, 3000));
+    EXPECT_EQ(std::string(d->cmbMathOperator->GetStringSelection().utf8_str()), LoadResString(431));
+    steps::TypeInto(d->txtValue, "Chloe");
+    steps::ClickOn(d->cmdIns);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lvwCondition->GetItemCount() == 1; }, 3000));
+    steps::ClickOn(d->cmdApply);
+  });
+  builder.Start(50);
   steps::ClickOn(picker->cmdSetCondition);
-  CSQLQueryDialog::Runner = [](CSQLQueryDialog& d) { return d.ShowModal(); };
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return built; }, 5000));
+  nuvtest::PumpRounds(5);
+  builder.Stop();
   ASSERT_EQ(picker->m_strCondition, " WHERE  [Name]<>'Chloe'");
   steps::ClickOn(picker->cmdApply);
   ASSERT_TRUE(nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") == nullptr; }, 3000));
@@ -767,7 +811,6 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   m_main->Raise();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstFields->IsShownOnScreen(); }, 3000));
   nuvtest::PumpRounds(10);
-  wxUIActionSimulator keys;
   // the caret put before "</p>" by a click on that place of the source
   {
     const long at = static_cast<long>(text(mail->txtMailBody).find("</p>"));
@@ -874,11 +917,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   // the rows' option, row 1 in the list, its three cells clicked and shift-clicked
   steps::ClickOn(d->optSelDetails[0]);
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->optSelDetails[0]->GetValue(); }, 3000));
-  // row 1 chosen in its list from the keys, as the toolkit's list takes them
-  d->cmbSel->SetFocus();
-  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == d->cmbSel; }, 2000);
-  keys.Char(WXK_HOME);
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->cmbSel->GetSelection() == 0; }, 3000)) << d->cmbSel->GetSelection();
+  chooseInChoice(d->cmbSel, 0);
   nuvtest::PumpRounds(5);
   ASSERT_EQ(d->lstSelDetails->GetItemCount(), 3);
   auto cellPoint = [&](long item) {
