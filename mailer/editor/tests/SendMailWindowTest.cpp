@@ -37,6 +37,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/choice.h>
@@ -762,8 +763,8 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
       nuvtest::PumpRounds(10);
     }
     keys.Char(WXK_RETURN);
-    nuvtest::PumpUntil([&] { return grab() == nullptr; }, 3000);
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() == index; }, 3000)) << list->GetSelection();
+    nuvtest::PumpRounds(10);
   };
   // The condition builder, modal, used from inside its own loop: the Name
   // row clicked, "different from" chosen from the keys, Chloe typed, Insert
@@ -895,8 +896,20 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
 
   // 3. a 3 x 3 table with its first row merged, kept, exported, imported and
   // inserted, all with the pointer and the keys
+  // The caret put before "</body>" as a user puts it: a click in the source,
+  // Ctrl+End, the line above, its end, seven characters back (the source
+  // ends "</body>" CR LF "</html>").
   auto beforeBodyEnd = [&] {
-    mail->txtMailBody->SetInsertionPoint(static_cast<long>(text(mail->txtMailBody).rfind("</body>")));
+    m_main->Raise();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->IsShownOnScreen(); }, 3000));
+    steps::ClickOn(mail->txtMailBody);
+    keys.Char(WXK_END, wxMOD_CONTROL);
+    keys.Char(WXK_UP);
+    keys.Char(WXK_END);
+    for (int i = 0; i < 7; ++i) keys.Char(WXK_LEFT);
+    const long want = static_cast<long>(text(mail->txtMailBody).rfind("</body>"));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == want; }, 3000))
+        << mail->txtMailBody->GetInsertionPoint() << " for " << want;
   };
   beforeBodyEnd();
   ChooseFromBar("mnuInsertTable");
@@ -982,9 +995,32 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   nuvtest::Prompter().AnswerFile({picture});
   ChooseFromBar("mnuInsertPicture");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // "Cher" selected as a user does: the source scrolled to its top, a click
+  // before the word, Shift+Right four times
   const long word = static_cast<long>(text(mail->txtMailBody).find("Cher"));
-  mail->txtMailBody->SetFocus();
-  mail->txtMailBody->SetSelection(word, word + 4);
+  steps::ClickOn(mail->txtMailBody);
+  keys.Char(WXK_HOME, wxMOD_CONTROL);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == 0; }, 3000));
+  // the view at its top once the toolkit has scrolled it all the way
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    const wxPoint top = mail->txtMailBody->PositionToCoords(0);
+    return top != wxDefaultPosition && top.y >= 0 && top.y <= 4;
+  }, 3000));
+  nuvtest::PumpRounds(10);
+  {
+    const wxPoint p = mail->txtMailBody->PositionToCoords(word);
+    keys.MouseMove(mail->txtMailBody->ClientToScreen(p + wxPoint(1, mail->txtMailBody->GetCharHeight() / 2)));
+    nuvtest::PumpRounds(5);
+    keys.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == word; }, 3000))
+        << mail->txtMailBody->GetInsertionPoint() << " for " << word;
+    for (int i = 0; i < 4; ++i) keys.Char(WXK_RIGHT, wxMOD_SHIFT);
+    long from = 0, to = 0;
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      mail->txtMailBody->GetSelection(&from, &to);
+      return from == word && to == word + 4;
+    }, 3000)) << from << "-" << to << " for " << word;
+  }
   forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> {
     return std::string("http://example.org/offre");
   });
@@ -1038,9 +1074,15 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   std::string filler;
   while (filler.size() < 100000) filler += "ENQUETE du mois, ";
   const size_t sought = filler.size() / 17;
-  mail->txtMailBody->SetInsertionPoint(static_cast<long>(text(mail->txtMailBody).rfind("</body>")));
-  mail->txtMailBody->WriteText(wxString::FromUTF8("<p>" + filler + "</p>"));
-  mail->txtMailBody->SetFocus();
+  beforeBodyEnd();
+  {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8("<p>" + filler + "</p>")));
+    wxTheClipboard->Close();
+    keys.Char('V', wxMOD_CONTROL);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find(filler + "</p></body>") != std::string::npos; },
+                                   5000));
+  }
   nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 2000);
   keys.Char('H', wxMOD_CONTROL);
   ASSERT_TRUE(nuvtest::PumpUntil([] { return CFindReplaceWindow::Current() && CFindReplaceWindow::Current()->IsShownOnScreen(); }, 3000));
