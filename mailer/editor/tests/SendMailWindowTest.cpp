@@ -737,8 +737,8 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   m_main->Raise();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->tbDatabase->IsShownOnScreen(); }, 3000));
   nuvtest::PumpRounds(10);
-  ASSERT_TRUE(nuvtest::CMenuUser().ClickTool(*mail->tbDatabase,
-                                             mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase"))));
+  const int selDatabase = mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase"));
+  ASSERT_TRUE(nuvtest::CMenuUser().ClickTool(*mail->tbDatabase, selDatabase));
   nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") != nullptr; }, 3000);
   auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
   ASSERT_NE(picker, nullptr);
@@ -785,7 +785,8 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     keys.MouseMove(d->lvwField->ClientToScreen(row.GetPosition() + wxPoint(10, row.height / 2)));
     nuvtest::PumpRounds(5);
     keys.MouseClick();
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lvwField->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return d->lvwField->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000));
     chooseInChoice(d->cmbMathOperator, 1);
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->cmbMathOperator->GetSelection() == 1; }, 3000));
     EXPECT_EQ(std::string(d->cmbMathOperator->GetStringSelection().utf8_str()), LoadResString(431));
@@ -876,8 +877,8 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     keys.MouseMove(mail->lstTag->ClientToScreen(rowBox.GetPosition() + wxPoint(10, rowBox.height / 2)));
     nuvtest::PumpRounds(5);
     keys.MouseDblClick();
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find("([Email])</p><hr>") != std::string::npos; },
-                                   3000))
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return text(mail->txtMailBody).find("([Email])</p><hr>") != std::string::npos; }, 3000))
         << text(mail->txtMailBody);
   }
   // the subject typed, then the Name row's pop-up: "merge with subject"
@@ -949,9 +950,12 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   keys.KeyUp(WXK_SHIFT);
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lstSelDetails->GetSelectedItemCount() == 3; }, 3000))
       << d->lstSelDetails->GetSelectedItemCount();
-  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(
-      *d->lstSelDetails, cellPoint(1),
-      std::string(d->mnuRightClickInLst->FindItem(d->MenuId(CTableDesignerWindow::ID_MERGE))->GetItemLabelText().utf8_str())));
+  {
+    wxMenuItem* merge = d->mnuRightClickInLst->FindItem(d->MenuId(CTableDesignerWindow::ID_MERGE));
+    ASSERT_NE(merge, nullptr);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*d->lstSelDetails, cellPoint(1),
+                                                     std::string(merge->GetItemLabelText().utf8_str())));
+  }
   nuvtest::PumpRounds(5);
   for (long cell : {1, 2}) EXPECT_EQ(d->lstSelDetails->GetItemText(cell, 1), "-1") << cell << " merged into A1";
   // the library: a name typed, Save, Export, the rows changed, Import
@@ -1080,8 +1084,8 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8("<p>" + filler + "</p>")));
     wxTheClipboard->Close();
     keys.Char('V', wxMOD_CONTROL);
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find(filler + "</p></body>") != std::string::npos; },
-                                   5000));
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return text(mail->txtMailBody).find(filler + "</p></body>") != std::string::npos; }, 5000));
   }
   nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 2000);
   keys.Char('H', wxMOD_CONTROL);
@@ -1117,7 +1121,8 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
         CColorHexaWindow::IDD);
     m_main->Raise();
     nuvtest::PumpRounds(10);
-    ASSERT_TRUE(nuvtest::CMenuUser().ClickTool(*mail->tbHTML, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor"))));
+    const int bodyColour = mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor"));
+    ASSERT_TRUE(nuvtest::CMenuUser().ClickTool(*mail->tbHTML, bodyColour));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return picked; }, 10000));
     EXPECT_NE(text(mail->txtMailBody).find("<body bgcolor=\"aqua\">"), std::string::npos);
   }
