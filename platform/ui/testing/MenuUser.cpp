@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -338,6 +339,21 @@ bool CMenuUser::ChooseMenuItem(wxFrame& frame, const std::string& path, const st
     return chosen;
   }
   return false;
+}
+
+bool CMenuUser::ClickTool(wxToolBar& bar, int id) {
+  auto nth = Toolkit<void* (*)(void*, int)>("gtk_toolbar_get_nth_item");
+  const int pos = bar.GetToolPos(id);
+  if (!Gtk().Ok() || !nth || pos == wxNOT_FOUND || !bar.GetToolEnabled(id)) return false;
+  void* item = nth(bar.GTKGetToolbar(), pos);
+  if (!item || !Gtk().mapped(item) || !Gtk().sensitive(item)) return false;
+  const wxRect r = ScreenRect(item);
+  wxUIActionSimulator user;
+  user.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  PumpRounds(5);
+  user.MouseClick();
+  PumpRounds(10);
+  return true;
 }
 
 std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const ShownTable& expected) {

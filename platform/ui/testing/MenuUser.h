@@ -12,6 +12,7 @@
 #include <wx/gdicmn.h>
 
 class wxFrame;
+class wxToolBar;
 class wxWindow;
 
 namespace nuvtest {
@@ -48,6 +49,10 @@ class CMenuUser {
                        const std::function<void()>& hovered = {});
   // The same from the frame's bar, the path starting with the menu's title.
   bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
+  // A click with the pointer in the middle of the tool `id` of `bar`, found
+  // where the toolkit placed it, then the events it makes. False when the
+  // tool is not on the screen or greyed.
+  bool ClickTool(wxToolBar& bar, int id);
 };
 
 // The items of `shown` that differ from `expected` (path, enabled), each
