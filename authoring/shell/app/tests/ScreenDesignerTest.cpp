@@ -1802,6 +1802,9 @@ TEST_F(ScreenDesignerTest, EachCommandShowsItsPromptInTheStatusBar) {
     frame->ProcessWindowEvent(crossed);
     EXPECT_EQ(bar->GetStatusText(0).utf8_string(), prompt) << id;
   }
+  wxMenuEvent closed(wxEVT_MENU_CLOSE);
+  closed.SetEventObject(frame);
+  frame->ProcessWindowEvent(closed);
   // The standard bar's "Visualiser l'écran en mode saisie" (no menu item):
   // its prompt is the long help, its tooltip stays the short text.
   wxAuiToolBar* tools = frame->GetStandardBar();
@@ -1810,6 +1813,32 @@ TEST_F(ScreenDesignerTest, EachCommandShowsItsPromptInTheStatusBar) {
   ASSERT_NE(test, nullptr);
   EXPECT_EQ(test->GetLongHelp().utf8_string(), "Tester l'\xC3\xA9" "cran");
   EXPECT_EQ(test->GetShortHelp().utf8_string(), "Visualiser l'\xC3\xA9" "cran en mode saisie");
+
+  // The real pointer resting on a tool shows its prompt; off the bar, the
+  // text it covered comes back.
+  wxAuiToolBarItem* other = nullptr;  // the bar's first other tool with a prompt
+  for (int i = 0; i < static_cast<int>(tools->GetToolCount()) && !other; ++i)
+    if (wxAuiToolBarItem* tool = tools->FindToolByIndex(i);
+        tool != test && tool->GetKind() == wxITEM_NORMAL && !tool->GetLongHelp().empty())
+      other = tool;
+  ASSERT_NE(other, nullptr);
+  const wxString before = "Pr\xC3\xAAt";
+  bar->SetStatusText(wxString::FromUTF8(before), 0);
+  wxUIActionSimulator mouse;
+  auto rest = [&](wxAuiToolBar& on, wxAuiToolBarItem& tool) {
+    const wxRect r = on.GetToolRect(tool.GetId());
+    const wxPoint middle = on.ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    mouse.MouseMove(middle - wxPoint(1, 0));
+    mouse.MouseMove(middle);
+    return nuvtest::PumpUntil([&] { return bar->GetStatusText(0) == tool.GetLongHelp(); });
+  };
+  for (auto [on, tool] : {std::pair{tools, test}, std::pair{tools, other}, std::pair{tools, test}}) {
+    EXPECT_TRUE(rest(*on, *tool)) << tool->GetLongHelp() << " not shown: " << bar->GetStatusText(0);
+    const wxPoint off = frame->GetStatusBar()->ClientToScreen(wxPoint(bar->GetSize().x / 2, bar->GetSize().y / 2));
+    mouse.MouseMove(off);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return bar->GetStatusText(0) == wxString::FromUTF8(before); }))
+        << "left showing " << bar->GetStatusText(0);
+  }
 }
 
 namespace screen_designer {
