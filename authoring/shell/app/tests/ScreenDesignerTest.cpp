@@ -1877,10 +1877,10 @@ wxPoint TreeItemMiddle(wxTreeCtrl& tree, const wxTreeItemId& item) {
 
 }  // namespace screen_designer
 
-// The bar's menus 128, 140 and 129 and the popups 194 and 164 in the states
-// a user meets them, opened through the toolkit: no submenu is live without
-// a live entry, none greyed with one. (The screen list's popup 231 has no
-// submenu.)
+// The bar's menus 128, 140 and 129 and the popups 194, 231 and 164 in the
+// states a user meets them, opened through the toolkit: no submenu is live
+// without a live entry, none greyed with one, and each popup holds a live
+// entry.
 TEST_F(ScreenDesignerTest, EverySubmenuIsEnabledExactlyWhenOneOfItsEntriesIs) {
   nuvtest::CMenuUser user;
   ASSERT_EQ(frame->GetMenuShown(), 140u);
@@ -1896,6 +1896,19 @@ TEST_F(ScreenDesignerTest, EverySubmenuIsEnabledExactlyWhenOneOfItsEntriesIs) {
   duvodi::CScreenView* editor = OpenAScreen();
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(frame->GetMenuShown(), 129u);
+  // The "Ecrans" list's popup, on a screen and on its group.
+  {
+    auto* list = dynamic_cast<duvodi::CScreenListView*>(frame->GetScreenListPane());
+    ASSERT_NE(list, nullptr);
+    wxTreeCtrl& screens = list->Tree();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId group = screens.GetFirstChild(screens.GetRootItem(), cookie);
+    ASSERT_TRUE(group.IsOk());
+    const wxTreeItemId screen = screens.GetFirstChild(group, cookie);
+    ASSERT_TRUE(screen.IsOk());
+    ExpectMenusFollowTheirEntries(user.ReadPopup(screens, TreeItemMiddle(screens, screen)), "231, a screen", false);
+    ExpectMenusFollowTheirEntries(user.ReadPopup(screens, TreeItemMiddle(screens, group)), "231, the group", false);
+  }
   editor->SetSelection({});
   nuvtest::PumpRounds();
   ExpectMenusFollowTheirEntries(user.ReadMenuBar(*frame), "129, nothing selected", true);
