@@ -2143,7 +2143,8 @@ void ClickRunControl(wxWindow& control) {
 // The questionnaire's test (32809) of the bundled sample's first screens
 // once converted through the designer's submenus: SEXE with a no-answer
 // button, REGION as a vertical question table, PROFESSION as a combo box and
-// DIPLOME as a combo turned back into classic responses. The run shows the
+// DIPLOME as a combo turned back into classic responses. The run, chosen
+// from the bar's "Ecrans" menu with the pointer, shows the
 // converted controls and takes each answer through them with the real
 // pointer and keys (AGE and FOYER typed); Page Down leaves each screen, and
 // the interview holds what was given.
@@ -2324,7 +2325,7 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     wxUIActionSimulator().Char(WXK_ESCAPE);
     nuvtest::PumpRounds();
   });
-  PickMenuItem(*frame, 32809);
+  ASSERT_TRUE(user.ChooseMenuItem(*frame, "Ecrans > Tester le Questionnaire"));  // 32809
   EXPECT_EQ(titles, (std::vector<std::string>{"SEXE", "AGE", "REGION", "PROFESSION", "FOYER", "DIPLOME", "FREQ"}));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   (void)engine;
