@@ -3,10 +3,12 @@
 #include <wx/accel.h>
 #include <wx/aui/auibar.h>
 #include <wx/clntdata.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Commands.h"
@@ -40,7 +42,41 @@ void Fill(wxMenu& menu, const std::vector<CMenuEntry>& entries) {
   }
 }
 
+// The frame whose status bar shows the bar's prompts: a floating bar's own
+// frame has none, so the search goes on to the frame it floats over.
+wxFrame* PromptFrame(wxWindow& bar) {
+  for (wxWindow* w = bar.GetParent(); w; w = w->GetParent())
+    if (auto* frame = wxDynamicCast(w, wxFrame); frame && frame->GetStatusBar()) return frame;
+  return nullptr;
+}
+
 }  // namespace
+
+void ShowToolPrompts(wxAuiToolBar& bar) {
+  // The tool whose prompt shows, so a move within it writes nothing.
+  auto shown = std::make_shared<int>(wxID_NONE);
+  auto show = [&bar, shown](const wxAuiToolBarItem* tool) {
+    const int id = tool && !tool->GetLongHelp().empty() ? tool->GetId() : wxID_NONE;
+    if (id == *shown) return;
+    wxFrame* frame = PromptFrame(bar);
+    if (!frame) return;
+    // As a menu item's highlight does: the first prompt keeps the text it
+    // covers, which comes back once no tool is under the pointer.
+    if (id != wxID_NONE)
+      frame->DoGiveHelp(tool->GetLongHelp(), true);
+    else
+      frame->DoGiveHelp(wxString(), false);
+    *shown = id;
+  };
+  bar.Bind(wxEVT_MOTION, [&bar, show](wxMouseEvent& event) {
+    event.Skip();
+    show(bar.FindToolByPosition(event.GetX(), event.GetY()));
+  });
+  bar.Bind(wxEVT_LEAVE_WINDOW, [show](wxMouseEvent& event) {
+    event.Skip();
+    show(nullptr);
+  });
+}
 
 wxMenuBar* BuildMenuBar(const strings::CCommandTable& table, unsigned id) {
   const std::vector<CMenuEntry>* popups = table.Menu(id);
@@ -73,6 +109,7 @@ bool BuildToolBar(wxAuiToolBar& bar, const strings::CCommandTable& table, unsign
       AddCommandTool(bar, button, icon(button), KindOf(table.Info(button).kind));
   }
   bar.Realize();
+  ShowToolPrompts(bar);
   return true;
 }
 

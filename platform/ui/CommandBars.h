@@ -24,11 +24,17 @@ bool BuildPopupMenu(wxMenu& menu, const strings::CCommandTable& table, unsigned 
 
 // The buttons of toolbar `id` added to `bar` with their icons; `control`
 // adds the tool of an id that is a control (a combo box) and returns true,
-// else the id becomes a button. The bar is realised. False when missing.
+// else the id becomes a button. The bar is realised and shows its prompts
+// (ShowToolPrompts). False when missing.
 using IconFor = std::function<wxBitmapBundle(unsigned id)>;
 using ControlFor = std::function<bool(wxAuiToolBar& bar, unsigned id)>;
 bool BuildToolBar(wxAuiToolBar& bar, const strings::CCommandTable& table, unsigned id, const IconFor& icon,
                   const ControlFor& control = {});
+
+// While the pointer rests on a tool of `bar`, the status bar of the frame
+// below it shows the tool's long help, as a menu item's highlight shows its
+// prompt; the text it covered comes back when the pointer leaves the tool.
+void ShowToolPrompts(wxAuiToolBar& bar);
 
 // Accelerator table `id`; false with the key that did not parse in `error`.
 bool BuildAccelerators(const strings::CCommandTable& table, unsigned id, wxAcceleratorTable& keys,

@@ -1,10 +1,27 @@
 #include "platform/ui/MultiTree.h"
 
+#include <dlfcn.h>
+
 #include <wx/settings.h>
 
 namespace platform::ui {
 
 wxDEFINE_EVENT(EVT_MULTITREE_CLICK, wxTreeEvent);
+
+void KeepScrollbarsStill(wxWindow& window) {
+  // Looked up at run time: the program builds against wxWidgets alone, and
+  // the toolkit under it is there to answer.
+  using TypeOf = unsigned long (*)();
+  using IsA = int (*)(void*, unsigned long);
+  using SetOverlay = void (*)(void*, int);
+  static const auto scrolledType = reinterpret_cast<TypeOf>(::dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
+  static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+  static const auto setOverlay =
+      reinterpret_cast<SetOverlay>(::dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+  void* widget = window.GetHandle();
+  if (!scrolledType || !isA || !setOverlay || !widget || !isA(widget, scrolledType())) return;
+  setOverlay(widget, 0);
+}
 
 using Item = CMultiTreeModel::Item;
 using Notice = CMultiTreeModel::Notice;
@@ -91,6 +108,7 @@ CMultiTree::CMultiTree(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   Bind(wxEVT_TREE_SEL_CHANGING, &CMultiTree::OnOwnSelection, this);
   Bind(wxEVT_TREE_SEL_CHANGED, &CMultiTree::OnOwnSelection, this);
   Bind(wxEVT_TREE_DELETE_ITEM, &CMultiTree::OnDeleted, this);
+  KeepScrollbarsStill(*this);
 }
 
 CMultiTree::~CMultiTree() {

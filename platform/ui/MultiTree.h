@@ -19,6 +19,12 @@ namespace platform::ui {
 
 wxDECLARE_EVENT(EVT_MULTITREE_CLICK, wxTreeEvent);
 
+// Gives a scrolled window (a tree) scrollbars that stay as they are: the
+// toolkit's overlay scrollbars fade in whenever the pointer moves over the
+// window, and each frame of the fade draws the whole window again, so that a
+// click redraws far more than the rows it changed.
+void KeepScrollbarsStill(wxWindow& window);
+
 class CMultiTree : public wxTreeCtrl {
  public:
   CMultiTree(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,

@@ -6,6 +6,7 @@
 #include <wx/listctrl.h>
 
 #include "authoring/shell/document/TreePosition.h"
+#include "platform/ui/MultiTree.h"
 
 namespace duvodi {
 
@@ -197,7 +198,9 @@ wxTreeItemId Reinsert(CKeyedTree& tree, wxTreeItemId item, wxTreeItemId parent, 
 }  // namespace
 
 CKeyedTree::CKeyedTree(wxWindow* parent, wxWindowID id, long style)
-    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, style | wxTR_HIDE_ROOT) {}
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, style | wxTR_HIDE_ROOT) {
+  platform::ui::KeepScrollbarsStill(*this);
+}
 
 void CKeyedTree::RefreshItems() {
   for (wxTreeItemId item = GetNextTreeItem(*this, GetRootItem()); item.IsOk(); item = GetNextTreeItem(*this, item))

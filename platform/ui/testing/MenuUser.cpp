@@ -188,9 +188,13 @@ class COpenedMenus : public wxEventFilter {
     if (event.GetEventType() == wxEVT_MENU_OPEN && menu && !first) first = menu;
     // A popup the toolkit could not keep up is gone with its menu.
     if (event.GetEventType() == wxEVT_MENU_CLOSE && menu == first) first = nullptr;
+    if (event.GetEventType() == wxEVT_RIGHT_DOWN) pressTaken = true;
     return Event_Skip;
   }
   wxMenu* first = nullptr;
+  // The right press reached a window (its handlers have run once the
+  // dispatch that brought it returned).
+  bool pressTaken = false;
 };
 
 // Right-clicks `at` and runs `work` on the popup inside the popup's own
@@ -232,7 +236,15 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     user.MouseDown(wxMOUSE_BTN_RIGHT);
     // Served as the program's own loop serves it, not from inside a yield:
     // a window's update that waits for the clipboard yields itself.
-    const bool came = Serve([&] { return done; }, 3000);
+    bool came = Serve([&] { return done || opened.pressTaken; }, 3000) && done;
+    // A window that tells a right drag from a right click opens its popup
+    // on the release: the hand lets go and the timer keeps serving, for the
+    // popup's own loop would otherwise wait for a user forever.
+    if (!came && pressed) {
+      pressed = false;
+      user.MouseUp(wxMOUSE_BTN_RIGHT);
+      came = Serve([&] { return done; }, 3000);
+    }
     if (pressed) user.MouseUp(wxMOUSE_BTN_RIGHT);
     timer.Stop();
     Serve({}, 100);

@@ -1,5 +1,6 @@
 // A user reading and choosing menus with the real pointer on the test
-// display: a right click opens a window's popup, a click on a title one menu
+// display: a right click opens a window's popup (on the press, or on the
+// release for a window that tells a right drag from a right click), a click on a title one menu
 // of the frame's bar, hovering opens a submenu (the toolkit opens only a
 // sensitive one), a click chooses. What is read is what the toolkit shows.
 #pragma once

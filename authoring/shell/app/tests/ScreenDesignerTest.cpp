@@ -42,10 +42,13 @@
 #include "authoring/properties/elements/ElementPage.h"
 #include "authoring/properties/elements/HTMLPropertyPage.h"
 #include "authoring/screens/controls/ControlBase.h"
+#include "authoring/screens/controls/ControlCombo.h"
+#include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/document/ScreenListView.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
+#include "authoring/screens/run/ScreenRunWnd.h"
 #include "authoring/screens/run/ScreenWnd.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
@@ -67,6 +70,7 @@
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/KvxObject.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -1802,6 +1806,9 @@ TEST_F(ScreenDesignerTest, EachCommandShowsItsPromptInTheStatusBar) {
     frame->ProcessWindowEvent(crossed);
     EXPECT_EQ(bar->GetStatusText(0).utf8_string(), prompt) << id;
   }
+  wxMenuEvent closed(wxEVT_MENU_CLOSE);
+  closed.SetEventObject(frame);
+  frame->ProcessWindowEvent(closed);
   // The standard bar's "Visualiser l'écran en mode saisie" (no menu item):
   // its prompt is the long help, its tooltip stays the short text.
   wxAuiToolBar* tools = frame->GetStandardBar();
@@ -1810,6 +1817,32 @@ TEST_F(ScreenDesignerTest, EachCommandShowsItsPromptInTheStatusBar) {
   ASSERT_NE(test, nullptr);
   EXPECT_EQ(test->GetLongHelp().utf8_string(), "Tester l'\xC3\xA9" "cran");
   EXPECT_EQ(test->GetShortHelp().utf8_string(), "Visualiser l'\xC3\xA9" "cran en mode saisie");
+
+  // The real pointer resting on a tool shows its prompt; off the bar, the
+  // text it covered comes back.
+  wxAuiToolBarItem* other = nullptr;  // the bar's first other tool with a prompt
+  for (int i = 0; i < static_cast<int>(tools->GetToolCount()) && !other; ++i)
+    if (wxAuiToolBarItem* tool = tools->FindToolByIndex(i);
+        tool != test && tool->GetKind() == wxITEM_NORMAL && !tool->GetLongHelp().empty())
+      other = tool;
+  ASSERT_NE(other, nullptr);
+  const wxString before = "Pr\xC3\xAAt";
+  bar->SetStatusText(wxString::FromUTF8(before), 0);
+  wxUIActionSimulator mouse;
+  auto rest = [&](wxAuiToolBar& on, wxAuiToolBarItem& tool) {
+    const wxRect r = on.GetToolRect(tool.GetId());
+    const wxPoint middle = on.ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    mouse.MouseMove(middle - wxPoint(1, 0));
+    mouse.MouseMove(middle);
+    return nuvtest::PumpUntil([&] { return bar->GetStatusText(0) == tool.GetLongHelp(); });
+  };
+  for (auto [on, tool] : {std::pair{tools, test}, std::pair{tools, other}, std::pair{tools, test}}) {
+    EXPECT_TRUE(rest(*on, *tool)) << tool->GetLongHelp() << " not shown: " << bar->GetStatusText(0);
+    const wxPoint off = frame->GetStatusBar()->ClientToScreen(wxPoint(bar->GetSize().x / 2, bar->GetSize().y / 2));
+    mouse.MouseMove(off);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return bar->GetStatusText(0) == wxString::FromUTF8(before); }))
+        << "left showing " << bar->GetStatusText(0);
+  }
 }
 
 namespace screen_designer {
@@ -1848,10 +1881,10 @@ wxPoint TreeItemMiddle(wxTreeCtrl& tree, const wxTreeItemId& item) {
 
 }  // namespace screen_designer
 
-// The bar's menus 128, 140 and 129 and the popups 194 and 164 in the states
-// a user meets them, opened through the toolkit: no submenu is live without
-// a live entry, none greyed with one. (The screen list's popup 231 has no
-// submenu.)
+// The bar's menus 128, 140 and 129 and the popups 194, 231 and 164 in the
+// states a user meets them, opened through the toolkit: no submenu is live
+// without a live entry, none greyed with one, and each popup holds a live
+// entry.
 TEST_F(ScreenDesignerTest, EverySubmenuIsEnabledExactlyWhenOneOfItsEntriesIs) {
   nuvtest::CMenuUser user;
   ASSERT_EQ(frame->GetMenuShown(), 140u);
@@ -1867,6 +1900,19 @@ TEST_F(ScreenDesignerTest, EverySubmenuIsEnabledExactlyWhenOneOfItsEntriesIs) {
   duvodi::CScreenView* editor = OpenAScreen();
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(frame->GetMenuShown(), 129u);
+  // The "Ecrans" list's popup, on a screen and on its group.
+  {
+    auto* list = dynamic_cast<duvodi::CScreenListView*>(frame->GetScreenListPane());
+    ASSERT_NE(list, nullptr);
+    wxTreeCtrl& screens = list->Tree();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId group = screens.GetFirstChild(screens.GetRootItem(), cookie);
+    ASSERT_TRUE(group.IsOk());
+    const wxTreeItemId screen = screens.GetFirstChild(group, cookie);
+    ASSERT_TRUE(screen.IsOk());
+    ExpectMenusFollowTheirEntries(user.ReadPopup(screens, TreeItemMiddle(screens, screen)), "231, a screen", false);
+    ExpectMenusFollowTheirEntries(user.ReadPopup(screens, TreeItemMiddle(screens, group)), "231, the group", false);
+  }
   editor->SetSelection({});
   nuvtest::PumpRounds();
   ExpectMenusFollowTheirEntries(user.ReadMenuBar(*frame), "129, nothing selected", true);
@@ -2075,4 +2121,229 @@ TEST_F(ScreenDesignerTest, TheSubmenusConvertQuestionsStepByStepAndTheScreensAre
   for (int s = 0; s < reopened.GetNbreEcran(); ++s) EXPECT_TRUE(saved(reopened.GetEcran(s)) == screens[s]) << s;
   EXPECT_NE(noAnswerScreen, convertedScreen) << "two questions, two screens";
   EXPECT_GT(reopened.GetEcran(convertedScreen).GetNbreElement(), 4);
+}
+
+namespace screen_designer {
+
+// The user on a run window: the pointer on a control, then a click; keys go
+// to the window under the pointer.
+void ClickRunControl(wxWindow& control) {
+  wxUIActionSimulator user;
+  const wxSize size = control.GetSize();
+  const wxPoint middle = control.ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+  user.MouseMove(middle - wxPoint(1, 0));
+  user.MouseMove(middle);
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds();
+}
+
+}  // namespace screen_designer
+
+// The questionnaire's test (32809) of the bundled sample's first screens
+// once converted through the designer's submenus: SEXE with a no-answer
+// button, REGION as a vertical question table, PROFESSION as a combo box and
+// DIPLOME as a combo turned back into classic responses. The run, chosen
+// from the bar's "Ecrans" menu with the pointer, shows the
+// converted controls and takes each answer through them with the real
+// pointer and keys (AGE and FOYER typed); Page Down leaves each screen, and
+// the interview holds what was given.
+TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThroughThem) {
+  {
+    std::string error;
+    std::unique_ptr<CQuestionnaire> bundled = nuvtest::LoadBundledSample(error);
+    ASSERT_NE(bundled, nullptr) << error;
+    sample = folder.File("bundled.qex");
+    ASSERT_TRUE(bundled->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+  }
+  auto edited = [&]() -> CQuestionnaire& { return *app->GetEditedQuestionnaire(); };
+  PressKeys(*frame, "Ctrl+E");
+  PickMenuItem(*frame, 32975);  // "Générer tout"
+  auto idOf = [&](const char* shortcut) {
+    const int index = edited().FindQuestionByShortcut(shortcut);
+    return index < 0 ? -1 : edited().GetQuestion(index).GetCodeQuestion();
+  };
+  const std::int32_t sex = idOf("SEXE"), region = idOf("REGION"), job = idOf("PROFESSION"), degree = idOf("DIPLOME");
+  ASSERT_TRUE(sex >= 0 && region >= 0 && job >= 0 && degree >= 0);
+  for (CQuestionnaire* q : {app->GetEditedQuestionnaire(), app->GetMainQuestionnaire()}) {
+    CQuestion* question = nullptr;
+    ASSERT_TRUE(q->FindQuestionById(sex, question));
+    question->m_allowDK = true;
+  }
+  nuvtest::CMenuUser user;
+  duvodi::CScreenView* editor = nullptr;
+  auto open = [&](std::int32_t question) {
+    int position = -1;
+    ASSERT_TRUE(app->GetMainQuestionnaire()->FindQuestionById(question, position));
+    ASSERT_TRUE(app->OpenScreenOfQuestion(position));
+    auto* document = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(document, nullptr);
+    screenIndex = document->GetScreenIndex();
+    ASSERT_EQ(Screen().GetUsedQuestionIDs(), std::vector<std::int32_t>{question});
+    editor = EditorOf(document->GetFirstView());
+    ASSERT_NE(editor, nullptr);
+    editor->GetParent()->Layout();
+    nuvtest::PumpRounds();
+  };
+  auto liveOf = [&](std::int32_t question, std::int16_t kind, std::int32_t code = -2) {
+    for (int i = 0; i < Screen().GetNbreElement(); ++i) {
+      const CElement& e = *Screen().GetAdrElement(i);
+      if (!e.EstSupprime() && e.GetCodeQuestion() == question && (kind == 0 || e.GetType() == kind) &&
+          (code == -2 || e.GetCodeModalite() == code))
+        return i;
+    }
+    return -1;
+  };
+  // The question's elements selected from the popup, then `path` chosen.
+  auto convert = [&](std::int32_t question, const char* path) {
+    int at = liveOf(question, kElemSingle);
+    if (at < 0) at = liveOf(question, 0);
+    ASSERT_GE(at, 0);
+    Click(*editor, Centre(*editor, at));
+    nuvtest::PumpRounds();
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, at),
+                                     "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments d'une question"));
+    nuvtest::PumpRounds();
+    const std::string before = ScreenBytes(Screen());
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, at), path)) << path;
+    nuvtest::PumpRounds();
+    ASSERT_TRUE(ScreenBytes(Screen()) != before) << path << " converted nothing";
+  };
+
+  open(sex);
+  ASSERT_LT(liveOf(sex, kElemSingle, -1), 0);
+  {
+    const int response = liveOf(sex, kElemSingle);
+    ASSERT_GE(response, 0);
+    Click(*editor, Centre(*editor, response));
+    nuvtest::PumpRounds();
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, response),
+                                     "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un bouton non-r\xC3\xA9ponse"));
+    nuvtest::PumpRounds();
+    ASSERT_GE(liveOf(sex, kElemSingle, -1), 0);  // the button: the no-answer code's response
+  }
+  open(region);
+  convert(region, "Styles > Tableau de questions vertical");
+  ASSERT_NE(Screen().m_subFormMode, 0);
+  open(job);
+  convert(job, "Styles > Bo\xC3\xAEte combo");
+  ASSERT_GE(liveOf(job, kElemResponseCombo), 0);
+  open(degree);
+  convert(degree, "Styles > Bo\xC3\xAEte combo");
+  convert(degree, "Styles > R\xC3\xA9ponses classiques");
+  ASSERT_LT(liveOf(degree, kElemResponseCombo), 0);
+  ASSERT_GE(liveOf(degree, kElemSingle), 0);
+
+  // The run, screen by screen from the first.
+  std::map<std::int32_t, std::vector<std::int32_t>> keyed;  // question -> codes given
+  std::map<std::int32_t, std::string> typed;                 // question -> text typed
+  std::map<std::int32_t, std::vector<std::int16_t>> kinds;   // question -> kinds of its controls
+  std::map<std::int32_t, std::vector<std::int32_t>> onScreen;
+  std::map<std::int32_t, int> positions;
+  std::vector<std::string> titles;
+  CMasqueSaisie* engine = nullptr;
+  std::map<std::int32_t, CReponse> stored;
+  auto screenOf = [&](const char* title, std::function<void(duvodi::CScreenRunWnd&, std::int32_t)> answer) {
+    nuvtest::Prompter().AnswerDialog(
+        [&, title, answer](ui::CModalWindow& window) {
+          auto& screen = static_cast<duvodi::CScreenRunWnd&>(window);
+          titles.push_back(window.Title());
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return screen.GetDialog() && screen.GetDialog()->IsShownOnScreen(); }));
+          ASSERT_EQ(window.Title(), title);
+          const std::vector<std::int32_t> ids = screen.GetScreen().GetUsedQuestionIDs();
+          ASSERT_EQ(ids.size(), 1u);
+          for (const auto& [index, c] : screen.Controls()) {
+            kinds[ids[0]].push_back(c.m_kind);
+            if (c.m_position >= 0) positions[ids[0]] = c.m_position;
+          }
+          answer(screen, ids[0]);
+          engine = screen.GetEngine();
+        },
+        duvodi::CScreenWnd::kTemplate);
+  };
+  auto controlOf = [](duvodi::CScreenRunWnd& screen, std::int16_t kind, std::int32_t code) -> wxWindow* {
+    for (const auto& [index, c] : screen.Controls())
+      if (c.m_kind == kind && (code == -2 || screen.GetScreen().GetAdrElement(index)->GetCodeModalite() == code))
+        return c.m_window;
+    return nullptr;
+  };
+  auto pageDown = [] {
+    wxUIActionSimulator().Char(WXK_PAGEDOWN);
+    nuvtest::PumpRounds();
+  };
+  // A response clicked: the question's second one, or the no-answer button.
+  auto click = [&](duvodi::CScreenRunWnd& screen, std::int32_t question, bool noAnswer) {
+    const CQuestion* q = nullptr;
+    ASSERT_TRUE(edited().FindQuestionById(question, q));
+    const std::int32_t code = noAnswer ? -1 : q->GetModalite(1).GetCode();
+    wxWindow* control = controlOf(screen, kElemSingle, code);
+    ASSERT_NE(control, nullptr) << "no response of code " << code;
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->IsShownOnScreen(); }));
+    ClickRunControl(*control);
+    if (question == region) nuvtest::KeepPicture(*screen.GetDialog(), "duvodi-testrun-question-table");
+    keyed[question] = {code};
+    onScreen[question] = screen.Answers().Get(positions[question]);
+    pageDown();
+  };
+  auto type = [&](const std::string& text) {
+    return [&, text](duvodi::CScreenRunWnd& screen, std::int32_t question) {
+      wxWindow* entry = controlOf(screen, kElemNumeric, -2);
+      ASSERT_NE(entry, nullptr);
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return entry->IsShownOnScreen(); }));
+      ClickRunControl(*entry);
+      wxUIActionSimulator().Text(text.c_str());
+      nuvtest::PumpRounds();
+      typed[question] = text;
+      pageDown();
+    };
+  };
+  screenOf("SEXE", [&](duvodi::CScreenRunWnd& screen, std::int32_t q) { click(screen, q, true); });
+  screenOf("AGE", type("34"));
+  screenOf("REGION", [&](duvodi::CScreenRunWnd& screen, std::int32_t q) { click(screen, q, false); });
+  screenOf("PROFESSION", [&](duvodi::CScreenRunWnd& screen, std::int32_t q) {
+    // The list takes the focus from a click and Down picks its next item.
+    auto* list = dynamic_cast<duvodi::CControlCombo*>(controlOf(screen, kElemResponseCombo, -2));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->IsShownOnScreen(); }));
+    ASSERT_GE(list->GetCount(), 3u);
+    wxUIActionSimulator keys;
+    keys.MouseMove(list->ClientToScreen(wxPoint(list->GetSize().x / 2, list->GetSize().y / 2)));
+    list->SetFocus();
+    nuvtest::PumpRounds();
+    const int from = list->GetSelection();
+    keys.Char(WXK_DOWN);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() != from; })) << "Down chose nothing";
+    keyed[q] = {list->GetItemValue(list->GetSelection())};
+    pageDown();
+  });
+  screenOf("FOYER", type("3"));
+  screenOf("DIPLOME", [&](duvodi::CScreenRunWnd& screen, std::int32_t q) { click(screen, q, false); });
+  screenOf("FREQ", [&](duvodi::CScreenRunWnd& screen, std::int32_t) {
+    for (const auto& [question, position] : positions) stored[question] = screen.GetEngine()->GetReponse(position);
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    nuvtest::PumpRounds();
+  });
+  ASSERT_TRUE(user.ChooseMenuItem(*frame, "Ecrans > Tester le Questionnaire"));  // 32809
+  EXPECT_EQ(titles, (std::vector<std::string>{"SEXE", "AGE", "REGION", "PROFESSION", "FOYER", "DIPLOME", "FREQ"}));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  (void)engine;
+
+  // What each converted screen showed.
+  EXPECT_EQ(std::count(kinds[job].begin(), kinds[job].end(), kElemResponseCombo), 1) << "PROFESSION's combo";
+  EXPECT_EQ(std::count(kinds[job].begin(), kinds[job].end(), kElemSingle), 0) << "responses beside the combo";
+  EXPECT_GE(std::count(kinds[region].begin(), kinds[region].end(), kElemSingle), 6) << "REGION's table";
+  EXPECT_EQ(std::count(kinds[degree].begin(), kinds[degree].end(), kElemResponseCombo), 0) << "DIPLOME's combo is gone";
+  // What the screens recorded, and the interview once they were left.
+  for (std::int32_t question : {region, degree}) EXPECT_EQ(onScreen[question], keyed[question]) << question;
+  for (std::int32_t question : {sex, region, job, degree}) {
+    ASSERT_TRUE(stored.count(question)) << question;
+    EXPECT_EQ(stored[question].GetCodes(), keyed[question]) << question;
+  }
+  for (const char* shortcut : {"AGE", "FOYER"}) {
+    const std::int32_t question = idOf(shortcut);
+    ASSERT_TRUE(stored.count(question)) << shortcut;
+    EXPECT_EQ(stored[question].GetReponse(), typed[question]) << shortcut;
+  }
 }

@@ -3,11 +3,13 @@
 // change one Ctrl+Z giving back the screens' bytes, and a save keeps them.
 #include <gtest/gtest.h>
 #include <wx/accel.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
@@ -51,6 +53,7 @@
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/app/tests/WebWalk.h"
+#include "authoring/shell/tree/QuestionnaireView.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/MainFrame.h"
@@ -2421,4 +2424,123 @@ TEST_F(ScreenListTest, ANewGroupIsMadeInTheGroupsDialog) {
   EXPECT_FALSE(q.GetScreenGroup(groups).IsDeleted());
   EXPECT_TRUE(list->FindGroupItem(groups).IsOk());
   EXPECT_EQ(q.GetScreenGroup(groups).GetName(), "Tablette");
+}
+
+namespace screen_list {
+
+// Every part of a window painted while it lives, on the screen.
+class CPaintRecorder : public wxEventFilter {
+ public:
+  CPaintRecorder() { wxEvtHandler::AddFilter(this); }
+  ~CPaintRecorder() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_PAINT) return Event_Skip;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!window) return Event_Skip;
+    for (wxRegionIterator part(window->GetUpdateRegion()); part; ++part) {
+      wxRect box = part.GetRect();
+      box.Offset(window->ClientToScreen(wxPoint(0, 0)));
+      painted.push_back({window, box});
+    }
+    return Event_Skip;
+  }
+  std::vector<std::pair<wxWindow*, wxRect>> painted;
+};
+
+// The full-width row of `item`, on the screen.
+wxRect RowOnScreen(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  wxRect row;
+  if (!tree.GetBoundingRect(item, row)) return {};
+  row.x = 0;
+  row.width = tree.GetClientSize().x;
+  row.Offset(tree.ClientToScreen(wxPoint(0, 0)));
+  return row;
+}
+
+}  // namespace screen_list
+
+// A selection click in the "Ecrans" list and in the question tree, with the
+// real pointer: what is drawn again is the row left, the row chosen and the
+// property pane that follows the selection; not the rest of the tree, the
+// notebooks, their tab strips, the tool bars or the frame around them.
+TEST_F(ScreenListTest, ASelectionClickRedrawsItsTwoRowsAndThePropertyPaneAlone) {
+  frame->SetSize(1200, 900);
+  frame->Show();
+  wxWindow* pane = frame->GetPropertyBar();
+  ASSERT_NE(pane, nullptr);
+  const int refreshes = frame->GetPropertyRefreshCount();
+  const std::vector<wxAuiToolBar*> bars = {frame->GetStandardBar(), frame->GetFormattingBar()};
+  auto toolStates = [&] {
+    std::vector<bool> states;
+    for (wxAuiToolBar* bar : bars)
+      for (std::size_t n = 0; n < bar->GetToolCount(); ++n) {
+        const wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(n));
+        states.push_back(tool->GetState() & wxAUI_BUTTON_STATE_DISABLED);
+      }
+    return states;
+  };
+  struct STree {
+    const char* name;
+    int tab;
+    wxTreeCtrl* tree;
+  };
+  for (const STree& t : {STree{"Ecrans", duvodi::CMainFrame::kTabScreens, &list->Tree()},
+                         STree{"questions", duvodi::CMainFrame::kTabQuestions, frame->GetQuestionsView()}}) {
+    SCOPED_TRACE(t.name);
+    ASSERT_NE(t.tree, nullptr);
+    frame->SetActiveTab(t.tab);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return t.tree->IsShownOnScreen(); }));
+    std::vector<wxTreeItemId> items;
+    for (wxTreeItemId item = t.tree->GetFirstVisibleItem(); item.IsOk() && items.size() < 6;
+         item = t.tree->GetNextVisible(item))
+      items.push_back(item);
+    ASSERT_GE(items.size(), 6u);
+    wxUIActionSimulator hand;
+    wxTreeItemId left;
+    // The first click gives the tree the focus; the others only move the selection.
+    for (std::size_t i : {1u, 3u, 5u, 2u}) {
+      if (!left.IsOk() && t.tree->IsSelected(items[i])) i = 4;  // the first click changes the selection too
+      const wxRect row = screen_list::RowOnScreen(*t.tree, items[i]);
+      ASSERT_FALSE(row.IsEmpty());
+      const int before = frame->GetPropertyRefreshCount();
+      const std::vector<bool> toolsBefore = toolStates();
+      screen_list::CPaintRecorder recorder;
+      wxRect label;
+      ASSERT_TRUE(t.tree->GetBoundingRect(items[i], label, true));
+      hand.MouseMove(t.tree->ClientToScreen(label.GetPosition() + wxPoint(4, label.height / 2)));
+      hand.MouseClick();
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return t.tree->IsSelected(items[i]); })) << i;
+      // The pane follows the selection once its timer has run (a click
+      // that leaves the pane as it was may refresh nothing).
+      nuvtest::PumpUntil([&] { return frame->GetPropertyRefreshCount() > before; }, 1000);
+      nuvtest::PumpRounds();
+      if (left.IsOk()) {
+        // The toolkit hands a paint the box around what was invalidated:
+        // the rows between the two are in it.
+        std::vector<wxRect> allowed = {screen_list::RowOnScreen(*t.tree, left).Union(row), pane->GetScreenRect()};
+        // A tool the new selection enables or disables is drawn again too.
+        const std::vector<bool> toolsAfter = toolStates();
+        std::size_t k = 0;
+        for (wxAuiToolBar* bar : bars)
+          for (std::size_t n = 0; n < bar->GetToolCount(); ++n, ++k)
+            if (toolsBefore[k] != toolsAfter[k]) {
+              wxRect tool = bar->GetToolRect(bar->FindToolByIndex(static_cast<int>(n))->GetId());
+              tool.Offset(bar->ClientToScreen(wxPoint(0, 0)));
+              allowed.push_back(tool);
+            }
+        for (const auto& [window, box] : recorder.painted) {
+          bool inside = false;
+          for (const wxRect& a : allowed) inside = inside || a.Contains(box);
+          EXPECT_TRUE(inside) << wxString(window->GetClassInfo()->GetClassName()).utf8_string() << " painted "
+                              << box.x << "," << box.y << " " << box.width << "x" << box.height << " on click " << i;
+        }
+        EXPECT_TRUE(std::any_of(recorder.painted.begin(), recorder.painted.end(),
+                                [&](const auto& p) { return p.first == t.tree && p.second.Intersects(row); }))
+            << "the row chosen is not drawn";
+      }
+      left = items[i];
+    }
+  }
+  EXPECT_GT(frame->GetPropertyRefreshCount(), refreshes);
+  nuvtest::KeepPicture(*frame, "duvodi-question-tree-click");
 }
