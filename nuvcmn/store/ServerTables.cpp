@@ -87,6 +87,14 @@ bool Exists(platform::odbc::Connection& db, const std::string& table, bool& exis
   return false;
 }
 
+// After a CREATE TABLE failed: whether another program made the table
+// meanwhile, as two agents' first saves at once do.
+bool MadeMeanwhile(platform::odbc::Connection& db, const std::string& table) {
+  bool exists = false;
+  std::string again;
+  return Exists(db, table, exists, again) && exists;
+}
+
 // Runs `body` in a transaction unless one is open already.
 template <class F>
 bool InTransaction(platform::odbc::Connection& db, std::string& error, F&& body) {
@@ -128,7 +136,8 @@ bool EnsureAgentTable(platform::odbc::Connection& db, std::int32_t surveyId, std
              "CREATE TABLE " + QuoteName(table) +
                  " ([CodeEnqueteur] INTEGER NOT NULL PRIMARY KEY, [Nom] " + Text(db, 50) +
                  " NOT NULL, [Prenom] " + Text(db, 50) + " NOT NULL)",
-             {}, error);
+             {}, error) ||
+         MadeMeanwhile(db, table);
 }
 
 namespace {
@@ -144,20 +153,18 @@ bool EnsureInterviewCounter(platform::odbc::Connection& db, std::string& error) 
               Text(db, 128) + " NOT NULL PRIMARY KEY, [LastId] INTEGER NOT NULL)",
           {}, error))
     return true;
-  // Another program made it meanwhile.
-  std::string again;
-  return Exists(db, kCounterTable, exists, again) && exists;
+  return MadeMeanwhile(db, kCounterTable);
 }
 
-bool TakeInterviewNumber(platform::odbc::Connection& db, const std::string& table,
-                         const std::string& keyColumn, std::int32_t& number, bool& busy,
-                         std::string& error) {
+bool TakeNumbers(platform::odbc::Connection& db, const std::string& table,
+                 const std::string& keyColumn, std::int32_t count, std::int32_t reserved,
+                 std::int32_t& first, bool& busy, std::string& error) {
   busy = false;
   const std::string counter = QuoteName(kCounterTable);
   platform::odbc::Error e;
   long affected = 0;
-  if (!db.Run("UPDATE " + counter + " SET [LastId] = [LastId] + 1 WHERE [TableName] = ?",
-              {Value::Text(table)}, e, &affected)) {
+  if (!db.Run("UPDATE " + counter + " SET [LastId] = [LastId] + ? WHERE [TableName] = ?",
+              {Value::Long(count), Value::Text(table)}, e, &affected)) {
     error = e.Text();
     busy = true;  // the first write of the transaction: nothing to undo but the wait
     return false;
@@ -167,17 +174,17 @@ bool TakeInterviewNumber(platform::odbc::Connection& db, const std::string& tabl
     error = e.Text();
     return false;
   }
-  const std::int32_t highest = r.rows.empty() ? 0 : r.rows[0][0].ToLong(0);
+  const std::int32_t highest = std::max(r.rows.empty() ? 0 : r.rows[0][0].ToLong(0), reserved);
   if (affected <= 0) {
-    // The table's first number from the counter: a second writer doing the
+    // The table's first numbers from the counter: a second writer doing the
     // same meets the key and retries.
     if (!db.Run("INSERT INTO " + counter + " ([TableName],[LastId]) VALUES (?,?)",
-                {Value::Text(table), Value::Long(highest + 1)}, e)) {
+                {Value::Text(table), Value::Long(highest + count)}, e)) {
       error = e.Text();
       busy = true;
       return false;
     }
-    number = highest + 1;
+    first = highest + 1;
     return true;
   }
   if (!db.Query("SELECT [LastId] FROM " + counter + " WHERE [TableName] = ?", {Value::Text(table)},
@@ -186,11 +193,11 @@ bool TakeInterviewNumber(platform::odbc::Connection& db, const std::string& tabl
     error = e.Text();
     return false;
   }
-  number = r.rows[0][0].ToLong(0);
-  if (number <= highest) {
-    number = highest + 1;
+  first = r.rows[0][0].ToLong(0) - count + 1;
+  if (first <= highest) {
+    first = highest + 1;
     if (!db.Run("UPDATE " + counter + " SET [LastId] = ? WHERE [TableName] = ?",
-                {Value::Long(number), Value::Text(table)}, e)) {
+                {Value::Long(highest + count), Value::Text(table)}, e)) {
       error = e.Text();
       return false;
     }
@@ -198,24 +205,62 @@ bool TakeInterviewNumber(platform::odbc::Connection& db, const std::string& tabl
   return true;
 }
 
-bool BeginInterviewWrite(platform::odbc::Connection& db, bool fresh, const std::string& table,
-                         const std::string& keyColumn, std::int32_t& number, std::string& error) {
-  if (fresh && !EnsureInterviewCounter(db, error)) return false;
+bool BeginNumberedWrite(platform::odbc::Connection& db, const std::string& table,
+                        const std::string& keyColumn, std::int32_t count, std::int32_t reserved,
+                        std::int32_t& first, std::string& error) {
+  if (count > 0 && !EnsureInterviewCounter(db, error)) return false;
   platform::odbc::Error e;
   for (int attempt = 0;; ++attempt) {
     if (!db.BeginTrans(e)) {
       error = e.Text();
       return false;
     }
-    if (!fresh) return true;
+    if (count <= 0) return true;
     bool busy = false;
-    if (TakeInterviewNumber(db, table, keyColumn, number, busy, error)) return true;
+    if (TakeNumbers(db, table, keyColumn, count, reserved, first, busy, error)) return true;
     platform::odbc::Error ignored;
     db.Rollback(ignored);
     if (!busy || attempt >= 1500) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2 + attempt % 30));
   }
 }
+
+bool BeginInterviewWrite(platform::odbc::Connection& db, bool fresh, const std::string& table,
+                         const std::string& keyColumn, std::int32_t& number, std::string& error) {
+  return BeginNumberedWrite(db, table, keyColumn, fresh ? 1 : 0, 0, number, error);
+}
+
+namespace {
+
+// Runs `body` after taking `count` numbers for new rows of `table` (from
+// `first` on), in a transaction of its own, retried while another writer
+// holds the counter; inside the caller's open transaction, taken once there.
+template <class F>
+bool NumberedWrite(platform::odbc::Connection& db, const std::string& table,
+                   const std::string& keyColumn, std::int32_t count, std::int32_t reserved,
+                   std::int32_t& first, std::string& error, F&& body) {
+  if (db.InTransaction()) {
+    bool busy = false;
+    return (count <= 0 ||
+            (EnsureInterviewCounter(db, error) &&
+             TakeNumbers(db, table, keyColumn, count, reserved, first, busy, error))) &&
+           body();
+  }
+  if (!BeginNumberedWrite(db, table, keyColumn, count, reserved, first, error)) return false;
+  platform::odbc::Error e;
+  if (!body()) {
+    db.Rollback(e);
+    return false;
+  }
+  if (!db.CommitTrans(e)) {
+    error = e.Text();
+    db.Rollback(e);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool GetAgentList(platform::odbc::Connection& db, std::int32_t surveyId,
                   std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
@@ -245,18 +290,12 @@ bool GetAgentList(platform::odbc::Connection& db, std::int32_t surveyId,
 bool AddAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t& newId,
               std::string_view surname, std::string_view firstName, std::string& error) {
   if (!EnsureAgentTable(db, surveyId, error)) return false;
-  const std::string table = QuoteName(AgentTableName(surveyId));
+  const std::string name = AgentTableName(surveyId);
   std::int32_t id = 0;
-  bool ok = InTransaction(db, error, [&] {
-    platform::odbc::Result r;
-    platform::odbc::Error e;
-    if (!db.Query("SELECT MAX([CodeEnqueteur]) FROM " + table, {}, r, e)) {
-      error = e.Text();
-      return false;
-    }
-    id = std::max((r.rows.empty() ? 0 : r.rows[0][0].ToLong(0)), 0) + 1;
-    return Run(db, "INSERT INTO " + table + " ([CodeEnqueteur],[Nom],[Prenom]) VALUES (?,?,?)",
-               {Value::Long(id), Cut50(surname), Cut50(firstName)}, error);
+  bool ok = NumberedWrite(db, name, "CodeEnqueteur", 1, 0, id, error, [&] {
+    return Run(
+        db, "INSERT INTO " + QuoteName(name) + " ([CodeEnqueteur],[Nom],[Prenom]) VALUES (?,?,?)",
+        {Value::Long(id), Cut50(surname), Cut50(firstName)}, error);
   });
   if (ok) newId = id;
   return ok;
@@ -284,22 +323,24 @@ bool EnsureSemiOpenTable(platform::odbc::Connection& db, std::int32_t surveyId,
   if (!Exists(db, name, exists, error)) return false;
   if (exists) return true;
   const std::string table = QuoteName(name);
-  return InTransaction(db, error, [&] {
-    return Run(db,
-               "CREATE TABLE " + table +
-                   " ([CodeReponseSO] INTEGER NOT NULL PRIMARY KEY, [CodeQuestion] INTEGER " +
-                   "NOT NULL, [LibelleSO] " + Text(db, 50) + " NOT NULL, [DateCreation] " +
-                   (IsSqlite(db) ? "DOUBLE" : "FLOAT") +
-                   ", [Confirmed] SMALLINT, [CodeInto] INTEGER)",
-               {}, error) &&
-           Run(db,
-               "INSERT INTO " + table +
-                   " ([CodeReponseSO],[CodeQuestion],[LibelleSO],[Confirmed],[CodeInto]) VALUES "
-                   "(?,0,?,0,0)",
-               {Value::Long(nuv::qes::kSemiOpenPlaceholder),
-                Value::Text(nuv::qes::kSemiOpenPlaceholderText)},
-               error);
+  const std::string create =
+      "CREATE TABLE " + table +
+      " ([CodeReponseSO] INTEGER NOT NULL PRIMARY KEY, [CodeQuestion] INTEGER NOT NULL, "
+      "[LibelleSO] " +
+      Text(db, 50) + " NOT NULL, [DateCreation] " + (IsSqlite(db) ? "DOUBLE" : "FLOAT") +
+      ", [Confirmed] SMALLINT, [CodeInto] INTEGER)";
+  bool made = false;
+  const bool ok = InTransaction(db, error, [&] {
+    made = Run(db, create, {}, error);
+    return made && Run(db,
+                       "INSERT INTO " + table +
+                           " ([CodeReponseSO],[CodeQuestion],[LibelleSO],[Confirmed],[CodeInto]) "
+                           "VALUES (?,0,?,0,0)",
+                       {Value::Long(nuv::qes::kSemiOpenPlaceholder),
+                        Value::Text(nuv::qes::kSemiOpenPlaceholderText)},
+                       error);
   });
+  return ok || (!made && MadeMeanwhile(db, name));
 }
 
 bool ReadSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId, CQuestionnaire& q,
@@ -335,21 +376,23 @@ bool SaveSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId,
                    const std::vector<CModalite*>& responses, CQuestionnaire& q,
                    std::string& error) {
   if (!EnsureSemiOpenTable(db, surveyId, error)) return false;
-  const std::string table = QuoteName(SemiOpenTableName(surveyId));
+  const std::string name = SemiOpenTableName(surveyId);
+  const std::string table = QuoteName(name);
   const std::uint32_t lang = CaptionLanguage(q);
+  auto storedCode = [](const CModalite* m) {
+    const auto* so = dynamic_cast<const CSemiOpen*>(m);
+    return so ? so->GetId() : m->GetCode();
+  };
+  const auto fresh = static_cast<std::int32_t>(std::count_if(
+      responses.begin(), responses.end(),
+      [&](const CModalite* m) { return storedCode(m) < nuv::qes::kFirstSemiOpenCode; }));
   std::vector<std::int32_t> given;
-  bool ok = InTransaction(db, error, [&] {
-    platform::odbc::Result r;
-    platform::odbc::Error e;
-    if (!db.Query("SELECT MAX([CodeReponseSO]) FROM " + table, {}, r, e)) {
-      error = e.Text();
-      return false;
-    }
-    std::int32_t next =
-        std::max(r.rows.empty() ? 0 : r.rows[0][0].ToLong(0), nuv::qes::kSemiOpenPlaceholder) + 1;
+  std::int32_t next = 0;
+  const auto reserved = nuv::qes::kSemiOpenPlaceholder;
+  bool ok = NumberedWrite(db, name, "CodeReponseSO", fresh, reserved, next, error, [&] {
     for (CModalite* m : responses) {
       auto* so = dynamic_cast<CSemiOpen*>(m);
-      std::int32_t code = so ? so->GetId() : m->GetCode();
+      std::int32_t code = storedCode(m);
       if (code >= nuv::qes::kFirstSemiOpenCode) {
         if (!Run(db, "DELETE FROM " + table + " WHERE [CodeReponseSO] = ?", {Value::Long(code)},
                  error))

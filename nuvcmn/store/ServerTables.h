@@ -42,27 +42,34 @@ bool EnsureAgentTable(platform::odbc::Connection& db, std::int32_t surveyId, std
 bool GetAgentList(platform::odbc::Connection& db, std::int32_t surveyId,
                   std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
                   std::vector<std::string>& surnames, std::string& error);
-// A new agent numbered after the highest (1 for the first), in one transaction.
+// A new agent numbered from the counter (as new interviews are), in a
+// transaction of its own unless one is open.
 bool AddAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t& newId,
               std::string_view surname, std::string_view firstName, std::string& error);
 // Creates or renames the agent `id`.
 bool CreateAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t id,
                  std::string_view surname, std::string_view firstName, std::string& error);
 
-// A new interview's number from the server, inside the caller's open
-// transaction: one counter row per interview table (`NuvInterviewCounter`,
-// made at first use) is updated before it is read, so the server's row lock
-// makes a second writer wait for the first one's commit; a table written
-// beside the counter (by an older program) moves it past its highest key.
-// `busy` is set when the first update found the counter locked beyond the
-// driver's wait (nothing written yet: the caller may roll back and retry).
-bool TakeInterviewNumber(platform::odbc::Connection& db, const std::string& table,
-                         const std::string& keyColumn, std::int32_t& number, bool& busy,
-                         std::string& error);
+// Numbers for new rows of a table from the server, inside the caller's
+// open transaction: one counter row per table (in `NuvInterviewCounter`,
+// made at first use, for interviews, agents and semi-open texts alike) is
+// updated before it is read, so the server's row lock makes a second writer
+// wait for the first one's commit. `count` numbers from `first` on, all above
+// the table's highest key and `reserved`; a table written beside the counter
+// (by an older program) moves it past its highest key. `busy` is set when the
+// first update found the counter locked beyond the driver's wait (nothing
+// written yet: the caller may roll back and retry).
+bool TakeNumbers(platform::odbc::Connection& db, const std::string& table,
+                 const std::string& keyColumn, std::int32_t count, std::int32_t reserved,
+                 std::int32_t& first, bool& busy, std::string& error);
 bool EnsureInterviewCounter(platform::odbc::Connection& db, std::string& error);
-// Begins a save's transaction; for a new interview (fresh) takes its number,
-// rolling back and trying again while another agent's save holds the
-// counter (up to about 30 s). False: no transaction is open.
+// Begins a transaction and takes `count` numbers in it (none: no counter),
+// rolling back and trying again while another writer holds the counter (up
+// to about 30 s). False: no transaction is open.
+bool BeginNumberedWrite(platform::odbc::Connection& db, const std::string& table,
+                        const std::string& keyColumn, std::int32_t count, std::int32_t reserved,
+                        std::int32_t& first, std::string& error);
+// A save's transaction; for a new interview (fresh) with its number.
 bool BeginInterviewWrite(platform::odbc::Connection& db, bool fresh, const std::string& table,
                          const std::string& keyColumn, std::int32_t& number, std::string& error);
 
@@ -71,8 +78,8 @@ bool EnsureSemiOpenTable(platform::odbc::Connection& db, std::int32_t surveyId, 
 // Replaces every question's semi-open texts by the stored ones.
 bool ReadSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId, CQuestionnaire& q,
                    std::string& error);
-// Saves texts; one without a stored code (below 11) gets the next one,
-// written back into it; one with a code replaces its row.
+// Saves texts; one without a stored code (below 11) gets one from the
+// counter, written back into it; one with a code replaces its row.
 bool SaveSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId,
                    const std::vector<CModalite*>& responses, CQuestionnaire& q, std::string& error);
 

@@ -1,24 +1,28 @@
-// Two agents saving new interviews at once on a database server, each
-// through its own store and connection, in both server stores. The server
-// is the tests' READ COMMITTED double, which runs the two saves one
-// statement at a time in every order the server allows (orders that differ
-// only in moves that commute run once): a save waiting at the other's
-// locked rows or timed out there, the first saves racing to make the
-// counter. In every order both interviews must come back whole under two
-// numbers of their own: the number comes from the counter row the save's
-// transaction updates first, never from MAX + 1, which two saves read
-// alike. (SQLite, under TwoWritersSavingAtOnceKeepBothInterviews, runs the
-// two transactions one after the other.)
+// Two agents adding rows at once on a database server, each through its
+// own store and connection, in both server stores: new interviews, new
+// agents, new typed semi-open texts. The server is the tests' READ
+// COMMITTED double, which runs the two writers one statement at a time in
+// every order the server allows (orders that differ only in moves that
+// commute run once): a writer waiting at the other's locked rows or timed
+// out there, the first writers racing to make the table or the counter. In
+// every order both rows must come back whole under two numbers of their
+// own: the number comes from the table's counter row the transaction
+// updates first, never from MAX + 1, which two writers read alike.
+// (SQLite, under TwoWritersSavingAtOnceKeepBothInterviews, runs the two
+// transactions one after the other.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
 #include "ReadCommittedServer.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructureAdo.h"
 #include "nuvcmn/store/DBStructureSingle.h"
+#include "nuvcmn/store/ServerTables.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/odbc/Odbc.h"
 
@@ -31,24 +35,37 @@ constexpr std::int32_t kSurvey = 12;
 
 enum class StoreKind { single, tables };
 
-// What the server holds before the two saves.
+// What each writer adds.
+enum class What { interview, agent, semiOpen };
+
+// What the server holds before the two writers.
 enum class Before {
-  nothing,       // the survey's first interviews: no counter table yet
-  counted,       // one interview saved, its number from the counter
-  olderProgram,  // and one more, numbered 5 by a program without the counter
+  nothing,       // the first rows: their table made, no counter table yet
+  counted,       // one row added, its number from the counter
+  olderProgram,  // and one more, numbered by a program without the counter
 };
 
 struct Case {
   StoreKind kind;
+  What what;
   Before before;
-  std::set<std::int32_t> given;  // the two new interviews' numbers
+  std::set<std::int32_t> given;  // the two new rows' numbers
 };
+
+// The first row's number (texts start above the placeholder row), and the
+// one the older program gives its row.
+std::int32_t FirstNumber(What what) { return what == What::semiOpen ? 11 : 1; }
+std::int32_t OlderNumber(What what) { return what == What::semiOpen ? 20 : 5; }
 
 std::string Name(const Case& c) {
   return std::string(c.kind == StoreKind::single ? "single table" : "response tables") + ", " +
-         (c.before == Before::nothing   ? "first interviews"
+         (c.what == What::interview ? "interviews"
+          : c.what == What::agent   ? "agents"
+                                    : "semi-open texts") +
+         ", " +
+         (c.before == Before::nothing   ? "first rows"
           : c.before == Before::counted ? "counter in use"
-                                        : "older program's interview");
+                                        : "older program's row");
 }
 
 struct ServerWriters : ::testing::Test {
@@ -89,30 +106,73 @@ struct ServerWriters : ::testing::Test {
     return m;
   }
 
+  // The agents and texts are no part of the stores' common interface.
+  template <class F>
+  static bool Concrete(CDBStructureVirtual& store, F&& f) {
+    if (auto* single = dynamic_cast<CDBStructureSingle*>(&store)) return f(*single);
+    return f(dynamic_cast<CDBStructureAdo&>(store));
+  }
+
+  // Writer `w`'s new row: its interview, its agent or its typed text.
+  std::unique_ptr<CMasqueSaisie> interviews[2];
+  CSemiOpen texts[2];
+  void Fresh() {
+    for (int w = 0; w < 2; ++w) {
+      interviews[w] = Interview(w);
+      texts[w] = CSemiOpen();
+      texts[w].SetShortCaption("autre " + std::to_string(w));
+      texts[w].m_questionId = SurveyIds::kMulti;
+    }
+  }
+  bool Add(What what, CDBStructureVirtual& store, int w, std::int32_t& id) {
+    switch (what) {
+      case What::interview:
+        return store.WriteMasque(*q[w], *interviews[w], id, 100 + w, w + 1, true, false);
+      case What::agent:
+        return Concrete(store,
+                        [&](auto& s) { return s.AddAgent(id, "Agent " + std::to_string(w), ""); });
+      case What::semiOpen:
+        if (!Concrete(store, [&](auto& s) { return s.SaveSemiOpenResponses({&texts[w]}, *q[w]); }))
+          return false;
+        id = texts[w].GetId();
+        return true;
+    }
+    return false;
+  }
+
   // The server as the case starts it; each writer's store is checked
   // against its questionnaire (and the response tables' plan loaded).
   void Prepare(const Case& c, std::unique_ptr<CDBStructureVirtual> (&stores)[2]) {
     auto setup = Store(c.kind);
     ASSERT_TRUE(setup->VerifyResponseStructure(*q[2])) << setup->GetLastError();
+    ASSERT_TRUE(setup->VerifyAgentTable()) << setup->GetLastError();
+    ASSERT_TRUE(setup->VerifySemiOpenTable(SurveyIds::kMulti)) << setup->GetLastError();
     if (c.before != Before::nothing) {
-      auto m = Interview(1);
+      Fresh();
       std::int32_t id = 0;
-      ASSERT_TRUE(setup->WriteMasque(*q[1], *m, id, 1, 9, true, false)) << setup->GetLastError();
-      ASSERT_EQ(id, 1);
+      ASSERT_TRUE(Add(c.what, *setup, 1, id)) << setup->GetLastError();
+      ASSERT_EQ(id, FirstNumber(c.what));
     }
     if (c.before == Before::olderProgram) {
       platform::odbc::Connection raw(server);
       platform::odbc::Error e;
       ASSERT_TRUE(raw.Open(kServer, false, e)) << e.Text();
       const bool single = c.kind == StoreKind::single;
-      ASSERT_TRUE(raw.Run(
-          "INSERT INTO " +
-              platform::odbc::QuoteName(single ? CDBStructureSingle::GetInterviewTableName(kSurvey)
-                                               : CDBStructureAdo::GetTableName(kSurvey, 1)) +
-              (single ? " ([InterviewID],[Seed],[Completed]) VALUES (5,5,1)"
-                      : " ([Cle1],[Seed],[Completed]) VALUES (5,5,1)"),
-          {}, e))
-          << e.Text();
+      using platform::odbc::QuoteName;
+      const std::string sql =
+          c.what == What::interview
+              ? "INSERT INTO " +
+                    QuoteName(single ? CDBStructureSingle::GetInterviewTableName(kSurvey)
+                                     : CDBStructureAdo::GetTableName(kSurvey, 1)) +
+                    (single ? " ([InterviewID],[Seed],[Completed]) VALUES (5,5,1)"
+                            : " ([Cle1],[Seed],[Completed]) VALUES (5,5,1)")
+          : c.what == What::agent
+              ? "INSERT INTO " + QuoteName(nuv::store::server::AgentTableName(kSurvey)) +
+                    " ([CodeEnqueteur],[Nom],[Prenom]) VALUES (5,'Older','')"
+              : "INSERT INTO " + QuoteName(nuv::store::server::SemiOpenTableName(kSurvey)) +
+                    " ([CodeReponseSO],[CodeQuestion],[LibelleSO],[Confirmed],[CodeInto]) VALUES "
+                    "(20,3,'older',0,0)";
+      ASSERT_TRUE(raw.Run(sql, {}, e)) << e.Text();
     }
     for (int w = 0; w < 2; ++w) {
       stores[w] = Store(c.kind);
@@ -120,16 +180,51 @@ struct ServerWriters : ::testing::Test {
     }
   }
 
-  // Both new interviews are there, whole, beside the ones before.
+  // Both new rows are there, whole, beside the ones before.
   void ExpectBoth(const Case& c, CDBStructureVirtual* reader, const std::int32_t (&ids)[2],
                   const std::string& order) {
     EXPECT_EQ((std::set<std::int32_t>{ids[0], ids[1]}), c.given) << order;
+    std::set<std::int32_t> expected = c.given;
+    if (c.before != Before::nothing) expected.insert(FirstNumber(c.what));
+    if (c.before == Before::olderProgram) expected.insert(OlderNumber(c.what));
+    if (c.what == What::interview) {
+      ExpectInterviews(reader, expected, ids, order);
+      return;
+    }
+    std::vector<std::int32_t> all;
+    std::vector<std::string> names;
+    if (c.what == What::agent) {
+      std::vector<std::string> firstNames;
+      ASSERT_TRUE(Concrete(*reader, [&](auto& s) {
+        return s.GetAgentList(all, firstNames, names);
+      })) << reader->GetLastError();
+    } else {
+      ASSERT_TRUE(Concrete(*reader, [&](auto& s) { return s.LireModalitesSemiOuvertes(*q[2]); }))
+          << reader->GetLastError();
+      const CQuestion* multi = nullptr;
+      q[2]->FindQuestionById(SurveyIds::kMulti, multi);
+      ASSERT_NE(multi, nullptr);
+      for (int k = 0; k < multi->GetSemiOpenCount(); ++k) {
+        all.push_back(multi->GetSemiOpen(k).GetId());
+        names.push_back(multi->GetSemiOpen(k).GetShortCaption());
+      }
+    }
+    EXPECT_EQ(std::set<std::int32_t>(all.begin(), all.end()), expected) << order;
+    EXPECT_EQ(all.size(), expected.size()) << order;
+    for (int w = 0; w < 2; ++w) {
+      const auto at = std::find(all.begin(), all.end(), ids[w]);
+      ASSERT_NE(at, all.end()) << order;
+      EXPECT_EQ(names[static_cast<std::size_t>(at - all.begin())],
+                (c.what == What::agent ? "Agent " : "autre ") + std::to_string(w))
+          << order;
+    }
+  }
+
+  void ExpectInterviews(CDBStructureVirtual* reader, const std::set<std::int32_t>& expected,
+                        const std::int32_t (&ids)[2], const std::string& order) {
     std::vector<std::int32_t> all, seeds, agents;
     std::vector<std::uint8_t> completed;
     ASSERT_TRUE(reader->GetInterviewIds(all, seeds, agents, completed)) << reader->GetLastError();
-    std::set<std::int32_t> expected = c.given;
-    if (c.before != Before::nothing) expected.insert(1);
-    if (c.before == Before::olderProgram) expected.insert(5);
     EXPECT_EQ(std::set<std::int32_t>(all.begin(), all.end()), expected) << order;
     EXPECT_EQ(all.size(), expected.size()) << order;
     for (int w = 0; w < 2; ++w) {
@@ -147,21 +242,36 @@ struct ServerWriters : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ServerWriters, TwoNewInterviewsKeepTheirOwnNumbersInEveryOrder) {
+TEST_F(ServerWriters, TwoNewRowsKeepTheirOwnNumbersInEveryOrder) {
+  using S = StoreKind;
+  using W = What;
+  using B = Before;
   const Case cases[] = {
-      {StoreKind::single, Before::nothing, {1, 2}},
-      {StoreKind::single, Before::counted, {2, 3}},
-      {StoreKind::single, Before::olderProgram, {6, 7}},
-      {StoreKind::tables, Before::nothing, {1, 2}},
-      {StoreKind::tables, Before::counted, {2, 3}},
-      {StoreKind::tables, Before::olderProgram, {6, 7}},
+      {S::single, W::interview, B::nothing, {1, 2}},
+      {S::single, W::interview, B::counted, {2, 3}},
+      {S::single, W::interview, B::olderProgram, {6, 7}},
+      {S::tables, W::interview, B::nothing, {1, 2}},
+      {S::tables, W::interview, B::counted, {2, 3}},
+      {S::tables, W::interview, B::olderProgram, {6, 7}},
+      {S::single, W::agent, B::nothing, {1, 2}},
+      {S::single, W::agent, B::counted, {2, 3}},
+      {S::single, W::agent, B::olderProgram, {6, 7}},
+      {S::tables, W::agent, B::nothing, {1, 2}},
+      {S::tables, W::agent, B::counted, {2, 3}},
+      {S::tables, W::agent, B::olderProgram, {6, 7}},
+      {S::single, W::semiOpen, B::nothing, {11, 12}},
+      {S::single, W::semiOpen, B::counted, {12, 13}},
+      {S::single, W::semiOpen, B::olderProgram, {21, 22}},
+      {S::tables, W::semiOpen, B::nothing, {11, 12}},
+      {S::tables, W::semiOpen, B::counted, {12, 13}},
+      {S::tables, W::semiOpen, B::olderProgram, {21, 22}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Name(c));
-    // A lock timeout is tried where a save waits for the counter row. The
-    // first interviews' race for that row ends in a duplicate key and the
-    // same retry a timeout leads to; timeouts there would only multiply
-    // the orders (and the retry's pauses).
+    // A lock timeout is tried where a writer waits for the counter row. The
+    // first rows' race for that row ends in a duplicate key and the same
+    // retry a timeout leads to; timeouts there would only multiply the
+    // orders (and the retry's pauses).
     const int timeouts = c.before == Before::nothing ? 0 : 1;
     server = odbctest::ReadCommittedServer::Make();
     std::unique_ptr<CDBStructureVirtual> stores[2];
@@ -173,14 +283,13 @@ TEST_F(ServerWriters, TwoNewInterviewsKeepTheirOwnNumbersInEveryOrder) {
     bool waited = false, timedOut = false;
     do {
       server->Load(start);
-      std::unique_ptr<CMasqueSaisie> interviews[2] = {Interview(0), Interview(1)};
+      Fresh();
       std::int32_t ids[2] = {0, 0};
       bool saved[2] = {false, false};
       std::string errors[2];
       auto writer = [&](int w) {
         return [&, w] {
-          saved[w] =
-              stores[w]->WriteMasque(*q[w], *interviews[w], ids[w], 100 + w, w + 1, true, false);
+          saved[w] = Add(c.what, *stores[w], w, ids[w]);
           errors[w] = stores[w]->GetLastError();
         };
       };
@@ -200,9 +309,51 @@ TEST_F(ServerWriters, TwoNewInterviewsKeepTheirOwnNumbersInEveryOrder) {
       }
     } while (every.Next());
     EXPECT_TRUE(every.Repeats());
-    // The orders include the ones that matter: a save waiting for the
+    // The orders include the ones that matter: a writer waiting for the
     // other's counter row (or its new key), and one timed out there.
     EXPECT_TRUE(waited);
     EXPECT_EQ(timedOut, timeouts > 0);
+  }
+}
+
+// The first two writers of a survey both make its agent or text table: the
+// second's CREATE TABLE meets the first one's table, which it then uses.
+TEST_F(ServerWriters, TwoFirstWritersBothGetTheTable) {
+  for (const bool agents : {true, false}) {
+    SCOPED_TRACE(agents ? "agents" : "semi-open texts");
+    server = odbctest::ReadCommittedServer::Make();
+    std::unique_ptr<CDBStructureVirtual> stores[2] = {Store(StoreKind::single),
+                                                      Store(StoreKind::single)};
+    const std::string table = agents ? nuv::store::server::AgentTableName(kSurvey)
+                                     : nuv::store::server::SemiOpenTableName(kSurvey);
+    const auto start = server->Save();
+    odbctest::Schedules every;
+    do {
+      server->Load(start);
+      bool made[2] = {false, false};
+      std::string errors[2];
+      auto writer = [&](int w) {
+        return [&, w] {
+          made[w] = agents ? stores[w]->VerifyAgentTable()
+                           : stores[w]->VerifySemiOpenTable(SurveyIds::kMulti);
+          errors[w] = stores[w]->GetLastError();
+        };
+      };
+      const std::string order = server->Interleave({writer(0), writer(1)}, every.Chooser());
+      EXPECT_TRUE(made[0]) << errors[0] << "\norder " << order;
+      EXPECT_TRUE(made[1]) << errors[1] << "\norder " << order;
+      platform::odbc::Connection raw(server);
+      platform::odbc::Error e;
+      platform::odbc::Result r;
+      ASSERT_TRUE(raw.Open(kServer, true, e)) << e.Text();
+      ASSERT_TRUE(raw.Query("SELECT COUNT(*) FROM " + platform::odbc::QuoteName(table), {}, r, e))
+          << e.Text() << "\norder " << order;
+      // The texts' placeholder row, once.
+      ASSERT_EQ(r.rows.size(), 1u);
+      EXPECT_EQ(r.rows[0][0].ToLong(-1), agents ? 0 : 1) << order;
+      if (HasFailure()) return;
+    } while (every.Next());
+    EXPECT_TRUE(every.Repeats());
+    EXPECT_GT(every.Runs(), 1u);
   }
 }

@@ -577,6 +577,10 @@ TEST_F(SingleSurveyStore, BothServerStoresKeepAgentsSemiOpenTextsAndReadEveryInt
       EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 1000}));
       EXPECT_EQ(last, (std::vector<std::string>{"Durand", "Zhang 张", "Importation"}));
       EXPECT_EQ(first, (std::vector<std::string>{"Anne", "'; DROP TABLE x; --", ""}));
+      // The counter moves past an id chosen beside it, as the file's store does.
+      std::int32_t next = 0;
+      ASSERT_TRUE(store.AddAgent(next, "Nouveau", "")) << store.GetLastError();
+      EXPECT_EQ(next, 1001);
 
       CSemiOpen s1, s2;
       s1.SetShortCaption("autre : vélo");
