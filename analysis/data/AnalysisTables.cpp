@@ -43,7 +43,7 @@ bool Ensure(Database& db, const TableDef& t, std::string& error) {
     if (!db.TableExists(t.name)) db.CreateTable(t);
     return true;
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64330), {t.name, e.what()});
+    error = FormatText(Tx(64330), {t.name, e.what(), db.Path()});
     return false;
   }
 }
@@ -148,7 +148,7 @@ bool CreateRecodeTable(Database& db, std::string& error) {
     }
     return true;
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64331), {"DateType", e.what()});
+    error = FormatText(Tx(64331), {"DateType", e.what(), db.Path()});
     return false;
   }
 }
