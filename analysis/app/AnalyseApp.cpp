@@ -14,6 +14,7 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
+#include "analysis/study/StudyStrings.h"
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
@@ -639,7 +640,7 @@ SStyleStore CAnalyseApp::StyleStore() {
       auto db = platform::jet::Database::Open(m_databasePath, false);
       return work(db, error);
     } catch (const std::exception& e) {
-      error = e.what();
+      error = FormatText(Tx(64338), {m_databasePath, e.what()});
       return false;
     }
   };
@@ -725,7 +726,7 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
     if (!ExportQuestionSet(tables, what, target, problems, error))
       return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
   } catch (const std::exception& e) {
-    return AfxMessageBox(e.what(), MB_OK | MB_ICONERROR), false;
+    return AfxMessageBox(FormatText(Tx(64338), {m_databasePath, e.what()}), MB_OK | MB_ICONERROR), false;
   }
   // The questions that could not be written are named; the others are in the file.
   if (!problems.empty()) {
@@ -746,7 +747,7 @@ bool WithSurvey(const std::string& path,
     auto db = platform::jet::Database::Open(path, false);
     return work(db, error);
   } catch (const std::exception& e) {
-    error = e.what();
+    error = FormatText(Tx(64338), {path, e.what()});
     return false;
   }
 }
@@ -1149,7 +1150,7 @@ SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
       auto db = platform::jet::Database::Open(m_databasePath, false);
       return work(db, error);
     } catch (const std::exception& e) {
-      error = e.what();
+      error = FormatText(Tx(64338), {m_databasePath, e.what()});
       return false;
     }
   };
@@ -1518,7 +1519,7 @@ void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {
       auto db = platform::jet::Database::Open(m_databasePath, false);
       if (!DeleteVariable(db, definition->m_code, error)) ShowMessage(error);
     } catch (const std::exception& e) {
-      ShowMessage(e.what());
+      ShowMessage(FormatText(Tx(64338), {m_databasePath, e.what()}));
     }
   }
   // Tables and windows may still point at it until the study is emptied.

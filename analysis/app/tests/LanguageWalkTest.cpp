@@ -23,6 +23,7 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <set>
@@ -33,6 +34,9 @@
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/ListDlgs.h"
+#include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/WeightingDlg.h"
+#include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/shell/CurrentLanguageDlg.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
@@ -296,7 +300,24 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
     nuvtest::PumpRounds(5);
   }
 
+  // The menu bar's path to command `id`, as the walk read it.
+  std::string PathOf(unsigned id) const {
+    auto it = m_paths.find(id);
+    return it == m_paths.end() ? std::string() : it->second;
+  }
+  // The notebook's page that command `id` opens, chosen from the menu bar.
+  wxWindow* OpenPage(unsigned id) {
+    wxBookCtrlBase& book = *Frame().GetNotebook();
+    const std::size_t pages = book.GetPageCount();
+    nuvtest::CMenuUser menus;
+    if (!menus.ChooseMenuItem(Frame(), PathOf(id))) return nullptr;
+    if (!nuvtest::PumpUntil([&] { return book.GetPageCount() > pages; }, 5000)) return nullptr;
+    nuvtest::PumpRounds();
+    return book.GetCurrentPage();
+  }
+
   SLanguageTexts m_own, m_other;
+  std::map<unsigned, std::string> m_paths;
   std::set<std::string> m_data;
   std::string m_survey;
   int m_windowsRead = 0;
@@ -312,6 +333,7 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   // The bar's menus, each opened by a click on its title.
   std::vector<SShownText> items;
   for (const nuvtest::SShownItem& item : menus.ReadMenuBar(Frame())) {
+    if (item.id) m_paths[item.id] = item.path;
     std::string path = item.path;
     for (std::size_t at; (at = path.find(" > ")) != std::string::npos;) {
       items.push_back({path.substr(0, at), "menu bar", true});
@@ -374,7 +396,40 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   ReadDialog(CInvertDlg::IDD, "invert dialog");
   ASSERT_TRUE(menus.ChooseMenuItem(Frame(), tools + " > " + ItemText(32842)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-  EXPECT_GE(m_windowsRead, 9);
+
+  // The sub-population and weighting dialogs, from their menu items.
+  ReadDialog(CSubPopulationDlg::IDD, "sub-population dialog");
+  ASSERT_TRUE(menus.ChooseMenuItem(Frame(), PathOf(32791)));
+  ReadDialog(CWeightingDlg::IDD, "weighting dialog");
+  ASSERT_TRUE(menus.ChooseMenuItem(Frame(), PathOf(32792)));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // The factorial windows: principal components, then correspondences.
+  for (const unsigned id : {32863u, 32864u}) {
+    wxWindow* page = OpenPage(id);
+    ASSERT_TRUE(dynamic_cast<CAnalyseFactorielleView*>(page)) << id;
+    CheckWindow(*page, "factorial window " + std::to_string(id));
+    Screenshot(*page, (GetParam() == platform::strings::kLangFrench ? "fr-" : "en-") + std::to_string(id) + ".png");
+  }
+
+  // The open-ended windows over an open question: dictionary, repeated
+  // segments, specific forms and segments, characteristic answers, correspondences, typology.
+  CQuestionAna* open = m_app->FindQuestionByName("POURQUOI");
+  ASSERT_TRUE(open && SelectInTree(open));
+  // The open question enables the submenus the first reading found greyed.
+  items.clear();
+  for (const nuvtest::SShownItem& item : menus.ReadMenuBar(Frame())) {
+    if (item.id) m_paths[item.id] = item.path;
+    items.push_back({item.path.substr(item.path.rfind(" > ") + 3), "menu bar, open question", true});
+  }
+  Check(items);
+  for (const unsigned id : {32814u, 32816u, 32818u, 32880u, 32820u, 32826u, 32881u}) {
+    wxWindow* page = OpenPage(id);
+    ASSERT_TRUE(page) << id << " " << PathOf(id);
+    CheckWindow(*page, "open-ended window " + std::to_string(id));
+    Screenshot(*page, (GetParam() == platform::strings::kLangFrench ? "fr-" : "en-") + std::to_string(id) + ".png");
+  }
+  EXPECT_GE(m_windowsRead, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageWalk,
