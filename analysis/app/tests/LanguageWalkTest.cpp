@@ -37,6 +37,10 @@
 #include "analysis/dialogs/SubPopulationDlg.h"
 #include "analysis/dialogs/WeightingDlg.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/tests/MvDialogDrivers.h"
+#include "analysis/dialogs/RecodeDlgs.h"
+#include "analysis/shell/InputDlg.h"
+#include "analysis/tablewindow/MappingPresentationDlg.h"
 #include "analysis/shell/CurrentLanguageDlg.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
@@ -78,9 +82,11 @@ std::string Reduce(std::string text) {
   return out;
 }
 
+// ASCII letters and the accented Latin ones (lead bytes 0xC3 to 0xC9, up to
+// U+024F); arrows and other signs are not words.
 bool HasLetters(const std::string& text) {
   for (unsigned char c : text)
-    if (std::isalpha(c) || c >= 0x80) return true;
+    if (std::isalpha(c) || (c >= 0xC3 && c <= 0xC9)) return true;
   return false;
 }
 
@@ -218,7 +224,7 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
     ASSERT_TRUE(StartApp({m_survey}));
     ASSERT_TRUE(m_app->IsStudyOpen());
     // The survey's own texts are data, in whatever language it was written.
-    m_data = {"Zizuzoz", "Nuvra Zizuzoz", "cafe.qes", "cafe", m_survey};
+    m_data = {"Nuvra", "Zizuzoz", "Nuvra Zizuzoz", "cafe.qes", "cafe", m_survey};
     for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
       const CQuestionAna* q = m_app->GetQuestionAt(i);
       for (const std::string& t : {q->GetShortcut(), q->GetDisplayCaption(), q->GetLongCaption()}) m_data.insert(Reduce(t));
@@ -300,6 +306,18 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
     nuvtest::PumpRounds(5);
   }
 
+  std::string Language() const { return GetParam() == platform::strings::kLangFrench ? "fr-" : "en-"; }
+  // A click of the mouse on the control `id` of `parent`.
+  static void ClickButton(wxWindow& parent, int id) {
+    wxWindow* control = parent.FindWindow(id);
+    ASSERT_TRUE(control && control->IsEnabled()) << id;
+    const wxRect r = control->GetScreenRect();
+    wxUIActionSimulator hand;
+    hand.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    nuvtest::PumpRounds(3);
+    hand.MouseClick();
+    nuvtest::PumpRounds(5);
+  }
   // The menu bar's path to command `id`, as the walk read it.
   std::string PathOf(unsigned id) const {
     auto it = m_paths.find(id);
@@ -405,12 +423,79 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
   // The factorial windows: principal components, then correspondences.
+  CAnalyseFactorielleView* factorial = nullptr;
   for (const unsigned id : {32863u, 32864u}) {
     wxWindow* page = OpenPage(id);
-    ASSERT_TRUE(dynamic_cast<CAnalyseFactorielleView*>(page)) << id;
+    factorial = dynamic_cast<CAnalyseFactorielleView*>(page);
+    ASSERT_TRUE(factorial) << id;
     CheckWindow(*page, "factorial window " + std::to_string(id));
-    Screenshot(*page, (GetParam() == platform::strings::kLangFrench ? "fr-" : "en-") + std::to_string(id) + ".png");
+    Screenshot(*page, Language() + std::to_string(id) + ".png");
   }
+  // The correspondences of SEXE and REGION computed on two axes: the
+  // question choice (217) and the axis count (207) read on the way, then
+  // the results' tree, the map window it opens and the map's presentation (234).
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  ASSERT_TRUE(sex);
+  test::Answer(CAnalysisProfileDlg::IDD, [&](nuvtest::CDialogUser& user) {
+    CheckWindow(*user.Dialog().GetSafeHwnd(), "question choice");
+    Screenshot(*user.Dialog().GetSafeHwnd(), Language() + "217.png");
+    test::MoveQuestions<CAnalysisProfileDlg>(user, {sex, region}, true);
+  });
+  ClickButton(*factorial, CAnalyseFactorielleView::kSelection);
+  test::Answer(CSelectAxisCountDlg::IDD, [&](nuvtest::CDialogUser& user) {
+    CheckWindow(*user.Dialog().GetSafeHwnd(), "axis count");
+    test::Retype(user, CSelectAxisCountDlg::IDC_COUNT, "2");
+    user.Key(WXK_RETURN);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  ClickButton(*factorial, CAnalyseFactorielleView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  wxTreeCtrl& results = factorial->Tree();
+  ASSERT_GT(results.GetCount(), 1u);
+  {
+    std::vector<SShownText> titles;
+    wxTreeItemIdValue cookie;
+    wxTreeItemId last;
+    for (wxTreeItemId c = results.GetFirstChild(results.GetRootItem(), cookie); c.IsOk();
+         c = results.GetNextChild(results.GetRootItem(), cookie)) {
+      titles.push_back({results.GetItemText(c).utf8_string(), "factorial results", true});
+      last = c;
+    }
+    Check(titles);
+    // The last result is the map of axes 1 and 2: a double click opens it.
+    results.EnsureVisible(last);
+    nuvtest::PumpRounds(3);
+    wxRect rect;
+    ASSERT_TRUE(results.GetBoundingRect(last, rect, true));
+    wxUIActionSimulator hand;
+    hand.MouseMove(results.ClientToScreen(wxPoint(rect.x + 4, rect.y + rect.height / 2)));
+    nuvtest::PumpRounds(3);
+    hand.MouseDblClick();
+  }
+  platform::ui::CMultiDocTemplate& maps = *m_app->GetDocTemplate(CAnalyseApp::kMapTemplate);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !maps.GetOpenDocuments().empty(); }, 5000));
+  nuvtest::PumpRounds();
+  wxDocument& map = *maps.GetOpenDocuments().back();
+  Check({{map.GetUserReadableName().utf8_string(), "map title", true}});
+  ASSERT_TRUE(map.GetFirstView() && map.GetFirstView()->GetFrame());
+  CheckWindow(*map.GetFirstView()->GetFrame(), "map window");
+  ReadDialog(CMappingPresentationDlg::IDD, "map presentation");
+  ClickTool(CTableauView::kPresentation);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // Regroup into intervals (209) on AGE, and its Percentiles' number prompt:
+  // the input dialog (211).
+  CQuestionAna* age = m_app->FindQuestionByName("AGE");
+  ASSERT_TRUE(age && SelectInTree(age));
+  for (const nuvtest::SShownItem& item : menus.ReadMenuBar(Frame()))
+    if (item.id) m_paths[item.id] = item.path;
+  ReadDialog(CRegroupIntervalsDlg::IDD, "intervals dialog", IDCANCEL, [this](platform::ui::CDialog& dialog) {
+    ReadDialog(CInputDlg::IDD, "input dialog");
+    ClickButton(*dialog.GetSafeHwnd(), CRegroupIntervalsDlg::IDC_FIND);
+    EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }, 5000));
+  });
+  ASSERT_TRUE(menus.ChooseMenuItem(Frame(), PathOf(32836))) << PathOf(32836);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
   // The open-ended windows over an open question: dictionary, repeated
   // segments, specific forms and segments, characteristic answers, correspondences, typology.
@@ -427,9 +512,9 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
     wxWindow* page = OpenPage(id);
     ASSERT_TRUE(page) << id << " " << PathOf(id);
     CheckWindow(*page, "open-ended window " + std::to_string(id));
-    Screenshot(*page, (GetParam() == platform::strings::kLangFrench ? "fr-" : "en-") + std::to_string(id) + ".png");
+    Screenshot(*page, Language() + std::to_string(id) + ".png");
   }
-  EXPECT_GE(m_windowsRead, 20);
+  EXPECT_GE(m_windowsRead, 26);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageWalk,
