@@ -5,6 +5,7 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -1059,6 +1060,13 @@ CTableauView* CAnalyseApp::OpenTableDocument(std::unique_ptr<CTableau> table) {
 
 bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   platform::profile::SetRegistryKey("Quorlen");
+  // The toolkit's own texts (the print preview's page count) in the
+  // program's language, from the toolkit's installed catalogue.
+  auto* translations = new wxTranslations;
+  translations->SetLanguage(platform::strings::GetLanguage() == platform::strings::kLangEnglish ? wxLANGUAGE_ENGLISH
+                                                                                                : wxLANGUAGE_FRENCH);
+  translations->AddStdCatalog();
+  wxTranslations::Set(translations);
   m_versionInfo.Read();
   CreateDocTemplates();
   RegisterOpenEndedTables();

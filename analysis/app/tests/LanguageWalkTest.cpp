@@ -12,7 +12,9 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/ctrlsub.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/statusbr.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "analysis/app/InvertDlg.h"
+#include "analysis/app/MainFrame.h"
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/ListDlgs.h"
@@ -318,6 +321,17 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
     hand.MouseClick();
     nuvtest::PumpRounds(5);
   }
+  // The bar's menus read again in the window's state: their texts checked,
+  // their paths kept.
+  void ReadBar(nuvtest::CMenuUser& menus, const std::string& where) {
+    std::vector<SShownText> items;
+    for (const nuvtest::SShownItem& item : menus.ReadMenuBar(Frame())) {
+      if (item.id) m_paths[item.id] = item.path;
+      items.push_back({item.path.substr(item.path.rfind(" > ") == std::string::npos ? 0 : item.path.rfind(" > ") + 3),
+                       where, true});
+    }
+    Check(items);
+  }
   // The menu bar's path to command `id`, as the walk read it.
   std::string PathOf(unsigned id) const {
     auto it = m_paths.find(id);
@@ -383,6 +397,30 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   // The main tool bar's Presentation with the table in front: dialog 157.
   ReadDialog(CTablePresentationDlg::IDD, "table presentation");
   ClickTool(CTableauView::kPresentation);
+
+  // The tool bar's Print preview with the table in front (the bar's menus
+  // read again, with the table's): the toolkit's preview frame, whose page
+  // count the toolkit words from its own catalogue.
+  {
+    Frame().ActivateChildFrame(&table);
+    nuvtest::PumpRounds();
+    ReadBar(menus, "menu bar, table in front");
+    ClickTool(CMainFrame::kPrintPreview);
+    wxFrame* preview = nullptr;
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] {
+          preview = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName("PrintPreview"));
+          return preview && preview->IsShown() && preview->GetStatusBar() &&
+                 !preview->GetStatusBar()->GetStatusText().empty();
+        },
+        5000));
+    CheckWindow(*preview, "print preview");
+    const std::string status = preview->GetStatusBar()->GetStatusText().utf8_string();
+    EXPECT_EQ(status, GetParam() == platform::strings::kLangFrench ? "Page 1 de 1" : "Page 1 of 1");
+    Screenshot(*preview, Language() + "preview.png");
+    preview->Close();
+    ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxWindow::FindWindowByName("PrintPreview"); }, 5000));
+  }
 
   // Options > Tables: the table options; Options > language: dialog 192.
   const std::string options = Reduce(platform::strings::CommandTable(GetParam()).Menu(129)->at(6).text);
@@ -487,8 +525,7 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   // the input dialog (211).
   CQuestionAna* age = m_app->FindQuestionByName("AGE");
   ASSERT_TRUE(age && SelectInTree(age));
-  for (const nuvtest::SShownItem& item : menus.ReadMenuBar(Frame()))
-    if (item.id) m_paths[item.id] = item.path;
+  ReadBar(menus, "menu bar, numeric question");
   ReadDialog(CRegroupIntervalsDlg::IDD, "intervals dialog", IDCANCEL, [this](platform::ui::CDialog& dialog) {
     ReadDialog(CInputDlg::IDD, "input dialog");
     ClickButton(*dialog.GetSafeHwnd(), CRegroupIntervalsDlg::IDC_FIND);
@@ -502,12 +539,7 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   CQuestionAna* open = m_app->FindQuestionByName("POURQUOI");
   ASSERT_TRUE(open && SelectInTree(open));
   // The open question enables the submenus the first reading found greyed.
-  items.clear();
-  for (const nuvtest::SShownItem& item : menus.ReadMenuBar(Frame())) {
-    if (item.id) m_paths[item.id] = item.path;
-    items.push_back({item.path.substr(item.path.rfind(" > ") + 3), "menu bar, open question", true});
-  }
-  Check(items);
+  ReadBar(menus, "menu bar, open question");
   for (const unsigned id : {32814u, 32816u, 32818u, 32880u, 32820u, 32826u, 32881u}) {
     wxWindow* page = OpenPage(id);
     ASSERT_TRUE(page) << id << " " << PathOf(id);
