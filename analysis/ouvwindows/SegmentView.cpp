@@ -41,9 +41,9 @@ COuvSegmentView::COuvSegmentView(wxWindow* parent, std::unique_ptr<COuvDictionna
   new wxStaticText(this, wxID_ANY, WindowText(63708), wxPoint(x, 44));
   new wxTextCtrl(this, kMinimum, "2", wxPoint(x + 140, 40), wxSize(60, -1), wxTE_PROCESS_ENTER);
   new wxStaticText(this, wxID_ANY, WindowText(63703), wxPoint(x, 76));
-  m_subName = new wxStaticText(this, kSubPopulationName, platform::strings::LoadString(63111), wxPoint(x + 110, 76),
-                               wxSize(120, -1));
-  new wxButton(this, kSubPopulation, "...", wxPoint(x + 235, 70), wxSize(44, -1));
+  m_subName = new wxStaticText(this, kSubPopulationName, WindowText(63111), wxPoint(x + 110, 76),
+                               wxSize(124, -1));
+  new wxButton(this, kSubPopulation, "...", wxPoint(x + 238, 70), wxSize(44, -1));
   new wxButton(this, kConcordance, WindowText(63713), wxPoint(x, 108), wxSize(110, -1));
   new wxButton(this, kRead, WindowText(63710), wxPoint(x + 120, 108), wxSize(110, -1));
   new wxButton(this, kFind, WindowText(63712), wxPoint(x, 142), wxSize(110, -1));

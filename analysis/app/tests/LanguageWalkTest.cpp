@@ -185,6 +185,7 @@ struct SShownText {
   std::string text;
   std::string where;
   bool label;  // a caption of the program's own; false for list items that may hold data
+  bool cut = false;  // shown narrower than its text
 };
 
 void Collect(wxWindow& window, const std::string& where, std::vector<SShownText>& out) {
@@ -194,6 +195,19 @@ void Collect(wxWindow& window, const std::string& where, std::vector<SShownText>
       dynamic_cast<wxCheckBox*>(&window) || dynamic_cast<wxRadioButton*>(&window) ||
       dynamic_cast<wxStaticBox*>(&window))
     add(window.GetLabel(), true);
+  // A caption wider than its control is cut on screen (a button's own
+  // width is its text's with a margin).
+  if ((dynamic_cast<wxStaticText*>(&window) || dynamic_cast<wxButton*>(&window) ||
+       dynamic_cast<wxCheckBox*>(&window) || dynamic_cast<wxRadioButton*>(&window)) &&
+      window.IsShown() && !window.GetLabel().empty()) {
+    const int needed = dynamic_cast<wxButton*>(&window)
+                           ? window.GetTextExtent(wxStripMenuCodes(window.GetLabel())).x + 8
+                           : window.GetBestSize().x - 2;
+    if (needed > window.GetSize().x)
+      out.push_back({window.GetLabel().utf8_string(),
+                     where + " (" + std::to_string(needed) + " > " + std::to_string(window.GetSize().x) + ")", true,
+                     true});
+  }
   // A tab without its caption (a text the toolkit could not take) is a fault too.
   if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
     for (size_t i = 0; i < book->GetPageCount(); ++i)
@@ -246,6 +260,10 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
     for (const SShownText& s : shown) {
       if (s.text == kEmptyTab) {
         ADD_FAILURE() << s.where << ": " << kEmptyTab;
+        continue;
+      }
+      if (s.cut) {
+        ADD_FAILURE() << s.where << ": \"" << s.text << "\" does not fit its control";
         continue;
       }
       const std::string reduced = Reduce(s.text);
