@@ -264,9 +264,9 @@ bool SaveNumericProfile(Database& db, NumericProfile& profile, std::string& erro
     profile.code = rs.GetField("NroListe").AsLong();
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = "Database error '" + e.Description() + "' in CDBQuestionnaire::SaveNumericProfile";
+    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
   } catch (const std::exception&) {
-    error = "Unknown error in CDBQuestionnaire::SaveNumericProfile";
+    error = UnknownErrorText("CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
   }
   return false;
 }
@@ -283,9 +283,9 @@ bool ReadNumericProfile(Database& db, std::int32_t code, NumericProfile& profile
     profile.illustrative = SplitReferences(rs.GetField("QuestionsIllustratives").ToText());
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = "Database error '" + e.Description() + "' in CDBQuestionnaire::ReadNumericProfile";
+    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
   } catch (const std::exception&) {
-    error = "Unknown error in CDBQuestionnaire::ReadNumericProfile";
+    error = UnknownErrorText("CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
   }
   return false;
 }
@@ -301,9 +301,9 @@ bool GetNumericProfileList(Database& db, std::vector<NumericProfile>& list, std:
                       SplitReferences(rs.GetField("QuestionsIllustratives").ToText())});
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = "Database error '" + e.Description() + "' in CDBQuestionnaire::GetNumericProfileList";
+    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
   } catch (const std::exception&) {
-    error = "Unknown error in CDBQuestionnaire::GetNumericProfileList";
+    error = UnknownErrorText("CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
   }
   return false;
 }
@@ -315,9 +315,9 @@ bool DeleteNumericProfile(Database& db, std::int32_t code, std::string& error) {
     if (rs.SeekKeys("=", code)) rs.Delete();
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = "Database error '" + e.Description() + "' in CDBQuestionnaire::DeleteNumericProfile";
+    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
   } catch (const std::exception&) {
-    error = "Unknown error in CDBQuestionnaire::DeleteNumericProfile";
+    error = UnknownErrorText("CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
   }
   return false;
 }

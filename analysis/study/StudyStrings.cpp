@@ -38,4 +38,8 @@ std::string DatabaseErrorText(const std::string& layerText, const std::string& o
   return FormatText(Tx(kStrDatabaseError), {layerText, operation, file, Tx(what)});
 }
 
+std::string UnknownErrorText(const std::string& operation, const std::string& file, unsigned what) {
+  return FormatText(Tx(kStrUnknownError), {operation, file, Tx(what)});
+}
+
 }  // namespace zizuzoz

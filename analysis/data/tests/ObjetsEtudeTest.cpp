@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "analysis/data/AnalysisTables.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Profil.h"
@@ -259,6 +260,9 @@ TEST_F(ObjetsEtudeTest, DatabaseFailuresNameTheFileAndQuoteTheLayersText) {
     CChampEtude s;
     s.m_name = "Women";
     ASSERT_TRUE(SaveSubPopulation(db, s, error)) << error;
+    stx::NumericProfile p;
+    p.name = "Ages";
+    ASSERT_TRUE(stx::SaveNumericProfile(db, p, error)) << error;
   }
   const std::vector<std::pair<std::string, std::function<bool(platform::jet::Database&, std::string&)>>> cases = {
       {"enregistrer le redressement",
@@ -273,8 +277,15 @@ TEST_F(ObjetsEtudeTest, DatabaseFailuresNameTheFileAndQuoteTheLayersText) {
          s.m_name = "Men";
          return SaveSubPopulation(db, s, error);
        }},
+      {"enregistrer le profil numérique",
+       [](platform::jet::Database& db, std::string& error) {
+         stx::NumericProfile p;
+         p.name = "Other";
+         return stx::SaveNumericProfile(db, p, error);
+       }},
   };
-  const std::vector<std::string> operations = {"CDBQuestionnaire::SaveWeighting", "CDBQuestionnaire::SaveSubPopulation"};
+  const std::vector<std::string> operations = {"CDBQuestionnaire::SaveWeighting", "CDBQuestionnaire::SaveSubPopulation",
+                                               "CDBQuestionnaire::SaveNumericProfile"};
   for (const int language : {platform::strings::kLangFrench, platform::strings::kLangEnglish})
     for (std::size_t i = 0; i < cases.size(); ++i) {
       platform::strings::SetLanguage(language);
