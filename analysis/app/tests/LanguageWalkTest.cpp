@@ -1,10 +1,13 @@
 // Zizuzoz in one language, walked on the coffee sample as a user meets it:
 // the menus read from the bar, a flat count made from Tables, its table
-// window, the dialogs its popup and the Options menu open (count, table
-// presentation, chart presentation, table options, language, invert). Every
-// text read through the controls is a text of the running language's string
-// or command table (or the survey's own data); none is a text that only the
-// other language's tables hold.
+// window and print preview, the dialogs its popup and the Options menu open
+// (count, table presentation, chart presentation, table options, language,
+// invert), the sub-population and weighting dialogs, the factorial windows
+// with a correspondence map computed and its presentation, the open-ended
+// windows, and the intervals dialog with its number prompt. Every text read
+// through the controls is a text of the running language's string or
+// command table (or the survey's own data); none is a text that only the
+// other language's tables hold, and none is cut by its control.
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
