@@ -1099,12 +1099,10 @@ void CAnalyseApp::OnFileOpen() {
 }
 
 bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
-  std::string reason;
+  SMessage reason;
   if (!stx::CheckSurveyDatabase(path, &reason)) {
     // The file is named, with the reason; nothing of it is changed.
-    std::string text = platform::strings::LoadString(63143);
-    if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, path);
-    AfxMessageBox(text + "\n" + reason, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(FormatText(Tx(kStrCannotOpenFile), {path}) + "\n" + Tx(reason), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if (!SaveAll()) return false;

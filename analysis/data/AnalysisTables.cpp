@@ -177,20 +177,20 @@ bool CreateStyleTable(Database& db, std::string& error) {
   return Ensure(db, t, error);
 }
 
-bool CheckSurveyDatabase(const std::string& path, std::string* reason) {
-  auto refuse = [&](const std::string& why) {
-    if (reason) *reason = why;
+bool CheckSurveyDatabase(const std::string& path, SMessage* reason) {
+  auto refuse = [&](SMessage why) {
+    if (reason) *reason = std::move(why);
     return false;
   };
   // Only an existing database file is opened: nothing is created, nothing written before it is
   // known.
   std::ifstream in(path, std::ios::binary);
-  if (!in) return refuse(Tx(64332));
+  if (!in) return refuse({64332});
   char header[16] = {};
   in.read(header, sizeof header);
   if (in.gcount() != sizeof header ||
       std::string_view(header, sizeof header) != std::string_view("SQLite format 3\0", 16))
-    return refuse(Tx(64333));
+    return refuse({64333});
   in.close();
   try {
     bool hasLevelLink = false;
@@ -198,14 +198,14 @@ bool CheckSurveyDatabase(const std::string& path, std::string* reason) {
       Database db = Database::Open(path, true);
       for (const char* table : {"Questionnaire", "Modalite", "Propriete"})
         if (!db.TableExists(table))
-          return refuse(FormatText(Tx(64334), {table}));
+          return refuse({64334, {table}});
       bool hasCode = false, hasIndent = false;
       for (const auto& f : db.GetTableDef("Questionnaire").fields) {
         hasLevelLink = hasLevelLink || f.name == "IsLevelLink";
         hasCode = hasCode || f.name == "CodeQuestion";
         hasIndent = hasIndent || f.name == "Indent";
       }
-      if (!hasCode || !hasIndent) return refuse(FormatText(Tx(64335), {"Questionnaire"}));
+      if (!hasCode || !hasIndent) return refuse({64335, {"Questionnaire"}});
     }
     if (hasLevelLink) return true;
     Database db = Database::Open(path);
@@ -213,9 +213,9 @@ bool CheckSurveyDatabase(const std::string& path, std::string* reason) {
     db.AddField("Questionnaire", platform::jet::FieldDef("IsLevelLink", FieldType::Boolean, 2));
     return true;
   } catch (const std::exception& e) {
-    return refuse(FormatText(Tx(64336), {e.what()}));
+    return refuse({64336, {e.what()}});
   } catch (...) {
-    return refuse(Tx(64337));
+    return refuse({64337});
   }
 }
 

@@ -46,9 +46,9 @@ CDBQuestionnaire::CDBQuestionnaire(CEtude* study, std::string path, std::vector<
     : CSourceQuestionnaire(study), m_path(std::move(path)), m_recodes(recodes) {}
 
 bool CDBQuestionnaire::Open() {
-  std::string reason;
+  SMessage reason;
   if (!stx::CheckSurveyDatabase(m_path, &reason)) {
-    m_errorText = FormatText(Tx(64339), {m_path, reason});
+    m_errorText = FormatText(Tx(64339), {m_path, Tx(reason)});
     return false;
   }
   return OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText);
