@@ -65,16 +65,15 @@ void CInvertDlg::Run() {
   CDBReponses source(m_study, m_study.GetPath(), false);
   InvertPlan plan;
   std::unique_ptr<platform::jet::Database> db;
-  if (!source.Open() || !source.BuildInvertPlan(plan)) {
-    m_error = Tx(64242);
-    m_stop = true;
-  }
+  // A survey that cannot be read fails the run; it is not the user's stop.
+  const bool readable = source.Open() && source.BuildInvertPlan(plan);
+  if (!readable) m_error = Tx(64242);
   const std::string folder = datafolder::GetDataFolder(m_study.GetPath());
   platform::files::CreateFolders(folder);
   auto* gauge = Item<wxGauge>(IDC_PROGRESS);
   const std::size_t total = plan.levels.size() + plan.questions.size();
   if (gauge) gauge->SetRange(static_cast<int>(std::min<std::size_t>(total, 65535)) + 1);
-  if (!m_stop) {
+  if (readable && !m_stop) {
     db = std::make_unique<platform::jet::Database>(
         platform::jet::Database::Open(m_study.GetPath(), true));
     CTablesReponses tables(*db);

@@ -280,6 +280,8 @@ void CMainFrame::BindCommands() {
   BindCommand(*this, kInvert, [this] {
     CInvertDlg dlg(this, m_app);
     dlg.DoModal();
+    // A run that failed says why once its dialog has gone; a stop was the user's.
+    if (!dlg.Succeeded() && !dlg.Stopped()) AfxMessageBox(dlg.Error(), MB_OK | MB_ICONEXCLAMATION);
   });
   BindUpdate(*this, kInvert, [this](platform::ui::CCmdUI& ui) { ui.Enable(m_app.IsStudyOpen()); });
   BindCommand(*this, kExportSubPopulation, [this] { OnExportSubPopulation(); });
