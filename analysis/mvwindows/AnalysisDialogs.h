@@ -24,7 +24,6 @@ class CTypologyOptionsDlg : public platform::ui::CDialog {
     IDC_FIRST_MODE = 1093,
     IDC_SECOND_MODE = 1094,
     IDC_THIRD_MODE = 1095,
-    IDC_SPIN = 1135,
     IDC_LABEL = 1164,
     IDC_STABILITY = 1165
   };
@@ -58,8 +57,6 @@ class CClassificationOptionsDlg : public platform::ui::CDialog {
     IDC_GROUPS = 1006,
     IDC_FIRST_MODE = 1093,
     IDC_THIRD_MODE = 1095,
-    IDC_GROUPS_SPIN = 1121,
-    IDC_SEED_SPIN = 1135,
     IDC_USE_TYPOLOGY = 1137
   };
   CClassificationOptionsDlg(bool closed, int mode, int seed, int groups, bool useTypology, wxWindow* parent);

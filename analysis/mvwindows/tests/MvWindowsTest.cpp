@@ -2,6 +2,7 @@
 // survey under Xvfb, driven by their control ids; every dialog they open is
 // the real one, answered through the prompter with keys and clicks.
 #include <gtest/gtest.h>
+#include <wx/spinctrl.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -553,15 +554,14 @@ TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
   Click(*view, CTypologieView::kInterviews);
   EXPECT_EQ(view->Run().m_activeInterviews.size(), 110u);
   EXPECT_EQ(view->Run().m_illustrativeInterviews.size(), 10u);
-  auto* groups = dynamic_cast<wxTextCtrl*>(view->FindWindow(CTypologieView::kGroups));
+  auto* groups = dynamic_cast<wxSpinCtrl*>(view->FindWindow(CTypologieView::kGroups));
   ASSERT_TRUE(groups);
-  // Fewer than two groups: the range message, and the engine does not run.
-  groups->SetValue("1");
-  prompter.AnswerMessage(IDOK, "between 2 and 30");
-  Click(*view, CTypologieView::kRecalculate);
-  EXPECT_EQ(prompter.Pending(), 0u);
+  // One spin control: fewer than two groups or more than thirty typed are held at the edge.
+  for (const auto& [typed, held] : {std::pair{"1", 2}, {"31", 30}}) {
+    groups->SetValue(typed);
+    EXPECT_EQ(groups->GetValue(), held) << typed;
+  }
   EXPECT_FALSE(view->Run().Computed());
-  EXPECT_EQ(view->Tree().GetCount(), 0u);
 
   groups->SetValue("3");
   Click(*view, CTypologieView::kRecalculate);
@@ -979,7 +979,7 @@ TEST_F(MvWindows, NumericTypologyWithStabilityAndDirectPrincipalComponents) {
   EXPECT_EQ(typology->Run().m_number, 5);
   EXPECT_EQ(typology->Run().m_mode, 2);
   EXPECT_TRUE(typology->Run().m_stability);
-  auto* groups = dynamic_cast<wxTextCtrl*>(typology->FindWindow(CTypologieView::kGroups));
+  auto* groups = dynamic_cast<wxSpinCtrl*>(typology->FindWindow(CTypologieView::kGroups));
   ASSERT_TRUE(groups);
   groups->SetValue("4");
   Click(*typology, CTypologieView::kRecalculate);
