@@ -6,6 +6,7 @@
 // cell against what Python's sqlite3 reads in the response tables, the cross's text export read
 // back by Python's csv, and the independence test of FREQ x DIPLOME against R's chisq.test.
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "analysis/dialogs/tests/CoffeeFixture.h"
+#include "analysis/app/MainFrame.h"
 #include "analysis/data/TablesReponses.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
@@ -26,6 +28,7 @@
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Tableau.h"
+#include "analysis/tablewindow/PrintPreview.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Types.h"
@@ -36,6 +39,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
@@ -259,6 +263,25 @@ void CoffeeSample::TableCommands() {
   }
   EXPECT_EQ(matched, static_cast<int>(freqCodes.size() * diplomaCodes.size()));
   Screenshot(*Frame().TableWindows().back(), m_pictures + "cross-table.png");
+
+  // Its print preview from the main tool bar's button: one page, the table at its fonts' size.
+  {
+    wxAuiToolBar& bar = *Frame().GetToolBar128();
+    const wxRect tool = bar.GetToolRect(platform::ui::WxId(CMainFrame::kPrintPreview));
+    ASSERT_FALSE(tool.IsEmpty());
+    wxUIActionSimulator hand;
+    hand.MouseMove(bar.ClientToScreen(tool.GetPosition() + wxPoint(tool.width / 2, tool.height / 2)));
+    nuvtest::PumpRounds(5);
+    hand.MouseClick();
+    wxWindow* previewBar = nullptr;
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return (previewBar = wxWindow::FindWindowByName("PreviewToolBar")) != nullptr; }, 5000));
+    auto* preview = dynamic_cast<CPreviewFrame*>(wxGetTopLevelParent(previewBar));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->Preview()->GetMaxPage(), 1);
+    nuvtest::KeepPicture(*preview, m_pictures + "cross-tab-preview");
+    preview->Close(true);
+    nuvtest::PumpUntil([&] { return wxWindow::FindWindowByName("PreviewToolBar") == nullptr; }, 3000);
+  }
 
   // Its text export: one record per grid row, as many as the grid has rows.
   const std::string exported = m_dir.File("cross.txt");
