@@ -4,7 +4,6 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcbuffer.h>
-#include <wx/spinbutt.h>
 #include <wx/spinctrl.h>
 
 #include <algorithm>
@@ -55,29 +54,11 @@ class CPaintedBox : public wxWindow {
   std::function<void(wxDC&, const wxSize&)> m_paint;
 };
 
-// A spin button that writes its position into an edit of the dialog.
-wxWindow* MakeSpin(CDialog& dialog, wxWindow* parent, int id, int edit, int low, int high) {
-  auto* spin = new wxSpinButton(parent, CDialog::WxIdOf(id), wxDefaultPosition, wxDefaultSize,
-                                wxSP_VERTICAL | wxSP_ARROW_KEYS);
-  spin->SetRange(low, high);
-  spin->Bind(wxEVT_SPIN, [&dialog, edit](wxSpinEvent& e) { dialog.SetDlgItemText(edit, std::to_string(e.GetPosition())); });
-  return spin;
-}
-
 // One spin control for a count: its entry is what the dialog reads, and a
 // value typed outside the range is held at the range's edge.
 wxWindow* MakeSpinCtrl(wxWindow* parent, int id, int low, int high) {
   return new wxSpinCtrl(parent, CDialog::WxIdOf(id), wxEmptyString, wxDefaultPosition, wxDefaultSize,
                         wxSP_ARROW_KEYS, low, high, low);
-}
-
-void SyncSpin(CDialog& dialog, int spin, int value) {
-  if (auto* s = dialog.Item<wxSpinButton>(spin)) s->SetValue(value);
-}
-
-int IntOf(const std::string& text) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
-  return std::stoi(text);
 }
 
 void Hide(CDialog& dialog, int id) {
@@ -240,19 +221,16 @@ CGenerateVariableDlg::CGenerateVariableDlg(const CEtude& study, std::vector<std:
                 {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrOutputField), 7, 27, 50, 9},
                 {IDC_OUTPUT, CtrlKind::DropList, "", 60, 25, 133, 60},
                 {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrAxisField), 7, 45, 50, 9},
-                {IDC_AXIS, CtrlKind::Edit, "", 60, 43, 30, 12, platform::ui::kCtrlNumber},
-                {IDC_SPIN, CtrlKind::Custom, "", 92, 43, 40, 12},
+                {IDC_AXIS, CtrlKind::Custom, "", 60, 41, 100, 17},
                 {IDOK, CtrlKind::Button, Str(kStrOkButton), 87, 65, 50, 14, platform::ui::kCtrlDefault},
                 {IDCANCEL, CtrlKind::Button, Str(kStrCancelButton), 143, 65, 50, 14}}},
               parent),
       m_study(study),
       m_outputs(std::move(outputs)),
-      m_largestAxis(largestAxis) {
-  MapChange(IDC_AXIS, [this] { SyncSpin(*this, IDC_SPIN, IntOf(GetDlgItemText(IDC_AXIS))); });
-}
+      m_largestAxis(largestAxis) {}
 
 wxWindow* CGenerateVariableDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id == IDC_SPIN) return MakeSpin(*this, parent, IDC_SPIN, IDC_AXIS, 1, std::max(1, m_largestAxis));
+  if (control.id == IDC_AXIS) return MakeSpinCtrl(parent, IDC_AXIS, 1, std::max(1, m_largestAxis));
   return CDialog::CreateCustomControl(control, parent);
 }
 
@@ -264,7 +242,6 @@ bool CGenerateVariableDlg::OnInitDialog() {
   }
   m_output = m_outputs.empty() ? -1 : 0;
   CDialog::OnInitDialog();
-  SyncSpin(*this, IDC_SPIN, m_axis);
   return true;
 }
 
@@ -302,8 +279,7 @@ CBrushingDlg::CBrushingDlg(const CMappingColouring& colouring, bool questionOffe
                 {IDC_CONTRIBUTIONS, CtrlKind::RadioButton, Str(kStrKindNone + 3), 7, 46, 200, 10},
                 {IDC_QUESTION, CtrlKind::RadioButton, Str(kStrKindNone + 4), 7, 59, 200, 10},
                 {IDC_AXIS_LABEL, CtrlKind::Static, Str(kStrAxisText), 7, 78, 50, 9},
-                {IDC_AXIS, CtrlKind::Edit, "", 60, 76, 30, 12, platform::ui::kCtrlNumber},
-                {IDC_AXIS_SPIN, CtrlKind::Custom, "", 92, 76, 40, 12},
+                {IDC_AXIS, CtrlKind::Custom, "", 60, 74, 100, 17},
                 {IDC_QUESTION_LABEL, CtrlKind::Static, Str(kStrQuestionText), 7, 96, 50, 9},
                 {IDC_QUESTION_NAME, CtrlKind::Static, "", 60, 96, 130, 9},
                 {IDC_CHOOSE, CtrlKind::Button, "...", 195, 94, 20, 12},
@@ -337,11 +313,10 @@ CBrushingDlg::CBrushingDlg(const CMappingColouring& colouring, bool questionOffe
   MapCommand(IDC_LOW_BUTTON, [this] { ChooseColour(m_colouring.m_lowColour); });
   MapCommand(IDC_AVERAGE_BUTTON, [this] { ChooseColour(m_colouring.m_averageColour); });
   MapCommand(IDC_HIGH_BUTTON, [this] { ChooseColour(m_colouring.m_highColour); });
-  MapChange(IDC_AXIS, [this] { SyncSpin(*this, IDC_AXIS_SPIN, IntOf(GetDlgItemText(IDC_AXIS))); });
 }
 
 wxWindow* CBrushingDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id == IDC_AXIS_SPIN) return MakeSpin(*this, parent, IDC_AXIS_SPIN, IDC_AXIS, 1, m_axisCount);
+  if (control.id == IDC_AXIS) return MakeSpinCtrl(parent, IDC_AXIS, 1, m_axisCount);
   const auto swatch = [this, parent, &control](const std::uint32_t& colour) {
     return new CPaintedBox(parent, WxIdOf(control.id), [&colour](wxDC& dc, const wxSize& size) {
       dc.SetBrush(wxBrush(ColourOf(colour)));
@@ -369,7 +344,6 @@ bool CBrushingDlg::OnInitDialog() {
   EnableItem(IDC_CONTRIBUTIONS, m_contributionsOffered);
   SetDlgItemText(IDC_QUESTION_NAME, m_colouring.m_question ? m_colouring.m_question->GetShortCaption() : std::string());
   const bool result = CDialog::OnInitDialog();
-  SyncSpin(*this, IDC_AXIS_SPIN, m_axis);
   ApplyVisibility();
   return result;
 }
@@ -385,7 +359,7 @@ void CBrushingDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
 void CBrushingDlg::ApplyVisibility() {
   const bool axis = m_mode >= kMapCoordinates && m_mode <= kMapContribution;
   const bool question = m_mode == kMapQuestion;
-  for (int id : {IDC_AXIS_LABEL, IDC_AXIS, IDC_AXIS_SPIN})
+  for (int id : {IDC_AXIS_LABEL, IDC_AXIS})
     if (wxWindow* w = GetDlgItem(id)) w->Show(axis);
   for (int id : {IDC_QUESTION_LABEL, IDC_QUESTION_NAME, IDC_CHOOSE})
     if (wxWindow* w = GetDlgItem(id)) w->Show(question);

@@ -81,7 +81,7 @@ class CClassificationOptionsDlg : public platform::ui::CDialog {
 
 class CGenerateVariableDlg : public platform::ui::CDialog {
  public:
-  enum { IDD = 254, IDC_CAPTION = 1005, IDC_AXIS = 1006, IDC_OUTPUT = 1011, IDC_SPIN = 1117 };
+  enum { IDD = 254, IDC_CAPTION = 1005, IDC_AXIS = 1006, IDC_OUTPUT = 1011 };
   CGenerateVariableDlg(const CEtude& study, std::vector<std::string> outputs, int largestAxis, wxWindow* parent);
 
   const std::string& Caption() const { return m_caption; }
@@ -119,7 +119,6 @@ class CBrushingDlg : public platform::ui::CDialog {
     IDC_HIGH_BUTTON = 1009,
     IDC_PREVIEW = 1028,
     IDC_QUESTION_NAME = 1080,
-    IDC_AXIS_SPIN = 1117,
     IDC_AVERAGE = 1135,
     IDC_HIGH = 1136,
     IDC_AXIS_LABEL = 1147,

@@ -143,9 +143,10 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     EXPECT_EQ(outputs->GetString(2).utf8_string(), "Lines contribution");
     EXPECT_EQ(outputs->GetSelection(), 0);
     EXPECT_EQ(d.GetDlgItemText(G::IDC_AXIS), "1");
+    // The axis is one spin control: an axis beyond the last is held at the last.
+    EXPECT_EQ(SpinControls(d), std::make_pair(1, 0));
     Retype(user, G::IDC_AXIS, "4");
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 3");
-    user.Click(IDOK);
+    EXPECT_EQ(d.GetDlgItemText(G::IDC_AXIS), "3");
     Retype(user, G::IDC_AXIS, "3");
     nuvtest::Prompter().AnswerMessage(IDOK, "You have to input a caption");
     user.Click(IDOK);
@@ -197,7 +198,8 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     EXPECT_EQ(d.GetWindowText(), "Brushing");
     for (int id : {B::IDC_NONE, B::IDC_COORDINATES, B::IDC_QUALITIES, B::IDC_CONTRIBUTIONS, B::IDC_QUESTION})
       EXPECT_TRUE(d.GetDlgItem(id)->IsEnabled()) << id;
-    for (int id : {B::IDC_AXIS, B::IDC_AXIS_SPIN, B::IDC_CHOOSE}) EXPECT_FALSE(Shown(d, id)) << id;
+    EXPECT_EQ(SpinControls(d), std::make_pair(1, 0));
+    for (int id : {B::IDC_AXIS, B::IDC_CHOOSE}) EXPECT_FALSE(Shown(d, id)) << id;
     user.Click(B::IDC_QUESTION);
     EXPECT_TRUE(Shown(d, B::IDC_CHOOSE));
     EXPECT_FALSE(Shown(d, B::IDC_AXIS));
@@ -207,8 +209,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     EXPECT_TRUE(Shown(d, B::IDC_AXIS));
     EXPECT_FALSE(Shown(d, B::IDC_CHOOSE));
     Retype(user, B::IDC_AXIS, "4");
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 3");
-    user.Click(IDOK);
+    EXPECT_EQ(d.GetDlgItemText(B::IDC_AXIS), "3");  // held at the last axis
     Retype(user, B::IDC_AXIS, "1");
     nuvtest::Prompter().AnswerColour(0x0000A5FFu);  // orange
     user.Click(B::IDC_HIGH_BUTTON);

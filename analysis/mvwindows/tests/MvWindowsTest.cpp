@@ -698,10 +698,7 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
     platform::ui::CDialog& d = user.Dialog();
     EXPECT_EQ(d.Item<wxChoice>(G::IDC_OUTPUT)->GetCount(), 3u);
     test::Retype(user, G::IDC_AXIS, "3");
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 2");
-    user.Click(IDOK);
-    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-    test::Retype(user, G::IDC_AXIS, "2");
+    EXPECT_EQ(d.GetDlgItemText(G::IDC_AXIS), "2");  // held at the last axis
     test::Retype(user, G::IDC_CAPTION, "Axe2");
     user.Click(IDOK);
     EXPECT_TRUE(user.WaitClosed());
