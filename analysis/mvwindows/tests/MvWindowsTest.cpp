@@ -331,13 +331,11 @@ TEST_F(MvWindows, SignificantCrossTabsFromTheMenu) {
   ASSERT_TRUE(count);
   EXPECT_EQ(count->GetLabel(), "2");
 
-  // A threshold outside 0 to 100 gets the range message and nothing runs.
-  auto* threshold = dynamic_cast<wxTextCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold));
+  // The threshold is one spin control: a threshold typed above 100 is held at 100.
+  auto* threshold = dynamic_cast<wxSpinCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold));
   ASSERT_TRUE(threshold);
   threshold->SetValue("101");
-  prompter.AnswerMessage(IDOK, "between 0 and 100");
-  Click(*view, CTrisSignificatifsView::kRecalculate);
-  EXPECT_EQ(prompter.Pending(), 0u);
+  EXPECT_EQ(threshold->GetValue(), 100);
   EXPECT_TRUE(view->Results().empty());
 
   threshold->SetValue("100");
@@ -473,7 +471,7 @@ TEST_F(MvWindowsWeakDependence, SignificantCrossTabsOnASubPopulationWithAWeighti
   Click(*view, CTrisSignificatifsView::kLineProfile);
   test::ChooseProfile({s, b});
   Click(*view, CTrisSignificatifsView::kColumnProfile);
-  dynamic_cast<wxTextCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold))->SetValue("100");
+  dynamic_cast<wxSpinCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold))->SetValue("100");
   Click(*view, CTrisSignificatifsView::kRecalculate);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
