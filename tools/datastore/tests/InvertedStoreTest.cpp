@@ -70,6 +70,23 @@ void ExpectStoreHolds(const std::string& path, std::int32_t mode, CQuestionnaire
     ASSERT_TRUE(store.ReadMasque(m, static_cast<std::int32_t>(i + 1), false)) << context;
     ASSERT_EQ(invtest::View(m), views[i]) << context << " interview " << i + 1;
   }
+  // Streamed, as an export reads: in order, then backwards (each read
+  // behind the last starts the files again), and once more in order.
+  CDBStructureInverted streamed(path, mode);
+  ASSERT_TRUE(streamed.Open(true));
+  streamed.StreamReads();
+  ASSERT_TRUE(streamed.GetInterviewIds(ids));
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < views.size(); ++i) order.push_back(i);
+  for (std::size_t i = views.size(); i-- > 0;) order.push_back(i);
+  for (std::size_t i = 0; i < views.size(); i += 3) order.push_back(i);
+  for (std::size_t i : order) {
+    CMasqueSaisie m(&q);
+    ASSERT_TRUE(streamed.ReadMasque(m, static_cast<std::int32_t>(i + 1), false)) << streamed.GetLastError();
+    ASSERT_EQ(invtest::View(m), views[i]) << context << " streamed, interview " << i + 1;
+  }
+  CMasqueSaisie m(&q);
+  EXPECT_FALSE(streamed.ReadMasque(m, static_cast<std::int32_t>(views.size() + 1), false));
 }
 
 class InvertedStoreModes : public ::testing::TestWithParam<int> {};
