@@ -64,12 +64,14 @@ struct CDBStructureInverted::SRowStream {
   std::string bytes;
 
   bool Start(std::string& error) {
+    const bool wasPresent = present;
     present = false;
     rows = next = 0;
     width = 1;
     bool missing = false;
     if (!file.Open(folder, name, path, missing, error)) {
-      if (!missing) return false;
+      // Gone since it was first read (its folder swapped away): no longer the same vector.
+      if (!missing || wasPresent) return false;
       error.clear();
       return true;
     }
@@ -300,6 +302,7 @@ void CDBStructureInverted::ResetMemory() {
   m_systemStreams.clear();
   m_bases.clear();
   m_columnsStreamed = false;
+  m_systemLoaded = false;
   m_opened = false;
   m_damaged.clear();
 }
@@ -326,13 +329,8 @@ void CDBStructureInverted::StopStreaming() {
   if (!m_columnsStreamed) return;
   m_columnsStreamed = false;
   ForgetColumns();
-  if (!m_opened) return;
-  LoadSystemValues();
-  CVectorLong& completed = m_systemLong[7];
-  if (completed.GetSize() == 0 && m_count > 0) {
-    completed.Resize(m_count);
-    completed.Fill(1);
-  }
+  // Read whole again when a caller needs them.
+  m_systemLoaded = false;
 }
 
 std::int32_t CDBStructureInverted::BaseOf(std::int32_t levelId) const {
@@ -412,10 +410,11 @@ CDBStructureInverted::SLevel& CDBStructureInverted::Level(std::int32_t loopId) {
   return out;
 }
 
-void CDBStructureInverted::LoadSystemValues() {
+void CDBStructureInverted::LoadSystemValues(bool all) {
   m_systemLong.clear();
   m_systemNumeric.clear();
   m_systemText.clear();
+  m_systemLoaded = all;
   // A missing system value file counts as empty.
   auto read = [&](int n, auto& v) {
     const std::string path = GetSystemVectorPath(static_cast<std::int16_t>(n));
@@ -423,9 +422,22 @@ void CDBStructureInverted::LoadSystemValues() {
     if (!ok) v = std::remove_reference_t<decltype(v)>();
     NoteRead(ok, path, CInvertedDB::m_lastError);
   };
-  for (int n : kSystemLong) read(n, m_systemLong[n]);
+  read(7, m_systemLong[7]);
+  CVectorLong& completed = m_systemLong[7];
+  if (completed.GetSize() == 0 && m_count > 0) {
+    completed.Resize(m_count);
+    completed.Fill(1);
+  }
+  if (!all) return;
+  for (int n : kSystemLong)
+    if (n != 7) read(n, m_systemLong[n]);
   for (int n : kSystemNumeric) read(n, m_systemNumeric[n]);
   for (int n : kSystemText) read(n, m_systemText[n]);
+}
+
+bool CDBStructureInverted::EnsureSystemValues() {
+  if (!m_systemLoaded) LoadSystemValues(true);
+  return !Damaged();
 }
 
 bool CDBStructureInverted::Open(bool) {
@@ -436,18 +448,15 @@ bool CDBStructureInverted::Open(bool) {
     ResetMemory();
     HoldFolder();
     m_count = Level(0).ids.GetRows();
-    LoadSystemValues();
+    // The completion flags the lists of ids give; the other values when a
+    // read or a write needs them (a streamed read never holds them whole).
+    LoadSystemValues(false);
     if (HeldFolderIsLive()) break;
     if (attempt + 1 == kReadAttempts) {
       m_opened = true;
       m_damaged = ChangingFolderError();
       return !Damaged();
     }
-  }
-  CVectorLong& completed = m_systemLong[7];
-  if (completed.GetSize() == 0 && m_count > 0) {
-    completed.Resize(m_count);
-    completed.Fill(1);
   }
   m_opened = true;
   return !Damaged();
@@ -628,19 +637,11 @@ bool CDBStructureInverted::LoadVectors(CQuestionnaire& q) {
       st->path = GetSystemVectorPath(static_cast<std::int16_t>(n));
       if (StartStream(*st)) m_systemStreams[n] = std::move(st);
     };
+    LoadSystemValues(false);
     for (int n : kSystemLong)
-      if (n != 7) {
-        m_systemLong[n] = CVectorLong();
-        stream(n, SRowStream::longs);
-      }
-    for (int n : kSystemNumeric) {
-      m_systemNumeric[n] = CVectorNumeric();
-      stream(n, SRowStream::numbers);
-    }
-    for (int n : kSystemText) {
-      m_systemText[n] = CVectorOpen();
-      stream(n, SRowStream::texts);
-    }
+      if (n != 7) stream(n, SRowStream::longs);
+    for (int n : kSystemNumeric) stream(n, SRowStream::numbers);
+    for (int n : kSystemText) stream(n, SRowStream::texts);
   }
   if (Damaged()) return false;
   CInvertedDB::m_lastError.clear();
@@ -847,7 +848,7 @@ bool CDBStructureInverted::Integrate() {
   CQuestionnaire* q = (!m_new.empty() ? m_new.front() : m_updated.front())->GetQuestionnaire();
   if (!q) return Fail("interview without a questionnaire");
   // Damaged files stop the merge: the batch stays buffered, nothing is written.
-  if (!EnsureLoaded(*q)) return false;
+  if (!EnsureLoaded(*q) || !EnsureSystemValues()) return false;
   SLevel& ids = Level(0);
   const std::int32_t oldRows = ids.ids.GetRows();
   std::int32_t nextId = oldRows == 0 ? 1 : ids.ids.GetAt(oldRows - 1, 0) + 1;
@@ -1032,7 +1033,7 @@ void CDBStructureInverted::TransferQuestions(const CQuestionnaire&, const CQuest
 bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
   CQuestionnaire* q = m.GetQuestionnaire();
   if (!q) return Fail("interview without a questionnaire");
-  if (!EnsureLoaded(*q)) return false;
+  if (!EnsureLoaded(*q) || (!m_columnsStreamed && !EnsureSystemValues())) return false;
   SLevel& ids = Level(0);
   std::int32_t row = 0;
   if (!ids.ids.FindFirstById(id, row)) return Fail("interview " + std::to_string(id) + " is not in the store");
@@ -1162,8 +1163,9 @@ bool CDBStructureInverted::GetInterviewDetails(std::vector<std::int32_t>& ids, s
   if (!GetInterviewIds(ids, seeds, agents, completed)) return false;
   starts.clear();
   ends.clear();
-  // Streamed reads hold no times: these two come whole from their files.
-  if (m_columnsStreamed)
+  // Not held (a streamed read holds none): these two come whole from their files.
+  const bool held = m_systemLoaded;
+  if (!held)
     for (int n : {1, 2})
       if (!ReadVectorFile(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_systemNumeric[n]))
         m_systemNumeric[n] = CVectorNumeric();
@@ -1175,7 +1177,7 @@ bool CDBStructureInverted::GetInterviewDetails(std::vector<std::int32_t>& ids, s
     starts.push_back(time(m_systemNumeric[1], r));
     ends.push_back(time(m_systemNumeric[2], r));
   }
-  if (m_columnsStreamed) m_systemNumeric[1] = m_systemNumeric[2] = CVectorNumeric();
+  if (!held) m_systemNumeric[1] = m_systemNumeric[2] = CVectorNumeric();
   return true;
 }
 
@@ -1209,6 +1211,7 @@ bool CDBStructureInverted::DeleteInterview(std::int32_t id, CQuestionnaire&) {
 bool CDBStructureInverted::SetInterviewCompleted(std::int32_t id, bool completed) {
   StopStreaming();
   if (!m_opened) Open(false);
+  EnsureSystemValues();
   std::int32_t row = 0;
   if (!Level(0).ids.FindFirstById(id, row)) return Fail("interview " + std::to_string(id) + " is not in the store");
   CVectorLong& done = m_systemLong[7];

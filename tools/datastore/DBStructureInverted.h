@@ -80,7 +80,9 @@ class CDBStructureInverted : public CDBStructureVirtual, public CInvertedDB {
   bool EnsureLoaded(CQuestionnaire& q);
   bool LoadVectors(CQuestionnaire& q);
   std::string ChangingFolderError() const;
-  void LoadSystemValues();
+  // The completion flags alone, or every system value.
+  void LoadSystemValues(bool all);
+  bool EnsureSystemValues();
   SLevel& Level(std::int32_t loopId);
   bool MergeLoop(const CQuestionnaire& q, int loopIndex, const CMasqueSaisie& m, std::int32_t v, bool isNew);
   void StoreAnswers(const CQuestionnaire& q, const CMasqueSaisie& m, std::int32_t v, std::int32_t row);
@@ -122,6 +124,7 @@ class CDBStructureInverted : public CDBStructureVirtual, public CInvertedDB {
   std::map<int, CVectorOpen> m_systemText;
   bool m_streaming = false;        // asked for by the caller
   bool m_columnsStreamed = false;  // the vectors in memory are streamed ones
+  bool m_systemLoaded = false;     // every system value held, not the flags alone
   std::map<int, std::unique_ptr<SRowStream>> m_systemStreams;
   std::map<std::int32_t, std::int32_t> m_bases;  // streamed: a level's first row held
 };
