@@ -1,10 +1,15 @@
 // Any bytes as an inverted store's vector file: the envelope (plain, or a
 // compressed image with its length) and every kind's image. A read ends in
 // an error or in a vector that, written again plain, reads to the same image.
+// The file read as a stream, piece by piece, gives the same image.
 #include "fuzz/FuzzCheck.h"
 #include "tools/datastore/Vectors.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 using namespace nuvratools;
@@ -12,8 +17,31 @@ using namespace nuvratools;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string image, error;
   bool compressed = false;
-  if (!CVectorVirtual::DecodeVectorFile(std::string(reinterpret_cast<const char*>(data), size), image, compressed,
-                                        error)) {
+  const bool decoded = CVectorVirtual::DecodeVectorFile(std::string(reinterpret_cast<const char*>(data), size),
+                                                        image, compressed, error);
+  static const std::string path = "/tmp/fuzz_inverted_vector." + std::to_string(getpid());
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    CVectorStream stream;
+    bool missing = false;
+    std::string streamError;
+    const bool opened = stream.Open(-1, path, path, missing, streamError);
+    NUV_FUZZ_CHECK(opened || !streamError.empty());
+    if (decoded) {
+      NUV_FUZZ_CHECK(opened && stream.Left() == image.size());
+      std::string bytes(image.size(), '\0');
+      NUV_FUZZ_CHECK(stream.Read(bytes.data(), bytes.size(), streamError) && bytes == image);
+      char more = 0;
+      NUV_FUZZ_CHECK(!stream.Read(&more, 1, streamError));
+    } else if (opened) {
+      // Whatever is there reads or fails, within what the file announced.
+      std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(stream.Left(), 1u << 20)), '\0');
+      stream.Read(bytes.data(), bytes.size(), streamError);
+    }
+    std::remove(path.c_str());
+  }
+  if (!decoded) {
     NUV_FUZZ_CHECK(!error.empty());
     return 0;
   }

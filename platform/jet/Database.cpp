@@ -1531,6 +1531,10 @@ bool Database::UseUnsharedBuild() {
 
 void Database::ReadThroughCache() { Need(m).Exec("PRAGMA mmap_size=0"); }
 
+void Database::LimitPageCache(int kibibytes) {
+  Need(m).Exec("PRAGMA cache_size=-" + std::to_string(std::max(kibibytes, 1)));
+}
+
 std::vector<std::string> Database::TableNames(bool includeSystem) const {
   if (m && m->odbc && !m->closed) return OdbcFacade::TableNames(*m);
   DbImpl& d = Need(m);

@@ -90,6 +90,10 @@ class Database {
   // scan of the whole file then keeps the process's memory to the cache's
   // size whatever the file's.
   void ReadThroughCache();
+  // The page cache kept to `kibibytes` (16 MB otherwise). A file written
+  // row after row at its end touches each page once: a large cache only
+  // keeps pages that are never read again, and fills with the file.
+  void LimitPageCache(int kibibytes);
 
   // Schema. Names are matched without case, as Jet does.
   std::vector<std::string> TableNames(bool includeSystem = false) const;

@@ -427,6 +427,7 @@ std::int16_t ExportDelimitedAscii(const CToolsData& source, CDataMap& map, CQues
   std::string why;
   std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&why);
   if (!store || !store->Open(true)) return fail(-1, store ? store->GetLastError() : why);
+  ReadEachInterviewOnce(*store);
   CTextFileWriter out;
   if (!out.Open(s.target, s.unicode ? CTextFileWriter::kUtf16 : CTextFileWriter::kUtf8))
     return fail(-4, out.GetLastError());

@@ -737,6 +737,7 @@ bool CDetailedDataMap::ExportFixedLength(const CToolsData& source, const std::st
     Message(store ? store->GetLastError() : why);
     return false;
   }
+  ReadEachInterviewOnce(*store);
   // Numbers wider than their column would run over the first question.
   if (o.isId && !CDataMap::IdColumnHolds(o, static_cast<std::int64_t>(ids.size()))) {
     Message(CDataMap::IdColumnTooNarrow(o, static_cast<std::int64_t>(ids.size())));
@@ -798,6 +799,7 @@ bool CDetailedDataMap::ExportCards(const CToolsData& source, const std::string& 
     Message(store ? store->GetLastError() : why);
     return false;
   }
+  ReadEachInterviewOnce(*store);
   // The cards cover every column a block writes: positions are punches, widths columns.
   std::int64_t lastCell = 0;
   for (const auto& [key, e] : m_entries)

@@ -381,6 +381,7 @@ SDataMapRun CDataMap::ExportFixedLength(const CToolsData& source, const std::str
     Message(run.error, !silent);
     return run;
   }
+  ReadEachInterviewOnce(*store);
   // Stopped before writing: a sequence number wider than the id column
   // would run over the first question.
   if (o.isId && !IdColumnHolds(o, static_cast<std::int64_t>(ids.size()))) {

@@ -327,6 +327,7 @@ int CStackedRun::WriteInto(const CToolsData& source, const std::string& path, st
     error = store ? store->GetLastError() : why;
     return kStackedSourceNotOpened;
   }
+  ReadEachInterviewOnce(*store);
   std::vector<std::int32_t> ids;
   if (!store->GetInterviewIds(ids)) {
     error = store->GetLastError();

@@ -320,7 +320,7 @@ CMergeSurvey::Walk CMergeSurvey::Select(const CToolsData& source, bool byCriteri
   if (m_progress) m_progress->SetText("Sélection des données");
   if (!store->Open(true)) return Fail(store->GetLastError()), Walk::failed;
   // The whole interview table is scanned once: through the cache, not mapped.
-  if (auto* file = dynamic_cast<CDBStructure*>(store.get())) file->GetDatabase().ReadThroughCache();
+  ReadEachInterviewOnce(*store);
   std::vector<std::int32_t> all, seeds, agents;
   std::vector<std::uint8_t> done;
   std::vector<CInterviewTime> starts, ends;

@@ -47,6 +47,7 @@ bool CMergeSurvey::ExportTiming(const CToolsData& source, const std::string& pat
   std::string why;
   auto store = source.CreateStructure(&why);
   if (!store || !store->Open(true)) return Fail(store ? store->GetLastError() : why);
+  ReadEachInterviewOnce(*store);
   const int idIndex = idShortcut.empty() ? -1 : q.FindQuestionByShortcut(idShortcut);
   const int count = q.GetNbreQuestion();
   // Written beside the chosen name and renamed once whole: a failure leaves
@@ -121,6 +122,7 @@ bool CMergeSurvey::ExportInterviewFiles(const CToolsData& source, const std::str
   std::string why;
   auto store = source.CreateStructure(&why);
   if (!store || !store->Open(true)) return Fail(store ? store->GetLastError() : why);
+  ReadEachInterviewOnce(*store);
   if (!platform::files::FolderExists(folder)) return Fail("Le répertoire n'existe pas : " + folder);
   q.SetTemporaryPath(folder);
   std::vector<std::int32_t> ids, seeds, agents;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <type_traits>
@@ -13,6 +14,7 @@
 #include "nuvcmn/store/NumberText.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "nuvcmn/store/WalkedLoops.h"
+#include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 
 namespace nuvratools {
@@ -48,6 +50,115 @@ constexpr int kReadAttempts = 20;
 
 }  // namespace
 
+// One vector file read row by row, forward (streamed reads). A file not
+// there is an empty vector, as in a whole read.
+struct CDBStructureInverted::SRowStream {
+  enum Form { cells, numbers, longs, texts };
+  Form form = cells;
+  int folder = -1;
+  std::string name, path;
+  std::int32_t limit = 0;  // cells: stored cells at or above it read as empty
+  CVectorStream file;
+  bool present = false;
+  std::int32_t rows = 0, width = 1, next = 0;
+  std::string bytes;
+
+  bool Start(std::string& error) {
+    const bool wasPresent = present;
+    present = false;
+    rows = next = 0;
+    width = 1;
+    bool missing = false;
+    if (!file.Open(folder, name, path, missing, error)) {
+      // Gone since it was first read (its folder swapped away): no longer the same vector.
+      if (!missing || wasPresent) return false;
+      error.clear();
+      return true;
+    }
+    std::int32_t n = 0;
+    if (!file.I32(n, error)) return false;
+    if (form == cells) {
+      if (!file.I32(width, error)) return false;
+      if (width < 0 || width > 32767) {
+        error = "response vector of an impossible width";
+        return false;
+      }
+    } else if (form == texts) {
+      unsigned char b[2];
+      if (!file.Read(b, 2, error)) return false;
+      n = b[0] | b[1] << 8;
+      if (n == 0xFFFF && !file.I32(n, error)) return false;
+    }
+    if (n < 0) {
+      error = "vector file with a negative count";
+      return false;
+    }
+    rows = n;
+    present = true;
+    return true;
+  }
+  // The next row into `bytes` (a text's UTF-16LE characters, or the raw
+  // cells, number or long), or passed over.
+  bool Row(bool keep, std::string& error) {
+    std::uint64_t n = form == cells ? 2ull * static_cast<std::uint64_t>(width) : form == numbers ? 8 : 4;
+    if (form == texts) {
+      unsigned char head[4];
+      if (!file.Read(head, 4, error)) return false;
+      if (head[0] != 0xFF || head[1] != 0xFE || head[2] != 0xFF) {
+        error = "open vector with a string not in Unicode form";
+        return false;
+      }
+      n = head[3];
+      if (head[3] == 0xFF) {
+        unsigned char b[2];
+        if (!file.Read(b, 2, error)) return false;
+        n = static_cast<std::uint64_t>(b[0] | b[1] << 8);
+        if (n == 0xFFFF) {
+          std::int32_t big = 0;
+          if (!file.I32(big, error)) return false;
+          if (big < 0) {
+            error = "vector file truncated or damaged";
+            return false;
+          }
+          n = static_cast<std::uint64_t>(big);
+        }
+      }
+      n *= 2;
+      if (n > file.Left()) {
+        error = "vector file truncated or damaged";
+        return false;
+      }
+    }
+    ++next;
+    if (!keep) return file.Read(nullptr, static_cast<std::size_t>(n), error);
+    bytes.resize(static_cast<std::size_t>(n));
+    return file.Read(bytes.data(), bytes.size(), error);
+  }
+  // Passes to row `r`, from the start again when it is behind.
+  bool Seek(std::int32_t r, std::string& error) {
+    if (r < next && !Start(error)) return false;
+    while (present && next < r && next < rows)
+      if (!Row(false, error)) return false;
+    return true;
+  }
+  std::int32_t Int32(std::size_t at) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+  }
+  double Number() const {
+    std::uint64_t u = static_cast<std::uint32_t>(Int32(0)) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(Int32(4))) << 32;
+    double d = 0;
+    std::memcpy(&d, &u, 8);
+    return d;
+  }
+  std::int16_t Cell(std::int32_t k) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + 2 * static_cast<std::size_t>(k));
+    const auto v = static_cast<std::int16_t>(p[0] | p[1] << 8);
+    return v >= limit ? kEmptyCell : v;
+  }
+};
+
 struct CDBStructureInverted::SColumn {
   Kind kind = Kind::none;
   std::int32_t levelId = 0;  // the level whose rows this vector follows
@@ -55,6 +166,38 @@ struct CDBStructureInverted::SColumn {
   CVectorResponse resp;
   CVectorNumeric num;
   CVectorOpen open;
+  // Streamed reads: the file, and in the vectors above only the rows of
+  // the interview being read.
+  std::unique_ptr<SRowStream> stream;
+
+  bool ReadRows(std::int32_t first, std::int32_t count, std::string& error) {
+    SRowStream& s = *stream;
+    if (IsResponse()) {
+      resp.Resize(0);
+      resp.SetWidth(s.present ? s.width : 1);
+      resp.Resize(count);
+    } else if (IsOpen()) {
+      open.SetSize(0);
+      open.SetSize(count);
+    } else {
+      num.Resize(0, false);
+      num.Resize(count, false);
+      num.Fill(kNumericNoAnswer);
+    }
+    if (count <= 0 || !s.present || first >= s.rows) return true;
+    if (!s.Seek(first, error)) return false;
+    for (std::int32_t i = 0; i < count && first + i < s.rows; ++i) {
+      if (!s.Row(true, error)) return false;
+      if (IsResponse()) {
+        for (std::int32_t k = 0; k < s.width; ++k) resp.SetAt(i, k, s.Cell(k));
+      } else if (IsOpen()) {
+        open.SetAt(i, platform::encoding::Utf16leToUtf8(s.bytes));
+      } else {
+        num.SetAt(i, s.Number());
+      }
+    }
+    return true;
+  }
 
   bool IsResponse() const { return kind == Kind::closed || kind == Kind::loopClosed; }
   bool IsOpen() const { return kind == Kind::open; }
@@ -156,8 +299,85 @@ void CDBStructureInverted::ResetMemory() {
   m_systemLong.clear();
   m_systemNumeric.clear();
   m_systemText.clear();
+  m_systemStreams.clear();
+  m_bases.clear();
+  m_columnsStreamed = false;
+  m_systemLoaded = false;
   m_opened = false;
   m_damaged.clear();
+}
+
+void CDBStructureInverted::ForgetColumns() {
+  for (auto& [id, level] : m_levels) level->columns.clear();
+  m_columns.clear();
+  m_systemStreams.clear();
+  m_bases.clear();
+  m_questionnaire = nullptr;
+  m_questionCount = -1;
+}
+
+void CDBStructureInverted::StreamReads() {
+  if (m_streaming) return;
+  m_streaming = true;
+  // Vectors read whole and equal to their files give way to the files;
+  // merges not yet written stay until they are.
+  if (Streaming()) ForgetColumns();
+}
+
+void CDBStructureInverted::StopStreaming() {
+  m_streaming = false;
+  if (!m_columnsStreamed) return;
+  m_columnsStreamed = false;
+  ForgetColumns();
+  // Read whole again when a caller needs them.
+  m_systemLoaded = false;
+}
+
+std::int32_t CDBStructureInverted::BaseOf(std::int32_t levelId) const {
+  if (!m_columnsStreamed) return 0;
+  auto it = m_bases.find(levelId);
+  return it == m_bases.end() ? 0 : it->second;
+}
+
+bool CDBStructureInverted::ReadStreamedRows(std::int32_t id, std::int32_t row) {
+  std::map<std::int32_t, std::int32_t> counts;
+  m_bases.clear();
+  for (auto& [levelId, level] : m_levels) {
+    std::int32_t first = row, count = 1;
+    if (levelId != 0) {
+      // A loop's records lie in the order of their ids, the interview's first.
+      level->ids.FindFirstById(id, first);
+      count = 0;
+      while (first + count < level->ids.GetRows() && level->ids.GetAt(first + count, 0) == id) ++count;
+    }
+    m_bases[levelId] = first;
+    counts[levelId] = count;
+  }
+  std::string why;
+  auto failed = [&](const std::string& path) {
+    return Fail("Le fichier " + path + " est illisible (" + why + ") : le stockage inversé ne peut être utilisé.");
+  };
+  for (auto& [questionId, c] : m_columns)
+    if (c->stream && !c->ReadRows(m_bases[c->levelId], counts[c->levelId], why)) return failed(c->stream->path);
+  for (auto& [n, s] : m_systemStreams) {
+    const bool there = s->present && row < s->rows;
+    if (there && (!s->Seek(row, why) || !s->Row(true, why))) return failed(s->path);
+    switch (s->form) {
+      case SRowStream::numbers:
+        m_systemNumeric[n].Resize(there ? 1 : 0, false);
+        if (there) m_systemNumeric[n].SetAt(0, s->Number());
+        break;
+      case SRowStream::texts:
+        m_systemText[n].SetSize(there ? 1 : 0);
+        if (there) m_systemText[n].SetAt(0, platform::encoding::Utf16leToUtf8(s->bytes));
+        break;
+      default:
+        m_systemLong[n].Resize(there ? 1 : 0);
+        if (there) m_systemLong[n].SetAt(0, s->Int32(0));
+        break;
+    }
+  }
+  return true;
 }
 
 void CDBStructureInverted::NoteRead(bool ok, const std::string& path, const std::string& why) {
@@ -190,10 +410,11 @@ CDBStructureInverted::SLevel& CDBStructureInverted::Level(std::int32_t loopId) {
   return out;
 }
 
-void CDBStructureInverted::LoadSystemValues() {
+void CDBStructureInverted::LoadSystemValues(bool all) {
   m_systemLong.clear();
   m_systemNumeric.clear();
   m_systemText.clear();
+  m_systemLoaded = all;
   // A missing system value file counts as empty.
   auto read = [&](int n, auto& v) {
     const std::string path = GetSystemVectorPath(static_cast<std::int16_t>(n));
@@ -201,9 +422,22 @@ void CDBStructureInverted::LoadSystemValues() {
     if (!ok) v = std::remove_reference_t<decltype(v)>();
     NoteRead(ok, path, CInvertedDB::m_lastError);
   };
-  for (int n : kSystemLong) read(n, m_systemLong[n]);
+  read(7, m_systemLong[7]);
+  CVectorLong& completed = m_systemLong[7];
+  if (completed.GetSize() == 0 && m_count > 0) {
+    completed.Resize(m_count);
+    completed.Fill(1);
+  }
+  if (!all) return;
+  for (int n : kSystemLong)
+    if (n != 7) read(n, m_systemLong[n]);
   for (int n : kSystemNumeric) read(n, m_systemNumeric[n]);
   for (int n : kSystemText) read(n, m_systemText[n]);
+}
+
+bool CDBStructureInverted::EnsureSystemValues() {
+  if (!m_systemLoaded) LoadSystemValues(true);
+  return !Damaged();
 }
 
 bool CDBStructureInverted::Open(bool) {
@@ -214,18 +448,15 @@ bool CDBStructureInverted::Open(bool) {
     ResetMemory();
     HoldFolder();
     m_count = Level(0).ids.GetRows();
-    LoadSystemValues();
+    // The completion flags the lists of ids give; the other values when a
+    // read or a write needs them (a streamed read never holds them whole).
+    LoadSystemValues(false);
     if (HeldFolderIsLive()) break;
     if (attempt + 1 == kReadAttempts) {
       m_opened = true;
       m_damaged = ChangingFolderError();
       return !Damaged();
     }
-  }
-  CVectorLong& completed = m_systemLong[7];
-  if (completed.GetSize() == 0 && m_count > 0) {
-    completed.Resize(m_count);
-    completed.Fill(1);
   }
   m_opened = true;
   return !Damaged();
@@ -252,12 +483,30 @@ bool CDBStructureInverted::EnsureLoaded(CQuestionnaire& q) {
   }
 }
 
+bool CDBStructureInverted::StartStream(SRowStream& st) {
+  const std::string prefix = m_folder + "/";
+  if (HeldFolder() >= 0 && st.path.compare(0, prefix.size(), prefix) == 0) {
+    st.folder = HeldFolder();
+    st.name = st.path.substr(prefix.size());
+  } else {
+    st.folder = -1;
+    st.name = st.path;
+  }
+  std::string why;
+  if (st.Start(why)) return true;
+  NoteRead(false, st.path, why);
+  if (m_damaged.empty())
+    m_damaged = "Le fichier " + st.path + " est illisible (" + why + ") : le stockage inversé ne peut être utilisé.";
+  return false;
+}
+
 bool CDBStructureInverted::LoadVectors(CQuestionnaire& q) {
   if (!m_opened) Open(false);
   if (Damaged()) return false;
   if (m_questionnaire == &q && m_questionCount == q.GetNbreQuestion()) return true;
   m_questionnaire = &q;
   m_questionCount = q.GetNbreQuestion();
+  m_columnsStreamed = Streaming();
   m_plan.assign(static_cast<std::size_t>(m_questionCount), SPlan{});
   for (int i = 0; i < m_questionCount; ++i) {
     const CQuestion& question = q.GetQuestion(i);
@@ -302,6 +551,29 @@ bool CDBStructureInverted::LoadVectors(CQuestionnaire& q) {
     SPlan& p = m_plan[static_cast<std::size_t>(i)];
     if (p.kind == Kind::none) continue;
     auto it = m_columns.find(p.id);
+    if (it == m_columns.end() && m_columnsStreamed) {
+      const CQuestion& question = q.GetQuestion(i);
+      auto c = std::make_unique<SColumn>();
+      c->kind = p.kind;
+      c->levelId = p.kind == Kind::loopNumeric ? p.id : p.loopId;
+      c->stream = std::make_unique<SRowStream>();
+      SRowStream& st = *c->stream;
+      switch (p.kind) {
+        case Kind::closed: st.path = GetResponseVectorPath(question, question.GetNbMaxReponse(), -1); break;
+        case Kind::loopClosed: st.path = GetResponseVectorPath(question, 1, -1); break;
+        case Kind::open: st.path = GetOpenVectorPath(question, {}); break;
+        default: st.path = GetNumericVectorPath(question, {}); break;
+      }
+      st.form = c->IsResponse() ? SRowStream::cells : c->IsOpen() ? SRowStream::texts : SRowStream::numbers;
+      st.limit = ResponseLimit(question);
+      if (!StartStream(st)) return !Damaged();
+      if (p.kind == Kind::loopClosed && st.present && st.width == 1) {
+        c->oneCell = true;
+        c->levelId = p.id;
+      }
+      Level(c->levelId).columns.push_back(c.get());
+      it = m_columns.emplace(p.id, std::move(c)).first;
+    }
     if (it == m_columns.end()) {
       const CQuestion& question = q.GetQuestion(i);
       auto c = std::make_unique<SColumn>();
@@ -356,6 +628,21 @@ bool CDBStructureInverted::LoadVectors(CQuestionnaire& q) {
     }
     p.column = it->second.get();
   }
+  if (m_columnsStreamed) {
+    // The interview's own values too, but for the flags of completion that
+    // the lists of ids give.
+    auto stream = [&](int n, SRowStream::Form form) {
+      auto st = std::make_unique<SRowStream>();
+      st->form = form;
+      st->path = GetSystemVectorPath(static_cast<std::int16_t>(n));
+      if (StartStream(*st)) m_systemStreams[n] = std::move(st);
+    };
+    LoadSystemValues(false);
+    for (int n : kSystemLong)
+      if (n != 7) stream(n, SRowStream::longs);
+    for (int n : kSystemNumeric) stream(n, SRowStream::numbers);
+    for (int n : kSystemText) stream(n, SRowStream::texts);
+  }
   if (Damaged()) return false;
   CInvertedDB::m_lastError.clear();
   return true;
@@ -378,6 +665,7 @@ void CDBStructureInverted::UpdateMemoryBudget(const CMasqueSaisie& m) {
 bool CDBStructureInverted::WriteMasque(CQuestionnaire&, CMasqueSaisie& interview, std::int32_t&, std::int32_t,
                                        std::int32_t, bool, bool, const std::vector<CObjet*>&,
                                        const CResponseTableList*) {
+  StopStreaming();
   auto copy = std::make_unique<CMasqueSaisie>(interview);
   (interview.GetInterviewId() > 0 ? m_updated : m_new).push_back(std::move(copy));
   if (m_writeCounter % 20 == 0) UpdateMemoryBudget(interview);
@@ -560,7 +848,7 @@ bool CDBStructureInverted::Integrate() {
   CQuestionnaire* q = (!m_new.empty() ? m_new.front() : m_updated.front())->GetQuestionnaire();
   if (!q) return Fail("interview without a questionnaire");
   // Damaged files stop the merge: the batch stays buffered, nothing is written.
-  if (!EnsureLoaded(*q)) return false;
+  if (!EnsureLoaded(*q) || !EnsureSystemValues()) return false;
   SLevel& ids = Level(0);
   const std::int32_t oldRows = ids.ids.GetRows();
   std::int32_t nextId = oldRows == 0 ? 1 : ids.ids.GetAt(oldRows - 1, 0) + 1;
@@ -745,16 +1033,19 @@ void CDBStructureInverted::TransferQuestions(const CQuestionnaire&, const CQuest
 bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
   CQuestionnaire* q = m.GetQuestionnaire();
   if (!q) return Fail("interview without a questionnaire");
-  if (!EnsureLoaded(*q)) return false;
+  if (!EnsureLoaded(*q) || (!m_columnsStreamed && !EnsureSystemValues())) return false;
   SLevel& ids = Level(0);
   std::int32_t row = 0;
   if (!ids.ids.FindFirstById(id, row)) return Fail("interview " + std::to_string(id) + " is not in the store");
+  if (m_columnsStreamed && !ReadStreamedRows(id, row)) return false;
+  // Streamed, the system values hold the interview's row alone.
+  const std::int32_t own = row - BaseOf(0);
   const CVectorLong& seeds = m_systemLong[5];
-  m.Creer(row < seeds.GetSize() ? seeds.GetAt(row) : id, 0, false);
+  m.Creer(own < seeds.GetSize() ? seeds.GetAt(own) : id, 0, false);
   m.SetInterviewId(id);
-  auto num = [&](int n) { const CVectorNumeric& v = m_systemNumeric[n]; return row < v.GetSize() ? v.GetAt(row) : 0.0; };
-  auto text = [&](int n) -> std::string { const CVectorOpen& v = m_systemText[n]; return row < v.GetSize() ? v.GetAt(row) : std::string(); };
-  auto lng = [&](int n) { const CVectorLong& v = m_systemLong[n]; return row < v.GetSize() ? v.GetAt(row) : 0; };
+  auto num = [&](int n) { const CVectorNumeric& v = m_systemNumeric[n]; return own < v.GetSize() ? v.GetAt(own) : 0.0; };
+  auto text = [&](int n) -> std::string { const CVectorOpen& v = m_systemText[n]; return own < v.GetSize() ? v.GetAt(own) : std::string(); };
+  auto lng = [&](int n) { const CVectorLong& v = m_systemLong[n]; return own < v.GetSize() ? v.GetAt(own) : 0; };
   auto time = [](double d) { return d != 0 && d != kNumericNoAnswer ? CInterviewTime::Valid(d) : CInterviewTime{}; };
   m.SetStartTime(time(num(1)));
   m.SetEndTime(time(num(2)));
@@ -775,6 +1066,7 @@ bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
     const SPlan& p = m_plan[static_cast<std::size_t>(slot.m_questionIndex)];
     if (p.kind == Kind::none) continue;
     const SColumn& c = *p.column;
+    const std::int32_t base = BaseOf(c.levelId);
     m.GetLoopKeys(s, keys);
     std::int32_t at = row;
     if (p.loopId != 0 && !Level(p.loopId).ids.FindRecord(MakeId(id, keys), at)) continue;
@@ -787,8 +1079,8 @@ bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
         for (; r < own.GetRows() && own.CompareWithRecordId(r, prefix) == 0; ++r) {
           if (p.kind == Kind::loopNumeric) {
             codes.push_back(own.GetAt(r, own.GetWidth() - 1));
-          } else if (r < c.resp.GetRows()) {
-            std::int16_t cell = c.resp.GetAt(r, 0);
+          } else if (r - base >= 0 && r - base < c.resp.GetRows()) {
+            std::int16_t cell = c.resp.GetAt(r - base, 0);
             if (cell >= 0 && cell < static_cast<std::int32_t>(p.codes.size())) codes.push_back(p.codes[static_cast<std::size_t>(cell)]);
           }
         }
@@ -799,6 +1091,8 @@ bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
       continue;
     }
     CReponse& r = *m.GetAdrReponse(s);
+    at -= base;
+    if (at < 0) continue;
     switch (p.kind) {
       case Kind::closed:
       case Kind::loopClosed: {
@@ -869,6 +1163,12 @@ bool CDBStructureInverted::GetInterviewDetails(std::vector<std::int32_t>& ids, s
   if (!GetInterviewIds(ids, seeds, agents, completed)) return false;
   starts.clear();
   ends.clear();
+  // Not held (a streamed read holds none): these two come whole from their files.
+  const bool held = m_systemLoaded;
+  if (!held)
+    for (int n : {1, 2})
+      if (!ReadVectorFile(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_systemNumeric[n]))
+        m_systemNumeric[n] = CVectorNumeric();
   auto time = [](const CVectorNumeric& v, std::size_t r) {
     double d = r < static_cast<std::size_t>(v.GetSize()) ? v.GetAt(static_cast<std::int32_t>(r)) : 0.0;
     return d != 0 && d != kNumericNoAnswer ? CInterviewTime::Valid(d) : CInterviewTime{};
@@ -877,6 +1177,7 @@ bool CDBStructureInverted::GetInterviewDetails(std::vector<std::int32_t>& ids, s
     starts.push_back(time(m_systemNumeric[1], r));
     ends.push_back(time(m_systemNumeric[2], r));
   }
+  if (!held) m_systemNumeric[1] = m_systemNumeric[2] = CVectorNumeric();
   return true;
 }
 
@@ -908,7 +1209,9 @@ bool CDBStructureInverted::DeleteInterview(std::int32_t id, CQuestionnaire&) {
 }
 
 bool CDBStructureInverted::SetInterviewCompleted(std::int32_t id, bool completed) {
+  StopStreaming();
   if (!m_opened) Open(false);
+  EnsureSystemValues();
   std::int32_t row = 0;
   if (!Level(0).ids.FindFirstById(id, row)) return Fail("interview " + std::to_string(id) + " is not in the store");
   CVectorLong& done = m_systemLong[7];

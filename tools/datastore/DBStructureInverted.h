@@ -45,6 +45,12 @@ class CDBStructureInverted : public CDBStructureVirtual, public CInvertedDB {
   bool DeleteInterview(std::int32_t id, CQuestionnaire& q) override;
   bool SetInterviewCompleted(std::int32_t id, bool completed) override;
 
+  // From here on the caller reads each interview once, in the store's order
+  // (an export): the answers come from the files as their rows go by, a few
+  // kilobytes a vector held, never the vectors whole. A read further back
+  // starts the files again; a write, or a read that needs the store whole,
+  // loads it whole as before.
+  void StreamReads();
   // Merges the buffered interviews and writes every file of the folder.
   bool FlushPendingInterviews();
   void UpdateMemoryBudget(const CMasqueSaisie& interview);
@@ -65,6 +71,7 @@ class CDBStructureInverted : public CDBStructureVirtual, public CInvertedDB {
   struct SColumn;
   struct SLevel;
   struct SPlan;
+  struct SRowStream;
 
  private:
   bool Integrate();
@@ -73,7 +80,9 @@ class CDBStructureInverted : public CDBStructureVirtual, public CInvertedDB {
   bool EnsureLoaded(CQuestionnaire& q);
   bool LoadVectors(CQuestionnaire& q);
   std::string ChangingFolderError() const;
-  void LoadSystemValues();
+  // The completion flags alone, or every system value.
+  void LoadSystemValues(bool all);
+  bool EnsureSystemValues();
   SLevel& Level(std::int32_t loopId);
   bool MergeLoop(const CQuestionnaire& q, int loopIndex, const CMasqueSaisie& m, std::int32_t v, bool isNew);
   void StoreAnswers(const CQuestionnaire& q, const CMasqueSaisie& m, std::int32_t v, std::int32_t row);
@@ -82,6 +91,13 @@ class CDBStructureInverted : public CDBStructureVirtual, public CInvertedDB {
                     const std::vector<std::vector<std::int32_t>>& rows);
   bool WriteLoopPaths(const CQuestionnaire& q, int questionIndex, const SColumn& column);
   void ResetMemory();
+  void StopStreaming();
+  void ForgetColumns();
+  bool Streaming() const { return m_streaming && m_new.empty() && m_updated.empty() && !m_unwritten; }
+  // Streamed reads: each vector's rows of interview `id` (at `row`).
+  bool ReadStreamedRows(std::int32_t id, std::int32_t row);
+  bool StartStream(SRowStream& stream);
+  std::int32_t BaseOf(std::int32_t levelId) const;
 
   std::vector<std::unique_ptr<CMasqueSaisie>> m_new;
   std::vector<std::unique_ptr<CMasqueSaisie>> m_updated;
@@ -106,6 +122,11 @@ class CDBStructureInverted : public CDBStructureVirtual, public CInvertedDB {
   std::map<int, CVectorLong> m_systemLong;
   std::map<int, CVectorNumeric> m_systemNumeric;
   std::map<int, CVectorOpen> m_systemText;
+  bool m_streaming = false;        // asked for by the caller
+  bool m_columnsStreamed = false;  // the vectors in memory are streamed ones
+  bool m_systemLoaded = false;     // every system value held, not the flags alone
+  std::map<int, std::unique_ptr<SRowStream>> m_systemStreams;
+  std::map<std::int32_t, std::int32_t> m_bases;  // streamed: a level's first row held
 };
 
 }  // namespace nuvratools

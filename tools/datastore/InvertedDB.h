@@ -110,6 +110,8 @@ class CInvertedDB {
   std::string m_lastError;
   std::string m_lastReadPath;  // the file the last Read*Vector read
   std::int32_t m_mode;
+  // The held folder's descriptor (-1 when none is held).
+  int HeldFolder() const { return m_held; }
 
  private:
   // The file's decoded image, from the held folder when there is one.

@@ -112,4 +112,9 @@ std::string CToolsData::GetSingleTableName() const {
   return buf;
 }
 
+void ReadEachInterviewOnce(CDBStructureVirtual& store) {
+  if (auto* qes = dynamic_cast<CDBStructure*>(&store)) qes->GetDatabase().ReadThroughCache();
+  if (auto* inverted = dynamic_cast<CDBStructureInverted*>(&store)) inverted->StreamReads();
+}
+
 }  // namespace nuvratools

@@ -71,4 +71,9 @@ class CToolsData {
   std::uint32_t m_currentLanguage = 0;
 };
 
+// For a caller about to read each interview once, in order (an export): a
+// survey file reads through its page cache, an inverted store streams its
+// files; the memory then stays the same whatever the number of interviews.
+void ReadEachInterviewOnce(CDBStructureVirtual& store);
+
 }  // namespace nuvratools

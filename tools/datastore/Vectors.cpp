@@ -1,7 +1,11 @@
 #include "tools/datastore/Vectors.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -178,6 +182,173 @@ bool CVectorVirtual::OpenVectorFile(const std::string& path, std::string& image,
     return false;
   }
   return DecodeVectorFile(std::move(bytes), image, compressed, error);
+}
+
+// ---- CVectorStream ------------------------------------------------------------
+
+namespace {
+constexpr std::size_t kStreamPiece = 8192;
+}  // namespace
+
+struct CVectorStream::SImpl {
+  int folder = -1;
+  std::string name, path;
+  unsigned long long device = 0, inode = 0;
+  std::uint64_t size = 0;    // the file's
+  std::uint64_t offset = 0;  // of the next piece in the file
+  std::vector<unsigned char> in;
+  std::size_t at = 0;        // what of the piece is given (plain)
+  bool missing = false;      // no such file
+  bool compressed = false;
+  bool inflating = false;
+  bool ended = false;        // the compressed stream ended
+  std::uint64_t left = 0;    // of the announced image (compressed)
+  z_stream z{};
+  ~SImpl() {
+    if (inflating) inflateEnd(&z);
+  }
+};
+
+CVectorStream::CVectorStream() = default;
+CVectorStream::~CVectorStream() { delete m; }
+
+bool CVectorStream::Fill(std::string& error) {
+  const int fd = m->folder >= 0 ? ::openat(m->folder, m->name.c_str(), O_RDONLY | O_CLOEXEC)
+                                : ::open(m->path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st{};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    m->missing = fd < 0 && errno == ENOENT;
+    error = "Cannot open " + m->path + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  // A writer replaces a vector file whole: another file there now would mix two vectors.
+  if (m->inode != 0 && (static_cast<unsigned long long>(st.st_dev) != m->device ||
+                        static_cast<unsigned long long>(st.st_ino) != m->inode)) {
+    ::close(fd);
+    error = m->path + " was replaced while it was read";
+    return false;
+  }
+  m->device = st.st_dev;
+  m->inode = st.st_ino;
+  m->size = static_cast<std::uint64_t>(st.st_size);
+  m->in.resize(kStreamPiece);
+  ssize_t n = 0;
+  do {
+    n = ::pread(fd, m->in.data(), m->in.size(), static_cast<off_t>(m->offset));
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  if (n < 0) {
+    error = "Cannot read " + m->path + ": " + std::strerror(errno);
+    return false;
+  }
+  m->in.resize(static_cast<std::size_t>(n));
+  m->offset += static_cast<std::uint64_t>(n);
+  m->at = 0;
+  return true;
+}
+
+bool CVectorStream::Open(int folder, const std::string& name, const std::string& path, bool& missing,
+                         std::string& error) {
+  delete m;
+  m = new SImpl;
+  m->folder = folder;
+  m->name = name;
+  m->path = path;
+  missing = false;
+  if (!Fill(error)) {
+    missing = m->missing;
+    return false;
+  }
+  if (m->in.size() < 4) return Truncated(error);
+  CReader r(std::string_view(reinterpret_cast<const char*>(m->in.data()), m->in.size()));
+  std::int32_t first = 0;
+  r.I32(first);
+  // 0 and up: a plain image, the first value its own.
+  if (first >= 0) return true;
+  if (first != -kModeCompressed) {
+    error = "vector file of unknown storage mode " + std::to_string(-static_cast<std::int64_t>(first));
+    return false;
+  }
+  std::int32_t length = 0;
+  if (!r.I32(length)) return Truncated(error);
+  const std::uint64_t packed = m->size - 8;
+  if (length < 0 || static_cast<std::uint32_t>(length) > kMaxImage ||
+      static_cast<std::uint64_t>(length) > packed * kMaxRatio + 64) {
+    error = "vector file announces an impossible length";
+    return false;
+  }
+  m->compressed = true;
+  m->left = static_cast<std::uint64_t>(length);
+  if (inflateInit(&m->z) != Z_OK) {
+    error = "compressed vector damaged";
+    return false;
+  }
+  m->inflating = true;
+  m->z.next_in = m->in.data() + 8;
+  m->z.avail_in = static_cast<uInt>(m->in.size() - 8);
+  return true;
+}
+
+bool CVectorStream::Read(void* out, std::size_t n, std::string& error) {
+  if (!m) return Truncated(error);
+  unsigned char scratch[4096];
+  auto* to = static_cast<unsigned char*>(out);
+  if (!m->compressed) {
+    while (n > 0) {
+      if (m->at == m->in.size()) {
+        if (!Fill(error)) return false;
+        if (m->in.empty()) return Truncated(error);
+      }
+      const std::size_t k = std::min(n, m->in.size() - m->at);
+      if (to) {
+        std::memcpy(to, m->in.data() + m->at, k);
+        to += k;
+      }
+      m->at += k;
+      n -= k;
+    }
+    return true;
+  }
+  if (n > m->left) return Truncated(error);
+  while (n > 0) {
+    const std::size_t k = to ? n : std::min(n, sizeof scratch);
+    m->z.next_out = to ? to : scratch;
+    m->z.avail_out = static_cast<uInt>(k);
+    while (m->z.avail_out > 0) {
+      if (m->ended) return Truncated(error);
+      if (m->z.avail_in == 0) {
+        if (!Fill(error)) return false;
+        if (m->in.empty()) return Truncated(error);
+        m->z.next_in = m->in.data();
+        m->z.avail_in = static_cast<uInt>(m->in.size());
+      }
+      const int rc = inflate(&m->z, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) m->ended = true;
+      else if (rc != Z_OK) {
+        error = "compressed vector damaged";
+        return false;
+      }
+    }
+    if (to) to += k;
+    n -= k;
+    m->left -= k;
+  }
+  return true;
+}
+
+std::uint64_t CVectorStream::Left() const {
+  if (!m) return 0;
+  if (m->compressed) return m->left;
+  return m->size - (m->offset - m->in.size()) - m->at;
+}
+
+bool CVectorStream::I32(std::int32_t& v, std::string& error) {
+  unsigned char b[4];
+  if (!Read(b, 4, error)) return false;
+  v = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                                static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+  return true;
 }
 
 // ---- CVectorResponse ----------------------------------------------------------

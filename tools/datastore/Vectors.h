@@ -60,6 +60,33 @@ class CVectorVirtual {
                                std::string& error);
 };
 
+// One vector file's image read front to back in small pieces, plain or
+// inflated as it goes, so a reader that walks the rows in order holds a
+// few kilobytes of it, whatever its length. The file is opened again for
+// each piece (a store may stream thousands of files at once) and must stay
+// the same file meanwhile.
+class CVectorStream {
+ public:
+  CVectorStream();
+  ~CVectorStream();
+  CVectorStream(const CVectorStream&) = delete;
+  CVectorStream& operator=(const CVectorStream&) = delete;
+  // `name` inside the folder open as `folder` (by `path` when folder < 0).
+  // False with the reason in `error`; `missing` when there is no such file.
+  bool Open(int folder, const std::string& name, const std::string& path, bool& missing, std::string& error);
+  // The next `n` bytes of the image (into `out`, or passed over when null);
+  // false when the image ends before or on a fault.
+  bool Read(void* out, std::size_t n, std::string& error);
+  bool I32(std::int32_t& v, std::string& error);
+  // What is left of the image.
+  std::uint64_t Left() const;
+
+ private:
+  struct SImpl;
+  SImpl* m = nullptr;
+  bool Fill(std::string& error);
+};
+
 class CVectorResponse : public CVectorVirtual {
  public:
   explicit CVectorResponse(std::int32_t width = 1) : m_width(width < 0 ? 0 : width) {}

@@ -210,6 +210,7 @@ bool ExportDimensions(const std::string& metadataPath, const CToolsData& source,
   std::vector<std::int32_t> ids;
   if (!store || !store->Open(true) || (only ? (ids = *only, false) : !store->GetInterviewIds(ids)))
     return stop(store ? store->GetLastError() : why);
+  ReadEachInterviewOnce(*store);
   std::string report;
   CProgressSteps steps(progress, static_cast<int>(ids.size()), "Exportation des données");
   for (std::size_t done = 0; done < ids.size(); ++done) {

@@ -211,6 +211,9 @@ bool CDataImporter::WriteInterviews(CQuestionnaire& q, std::vector<SColumn>& col
                                     IImportUi* ui) {
   CDBStructure store(path);
   if (!store.Open(false)) return Fail(store.GetLastError());
+  // Each interview goes at the end of the response tables: a cache of a few
+  // pages serves, and the peak stays the same whatever the number of rows.
+  store.GetDatabase().LimitPageCache(2048);
   const int count = GetColumnCount();
   if (ui) ui->SetStage(GetRecordCount(), kImporting);
   bool showErrors = ui != nullptr;

@@ -478,7 +478,7 @@ bool CSPSSTools::MeasureOpenAnswers(const CToolsData& source, CQuestionnaire& qu
     return false;
   }
   // Every interview is read once: memory stays the cache's, not the file's.
-  if (auto* qes = dynamic_cast<CDBStructure*>(store.get())) qes->GetDatabase().ReadThroughCache();
+  ReadEachInterviewOnce(*store);
   CMasqueSaisie interview(&questionnaire);
   for (std::int32_t id : ids) {
     // An unreadable interview is the case phase's to report.
@@ -681,7 +681,7 @@ bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionna
     return false;
   }
   // Every interview is read once: memory stays the cache's, not the file's.
-  if (auto* qes = dynamic_cast<CDBStructure*>(store.get())) qes->GetDatabase().ReadThroughCache();
+  ReadEachInterviewOnce(*store);
   std::vector<double> handles;
   if (!GetSavVariableHandles(names, handle, handles, o.silent)) return false;
   if (m_progress) {

@@ -70,6 +70,23 @@ void ExpectStoreHolds(const std::string& path, std::int32_t mode, CQuestionnaire
     ASSERT_TRUE(store.ReadMasque(m, static_cast<std::int32_t>(i + 1), false)) << context;
     ASSERT_EQ(invtest::View(m), views[i]) << context << " interview " << i + 1;
   }
+  // Streamed, as an export reads: in order, then backwards (each read
+  // behind the last starts the files again), and once more in order.
+  CDBStructureInverted streamed(path, mode);
+  ASSERT_TRUE(streamed.Open(true));
+  streamed.StreamReads();
+  ASSERT_TRUE(streamed.GetInterviewIds(ids));
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < views.size(); ++i) order.push_back(i);
+  for (std::size_t i = views.size(); i-- > 0;) order.push_back(i);
+  for (std::size_t i = 0; i < views.size(); i += 3) order.push_back(i);
+  for (std::size_t i : order) {
+    CMasqueSaisie m(&q);
+    ASSERT_TRUE(streamed.ReadMasque(m, static_cast<std::int32_t>(i + 1), false)) << streamed.GetLastError();
+    ASSERT_EQ(invtest::View(m), views[i]) << context << " streamed, interview " << i + 1;
+  }
+  CMasqueSaisie m(&q);
+  EXPECT_FALSE(streamed.ReadMasque(m, static_cast<std::int32_t>(views.size() + 1), false));
 }
 
 class InvertedStoreModes : public ::testing::TestWithParam<int> {};
@@ -326,4 +343,71 @@ TEST(InvertedStore, MemoryBudget) {
   store.SetAvailableMemory(1000);
   store.UpdateMemoryBudget(m);
   EXPECT_EQ(store.GetWriteBufferLimit(), 200);
+}
+
+// Streamed reads of a damaged file end in an error that names it, in both
+// modes and for each kind of vector; a whole read refuses the same file.
+TEST(InvertedStore, StreamedReadsOfATruncatedFileFailNamingIt) {
+  for (const std::int32_t mode : {1, 2})
+    for (const char* prefix : {"mod", "num", "ope", "Syst8"}) {
+      SCOPED_TRACE(std::to_string(mode) + " " + prefix);
+      TempSurvey t;
+      auto q = invtest::MakeLoopSurvey();
+      WriteRandom(t.path, mode, *q, 60, 0, 21);
+      std::string largest;
+      std::uintmax_t size = 0;
+      for (const auto& e : fs::directory_iterator(t.folder + "/survey.dat"))
+        if (e.path().filename().string().rfind(prefix, 0) == 0 && e.file_size() > size) {
+          size = e.file_size();
+          largest = e.path().string();
+        }
+      ASSERT_GT(size, 16u);
+      std::string bytes;
+      ASSERT_TRUE(platform::files::ReadFile(largest, bytes));
+      ASSERT_TRUE(platform::files::WriteFileAtomic(largest, bytes.substr(0, bytes.size() / 2)));
+      CDBStructureInverted store(t.path, mode);
+      store.Open(true);
+      store.StreamReads();
+      bool failed = false;
+      for (std::int32_t id = 1; id <= 60 && !failed; ++id) {
+        CMasqueSaisie m(q.get());
+        if (!store.ReadMasque(m, id, false)) {
+          failed = true;
+          EXPECT_NE(store.GetLastError().find(largest), std::string::npos) << store.GetLastError();
+        }
+      }
+      EXPECT_TRUE(failed);
+      CDBStructureInverted whole(t.path, mode);
+      CMasqueSaisie m(q.get());
+      EXPECT_FALSE(whole.Open(true) && whole.ReadMasque(m, 60, false));
+    }
+}
+
+// A write after streamed reads loads the store whole first: nothing
+// streamed stands in for the vectors it merges into.
+TEST(InvertedStore, AnUpdateAfterStreamedReadsKeepsEveryInterview) {
+  TempSurvey t;
+  auto q = invtest::MakeLoopSurvey();
+  auto views = WriteRandom(t.path, 2, *q, 30, 0, 5);
+  {
+    CDBStructureInverted store(t.path, 2);
+    ASSERT_TRUE(store.Open(false));
+    store.StreamReads();
+    CMasqueSaisie m(q.get());
+    for (std::int32_t id = 1; id <= 12; ++id) ASSERT_TRUE(store.ReadMasque(m, id, false));
+    std::mt19937 rng(17);
+    invtest::FillRandom(m, rng, 4242);
+    m.SetInterviewId(7);
+    m.SetIPAddress("10.0.0.7");
+    std::int32_t id = 0;
+    ASSERT_TRUE(store.WriteMasque(*q, m, id, 0, 0, true, true));
+    ASSERT_TRUE(store.SetInterviewCompleted(3, false));
+    ASSERT_TRUE(store.FlushPendingInterviews()) << store.GetLastError();
+    views[6] = invtest::View(m);
+    views[2][views[2].find("done=") + 5] = '0';
+    CMasqueSaisie three(q.get());
+    ASSERT_TRUE(store.ReadMasque(three, 3, false));
+    EXPECT_EQ(invtest::View(three), views[2]);
+  }
+  ExpectStoreHolds(t.path, 2, *q, views, "after the update");
 }

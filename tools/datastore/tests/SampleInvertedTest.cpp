@@ -1,6 +1,6 @@
 // The bundled sample's interviews, walked by the engine, written through the
 // inverted store and read back: every answer as the survey file holds it,
-// other-specify texts (codes -id) included.
+// other-specify texts (codes -id) included, whole and streamed.
 #include <gtest/gtest.h>
 
 #include "InvertedFixture.h"
@@ -58,6 +58,16 @@ TEST(InvertedStoreSample, WalkedInterviewsWithOtherSpecifyTextsReadBackAsWritten
     ASSERT_TRUE(inv.ReadMasque(m, back[i], false)) << inv.GetLastError();
     m.SetInterviewId(ids[i]);
     EXPECT_EQ(invtest::View(m), written[i]) << "interview " << ids[i];
+  }
+  // Streamed, as the exports read it.
+  CDBStructureInverted streamed(target, 2);
+  ASSERT_TRUE(streamed.Open(true));
+  streamed.StreamReads();
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    CMasqueSaisie m(&q);
+    ASSERT_TRUE(streamed.ReadMasque(m, back[i], false)) << streamed.GetLastError();
+    m.SetInterviewId(ids[i]);
+    EXPECT_EQ(invtest::View(m), written[i]) << "interview " << ids[i] << ", streamed";
   }
   platform::files::RemoveFolder(folder);
 }
