@@ -28,6 +28,7 @@ sys.dont_write_bytecode = True  # nothing written into the checkout
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xdrive  # noqa: E402
 import steps_entry  # noqa: E402
+import steps_mail  # noqa: E402
 
 
 class StepFailed(Exception):
@@ -605,6 +606,7 @@ STEPS = [
     ("3", "NuvraTools", "exports wave 1 to .sav and Triple-S", step_export_wave1),
     ("4", "Zizuzoz", "crosses FREQ by DIPLOME and exports the table as text", step_cross_table),
     ("5", "Tide", "builds a campaign of the two waves", step_campaign),
+    ("7", "Postrel_FR", "mails the respondents of wave 1 who agreed to be recontacted", steps_mail.step_mailing),
 ]
 
 

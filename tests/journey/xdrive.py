@@ -76,7 +76,8 @@ _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_
 _xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 
 # Characters typed through their keysym names (the rest are letters and digits).
-_NAMES = {" ": "space", ".": "period", "/": "slash", "-": "minus", "_": "underscore", ":": "colon", "@": "at"}
+_NAMES = {" ": "space", ".": "period", "/": "slash", "-": "minus", "_": "underscore", ":": "colon", "@": "at",
+          "[": "bracketleft", "]": "bracketright", ";": "semicolon", ",": "comma"}
 _SHIFTED = set("ABCDEFGHIJKLMNOPQRSTUVWXYZ_:@")
 
 
