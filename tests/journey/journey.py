@@ -602,7 +602,8 @@ class ReportText(html.parser.HTMLParser):
 
 STEPS = [
     ("1", "Duvodi", "renames REGION for wave 2 and saves it", step_rename_for_wave2),
-    ("2", "NuvraEntry", "keys five interviews into wave 1 and changes a stored one", steps_entry.step_key_interviews),
+    ("2", "NuvraEntry", "keys eight interviews into wave 1 (fast entry and screens) and changes a stored one",
+     steps_entry.step_key_interviews),
     ("3", "NuvraTools", "exports wave 1 to .sav and Triple-S", step_export_wave1),
     ("4", "Zizuzoz", "crosses FREQ by DIPLOME and exports the table as text", step_cross_table),
     ("5", "Tide", "builds a campaign of the two waves", step_campaign),

@@ -1,5 +1,6 @@
-"""Step 2: NuvraEntry keys new interviews into wave 1 through its fast-entry
-form and changes one stored interview, all with real keys and clicks.
+"""Step 2: Duvodi generates wave 1's screens; NuvraEntry keys new interviews
+into it through its fast-entry form and through the screens, and changes
+one stored interview, all with real keys and clicks.
 Python's sqlite3 finds each keyed answer in the .qes (and the changed
 interview's other answers as they were); NuvraTools exports the new
 interviews and PSPP reads their answers back."""
@@ -37,6 +38,14 @@ DRINKER += [("DECA", "2"), ("NOTOR", "12"), ("BUES", "2"), ("BOUCLEMARQUE", "PGD
             ("EMAIL", RECIPIENT), ("COMMENTAIRE", "Merci"), ("MERCI", "1")]
 INTERVIEWS = [list(zip(NON_DRINKER, answers)) for answers in NON_DRINKERS[:2]] + [DRINKER] + \
              [list(zip(NON_DRINKER, answers)) for answers in NON_DRINKERS[2:]]
+# Three more non-drinkers keyed through the survey's screens (one question
+# a screen), after the designer generated them.
+SCREENED = [list(zip(NON_DRINKER, answers)) for answers in [
+    ["1", "38", "4", "2", "5", "1", "4", "2", "1", "Le prix", "6", "2025-10-05", "2", "Bien", "1"],
+    ["2", "70", "6", "5", "1", "3", "4", "2", "3", "Rien a dire", "10", "2026-02-14", "2", "Court", "1"],
+    ["1", "19", "2", "4", "3", "2", "4", "2", "2", "Plus court", "4", "2025-07-31", "2", "Non merci", "1"],
+]]
+KEYED = INTERVIEWS + SCREENED
 # Answers checked as numbers (the rest: entry codes, or texts for the open
 # questions and dates).
 NUMBERS = {"AGE", "FOYER", "TASSES", "DEBUT", "TASMOM", "PRIXMARQUE", "BUDGET", "SURCOUT", "RECO",
@@ -131,6 +140,112 @@ def choose_version(j, handover, index):
         j.gui_fail("NuvraEntry", handover, "the version dialog stayed open")
 
 
+# The screens fill the display; each is titled by its question's name.
+# Responses are radio buttons down the left (a dark top and a light
+# bottom at x = 29), entries and date boxes have a light border.
+RADIO_EDGE = (205, 199, 194)
+
+
+def screen_title(d):
+    shown = [w for w in d.windows() if w[3] == 1280 and w[0] != "Fast Entry"]
+    return shown[-1][0] if shown else None
+
+
+def radio_rows(d):
+    rows = []
+    for y in range(30, 880):
+        r, g, b = d.pixel(29, y)
+        if r < 30 and g < 30 and b < 30 and d.pixel(29, y + 12) == RADIO_EDGE:
+            rows.append(y + 6)
+    return rows
+
+
+def box_row(d, x):
+    edges = [y for y in range(30, 880) if d.pixel(x, y) == RADIO_EDGE]
+    for top in edges:
+        for bottom in edges:
+            if 14 <= bottom - top <= 26:
+                return (top + bottom) // 2
+    return None
+
+
+def key_screen(j, shortcut, value, handover):
+    """One screen: its question's answer given (a response clicked, a
+    number or text typed into the focused entry, a date typed into its
+    box in the C locale's month/day/year), then Page Down."""
+    d = j.display
+    end = time.time() + 15
+    while time.time() < end and screen_title(d) != shortcut:
+        time.sleep(0.1)
+    if screen_title(d) != shortcut:
+        j.gui_fail("NuvraEntry", handover, "screen %r where %s was expected" % (screen_title(d), shortcut))
+    time.sleep(0.3)
+    kind = j.question_kinds.get(shortcut)
+    if kind == 1:
+        rows = radio_rows(d)
+        if len(rows) < int(value):
+            j.gui_fail("NuvraEntry", handover, "%s shows %d responses, %s chosen" % (shortcut, len(rows), value))
+        d.click(30, rows[int(value) - 1])
+    elif kind == 3:
+        at = box_row(d, 60)
+        if at is None:
+            j.gui_fail("NuvraEntry", handover, "%s shows no date box" % shortcut)
+        d.click(60, at)
+        d.key("ctrl+a")
+        year, month, day = value.split("-")
+        d.type("%s/%s/%s" % (month, day, year))
+    else:
+        d.type(value)
+    time.sleep(0.3)
+    d.key("Next")
+    end = time.time() + 10
+    while time.time() < end and screen_title(d) == shortcut:
+        time.sleep(0.1)
+    if screen_title(d) == shortcut:
+        j.gui_fail("NuvraEntry", handover, "the screen stays on %s after %r" % (shortcut, value))
+
+
+def generate_screens(j):
+    """The designer's part: Duvodi opens wave 1, screen mode (Ctrl+E),
+    Ecrans › Génerer tout, Ctrl+S with a revision note. Python's sqlite3
+    finds the screens and every interview as it was."""
+    from journey import survey_answers
+    before = survey_answers(j.wave1)
+    j.step_program = "Duvodi"
+    j.start("Duvodi", [j.wave1])
+    d = j.display
+    main = j.window("Duvodi", "Duvodi - cafe-wave1", "wave 1 opened")
+    x, y = main[1], main[2]
+    d.move(x + 500, y + 400)
+    d.key("ctrl+e")
+    time.sleep(1)
+
+    def screens_menu():
+        menus = [w for w in d.toplevels() if w[1] > x + 150 and w[2] < y + 60 and w[4] > 250]
+        return menus[-1] if menus else None
+    menu = j.until("Duvodi", "the Ecrans menu in screen mode", lambda: d.click(x + 226, y + 12), screens_menu)
+    time.sleep(0.5)
+    d.click(menu[1] + 72, menu[2] + 87)           # Génerer tout
+    time.sleep(3)
+    d.move(x + 500, y + 400)
+    d.key("ctrl+s")
+    note = j.window("Duvodi", "Revisions", "the revision note of the save")
+    d.type("journey")
+    d.click(note[1] + 489, note[2] + 256)         # OK
+    if not d.wait_window("Revisions", 15, gone=True):
+        j.gui_fail("Duvodi", "the revision note of the save", "the dialog stayed open")
+    time.sleep(2)
+    j.stop()
+    db = sqlite3.connect("file:%s?mode=ro" % j.wave1, uri=True)
+    screens = db.execute('SELECT COUNT(*) FROM "NUV Ecran"').fetchone()[0]
+    db.close()
+    j.check(screens > 20, "Python sqlite3", "cafe-wave1.qes with its screens", "%d screens saved" % screens)
+    j.check(survey_answers(j.wave1) == before, "Python sqlite3", "cafe-wave1.qes with its screens",
+            "the interviews changed in the save")
+    print("  Python sqlite3 read cafe-wave1.qes: %d screens, the interviews as they were" % screens)
+    j.step_program = "NuvraEntry"
+
+
 def flat_rows(path):
     """Each interview's answers by question shortcut, from the response
     tables keyed by interview alone: {Cle1: {shortcut: [values 1..N]}}."""
@@ -209,13 +324,16 @@ def check_keyed(j, stored, keyed, codes, by_code, kinds, number):
 
 
 def step_key_interviews(j):
-    """NuvraEntry opens wave 1; the agent Martin chosen on the Agents page,
-    New on the Interviews page opens the fast-entry form; five interviews
-    are keyed in the short version, one after the other; then the first
-    stored interview of the agent is opened by Modify and its SEXE changed."""
+    """Duvodi generates wave 1's screens; NuvraEntry opens it, the agent
+    Martin chosen on the Agents page, New on the Interviews page opens the
+    fast-entry form; five interviews are keyed in the short version, one
+    after the other; three more with "Use Screens"; then the first stored
+    interview of the agent is opened by Modify and its SEXE changed."""
     wave1 = j.wave1
+    generate_screens(j)
     before_rows = flat_rows(wave1)
     before_all = all_rows(wave1)
+    j.question_kinds = entry_codes(wave1)[2]
     j.start("NuvraEntry", [wave1])
     d = j.display
     main = j.window("NuvraEntry", "Nuvra Entry", "wave 1 opened")
@@ -224,7 +342,9 @@ def step_key_interviews(j):
             lambda: d.selected_at(x + 200, y + 166), seconds=2)
     d.click(x + 145, y + 73)                      # the Interviews page
     time.sleep(0.5)
-    d.click(x + 203, y + 205)                     # New (fast entry)
+    d.click(x + 146, y + 254)                     # Use Fast Data Entry (screens are the default now)
+    time.sleep(0.3)
+    d.click(x + 203, y + 205)                     # New
     for number, keyed in enumerate(INTERVIEWS, 1):
         handover = "new interview %d keyed in the fast-entry form" % number
         choose_version(j, handover, 1)      # "Version courte"
@@ -244,6 +364,18 @@ def step_key_interviews(j):
     d.key("Escape")
     if not d.wait_window("Fast Entry", 15, gone=True):
         j.gui_fail("NuvraEntry", "the form left", "the fast-entry form stayed open")
+
+    # "Use Screens": three interviews screen by screen.
+    d.click(x + 146, y + 284)                     # Use Screens
+    for number, keyed in enumerate(SCREENED, len(INTERVIEWS) + 1):
+        handover = "new interview %d keyed through the screens" % number
+        d.click(x + 203, y + 205)                 # New
+        choose_version(j, handover, 1)            # "Version courte"
+        for shortcut, value in keyed:
+            key_screen(j, shortcut, value, handover)
+        if not d.wait_window("Nuvra Entry", 10) or screen_title(d):
+            j.gui_fail("NuvraEntry", handover, "the screens stayed open after MERCI")
+    d.click(x + 146, y + 254)                     # Use Fast Data Entry
 
     # Modify: the agent's first stored interview, SEXE keyed anew (the
     # other of its two codes); the form opens standing on SEXE.
@@ -282,9 +414,9 @@ def check_step(j, before_rows, before_all, changed, sex):
     after_rows = flat_rows(wave1)
     codes, by_code, kinds = entry_codes(wave1)
     new = sorted(set(after_rows) - set(before_rows))
-    j.check(len(new) == len(INTERVIEWS), "Python sqlite3", "cafe-wave1.qes",
-            "%d new interviews stored, %d were keyed" % (len(new), len(INTERVIEWS)))
-    for number, (key, keyed) in enumerate(zip(new, INTERVIEWS), 1):
+    j.check(len(new) == len(KEYED), "Python sqlite3", "cafe-wave1.qes",
+            "%d new interviews stored, %d were keyed" % (len(new), len(KEYED)))
+    for number, (key, keyed) in enumerate(zip(new, KEYED), 1):
         check_keyed(j, after_rows[key], keyed, codes, by_code, kinds, number)
     j.recipient_interview = new[INTERVIEWS.index(DRINKER)]
     print("  Python sqlite3 read cafe-wave1.qes: %d new interviews with every keyed answer" % len(new))
@@ -322,7 +454,7 @@ def read_back_by_pspp(j, new, changed, sex):
     compare_cases(j, survey_answers(j.wave1), cases, "PSPP", "wave1-keyed.sav (NuvraTools)")
     keys = sorted(flat_rows(j.wave1))
     handover = "wave1-keyed.sav (NuvraTools)"
-    for number, (key, keyed) in enumerate(zip(new, INTERVIEWS), 1):
+    for number, (key, keyed) in enumerate(zip(new, KEYED), 1):
         case = cases[keys.index(key)]
         for shortcut, typed in keyed:
             name = shortcut.lower()
