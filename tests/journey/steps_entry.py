@@ -30,10 +30,13 @@ DRINKER = [("SEXE", "2"), ("AGE", "35"), ("REGION", "1"), ("PROFESSION", "1"), (
            ("BOISSONS", "1"), ("ARRET", "3")]
 for _ in range(4):  # the table loop of the times of day
     DRINKER += [("TASMOM", "1"), ("AVECQUI", "1"), ("OUMOM", "1")]
+# CLASSEMENT and DERNIERACHAT are marked for the full version, yet the
+# form asks them in the short one too.
 DRINKER += [("DECA", "2"), ("NOTOR", "12"), ("BUES", "2"), ("BOUCLEMARQUE", "PGDN"), ("SATIS", "1"),
-            ("PRIXMARQUE", "5.5"), ("AIME", "Arome"), ("DEPUIS", "2020-01-15"), ("PREFEREE", "2"), ("CLASSEMENT", "123"),
-            ("MACHINE", "2"), ("MOULIN", "3"), ("MAGASIN", "1"), ("BUDGET", "20"), ("BIO", "3"), ("DERNIERACHAT", "2025-12-01"),
-            ("FIDELITE", "1"), ("SURCOUT", "5"), ("FORME", "2"), ("PROMO", "2"), ("RECO", "8"),
+            ("PRIXMARQUE", "5.5"), ("AIME", "Arome"), ("DEPUIS", "2020-01-15"), ("PREFEREE", "2"),
+            ("CLASSEMENT", "123"), ("MACHINE", "2"), ("MOULIN", "3"), ("MAGASIN", "1"), ("BUDGET", "20"),
+            ("BIO", "3"), ("DERNIERACHAT", "2025-12-01"), ("FIDELITE", "1"), ("SURCOUT", "5"), ("FORME", "2"),
+            ("PROMO", "2"), ("RECO", "8"),
             ("AMELIORER", "Rien"), ("NOTEENQUETE", "9"), ("DISPONIBLE", "2026-03-02"), ("RECONTACT", "1"),
             ("EMAIL", RECIPIENT), ("COMMENTAIRE", "Merci"), ("MERCI", "1")]
 INTERVIEWS = [list(zip(NON_DRINKER, answers)) for answers in NON_DRINKERS[:2]] + [DRINKER] + \
@@ -50,6 +53,8 @@ KEYED = INTERVIEWS + SCREENED
 # questions and dates).
 NUMBERS = {"AGE", "FOYER", "TASSES", "DEBUT", "TASMOM", "PRIXMARQUE", "BUDGET", "SURCOUT", "RECO",
            "NOTEENQUETE"}
+# The loops' answers live in their own tables (a row per iteration), left
+# to the exports' checks.
 SKIPPED_CHECK = {"TASMOM", "AVECQUI", "OUMOM", "SATIS", "PRIXMARQUE", "AIME", "DEPUIS", "BOUCLEMARQUE"}
 
 # The fast-entry form fills the screen: its question list on top, the
@@ -468,8 +473,9 @@ def read_back_by_pspp(j, new, changed, sex):
     drinker = cases[keys.index(new[INTERVIEWS.index(DRINKER)])]
     j.check(drinker.get("preferee") == 2.0 and drinker.get("email") == RECIPIENT, "PSPP", handover,
             "the coffee drinker's PREFEREE %r and EMAIL %r" % (drinker.get("preferee"), drinker.get("email")))
-    j.check(cases[keys.index(changed)].get("sexe") == float(sex), "PSPP", handover,
-            "interview %d's SEXE is %r, %s was keyed by Modify" % (changed, cases[keys.index(changed)].get("sexe"), sex))
+    held = cases[keys.index(changed)].get("sexe")
+    j.check(held == float(sex), "PSPP", handover,
+            "interview %d's SEXE is %r, %s was keyed by Modify" % (changed, held, sex))
     print("  PSPP read wave1-keyed.sav: the keyed interviews, PREFEREE, the e-mail address and the change")
 
 
