@@ -53,11 +53,13 @@ class LoopbackSmtp:
 
     def _session(self, conn):
         conn.settimeout(60)
+        session = _Session(self, conn)
         try:
-            _Session(self, conn).run()
+            session.run()
         except (OSError, ssl.SSLError, ValueError) as e:
-            with self.lock:
-                self.log.append(repr(e))
+            if session.spoke:  # a port watcher that hangs up is no failure
+                with self.lock:
+                    self.log.append(repr(e))
         finally:
             try:
                 conn.close()
@@ -69,7 +71,7 @@ class _Session:
     def __init__(self, server, conn):
         self.server, self.conn = server, conn
         self.file = conn.makefile("rb")
-        self.tls = self.authed = False
+        self.tls = self.authed = self.spoke = False
 
     def send(self, text):
         self.conn.sendall((text + "\r\n").encode())
@@ -78,6 +80,7 @@ class _Session:
         raw = self.file.readline(4096)
         if not raw:
             raise EOFError
+        self.spoke = True
         return raw.rstrip(b"\r\n").decode("utf-8", "replace")
 
     def run(self):

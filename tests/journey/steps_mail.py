@@ -96,8 +96,11 @@ def set_up_server(j, server):
                       lambda: d.wait_window("Options", 0.5))
     time.sleep(0.5)
     x, y = options[1], options[2]
-    d.click(x + 430, y + 24)                      # Configuration
-    time.sleep(0.7)
+    page = (x + 10, y + 45, 600, 200)
+    before = d.picture(*page)
+    j.until("Postrel_FR", "the Configuration tab", lambda: d.click(x + 430, y + 24),
+            lambda: wait_picture_change(d, page, before, 1))
+    time.sleep(0.3)
     d.click(x + 504, y + 126)                     # Port SMTP
     d.key("ctrl+a")
     d.type(str(server.port))
@@ -140,11 +143,18 @@ def link_recipients(j, survey):
             lambda: (d.click(x + 107, y + 18), d.key("Right"), time.sleep(0.7), d.click(x + 124, y + 41)),
             lambda: wait_picture_change(d, tables_area, before, 1), tries=3)
     time.sleep(0.5)
+    columns_area = (x + 280, y + 245, 300, 180)
+    chosen_area = (x + 4, y + 455, 300, 20)       # "Champ : ..." once a column is chosen
     d.click(x + 313, y + 35)                      # the first table, then down to the one holding EMAIL
     for _ in range(tables.index(table)):
+        before = d.picture(*columns_area)
         d.key("Down")
-    time.sleep(1)
+        wait_picture_change(d, columns_area, before, 2)  # its columns listed
+    time.sleep(0.5)
+    before = d.picture(*chosen_area)
     d.click(x + 313, y + 260)                     # the first column, then down to EMAIL's
+    if not wait_picture_change(d, chosen_area, before, 5):
+        j.gui_fail("Postrel_FR", "the recipients picker", "no column of %s could be chosen" % table)
     for _ in range(columns.index("%d;1" % email_id)):
         d.key("Down")
     time.sleep(0.5)
