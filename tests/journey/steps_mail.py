@@ -89,7 +89,9 @@ def set_up_server(j, server):
     """Outils › Options, Configuration: the port, the certificate to trust,
     the group size and Paramètres for the log-in; Appliquer, Fermer."""
     d = j.display
-    main = j.display.wait_window("Postrel", 5)
+    # The main window by its exact title (tool tips carry the program's name too).
+    main = next((w for w in d.windows() if w[0] == "Postrel"), None)
+    j.check(main is not None, "Postrel_FR", "the first start", "no main window \"Postrel\"")
     options = j.until("Postrel_FR", "Outils › Options", lambda: (d.click(main[1] + 321, main[2] + 12),
                                                                   time.sleep(0.7),
                                                                   d.click(main[1] + 358, main[2] + 89)),
@@ -222,8 +224,11 @@ def _mailing(j, survey, server):
     time.sleep(0.5)
     d.click(confirm[1] + 276, confirm[2] + 63)    # Oui
     j.window("Postrel_FR", "Envoi du mailing", "the mailing window")
-    end = time.time() + 90
-    while time.time() < end and len(server.mails) < len(expected):
+    # Until every recipient's mail is in, or none came for 20 seconds.
+    count, last = 0, time.time()
+    while len(server.mails) < len(expected) and time.time() - last < 20:
+        if len(server.mails) != count:
+            count, last = len(server.mails), time.time()
         time.sleep(0.3)
     time.sleep(2)  # no mail beyond the recipients
     if len(server.mails) != len(expected):
