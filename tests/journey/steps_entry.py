@@ -91,15 +91,39 @@ def wait_changed(d, before, seconds):
     end = time.time() + seconds
     while time.time() < end:
         if list_picture(d) != before:
+            time.sleep(0.1)  # the next question's page put in place
             return True
         time.sleep(0.05)
     return False
 
 
+def question_forms(path):
+    """shortcut -> (type, multiple, most answers, decimals, minimum, maximum)."""
+    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+    forms = {row[0]: row[1:] for row in db.execute(
+        "SELECT LibelleCourt, TypeQuestion, EstMultiple, NbMaxReponse, NbreDecimal, BorneMin, BorneMax "
+        "FROM Questionnaire WHERE EstSupprime = 0")}
+    db.close()
+    return forms
+
+
+def moves_by_itself(form, keys):
+    """Whether the form moves on once `keys` are typed: a single code, codes
+    in every box of a multiple one, a number as long as the widest bound
+    written with its decimals, a whole date; the rest wait for Enter."""
+    kind, multiple, most, decimals, low, high = form
+    if kind == 1:
+        return not multiple or len(keys) >= most
+    if kind == 5 and low is not None and high is not None:
+        widest = max(len("%.*f" % (decimals or 0, high)), len("%.*f" % (decimals or 0, low)))
+        return len(keys) == widest
+    return kind == 3 and len(keys) == 10
+
+
 def key_answer(j, shortcut, keys, handover):
     """One answer typed as the interviewer does: a chapter heading passed
-    with Enter first; a code or number that fills its box moves on by
-    itself, the others are ended with Enter."""
+    with Enter first; the answer typed, then Enter unless it moves the form
+    on by itself."""
     d = j.display
     for _ in range(3):
         if not on_chapter(d):
@@ -113,9 +137,8 @@ def key_answer(j, shortcut, keys, handover):
         d.key("Next")
     else:
         d.type(keys)
-        if wait_changed(d, before, 0.8):
-            return
-        d.key("Return")
+        if not moves_by_itself(j.question_forms[shortcut], keys):
+            d.key("Return")
     if not wait_changed(d, before, 5):
         j.gui_fail("NuvraEntry", handover, "the form stays on %s after %r" % (shortcut, keys))
 
@@ -339,6 +362,7 @@ def step_key_interviews(j):
     before_rows = flat_rows(wave1)
     before_all = all_rows(wave1)
     j.question_kinds = entry_codes(wave1)[2]
+    j.question_forms = question_forms(wave1)
     j.start("NuvraEntry", [wave1])
     d = j.display
     main = j.window("NuvraEntry", "Nuvra Entry", "wave 1 opened")
