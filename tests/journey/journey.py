@@ -31,6 +31,8 @@ import xdrive  # noqa: E402
 # The steps kept in modules of their own reach the helpers below as
 # "journey", also when this file runs as the program.
 sys.modules.setdefault("journey", sys.modules[__name__])
+import steps_entry  # noqa: E402
+import steps_mail  # noqa: E402
 import steps_merge  # noqa: E402
 import steps_zuzevi  # noqa: E402
 
@@ -606,11 +608,14 @@ class ReportText(html.parser.HTMLParser):
 
 STEPS = [
     ("1", "Duvodi", "renames REGION for wave 2 and saves it", step_rename_for_wave2),
+    ("2", "NuvraEntry", "keys eight interviews into wave 1 (fast entry and screens) and changes a stored one",
+     steps_entry.step_key_interviews),
     ("3", "NuvraTools", "exports wave 1 to .sav and Triple-S", step_export_wave1),
     ("4", "Zizuzoz", "crosses FREQ by DIPLOME and exports the table as text", step_cross_table),
     ("5", "Tide", "builds a campaign of the two waves", step_campaign),
     ("5b", "Tide", "merges the two waves from its window", steps_merge.step_merge_waves),
     ("6", "Zuzevi", "codes an open answer and writes its fixed-width file", steps_zuzevi.step_code_open_answer),
+    ("7", "Postrel_FR", "mails the respondents of wave 1 who agreed to be recontacted", steps_mail.step_mailing),
 ]
 
 

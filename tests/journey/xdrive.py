@@ -76,8 +76,9 @@ _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_
 _xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 
 # Characters typed through their keysym names (the rest are letters and digits).
-_NAMES = {" ": "space", ".": "period", "/": "slash", "-": "minus", "_": "underscore", ":": "colon"}
-_SHIFTED = set("ABCDEFGHIJKLMNOPQRSTUVWXYZ_:")
+_NAMES = {" ": "space", ".": "period", "/": "slash", "-": "minus", "_": "underscore", ":": "colon", "@": "at",
+          "[": "bracketleft", "]": "bracketright", ";": "semicolon", ",": "comma"}
+_SHIFTED = set("ABCDEFGHIJKLMNOPQRSTUVWXYZ_:@")
 
 
 class Display:
@@ -238,6 +239,17 @@ class Display:
         """Whether (x, y) shows the theme's selection (white text on blue)."""
         r, g, b = self.pixel(x, y)
         return b > 150 and r < 120
+
+    def picture(self, x, y, width, height):
+        """The pixels of a region, to see whether it changed."""
+        image = _x11.XGetImage(self.dpy, self.root, x, y, width, height, 0xFFFFFFFF, 2)
+        if not image:
+            return b""
+        im = _XImage.from_address(image)
+        raw = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+        _x11.XFree(im.data)
+        _x11.XFree(image)
+        return zlib.crc32(raw)
 
     def screenshot(self, path):
         image = _x11.XGetImage(self.dpy, self.root, 0, 0, 1280, 1024, 0xFFFFFFFF, 2)  # ZPixmap
