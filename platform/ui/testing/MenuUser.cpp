@@ -8,11 +8,13 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
@@ -286,7 +288,67 @@ void CloseBar(wxMenu& menu) {
   Serve([&] { return !Shown(menu); }, 2000);
 }
 
+// The tool bar's tools with the toolkit's item of each, in order: the
+// toolkit holds one item for each tool, in the bar's order.
+std::vector<std::pair<wxToolBarToolBase*, void*>> Tools(wxToolBar& bar) {
+  std::vector<std::pair<wxToolBarToolBase*, void*>> tools;
+  auto count = Toolkit<int (*)(void*)>("gtk_toolbar_get_n_items");
+  auto nth = Toolkit<void* (*)(void*, int)>("gtk_toolbar_get_nth_item");
+  if (!Gtk().Ok() || !count || !nth) return tools;
+  void* toolbar = bar.GTKGetToolbar();
+  const int n = std::min(count(toolbar), static_cast<int>(bar.GetToolsCount()));
+  for (int pos = 0; pos < n; ++pos) {
+    wxToolBarToolBase* tool = bar.GetToolByPos(pos);
+    void* item = nth(toolbar, pos);
+    if (!tool || !item || tool->IsSeparator() || !Gtk().visible(item)) continue;
+    tools.emplace_back(tool, item);
+  }
+  return tools;
+}
+
+std::string ToolName(const wxToolBarToolBase& tool) {
+  std::string name(tool.GetShortHelp().utf8_str());
+  if (name.empty()) name = std::string(wxStripMenuCodes(tool.GetLabel()).utf8_str());
+  for (char& c : name)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return name;
+}
+
+// Lets the bar's window run its updates, as the program's idle time does.
+void LetUpdatesRun(wxToolBar& bar) {
+  PumpRounds();
+  if (wxWindow* top = wxGetTopLevelParent(&bar)) top->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  Serve({}, 30);
+}
+
 }  // namespace
+
+std::vector<SShownItem> CMenuUser::ReadToolBar(wxToolBar& bar, const std::string& prefix) {
+  std::vector<SShownItem> items;
+  LetUpdatesRun(bar);
+  for (auto& [tool, item] : Tools(bar)) {
+    SShownItem shown;
+    shown.id = platform::ui::CommandId(tool->GetId());
+    shown.path = prefix + ToolName(*tool);
+    shown.enabled = Gtk().sensitive(item) != 0;
+    items.push_back(shown);
+  }
+  return items;
+}
+
+bool CMenuUser::ClickTool(wxToolBar& bar, const std::string& name) {
+  LetUpdatesRun(bar);
+  for (auto& [tool, item] : Tools(bar)) {
+    if (ToolName(*tool) != name) continue;
+    if (!Gtk().sensitive(item)) return false;
+    PointAt(item);
+    wxUIActionSimulator().MouseClick();
+    Serve({}, 50);
+    PumpRounds();
+    return true;
+  }
+  return false;
+}
 
 std::vector<SShownItem> CMenuUser::ReadPopup(wxWindow& window, wxPoint at, const std::string& picture) {
   std::vector<SShownItem> items;
@@ -338,6 +400,30 @@ bool CMenuUser::ChooseMenuItem(wxFrame& frame, const std::string& path, const st
     return chosen;
   }
   return false;
+}
+
+namespace {
+
+bool PathTo(wxMenu& menu, int wxId, const std::string& prefix, std::string& path) {
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    const std::string here = prefix + Label(*item);
+    if (!item->IsSubMenu() && item->GetId() == wxId) {
+      path = here;
+      return true;
+    }
+    if (item->IsSubMenu() && PathTo(*item->GetSubMenu(), wxId, here + " > ", path)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string MenuPath(wxFrame& frame, int wxId) {
+  std::string path;
+  for (auto& [menu, title] : BarMenus(frame))
+    if (PathTo(*menu, wxId, title + " > ", path)) return path;
+  return path;
 }
 
 std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const ShownTable& expected) {

@@ -12,6 +12,7 @@
 #include <wx/gdicmn.h>
 
 class wxFrame;
+class wxToolBar;
 class wxWindow;
 
 namespace nuvtest {
@@ -48,7 +49,19 @@ class CMenuUser {
                        const std::function<void()>& hovered = {});
   // The same from the frame's bar, the path starting with the menu's title.
   bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
+  // Every tool a tool bar shows (separators and hidden tools left out), read
+  // as the toolkit draws it once the window's updates ran; each named
+  // `prefix` and the tool's tip, else its label.
+  std::vector<SShownItem> ReadToolBar(wxToolBar& bar, const std::string& prefix);
+  // Points at the tool so named (as ReadToolBar names it, without the
+  // prefix) and clicks it. False when it is not shown or greyed.
+  bool ClickTool(wxToolBar& bar, const std::string& name);
 };
+
+// The path from the frame's bar to its item of toolkit id `wxId`, as
+// ChooseMenuItem takes it ("Fichier > Importer > Base Access"); empty when
+// the bar holds no such item.
+std::string MenuPath(wxFrame& frame, int wxId);
 
 // The items of `shown` that differ from `expected` (path, enabled), each
 // as "path: shown enabled, expected disabled"; items of one missing from the
