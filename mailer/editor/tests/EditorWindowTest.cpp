@@ -97,10 +97,23 @@ class EditorWindowTest : public ::testing::Test {
       return answer;
     });
   }
-  void Menu(const char* name) {
+  // Sent as an id, as no user can send a greyed command.
+  void SendMenu(const char* name) {
     wxCommandEvent e(wxEVT_MENU, m_main->MenuId(name));
     e.SetEventObject(m_main);
     m_main->ProcessWindowEvent(e);
+  }
+  // Chosen from the bar with the pointer, as the user does: a greyed or
+  // missing item fails the test.
+  void Menu(const char* name) {
+    const std::string path = nuvtest::MenuPath(*m_main, m_main->MenuId(name));
+    ASSERT_FALSE(path.empty()) << name << " is on no menu";
+    // Without a window manager every window opens at the corner, over the
+    // bar: the main window is brought up first, as a user would click it.
+    m_main->Raise();
+    nuvtest::PumpUntil([this] { return m_main->IsShownOnScreen(); });
+    nuvtest::PumpRounds();
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, path)) << path;
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     std::string path = m_root + "/" + name;
@@ -348,6 +361,9 @@ TEST_F(EditorWindowTest, YesOnClosingWithACancelledSaveKeepsTheWindowAndItsText)
 
 TEST_F(EditorWindowTest, YesOnAnArmedScheduleHidesOnlyTheScheduleNotice) {
   ASSERT_TRUE(m_main->Load(""));
+  // The connection is watched without ticks: panel 3 keeps what is put there.
+  g_nMiliSecCheckConnect = 0;
+  m_main->StartConnectionWatch();
   Menu("mnuNew");
   CMailWindow* w = m_main->MailWindows()[0];
   w->m_isSendAutomatic = true;
@@ -772,9 +788,10 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
     if (mail && mail->tbHTML->IsShown())
       for (const Case& c : htmlTools)
         EXPECT_EQ(ToolEnabled(*mail->tbHTML, c.name), expected(c)) << c.name << " mode " << mode;
-    // a greyed command sent anyway does nothing
+    // a greyed command cannot be chosen, and sent anyway it does nothing
     const size_t before = m_main->MailWindows().size();
-    Menu("mnuArrangeWindow");
+    EXPECT_FALSE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, nuvtest::MenuPath(*m_main, m_main->MenuId("mnuArrangeWindow"))));
+    SendMenu("mnuArrangeWindow");
     EXPECT_EQ(m_main->MailWindows().size(), before);
     if (mail) mail->m_isEdit = false;
   }
@@ -782,8 +799,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
   EXPECT_TRUE(m_main->IsItemShown("mnuWindowList#0"));
   EXPECT_TRUE(m_main->IsItemShown("mnuWindowList#1"));
   EXPECT_FALSE(m_main->IsItemShown("mnuWindowList#2"));
-  wxCommandEvent e(wxEVT_MENU, m_main->IndexedMenuId("mnuWindowList", 0));
-  m_main->ProcessWindowEvent(e);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, nuvtest::MenuPath(*m_main, m_main->IndexedMenuId("mnuWindowList", 0))));
   nuvtest::PumpRounds(5);
   EXPECT_EQ(m_main->ActiveMail(), m_main->MailWindows()[0]);
   nuvtest::KeepPicture(*m_main, "postrel-mail-window");
@@ -2130,10 +2146,10 @@ TEST_F(EditorWindowTest, UnderFrenchTheTipWindowHoldsItsCaptionsAndTheParameters
   nuvtest::PumpRounds(5);
 }
 
-// The sweep: the bar's menus with no mail and with a new HTML mail chosen
-// from Fichier > Nouveau, opened with the pointer and read as shown, in
-// French and in English, each against its table in tests/menus/. One main
-// window for each language.
+// The sweep: the bar's menus and the tool bars with no mail and with a new
+// HTML mail chosen from Fichier > Nouveau, menus opened with the pointer and
+// everything read as shown, in French and in English, each against its table
+// in tests/menus/. One main window for each language.
 TEST_F(EditorWindowTest, EveryMenuShownMatchesItsTableInBothLanguages) {
   const struct {
     const char* lang;
@@ -2161,6 +2177,18 @@ TEST_F(EditorWindowTest, EveryMenuShownMatchesItsTableInBothLanguages) {
       std::set<unsigned> machine{platform::ui::CommandId(m_main->MenuId("mnuInTask"))};
       for (int i = 0; i < 9; ++i) machine.insert(platform::ui::CommandId(m_main->IndexedMenuId("mnuWindowList", i)));
       std::erase_if(items, [&](const nuvtest::SShownItem& item) { return machine.count(item.id) > 0; });
+      // The tool bars, each named as the program names it: the main window's,
+      // then each mail window's.
+      auto add = [&](wxToolBar* bar, const std::string& name) {
+        if (!bar || !bar->IsShownOnScreen()) return;
+        for (nuvtest::SShownItem& tool : user.ReadToolBar(*bar, name + " > ")) items.push_back(tool);
+      };
+      add(m_main->tbMenu, "tbMenu");
+      add(m_main->tbHtmlTable, "tbHtmlTable");
+      for (CMailWindow* mail : m_main->MailWindows()) {
+        add(mail->tbHTML, "tbHTML");
+        add(mail->tbDatabase, "tbDatabase");
+      }
       return items;
     };
     nuvtest::ExpectShownAsTable(shown(), std::string(c.prefix) + "no-mail.txt");
