@@ -674,6 +674,17 @@ TEST_F(EditorWindowTest, ASavedMailReopensWithItsHeaderAttachmentsAndKeptConditi
   EXPECT_EQ(back->m_strCryptedCondition, w->m_strCryptedCondition);
   EXPECT_EQ(back->m_strCondition, " WHERE  [Ville]='Paris, France'");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // With its source linked the filter and test tools are live (greyed in a
+  // new mail); the test, clicked with the pointer, finds no matching row.
+  nuvtest::CMenuUser user;
+  m_main->Raise();
+  for (const nuvtest::SShownItem& tool : user.ReadToolBar(*back->tbDatabase, ""))
+    EXPECT_TRUE(tool.enabled) << tool.path;
+  const std::size_t asked = nuvtest::Prompter().History().size();
+  nuvtest::Prompter().AnswerMessage(IDOK, "");
+  EXPECT_TRUE(user.ClickTool(*back->tbDatabase, LoadResString(383)));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }));
+  EXPECT_EQ(nuvtest::Prompter().History().size(), asked + 1);
 }
 
 TEST_F(EditorWindowTest, ViewEmailWritesTheMailAsAnEmlFileForTheMailProgram) {
@@ -2196,6 +2207,7 @@ TEST_F(EditorWindowTest, EveryMenuShownMatchesItsTableInBothLanguages) {
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }));
     nuvtest::PumpRounds();
     nuvtest::ExpectShownAsTable(shown(), std::string(c.prefix) + "html-mail.txt");
+    nuvtest::KeepPicture(*m_main, std::string("postrel-new-html-mail-") + c.lang);
     // Closed unchanged: nothing is asked.
     m_main->MailWindows()[0]->Close(true);
     nuvtest::PumpRounds();
