@@ -39,11 +39,8 @@ using namespace zuzevi;
 // (the main window and the tools window overlap). False when the item is
 // greyed or on no menu.
 inline bool Choisir(wxFrame& fenetre, int id) {
-  fenetre.Raise();
-  nuvtest::PumpRounds();
-  const std::string chemin = nuvtest::MenuPath(fenetre, id);
-  EXPECT_FALSE(chemin.empty()) << id << " is on no menu";
-  return !chemin.empty() && nuvtest::CMenuUser().ChooseMenuItem(fenetre, chemin);
+  EXPECT_FALSE(nuvtest::MenuPath(fenetre, id).empty()) << id << " is on no menu";
+  return nuvtest::CMenuUser().ChooseMenuId(fenetre, id);
 }
 
 // Chapter Profil { closed Sexe, open Avis }, loop Produit (2) { numeric Note }.

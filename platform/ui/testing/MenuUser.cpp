@@ -426,6 +426,15 @@ std::string MenuPath(wxFrame& frame, int wxId) {
   return path;
 }
 
+bool CMenuUser::ChooseMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered) {
+  if (!frame.IsShown()) frame.Show();
+  frame.Raise();
+  PumpUntil([&] { return frame.IsShownOnScreen(); });
+  PumpRounds();
+  const std::string path = MenuPath(frame, wxId);
+  return !path.empty() && ChooseMenuItem(frame, path, hovered);
+}
+
 std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const ShownTable& expected) {
   std::vector<std::string> out;
   std::map<std::string, bool> want(expected.begin(), expected.end());

@@ -49,6 +49,11 @@ class CMenuUser {
                        const std::function<void()>& hovered = {});
   // The same from the frame's bar, the path starting with the menu's title.
   bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
+  // The item of the frame's bar with toolkit id `wxId`, chosen as
+  // ChooseMenuItem does, the frame first shown and brought to the top
+  // (without a window manager every window opens at the same corner, over
+  // the bar). False when the bar holds no such item or it is greyed.
+  bool ChooseMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered = {});
   // Every tool a tool bar shows (separators and hidden tools left out), read
   // as the toolkit draws it once the window's updates ran; each named
   // `prefix` and the tool's tip, else its label.
