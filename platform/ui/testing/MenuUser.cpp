@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
@@ -314,14 +316,78 @@ std::string ToolName(const wxToolBarToolBase& tool) {
   return name;
 }
 
-// Lets the bar's window run its updates, as the program's idle time does.
+// Lets the bar run its updates, as the program's idle time does.
 void LetUpdatesRun(wxToolBar& bar) {
   PumpRounds();
-  if (wxWindow* top = wxGetTopLevelParent(&bar)) top->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
   Serve({}, 30);
 }
 
+// The tools a self-drawn bar shows: buttons only, within its length.
+std::vector<wxAuiToolBarItem*> Tools(wxAuiToolBar& bar) {
+  std::vector<wxAuiToolBarItem*> tools;
+  for (int i = 0; i < static_cast<int>(bar.GetToolCount()); ++i) {
+    wxAuiToolBarItem* item = bar.FindToolByIndex(i);
+    if (!item || !bar.GetToolFitsByIndex(i)) continue;
+    const int kind = item->GetKind();
+    if (kind != wxITEM_NORMAL && kind != wxITEM_CHECK && kind != wxITEM_RADIO && kind != wxITEM_DROPDOWN) continue;
+    tools.push_back(item);
+  }
+  return tools;
+}
+
+std::string ToolName(const wxAuiToolBarItem& item) {
+  std::string name(item.GetShortHelp().utf8_str());
+  if (name.empty()) name = std::string(wxStripMenuCodes(item.GetLabel()).utf8_str());
+  for (char& c : name)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return name;
+}
+
 }  // namespace
+
+std::vector<SShownItem> CMenuUser::ReadToolBar(wxAuiToolBar& bar, const std::string& prefix) {
+  std::vector<SShownItem> items;
+  PumpRounds();
+  bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+  PumpRounds();
+  for (wxAuiToolBarItem* item : Tools(bar)) {
+    SShownItem shown;
+    shown.id = platform::ui::CommandId(item->GetId());
+    shown.path = prefix + ToolName(*item);
+    shown.enabled = (item->GetState() & wxAUI_BUTTON_STATE_DISABLED) == 0;
+    items.push_back(shown);
+  }
+  return items;
+}
+
+bool CMenuUser::ClickTool(wxAuiToolBar& bar, const std::string& name) {
+  for (wxAuiToolBarItem* item : Tools(bar))
+    if (ToolName(*item) == name) return ClickToolId(bar, item->GetId());
+  return false;
+}
+
+bool CMenuUser::ClickToolId(wxAuiToolBar& bar, int wxId) {
+  PumpRounds();
+  bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+  PumpRounds();
+  for (wxAuiToolBarItem* item : Tools(bar)) {
+    if (item->GetId() != wxId) continue;
+    if (item->GetState() & wxAUI_BUTTON_STATE_DISABLED) return false;
+    const wxRect rect = bar.GetToolRect(item->GetId());
+    const wxPoint centre = bar.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    wxUIActionSimulator user;
+    // Two moves: the bar marks the tool under the pointer as it enters.
+    user.MouseMove(centre.x - 1, centre.y);
+    PumpRounds(3);
+    user.MouseMove(centre);
+    PumpRounds(3);
+    user.MouseClick();
+    PumpRounds();
+    return true;
+  }
+  return false;
+}
 
 std::vector<SShownItem> CMenuUser::ReadToolBar(wxToolBar& bar, const std::string& prefix) {
   std::vector<SShownItem> items;

@@ -11,6 +11,7 @@
 
 #include <wx/gdicmn.h>
 
+class wxAuiToolBar;
 class wxFrame;
 class wxToolBar;
 class wxWindow;
@@ -61,6 +62,12 @@ class CMenuUser {
   // Points at the tool so named (as ReadToolBar names it, without the
   // prefix) and clicks it. False when it is not shown or greyed.
   bool ClickTool(wxToolBar& bar, const std::string& name);
+  // The same for a bar that draws its own tools: what it draws is read
+  // (tools past its end, in the overflow, left out).
+  std::vector<SShownItem> ReadToolBar(wxAuiToolBar& bar, const std::string& prefix);
+  bool ClickTool(wxAuiToolBar& bar, const std::string& name);
+  // The tool of toolkit id `wxId` clicked so.
+  bool ClickToolId(wxAuiToolBar& bar, int wxId);
 };
 
 // The path from the frame's bar to its item of toolkit id `wxId`, as
