@@ -13,6 +13,7 @@
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/image.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -221,8 +222,11 @@ TEST(FenetreOutils, OpenCancelledLeavesNoToolsWindowAndQuitEndsTheProgram) {
   w = dynamic_cast<CFenetreOutils*>(f.frame->ActiveChild()->Outils());
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Outline().size(), 5u);
+  // The main window goes: scheduled, or already gone with the pointer's
+  // own event rounds.
+  wxWeakRef<wxFrame> principale(f.frame);
   EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsQuitter));
-  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(f.frame));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return !principale || wxTheApp->IsScheduledForDestruction(principale.get()); }));
   wxTheApp->ProcessPendingEvents();
   f.frame = nullptr;
 }
