@@ -851,10 +851,10 @@ TEST_F(EditorWindowTest, TheEditAndViewCommandsWorkOnTheFocusedControlOfTheActiv
 
   // the tool bar's list button opens an item at the caret, then closes it
   w->txtMailBody->SetInsertionPointEnd();
-  wxCommandEvent list(wxEVT_TOOL, w->tbHTML->ButtonId(w->tbHTML->IndexOfKey("cmdList")));
-  w->tbHTML->ProcessWindowEvent(list);
+  const int list = w->tbHTML->ButtonId(w->tbHTML->IndexOfKey("cmdList"));
+  EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*w->tbHTML, list));
   w->txtMailBody->AppendText("x");
-  w->tbHTML->ProcessWindowEvent(list);
+  EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*w->tbHTML, list));
   EXPECT_EQ(Text(w->txtMailBody), "<b>ab</b><li type=\"disc\">x</li>");
 
   // Delete all tags asks first; No keeps the text, Yes takes the tags out
@@ -936,8 +936,8 @@ TEST_F(EditorWindowTest, SaveAsListsTheFileInTheRecentEntriesWhichReopenIt) {
   nuvtest::PumpRounds(5);
   ASSERT_TRUE(m_main->MailWindows().empty());
 
-  wxCommandEvent reopen(wxEVT_MENU, m_main->IndexedMenuId("mnuRecentFile", 0));
-  m_main->ProcessWindowEvent(reopen);
+  const int reopen = m_main->IndexedMenuId("mnuRecentFile", 0);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, reopen));
   ASSERT_EQ(m_main->MailWindows().size(), 1u);
   EXPECT_EQ(Text(m_main->MailWindows()[0]->txtSubject), "Offer");
   EXPECT_NE(Text(m_main->MailWindows()[0]->txtMailBody).find("Hi"), std::string::npos);
@@ -947,7 +947,7 @@ TEST_F(EditorWindowTest, SaveAsListsTheFileInTheRecentEntriesWhichReopenIt) {
   // a recent file gone is said and its entry hidden
   ::unlink(a.c_str());
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(251));
-  m_main->ProcessWindowEvent(reopen);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, reopen));
   EXPECT_TRUE(m_main->MailWindows().empty());
   EXPECT_FALSE(m_main->IsItemShown("mnuRecentFile#0"));
 }
@@ -1890,11 +1890,8 @@ TEST_F(EditorWindowTest, UnderAFrenchLocaleNoShownControlHoldsAnEnglishText) {
       },
       CColorHexaWindow::IDD);
   mail->Raise();
-  {
-    wxCommandEvent e(wxEVT_TOOL, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor")));
-    e.SetEventObject(mail->tbHTML);
-    mail->tbHTML->ProcessWindowEvent(e);
-  }
+  EXPECT_TRUE(
+      nuvtest::CMenuUser().ClickToolId(*mail->tbHTML, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor"))));
   EXPECT_TRUE(picked);
   EXPECT_GT(checked, 100);
   nuvtest::PumpRounds(5);

@@ -404,11 +404,26 @@ std::vector<SShownItem> CMenuUser::ReadToolBar(wxToolBar& bar, const std::string
 
 bool CMenuUser::ClickTool(wxToolBar& bar, const std::string& name) {
   LetUpdatesRun(bar);
+  for (auto& [tool, item] : Tools(bar))
+    if (ToolName(*tool) == name) return ClickToolId(bar, tool->GetId());
+  return false;
+}
+
+bool CMenuUser::ClickToolId(wxToolBar& bar, int wxId) {
+  LetUpdatesRun(bar);
   for (auto& [tool, item] : Tools(bar)) {
-    if (ToolName(*tool) != name) continue;
+    if (tool->GetId() != wxId) continue;
     if (!Gtk().sensitive(item)) return false;
-    PointAt(item);
-    wxUIActionSimulator().MouseClick();
+    const wxRect r = ScreenRect(item);
+    // A drop-down tool's arrow is on its right: its button is hit left of
+    // the middle.
+    const int x = tool->GetKind() == wxITEM_DROPDOWN ? r.x + r.width / 4 : r.x + r.width / 2;
+    wxUIActionSimulator user;
+    user.MouseMove(x - 1, r.y + r.height / 2);
+    Serve({}, 30);
+    user.MouseMove(x, r.y + r.height / 2);
+    Serve({}, 30);
+    user.MouseClick();
     Serve({}, 50);
     PumpRounds();
     return true;

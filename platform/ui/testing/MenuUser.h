@@ -62,6 +62,8 @@ class CMenuUser {
   // Points at the tool so named (as ReadToolBar names it, without the
   // prefix) and clicks it. False when it is not shown or greyed.
   bool ClickTool(wxToolBar& bar, const std::string& name);
+  // The tool of toolkit id `wxId` clicked so.
+  bool ClickToolId(wxToolBar& bar, int wxId);
   // The same for a bar that draws its own tools: what it draws is read
   // (tools past its end, in the overflow, left out).
   std::vector<SShownItem> ReadToolBar(wxAuiToolBar& bar, const std::string& prefix);
