@@ -738,7 +738,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->tbDatabase->IsShownOnScreen(); }, 3000));
   nuvtest::PumpRounds(10);
   const int selDatabase = mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase"));
-  ASSERT_TRUE(nuvtest::CMenuUser().ClickTool(*mail->tbDatabase, selDatabase));
+  ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*mail->tbDatabase, selDatabase));
   nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") != nullptr; }, 3000);
   auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
   ASSERT_NE(picker, nullptr);
@@ -960,7 +960,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   for (long cell : {1, 2}) EXPECT_EQ(d->lstSelDetails->GetItemText(cell, 1), "-1") << cell << " merged into A1";
   // the library: a name typed, Save, Export, the rows changed, Import
   auto libTool = [&](int id) {
-    ASSERT_TRUE(nuvtest::CMenuUser().ClickTool(*d->tbLib, d->MenuId(id))) << id;
+    ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*d->tbLib, d->MenuId(id))) << id;
     nuvtest::PumpRounds(5);
   };
   d->cmbTableLib->SetFocus();
@@ -1122,7 +1122,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     m_main->Raise();
     nuvtest::PumpRounds(10);
     const int bodyColour = mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor"));
-    ASSERT_TRUE(nuvtest::CMenuUser().ClickTool(*mail->tbHTML, bodyColour));
+    ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*mail->tbHTML, bodyColour));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return picked; }, 10000));
     EXPECT_NE(text(mail->txtMailBody).find("<body bgcolor=\"aqua\">"), std::string::npos);
   }
