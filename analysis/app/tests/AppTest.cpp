@@ -16,6 +16,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <fstream>
+#include <filesystem>
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
@@ -693,6 +695,34 @@ TEST_F(AppTest, InversionWritesTheStampUnlessCancelled) {
     EXPECT_TRUE(timerSet);
     EXPECT_EQ(platform::files::FileExists(stamp), !cancel) << cancel;
   }
+}
+
+// A run that cannot write its files ends, and then says so: a file stands
+// where its folder should be.
+TEST_F(AppTest, AnInversionThatCannotWriteSaysWhyOnceItHasEnded) {
+  CMainFrame& frame = Start({m_survey});
+  const std::string folder = datafolder::GetDataFolder(m_survey);
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "not a folder";
+  bool failed = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dlg = dynamic_cast<CInvertDlg&>(user.Dialog());
+        dlg.Timers()->Fire(CInvertDlg::kStartTimer);
+        EXPECT_TRUE(user.WaitClosed());
+        failed = !dlg.Succeeded() && !dlg.Stopped() && !dlg.Error().empty();
+      },
+      CInvertDlg::IDD);
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kInvert));
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the failure was not shown";
+  const auto& shown = nuvtest::Prompter().History();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.back().text.find(folder), std::string::npos) << shown.back().text;
+  std::filesystem::remove(folder);
 }
 
 }  // namespace
