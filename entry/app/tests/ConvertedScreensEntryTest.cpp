@@ -194,7 +194,7 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
               keyed[sex] = "-1";
             } else if (at == "AGE") {
               type("34");
-              keyed[age] = "34";
+              keyed[age] = "34.0";  // numbers are REAL columns
             } else if (at == "REGION") {
               const std::int32_t code = Question("REGION").GetModalite(2).GetCode();
               click(code);
@@ -215,7 +215,7 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
               keyed[job] = std::to_string(list->GetItemValue(list->GetSelection()));
             } else if (at == "FOYER") {
               type("3");
-              keyed[household] = "3";
+              keyed[household] = "3.0";
             } else if (at == "DIPLOME") {
               ASSERT_EQ(ControlOf(w, kElemResponseCombo), nullptr) << "DIPLOME's combo is back";
               const std::int32_t code = Question("DIPLOME").GetModalite(1).GetCode();
@@ -299,6 +299,12 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
   EXPECT_EQ(PythonColumns(copy, changed)[regionColumn], regionBefore);
   EXPECT_EQ(PythonColumns(path, changed)[regionColumn], regionAfter);
   EXPECT_EQ(ShellColumns(path, changed)[regionColumn], regionAfter);
+  {
+    CDBStructure store(path);
+    CMasqueSaisie m(&q);
+    ASSERT_TRUE(store.Open(true) && store.ReadMasque(m, changed, false));
+    EXPECT_TRUE(m.IsCompleted()) << "a whole interview stays completed";
+  }
   int status = -1;
   const std::string out = RunCommand("python3 '" + nuvtest::SourceDir() + "entry/app/tests/fixtures/same_interview.py' '" +
                                          copy + "' '" + path + "' " + std::to_string(changed) + " '" +
