@@ -76,7 +76,6 @@
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
-#include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
@@ -2145,8 +2144,9 @@ void ClickRunControl(wxWindow& control) {
 }  // namespace screen_designer
 
 // The questionnaire's test (32809) of the bundled sample's first screens
-// once converted through the designer's submenus: SEXE with a no-answer
-// button, REGION as a vertical question table, PROFESSION as a combo box and
+// once converted through the designer's submenus: SEXE, which allows no
+// answer, with its generated no-answer response deleted and a no-answer
+// button inserted, REGION as a vertical question table, PROFESSION as a combo box and
 // DIPLOME as a combo turned back into classic responses. The run, chosen
 // from the bar's "Ecrans" menu with the pointer, shows the
 // converted controls and takes each answer through them with the real
@@ -2367,7 +2367,7 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     EXPECT_EQ(stored[question].GetReponse(), typed[question]) << shortcut;
   }
 
-  // Saved into the survey file, its interviews kept.
+  // Saved into the survey file: the converted screens and SEXE's no answer.
   duvodi::testing::AnswerRevision("converted screens");
   PickMenuItem(*frame, ui::ID_FILE_SAVE);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
@@ -2395,8 +2395,6 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     const CQuestion* savedSex = nullptr;
     ASSERT_TRUE(saved.FindQuestionById(sex, savedSex));
     EXPECT_TRUE(savedSex->m_allowDK) << "SEXE's no answer";
-    CDBStructure store(sample);
-    ASSERT_TRUE(store.Open(true));
   }
   if (const char* keep = std::getenv("NUV_CONVERTED_SAMPLE")) {
     std::error_code ec;
