@@ -212,7 +212,12 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
               const int from = list->GetSelection();
               keys.Char(WXK_DOWN);
               ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() != from; })) << "Down chose nothing";
-              keyed[job] = std::to_string(list->GetItemValue(list->GetSelection()));
+              const std::int32_t code = list->GetItemValue(list->GetSelection());
+              const CQuestion& question = Question("PROFESSION");
+              bool offered = false;
+              for (int k = 0; k < question.GetNbreModalite(); ++k) offered = offered || question.GetModalite(k).GetCode() == code;
+              EXPECT_TRUE(offered) << "the combo chose code " << code;
+              keyed[job] = std::to_string(code);
             } else if (at == "FOYER") {
               type("3");
               keyed[household] = "3.0";
