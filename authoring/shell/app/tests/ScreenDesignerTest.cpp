@@ -22,6 +22,8 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -87,6 +89,7 @@
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
 
 using duvodi::testing::CAppScope;
@@ -2141,20 +2144,31 @@ void ClickRunControl(wxWindow& control) {
 }  // namespace screen_designer
 
 // The questionnaire's test (32809) of the bundled sample's first screens
-// once converted through the designer's submenus: SEXE with a no-answer
-// button, REGION as a vertical question table, PROFESSION as a combo box and
+// once converted through the designer's submenus: SEXE, which allows no
+// answer, with its generated no-answer response deleted and a no-answer
+// button inserted, REGION as a vertical question table, PROFESSION as a combo box and
 // DIPLOME as a combo turned back into classic responses. The run, chosen
 // from the bar's "Ecrans" menu with the pointer, shows the
 // converted controls and takes each answer through them with the real
 // pointer and keys (AGE and FOYER typed); Page Down leaves each screen, and
-// the interview holds what was given.
+// the interview holds what was given. The survey file, with a few
+// interviews of the sample's fieldwork, is then saved with File > Save; with
+// NUV_CONVERTED_SAMPLE set it is copied there (NuvraEntry's tests key
+// interviews through these screens, see entry/app/tests/fixtures/README.md).
 TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThroughThem) {
   {
     std::string error;
     std::unique_ptr<CQuestionnaire> bundled = nuvtest::LoadBundledSample(error);
     ASSERT_NE(bundled, nullptr) << error;
-    sample = folder.File("bundled.qex");
-    ASSERT_TRUE(bundled->SaveToExchangeFormat(sample, folder.File("none/")));
+    // SEXE allows no answer.
+    CQuestion* sex = bundled->GetAdrQuestion(bundled->FindQuestionByShortcut("SEXE"));
+    ASSERT_NE(sex, nullptr);
+    sex->m_allowDK = true;
+    sample = folder.File("cafe.qes");
+    ASSERT_TRUE(bundled->SaveToQesFormat(sample));
+    nuvsample::SFieldwork fieldwork;
+    ASSERT_TRUE(nuvsample::RunFieldwork(sample, 12, fieldwork)) << fieldwork.error;
+    ASSERT_GT(fieldwork.completes, 2);
     ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
     frame = app->GetMainFrame();
   }
@@ -2167,11 +2181,6 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
   };
   const std::int32_t sex = idOf("SEXE"), region = idOf("REGION"), job = idOf("PROFESSION"), degree = idOf("DIPLOME");
   ASSERT_TRUE(sex >= 0 && region >= 0 && job >= 0 && degree >= 0);
-  for (CQuestionnaire* q : {app->GetEditedQuestionnaire(), app->GetMainQuestionnaire()}) {
-    CQuestion* question = nullptr;
-    ASSERT_TRUE(q->FindQuestionById(sex, question));
-    question->m_allowDK = true;
-  }
   nuvtest::CMenuUser user;
   duvodi::CScreenView* editor = nullptr;
   auto open = [&](std::int32_t question) {
@@ -2213,7 +2222,18 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
   };
 
   open(sex);
-  ASSERT_LT(liveOf(sex, kElemSingle, -1), 0);
+  {
+    // The no-answer response generated: clicked, "Supprimer" from its popup, Yes.
+    const int generated = liveOf(sex, kElemSingle, -1);
+    ASSERT_GE(generated, 0);
+    Click(*editor, Centre(*editor, generated));
+    nuvtest::PumpRounds();
+    ASSERT_EQ(editor->GetSelection(), std::vector<int>{generated});
+    nuvtest::Prompter().AnswerMessage(IDYES, "Voulez vous continuer");
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, generated), "Supprimer"));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return liveOf(sex, kElemSingle, -1) < 0; })) << "Delete left it";
+  }
   {
     const int response = liveOf(sex, kElemSingle);
     ASSERT_GE(response, 0);
@@ -2345,5 +2365,40 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     const std::int32_t question = idOf(shortcut);
     ASSERT_TRUE(stored.count(question)) << shortcut;
     EXPECT_EQ(stored[question].GetReponse(), typed[question]) << shortcut;
+  }
+
+  // Saved into the survey file: the converted screens and SEXE's no answer.
+  duvodi::testing::AnswerRevision("converted screens");
+  PickMenuItem(*frame, ui::ID_FILE_SAVE);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  {
+    CQuestionnaire saved;
+    ASSERT_TRUE(saved.Read(sample)) << saved.GetLastError();
+    auto screenOfQuestion = [&](std::int32_t question) -> const CEcran* {
+      for (int s = 0; s < saved.GetNbreEcran(); ++s)
+        if (!saved.GetEcran(s).IsDeleted() && saved.GetEcran(s).GetUsedQuestionIDs() == std::vector<std::int32_t>{question})
+          return &saved.GetEcran(s);
+      return nullptr;
+    };
+    auto has = [](const CEcran* s, std::int16_t kind, std::int32_t code) {
+      for (int i = 0; s && i < s->GetNbreElement(); ++i)
+        if (!s->GetAdrElement(i)->EstSupprime() && s->GetAdrElement(i)->GetType() == kind &&
+            (code == -2 || s->GetAdrElement(i)->GetCodeModalite() == code))
+          return true;
+      return false;
+    };
+    ASSERT_NE(screenOfQuestion(region), nullptr);
+    EXPECT_NE(screenOfQuestion(region)->m_subFormMode, 0);
+    EXPECT_TRUE(has(screenOfQuestion(sex), kElemSingle, -1)) << "SEXE's no-answer button";
+    EXPECT_TRUE(has(screenOfQuestion(job), kElemResponseCombo, -2)) << "PROFESSION's combo";
+    EXPECT_FALSE(has(screenOfQuestion(degree), kElemResponseCombo, -2)) << "DIPLOME's classic responses";
+    const CQuestion* savedSex = nullptr;
+    ASSERT_TRUE(saved.FindQuestionById(sex, savedSex));
+    EXPECT_TRUE(savedSex->m_allowDK) << "SEXE's no answer";
+  }
+  if (const char* keep = std::getenv("NUV_CONVERTED_SAMPLE")) {
+    std::error_code ec;
+    std::filesystem::copy_file(sample, keep, std::filesystem::copy_options::overwrite_existing, ec);
+    EXPECT_FALSE(ec) << keep << ": " << ec.message();
   }
 }

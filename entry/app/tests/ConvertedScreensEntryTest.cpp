@@ -1,0 +1,325 @@
+// NuvraEntry on the sample whose first screens were converted in the
+// designer's screen editor (fixtures/converted_screens.qes, see the README
+// there): SEXE with a no-answer button, REGION a vertical question table,
+// PROFESSION a combo box, DIPLOME a combo turned back into classic
+// responses. Through "Use Screens" a new interview is keyed with the pointer
+// and keys on those controls, and a stored interview's REGION is changed on
+// its question table. Python's sqlite3 and the sqlite3 shell read back the
+// stored answers.
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EntryGuiFixture.h"
+#include "authoring/screens/controls/ControlCombo.h"
+#include "authoring/screens/run/ScreenRunWnd.h"
+#include "entry/app/NuvraEntryDlg.h"
+#include "entry/app/ScreenEditRunWnd.h"
+#include "entry/core/IniFile.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/TestPrompter.h"
+
+namespace {
+
+using nuvraentry::CInterviewPage;
+using nuvraentry::CNuvraEntryDlg;
+using nuvtest::CDialogUser;
+
+std::string RunCommand(const std::string& command, int& status) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  status = pclose(pipe);
+  return out;
+}
+
+using Columns = std::map<std::string, std::string>;  // "<question>;<k>" -> value as text
+
+// Python's sqlite3: every answer column of the interview.
+Columns PythonColumns(const std::string& path, std::int32_t id) {
+  int status = -1;
+  const std::string out = RunCommand("python3 '" + nuvtest::SourceDir() + "entry/app/tests/fixtures/stored_answers.py' '" +
+                                         path + "' " + std::to_string(id) + " 2>&1",
+                                     status);
+  EXPECT_EQ(status, 0) << out;
+  Columns columns;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t space = line.find(' ');
+    if (space != std::string::npos) columns[line.substr(0, space)] = line.substr(space + 1);
+  }
+  return columns;
+}
+
+// The plain sqlite3 shell, one response table after another in its line
+// mode ("<column> = <value>").
+Columns ShellColumns(const std::string& path, std::int32_t id) {
+  Columns columns;
+  for (int n = 1;; ++n) {
+    int status = -1;
+    const std::string out = RunCommand("sqlite3 -readonly -line '" + path + "' 'SELECT * FROM \"NUV Reponse" +
+                                           std::to_string(n) + "\" WHERE \"Cle1\" = " + std::to_string(id) + "' 2>&1",
+                                       status);
+    if (status != 0) {
+      EXPECT_NE(out.find("no such table"), std::string::npos) << out;
+      EXPECT_GT(n, 1) << "no response table";
+      break;
+    }
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t equals = line.find(" = ");
+      if (equals == std::string::npos) continue;
+      std::string name = line.substr(0, equals);
+      name.erase(0, name.find_first_not_of(' '));
+      if (name.find(';') != std::string::npos && equals + 3 < line.size()) columns[name] = line.substr(equals + 3);
+    }
+  }
+  return columns;
+}
+
+// The user on a run control: the pointer on its middle, then a click.
+void ClickControl(wxWindow& control) {
+  wxUIActionSimulator user;
+  const wxSize size = control.GetSize();
+  const wxPoint middle = control.ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+  user.MouseMove(middle - wxPoint(1, 0));
+  user.MouseMove(middle);
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds();
+}
+
+struct ConvertedScreens : ::testing::Test {
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    entrygui::PrepareProfile();
+    path = folder.File("cafe.qes");
+    std::filesystem::copy_file(nuvtest::SourceDir() + "entry/app/tests/fixtures/converted_screens.qes", path);
+    nuvraentry::InstallEntryScreenServices();
+    nuvraentry::CIniFile ini;  // one of the fieldwork's interviewers
+    ini.SetSurname("Martin");
+    ini.SetFirstname("Claire");
+    ASSERT_TRUE(q.Read(path)) << q.GetLastError();
+    q.PreparerSaisie();
+  }
+  std::int32_t Id(const char* shortcut) const {
+    const int index = q.FindQuestionByShortcut(shortcut);
+    return index < 0 ? -1 : q.GetQuestion(index).GetCodeQuestion();
+  }
+  const CQuestion& Question(const char* shortcut) const { return q.GetQuestion(q.FindQuestionByShortcut(shortcut)); }
+  std::string ShortcutOf(duvodi::CScreenRunWnd& w) const {
+    const std::vector<std::int32_t> ids = w.GetScreen().GetUsedQuestionIDs();
+    const CQuestion* question = nullptr;
+    return ids.size() == 1 && q.FindQuestionById(ids[0], question) && question ? question->GetShortcut() : "";
+  }
+  // The control of `kind` on the screen (of response `code` unless -2),
+  // shown.
+  static wxWindow* ControlOf(duvodi::CScreenRunWnd& w, std::int16_t kind, std::int32_t code = -2) {
+    for (const auto& [index, c] : w.Controls())
+      if (c.m_kind == kind && (code == -2 || w.GetScreen().GetAdrElement(index)->GetCodeModalite() == code)) {
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return c.m_window->IsShownOnScreen(); }));
+        return c.m_window;
+      }
+    return nullptr;
+  }
+  static void PageDown() {
+    wxUIActionSimulator().Char(WXK_PAGEDOWN);
+    nuvtest::PumpRounds();
+  }
+  // Escape on the run window, and Yes to saving the interview.
+  static void StopAndSave(duvodi::CScreenRunWnd& w) {
+    nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
+    wxUIActionSimulator keyboard;
+    keyboard.MouseMove(w.GetDialog()->ClientToScreen(wxPoint(2, 2)));
+    nuvtest::PumpRounds(5);
+    keyboard.Char(WXK_ESCAPE);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return !w.IsOpen(); }, 3000)) << "Escape stops";
+  }
+  nuvtest::CTempFolder folder;
+  std::string path;
+  CQuestionnaire q;
+};
+
+TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed) {
+  const std::int32_t sex = Id("SEXE"), age = Id("AGE"), region = Id("REGION"), job = Id("PROFESSION"),
+                     household = Id("FOYER"), degree = Id("DIPLOME");
+  ASSERT_TRUE(sex >= 0 && age >= 0 && region >= 0 && job >= 0 && household >= 0 && degree >= 0);
+  std::map<std::int32_t, std::string> keyed;  // question -> the value its column holds
+  std::vector<std::string> shown;             // the screens, by question
+  std::int32_t added = -1, changed = -1;
+  std::string regionBefore, regionAfter;
+  const std::string copy = folder.File("before.qes");
+
+  entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_GT(d.Session().GetCurrentAgent(), 0) << "the fieldwork's interviewer is not known";
+    ASSERT_TRUE(d.SelectTab(1));
+    CInterviewPage& page = d.InterviewPage();
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(CInterviewPage::IDC_SCREENS)));
+    ASSERT_EQ(page.GetEntryMode(), 1);
+
+    // A new interview, screen by screen.
+    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+      w.m_forcedRect = wxRect(0, 0, 1000, 700);
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow&) {
+            ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.GetDialog() && w.GetDialog()->IsShownOnScreen(); }));
+            const std::string at = ShortcutOf(w);
+            shown.push_back(at);
+            auto click = [&](std::int32_t code) {
+              wxWindow* response = ControlOf(w, kElemSingle, code);
+              ASSERT_NE(response, nullptr) << at << ": no response of code " << code;
+              ClickControl(*response);
+            };
+            auto type = [&](const char* text) {
+              wxWindow* entry = ControlOf(w, kElemNumeric);
+              ASSERT_NE(entry, nullptr) << at;
+              ClickControl(*entry);
+              wxUIActionSimulator().Text(text);
+              nuvtest::PumpRounds();
+            };
+            if (at == "SEXE") {
+              click(-1);  // the no-answer button
+              keyed[sex] = "-1";
+            } else if (at == "AGE") {
+              type("34");
+              keyed[age] = "34.0";  // numbers are REAL columns
+            } else if (at == "REGION") {
+              const std::int32_t code = Question("REGION").GetModalite(2).GetCode();
+              click(code);
+              nuvtest::KeepPicture(*w.GetDialog(), "nuvraentry-converted-question-table");
+              keyed[region] = std::to_string(code);
+            } else if (at == "PROFESSION") {
+              // The combo takes the focus under the pointer; Down picks its next item.
+              auto* list = dynamic_cast<duvodi::CControlCombo*>(ControlOf(w, kElemResponseCombo));
+              ASSERT_NE(list, nullptr) << "PROFESSION shows no combo";
+              ASSERT_GE(list->GetCount(), 3u);
+              wxUIActionSimulator keys;
+              keys.MouseMove(list->ClientToScreen(wxPoint(list->GetSize().x / 2, list->GetSize().y / 2)));
+              list->SetFocus();
+              nuvtest::PumpRounds();
+              const int from = list->GetSelection();
+              keys.Char(WXK_DOWN);
+              ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() != from; })) << "Down chose nothing";
+              const std::int32_t code = list->GetItemValue(list->GetSelection());
+              const CQuestion& question = Question("PROFESSION");
+              bool offered = false;
+              for (int k = 0; k < question.GetNbreModalite(); ++k) offered = offered || question.GetModalite(k).GetCode() == code;
+              EXPECT_TRUE(offered) << "the combo chose code " << code;
+              keyed[job] = std::to_string(code);
+            } else if (at == "FOYER") {
+              type("3");
+              keyed[household] = "3.0";
+            } else if (at == "DIPLOME") {
+              ASSERT_EQ(ControlOf(w, kElemResponseCombo), nullptr) << "DIPLOME's combo is back";
+              const std::int32_t code = Question("DIPLOME").GetModalite(1).GetCode();
+              click(code);
+              keyed[degree] = std::to_string(code);
+            } else {
+              StopAndSave(w);
+              return;
+            }
+            PageDown();
+          },
+          duvodi::CScreenWnd::kTemplate);
+    });
+    const int before = page.GetCount();
+    entrygui::AnswerVersion(-1);
+    user.Click(*page.GetDlgItem(CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_EQ(page.GetCount(), before + 1);
+    const auto* ids = d.Session().GetCurrentAgentInterviews();
+    ASSERT_NE(ids, nullptr);
+    ASSERT_GT(ids->size(), 1u);
+    added = ids->back();
+
+    // The interviewer's first stored interview: REGION changed on its
+    // question table, the screens before left as they show.
+    changed = ids->front();
+    {
+      CDBStructure store(path);
+      CMasqueSaisie m(&q);
+      ASSERT_TRUE(store.Open(true) && store.ReadMasque(m, changed, false));
+      ASSERT_TRUE(m.IsCompleted());
+    }
+    std::filesystem::copy_file(path, copy);
+    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+      w.m_forcedRect = wxRect(0, 0, 1000, 700);
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow&) {
+            ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.GetDialog() && w.GetDialog()->IsShownOnScreen(); }));
+            const std::string at = ShortcutOf(w);
+            if (at == "REGION") {
+              const CQuestion& question = Question("REGION");
+              const int slot = w.GetPositions()[0];
+              const std::vector<std::int32_t> stored = w.GetEngine()->GetReponse(slot).GetCodes();
+              ASSERT_EQ(stored.size(), 1u);
+              regionBefore = std::to_string(stored[0]);
+              const std::int32_t code = question.GetModalite(0).GetCode() == stored[0] ? question.GetModalite(1).GetCode()
+                                                                                       : question.GetModalite(0).GetCode();
+              wxWindow* response = ControlOf(w, kElemSingle, code);
+              ASSERT_NE(response, nullptr);
+              ClickControl(*response);
+              regionAfter = std::to_string(code);
+            } else if (at == "PROFESSION") {
+              StopAndSave(w);
+              return;
+            }
+            PageDown();
+          },
+          duvodi::CScreenWnd::kTemplate);
+    });
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(CInterviewPage::IDC_FIRST)));
+    user.Click(*page.GetDlgItem(CInterviewPage::IDC_MODIFY));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  });
+  EXPECT_EQ(shown, (std::vector<std::string>{"SEXE", "AGE", "REGION", "PROFESSION", "FOYER", "DIPLOME", "FREQ"}));
+
+  // The new interview as both readers find it.
+  ASSERT_GT(added, 0);
+  const Columns python = PythonColumns(path, added), shell = ShellColumns(path, added);
+  ASSERT_FALSE(python.empty());
+  EXPECT_EQ(python, shell) << "the two readers disagree";
+  ASSERT_EQ(keyed.size(), 6u);
+  for (const auto& [question, value] : keyed) {
+    const std::string column = std::to_string(question) + ";1";
+    EXPECT_EQ(python.count(column) ? python.at(column) : "(none)", value) << column;
+  }
+
+  // The changed interview: REGION as clicked, every other answer as before.
+  ASSERT_FALSE(regionAfter.empty()) << "REGION was not shown";
+  EXPECT_NE(regionAfter, regionBefore);
+  const std::string regionColumn = std::to_string(region) + ";1";
+  EXPECT_EQ(PythonColumns(copy, changed)[regionColumn], regionBefore);
+  EXPECT_EQ(PythonColumns(path, changed)[regionColumn], regionAfter);
+  EXPECT_EQ(ShellColumns(path, changed)[regionColumn], regionAfter);
+  {
+    CDBStructure store(path);
+    CMasqueSaisie m(&q);
+    ASSERT_TRUE(store.Open(true) && store.ReadMasque(m, changed, false));
+    EXPECT_TRUE(m.IsCompleted()) << "a whole interview stays completed";
+  }
+  int status = -1;
+  const std::string out = RunCommand("python3 '" + nuvtest::SourceDir() + "entry/app/tests/fixtures/same_interview.py' '" +
+                                         copy + "' '" + path + "' " + std::to_string(changed) + " '" +
+                                         std::to_string(region) + ";' 2>&1",
+                                     status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("DIFF"), std::string::npos) << out;
+  int rows = 0, answered = 0;
+  ASSERT_EQ(std::sscanf(out.c_str(), "ROWS %d ANSWERED %d", &rows, &answered), 2) << out;
+  EXPECT_GT(answered, 20) << "a whole interview";
+}
+
+}  // namespace
