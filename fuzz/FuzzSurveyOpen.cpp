@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = folder + "/survey.qes";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!platform::files::WriteFileAtomic(path, bytes)) return 0;
-  std::string reason;
+  zizuzoz::SMessage reason;
   if (!zizuzoz::stx::CheckSurveyDatabase(path, &reason)) {
-    NUV_FUZZ_CHECK(!reason.empty());
+    NUV_FUZZ_CHECK(!reason.Empty() && !zizuzoz::Tx(reason).empty());
     std::string after;
     NUV_FUZZ_CHECK(platform::files::ReadFile(path, after) && after == bytes);
   } else {

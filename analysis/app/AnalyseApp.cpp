@@ -5,6 +5,7 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
+#include "analysis/study/StudyStrings.h"
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
@@ -639,7 +641,7 @@ SStyleStore CAnalyseApp::StyleStore() {
       auto db = platform::jet::Database::Open(m_databasePath, false);
       return work(db, error);
     } catch (const std::exception& e) {
-      error = e.what();
+      error = FormatText(Tx(64338), {m_databasePath, e.what()});
       return false;
     }
   };
@@ -725,7 +727,7 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
     if (!ExportQuestionSet(tables, what, target, problems, error))
       return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
   } catch (const std::exception& e) {
-    return AfxMessageBox(e.what(), MB_OK | MB_ICONERROR), false;
+    return AfxMessageBox(FormatText(Tx(64338), {m_databasePath, e.what()}), MB_OK | MB_ICONERROR), false;
   }
   // The questions that could not be written are named; the others are in the file.
   if (!problems.empty()) {
@@ -746,7 +748,7 @@ bool WithSurvey(const std::string& path,
     auto db = platform::jet::Database::Open(path, false);
     return work(db, error);
   } catch (const std::exception& e) {
-    error = e.what();
+    error = FormatText(Tx(64338), {path, e.what()});
     return false;
   }
 }
@@ -1058,6 +1060,13 @@ CTableauView* CAnalyseApp::OpenTableDocument(std::unique_ptr<CTableau> table) {
 
 bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   platform::profile::SetRegistryKey("Quorlen");
+  // The toolkit's own texts (the print preview's page count) in the
+  // program's language, from the toolkit's installed catalogue.
+  auto* translations = new wxTranslations;
+  translations->SetLanguage(platform::strings::GetLanguage() == platform::strings::kLangEnglish ? wxLANGUAGE_ENGLISH
+                                                                                                : wxLANGUAGE_FRENCH);
+  translations->AddStdCatalog();
+  wxTranslations::Set(translations);
   m_versionInfo.Read();
   CreateDocTemplates();
   RegisterOpenEndedTables();
@@ -1090,12 +1099,10 @@ void CAnalyseApp::OnFileOpen() {
 }
 
 bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
-  std::string reason;
+  SMessage reason;
   if (!stx::CheckSurveyDatabase(path, &reason)) {
     // The file is named, with the reason; nothing of it is changed.
-    std::string text = platform::strings::LoadString(63143);
-    if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, path);
-    AfxMessageBox(text + "\n" + reason, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(FormatText(Tx(kStrCannotOpenFile), {path}) + "\n" + Tx(reason), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if (!SaveAll()) return false;
@@ -1149,7 +1156,7 @@ SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
       auto db = platform::jet::Database::Open(m_databasePath, false);
       return work(db, error);
     } catch (const std::exception& e) {
-      error = e.what();
+      error = FormatText(Tx(64338), {m_databasePath, e.what()});
       return false;
     }
   };
@@ -1518,7 +1525,7 @@ void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {
       auto db = platform::jet::Database::Open(m_databasePath, false);
       if (!DeleteVariable(db, definition->m_code, error)) ShowMessage(error);
     } catch (const std::exception& e) {
-      ShowMessage(e.what());
+      ShowMessage(FormatText(Tx(64338), {m_databasePath, e.what()}));
     }
   }
   // Tables and windows may still point at it until the study is emptied.

@@ -43,7 +43,7 @@ bool Ensure(Database& db, const TableDef& t, std::string& error) {
     if (!db.TableExists(t.name)) db.CreateTable(t);
     return true;
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64330), {t.name, e.what()});
+    error = FormatText(Tx(64330), {t.name, e.what(), db.Path()});
     return false;
   }
 }
@@ -148,7 +148,7 @@ bool CreateRecodeTable(Database& db, std::string& error) {
     }
     return true;
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64331), {"DateType", e.what()});
+    error = FormatText(Tx(64331), {"DateType", e.what(), db.Path()});
     return false;
   }
 }
@@ -177,20 +177,20 @@ bool CreateStyleTable(Database& db, std::string& error) {
   return Ensure(db, t, error);
 }
 
-bool CheckSurveyDatabase(const std::string& path, std::string* reason) {
-  auto refuse = [&](const std::string& why) {
-    if (reason) *reason = why;
+bool CheckSurveyDatabase(const std::string& path, SMessage* reason) {
+  auto refuse = [&](SMessage why) {
+    if (reason) *reason = std::move(why);
     return false;
   };
   // Only an existing database file is opened: nothing is created, nothing written before it is
   // known.
   std::ifstream in(path, std::ios::binary);
-  if (!in) return refuse(Tx(64332));
+  if (!in) return refuse({64332});
   char header[16] = {};
   in.read(header, sizeof header);
   if (in.gcount() != sizeof header ||
       std::string_view(header, sizeof header) != std::string_view("SQLite format 3\0", 16))
-    return refuse(Tx(64333));
+    return refuse({64333});
   in.close();
   try {
     bool hasLevelLink = false;
@@ -198,14 +198,14 @@ bool CheckSurveyDatabase(const std::string& path, std::string* reason) {
       Database db = Database::Open(path, true);
       for (const char* table : {"Questionnaire", "Modalite", "Propriete"})
         if (!db.TableExists(table))
-          return refuse(FormatText(Tx(64334), {table}));
+          return refuse({64334, {table}});
       bool hasCode = false, hasIndent = false;
       for (const auto& f : db.GetTableDef("Questionnaire").fields) {
         hasLevelLink = hasLevelLink || f.name == "IsLevelLink";
         hasCode = hasCode || f.name == "CodeQuestion";
         hasIndent = hasIndent || f.name == "Indent";
       }
-      if (!hasCode || !hasIndent) return refuse(FormatText(Tx(64335), {"Questionnaire"}));
+      if (!hasCode || !hasIndent) return refuse({64335, {"Questionnaire"}});
     }
     if (hasLevelLink) return true;
     Database db = Database::Open(path);
@@ -213,9 +213,9 @@ bool CheckSurveyDatabase(const std::string& path, std::string* reason) {
     db.AddField("Questionnaire", platform::jet::FieldDef("IsLevelLink", FieldType::Boolean, 2));
     return true;
   } catch (const std::exception& e) {
-    return refuse(FormatText(Tx(64336), {e.what()}));
+    return refuse({64336, {e.what()}});
   } catch (...) {
-    return refuse(Tx(64337));
+    return refuse({64337});
   }
 }
 
@@ -264,9 +264,9 @@ bool SaveNumericProfile(Database& db, NumericProfile& profile, std::string& erro
     profile.code = rs.GetField("NroListe").AsLong();
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = "Database error '" + e.Description() + "' in CDBQuestionnaire::SaveNumericProfile";
+    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
   } catch (const std::exception&) {
-    error = "Unknown error in CDBQuestionnaire::SaveNumericProfile";
+    error = UnknownErrorText("CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
   }
   return false;
 }
@@ -283,9 +283,9 @@ bool ReadNumericProfile(Database& db, std::int32_t code, NumericProfile& profile
     profile.illustrative = SplitReferences(rs.GetField("QuestionsIllustratives").ToText());
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = "Database error '" + e.Description() + "' in CDBQuestionnaire::ReadNumericProfile";
+    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
   } catch (const std::exception&) {
-    error = "Unknown error in CDBQuestionnaire::ReadNumericProfile";
+    error = UnknownErrorText("CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
   }
   return false;
 }
@@ -301,9 +301,9 @@ bool GetNumericProfileList(Database& db, std::vector<NumericProfile>& list, std:
                       SplitReferences(rs.GetField("QuestionsIllustratives").ToText())});
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = "Database error '" + e.Description() + "' in CDBQuestionnaire::GetNumericProfileList";
+    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
   } catch (const std::exception&) {
-    error = "Unknown error in CDBQuestionnaire::GetNumericProfileList";
+    error = UnknownErrorText("CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
   }
   return false;
 }
@@ -315,9 +315,9 @@ bool DeleteNumericProfile(Database& db, std::int32_t code, std::string& error) {
     if (rs.SeekKeys("=", code)) rs.Delete();
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = "Database error '" + e.Description() + "' in CDBQuestionnaire::DeleteNumericProfile";
+    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
   } catch (const std::exception&) {
-    error = "Unknown error in CDBQuestionnaire::DeleteNumericProfile";
+    error = UnknownErrorText("CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
   }
   return false;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/study/StudyStrings.h"
+
 namespace platform::jet {
 class Database;
 }
@@ -27,8 +29,9 @@ bool CreateStyleTable(platform::jet::Database& db, std::string& error);
 // the survey's tables ("Questionnaire" with its codes and indents,
 // "Modalite", "Propriete"). Only then is the Boolean "IsLevelLink" added
 // when missing; a file that opens read-only (made on Windows) is accepted as
-// it is: the missing field reads as false. `reason` says why a file is not.
-bool CheckSurveyDatabase(const std::string& path, std::string* reason = nullptr);
+// it is: the missing field reads as false. `reason` says why a file is not,
+// as a message for the window to word.
+bool CheckSurveyDatabase(const std::string& path, SMessage* reason = nullptr);
 
 // The columns the recode recordset binds: 14, and "DateType" from version 403.
 std::vector<std::string> RecodeColumns(std::int32_t fileVersion);

@@ -44,13 +44,13 @@ bool CBibliotheque::Open(const std::string& path) {
     m_db = platform::jet::Database::Open(path);
     return true;
   } catch (const std::exception& e) {
-    m_errorText = e.what();
+    m_errorText = DatabaseErrorText(e.what(), "CBibliotheque::Open", path, 64453);
     return false;
   }
 }
 
 bool CBibliotheque::Report(const std::exception& e) {
-  m_errorText = e.what();
+  m_errorText = DatabaseErrorText(e.what(), "CBibliotheque", m_db.Path(), 64453);
   AfxMessageBox(m_errorText, MB_OK);
   return false;
 }

@@ -46,9 +46,9 @@ CDBQuestionnaire::CDBQuestionnaire(CEtude* study, std::string path, std::vector<
     : CSourceQuestionnaire(study), m_path(std::move(path)), m_recodes(recodes) {}
 
 bool CDBQuestionnaire::Open() {
-  std::string reason;
+  SMessage reason;
   if (!stx::CheckSurveyDatabase(m_path, &reason)) {
-    m_errorText = FormatText(Tx(64339), {m_path, reason});
+    m_errorText = FormatText(Tx(64339), {m_path, Tx(reason)});
     return false;
   }
   return OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText);
@@ -215,7 +215,7 @@ bool CDBReponses::Ready() {
 bool CDBReponses::BuildKeyMap(int levelIndex, std::map<CCleReponse, std::int32_t>& keys) {
   if (!Ready()) return false;
   if (levelIndex < 0 || static_cast<std::size_t>(levelIndex) >= m_plan.levels.size()) {
-    m_errorText = "No level " + std::to_string(levelIndex);
+    m_errorText = FormatText(Tx(64425), {std::to_string(levelIndex)});
     return false;
   }
   keys.clear();
@@ -525,7 +525,7 @@ bool CDBReponses::ReadOpen(const CQuestionAna& question, std::vector<std::string
 bool CDBReponses::Converted(const CQuestionAna& question, int from, int to) {
   std::string error;
   if (to < 0 || to >= m_study.GetNiveauCount()) {
-    m_errorText = "No level " + std::to_string(to);
+    m_errorText = FormatText(Tx(64425), {std::to_string(to)});
     return false;
   }
   if (from == to) return true;

@@ -16,6 +16,7 @@
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
+#include "analysis/study/StudyStrings.h"
 #include "platform/files/Files.h"
 
 namespace zizuzoz::datafolder {
@@ -23,6 +24,14 @@ namespace zizuzoz::datafolder {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "data files are little-endian");
+
+// The file layer's own reason is quoted after the sentence naming the file.
+bool WriteDataFile(const std::string& path, std::string_view data, std::string& error) {
+  std::string why;
+  if (platform::files::WriteFileAtomic(path, data, &why)) return true;
+  error = FormatText(Tx(64424), {path, why});
+  return false;
+}
 
 template <typename T>
 void Put(std::string& out, T v) {
@@ -90,7 +99,7 @@ bool WriteStamp(const std::string& folder, std::int32_t count, std::string& erro
   const bool aside = !platform::files::FileExists(StampPath(folder));
   if (platform::files::ReadFile(aside ? StampAsidePath(folder) : StampPath(folder), old) && old.size() > 4)
     data.append(old, 4, std::string::npos);
-  if (!platform::files::WriteFileAtomic(StampPath(folder), data, &error)) return false;
+  if (!WriteDataFile(StampPath(folder), data, error)) return false;
   if (aside) std::remove(StampAsidePath(folder).c_str());
   return true;
 }
@@ -100,7 +109,7 @@ std::string StampAsidePath(const std::string& folder) { return folder + "/Nuvra.
 bool SetStampAside(const std::string& folder, std::string& error) {
   if (!platform::files::FileExists(StampPath(folder))) return true;
   if (std::rename(StampPath(folder).c_str(), StampAsidePath(folder).c_str()) == 0) return true;
-  error = "Cannot set the stamp of " + folder + " aside: " + std::strerror(errno);
+  error = FormatText(Tx(64423), {folder, std::strerror(errno)});
   return false;
 }
 
@@ -133,7 +142,7 @@ std::string AnswersMarkPath(const std::string& folder) { return folder + "/Nuvra
 bool WriteAnswersMark(const std::string& folder, double mark, std::string& error) {
   std::string data(sizeof mark, '\0');
   std::memcpy(data.data(), &mark, sizeof mark);
-  return platform::files::WriteFileAtomic(AnswersMarkPath(folder), data, &error);
+  return WriteDataFile(AnswersMarkPath(folder), data, error);
 }
 
 bool SameAnswersMark(const std::string& folder, double mark) {
@@ -165,7 +174,7 @@ bool WriteClosedDataFile(const std::string& path, const CMatriceReponses& answer
   Put(data, columns);
   for (std::int32_t r = 0; r < rows; ++r)
     for (std::int32_t c = 0; c < columns; ++c) Put(data, answers.GetAt(r, c));
-  return platform::files::WriteFileAtomic(path, data, &error);
+  return WriteDataFile(path, data, error);
 }
 
 bool WriteNumericDataFile(const std::string& path, const CVecteur& answers, std::string& error) {
@@ -174,7 +183,7 @@ bool WriteNumericDataFile(const std::string& path, const CVecteur& answers, std:
   data.reserve(4 + static_cast<std::size_t>(n) * 8);
   Put(data, n);
   for (std::int32_t i = 0; i < n; ++i) Put(data, answers.GetAt(i));
-  return platform::files::WriteFileAtomic(path, data, &error);
+  return WriteDataFile(path, data, error);
 }
 
 bool WriteLevelFile(const std::string& path, const std::map<CCleReponse, std::int32_t>& keys,
@@ -186,7 +195,7 @@ bool WriteLevelFile(const std::string& path, const std::map<CCleReponse, std::in
     for (std::int32_t i = 0; i < keyLength; ++i) Put(data, i < key.GetSize() ? key.GetAt(i) : std::int32_t{0});
     Put(data, position);
   }
-  return platform::files::WriteFileAtomic(path, data, &error);
+  return WriteDataFile(path, data, error);
 }
 
 bool ReadClosedDataFile(const std::string& path, CMatriceReponses& answers) {

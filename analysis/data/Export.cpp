@@ -25,7 +25,7 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
   try {
     platform::jet::Database::CopyFile(databasePath, partial);
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64361), {e.what()});
+    error = FormatText(Tx(64361), {e.what(), databasePath, partial});
     platform::files::RemoveFile(partial);
     return false;
   }
@@ -48,7 +48,7 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
     db.CommitTrans();
     db.Close();
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64353), {e.what(), "ExportSubPopulation"});
+    error = DatabaseErrorText(e.what(), "ExportSubPopulation", target, 64451);
     platform::files::RemoveFile(partial);
     return false;
   }
@@ -279,7 +279,7 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
     }
     db.Close();
   } catch (const std::exception& e) {
-    return fail(FormatText(Tx(64353), {e.what(), "ExportQuestionSet"}));
+    return fail(DatabaseErrorText(e.what(), "ExportQuestionSet", target, 64452));
   }
   if (!platform::files::ReplaceFile(partial, target, &error)) return fail(error);
   return true;

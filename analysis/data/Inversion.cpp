@@ -12,6 +12,7 @@
 #include "analysis/data/DataFolder.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/StudyStrings.h"
 #include "analysis/study/Vecteur.h"
 #include "platform/files/Files.h"
 
@@ -49,7 +50,7 @@ class CFileWriters {
     auto [ok, error] = m_pending.front().get();
     m_pending.pop_front();
     if (!ok && m_error.empty())
-      m_error = error.empty() ? std::string("A data file was not written") : error;
+      m_error = error.empty() ? Tx(64422) : error;
   }
   static constexpr std::size_t kInFlight = 4;
   std::deque<std::future<std::pair<bool, std::string>>> m_pending;
@@ -62,7 +63,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
                     std::string& error, const std::function<bool(std::size_t)>& progress,
                     const std::vector<const KeyMap*>& loadedKeys) {
   if (folder.empty() || plan.levels.empty()) {
-    error = "No data folder";
+    error = Tx(64420);
     return false;
   }
   platform::files::CreateFolders(folder);
@@ -80,7 +81,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   std::size_t item = 0;
   auto step = [&]() {
     if (progress && !progress(item)) {
-      error = "Stopped";
+      error = Tx(64421);
       return false;
     }
     ++item;

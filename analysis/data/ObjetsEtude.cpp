@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <exception>
+#include <string_view>
+#include <utility>
 
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/study/ChampEtude.h"
@@ -28,8 +30,22 @@ void WriteNode(const CNoeudRedressement& node, int depth, std::string& out) {
   for (const auto& child : node.m_children) WriteNode(child, depth + 1, out);
 }
 
-bool DbError(const std::exception& e, const char* where, std::string& error) {
-  error = FormatText(Tx(64353), {e.what(), std::string("CDBQuestionnaire::") + where});
+// What each operation does, as the message names it.
+unsigned WhatFailed(std::string_view where) {
+  static const std::pair<std::string_view, unsigned> kPhrases[] = {
+      {"ReadSubPopulationList", 64430}, {"SaveSubPopulation", 64431}, {"DeleteSubPopulation", 64432},
+      {"GetWeightingList", 64433},      {"SaveWeighting", 64434},     {"DeleteWeighting", 64435},
+      {"GetProfileList", 64436},        {"SaveProfile", 64437},       {"DeleteProfile", 64438},
+      {"GetStyleList", 64439},          {"SaveStyle", 64440},         {"DeleteStyle", 64441},
+      {"ReadComputedVariables", 64442}, {"SaveVariable", 64443},      {"DeleteVariable", 64444},
+      {"LoadRecodes", 64445},           {"SauverRecodage", 64446},    {"DeleteRecode", 64447}};
+  for (const auto& [name, id] : kPhrases)
+    if (name == where) return id;
+  return 64448;
+}
+
+bool DbError(const std::exception& e, const platform::jet::Database& db, const char* where, std::string& error) {
+  error = DatabaseErrorText(e.what(), std::string("CDBQuestionnaire::") + where, db.Path(), WhatFailed(where));
   return false;
 }
 
@@ -56,7 +72,7 @@ bool DeleteByCode(platform::jet::Database& db, const char* table, std::int32_t c
     if (rs.SeekKeys("=", code)) rs.Delete();
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, where, error);
+    return DbError(e, db, where, error);
   }
 }
 
@@ -114,7 +130,7 @@ bool SaveWeighting(platform::jet::Database& db, CRedressement& weighting, std::s
     weighting.m_code = UpdateAndCode(rs, "CodeRedressement");
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "SaveWeighting", error);
+    return DbError(e, db, "SaveWeighting", error);
   }
 }
 
@@ -139,7 +155,7 @@ bool GetWeightingList(platform::jet::Database& db, ObArray<CRedressement>& list,
     }
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "GetWeightingList", error);
+    return DbError(e, db, "GetWeightingList", error);
   }
 }
 
@@ -175,7 +191,7 @@ bool SaveSubPopulation(platform::jet::Database& db, CChampEtude& s, std::string&
     s.m_code = UpdateAndCode(rs, "CodeChamp");
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "SaveSubPopulation", error);
+    return DbError(e, db, "SaveSubPopulation", error);
   }
 }
 
@@ -215,7 +231,7 @@ bool ReadSubPopulationList(platform::jet::Database& db, ObArray<CChampEtude>& li
     }
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "ReadSubPopulationList", error);
+    return DbError(e, db, "ReadSubPopulationList", error);
   }
 }
 
@@ -262,7 +278,7 @@ bool SaveRecode(platform::jet::Database& db, std::int32_t fileVersion, CRecodage
     recode.m_id = UpdateAndCode(rs, "CodeRecodage");
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "SauverRecodage", error);
+    return DbError(e, db, "SauverRecodage", error);
   }
 }
 
@@ -295,7 +311,7 @@ bool ReadRecodes(platform::jet::Database& db, std::int32_t fileVersion, CEtude* 
     }
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "LoadRecodes", error);
+    return DbError(e, db, "LoadRecodes", error);
   }
 }
 
@@ -314,7 +330,7 @@ bool SaveProfile(platform::jet::Database& db, StoredTexts& profile, std::string&
     profile.code = UpdateAndCode(rs, "NroListe");
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "SaveProfile", error);
+    return DbError(e, db, "SaveProfile", error);
   }
 }
 
@@ -329,7 +345,7 @@ bool GetProfileList(platform::jet::Database& db, std::vector<StoredTexts>& list,
                       rs.GetField("ModalitesActives").ToText(), rs.GetField("ModalitesIllustratives").ToText()});
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "GetProfileList", error);
+    return DbError(e, db, "GetProfileList", error);
   }
 }
 
@@ -347,7 +363,7 @@ bool SaveStyle(platform::jet::Database& db, StoredTexts& style, std::string& err
     style.code = UpdateAndCode(rs, "CodeStyle");
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "SaveStyle", error);
+    return DbError(e, db, "SaveStyle", error);
   }
 }
 
@@ -361,7 +377,7 @@ bool GetStyleList(platform::jet::Database& db, std::vector<StoredTexts>& list, s
                       rs.GetField("Calculs").ToText(), {}});
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "GetStyleList", error);
+    return DbError(e, db, "GetStyleList", error);
   }
 }
 
@@ -403,7 +419,7 @@ bool SaveVariable(platform::jet::Database& db, const CEtude& study, const CQuest
     rs.Update();
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "SaveVariable", error);
+    return DbError(e, db, "SaveVariable", error);
   }
 }
 
@@ -432,7 +448,7 @@ bool ReadComputedVariables(platform::jet::Database& db, std::vector<std::unique_
     }
     return true;
   } catch (const std::exception& e) {
-    return DbError(e, "ReadComputedVariables", error);
+    return DbError(e, db, "ReadComputedVariables", error);
   }
 }
 

@@ -161,7 +161,14 @@ std::map<int, std::vector<int>> ClosedTables(const CQuestionAna& question) {
 }  // namespace
 
 bool CTablesReponses::Fail(const std::exception& e, const char* where) {
-  m_errorText = FormatText(Tx(64353), {e.what(), where});
+  // Reads, open texts or writes, as the message names them.
+  const std::string_view name(where);
+  const unsigned what = name.find("ReadOpenTexts") != std::string_view::npos ? 64449
+                        : name.find("Create") != std::string_view::npos || name.find("Add") != std::string_view::npos ||
+                                name.find("Write") != std::string_view::npos
+                            ? 64450
+                            : 64448;
+  m_errorText = DatabaseErrorText(e.what(), where, m_db.Path(), what);
   return false;
 }
 

@@ -1,7 +1,7 @@
 #include "analysis/dialogs/ListDlgs.h"
 
 #include <wx/listbox.h>
-#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 
 #include <cstdint>
 
@@ -113,7 +113,7 @@ platform::ui::CDialogTemplate SizingTemplate() {
       D::IDD,
       DlgStr(kStrSizingCaption),
       230,
-      170,
+      172,
       false,
       false,
       {{D::IDC_NONE, CtrlKind::RadioButton, DlgStr(kStrSizeNone), 7, 7, 200, 10,
@@ -123,19 +123,16 @@ platform::ui::CDialogTemplate SizingTemplate() {
        {D::IDC_CONTRIBUTIONS, CtrlKind::RadioButton, DlgStr(kStrSizeContributions), 7, 46, 200, 10},
        {D::IDC_QUESTION, CtrlKind::RadioButton, DlgStr(kStrSizeQuestion), 7, 59, 200, 10},
        {D::IDC_AXIS_LABEL, CtrlKind::Static, DlgStr(kStrAxisLabel), 7, 78, 50, 9},
-       {D::IDC_AXIS, CtrlKind::Edit, "", 60, 76, 30, 12, platform::ui::kCtrlNumber},
-       {D::IDC_AXIS_SPIN, CtrlKind::Custom, "", 92, 76, 34, 12},
+       {D::IDC_AXIS, CtrlKind::Custom, "", 60, 74, 100, 17},
        {D::IDC_QUESTION_LABEL, CtrlKind::Static, DlgStr(kStrQuestionLabel), 7, 96, 50, 9},
        {D::IDC_QUESTION_NAME, CtrlKind::Static, "", 60, 96, 130, 9},
        {D::IDC_CHOOSE, CtrlKind::Button, "...", 195, 94, 20, 12},
        {IDC_STATIC, CtrlKind::Static, DlgStr(kStrLowValues), 7, 116, 70, 9},
-       {D::IDC_LOW, CtrlKind::Edit, "", 80, 114, 30, 12, platform::ui::kCtrlNumber},
-       {D::IDC_LOW_SPIN, CtrlKind::Custom, "", 112, 114, 34, 12},
-       {IDC_STATIC, CtrlKind::Static, DlgStr(kStrHighValues), 7, 132, 70, 9},
-       {D::IDC_HIGH, CtrlKind::Edit, "", 80, 130, 30, 12, platform::ui::kCtrlNumber},
-       {D::IDC_HIGH_SPIN, CtrlKind::Custom, "", 112, 130, 34, 12},
-       {IDOK, CtrlKind::Button, DlgStr(kStrOk), 117, 150, 50, 14, platform::ui::kCtrlDefault},
-       {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 173, 150, 50, 14}}};
+       {D::IDC_LOW, CtrlKind::Custom, "", 80, 112, 100, 17},
+       {IDC_STATIC, CtrlKind::Static, DlgStr(kStrHighValues), 7, 135, 70, 9},
+       {D::IDC_HIGH, CtrlKind::Custom, "", 80, 131, 100, 17},
+       {IDOK, CtrlKind::Button, DlgStr(kStrOk), 117, 152, 50, 14, platform::ui::kCtrlDefault},
+       {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 173, 152, 50, 14}}};
 }
 
 }  // namespace
@@ -160,42 +157,20 @@ CSizingDlg::CSizingDlg(const CMappingSizing& sizing, bool questionSizing, bool q
       ApplyVisibility();
     });
   MapCommand(IDC_CHOOSE, [this] { ChooseQuestion(); });
-  // The spins follow what is typed.
-  for (const auto& [edit, spin] :
-       {std::pair{IDC_AXIS, IDC_AXIS_SPIN}, std::pair{IDC_LOW, IDC_LOW_SPIN},
-        std::pair{IDC_HIGH, IDC_HIGH_SPIN}})
-    MapChange(edit, [this, edit = edit, spin = spin] {
-      const std::string t = GetDlgItemText(edit);
-      if (auto* s = Item<wxSpinButton>(spin); s && !t.empty() && t.size() < 5)
-        s->SetValue(std::stoi(t));
-    });
 }
 
 wxWindow* CSizingDlg::CreateCustomControl(const platform::ui::CDialogControl& control,
                                           wxWindow* parent) {
-  const int edit = control.id == IDC_AXIS_SPIN  ? IDC_AXIS
-                   : control.id == IDC_LOW_SPIN ? IDC_LOW
-                                                : IDC_HIGH;
-  auto* spin = new wxSpinButton(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize,
-                                wxSP_VERTICAL | wxSP_ARROW_KEYS);
-  if (control.id == IDC_AXIS_SPIN)
-    spin->SetRange(1, m_axisCount);
-  else
-    spin->SetRange(2, 30);
-  spin->Bind(wxEVT_SPIN, [this, edit](wxSpinEvent& e) {
-    SetDlgItemText(edit, std::to_string(e.GetPosition()));
-  });
-  return spin;
+  // One spin control each, a value typed out of its range held at the edge.
+  const bool axis = control.id == IDC_AXIS;
+  return new wxSpinCtrl(parent, WxIdOf(control.id), wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                        wxSP_ARROW_KEYS, axis ? 1 : 2, axis ? m_axisCount : 30, axis ? 1 : 2);
 }
 
 bool CSizingDlg::OnInitDialog() {
   EnableItem(IDC_QUESTION, m_questionSizing);
   EnableItem(IDC_QUALITIES, m_qualitySizing);
   EnableItem(IDC_CONTRIBUTIONS, m_contributionSizing);
-  for (const auto& [spin, value] :
-       {std::pair{IDC_AXIS_SPIN, m_axis}, std::pair{IDC_LOW_SPIN, m_low},
-        std::pair{IDC_HIGH_SPIN, m_high}})
-    if (auto* s = Item<wxSpinButton>(spin)) s->SetValue(value);
   ShowQuestionName();
   const bool result = CDialog::OnInitDialog();
   ApplyVisibility();
@@ -217,7 +192,7 @@ void CSizingDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
 void CSizingDlg::ApplyVisibility() {
   const bool axis = m_mode >= kMapCoordinates && m_mode <= kMapContribution;
   const bool question = m_mode == kMapQuestion;
-  for (int id : {IDC_AXIS_LABEL, IDC_AXIS, IDC_AXIS_SPIN})
+  for (int id : {IDC_AXIS_LABEL, IDC_AXIS})
     if (wxWindow* w = GetDlgItem(id)) w->Show(axis);
   for (int id : {IDC_QUESTION_LABEL, IDC_QUESTION_NAME, IDC_CHOOSE})
     if (wxWindow* w = GetDlgItem(id)) w->Show(question);

@@ -59,14 +59,11 @@ class CSizingDlg : public platform::ui::CDialog {
     IDC_QUESTION = 1097,
     IDC_AXIS_LABEL = 1147,
     IDC_AXIS = 1005,
-    IDC_AXIS_SPIN = 1117,
     IDC_QUESTION_LABEL = 1150,
     IDC_QUESTION_NAME = 1080,
     IDC_CHOOSE = 1006,
     IDC_LOW = 1007,
-    IDC_LOW_SPIN = 1118,
-    IDC_HIGH = 1008,
-    IDC_HIGH_SPIN = 1119
+    IDC_HIGH = 1008
   };
   enum { kQuestionDialog = 166 };
   CSizingDlg(const CMappingSizing& sizing, bool questionSizing, bool qualitySizing,

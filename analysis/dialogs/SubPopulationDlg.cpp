@@ -46,9 +46,9 @@ CDialogTemplate SubPopulationTemplate() {
       {D::IDC_AND3, CtrlKind::RadioButton, DlgStr(kStrAnd), 14, 143, 40, 10, kCtrlGroup},
       {D::IDC_OR3, CtrlKind::RadioButton, DlgStr(kStrOr), 56, 143, 40, 10},
       {D::IDC_DEFAULT, CtrlKind::CheckBox, DlgStr(kStrSetAsDefault), 7, 244, 90, 10},
-      {IDOK, CtrlKind::Button, DlgStr(kStrOk), 164, 242, 50, 14, platform::ui::kCtrlDefault},
-      {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 219, 242, 50, 14},
-      {D::IDC_COPY_LOOP, CtrlKind::Button, DlgStr(kStrCopyLoop), 274, 242, 50, 14}};
+      {IDOK, CtrlKind::Button, DlgStr(kStrOk), 140, 242, 50, 14, platform::ui::kCtrlDefault},
+      {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 195, 242, 50, 14},
+      {D::IDC_COPY_LOOP, CtrlKind::Button, DlgStr(kStrCopyLoop), 250, 242, 74, 14}};
   return t;
 }
 

@@ -4,7 +4,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcbuffer.h>
-#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,22 +54,11 @@ class CPaintedBox : public wxWindow {
   std::function<void(wxDC&, const wxSize&)> m_paint;
 };
 
-// A spin button that writes its position into an edit of the dialog.
-wxWindow* MakeSpin(CDialog& dialog, wxWindow* parent, int id, int edit, int low, int high) {
-  auto* spin = new wxSpinButton(parent, CDialog::WxIdOf(id), wxDefaultPosition, wxDefaultSize,
-                                wxSP_VERTICAL | wxSP_ARROW_KEYS);
-  spin->SetRange(low, high);
-  spin->Bind(wxEVT_SPIN, [&dialog, edit](wxSpinEvent& e) { dialog.SetDlgItemText(edit, std::to_string(e.GetPosition())); });
-  return spin;
-}
-
-void SyncSpin(CDialog& dialog, int spin, int value) {
-  if (auto* s = dialog.Item<wxSpinButton>(spin)) s->SetValue(value);
-}
-
-int IntOf(const std::string& text) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
-  return std::stoi(text);
+// One spin control for a count: its entry is what the dialog reads, and a
+// value typed outside the range is held at the range's edge.
+wxWindow* MakeSpinCtrl(wxWindow* parent, int id, int low, int high) {
+  return new wxSpinCtrl(parent, CDialog::WxIdOf(id), wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                        wxSP_ARROW_KEYS, low, high, low);
 }
 
 void Hide(CDialog& dialog, int id) {
@@ -79,19 +68,18 @@ void Hide(CDialog& dialog, int id) {
 platform::ui::CDialogTemplate OptionsTemplate() {
   return {CTypologyOptionsDlg::IDD,
           Str(kStrOptionsCaption),
-          220,
+          230,
           110,
           false,
           false,
           {{CTypologyOptionsDlg::IDC_STABILITY, CtrlKind::CheckBox, Str(kStrVerifyStability), 7, 7, 150, 10},
            {CTypologyOptionsDlg::IDC_LABEL, CtrlKind::Static, Str(kStrSeedsLabel), 7, 24, 100, 9},
-           {CTypologyOptionsDlg::IDC_NUMBER, CtrlKind::Edit, "", 110, 22, 40, 12, platform::ui::kCtrlNumber},
-           {CTypologyOptionsDlg::IDC_SPIN, CtrlKind::Custom, "", 152, 22, 40, 12},
+           {CTypologyOptionsDlg::IDC_NUMBER, CtrlKind::Custom, "", 110, 20, 100, 17},
            {CTypologyOptionsDlg::IDC_FIRST_MODE, CtrlKind::RadioButton, "", 7, 42, 206, 10, platform::ui::kCtrlGroup},
            {CTypologyOptionsDlg::IDC_SECOND_MODE, CtrlKind::RadioButton, "", 7, 55, 206, 10},
            {CTypologyOptionsDlg::IDC_THIRD_MODE, CtrlKind::RadioButton, "", 7, 68, 206, 10},
-           {IDOK, CtrlKind::Button, Str(kStrOkButton), 107, 89, 50, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, Str(kStrCancelButton), 163, 89, 50, 14}}};
+           {IDOK, CtrlKind::Button, Str(kStrOkButton), 117, 89, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, Str(kStrCancelButton), 173, 89, 50, 14}}};
 }
 
 }  // namespace
@@ -114,7 +102,7 @@ CTypologyOptionsDlg::CTypologyOptionsDlg(bool closed, int mode, wxWindow* parent
 }
 
 wxWindow* CTypologyOptionsDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id == IDC_SPIN) return MakeSpin(*this, parent, IDC_SPIN, IDC_NUMBER, 0, kLargestSeed);
+  if (control.id == IDC_NUMBER) return MakeSpinCtrl(parent, IDC_NUMBER, 0, kLargestSeed);
   return CDialog::CreateCustomControl(control, parent);
 }
 
@@ -124,13 +112,11 @@ bool CTypologyOptionsDlg::OnInitDialog() {
     else Hide(*this, IDC_FIRST_MODE + i);
   }
   if (!m_seedControls) {
-    Hide(*this, IDC_SPIN);
     Hide(*this, IDC_LABEL);
     Hide(*this, IDC_NUMBER);
   }
   if (m_mode < 0 || m_mode >= ModeCount(m_closed)) m_mode = 0;
   CDialog::OnInitDialog();
-  SyncSpin(*this, IDC_SPIN, m_number);
   ShowNumberLabel();
   return true;
 }
@@ -156,21 +142,19 @@ CClassificationOptionsDlg::CClassificationOptionsDlg(bool closed, int mode, int 
     : CDialog({IDD,
                Str(kStrClassificationOptions),
                230,
-               122,
+               126,
                false,
                false,
                {{IDC_FIRST_MODE, CtrlKind::RadioButton, "", 7, 7, 216, 10, platform::ui::kCtrlGroup},
                 {IDC_FIRST_MODE + 1, CtrlKind::RadioButton, "", 7, 20, 216, 10},
                 {IDC_THIRD_MODE, CtrlKind::RadioButton, "", 7, 33, 216, 10},
-                {IDC_USE_TYPOLOGY, CtrlKind::CheckBox, Str(kStrUseTypology), 7, 50, 216, 10},
-                {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrSeedLabel), 17, 67, 90, 9},
-                {IDC_SEED, CtrlKind::Edit, "", 110, 65, 40, 12, platform::ui::kCtrlNumber},
-                {IDC_SEED_SPIN, CtrlKind::Custom, "", 152, 65, 40, 12},
-                {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrStartingGroups), 17, 83, 90, 9},
-                {IDC_GROUPS, CtrlKind::Edit, "", 110, 81, 40, 12, platform::ui::kCtrlNumber},
-                {IDC_GROUPS_SPIN, CtrlKind::Custom, "", 152, 81, 40, 12},
-                {IDOK, CtrlKind::Button, Str(kStrOkButton), 117, 101, 50, 14, platform::ui::kCtrlDefault},
-                {IDCANCEL, CtrlKind::Button, Str(kStrCancelButton), 173, 101, 50, 14}}},
+                {IDC_USE_TYPOLOGY, CtrlKind::CheckBox, Str(kStrUseTypology), 7, 48, 216, 10},
+                {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrSeedLabel), 17, 66, 90, 9},
+                {IDC_SEED, CtrlKind::Custom, "", 110, 62, 100, 17},
+                {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrStartingGroups), 17, 85, 90, 9},
+                {IDC_GROUPS, CtrlKind::Custom, "", 110, 81, 100, 17},
+                {IDOK, CtrlKind::Button, Str(kStrOkButton), 117, 105, 50, 14, platform::ui::kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, Str(kStrCancelButton), 173, 105, 50, 14}}},
               parent),
       m_closed(closed),
       m_mode(mode),
@@ -178,13 +162,11 @@ CClassificationOptionsDlg::CClassificationOptionsDlg(bool closed, int mode, int 
       m_groups(groups),
       m_useTypology(useTypology ? 1 : 0) {
   MapCommand(IDC_USE_TYPOLOGY, [this] { EnableTypologyControls(); });
-  MapChange(IDC_SEED, [this] { SyncSpin(*this, IDC_SEED_SPIN, IntOf(GetDlgItemText(IDC_SEED))); });
-  MapChange(IDC_GROUPS, [this] { SyncSpin(*this, IDC_GROUPS_SPIN, IntOf(GetDlgItemText(IDC_GROUPS))); });
 }
 
 wxWindow* CClassificationOptionsDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id == IDC_SEED_SPIN) return MakeSpin(*this, parent, IDC_SEED_SPIN, IDC_SEED, 0, kLargestSeed);
-  if (control.id == IDC_GROUPS_SPIN) return MakeSpin(*this, parent, IDC_GROUPS_SPIN, IDC_GROUPS, 3, kLargestSeed);
+  if (control.id == IDC_SEED) return MakeSpinCtrl(parent, IDC_SEED, 0, kLargestSeed);
+  if (control.id == IDC_GROUPS) return MakeSpinCtrl(parent, IDC_GROUPS, 3, kLargestSeed);
   return CDialog::CreateCustomControl(control, parent);
 }
 
@@ -195,8 +177,6 @@ bool CClassificationOptionsDlg::OnInitDialog() {
   }
   if (m_mode < 0 || m_mode >= ModeCount(m_closed)) m_mode = 0;
   CDialog::OnInitDialog();
-  SyncSpin(*this, IDC_SEED_SPIN, m_seed);
-  SyncSpin(*this, IDC_GROUPS_SPIN, m_groups);
   EnableTypologyControls();
   return true;
 }
@@ -204,7 +184,7 @@ bool CClassificationOptionsDlg::OnInitDialog() {
 void CClassificationOptionsDlg::EnableTypologyControls() {
   auto* check = Item<wxCheckBox>(IDC_USE_TYPOLOGY);
   const bool on = check && check->GetValue();
-  for (int id : {IDC_SEED, IDC_SEED_SPIN, IDC_GROUPS, IDC_GROUPS_SPIN}) EnableItem(id, on);
+  for (int id : {IDC_SEED, IDC_GROUPS}) EnableItem(id, on);
 }
 
 void CClassificationOptionsDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
@@ -241,19 +221,16 @@ CGenerateVariableDlg::CGenerateVariableDlg(const CEtude& study, std::vector<std:
                 {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrOutputField), 7, 27, 50, 9},
                 {IDC_OUTPUT, CtrlKind::DropList, "", 60, 25, 133, 60},
                 {platform::ui::IDC_STATIC, CtrlKind::Static, Str(kStrAxisField), 7, 45, 50, 9},
-                {IDC_AXIS, CtrlKind::Edit, "", 60, 43, 30, 12, platform::ui::kCtrlNumber},
-                {IDC_SPIN, CtrlKind::Custom, "", 92, 43, 40, 12},
+                {IDC_AXIS, CtrlKind::Custom, "", 60, 41, 100, 17},
                 {IDOK, CtrlKind::Button, Str(kStrOkButton), 87, 65, 50, 14, platform::ui::kCtrlDefault},
                 {IDCANCEL, CtrlKind::Button, Str(kStrCancelButton), 143, 65, 50, 14}}},
               parent),
       m_study(study),
       m_outputs(std::move(outputs)),
-      m_largestAxis(largestAxis) {
-  MapChange(IDC_AXIS, [this] { SyncSpin(*this, IDC_SPIN, IntOf(GetDlgItemText(IDC_AXIS))); });
-}
+      m_largestAxis(largestAxis) {}
 
 wxWindow* CGenerateVariableDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id == IDC_SPIN) return MakeSpin(*this, parent, IDC_SPIN, IDC_AXIS, 1, std::max(1, m_largestAxis));
+  if (control.id == IDC_AXIS) return MakeSpinCtrl(parent, IDC_AXIS, 1, std::max(1, m_largestAxis));
   return CDialog::CreateCustomControl(control, parent);
 }
 
@@ -265,7 +242,6 @@ bool CGenerateVariableDlg::OnInitDialog() {
   }
   m_output = m_outputs.empty() ? -1 : 0;
   CDialog::OnInitDialog();
-  SyncSpin(*this, IDC_SPIN, m_axis);
   return true;
 }
 
@@ -303,8 +279,7 @@ CBrushingDlg::CBrushingDlg(const CMappingColouring& colouring, bool questionOffe
                 {IDC_CONTRIBUTIONS, CtrlKind::RadioButton, Str(kStrKindNone + 3), 7, 46, 200, 10},
                 {IDC_QUESTION, CtrlKind::RadioButton, Str(kStrKindNone + 4), 7, 59, 200, 10},
                 {IDC_AXIS_LABEL, CtrlKind::Static, Str(kStrAxisText), 7, 78, 50, 9},
-                {IDC_AXIS, CtrlKind::Edit, "", 60, 76, 30, 12, platform::ui::kCtrlNumber},
-                {IDC_AXIS_SPIN, CtrlKind::Custom, "", 92, 76, 40, 12},
+                {IDC_AXIS, CtrlKind::Custom, "", 60, 74, 100, 17},
                 {IDC_QUESTION_LABEL, CtrlKind::Static, Str(kStrQuestionText), 7, 96, 50, 9},
                 {IDC_QUESTION_NAME, CtrlKind::Static, "", 60, 96, 130, 9},
                 {IDC_CHOOSE, CtrlKind::Button, "...", 195, 94, 20, 12},
@@ -338,11 +313,10 @@ CBrushingDlg::CBrushingDlg(const CMappingColouring& colouring, bool questionOffe
   MapCommand(IDC_LOW_BUTTON, [this] { ChooseColour(m_colouring.m_lowColour); });
   MapCommand(IDC_AVERAGE_BUTTON, [this] { ChooseColour(m_colouring.m_averageColour); });
   MapCommand(IDC_HIGH_BUTTON, [this] { ChooseColour(m_colouring.m_highColour); });
-  MapChange(IDC_AXIS, [this] { SyncSpin(*this, IDC_AXIS_SPIN, IntOf(GetDlgItemText(IDC_AXIS))); });
 }
 
 wxWindow* CBrushingDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
-  if (control.id == IDC_AXIS_SPIN) return MakeSpin(*this, parent, IDC_AXIS_SPIN, IDC_AXIS, 1, m_axisCount);
+  if (control.id == IDC_AXIS) return MakeSpinCtrl(parent, IDC_AXIS, 1, m_axisCount);
   const auto swatch = [this, parent, &control](const std::uint32_t& colour) {
     return new CPaintedBox(parent, WxIdOf(control.id), [&colour](wxDC& dc, const wxSize& size) {
       dc.SetBrush(wxBrush(ColourOf(colour)));
@@ -370,7 +344,6 @@ bool CBrushingDlg::OnInitDialog() {
   EnableItem(IDC_CONTRIBUTIONS, m_contributionsOffered);
   SetDlgItemText(IDC_QUESTION_NAME, m_colouring.m_question ? m_colouring.m_question->GetShortCaption() : std::string());
   const bool result = CDialog::OnInitDialog();
-  SyncSpin(*this, IDC_AXIS_SPIN, m_axis);
   ApplyVisibility();
   return result;
 }
@@ -386,7 +359,7 @@ void CBrushingDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
 void CBrushingDlg::ApplyVisibility() {
   const bool axis = m_mode >= kMapCoordinates && m_mode <= kMapContribution;
   const bool question = m_mode == kMapQuestion;
-  for (int id : {IDC_AXIS_LABEL, IDC_AXIS, IDC_AXIS_SPIN})
+  for (int id : {IDC_AXIS_LABEL, IDC_AXIS})
     if (wxWindow* w = GetDlgItem(id)) w->Show(axis);
   for (int id : {IDC_QUESTION_LABEL, IDC_QUESTION_NAME, IDC_CHOOSE})
     if (wxWindow* w = GetDlgItem(id)) w->Show(question);

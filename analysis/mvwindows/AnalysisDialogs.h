@@ -24,7 +24,6 @@ class CTypologyOptionsDlg : public platform::ui::CDialog {
     IDC_FIRST_MODE = 1093,
     IDC_SECOND_MODE = 1094,
     IDC_THIRD_MODE = 1095,
-    IDC_SPIN = 1135,
     IDC_LABEL = 1164,
     IDC_STABILITY = 1165
   };
@@ -58,8 +57,6 @@ class CClassificationOptionsDlg : public platform::ui::CDialog {
     IDC_GROUPS = 1006,
     IDC_FIRST_MODE = 1093,
     IDC_THIRD_MODE = 1095,
-    IDC_GROUPS_SPIN = 1121,
-    IDC_SEED_SPIN = 1135,
     IDC_USE_TYPOLOGY = 1137
   };
   CClassificationOptionsDlg(bool closed, int mode, int seed, int groups, bool useTypology, wxWindow* parent);
@@ -84,7 +81,7 @@ class CClassificationOptionsDlg : public platform::ui::CDialog {
 
 class CGenerateVariableDlg : public platform::ui::CDialog {
  public:
-  enum { IDD = 254, IDC_CAPTION = 1005, IDC_AXIS = 1006, IDC_OUTPUT = 1011, IDC_SPIN = 1117 };
+  enum { IDD = 254, IDC_CAPTION = 1005, IDC_AXIS = 1006, IDC_OUTPUT = 1011 };
   CGenerateVariableDlg(const CEtude& study, std::vector<std::string> outputs, int largestAxis, wxWindow* parent);
 
   const std::string& Caption() const { return m_caption; }
@@ -122,7 +119,6 @@ class CBrushingDlg : public platform::ui::CDialog {
     IDC_HIGH_BUTTON = 1009,
     IDC_PREVIEW = 1028,
     IDC_QUESTION_NAME = 1080,
-    IDC_AXIS_SPIN = 1117,
     IDC_AVERAGE = 1135,
     IDC_HIGH = 1136,
     IDC_AXIS_LABEL = 1147,

@@ -3,7 +3,7 @@
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
-#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -51,11 +51,9 @@ CTrisSignificatifsView::CTrisSignificatifsView(wxWindow* parent, CEtude& study, 
   m_columnCount = new wxStaticText(this, kColumnCount, "0", wxPoint(470, 42), wxSize(40, -1));
   new wxButton(this, kColumnProfile, "...", wxPoint(520, 36), wxSize(44, -1));
   new wxStaticText(this, wxID_ANY, WindowText(63717), wxPoint(10, 76));
-  m_threshold = new wxTextCtrl(this, kThreshold, "10", wxPoint(120, 72), wxSize(60, -1));
-  auto* spin = new wxSpinButton(this, kSpin, wxPoint(182, 72), wxSize(-1, m_threshold->GetSize().y));
-  spin->SetRange(0, 100);
-  spin->SetValue(10);
-  spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { m_threshold->ChangeValue(wxString::Format("%d", e.GetPosition())); });
+  // One spin control over 0 to 100: a threshold typed beyond is held at the edge.
+  m_threshold = new wxSpinCtrl(this, kThreshold, wxEmptyString, wxPoint(120, 68), wxDefaultSize, wxSP_ARROW_KEYS, 0,
+                               100, 10);
   new wxButton(this, kRecalculate, WindowText(63700), wxPoint(400, 70));
   m_list = new wxListCtrl(this, kList, wxPoint(10, 110), wxSize(560, 300), wxLC_REPORT | wxLC_SINGLE_SEL);
   m_list->InsertColumn(0, Str(kStrCrossTabColumn), wxLIST_FORMAT_LEFT, 300);
@@ -117,14 +115,7 @@ void CTrisSignificatifsView::ShowCounts() {
 }
 
 void CTrisSignificatifsView::Recalculate() {
-  const std::string text = m_threshold->GetValue().utf8_string();
-  int threshold = -1;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), threshold);
-  if (ec != std::errc() || end != text.data() + text.size() || threshold < 0 || threshold > 100) {
-    AfxMessageBox(RangeMessage(0, 100), MB_OK);
-    return;
-  }
-  m_run.m_threshold = threshold;
+  m_run.m_threshold = m_threshold->GetValue();
   if (m_run.m_lines.GetCount() == 0) {
     AfxMessageBox(kStrSelectLines, MB_OK);
     return;

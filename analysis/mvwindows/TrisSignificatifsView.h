@@ -25,7 +25,7 @@ class CTrisSignificatifsView : public wxPanel {
  public:
   enum : int { kSubPopulationText = 1034, kWeightingText = 1035, kSubPopulation = 1055, kWeighting = 1056,
                kLineCount = 1187, kColumnCount = 1188, kLineProfile = 1184, kColumnProfile = 1185,
-               kThreshold = 1005, kSpin = 1117, kRecalculate = 1084, kList = 1186 };
+               kThreshold = 1005, kRecalculate = 1084, kList = 1186 };
   enum : int { kSubPopulationDialog = 171, kWeightingDialog = 176, kProfileDialog = 180 };
 
   // `owner` is what the table windows opened from here belong to (the document).
@@ -56,7 +56,7 @@ class CTrisSignificatifsView : public wxPanel {
   wxStaticText* m_weightingText = nullptr;
   wxStaticText* m_lineCount = nullptr;
   wxStaticText* m_columnCount = nullptr;
-  wxTextCtrl* m_threshold = nullptr;
+  wxSpinCtrl* m_threshold = nullptr;
   wxListCtrl* m_list = nullptr;
 };
 

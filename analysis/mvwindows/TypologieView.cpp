@@ -2,7 +2,7 @@
 #include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
-#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -50,11 +50,9 @@ CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const 
                    wxSize(40, -1));
   new wxStaticText(this, kIllustrativeInterviews, "0", wxPoint(180, 52), wxSize(40, -1));
   new wxStaticText(this, wxID_ANY, WindowText(63707), wxPoint(240, 16));
-  m_groups = new wxTextCtrl(this, kGroups, "5", wxPoint(370, 10), wxSize(50, -1));
-  auto* spin = new wxSpinButton(this, kSpin, wxPoint(422, 10), wxSize(-1, m_groups->GetSize().y));
-  spin->SetRange(2, 30);
-  spin->SetValue(5);
-  spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { m_groups->ChangeValue(wxString::Format("%d", e.GetPosition())); });
+  // One spin control over the counts a typology takes.
+  m_groups = new wxSpinCtrl(this, kGroups, wxEmptyString, wxPoint(370, 8), wxDefaultSize, wxSP_ARROW_KEYS,
+                            kMinGroups, kMaxGroups, 5);
   new wxButton(this, kOptions, WindowText(63701), wxPoint(240, 46));
   new wxButton(this, kRecalculate, WindowText(63700), wxPoint(360, 46));
   new wxButton(this, kGenerate, WindowText(63733), wxPoint(480, 46));
@@ -125,10 +123,7 @@ void CTypologieView::OnOptions() {
 
 void CTypologieView::Recalculate() {
   if (m_run.m_kind != 0 && m_run.m_kind != 1) return;
-  const std::string text = m_groups->GetValue().utf8_string();
-  int groups = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), groups);
-  m_run.m_groups = ec == std::errc() && end == text.data() + text.size() ? groups : 0;
+  m_run.m_groups = m_groups->GetValue();
   // A refused run leaves the previous results and their windows as they are.
   const bool closed = m_run.m_kind == 0;
   const int active = closed ? m_run.m_active.SumItemCounts() : m_run.m_active.GetCount();

@@ -13,6 +13,7 @@
 #include "analysis/mvresults/TypologyRun.h"
 #include "analysis/mvwindows/ViewServices.h"
 
+class wxSpinCtrl;
 class wxTextCtrl;
 class wxTreeCtrl;
 
@@ -34,7 +35,7 @@ struct STypologyOptions {
 class CTypologieView : public wxPanel {
  public:
   enum : int { kSelection = 1006, kInterviews = 1118, kRecalculate = 1084, kOptions = 1136, kGenerate = 1159,
-               kGroups = 1005, kSpin = 1121, kTree = 1036, kActiveCount = 1113, kIllustrativeCount = 1114,
+               kGroups = 1005, kTree = 1036, kActiveCount = 1113, kIllustrativeCount = 1114,
                kActiveInterviews = 1115, kIllustrativeInterviews = 1116 };
   // The profiles of responses (217) or of numeric questions (229), as the factorial analyses.
   enum : int { kClosedProfiles = 217, kNumericProfiles = 229, kInterviewDialog = 218, kOptionsDialog = 230 };
@@ -61,7 +62,7 @@ class CTypologieView : public wxPanel {
   SViewServices m_services;
   AddQuestion m_addQuestion;
   CTypologyRun m_run;
-  wxTextCtrl* m_groups = nullptr;
+  wxSpinCtrl* m_groups = nullptr;
   wxTreeCtrl* m_tree = nullptr;
 };
 

@@ -135,7 +135,13 @@ void BuildPieceByColumns(const CTableau& t, int s, int n, CarriedLevels& carried
 }  // namespace
 
 CPieceLimits ReadPieceLimits(bool landscape) {
-  return {GetLinesPerTableInWord(landscape), GetColumnsPerTableInWord(landscape)};
+  return {GetLinesPerTableInWord(landscape), GetColumnsPerTableInWord(landscape),
+          !IsColumnsPerTableInWordSaved(landscape)};
+}
+
+int ColumnsKeepingWidth(int pageWidth, int headerColumns) {
+  const int hc = std::max(0, headerColumns);
+  return std::max(hc + 1, pageWidth / kNarrowestWordColumn - hc);
 }
 
 void SplitTableByLines(const CTableau& t, int linesPerTable,

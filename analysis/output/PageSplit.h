@@ -16,7 +16,18 @@ class CTableau;
 struct CPieceLimits {
   int linesPerTable = 32768;
   int columnsPerTable = 32768;
+  // Fewer columns still where a data column would be narrower than 1.5 cm
+  // (the count was not saved, only defaulted).
+  bool columnsByWidth = false;
 };
+
+// 1.5 cm in twips, rounded up.
+inline constexpr int kNarrowestWordColumn = 851;
+// The most columns, header columns included, a piece of a table with
+// `headerColumns` header columns may have on a page `pageWidth` twips wide
+// with no data column under 1.5 cm, the header columns taking two data
+// columns' width each; never fewer than one data column.
+int ColumnsKeepingWidth(int pageWidth, int headerColumns);
 
 // The "Tableau" settings of the orientation.
 CPieceLimits ReadPieceLimits(bool landscape);

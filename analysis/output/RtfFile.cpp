@@ -209,7 +209,11 @@ void CRtfFile::WriteTable(const CTableau& table, const std::string& continuation
   EndParagraph();
   const std::string before = GetMarqueurRTFAvant(), after = GetMarqueurRTFApres();
   std::vector<std::unique_ptr<CTableau>> pieces;
-  SplitTable(table, limits, pieces);
+  CPieceLimits fitted = limits;
+  if (limits.columnsByWidth)
+    fitted.columnsPerTable =
+        std::min(limits.columnsPerTable, ColumnsKeepingWidth(GetPageWidth(), GetHeaderColumnCount(table)));
+  SplitTable(table, fitted, pieces);
   if (pieces.empty()) {
     WritePiece(table, before, after);
     return;

@@ -3,7 +3,7 @@
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
-#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -277,14 +277,14 @@ COuvTypologieView::COuvTypologieView(wxWindow* parent, std::unique_ptr<COuvDicti
   new wxStaticText(this, kIllustrativeCount, "0", wxPoint(180, 24), wxSize(40, -1));
   new wxButton(this, kForms, WindowText(63734), wxPoint(240, 18));
   new wxStaticText(this, wxID_ANY, WindowText(63707), wxPoint(10, 60));
-  m_groupsEdit = new wxTextCtrl(this, kGroups, "5", wxPoint(140, 56), wxSize(50, -1));
-  auto* spin = new wxSpinButton(this, kSpin, wxPoint(192, 56), wxSize(-1, m_groupsEdit->GetSize().y));
-  spin->SetRange(2, 30);
-  spin->SetValue(5);
-  spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { m_groupsEdit->ChangeValue(wxString::Format("%d", e.GetPosition())); });
-  new wxButton(this, kRecalculate, WindowText(63700), wxPoint(240, 56));
-  new wxButton(this, kOptions, WindowText(63701), wxPoint(360, 56));
-  new wxButton(this, kGenerate, WindowText(63711), wxPoint(480, 56));
+  // One spin control over the counts a typology takes; the buttons follow its width.
+  m_groupsSpin = new wxSpinCtrl(this, kGroups, wxEmptyString, wxPoint(140, 52), wxDefaultSize, wxSP_ARROW_KEYS,
+                                kMinGroups, kMaxGroups, 5);
+  int x = m_groupsSpin->GetRect().GetRight() + 12;
+  for (const auto& [id, text] : {std::pair{kRecalculate, 63700}, {kOptions, 63701}, {kGenerate, 63711}}) {
+    auto* button = new wxButton(this, id, WindowText(text), wxPoint(x, 56));
+    x = button->GetRect().GetRight() + 8;
+  }
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 100), wxSize(560, 300),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
@@ -340,10 +340,7 @@ void COuvTypologieView::Clear() {
 }
 
 void COuvTypologieView::Recalculate() {
-  const std::string text = m_groupsEdit->GetValue().utf8_string();
-  int groups = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), groups);
-  if (ec != std::errc() || end != text.data() + text.size()) groups = 0;
+  const int groups = m_groupsSpin->GetValue();
   // Below two groups there is nothing to partition: refused with the range message.
   std::string message;
   if (!CheckGroupCount(groups, message)) {

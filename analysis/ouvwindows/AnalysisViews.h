@@ -15,6 +15,7 @@
 #include "analysis/ouvwindows/OuvDocument.h"
 
 class wxListCtrl;
+class wxSpinCtrl;
 class wxTextCtrl;
 class wxTreeCtrl;
 
@@ -65,7 +66,7 @@ struct SOuvFormSelection {
 
 class COuvTypologieView : public wxPanel {
  public:
-  enum : int { kForms = 1161, kActiveCount = 1162, kIllustrativeCount = 1163, kGroups = 1005, kSpin = 1121,
+  enum : int { kForms = 1161, kActiveCount = 1162, kIllustrativeCount = 1163, kGroups = 1005,
                kRecalculate = 1084, kOptions = 1136, kGenerate = 1159, kTree = 1036 };
   enum : int { kFormDialog = 206, kOptionsDialog = 230 };
 
@@ -95,7 +96,7 @@ class COuvTypologieView : public wxPanel {
   std::vector<std::int32_t> m_partition;
   CResultCaptions m_captions;  // the tables ask their captions here
   std::vector<std::unique_ptr<CTableau>> m_tables;
-  wxTextCtrl* m_groupsEdit = nullptr;
+  wxSpinCtrl* m_groupsSpin = nullptr;
   wxTreeCtrl* m_tree = nullptr;
 };
 

@@ -30,16 +30,16 @@ COuvDictionnaireView::COuvDictionnaireView(wxWindow* parent, std::unique_ptr<COu
   SetName("COuvDictionnaireView");
   m_list = new wxListCtrl(this, kList, wxPoint(7, 7), wxSize(250, 300), wxLC_REPORT | wxLC_EDIT_LABELS);
   m_list->InsertColumn(0, wxString::FromUTF8(Tx(64224)), wxLIST_FORMAT_LEFT, 150);
-  m_list->InsertColumn(1, wxString::FromUTF8(Tx(64249)), wxLIST_FORMAT_RIGHT, 50);
+  m_list->InsertColumn(1, wxString::FromUTF8(Tx(64249)), wxLIST_FORMAT_RIGHT, 60);
   SetFormImages(*m_list);
   const int x = 270;
   m_toolCheck = new wxCheckBox(this, kShowToolWords, WindowText(63714), wxPoint(x, 10));
   new wxStaticText(this, wxID_ANY, WindowText(63708), wxPoint(x, 42));
-  new wxTextCtrl(this, kMinimum, "1", wxPoint(x + 140, 38), wxSize(60, -1), wxTE_PROCESS_ENTER);
+  new wxTextCtrl(this, kMinimum, "1", wxPoint(x + 150, 38), wxSize(60, -1), wxTE_PROCESS_ENTER);
   new wxStaticText(this, wxID_ANY, WindowText(63703), wxPoint(x, 74));
-  m_subName = new wxStaticText(this, kSubPopulationName, platform::strings::LoadString(63111), wxPoint(x + 110, 74),
-                               wxSize(120, -1));
-  new wxButton(this, kSubPopulation, "...", wxPoint(x + 235, 68), wxSize(44, -1));
+  m_subName = new wxStaticText(this, kSubPopulationName, WindowText(63111), wxPoint(x + 120, 74),
+                               wxSize(150, -1));
+  new wxButton(this, kSubPopulation, "...", wxPoint(x + 274, 68), wxSize(44, -1));
   new wxButton(this, kAssociate, WindowText(63737), wxPoint(x, 106), wxSize(110, -1));
   new wxButton(this, kDissociate, WindowText(63735), wxPoint(x + 120, 106), wxSize(110, -1));
   new wxButton(this, kToolWords, WindowText(63731), wxPoint(x, 140), wxSize(110, -1));
@@ -267,7 +267,7 @@ void COuvDictionnaireView::Read() {
   else
     m_doc->GetCorpus().Reread();
   m_subPopulation = -1;
-  m_subName->SetLabel(platform::strings::LoadString(63111));
+  m_subName->SetLabel(WindowText(63111));
   Fill();
 }
 

@@ -4,8 +4,10 @@
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -65,6 +67,11 @@ bool SelectByData(wxListCtrl& list, long data) {
 }
 
 bool ReadInteger(wxWindow& parent, int id, int low, int high, int& value) {
+  // A spin control holds its value within its range already.
+  if (auto* spin = dynamic_cast<wxSpinCtrl*>(parent.FindWindow(id))) {
+    value = std::clamp(spin->GetValue(), low, high);
+    return true;
+  }
   auto* edit = dynamic_cast<wxTextCtrl*>(parent.FindWindow(id));
   if (!edit) return false;
   const std::string text = edit->GetValue().Trim().Trim(false).utf8_string();

@@ -66,6 +66,7 @@ std::vector<long> SelectedData(const wxListCtrl& list);
 // Selects, focuses and shows the item of that data; false when none has it.
 bool SelectByData(wxListCtrl& list, long data);
 // The dialog's range message for an integer edit; false when out of range.
+// A spin control's value is taken as it is.
 bool ReadInteger(wxWindow& parent, int id, int low, int high, int& value);
 // The pictures of the open-ended lists: 0 a lemma, 1 a plain form.
 void SetFormImages(wxListCtrl& list);

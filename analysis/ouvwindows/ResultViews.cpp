@@ -3,7 +3,7 @@
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
-#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -119,15 +119,13 @@ void COuvResultTreeView::OpenResult(int index) {
 
 namespace {
 
-void AddCountControls(wxWindow* parent, int y, const std::string& label, int editId, int spinId, const char* value) {
-  new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(label), wxPoint(10, y + 4));
-  auto* edit = new wxTextCtrl(parent, editId, value, wxPoint(170, y), wxSize(60, -1));
-  auto* spin = new wxSpinButton(parent, spinId, wxPoint(232, y), wxSize(-1, edit->GetSize().y));
-  spin->SetRange(1, 50);
-  long v = 0;
-  wxString(value).ToLong(&v);
-  spin->SetValue(static_cast<int>(v));
-  spin->Bind(wxEVT_SPIN, [edit](wxSpinEvent& e) { edit->ChangeValue(wxString::Format("%d", e.GetPosition())); });
+constexpr int kLargestCount = 10000;
+
+// One spin control per count, over the range the run accepts, so a value
+// typed beyond it is held at its edge.
+void AddCountControls(wxWindow* parent, int y, const std::string& label, int id, int low, int value) {
+  new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(label), wxPoint(10, y + 8));
+  new wxSpinCtrl(parent, id, wxEmptyString, wxPoint(170, y), wxDefaultSize, wxSP_ARROW_KEYS, low, kLargestCount, value);
 }
 
 }  // namespace
@@ -138,8 +136,8 @@ COuvFormeSpecifiqueView::COuvFormeSpecifiqueView(wxWindow* parent, std::unique_p
                          segments ? "COuvSpeSegmentView" : "COuvFormeSpecifiqueView"),
       m_segments(segments) {
   m_doc->m_title = Tx(64270);
-  AddCountControls(this, 42, segments ? Tx(64271) : Tx(64272), kCount, kCountSpin, "5");
-  AddCountControls(this, 74, Tx(64273), kMinimum, kMinimumSpin, "2");
+  AddCountControls(this, 38, segments ? Tx(64271) : Tx(64272), kCount, 0, 5);
+  AddCountControls(this, 72, Tx(64273), kMinimum, 1, 2);
   AddRadios(108);
   // Segments are made of plain forms: the corpus choice changes nothing for them.
   if (segments) {
@@ -152,7 +150,7 @@ COuvFormeSpecifiqueView::COuvFormeSpecifiqueView(wxWindow* parent, std::unique_p
 }
 
 bool COuvFormeSpecifiqueView::ReadControls() {
-  return ReadInteger(*this, kCount, 0, 10000, m_count) && ReadInteger(*this, kMinimum, 1, 10000, m_minimum);
+  return ReadInteger(*this, kCount, 0, kLargestCount, m_count) && ReadInteger(*this, kMinimum, 1, kLargestCount, m_minimum);
 }
 
 bool COuvFormeSpecifiqueView::Compute(CQuestionAna& question, std::vector<std::unique_ptr<CTableau>>& tables) {
@@ -198,7 +196,7 @@ COuvCaracteristiqueView::COuvCaracteristiqueView(wxWindow* parent, std::unique_p
                                                  SOuvServices services)
     : COuvResultTreeView(parent, std::move(doc), std::move(services), "COuvCaracteristiqueView") {
   m_doc->m_title = Tx(64277);
-  AddCountControls(this, 42, Tx(64278), kCount, kCountSpin, "5");
+  AddCountControls(this, 38, Tx(64278), kCount, 0, 5);
   m_long = new wxRadioButton(this, kLong, WindowText(63721), wxPoint(10, 76), wxDefaultSize, wxRB_GROUP);
   new wxRadioButton(this, kShort, WindowText(63719), wxPoint(200, 76));
   m_long->SetValue(true);
@@ -207,7 +205,7 @@ COuvCaracteristiqueView::COuvCaracteristiqueView(wxWindow* parent, std::unique_p
   run->SetDefault();
 }
 
-bool COuvCaracteristiqueView::ReadControls() { return ReadInteger(*this, kCount, 0, 10000, m_count); }
+bool COuvCaracteristiqueView::ReadControls() { return ReadInteger(*this, kCount, 0, kLargestCount, m_count); }
 
 bool COuvCaracteristiqueView::Compute(CQuestionAna& question, std::vector<std::unique_ptr<CTableau>>& tables) {
   std::vector<std::vector<int>> codes;

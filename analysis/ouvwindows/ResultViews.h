@@ -19,7 +19,7 @@ namespace zizuzoz {
 
 class COuvResultTreeView : public wxPanel {
  public:
-  enum : int { kQuestionCaption = 1080, kChoose = 1006, kCount = 1005, kCountSpin = 1082, kRecalculate = 1084,
+  enum : int { kQuestionCaption = 1080, kChoose = 1006, kCount = 1005, kRecalculate = 1084,
                kTree = 1036, kRaw = 1085, kLemmatised = 1086 };
   enum : int { kQuestionDialog = 166 };
 
@@ -58,7 +58,7 @@ class COuvResultTreeView : public wxPanel {
 // Specific forms, or with `segments` the specific repeated segments.
 class COuvFormeSpecifiqueView : public COuvResultTreeView {
  public:
-  enum : int { kMinimum = 1007, kMinimumSpin = 1083 };
+  enum : int { kMinimum = 1007 };
   COuvFormeSpecifiqueView(wxWindow* parent, std::unique_ptr<COuvDictionnaireDoc> doc, SOuvServices services,
                           bool segments = false);
 

@@ -33,17 +33,17 @@ COuvSegmentView::COuvSegmentView(wxWindow* parent, std::unique_ptr<COuvDictionna
   m_doc->m_title = m_title;
   m_list = new wxListCtrl(this, kList, wxPoint(7, 7), wxSize(280, 300), wxLC_REPORT | wxLC_SINGLE_SEL);
   m_list->InsertColumn(0, wxString::FromUTF8(Tx(64224)), wxLIST_FORMAT_LEFT, 150);
-  m_list->InsertColumn(1, wxString::FromUTF8(Tx(64249)), wxLIST_FORMAT_RIGHT, 50);
+  m_list->InsertColumn(1, wxString::FromUTF8(Tx(64249)), wxLIST_FORMAT_RIGHT, 60);
   m_list->InsertColumn(2, wxString::FromUTF8(Tx(64112)), wxLIST_FORMAT_RIGHT, 50);
   const int x = 300;
   new wxStaticText(this, wxID_ANY, WindowText(63706), wxPoint(x, 12));
   m_countText = new wxStaticText(this, kCount, "0", wxPoint(x + 70, 12), wxSize(60, -1));
   new wxStaticText(this, wxID_ANY, WindowText(63708), wxPoint(x, 44));
-  new wxTextCtrl(this, kMinimum, "2", wxPoint(x + 140, 40), wxSize(60, -1), wxTE_PROCESS_ENTER);
+  new wxTextCtrl(this, kMinimum, "2", wxPoint(x + 150, 40), wxSize(60, -1), wxTE_PROCESS_ENTER);
   new wxStaticText(this, wxID_ANY, WindowText(63703), wxPoint(x, 76));
-  m_subName = new wxStaticText(this, kSubPopulationName, platform::strings::LoadString(63111), wxPoint(x + 110, 76),
-                               wxSize(120, -1));
-  new wxButton(this, kSubPopulation, "...", wxPoint(x + 235, 70), wxSize(44, -1));
+  m_subName = new wxStaticText(this, kSubPopulationName, WindowText(63111), wxPoint(x + 120, 76),
+                               wxSize(150, -1));
+  new wxButton(this, kSubPopulation, "...", wxPoint(x + 274, 70), wxSize(44, -1));
   new wxButton(this, kConcordance, WindowText(63713), wxPoint(x, 108), wxSize(110, -1));
   new wxButton(this, kRead, WindowText(63710), wxPoint(x + 120, 108), wxSize(110, -1));
   new wxButton(this, kFind, WindowText(63712), wxPoint(x, 142), wxSize(110, -1));

@@ -117,8 +117,13 @@ void SetLinesPerTableInWord(bool landscape, int value) {
   WriteSettingInt(kTableau, landscape ? "LinesPerTableInWordLandscape" : "LinesPerTableInWord", value);
 }
 int GetColumnsPerTableInWord(bool landscape) {
-  return GetSettingInt(kTableau, landscape ? "ColumnsPerTableInWordLandscape" : "ColumnsPerTableInWord", 32768, 4,
-                       32768);
+  return GetSettingInt(kTableau, landscape ? "ColumnsPerTableInWordLandscape" : "ColumnsPerTableInWord",
+                       landscape ? 14 : 11, 4, 32768);
+}
+bool IsColumnsPerTableInWordSaved(bool landscape) {
+  int v = 0;
+  return ReadInt(kTableau, landscape ? "ColumnsPerTableInWordLandscape" : "ColumnsPerTableInWord", v) && v >= 4 &&
+         v <= 32768;
 }
 void SetColumnsPerTableInWord(bool landscape, int value) {
   WriteSettingInt(kTableau, landscape ? "ColumnsPerTableInWordLandscape" : "ColumnsPerTableInWord", value);

@@ -52,7 +52,11 @@ int GetNombreLigneApresTableau();
 int GetNombreLigneApresTitre();
 int GetLinesPerTableInWord(bool landscape);
 void SetLinesPerTableInWord(bool landscape, int value);
+// Unless saved, the count that keeps each data column of a table with one
+// header column at least 1.5 cm wide on the Word page (11 upright, 14 across);
+// the Word export then narrows it further for tables with more header columns.
 int GetColumnsPerTableInWord(bool landscape);
+bool IsColumnsPerTableInWordSaved(bool landscape);
 void SetColumnsPerTableInWord(bool landscape, int value);
 bool GetIsBreakColumnsFirst();
 void SetIsBreakColumnsFirst(bool value);

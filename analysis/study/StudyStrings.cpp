@@ -33,4 +33,13 @@ std::string FormatText(const std::string& text, const std::vector<std::string>& 
   return out;
 }
 
+std::string DatabaseErrorText(const std::string& layerText, const std::string& operation, const std::string& file,
+                              unsigned what) {
+  return FormatText(Tx(kStrDatabaseError), {layerText, operation, file, Tx(what)});
+}
+
+std::string UnknownErrorText(const std::string& operation, const std::string& file, unsigned what) {
+  return FormatText(Tx(kStrUnknownError), {operation, file, Tx(what)});
+}
+
 }  // namespace zizuzoz

@@ -70,18 +70,18 @@ CDialogTemplate SeriesTemplate() {
           150,
           false,
           true,
-          {{P::IDC_SERIES, CtrlKind::ListBox, "", 4, 4, 60, 140},
-           {IDC_STATIC, CtrlKind::Static, Tx(64193), 72, 8, 60, 9},
+          {{P::IDC_SERIES, CtrlKind::ListBox, "", 4, 4, 56, 140},
+           {IDC_STATIC, CtrlKind::Static, Tx(64193), 63, 8, 72, 9},
            {P::IDC_COLOUR, CtrlKind::Custom, "", 136, 6, 40, 12},
            {P::IDC_CHOOSE_COLOUR, CtrlKind::Button, "...", 180, 5, 20, 14},
-           {IDC_STATIC, CtrlKind::Static, Tx(64194), 72, 28, 60, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64194), 63, 28, 72, 9},
            {P::IDC_PATTERN, CtrlKind::DropList, "", 136, 26, 100, 120},
-           {IDC_STATIC, CtrlKind::Static, Tx(64195), 72, 48, 60, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64195), 63, 48, 72, 9},
            {P::IDC_SYMBOL, CtrlKind::DropList, "", 136, 46, 100, 120},
-           {IDC_STATIC, CtrlKind::Static, Tx(64196), 72, 68, 60, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64196), 63, 68, 72, 9},
            {P::IDC_SYMBOL_COLOUR, CtrlKind::Custom, "", 136, 66, 40, 12},
            {P::IDC_CHOOSE_SYMBOL_COLOUR, CtrlKind::Button, "...", 180, 65, 20, 14},
-           {IDC_STATIC, CtrlKind::Static, Tx(64197), 72, 88, 60, 9},
+           {IDC_STATIC, CtrlKind::Static, Tx(64197), 63, 88, 72, 9},
            {P::IDC_LINE_PATTERN, CtrlKind::DropList, "", 136, 86, 100, 120}}};
 }
 
@@ -95,7 +95,7 @@ CDialogTemplate DialogTemplate() {
           false,
           {{D::IDC_TABS, CtrlKind::Custom, "", 4, 4, 256, 166},
            {D::IDC_PREVIEW, CtrlKind::Custom, "", 266, 4, 200, 150},
-           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 174, 150, 10},
+           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 174, 200, 10},
            {IDOK, CtrlKind::Button, Tx(63883), 360, 172, 50, 14, platform::ui::kCtrlDefault},
            {IDCANCEL, CtrlKind::Button, Tx(63884), 416, 172, 50, 14}}};
 }

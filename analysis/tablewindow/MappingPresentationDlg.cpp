@@ -29,15 +29,17 @@ namespace {
 
 constexpr int kMinSymbolSize = 2, kMaxSymbolSize = 30;
 
-// The coordinates' or labels' font controls at row `y`, as on the table's font page.
-void AddFontRows(CDialogTemplate& t, int y, const std::string& faceLabel) {
+// The coordinates' or labels' font controls at row `y`, as on the table's
+// font page; the lists start after labels `labelWidth` wide.
+void AddFontRows(CDialogTemplate& t, int y, const std::string& faceLabel, int labelWidth = 70) {
   using F = CFontPage;
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, faceLabel, 4, y + 2, 70, 9});
-  t.controls.push_back({F::IDC_FACE, CtrlKind::DropList, "", 76, y, 110, 120, platform::ui::kCtrlSort});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64101), 4, y + 20, 70, 9});
-  t.controls.push_back({F::IDC_SIZE, CtrlKind::ComboBox, "", 76, y + 18, 50, 14});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64102), 4, y + 38, 70, 9});
-  t.controls.push_back({F::IDC_COLOUR, CtrlKind::Custom, "", 76, y + 36, 110, 14});
+  const int at = labelWidth + 6, width = 186 - at;
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, faceLabel, 4, y + 2, labelWidth, 9});
+  t.controls.push_back({F::IDC_FACE, CtrlKind::DropList, "", at, y, width, 120, platform::ui::kCtrlSort});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64101), 4, y + 20, labelWidth, 9});
+  t.controls.push_back({F::IDC_SIZE, CtrlKind::ComboBox, "", at, y + 18, 50, 14});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64102), 4, y + 38, labelWidth, 9});
+  t.controls.push_back({F::IDC_COLOUR, CtrlKind::Custom, "", at, y + 36, width, 14});
   t.controls.push_back({F::IDC_BOLD, CtrlKind::CheckBox, Tx(64103), 196, y, 60, 10});
   t.controls.push_back({F::IDC_ITALIC, CtrlKind::CheckBox, Tx(64104), 196, y + 14, 60, 10});
   t.controls.push_back({F::IDC_UNDERLINE, CtrlKind::CheckBox, Tx(64210), 196, y + 28, 60, 10});
@@ -56,7 +58,7 @@ CDialogTemplate GeneralTemplate() {
   t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64216), 100, 24, 50, 9});
   t.controls.push_back({P::IDC_FORE, CtrlKind::Custom, "", 152, 22, 40, 12});
   t.controls.push_back({P::IDC_CHOOSE_FORE, CtrlKind::Button, "...", 196, 21, 20, 14});
-  AddFontRows(t, 66, Tx(64217));
+  AddFontRows(t, 66, Tx(64217), 84);
   return t;
 }
 
@@ -86,7 +88,7 @@ CDialogTemplate DialogTemplate() {
           false,
           false,
           {{D::IDC_TABS, CtrlKind::Custom, "", 4, 4, 268, 170},
-           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 180, 130, 10},
+           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 180, 158, 10},
            {IDOK, CtrlKind::Button, Tx(63883), 166, 178, 50, 14, platform::ui::kCtrlDefault},
            {IDCANCEL, CtrlKind::Button, Tx(63884), 222, 178, 50, 14}}};
 }

@@ -69,8 +69,11 @@ void CTableOptionsDlg::OnOK() {
   if (!UpdateData(true)) return;
   SetLinesPerTableInWord(false, m_linesPortrait);
   SetLinesPerTableInWord(true, m_linesLandscape);
-  SetColumnsPerTableInWord(false, m_columnsPortrait);
-  SetColumnsPerTableInWord(true, m_columnsLandscape);
+  // A count left at its default stays unsaved, so the export keeps narrowing it by width.
+  if (m_columnsPortrait != GetColumnsPerTableInWord(false) || IsColumnsPerTableInWordSaved(false))
+    SetColumnsPerTableInWord(false, m_columnsPortrait);
+  if (m_columnsLandscape != GetColumnsPerTableInWord(true) || IsColumnsPerTableInWordSaved(true))
+    SetColumnsPerTableInWord(true, m_columnsLandscape);
   SetIsTotalBefore(m_totalBefore != 0);
   SetIsBreakColumnsFirst(m_breakColumnsFirst != 0);
   SetIsOneSheetPerTable(m_oneSheetPerTable != 0);

@@ -119,16 +119,16 @@ CDialogTemplate TitleTemplate() {
 CDialogTemplate BordersTemplate() {
   using P = CBordersPage;
   CDialogTemplate t{P::IDD, "", 260, 110, false, true, {}};
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64112), 90, 4, 40, 9});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64113), 164, 4, 40, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64112), 100, 4, 40, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64113), 174, 4, 40, 9});
   const unsigned rows[] = {64114, 64115, 64116};
   for (int r = 0; r < 3; ++r) {
     const int y = 18 + 20 * r;
     const auto i = static_cast<std::size_t>(r);
-    t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(rows[r]), 4, y + 2, 80, 9});
-    t.controls.push_back({P::kSizes[i], CtrlKind::Edit, "", 90, y, 24, 14});
-    t.controls.push_back({P::kSpins[i], CtrlKind::Custom, "", 115, y - 2, 44, 18});
-    t.controls.push_back({P::kStyles[i], CtrlKind::Custom, "", 164, y, 90, 14});
+    t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(rows[r]), 4, y + 2, 94, 9});
+    t.controls.push_back({P::kSizes[i], CtrlKind::Edit, "", 100, y, 24, 14});
+    t.controls.push_back({P::kSpins[i], CtrlKind::Custom, "", 125, y - 2, 44, 18});
+    t.controls.push_back({P::kStyles[i], CtrlKind::Custom, "", 174, y, 80, 14});
   }
   return t;
 }
@@ -145,11 +145,11 @@ CDialogTemplate DialogTemplate() {
   t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64120), 4, 160, 100, 9});
   const unsigned labels[] = {64121, 64122, 64123};
   for (int i = 0; i < 3; ++i) {
-    t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(labels[i]), 4 + 70 * i, 174, 36, 9});
-    t.controls.push_back({D::IDC_COUNT_DIGITS + i, CtrlKind::DropList, "", 42 + 70 * i, 172, 28, 80});
+    t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(labels[i]), 4 + 84 * i, 174, 50, 9});
+    t.controls.push_back({D::IDC_COUNT_DIGITS + i, CtrlKind::DropList, "", 54 + 84 * i, 172, 28, 80});
   }
-  t.controls.push_back({D::IDC_PERCENT_SIGN, CtrlKind::CheckBox, "%", 216, 174, 30, 10});
-  t.controls.push_back({D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 212, 150, 10});
+  t.controls.push_back({D::IDC_PERCENT_SIGN, CtrlKind::CheckBox, "%", 248, 174, 26, 10});
+  t.controls.push_back({D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 212, 200, 10});
   t.controls.push_back({IDOK, CtrlKind::Button, Tx(63883), 360, 210, 50, 14, platform::ui::kCtrlDefault});
   t.controls.push_back({IDCANCEL, CtrlKind::Button, Tx(63884), 416, 210, 50, 14});
   return t;

@@ -73,14 +73,12 @@ class CTableauPrintout : public wxPrintout {
  public:
   explicit CTableauPrintout(CTableauView& view) : wxPrintout("Table"), m_view(view) {}
   void OnPreparePrinting() override {
-    int w = 0, h = 0;
-    GetPageSizePixels(&w, &h);
-    if (w <= 0 || h <= 0) w = 2480, h = 3508;
     wxDC* dc = GetDC();
+    const wxSize page = MapPage();
     platform::ui::CWxTextMeasurer measurer(*dc);
-    m_layout.Build(m_view.Table(), measurer, w, false, 50);
-    m_layout.Paginate(h);
-    m_pageHeight = h;
+    m_layout.Build(m_view.Table(), measurer, page.x, false, 50);
+    m_layout.Paginate(page.y);
+    m_pageHeight = page.y;
   }
   void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
     *minPage = *from = 1;
@@ -89,15 +87,32 @@ class CTableauPrintout : public wxPrintout {
   bool HasPage(int page) override { return page >= 1 && page <= m_layout.PageCount(); }
   bool OnPrintPage(int page) override {
     wxDC* dc = GetDC();
-    int w = 0, h = 0;
-    GetPageSizePixels(&w, &h);
-    FitThisSizeToPage(wxSize(w > 0 ? w : 2480, h > 0 ? h : 3508));
+    MapPage();
     m_view.DrawCells(*dc, m_layout, (page - 1) * m_pageHeight, page * m_pageHeight,
                      (page - 1) * m_pageHeight);
     return true;
   }
 
  private:
+  // The page in screen pixels, so that text takes on paper the size its
+  // points give it, as it does on the screen. Without the resolutions (a
+  // printout drawn straight on a bitmap) the page is the bitmap's pixels.
+  wxSize MapPage() {
+    int printerX = 0, printerY = 0, screenX = 0, screenY = 0;
+    GetPPIPrinter(&printerX, &printerY);
+    GetPPIScreen(&screenX, &screenY);
+    if (printerX > 0 && printerY > 0 && screenX > 0 && screenY > 0) {
+      MapScreenSizeToPage();
+      const wxRect page = GetLogicalPageRect();
+      if (page.width > 0 && page.height > 0) return page.GetSize();
+    }
+    int w = 0, h = 0;
+    GetPageSizePixels(&w, &h);
+    if (w <= 0 || h <= 0) w = 2480, h = 3508;
+    FitThisSizeToPage(wxSize(w, h));
+    return {w, h};
+  }
+
   CTableauView& m_view;
   CTableLayout m_layout;
   int m_pageHeight = 1;

@@ -1,10 +1,13 @@
 // Zizuzoz in one language, walked on the coffee sample as a user meets it:
 // the menus read from the bar, a flat count made from Tables, its table
-// window, the dialogs its popup and the Options menu open (count, table
-// presentation, chart presentation, table options, language, invert). Every
-// text read through the controls is a text of the running language's string
-// or command table (or the survey's own data); none is a text that only the
-// other language's tables hold.
+// window and print preview, the dialogs its popup and the Options menu open
+// (count, table presentation, chart presentation, table options, language,
+// invert), the sub-population and weighting dialogs, the factorial windows
+// with a correspondence map computed and its presentation, the open-ended
+// windows, and the intervals dialog with its number prompt. Every text read
+// through the controls is a text of the running language's string or
+// command table (or the survey's own data); none is a text that only the
+// other language's tables hold, and none is cut by its control.
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -12,7 +15,9 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/ctrlsub.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/statusbr.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -23,6 +28,7 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <set>
@@ -30,9 +36,17 @@
 #include <vector>
 
 #include "analysis/app/InvertDlg.h"
+#include "analysis/app/MainFrame.h"
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/ListDlgs.h"
+#include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/WeightingDlg.h"
+#include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/tests/MvDialogDrivers.h"
+#include "analysis/dialogs/RecodeDlgs.h"
+#include "analysis/shell/InputDlg.h"
+#include "analysis/tablewindow/MappingPresentationDlg.h"
 #include "analysis/shell/CurrentLanguageDlg.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/tablewindow/GraphPresentationDlg.h"
@@ -74,9 +88,11 @@ std::string Reduce(std::string text) {
   return out;
 }
 
+// ASCII letters and the accented Latin ones (lead bytes 0xC3 to 0xC9, up to
+// U+024F); arrows and other signs are not words.
 bool HasLetters(const std::string& text) {
   for (unsigned char c : text)
-    if (std::isalpha(c) || c >= 0x80) return true;
+    if (std::isalpha(c) || (c >= 0xC3 && c <= 0xC9)) return true;
   return false;
 }
 
@@ -172,6 +188,7 @@ struct SShownText {
   std::string text;
   std::string where;
   bool label;  // a caption of the program's own; false for list items that may hold data
+  bool cut = false;  // shown narrower than its text
 };
 
 void Collect(wxWindow& window, const std::string& where, std::vector<SShownText>& out) {
@@ -181,6 +198,19 @@ void Collect(wxWindow& window, const std::string& where, std::vector<SShownText>
       dynamic_cast<wxCheckBox*>(&window) || dynamic_cast<wxRadioButton*>(&window) ||
       dynamic_cast<wxStaticBox*>(&window))
     add(window.GetLabel(), true);
+  // A caption wider than its control is cut on screen (a button's own
+  // width is its text's with a margin).
+  if ((dynamic_cast<wxStaticText*>(&window) || dynamic_cast<wxButton*>(&window) ||
+       dynamic_cast<wxCheckBox*>(&window) || dynamic_cast<wxRadioButton*>(&window)) &&
+      window.IsShown() && !window.GetLabel().empty()) {
+    const int needed = dynamic_cast<wxButton*>(&window)
+                           ? window.GetTextExtent(wxStripMenuCodes(window.GetLabel())).x + 8
+                           : window.GetBestSize().x - 2;
+    if (needed > window.GetSize().x)
+      out.push_back({window.GetLabel().utf8_string(),
+                     where + " (" + std::to_string(needed) + " > " + std::to_string(window.GetSize().x) + ")", true,
+                     true});
+  }
   // A tab without its caption (a text the toolkit could not take) is a fault too.
   if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
     for (size_t i = 0; i < book->GetPageCount(); ++i)
@@ -214,7 +244,7 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
     ASSERT_TRUE(StartApp({m_survey}));
     ASSERT_TRUE(m_app->IsStudyOpen());
     // The survey's own texts are data, in whatever language it was written.
-    m_data = {"Zizuzoz", "Nuvra Zizuzoz", "cafe.qes", "cafe", m_survey};
+    m_data = {"Nuvra", "Zizuzoz", "Nuvra Zizuzoz", "cafe.qes", "cafe", m_survey};
     for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
       const CQuestionAna* q = m_app->GetQuestionAt(i);
       for (const std::string& t : {q->GetShortcut(), q->GetDisplayCaption(), q->GetLongCaption()}) m_data.insert(Reduce(t));
@@ -233,6 +263,10 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
     for (const SShownText& s : shown) {
       if (s.text == kEmptyTab) {
         ADD_FAILURE() << s.where << ": " << kEmptyTab;
+        continue;
+      }
+      if (s.cut) {
+        ADD_FAILURE() << s.where << ": \"" << s.text << "\" does not fit its control";
         continue;
       }
       const std::string reduced = Reduce(s.text);
@@ -296,7 +330,47 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
     nuvtest::PumpRounds(5);
   }
 
+  std::string Language() const { return GetParam() == platform::strings::kLangFrench ? "fr-" : "en-"; }
+  // A click of the mouse on the control `id` of `parent`.
+  static void ClickButton(wxWindow& parent, int id) {
+    wxWindow* control = parent.FindWindow(id);
+    ASSERT_TRUE(control && control->IsEnabled()) << id;
+    const wxRect r = control->GetScreenRect();
+    wxUIActionSimulator hand;
+    hand.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    nuvtest::PumpRounds(3);
+    hand.MouseClick();
+    nuvtest::PumpRounds(5);
+  }
+  // The bar's menus read again in the window's state: their texts checked,
+  // their paths kept.
+  void ReadBar(nuvtest::CMenuUser& menus, const std::string& where) {
+    std::vector<SShownText> items;
+    for (const nuvtest::SShownItem& item : menus.ReadMenuBar(Frame())) {
+      if (item.id) m_paths[item.id] = item.path;
+      items.push_back({item.path.substr(item.path.rfind(" > ") == std::string::npos ? 0 : item.path.rfind(" > ") + 3),
+                       where, true});
+    }
+    Check(items);
+  }
+  // The menu bar's path to command `id`, as the walk read it.
+  std::string PathOf(unsigned id) const {
+    auto it = m_paths.find(id);
+    return it == m_paths.end() ? std::string() : it->second;
+  }
+  // The notebook's page that command `id` opens, chosen from the menu bar.
+  wxWindow* OpenPage(unsigned id) {
+    wxBookCtrlBase& book = *Frame().GetNotebook();
+    const std::size_t pages = book.GetPageCount();
+    nuvtest::CMenuUser menus;
+    if (!menus.ChooseMenuItem(Frame(), PathOf(id))) return nullptr;
+    if (!nuvtest::PumpUntil([&] { return book.GetPageCount() > pages; }, 5000)) return nullptr;
+    nuvtest::PumpRounds();
+    return book.GetCurrentPage();
+  }
+
   SLanguageTexts m_own, m_other;
+  std::map<unsigned, std::string> m_paths;
   std::set<std::string> m_data;
   std::string m_survey;
   int m_windowsRead = 0;
@@ -312,6 +386,7 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   // The bar's menus, each opened by a click on its title.
   std::vector<SShownText> items;
   for (const nuvtest::SShownItem& item : menus.ReadMenuBar(Frame())) {
+    if (item.id) m_paths[item.id] = item.path;
     std::string path = item.path;
     for (std::size_t at; (at = path.find(" > ")) != std::string::npos;) {
       items.push_back({path.substr(0, at), "menu bar", true});
@@ -344,6 +419,30 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   ReadDialog(CTablePresentationDlg::IDD, "table presentation");
   ClickTool(CTableauView::kPresentation);
 
+  // The tool bar's Print preview with the table in front (the bar's menus
+  // read again, with the table's): the toolkit's preview frame, whose page
+  // count the toolkit words from its own catalogue.
+  {
+    Frame().ActivateChildFrame(&table);
+    nuvtest::PumpRounds();
+    ReadBar(menus, "menu bar, table in front");
+    ClickTool(CMainFrame::kPrintPreview);
+    wxFrame* preview = nullptr;
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] {
+          preview = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName("PrintPreview"));
+          return preview && preview->IsShown() && preview->GetStatusBar() &&
+                 !preview->GetStatusBar()->GetStatusText().empty();
+        },
+        5000));
+    CheckWindow(*preview, "print preview");
+    const std::string status = preview->GetStatusBar()->GetStatusText().utf8_string();
+    EXPECT_EQ(status, GetParam() == platform::strings::kLangFrench ? "Page 1 de 1" : "Page 1 of 1");
+    Screenshot(*preview, Language() + "preview.png");
+    preview->Close();
+    ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxWindow::FindWindowByName("PrintPreview"); }, 5000));
+  }
+
   // Options > Tables: the table options; Options > language: dialog 192.
   const std::string options = Reduce(platform::strings::CommandTable(GetParam()).Menu(129)->at(6).text);
   ReadDialog(CTableOptionsDlg::IDD, "table options");
@@ -374,7 +473,101 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   ReadDialog(CInvertDlg::IDD, "invert dialog");
   ASSERT_TRUE(menus.ChooseMenuItem(Frame(), tools + " > " + ItemText(32842)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-  EXPECT_GE(m_windowsRead, 9);
+
+  // The sub-population and weighting dialogs, from their menu items.
+  ReadDialog(CSubPopulationDlg::IDD, "sub-population dialog");
+  ASSERT_TRUE(menus.ChooseMenuItem(Frame(), PathOf(32791)));
+  ReadDialog(CWeightingDlg::IDD, "weighting dialog");
+  ASSERT_TRUE(menus.ChooseMenuItem(Frame(), PathOf(32792)));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // The factorial windows: principal components, then correspondences.
+  CAnalyseFactorielleView* factorial = nullptr;
+  for (const unsigned id : {32863u, 32864u}) {
+    wxWindow* page = OpenPage(id);
+    factorial = dynamic_cast<CAnalyseFactorielleView*>(page);
+    ASSERT_TRUE(factorial) << id;
+    CheckWindow(*page, "factorial window " + std::to_string(id));
+    Screenshot(*page, Language() + std::to_string(id) + ".png");
+  }
+  // The correspondences of SEXE and REGION computed on two axes: the
+  // question choice (217) and the axis count (207) read on the way, then
+  // the results' tree, the map window it opens and the map's presentation (234).
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  ASSERT_TRUE(sex);
+  test::Answer(CAnalysisProfileDlg::IDD, [&](nuvtest::CDialogUser& user) {
+    CheckWindow(*user.Dialog().GetSafeHwnd(), "question choice");
+    Screenshot(*user.Dialog().GetSafeHwnd(), Language() + "217.png");
+    test::MoveQuestions<CAnalysisProfileDlg>(user, {sex, region}, true);
+  });
+  ClickButton(*factorial, CAnalyseFactorielleView::kSelection);
+  test::Answer(CSelectAxisCountDlg::IDD, [&](nuvtest::CDialogUser& user) {
+    CheckWindow(*user.Dialog().GetSafeHwnd(), "axis count");
+    test::Retype(user, CSelectAxisCountDlg::IDC_COUNT, "2");
+    user.Key(WXK_RETURN);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  ClickButton(*factorial, CAnalyseFactorielleView::kRecalculate);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  wxTreeCtrl& results = factorial->Tree();
+  ASSERT_GT(results.GetCount(), 1u);
+  {
+    std::vector<SShownText> titles;
+    wxTreeItemIdValue cookie;
+    wxTreeItemId last;
+    for (wxTreeItemId c = results.GetFirstChild(results.GetRootItem(), cookie); c.IsOk();
+         c = results.GetNextChild(results.GetRootItem(), cookie)) {
+      titles.push_back({results.GetItemText(c).utf8_string(), "factorial results", true});
+      last = c;
+    }
+    Check(titles);
+    // The last result is the map of axes 1 and 2: a double click opens it.
+    results.EnsureVisible(last);
+    nuvtest::PumpRounds(3);
+    wxRect rect;
+    ASSERT_TRUE(results.GetBoundingRect(last, rect, true));
+    wxUIActionSimulator hand;
+    hand.MouseMove(results.ClientToScreen(wxPoint(rect.x + 4, rect.y + rect.height / 2)));
+    nuvtest::PumpRounds(3);
+    hand.MouseDblClick();
+  }
+  platform::ui::CMultiDocTemplate& maps = *m_app->GetDocTemplate(CAnalyseApp::kMapTemplate);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !maps.GetOpenDocuments().empty(); }, 5000));
+  nuvtest::PumpRounds();
+  wxDocument& map = *maps.GetOpenDocuments().back();
+  Check({{map.GetUserReadableName().utf8_string(), "map title", true}});
+  ASSERT_TRUE(map.GetFirstView() && map.GetFirstView()->GetFrame());
+  CheckWindow(*map.GetFirstView()->GetFrame(), "map window");
+  ReadDialog(CMappingPresentationDlg::IDD, "map presentation");
+  ClickTool(CTableauView::kPresentation);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // Regroup into intervals (209) on AGE, and its Percentiles' number prompt:
+  // the input dialog (211).
+  CQuestionAna* age = m_app->FindQuestionByName("AGE");
+  ASSERT_TRUE(age && SelectInTree(age));
+  ReadBar(menus, "menu bar, numeric question");
+  ReadDialog(CRegroupIntervalsDlg::IDD, "intervals dialog", IDCANCEL, [this](platform::ui::CDialog& dialog) {
+    ReadDialog(CInputDlg::IDD, "input dialog");
+    ClickButton(*dialog.GetSafeHwnd(), CRegroupIntervalsDlg::IDC_FIND);
+    EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }, 5000));
+  });
+  ASSERT_TRUE(menus.ChooseMenuItem(Frame(), PathOf(32836))) << PathOf(32836);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // The open-ended windows over an open question: dictionary, repeated
+  // segments, specific forms and segments, characteristic answers, correspondences, typology.
+  CQuestionAna* open = m_app->FindQuestionByName("POURQUOI");
+  ASSERT_TRUE(open && SelectInTree(open));
+  // The open question enables the submenus the first reading found greyed.
+  ReadBar(menus, "menu bar, open question");
+  for (const unsigned id : {32814u, 32816u, 32818u, 32880u, 32820u, 32826u, 32881u}) {
+    wxWindow* page = OpenPage(id);
+    ASSERT_TRUE(page) << id << " " << PathOf(id);
+    CheckWindow(*page, "open-ended window " + std::to_string(id));
+    Screenshot(*page, Language() + std::to_string(id) + ".png");
+  }
+  EXPECT_GE(m_windowsRead, 26);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageWalk,

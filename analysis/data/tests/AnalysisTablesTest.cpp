@@ -182,10 +182,12 @@ TEST_F(AnalysisTablesTest, SurveyDatabaseCheckAddsIsLevelLinkOnce) {
   // Another database with a "Questionnaire" of its own is no survey: refused, its bytes untouched.
   const std::string lookalike = m_temp.File("lookalike.qes");
   makeTables(lookalike, false);
-  std::string before, after, reason;
+  std::string before, after;
+  SMessage reason;
   ASSERT_TRUE(platform::files::ReadFile(lookalike, before));
   EXPECT_FALSE(CheckSurveyDatabase(lookalike, &reason));
-  EXPECT_NE(reason.find("Modalite"), std::string::npos) << reason;
+  EXPECT_EQ(reason.id, 64334u);
+  EXPECT_EQ(reason.args, std::vector<std::string>{"Modalite"});
   ASSERT_TRUE(platform::files::ReadFile(lookalike, after));
   EXPECT_EQ(after, before);
   ASSERT_TRUE(CheckSurveyDatabase(path));

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <random>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +12,13 @@
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/data/Regroupement.h"
 #include "analysis/study/MatriceReponses.h"
+#include "analysis/study/StudyStrings.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/study/tests/SmallStudy.h"
 #include "analysis/variables/Recodages.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace zizuzoz;
@@ -148,6 +152,34 @@ TEST_F(DataFolderTest, LyingOrDamagedFilesAreRefused) {
     EXPECT_FALSE(df::ReadLevelFile(p, keys));
   }
   EXPECT_FALSE(df::ReadClosedDataFile(Folder() + "/missing", m));
+}
+
+// The file layer's reason comes quoted after a sentence of the running
+// language naming the file; an inversion without a folder says so too.
+TEST_F(DataFolderTest, FailedWritesAndRunsSpeakTheRunningLanguage) {
+  RegisterStudyStrings();
+  const std::string path = m_temp.Path() + "missing/Q1.10";
+  CVecteur values(1);
+  values.SetAt(0, 1);
+  InvertPlan plan;
+  plan.levels.push_back({});
+  for (const auto& [language, head, none] :
+       {std::tuple{platform::strings::kLangFrench, "Le fichier de données " + path + " n'a pas été écrit : « ",
+                   "L'étude n'a pas de dossier de données"},
+        std::tuple{platform::strings::kLangEnglish, "The data file " + path + " was not written: '",
+                   "The study has no data folder"}}) {
+    platform::strings::SetLanguage(language);
+    std::string error;
+    EXPECT_FALSE(df::WriteNumericDataFile(path, values, error));
+    EXPECT_TRUE(error.starts_with(head) && error.size() > head.size() + 3) << error;
+    EXPECT_TRUE(error.ends_with(language == platform::strings::kLangFrench ? " »" : "'")) << error;
+    platform::jet::Database db = platform::jet::Database::Create(m_temp.Path() + "s" + std::to_string(language) + ".qes");
+    CTablesReponses tables(db);
+    error.clear();
+    EXPECT_FALSE(InvertDatabase(tables, "", plan, error));
+    EXPECT_EQ(error, none);
+  }
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }
 
 TEST_F(DataFolderTest, WriterKilledMidWayLeavesAWholeFile) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "analysis/data/AnalysisTables.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Profil.h"
+#include "analysis/study/StudyStrings.h"
 #include "analysis/study/tests/SmallStudy.h"
 #include "analysis/variables/Recodages.h"
 #include "platform/jet/Database.h"
@@ -240,4 +244,63 @@ TEST_F(ObjetsEtudeTest, ComputedVariablesSavedReadInCodeOrderAndDeleted) {
   ASSERT_TRUE(ReadComputedVariables(db, list, error));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->m_code, -3);
+}
+
+// A database layer's own text is quoted after a sentence of the running
+// language naming the file and what failed; English keeps its own form.
+TEST_F(ObjetsEtudeTest, DatabaseFailuresNameTheFileAndQuoteTheLayersText) {
+  RegisterStudyStrings();
+  const std::string path = m_dir.File("s.qes");
+  {
+    platform::jet::Database db = platform::jet::Database::Create(path);
+    CRedressement w;
+    w.m_name = "Census";
+    std::string error;
+    ASSERT_TRUE(SaveWeighting(db, w, error)) << error;
+    CChampEtude s;
+    s.m_name = "Women";
+    ASSERT_TRUE(SaveSubPopulation(db, s, error)) << error;
+    stx::NumericProfile p;
+    p.name = "Ages";
+    ASSERT_TRUE(stx::SaveNumericProfile(db, p, error)) << error;
+  }
+  const std::vector<std::pair<std::string, std::function<bool(platform::jet::Database&, std::string&)>>> cases = {
+      {"enregistrer le redressement",
+       [](platform::jet::Database& db, std::string& error) {
+         CRedressement w;
+         w.m_name = "Other";
+         return SaveWeighting(db, w, error);
+       }},
+      {"enregistrer la sous-population",
+       [](platform::jet::Database& db, std::string& error) {
+         CChampEtude s;
+         s.m_name = "Men";
+         return SaveSubPopulation(db, s, error);
+       }},
+      {"enregistrer le profil numérique",
+       [](platform::jet::Database& db, std::string& error) {
+         stx::NumericProfile p;
+         p.name = "Other";
+         return stx::SaveNumericProfile(db, p, error);
+       }},
+  };
+  const std::vector<std::string> operations = {"CDBQuestionnaire::SaveWeighting", "CDBQuestionnaire::SaveSubPopulation",
+                                               "CDBQuestionnaire::SaveNumericProfile"};
+  for (const int language : {platform::strings::kLangFrench, platform::strings::kLangEnglish})
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      platform::strings::SetLanguage(language);
+      platform::jet::Database db = platform::jet::Database::Open(path, true);  // every write fails
+      std::string error;
+      EXPECT_FALSE(cases[i].second(db, error)) << i;
+      if (language == platform::strings::kLangFrench) {
+        const std::string head = "Impossible d'" + cases[i].first + " dans " + path + " ; la base de données répond : « ";
+        ASSERT_EQ(error.substr(0, std::min(error.size(), head.size())), head) << error;
+        EXPECT_GT(error.size(), head.size() + 3) << error;  // the layer's own text
+        EXPECT_TRUE(error.ends_with(" »")) << error;
+      } else {
+        EXPECT_TRUE(error.starts_with("Database error '")) << error;
+        EXPECT_TRUE(error.ends_with("' in " + operations[i])) << error;
+      }
+    }
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }

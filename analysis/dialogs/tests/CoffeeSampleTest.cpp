@@ -6,7 +6,9 @@
 // cell against what Python's sqlite3 reads in the response tables, the cross's text export read
 // back by Python's csv, and the independence test of FREQ x DIPLOME against R's chisq.test.
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "analysis/dialogs/tests/CoffeeFixture.h"
+#include "analysis/app/MainFrame.h"
 #include "analysis/data/TablesReponses.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
@@ -26,6 +29,7 @@
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Tableau.h"
+#include "analysis/tablewindow/PrintPreview.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Types.h"
@@ -36,6 +40,9 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "analysis/tables/Traitement.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
@@ -260,6 +267,25 @@ void CoffeeSample::TableCommands() {
   EXPECT_EQ(matched, static_cast<int>(freqCodes.size() * diplomaCodes.size()));
   Screenshot(*Frame().TableWindows().back(), m_pictures + "cross-table.png");
 
+  // Its print preview from the main tool bar's button: one page, the table at its fonts' size.
+  {
+    wxAuiToolBar& bar = *Frame().GetToolBar128();
+    const wxRect tool = bar.GetToolRect(platform::ui::WxId(CMainFrame::kPrintPreview));
+    ASSERT_FALSE(tool.IsEmpty());
+    wxUIActionSimulator hand;
+    hand.MouseMove(bar.ClientToScreen(tool.GetPosition() + wxPoint(tool.width / 2, tool.height / 2)));
+    nuvtest::PumpRounds(5);
+    hand.MouseClick();
+    wxWindow* previewBar = nullptr;
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return (previewBar = wxWindow::FindWindowByName("PreviewToolBar")) != nullptr; }, 5000));
+    auto* preview = dynamic_cast<CPreviewFrame*>(wxGetTopLevelParent(previewBar));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->Preview()->GetMaxPage(), 1);
+    nuvtest::KeepPicture(*preview, m_pictures + "cross-tab-preview");
+    preview->Close(true);
+    nuvtest::PumpUntil([&] { return wxWindow::FindWindowByName("PreviewToolBar") == nullptr; }, 3000);
+  }
+
   // Its text export: one record per grid row, as many as the grid has rows.
   const std::string exported = m_dir.File("cross.txt");
   nuvtest::Prompter().AnswerFile({exported});
@@ -424,5 +450,50 @@ namespace {
 TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) { TableCommands(); }
 
 TEST_F(LargeCoffeeSurvey, TheSameCommandsOnAHundredThousandInterviews) { TableCommands(); }
+
+// FREQ x DIPLOME with four calculations, sent to Word from the table's popup
+// with the settings as they come: no cell of the document is narrower than
+// 1.5 cm, the table coming in as many pieces as that takes.
+TEST_F(CoffeeSample, WordExportOfACrossTabWithFourCalculationsKeepsCellsWide) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  CQuestionAna* diploma = m_app->FindQuestionByName("DIPLOME");
+  ASSERT_TRUE(freq && diploma);
+  auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
+  d->m_lineKind = 0;
+  d->m_columnKind = 0;
+  d->m_tableKind = 2;
+  d->m_dims[0].question = freq;
+  d->m_dims[1].question = diploma;
+  for (int dim : {0, 1})
+    for (const auto& r : d->m_dims[dim].question->GetModalites()) {
+      auto line = std::make_unique<CLigne>(r->GetShortCaption(1036));
+      line->m_code = r->GetCode();
+      d->m_dims[dim].lines.push_back(std::move(line));
+    }
+  // The calculations side by side in columns, as the merge options default to.
+  for (std::int32_t code : {0, 1, 2, 3}) d->m_calculations.push_back(std::make_unique<CCalcul>("c", code, true));
+  ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
+  ASSERT_FALSE(Frame().TableWindows().empty());
+  CTableauView& view = *Frame().TableWindows().back();
+  nuvtest::PumpRounds();
+  const std::string path = m_dir.File("four.rtf");
+  nuvtest::Prompter().AnswerFile({path});
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(view, wxPoint(60, 60), "Exporter vers Word..."));
+  std::string doc;
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return platform::files::ReadFile(path, doc) && doc.find("\\trowd") != std::string::npos; }, 5000));
+  int rows = 0, least = 1 << 30;
+  for (std::size_t at = doc.find("\\trowd"); at != std::string::npos; at = doc.find("\\trowd", at + 1)) {
+    ++rows;
+    const std::size_t end = doc.find("\\pard", at);
+    int left = 0;
+    for (std::size_t e = doc.find("\\cellx", at); e < end; e = doc.find("\\cellx", e + 1)) {
+      const int right = std::atoi(doc.c_str() + e + 6);
+      least = std::min(least, right - left);
+      left = right;
+    }
+  }
+  EXPECT_GT(rows, 2 * 7) << "in several pieces";
+  EXPECT_GE(least, 851) << "the narrowest cell, in twips";  // 1.5 cm
+}
 
 }  // namespace

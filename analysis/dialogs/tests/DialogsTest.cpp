@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/QuestionView.h"
@@ -1009,24 +1010,21 @@ TEST_F(DirectAnalysis, SizingOfAMapFromItsWindow) {
         user.Click(D::IDC_CONTRIBUTIONS);
         EXPECT_TRUE(dialog.GetDlgItem(D::IDC_AXIS)->IsShown());
         EXPECT_FALSE(dialog.GetDlgItem(D::IDC_CHOOSE)->IsShown());
+        // Each count is one spin control: a value typed out of its range is held at its edge.
         const struct {
           int edit;
           const char* text;
-          bool refused;
-        } entries[] = {{D::IDC_LOW, "1", true},    {D::IDC_LOW, "31", true},
-                       {D::IDC_LOW, "3", false},   {D::IDC_HIGH, "31", true},
-                       {D::IDC_HIGH, "12", false}, {D::IDC_AXIS, "3", true},
-                       {D::IDC_AXIS, "2", false}};
+          const char* held;
+        } entries[] = {{D::IDC_LOW, "1", "2"},    {D::IDC_LOW, "31", "30"}, {D::IDC_LOW, "3", "3"},
+                       {D::IDC_HIGH, "31", "30"}, {D::IDC_HIGH, "12", "12"}, {D::IDC_AXIS, "3", "2"},
+                       {D::IDC_AXIS, "2", "2"}};
         for (const auto& e : entries) {
-          user.Click(e.edit);
           dialog.GotoDlgCtrl(e.edit);
+          nuvtest::PumpRounds(2);
+          user.Key('A', wxMOD_CONTROL);
+          user.Key(WXK_DELETE);
           user.Type(e.text);
-          EXPECT_EQ(dialog.GetDlgItemText(e.edit), e.text);
-          if (!e.refused) continue;
-          nuvtest::Prompter().AnswerMessage(IDOK, "");
-          user.Click(IDOK);
-          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << e.edit << " " << e.text;
-          EXPECT_TRUE(dialog.IsOpen());
+          EXPECT_EQ(dialog.GetDlgItemText(e.edit), e.held) << e.text;
         }
         Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-sizing.png");
         user.Click(IDOK);
@@ -2344,19 +2342,21 @@ TEST_F(Dialogs, ResponseProfileEdgeCases) {
   }
 }
 
-// The sizing dialog's refusals as a table on a map of interviews: sizes
-// from 2 to 30 only, and sizing by a question needs its question.
+// The sizing dialog as a table on a map of interviews: sizes typed outside
+// 2 to 30 are held at the edge and taken so, and sizing by a question needs
+// its question.
 TEST_F(Dialogs, SizingEdgeCases) {
   using D = CSizingDlg;
   const struct {
     int mode;
     const char *low, *high;
+    int heldLow, heldHigh;
     bool accepted;
   } cases[] = {
-      {D::IDC_CONTRIBUTIONS, "1", "12", false}, {D::IDC_CONTRIBUTIONS, "31", "12", false},
-      {D::IDC_CONTRIBUTIONS, "2", "31", false}, {D::IDC_CONTRIBUTIONS, "2", "1", false},
-      {D::IDC_CONTRIBUTIONS, "2", "30", true},  {D::IDC_QUALITIES, "5", "30", true},
-      {D::IDC_QUESTION, "2", "30", false},
+      {D::IDC_CONTRIBUTIONS, "1", "12", 2, 12, true},  {D::IDC_CONTRIBUTIONS, "31", "12", 30, 12, true},
+      {D::IDC_CONTRIBUTIONS, "2", "31", 2, 30, true},  {D::IDC_CONTRIBUTIONS, "2", "1", 2, 2, true},
+      {D::IDC_CONTRIBUTIONS, "2", "30", 2, 30, true},  {D::IDC_QUALITIES, "5", "30", 5, 30, true},
+      {D::IDC_QUESTION, "2", "30", 2, 30, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + c.low + " " + c.high);
@@ -2367,12 +2367,14 @@ TEST_F(Dialogs, SizingEdgeCases) {
           nuvtest::CDialogUser user(window);
           ASSERT_TRUE(user.Ready());
           user.Click(c.mode);
-          for (const auto& [edit, text] :
-               {std::pair{D::IDC_LOW, c.low}, std::pair{D::IDC_HIGH, c.high}}) {
-            user.Click(edit);
+          for (const auto& [edit, text, held] :
+               {std::tuple{D::IDC_LOW, c.low, c.heldLow}, std::tuple{D::IDC_HIGH, c.high, c.heldHigh}}) {
             dialog.GotoDlgCtrl(edit);
+            nuvtest::PumpRounds(2);
+            user.Key('A', wxMOD_CONTROL);
+            user.Key(WXK_DELETE);
             user.Type(text);
-            EXPECT_EQ(dialog.GetDlgItemText(edit), text);
+            EXPECT_EQ(dialog.GetDlgItemText(edit), std::to_string(held));
           }
           if (!c.accepted) nuvtest::Prompter().AnswerMessage(IDOK, "");
           user.Click(IDOK);
@@ -2386,7 +2388,7 @@ TEST_F(Dialogs, SizingEdgeCases) {
         D::IDD);
     ASSERT_EQ(dialog.DoModal(), c.accepted ? IDOK : IDCANCEL);
     if (!c.accepted) continue;
-    EXPECT_EQ(dialog.GetSizing().m_lowSize, std::stoi(c.low));
-    EXPECT_EQ(dialog.GetSizing().m_highSize, std::stoi(c.high));
+    EXPECT_EQ(dialog.GetSizing().m_lowSize, c.heldLow);
+    EXPECT_EQ(dialog.GetSizing().m_highSize, c.heldHigh);
   }
 }

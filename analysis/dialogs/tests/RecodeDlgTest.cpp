@@ -17,9 +17,14 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/app/tests/AppWindowFixture.h"
@@ -64,6 +69,8 @@
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
+#include "analysis/compute/MoteurTraitement.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "analysis/variables/Crossing.h"
 #include "analysis/variables/Recodages.h"
@@ -1289,6 +1296,177 @@ TEST_F(RecodeDialogs, CreateAVariableBySuperposingTheImageQuestions) {
 }  // namespace
 
 namespace {
+
+// The sample's weighting as the analyst types it in Options > Pondération:
+// SEXE 48/52 and "Age in four classes" 25/25/20/30, once in percents and
+// once in counts. Both give the same weights, which equal R's survey::rake on
+// the answers Python reads from the response tables, and so does the flat
+// count of FREQ weighted by it, to the 4 decimals its presentation shows,
+// "Accuracy" being left at its default.
+TEST_F(RecodeDialogs, SampleWeightingTypedInPercentsRakesAsRSurveyDoes) {
+  static const std::string rscript = [] {
+    const std::string r = nuvtest::FindRscript();
+    return !r.empty() && std::system((r + " -e 'library(survey)' >/dev/null 2>&1").c_str()) == 0 ? r : "";
+  }();
+  NUV_REQUIRE_ORACLE(rscript, "R's survey package (Rscript)");
+  CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
+  CQuestionAna* age = m_app->FindQuestionByName("AGE");
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(sex && age && freq);
+
+  // The age classes by percentiles, through Regroup into intervals.
+  std::vector<double> bounds;
+  ASSERT_TRUE(SelectInTree(age));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CRegroupIntervalsDlg&>(user.Dialog());
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow& inner) {
+              nuvtest::CDialogUser prompt(inner);
+              ASSERT_TRUE(prompt.Ready());
+              prompt.Dialog().SetDlgItemText(CInputDlg::IDC_VALUE, "4");
+              prompt.Click(IDOK);
+              EXPECT_TRUE(prompt.WaitClosed());
+            },
+            CInputDlg::IDD);
+        user.Click(CRegroupIntervalsDlg::IDC_FIND);
+        bounds = dialog.Values();
+        dialog.SetDlgItemText(CRegroupIntervalsDlg::IDC_CAPTION, "Age in four classes");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CRegroupIntervalsDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32836));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  CQuestionAna* classes = Recoded("Age in four classes");
+  ASSERT_TRUE(classes);
+  ASSERT_EQ(bounds.size(), 3u);
+  // Four classes, then "Non interrogé" as every closed question has.
+  ASSERT_EQ(classes->GetNbreModalite(), 5);
+
+  const double n = m_app->GetInterviewCount();
+  const std::vector<double> sexShares = {48, 52}, ageShares = {25, 25, 20, 30};
+  for (const bool inPercents : {true, false}) {
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& d = static_cast<CWeightingDlg&>(user.Dialog());
+          user.Click(CWeightingDlg::IDC_NEW);
+          d.SetDlgItemText(CWeightingDlg::IDC_NAME, inPercents ? "Sexe et âge %" : "Sexe et âge n");
+          for (const auto& [q, shares] : {std::pair{sex, sexShares}, {classes, ageShares}}) {
+            AnswerQuestionChoice(q->GetDisplayCaption());
+            user.Click(CWeightingDlg::IDC_ADD_MARGIN);
+            EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+            // Every line shown, "Non interrogé" at 0.
+            for (int k = 0; k < q->GetNbreModalite(); ++k) {
+              CWeightingLineDlg& line = *d.Line(k);
+              ASSERT_TRUE(line.GetSafeHwnd()->IsShown()) << k;
+              const double share = static_cast<std::size_t>(k) < shares.size() ? shares[static_cast<std::size_t>(k)] : 0;
+              const int field = inPercents ? CWeightingLineDlg::IDC_TARGET_PERCENT : CWeightingLineDlg::IDC_TARGET;
+              user.Click(*line.GetDlgItem(field));
+              user.Key('A', wxMOD_CONTROL);
+              char text[32];
+              std::snprintf(text, sizeof text, "%g", inPercents ? share : share * n / 100);
+              user.Type(text);
+              EXPECT_EQ(line.GetDlgItemText(field), text);
+            }
+          }
+          user.Click(IDOK);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CWeightingDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), 32792));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  }
+  std::map<std::string, std::int32_t> codes;
+  std::vector<std::unique_ptr<CIdName>> names;
+  m_app->GetWeightingNames(names);
+  for (const auto& w : names) codes[w->m_name] = w->m_code;
+  ASSERT_TRUE(codes.count("Sexe et âge %") && codes.count("Sexe et âge n"));
+  CVecteur typed, counted;
+  std::string message;
+  ASSERT_TRUE(ComputeWeights(codes["Sexe et âge %"], 0, typed, *m_app, message)) << message;
+  ASSERT_TRUE(ComputeWeights(codes["Sexe et âge n"], 0, counted, *m_app, message)) << message;
+  ASSERT_EQ(typed.GetSize(), counted.GetSize());
+  for (std::int32_t i = 0; i < typed.GetSize(); ++i) EXPECT_NEAR(typed.GetAt(i), counted.GetAt(i), 1e-9) << i;
+
+  // Each interview's sex, FREQ and age from the response tables, by Python.
+  const std::vector<double> rows = Python(
+      "def column(field):\n"
+      "    for (t,) in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'\"):\n"
+      "        if field in [c[1] for c in db.execute('PRAGMA table_info([%s])' % t)]:\n"
+      "            return dict(db.execute('SELECT Cle1, [%s] FROM [%s]' % (field, t)).fetchall())\n"
+      "s, f, a = column('" + std::to_string(sex->GetCodeQuestion()) + ";1'), column('" +
+      std::to_string(freq->GetCodeQuestion()) + ";1'), column('" + std::to_string(age->GetCodeQuestion()) + ";1')\n"
+      "def shown(v):\n"
+      "    return -999 if v is None or v <= -888888 else v\n"
+      "for (k,) in db.execute('SELECT Cle1 FROM [NUV Reponse1] ORDER BY Cle1'):\n"
+      "    print(shown(s.get(k)), shown(f.get(k)), shown(a.get(k)))");
+  ASSERT_EQ(rows.size(), 3 * static_cast<std::size_t>(typed.GetSize()));
+  // A stored code's response ("Non interrogé" has one too); -1 when nothing is stored.
+  auto position = [](const CQuestionAna& q, double code) {
+    for (int k = 0; k < q.GetNbreModalite(); ++k)
+      if (code != -999 && q.ResponseAt(k).GetCode() == static_cast<std::int32_t>(code)) return k;
+    return -1;
+  };
+  // The weighting's constraints as R's rake script reads them: SEXE, FREQ,
+  // the age class; both margins over the whole sample.
+  std::ostringstream in;
+  in.precision(17);
+  in << typed.GetSize() << " " << n << " 3 2\n";
+  for (std::size_t i = 0; i < rows.size(); i += 3) {
+    const double years = rows[i + 2];
+    const int ageClass = years == -999 ? -1 : static_cast<int>(std::count_if(bounds.begin(), bounds.end(), [&](double b) { return years >= b; }));
+    in << position(*sex, rows[i]) << " " << position(*freq, rows[i + 1]) << " " << ageClass << " 1\n";
+  }
+  for (const auto& [q, question, shares] : {std::tuple{0, sex, sexShares}, {2, classes, ageShares}}) {
+    in << q << " -1 0 " << question->GetNbreModalite();
+    for (int k = 0; k < question->GetNbreModalite(); ++k)
+      in << " " << (static_cast<std::size_t>(k) < shares.size() ? shares[static_cast<std::size_t>(k)] * n / 100 : 0);
+    in << "\n";
+  }
+  in << sex->GetNbreModalite() << " " << freq->GetNbreModalite() << " " << classes->GetNbreModalite() << "\n";
+  std::ifstream script(WEIGHTING_RAKE);
+  const std::string text((std::istreambuf_iterator<char>(script)), {});
+  std::vector<double> r;
+  std::string error;
+  ASSERT_TRUE(nuvtest::RunOracle(rscript, text, in.str(), r, error)) << error;
+  const std::size_t count = static_cast<std::size_t>(typed.GetSize()), flat = static_cast<std::size_t>(freq->GetNbreModalite());
+  ASSERT_GE(r.size(), count + flat);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (std::fabs(typed.GetAt(static_cast<std::int32_t>(i)) - r[i]) > 1e-6 * std::max(1.0, r[i]) && wrong++ < 3)
+      ADD_FAILURE() << "interview " << i << ": " << typed.GetAt(static_cast<std::int32_t>(i)) << " against R's " << r[i];
+  EXPECT_EQ(wrong, 0u);
+
+  // FREQ's flat count weighted by it, through the table engine.
+  auto definition = std::make_unique<CTraitement>(m_app.get());
+  definition->m_lineKind = 0;
+  definition->m_columnKind = 4;
+  definition->m_tableKind = 1;
+  definition->m_weightingId = codes["Sexe et âge %"];
+  definition->m_dims[0].question = freq;
+  for (const auto& response : freq->GetModalites()) {
+    auto l = std::make_unique<CLigne>(response->GetShortCaption(1036));
+    l->m_code = response->GetCode();
+    definition->m_dims[0].lines.push_back(std::move(l));
+  }
+  definition->m_calculations.push_back(std::make_unique<CCalcul>("n", 0, true));
+  definition->m_mergeOptions.m_mergeType = 0;
+  CMoteurTraitement engine(*m_app);
+  ASSERT_EQ(engine.Run(std::move(definition)), 1);
+  std::vector<std::unique_ptr<CTableau>> tables = engine.TakeResults();
+  ASSERT_EQ(tables.size(), 1u);
+  for (std::size_t j = 0; j < flat; ++j) {
+    char ours[32], theirs[32];
+    std::snprintf(ours, sizeof ours, "%.4f", tables[0]->GetValue(static_cast<int>(j), 0));
+    std::snprintf(theirs, sizeof theirs, "%.4f", r[count + j]);
+    EXPECT_STREQ(ours, theirs) << "FREQ response " << j;
+  }
+}
 
 // "By weighting": each interview's weight under a weighting of SEXE (60 %
 // men, 40 % women, a total of 500) against Python's share of the total over

@@ -50,6 +50,7 @@ using test::Answer;
 using test::ChooseNumeric;
 using test::Retype;
 using test::Shown;
+using test::SpinControls;
 using test::Ticked;
 
 class AnalysisDialogs : public test::AppWindowTest {
@@ -103,7 +104,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     platform::ui::CDialog& d = user.Dialog();
     EXPECT_EQ(d.GetWindowText(), "Options");
     EXPECT_TRUE(Shown(d, O::IDC_STABILITY));
-    for (int id : {O::IDC_LABEL, O::IDC_NUMBER, O::IDC_SPIN}) EXPECT_FALSE(Shown(d, id)) << id;
+    for (int id : {O::IDC_LABEL, O::IDC_NUMBER}) EXPECT_FALSE(Shown(d, id)) << id;
     EXPECT_EQ(d.GetDlgItemText(O::IDC_FIRST_MODE), "Replace missing values by mean");
     EXPECT_EQ(d.GetDlgItemText(O::IDC_SECOND_MODE), "Replace missing values by 0");
     EXPECT_EQ(d.GetDlgItemText(O::IDC_THIRD_MODE), "Delete interviews with missing values");
@@ -142,9 +143,10 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     EXPECT_EQ(outputs->GetString(2).utf8_string(), "Lines contribution");
     EXPECT_EQ(outputs->GetSelection(), 0);
     EXPECT_EQ(d.GetDlgItemText(G::IDC_AXIS), "1");
+    // The axis is one spin control: an axis beyond the last is held at the last.
+    EXPECT_EQ(SpinControls(d), std::make_pair(1, 0));
     Retype(user, G::IDC_AXIS, "4");
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 3");
-    user.Click(IDOK);
+    EXPECT_EQ(d.GetDlgItemText(G::IDC_AXIS), "3");
     Retype(user, G::IDC_AXIS, "3");
     nuvtest::Prompter().AnswerMessage(IDOK, "You have to input a caption");
     user.Click(IDOK);
@@ -196,7 +198,8 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     EXPECT_EQ(d.GetWindowText(), "Brushing");
     for (int id : {B::IDC_NONE, B::IDC_COORDINATES, B::IDC_QUALITIES, B::IDC_CONTRIBUTIONS, B::IDC_QUESTION})
       EXPECT_TRUE(d.GetDlgItem(id)->IsEnabled()) << id;
-    for (int id : {B::IDC_AXIS, B::IDC_AXIS_SPIN, B::IDC_CHOOSE}) EXPECT_FALSE(Shown(d, id)) << id;
+    EXPECT_EQ(SpinControls(d), std::make_pair(1, 0));
+    for (int id : {B::IDC_AXIS, B::IDC_CHOOSE}) EXPECT_FALSE(Shown(d, id)) << id;
     user.Click(B::IDC_QUESTION);
     EXPECT_TRUE(Shown(d, B::IDC_CHOOSE));
     EXPECT_FALSE(Shown(d, B::IDC_AXIS));
@@ -206,8 +209,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     EXPECT_TRUE(Shown(d, B::IDC_AXIS));
     EXPECT_FALSE(Shown(d, B::IDC_CHOOSE));
     Retype(user, B::IDC_AXIS, "4");
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 3");
-    user.Click(IDOK);
+    EXPECT_EQ(d.GetDlgItemText(B::IDC_AXIS), "3");  // held at the last axis
     Retype(user, B::IDC_AXIS, "1");
     nuvtest::Prompter().AnswerColour(0x0000A5FFu);  // orange
     user.Click(B::IDC_HIGH_BUTTON);
@@ -237,7 +239,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
 
 // The typology's options with the seed controls: the label follows
 // "Verify stability" at once, two radios for closed questions, and a number
-// outside 0 to 32767 keeps the dialog open.
+// typed above 32767 is held at 32767.
 TEST_F(AnalysisDialogs, TypologyOptionsFollowVerifyStability) {
   platform::ui::SendCommand(Frame(), kTypologyCommand);
   nuvtest::PumpRounds();
@@ -258,10 +260,10 @@ TEST_F(AnalysisDialogs, TypologyOptionsFollowVerifyStability) {
     user.Click(O::IDC_STABILITY);
     EXPECT_EQ(d.GetDlgItemText(O::IDC_LABEL), "Seed:");
     user.Click(O::IDC_STABILITY);
+    // The number is one spin control, which holds a number typed above its range at 32767.
+    EXPECT_EQ(SpinControls(d), std::make_pair(1, 0));
     Retype(user, O::IDC_NUMBER, "40000");
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 0 and 32767");
-    user.Click(IDOK);
-    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(d.GetDlgItemText(O::IDC_NUMBER), "32767");
     Retype(user, O::IDC_NUMBER, "5");
     user.Click(O::IDC_SECOND_MODE);
     Screenshot(*d.GetSafeHwnd(), "zizuzoz-typology-options.png");
@@ -286,7 +288,7 @@ TEST_F(AnalysisDialogs, TypologyOptionsFollowVerifyStability) {
 }
 
 // Classification options: the seed and starting groups only while a typology
-// chooses them; a seed or a group count out of range is refused.
+// chooses them; a seed or a group count typed out of range is held at its edge.
 TEST_F(AnalysisDialogs, ClassificationOptionsEnableTheTypologyControls) {
   platform::ui::SendCommand(Frame(), kNumericClassificationCommand);
   nuvtest::PumpRounds();
@@ -299,19 +301,16 @@ TEST_F(AnalysisDialogs, ClassificationOptionsEnableTheTypologyControls) {
     EXPECT_EQ(d.GetWindowText(), "Classification options");
     EXPECT_TRUE(Shown(d, C::IDC_THIRD_MODE));
     EXPECT_FALSE(Ticked(d, C::IDC_USE_TYPOLOGY));
-    for (int id : {C::IDC_SEED, C::IDC_GROUPS, C::IDC_SEED_SPIN, C::IDC_GROUPS_SPIN})
-      EXPECT_FALSE(d.GetDlgItem(id)->IsEnabled()) << id;
+    EXPECT_EQ(SpinControls(d), std::make_pair(2, 0));
+    for (int id : {C::IDC_SEED, C::IDC_GROUPS}) EXPECT_FALSE(d.GetDlgItem(id)->IsEnabled()) << id;
     user.Click(C::IDC_USE_TYPOLOGY);
-    for (int id : {C::IDC_SEED, C::IDC_GROUPS, C::IDC_SEED_SPIN, C::IDC_GROUPS_SPIN})
-      EXPECT_TRUE(d.GetDlgItem(id)->IsEnabled()) << id;
+    for (int id : {C::IDC_SEED, C::IDC_GROUPS}) EXPECT_TRUE(d.GetDlgItem(id)->IsEnabled()) << id;
+    // Each spin control holds a value typed out of its range at the nearer edge.
     Retype(user, C::IDC_SEED, "32768");
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 0 and 32767");
-    user.Click(IDOK);
+    EXPECT_EQ(d.GetDlgItemText(C::IDC_SEED), "32767");
     Retype(user, C::IDC_SEED, "7");
     Retype(user, C::IDC_GROUPS, "2");
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 3 and 32767");
-    user.Click(IDOK);
-    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(d.GetDlgItemText(C::IDC_GROUPS), "3");
     Retype(user, C::IDC_GROUPS, "12");
     user.Click(C::IDC_THIRD_MODE);
     Screenshot(*d.GetSafeHwnd(), "zizuzoz-classification-options.png");

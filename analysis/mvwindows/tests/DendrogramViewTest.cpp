@@ -197,3 +197,33 @@ TEST_F(DendrogramWindow, ScaleLabelsNeverOverlap) {
   m_app->CloseResultWindowsOf(&owner);
   nuvtest::PumpRounds();
 }
+
+// The classification of 10,000 interviews cut into 30 dendrogram groups:
+// the scale's labels still never overlap, the first and last kept.
+TEST_F(DendrogramWindow, TenThousandInterviewsKeepAReadableScale) {
+  SMergeRecords records;
+  ASSERT_TRUE(ClassifyRandomPoints(17, 10000, records));
+  CDendogramme tree(30, nullptr);
+  tree.m_title = "10,000 interviews";
+  int owner = 0;
+  tree.m_owner = &owner;
+  BuildTree(records, 5, 30, tree);
+  auto* view = dynamic_cast<CDendogrammeView*>(m_app->ShowDendrogramme(&tree));
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return view->IsShownOnScreen(); }));
+  for (bool detailed : {true, false}) {
+    SCOPED_TRACE(detailed ? "detailed" : "reduced");
+    platform::ui::SendCommand(*view, detailed ? CDendogrammeView::kDetailed : CDendogrammeView::kReduced);
+    nuvtest::PumpRounds(5);
+    wxClientDC dc(view);
+    const auto labels = view->ScaleLabels(dc);
+    ASSERT_GE(labels.size(), 2u);
+    for (std::size_t i = 1; i < labels.size(); ++i)
+      EXPECT_LT(labels[i - 1].right, labels[i].left) << labels[i - 1].text << " " << labels[i].text;
+    EXPECT_NEAR((labels.back().left + labels.back().right) / 2.0,
+                view->Margin() + view->LevelStep() * (tree.GetLevelCount() - 1), 1);
+  }
+  nuvtest::KeepPicture(*wxGetTopLevelParent(view), "zizuzoz-dendrogram-10000");
+  m_app->CloseResultWindowsOf(&owner);
+  nuvtest::PumpRounds();
+}

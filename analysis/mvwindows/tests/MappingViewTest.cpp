@@ -141,9 +141,7 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
     EXPECT_TRUE(d.GetDlgItem(B::IDC_QUALITIES)->IsEnabled());
     user.Click(B::IDC_COORDINATES);
     test::Retype(user, B::IDC_AXIS, std::to_string(kAxes + 1));
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and " + std::to_string(kAxes));
-    user.Click(IDOK);
-    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(d.GetDlgItemText(B::IDC_AXIS), std::to_string(kAxes));  // held at the last axis
     test::Retype(user, B::IDC_AXIS, "1");
     user.Click(IDOK);
     EXPECT_TRUE(user.WaitClosed());

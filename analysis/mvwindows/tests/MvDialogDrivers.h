@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/treectrl.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/app/AnalyseApp.h"
@@ -47,6 +49,16 @@ inline void Retype(nuvtest::CDialogUser& user, int id, const std::string& text) 
   user.Key('A', wxMOD_CONTROL);
   user.Key(WXK_DELETE);
   if (!text.empty()) user.Type(text);
+}
+
+// The dialog's spin controls, and its spin buttons that stand alone beside an edit.
+inline std::pair<int, int> SpinControls(platform::ui::CDialog& dialog) {
+  int spins = 0, arrows = 0;
+  for (wxWindow* c : dialog.GetSafeHwnd()->GetChildren()) {
+    spins += dynamic_cast<wxSpinCtrl*>(c) != nullptr;
+    arrows += dynamic_cast<wxSpinButton*>(c) != nullptr && dynamic_cast<wxSpinCtrl*>(c) == nullptr;
+  }
+  return {spins, arrows};
 }
 
 inline bool Shown(platform::ui::CDialog& dialog, int id) {

@@ -2,6 +2,7 @@
 // survey under Xvfb, driven by their control ids; every dialog they open is
 // the real one, answered through the prompter with keys and clicks.
 #include <gtest/gtest.h>
+#include <wx/spinctrl.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -330,13 +331,11 @@ TEST_F(MvWindows, SignificantCrossTabsFromTheMenu) {
   ASSERT_TRUE(count);
   EXPECT_EQ(count->GetLabel(), "2");
 
-  // A threshold outside 0 to 100 gets the range message and nothing runs.
-  auto* threshold = dynamic_cast<wxTextCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold));
+  // The threshold is one spin control: a threshold typed above 100 is held at 100.
+  auto* threshold = dynamic_cast<wxSpinCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold));
   ASSERT_TRUE(threshold);
   threshold->SetValue("101");
-  prompter.AnswerMessage(IDOK, "between 0 and 100");
-  Click(*view, CTrisSignificatifsView::kRecalculate);
-  EXPECT_EQ(prompter.Pending(), 0u);
+  EXPECT_EQ(threshold->GetValue(), 100);
   EXPECT_TRUE(view->Results().empty());
 
   threshold->SetValue("100");
@@ -472,7 +471,7 @@ TEST_F(MvWindowsWeakDependence, SignificantCrossTabsOnASubPopulationWithAWeighti
   Click(*view, CTrisSignificatifsView::kLineProfile);
   test::ChooseProfile({s, b});
   Click(*view, CTrisSignificatifsView::kColumnProfile);
-  dynamic_cast<wxTextCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold))->SetValue("100");
+  dynamic_cast<wxSpinCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold))->SetValue("100");
   Click(*view, CTrisSignificatifsView::kRecalculate);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
@@ -553,15 +552,14 @@ TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
   Click(*view, CTypologieView::kInterviews);
   EXPECT_EQ(view->Run().m_activeInterviews.size(), 110u);
   EXPECT_EQ(view->Run().m_illustrativeInterviews.size(), 10u);
-  auto* groups = dynamic_cast<wxTextCtrl*>(view->FindWindow(CTypologieView::kGroups));
+  auto* groups = dynamic_cast<wxSpinCtrl*>(view->FindWindow(CTypologieView::kGroups));
   ASSERT_TRUE(groups);
-  // Fewer than two groups: the range message, and the engine does not run.
-  groups->SetValue("1");
-  prompter.AnswerMessage(IDOK, "between 2 and 30");
-  Click(*view, CTypologieView::kRecalculate);
-  EXPECT_EQ(prompter.Pending(), 0u);
+  // One spin control: fewer than two groups or more than thirty typed are held at the edge.
+  for (const auto& [typed, held] : {std::pair{"1", 2}, {"31", 30}}) {
+    groups->SetValue(typed);
+    EXPECT_EQ(groups->GetValue(), held) << typed;
+  }
   EXPECT_FALSE(view->Run().Computed());
-  EXPECT_EQ(view->Tree().GetCount(), 0u);
 
   groups->SetValue("3");
   Click(*view, CTypologieView::kRecalculate);
@@ -698,10 +696,7 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
     platform::ui::CDialog& d = user.Dialog();
     EXPECT_EQ(d.Item<wxChoice>(G::IDC_OUTPUT)->GetCount(), 3u);
     test::Retype(user, G::IDC_AXIS, "3");
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 2");
-    user.Click(IDOK);
-    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-    test::Retype(user, G::IDC_AXIS, "2");
+    EXPECT_EQ(d.GetDlgItemText(G::IDC_AXIS), "2");  // held at the last axis
     test::Retype(user, G::IDC_CAPTION, "Axe2");
     user.Click(IDOK);
     EXPECT_TRUE(user.WaitClosed());
@@ -979,7 +974,7 @@ TEST_F(MvWindows, NumericTypologyWithStabilityAndDirectPrincipalComponents) {
   EXPECT_EQ(typology->Run().m_number, 5);
   EXPECT_EQ(typology->Run().m_mode, 2);
   EXPECT_TRUE(typology->Run().m_stability);
-  auto* groups = dynamic_cast<wxTextCtrl*>(typology->FindWindow(CTypologieView::kGroups));
+  auto* groups = dynamic_cast<wxSpinCtrl*>(typology->FindWindow(CTypologieView::kGroups));
   ASSERT_TRUE(groups);
   groups->SetValue("4");
   Click(*typology, CTypologieView::kRecalculate);

@@ -4,6 +4,7 @@
 // through their real dialogs; the results agree with FactoMineR, and what they
 // generate reads back through the data reader and the flat count.
 #include <gtest/gtest.h>
+#include <wx/spinctrl.h>
 #include <wx/app.h>
 #include <wx/textctrl.h>
 
@@ -301,7 +302,7 @@ TEST_F(WideSurvey, TypologyPartitionReadsBackThroughTheFlatCount) {
   ASSERT_TRUE(view);
   test::ChooseNumeric(numbers);
   Click(*view, CTypologieView::kSelection);
-  auto* groups = dynamic_cast<wxTextCtrl*>(view->FindWindow(CTypologieView::kGroups));
+  auto* groups = dynamic_cast<wxSpinCtrl*>(view->FindWindow(CTypologieView::kGroups));
   ASSERT_TRUE(groups);
   groups->SetValue("4");
   Click(*view, CTypologieView::kRecalculate);

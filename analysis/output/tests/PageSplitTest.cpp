@@ -26,21 +26,46 @@ class PagePiecesTest : public OutputTest {
   }
 };
 
-TEST_F(PagePiecesTest, DefaultSettingsNeverSplit) {
+// By default rows are never cut, and columns are cut at the count that
+// keeps data columns of a one-header-column table 1.5 cm wide.
+TEST_F(PagePiecesTest, DefaultSettingsCutOnlyColumns) {
   auto t = MakeOutputTable(1, 1, 500, 60);
   std::vector<std::unique_ptr<CTableau>> pieces;
-  SplitTable(*t, ReadPieceLimits(false), pieces);
-  EXPECT_TRUE(pieces.empty());
-  SplitTable(*t, ReadPieceLimits(true), pieces);
-  EXPECT_TRUE(pieces.empty());
+  for (const bool landscape : {false, true}) {
+    SplitTable(*t, ReadPieceLimits(landscape), pieces);
+    ASSERT_FALSE(pieces.empty());
+    for (const auto& p : pieces) EXPECT_EQ(GetDataRowCount(*p), 500);
+    EXPECT_EQ(ColumnCounts(pieces).front(), (landscape ? 14 : 11) - 1);
+  }
 }
 
 TEST_F(PagePiecesTest, SettingsOfTheOrientation) {
+  EXPECT_TRUE(ReadPieceLimits(false).columnsByWidth);
   SetLinesPerTableInWord(true, 40);
   SetColumnsPerTableInWord(false, 12);
   EXPECT_EQ(ReadPieceLimits(true).linesPerTable, 40);
-  EXPECT_EQ(ReadPieceLimits(true).columnsPerTable, 32768);
+  EXPECT_EQ(ReadPieceLimits(true).columnsPerTable, 14);
+  EXPECT_TRUE(ReadPieceLimits(true).columnsByWidth);
   EXPECT_EQ(ReadPieceLimits(false).columnsPerTable, 12);
+  EXPECT_FALSE(ReadPieceLimits(false).columnsByWidth);  // a saved count is kept as it is
+}
+
+// The count that keeps every data column at least 1.5 cm wide, the header
+// columns taking two data columns each, on the upright and the landscape page.
+TEST(ColumnsKeepingWidth, DataColumnsNeverUnderOneAndAHalfCentimetres) {
+  const struct {
+    int page, headerColumns, columns;
+  } cases[] = {{10433, 1, 11}, {10433, 2, 10}, {10433, 0, 12}, {13608, 1, 14}, {13608, 3, 12}, {10433, 6, 7}, {900, 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + " " + std::to_string(c.headerColumns));
+    EXPECT_EQ(ColumnsKeepingWidth(c.page, c.headerColumns), c.columns);
+    const int data = c.columns - c.headerColumns, units = data + 2 * c.headerColumns;
+    if (c.page / kNarrowestWordColumn > 2 * c.headerColumns) {
+      EXPECT_GE(c.page / units, kNarrowestWordColumn);
+      EXPECT_LT(c.page / (units + 1), kNarrowestWordColumn);  // one more would be too narrow
+    }
+    EXPECT_GE(data, 1);
+  }
 }
 
 TEST_F(PagePiecesTest, OneLevelRowsGoThirtyAtATime) {

@@ -5,9 +5,11 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
+#include "analysis/output/PageSplit.h"
 #include "analysis/output/RtfFile.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/output/tests/TableFixture.h"
@@ -126,6 +128,43 @@ TEST_F(RtfFileTest, ColumnEdgesBordersAndShading) {
   EXPECT_FALSE(Has(doc, "\\brdrw15"));  // normal borders of type 0
   EXPECT_TRUE(Has(doc, "\\plain\\f0\\fs20 \r\n\\qr\r\n5\\cell\r\n"));
   EXPECT_TRUE(Has(doc, "}\\pard \\intbl \\row\r\n"));
+}
+
+// A wide cross-tab (a line question over its calculations, 28 data columns)
+// written with the default settings: no cell of any row is narrower than
+// 1.5 cm, upright or landscape, with one or two header columns. A count the
+// user saved is kept even where it makes columns narrower.
+TEST_F(RtfFileTest, DefaultColumnCountKeepsCellsOneAndAHalfCentimetresWide) {
+  auto narrowest = [](const std::string& doc, int& rows) {
+    int least = 1 << 30;
+    rows = 0;
+    for (std::size_t at = doc.find("\\trowd"); at != std::string::npos; at = doc.find("\\trowd", at + 1)) {
+      ++rows;
+      const std::size_t end = doc.find("\\pard", at);
+      int left = 0;
+      for (std::size_t e = doc.find("\\cellx", at); e < end; e = doc.find("\\cellx", e + 1)) {
+        const int right = std::atoi(doc.c_str() + e + 6);
+        least = std::min(least, right - left);
+        left = right;
+      }
+    }
+    return least;
+  };
+  for (const int lineLevels : {1, 2})
+    for (const bool portrait : {true, false}) {
+      SCOPED_TRACE(std::to_string(lineLevels) + (portrait ? " upright" : " landscape"));
+      auto t = MakeOutputTable(2, lineLevels, 12, 28);
+      const std::string doc = Write([&](CRtfFile& rtf) { rtf.WriteTable(*t, "", ""); }, portrait);
+      int rows = 0;
+      EXPECT_GE(narrowest(doc, rows), kNarrowestWordColumn);
+      EXPECT_GT(rows, 2 + 12);  // in several pieces
+    }
+  SetColumnsPerTableInWord(false, 32768);
+  auto t = MakeOutputTable(2, 1, 12, 28);
+  const std::string doc = Write([&](CRtfFile& rtf) { rtf.WriteTable(*t, "", ""); });
+  int rows = 0;
+  EXPECT_LT(narrowest(doc, rows), kNarrowestWordColumn);
+  EXPECT_EQ(rows, 2 + 12);
 }
 
 // Every text reaches the document as text: braces, backslashes and accents

@@ -14,6 +14,8 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
@@ -114,7 +117,12 @@ class OuvWindows : public test::AppWindowTest {
         if (auto* view = dynamic_cast<View*>(v->GetFrame())) found = view;
     return found;
   }
+  // A spin control takes the text as its entry does when it is left: within its range.
   static void Type(wxWindow& parent, int id, const std::string& text, bool enter = true) {
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(parent.FindWindow(id))) {
+      spin->SetValue(wxString::FromUTF8(text));
+      return;
+    }
     auto* edit = dynamic_cast<wxTextCtrl*>(parent.FindWindow(id));
     ASSERT_TRUE(edit) << id;
     edit->ChangeValue(wxString::FromUTF8(text));
@@ -122,6 +130,19 @@ class OuvWindows : public test::AppWindowTest {
     wxCommandEvent e(wxEVT_TEXT_ENTER, id);
     e.SetEventObject(edit);
     edit->GetEventHandler()->ProcessEvent(e);
+  }
+  static int SpinValue(wxWindow& parent, int id) {
+    auto* spin = dynamic_cast<wxSpinCtrl*>(parent.FindWindow(id));
+    return spin ? spin->GetValue() : -1;
+  }
+  // Spin controls, and spin buttons standing alone, among a window's children.
+  static std::pair<int, int> SpinControls(wxWindow& parent) {
+    int spins = 0, arrows = 0;
+    for (wxWindow* c : parent.GetChildren()) {
+      spins += dynamic_cast<wxSpinCtrl*>(c) != nullptr;
+      arrows += dynamic_cast<wxSpinButton*>(c) != nullptr && dynamic_cast<wxSpinCtrl*>(c) == nullptr;
+    }
+    return {spins, arrows};
   }
   static void ClickColumn(wxListCtrl& list, int column) {
     wxListEvent e(wxEVT_LIST_COL_CLICK, list.GetId());
@@ -725,10 +746,10 @@ TEST_F(OuvWindows, SpecificFormsAndSegmentsByResponse) {
     test::ChooseQuestion(m_single, m_open);  // a closed question to explain: O is greyed
     Click(*view, COuvResultTreeView::kChoose);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 10000");
+    // Each count is one spin control: a minimum typed below 1 is held at 1.
+    EXPECT_EQ(SpinControls(*view), std::make_pair(2, 0));
     Type(*view, COuvFormeSpecifiqueView::kMinimum, "0", false);
-    Click(*view, COuvResultTreeView::kRecalculate);
-    EXPECT_TRUE(view->Results().empty());
+    EXPECT_EQ(SpinValue(*view, COuvFormeSpecifiqueView::kMinimum), 1);
     Type(*view, COuvFormeSpecifiqueView::kMinimum, "2", false);
     Type(*view, COuvResultTreeView::kCount, "3", false);
     Click(*view, COuvResultTreeView::kRecalculate);
@@ -813,14 +834,13 @@ TEST_F(OuvWindows, CharacteristicAnswersOfEachResponse) {
         }
       }
     }
-  // Zero answers asked: every table empty; beyond 10000 the range message.
+  // Zero answers asked: every table empty; a count typed beyond 10000 is held at 10000.
+  EXPECT_EQ(SpinControls(*view), std::make_pair(1, 0));
   Type(*view, COuvResultTreeView::kCount, "0", false);
   Click(*view, COuvResultTreeView::kRecalculate);
   for (const auto& t : view->Results()) EXPECT_EQ(t->m_rows, 0);
-  nuvtest::Prompter().AnswerMessage(IDOK, "between 0 and 10000");
   Type(*view, COuvResultTreeView::kCount, "10001", false);
-  Click(*view, COuvResultTreeView::kRecalculate);
-  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  EXPECT_EQ(SpinValue(*view, COuvResultTreeView::kCount), 10000);
 }
 
 // The correspondence analysis of chosen words: at least three, the axis
@@ -969,13 +989,13 @@ TEST_F(OuvWindows, TypologyOfAnswersSavedAsAQuestion) {
   Click(*view, COuvTypologieView::kForms);
   EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvTypologieView::kActiveCount))->GetLabel(), "6");
   EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvTypologieView::kIllustrativeCount))->GetLabel(), "1");
-  for (const char* groups : {"1", "0", "x"}) {
-    nuvtest::Prompter().AnswerMessage(IDOK, "between 2 and");
-    Type(*view, COuvTypologieView::kGroups, groups, false);
-    Click(*view, COuvTypologieView::kRecalculate);
-    EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty()) << groups;
-    EXPECT_TRUE(view->Tables().empty());
+  // The group count is one spin control held within 2 to 30.
+  EXPECT_EQ(SpinControls(*view), std::make_pair(1, 0));
+  for (const auto& [typed, held] : {std::pair{"1", 2}, {"0", 2}, {"31", 30}, {"100", 30}}) {
+    Type(*view, COuvTypologieView::kGroups, typed, false);
+    EXPECT_EQ(SpinValue(*view, COuvTypologieView::kGroups), held) << typed;
   }
+  EXPECT_TRUE(view->Tables().empty());
   Type(*view, COuvTypologieView::kGroups, "3", false);
   Click(*view, COuvTypologieView::kRecalculate);
   EXPECT_EQ(TreeTexts(view->Tree()),

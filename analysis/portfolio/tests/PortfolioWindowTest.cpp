@@ -12,7 +12,9 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@
 #include "analysis/portfolio/DossierView.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/output/tests/XlsxReader.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "analysis/portfolio/tests/PortfolioText.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Commands.h"
@@ -372,13 +376,13 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
 
 
 // Copy and Paste between two portfolios, and Delete with its questions.
-// "Window" lists the study, then every table and the portfolio, as their
-// tabs read, three tables of one title numbered; choosing one brings it to
-// the front.
+// "Fenêtre" lists the study, then every table and the portfolio, as their
+// tabs read, ten windows in all, eight tables of one title numbered; choosing
+// one, with the mouse or by its command, brings it to the front.
 TEST_F(PortfolioWindow, WindowMenuListsAndActivatesTheOpenWindows) {
   CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
   ASSERT_TRUE(sex);
-  for (int toPortfolio : {0, 0, 0, 1}) {
+  for (int toPortfolio : {0, 0, 0, 0, 0, 0, 0, 0, 1}) {
     auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
     d->m_tableKind = 1;
     d->m_lineKind = 0;
@@ -393,10 +397,11 @@ TEST_F(PortfolioWindow, WindowMenuListsAndActivatesTheOpenWindows) {
   auto& tabs = dynamic_cast<wxAuiNotebook&>(*Frame().GetChildFrameParent());
   std::vector<std::string> titles;
   for (size_t i = 0; i < tabs.GetPageCount(); ++i) titles.push_back(tabs.GetPageText(i).utf8_string());
-  ASSERT_EQ(titles.size(), 5u);
+  ASSERT_EQ(titles.size(), 10u);
   const std::string table = titles[1];
-  EXPECT_EQ(std::vector<std::string>(titles.begin() + 1, titles.begin() + 4),
-            (std::vector<std::string>{table, table + " (2)", table + " (3)"}));
+  std::vector<std::string> numbered{table};
+  for (int n = 2; n <= 8; ++n) numbered.push_back(table + " (" + std::to_string(n) + ")");
+  EXPECT_EQ(std::vector<std::string>(titles.begin() + 1, titles.begin() + 9), numbered);
   // The menu as a user opens it.
   wxMenuBar& bar = *Frame().GetMenuBar();
   wxMenu* window = nullptr;
@@ -408,18 +413,38 @@ TEST_F(PortfolioWindow, WindowMenuListsAndActivatesTheOpenWindows) {
     if (item->GetId() >= platform::ui::WxId(CMainFrame::kFirstWindow) &&
         item->GetId() <= platform::ui::WxId(CMainFrame::kLastWindow))
       listed.push_back(item->GetItemLabelText().utf8_string());
+  // The first nine by their number, the tenth by its title alone.
   std::vector<std::string> expected;
-  for (std::size_t i = 0; i < titles.size(); ++i) expected.push_back(std::to_string(i + 1) + " " + titles[i]);
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    expected.push_back(i < 9 ? std::to_string(i + 1) + " " + titles[i] : titles[i]);
   EXPECT_EQ(listed, expected);
-  EXPECT_TRUE(window->FindItem(platform::ui::WxId(CMainFrame::kFirstWindow + 4))->IsChecked());  // the portfolio, in front
-  // "2" brings the first table to the front, "1" the study.
-  for (const auto& [item, page] : {std::pair{1u, 1u}, std::pair{0u, 0u}, std::pair{3u, 3u}}) {
+  EXPECT_TRUE(window->FindItem(platform::ui::WxId(CMainFrame::kFirstWindow + 9))->IsChecked());  // the portfolio, in front
+  // Its commands: "1" the study, "4" the third table.
+  for (const auto& [item, page] : {std::pair{0u, 0u}, std::pair{3u, 3u}}) {
     ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + item).m_enabled);
     ASSERT_TRUE(SendCommand(Frame(), CMainFrame::kFirstWindow + item));
     nuvtest::PumpRounds(3);
     EXPECT_EQ(tabs.GetSelection(), static_cast<int>(page)) << item;
   }
-  EXPECT_FALSE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + 5).m_enabled);
+  // The menu opened with the mouse over a table: "2" brings the first table to the front.
+  std::string title;
+  wxMenuBar& shown = *Frame().GetMenuBar();
+  for (size_t i = 0; i < shown.GetMenuCount(); ++i)
+    if (shown.GetMenu(i)->FindItem(platform::ui::WxId(CMainFrame::kCloseAll)))
+      title = shown.GetMenuLabelText(i).utf8_string();
+  EXPECT_EQ(title, "Fenêtre");
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(Frame(), title + " > " + expected[1], [&] {
+    if (!std::getenv("NUV_SCREENSHOT_DIR")) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    while (std::chrono::steady_clock::now() < until) {
+      nuvtest::PumpRounds(1);
+      wxMilliSleep(10);
+    }
+    nuvtest::KeepScreenArea(wxRect(Frame().GetScreenPosition(), Frame().GetSize()), "zizuzoz-window-menu");
+  }));
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(tabs.GetSelection(), 1);
+  EXPECT_FALSE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + 10).m_enabled);
   nuvtest::Prompter().AnswerMessage(IDNO);
   ASSERT_TRUE(Portfolio() && m_app->ClosePortfolio(*Portfolio()));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);

@@ -41,8 +41,8 @@ TEST_F(SettingsTest, EveryIntegerAndBooleanAccessorFallsBackToItsDefault) {
       {"Tableau", "NombreLigneApresTitre", GetNombreLigneApresTitre, 1, 11, 10},
       {"Tableau", "LinesPerTableInWord", [] { return GetLinesPerTableInWord(false); }, 32768, 9, 10},
       {"Tableau", "LinesPerTableInWordLandscape", [] { return GetLinesPerTableInWord(true); }, 32768, 32769, 40},
-      {"Tableau", "ColumnsPerTableInWord", [] { return GetColumnsPerTableInWord(false); }, 32768, 3, 4},
-      {"Tableau", "ColumnsPerTableInWordLandscape", [] { return GetColumnsPerTableInWord(true); }, 32768, 3, 8},
+      {"Tableau", "ColumnsPerTableInWord", [] { return GetColumnsPerTableInWord(false); }, 11, 3, 4},
+      {"Tableau", "ColumnsPerTableInWordLandscape", [] { return GetColumnsPerTableInWord(true); }, 14, 3, 8},
       {"Tableau", "IsBreakColumnsFirst", b(GetIsBreakColumnsFirst), 1, 2, 0},
       {"Tableau", "IsTotalBefore", b(GetIsTotalBefore), 0, 2, 1},
       {"Libelle", "Langue", GetLangue, 1036, 20001, 1033},
@@ -85,7 +85,9 @@ TEST_F(SettingsTest, WritersStoreWhatTheReadersRead) {
   // The portrait key is no fallback for the landscape one, nor the reverse.
   EXPECT_EQ(GetLinesPerTableInWord(false), 32768);
   EXPECT_EQ(GetColumnsPerTableInWord(false), 6);
-  EXPECT_EQ(GetColumnsPerTableInWord(true), 32768);
+  EXPECT_EQ(GetColumnsPerTableInWord(true), 14);
+  EXPECT_TRUE(IsColumnsPerTableInWordSaved(false));
+  EXPECT_FALSE(IsColumnsPerTableInWordSaved(true));
   EXPECT_FALSE(GetIsBreakColumnsFirst());
   EXPECT_TRUE(GetIsTotalBefore());
   EXPECT_TRUE(GetIsOneSheetPerTable());

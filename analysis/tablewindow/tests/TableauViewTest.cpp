@@ -166,6 +166,56 @@ TEST_F(TableauViewTest, PreviewPaginates) {
   EXPECT_TRUE(page->OnPrintPage(maxPage));
 }
 
+// A table printed or previewed takes on the page the size its fonts give:
+// five lines of 10-point text are about 2 cm high on A4, not a strip. The
+// printout is set up as the preview sets it, on a page at 96 pixels an inch
+// for a 300-dpi printer, at the zoom of 100 % and then of 50 %.
+TEST_F(TableauViewTest, PrintedTableTakesTheSizeOfItsFonts) {
+  auto t = MakeOutputTable(1, 1, 4, 3);
+  t->m_presentation.m_titleAbove = 0;
+  auto* view = new CTableauView(m_frame, std::move(t));
+  for (const double zoom : {1.0, 0.5}) {
+    SCOPED_TRACE(zoom);
+    const int width = static_cast<int>(794 * zoom), height = static_cast<int>(1123 * zoom);
+    wxBitmap bitmap(width, height);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    auto printout = view->MakePrintout();
+    printout->SetDC(&dc);
+    printout->SetPPIScreen(96, 96);
+    printout->SetPPIPrinter(300, 300);
+    printout->SetPageSizePixels(2480, 3508);
+    printout->SetPaperRectPixels(wxRect(0, 0, 2480, 3508));
+    printout->SetPageSizeMM(210, 297);
+    printout->OnPreparePrinting();
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    printout->GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_EQ(maxPage, 1);
+    ASSERT_TRUE(printout->OnPrintPage(1));
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    int highest = -1, lowest = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x)
+        if (image.GetRed(x, y) < 128) {
+          if (highest < 0) highest = y;
+          lowest = y;
+          break;
+        }
+    ASSERT_GE(lowest, 0) << "nothing printed";
+    // At least five lines of 10 points (1.76 cm), and no more than twice that.
+    const double centimetres = (lowest - highest + 1) / (96.0 * zoom) * 2.54;
+    EXPECT_GT(centimetres, 0.95 * 5 * 10 / 72.0 * 2.54);
+    EXPECT_LT(centimetres, 3.5);
+    if (const char* folder = std::getenv("NUV_SCREENSHOT_DIR"); folder && zoom == 1.0) {
+      if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+      image.SaveFile(wxString::FromUTF8(std::string(folder) + "/table-print-a4.png"), wxBITMAP_TYPE_PNG);
+    }
+  }
+  view->Destroy();
+}
+
 }  // namespace
 
 TEST(PoliceFontTest, CreateFontTakesTheHeightAndTheStyle) {
