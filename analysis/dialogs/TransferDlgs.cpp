@@ -2,7 +2,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/imaglist.h>
-#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 
 #include <algorithm>
 
@@ -295,7 +295,7 @@ platform::ui::CDialogTemplate QuestionListTemplate() {
   return {D::IDD,
           DlgStr(kStrQuestionListCaption),
           380,
-          236,
+          238,
           false,
           false,
           {{D::IDC_LEFT, CtrlKind::Custom, "", 7, 7, 170, 180},
@@ -305,11 +305,10 @@ platform::ui::CDialogTemplate QuestionListTemplate() {
            {D::IDC_ALL_TO_LEFT, CtrlKind::Button, "<<", 180, 122, 20, 14},
            {D::IDC_RIGHT, CtrlKind::Custom, "", 203, 7, 170, 180},
            {D::IDC_VERSION, CtrlKind::CheckBox, DlgStr(kStrVersionQuestion), 7, 194, 170, 10},
-           {IDC_STATIC, CtrlKind::Static, DlgStr(kStrNumberLabel), 7, 212, 50, 9},
-           {D::IDC_NUMBER, CtrlKind::Edit, "", 60, 210, 30, 12, platform::ui::kCtrlNumber},
-           {D::IDC_SPIN, CtrlKind::Custom, "", 92, 210, 34, 12},
-           {IDOK, CtrlKind::Button, DlgStr(kStrOk), 267, 215, 50, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 323, 215, 50, 14}}};
+           {IDC_STATIC, CtrlKind::Static, DlgStr(kStrNumberLabel), 7, 213, 50, 9},
+           {D::IDC_NUMBER, CtrlKind::Custom, "", 60, 209, 100, 17},
+           {IDOK, CtrlKind::Button, DlgStr(kStrOk), 267, 217, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 323, 217, 50, 14}}};
 }
 
 }  // namespace
@@ -322,12 +321,6 @@ CQuestionListDlg::CQuestionListDlg(CEtude& study, wxWindow* parent)
   MapMove(IDC_ALL_TO_LEFT, IDC_RIGHT, IDC_LEFT, true);
   MapCommand(IDC_VERSION, [this] {
     if (auto* check = Item<wxCheckBox>(IDC_VERSION)) EnableItem(IDC_NUMBER, check->GetValue());
-    if (auto* check = Item<wxCheckBox>(IDC_VERSION)) EnableItem(IDC_SPIN, check->GetValue());
-  });
-  MapChange(IDC_NUMBER, [this] {
-    const std::string t = GetDlgItemText(IDC_NUMBER);
-    if (auto* spin = Item<wxSpinButton>(IDC_SPIN); spin && !t.empty() && t.size() < 5)
-      spin->SetValue(std::stoi(t));
   });
 }
 
@@ -335,15 +328,11 @@ CQuestionListDlg::~CQuestionListDlg() = default;
 
 wxWindow* CQuestionListDlg::CreateCustomControl(const platform::ui::CDialogControl& control,
                                                 wxWindow* parent) {
-  if (control.id == IDC_SPIN) {
-    auto* spin = new wxSpinButton(parent, WxIdOf(IDC_SPIN), wxDefaultPosition, wxDefaultSize,
-                                  wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    spin->SetRange(1, 1000);
-    spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) {
-      SetDlgItemText(IDC_NUMBER, std::to_string(e.GetPosition()));
-    });
-    return spin;
-  }
+  // The version number is one spin control over 1 to 1000: a number typed
+  // beyond is held at the edge.
+  if (control.id == IDC_NUMBER)
+    return new wxSpinCtrl(parent, WxIdOf(IDC_NUMBER), wxEmptyString, wxDefaultPosition,
+                          wxDefaultSize, wxSP_ARROW_KEYS, 1, 1000, 1);
   wxWindow* list = CTransferDlg::CreateCustomControl(control, parent);
   // Each list its own icons: the icon set keeps one image list per list it serves.
   if (auto* l = dynamic_cast<CIndexList*>(list)) {
@@ -378,10 +367,8 @@ bool CQuestionListDlg::OnInitDialog() {
     }
     left->Reload();
   }
-  if (auto* spin = Item<wxSpinButton>(IDC_SPIN)) spin->SetValue(m_number);
   const bool result = CDialog::OnInitDialog();
   EnableItem(IDC_NUMBER, m_version != 0);
-  EnableItem(IDC_SPIN, m_version != 0);
   return result;
 }
 

@@ -154,8 +154,7 @@ class CQuestionListDlg : public CTransferDlg {
     IDC_TO_LEFT = 1010,
     IDC_ALL_TO_LEFT = 1012,
     IDC_VERSION = 1167,
-    IDC_NUMBER = 1005,
-    IDC_SPIN = 1117
+    IDC_NUMBER = 1005
   };
   CQuestionListDlg(CEtude& study, wxWindow* parent);
   ~CQuestionListDlg() override;

@@ -5,8 +5,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
-#include <wx/spinbutt.h>
-#include <wx/textctrl.h>
+#include <wx/spinctrl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,8 +14,8 @@
 #include "analysis/tables/PresentationDefaults.h"
 #include "analysis/tablewindow/ColourSwatch.h"
 #include "analysis/tablewindow/TablePresentationDlg.h"
-#include "platform/ui/MessageBox.h"
 #include "analysis/study/StudyStrings.h"
+#include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
 
@@ -68,8 +67,7 @@ CDialogTemplate PointTemplate() {
   t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64218), 4, 6, 70, 9});
   t.controls.push_back({P::IDC_SYMBOL, CtrlKind::DropList, "", 76, 4, 90, 120});
   t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64219), 4, 24, 70, 9});
-  t.controls.push_back({P::IDC_SYMBOL_SIZE, CtrlKind::Edit, "", 76, 22, 24, 14});
-  t.controls.push_back({P::IDC_SPIN, CtrlKind::Custom, "", 101, 20, 44, 18});
+  t.controls.push_back({P::IDC_SYMBOL_SIZE, CtrlKind::Custom, "", 76, 20, 90, 17});
   t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64102), 4, 44, 70, 9});
   t.controls.push_back({P::IDC_COLOUR, CtrlKind::Custom, "", 76, 42, 40, 12});
   t.controls.push_back({P::IDC_CHOOSE_COLOUR, CtrlKind::Button, "...", 120, 41, 20, 14});
@@ -139,14 +137,11 @@ wxWindow* CMappingPointPage::CreateCustomControl(const CDialogControl& control, 
     case CFontPage::IDC_COLOUR: return CreateFontColourList(parent, WxIdOf(control.id));
     case IDC_COLOUR:
       return new CColourSwatch(parent, WxIdOf(control.id), [this] { return &m_points.m_symbolColour; }, [this] { Redraw(); });
-    case IDC_SPIN: {
-      auto* spin = new wxSpinButton(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-      spin->SetRange(kMinSymbolSize, kMaxSymbolSize);
-      spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) {
-        if (auto* edit = Item<wxTextCtrl>(IDC_SYMBOL_SIZE)) edit->SetValue(std::to_string(e.GetPosition()));
-      });
-      return spin;
-    }
+    case IDC_SYMBOL_SIZE:
+      // One spin control: a size typed beyond 2 to 30 is held at the edge.
+      return new wxSpinCtrl(parent, WxIdOf(control.id), wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                            wxSP_ARROW_KEYS, kMinSymbolSize, kMaxSymbolSize,
+                            std::clamp(m_points.m_symbolSize, kMinSymbolSize, kMaxSymbolSize));
     case IDC_SAMPLE: {
       auto* sample = new wxPanel(parent, WxIdOf(control.id), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
       sample->SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -167,7 +162,6 @@ wxWindow* CMappingPointPage::CreateCustomControl(const CDialogControl& control, 
 bool CMappingPointPage::OnInitDialog() {
   CDialog::OnInitDialog();
   BindFontControls(*this, m_points.m_labelFont, [this] { Redraw(); });
-  if (auto* spin = Item<wxSpinButton>(IDC_SPIN)) spin->SetValue(std::clamp(m_points.m_symbolSize, kMinSymbolSize, kMaxSymbolSize));
   auto* symbol = Item<wxChoice>(IDC_SYMBOL);
   for (unsigned name : kMapSymbols) symbol->Append(wxString::FromUTF8(Tx(name)));
   if (m_points.m_symbol >= 0 && m_points.m_symbol < static_cast<int>(symbol->GetCount())) symbol->SetSelection(m_points.m_symbol);
@@ -176,8 +170,11 @@ bool CMappingPointPage::OnInitDialog() {
     m_points.m_symbol = symbol->GetSelection();
     Redraw();
   });
-  Item<wxTextCtrl>(IDC_SYMBOL_SIZE)->ChangeValue(std::to_string(m_points.m_symbolSize));
-  MapChange(IDC_SYMBOL_SIZE, [this] { SizeTyped(); });
+  auto* size = Item<wxSpinCtrl>(IDC_SYMBOL_SIZE);
+  // Each keystroke that leaves a size in the range is taken at once; the
+  // arrows, Enter and leaving the field take the value held in the range.
+  size->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) { SizeTyped(e.GetString().utf8_string()); });
+  size->Bind(wxEVT_SPINCTRL, [this, size](wxSpinEvent&) { SizeTyped(std::to_string(size->GetValue())); });
   auto* visible = Item<wxCheckBox>(IDC_VISIBLE);
   visible->SetValue(m_points.m_labelVisible != 0);
   MapCommand(IDC_VISIBLE, [this, visible] {
@@ -191,19 +188,13 @@ bool CMappingPointPage::OnInitDialog() {
   return true;
 }
 
-void CMappingPointPage::SizeTyped() {
+void CMappingPointPage::SizeTyped(const std::string& text) {
   if (!m_open) return;
-  const std::string text = GetDlgItemText(IDC_SYMBOL_SIZE);
   char* end = nullptr;
   const long v = std::strtol(text.c_str(), &end, 10);
-  // Checked at each keystroke, as the field's value is read at once.
-  if (text.empty() || *end != '\0' || v < kMinSymbolSize || v > kMaxSymbolSize) {
-    AfxMessageBox(FormatText(Tx(64225), {std::to_string(kMinSymbolSize), std::to_string(kMaxSymbolSize)}),
-                  MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
+  // Passing through a size out of the range ("1" on the way to "12") takes nothing.
+  if (text.empty() || *end != '\0' || v < kMinSymbolSize || v > kMaxSymbolSize) return;
   m_points.m_symbolSize = static_cast<std::int32_t>(v);
-  if (auto* spin = Item<wxSpinButton>(IDC_SPIN)) spin->SetValue(m_points.m_symbolSize);
   Redraw();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "analysis/tables/Presentations.h"
 #include "platform/ui/Dialog.h"
@@ -43,7 +44,6 @@ class CMappingPointPage : public platform::ui::CDialog {
     IDD = 235,
     IDC_SYMBOL = 1012,
     IDC_SYMBOL_SIZE = 1005,
-    IDC_SPIN = 1117,
     IDC_COLOUR = 1134,
     IDC_CHOOSE_COLOUR = 1006,
     IDC_VISIBLE = 1031,
@@ -58,7 +58,7 @@ class CMappingPointPage : public platform::ui::CDialog {
   wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
 
  private:
-  void SizeTyped();
+  void SizeTyped(const std::string& text);
   void Redraw();
 
   CPresentationMappingLigne& m_points;

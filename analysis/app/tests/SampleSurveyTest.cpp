@@ -253,8 +253,11 @@ TEST_F(SampleSurvey, QuestionSetExportFromTheFileMenuOpensWithRenumberedCodes) {
         }
         user.Click(D::IDC_VERSION);
         dialog.GotoDlgCtrl(D::IDC_NUMBER);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return user.FocusId() == D::IDC_NUMBER; }));
         user.Key('A', wxMOD_CONTROL);
+        user.Key(WXK_DELETE);
         user.Type("7");
+        EXPECT_EQ(dialog.GetDlgItemText(D::IDC_NUMBER), "7");
         user.Click(IDOK);
         EXPECT_TRUE(user.WaitClosed());
       },

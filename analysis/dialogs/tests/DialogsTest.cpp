@@ -1191,11 +1191,29 @@ TEST_F(Dialogs, QuestionListDialog) {
         EXPECT_EQ(Elements(dialog, D::IDC_RIGHT), (std::vector<int>{offered[0], offered[2]}));
         user.Click(D::IDC_VERSION);
         EXPECT_TRUE(dialog.GetDlgItem(D::IDC_NUMBER)->IsEnabled());
-        dialog.GotoDlgCtrl(D::IDC_NUMBER);
-        user.Type("12");
+        EXPECT_EQ(dialog.GetDlgItemText(D::IDC_NUMBER), "1");
+        // The number is one spin control: a number typed out of 1 to 1000 is
+        // held at the edge.
+        const struct {
+          const char* text;
+          const char* held;
+        } entries[] = {{"0", "1"}, {"2000", "1000"}, {"1000", "1000"}, {"12", "12"}};
+        for (const auto& e : entries) {
+          dialog.GotoDlgCtrl(D::IDC_NUMBER);
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return user.FocusId() == D::IDC_NUMBER; }));
+          user.Key('A', wxMOD_CONTROL);
+          user.Key(WXK_DELETE);
+          user.Type(e.text);
+          EXPECT_EQ(dialog.GetDlgItemText(D::IDC_NUMBER), e.held) << e.text;
+        }
+        // The arrow keys move it within the range.
+        user.Key(WXK_UP);
+        EXPECT_EQ(dialog.GetDlgItemText(D::IDC_NUMBER), "13");
+        user.Key(WXK_DOWN);
+        EXPECT_EQ(dialog.GetDlgItemText(D::IDC_NUMBER), "12");
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-question-list.png");
         user.Click(D::IDC_VERSION);  // unchecked: the number greyed, still given
         EXPECT_FALSE(dialog.GetDlgItem(D::IDC_NUMBER)->IsEnabled());
-        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-question-list.png");
         user.Click(IDOK);
         EXPECT_TRUE(user.WaitClosed());
       },

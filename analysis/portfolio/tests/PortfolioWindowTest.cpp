@@ -419,14 +419,9 @@ TEST_F(PortfolioWindow, WindowMenuListsAndActivatesTheOpenWindows) {
     expected.push_back(i < 9 ? std::to_string(i + 1) + " " + titles[i] : titles[i]);
   EXPECT_EQ(listed, expected);
   EXPECT_TRUE(window->FindItem(platform::ui::WxId(CMainFrame::kFirstWindow + 9))->IsChecked());  // the portfolio, in front
-  // Its commands: "1" the study, "4" the third table.
-  for (const auto& [item, page] : {std::pair{0u, 0u}, std::pair{3u, 3u}}) {
-    ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + item).m_enabled);
-    ASSERT_TRUE(SendCommand(Frame(), CMainFrame::kFirstWindow + item));
-    nuvtest::PumpRounds(3);
-    EXPECT_EQ(tabs.GetSelection(), static_cast<int>(page)) << item;
-  }
-  // The menu opened with the mouse over a table: "2" brings the first table to the front.
+  // The menu opened with the mouse over the portfolio, whose bar is its own:
+  // "2" brings the first table to the front.
+  ASSERT_EQ(tabs.GetSelection(), 9);
   std::string title;
   wxMenuBar& shown = *Frame().GetMenuBar();
   for (size_t i = 0; i < shown.GetMenuCount(); ++i)
@@ -444,6 +439,17 @@ TEST_F(PortfolioWindow, WindowMenuListsAndActivatesTheOpenWindows) {
   }));
   nuvtest::PumpRounds(3);
   EXPECT_EQ(tabs.GetSelection(), 1);
+  // With a table in front, "10" brings the portfolio back; its commands: "1"
+  // the study, "4" the third table.
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(Frame(), title + " > " + expected[9]));
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(tabs.GetSelection(), 9);
+  for (const auto& [item, page] : {std::pair{0u, 0u}, std::pair{3u, 3u}}) {
+    ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + item).m_enabled);
+    ASSERT_TRUE(SendCommand(Frame(), CMainFrame::kFirstWindow + item));
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(tabs.GetSelection(), static_cast<int>(page)) << item;
+  }
   EXPECT_FALSE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + 10).m_enabled);
   nuvtest::Prompter().AnswerMessage(IDNO);
   ASSERT_TRUE(Portfolio() && m_app->ClosePortfolio(*Portfolio()));

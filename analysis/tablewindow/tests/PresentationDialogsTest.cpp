@@ -9,6 +9,7 @@
 #include <wx/textentry.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include <wx/dcclient.h>
@@ -372,15 +373,31 @@ TEST_F(MappingPresentationDlgTest, PointPagesEditTheirOwnStyleAndSizesAreChecked
                 [&](CMappingPresentationDlg& dlg, nuvtest::CDialogUser& user) {
                   dlg.Tabs()->SetSelection(1);
                   P& lines = *dlg.PointPage(0);
-                  // Typing 12 over the size passes through 1: refused at the first keystroke.
-                  auto* size = lines.Item<wxTextCtrl>(P::IDC_SYMBOL_SIZE);
-                  nuvtest::Prompter().AnswerMessage(IDOK, "between 2 and 30");
-                  size->SetValue("1");
-                  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-                  size->SetValue("12");
+                  // The size is one spin control: typed out of 2 to 30 it is held at
+                  // the edge; typing 12 passes through 1 without a word.
+                  wxWindow* size = lines.GetDlgItem(P::IDC_SYMBOL_SIZE);
+                  ASSERT_TRUE(dynamic_cast<wxSpinCtrl*>(size));
+                  EXPECT_EQ(lines.GetDlgItemText(P::IDC_SYMBOL_SIZE), "4");
+                  const struct {
+                    const char* text;
+                    const char* held;
+                  } entries[] = {{"1", "2"}, {"31", "30"}, {"12", "12"}};
+                  for (const auto& e : entries) {
+                    lines.GotoDlgCtrl(P::IDC_SYMBOL_SIZE);
+                    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == size; }));
+                    user.Key('A', wxMOD_CONTROL);
+                    user.Key(WXK_DELETE);
+                    user.Type(e.text);
+                    EXPECT_EQ(lines.GetDlgItemText(P::IDC_SYMBOL_SIZE), e.held) << e.text;
+                  }
+                  // The arrows move it, the sample drawn again each time.
+                  const int drawn = lines.SampleDrawings();
+                  user.Key(WXK_UP);
+                  EXPECT_EQ(lines.GetDlgItemText(P::IDC_SYMBOL_SIZE), "13");
+                  user.Key(WXK_DOWN);
+                  EXPECT_EQ(lines.GetDlgItemText(P::IDC_SYMBOL_SIZE), "12");
+                  EXPECT_TRUE(nuvtest::PumpUntil([&] { return lines.SampleDrawings() > drawn; }));
                   Pick(*lines.Item<wxChoice>(P::IDC_SYMBOL), 3);  // "Inverted triangle"
-                  nuvtest::Prompter().AnswerMessage(IDOK, "between 2 and 30");
-                  size->SetValue("31");
                   ASSERT_TRUE(user.Click(*lines.GetDlgItem(P::IDC_VISIBLE)));
                   Type(lines, CFontPage::IDC_SIZE, "9.5");
                   KeepPicture(*dlg.GetSafeHwnd(), "zizuzoz-map-presentation.png");

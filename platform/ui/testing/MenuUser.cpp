@@ -288,6 +288,10 @@ std::vector<std::pair<wxMenu*, std::string>> BarMenus(wxFrame& frame) {
 // Clicks a menu's title in the bar until the menu shows.
 bool OpenFromBar(wxMenu& menu) {
   if (!menu.m_owner) return false;
+  // A bar the frame has just put up (a portfolio brought to the front shows
+  // its own) gets its place on the toolkit's next pass: the title is pointed
+  // at once it is on screen, as a user sees it before clicking.
+  if (!Serve([&] { return ScreenRect(menu.m_owner).width > 1; }, 2000)) return false;
   PointAt(menu.m_owner);
   if (!Shown(menu)) {
     wxUIActionSimulator user;
