@@ -188,7 +188,9 @@ def _mailing(j, survey, server):
     # The first start asks for the SMTP server, then shows a tip.
     ask = j.window("Postrel_FR", "SMTP SERVER", "the first start")
     d.move(ask[1] + 250, ask[2] + 50)
-    d.type("localhost")
+    # The address, not "localhost": a machine without a hosts file (a fresh
+    # chroot) resolves no name, and the certificate names both.
+    d.type("127.0.0.1")
     d.key("Return")
     if not d.wait_window("SMTP SERVER", 10, gone=True):
         j.gui_fail("Postrel_FR", "the first start", "the SMTP server question stayed open")
