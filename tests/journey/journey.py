@@ -32,6 +32,7 @@ import xdrive  # noqa: E402
 # "journey", also when this file runs as the program.
 sys.modules.setdefault("journey", sys.modules[__name__])
 import steps_entry  # noqa: E402
+import steps_export  # noqa: E402
 import steps_mail  # noqa: E402
 import steps_merge  # noqa: E402
 import steps_zuzevi  # noqa: E402
@@ -313,15 +314,19 @@ def step_rename_for_wave2(j):
 
 
 def step_export_wave1(j):
-    """NuvraTools exports wave 1 to .sav and Triple-S by its batch verbs;
-    PSPP and R haven read every answer back, Python reads the Triple-S by
-    its positions, and NuvraTools imports both files into new surveys."""
+    """NuvraTools' window opens wave 1 and exports it from its Exporter menu
+    to .sav and Triple-S (steps_export.py); PSPP and R haven read every
+    answer of the .sav back, Python reads the Triple-S by its positions, and
+    NuvraTools' batch imports make new surveys of both files."""
     wave1 = j.wave1
     expected = survey_answers(wave1)
-    sav, sss = j.file("wave1.sav"), j.file("wave1-triples.xml")
-    j.run("NuvraTools", [wave1, "exportsav", "completes", "incompletes", "datafile:" + sav], "wave 1 to .sav")
-    j.run("NuvraTools", [wave1, "exporttriples", "generate", "completes", "incompletes", "datafile:" + sss],
-          "wave 1 to Triple-S")
+    # NuvraTools saves the column layout the Triple-S export needs into the
+    # survey it opened, and Zuzevi (step 6) cannot lay out a wave holding
+    # that layout (its check finds PREFEREE on PRIXMARQUE's columns): the
+    # export opens a byte copy of wave 1 so step 6 meets wave 1 as keyed.
+    survey = j.file("cafe-wave1-export.qes")
+    shutil.copy(wave1, survey)
+    sav, sss = steps_export.export_from_window(j, survey)
     for written in (sav, sss):
         j.check(os.path.exists(written) and os.path.getsize(written) > 0, "NuvraTools",
                 os.path.basename(written), "the export wrote no file")
@@ -610,7 +615,7 @@ STEPS = [
     ("1", "Duvodi", "renames REGION for wave 2 and saves it", step_rename_for_wave2),
     ("2", "NuvraEntry", "keys eight interviews into wave 1 (fast entry and screens) and changes a stored one",
      steps_entry.step_key_interviews),
-    ("3", "NuvraTools", "exports wave 1 to .sav and Triple-S", step_export_wave1),
+    ("3", "NuvraTools", "exports wave 1 to .sav and Triple-S from its dialogs", step_export_wave1),
     ("4", "Zizuzoz", "crosses FREQ by DIPLOME and exports the table as text", step_cross_table),
     ("5", "Tide", "builds a campaign of the two waves", step_campaign),
     ("5b", "Tide", "merges the two waves from its window", steps_merge.step_merge_waves),
