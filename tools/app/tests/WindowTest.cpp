@@ -61,6 +61,7 @@
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
@@ -3395,6 +3396,10 @@ TEST_F(WindowTest, AQuestionSelectionExportsOnlyTheChosenQuestions) {
   });
   FromMenu(CMainFrame::kExportSav);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  {
+    const auto& closing = nuvtest::Prompter().History().back();
+    nuvtest::KeepMessagePicture(closing.text, closing.caption, closing.type, "nuvratools-sav-export-done");
+  }
   if (access("/usr/bin/pspp-convert", X_OK) == 0) {
     const auto cases = PsppCases(sav, m_dir.File("chosen.csv"));
     ASSERT_EQ(cases.size(), 13u);
@@ -3416,6 +3421,10 @@ TEST_F(WindowTest, AQuestionSelectionExportsOnlyTheChosenQuestions) {
   });
   FromMenu(CMainFrame::kExportTripleS);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  {
+    const auto& closing = nuvtest::Prompter().History().back();
+    nuvtest::KeepMessagePicture(closing.text, closing.caption, closing.type, "nuvratools-triples-export-done");
+  }
   std::string xml, error;
   ASSERT_TRUE(platform::files::ReadFile(sss, xml));
   EXPECT_EQ(std::system(("xmllint --noout '" + sss + "' 2>/dev/null").c_str()), 0);
