@@ -135,7 +135,8 @@ bool ParseCategoryList(std::string_view text, std::vector<std::int32_t>& codes, 
   if (!text.empty()) CStaticTools::LireChaineSeparateurLong(text, ',', values);
   for (std::int32_t v : values) {
     for (int r = 0; r < question.GetNbreModalite(); ++r) {
-      auto it = categories.find(question.GetModalite(r).GetCode());
+      const std::int32_t code = question.GetModalite(r).GetCode();
+      auto it = categories.find(code == nuv::kCodeNoAnswer ? GroupedDkKey(question.GetCodeQuestion()) : code);
       if (it != categories.end() && it->second.value == v) {
         codes.push_back(question.GetModalite(r).GetCode());
         break;

@@ -20,12 +20,15 @@ namespace nuvratools::dimensions {
 
 // The Dimensions side of a response built by an import: its category name
 // and value. Response codes are unique in a questionnaire, so the table is
-// keyed by code.
+// keyed by code (but for grouped don't-knows, below).
 struct SDimensionsCategory {
   std::string name;
   std::int32_t value = 0;
 };
 using CDimensionsCategoryTable = std::map<std::int32_t, SDimensionsCategory>;
+// A don't-know grouped into the system response takes the system code, which
+// every question shares: its category is kept under a key of its question.
+inline std::int32_t GroupedDkKey(std::int32_t questionCode) { return INT32_MIN + questionCode; }
 
 // The chapter path of question `i` below `stop` (each chapter's shortcut and
 // a dot, outermost first); empty when i <= stop.

@@ -53,7 +53,8 @@ std::unique_ptr<CModalite> CMdmReader::NewResponse(CQuestion& question, const SM
       text = SMdmDocument::Label(e.labels, "", m_q.GetLanguage(l).GetName());
     if (!text.empty()) r->SetLocalisedShortCaption(m_q.GetLanguage(l).GetId(), text);
   }
-  m_categories[r->GetCode()] = {e.name, e.value};
+  const bool grouped = r->GetCode() == nuv::kCodeNoAnswer;
+  m_categories[grouped ? GroupedDkKey(question.GetCodeQuestion()) : r->GetCode()] = {e.name, e.value};
   return r;
 }
 

@@ -6,6 +6,9 @@
 #include <wx/dcscreen.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ui/WxPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
 
 namespace nuvtest {
@@ -76,6 +80,59 @@ inline void KeepScreenArea(const wxRect& rect, const std::string& name) {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
                                  wxBITMAP_TYPE_PNG);
+}
+
+// A message box as the program shows it (the toolkit's own box, through the
+// program's prompter), kept under `name` and then closed. The test prompter
+// answers boxes without drawing them; a test passes it what was asked
+// (`Prompter().History()`). GTK runs its box in a loop of its own: the box's
+// window is read and the box answered through GTK, asked for at run time as
+// cairo is above.
+inline void KeepMessagePicture(const std::string& text, const std::string& caption, unsigned type,
+                               const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  using GetWindow = void* (*)(void*);
+  using IsMapped = int (*)(void*);
+  struct SRect {
+    int x, y, width, height;
+  };
+  using FrameExtents = void (*)(void*, SRect*);
+  using Respond = void (*)(void*, int);
+  auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  auto mapped = reinterpret_cast<IsMapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+  auto extents = reinterpret_cast<FrameExtents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+  auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  if (!getWindow || !mapped || !extents || !respond) return;
+  class CBoxNote : public wxModalDialogHook {
+   public:
+    wxDialog* box = nullptr;
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      if (dynamic_cast<wxMessageDialogBase*>(dialog)) box = dialog;
+      return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+  } note;
+  note.Register();
+  // GTK draws on its frame clock: the box is read a moment after it maps.
+  int ticksShown = 0;
+  bool answered = false;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    void* widget = note.box ? static_cast<void*>(note.box->GetHandle()) : nullptr;
+    if (answered || !widget || !mapped(widget) || !getWindow(widget) || ++ticksShown < 30) return;
+    SRect r{};
+    extents(getWindow(widget), &r);
+    KeepScreenArea(wxRect(r.x, r.y, r.width, r.height), name);
+    answered = true;
+    respond(widget, -4);  // GTK_RESPONSE_DELETE_EVENT: as if closed from its title bar
+  });
+  timer.Start(50);
+  platform::ui::CWxPrompter().MessageBox(text, caption, type);
+  timer.Stop();
+  note.Unregister();
 }
 
 }  // namespace nuvtest

@@ -61,6 +61,7 @@
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
@@ -1338,11 +1339,10 @@ int LastDeclaredColumn(const std::string& xml) {
   return last;
 }
 
-// Answers as a Dimensions file carries them: loop items by caption (their
-// codes become category values), other (specify) and don't-know as their
-// categories, without the other text.
-std::map<std::string, std::string> AsDimensionsGivesThem(const std::map<std::string, std::string>& answers,
-                                                         const CQuestionnaire& q) {
+// Answers keyed by loop captions: the metadata document numbers every
+// category anew, so an item's code does not come back, its caption does.
+std::map<std::string, std::string> ByLoopCaptions(const std::map<std::string, std::string>& answers,
+                                                  const CQuestionnaire& q) {
   std::map<std::int32_t, std::string> items;
   for (int i = 0; i < q.GetNbreQuestion(); ++i) {
     if (!q.GetQuestion(i).EstBoucle()) continue;
@@ -1361,22 +1361,31 @@ std::map<std::string, std::string> AsDimensionsGivesThem(const std::map<std::str
       named += "/" + (it == items.end() ? "#" + code : it->second);
       at = next;
     }
-    std::vector<std::string> parts;
-    for (std::size_t at = 0, bar; (bar = value.find('|', at)) != std::string::npos; at = bar + 1) {
-      std::string part = value.substr(at, bar - at);
-      if (part == "Autre(s) (spécifier)" || part.rfind("autre", 0) == 0) part = "autre";
-      if (part == "Non-Réponse") part = "non-réponse";
-      parts.push_back(part);
-    }
-    std::string v = value;
-    if (!parts.empty()) {
-      std::sort(parts.begin(), parts.end());
-      v.clear();
-      for (const std::string& part : parts) v += part + "|";
-    }
-    out[named] = v;
+    out[named] = value;
   }
   return out;
+}
+
+// A walk's answers as the Dimensions files give them back today: the case
+// data holds the other (specify) category but not its text (the export
+// writes no helper field), so the import has an ordinary response under the
+// other caption.
+std::map<std::string, std::string> WithoutOtherTexts(std::map<std::string, std::string> answers,
+                                                     const CQuestionnaire& sample) {
+  const std::string other = sample.GetOtherSpecifyCaption(1036);
+  for (auto& [key, value] : answers) {
+    if (value.find("autre: ") == std::string::npos) continue;
+    std::vector<std::string> parts;
+    for (std::size_t at = 0, bar; (bar = value.find('|', at)) != std::string::npos; at = bar + 1) {
+      const std::string part = value.substr(at, bar - at);
+      parts.push_back(part.rfind("autre: ", 0) == 0 ? other : part);
+    }
+    if (!sample.GetQuestion(sample.FindQuestionByShortcut(key.substr(0, key.find('/')))).m_ranked)
+      std::sort(parts.begin(), parts.end());
+    value.clear();
+    for (const std::string& part : parts) value += part + "|";
+  }
+  return answers;
 }
 
 // Exporter > "S&PSS dimensions..." of walked interviews, read back through
@@ -1389,6 +1398,10 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
   const auto sample = ReadSurvey(survey);
   const auto walks = FreshWalks(survey, *sample);
   ASSERT_EQ(walks.size(), 12u);
+  std::set<std::string> ranked;
+  for (int i = 0; i < sample->GetNbreQuestion(); ++i)
+    if (sample->GetQuestion(i).m_ranked) ranked.insert(sample->GetQuestion(i).GetShortcut());
+  ASSERT_FALSE(ranked.empty());
   const std::string mdd = m_dir.File("walked.mdd");
   const std::string connection = dimensions::ExportConnectionString(mdd);
   nuvtest::Prompter().AnswerFile({mdd});
@@ -1441,6 +1454,10 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
         EXPECT_TRUE(link.Click(IDOK));
       });
       EXPECT_TRUE(u.Click(1031));
+      // The document marks no category as don't-know: its caption names it,
+      // and the import groups it into the system no-answer.
+      TypeInto(u, 1004, sample->GetDKCaption(1036));
+      EXPECT_TRUE(u.Click(1061));
       if (inverted) EXPECT_TRUE(u.Click(1060));
       EXPECT_TRUE(u.Click(IDOK));
     });
@@ -1465,13 +1482,15 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
       CMasqueSaisie m(data.GetQuestionnaire());
       ASSERT_TRUE(store->ReadMasque(m, ids[i], false));
-      auto got = AsDimensionsGivesThem(roundtrip::Answers(m), *data.GetQuestionnaire());
+      // A categorical value keeps its order: a ranking comes back in rank
+      // order, though the document has no word for ranking.
+      auto got = ByLoopCaptions(roundtrip::Answers(m, ranked), *data.GetQuestionnaire());
       // The case's serial comes back as a question of its own.
       EXPECT_EQ(got["RespondentSerial"], std::to_string(ids[i]));
       got.erase("RespondentSerial");
       answers += got.size();
       const std::string diff =
-          roundtrip::Diff(got, AsDimensionsGivesThem(roundtrip::AsFlatFilesKeepThem(walks[i], *sample), *sample));
+          roundtrip::Diff(got, ByLoopCaptions(WithoutOtherTexts(walks[i], *sample), *sample));
       ASSERT_TRUE(diff.empty()) << back << " interview " << i + 1 << ":\n" << diff;
     }
     EXPECT_GT(answers, walks.size() * 20);
@@ -3375,6 +3394,10 @@ TEST_F(WindowTest, AQuestionSelectionExportsOnlyTheChosenQuestions) {
   });
   FromMenu(CMainFrame::kExportSav);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  {
+    const auto& closing = nuvtest::Prompter().History().back();
+    nuvtest::KeepMessagePicture(closing.text, closing.caption, closing.type, "nuvratools-sav-export-done");
+  }
   if (access("/usr/bin/pspp-convert", X_OK) == 0) {
     const auto cases = PsppCases(sav, m_dir.File("chosen.csv"));
     ASSERT_EQ(cases.size(), 13u);
@@ -3396,6 +3419,10 @@ TEST_F(WindowTest, AQuestionSelectionExportsOnlyTheChosenQuestions) {
   });
   FromMenu(CMainFrame::kExportTripleS);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  {
+    const auto& closing = nuvtest::Prompter().History().back();
+    nuvtest::KeepMessagePicture(closing.text, closing.caption, closing.type, "nuvratools-triples-export-done");
+  }
   std::string xml, error;
   ASSERT_TRUE(platform::files::ReadFile(sss, xml));
   EXPECT_EQ(std::system(("xmllint --noout '" + sss + "' 2>/dev/null").c_str()), 0);

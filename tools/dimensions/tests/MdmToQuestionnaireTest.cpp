@@ -131,8 +131,23 @@ TEST(MdmWalk, ClosedQuestions) {
   CWalk grouped;
   grouped.options.noAnswerCaptions = {"Sans réponse"};
   grouped.options.groupNoAnswers = true;
-  grouped.Run({noAnswer});
-  EXPECT_EQ(grouped.q.GetQuestion(0).GetModalite(1).GetCode(), -1);
+  // Two questions whose don't-know share the system code: each answer reads
+  // back as its own question's, by that question's category value.
+  SMdmField other = noAnswer;
+  other.name = "N2";
+  noAnswer.elements[1].value = 7;
+  other.elements[1].value = 9;
+  grouped.Run({noAnswer, other});
+  ASSERT_EQ(grouped.q.GetNbreQuestion(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const CQuestion& question = grouped.q.GetQuestion(i);
+    EXPECT_EQ(question.GetModalite(1).GetCode(), -1);
+    std::vector<std::int32_t> codes;
+    ASSERT_TRUE(ParseCategoryList(i ? "{9}" : "{7}", codes, question, grouped.categories));
+    EXPECT_EQ(codes, std::vector<std::int32_t>{-1}) << question.GetShortcut();
+    ASSERT_TRUE(ParseCategoryList(i ? "{7}" : "{9}", codes, question, grouped.categories));
+    EXPECT_TRUE(codes.empty()) << question.GetShortcut();
+  }
 }
 
 TEST(MdmWalk, LoopsGridsAndBlocks) {

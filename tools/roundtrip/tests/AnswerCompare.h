@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,11 @@ inline void FreshWalk(CMasqueSaisie& e, int seed) {
 // The answers of an interview keyed by question shortcut and loop items:
 // response captions (an other-specify answer by its typed text), numbers by
 // value, dates to the minute, texts whole. Loops themselves are left out:
-// their iterations show in the keys of the answers inside them.
-inline std::map<std::string, std::string> Answers(const CMasqueSaisie& m) {
+// their iterations show in the keys of the answers inside them. A multiple
+// answer is a set unless its question ranks, or its shortcut is among
+// `ordered` (a survey built anew that keeps the order but not the ranking).
+inline std::map<std::string, std::string> Answers(const CMasqueSaisie& m,
+                                                  const std::set<std::string>& ordered = {}) {
   const CQuestionnaire& q = *m.GetQuestionnaire();
   std::map<std::string, std::string> out;
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
@@ -62,13 +66,16 @@ inline std::map<std::string, std::string> Answers(const CMasqueSaisie& m) {
         std::string caption = c == nuv::kCodeNoAnswer       ? "non-réponse"
                               : c == nuv::kCodeOtherSpecify ? "autre"
                                                             : "#" + std::to_string(c);
+        // An imported don't-know grouped into the system response is the
+        // system no-answer, whatever its caption.
         for (const auto& response : responses)
-          if (response->GetCode() == c) caption = response->GetShortCaption(1036);
+          if (response->GetCode() == c && !(c == nuv::kCodeNoAnswer && response->m_systemDkFlag))
+            caption = response->GetShortCaption(1036);
         for (const auto& so : question.GetSemiOpens())
           if (so->GetId() == -c) caption = "autre: " + so->GetShortCaption(1036);
         chosen.push_back(caption);
       }
-      if (!question.m_ranked) std::sort(chosen.begin(), chosen.end());
+      if (!question.m_ranked && !ordered.count(question.GetShortcut())) std::sort(chosen.begin(), chosen.end());
       for (const std::string& c : chosen) value += c + "|";
     } else if (double v = 0;
                question.EstNumeriqueLibre() && CStaticTools::EstDouble(r.m_text, v, true)) {
