@@ -23,6 +23,8 @@ namespace {
 bool WriteWorkbook(const std::string& path, long rows, int columns) {
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;
+  // A sheet of 5,000 columns passes 4 GB unpacked long before 100,000 rows.
+  options.use_zip64 = LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
   if (!book) return false;
   lxw_worksheet* sheet = workbook_add_worksheet(book, "Données");
