@@ -1929,10 +1929,10 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     return (layout(text, font, colour, width).m_height + CaptionRect(kLabelCaptionLeft, width, 0, false).top + 1) *
            15.0;
   };
+  // Where the caption box is one pixel wide, each word is a line of its own.
+  const int narrowest = kLabelCaptionLeft + 10 + 1;
   double inset = 0.1 * w, headerWidth = 0.8 * w, headerHeight = 300;
   if (vertical && !responses.empty()) {
-    // Where the caption box is one pixel wide, each word is a line of its own.
-    const int narrowest = kLabelCaptionLeft + 10 + 1;
     int word = 0;
     for (int index : responses) {
       const CElement& e = *screen->GetAdrElement(index);
@@ -1958,8 +1958,8 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
   if (!vertical && label >= 0) {
     const CElement& l = *screen->GetAdrElement(label);
     const std::string text = RowCaption(questionIndex, l.GetLibelle());
-    const int narrowest = kLabelCaptionLeft + 10 + 1;
-    columnWidth = std::max(columnWidth, (layout(text, l.m_police, l.m_textColour, narrowest).m_width + narrowest + 1) * 15.0);
+    const int word = layout(text, l.m_police, l.m_textColour, narrowest).m_width;
+    columnWidth = std::max(columnWidth, (word + narrowest + 1) * 15.0);
     rowHeight = std::max(rowHeight, heightFor(text, l.m_police, l.m_textColour, CRectDouble(x, 0, columnWidth, 270)));
   }
   const double shift = rowHeight + 30;
