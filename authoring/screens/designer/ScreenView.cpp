@@ -660,6 +660,9 @@ constexpr const char* kNeedsResponses = "La question doit-\xC3\xAAtre \xC3\xA0 m
 constexpr const char* kFilterTwice =
     "Il y a d\xC3\xA9j\xC3\xA0 un contr\xC3\xB4le filtre pour cette question !";
 
+// A label's caption starts this many pixels in, as the live label draws it.
+constexpr int kLabelCaptionLeft = 10;
+
 // Caption heights as the screens show them.
 class CScreenTextHeights : public CTextHeightSource {
  public:
@@ -1916,7 +1919,57 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
   StepCopies step{*screen, {}, {}};
   screen->m_subFormMode = vertical ? 1 : 2;
   const double base = bottom + 75, x = right + 75;
-  const double w = responses.empty() ? 0 : 6900.0 / static_cast<double>(responses.size());
+  double w = responses.empty() ? 0 : 6900.0 / static_cast<double>(responses.size());
+  // The vertical table's headers and its row are labels: a column is as wide
+  // as the longest word of any header needs, the header row as tall as its
+  // tallest wrapped caption, measured in the live label's caption box.
+  wxScreenDC dc;
+  const platform::ui::CWxTextMeasurer measurer(dc);
+  auto layout = [&](const std::string& text, const CPolice& font, std::uint32_t colour, int width) {
+    return CHTMLDrawer::Layout(measurer, text, font, colour, CaptionRect(kLabelCaptionLeft, width, 1 << 16, false),
+                               CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak);
+  };
+  // The height in twips that holds `text` in a label `rect` wide, a pixel
+  // spare for the edges cut toward zero.
+  auto heightFor = [&](const std::string& text, const CPolice& font, std::uint32_t colour, const CRectDouble& rect) {
+    const int width = ElementRectToPixels(rect).Width();
+    return (layout(text, font, colour, width).m_height + CaptionRect(kLabelCaptionLeft, width, 0, false).top + 1) *
+           15.0;
+  };
+  // Where the caption box is one pixel wide, each word is a line of its own.
+  const int narrowest = kLabelCaptionLeft + 10 + 1;
+  double inset = 0.1 * w, headerWidth = 0.8 * w, headerHeight = 300;
+  if (vertical && !responses.empty()) {
+    int word = 0;
+    for (int index : responses) {
+      const CElement& e = *screen->GetAdrElement(index);
+      word = std::max(word, layout(e.GetLibelle(), e.m_police, e.m_textColour, narrowest).m_width);
+    }
+    // A pixel more each side: the element's edges are cut toward zero.
+    const double needed = (word + narrowest + 1) * 15.0;
+    if (needed > headerWidth) {
+      inset = 75;
+      headerWidth = needed;
+      w = needed + 2 * inset;
+    }
+    for (std::size_t i = 0; i < responses.size(); ++i) {
+      const CElement& e = *screen->GetAdrElement(responses[i]);
+      const double column = 2100 + static_cast<double>(i) * w;
+      headerHeight = std::max(headerHeight, heightFor(e.GetLibelle(), e.m_police, e.m_textColour,
+                                                      CRectDouble(column + inset, base, headerWidth, 300)));
+    }
+  }
+  const double rows = base + headerHeight + 200;
+  // The horizontal table's one column has the question's caption over it.
+  double columnWidth = 1080, rowHeight = 270;
+  if (!vertical && label >= 0) {
+    const CElement& l = *screen->GetAdrElement(label);
+    const std::string text = RowCaption(questionIndex, l.GetLibelle());
+    const int word = layout(text, l.m_police, l.m_textColour, narrowest).m_width;
+    columnWidth = std::max(columnWidth, (word + narrowest + 1) * 15.0);
+    rowHeight = std::max(rowHeight, heightFor(text, l.m_police, l.m_textColour, CRectDouble(x, 0, columnWidth, 270)));
+  }
+  const double shift = rowHeight + 30;
   for (std::size_t i = 0; i < responses.size(); ++i) {
     const int index = responses[i];
     auto header = std::make_unique<CElement>(*screen->GetAdrElement(index));
@@ -1926,14 +1979,14 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     header->m_showEntryCode = header->m_suffixEntryOrder = false;
     const double column = 2100 + static_cast<double>(i) * w;
     if (vertical) {
-      header->m_rect = CRectDouble(column + 0.1 * w, base, 0.8 * w, 300);
+      header->m_rect = CRectDouble(column + inset, base, headerWidth, headerHeight);
       header->SetHTMLBefore(settings.GetGenerationHTMLBefore(GenerationLabel));
       header->SetHTMLCell(settings.GetGenerationHTMLCell(GenerationLabel) + " align=\"center\"" + kCellId);
       header->SetHTMLAfter(settings.GetGenerationHTMLAfter(GenerationLabel));
       header->SetHTMLLine(settings.GetGenerationHTMLLine(GenerationLabel));
       header->SetHTMLControl(settings.GetGenerationHTMLControl(GenerationLabel));
     } else {
-      header->m_rect.m_y += 300;
+      header->m_rect.m_y += shift;
       header->SetHTMLBefore("");
       header->SetHTMLCell(kCellId);
     }
@@ -1944,7 +1997,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     r.m_showEntryCode = r.m_suffixEntryOrder = r.m_captionFromQuestionnaire = false;
     r.m_subFormPosition = 1;
     if (vertical) {
-      r.m_rect = CRectDouble(column + (w - 600) * 0.5, base + 500, 600, 300);
+      r.m_rect = CRectDouble(column + (w - 600) * 0.5, rows, 600, 300);
       r.SetHTMLCell(settings.GetGenerationHTMLCell(GenerationLoopItem) + " align=\"center\"");
       r.SetHTMLBefore(settings.GetGenerationHTMLBefore(GenerationLoopItem));
       r.SetHTMLAfter(settings.GetGenerationHTMLAfter(GenerationLoopItem));
@@ -1952,8 +2005,8 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
       r.SetHTMLControl(settings.GetGenerationHTMLControl(GenerationLoopItem));
     } else {
       r.m_rect.m_x = x;
-      r.m_rect.m_width = 1080;
-      r.m_rect.m_y += 300;
+      r.m_rect.m_width = columnWidth;
+      r.m_rect.m_y += shift;
       r.SetHTMLCell("align=\"center\"");
     }
   }
@@ -1969,7 +2022,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     row->m_captionFromQuestionnaire = false;
     row->m_subFormPosition = 1;
     if (vertical) {
-      row->m_rect = CRectDouble(0, base + 500, 2050, 300);
+      row->m_rect = CRectDouble(0, rows, 2050, 300);
       row->m_border = settings.GetGenerationBorderStyle(GenerationLoopItem);
       row->m_police = settings.GetPolice(GenerationLoopItem);
       row->SetHTMLLine(" class=\"nuvra-grid-row nuvra-question-??RESPONSENO??\"");
@@ -1979,10 +2032,12 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
       row->m_transparent = settings.IsGenerationControlTransparent(GenerationLoopItem) ? 1 : 0;
       row->m_backColour = settings.GetGenerationControlBackColour(GenerationLoopItem);
       row->m_textColour = settings.GetGenerationControlForeColour(GenerationLoopItem);
+      row->m_rect.m_height =
+          std::max(row->m_rect.m_height, heightFor(row->GetLibelle(), row->m_police, row->m_textColour, row->m_rect));
     } else {
-      row->m_rect = CRectDouble(x, l.m_rect.GetBottom() + 30, 1080, 270);
+      row->m_rect = CRectDouble(x, l.m_rect.GetBottom() + 30, columnWidth, rowHeight);
       row->SetHTMLCell("align=\"center\" id=\"qLbl??RESPONSENO??\"");
-      headerLabel->m_rect = CRectDouble(0, l.m_rect.GetBottom() + 30, x - 75, 270);
+      headerLabel->m_rect = CRectDouble(0, l.m_rect.GetBottom() + 30, x - 75, rowHeight);
     }
     step.Add(std::move(row));
     step.Save(label);
@@ -1990,7 +2045,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
   }
   // The horizontal table has its header label only beside a question label.
   if (vertical) {
-    headerLabel->m_rect = CRectDouble(0, base, 2050, 300);
+    headerLabel->m_rect = CRectDouble(0, base, 2050, headerHeight);
     headerLabel->SetHTMLLine(" class=\"nuvra-grid-header\"");
   }
   if (vertical || label >= 0) step.Add(std::move(headerLabel));

@@ -25,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1645,6 +1646,64 @@ void ChooseStyle(duvodi::CScreenView& view, unsigned id) {
   ASSERT_TRUE(ui::SendCommand(view, id)) << id;
 }
 
+// Both question tables made of each closed question of the sample: every
+// header's caption (and the question's on its row), wrapped as the live label
+// draws it, fits its cell in height and in width (no word cut at the right).
+TEST_F(ScreenListTest, EveryQuestionTableHeaderHoldsItsCaption) {
+  using V = duvodi::CScreenView;
+  CQuestionnaire& q = Edited();
+  wxScreenDC dc;
+  const platform::ui::CWxTextMeasurer measurer(dc);
+  std::set<std::string> seen;
+  int checked = 0;
+  for (const wxTreeItemId& item : Screens()) {
+    const int index = list->IndexOf(item);
+    const std::vector<std::int32_t> ids = q.GetEcran(index).GetUsedQuestionIDs();
+    const CQuestion* question = nullptr;
+    if (ids.size() != 1 || !q.FindQuestionById(ids[0], question) || !question->EstAModalite()) continue;
+    for (const unsigned command : {V::kTableVertical, V::kTableHorizontal}) {
+      SCOPED_TRACE(testing::Message() << command << " on " << q.GetEcran(index).GetCaption(q));
+      CEcran& screen = *q.GetAdrEcran(index);
+      duvodi::CScreenView* view = OpenSelectingAll(index);
+      ASSERT_NE(view, nullptr);
+      std::vector<std::string> captions;  // the responses' captions become the headers'
+      for (int i : view->GetSelection())
+        if (screen.GetAdrElement(i)->GetType() == kElemSingle || screen.GetAdrElement(i)->GetType() == kElemMultiple)
+          captions.push_back(screen.GetAdrElement(i)->GetLibelle());
+      const int count = screen.GetNbreElement();
+      const std::string before = LiveBytes(screen);
+      ChooseStyle(*view, command);
+      ASSERT_GE(screen.GetNbreElement(), count + static_cast<int>(captions.size()));
+      for (std::size_t i = 0; i < captions.size(); ++i)
+        ASSERT_EQ(screen.GetAdrElement(count + static_cast<int>(i))->GetLibelle(), captions[i]);
+      // The columns' headers, then the question's caption on its row (over
+      // the one column of the horizontal table).
+      for (int i = count; i < screen.GetNbreElement(); ++i) {
+        const CElement& header = *screen.GetAdrElement(i);
+        const std::string& text = header.GetLibelle();
+        ASSERT_EQ(header.GetType(), kElemLabel);
+        if (text.empty()) continue;
+        const CRectPixels pixels = duvodi::ElementRectToPixels(header.m_rect);
+        const CRectPixels box = duvodi::CaptionRect(10, pixels.Width(), pixels.Height(), false);
+        const CHTMLLayout layout = CHTMLDrawer::Layout(measurer, text, header.m_police, header.m_textColour, box,
+                                                       CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak);
+        EXPECT_LE(layout.m_height, box.Height()) << "\"" << text << "\" " << pixels.Width() << " x "
+                                                 << pixels.Height() << " px, " << layout.m_lineCount << " lines";
+        EXPECT_LE(layout.m_width, box.Width()) << "\"" << text << "\" " << pixels.Width() << " px wide";
+        seen.insert(text);
+        ++checked;
+      }
+      if (ids[0] == q.GetQuestion(q.FindQuestionByShortcut("REGION")).GetCodeQuestion())
+        KeepDrawing(*view, command == V::kTableVertical ? "duvodi-vertical-table-region" : "duvodi-horizontal-table-region");
+      Accelerator(*frame, "Ctrl+Z");
+      ASSERT_TRUE(LiveBytes(screen) == before);
+    }
+  }
+  EXPECT_GT(checked, 50);
+  for (const char* caption : {"\xC3\x8Ele-de-France", "Auvergne-Rh\xC3\xB4ne-Alpes"})
+    EXPECT_TRUE(seen.count(caption)) << caption << " not met";
+}
+
 TEST(ScreenViewPlaceholder, TheFirstScreenVariableOfACaption) {
   const struct {
     const char* caption;
@@ -1739,7 +1798,8 @@ TEST_F(ScreenListTest, QuestionTablesAndRankEntriesAreOneStepWithTheScreen) {
       for (std::size_t i = 0; i < responses.size(); ++i) {
         const CElement& r = *screen.GetAdrElement(responses[i]);
         EXPECT_DOUBLE_EQ(r.m_rect.m_x, 2100 + static_cast<double>(i) * w + (w - 600) * 0.5) << i;
-        EXPECT_DOUBLE_EQ(r.m_rect.m_y, base + 500) << i;
+        // Below the header row, as tall as its tallest caption needs.
+        EXPECT_DOUBLE_EQ(r.m_rect.m_y, base + screen.GetAdrElement(count)->m_rect.m_height + 200) << i;
         EXPECT_EQ(r.GetLibelle(), "");
         EXPECT_EQ(r.m_subFormPosition, 1);
         // Its column header: the response's caption over the column.
@@ -1758,10 +1818,16 @@ TEST_F(ScreenListTest, QuestionTablesAndRankEntriesAreOneStepWithTheScreen) {
       if (label >= 0) EXPECT_EQ(screen.GetAdrElement(label)->m_subFormPosition, 0);
     } else if (c.command == V::kTableHorizontal) {
       EXPECT_EQ(screen.m_subFormMode, 2);
+      // The column as wide and its caption's row as tall as that caption needs.
+      ASSERT_GE(label, 0);
+      const CRectDouble row = screen.GetAdrElement(count + static_cast<int>(responses.size()))->m_rect;
+      EXPECT_GE(row.m_width, 1080);
+      EXPECT_GE(row.m_height, 270);
       for (int index : responses) {
         EXPECT_DOUBLE_EQ(screen.GetAdrElement(index)->m_rect.m_x, responsesRight + 75);
-        EXPECT_DOUBLE_EQ(screen.GetAdrElement(index)->m_rect.m_width, 1080);
-        EXPECT_DOUBLE_EQ(screen.GetAdrElement(index)->m_rect.m_y, old[static_cast<std::size_t>(index)].m_rect.m_y + 300);
+        EXPECT_DOUBLE_EQ(screen.GetAdrElement(index)->m_rect.m_width, row.m_width);
+        EXPECT_DOUBLE_EQ(screen.GetAdrElement(index)->m_rect.m_y,
+                         old[static_cast<std::size_t>(index)].m_rect.m_y + row.m_height + 30);
       }
     } else if (c.command == V::kTableVertical) {
       // A question without responses: its entries side by side on the body row.
