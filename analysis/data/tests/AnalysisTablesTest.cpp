@@ -183,7 +183,7 @@ TEST_F(AnalysisTablesTest, SurveyDatabaseCheckAddsIsLevelLinkOnce) {
   const std::string lookalike = m_temp.File("lookalike.qes");
   makeTables(lookalike, false);
   std::string before, after;
-  SMessage reason;
+  zizuzoz::SMessage reason;
   ASSERT_TRUE(platform::files::ReadFile(lookalike, before));
   EXPECT_FALSE(CheckSurveyDatabase(lookalike, &reason));
   EXPECT_EQ(reason.id, 64334u);
