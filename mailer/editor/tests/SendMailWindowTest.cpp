@@ -37,6 +37,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/choice.h>
@@ -48,11 +49,14 @@
 #include <wx/dateevt.h>
 #include <wx/statbox.h>
 #include <wx/timectrl.h>
+#include <wx/timer.h>
 #include <wx/textctrl.h>
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
 
 #include <set>
+
+#include <dlfcn.h>
 
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -116,6 +120,24 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
     wxCommandEvent e(wxEVT_MENU, m_main->MenuId(name));
     e.SetEventObject(m_main);
     m_main->ProcessWindowEvent(e);
+  }
+  // The same command chosen from the bar with the pointer, along the path
+  // its menus show ("File > Save As...").
+  void ChooseFromBar(const char* name) {
+    wxMenuBar* bar = m_main->GetMenuBar();
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar->FindItem(m_main->MenuId(name), &menu);
+    ASSERT_TRUE(item && menu) << name;
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }, 3000));
+    nuvtest::PumpRounds(5);
+    std::string path = std::string(item->GetItemLabelText().utf8_str());
+    for (; menu->GetParent(); menu = menu->GetParent())
+      for (wxMenuItem* entry : menu->GetParent()->GetMenuItems())
+        if (entry->GetSubMenu() == menu) path = std::string(entry->GetItemLabelText().utf8_str()) + " > " + path;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+      if (bar->GetMenu(i) == menu) path = std::string(bar->GetMenuLabelText(i).utf8_str()) + " > " + path;
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, path)) << path;
+    nuvtest::PumpRounds(5);
   }
   CMailWindow* Mail() {
     Menu("mnuNew");
@@ -684,13 +706,15 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   g_sSMTPPassword = "s3cret";
   // 1. Options: the company CA file chosen on the Set-up tab and applied
   {
-    Menu("mnuOption");
+    ChooseFromBar("mnuOption");
     COptionsWindow* o = COptionsWindow::Current();
     ASSERT_NE(o, nullptr);
-    o->sstabOptions->SetSelection(COptionsWindow::kSetup);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return o->IsShownOnScreen(); }, 3000));
+    steps::ClickTab(o->sstabOptions, COptionsWindow::kSetup);
     nuvtest::Prompter().AnswerFile({server_.caFile});
-    ClickButton(o->cmdCaFile);
-    ClickButton(o->cmdApply[1]);
+    steps::ClickOn(o->cmdCaFile);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    steps::ClickOn(o->cmdApply[1]);
     EXPECT_EQ(ReadSetting("Settings", "sSMTPCaFile"), server_.caFile);
     o->Close();
     nuvtest::PumpRounds(5);
@@ -698,95 +722,267 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_TRUE(WriteSetting("Options", "isUseDynamicAttachment", "1"));
   g_isUseDynamicAttachment = true;
   auto text = [](wxTextCtrl* t) { return std::string(t->GetValue().utf8_str()); };
+  wxUIActionSimulator keys;
   const std::string sign = m_root + "/sign.html";
   ASSERT_TRUE(platform::files::WriteFileAtomic(sign, "<b>Service Etudes</b>"));
   ASSERT_TRUE(WriteSetting("Sign", "Sign0", sign + "|Etudes"));
   m_main->LoadSignMenu();
 
   // 1. a new mail, its recipients linked through the tool bar with a condition
-  Menu("mnuNew");
+  ChooseFromBar("mnuNew");
   CMailWindow* mail = m_main->MailWindows().back();
-  mail->txtFromName->SetValue("Etudes");
-  mail->txtFromMail->SetValue("etudes@example.org");
-  wxCommandEvent tool(wxEVT_TOOL, mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase")));
-  tool.SetEventObject(mail->tbDatabase);
-  mail->tbDatabase->ProcessWindowEvent(tool);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtFromName->IsShownOnScreen(); }, 3000));
+  steps::TypeInto(mail->txtFromName, "Etudes");
+  steps::TypeInto(mail->txtFromMail, "etudes@example.org");
+  m_main->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->tbDatabase->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  const int selDatabase = mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase"));
+  ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*mail->tbDatabase, selDatabase));
+  nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") != nullptr; }, 3000);
   auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
   ASSERT_NE(picker, nullptr);
   picker->objDir->SetPath(wxString::FromUTF8(m_db));
   if (picker->lstTable->IsEmpty()) picker->FileClicked(m_db);
-  ChooseInList(picker->lstTable, "Clients");
-  ChooseInList(picker->lstFields, "Email");
-  CSQLQueryDialog::Runner = [&](CSQLQueryDialog& d) {
-    d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    d.cmbMathOperator->SetSelection(1);  // different from
-    d.txtValue->SetValue("Chloe");
-    ClickButton(d.cmdIns);
-    ClickButton(d.cmdApply);
-    return wxID_OK;
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return picker->lstTable->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  steps::ClickRow(picker->lstTable, "Clients");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return picker->lstFields->FindString("Email") != wxNOT_FOUND; }, 3000));
+  steps::ClickRow(picker->lstFields, "Email");
+  // A choice list opened with a click and walked with the keys: Home takes
+  // the first entry whatever the pointer points at.
+  auto chooseInChoice = [&](wxChoice* list, int index) {
+    auto grab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+    ASSERT_NE(grab, nullptr);
+    steps::ClickOn(list);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return grab() != nullptr; }, 3000));
+    keys.Char(WXK_HOME);
+    nuvtest::PumpRounds(10);
+    for (int i = 0; i < index; ++i) {
+      keys.Char(WXK_DOWN);
+      nuvtest::PumpRounds(10);
+    }
+    keys.Char(WXK_RETURN);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() == index; }, 3000)) << list->GetSelection();
+    nuvtest::PumpRounds(10);
   };
-  ClickButton(picker->cmdSetCondition);
-  CSQLQueryDialog::Runner = [](CSQLQueryDialog& d) { return d.ShowModal(); };
-  ClickButton(picker->cmdApply);
+  // The condition builder, modal, used from inside its own loop: the Name
+  // row clicked, "different from" chosen from the keys, Chloe typed, Insert
+  // and Apply clicked.
+  bool built = false;
+  wxTimer builder;
+  builder.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    CSQLQueryDialog* d = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+      if (auto* q = dynamic_cast<CSQLQueryDialog*>(top); q && q->IsShownOnScreen() && q->IsModal()) d = q;
+    if (!d || built) return;
+    built = true;
+    builder.Stop();
+    nuvtest::PumpRounds(10);
+    wxRect row;
+    ASSERT_TRUE(d->lvwField->GetItemRect(0, row));
+    ASSERT_EQ(d->lvwField->GetItemText(0), "Name");
+    keys.MouseMove(d->lvwField->ClientToScreen(row.GetPosition() + wxPoint(10, row.height / 2)));
+    nuvtest::PumpRounds(5);
+    keys.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return d->lvwField->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000));
+    chooseInChoice(d->cmbMathOperator, 1);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->cmbMathOperator->GetSelection() == 1; }, 3000));
+    EXPECT_EQ(std::string(d->cmbMathOperator->GetStringSelection().utf8_str()), LoadResString(431));
+    steps::TypeInto(d->txtValue, "Chloe");
+    steps::ClickOn(d->cmdIns);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lvwCondition->GetItemCount() == 1; }, 3000));
+    steps::ClickOn(d->cmdApply);
+  });
+  builder.Start(50);
+  steps::ClickOn(picker->cmdSetCondition);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return built; }, 5000));
   nuvtest::PumpRounds(5);
+  builder.Stop();
+  ASSERT_EQ(picker->m_strCondition, " WHERE  [Name]<>'Chloe'");
+  steps::ClickOn(picker->cmdApply);
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") == nullptr; }, 3000));
   ASSERT_EQ(mail->m_strCondition, " WHERE  [Name]<>'Chloe'");
   ASSERT_EQ(mail->lstFields->GetCount(), 2u);
 
-  // 2. two fields double-clicked into the body, one merged into the subject
-  mail->txtMailBody->SetValue("<html>\r\n <head>\r\n </head>\r\n<body>\r\n<p>Cher , ()</p>\r\n</body>\r\n</html>");
-  auto doubleClick = [&](int field, long at) {
-    mail->txtMailBody->SetInsertionPoint(at);
-    mail->lstFields->SetSelection(field);
-    wxCommandEvent dbl(wxEVT_LISTBOX_DCLICK, mail->lstFields->GetId());
-    dbl.SetEventObject(mail->lstFields);
-    dbl.SetInt(field);
-    mail->lstFields->ProcessWindowEvent(dbl);
+  // 2. two fields double-clicked into the body with text typed between them,
+  // one merged into the subject from the fields' pop-up, each after a click
+  // in the preview; then a tag of the tag list double-clicked in
+  mail->txtMailBody->SetValue("<html>\r\n <head>\r\n </head>\r\n<body>\r\n<p>Cher </p>\r\n</body>\r\n</html>");
+  m_main->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstFields->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  // the caret put before "</p>" by a click on that place of the source
+  {
+    const long at = static_cast<long>(text(mail->txtMailBody).find("</p>"));
+    const wxPoint p = mail->txtMailBody->PositionToCoords(at);
+    ASSERT_NE(p, wxDefaultPosition);
+    keys.MouseMove(mail->txtMailBody->ClientToScreen(p + wxPoint(1, mail->txtMailBody->GetCharHeight() / 2)));
+    nuvtest::PumpRounds(5);
+    keys.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == at; }, 3000))
+        << mail->txtMailBody->GetInsertionPoint() << " for " << at;
+  }
+  auto clickInPreview = [&] {
+    if (mail->wbViewHTML) steps::ClickOn(mail->wbViewHTML);
+  };
+  auto rowPoint = [&](int row) {
+    const wxSize size = mail->lstFields->GetClientSize();
+    for (int y = 1; y < size.y; ++y)
+      if (mail->lstFields->HitTest(wxPoint(size.x / 2, y)) == row) return wxPoint(size.x / 2, y + 3);
+    ADD_FAILURE() << "no row " << row;
+    return wxPoint(size.x / 2, 2);
+  };
+  auto doubleClick = [&](int field) {
+    clickInPreview();
+    keys.MouseMove(mail->lstFields->ClientToScreen(rowPoint(field)));
+    nuvtest::PumpRounds(5);
+    keys.MouseDblClick();
+    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 3000);
+    nuvtest::PumpRounds(10);
+  };
+  auto typed = [&](const char* letters, const std::string& expected) {
+    keys.Text(letters);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find(expected) != std::string::npos; }, 3000))
+        << text(mail->txtMailBody);
   };
   const int nameAt = mail->lstFields->FindString("Name"), emailAt = mail->lstFields->FindString("Email");
   ASSERT_GE(nameAt, 0);
   ASSERT_GE(emailAt, 0);
-  doubleClick(emailAt, static_cast<long>(text(mail->txtMailBody).find("()") + 1));
-  doubleClick(nameAt, static_cast<long>(text(mail->txtMailBody).find(", (")));
-  EXPECT_NE(text(mail->txtMailBody).find("<p>Cher [Name], ([Email])</p>"), std::string::npos);
-  mail->txtSubject->SetValue("Bonjour ");
-  mail->txtSubject->SetInsertionPointEnd();
-  mail->lstFields->SetSelection(nameAt);
-  wxCommandEvent subject(wxEVT_MENU, m_main->MenuId("mnuMergeWithSubject"));
-  m_main->PreparedPopup("mnuMergingText")->ProcessEvent(subject);
+  doubleClick(nameAt);
+  EXPECT_EQ(wxWindow::FindFocus(), mail->txtMailBody);
+  typed(", (", "<p>Cher [Name], (</p>");
+  doubleClick(emailAt);
+  typed(")", "<p>Cher [Name], ([Email])</p>");
+  // End, then the "<hr>" row of the tag list double-clicked: the rule after
+  // the paragraph. The list shows its first rows: a click on the first and
+  // End bring the last, "<hr>", into view.
+  keys.Char(WXK_END);
+  nuvtest::PumpRounds(10);
+  {
+    const long hr = mail->lstTag->FindItem(-1, "<hr>");
+    ASSERT_EQ(hr, mail->lstTag->GetItemCount() - 1);
+    wxRect rowBox;
+    ASSERT_TRUE(mail->lstTag->GetItemRect(0, rowBox));
+    keys.MouseMove(mail->lstTag->ClientToScreen(rowBox.GetPosition() + wxPoint(10, rowBox.height / 2)));
+    nuvtest::PumpRounds(5);
+    keys.MouseClick();
+    nuvtest::PumpUntil([&] { return mail->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000);
+    keys.Char(WXK_END);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      return mail->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == hr &&
+             mail->lstTag->GetItemRect(hr, rowBox) && rowBox.GetBottom() < mail->lstTag->GetClientSize().y;
+    }, 3000));
+    keys.MouseMove(mail->lstTag->ClientToScreen(rowBox.GetPosition() + wxPoint(10, rowBox.height / 2)));
+    nuvtest::PumpRounds(5);
+    keys.MouseDblClick();
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return text(mail->txtMailBody).find("([Email])</p><hr>") != std::string::npos; }, 3000))
+        << text(mail->txtMailBody);
+  }
+  // the subject typed, then the Name row's pop-up: "merge with subject"
+  steps::TypeInto(mail->txtSubject, "Bonjour ");
+  clickInPreview();
+  {
+    wxMenuItem* item = m_main->PopupMenuOf("mnuMergingText")->FindItem(m_main->MenuId("mnuMergeWithSubject"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*mail->lstFields, rowPoint(nameAt),
+                                                     std::string(item->GetItemLabelText().utf8_str())));
+    nuvtest::PumpRounds(5);
+  }
   EXPECT_EQ(text(mail->txtSubject), "Bonjour [Name]");
+  EXPECT_EQ(text(mail->txtMailBody).find("[Name]"), text(mail->txtMailBody).rfind("[Name]"));
+  nuvtest::KeepPicture(*m_main, "postrel-mail-walk-fields");
 
-  // 3. a 3 x 3 table with its first row merged, kept, exported, imported and inserted
+  // 3. a 3 x 3 table with its first row merged, kept, exported, imported and
+  // inserted, all with the pointer and the keys
+  // The caret put before "</body>" as a user puts it: a click in the source,
+  // Ctrl+End, the line above, its end, seven characters back (the source
+  // ends "</body>" CR LF "</html>").
   auto beforeBodyEnd = [&] {
-    mail->txtMailBody->SetInsertionPoint(static_cast<long>(text(mail->txtMailBody).rfind("</body>")));
+    m_main->Raise();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->IsShownOnScreen(); }, 3000));
+    steps::ClickOn(mail->txtMailBody);
+    keys.Char(WXK_END, wxMOD_CONTROL);
+    keys.Char(WXK_UP);
+    keys.Char(WXK_END);
+    for (int i = 0; i < 7; ++i) keys.Char(WXK_LEFT);
+    const long want = static_cast<long>(text(mail->txtMailBody).rfind("</body>"));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == want; }, 3000))
+        << mail->txtMailBody->GetInsertionPoint() << " for " << want;
   };
   beforeBodyEnd();
-  Menu("mnuInsertTable");
+  ChooseFromBar("mnuInsertTable");
   CTableDesignerWindow* d = m_main->Designer();
   ASSERT_NE(d, nullptr);
-  d->txtNRows->SetValue("3");
-  d->txtNCols->SetValue("3");
-  d->ChooseLine(true, 1);
-  d->SelectCells({1, 2, 3});
-  wxCommandEvent merge(wxEVT_MENU, d->MenuId(CTableDesignerWindow::ID_MERGE));
-  d->mnuRightClickInLst->ProcessEvent(merge);
-  auto lib = [&](int id) {
-    wxCommandEvent e(wxEVT_TOOL, d->MenuId(id));
-    e.SetEventObject(d->tbLib);
-    d->tbLib->ProcessWindowEvent(e);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  auto typeNumber = [&](wxTextCtrl* box, const char* number) {
+    box->SetFocus();
+    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 2000);
+    box->SelectAll();
+    keys.Text(number);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return std::string(box->GetValue().utf8_str()) == number; }, 3000))
+        << box->GetName() << ": " << box->GetValue();
   };
-  d->cmbTableLib->SetValue("Prix");
-  lib(CTableDesignerWindow::ID_LIB_SAVE);
+  typeNumber(d->txtNRows, "3");
+  typeNumber(d->txtNCols, "3");
+  // the rows' option, row 1 in the list, its three cells clicked and shift-clicked
+  steps::ClickOn(d->optSelDetails[0]);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->optSelDetails[0]->GetValue(); }, 3000));
+  chooseInChoice(d->cmbSel, 0);
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(d->lstSelDetails->GetItemCount(), 3);
+  auto cellPoint = [&](long item) {
+    wxRect box;
+    EXPECT_TRUE(d->lstSelDetails->GetItemRect(item, box));
+    return box.GetPosition() + wxPoint(10, box.height / 2);
+  };
+  keys.MouseMove(d->lstSelDetails->ClientToScreen(cellPoint(0)));
+  nuvtest::PumpRounds(5);
+  keys.MouseClick();
+  nuvtest::PumpRounds(10);
+  keys.MouseMove(d->lstSelDetails->ClientToScreen(cellPoint(2)));
+  nuvtest::PumpRounds(5);
+  keys.KeyDown(WXK_SHIFT);
+  keys.MouseClick();
+  keys.KeyUp(WXK_SHIFT);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lstSelDetails->GetSelectedItemCount() == 3; }, 3000))
+      << d->lstSelDetails->GetSelectedItemCount();
+  {
+    wxMenuItem* merge = d->mnuRightClickInLst->FindItem(d->MenuId(CTableDesignerWindow::ID_MERGE));
+    ASSERT_NE(merge, nullptr);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*d->lstSelDetails, cellPoint(1),
+                                                     std::string(merge->GetItemLabelText().utf8_str())));
+  }
+  nuvtest::PumpRounds(5);
+  for (long cell : {1, 2}) EXPECT_EQ(d->lstSelDetails->GetItemText(cell, 1), "-1") << cell << " merged into A1";
+  // the library: a name typed, Save, Export, the rows changed, Import
+  auto libTool = [&](int id) {
+    ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*d->tbLib, d->MenuId(id))) << id;
+    nuvtest::PumpRounds(5);
+  };
+  d->cmbTableLib->SetFocus();
+  nuvtest::PumpRounds(5);
+  d->cmbTableLib->SelectAll();
+  keys.Text("Prix");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return std::string(d->cmbTableLib->GetValue().utf8_str()) == "Prix"; }, 3000))
+      << d->cmbTableLib->GetValue();
+  libTool(CTableDesignerWindow::ID_LIB_SAVE);
   const std::string crlb = m_root + "/prix.crlb";
   nuvtest::Prompter().AnswerFile({crlb});
-  lib(CTableDesignerWindow::ID_EXPORT);
-  d->txtNRows->SetValue("2");
+  libTool(CTableDesignerWindow::ID_EXPORT);
+  ASSERT_TRUE(platform::files::FileExists(crlb));
+  typeNumber(d->txtNRows, "2");
   nuvtest::Prompter().AnswerFile({crlb});
-  lib(CTableDesignerWindow::ID_IMPORT);
+  libTool(CTableDesignerWindow::ID_IMPORT);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(std::string(d->cmbTableLib->GetValue().utf8_str()), " Prix");
   EXPECT_EQ(std::string(d->txtNRows->GetValue().utf8_str()), "3");
-  ClickButton(d->cmdInsertTable);
-  nuvtest::PumpRounds(10);
-  ASSERT_EQ(m_main->Designer(), nullptr);
+  nuvtest::KeepPicture(*d, "postrel-table-designer-walk");
+  steps::ClickOn(d->cmdInsertTable);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->Designer() == nullptr; }, 3000));
 
   // 4. a picture after its notice, a link by Ctrl+L, two attachments and a signature
   beforeBodyEnd();
@@ -801,15 +997,37 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   const std::string picture = m_root + "/logo.png";
   ASSERT_TRUE(platform::files::WriteFileAtomic(picture, "png"));
   nuvtest::Prompter().AnswerFile({picture});
-  Menu("mnuInsertPicture");
+  ChooseFromBar("mnuInsertPicture");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // "Cher" selected as a user does: the source scrolled to its top, a click
+  // before the word, Shift+Right four times
   const long word = static_cast<long>(text(mail->txtMailBody).find("Cher"));
-  mail->txtMailBody->SetFocus();
-  mail->txtMailBody->SetSelection(word, word + 4);
+  steps::ClickOn(mail->txtMailBody);
+  keys.Char(WXK_HOME, wxMOD_CONTROL);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == 0; }, 3000));
+  // the view at its top once the toolkit has scrolled it all the way
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    const wxPoint top = mail->txtMailBody->PositionToCoords(0);
+    return top != wxDefaultPosition && top.y >= 0 && top.y <= 4;
+  }, 3000));
+  nuvtest::PumpRounds(10);
+  {
+    const wxPoint p = mail->txtMailBody->PositionToCoords(word);
+    keys.MouseMove(mail->txtMailBody->ClientToScreen(p + wxPoint(1, mail->txtMailBody->GetCharHeight() / 2)));
+    nuvtest::PumpRounds(5);
+    keys.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == word; }, 3000))
+        << mail->txtMailBody->GetInsertionPoint() << " for " << word;
+    for (int i = 0; i < 4; ++i) keys.Char(WXK_RIGHT, wxMOD_SHIFT);
+    long from = 0, to = 0;
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      mail->txtMailBody->GetSelection(&from, &to);
+      return from == word && to == word + 4;
+    }, 3000)) << from << "-" << to << " for " << word;
+  }
   forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> {
     return std::string("http://example.org/offre");
   });
-  wxUIActionSimulator keys;
   keys.Char('L', wxMOD_CONTROL);
   nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find("example.org/offre") != std::string::npos; }, 3000);
   forms::SetInputBoxHandler({});
@@ -822,7 +1040,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_TRUE(platform::files::WriteFileAtomic(offer, "Offre pour [Name]"));
   for (const std::string& file : {plan, offer}) {
     nuvtest::Prompter().AnswerFile({file});
-    ClickButton(mail->cmdSelAttachment);
+    steps::ClickOn(mail->cmdSelAttachment);
   }
   ASSERT_EQ(mail->lstAttachment->GetItemCount(), 2);
   // the second row clicked, then its pop-up's "dynamic"
@@ -860,9 +1078,15 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   std::string filler;
   while (filler.size() < 100000) filler += "ENQUETE du mois, ";
   const size_t sought = filler.size() / 17;
-  mail->txtMailBody->SetInsertionPoint(static_cast<long>(text(mail->txtMailBody).rfind("</body>")));
-  mail->txtMailBody->WriteText(wxString::FromUTF8("<p>" + filler + "</p>"));
-  mail->txtMailBody->SetFocus();
+  beforeBodyEnd();
+  {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8("<p>" + filler + "</p>")));
+    wxTheClipboard->Close();
+    keys.Char('V', wxMOD_CONTROL);
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return text(mail->txtMailBody).find(filler + "</p></body>") != std::string::npos; }, 5000));
+  }
   nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 2000);
   keys.Char('H', wxMOD_CONTROL);
   ASSERT_TRUE(nuvtest::PumpUntil([] { return CFindReplaceWindow::Current() && CFindReplaceWindow::Current()->IsShownOnScreen(); }, 3000));
@@ -870,7 +1094,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   steps::TypeInto(f->txtWordFind, "ENQUETE");
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return f->txtWordReplace->IsShownOnScreen(); }, 3000));
   steps::TypeInto(f->txtWordReplace, "sondage");
-  ClickButton(f->cmdReplaceAll);
+  steps::ClickOn(f->cmdReplaceAll);
   nuvtest::PumpRounds(5);
   f->Close();
   nuvtest::PumpRounds(5);
@@ -895,17 +1119,18 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
           picked = u.User().WaitClosed();
         },
         CColorHexaWindow::IDD);
-    wxCommandEvent colour(wxEVT_TOOL, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor")));
-    colour.SetEventObject(mail->tbHTML);
-    mail->tbHTML->ProcessWindowEvent(colour);
-    ASSERT_TRUE(picked);
+    m_main->Raise();
+    nuvtest::PumpRounds(10);
+    const int bodyColour = mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor"));
+    ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*mail->tbHTML, bodyColour));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return picked; }, 10000));
     EXPECT_NE(text(mail->txtMailBody).find("<body bgcolor=\"aqua\">"), std::string::npos);
   }
 
   // 5. saved under a name, closed, reopened from the recent files, sent
   const std::string saved = m_root + "/mailing.htm";
   nuvtest::Prompter().AnswerFile({saved});
-  Menu("mnuSaveAs");
+  ChooseFromBar("mnuSaveAs");
   ASSERT_EQ(mail->m_strPathFileOpen, saved);
   mail->Close(true);
   nuvtest::PumpRounds(5);
@@ -920,7 +1145,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   EXPECT_EQ(mail->lstAttachment->GetItemText(1, 2), "1");
 
   nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(296));
-  Menu("mnuSendMailing");
+  ChooseFromBar("mnuSendMailing");
   CSendMailWindow* w = SendWindow();
   ASSERT_NE(w, nullptr);
   Tick(*w, CSendMailWindow::kTimerConnect);
@@ -1000,7 +1225,8 @@ print('|'.join(' '.join(r) for r in p.rows))
     EXPECT_EQ(m["subject"], "Bonjour " + name);
     EXPECT_EQ(m["body_type"], "text/html");
     const std::string body = m["body"];
-    EXPECT_NE(body.find("<a href=\"http://example.org/offre\">Cher</a> " + name + ", (" + to + ")"), std::string::npos)
+    EXPECT_NE(body.find("<a href=\"http://example.org/offre\">Cher</a> " + name + ", (" + to + ")</p><hr>"),
+              std::string::npos)
         << body;
     EXPECT_EQ(cells(body), "3:A1|1:A2 1:B2 1:C2|1:A3 1:B3 1:C3");
     EXPECT_NE(body.find("<img src=\"" + picture + "\">"), std::string::npos);

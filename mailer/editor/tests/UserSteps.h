@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/statbox.h>
@@ -27,6 +28,22 @@ inline void ClickOn(wxWindow* control) {
   nuvtest::PumpRounds(5);
   user.MouseClick();
   nuvtest::PumpRounds(10);
+}
+// A real click on the row of a list box that shows `text`, found by the
+// list's own hit test; false when no shown row holds it.
+inline bool ClickRow(wxListBox* list, const std::string& text) {
+  const int row = list->FindString(wxString::FromUTF8(text));
+  const wxSize size = list->GetClientSize();
+  for (int y = 1; row != wxNOT_FOUND && y < size.y; ++y)
+    if (list->HitTest(wxPoint(size.x / 2, y)) == row) {
+      wxUIActionSimulator user;
+      user.MouseMove(list->ClientToScreen(wxPoint(size.x / 2, y + 3)));
+      nuvtest::PumpRounds(5);
+      user.MouseClick();
+      return nuvtest::PumpUntil([&] { return list->GetSelection() == row; }, 3000);
+    }
+  ADD_FAILURE() << "no shown row \"" << text << "\"";
+  return false;
 }
 // A real click on a notebook's tab, found by the notebook's own hit test.
 inline void ClickTab(wxNotebook* book, int page) {
