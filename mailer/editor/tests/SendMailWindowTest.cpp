@@ -56,7 +56,6 @@
 
 #include <set>
 
-#include <dlfcn.h>
 
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -1057,11 +1056,14 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   keys.MouseClick();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000));
   ASSERT_TRUE(mail->lstAttachment->GetItemRect(1, rowBox));
+  // the click's release handled before the right button goes down
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 3000));
   ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*mail->lstAttachment,
                                                    rowBox.GetPosition() + wxPoint(10, rowBox.height / 2),
                                                    DynamicAttachmentLabel()));
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetItemText(1, 2) == "1"; }, 3000));
   EXPECT_EQ(mail->lstAttachment->GetItemText(0, 2), "0");
+  nuvtest::KeepPicture(*m_main, "postrel-mail-walk-attachments");
   // The signature chosen from its submenu with the pointer.
   auto label = [&](int id) {
     wxMenuItem* item = m_main->GetMenuBar()->FindItem(id);
