@@ -168,7 +168,9 @@ void CMailWindow::CreateControls() {
   chkIsNotHtml->SetName("chkIsNotHtml");
   chkSendAutomatic = new wxCheckBox(m_panel, wxID_ANY, "Send automatically", wxPoint(310, 90));
   lblAttachment = new wxStaticText(m_panel, wxID_ANY, "Attachment(s) :", wxPoint(420, 44));
-  lstAttachment = new wxListCtrl(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+  // One row at a time: the pop-up and Delete act on the selected row, so a
+  // right click must leave its own row the only one selected.
+  lstAttachment = new wxListCtrl(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
   for (int i = 0; i < 4; ++i) lstAttachment->AppendColumn("");
   lblSign = new wxStaticText(m_panel, wxID_ANY, "Sign", wxPoint(10, 16));
   lblSignName = new wxStaticText(m_panel, wxID_ANY, "Sign name :", wxPoint(10, 44));

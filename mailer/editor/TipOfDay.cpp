@@ -67,6 +67,19 @@ bool WriteDefaultTips(const std::string& path, int language, std::string* error)
   return platform::files::WriteFileAtomic(path, text, error);
 }
 
+std::vector<std::string> BuiltInTips(int language) {
+  std::vector<std::string> tips;
+  for (const char* tip : language == 1 ? kEnglish : kFrench) tips.emplace_back(tip);
+  return tips;
+}
+
+bool TipsFileNeedsWriting(const std::string& path, int language) {
+  const std::vector<std::string> tips = ReadTips(path);
+  if (tips.empty()) return true;
+  // the other language's own list, never edited: the user changed language
+  return tips == BuiltInTips(language == 1 ? 0 : 1);
+}
+
 std::vector<std::string> ReadTips(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes(kMaxTipBytes, '\0');

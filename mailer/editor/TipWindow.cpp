@@ -14,6 +14,7 @@
 #include "mailer/sending/Registry.h"
 #include "mailer/sending/Settings.h"
 #include "mailer/sending/Texts.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
 namespace postrel {
@@ -87,7 +88,10 @@ bool CTipWindow::OnInitDialog() {
   SetDlgItemText(IDC_CMDPREVTIP, LoadResString(444));
   ArrangeBottomRow();
   m_strTipFile = ProgramFile("TipOfDay.txt");
-  if (!FileHasData(m_strTipFile)) WriteDefaultTips(m_strTipFile, g_nLanguage);
+  // The built-in tips follow the language the texts are shown in, which the
+  // language flag (always French) does not say.
+  const int language = platform::strings::GetLanguage() == platform::strings::kLangEnglish ? 1 : 0;
+  if (TipsFileNeedsWriting(m_strTipFile, language)) WriteDefaultTips(m_strTipFile, language);
   if (wxWindow* w = GetSafeHwnd()) w->SetWindowStyleFlag(w->GetWindowStyleFlag() | wxSTAY_ON_TOP);
   m_strTips = ReadTips(m_strTipFile);
   m_nLastTip = static_cast<int>(m_strTips.size()) - 1;

@@ -172,6 +172,7 @@ void MailingSession::SendMailing() {
       Fail(error);
       return;
     }
+    m_rowCount = static_cast<long>(rows.size());
     m_run->SetRows(m_mail.emailColumn, std::move(rows));
     m_started = true;
   }
@@ -191,7 +192,9 @@ void MailingSession::RowDone(const RowOutcome& o) {
   status.push_back(o.ok ? "Completed" : "Invalid or empty email address");
   currentPercent = 100;
   groupPercent = Percent(o.inGroup, m_settings.groupSize);
-  totalPercent = Percent(static_cast<long>(o.processed), m_addressCount);
+  // The bar counts rows against rows: rows with no address are walked too but
+  // left out of the address count, which would carry the bar past 100%.
+  totalPercent = Percent(static_cast<long>(o.processed), m_rowCount);
   processedText = std::to_string(static_cast<long>(o.processed) - o.empty) + " / " +
                   std::to_string(m_addressCount) + " " + LoadResString(315);
   Notify();

@@ -118,7 +118,7 @@ class MailingSession {
   int m_connectTick = 0;
   long m_waitSec = 0, m_waitLength = 0;
   double m_elapsed = 0, m_start = 0, m_end = 0;
-  long m_addressCount = 0;
+  long m_addressCount = 0, m_rowCount = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -2154,6 +2154,53 @@ TEST_F(EditorWindowTest, UnderFrenchTheTipWindowHoldsItsCaptionsAndTheParameters
   nuvtest::PumpRounds(5);
 }
 
+// The built-in tips are written in the language the program shows, and
+// written again when that language changes; tips the user wrote stay.
+TEST_F(EditorWindowTest, TheTipOfTheDayIsInTheLanguageTheProgramShows) {
+  const std::string file = ProgramFile("TipOfDay.txt");
+  const std::vector<std::string> own = {"Astuce maison|ligne deux", "Second own tip"};
+  const struct {
+    const char* lang;
+    bool ownFile;
+    std::vector<std::string> expected;
+  } cases[] = {{"en_US.UTF-8", false, BuiltInTips(1)},
+               {"fr_FR.UTF-8", false, BuiltInTips(0)},
+               {"en_US.UTF-8", false, BuiltInTips(1)},
+               {"fr_FR.UTF-8", true, own}};
+  // the label wraps long lines: the words and their order are compared
+  auto plain = [](const std::string& text) {
+    std::string words;
+    for (char ch : text) {
+      const bool space = ch == ' ' || ch == '\r' || ch == '\n';
+      if (!space) words += ch;
+      else if (!words.empty() && words.back() != ' ') words += ' ';
+    }
+    return words;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + (c.ownFile ? " own file" : ""));
+    m_main->Destroy();
+    nuvtest::PumpRounds(5);
+    ::setenv("LANG", c.lang, 1);
+    InitPostrel();
+    if (c.ownFile) ASSERT_TRUE(platform::files::WriteFileAtomic(file, own[0] + "\r\n" + own[1] + "\r\n"));
+    m_main = new CMdiMenu;
+    m_main->Show();
+    ASSERT_TRUE(m_main->Load(""));
+    CTipWindow* tip = CTipWindow::Current();
+    ASSERT_NE(tip, nullptr);
+    nuvtest::PumpUntil([&] { return tip->GetSafeHwnd()->IsShownOnScreen(); }, 3000);
+    ASSERT_GE(tip->CurrentTip(), 0);
+    ASSERT_LT(static_cast<size_t>(tip->CurrentTip()), c.expected.size());
+    const std::string shown(tip->GetDlgItem(CTipWindow::IDC_LBLTIPTEXT)->GetLabel().utf8_str());
+    EXPECT_EQ(plain(shown), plain(TipText(c.expected[tip->CurrentTip()])));
+    EXPECT_EQ(ReadTips(file), c.expected);
+    if (!c.ownFile && c.lang[0] == 'e') nuvtest::KeepPicture(*tip->GetSafeHwnd(), "postrel-tip-of-the-day-english");
+    tip->SendCommand(IDOK);
+    nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
+  }
+}
+
 // The sweep: the bar's menus and the tool bars with no mail and with a new
 // HTML mail chosen from Fichier > Nouveau, menus opened with the pointer and
 // everything read as shown, in French and in English, each against its table

@@ -56,7 +56,6 @@
 
 #include <set>
 
-#include <dlfcn.h>
 
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -173,6 +172,12 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
     std::vector<std::string> out;
     for (const wxString& s : w.lstStatus->GetStrings()) out.push_back(std::string(s.utf8_str()));
     return out;
+  }
+  // The attachment pop-up's "dynamic" item as it reads.
+  std::string DynamicAttachmentLabel() {
+    wxMenuItem* item = m_main->PopupMenuOf("mnuRightClickLstAttachment")
+                           ->FindItem(m_main->IndexedMenuId("mnuIsDynamicAttachment", 0));
+    return item ? std::string(item->GetItemLabelText().utf8_str()) : std::string("<no item>");
   }
   std::string m_root, m_db;
   CMdiMenu* m_main = nullptr;
@@ -1043,15 +1048,22 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     steps::ClickOn(mail->cmdSelAttachment);
   }
   ASSERT_EQ(mail->lstAttachment->GetItemCount(), 2);
-  // the second row clicked, then its pop-up's "dynamic"
+  // the first row clicked, then the second right-clicked and its pop-up's
+  // "dynamic" chosen with the pointer: the second row alone changes
   wxRect rowBox;
-  ASSERT_TRUE(mail->lstAttachment->GetItemRect(1, rowBox));
+  ASSERT_TRUE(mail->lstAttachment->GetItemRect(0, rowBox));
   keys.MouseMove(mail->lstAttachment->ClientToScreen(rowBox.GetPosition() + wxPoint(10, rowBox.height / 2)));
   keys.MouseClick();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 1; }, 3000));
-  wxCommandEvent dynamic(wxEVT_MENU, m_main->IndexedMenuId("mnuIsDynamicAttachment", 0));
-  m_main->PreparedPopup("mnuRightClickLstAttachment")->ProcessEvent(dynamic);
-  EXPECT_EQ(mail->lstAttachment->GetItemText(1, 2), "1");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000));
+  ASSERT_TRUE(mail->lstAttachment->GetItemRect(1, rowBox));
+  // the click's release handled before the right button goes down
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 3000));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*mail->lstAttachment,
+                                                   rowBox.GetPosition() + wxPoint(10, rowBox.height / 2),
+                                                   DynamicAttachmentLabel()));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetItemText(1, 2) == "1"; }, 3000));
+  EXPECT_EQ(mail->lstAttachment->GetItemText(0, 2), "0");
+  nuvtest::KeepPicture(*m_main, "postrel-mail-walk-attachments");
   // The signature chosen from its submenu with the pointer.
   auto label = [&](int id) {
     wxMenuItem* item = m_main->GetMenuBar()->FindItem(id);
@@ -1462,10 +1474,14 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
   nuvtest::Prompter().AnswerFile({offer});
   steps::ClickOn(mail->cmdSelAttachment);
   ASSERT_EQ(mail->lstAttachment->GetItemCount(), 1);
-  mail->lstAttachment->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-  wxCommandEvent dynamic(wxEVT_MENU, m_main->IndexedMenuId("mnuIsDynamicAttachment", 0));
-  m_main->PreparedPopup("mnuRightClickLstAttachment")->ProcessEvent(dynamic);
-  ASSERT_EQ(mail->lstAttachment->GetItemText(0, 2), "1");
+  {
+    wxRect rowBox;
+    ASSERT_TRUE(mail->lstAttachment->GetItemRect(0, rowBox));
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*mail->lstAttachment,
+                                                     rowBox.GetPosition() + wxPoint(10, rowBox.height / 2),
+                                                     DynamicAttachmentLabel()));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetItemText(0, 2) == "1"; }, 3000));
+  }
 
   // 6. the test send goes to the Options' test address, logged in to the Options' server and port
   std::vector<std::string> proposed;

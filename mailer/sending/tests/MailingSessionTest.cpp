@@ -195,6 +195,26 @@ TEST_F(MailingSessionTest, SevenRowsInGroupsOfThreeWithTwoWaitsEndWithTheReportA
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(Read(n)["defects"], "0");
 }
 
+// Row 6 has no address, so the count query finds 6 addresses for 7 rows: the
+// total bar still rises row by row to exactly 100%, never past it.
+TEST_F(MailingSessionTest, TheTotalBarCountsEveryRowAndEndsAtAHundredPercent) {
+  Start(false);
+  if (IsSkipped()) return;
+  auto s = Make(false, 7);
+  std::vector<int> shown;
+  s->changed = [&] {
+    if ((shown.empty() ? 0 : shown.back()) != s->totalPercent) shown.push_back(s->totalPercent);
+  };
+  s->Init();
+  Connect(*s);
+  Idle(*s);
+  s->OnClockTick();
+  ASSERT_TRUE(s->IsEnded());
+  EXPECT_EQ(s->AddressCount(), 6);
+  EXPECT_EQ(shown, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
+  EXPECT_EQ(s->processedText, "6 / 6 e-Mails processed");
+}
+
 TEST_F(MailingSessionTest, PauseActsAfterTheRowResumeStartsAGroupAndAStopInTheWaitKeepsThePositionFile) {
   Start(false);
   if (IsSkipped()) return;
